@@ -5,6 +5,11 @@ A number defined again elsewhere drifts from the table: a menu item then sends w
 windows take one number for different things without anyone seeing it. So outside the table no enum is of
 `CommandId`, no class has an `enum Command`, and no constant of a command is given a number; inside it each
 number and each name stands once.
+
+A plain integer constant whose value is a number of the table is taken for a command unless its name says what it
+measures (`kTimeoutMs`, `kMaxBytes`, `kListenPort`...): ports, sizes and time-outs share values with commands by
+chance, a `kExit = 57665` does not. Numbers below 1000 are the commonest counts and sizes, so they count only under a
+name of a command.
 """
 import re
 import sys
@@ -21,13 +26,41 @@ ELSEWHERE = [
      "a command constant with a number"),
     (re.compile(r"\b(?:constexpr|const)\s+\w+\s+k?\w*Command\w*\s*=\s*\(?\s*(?:0x[0-9A-Fa-f]+|\d{4,})\b"),
      "a command constant with a number"),
+    (re.compile(r"\b(?:constexpr|const)\s+\w+\s+k?\w*Cmd\w*\s*=\s*\(?\s*(?:0x[0-9A-Fa-f]+|\d{3,})\b"),
+     "a command constant with a number"),
 ]
+
+INTEGER = (r"(?:unsigned\s+|signed\s+)?(?:int|long|short|unsigned|qint\d+|quint\d+|qsizetype|(?:std::)?u?int\d+_t"
+           r"|(?:std::)?size_t|UINT|DWORD|WORD)")
+# An integer constant given one decimal number and nothing else.
+INTEGER_CONSTANT = re.compile(r"\b(?:constexpr|const)\s+(?:static\s+)?" + INTEGER +
+                              r"\s+(\w+)\s*(?:=\s*|\{\s*)\(?\s*(\d[\d']*)\s*\)?\s*[;},]")
+MEASURES = {"ms", "msec", "sec", "secs", "seconds", "minutes", "hours", "days", "timeout", "delay", "interval", "gap",
+            "pace", "port", "size", "width", "height", "length", "bytes", "max", "maximum", "most", "min", "minimum",
+            "limit", "count", "lines", "pixel", "pixels", "unit", "lot", "step", "offset", "capacity", "retries",
+            "depth", "margin"}
+
+
+def words(name):
+    name = re.sub(r"^k(?=[A-Z])", "", name)
+    return [word.lower() for word in re.findall(r"[A-Z]+(?![a-z])|[A-Z]?[a-z]+|\d+", name)]
+
+
+def looks_like_command(name, value, numbers):
+    """A constant of a table number taken for a command: its name is a command's, or it names no measure."""
+    if value not in numbers:
+        return False
+    parts = words(name)
+    if "command" in parts or "cmd" in parts:
+        return True
+    return value >= 1000 and not MEASURES.intersection(parts)
 
 
 def table_problems(root):
+    """The table's problems, and its numbers."""
     path = root / TABLE
     if not path.exists():
-        return [f"{TABLE}: the table of command numbers is missing"]
+        return [f"{TABLE}: the table of command numbers is missing"], set()
     problems = []
     numbers = {}
     names = {}
@@ -54,10 +87,10 @@ def table_problems(root):
         names[name] = value
     if not numbers:
         problems.append(f"{TABLE}: no command numbers found")
-    return problems
+    return problems, {int(value) for value in numbers}
 
 
-def elsewhere_problems(root):
+def elsewhere_problems(root, numbers):
     problems = []
     for tree in TREES:
         for path in sorted((root / tree).rglob("*")):
@@ -66,16 +99,23 @@ def elsewhere_problems(root):
             text = path.read_text(encoding="utf-8", errors="replace")
             for number, line in enumerate(text.splitlines(), 1):
                 code = line.split("//", 1)[0]
-                for pattern, what in ELSEWHERE:
-                    if pattern.search(code):
-                        problems.append(f"{path.relative_to(root)}:{number}: {what}; name it in {TABLE}")
-                        break
+                found = next((what for pattern, what in ELSEWHERE if pattern.search(code)), None)
+                if not found:
+                    for match in INTEGER_CONSTANT.finditer(code):
+                        value = int(match.group(2).replace("'", ""))
+                        if looks_like_command(match.group(1), value, numbers):
+                            found = (f"{match.group(1)} is given {value}, a command number (a constant that is no "
+                                     "command says what it measures in its name)")
+                            break
+                if found:
+                    problems.append(f"{path.relative_to(root)}:{number}: {found}; name it in {TABLE}")
     return problems
 
 
 def check(root):
     root = Path(root)
-    return table_problems(root) + elsewhere_problems(root)
+    problems, numbers = table_problems(root)
+    return problems + elsewhere_problems(root, numbers)
 
 
 def main():

@@ -67,6 +67,9 @@ class CopyOfTheTree(unittest.TestCase):
             ("terminal/chart/planted.cpp", "    constexpr CommandId kCostBox = 29858;\n"),
             ("tests/app/planted_test.cpp", "constexpr int kFuturesTrendCommand = 42113;\n"),
             ("terminal/column/planted.h", "    static constexpr CommandId kFirst = 0x7000;\n"),
+            ("terminal/app/planted.cpp", "namespace kav { constexpr int kExit = 57665; }\n"),
+            ("terminal/views/planted.cpp", "    static constexpr quint32 kBrowser{28'490};\n"),
+            ("terminal/bars/planted.cpp", "    const int kShowCmd = 100;\n"),
         ]
         for name, text in cases:
             with self.subTest(name):
@@ -81,7 +84,13 @@ class CopyOfTheTree(unittest.TestCase):
                    "    constexpr CommandId kFirst = Command::FirstMarket;\n"
                    "    commands.Add(Command::Back, {});\n"
                    "    // constexpr CommandId kOld = 30009; stood here once\n"
-                   "    enum class TabLayout : int { Block = 164 };\n")
+                   "    enum class TabLayout : int { Block = 164 };\n"
+                   # Values that commands also have, under names that say what they measure.
+                   "    constexpr quint16 kListenPort = 30000;\n"
+                   "    constexpr int kAnswerTimeoutMs = 30000;\n"
+                   "    constexpr int kLargestStoredSize = 4096;\n"
+                   "    constexpr int kDefaultLot = 100;\n"
+                   "    constexpr int kExitCode = 57665 + 1;\n")
         self.assertEqual(check_commands.check(self.root), [])
 
     def test_a_missing_table(self):

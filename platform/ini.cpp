@@ -50,6 +50,18 @@ DamagedIniHandler Handler()
     return HandlerSlot();
 }
 
+DamagedIniListener& ListenerSlot()
+{
+    static DamagedIniListener listener;
+    return listener;
+}
+
+DamagedIniListener Listener()
+{
+    const std::scoped_lock lock(HandlerMutex());
+    return ListenerSlot();
+}
+
 class IniCache {
 public:
     static IniCache& Instance()
@@ -73,9 +85,15 @@ public:
         if (!bytes)
             return Failure{bytes.Reason()};
         const auto document = std::make_shared<const IniDocument>(IniDocument::Parse(*bytes));
-        const std::scoped_lock lock(m_mutex);
-        m_files.insert(path, {*stamp, document});
-        m_changes.fetch_add(1, std::memory_order_release);
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_files.insert(path, {*stamp, document});
+            m_changes.fetch_add(1, std::memory_order_release);
+        }
+        if (document->HasDamagedLines()) {
+            if (const DamagedIniListener listener = Listener())
+                listener(path);
+        }
         return document;
     }
 
@@ -128,6 +146,12 @@ DamagedIniHandler SetDamagedIniHandler(DamagedIniHandler handler)
 {
     const std::scoped_lock lock(HandlerMutex());
     return std::exchange(HandlerSlot(), std::move(handler));
+}
+
+DamagedIniListener SetDamagedIniListener(DamagedIniListener listener)
+{
+    const std::scoped_lock lock(HandlerMutex());
+    return std::exchange(ListenerSlot(), std::move(listener));
 }
 
 IniFile::IniFile(const QString& path, SaveOptions options) : m_path(ResolvePath(path)), m_options(options) {}

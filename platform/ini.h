@@ -17,6 +17,11 @@ namespace kav {
 using DamagedIniHandler = std::function<bool(const QString& path)>;
 DamagedIniHandler SetDamagedIniHandler(DamagedIniHandler handler);
 
+/// Called when a settings file with such lines has been read, each time its content is read anew, so that the file
+/// can be named although nothing may ever be written over it. Gives the previous listener.
+using DamagedIniListener = std::function<void(const QString& path)>;
+DamagedIniListener SetDamagedIniListener(DamagedIniListener listener);
+
 /// An ini file on disk. Cheap to make and safe on any thread: all objects share one parsed copy of each file, which
 /// is read again when another process has changed it.
 class IniFile {

@@ -68,6 +68,9 @@ void Link::Start()
 {
     m_status = ConnectStatus::Connecting;
     m_logInDeadline.start(kLogInTime);
+    m_listener({CommEventCode::Opening});
+    if (m_status == ConnectStatus::Down)
+        return;
     m_listener({CommEventCode::Connecting});
     if (m_status == ConnectStatus::Down)
         return;

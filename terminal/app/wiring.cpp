@@ -282,6 +282,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
+    CTechUnionDlg::SetInfoTreeFolderSource(GetInfoTreeBarFolder);
     SetCommentaryOpener([pages = &frame.Pages()](CommentaryOpening opening) {
         if (CQXChildFrame* child = pages->GetActiveChildFrame())
             OpenInfoInPage(*child, std::move(opening.records), opening.current, opening.title);
@@ -436,10 +437,11 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         if (main)
             RunPeriodRanking(*main, beginDate, endDate);
     });
-    // A page's "删除自选股" goes the way of the frame's: the list tells the custom-stock service too.
+    // A page's "删除自选股" tells the custom-stock service as the frame's does; the page keeps its own report in step,
+    // and the other windows are not told.
     CViewCutPage::SetCustomStockRemover([main = QPointer(&frame)](const StockCode& stock) {
         CustomStockSync* custom = GetCustomStocks();
-        if (custom && custom->Remove(stock) == CustomStockOutcome::NotSaved && main)
+        if (custom && custom->Remove(stock, false) == CustomStockOutcome::NotSaved && main)
             ShowMessageBox(main, "自选股保存失败！", "Kavlo", {.icon = MessageIcon::Warning});
     });
 }
@@ -452,6 +454,7 @@ void UnwireMainFrame()
     SetDamagedFileListener({});
     SetActiveHostQuery({});
     CDlgToolBarInfoTree::SetFrameSource({});
+    CTechUnionDlg::SetInfoTreeFolderSource({});
     SetToolBarPositionQuery({});
     SetUserIndexStockSource({});
     SetBlockChannel(nullptr);

@@ -120,7 +120,8 @@ MenuItems QuoteMenu(MarketType group)
          {"加入到自选股\tCtrl+Z", Command::AddCustomStock},
          {"删除自选股", Command::RemoveCustomStock},
          {"加入到板块...", Command::AddToBlock},
-         {"所属板块...\tCtrl+R", Command::BlocksOfStock}},
+         {"所属板块...\tCtrl+R", Command::BlocksOfStock},
+         {"板块设置(&B)...", Command::EditCustomStocks}},
         {{"大字报价", Command::BigReportFont}, {"自动翻页", Command::AutoPageDown}},
     });
 }
@@ -340,7 +341,7 @@ MenuItems ToolsMenu()
          {"截取屏幕...", Command::ScreenCapture},
          {"更改图标...", Command::ChangeIcon},
          {"rize", Command::ShortTermMonitor}},
-        {{"设置自选...", Command::EditCustomStocks},
+        {{"设置自选(&B)...", Command::EditCustomStocks},
          {"自选股设置", Command::CustomStockSettings},
          {"同步自定义设置", Command::SyncCustomStocks},
          {"常用板块...", Command::CommonBlocks},

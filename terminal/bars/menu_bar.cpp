@@ -1,7 +1,9 @@
 #include "bars/menu_bar.h"
 
 #include "bars/main_menu.h"
+#include "foundation/commands/command_id.h"
 #include "platform/gui/commands.h"
+#include "views/page/market_commands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -49,6 +51,9 @@ bool CMenuBar::eventFilter(QObject* watched, QEvent* event)
 
 void CMenuBar::ApplyMarketMenu(MarketType group)
 {
+    // A group without a menu of its own leaves the menu of the last one.
+    if (ResolveMarketCommand(Command::MarketMainMenu, group) < 0)
+        return;
     m_group = group;
     HideEmptyMenus();
 }

@@ -52,6 +52,11 @@ bool IsKindServed(ConnectionKind kind)
     return serverRoute && IsKindServedByMask(kind, serverRoute->MarketMask(kind));
 }
 
+qint16 GetConnectionCount()
+{
+    return serverRoute ? qint16(std::clamp(serverRoute->ConnectionCount(), 0, 0x7FFF)) : 0;
+}
+
 void SendToServer(QByteArrayView packet, SendFlags flags, ConnectionKind kind)
 {
     using enum ServerRoute::Outcome;

@@ -30,6 +30,9 @@ public:
     virtual Outcome Send(QByteArrayView packet, ConnectionKind kind, bool ownConnectionOnly) = 0;
     /// The markets that the kind's own connection serves; 0 while it is down.
     virtual std::uint16_t MarketMask(ConnectionKind kind) const = 0;
+    /// The connections that are up; 0 is offline. A route that counts none of its own is up while the quote
+    /// connection serves a market.
+    virtual int ConnectionCount() const { return MarketMask(ConnectionKind::Quote) != 0 ? 1 : 0; }
 };
 
 /// The local data store, which lies above this layer.
@@ -52,6 +55,8 @@ void SetRequestSendEnabled(bool enabled);
 bool IsRequestSendEnabled();
 
 bool IsKindServed(ConnectionKind kind);
+/// The connections of the route that are up, 0 without a route: the program is offline at 0.
+qint16 GetConnectionCount();
 
 /// Sends the packet, or has the local store answer it when that cannot be done. Main thread only.
 void SendToServer(QByteArrayView packet, SendFlags flags, ConnectionKind kind);

@@ -172,6 +172,7 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                                              const CDlgToolBarInfoTree* bar = GetInfoTreeBar(MainWindow(frame), false);
                                              return bar && bar->isVisible();
                                          }});
+    commands.Add(Command::InfoTreeFirstPage, {.run = [&frame] { ToggleInfoTreeBar(MainWindow(frame), 0); }});
     commands.Add(Command::InfoSearch, {.run = [&frame] { (new CDlgInfoSearch(MainWindow(frame)))->show(); }});
     commands.Add(Command::InfoFavourites, {.run = [&frame] { ShowFavourites(MainWindow(frame)); }});
     commands.Add(Command::OnlineInfoMenu, {.run = [&frame] { ShowOnlineInfoMenu(frame); }});

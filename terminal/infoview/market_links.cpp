@@ -77,40 +77,31 @@ const StockRecord* PageStock(const PageFrame& frame)
     return page ? page->GetCurrentStock() : nullptr;
 }
 
-/// The intraday and tick charts are offered for the page's own stock of the market alone; the tables and the
-/// technical analysis also for the market's first stock.
+/// With a page, the tables and the technical analysis are offered for every market, whether it has a stock or not;
+/// the intraday and tick charts for the page's own stock of the market alone.
 bool IsLinkOffered(const PageFrame& frame, const MarketLink& link)
 {
     if (link.show != Show::Trend && link.show != Show::Tick)
-        return GetStockOfMarket(frame, link.group, link.market) != nullptr;
+        return frame.GetCurrentCutPage() != nullptr;
     const StockRecord* stock = PageStock(frame);
     return stock && GetMarketGroup(stock->stockCode.marketType) == link.group;
 }
 
 } // namespace
 
-const StockRecord* GetStockOfMarket(const PageFrame& frame, MarketType group, MarketType market)
-{
-    const CViewCutPage* page = frame.GetCurrentCutPage();
-    const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
-    if (stock && GetMarketGroup(stock->stockCode.marketType) == group)
-        return stock;
-    // The table of that very market: the other tables of its group (open-end funds among the futures) do not count.
-    const MarketTable* table = FindMarketTableExact(market);
-    return table ? table->GetStockAt(0) : nullptr;
-}
-
 void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
 {
     for (const MarketLink& link : kMarketLinks) {
-        commands.Add(link.command, {.run =
-                                        [&frame, link] {
-                                            CViewCutPage* page = frame.GetCurrentCutPage();
-                                            const StockRecord* stock = GetStockOfMarket(frame, link.group, link.market);
-                                            if (page && stock)
-                                                ShowStock(*page, *stock, link.show);
-                                        },
-                                    .enabled = [&frame, link] { return IsLinkOffered(frame, link); }});
+        commands.Add(link.command,
+                     {.run =
+                          [&frame, link] {
+                              CViewCutPage* page = frame.GetCurrentCutPage();
+                              if (!page)
+                                  return;
+                              if (const StockRecord* stock = page->GetStockOfMarket(link.group, link.market))
+                                  ShowStock(*page, *stock, link.show);
+                          },
+                      .enabled = [&frame, link] { return IsLinkOffered(frame, link); }});
     }
     commands.Add(Command::HangSengIndex, {.run = [&frame] {
                      CViewCutPage* page = frame.GetCurrentCutPage();

@@ -58,6 +58,7 @@ QString GetReportTabTitle(const PageParam& page)
 
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value)
 {
+    // An empty field keeps its place: most tabs leave the title empty before their fixed-tab number.
     const QStringList fields = value.split(';');
     if (fields.size() < 3)
         return std::nullopt;

@@ -43,6 +43,8 @@ public:
 
     /// The page that a number typed into the keyboard wizard names, such as 61 or 81.
     virtual std::optional<PageParam> GetQuickPage(int /*number*/) const { return std::nullopt; }
+    /// The view id that a quick code names (QuickCodeToViewId); -1 where it names none.
+    virtual int QuickCodeToViewId(const QString& /*text*/, int /*kind*/) const { return -1; }
 };
 
 } // namespace kav

@@ -167,7 +167,9 @@ TEST(UpdateCheck, VersionsComparePartByPart)
     };
     for (const Case& item : {Case{"4.10.00.01", "4.9.0.1", true}, Case{"4.00.00.00", "4.00.00.00", false},
                              Case{"4.00.00.01", "5.00.00.00", false}, Case{"4.1", "4.1.0", true},
-                             Case{"6.3.0.1", "6.2.1.10", true}, Case{"6.2.1.10", "6.3.0.1", false}})
+                             Case{"6.3.0.1", "6.2.1.10", true}, Case{"6.2.1.10", "6.3.0.1", false},
+                             // Runs of points count as one, and a point at an end divides nothing.
+                             Case{"4..1", "4.1", false}, Case{"4.1.", "4.1", false}, Case{".4.2", "4.1", true}})
         EXPECT_EQ(IsNewerVersion(item.server, item.local), item.newer) << item.server << ' ' << item.local;
 }
 

@@ -6,14 +6,17 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "app/pages/quick_pages.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/page_tabs.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/figure_painter.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
@@ -21,6 +24,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program.h"
 #include "dialogs/programs/extern_program_page.h"
@@ -45,6 +49,7 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
+#include "grid/table/grid_table.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
@@ -70,6 +75,7 @@
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
+#include "views/page/market_commands.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
@@ -82,6 +88,7 @@
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/hq_alarm_data.h"
 #include "watch/blocks/block_manager_dlg.h"
+#include "watch/custom/custom_set.h"
 #include "watch/custom/custom_stock_sync.h"
 
 #include <QComboBox>
@@ -89,6 +96,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -272,6 +282,7 @@ TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
     EXPECT_TRUE(textsOf(28573).isEmpty());
     ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), {}));
     EXPECT_EQ(textsOf(28573), QStringList{"无定义"});
+    EXPECT_FALSE(StateOf(28573).enabled);
 }
 
 TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatThereAreNone)
@@ -424,6 +435,27 @@ TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
     EXPECT_EQ(View().GetPageParam().GetKeyText(), "自选板块");
 }
 
+TEST_F(Terminal, TheChartShortcutsOpenTheInformationTreeAndThePeriodMenu)
+{
+    ASSERT_TRUE(Window().RouteCommand(Command::InfoTreeFirstPage));
+    ProcessEvents();
+    ASSERT_TRUE(GetInfoTreeBar(&Window(), false));
+    EXPECT_TRUE(GetInfoTreeBar(&Window(), false)->isVisible());
+    Window().RouteCommand(Command::InfoTreeFirstPage);
+    ProcessEvents();
+    EXPECT_FALSE(GetInfoTreeBar(&Window(), false)->isVisible());
+
+    ASSERT_TRUE(Window().RouteCommand(Command::ChartPeriodMenu));
+    ProcessEvents();
+    QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    const QList<QAction*> items = shown->actions();
+    EXPECT_TRUE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "日线"; }));
+    // The 180-minute bars are for forex only.
+    EXPECT_FALSE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "180分钟线"; }));
+    shown->close();
+}
+
 // The information tree stands at the left of the pages, which give it their width, and goes again.
 TEST_F(Terminal, TheInformationTreeTakesItsWidthFromThePages)
 {
@@ -534,6 +566,48 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     // A composite ranking is the multi-chart page's.
     Enter("81");
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+    // "09" is the drawing tool bar's switch.
+    const bool drawing = StateOf(Command::DrawingToolBar).checked.value_or(false);
+    Enter("09");
+    EXPECT_EQ(StateOf(Command::DrawingToolBar).checked.value_or(false), !drawing);
+}
+
+TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront)
+{
+    constexpr int kFromInfoTree = 0x1005;
+    const std::pair<const char*, int> codes[] = {
+        {"0", ViewId::MainMenu},
+        {"1", ViewId::Report},
+        {"8", -1},
+        {"01", ViewId::Detail},
+        {"02", ViewId::Detail},
+        {"05", -5},
+        {"06", Command::UserBlockManager},
+        {"09", Command::DrawingToolBar},
+        {"10", ViewId::Information},
+        {"61", ViewId::Report},
+        {"603", ViewId::Report},
+        {"71", ViewId::Browser},
+        {"76", ViewId::Browser},
+        {"81", ViewId::MultiChart},
+        {"803", ViewId::MultiChart},
+        {"8001", ViewId::MultiChart},
+        {"8801", -1},
+        {"77", -1},
+        {"12345", -1},
+        {"", -1},
+    };
+    for (const auto& [text, viewId] : codes)
+        EXPECT_EQ(QuickCodeToViewId(text, int(DragKind::Stock)), viewId) << text;
+    EXPECT_EQ(QuickCodeToViewId("12345", kFromInfoTree), ViewId::Report);
+
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu, kGroupForex), Command::MarketTrendMenu + 5);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu, 0x3000), -1);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketTrendMenu + 1, kGroupHongKong), Command::MarketTrendMenu + 1);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketUnitReportMenu, kGroupFutures), Command::MarketUnitReportMenu + 3);
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketKLineMenu, kGroupForeign), Command::MarketKLineMenu + 3);
+    Enter("600000");
+    EXPECT_EQ(ResolveMarketCommand(Command::MarketMainMenu, -1), Command::MarketMainMenu + 1);
 }
 
 /// The objects of the view and their children.
@@ -857,6 +931,102 @@ TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
     EXPECT_TRUE(frame->PageWindows().empty());
 }
 
+TEST_F(Terminal, AStyleSwitchLeavesTheStartPageAloneInTheWindow)
+{
+    m_app.reset();
+    ASSERT_TRUE(WriteIniString("经典风格", "风格ID", "2", GetSettingFile("WindowStyle.ini")));
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(GetPublicData()->Style().GetPageStyleNames(), (QStringList{"标准风格", "经典风格"}));
+    CQXChildFrame* chart = Window().Pages().FindViewById(ViewId::TechAnalysis, true);
+    ASSERT_NE(chart, nullptr);
+    Window().Pages().Activate(*chart);
+    ASSERT_EQ(Window().Pages().Frames().size(), 2u);
+
+    EXPECT_TRUE(Window().RouteCommand(CommandId(Command::FirstPageStyle + 1)));
+    ProcessEvents();
+    EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), "经典风格");
+    ASSERT_EQ(Window().Pages().Frames().size(), 1u) << "the chart's page closed";
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+}
+
+TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
+{
+    SaveAs("报价");
+    Window().ClosePage(*Window().Pages().FindChildFrameByPageName("报价"));
+    ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
+    emit Window().Bars().PageTabs().OpenRequested("报价");
+    ASSERT_TRUE(Window().Pages().FindChildFrameByPageName("报价"));
+    EXPECT_EQ(Window().Pages().GetActiveChildFrame()->GetPageEntry().name, "报价");
+    EXPECT_EQ(ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"打开页面:报价")), 1);
+    // A page that is gone opens nothing and asks nothing.
+    const test::ModalAnswerer user;
+    const std::size_t pages = PageCount();
+    emit Window().Bars().PageTabs().OpenRequested("不在了");
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_TRUE(user.Texts().isEmpty());
+}
+
+TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone)
+{
+    const auto logged = [](const QString& text) {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(text));
+    };
+    QSignalSpy groups(&Window().Bars().StatusBar(), &CStatusBarWnd::MarketGroupChanged);
+    Window().RouteCommand(Command::ForexQuotes);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.front().front().value<MarketType>(), kGroupForex);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(GetMarketGroup(View().GetPageParam().stock.marketType), kGroupForex);
+    const int forexCommand = FindMarketTableExact(0x8100)->FindSubtypeValue(View().GetPageParam().stock.marketType);
+    EXPECT_EQ(logged(QString("打开外汇ID %1").arg(forexCommand)), 1);
+
+    // A table that lists nothing while another of the group does: the button stays, and its press is logged.
+    MarketTable& forex = *FindMarketTableExact(0x8100);
+    MarketHead emptied = forex.Head();
+    for (MarketSubtype& subtype : emptied.subtypes)
+        subtype.count = 0;
+    forex.SetHead(emptied);
+    StockRecord pound = *FindStockRecord("GBPUSD", 0x8100);
+    pound.stockCode.marketType = 0x8200;
+    RegisterMarketTable(0x8200)->AddRecord(pound);
+    Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
+    const qsizetype failures = logged("出错了");
+    EXPECT_TRUE(StateOf(Command::ForexQuotes).enabled);
+    Window().RouteCommand(Command::ForexQuotes);
+    EXPECT_EQ(logged("出错了"), failures + 1);
+    EXPECT_EQ(GetMarketGroup(View().GetPageParam().stock.marketType), kGroupDomestic);
+
+    // Without a stock of the group the button is off.
+    ASSERT_TRUE(RemoveMarketTable(0x8200));
+    ASSERT_TRUE(RemoveMarketTable(0x8100));
+    EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
+}
+
+TEST_F(Terminal, TheIndicatorButtonOfAChartsBandOffersTheChoiceOfAnotherIndicatorToo)
+{
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    ASSERT_TRUE(View().OnPanelCommand(Command::BandButton, {.value = BandButton::IndicatorMenu}));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().last()->text(), "选择其他指标...");
+    menu->close();
+}
+
+TEST_F(Terminal, TheFontButtonsStepTheChartFontsAndLeaveTheFocusWhereItWas)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    const float before = GetPublicData()->GetFontZoom().Factor();
+    Window().RouteCommand(Command::LargerFont);
+    EXPECT_NEAR(GetPublicData()->GetFontZoom().Factor(), before + 0.1F, 0.001F);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    Window().RouteCommand(Command::SmallerFont);
+    EXPECT_NEAR(GetPublicData()->GetFontZoom().Factor(), before, 0.001F);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+}
+
 TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
 {
     const auto logged = [] {
@@ -1098,6 +1268,25 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
 }
 
+TEST_F(Terminal, PageTurningSwitchedOnOnAReportGoesOnOnTheChartThatTheNextAnswerReaches)
+{
+    const auto off = qScopeGuard([] { CViewCutPage::SetAutoPageTurning(false); });
+    GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "600";
+    OpenLongReport(Window());
+    Window().RouteCommand(Command::AutoPageDown);
+    ASSERT_TRUE(CViewCutPage::IsAutoPageTurning());
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    // The chart's own answers start its timer.
+    EXPECT_TRUE(WaitFor([&] { return Page().GetCurrentCutPage()->GetCommandPage()->IsAutoPageDown(); }));
+    EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
+
+    // Switched off on the chart, it stays off on the next page.
+    Window().RouteCommand(Command::AutoPageDown);
+    EXPECT_FALSE(CViewCutPage::IsAutoPageTurning());
+}
+
 TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages)
 {
     SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
@@ -1128,6 +1317,30 @@ TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
     SendCommand(&View(), custom.command);
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
+}
+
+TEST_F(Terminal, TheSyncButtonsMarkTheCustomStocksAnewAndRepaintTheGridInFront)
+{
+    test::StockListService service("key");
+    WriteIniString("system", "username", EncodeProfileString(ToGbk(QString("zhang"))),
+                   ProgramPath("Setting/Kavfrom.ini"));
+    WriteProfileString("CustomStockSync", "Access", "key");
+    WriteProfileString("CustomStockSync", "Host", QString("127.0.0.1:%1").arg(service.port));
+    ASSERT_TRUE(Start());
+    GetCustomStocks()->WaitForService();
+    ASSERT_TRUE(Window().RouteCommand(Command::ShanghaiAReport));
+    CQXGridTable& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    for (void (CCustomSet::*button)() : {&CCustomSet::OnSyncToServer, &CCustomSet::OnRestoreFromServer}) {
+        ASSERT_TRUE(grid.SetItemText(1, 1, grid.GetItemText(1, 1) + "x", CellWrite::Flash));
+        ASSERT_TRUE(grid.GetCell(1, 1)->state & CellState::Changed);
+        test::ModalAnswerer user(DialogResult::Ok);
+        CCustomSet dialog(&Window());
+        (dialog.*button)();
+        EXPECT_FALSE(grid.GetCell(1, 1)->state & CellState::Changed) << "the grid was drawn anew";
+        // Both lists are empty: the sync says so once it has the service's list.
+        EXPECT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
+        EXPECT_EQ(user.Texts(), QStringList{"软件自选股与网站一致,无需同步！"});
+    }
 }
 
 TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
@@ -1165,9 +1378,12 @@ TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
             Press(Qt::Key_F5);
         }
         const qsizetype before = service.Requests().size();
+        QSignalSpy told(&custom, &CustomStockSync::Refreshed);
         EXPECT_TRUE(Window().RouteCommand(command));
         custom.WaitForService();
         EXPECT_EQ(service.Requests().mid(before), QStringList{"del zhang 600000,"});
+        // The page's 删除自选股 keeps its own report in step; the other windows are not told.
+        EXPECT_EQ(told.count() > 0, command == Command::RemoveCustomStock);
         EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{other});
         EXPECT_EQ(custom.Stocks(), std::vector{other});
         if (onTheCustomReport)
@@ -1181,13 +1397,37 @@ TEST_F(Terminal, EveryRemovalOfACustomStockReachesTheService)
     EXPECT_EQ(GetCustomStocks()->Stocks(), std::vector{other});
 }
 
+TEST_F(Terminal, RemovingACustomStockTakesItFromTheBlockThatTheSettingsName)
+{
+    const StockCode pufa(0x1101, "600000");
+    const StockCode other(0x1101, "600004");
+    ASSERT_EQ(GetCustomStocks()->Replace({pufa, other}), CustomStockOutcome::Changed);
+    const QString renamed = "长线股";
+    BlockFileOp(renamed, BlockOp::Replace, {.stocks = {other, pufa}});
+    GetPublicData()->SetSelfBlockName(renamed);
+    const auto restore = qScopeGuard([] { GetPublicData()->SetSelfBlockName(kSelfBlockName); });
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    EXPECT_TRUE(StateOf(Command::RemoveCustomStock).enabled);
+    EXPECT_TRUE(Window().RouteCommand(Command::RemoveCustomStock));
+    EXPECT_EQ(ReadBlockCodes(renamed), std::vector{other});
+    EXPECT_EQ(GetCustomStocks()->Stocks(), (std::vector{pufa, other})) << "the custom-stock list is another block";
+    EXPECT_FALSE(StateOf(Command::RemoveCustomStock).enabled);
+
+    // An empty name stands for the custom-stock list.
+    GetPublicData()->SetSelfBlockName({});
+    EXPECT_TRUE(Window().RouteCommand(Command::RemoveCustomStock));
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{other});
+    EXPECT_EQ(ReadBlockCodes(renamed), std::vector{other});
+}
+
 TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
 {
     // The futures group holds the open-end funds too (0x4650, before the futures contracts of 0x4500), and the
-    // sample market has no table of Hong Kong indexes (0x2300).
+    // sample market has no table of Hong Kong indexes (0x2300). Every one of them is on while there is a page.
     const struct {
         CommandId command;
-        QString stock; ///< empty: the command is off, and the page stays as it was
+        QString stock; ///< empty: the page stays as it was
         PageKind kind;
     } cases[] = {
         {42105, "IC2509", PageKind::TradeDetail}, {42106, "IC2509", PageKind::PriceVolume},
@@ -1199,7 +1439,7 @@ TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
         Window().OpenStockByCode("600000");
         Window().RouteCommand(Command::TrendPage);
         ASSERT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
-        EXPECT_EQ(StateOf(command).enabled, !stock.isEmpty());
+        EXPECT_TRUE(StateOf(command).enabled);
         Window().RouteCommand(command);
         EXPECT_EQ(StockShown().trimmed(), stock.isEmpty() ? "600000" : stock);
         EXPECT_EQ(View().GetPageParam().kind, kind);
@@ -1383,6 +1623,15 @@ TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
     EXPECT_EQ(View().GetPanelKind(), PanelKind::KLine);
     ASSERT_TRUE(View().GetTechAnalysis());
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
+    // The spread needs both of its stocks: the shipped ones are listed on the sample market as on a real one.
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, "TLFX");
+    ASSERT_TRUE(formula);
+    QStringList codes;
+    for (const QRegularExpressionMatch& match : QRegularExpression("\"(\\w+)\\$").globalMatch(formula->text))
+        codes << match.captured(1);
+    ASSERT_EQ(codes.size(), 2) << formula->text.toStdString();
+    for (const QString& code : codes)
+        EXPECT_TRUE(FindStockRecord(code)) << code.toStdString();
 }
 
 TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
@@ -1532,7 +1781,7 @@ TEST_F(Terminal, ASavedChartPageBringsBackItsColumnsTab)
     EXPECT_EQ(Page().GetRightView()->GetPanelType(), RightTab::Trades);
 }
 
-TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
+TEST_F(Terminal, AnOpenPageIsWrittenBackAndClosedBeforeTheQuestionAndDeletedOnlyAfterAYes)
 {
     ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     const QString path = SaveAs("报价");
@@ -1552,7 +1801,10 @@ TEST_F(Terminal, APageIsDeletedOnlyAfterAYes)
         const test::ModalAnswerer user(answer);
         EXPECT_EQ(dialog.DeleteSelected(), answer == DialogResult::Yes);
         EXPECT_EQ(FileExists(path), answer == DialogResult::No);
-        EXPECT_EQ(PageCount(), answer == DialogResult::No ? 2u : 1u);
+        EXPECT_EQ(GetPageConfig().PageExists("报价") == PageSource::User, answer == DialogResult::No);
+        // Closed before the question, whatever the answer.
+        EXPECT_EQ(PageCount(), 1u);
+        EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
     }
 }
 
@@ -1647,8 +1899,10 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
 
 TEST_F(Terminal, TheSettingsCommandsOpenTheSheetAtTheirPages)
 {
-    for (const auto& [command, page] : {std::pair{Command::SystemSettings, int(SettingsPage::Colors)},
-                                        std::pair{Command::FontSettings, int(SettingsPage::Fonts)}}) {
+    for (const auto& [command, page] :
+         {std::pair{Command::SystemSettings, int(SettingsPage::Colors)},
+          std::pair{Command::FontSettings, int(SettingsPage::Fonts)},
+          std::pair{Command::CommonIndicatorSettings, int(CCommonTechSetDlg::TemplateId)}}) {
         int shown = 0;
         test::ModalAnswerer user;
         user.Do<CSystemSetProSheet>([&shown](CSystemSetProSheet& sheet) {

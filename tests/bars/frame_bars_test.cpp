@@ -1,6 +1,7 @@
 #include "bars/frame_bars.h"
 
 #include "bars/main_menu.h"
+#include "bars/menu_bar.h"
 #include "bars/page_tab_groups.h"
 #include "bars/page_tabs.h"
 #include "bars/status/status_bar.h"
@@ -88,6 +89,17 @@ TEST_F(Bars, ShowOnlyWhatThePageHandles)
     ASSERT_THAT(ShownTexts(*menu), ElementsAre("技术分析"));
     menu->actions().first()->trigger();
     EXPECT_TRUE(WaitFor([&] { return runs == 2; }));
+}
+
+TEST_F(Bars, AMarketGroupWithoutAMenuOfItsOwnKeepsTheMenuOfTheLastOne)
+{
+    Window window;
+    window.bars.StatusBar().SetMarketGroup(kGroupForex);
+    EXPECT_EQ(window.bars.MenuBar().GetMarketGroup(), kGroupForex);
+    window.bars.StatusBar().SetMarketGroup(0x3000);
+    EXPECT_EQ(window.bars.MenuBar().GetMarketGroup(), kGroupForex);
+    window.bars.StatusBar().SetMarketGroup(kGroupHongKong);
+    EXPECT_EQ(window.bars.MenuBar().GetMarketGroup(), kGroupHongKong);
 }
 
 TEST_F(Bars, ToolBarButtonsAreCellsOfTheStripAndAClickRunsTheCommandOnce)
@@ -229,6 +241,16 @@ TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
         EXPECT_TRUE(std::ranges::equal(menus, BuildMainMenu(kGroupDomestic), {}, &MenuItem::text, &MenuItem::text));
         EXPECT_EQ(FindMenuItem(menus, "180分钟线") != nullptr, group == kGroupForex);
         EXPECT_EQ(BuildMarketItems(group).size(), 1u);
+    }
+}
+
+TEST_F(Bars, TheBlockSettingsOfTheQuoteMenuAndTheCustomStockSettingsOfTheToolsOpenOneWindow)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    for (const QString text : {"板块设置(&B)...", "设置自选(&B)..."}) {
+        const MenuItem* item = FindMenuItem(menus, text);
+        ASSERT_NE(item, nullptr) << qPrintable(text);
+        EXPECT_EQ(item->command, Command::EditCustomStocks) << qPrintable(text);
     }
 }
 

@@ -213,6 +213,49 @@ TEST(StatusBar, FollowsAServerThatDiesAndComesBack)
 namespace kav {
 namespace {
 
+TEST(ConnectionMenu, EachItemCarriesItsCommandNumberAndTheNumberDoesTheItemsWork)
+{
+    TempHome home;
+    constexpr quint16 kNobodyListens = 1;
+    // One quote server; three Hong Kong servers, of which the second is in use.
+    for (const QString& name : {"行情一", "港股甲", "港股乙", "港股丙"})
+        ASSERT_TRUE(CServerSiteList::WriteServerEntry({name, "127.0.0.1", kNobodyListens}));
+    ASSERT_TRUE(CServerSiteList::SaveServer("行情一", ConnectionKind::Quote));
+    ASSERT_TRUE(CServerSiteList::SaveServer("港股乙", ConnectionKind::HongKong));
+    CCommDataManager manager(20ms);
+    manager.CreateConnections();
+    QWidget bar;
+
+    const MenuItems items = BuildConnectionMenu(manager, &bar);
+    const auto numbers = [](const MenuItems& list) {
+        std::vector<CommandId> found;
+        for (const MenuItem& item : list)
+            found.push_back(item.command);
+        return found;
+    };
+    ASSERT_EQ(items.front().text, "连接行情一");
+    EXPECT_EQ(items.front().command, CommandId(ConnectionKind::Quote));
+    const MenuItem* hongKong = FindMenuItem(const_cast<MenuItems&>(items), QString("连接港股乙 没有连接"));
+    ASSERT_NE(hongKong, nullptr);
+    EXPECT_EQ(numbers(hongKong->children), (std::vector<CommandId>{4101, 4117, 4133}));
+    EXPECT_EQ(hongKong->children[1].text, "连接港股乙");
+    EXPECT_EQ(hongKong->children[1].checked, true);
+    EXPECT_EQ(hongKong->children[2].text, "港股丙");
+    const std::vector<CommandId> all = numbers(items);
+    const std::vector<CommandId> tail(all.end() - 2, all.end());
+    EXPECT_EQ(tail, (std::vector<CommandId>{110, 200})) << "no 断开所有 without two connections";
+
+    // 4133: the third Hong Kong server becomes the kind's.
+    EXPECT_TRUE(RunConnectionCommand(manager, &bar, 4133));
+    EXPECT_EQ(CServerSiteList::CurrentServer(ConnectionKind::HongKong)->name, "港股丙");
+    hongKong->children[0].run();
+    EXPECT_EQ(CServerSiteList::CurrentServer(ConnectionKind::HongKong)->name, "港股甲");
+    // A place past the list, or a kind that has no connection here, does nothing.
+    for (CommandId none : {CommandId(4096 + 16 * 3 + 5), CommandId(4096 + 7), CommandId(4096), CommandId(99)})
+        EXPECT_FALSE(RunConnectionCommand(manager, &bar, none)) << none;
+    EXPECT_EQ(CServerSiteList::CurrentServer(ConnectionKind::HongKong)->name, "港股甲");
+}
+
 TEST(ConnectionMenu, ItsSettingsItemShowsTheModulesWindowOverTheBar)
 {
     TempHome home;

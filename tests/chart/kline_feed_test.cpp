@@ -4,6 +4,7 @@
 #include "chart/kline/panel/region_layout.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
+#include "foundation/records/quote_fields.h"
 #include "platform/files.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -114,6 +115,44 @@ TEST_F(KLineFeedTest, OnlyRawBaseBarsReachTheFiles)
     EXPECT_EQ(Shown().back().close, 12'345);
     feed.Restart(kStock, Period::Day);
     EXPECT_EQ(*ReadFile(path), before);
+}
+
+// The bars that came from the file and the server's replace the file, so a day that the server's range no longer
+// holds leaves the file too; where the file gave nothing, the server's bars go into it and the file keeps its days.
+TEST_F(KLineFeedTest, TheBarsReplaceTheFileTheyWereReadFrom)
+{
+    const KLineRequestBlock day{.code = kStock};
+    ASSERT_TRUE(SaveKLineFile(
+        day, Bars{FlatBar(20240102, 1), FlatBar(20240103, 2), FlatBar(20240104, 3), FlatBar(20240105, 4)}));
+    Receive(*ReadKLineFile(GetKLineFilePath(day)), true);
+    Receive({FlatBar(20240103, 20), FlatBar(20240105, 40)});
+    EXPECT_EQ(Closes(Shown()), (std::vector{1, 20, 40}));
+    EXPECT_EQ(Closes(*ReadKLineFile(GetKLineFilePath(day))), (std::vector{1, 20, 40}));
+
+    ASSERT_TRUE(SaveKLineFile(day, SampleDayBars(10)));
+    feed.Restart(kStock, Period::Day);
+    Receive({FlatBar(21000101, 7)});
+    EXPECT_EQ(ReadKLineFile(GetKLineFilePath(day))->size(), 11u);
+}
+
+// A period without a name asks for nothing; 15, 30 and 60 minute bars come from the files only while the files keep
+// them ready-made.
+TEST_F(KLineFeedTest, AnUnknownPeriodAsksNothingAndMinuteFilesNeedReadyMadeBars)
+{
+    feed.Restart(kStock, Period(11));
+    EXPECT_TRUE(feed.BuildRequests(1, 2).empty());
+    EXPECT_FALSE(feed.IsPeriodCurrent());
+
+    for (const Period period : {Period::Minute15, Period::Minute30, Period::Minute60}) {
+        for (const std::uint16_t options : {std::uint16_t(0), std::uint16_t(0x2000)}) {
+            SetDataOptionWord(options);
+            feed.Restart(kStock, period);
+            EXPECT_EQ(Receive(SampleDayBars(5), true), options != 0) << int(period) << " " << options;
+            EXPECT_EQ(Shown().empty(), options == 0) << int(period) << " " << options;
+            EXPECT_TRUE(Receive(SampleDayBars(5))) << "the server's bars always count";
+        }
+    }
+    SetDataOptionWord(0);
 }
 
 TEST_F(KLineFeedTest, TheSecondQuoteBeginsOrChangesTheDay)

@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/wait.h"
 
 #include <QElapsedTimer>
@@ -178,6 +179,35 @@ TEST_F(ChartObjects, APanelStoresItsStock)
     ASSERT_TRUE(loaded.GetStockInfo());
     EXPECT_EQ(loaded.GetStockInfo()->name, kStock.name);
     EXPECT_FALSE(loaded.ChangeStock({.stockCode = {0x1101, "600004"}}));
+}
+
+TEST_F(ChartObjects, APanelLoadedFromAPageFileTakesTheStockAsTheCodeTableHasItToday)
+{
+    SampleMarkets markets;
+    const StockRecord today = *GetStockRecord(SampleMarkets::kPufa);
+    // The page was saved on an earlier day, with that day's previous close.
+    StockRecord earlier = today;
+    earlier.prevClose = today.prevClose * 3 / 2;
+    CCutBase saved;
+    saved.SetStockInfo(earlier);
+    ArchiveWriter out;
+    saved.Serialize(out);
+
+    CCutBase loaded;
+    ArchiveReader in(out.Data());
+    loaded.Deserialize(in);
+    ASSERT_TRUE(loaded.GetStockInfo());
+    EXPECT_EQ(*loaded.GetStockInfo(), today);
+
+    // A stock that the market no longer lists keeps what the file holds.
+    earlier.stockCode = {0x1101, "600999"};
+    saved.SetStockInfo(earlier);
+    ArchiveWriter gone;
+    saved.Serialize(gone);
+    ArchiveReader again(gone.Data());
+    loaded.Deserialize(again);
+    ASSERT_TRUE(loaded.GetStockInfo());
+    EXPECT_EQ(*loaded.GetStockInfo(), earlier);
 }
 
 TEST_F(ChartObjects, TipsAndButtonsNeverRedrawTheChart)

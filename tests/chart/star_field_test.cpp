@@ -259,7 +259,9 @@ TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
     EXPECT_TRUE(panel.OnCommand(29193));
     EXPECT_EQ(panel.GetAxisColumns().first, 11173);
     EXPECT_EQ(GetProfileInt("星空图X", "Current"), 11173);
+    // Released panels leave the view without its host, which the page gives it again.
     page.ReleasePanels();
+    page.SetMainHost(&page.host);
     CCutStarField& reopened = Open();
     EXPECT_EQ(reopened.GetAxisColumns(), std::pair(11173, int(StarColumn::ChangePercent)));
 }

@@ -692,25 +692,29 @@ TEST_F(TechPanelTest, TheDailyBigOrdersGoToTheColumnOneADay)
 
 TEST_F(TechPanelTest, HiddenBarsTakeNoChartKindAndTheStatisticsGoToTheView)
 {
-    const CTechAnalysisObj& bars = *Figure("KLINE").GetIndicator();
-    ASSERT_TRUE(panel.OnCommand(Command::ToggleBars, 0));
-    EXPECT_FALSE(bars.IsDisplayed());
-    EXPECT_FALSE(panel.OnCommand(Command::ToggleBars, 0));
-    EXPECT_FALSE(panel.OnCommand(CommandId(ChartKind::CloseLine), 0));
-    EXPECT_FALSE(bars.IsDisplayed());
-    EXPECT_NE(bars.GetChartKind(), ChartKind::CloseLine);
-
-    EXPECT_TRUE(panel.OnCommand(Command::PhaseStatistics, 0));
-    EXPECT_EQ(page.commands, std::vector<CommandId>{Command::PhaseStatistics});
-
     // "修改数据" asks the view for its window, unless one is open already.
     EXPECT_TRUE(panel.OnCommand(Command::ModifyData, 0));
     EXPECT_EQ(page.commands.back(), Command::ModifyData);
-    QWidget window;
-    CQXDrawObj::SetDataWindow(&window, [](CQXDrawObj*) {});
-    EXPECT_TRUE(panel.OnCommand(Command::ModifyData, 0));
-    EXPECT_EQ(page.commands.size(), 2u);
-    CQXDrawObj::SetDataWindow(nullptr, {});
+    {
+        QWidget window;
+        CQXDrawObj::SetDataWindow(&window, [](CQXDrawObj*) {});
+        EXPECT_TRUE(panel.OnCommand(Command::ModifyData, 0));
+        EXPECT_EQ(page.commands.size(), 1u);
+        CQXDrawObj::SetDataWindow(nullptr, {});
+    }
+
+    const CTechAnalysisObj& bars = *Figure("KLINE").GetIndicator();
+    ASSERT_TRUE(panel.OnCommand(Command::ToggleBars, 0));
+    EXPECT_FALSE(bars.IsDisplayed());
+    // While the bars are hidden every command from 28724 to 28731 is refused, 28729 and 28730 among them.
+    for (CommandId command = Command::CandleChart; command <= Command::LastChartKind; ++command)
+        EXPECT_FALSE(panel.OnCommand(command, 0)) << command;
+    EXPECT_FALSE(bars.IsDisplayed());
+    EXPECT_NE(bars.GetChartKind(), ChartKind::CloseLine);
+    EXPECT_EQ(page.commands.size(), 1u) << "the data window is not asked for";
+
+    EXPECT_TRUE(panel.OnCommand(Command::PhaseStatistics, 0));
+    EXPECT_EQ(page.commands.back(), Command::PhaseStatistics);
 }
 
 TEST_F(TechPanelTest, AStockLaidOverASubChartFollowsThePercentageScale)

@@ -1,5 +1,6 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/kline_data_set.h"
+#include "column/distribution/cost_unit.h"
 #include "column/distribution/price_distribution.h"
 #include "column/hongkong/quote_delay.h"
 #include "column/manager/index_units.h"
@@ -16,6 +17,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/column/column_fixture.h"
+#include "trend/figures/draw_title.h"
 
 namespace kav {
 namespace {
@@ -132,6 +134,50 @@ TEST_F(ColumnTest, TheTitleKeepsTheStockMarksOfTheLiveQuotes)
     RequestsOf(*column);
     DeliverQuote(quote(M::kBeer, marks("G...")));
     EXPECT_EQ(title.GetStockMarks(), marks("..S.")) << "a past day takes no live quote";
+}
+
+TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    auto* unit = dynamic_cast<CCutRCostUnit*>(Bottom().GetTabPanel());
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->GetName(), "[个股-右小图成]");
+    const QPointer<CQXBase> figure = unit->GetTabFigure(int(RightTab::CostDistribution));
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::CostDistribution)), figure.data());
+    EXPECT_EQ(Bottom().GetTabFigure(0), unit);
+    EXPECT_NE(figure.data(), unit);
+    EXPECT_EQ(unit->GetTabFigure(0), unit);
+    EXPECT_EQ(page.host.GetCostFigure(), figure.data());
+    EXPECT_EQ(figure->GetRect(), unit->GetRect());
+    EXPECT_FALSE(unit->GetRect().IsEmpty());
+    EXPECT_FALSE(unit->OnKeyDown({.key = VirtualKey::Down}));
+    const Rect area = unit->GetRect();
+    unit->MoveRect({}, &page);
+    EXPECT_EQ(figure->GetRect(), Rect{}) << "an empty rectangle as well";
+    unit->MoveRect(area, &page);
+    // A click on the figure's first mode button reaches the figure, not the unit over it.
+    GetPublicData()->SetOption(Option::CostActivity, false);
+    page.Click({figure->GetRect().right - 8, figure->GetRect().top + 8});
+    EXPECT_TRUE(GetPublicData()->HasOption(Option::CostActivity));
+    GetPublicData()->RestoreDefaultOptions();
+
+    // The index tab answers for the index only, and the other tabs for nothing.
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Index));
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::Index)), Bottom().GetTabPanel());
+    EXPECT_NE(Bottom().GetTabPanel(), nullptr);
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::CostDistribution)), nullptr);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::Index)), nullptr);
+
+    // A unit that goes takes its figure off the host.
+    {
+        CCutRCostUnit other(*GetStockRecord(M::kPufa), &page);
+        other.GetTabFigure(int(RightTab::CostDistribution));
+        other.CreateFigure(int(RightTab::CostDistribution));
+        EXPECT_NE(other.GetTabFigure(int(RightTab::CostDistribution)), figure.data());
+    }
+    EXPECT_EQ(page.host.GetCostFigure(), nullptr);
 }
 
 TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)
@@ -331,6 +377,30 @@ TEST_F(ColumnTest, AnIndexPageShowsItsOwnSetAndTheStockPageComesBack)
     EXPECT_EQ(column->GetActivePanel(), bottom);
     EXPECT_TRUE(Upper().IsOwnStock(M::kPingan));
     EXPECT_EQ(Trades().GetColumnCount(), 4);
+}
+
+TEST_F(ColumnTest, AnIndexDetailIsHeadedByTheIndexsNameAndItsListReachesTheBottom)
+{
+    SwitchTo(M::kShanghaiIndex);
+    column->SwitchRightPanel(PanelKind::IndexTrend);
+    auto& unit = dynamic_cast<CCutRIndexDetail&>(*column->GetActivePanel());
+    const Rect area = unit.GetRect();
+    const int titleBottom = area.top + SchemeFont(FontId::NameTitle).LineSpacing() + 2;
+    EXPECT_EQ(unit.GetTitleLine().GetText(), GetStockRecord(M::kShanghaiIndex)->GetName());
+    EXPECT_EQ(unit.GetTitleLine().GetRect(), (Rect{area.left, area.top, area.right, titleBottom}));
+    EXPECT_EQ(unit.GetIndexTable()->GetRect().top, titleBottom);
+    EXPECT_EQ(unit.GetDetailList()->GetRect().bottom, area.bottom);
+
+    // The hand shows 10 pixels left of the title as well, also where a click opens nothing.
+    EXPECT_FALSE(unit.OnMouseMove({.pos = {area.left - 5, area.top + 2}}, nullptr));
+    EXPECT_TRUE(unit.OnMouseMove({.pos = {area.left - 5, area.top + 2}}, &page));
+    EXPECT_FALSE(unit.OnMouseMove({.pos = {area.left - 11, area.top + 2}}, &page));
+    EXPECT_FALSE(unit.OnLButtonDown({.pos = {area.left + 5, area.top + 2}}, &page));
+
+    StockRecord renamed = *GetStockRecord(M::kShanghaiIndex);
+    renamed.longName = "上证综合指数全收益指数一二三四五六七";
+    unit.OnStockChanged(renamed);
+    EXPECT_EQ(unit.GetTitleLine().GetText(), "上证综合指数全收益指数一二三四五");
 }
 
 TEST_F(ColumnTest, ASavedColumnComesBackByPageKind)

@@ -134,7 +134,31 @@ TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
     EXPECT_EQ(queues.GetBidShare(), 0.5);
     DeliverShare();
     EXPECT_EQ(queues.GetBidShare(), 0.75);
+    EXPECT_EQ(queues.GetCellText(1) + queues.GetCellText(3) + queues.GetCellText(10) + queues.GetCellText(12),
+              "买入价股数(盘数)卖出价股数(盘数)");
+    EXPECT_FALSE(queues.GetCellText(2).isEmpty()) << "the best bid";
     page.Shot("column_hk_queues");
+}
+
+TEST(HongKongQueues, LevelTextsScaleVolumeAndOrdersOnTheirOwn)
+{
+    const std::tuple<std::int64_t, std::int64_t, std::optional<QString>> levels[] = {
+        {500, 12, " 500 (012)"},
+        {1'500, 12, " 1.50K (012)"},
+        {2'500'000, 12, " 2.50M (012)"},
+        {500, 1'500, " 500 (01K)"},
+        {1'000'000, 2'000'000, " 1.00M (02M)"},
+        {999'999, 5, " 1000.00K (005)"},
+        {0, 12, std::nullopt},
+        {500, 0, std::nullopt},
+    };
+    for (const auto& [volume, orders, text] : levels) {
+        SCOPED_TRACE(volume);
+        EXPECT_EQ(FormatQueueVolume(volume, orders), text);
+    }
+    using Pair = std::pair<QString, QString>;
+    EXPECT_EQ(FormatVolumePair(999, 1'000), Pair(" 999", "1.00K "));
+    EXPECT_EQ(FormatVolumePair(1'000'000, 5), Pair(" 1.00M", "5 "));
 }
 
 TEST_F(HongKongTest, TheDataSheetTakesStaticDataAndScrolls)

@@ -137,6 +137,15 @@ TEST_F(PositionTest, AFallingIndexShowsItsChangeAsAFall)
     EXPECT_EQ(Value(table, "涨跌") + Value(table, "涨幅"), "-30.00-1.00%");
 }
 
+TEST_F(PositionTest, TheTitleTakesClicksTenPixelsLeftOfItAndTheSameStockChangesNothing)
+{
+    const Rect title = Unit().GetTitle().GetRect();
+    EXPECT_TRUE(Unit().OnLButtonDown({.pos = {title.left - 5, title.top + 2}}, &page));
+    EXPECT_TRUE(Unit().OnLButtonDown({.pos = {title.left - 10, title.top + 2}}, &page));
+    EXPECT_FALSE(Unit().OnLButtonDown({.pos = {title.left - 11, title.top + 2}}, &page));
+    EXPECT_FALSE(Unit().OnStockChanged(*GetStockRecord(M::kShanghaiIndex)));
+}
+
 TEST_F(PositionTest, AClickOnTheSmallChartEnlargesItUntilTheNext)
 {
     CDrawRTable& table = *Unit().GetIndexTable();

@@ -60,6 +60,8 @@ TEST_F(RightInfoTest, SplitsSixtyFortyAndKeepsOnePagePerHeader)
     unit->MoveRect({0, 10, 300, 343}, &page);
     EXPECT_EQ(unit->GetHeaders()[1]->GetRect().top, 10 + 199);
     EXPECT_EQ(unit->GetHeaders()[0]->GetCurrentPanel(), &Flow());
+    EXPECT_FALSE(unit->OnStockChanged(*GetStockRecord(M::kPufa))) << "the same record, not reloading";
+    EXPECT_TRUE(unit->OnStockChanged(*GetStockRecord(M::kVanke)));
     EXPECT_EQ(unit->GetHeaders()[1]->GetItemCaption(0), "机构评级");
     EXPECT_EQ(unit->GetHeaders()[1]->GetItemId(3), -1);
     // The pages lie below their caption bars.
@@ -100,6 +102,7 @@ TEST_F(RightInfoTest, FillsFromTheAnswerAndItsPushes)
     // A push is taken whatever its round.
     Deliver(FlowAnswer(M::kPufa, {0, 0, 0, 0}, {1e6f, 0, 0, 0}, true, earlier));
     EXPECT_EQ(Flow().GetSellTotal(), 10'000);
+    page.Shot("right_info");
 }
 
 TEST_F(RightInfoTest, FiguresThatAreNoCountsAreZero)

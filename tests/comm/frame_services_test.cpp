@@ -70,7 +70,7 @@ TEST(FrameServices, TheServerOfAConnection)
     EXPECT_EQ(GetServerSiteName(manager), "行情一");
     EXPECT_EQ(GetServerAddress(manager), "quotes.example");
     EXPECT_EQ(GetServerAddress(manager, ConnectionKind::Futures), "");
-    EXPECT_EQ(GetConnectionCount(manager), 6);
+    EXPECT_EQ(GetConnectionCount(manager), 0) << "six connections are made, none of them is up";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "comm/connection/frames.h"
 #include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/special_answers.h"
 #include "comm/info/info_protocol.h"
 #include "comm/info/info_tree.h"
@@ -213,10 +214,19 @@ TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)
 
 TEST_F(Link, TheStatusTextNamesTheServerByItsNumber)
 {
+    std::vector<CommEventCode> codes;
+    QObject::connect(&manager, &CCommDataManager::EventOccurred, [&](ConnectionKind kind, const CommEvent& event) {
+        if (kind == ConnectionKind::Quote && event.code != CommEventCode::Data)
+            codes.push_back(event.code);
+    });
     server.identity = 0x12340007;
     AddServer("行情一", server);
+    EXPECT_EQ(GetConnectionCount(manager), 0);
     ASSERT_TRUE(Connect());
+    EXPECT_EQ(GetConnectionCount(manager), 1) << "of the six connections made, the one that is up";
     EXPECT_TRUE(WaitFor([&] { return manager.GetStatusText() == "行情一：连接 7"; }, 5s));
+    // A link is opened, then it tries its server, then it is up.
+    EXPECT_EQ(codes, (std::vector{CommEventCode::Opening, CommEventCode::Connecting, CommEventCode::Connected}));
     EXPECT_EQ(GetProfileInt("服务器标识", "行情一"), 0x12340007);
 }
 
@@ -331,7 +341,7 @@ TEST_F(Link, TheInitialisationIsShownUntilTheCodeTablesAreInOrTheConnectionsHave
     for (const QList<QVariant>& text : texts)
         shown << text[0].toString();
     EXPECT_EQ(shown, QStringList({"行情一:正在尝试连接...", "行情一:连接成功", "行情一:正在传输初始化数据...",
-                                  "行情一:正在处理代码表...", "行情一:处理代码表完成"}));
+                                  "行情一:初始化传输完成", "行情一:正在处理代码表...", "行情一:处理代码表完成"}));
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("非法初始化包"));
 
     CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", 1});
@@ -471,11 +481,50 @@ TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)
         return BuildInfoServiceAnswer({.function = kInfoServiceListFunction, .owner = head.owner}, text);
     };
     const QSignalSpy changed(&dispatcher, &AnswerDispatcher::InfoTreeChanged);
+    QByteArrayList forwarded;
+    const ScopedHook<OutsideInfoWindow> outside{SetOutsideInfoWindow,
+                                                [&](QByteArrayView record) { forwarded << record.toByteArray(); }};
     AddServer("行情一", server);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(WaitFor([&] { return home.ReadText("Setting/InfoTree.ini").contains("个股"); }, 5s));
     EXPECT_TRUE(WaitFor([&] { return changed.size() == 3; }, 5s)) << "connected, announced and written";
     EXPECT_TRUE(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})).contains(">个股</a>"));
+
+    // Both answers went to the outside information window too: the notice without a body, then the table.
+    ASSERT_EQ(forwarded.size(), 2);
+    EXPECT_EQ(forwarded[0], ByteWriter().I32(35).I32(8).Take());
+    ByteReader table(forwarded[1]);
+    EXPECT_EQ(table.I32(), 35);
+    EXPECT_EQ(table.I32(), forwarded[1].size());
+    EXPECT_TRUE(FromGbk(forwarded[1]).contains("个股"));
+}
+
+TEST(InfoAnswerForwarding, OnlyTheInformationServicesWholeAnswersGo)
+{
+    QByteArrayList forwarded;
+    const ScopedHook<OutsideInfoWindow> outside{SetOutsideInfoWindow,
+                                                [&](QByteArrayView record) { forwarded << record.toByteArray(); }};
+    const auto answer = [](RequestType type, qint32 length, QByteArrayView body) {
+        return ByteWriter().U16(quint16(type)).PadTo(16).I32(length).Bytes(body).Take();
+    };
+    const struct {
+        QByteArray answer;
+        QByteArray record; ///< empty: not forwarded
+    } cases[] = {
+        {answer(RequestType::InfoService, 3, "abc"), ByteWriter().I32(35).I32(11).Bytes("abc").Take()},
+        {answer(RequestType::InfoServiceNotice, 2, "abc"), ByteWriter().I32(35).I32(10).Bytes("ab").Take()},
+        {answer(RequestType::InfoService, 4, "abc"), {}},  // shorter than it says
+        {answer(RequestType::InfoService, -1, "abc"), {}}, // no length
+        {answer(RequestType::Notice, 3, "abc"), {}},
+        {QByteArray(10, 0), {}},
+    };
+    for (const auto& [packet, record] : cases) {
+        forwarded.clear();
+        EXPECT_EQ(ForwardInfoAnswer(packet), !record.isEmpty()) << packet.toHex().toStdString();
+        EXPECT_EQ(forwarded, record.isEmpty() ? QByteArrayList{} : QByteArrayList{record});
+    }
+    const ScopedHook<OutsideInfoWindow> none{SetOutsideInfoWindow, nullptr};
+    EXPECT_FALSE(ForwardInfoAnswer(cases[0].answer)) << "no window outside";
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/dispatch/server_files.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/zip_library.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
@@ -12,9 +14,14 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kav {
 namespace {
@@ -101,6 +108,56 @@ TEST_F(ServerFiles, AnUnreadableFinanceFileLeavesTheOldOne)
     Receive({.type = RequestType::FinanceFile}, {}, good);
     EXPECT_TRUE(FileExists(GetFinanceFilePath()));
     EXPECT_TRUE(GetFinanceRecord(SampleMarkets::kPufa));
+    ClearFinanceMap();
+}
+
+TEST_F(ServerFiles, FilesSentAgainAsTheyWereKeepTheirTimes)
+{
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    const auto setBack = [&](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime);
+    };
+
+    SetFinanceRecord(SampleMarkets::kPufa, {});
+    ASSERT_TRUE(SaveFinanceData());
+    const QByteArray finance = *ReadFile(GetFinanceFilePath());
+    ClearFinanceMap();
+
+    const QString folder = GetDataPath(DataPathKind::Setting);
+    const QString packed = home.Path("packed/");
+    ASSERT_TRUE(SaveFile(packed + "sysblock.ini", "[行业]\r\n银行=0,1\r\n"));
+    ASSERT_TRUE(SaveFile(packed + "sysblock.dat", QByteArray("600000\0\0\0\0\0\0", 12)));
+    ASSERT_TRUE(CZipLibrary().ZipMultiFiles(packed + "sysblock", {packed + "sysblock.ini", packed + "sysblock.dat"}));
+    ByteWriter blocks = BeginPacket({.type = RequestType::SystemBlocks});
+    const QByteArray archive = *ReadFile(packed + "sysblock");
+    blocks.I32(qint32(archive.size())).Bytes(archive);
+
+    struct Case {
+        const char* what;
+        std::function<bool()> send;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"the finance table",
+         [&] {
+             Receive({.type = RequestType::FinanceFile}, {}, finance);
+             return true;
+         },
+         {GetFinanceFilePath()}},
+        {"the system blocks",
+         [&] { return InstallSystemBlockFile(blocks.Data()); },
+         {folder + "sysblock", folder + "sysblock.ini", folder + "sysblock.dat"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.send()) << c.what;
+        for (const QString& file : c.files)
+            ASSERT_TRUE(setBack(file)) << qPrintable(file);
+        ASSERT_TRUE(c.send()) << c.what;
+        for (const QString& file : c.files)
+            EXPECT_EQ(QFileInfo(file).lastModified(), old) << qPrintable(file);
+    }
+    EXPECT_EQ(*ReadFile(GetFinanceFilePath()), finance);
     ClearFinanceMap();
 }
 

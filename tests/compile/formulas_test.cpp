@@ -57,11 +57,13 @@ protected:
     CQXDataSource source;
 };
 
-/// Answers for two stocks, whose closes are 10 and 4 on every day.
+/// Answers for two stocks, one of Shanghai and one of Shenzhen, whose closes are 10 and 4 on every day.
 struct TwoStocks : FormulaDataProvider {
     std::optional<StockCode> FindStock(const QString& code) override
     {
-        return code == "600000" || code == "600036" ? std::optional(StockCode{0x1101, code}) : std::nullopt;
+        if (code == "000001")
+            return StockCode{0x1201, code};
+        return code == "600000" ? std::optional(StockCode{0x1101, code}) : std::nullopt;
     }
     std::vector<KLineRecord> ReadBars(const StockCode& stock, Period) override
     {

@@ -27,6 +27,8 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 
 #include <bit>
 #include <map>
@@ -579,6 +581,45 @@ TEST_F(Store, AnswersABatchInOrderAndOnlyInformationWhenAskedSo)
     EXPECT_TRUE((answers(batch, LocalReadMode::Everything) == std::vector<quint16>{0x0201, 0x0606}));
     EXPECT_TRUE(answers(batch, LocalReadMode::InformationOnly).empty());
     EXPECT_TRUE((answers(batch.chopped(1), LocalReadMode::Everything) == std::vector<quint16>{0xFFFF}));
+}
+
+TEST_F(Store, FilesReceivedAgainAsTheyWereKeepTheirTimes)
+{
+    const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+    const auto receive = [](const char* name, const QByteArray& data) {
+        return SaveReceivedAnswer(BuildInfoAnswer(Head(RequestType::FileUpdate), {{.path = name}, data}));
+    };
+    ByteWriter finance;
+    kPufa.Write(finance.Zeros(16));
+    finance.I32(7).F32(1.5f).Zeros(152);
+    ByteWriter exRights;
+    kPufa.Write(exRights);
+    exRights.Zeros(8).U32(2024u << 20 | 6u << 16 | 3u << 11).F32(0.3f).F32(0).F32(0).F32(0.5f).U32(0xFFFFFFFF);
+    exRights.U32(0xFFFFFFFF);
+
+    struct Case {
+        const char* name;
+        QByteArray data;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"broker.ini", "[broker]\r\n1=甲\r\n", home.Path("Setting/broker.ini")},
+        {"hkstatic.dat", "static", home.Path("Setting/hkstatic.dat")},
+        {"curfinance.fin", finance.Data(), GetFinanceFilePath()},
+        {"exright.dat", exRights.Data(), GetExRightsFilePath()},
+    };
+    for (const Case& c : cases) {
+        receive(c.name, c.data);
+        {
+            QFile file(c.kept);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime))
+                << c.name;
+        }
+        receive(c.name, c.data);
+        EXPECT_EQ(QFileInfo(c.kept).lastModified(), old) << c.name;
+    }
+    ClearFinanceMap();
+    ClearExRightsMap();
 }
 
 TEST_F(Store, TakesReceivedFinanceAndExRightsTablesWhateverTheCaseOfTheirNames)

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,39 @@ TEST_F(IndicatorPages, TheDefaultCombinationIsWrittenAndLocked)
     test::ModalAnswerer user(DialogResult::Ok);
     page.DeleteCombination();
     EXPECT_EQ(user.Texts(), QStringList{"“缺省”组合图不能删除!"});
+    EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+}
+
+TEST_F(IndicatorPages, ACombinationFindsItsIndicatorsInAnyLetterCase)
+{
+    WriteProfileString("我的收藏夹", "小写", "macd,12;Vol");
+    CTechUnionDlg page;
+    page.Names().setCurrentIndex(page.Names().findText("小写"));
+    EXPECT_EQ(Texts(page.List()), (QStringList{"MACD-平滑异同平均 (12)", "VOL-成交量"}));
+}
+
+TEST_F(IndicatorPages, ASavedCombinationIsListedOnceInTheInformationTree)
+{
+    QTreeWidget tree;
+    new QTreeWidgetItem(&tree, {"系统信息"});
+    const ScopedHook folder(&CTechUnionDlg::SetInfoTreeFolderSource,
+                            [&tree](int id) -> QWidget* { return id == 4 ? &tree : nullptr; });
+    WriteProfileString("我的收藏夹", "趋势", "MACD");
+    WriteProfileString("我的收藏夹", "波段", "KDJ");
+    CTechUnionDlg page;
+    for (const QString name : {"趋势", "波段", "趋势"}) {
+        page.Names().setCurrentIndex(page.Names().findText(name));
+        page.SaveCombination();
+    }
+    page.Names().setCurrentIndex(page.Names().findText("缺省"));
+    page.OnOK(); // the default combination too, as it stands
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    const QTreeWidgetItem& favourites = *tree.topLevelItem(1);
+    EXPECT_EQ(favourites.text(0), "我的收藏夹");
+    QStringList listed;
+    for (int index = 0; index < favourites.childCount(); ++index)
+        listed += favourites.child(index)->text(0);
+    EXPECT_EQ(listed, (QStringList{"趋势", "波段", "缺省"}));
     EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
 }
 

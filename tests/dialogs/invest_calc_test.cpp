@@ -80,13 +80,11 @@ TEST(InvestCalc, TradeFiguresFollowTheFeesAndTheirMinimum)
     }
 }
 
-TEST(InvestCalc, BreakEvenIsZeroOnlyWithoutQuantityOrWithARateOfOneOrMore)
+TEST(InvestCalc, ARateOfTenPerMilleBreaksEvenLikeAnyOther)
 {
-    EXPECT_EQ(InvestBreakEvenPrice(0, 10, 0.0055F, 10), 0);
-    EXPECT_EQ(InvestBreakEvenPrice(100, 10, 1.0F, 10), 0) << "nothing is left of a sale";
-    EXPECT_EQ(InvestBreakEvenPrice(100, 10, 1.5F, 10), 0);
-    // Ten per mille is an ordinary rate: (1.01 x 10) / 0.99.
-    EXPECT_NEAR(InvestBreakEvenPrice(1000, 10, 0.01F, 5), 10.20202, 1e-4);
+    const InvestResult r =
+        CalculateInvest({.quantity = 1000, .feeRate = 0.01, .minimumFee = 5, .buyPrice = 10, .sellPrice = 10});
+    EXPECT_EQ(r.breakEven, "10.202") << "(1.01 x 10) / 0.99";
     EXPECT_DOUBLE_EQ(FeeRateFromText(" 5.5 "), 0.0055);
 }
 

@@ -249,29 +249,39 @@ TEST_F(SettingsPages, DeletingAFontSchemeLeavesTheColoursAlone)
     EXPECT_EQ(page.List().GetItemCount(), 25);
 }
 
-TEST_F(SettingsPages, RestoringDefaultsKeepsTheProgramsOwnState)
+TEST_F(SettingsPages, RestoringDefaultsResetsTheWholeOptionWordButTheWindowsState)
 {
-    data.SetOption(Option::FullScreen);
-    data.SetOption(Option::HighlightUpdates);
-    data.GetColorItem(ColorId::Background)->color = kWhite;
-    CDlgColorSetting page(SettingsPage::Colors, kColorPage);
-    page.OnRestoreDefaults();
-    EXPECT_NE(SchemeColor(ColorId::Background), kWhite);
-    EXPECT_FALSE(HasOption(Option::HighlightUpdates));
-    EXPECT_TRUE(HasOption(Option::FullScreen));
+    constexpr Option kWindow = Option::FullScreen | Option::RightPanelShown;
+    constexpr Option kUnlisted = Option::CostInMainChart | Option::HelpMode; // no switch of the page stands for them
+    for (const bool windowShown : {false, true}) {
+        SCOPED_TRACE(windowShown ? "full screen, right-hand column shown" : "neither");
+        data.SetOption(kWindow, windowShown);
+        data.SetOption(Option::HighlightUpdates | Option::ExRightsBackward | kUnlisted);
+        data.ClearOption(Option::ExRightsAdjust);
+        data.GetColorItem(ColorId::Background)->color = kWhite;
+        CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+        page.OnRestoreDefaults();
+        EXPECT_NE(SchemeColor(ColorId::Background), kWhite);
+        EXPECT_EQ(data.GetOptionWord() & ~std::uint32_t(kWindow), kDefaultOptionWord & ~std::uint32_t(kWindow));
+        EXPECT_EQ(HasOption(Option::FullScreen), windowShown);
+        EXPECT_EQ(HasOption(Option::RightPanelShown), windowShown);
+    }
 }
 
-TEST_F(SettingsPages, ShowingOrTakingBackASchemeKeepsTheExRightsMode)
+TEST_F(SettingsPages, ASchemeCarriesTheExRightsMode)
 {
-    data.ClearOption(Option::ExRightsAdjust | Option::ExRightsBackward); // the scheme has adjustment on
+    // The style's scheme has forward adjustment on.
+    data.ClearOption(Option::ExRightsAdjust);
+    data.SetOption(Option::ExRightsBackward);
     CDlgColorSetting page(SettingsPage::Colors, kColorPage);
-    EXPECT_FALSE(HasOption(Option::ExRightsAdjust));
-    page.OnCancel();
-    page.OnRestoreDefaults();
-    EXPECT_FALSE(HasOption(Option::ExRightsAdjust));
-    Select(page, 4014);
-    ASSERT_TRUE(page.List().SetSelectedOption(true)); // but a tick on the page switches it
     EXPECT_TRUE(HasOption(Option::ExRightsAdjust));
+    EXPECT_FALSE(HasOption(Option::ExRightsBackward));
+    data.ClearOption(Option::ExRightsAdjust);
+    page.OnCancel();
+    EXPECT_TRUE(HasOption(Option::ExRightsAdjust));
+    Select(page, 4014);
+    ASSERT_TRUE(page.List().SetSelectedOption(false));
+    EXPECT_FALSE(HasOption(Option::ExRightsAdjust));
 }
 
 TEST_F(SettingsPages, TheSheetOpensAPageByPositionOrNumber)

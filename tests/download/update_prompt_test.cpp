@@ -189,7 +189,7 @@ TEST_F(UpdatePrompt, ListsTheFilesAndTakesEachAnswerByItsToken)
     EXPECT_TRUE(WaitFor([&] { return exits == 1; })) << "the program closes once the installer runs";
 }
 
-TEST_F(UpdatePrompt, AnUnsignedProgramOrAFileThatCannotBeSavedInstallsNothing)
+TEST_F(UpdatePrompt, AnUnsignedProgramInstallsNothingAndAFileThatCannotBeSavedIsLeftOut)
 {
     GetProgramUpdateLists().updateNames = {"kav.exe", "kav.exe.sig"};
     DialogSlot<CDlgAutoUpdatePrompt> slot;
@@ -203,16 +203,28 @@ TEST_F(UpdatePrompt, AnUnsignedProgramOrAFileThatCannotBeSavedInstallsNothing)
     EXPECT_FALSE(FileExists(home.Path("installer-ran")));
     EXPECT_EQ(exits, 0);
 
-    GetProgramUpdateLists().updateNames = {"c.ini", "d.ini"};
+    // A file that cannot be kept is named and left out. When it is the last to come, nothing is installed; when
+    // others come after it, they are installed without it.
+    ASSERT_TRUE(MakeFolder(GetDataPath(DataPathKind::SelfTemp) + "c.ini"));
+    GetProgramUpdateLists().updateNames = {"d.ini", "c.ini"};
     CDlgAutoUpdatePrompt* second = slot.Reset(new CDlgAutoUpdatePrompt(GetProgramUpdateLists()));
     second->SendRequests();
-    ASSERT_TRUE(MakeFolder(GetDataPath(DataPathKind::SelfTemp) + "c.ini"));
-    second->StoreDownloadedFile(FileAnswer(second->PendingToken("c.ini"), "[c]\r\nv=1\r\n"));
     second->StoreDownloadedFile(FileAnswer(second->PendingToken("d.ini"), "[d]\r\nv=1\r\n"));
+    second->StoreDownloadedFile(FileAnswer(second->PendingToken("c.ini"), "[c]\r\nv=1\r\n"));
     ProcessEvents();
-    EXPECT_TRUE(second->StatusText().contains("文件不能够保存")) << second->StatusText().toStdString();
-    EXPECT_FALSE(IniFile(GetSettingFile("d.ini")).Value("d", "v")) << "a part of an update is not merged";
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("升级文件不能够保存"));
+    EXPECT_FALSE(IniFile(GetSettingFile("d.ini")).Value("d", "v"));
     EXPECT_EQ(exits, 0);
+
+    GetProgramUpdateLists().updateNames = {"c.ini", "e.ini"};
+    CDlgAutoUpdatePrompt* third = slot.Reset(new CDlgAutoUpdatePrompt(GetProgramUpdateLists()));
+    third->SendRequests();
+    third->StoreDownloadedFile(FileAnswer(third->PendingToken("c.ini"), "[c]\r\nv=1\r\n"));
+    third->StoreDownloadedFile(FileAnswer(third->PendingToken("e.ini"), "[e]\r\nv=1\r\n"));
+    ProcessEvents();
+    EXPECT_EQ(IniFile(GetSettingFile("e.ini")).String("e", "v"), "1") << "the rest of the update is installed";
+    EXPECT_FALSE(IniFile(GetSettingFile("c.ini")).Value("c", "v"));
+    EXPECT_TRUE(WaitFor([&] { return exits == 1; }));
 }
 
 TEST_F(UpdatePrompt, FetchesTheFilesFromTheQuoteServerInOneBatch)

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,82 @@ TEST_F(ChartView, ASharedPanelMayDieWithItsOwner)
     EXPECT_EQ(made, 2);
 }
 
+TEST_F(ChartView, ClearingKeepsOrDeletesTheViewsOwnPanels)
+{
+    auto owner = std::make_unique<TestChartPage>();
+    owner->OpenStock(Page(96, kShanghai1));
+    const QPointer<CQXBase> shared = owner->GetCurrentPanel();
+    page.SharePanelsFrom(*owner);
+    page.OpenStock(Page(105, kShanghai1));
+    const QPointer<CQXBase> own = page.GetCurrentPanel();
+    page.AddDrawObject(*shared);
+
+    page.ClearPanels();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(own && shared);
+    EXPECT_TRUE(page.GetDrawList().IsEmpty());
+    EXPECT_EQ(page.GetCurrentPanel(), nullptr);
+
+    page.OpenStock(Page(105, kShanghai1));
+    EXPECT_EQ(page.GetCurrentPanel(), own.data()) << "a kept panel is used again";
+    page.AddDrawObject(*shared);
+    page.ClearPanels(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(own) << "the view's own panel is deleted";
+    EXPECT_TRUE(shared) << "the other view's panel is not";
+    page.OpenStock(Page(105, kShanghai1));
+    EXPECT_EQ(made, 3);
+}
+
+TEST_F(ChartView, AnEntryIsTakenWithItsNeighbourOrItself)
+{
+    page.OpenStock(Page(105, kShanghai1));
+    CQXBase* kLinePanel = page.GetCurrentPanel();
+    page.OpenStock(Page(96, kShenzhen));
+    CQXBase* trendPanel = page.GetCurrentPanel();
+    page.OpenStock(Page(96, kIndex));
+    CQXBase* indexPanel = page.GetCurrentPanel();
+    PanelRegistry& registry = page.GetPanelRegistry();
+    ASSERT_EQ(registry.Count(), 3);
+    EXPECT_EQ(page.FindPanelEntry(registry, nullptr, Page(96, kShenzhen))->panel, trendPanel);
+    EXPECT_EQ(page.FindPanelEntry(registry, indexPanel, Page(96, kShenzhen))->panel, trendPanel) << "the first of both";
+
+    const struct {
+        CQXBase* key;
+        EntryNeighbour mode;
+        CQXBase* answer; ///< null: nothing is taken
+        int left;
+    } steps[] = {
+        {indexPanel, EntryNeighbour::Next, nullptr, 3},        {kLinePanel, EntryNeighbour::Previous, nullptr, 3},
+        {trendPanel, EntryNeighbour::Previous, kLinePanel, 2}, {kLinePanel, EntryNeighbour::Next, indexPanel, 1},
+        {indexPanel, EntryNeighbour::Itself, indexPanel, 0},   {indexPanel, EntryNeighbour::Itself, nullptr, 0},
+    };
+    for (const auto& step : steps) {
+        const std::optional<PanelEntry> taken = page.TakePanelEntry(registry, step.key, step.mode);
+        EXPECT_EQ(taken ? taken->panel.data() : nullptr, step.answer);
+        EXPECT_EQ(registry.Count(), step.left);
+    }
+}
+
+TEST_F(ChartView, ReleasingThePanelsSetsTheViewBack)
+{
+    page.AddViewStyle(ViewStyle::KeepIndexKind);
+    page.SetPanelMode(PanelMode::History);
+    page.OpenStock(Page(105, kShanghai1));
+    page.ReleasePanels();
+    EXPECT_EQ(page.GetMainHost(), nullptr);
+    EXPECT_EQ(page.GetViewStyle(), std::uint32_t(ViewStyle::Default));
+    EXPECT_TRUE(page.IsPanelMode(PanelMode::Live));
+    EXPECT_EQ(page.GetPanelKind(), PanelKind::None);
+    EXPECT_EQ(page.GetCurrentPanel(), nullptr);
+}
+
+TEST_F(ChartView, AGannPanelThatCannotBeMadeIsLogged)
+{
+    EXPECT_EQ(page.ShowGannAnalysis(*GetStockRecord(kShanghai1)), nullptr);
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("无可分配内存"), 1);
+}
+
 TEST_F(ChartView, AnIndicatorSetIsAppliedOnceToAReusedPanel)
 {
     page.OpenStock(Page(105, kShanghai1));
@@ -228,6 +306,30 @@ TEST_F(ChartView, SteppingWrapsWithinThePagesList)
     EXPECT_EQ(page.NextPeriod(9), 1);
     EXPECT_EQ(page.PreviousPeriod(1), 9);
     EXPECT_EQ(page.NextPeriod(10), 6);
+    EXPECT_EQ(page.NextPeriod(5), 6);
+    EXPECT_EQ(page.PreviousPeriod(7), 6);
+}
+
+TEST_F(ChartView, ALowStripHasNoBottomEdgeAndNoPanelStoresOneByte)
+{
+    const auto colours = [&](int height) {
+        QImage image(20, height, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        CQXDC dc(painter);
+        page.EraseBackground(dc, {0, 0, 20, height});
+        painter.end();
+        QSet<QRgb> seen;
+        for (int y = 0; y < height; ++y)
+            seen.insert(image.pixel(5, y));
+        return seen.size();
+    };
+    EXPECT_EQ(colours(9), 1) << "filled, without the edge";
+    EXPECT_EQ(colours(10), 8) << "the fill, six fading lines and the last one";
+
+    ArchiveWriter out;
+    page.SerializeCurrentPanel(out);
+    EXPECT_EQ(out.Data(), QByteArray(1, 0));
 }
 
 TEST_F(ChartView, AnObjectStoresAs49Bytes)

@@ -1,5 +1,6 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "formula/language/scanner.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
 
@@ -50,6 +51,32 @@ TEST_F(Language, Evaluates)
         EXPECT_EQ(line.data[0], expected) << text;
         EXPECT_EQ(line.data[4], expected) << text;
     }
+}
+
+TEST(FormulaText, FullWidthCharactersReadAsTheirAsciiForms)
+{
+    const struct {
+        QChar c;
+        int number;
+        int letter;
+        int nameBreak;
+        QChar ascii; ///< after FullWidthDigitToAscii
+    } cases[] = {
+        {u'.', 1, 0, 0, u'.'},   {u'5', 0, 0, 0, u'5'},   {u'A', 0, 0, 0, u'A'},   {u'．', 2, 0, 2, u'.'},
+        {u'。', 2, 0, 2, u'.'},  {u'７', 2, 1, 1, u'7'},  {u'浦', 0, 1, 1, u'浦'}, {u'（', 0, 0, 2, u'（'},
+        {u'　', 0, 0, 2, u'　'}, {u'？', 0, 0, 2, u'？'}, {u'Ａ', 0, 1, 1, u'Ａ'},
+    };
+    for (const auto& [c, number, letter, nameBreak, ascii] : cases) {
+        SCOPED_TRACE(QString(c).toStdString());
+        EXPECT_EQ(IsNumberChar(c), number);
+        EXPECT_EQ(IsNameLetter(c), letter);
+        EXPECT_EQ(IsNameBreak(c), nameBreak);
+        QChar converted = c;
+        FullWidthDigitToAscii(converted);
+        EXPECT_EQ(converted, ascii);
+    }
+    EXPECT_EQ(NormaliseNumberText("１２。５ｘ"), "12.5ｘ");
+    EXPECT_EQ(NormaliseName("ｍａ１０"), "MA10");
 }
 
 TEST_F(Language, ReportsTheFirstErrorThenFails)
@@ -200,6 +227,57 @@ TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
     EXPECT_EQ(at(DayField::High, 0), 10333 / 1000.0);
 }
 
+TEST_F(Language, ALoadOfOneFieldConvertsItAloneAsAPlainQuotient)
+{
+    const std::vector<KLineRecord> bars{{.date = 20240102, .close = 5000, .volume = 1234, .extra = 0},
+                                        {.date = 20240103, .close = 0x7FFFFFFF, .volume = 250, .extra = 3000}};
+    const struct {
+        DayField field;
+        double first;
+        double second;
+    } cases[] = {
+        {DayField::Volume, 12.34, 2.5},       // not whole lots
+        {DayField::Extra, 0, 3},              // a value below 1 stays
+        {DayField::Close, 5, kFormulaNoData}, // as in a load of all fields
+        {DayField::Date, 20240102, 20240103},
+    };
+    for (const auto& [field, first, second] : cases) {
+        SCOPED_TRACE(int(field));
+        CQXDataSource one;
+        one.LoadDayRecords(bars, {.volume = 100, .price = 1000}, false, int(field));
+        ASSERT_TRUE(one.GetSeries(field));
+        EXPECT_EQ((*one.GetSeries(field))[0], first);
+        EXPECT_EQ((*one.GetSeries(field))[1], second);
+        for (DayField other : {DayField::Open, DayField::Amount, DayField::High})
+            EXPECT_FALSE(one.GetSeries(other)) << "only the field is loaded";
+    }
+    CQXDataSource all;
+    all.LoadDayRecords(bars, {.volume = 100, .price = 1000});
+    EXPECT_EQ((*all.GetSeries(DayField::Volume))[0], 12);
+    EXPECT_EQ((*all.GetSeries(DayField::Extra))[0], kFormulaNoData);
+    CQXDataSource none;
+    none.LoadDayRecords(bars, {}, false, 9);
+    EXPECT_FALSE(none.GetSeries(DayField::Close)) << "an id of no field loads nothing";
+}
+
+TEST_F(Language, AnOutputsAttributesAreItsParametersNewestFirst)
+{
+    const auto formula = CExpression{.text = "L:C, 5, 6;"}.Compile().formula;
+    ASSERT_TRUE(formula);
+    const std::vector<OutputParameter> map = formula->outputs.at(0).GetParameterMap();
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map[0].name, "PARAM1");
+    EXPECT_EQ(map[0].value->number, 5);
+    EXPECT_EQ(map[1].name, "PARAM0");
+    EXPECT_EQ(map[1].value->number, 6);
+    EXPECT_EQ(FormulaEvaluator(formula, source).Attributes(0), (std::vector<double>{5, 6}));
+
+    CNumericValue parameter{.name = "N", .fourth = 4, .text = "t"};
+    parameter.SetValues(1, 2, 3);
+    EXPECT_EQ(std::tuple(parameter.value, parameter.second, parameter.third, parameter.fourth, parameter.text),
+              std::tuple(3.0, 2.0, 1.0, 4.0, QString("t")));
+}
+
 /// Day bars of 600000 from the 2nd of January, and weekly bars that end on Fridays.
 class OtherBars final : public FormulaDataProvider {
 public:
@@ -250,6 +328,51 @@ TEST_F(Language, ReferencesEvaluateOnTheNamedStockAndPeriod)
                                                     {.date = MakeMinuteKey(20240103, 1500), .close = 1}},
                            {.price = 1});
     EXPECT_EQ(values("\"X.L#DAY\"", minutes), (std::vector<double>{26, 26}));
+}
+
+TEST_F(Language, AnotherStocksDaysAreLoadedOnTheReferencesDates)
+{
+    OtherBars other;
+    constexpr int kMissing = 0x7FFFFFFF;
+    std::vector<KLineRecord> reference;
+    for (quint32 date : {20240102, 20240104, 20240108})
+        reference.push_back({.date = date});
+    CQXDataSource source(&other);
+    EXPECT_EQ(source.LoadReferenceDays("600000"), -1) << "no reference";
+    source.SetReference({0x1101, "600001"}, reference);
+    EXPECT_EQ(source.LoadReferenceDays({}), -2) << "no stock";
+    EXPECT_EQ(source.LoadReferenceDays("999999"), 0);
+    source.SetStockInfo({0x1101, "600000"}, Period::Minute1);
+    EXPECT_EQ(source.LoadReferenceDays({}), -3) << "no bars";
+    source.SetStockInfo({0, "600000"});
+    ASSERT_EQ(source.LoadReferenceDays({}), 1);
+    EXPECT_EQ(source.Stock(), (StockCode{0x1101, "600000"})) << "the market of the code table";
+    EXPECT_EQ(source.BarCount(), 3);
+    const auto values = [&](DayField field) {
+        const auto shown = source.GetSeries(field)->Values();
+        return std::vector<double>(shown.begin(), shown.end());
+    };
+    EXPECT_EQ(values(DayField::Close), (std::vector<double>{12, kFormulaNoData, 18}));
+    EXPECT_EQ(values(DayField::Date), (std::vector<double>{20240102, kMissing, 20240108}));
+    EXPECT_EQ((*source.GetSeries(DayField::Extra))[1], kFormulaNoData);
+    EXPECT_FALSE(CQXDataSource().LoadReferenceDays("600000") == 1) << "without a provider";
+
+    // The index follows the exchange of the reference.
+    const struct {
+        const char* own;
+        MarketType reference;
+        const char* becomes;
+    } indexes[] = {{"1A0001", 0x1201, "2A01"},
+                   {"1A0001", 0x1101, "1A0001"},
+                   {"2A01", 0x1101, "1A0001"},
+                   {"2A01", 0x1206, "2A01"},
+                   {"600000", 0x1201, "600000"}};
+    for (const auto& [own, market, becomes] : indexes) {
+        CQXDataSource index;
+        index.SetStockInfo({0x1100, own});
+        index.SetReference({market, "600001"}, reference);
+        EXPECT_EQ(index.Stock().GetTrimmedCode(), becomes) << own << ' ' << market;
+    }
 }
 
 } // namespace kav

@@ -1,10 +1,16 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/blocks/profile_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/markets/market_table.h"
+#include "platform/ini.h"
+#include "platform/numbers.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,39 @@ TEST_F(Blocks, CustomStocksAreReadWhereTheyAreWritten)
     EXPECT_EQ(ReadBlockStocksByName(kSelfBlockName), std::vector{GetStockRecord(SampleMarkets::kBeer)});
     ASSERT_TRUE(InitUserBlocks(false));
     EXPECT_EQ(FindLongNameStock(kSelfBlockName)->GetCode(), "BK0001");
+}
+
+// The block market is built again only when the system blocks' file has a new date; without the file's time the
+// table that was built stays.
+TEST_F(Blocks, TheBlockMarketFollowsTheDateOfTheSystemBlocks)
+{
+    const auto codeOf = [](const QString& name) {
+        const StockRecord* block = FindLongNameStock(name);
+        return block ? block->GetCode() : QString();
+    };
+    ASSERT_TRUE(InitUserBlocks(false));
+    EXPECT_EQ(IniFile(GetBlockDefinitionPath(false)).String(kUserBlockSection, kSelfBlockName), "-");
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("得到时间错误"), 1);
+    EXPECT_EQ(BlockMarketCode(9999).GetCode(), "BK0000") << "the 10000th block";
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));
+    EXPECT_TRUE(InitUserBlocks(false));
+    EXPECT_EQ(codeOf("银行"), "") << "the table of the last build is kept";
+
+    QFile system(home.WriteText("Block/block.def", "[行业]\n钢铁=\n"));
+    ASSERT_TRUE(system.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(system.setFileTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0)), QFileDevice::FileModificationTime));
+    system.close();
+    EXPECT_TRUE(InitUserBlocks(false));
+    EXPECT_EQ(FindMarketTableExact(kMarketLongName)->GetDate(), 20260302);
+    EXPECT_EQ(codeOf("银行"), "BK0002");
+
+    // The same date again: the table stays and gains only the user blocks created since.
+    EXPECT_FALSE(InitUserBlocks(false)) << "no user block to add";
+    ASSERT_TRUE(BlockFileOp("券商", BlockOp::Create, {.section = kUserBlockSection}));
+    const int count = FindMarketTableExact(kMarketLongName)->GetStockCount();
+    EXPECT_TRUE(InitUserBlocks(false));
+    EXPECT_EQ(codeOf("券商"), Sprintf("BK%04d", count + 1));
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("得到时间错误"), 2);
 }
 
 TEST_F(Blocks, AnOlderFileIsConvertedOnlyWithACodeTable)

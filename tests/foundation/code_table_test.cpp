@@ -10,7 +10,10 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -79,6 +82,20 @@ TEST_F(CodeTable, SavedMarketIsFoundAgainByCodeNameAndEverySpelling)
         EXPECT_EQ(StockCode::FromRecord(FindStockRecord(initials, kAnyMarket, SearchBy::Pinyin)), code) << initials;
     EXPECT_EQ(FindSubtypeValueByType(0x1141), 26708);
     EXPECT_EQ(StockCode::FromRecord(FindNextStock(S::kMoutai)), S::kPufa);
+}
+
+TEST_F(CodeTable, AMarketFileSavedAgainAsItWasIsNotWritten)
+{
+    ASSERT_TRUE(SaveMarketFile(*FindMarketTable(kMarketShanghai)));
+    const QString path = home.Path("InitDat/4352.int");
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    // The next connection's code table, the same as the last.
+    ASSERT_TRUE(SaveMarketFile(*FindMarketTable(kMarketShanghai)));
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
 }
 
 TEST_F(CodeTable, CompatibilityFormsOfIdeographsHaveTheirInitials)

@@ -242,4 +242,23 @@ TEST_F(FoundationFiles, ADamagedSettingsFileIsSetAsideBeforeAChangeIsWritten)
     EXPECT_TRUE(IniFile(home.Write("Setting/sound.ini", sound)).Set("URL", "URL", "x"));
 }
 
+TEST_F(FoundationFiles, ADamagedSettingsFileThatIsOnlyReadIsNamedOnceAndLeftAsItIs)
+{
+    const ScopedHook handler(SetDamagedIniHandler, {});
+    const ScopedHook listener(SetDamagedIniListener, {});
+    SetDamagedSettingsFilesAside();
+    const QByteArray garbled("[URL]\r\nPublicKey=aa11\r\n[system]\r\nPort=77\x01\x9f"
+                             "78\r\n");
+    const QString path = home.Write("Setting/OnlyRead.ini", garbled);
+    EXPECT_EQ(IniFile(path).String("URL", "PublicKey"), "aa11");
+    // Read anew after another process has written it, as it was.
+    home.Write("Setting/OnlyRead.ini", garbled);
+    EXPECT_EQ(IniFile(path).String("URL", "PublicKey"), "aa11");
+    const QStringList named = home.ReadText("Setting/runlog.dat").split('\n').filter("OnlyRead.ini");
+    ASSERT_EQ(named.size(), 1) << home.ReadText("Setting/runlog.dat").toStdString();
+    EXPECT_TRUE(named[0].contains("文件已损坏")) << named[0].toStdString();
+    EXPECT_EQ(home.Read("Setting/OnlyRead.ini"), garbled) << "reading writes nothing over it";
+    EXPECT_FALSE(QFileInfo::exists(path + ".damaged"));
+}
+
 } // namespace kav

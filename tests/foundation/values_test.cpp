@@ -1,3 +1,4 @@
+#include "foundation/finance/break_even.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/hongkong/brokers.h"
 #include "foundation/hongkong/hk_static.h"
@@ -23,6 +24,26 @@
 #include <map>
 
 namespace kav {
+
+TEST(BreakEven, TheSaleCoversTheFeesOfBothSides)
+{
+    struct Case {
+        const char* what;
+        double quantity, buy;
+        float rate;
+        double minimum, expected;
+    };
+    const Case cases[] = {
+        {"no quantity", 0, 10, 0.0055F, 5, 0},
+        {"ten per mille", 1000, 10, 0.01F, 5, (1 + double(0.01F)) * 10 / (1 - double(0.01F))},
+        {"a rate of one", 100, 10, 1.0F, 5, 0},
+        {"a rate above one", 100, 10, 1.5F, 5, 0},
+        {"the least fee takes over", 100, 10, 0.003F, 5, (10.0 * 100 + 2 * 5) / 100},
+        {"the rate's fee is kept", 10000, 10, 0.003F, 5, (1 + double(0.003F)) * 10 / (1 - double(0.003F))},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(BreakEvenPrice(c.quantity, c.buy, c.rate, c.minimum), c.expected) << c.what;
+}
 
 TEST(Dates, ImpossibleDatesAreCorrectedOrRefused)
 {

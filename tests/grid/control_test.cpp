@@ -7,6 +7,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/tips/data_tip.h"
 
 #include <QPdfWriter>
 #include <QProcess>
@@ -161,6 +162,49 @@ TEST_F(GridControl, HeaderStaysWhileScrollingAndRowsKeepAMinimumHeight)
     EXPECT_GT(grid.GetFirstVisibleCell().column, 1);
     EXPECT_EQ(grid.GetCellRect(1, 0), name) << "the fixed column stays";
     EXPECT_EQ(grid.GetCellRect(0, grid.GetFirstVisibleCell().column).left(), name.right() + 1);
+}
+
+// A range of rows takes one height: -1 stands for the first row or the end, an empty or overlong range is refused,
+// and a height below 1 is taken as done without changing a row.
+TEST_F(GridControl, ARangeOfRowsTakesOneHeight)
+{
+    struct Case {
+        int height, first, end;
+        bool result;
+        std::vector<int> heights; ///< of the rows 0-4 afterwards
+    };
+    const Case cases[] = {
+        {30, 1, 3, true, {10, 30, 30, 12, 12}},  {30, -1, 2, true, {30, 30, 12, 12, 12}},
+        {30, 3, -1, true, {10, 12, 12, 30, 30}}, {30, -1, -1, true, {30, 30, 30, 30, 30}},
+        {30, 2, 2, false, {10, 12, 12, 12, 12}}, {30, 3, 1, false, {10, 12, 12, 12, 12}},
+        {30, 0, 6, false, {10, 12, 12, 12, 12}}, {0, 0, 5, true, {10, 12, 12, 12, 12}},
+        {-4, 1, 3, true, {10, 12, 12, 12, 12}},
+    };
+    for (const Case& test : cases) {
+        TestGrid grid(&frame, 4);
+        grid.SetDefaultRowHeight(12);
+        ASSERT_TRUE(grid.SetRowHeight(0, 10));
+        EXPECT_EQ(grid.SetRowHeights(test.height, test.first, test.end), test.result) << test.first << "-" << test.end;
+        std::vector<int> heights;
+        for (int row = 0; row < 5; ++row)
+            heights.push_back(grid.GetRowHeight(row));
+        EXPECT_EQ(heights, test.heights) << test.height << " " << test.first << "-" << test.end;
+    }
+}
+
+// In context-help mode a click shows the help topic under the grid's name and ends the mode.
+TEST_F(GridControl, AHelpPointerClickShowsTheGridsTopicByItsName)
+{
+    home.WriteText("Setting/HelpID.cfg", "[个股-测试表格]\r\n每行一笔成交。\r\n\r\n[其他]\r\n别的。\r\n");
+    TestGrid grid(&frame, 4);
+    grid.setObjectName("[个股-测试表格]");
+    GetPublicData()->SetOption(Option::HelpMode, true);
+    grid.Click(2, 1);
+    EXPECT_FALSE(HasOption(Option::HelpMode));
+    ASSERT_TRUE(GetDataTip()->isVisible());
+    EXPECT_TRUE(GetDataTip()->GetText().startsWith("每行一笔成交。")) << qPrintable(GetDataTip()->GetText());
+    EXPECT_FALSE(home.ReadText("Setting/HelpID.cfg").contains("[[")) << "no doubled key was added";
+    CloseDataTip();
 }
 
 TEST_F(GridControl, TheWheelMovesTheFocusByItsRowsOrTurnsAPage)

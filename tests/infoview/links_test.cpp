@@ -193,24 +193,6 @@ TEST(WebSettings, AValueFillsATemplateLiterally)
 namespace kav {
 namespace {
 
-TEST(InfoTools, TheBreakEvenPriceCoversTheFeesOfBothSides)
-{
-    struct Case {
-        double quantity, buy;
-        float rate;
-        double minimum, expected;
-    };
-    const Case cases[] = {
-        {0, 10, 0.003f, 5, 0},
-        {1000, 10, 0.01f, 5, 0},                                    // one per cent is no rate
-        {10000, 10, 0.003f, 5, (1 + 0.003f) * 10.0 / (1 - 0.003f)}, // the rate's fee is above the least fee
-        {100, 10, 0.003f, 5, (10.0 * 100 + 2 * 5) / 100},           // the least fee counts
-    };
-    for (const Case& test : cases)
-        EXPECT_NEAR(BreakEvenPrice(test.quantity, test.buy, test.rate, test.minimum), test.expected, 1e-6)
-            << test.quantity << " at " << test.buy;
-}
-
 TEST(InfoTools, AnAttachmentIsKeptUnderItsExtension)
 {
     QString opened;

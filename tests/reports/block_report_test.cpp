@@ -26,8 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// A quote connection that is up and keeps what is sent over it.
-struct Route : RecordingRoute {};
+/// A quote connection that is up and keeps what is sent over it; `connections` counts the connections up apart from
+/// what the quote connection serves.
+struct Route : RecordingRoute {
+    int ConnectionCount() const override { return connections.value_or(RecordingRoute::ConnectionCount()); }
+    std::optional<int> connections;
+};
 
 class BlockReport : public testing::Test {
 protected:
@@ -167,6 +171,29 @@ TEST_F(BlockReport, ASilentServerEndsTheWaitWithAMessageAndAStoppedRunIsNotKept)
     Start(grid, Command::HotBlockReport);
     ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
     EXPECT_EQ(user.Texts(), QStringList{"对不起，只有在线的情况下才能运行此功能！"});
+}
+
+// Online is any connection that is up, whether or not it is the quote connection.
+TEST_F(BlockReport, ARecalculationRunsWhileAnyConnectionIsUp)
+{
+    CGridBlockReport grid;
+    route.online = false;
+    route.connections = 1;
+    {
+        test::ModalAnswerer user;
+        Start(grid, Command::HotBlockReport);
+        EXPECT_TRUE(grid.IsWaitingForQuotes());
+        EXPECT_EQ(route.sent.size(), 1u);
+        EXPECT_TRUE(user.Texts().isEmpty());
+        grid.Stop();
+    }
+    route.online = true;
+    route.connections = 0;
+    test::ModalAnswerer user(DialogResult::Ok);
+    Start(grid, Command::HotBlockReport);
+    ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
+    EXPECT_EQ(user.Texts(), QStringList{"对不起，只有在线的情况下才能运行此功能！"});
+    EXPECT_EQ(route.sent.size(), 1u);
 }
 
 TEST_F(BlockReport, APageOpenedBeforeAnyRunRecalculatesWhenOnline)

@@ -4,7 +4,9 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
+#include "foundation/time/periods.h"
 #include "reports/composite_ranking.h"
+#include "reports/detail/bar_detail.h"
 #include "reports/detail/detail_window.h"
 #include "tests/reports/support/report_fixture.h"
 #include "tests/support/screenshot.h"
@@ -132,6 +134,34 @@ TEST_F(DetailTable, HomeFetchesOlderBarsWithoutDuplicates)
     AwaitAnswer();
     EXPECT_EQ(Grid().Pages().RowCount() - 1, stored);
     EXPECT_EQ(Cell(Grid().GetFocusCell().row, Column::DayTime), oldestShown);
+}
+
+// Until bars come, a page key asks for them; each request reads again what a period of several days means.
+TEST_F(DetailTable, TheBarTableAsksOnItsFirstPageKeyAndReadsItsPeriodBeforeEachRequest)
+{
+    window.ShowPage({BarDetail, quint32(Period::Day), kStock});
+    auto& grid = dynamic_cast<CGridTechDetail&>(Grid());
+    grid.OnPageKey(Qt::Key_End);
+    AwaitAnswer();
+    ASSERT_GT(grid.GetRowCount(), 1);
+    const int answers = answerCount;
+    QTest::keyClick(&grid, Qt::Key_End);
+    QTest::qWait(200);
+    EXPECT_EQ(answerCount, answers) << "once bars came, only the first pages ask for more";
+
+    ASSERT_TRUE(SetMultiPeriod(MultiPeriodUnit::Days, 10));
+    window.ShowPage({BarDetail, quint32(Period::Multi), kStock});
+    const auto multiplier = [&] {
+        return ParseKLineRequest(window.BuildPageRequest(NextRequestId()).at(0))->multiplier;
+    };
+    EXPECT_EQ(multiplier(), 10);
+    ASSERT_TRUE(SetMultiPeriod(MultiPeriodUnit::Days, 5));
+    EXPECT_EQ(multiplier(), 5);
+
+    // A window too small for 24 bars asks for 50.
+    window.resize(window.width(), 60);
+    window.ShowPage({BarDetail, quint32(Period::Day), kStock});
+    EXPECT_EQ(ParseKLineRequest(window.BuildPageRequest(NextRequestId()).at(0))->barCount, 50);
 }
 
 TEST_F(DetailTable, OrderBooksStepByDayButNotPastTheTradingDate)

@@ -513,6 +513,10 @@ TEST_F(RightPanelsTest, AFuturesOrderBookShowsTheOpenInterestAndItsChangeInPlace
     EXPECT_EQ(push(1250, 21).value(1), "?120");
     EXPECT_EQ(push(1000, 22).value(1), markedNone);
     EXPECT_EQ(grid->GetRowCount(), 6);
+    // A trade shown already (its time, price, volume and side) changes nothing, its interest neither.
+    push(1400, 22);
+    EXPECT_EQ(grid->GetRowCount(), 6);
+    EXPECT_EQ(push(1300, 23).value(1), "?300");
 }
 
 TEST_F(RightPanelsTest, UpAndDownOnAPanelPageItsGridAndOtherKeysGoOn)

@@ -34,6 +34,18 @@ TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
     EXPECT_EQ(Figure(panel.GetTopFigure()).GetPlot().axis.maximum, 3'090'000);
 }
 
+// Showing the index page again leaves the earlier days: the page asks for today again, not for no days at all.
+TEST_F(IndexTrend, ShowingTheIndexPageAgainLeavesTheMultiDayStyle)
+{
+    const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    page.Type(Qt::Key_Down);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::MultiDay));
+    const auto& again = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    EXPECT_EQ(&again, &panel);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::MultiDay));
+    EXPECT_EQ(Types(), "0702 0706");
+}
+
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);

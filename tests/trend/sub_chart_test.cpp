@@ -75,6 +75,37 @@ TEST(SubCharts, EachKeepsItsRoomAboveThePlotAndItsDivisions)
     }
 }
 
+TEST(SubCharts, LegendsShowTheirValuesInTheirOwnUnits)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TrendFigure>()> make;
+        TrendSeries series;
+        std::int32_t value;
+        const char* legend;
+    };
+    const Case cases[] = {
+        {"big amount in 亿", [] { return std::make_unique<CDrawTBigAmount>(); }, BigAmount, 123'456'789,
+         "大单金额分时:1.23亿"},
+        {"big amount below 0.01", [] { return std::make_unique<CDrawTBigAmount>(); }, BigAmount, 100'000,
+         "大单金额分时:0.00"},
+        {"retail count of 0", [] { return std::make_unique<CDrawTRetailCount>(); }, RetailCount, 0,
+         "散户数量分时:0.00"},
+        {"volume ratio of 0", [] { return std::make_unique<CDrawTVolumeRatio>(); }, VolumeRatio, 0, "量比指标|量比："},
+        {"volume ratio", [] { return std::make_unique<CDrawTVolumeRatio>(); }, VolumeRatio, 158, "量比指标|量比：1.58"},
+        {"open interest undivided", [] { return std::make_unique<CDrawTTotalHold>(); }, OpenInterest, 12'345,
+         "总持指标|总持12345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilledDay day;
+        day.Fill(c.series, {c.value});
+        const std::unique_ptr<TrendFigure> figure = c.make();
+        figure->SetTrendData(day, 0);
+        EXPECT_EQ(LegendText(*figure), c.legend);
+    }
+}
+
 TEST(SubCharts, BuySellForceCountsInThousandsOfWholeUnits)
 {
     struct Case {

@@ -99,6 +99,24 @@ TEST(FundItems, RequestNamesTheChosenItemsAfterTheFixedOnes)
     EXPECT_EQ(items.BuildDefaultRequest({}).size(), 44);
 }
 
+TEST(FundItems, ItemsAreAddedOnceListedWithoutPriceAndVolumeAndSizedTogether)
+{
+    TrendDataItemMap items;
+    items.AddItems({0, 26});
+    items.AddItems({0, 26});
+    EXPECT_EQ(items.Items().size(), 2u);
+    items.RemoveAllItems();
+    items.AddItems({0, 1, 27});
+    EXPECT_EQ(items.GetItemIds(), std::vector<TrendDataItemMap::Id>{27});
+
+    items.ResizeAll(240);
+    items.ClearAll();
+    for (const auto& [id, values] : items.Items()) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(values, TrendValues(240, 0));
+    }
+}
+
 TEST(FundItems, EveryItemLineIsASolidThinPenOfItsOwnColour)
 {
     const std::pair<const char*, std::uint32_t> lines[] = {

@@ -122,7 +122,7 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
 {
     CTabRight tabs;
     EXPECT_TRUE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1101));
-    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 盘 互动 短");
+    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 指 配 财 值 互动 短");
     EXPECT_FALSE(tabs.UpdateForStock(false, PanelKind::Trend, 0x1201));
     tabs.UpdateForStock(false, PanelKind::KLine, 0x1101);
     EXPECT_TRUE(Texts(tabs).join(' ').startsWith("笔 价 势 指 配 财 值 互动")) << Texts(tabs).join(' ').toStdString();
@@ -132,13 +132,15 @@ TEST_F(CoolTabTest, RightTabsFollowTheMarketGroup)
     tabs.UpdateForStock(true, PanelKind::IndexLead, 0x1100);
     EXPECT_EQ(tabs.GetItemCount(), 0);
 
-    // A Hong Kong share has its static data, a warrant the warrant's.
+    // A Hong Kong share has its values, a warrant (sub-type 3) the warrant's; neither has its static data.
     tabs.UpdateForStock(false, PanelKind::Trend, 0x2101);
-    EXPECT_NE(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
-    EXPECT_TRUE(Texts(tabs).contains("静"));
+    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 买 卖 关 值");
+    EXPECT_NE(tabs.FindTabById(RightTab::HkValues), CTabRight::kNoTab);
     tabs.UpdateForStock(false, PanelKind::KLine, 0x2103);
-    EXPECT_NE(tabs.FindTabById(RightTab::WarrantStaticData), CTabRight::kNoTab);
+    EXPECT_EQ(Texts(tabs).join(' '), "笔 价 势 买 卖 关 值");
+    EXPECT_NE(tabs.FindTabById(RightTab::WarrantValues), CTabRight::kNoTab);
     EXPECT_EQ(tabs.FindTabById(RightTab::HkStaticData), CTabRight::kNoTab);
+    EXPECT_EQ(tabs.FindTabById(RightTab::WarrantStaticData), CTabRight::kNoTab);
 }
 
 TEST_F(CoolTabTest, TheRightColumnKeepsItsFirstTabInSightWhenItsLastIsChosen)
@@ -147,7 +149,7 @@ TEST_F(CoolTabTest, TheRightColumnKeepsItsFirstTabInSightWhenItsLastIsChosen)
     CTabRight tabs;
     tabs.resize(600, 24);
     tabs.UpdateForStock(false, PanelKind::Trend, 0x1101);
-    ASSERT_EQ(tabs.GetItemCount(), 9);
+    ASSERT_EQ(tabs.GetItemCount(), 8);
     const int last = tabs.GetItemCount() - 1;
     tabs.resize(tabs.GetItemRecord(last)->rect.right + 6, 24);
     tabs.SetCurSel(last);

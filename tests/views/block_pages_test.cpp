@@ -14,6 +14,9 @@
 #include "views/page/page_params.h"
 #include "views/pages/block_pages.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -217,6 +220,18 @@ TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)
     EXPECT_EQ(page->GetSplitView(2, 0), nullptr);
     ASSERT_NE(page->StockList()->GetTableBaseWnd(), nullptr);
     EXPECT_EQ(page->StockList()->GetTableBaseWnd()->GetPageParam().kind, PageKind::BlockStockReport);
+
+    // The block list is the active view: the page's focus goes to it before any click, later to the last pane used.
+    page->window()->show();
+    page->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    page->setFocus();
+    EXPECT_TRUE(page->BlockList()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == page->BlockList());
+    page->StockList()->setFocus();
+    page->setFocus();
+    EXPECT_TRUE(page->StockList()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == page->StockList());
 
     // A stock of the middle list puts both charts on it; the index chart beside them keeps its pushes.
     const StockCode index = page->GetSplitView(1, 0)->GetCurrentStock()->stockCode;

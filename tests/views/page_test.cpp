@@ -1,9 +1,11 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
+#include "chart/indicator/common_indicators.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -107,6 +109,33 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     // The row of that stock is the one selected, not it and the row that was selected before.
     const CQXGridTable& grid = *Page().GetTableBaseWnd()->GetActiveGrid();
     EXPECT_EQ(grid.GetSelectedRows(), std::vector{grid.FindRowByStock(M::kBeer)});
+}
+
+TEST_F(PageTest, PanAndZoomLeaveTheStockCoded000001Alone)
+{
+    for (const auto& [stock, moves] : {std::pair{M::kPufa, true}, std::pair{M::kPingan, false}}) {
+        ShowKLine(stock);
+        ASSERT_TRUE(Page().GetTechAnalysis());
+        const int before = Page().GetTechAnalysis()->GetZoomLevel();
+        ASSERT_TRUE(Page().ExecuteCommand(Command::ShrinkChart));
+        EXPECT_EQ(Page().GetTechAnalysis()->GetZoomLevel() != before, moves) << stock.GetCode().toStdString();
+    }
+}
+
+TEST_F(PageTest, TheTickChartAndAHandedOverMultiDayTrendArePagesOfTheirOwnKinds)
+{
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TickChart));
+    EXPECT_EQ(Kind(), PageKind::StockTrendVariant1);
+    // In place the multi-day trend stays the plain trend page.
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend));
+    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    // From the report the chart page is given it.
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend));
+    EXPECT_EQ(Page().GetViewId(), ViewId::TechAnalysis);
+    EXPECT_EQ(Kind(), PageKind::StockTrendVariant2);
 }
 
 TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
@@ -307,8 +336,25 @@ TEST_F(PageTest, TheListButtonOfAChartsBandOpensTheFloatingList)
                                                               });
     EXPECT_TRUE(Page().OnPanelCommand(Command::BandButton, {.value = BandButton::Block}));
     EXPECT_EQ(opened, 1);
-    Page().OnPanelCommand(Command::BandButton, {.value = BandButton::RightPanel});
+
+    // The panel button switches the option of the right-hand column.
+    const bool shown = GetPublicData()->HasOption(Option::RightPanelShown);
+    EXPECT_TRUE(Page().OnPanelCommand(Command::BandButton, {.value = BandButton::RightPanel}));
+    EXPECT_EQ(GetPublicData()->HasOption(Option::RightPanelShown), !shown);
     EXPECT_EQ(opened, 1) << "another button of the band";
+
+    // The indicator button offers the common indicators and the choice of another.
+    ASSERT_TRUE(Page().OnPanelCommand(Command::BandButton, {.value = BandButton::IndicatorMenu}));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    // "选择其他指标..." is the main window's, which this desk has not.
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.front().startsWith(GetCommonIndicators().value(0))) << qPrintable(texts.join(','));
+    EXPECT_FALSE(texts.contains("设置常用指标"));
+    menu->close();
 }
 
 TEST_F(PageTest, F5TurnsTheChartInPlaceAndAHongKongStockOnItsOwnPage)
@@ -483,6 +529,21 @@ TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
     EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(0)->rect.ToQRect().center());
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
+}
+
+TEST_F(PageTest, TheBigOrderCommandsShowTheirIndicatorInPlaceOfTheChartsOwn)
+{
+    for (const char* name : {"大单净量", "大单金额(亿)", "散户数量"})
+        SampleFormulas::Add(name, "N:VOL;");
+    ShowKLine(M::kPufa);
+    for (const auto& [command, name] : {std::pair{Command::BigOrderNetIndicator, "大单净量"},
+                                        std::pair{Command::BigOrderAmountIndicator, "大单金额(亿)"},
+                                        std::pair{Command::RetailCountIndicator, "散户数量"}}) {
+        ASSERT_TRUE(Page().ExecuteCommand(command));
+        EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName(name)) << name;
+    }
+    // One big-order figure at a time: each took the place of the one before.
+    EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("大单净量"));
 }
 
 TEST_F(PageTest, IntradayTabsOfForexAndFuturesLeaveOutTheFiguresOfShareTrading)

@@ -178,6 +178,28 @@ TEST_F(SplitPageTest, ContentPickedWithCtrlGoesOnANumberedTabThatTheKeypadStepsT
     EXPECT_EQ(emptied, 1);
 }
 
+TEST_F(SplitPageTest, ATabBehindTheOneInFrontKeepsTheStockOfAPageKindThatKeepsItsOwn)
+{
+    CQXSplitViewBase& unit = Root();
+    unit.resize(800, 500);
+    ASSERT_TRUE(unit.InsertContent(40536, false));
+    ASSERT_TRUE(unit.InsertContent(40536, true));
+    ASSERT_TRUE(unit.InsertContent(40536, true));
+    ASSERT_EQ(unit.GetActiveIndex(), 2);
+    // Tab 0 holds a page of its own kind, tab 1 a K-line chart.
+    for (const PageKind kind : {PageKind(160), PageKind(-2)}) {
+        CViewCutPage& own = *unit.GetTabView(0);
+        PageParam kept = own.GetPageParam();
+        kept.kind = kind;
+        kept.stock = M::kPufa;
+        own.SetPageParam(kept);
+        ASSERT_TRUE(unit.SetPageStock(*GetStockRecord(M::kMoutai)));
+        EXPECT_EQ(own.GetPageParam().stock, M::kPufa) << int(kind);
+        EXPECT_EQ(unit.GetTabView(1)->GetPageParam().stock, M::kMoutai);
+        EXPECT_EQ(Stock(unit.GetInnerView()), M::kMoutai);
+    }
+}
+
 TEST_F(SplitPageTest, LocksToggleAndAUnitAloneCannotBeDeleted)
 {
     CQXSplitViewBase& unit = Root();
@@ -450,6 +472,26 @@ TEST_F(SplitPageTest, ANewPagesNameIsTypedInCapitalsAndGivesItsHotKey)
         pictures.insert(CWekDlgNewPage::ModeIconPath(mode));
     }
     EXPECT_EQ(pictures.size(), 3u);
+}
+
+TEST_F(SplitPageTest, TheOpenModeOffersDeleteOnlyWithAPageToChoose)
+{
+    ASSERT_TRUE(GetPageConfig().WritePageEntry({.name = "我的", .hotKey = "WD"}));
+    {
+        const CWekDlgNewPage dialog(CWekDlgNewPage::OpenPage, {});
+        ASSERT_GT(dialog.NameBox().count(), 0);
+        EXPECT_TRUE(dialog.OkButton().isEnabled());
+        EXPECT_FALSE(dialog.DeleteButton().isHidden());
+    }
+    // The page in front is not offered: with it the only one, the list is empty.
+    for (const QString& name : GetPageConfig().GetPageNames()) {
+        if (name != "我的")
+            ASSERT_TRUE(GetPageConfig().DeletePageByName(name)) << name.toStdString();
+    }
+    const CWekDlgNewPage dialog(CWekDlgNewPage::OpenPage, {.activePage = "我的"});
+    EXPECT_EQ(dialog.NameBox().count(), 0);
+    EXPECT_FALSE(dialog.OkButton().isEnabled());
+    EXPECT_TRUE(dialog.DeleteButton().isHidden());
 }
 
 TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)

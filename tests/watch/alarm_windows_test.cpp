@@ -14,6 +14,7 @@
 #include "tests/watch/support/alarm_doubles.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
+#include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/stock_list_page.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace kav {
@@ -115,6 +118,73 @@ TEST_F(AlarmWindowsTest, PopUpShowsTheList)
     list.OnCommData(Answer(RiseAnswer(10'600)));
     EXPECT_TRUE(list.isVisible());
     EXPECT_EQ(channel.indicator, std::vector<bool>{false});
+}
+
+TEST_F(AlarmWindowsTest, AnAnswerWhileTheEngineIsStoppedIsLoggedAsAnErrorOfTheList)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    EXPECT_EQ(list.OnCommData(Answer(RiseAnswer(10'600))), 0);
+    EXPECT_EQ(list.List()->topLevelItemCount(), 0);
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_TRUE(log.contains("模块：Corvel  文件：DlgHQAlarmList 行："));
+    EXPECT_TRUE(log.contains("\r\n\t\t\t描述：没运行预警")) << qPrintable(log);
+}
+
+TEST_F(AlarmWindowsTest, AListGoesWithThePageThatMadeItAndSavesItsEngine)
+{
+    AlarmWindowSet windows;
+    QWidget mainWindow; // the list's parent, which outlives the page
+    std::optional<AlarmTestFrame> page(std::in_place);
+    page->setParent(&mainWindow);
+    const ScopedHook<std::function<CWekMainHost*()>> inFront{SetActiveHostQuery,
+                                                             [&]() -> CWekMainHost* { return &*page; }};
+    CDlgHQAlarmList* radar = windows.ListWindow(AlarmListKind::MarketRadar);
+    radar->Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    ASSERT_EQ(windows.ListWindow(AlarmListKind::MarketRadar), radar);
+    ASSERT_FALSE(FileExists(CHQAlarmData::DefaultPath()));
+
+    page.reset();
+    EXPECT_TRUE(FileExists(CHQAlarmData::DefaultPath()));
+    AlarmTestFrame next;
+    const ScopedHook<std::function<CWekMainHost*()>> nextInFront{SetActiveHostQuery,
+                                                                 [&]() -> CWekMainHost* { return &next; }};
+    CDlgHQAlarmList* again = windows.ListWindow(AlarmListKind::MarketRadar);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Radar().Stocks().size(), 1u) << "read back from the saved file";
+}
+
+TEST_F(AlarmWindowsTest, TheListsCommandsStartStopTellAndCollect)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.SetMode(0);
+    list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    SetConditionAlarmState(-1);
+    const auto restore = qScopeGuard([] { SetConditionAlarmState(-1); });
+    const struct {
+        int command;
+        qintptr argument;
+        int result;
+        int radar; ///< the run states afterwards
+        int condition;
+    } cases[] = {
+        {3, 0, 1, 1, -1},   {5, 0, 1, 1, -1},  {4, 0, 1, -1, -1},  {5, 0, -1, -1, -1}, {6, 1, 0, 1, -1},
+        {6, 7, 0, -1, -1},  {16, 1, 0, -1, 1}, {15, 0, 1, -1, 1},  {16, 0, 0, -1, -1}, {13, 0, 1, 1, -1},
+        {14, 0, 1, -1, -1}, {0, 0, 0, -1, -1}, {99, 0, 0, -1, -1},
+    };
+    for (const auto& [command, argument, result, radar, condition] : cases) {
+        EXPECT_EQ(list.OnCompileData(command, argument), result) << command;
+        EXPECT_EQ(GetMarketRadarState(), radar) << command;
+        EXPECT_EQ(GetConditionAlarmState(), condition) << command;
+    }
+    // The stocks of a running engine only.
+    std::vector<StockCode> stocks;
+    EXPECT_EQ(list.OnCompileData(7, 0, &stocks), 0);
+    list.OnCompileData(6, 1);
+    EXPECT_EQ(list.OnCompileData(7, 0, &stocks), 1);
+    EXPECT_EQ(stocks, std::vector<StockCode>{SampleMarkets::kPufa});
+    EXPECT_EQ(list.OnCompileData(7), 0) << "no array";
+    SetMarketRadarState(-1);
 }
 
 TEST_F(AlarmWindowsTest, HitsThatCameWhileHiddenAreMarkedWhenTheListIsOpened)

@@ -228,6 +228,24 @@ TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
     EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
 }
 
+TEST_F(BlockManager, TheButtonsItKeepsOutOfSightStayHiddenAndOff)
+{
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        const std::pair<int, QString> hidden[] = {{CBlockManagerDlg::NewCategory, "新建分类"},
+                                                  {CBlockManagerDlg::DeleteCategory, "删除分类"},
+                                                  {CBlockManagerDlg::MoveTo, "移动到..."},
+                                                  {CBlockManagerDlg::SetHeading, "指定抬头->"},
+                                                  {CBlockManagerDlg::SaveOldFormat, "存为1.5格式"}};
+        for (const auto& [id, text] : hidden) {
+            const QPushButton* button = Button(shown, id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->text(), text);
+            EXPECT_FALSE(button->isVisible()) << id;
+            EXPECT_FALSE(button->isEnabled()) << id;
+        }
+    });
+}
+
 TEST_F(BlockManager, TheButtonsFollowTheCategoryAndTheLists)
 {
     BlockFileOp("空", BlockOp::Create, {.section = kUserBlockSection});

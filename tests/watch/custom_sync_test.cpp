@@ -20,7 +20,9 @@
 #include "watch/wizard/block_wizard.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,8 @@ TEST(CustomStockExchange, OnlyAStatus200GivesTheFirstLineOfItsBody)
               "600000&4353");
     EXPECT_TRUE(request.startsWith("POST /stocklist.php?op=sel&username=abc&access=k HTTP/1.1\r\n"))
         << request.toStdString();
+    EXPECT_TRUE(request.contains("\r\nUser-Agent: " + QCoreApplication::applicationName().toUtf8() + "\r\n"))
+        << request.toStdString();
     const std::pair<QByteArray, QString> cases[] = {
         {"HTTP/1.1 404 Not Found\r\n\r\nEMPTY\r\n", ""},
         {"HTTP/1.1 408 Request Timeout\r\n\r\n0\r\n", ""},
@@ -121,6 +125,39 @@ TEST(CustomStockExchange, OnlyAStatus200GivesTheFirstLineOfItsBody)
     };
     for (const auto& [answer, line] : cases)
         EXPECT_EQ(ExchangeWith(answer).trimmed(), line) << answer.toStdString();
+}
+
+TEST(CustomStockExchange, AWebProxyOfTheSystemIsAskedForTheWholeAddress)
+{
+    // The proxy is the peer here; the service's own host is never reached.
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost, 0));
+    const QByteArray before = qgetenv("http_proxy");
+    const QByteArray noProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.serverPort()));
+    qunsetenv("no_proxy");
+    const auto restore = qScopeGuard([&] {
+        before.isNull() ? qunsetenv("http_proxy") : qputenv("http_proxy", before);
+        if (!noProxy.isNull())
+            qputenv("no_proxy", noProxy);
+    });
+    auto reply = std::async(std::launch::async, [] {
+        return CCustomSet::SendWebRequest("stocks.example:8080", "stocklist.php?", "op=sel&username=abc&access=k");
+    });
+    QByteArray received;
+    if (proxy.waitForNewConnection(10'000)) {
+        QTcpSocket* peer = proxy.nextPendingConnection();
+        while (!received.contains("\r\n\r\n") && peer->waitForReadyRead(10'000))
+            received += peer->readAll();
+        peer->write("HTTP/1.1 200 OK\r\n\r\nEMPTY\r\n");
+        peer->waitForBytesWritten(10'000);
+        peer->disconnectFromHost();
+    }
+    EXPECT_EQ(reply.get().trimmed(), "EMPTY");
+    EXPECT_TRUE(received.startsWith(
+        "POST http://stocks.example:8080/stocklist.php?op=sel&username=abc&access=k HTTP/1.1\r\nHost: "
+        "stocks.example:8080\r\n"))
+        << received.toStdString();
 }
 
 /// The custom-stock service on the loopback interface, with the key of the tests.

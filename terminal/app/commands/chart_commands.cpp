@@ -5,6 +5,8 @@
 #include "app/frames/main_frame.h"
 #include "bars/main_menu.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "dialogs/indicators/common_tech_page.h"
+#include "dialogs/settings/system_settings.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
@@ -134,10 +136,13 @@ void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
         QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QCoreApplication::sendEvent(grid, &pageDown);
     });
-    commands.Add(Command::AutoPageDown,
-                 {.run = [timer] { timer->isActive() ? timer->stop() : timer->start(AutoPageInterval()); },
-                  .checked = [timer] { return timer->isActive(); },
-                  .available = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); }});
+    commands.Add(Command::AutoPageDown, {.run =
+                                             [timer] {
+                                                 timer->isActive() ? timer->stop() : timer->start(AutoPageInterval());
+                                                 CViewCutPage::SetAutoPageTurning(timer->isActive());
+                                             },
+                                         .checked = [timer] { return timer->isActive(); },
+                                         .available = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); }});
 }
 
 void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
@@ -193,6 +198,20 @@ void CompareStocks(CQXChildFrame& frame)
 
 } // namespace
 
+void KeepAutoPageTurning(CQXChildFrame& frame)
+{
+    if (!CViewCutPage::IsAutoPageTurning())
+        return;
+    CViewCutPage& page = *frame.GetCurrentCutPage()->GetCommandPage();
+    if (page.GetCurrentPanel()) {
+        if (!page.IsAutoPageDown())
+            page.EnableAutoPageTimer(true);
+    } else if (auto* timer = frame.findChild<QTimer*>(kReportPagingTimer, Qt::FindDirectChildrenOnly);
+               timer && !timer->isActive() && frame.GetCurrentCutPage()->HasReportHost()) {
+        timer->start(AutoPageInterval());
+    }
+}
+
 void RestartReportPaging(CQXChildFrame& frame)
 {
     if (auto* timer = frame.findChild<QTimer*>(kReportPagingTimer, Qt::FindDirectChildrenOnly);
@@ -206,6 +225,9 @@ void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
                           ShowIndicatorList(frame, kIndicatorLists[id - Command::TrendIndicators]);
                       }});
     commands.Add(Command::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
+    commands.Add(Command::ChartPeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
+    commands.Add(Command::CommonIndicatorSettings,
+                 {.run = [&frame] { ShowSystemSettings(&frame, CCommonTechSetDlg::TemplateId); }});
 
     AddIndicators(commands, Command::FirstVolumeIndicator, frame, kVolumeIndicators);
     AddIndicators(commands, Command::FirstMainIndicator, frame, kMainIndicators);

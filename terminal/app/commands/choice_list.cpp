@@ -16,8 +16,11 @@ void AddChoiceList(CommandMap& commands, const ChoiceList& list)
                      }
                      if (items.empty() && list.whenEmpty)
                          list.whenEmpty();
-                     if (items.empty() && list.keepPlaceholder)
+                     // The placeholder that stays says that there is nothing; nothing takes it.
+                     if (items.empty() && list.keepPlaceholder) {
+                         state.enabled = false;
                          return;
+                     }
                      state.replacement = std::move(items);
                  }});
     commands.AddRange(

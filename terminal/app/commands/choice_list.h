@@ -24,7 +24,7 @@ struct ChoiceList {
     std::function<int()> current = {};
     /// Each time the menu opens without entries.
     std::function<void()> whenEmpty = {};
-    /// Without entries the placeholder stays, with its own text; else it goes.
+    /// Without entries the placeholder stays, disabled, with its own text; else it goes.
     bool keepPlaceholder = false;
     /// Every command of the range reaches `choose`, also one past the entries, which `choose` then refuses.
     bool wholeRange = false;

@@ -1,10 +1,14 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "drawbase/settings/public_data.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/records/stock_record.h"
+#include "grid/control/grid_ctrl.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
+#include "views/page/cut_page.h"
 #include "watch/custom/custom_stock_sync.h"
 
 namespace kav {
@@ -35,6 +39,33 @@ void Report(CQXChildFrame& frame, CustomStockOutcome outcome, bool adding)
     }
 }
 
+/// The block that "从自选股中删除" takes the stock from: the one that the settings name.
+QString SettingsSelfBlock()
+{
+    const QString name = GetPublicData()->GetSelfBlockName();
+    return name.isEmpty() ? QString(kSelfBlockName) : name;
+}
+
+bool IsCustomStockList(const QString& block)
+{
+    return block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0;
+}
+
+/// A block other than the custom-stock list loses the first stock of the same code and market.
+CustomStockOutcome RemoveFromBlockFile(const QString& block, const StockCode& stock)
+{
+    std::vector<StockCode> members = ReadBlockCodes(block);
+    const auto found =
+        std::ranges::find_if(members, [&](const StockCode& member) { return IsSameStockCode(member, stock); });
+    if (found == members.end())
+        return CustomStockOutcome::Unchanged;
+    members.erase(found);
+    if (!BlockFileOp(block, BlockOp::Replace, {.stocks = std::move(members)}))
+        return CustomStockOutcome::NotSaved;
+    RefreshSelfBlockNameSet();
+    return CustomStockOutcome::Changed;
+}
+
 } // namespace
 
 void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
@@ -47,13 +78,29 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::AddCustomStock, add);
     commands.Add(Command::AddCustomStockAlt, add);
 
-    // Also the key Insert: the same path as the menu, so that the stock leaves the list and the service as well.
-    const CommandMap::Handler remove{
-        .run = [&frame, stock] { Report(frame, GetCustomStocks()->Remove(stock()->stockCode), false); },
-        .enabled = [stock] { return stock() && GetCustomStocks()->Contains(stock()->stockCode); },
-        .available = [] { return GetCustomStocks() != nullptr; }};
-    commands.Add(Command::RemoveCustomStock, remove);
-    commands.Add(Command::DeleteCustomStock, remove);
+    // Also the key Insert: the same path as the menu. The custom-stock list tells the service as well, so that the
+    // stock does not come back with the next download.
+    commands.Add(Command::RemoveCustomStock,
+                 {.run =
+                      [&frame, stock] {
+                          const QString block = SettingsSelfBlock();
+                          if (IsCustomStockList(block))
+                              return Report(frame, GetCustomStocks()->Remove(stock()->stockCode), false);
+                          Report(frame, RemoveFromBlockFile(block, stock()->stockCode), false);
+                          if (CViewCutPage* page = frame.GetCurrentCutPage())
+                              page->update();
+                      },
+                  .enabled =
+                      [stock] {
+                          const QString block = SettingsSelfBlock();
+                          return stock() && (IsCustomStockList(block) ? GetCustomStocks()->Contains(stock()->stockCode)
+                                                                      : IsStockInBlock(stock()->stockCode, block));
+                      },
+                  .available = [] { return GetCustomStocks() != nullptr; }});
+    commands.Add(Command::DeleteCustomStock,
+                 {.run = [&frame, stock] { Report(frame, GetCustomStocks()->Remove(stock()->stockCode), false); },
+                  .enabled = [stock] { return stock() && GetCustomStocks()->Contains(stock()->stockCode); },
+                  .available = [] { return GetCustomStocks() != nullptr; }});
 }
 
 } // namespace kav

@@ -20,6 +20,9 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame);
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame);
 /// A report that is turning its pages by itself goes on at the interval now set.
 void RestartReportPaging(CQXChildFrame& frame);
+/// With the program's page-turning switch on, the page in front turns its pages: a chart by its own timer, a report by
+/// the frame's. An answer that reaches the page calls it.
+void KeepAutoPageTurning(CQXChildFrame& frame);
 /// Adding the current stock to the custom stocks, and removing it.
 void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame);
 /// The block windows: choosing a stock, the block manager, block calculations, the blocks of a stock.

@@ -2,6 +2,7 @@
 
 #include "comm/connection/comm_data_manager.h"
 #include "comm/connection/server_sites.h"
+#include "comm/dispatch/frame_services.h"
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
 #include "foundation/settings/data_paths.h"
@@ -77,7 +78,7 @@ void ShowHelpTopics(QWidget& owner)
     }
     if (!AskYesNo(&owner, "帮助文件不存在，是否下载？", "提示", MessageIcon::Warning))
         return;
-    if (!SendHelpFileRequest()) {
+    if (GetConnectionCount(GetCommDataManager()) == 0 || !SendHelpFileRequest()) {
         ShowMessageBox(&owner, "由于没有连接服务器，无法完成此功能。\n请在保持连接的情况下使用此功能！", "提示",
                        {.icon = MessageIcon::Warning});
         return;

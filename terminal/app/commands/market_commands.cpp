@@ -9,6 +9,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/system/run_log.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/pages/view_info.h"
 #include "views/config/page_config.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace kav {
 namespace {
@@ -49,15 +52,38 @@ std::optional<MarketType> FirstListedSubtype(const MarketTable* table)
     return std::nullopt;
 }
 
-std::optional<MarketType> FindGroupReport(MarketType preferredMarket)
+/// The table of a group's quote report: the preferred market's, else the group's first.
+const MarketTable* FindGroupReportTable(MarketType preferredMarket)
 {
-    if (const auto type = FirstListedSubtype(FindMarketTableExact(preferredMarket)))
-        return type;
-    for (const MarketTable* table : CollectGroupTables(GetMarketGroup(preferredMarket))) {
-        if (const auto type = FirstListedSubtype(table))
-            return type;
+    if (const MarketTable* table = FindMarketTableExact(preferredMarket))
+        return table;
+    const std::vector<MarketTable*> tables = CollectGroupTables(GetMarketGroup(preferredMarket));
+    return tables.empty() ? nullptr : tables.front();
+}
+
+bool GroupListsStocks(MarketType group)
+{
+    return std::ranges::any_of(CollectGroupTables(group),
+                               [](const MarketTable* table) { return table->GetStockCount() > 0; });
+}
+
+/// The quote report of a market group, from the tool bar's market buttons.
+void OpenGroupReport(CQXChildFrame& frame, MarketType preferredMarket)
+{
+    constexpr const char* kSource = ".\\QXChildFrame";
+    const MarketTable* table = FindGroupReportTable(preferredMarket);
+    // The markets outside the mainland come as tables of one sub-type, which is then the report's.
+    const std::optional<MarketType> listed = FirstListedSubtype(table);
+    if (!listed) {
+        LogError(log_module::kProgram, kSource, "出错了");
+        return;
     }
-    return std::nullopt;
+    const MarketType market = *listed;
+    const MarketType group = GetMarketGroup(preferredMarket);
+    frame.MainFrame().Bars().StatusBar().SetMarketGroup(group);
+    if (group == kGroupForex)
+        LogError(log_module::kProgram, kSource, QString("打开外汇ID %1").arg(table->FindSubtypeValue(market)));
+    frame.GetCurrentCutPage()->OpenPage(MakeMarketPage(market));
 }
 
 void AddReport(CommandMap& commands, CommandId id, CQXChildFrame& frame,
@@ -218,8 +244,11 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     CViewCutPage& view = *frame.GetCurrentCutPage();
 
-    for (const GroupReport& report : kGroupReports)
-        AddReport(commands, report.command, frame, [report] { return FindGroupReport(report.preferredMarket); });
+    for (const GroupReport& report : kGroupReports) {
+        const MarketType market = report.preferredMarket;
+        commands.Add(report.command, {.run = [&frame, market] { OpenGroupReport(frame, market); },
+                                      .enabled = [market] { return GroupListsStocks(GetMarketGroup(market)); }});
+    }
     AddReport(commands, Command::IndexFuturesQuotes, frame,
               [] { return FirstListedSubtype(FindMarketTableExact(kMarketIndexFutures)); });
     AddReport(commands, Command::GrowthBoardQuotes, frame, [] {

@@ -1,18 +1,20 @@
 #include "app/commands/choice_list.h"
 #include "app/commands/frame_commands.h"
-#include "app/ex_rights_setting.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "dialogs/programs/program_commands.h"
 #include "dialogs/settings/color_setting_page.h"
 #include "dialogs/settings/system_settings.h"
-#include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -28,19 +30,24 @@ int IndexOfName(const QStringList& names, const QString& name)
 
 void ApplyPageStyle()
 {
-    const ExRightsMode mode = GetExRightsSetting(); // shares the option word with what a scheme holds
     LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts);
-    SetExRightsSetting(mode);
     GetPublicData()->NotifyAppearanceChanged();
+}
+
+/// The chart fonts a step smaller (-1) or larger (1), in every window, and the focus where it was.
+void ChangeFontSize(int step)
+{
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (!GetPublicData()->StepFontZoom(step))
+        return;
+    ApplyPageStyle();
+    if (focus)
+        focus->setFocus();
 }
 
 void AddFontZoom(CommandMap& commands, CommandId id, int step)
 {
-    commands.Add(id, {.run =
-                          [step] {
-                              if (GetPublicData()->StepFontZoom(step))
-                                  GetPublicData()->NotifyAppearanceChanged();
-                          },
+    commands.Add(id, {.run = [step] { ChangeFontSize(step); },
                       .enabled = [step] { return !GetPublicData()->IsFontZoomAtLimit(step > 0); }});
 }
 
@@ -79,10 +86,9 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
         }
         if (!style.SelectStyle(style.GetPageStyleNames().value(index)))
             return;
-        LoadHotKeyTemplate();
         LoadKeyboardOrder();
         ApplyPageStyle();
-        frame.Pages().OnFileNew();
+        frame.ReopenStartPage(frame.Pages().GetActiveChildFrame());
     };
     AddChoiceList(commands,
                   {.placeholder = Command::PageStyleList,

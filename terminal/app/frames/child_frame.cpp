@@ -159,6 +159,11 @@ std::optional<PageParam> CQXChildFrame::GetQuickPage(int number) const
     return FillQuickPageParam(number);
 }
 
+int CQXChildFrame::QuickCodeToViewId(const QString& text, int kind) const
+{
+    return ::kav::QuickCodeToViewId(text, kind);
+}
+
 PageFrame* CQXChildFrame::OpenUserPage(const QString& name)
 {
     return m_mainFrame.Pages().OpenUserPage(name);

@@ -58,6 +58,7 @@ public:
     CViewRight* GetRightView() const override { return m_rightView; }
     void ShowRightColumn(bool show) override;
     std::optional<PageParam> GetQuickPage(int number) const override;
+    int QuickCodeToViewId(const QString& text, int kind) const override;
 
     QWidget* GetFrameWindow() override { return this; }
     void RequestInfoByWeb(QByteArrayView packet) override;

@@ -114,6 +114,15 @@ CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
     return frame;
 }
 
+CQXChildFrame* CQXDocManager::LoadUserPageByName(const QString& name, bool runHook)
+{
+    LogError(log_module::kProgram, "打开页面:" + name);
+    CQXChildFrame* frame = OpenUserPage(name);
+    if (frame && runHook)
+        frame->RefreshPageData();
+    return frame;
+}
+
 CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
 {
     const QFileInfo file(QString(path).remove('"'));

@@ -39,6 +39,9 @@ public:
     /// Brings the user's page of that name to the front, reading its page file unless it is open. It requests no data.
     /// Null for a page that is unknown or cannot be read; the reason is logged and its files stay as they are.
     CQXChildFrame* OpenUserPage(const QString& name);
+    /// The page tab bar's way to bring a page back: the run log names the page, and with `runHook` the page asks
+    /// for its data once it is in front.
+    CQXChildFrame* LoadUserPageByName(const QString& name, bool runHook);
     /// The same for a page file from anywhere; the page takes the file's name.
     CQXChildFrame* OpenDocumentFile(const QString& path);
     /// A new, empty page of the entry's kind, in front; null when the program has no such page.

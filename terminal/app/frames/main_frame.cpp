@@ -24,6 +24,7 @@
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
 #include "drawbase/channels/result_grid_channel.h"
+#include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -79,6 +80,8 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
       m_jobs(std::make_unique<BackgroundJobs>(*this)),
       m_compileData(std::make_unique<CompileDataChannel>(*this, *m_jobs)), m_updateCheck(new ServerUpdateCheck(*this))
 {
+    // The pages start without turning by themselves.
+    CViewCutPage::SetAutoPageTurning(false);
     // A small screen, or a large scale factor, leaves less room than the window would like.
     const QSize room = screen()->availableGeometry().size();
     setMinimumSize(kMinimumSize.boundedTo(room));
@@ -178,7 +181,8 @@ void CMainFrame::CreateBars()
             [this](QWidget* frame) { ClosePage(*static_cast<CQXChildFrame*>(frame)); });
     // A page of the tab group that cannot be opened leaves the groups.
     connect(tabs, &CTabManagerWnd::OpenRequested, this, [this, tabs](const QString& name) {
-        if (!OpenPage(name))
+        const CTabManagerWnd::FreezeTabs frozen;
+        if (!m_pages->LoadUserPageByName(name, true))
             tabs->ForgetPage(name);
     });
 }
@@ -249,6 +253,22 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
     m_pages->Close(frame);
 }
 
+CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
+{
+    const std::vector<CQXChildFrame*> others = m_pages->Frames();
+    for (CQXChildFrame* other : others) {
+        if (other != frame)
+            ClosePage(*other);
+    }
+    m_pages->OnFileNew();
+    CQXChildFrame* start = m_pages->GetActiveChildFrame();
+    if (frame && start && start != frame)
+        ClosePage(*frame);
+    LoadHotKeyTemplate();
+    m_bars->StatusBar().ReloadIndexSet();
+    return start;
+}
+
 void CMainFrame::OnRefreshTable()
 {
     for (CQXChildFrame* frame : m_pages->Frames()) {
@@ -278,8 +298,10 @@ void CMainFrame::OnAnswer(const Answer& answer)
         CDlgAutoInfoPrompt::ReceivePush(this, answer.bytes);
     else if (answer.head.type == RequestType::Commentary && !IsManagerMode())
         CQXFloatWnd::ReceivePush(this, answer.bytes);
-    if (const CQXChildFrame* frame = m_pages->GetActiveChildFrame())
+    if (CQXChildFrame* frame = m_pages->GetActiveChildFrame()) {
         frame->GetCurrentCutPage()->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
+        KeepAutoPageTurning(*frame);
+    }
     // The result grid of the picking windows sits in no page; it takes the quotes of the stocks it picked.
     const ResultGridChannel* results = GetResultGridChannel();
     if (auto* grid = results ? qobject_cast<CQXGridTable*>(results->ResultGrid()) : nullptr; grid && grid->isVisible())

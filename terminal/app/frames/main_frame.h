@@ -52,6 +52,10 @@ public:
     bool OpenPage(const QString& name);
     /// Saves a user page and closes it. The last page stays open.
     void ClosePage(CQXChildFrame& frame);
+    /// After a change of style: every page but `frame` closes, the start page shows, and then `frame` closes too
+    /// unless it is the start page; the hot keys and the indices of the status bar are read again. The frame of the
+    /// start page.
+    CQXChildFrame* ReopenStartPage(CQXChildFrame* frame);
     /// For other programs. A code that names no stock opens the default stock.
     void OpenStockByCode(const QString& code);
     /// The code tables have changed, or a server has come.

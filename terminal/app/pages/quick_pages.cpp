@@ -1,6 +1,9 @@
 #include "app/pages/quick_pages.h"
 
+#include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/pages/drag_data.h"
+#include "views/view_id.h"
 
 #include <map>
 
@@ -54,6 +57,48 @@ std::optional<PageParam> FillQuickPageParam(int number)
     if (const auto page = Find(kChangeRankings, number, PageKind::Ranking, page_flags::kChangeRanking))
         return page;
     return Find(kCompositeRankings, number, PageKind::Ranking, page_flags::kCompositeRanking);
+}
+
+int QuickCodeToViewId(const QString& text, int kind)
+{
+    if (kind == int(DragKind::BlockName))
+        return ViewId::Report;
+    if (text.isEmpty()) {
+        const std::vector<MarketTable*> tables = CollectMarketTables();
+        const bool blocks = !tables.empty() && (tables.front()->GetMarketType() & 0xFFF0) == kMarketLongName;
+        return blocks ? ViewId::Report : -1;
+    }
+    // Read as C reads a number: leading digits, 0 without any.
+    qsizetype digits = 0;
+    while (digits < text.size() && digits < 9 && text[digits].isDigit())
+        ++digits;
+    const int number = text.left(digits).toInt();
+    const bool accepted = FillQuickPageParam(number).has_value();
+    if (text.size() == 1) {
+        if (number == 0)
+            return ViewId::MainMenu;
+        return accepted ? ViewId::Report : -1;
+    }
+    if (text.size() > 4)
+        return -1;
+    switch (number) {
+    case 1:
+    case 2: return ViewId::Detail;
+    case 5: return -5;
+    case 6: return Command::UserBlockManager;
+    case 9: return Command::DrawingToolBar;
+    case 10: return ViewId::Information;
+    default: break;
+    }
+    if (!accepted)
+        return -1;
+    if ((number >= 60 && number <= 69) || number == 603)
+        return ViewId::Report;
+    if (number >= 71 && number <= 76)
+        return ViewId::Browser;
+    if ((number >= 80 && number <= 89) || number == 803 || (number / 100 >= 80 && number / 100 <= 89))
+        return ViewId::MultiChart;
+    return -1;
 }
 
 } // namespace kav

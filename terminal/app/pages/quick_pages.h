@@ -13,5 +13,10 @@ namespace kav {
 /// 71-76 information sections, 80-89 composite rankings, and 8xnn the same with nn in the top byte of the flags.
 std::optional<PageParam> FillQuickPageParam(int number);
 
+/// The view id of the page that a quick code typed into the keyboard wizard (`kind` 0x1000), or dragged from the
+/// information tree (`kind` 0x1005), opens; -1 where it names none. Two answers are commands, 29797 the drawing
+/// tools and 26236 the custom blocks, and -5 is the page's own chart.
+int QuickCodeToViewId(const QString& text, int kind);
+
 } // namespace kav
 KAV_APP_END_EXPORTS

@@ -4,6 +4,7 @@
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
 #include "download/update/update_prompt.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
@@ -52,8 +53,8 @@ QString FindProgramFile(const QString& file)
 
 bool IsNewerVersion(const QString& server, const QString& local)
 {
-    const QStringList serverParts = server.trimmed().split('.');
-    const QStringList localParts = local.trimmed().split('.');
+    const QStringList serverParts = SplitText(server.trimmed(), ".");
+    const QStringList localParts = SplitText(local.trimmed(), ".");
     if (serverParts.size() != localParts.size())
         return true;
     // Part by part: joined digits would make 6.3.0.1 (6301) older than 6.2.1.10 (62110).

@@ -5,6 +5,7 @@
 #include "formula/language/evaluator.h"
 #include "formula/records/line_style.h"
 #include "formula/values/formula_line.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/records/kline_record.h"
 
 #include <memory>
@@ -21,13 +22,13 @@ class CQXMinuteFigure;
 /// How the main chart draws its bars. The numbers are the commands of the main-chart menu.
 enum class ChartKind : int {
     None = -1,
-    Candles = 28724,    ///< "KLINE"
-    CloseLine = 28725,  ///< "CLOSE"
-    Bars = 28726,       ///< "BAR"
-    Tower = 28727,      ///< "TWR"
-    EquiVolume = 28728, ///< "CNDEQV"
-    NoBars = 28730,     ///< "NEWPRICE"
-    OxColumns = 28731,  ///< "XO"
+    Candles = Command::CandleChart,      ///< "KLINE"
+    CloseLine = Command::CloseLineChart, ///< "CLOSE"
+    Bars = 28726,                        ///< "BAR"
+    Tower = 28727,                       ///< "TWR"
+    EquiVolume = 28728,                  ///< "CNDEQV"
+    NoBars = Command::ToggleBars,        ///< "NEWPRICE"
+    OxColumns = Command::LastChartKind,  ///< "XO"
 };
 
 /// Bits of an indicator's kind word; the low ones are its FormulaKind.

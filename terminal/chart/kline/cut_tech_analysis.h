@@ -161,6 +161,8 @@ public:
     bool HasOverlays() const override { return m_feed.OverlayCount() > 0; }
     std::vector<const StockRecord*> GetOverlayStocks() const override;
     bool IsInverseRate() const override { return m_feed.GetOptions().inverseRate; }
+    /// "反汇率": every stock's prices are shown as one over the price, or as they are again.
+    void ToggleInverseRate();
     double GetScaleTop() const override;
     double GetScaleBottom() const override;
 

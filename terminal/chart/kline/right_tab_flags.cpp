@@ -1,6 +1,7 @@
 #include "chart/kline/right_tab_flags.h"
 
 #include "drawbase/view/qx_view.h"
+#include "foundation/commands/command_id.h"
 
 #include <optional>
 
@@ -14,8 +15,11 @@ struct FlagBit {
 };
 
 constexpr FlagBit kBits[] = {
-    {40001, 0, 0}, {40002, 0, 1}, {40003, 0, 2}, {40030, 0, 3}, {40031, 0, 3}, {40004, 0, 4}, {40041, 0, 5},
-    {40005, 0, 6}, {40006, 0, 7}, {40007, 1, 0}, {40008, 1, 1}, {40043, 1, 2}, {40045, 1, 3}, {40042, 1, 4},
+    {40001, 0, 0}, {40002, 0, 1}, {Command::HistoryTrend, 0, 2},
+    {40030, 0, 3}, {40031, 0, 3}, {40004, 0, 4},
+    {40041, 0, 5}, {40005, 0, 6}, {40006, 0, 7},
+    {40007, 1, 0}, {40008, 1, 1}, {40043, 1, 2},
+    {40045, 1, 3}, {40042, 1, 4},
 };
 
 std::optional<FlagBit> BitOf(int id)

@@ -2,6 +2,7 @@
 
 #include "chart/objects/minute_figure.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/codes/code_table.h"
 #include "platform/archive.h"
 
 #include <algorithm>
@@ -54,10 +55,14 @@ void CCutBase::Deserialize(ArchiveReader& in)
         stock.emplace().Load(in);
     if (!in.Ok())
         return;
-    if (stock)
-        CQXDrawObj::SetStockInfo(*stock);
-    else
+    if (!stock) {
         CQXDrawObj::ClearData();
+        return;
+    }
+    // The copy holds the figures of the day when the page was saved, its previous close among them; the code table
+    // has today's. Only a stock that the market no longer lists keeps the saved ones.
+    const StockRecord* current = GetStockRecord(stock->stockCode);
+    CQXDrawObj::SetStockInfo(current ? *current : *stock);
 }
 
 void CCutBase::ClearData()

@@ -110,7 +110,7 @@ void CQXFigureGroup::SetMemberAxisMode(int mode)
     }
 }
 
-void CQXFigureGroup::FlipMemberAxes()
+void CQXFigureGroup::FlipChildAxes()
 {
     for (CQXMinuteFigure* figure : GetMemberFigures())
         figure->ToggleFigureFlag(FigureFlag::Flipped);

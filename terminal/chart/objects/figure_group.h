@@ -49,7 +49,7 @@ public:
     void ClearMemberPainterFlags(std::uint32_t mask);
     void SetMemberAxisMode(int mode);
     /// Turns every member's value axis upside down, or back.
-    void FlipMemberAxes();
+    void FlipChildAxes();
 
     /// The id of the first member that answers ShowsFormula or HasIndicatorKind; -1 when none does.
     std::int32_t FindMemberByFormula(const CExpression* formula, bool exact) const;

@@ -3,6 +3,7 @@
 #include "chart/export.h"
 
 #include "chart/objects/qx_draw_obj.h"
+#include "foundation/commands/command_id.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +35,7 @@ enum class LineToolKind : int {
     HalfArc = 30097,
     Text = 30098,
     UpArrow = 30099,
-    DownArrow = 30100,
+    DownArrow = Command::LastLineTool,
 };
 
 struct LineToolInfo {

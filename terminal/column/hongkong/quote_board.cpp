@@ -31,7 +31,43 @@ QString QueueCountText(std::uint32_t count)
     return count >= 1000 ? FixedText(count / 1e3, 2) + 'K' : QString::number(count);
 }
 
+// The cells of the queue panel, which keep its texts for the hover and the text of the table.
+enum QueueCell {
+    kBidCaption = 1,
+    kBidPrice = 2,
+    kBidQueueCaption = 3,
+    kAskCaption = 10,
+    kAskPrice = 11,
+    kAskQueueCaption = 12
+};
+constexpr char kQueueCaption[] = "股数(盘数)";
+
+/// The suffix of a count's scale: M above 999,999, else K.
+const char* ScaleSuffix(std::int64_t count)
+{
+    return count > 999'999 ? "M" : "K";
+}
+
 } // namespace
+
+std::optional<QString> FormatQueueVolume(std::int64_t volume, std::int64_t orders)
+{
+    if (volume <= 0 || orders <= 0)
+        return std::nullopt;
+    const double shares = volume > 999'999 ? volume * 0.000001 : volume * 0.001;
+    const std::int64_t count = orders > 999'999 ? orders / 1'000'000 : orders / 1000;
+    const QString volumeText =
+        volume < 1000 ? Sprintf(" %d", int(volume)) : Sprintf(" %.2f%s", shares, ScaleSuffix(volume));
+    const QString ordersText =
+        orders < 1000 ? Sprintf("(%03d)", int(orders)) : Sprintf("(%02d%s)", int(count), ScaleSuffix(orders));
+    return volumeText + ' ' + ordersText;
+}
+
+std::pair<QString, QString> FormatVolumePair(std::int64_t volume, std::int64_t orders)
+{
+    return {' ' + QueueCountText(std::uint32_t(std::max<std::int64_t>(volume, 0))),
+            QueueCountText(std::uint32_t(std::max<std::int64_t>(orders, 0))) + ' '};
+}
 
 CDrawRHKStockInfo::CDrawRHKStockInfo()
 {
@@ -104,6 +140,12 @@ void CDrawRHKBidAsk::SetStocks(const StockRecord& stock)
 {
     m_quote = {};
     CDrawRQuoteTable::SetStocks(stock);
+    if (!View())
+        return;
+    SetCellText(0, kBidCaption, "买入价");
+    SetCellText(0, kBidQueueCaption, kQueueCaption);
+    SetCellText(0, kAskCaption, "卖出价");
+    SetCellText(0, kAskQueueCaption, kQueueCaption);
 }
 
 void CDrawRHKBidAsk::ShowQuoteData(const StockRecord&, const ShownQuote& shown)
@@ -112,6 +154,19 @@ void CDrawRHKBidAsk::ShowQuoteData(const StockRecord&, const ShownQuote& shown)
         return;
     m_quote = shown.quote.As<HKQuoteRecord>();
     m_reference = shown.reference;
+    const PriceFormat prices(GetStockInfo()->stockCode, m_reference);
+    SetCellText(0, kBidCaption, "买入价");
+    SetCellText(0, kBidPrice, prices.Price(m_quote.bid));
+    SetCellText(0, kBidQueueCaption, kQueueCaption);
+    SetCellText(0, kAskCaption, "卖出价");
+    SetCellText(0, kAskPrice, prices.Price(m_quote.ask));
+    SetCellText(0, kAskQueueCaption, kQueueCaption);
+    for (int i = 0; i < kBookDepth; ++i) {
+        SetCellText(0, kBidQueueCaption + 1 + i,
+                    FormatQueueVolume(m_quote.bidVolumes[i], m_quote.bidOrderCounts[i]).value_or(QString()));
+        SetCellText(0, kAskQueueCaption + 1 + i,
+                    FormatQueueVolume(m_quote.askVolumes[i], m_quote.askOrderCounts[i]).value_or(QString()));
+    }
 }
 
 double CDrawRHKBidAsk::GetBidShare() const
@@ -161,14 +216,14 @@ void CDrawRHKBidAsk::DrawSide(CQXDC& dc, bool bids) const
 
     dc.SelectFont(CaptionFont());
     dc.SetTextColor(SchemeColor(ColorId::FixedText));
-    const auto drawPair = [&](int index, const QString& shares, const QString& orders) {
-        dc.DrawText(' ' + shares, line(index), kTextLeft);
-        dc.DrawText(orders + ' ', line(index), kTextRight);
+    const auto drawPair = [&](int index, const std::pair<QString, QString>& texts) {
+        dc.DrawText(texts.first, line(index), kTextLeft);
+        dc.DrawText(texts.second, line(index), kTextRight);
     };
-    drawPair(kQueueCaptions, "股 数", "盘 数");
+    drawPair(kQueueCaptions, {" 股 数", "盘 数 "});
     for (int i = 0; i < kBookDepth; ++i) {
-        drawPair(kQueueCaptions + 1 + i, QueueCountText((bids ? m_quote.bidVolumes : m_quote.askVolumes)[i]),
-                 QueueCountText((bids ? m_quote.bidOrderCounts : m_quote.askOrderCounts)[i]));
+        drawPair(kQueueCaptions + 1 + i, FormatVolumePair((bids ? m_quote.bidVolumes : m_quote.askVolumes)[i],
+                                                          (bids ? m_quote.bidOrderCounts : m_quote.askOrderCounts)[i]));
     }
 }
 

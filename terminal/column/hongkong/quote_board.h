@@ -4,6 +4,9 @@
 
 #include "column/table/quote_table.h"
 
+#include <optional>
+#include <utility>
+
 KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
@@ -18,6 +21,13 @@ protected:
 };
 
 /// The best bid and ask, the five queues of each side, and a bar that weighs the sides against each other.
+/// The text of a queue level in a cell: " v (nnn)", with the volume above 999 and the orders above 999 scaled to K, or
+/// above 999,999 to M; nothing without volume or orders.
+std::optional<QString> FormatQueueVolume(std::int64_t volume, std::int64_t orders);
+/// The volume and order texts of a drawn queue line: " v" and "n ", each scaled to K from 1,000 and to M from
+/// 1,000,000.
+std::pair<QString, QString> FormatVolumePair(std::int64_t volume, std::int64_t orders);
+
 class CDrawRHKBidAsk : public CDrawRQuoteTable {
 public:
     CDrawRHKBidAsk();

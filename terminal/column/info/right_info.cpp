@@ -80,7 +80,7 @@ bool CCutRightInfo::OnStockChanged(const StockRecord& stock)
 {
     const StockRecord* kept = GetStockInfo();
     const CWekMainHost* host = GetMainHost(View());
-    if (kept && *kept == stock && (!host || !host->IsReloading()))
+    if (kept && *kept == stock && host && !host->IsReloading())
         return false;
     SetStockInfo(stock);
     for (CDrawRSectionTabs* header : m_headers)

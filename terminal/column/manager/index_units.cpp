@@ -10,6 +10,7 @@
 #include "drawbase/view/qx_view.h"
 #include "formula/records/channels.h"
 #include "foundation/commands/command_id.h"
+#include "trend/figures/draw_title.h"
 #include "trend/trend_kind.h"
 
 #include <QWidget>
@@ -18,15 +19,17 @@ namespace kav {
 namespace {
 
 constexpr int kBottomMargin = 3;
+constexpr int kTitleClickMargin = 10;
+constexpr int kTitleNameLength = 16;
 
 } // namespace
 
-CCutRIndexUnit::CCutRIndexUnit(const StockRecord& stock, CQXView* view, bool titleIsLink)
-    : CRightPanelSet(stock, view), m_title(AddPanel(std::make_unique<CDrawRTitleTable>())),
+CCutRIndexUnit::CCutRIndexUnit(const StockRecord& stock, CQXView* view, std::unique_ptr<CQXDrawObj> title,
+                               bool titleIsLink)
+    : CRightPanelSet(stock, view), m_title(AddPanel(std::move(title))),
       m_table(AddPanel(std::make_unique<CDrawRIndexInfo>())), m_titleIsLink(titleIsLink)
 {
     SetName("[大盘-右小图基本信息]");
-    m_title->SetStocks(stock);
     m_table->SetStocks(stock);
 }
 
@@ -35,7 +38,7 @@ bool CCutRIndexUnit::OnStockChanged(const StockRecord& stock)
     if (!IsOtherStock(stock))
         return false;
     SetStockInfo(stock);
-    m_title->SetStocks(stock);
+    SetTitleStock(stock);
     m_table->SetStocks(stock);
     m_lower->OnStockChanged(stock);
     if (m_position)
@@ -45,14 +48,14 @@ bool CCutRIndexUnit::OnStockChanged(const StockRecord& stock)
 
 bool CCutRIndexUnit::SetLayoutRect(const Rect& rect, CQXView* view)
 {
-    const int tableTop = rect.top + m_title->GetTitleHeight();
+    const int tableTop = rect.top + GetTitleHeight();
     const int tableBottom = tableTop + m_table->GetNaturalHeight();
     const int lowerTop = tableBottom + (m_position ? CDrawRMarketPosition::kHeight : 0);
     m_title->MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
     m_table->MoveRect({rect.left, tableTop, rect.right, tableBottom}, view);
     if (m_position)
         m_position->MoveRect({rect.left, tableBottom, rect.right, lowerTop}, view);
-    m_lower->MoveRect({rect.left, lowerTop, rect.right, std::max(rect.bottom - kBottomMargin, lowerTop)}, view);
+    m_lower->MoveRect({rect.left, lowerTop, rect.right, std::max(rect.bottom, lowerTop)}, view);
     return true;
 }
 
@@ -63,9 +66,14 @@ void CCutRIndexUnit::MakeDataRequest(RequestCycle& cycle)
     m_lower->MakeDataRequest(cycle);
 }
 
+bool CCutRIndexUnit::IsOverTitle(QPoint pos) const
+{
+    return m_title->IsVisible() && m_title->GetRect().Adjusted(-kTitleClickMargin, 0, 0, 0).Contains(pos);
+}
+
 bool CCutRIndexUnit::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
-    if (!m_titleIsLink || !m_title->IsOverTitle(event.pos))
+    if (!m_titleIsLink || !IsOverTitle(event.pos))
         return false;
     if (CWekMainHost* host = GetMainHost(view))
         host->OnHostCommand(Command::MultiStockChart);
@@ -74,24 +82,41 @@ bool CCutRIndexUnit::OnLButtonDown(const MouseEvent& event, CQXView* view)
 
 bool CCutRIndexUnit::OnMouseMove(const MouseEvent& event, CQXView* view)
 {
-    const bool overLink = view && m_titleIsLink && m_title->IsOverTitle(event.pos);
-    if (overLink)
+    const bool overTitle = view && IsOverTitle(event.pos);
+    if (overTitle)
         view->SetMouseCursor(GetPublicData()->GetCursor(CursorId::Hand));
-    return overLink;
+    return overTitle;
 }
 
-CCutRIndexTrend::CCutRIndexTrend(const StockRecord& stock, CQXView* view) : CCutRIndexUnit(stock, view, true)
+CCutRIndexTrend::CCutRIndexTrend(const StockRecord& stock, CQXView* view)
+    : CCutRIndexUnit(stock, view, std::make_unique<CDrawRTitleTable>(), true)
 {
+    SetTitleStock(stock);
     m_position = AddPanel(std::make_unique<CDrawRMarketPosition>());
     m_position->OnStockChanged(stock);
     m_lower = AddPanel(MakeSmallTrend(stock, view, "[大盘-右小图势]"));
 }
 
+CDrawRTitleTable& CCutRIndexTrend::TitleTable() const
+{
+    return static_cast<CDrawRTitleTable&>(GetTitle());
+}
+
+int CCutRIndexTrend::GetTitleHeight() const
+{
+    return TitleTable().GetTitleHeight();
+}
+
+void CCutRIndexTrend::SetTitleStock(const StockRecord& stock)
+{
+    TitleTable().SetStocks(stock);
+}
+
 bool CCutRIndexTrend::SetLayoutRect(const Rect& rect, CQXView* view)
 {
-    const int tableTop = rect.top + Title().GetTitleHeight();
+    const int tableTop = rect.top + GetTitleHeight();
     const int chartBottom = std::max(rect.bottom - kBottomMargin, tableTop);
-    Title().MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
+    GetTitle().MoveRect({rect.left, rect.top, rect.right, tableTop}, view);
     if (IsTrendEnlarged()) {
         m_lower->MoveRect({rect.left, tableTop, rect.right, chartBottom}, view);
         return true;
@@ -117,11 +142,36 @@ bool CCutRIndexTrend::OnLButtonUp(const MouseEvent& event, CQXView* view)
 }
 
 CCutRIndexDetail::CCutRIndexDetail(const StockRecord& stock, CQXView* view, bool titleIsLink)
-    : CCutRIndexUnit(stock, view, titleIsLink),
+    : CCutRIndexUnit(stock, view, std::make_unique<CDrawTitle>(Rect{}, QString()), titleIsLink),
       m_list(AddPanel(std::make_unique<CDrawRTradeDetail>(CDrawRTradeDetail::Mode::RelatedIndexes)))
 {
+    SetTitleStock(stock);
     m_list->SetStocks(stock);
     m_lower = m_list;
+}
+
+CDrawTitle& CCutRIndexDetail::GetTitleLine() const
+{
+    return static_cast<CDrawTitle&>(GetTitle());
+}
+
+int CCutRIndexDetail::GetTitleHeight() const
+{
+    return SchemeFont(FontId::NameTitle).LineSpacing() + 2;
+}
+
+void CCutRIndexDetail::SetTitleStock(const StockRecord& stock)
+{
+    GetTitleLine().SetText(stock.GetName().left(kTitleNameLength), View());
+}
+
+bool CCutRIndexDetail::OnStockChanged(const StockRecord& stock)
+{
+    SetStockInfo(stock);
+    SetTitleStock(stock);
+    GetIndexTable()->SetStocks(stock);
+    m_list->SetStocks(stock);
+    return true;
 }
 
 bool CCutRIndexDetail::OnLButtonUp(const MouseEvent& event, CQXView* view)

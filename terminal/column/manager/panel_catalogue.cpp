@@ -1,8 +1,8 @@
 #include "column/manager/panel_catalogue.h"
 
-#include "chart/cost/cost_figure.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "column/alerts/short_term.h"
+#include "column/distribution/cost_unit.h"
 #include "column/distribution/price_distribution.h"
 #include "column/hongkong/data_tables.h"
 #include "column/hongkong/paged_lists.h"
@@ -42,7 +42,13 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
      [](const StockRecord& stock, CQXView* view) { return MakeSmallTrend(stock, view, "[商品-右小图势]"); }},
     {RightTab::Index, [](const StockRecord& stock,
                          CQXView* view) { return MakeSmallTrend(stock, view, "[个股-右小图指]", TrendStyle::NoMenu); }},
-    {RightTab::CostDistribution, Make<CCostFigure>},
+    {RightTab::CostDistribution,
+     [](const StockRecord& stock, CQXView* view) -> std::unique_ptr<CQXDrawObj> {
+         auto unit = std::make_unique<CCutRCostUnit>(stock, view);
+         unit->SetName("[个股-右小图成]");
+         unit->CreateFigure(int(RightTab::CostDistribution));
+         return unit;
+     }},
     {RightTab::DayLine,
      [](const StockRecord& stock, CQXView* view) -> std::unique_ptr<CQXDrawObj> {
          // The column is narrow: the bars and the volume below them.

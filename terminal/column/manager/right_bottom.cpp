@@ -1,6 +1,7 @@
 #include "column/manager/right_bottom.h"
 
 #include "column/alerts/short_term.h"
+#include "column/distribution/cost_unit.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/info/page_tabs.h"
 #include "column/quote/title_table.h"
@@ -108,12 +109,28 @@ CQXDrawObj* CCutRBottom::GetTabPanel() const
     return found != m_tabPanels.end() ? found->second : nullptr;
 }
 
+CQXBase* CCutRBottom::GetTabFigure(int id)
+{
+    if (m_tab == Index && id == int(Index)) {
+        CreateTabPanel();
+        return GetTabPanel();
+    }
+    if (m_tab == CostDistribution) {
+        auto* cost = dynamic_cast<CCutRCostUnit*>(GetTabPanel());
+        return cost ? cost->GetTabFigure(id) : nullptr;
+    }
+    return nullptr;
+}
+
 void CCutRBottom::SetActiveTab(RightTab tab)
 {
     if (m_tab == tab || !OffersTab(tab))
         return;
     m_tab = tab;
     CreateTabPanel();
+    // The K-line chart finds the cost figure through the page's host.
+    if (tab == CostDistribution)
+        GetTabFigure(int(tab));
     SetLayoutRect(m_rect, View());
     RequestTabData();
     if (IsAttached())

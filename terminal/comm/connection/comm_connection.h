@@ -13,6 +13,7 @@ namespace kav {
 using CommHandle = quint32;
 
 enum class CommEventCode {
+    Opening = 256, ///< a link is made and about to try its server
     Connecting = 1,
     Failed = 2,
     Connected = 4,

@@ -1,5 +1,7 @@
 #include "comm/connection/comm_data_manager.h"
 
+#include "foundation/system/run_log.h"
+
 #include "foundation/settings/app_profile.h"
 
 #include <QCoreApplication>
@@ -65,14 +67,19 @@ void CommThreadData::RedirectTo(const QString& address, quint16 port)
 
 void CommThreadData::OnTick()
 {
-    if (m_countdown > 0) {
-        --m_countdown;
-    } else if (m_connection.IsConnected() && m_connection.SendKeepAlive()) {
-        m_countdown = kTicksBetweenChecks;
-    } else if (!m_connection.IsTrying()) {
-        marketMask = 0;
-        showProgress = false;
-        Attempt(CServerSiteList::NextServer(m_connection.options.name, m_kind.kind), kTicksBetweenChecks);
+    // A tick that fails is logged, and the next one tries again.
+    try {
+        if (m_countdown > 0) {
+            --m_countdown;
+        } else if (m_connection.IsConnected() && m_connection.SendKeepAlive()) {
+            m_countdown = kTicksBetweenChecks;
+        } else if (!m_connection.IsTrying()) {
+            marketMask = 0;
+            showProgress = false;
+            Attempt(CServerSiteList::NextServer(m_connection.options.name, m_kind.kind), kTicksBetweenChecks);
+        }
+    } catch (const std::exception&) {
+        LogError(log_module::kFoundation, ".\\CommDataManager", "CommThreadData::TimerProc->这里出错了");
     }
 }
 
@@ -201,7 +208,8 @@ void CCommDataManager::OnCommEvent(ConnectionKind kind, const CommEvent& event)
     CommThreadData& record = *m_records.at(kind);
     if (event.code == CommEventCode::Closed)
         record.Connection().SendFile();
-    if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting) {
+    if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting &&
+        event.code != CommEventCode::Opening) {
         record.statusText = event.reason;
         record.marketMask = 0;
     }

@@ -84,6 +84,7 @@ public:
 
     Outcome Send(QByteArrayView packet, ConnectionKind kind, bool ownConnectionOnly) override;
     std::uint16_t MarketMask(ConnectionKind kind) const override;
+    int ConnectionCount() const override { return CountConnected(); }
 
 signals:
     /// For direct connections only, since the event does not own its data.

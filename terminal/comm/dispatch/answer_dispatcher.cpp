@@ -1,5 +1,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 
+#include "comm/info/info_protocol.h"
+
 #include "comm/containers.h"
 #include "comm/dispatch/answer_unpack.h"
 #include "comm/dispatch/frame_services.h"
@@ -156,6 +158,8 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
     if (event.code == CommEventCode::Data && event.IsPartial()) {
         m_progress.SetPos(double(event.received) / double(event.total));
     } else if (event.code == CommEventCode::Data) {
+        if (m_progress.IsShown())
+            m_progress.SetText(ServerPrefix(kind) + "初始化传输完成");
         OnAnswerData(event.data, kind);
     } else if (event.code == CommEventCode::Connecting) {
         if (record && record->showProgress)
@@ -309,6 +313,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         }
         break;
     case InfoServiceNotice:
+        ForwardInfoAnswer(answer.bytes);
         // The information service has changed: ask for its list of columns on the same connection.
         if (CommThreadData* record = m_manager.GetRecord(kind)) {
             emit InfoTreeChanged();
@@ -317,6 +322,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         }
         break;
     case InfoService:
+        ForwardInfoAnswer(answer.bytes);
         if (IsMyAnswer(answer, m_owner.Value())) {
             ByteReader payload = answer.Body();
             if (const StringTableAnswer table = CheckStringTableAnswer(payload.Bytes(payload.I32()));

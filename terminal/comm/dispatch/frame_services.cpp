@@ -57,7 +57,7 @@ QString GetServerAddress(const CCommDataManager& manager, ConnectionKind kind)
 
 qint16 GetConnectionCount(const CCommDataManager& manager)
 {
-    return qint16(manager.RecordCount());
+    return qint16(manager.ConnectionCount());
 }
 
 } // namespace kav

@@ -36,7 +36,7 @@ void SetAccountTexts(const QString& text);
 /// not set. Empty without a connection.
 QString GetServerSiteName(const CCommDataManager& manager, ConnectionKind kind = ConnectionKind::NotSet);
 QString GetServerAddress(const CCommDataManager& manager, ConnectionKind kind = ConnectionKind::NotSet);
-/// The number of connections that the manager holds.
+/// The number of the manager's connections that are up; 0 is offline.
 qint16 GetConnectionCount(const CCommDataManager& manager);
 
 } // namespace kav

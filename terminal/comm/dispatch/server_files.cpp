@@ -31,6 +31,21 @@ std::optional<NamedFile> ReadNamedFile(QByteArrayView answer, int nameOffset, in
     return in.Ok() && IsSafeName(file.name) ? std::optional(file) : std::nullopt;
 }
 
+/// Puts the received file in place of the target, unless the target already holds its bytes: then the received file
+/// goes and the target stays as it was, its time included.
+Status ReplaceIfChanged(const QString& received, const QString& target)
+{
+    if (FileExists(target) && FileSize(target) == FileSize(received)) {
+        const Result<QByteArray> old = ReadFile(target);
+        const Result<QByteArray> now = ReadFile(received);
+        if (old && now && *old == *now) {
+            RemoveFile(received);
+            return {};
+        }
+    }
+    return ReplaceFile(received, target);
+}
+
 bool InstallDataFile(QByteArrayView answer, const QString& path, const char* profileKey, int (*load)(const QString&))
 {
     ByteReader in = Answer(answer).Body();
@@ -38,7 +53,7 @@ bool InstallDataFile(QByteArrayView answer, const QString& path, const char* pro
     const QString received = path + ".new";
     if (SaveAnswerToFile(content, received).isEmpty())
         return false;
-    if (load(received) > 0 && ReplaceFile(received, path)) {
+    if (load(received) > 0 && ReplaceIfChanged(received, path)) {
         NoteUpdate(profileKey);
         return true;
     }
@@ -173,10 +188,10 @@ bool InstallSystemBlockFile(QByteArrayView answer)
         !std::ranges::all_of(members, [&](const QString& name) { return FileExists(unpacked.filePath(name)); }))
         return false;
     for (const QString& name : members) {
-        if (!ReplaceFile(unpacked.filePath(name), folder + name))
+        if (!ReplaceIfChanged(unpacked.filePath(name), folder + name))
             return false;
     }
-    return ReplaceFile(archive, folder + kArchive).Ok();
+    return ReplaceIfChanged(archive, folder + kArchive).Ok();
 }
 
 BlockConversion SystemBlockConversion()

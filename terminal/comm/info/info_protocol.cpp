@@ -4,12 +4,16 @@
 #include "comm/sender.h"
 #include "platform/gbk.h"
 
+#include <QThread>
 #include <QtEndian>
+
+#include <utility>
 
 namespace kav {
 namespace {
 
 constexpr int kRequestHeadSize = 24;
+constexpr int kRequestPauseMs = 40;
 constexpr int kFrameSize = 16;
 constexpr int kNoticeOffset = 563;
 constexpr quint32 kFrameMagic = 0xAF822574;
@@ -52,7 +56,40 @@ QByteArray WrapInfoRequest(QByteArrayView body, quint32 owner)
 
 void SendInfoRequest(QByteArrayView body, quint32 owner)
 {
-    SendToServer(WrapInfoRequest(body, owner), send_flag::kAlsoLocal, ConnectionKind::Quote);
+    if (!body.isEmpty())
+        SendToServer(WrapInfoRequest(body, owner), send_flag::kAlsoLocal, ConnectionKind::Quote);
+    QThread::msleep(kRequestPauseMs);
+}
+
+namespace {
+OutsideInfoWindow& OutsideWindow()
+{
+    static OutsideInfoWindow window;
+    return window;
+}
+} // namespace
+
+OutsideInfoWindow SetOutsideInfoWindow(OutsideInfoWindow window)
+{
+    return std::exchange(OutsideWindow(), std::move(window));
+}
+
+bool ForwardInfoAnswer(QByteArrayView answer)
+{
+    constexpr qint32 kRecordKind = 35;
+    constexpr int kRecordHead = 8;
+    ByteReader in(answer);
+    const auto type = RequestType(in.U16());
+    const qint32 length = in.Seek(16).I32();
+    if (!OutsideWindow() || (type != RequestType::InfoService && type != RequestType::InfoServiceNotice) || length < 0)
+        return false;
+    const QByteArrayView body = in.Bytes(length);
+    if (!in.Ok())
+        return false;
+    ByteWriter record;
+    record.I32(kRecordKind).I32(length + kRecordHead).Bytes(body);
+    OutsideWindow()(record.Take());
+    return true;
 }
 
 InfoPayload InfoPayload::Parse(QByteArrayView payload)

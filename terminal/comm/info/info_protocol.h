@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 // The information service: small tables in text form, carried by packets of type 0x0C0A.
@@ -32,8 +34,17 @@ struct InfoBodyHead {
 /// The head and the text; empty for an empty text.
 QByteArray BuildInfoRequestBody(const QString& text, int function, quint32 owner);
 QByteArray WrapInfoRequest(QByteArrayView body, quint32 owner);
-/// Sends it over the quote connection.
+/// Wraps the body and sends it as the pages send, on the quote connection; then waits 40 ms, as the service wants
+/// its requests spaced. An empty body sends nothing.
 void SendInfoRequest(QByteArrayView body, quint32 owner);
+
+/// The window outside the program that takes the information service's answers, when there is one.
+using OutsideInfoWindow = std::function<void(QByteArrayView record)>;
+OutsideInfoWindow SetOutsideInfoWindow(OutsideInfoWindow window);
+/// A 0x0C0A or 0x0D04 answer goes to the outside information window as {35, n + 8, the n body bytes}, with n the
+/// signed length at 16 and the body from 20. False when there is no such window, or the answer is none of them or
+/// shorter than it says.
+bool ForwardInfoAnswer(QByteArrayView answer);
 
 /// The payload of an answer, with its prefix and frame taken off.
 struct InfoPayload {

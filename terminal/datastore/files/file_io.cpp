@@ -27,11 +27,11 @@ bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes)
     return false;
 }
 
-bool SaveCacheFile(const QString& path, QByteArrayView content)
+bool SaveCacheFile(const QString& path, QByteArrayView content, bool onlyIfChanged)
 {
     if (path.isEmpty())
         return false;
-    const Status saved = SaveFile(path, content, {.flushToDisk = false});
+    const Status saved = SaveFile(path, content, {.flushToDisk = false, .onlyIfChanged = onlyIfChanged});
     if (!saved)
         LogStoreError(path + ' ' + saved.Reason());
     return saved.Ok();

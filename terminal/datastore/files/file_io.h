@@ -20,8 +20,9 @@ inline constexpr const char* kStoreWriteSource = "QXDiskWriteData";
 std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size);
 /// A failure goes to the run log.
 bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes);
-/// Replaces a file whose content can be fetched again. A failure goes to the run log.
-bool SaveCacheFile(const QString& path, QByteArrayView content);
+/// Replaces a file whose content can be fetched again. A failure goes to the run log. With `onlyIfChanged`, a file
+/// that already holds the content is left alone, its time included.
+bool SaveCacheFile(const QString& path, QByteArrayView content, bool onlyIfChanged = false);
 /// An error entry of the store; `source` names the side of the store that logs it.
 void LogStoreError(const QString& description, const char* source = kStoreReadSource,
                    std::source_location where = std::source_location::current());

@@ -197,7 +197,8 @@ QString SaveInfoFile(RequestType type, const StockCode& stock, const InfoAnswer&
 {
     const QString path = type == RequestType::FileUpdate ? ReceivedFilePath(answer.request.path)
                                                          : LocalCopyPath(type, stock, answer.request);
-    if (!SaveCacheFile(path, answer.data))
+    // The same file sent again, as at each start, is left as it was, its time included.
+    if (!SaveCacheFile(path, answer.data, true))
         return {};
     ByteWriter state;
     for (quint32 word : answer.request.state)

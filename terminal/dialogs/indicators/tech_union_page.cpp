@@ -3,6 +3,7 @@
 #include "comm/dispatch/frame_services.h"
 #include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/small/public_input.h"
+#include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/ini.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace kav {
 namespace {
@@ -62,6 +64,33 @@ CTechUnionDlg::IndicatorPicker& Picker()
     return picker;
 }
 
+CTechUnionDlg::InfoTreeFolderSource& FolderSource()
+{
+    static CTechUnionDlg::InfoTreeFolderSource source;
+    return source;
+}
+
+/// The information tree lists the combinations under its top-level item "我的收藏夹", added at the end when missing.
+void ListInInfoTree(const QString& name)
+{
+    constexpr int kInfoTreeFolder = 4;
+    auto* tree = qobject_cast<QTreeWidget*>(FolderSource() ? FolderSource()(kInfoTreeFolder) : nullptr);
+    if (!tree)
+        return;
+    QTreeWidgetItem* favourites = nullptr;
+    for (int index = 0; index < tree->topLevelItemCount() && !favourites; ++index) {
+        if (tree->topLevelItem(index)->text(0) == kSection)
+            favourites = tree->topLevelItem(index);
+    }
+    if (!favourites)
+        favourites = new QTreeWidgetItem(tree, {kSection});
+    for (int index = 0; index < favourites->childCount(); ++index) {
+        if (favourites->child(index)->text(0) == name)
+            return;
+    }
+    new QTreeWidgetItem(favourites, {name});
+}
+
 } // namespace
 
 QStringList ReadTechUnionNames()
@@ -106,6 +135,11 @@ bool SaveTechUnion(const QString& name, const std::vector<TechUnionItem>& items)
 CTechUnionDlg::IndicatorPicker CTechUnionDlg::SetIndicatorPicker(IndicatorPicker picker)
 {
     return std::exchange(Picker(), std::move(picker));
+}
+
+CTechUnionDlg::InfoTreeFolderSource CTechUnionDlg::SetInfoTreeFolderSource(InfoTreeFolderSource source)
+{
+    return std::exchange(FolderSource(), std::move(source));
 }
 
 CTechUnionDlg::CTechUnionDlg(QWidget* parent)
@@ -177,7 +211,7 @@ void CTechUnionDlg::AppendLine(const TechUnionItem& item)
 {
     // An indicator that the formula table does not know (as when the formula library is missing) stays as it is
     // stored, so that saving the combination does not lose it.
-    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, item.name);
+    const CExpression* formula = CPublicData::FindFormulaByName(item.name, FormulaKind::Tech);
     QString text = formula ? IndicatorText(*formula) : item.name;
     if (!item.parameters.isEmpty())
         text += " (" + item.parameters.join(',') + ')';
@@ -187,16 +221,21 @@ void CTechUnionDlg::AppendLine(const TechUnionItem& item)
     m_list->addItem(line);
 }
 
-void CTechUnionDlg::LoadCombination()
+void CTechUnionDlg::LockDefaultButtons(bool locked)
 {
-    RemoveAllIndicators();
-    const bool locked = IsLocked();
     m_save->setEnabled(!locked);
     m_delete->setEnabled(!locked);
     m_add->setEnabled(!locked);
+    // The selection of a line enables them again.
     m_up->setEnabled(false);
     m_down->setEnabled(false);
     m_remove->setEnabled(false);
+}
+
+void CTechUnionDlg::LoadCombination()
+{
+    RemoveAllIndicators();
+    LockDefaultButtons(IsLocked());
     // Each entry keeps its parameters: "MACD,12,26,9" is MACD with three of them.
     for (const TechUnionItem& item : ParseTechUnion(m_names->currentText()))
         AppendLine(item);
@@ -219,6 +258,7 @@ void CTechUnionDlg::SaveCombination()
         items.push_back({line->data(kNameRole).toString(), line->data(kParametersRole).toStringList()});
     }
     SaveTechUnion(name, items);
+    ListInInfoTree(name);
 }
 
 void CTechUnionDlg::DeleteCombination()
@@ -332,7 +372,7 @@ void CTechUnionDlg::UpdateListButtons()
 
 void CTechUnionDlg::OnOK()
 {
-    if (!m_names->currentText().isEmpty() && !IsLocked())
+    if (!m_names->currentText().isEmpty())
         SaveCombination();
 }
 

@@ -37,6 +37,10 @@ public:
     /// Asks the user for an indicator; the formula library's picker by default. Null when none is chosen.
     using IndicatorPicker = std::function<std::optional<TechUnionItem>(QWidget* owner, const QString& caption)>;
     static IndicatorPicker SetIndicatorPicker(IndicatorPicker picker);
+    /// The window of that id among the folders of the information-tree bar (4: the tree), null without the bar. A
+    /// saved combination is listed in the tree under "我的收藏夹".
+    using InfoTreeFolderSource = std::function<QWidget*(int id)>;
+    static InfoTreeFolderSource SetInfoTreeFolderSource(InfoTreeFolderSource source);
 
     explicit CTechUnionDlg(QWidget* parent = nullptr);
 
@@ -51,6 +55,8 @@ public:
 
     bool IsLocked() const;
     void LoadCombination();
+    /// Save, delete and add are off while the lock is on; up, down and remove wait for a line to be selected.
+    void LockDefaultButtons(bool locked);
     void SaveCombination();
     void DeleteCombination();
     void SaveCombinationAs();

@@ -81,6 +81,7 @@ QString ExternProgramItem::ToText() const
 
 bool ExternProgramItem::FromText(const QString& text)
 {
+    // An empty field keeps its place: a program without parameters must not take its identifier for them.
     const QStringList fields = text.split(';');
     if (fields.size() < 2)
         return false;

@@ -53,27 +53,10 @@ void Refresh()
     GetPublicData()->NotifyAppearanceChanged();
 }
 
-/// The chart's adjustment for ex-rights is chosen from its menu and kept in the profile; showing or
-/// taking back a scheme must not change it behind the user's back.
-constexpr Option kExRightsMode = Option::ExRightsAdjust | Option::ExRightsBackward;
-
-class ExRightsModeKeeper {
-public:
-    ExRightsModeKeeper() : m_mode(GetPublicData()->GetOptionWord() & std::uint32_t(kExRightsMode)) {}
-    ~ExRightsModeKeeper()
-    {
-        GetPublicData()->ClearOption(kExRightsMode);
-        GetPublicData()->SetOption(static_cast<Option>(m_mode));
-    }
-    Q_DISABLE_COPY_MOVE(ExRightsModeKeeper)
-
-private:
-    std::uint32_t m_mode;
-};
+constexpr Option kWindowStateOptions = Option::FullScreen | Option::RightPanelShown;
 
 bool LoadScheme(const QString& name, unsigned kinds)
 {
-    const ExRightsModeKeeper keep;
     return LoadTemplateByKind(name, kinds);
 }
 
@@ -258,12 +241,12 @@ void CDlgColorSetting::OnRestoreDefaults()
     }
     if (IsFontPage())
         data.RestoreDefaultFonts();
-    // Only the bits that switches stand for: the others are the state of the running program.
-    {
-        const ExRightsModeKeeper keep;
-        for (const SettingItem& setting : data.GetSettingTable())
-            data.SetOption(setting.Bit(), kDefaultOptionWord & std::uint32_t(setting.Bit()));
-    }
+    // The whole option word, but for the bits that tell how the main window stands now: the full screen and the
+    // right-hand column stay as they are shown, or their commands would next do nothing.
+    const std::uint32_t windowState = data.GetOptionWord() & std::uint32_t(kWindowStateOptions);
+    data.RestoreDefaultOptions();
+    data.ClearOption(kWindowStateOptions);
+    data.SetOption(static_cast<Option>(windowState));
     FillList({});
     // The general pages show the restored values too.
     if (auto* sheet = qobject_cast<CSystemSetProSheet*>(window())) {

@@ -32,6 +32,8 @@ constexpr QSize kPaletteSize{300, 200};
 constexpr int kColorBoxWidth = 60;
 constexpr int kSwitchBoxWidth = 18;
 constexpr int kSwitchImageSize = 16;
+/// The frame of a switch box's square.
+constexpr QColor kSwitchFrame(128, 128, 128);
 /// The information lists, which take the information colours and font.
 constexpr int kInfoListId = 10136;
 constexpr int kInfoListId2 = 10214;
@@ -227,7 +229,7 @@ QPixmap SettingSwitchImage(bool on)
     QPainter painter(&image);
     const QRect square(2, 2, 12, 12);
     painter.fillRect(square, Qt::white);
-    painter.setPen(QColor(128, 128, 128));
+    painter.setPen(kSwitchFrame);
     painter.drawRect(square.adjusted(0, 0, -1, -1));
     if (on) {
         painter.setPen(QPen(Qt::black, 2));

@@ -1,6 +1,7 @@
 #include "dialogs/tools/invest_calc.h"
 
-#include <cmath>
+#include "foundation/finance/break_even.h"
+
 #include <cstdint>
 
 namespace kav {
@@ -28,17 +29,6 @@ double TradeFee(int quantity, double price, double rate, double minimumFee)
     return Fixed(fee) < Fixed(minimumFee) ? minimumFee : fee;
 }
 
-double InvestBreakEvenPrice(int quantity, double buyPrice, float rate, double minimumFee)
-{
-    const double r = rate;
-    if (quantity == 0 || r >= 1)
-        return 0;
-    const double price = (1 + r) * buyPrice / (1 - r);
-    if (Fixed(r * price * quantity) >= Fixed(minimumFee))
-        return price;
-    return (buyPrice * quantity + 2 * minimumFee) / quantity;
-}
-
 InvestResult CalculateInvest(const InvestInput& input)
 {
     const int q = input.quantity;
@@ -47,8 +37,7 @@ InvestResult CalculateInvest(const InvestInput& input)
     const double moneyIn = q * input.buyPrice + buyFee;
     const double moneyOut = q * input.sellPrice - sellFee;
     InvestResult result;
-    result.breakEven =
-        Money(InvestBreakEvenPrice(q, input.buyPrice, static_cast<float>(input.feeRate), input.minimumFee));
+    result.breakEven = Money(BreakEvenPrice(q, input.buyPrice, static_cast<float>(input.feeRate), input.minimumFee));
     result.totalFee = Money(buyFee + sellFee);
     result.moneyIn = Money(moneyIn);
     result.moneyOut = Money(moneyOut);

@@ -33,10 +33,6 @@ struct InvestResult {
     QString exRights;
 };
 
-/// The price at which a sale of `quantity` shares bought at `buyPrice` covers both fees; 0 when there is no
-/// quantity or the rate leaves nothing of a sale (a rate of 1 or more).
-double InvestBreakEvenPrice(int quantity, double buyPrice, float rate, double minimumFee);
-
 /// The fee of one side at `price`: the rate of the amount, but at least the minimum fee.
 double TradeFee(int quantity, double price, double rate, double minimumFee);
 

@@ -1,6 +1,7 @@
 #include "dialogs/tools/tlfx_dialog.h"
 
 #include "dialogs/indicators/tech_union_page.h"
+#include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/pages/drag_data.h"
@@ -235,7 +236,7 @@ void CTLFXdlg::OnOK()
         ShowMessageBox(this, "必须选择代码！");
         return;
     }
-    if (!GetHostTables().FindFormula(FormulaKind::Tech, kFormulaName)) {
+    if (!CPublicData::FindFormulaByName(kFormulaName, FormulaKind::Tech)) {
         ShowMessageBox(this, "套利分析公式没有定义！");
         return;
     }

@@ -447,6 +447,7 @@ DataForwarder* CDataDownload::Forwarder() const
 void CDataDownload::OnCommEvent(const CommEvent& event)
 {
     switch (event.code) {
+    case CommEventCode::Opening: SetStatus("正在连接..."); break;
     case CommEventCode::Connecting: SetStatus("正在尝试连接..."); break;
     case CommEventCode::Failed:
         SetStatus(event.reason.isEmpty() ? QString("不能够连接到服务器,请确认地址、端口是否正确！")

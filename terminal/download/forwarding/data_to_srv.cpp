@@ -275,6 +275,7 @@ int CDataToSrv::CountConnectedTargets() const
 void CDataToSrv::OnTargetEvent(ForwardTarget* target, const CommEvent& event)
 {
     switch (event.code) {
+    case CommEventCode::Opening: SetState(target, "正在连接..."); break;
     case CommEventCode::Connecting: SetState(target, "正在尝试连接..."); break;
     case CommEventCode::Failed:
         SetState(target, event.reason.isEmpty() ? QString("不能够连接到服务器,请确认地址、端口是否正确！")

@@ -152,6 +152,7 @@ void CDlgAutoUpdatePrompt::OnCommEvent(const CommEvent& event)
     if (!m_started)
         return;
     switch (event.code) {
+    case CommEventCode::Opening: SetStatus("正在连接..."); break;
     case CommEventCode::Connecting: SetStatus("正在尝试连接..."); break;
     case CommEventCode::Failed:
         SetStatus(event.reason.isEmpty() ? QString("不能够连接到服务器,请确认地址、端口是否正确！")
@@ -183,7 +184,6 @@ bool CDlgAutoUpdatePrompt::SendRequests()
     m_log.clear();
     m_pending.clear();
     m_saved.clear();
-    m_saveFailed = false;
     std::vector<QByteArray> requests;
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
         const QString name = m_list->topLevelItem(row)->text(kNameColumn);
@@ -237,25 +237,20 @@ void CDlgAutoUpdatePrompt::StoreDownloadedFile(QByteArrayView answer)
         }
     }
     const QString path = GetDataPath(DataPathKind::SelfTemp) + name;
+    // A file that cannot be kept is named and left out; the files that came after it are still installed.
     if (const Status saved = SaveFile(path, file->data); !saved) {
         AppendLog("文件不能够保存\r\n" + path + "\r\n");
         LogError(log_module::kProgram, "升级文件不能够保存：" + path + "（" + saved.Reason() + "）");
-        m_saveFailed = true;
-    } else if (!m_saved.contains(name)) {
-        m_saved += name;
+        return;
     }
+    if (!m_saved.contains(name))
+        m_saved += name;
     if (m_pending.empty())
         InstallDownloadedFiles();
 }
 
 void CDlgAutoUpdatePrompt::InstallDownloadedFiles()
 {
-    // A part of an update is no update: nothing is installed unless every file came and was kept.
-    if (m_saveFailed) {
-        AppendLog("升级文件没有全部保存，本次没有升级。\r\n");
-        SetStatus(m_log);
-        return;
-    }
     const QString temporary = GetDataPath(DataPathKind::SelfTemp);
     if (const QStringList unsigned_ = FindUnsignedFiles(temporary, m_saved); !unsigned_.isEmpty()) {
         for (const QString& name : unsigned_)

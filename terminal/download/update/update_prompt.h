@@ -62,7 +62,6 @@ private:
     bool m_started = false;
     std::vector<std::unique_ptr<Pending>> m_pending;
     QStringList m_saved; ///< this run's files in "SelfTemp"
-    bool m_saveFailed = false;
     QString m_log;
     QTreeWidget* m_list;
     QComboBox* m_choice;

@@ -2,6 +2,7 @@
 
 #include "drawbase/export.h"
 
+#include "foundation/commands/command_id.h"
 #include "platform/gui/rect.h"
 
 #include <QString>
@@ -53,8 +54,8 @@ enum : std::uint8_t {
 /// Ids that are set with SetFixedId and never given out as serial ids.
 namespace FixedId {
 enum : std::int32_t {
-    GannSquare = 30074,
-    GannHexagon = 30075,
+    GannSquare = Command::FirstGannChart,
+    GannHexagon = Command::GannHexagonChart,
     SplitBar1 = 0x10000,
     SplitBar2 = 0x10001,
     SplitBar3 = 0x11000,

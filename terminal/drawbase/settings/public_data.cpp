@@ -1,6 +1,8 @@
 #include "drawbase/settings/public_data.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "formula/language/host_tables.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/blocks/block_files.h"
 #include "platform/gui/image_strip.h"
 
@@ -63,7 +65,8 @@ struct CPublicData::Artwork {
 };
 
 CPublicData::CPublicData()
-    : m_defaultColors(DefaultColorItems()), m_settings(DefaultSettingItems()), m_artwork(std::make_unique<Artwork>())
+    : m_defaultColors(DefaultColorItems()), m_settings(DefaultSettingItems()), m_selfBlockName(kSelfBlockName),
+      m_artwork(std::make_unique<Artwork>())
 {
     RestoreDefaultColors();
     for (ColorProperty& item : m_colors) {
@@ -157,6 +160,16 @@ int CPublicData::SettingInt(SettingKey key, int fallback) const
 {
     const SettingItem* setting = FindValueSetting(m_settings, key);
     return setting && !setting->text.isEmpty() ? setting->ToInt() : fallback;
+}
+
+CExpression* CPublicData::FindFormulaByName(const QString& name, FormulaKind kind)
+{
+    return GetHostTables().FindFormula(kind, name.toUpper());
+}
+
+QStringList CPublicData::SplitText(const QString& text, const QString& separators)
+{
+    return kav::SplitText(text, separators);
 }
 
 void CPublicData::SetOption(Option bits, bool on)

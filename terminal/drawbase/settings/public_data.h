@@ -8,6 +8,7 @@
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/setting_items.h"
 #include "drawbase/settings/shared_icons.h"
+#include "formula/records/formula_kind.h"
 
 #include <QObject>
 
@@ -21,6 +22,7 @@ class QCursor;
 
 namespace kav {
 
+struct CExpression;
 class ImageStrip;
 
 /// The settings that make every chart, grid, panel and dialog look and behave alike: colours, fonts,
@@ -80,6 +82,15 @@ public:
     void ClearOption(Option bits) { SetOption(bits, false); }
     std::uint32_t GetOptionWord() const { return m_options; }
 
+    /// The formula of that name (in any letter case) and kind in the program's formula table, or null.
+    static CExpression* FindFormulaByName(const QString& name, FormulaKind kind);
+    /// The non-empty pieces of the text between any of the separator characters.
+    static QStringList SplitText(const QString& text, const QString& separators);
+
+    /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
+    QString GetSelfBlockName() const { return m_selfBlockName; }
+    void SetSelfBlockName(const QString& name) { m_selfBlockName = name; }
+
     // Factory values
 
     void RestoreDefaultColors();
@@ -131,6 +142,7 @@ private:
     std::vector<SettingItem> m_settings;
     std::uint32_t m_options = kDefaultOptionWord;
     PageStyle m_style;
+    QString m_selfBlockName;
     std::unique_ptr<Artwork> m_artwork;
 };
 

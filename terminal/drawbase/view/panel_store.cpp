@@ -53,6 +53,14 @@ const PanelEntry* PanelRegistry::FindByPage(const PageParam& page) const
     return found == m_entries.end() ? nullptr : &*found;
 }
 
+const PanelEntry* PanelRegistry::Find(const CQXBase* panel, const PageParam& page) const
+{
+    const auto found = std::ranges::find_if(m_entries, [&](const PanelEntry& entry) {
+        return entry.panel && ((panel && entry.panel.data() == panel) || entry.page == page);
+    });
+    return found == m_entries.end() ? nullptr : &*found;
+}
+
 const PanelEntry* PanelRegistry::FindPrevious(const CQXBase* panel) const
 {
     const PanelEntry* previous = nullptr;
@@ -64,6 +72,25 @@ const PanelEntry* PanelRegistry::FindPrevious(const CQXBase* panel) const
         previous = &entry;
     }
     return nullptr;
+}
+
+std::optional<PanelEntry> PanelRegistry::Take(const CQXBase* panel, EntryNeighbour neighbour)
+{
+    const auto found = std::ranges::find_if(
+        m_entries, [panel](const PanelEntry& entry) { return panel && entry.panel.data() == panel; });
+    if (found == m_entries.end())
+        return std::nullopt;
+    const auto position = found - m_entries.begin();
+    std::optional<PanelEntry> answer;
+    if (neighbour == EntryNeighbour::Itself)
+        answer = *found;
+    else if (neighbour == EntryNeighbour::Next && position + 1 < std::ssize(m_entries))
+        answer = m_entries[std::size_t(position + 1)];
+    else if (neighbour == EntryNeighbour::Previous && position > 0)
+        answer = m_entries[std::size_t(position - 1)];
+    if (answer)
+        m_entries.erase(found);
+    return answer;
 }
 
 CQXBase* PanelStore::Put(PanelSlot slot, std::unique_ptr<CQXBase> panel)
@@ -84,6 +111,21 @@ void PanelStore::DropSpare(const CQXBase* panel)
         return;
     CQXBase::DeleteLater(std::move(*found));
     m_spares.erase(found);
+}
+
+bool PanelStore::Drop(const CQXBase* panel)
+{
+    if (!panel)
+        return false;
+    for (Slot& slot : m_slots) {
+        if (slot.own.get() == panel) {
+            CQXBase::DeleteLater(std::move(slot.own));
+            return true;
+        }
+    }
+    const auto spares = m_spares.size();
+    DropSpare(panel);
+    return m_spares.size() != spares;
 }
 
 void PanelStore::ShareFrom(const PanelStore& other)

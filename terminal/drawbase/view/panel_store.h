@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 KAV_DRAWBASE_BEGIN_EXPORTS
@@ -24,6 +25,9 @@ struct PanelEntry {
     PageParam CurrentPage() const;
 };
 
+/// What PanelRegistry::Take answers with besides taking the entry out.
+enum class EntryNeighbour : int { Next = 0, Previous = 1, Itself = 2 };
+
 /// The panels opened on a view, oldest first: the way back. It owns none of them.
 class PanelRegistry {
 public:
@@ -37,8 +41,14 @@ public:
     int Count() const;
     const PanelEntry* FindByPanel(const CQXBase* panel) const;
     const PanelEntry* FindByPage(const PageParam& page) const;
+    /// The first entry of the panel (when not null) or of the page.
+    const PanelEntry* Find(const CQXBase* panel, const PageParam& page) const;
     /// The living entry before that of the panel.
     const PanelEntry* FindPrevious(const CQXBase* panel) const;
+    /// Answers the entry of the panel (Itself), or the one after it (Next) or before it (Previous), and takes the
+    /// panel's entry out. A last entry asked for the next one, or a first one asked for the previous one, answers
+    /// nothing and stays; so does a panel without an entry.
+    std::optional<PanelEntry> Take(const CQXBase* panel, EntryNeighbour neighbour);
 
 private:
     std::vector<PanelEntry> m_entries;
@@ -57,6 +67,8 @@ public:
     CQXBase* PutSpare(std::unique_ptr<CQXBase> panel);
     /// Deletes the panel if it is a spare one.
     void DropSpare(const CQXBase* panel);
+    /// Deletes the panel, once its handlers have returned, if it is one of the own or spare ones; false otherwise.
+    bool Drop(const CQXBase* panel);
 
     /// Borrows the other store's chart panels, for as long as they live.
     void ShareFrom(const PanelStore& other);

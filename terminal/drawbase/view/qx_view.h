@@ -149,6 +149,10 @@ public:
     /// [111, 112]
     void SetModeValue(CutMode mode) { m_cutMode = mode; }
     CutMode GetModeValue() const { return m_cutMode; }
+    /// [113-115] Whether the mode value is 1, 2 or 0.
+    bool IsMode1() const { return m_cutMode == CutMode::Rows; }
+    bool IsMode2() const { return m_cutMode == CutMode::Columns; }
+    bool IsMode0() const { return m_cutMode == CutMode::None; }
     int GetDrawTool() const { return m_drawTool; }
     void SetDrawTool(int tool) { m_drawTool = tool; }
 
@@ -195,6 +199,8 @@ public:
     virtual bool ChangeStock(const StockRecord& stock);
     /// Offers a newer record to every object.
     void BroadcastStock(const StockRecord& stock);
+    /// [179] Gives the stock to every object of the drawing list.
+    bool BroadcastToPanels78(const StockRecord& stock);
     std::vector<const StockRecord*> GetOverlayStocks() const;
 
     /// The stocks to page through: those given, else those of the page. Without an index the
@@ -214,10 +220,16 @@ public:
     /// Leaves the crosshair or else reopens the panel before the current one.
     virtual bool GoBack();
     bool CloseCurrentPanel();
-    /// Empties the lists and leaves the view without a current panel. The panels stay for reuse.
-    void ClearPanels();
-    /// Deletes the panels; not to be called from one of their handlers.
+    /// Empties the lists and leaves the view without a current panel. The panels stay for reuse, unless
+    /// `keepObjects` is false: then the listed panels that this view owns are deleted once their handlers have
+    /// returned (those it shares with another view stay).
+    void ClearPanels(bool keepObjects = true);
+    /// Deletes the panels, then sets the view's members back to their defaults; not to be called from one of their
+    /// handlers.
     void ReleasePanels();
+    /// The defaults of a new view: no panel, no panel kind, the live mode, the default style, the index panel flag
+    /// on, no host and no rectangle. Deletes nothing.
+    void ResetMembers();
     /// Uses the other view's chart panels and its way back, where this view has none of its own.
     void SharePanelsFrom(CQXView& other);
     /// Shows a panel that no factory makes; the view takes it over.
@@ -228,10 +240,18 @@ public:
     /// The own panel of the slot, else the shared one; null when neither was made.
     CQXBase* GetPanel(PanelSlot slot) const { return m_panels.Find(slot); }
     CQXBase* GetRightMainManager() const { return GetPanel(PanelSlot::RightManager); }
+    /// [100] The right information unit, once it was made.
+    CQXBase* GetRightInfoValue() const { return GetPanel(PanelSlot::RightInfo); }
     CQXBase* GetKLinePanel(PanelKind kind) const;
     /// Whether the panel is this view's own one for the current panel kind.
     bool IsKindPanel(const CQXBase* panel) const;
     PanelRegistry& GetPanelRegistry();
+    /// [81] The entry of the panel `key` (when not null) or of the page in `registry`, else in the active one.
+    const PanelEntry* FindPanelEntry(PanelRegistry& registry, const CQXBase* key, const PageParam& page);
+    /// [82] Takes the entry of `key` out of `registry` (else of the active one); see PanelRegistry::Take.
+    std::optional<PanelEntry> TakePanelEntry(PanelRegistry& registry, const CQXBase* key, EntryNeighbour mode);
+    /// The page of the entry for the stock its panel shows now; a domestic index keeps its own key.
+    static PageParam GetEntryPageParam(const PanelEntry& entry) { return entry.CurrentPage(); }
 
     /// [132-140, 154, 155] Each makes its panel the current one; null when it cannot be made.
     CQXBase* ShowTechAnalysis(const StockRecord& stock, bool defaultIndicators = false);
@@ -252,6 +272,12 @@ public:
     void SetIndexPanelFlag(bool on);
     /// [157-162] A command for the line drawings of the current panel.
     int RunFigureCommand(FigureCommand command);
+    int PanelCommand0() { return RunFigureCommand(FigureCommand::Properties); }
+    int PanelCommand1() { return RunFigureCommand(FigureCommand::Duplicate); }
+    int PanelCommand2() { return RunFigureCommand(FigureCommand::Delete); }
+    int PanelCommand3() { return RunFigureCommand(FigureCommand::DeleteAll); }
+    int PanelCommand4() { return RunFigureCommand(FigureCommand::List); }
+    int PanelCommand5() { return RunFigureCommand(FigureCommand::HasActive); }
     void SetCursorMode(int mode);
     void ShowAttachedTable(bool show);
 

@@ -3,6 +3,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/system/run_log.h"
 
 #include <utility>
 
@@ -232,7 +233,10 @@ CQXBase* CQXView::ShowStarField(const StockRecord& stock)
 
 CQXBase* CQXView::ShowGannAnalysis(const StockRecord& stock)
 {
-    return ShowSlot(MakeSetup(PanelSlot::Gann, stock));
+    CQXBase* panel = ShowSlot(MakeSetup(PanelSlot::Gann, stock));
+    if (!panel)
+        LogError(log_module::kDrawing, "QXViewObj", "无可分配内存");
+    return panel;
 }
 
 /// Side panels keep their stock when they are shown again, and are no step on the way back.
@@ -272,7 +276,7 @@ CQXBase* CQXView::ShowRightBasicInfo(const StockRecord& stock)
 {
     PanelSetup setup = MakeSetup(PanelSlot::RightBasicInfo, stock);
     const bool live = IsPanelMode(PanelMode::Live);
-    const PanelEntry* entry = live ? GetPanelRegistry().FindByPage(GetPageParam()) : nullptr;
+    const PanelEntry* entry = live ? FindPanelEntry(GetPanelRegistry(), nullptr, GetPageParam()) : nullptr;
     setup.isNew = !entry;
     CQXBase* panel = entry                              ? entry->panel.data()
                      : live && m_panels.Own(setup.slot) ? m_panels.PutSpare(CreatePanel(setup))
@@ -293,6 +297,20 @@ PanelRegistry& CQXView::GetPanelRegistry()
     return m_sharedFrom ? m_sharedFrom->m_registry : m_registry;
 }
 
+const PanelEntry* CQXView::FindPanelEntry(PanelRegistry& registry, const CQXBase* key, const PageParam& page)
+{
+    if (const PanelEntry* entry = registry.Find(key, page))
+        return entry;
+    return &registry == &GetPanelRegistry() ? nullptr : GetPanelRegistry().Find(key, page);
+}
+
+std::optional<PanelEntry> CQXView::TakePanelEntry(PanelRegistry& registry, const CQXBase* key, EntryNeighbour mode)
+{
+    if (std::optional<PanelEntry> taken = registry.Take(key, mode))
+        return taken;
+    return &registry == &GetPanelRegistry() ? std::nullopt : GetPanelRegistry().Take(key, mode);
+}
+
 bool CQXView::GoBack()
 {
     const QPointer<CQXBase> leaving = m_currentPanel;
@@ -301,7 +319,7 @@ bool CQXView::GoBack()
     if (leaving->ExitCursorMode())
         return true;
     const PanelEntry* previous = GetPanelRegistry().FindPrevious(leaving);
-    if (!previous || !OpenStock(previous->CurrentPage()))
+    if (!previous || !OpenStock(GetEntryPageParam(*previous)))
         return false;
     if (!IsCurrentPanel(leaving)) {
         GetPanelRegistry().Remove(leaving);
@@ -317,16 +335,22 @@ bool CQXView::CloseCurrentPanel()
     if (!closing)
         return false;
     ClearPanels();
-    GetPanelRegistry().Remove(closing);
+    (void)TakePanelEntry(GetPanelRegistry(), closing, EntryNeighbour::Itself);
     m_panels.DropSpare(closing);
     return true;
 }
 
-void CQXView::ClearPanels()
+void CQXView::ClearPanels(bool keepObjects)
 {
     CancelTracking();
     if (m_currentPanel)
         ShowTip({}); // the tip was about something of the panels that go
+    if (!keepObjects) {
+        for (const CQXBase* object : m_drawList.Objects()) {
+            if (m_panels.Drop(object))
+                GetPanelRegistry().Remove(object);
+        }
+    }
     ClearDrawLists();
     OnPanelsCleared();
     m_currentPanel = nullptr;
@@ -338,11 +362,22 @@ void CQXView::ReleasePanels()
     CancelTracking();
     ClearDrawLists();
     m_currentPanel = nullptr;
-    m_panelKind = PanelKind::None;
     m_registry.Clear();
     m_sharedFrom = {};
     m_panels.Clear();
     FreePageStockList();
+    ResetMembers();
+}
+
+void CQXView::ResetMembers()
+{
+    m_currentPanel = nullptr;
+    m_panelKind = PanelKind::None;
+    m_panelMode = PanelMode::Live;
+    m_style = ViewStyle::Default;
+    m_indexPanelFlag = true;
+    m_host = {};
+    m_viewRect = {};
 }
 
 void CQXView::SharePanelsFrom(CQXView& other)

@@ -99,7 +99,13 @@ bool CQXView::ChangeStock(const StockRecord& stock)
 
 void CQXView::BroadcastStock(const StockRecord& stock)
 {
+    BroadcastToPanels78(stock);
+}
+
+bool CQXView::BroadcastToPanels78(const StockRecord& stock)
+{
     m_drawList.ForEach([&](CQXBase& object) { object.ChangeStock(stock); });
+    return true;
 }
 
 std::vector<const StockRecord*> CQXView::GetOverlayStocks() const

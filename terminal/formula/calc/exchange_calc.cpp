@@ -31,7 +31,7 @@ ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvid
         formulas.Add(item);
         CQXDataSource source(&provider);
         source.SetStockInfo(request.stock, request.period);
-        source.LoadDayRecords(bars, {.price = provider.PriceUnit(request.stock)});
+        source.LoadDayRecords(bars, {.price = provider.PriceUnit(request.stock)}, false, request.loadKind);
         ConditionState state(item);
         const ConditionContext context{.formulas = formulas, .source = source};
         const int last = state.Evaluate(context, int(bars.size()));

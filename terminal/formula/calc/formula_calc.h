@@ -43,6 +43,8 @@ struct ExchangeRequest {
     int endDate = 0;
     int startDate = 0;
     Period period = Period::Day;
+    /// The field of the bars that the data source converts (a DayField), or all of them.
+    int loadKind = kAllDayFields;
     /// Set by the calculation: the bar where the copied values begin.
     int firstRecord = -1;
     std::array<std::vector<double>, 3> outputs{};

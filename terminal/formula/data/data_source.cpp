@@ -100,6 +100,22 @@ void ConvertFieldPlain(DayField field, std::span<const KLineRecord> bars, DataSc
     ConvertFieldBody(field, bars, scale, out);
 }
 
+/// A load of one field divides the volume and the closing-state value as it divides the others.
+void ConvertOneField(DayField field, std::span<const KLineRecord> bars, DataScale scale, double* out)
+{
+    switch (field) {
+    case DayField::Volume:
+        for (size_t i = 0; i < bars.size(); ++i)
+            out[i] = Scaled(bars[i].volume, scale.volume);
+        return;
+    case DayField::Extra:
+        for (size_t i = 0; i < bars.size(); ++i)
+            out[i] = Scaled(bars[i].extra, kExtraDivisor);
+        return;
+    default: return ConvertFieldPlain(field, bars, scale, out);
+    }
+}
+
 void ConvertField(DayField field, std::span<const KLineRecord> bars, DataScale scale, double* out)
 {
     using Convert = void (*)(DayField, std::span<const KLineRecord>, DataScale, double*);
@@ -160,7 +176,7 @@ void CQXDataSource::TakeScale(DataScale scale)
     ++m_revision;
 }
 
-void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataScale scale, bool keep)
+void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataScale scale, bool keep, int fieldId)
 {
     // What a load of its own left to convert is converted before bars are kept.
     if (keep && !m_unconverted.empty()) {
@@ -168,20 +184,26 @@ void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataSca
             GetSeries(field);
     }
     m_unconverted.clear();
+    m_onReferenceDays = false;
     TakeScale(scale);
     const int count = int(records.size());
-    const int start = keep && BarCount() < count ? BarCount() : 0;
+    const int start = keep && m_dayCount < count ? m_dayCount : 0;
+    m_dayCount = count;
+    const bool one = fieldId != kAllDayFields;
     for (DayField field : kDayFields) {
+        if (one && int(field) != fieldId)
+            continue;
         auto& series = m_days[int(field) - 1];
+        const bool kept = start > 0 && series;
         // Values that were handed out must not change under their holder.
         if (!series || series.use_count() > 1)
-            series = std::make_shared<FormulaSeries>(start > 0 ? *series : FormulaSeries::ForOverwrite(0));
-        // Every bar from `start` on is written below.
+            series = std::make_shared<FormulaSeries>(kept ? *series : FormulaSeries(0));
+        // Every bar from `start` on is written below; a field that was not loaded before has no-data before it.
         if (start > 0)
-            series->Resize(count, true);
+            series->Resize(count, kept);
         else
             *series = FormulaSeries::ForOverwrite(count);
-        ConvertField(field, records.subspan(start), m_scale, series->Values().data() + start);
+        (one ? ConvertOneField : ConvertField)(field, records.subspan(start), m_scale, series->Values().data() + start);
     }
 }
 
@@ -191,6 +213,8 @@ void CQXDataSource::LoadDayRecords(std::vector<KLineRecord>&& records, DataScale
         return LoadDayRecords(std::span<const KLineRecord>(records), scale);
     TakeScale(scale);
     m_days = {};
+    m_dayCount = int(records.size());
+    m_onReferenceDays = false;
     m_unconverted = std::move(records);
 }
 
@@ -223,6 +247,8 @@ void CQXDataSource::LoadKLineSeries(std::span<const ExtendedRecord> records, Dat
 void CQXDataSource::Clear()
 {
     m_days = {};
+    m_dayCount = 0;
+    m_onReferenceDays = false;
     m_unconverted.clear();
     m_extended.clear();
     ++m_revision;
@@ -230,9 +256,7 @@ void CQXDataSource::Clear()
 
 int CQXDataSource::BarCount() const
 {
-    if (!m_unconverted.empty())
-        return int(m_unconverted.size());
-    return m_days[0] ? m_days[0]->Count() : 0;
+    return m_dayCount;
 }
 
 SharedSeries CQXDataSource::GetExtendedSeries(int fieldId) const
@@ -275,11 +299,77 @@ double CQXDataSource::GetCirculatingShares() const
     return IsValidValue(shares) ? shares * kLotsPerCapitalUnit : shares;
 }
 
+void CQXDataSource::SetReference(const StockCode& stock, std::span<const KLineRecord> records)
+{
+    std::vector<quint32> dates;
+    for (const KLineRecord& record : records)
+        dates.push_back(record.date);
+    SetReferenceDates(stock, std::move(dates));
+}
+
+void CQXDataSource::SetReferenceDates(const StockCode& stock, std::vector<quint32> dates)
+{
+    m_reference = Reference{stock, std::move(dates)};
+    const MarketType exchange = stock.marketType & 0xFFF0;
+    if (m_stock.GetTrimmedCode() == u"1A0001" && exchange == kMarketShenzhen)
+        m_stock = StockCode(m_stock.marketType, "2A01");
+    else if (m_stock.GetTrimmedCode() == u"2A01" && exchange == kMarketShanghai)
+        m_stock = StockCode(m_stock.marketType, "1A0001");
+}
+
+int CQXDataSource::LoadReferenceDays(const QString& code)
+{
+    if (!m_reference || m_reference->dates.empty() || !m_provider)
+        return -1;
+    if (m_stock.IsEmpty() && code.isEmpty())
+        return -2;
+    if (!code.isEmpty())
+        m_stock = StockCode(m_stock.marketType, code);
+    const std::optional<StockCode> found = m_provider->FindStock(m_stock.GetTrimmedCode());
+    if (!found)
+        return 0;
+    m_stock.marketType = found->marketType;
+    const std::vector<KLineRecord> bars = m_provider->ReadBars(m_stock, m_period);
+    if (bars.empty())
+        return -3;
+    constexpr std::int32_t kMissing = 0x7FFFFFFF;
+    std::vector<KLineRecord> aligned;
+    aligned.reserve(m_reference->dates.size());
+    for (const quint32 date : m_reference->dates) {
+        const auto at = std::ranges::lower_bound(bars, date, {}, &KLineRecord::date);
+        if (at != bars.end() && at->date == date)
+            aligned.push_back(*at);
+        else
+            aligned.push_back({.date = quint32(kMissing),
+                               .open = kMissing,
+                               .high = kMissing,
+                               .low = kMissing,
+                               .close = kMissing,
+                               .amount = kMissing,
+                               .volume = quint32(kMissing)});
+    }
+    LoadDayRecords(aligned, {.volume = 1, .price = m_provider->PriceUnit(m_stock)});
+    m_onReferenceDays = true;
+    return 1;
+}
+
 CQXDataSource CQXDataSource::LoadRelated(const QString& code, std::optional<Period> period) const
 {
     CQXDataSource related(m_provider);
     if (!m_provider)
         return related;
+    if (!code.isEmpty() && period.value_or(m_period) == m_period) {
+        std::vector<quint32> dates;
+        if (const SharedSeries ours = GetSeries(DayField::Date)) {
+            for (int bar = 0; bar < ours->Count(); ++bar)
+                dates.push_back(Saturate<quint32>((*ours)[bar]));
+        }
+        related.SetStockInfo(StockCode(m_stock.marketType, code), m_period);
+        related.SetReferenceDates(m_stock, std::move(dates));
+        if (related.LoadReferenceDays({}) != 1)
+            related.Clear();
+        return related;
+    }
     // The index that a formula names follows the exchange of the stock being analysed.
     QString wanted = code;
     if (code == u"1A0001" && GetMarketKey(m_stock.marketType) == kMarketShenzhen)
@@ -296,7 +386,7 @@ CQXDataSource CQXDataSource::LoadRelated(const QString& code, std::optional<Peri
 
 EvalSeries CQXDataSource::Align(const EvalSeries& value, const CQXDataSource& from) const
 {
-    if (!value.IsSeries())
+    if (!value.IsSeries() || (from.m_onReferenceDays && from.BarCount() == BarCount()))
         return value;
     FormulaSeries aligned(BarCount());
     const SharedSeries ours = GetSeries(DayField::Date);

@@ -24,6 +24,8 @@ public:
 };
 
 enum class DayField { Open = 1, High, Low, Close, Volume, Amount, Date, Extra };
+/// The field id of a load that converts every field.
+inline constexpr int kAllDayFields = 0;
 
 /// The level-2 figures of one bar.
 using ExtendedRecord = std::array<float, 152>;
@@ -53,8 +55,10 @@ public:
     const StockCode& Stock() const { return m_stock; }
     void SetDrawRange(const DrawRange& range) { m_drawRange = range; }
 
-    /// With `keep`, only records appended since the last load are converted.
-    void LoadDayRecords(std::span<const KLineRecord> records, DataScale scale = {}, bool keep = false);
+    /// With `keep`, only records appended since the last load are converted. A field id (a DayField) converts that
+    /// field alone, the volume and the closing-state value then as plain quotients; an id of no field, none.
+    void LoadDayRecords(std::span<const KLineRecord> records, DataScale scale = {}, bool keep = false,
+                        int fieldId = kAllDayFields);
     /// Keeps the records, and converts each field the first time it is asked for: a formula that reads the closes
     /// alone converts nothing else.
     void LoadDayRecords(std::vector<KLineRecord>&& records, DataScale scale = {});
@@ -77,7 +81,16 @@ public:
     /// 1 without a provider.
     int GetPriceUnitOf(const StockCode& stock) const;
 
-    /// Another stock (empty: this one) or period; it has no bars when it cannot be loaded.
+    /// The stock whose dates `LoadReferenceDays` loads another stock's bars on. The index that a formula names
+    /// follows the exchange of the reference: "1A0001" becomes "2A01" for a Shenzhen one, and the other way round.
+    void SetReference(const StockCode& stock, std::span<const KLineRecord> records);
+    /// Loads the day bars of the stock of that code (empty: ours), one for each date of the reference, no-data where
+    /// the stock has none. 1 when loaded; 0 when the code is unknown; -1 without a reference, its bars or a
+    /// provider; -2 without a stock; -3 when the stock has no bars.
+    int LoadReferenceDays(const QString& code);
+
+    /// Another stock (empty: this one) or period; it has no bars when it cannot be loaded. Another stock of our
+    /// period lies on our dates already.
     CQXDataSource LoadRelated(const QString& code, std::optional<Period> period) const;
     /// Moves a series of `from` onto our bars: each takes the bar of its date or, between periods, the first that
     /// ends on or after it.
@@ -85,6 +98,7 @@ public:
 
 private:
     void TakeScale(DataScale scale);
+    void SetReferenceDates(const StockCode& stock, std::vector<quint32> dates);
 
     FormulaDataProvider* m_provider;
     StockCode m_stock;
@@ -93,6 +107,13 @@ private:
     DrawRange m_drawRange;
     // Converted from `m_unconverted` as they are first asked for, where a load kept its records.
     mutable std::array<std::shared_ptr<FormulaSeries>, 8> m_days;
+    int m_dayCount = 0; ///< of the last load
+    struct Reference {
+        StockCode stock;
+        std::vector<quint32> dates;
+    };
+    std::optional<Reference> m_reference;
+    bool m_onReferenceDays = false; ///< the bars are those of the reference's dates
     std::vector<KLineRecord> m_unconverted;
     std::map<int, SharedSeries> m_extended;
     quint64 m_revision = 1;

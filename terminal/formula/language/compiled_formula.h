@@ -108,6 +108,12 @@ struct ExprNode {
     int depth = 1;
 };
 
+/// An attribute of an output line under the name by which the charts ask for it.
+struct OutputParameter {
+    QString name{};
+    const ExprNode* value = nullptr;
+};
+
 /// A variable or output line.
 struct FormulaOutput {
     QString name{};
@@ -115,6 +121,10 @@ struct FormulaOutput {
     bool unnamed = false; ///< called "NONE", "NONE(1)" and so on
     NodePtr value{};
     std::vector<NodePtr> attributes{}; ///< what follows the value after commas
+
+    /// The attributes as they are taken in, from the last to the first, each named "PARAM" and the count before it:
+    /// "L:C, 5, 6;" has PARAM1 (5) and PARAM0 (6), in this order.
+    std::vector<OutputParameter> GetParameterMap() const;
 };
 
 /// A formula with every name resolved. It never changes, so any number of threads can evaluate it at once.

@@ -68,8 +68,8 @@ std::vector<double> FormulaEvaluator::Attributes(int output)
 {
     Value(output);
     std::vector<double> values;
-    for (const NodePtr& attribute : m_formula->outputs.at(output).attributes)
-        values.push_back(Evaluate(*attribute, m_source).Last());
+    for (const OutputParameter& parameter : m_formula->outputs.at(output).GetParameterMap())
+        values.push_back(Evaluate(*parameter.value, m_source).Last());
     return values;
 }
 

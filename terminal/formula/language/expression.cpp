@@ -37,6 +37,16 @@ int CompiledFormula::Find(const QString& name) const
     return found == outputs.end() ? -1 : int(found - outputs.begin());
 }
 
+std::vector<OutputParameter> FormulaOutput::GetParameterMap() const
+{
+    // Each is put in front of those taken before it, which leaves them in the order of the text.
+    std::vector<OutputParameter> map;
+    const int count = int(attributes.size());
+    for (int i = 0; i < count; ++i)
+        map.push_back({QString("PARAM%1").arg(count - 1 - i), attributes[size_t(i)].get()});
+    return map;
+}
+
 int CompiledFormula::CountOutputLines() const
 {
     return int(std::ranges::count_if(outputs, &FormulaOutput::drawn));

@@ -19,6 +19,15 @@ struct CNumericValue {
     double third = 0;
     double fourth = 0;
     QString text{};
+
+    /// From a formula record's three numbers, which come in the reverse order: the value is the last. The fourth
+    /// and the text stay.
+    void SetValues(float s0, float s1, float s2)
+    {
+        value = s2;
+        second = s1;
+        third = s0;
+    }
 };
 
 struct CompileResult {

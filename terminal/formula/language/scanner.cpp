@@ -20,12 +20,53 @@ bool IsDigit(char16_t c)
     return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９');
 }
 
-bool IsLetter(char16_t folded)
+bool IsWideDigit(QChar c)
 {
-    return folded < 0x80 ? QChar(folded).isLetter() : !kOtherWidePunctuation.contains(folded);
+    return c >= u'０' && c <= u'９';
 }
 
 } // namespace
+
+int IsNumberChar(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c == u'.' ? 1 : 0;
+    return IsWideDigit(c) || FoldWidth(c) == u'.' ? 2 : 0;
+}
+
+int IsNameLetter(QChar c)
+{
+    return c.unicode() >= 0x80 && IsNameBreak(c) == 1 ? 1 : 0;
+}
+
+int IsNameBreak(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return 0;
+    return FoldWidth(c) < 0x80 || kOtherWidePunctuation.contains(c) ? 2 : 1;
+}
+
+int FullWidthDigitToAscii(QChar& c)
+{
+    if (c == u'．' || c == u'。') {
+        c = u'.';
+        return 0;
+    }
+    if (IsWideDigit(c)) {
+        c = QChar(c.unicode() - kWideOffset);
+        return 1;
+    }
+    return -1;
+}
+
+QString NormaliseNumberText(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x80)
+            FullWidthDigitToAscii(c);
+    }
+    return text;
+}
 
 char16_t FoldWidth(QChar c)
 {
@@ -37,10 +78,9 @@ QString NormaliseName(const QString& name)
 {
     QString normal = name.toUpper();
     for (QChar& c : normal) {
-        if ((c >= u'Ａ' && c <= u'Ｚ') || (c >= u'０' && c <= u'９'))
+        if (c >= u'Ａ' && c <= u'Ｚ')
             c = QChar(c.unicode() - kWideOffset);
-        else if (FoldWidth(c) == u'.')
-            c = u'.';
+        FullWidthDigitToAscii(c);
     }
     return normal;
 }
@@ -93,17 +133,19 @@ bool Scanner::AllowsSign() const
 QString Scanner::ReadNumber()
 {
     const qsizetype start = m_position;
-    while (IsDigit(Peek()) || Peek() == u'.')
+    while (!AtEnd() && ((Peek() >= u'0' && Peek() <= u'9') || IsNumberChar(Rest()[0]) > 0))
         Advance();
-    return NormaliseName(m_text.sliced(start, m_position - start));
+    return NormaliseNumberText(m_text.sliced(start, m_position - start));
 }
 
 QString Scanner::ReadName()
 {
     const qsizetype start = m_position;
-    if (IsDigit(Peek()))
+    // A name starts with a letter, or a character of two bytes that is no punctuation and no digit.
+    if (AtEnd() || IsDigit(Peek()) || !(Peek() < 0x80 ? QChar(Peek()).isLetter() : IsNameLetter(Rest()[0]) == 1))
         return {};
-    while (IsLetter(Peek()) || IsDigit(Peek()))
+    // A character of two bytes goes on until one that breaks a name.
+    while (!AtEnd() && (Peek() < 0x80 ? QChar(Peek()).isLetterOrNumber() : IsNameBreak(Rest()[0]) == 1))
         Advance();
     return NormaliseName(m_text.sliced(start, m_position - start));
 }

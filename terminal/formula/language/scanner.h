@@ -9,6 +9,18 @@ namespace kav {
 
 /// The ASCII token that a full-width character stands for; any other character as it is.
 char16_t FoldWidth(QChar c);
+/// How a number goes on: 1 for an ASCII point, 2 for a full-width digit or point; 0 for any other character, the
+/// ASCII digits included, which the reader takes as they are.
+int IsNumberChar(QChar c);
+/// 1 for a character of two bytes that is no full-width punctuation; 0 for ASCII and for such punctuation.
+int IsNameLetter(QChar c);
+/// Whether a character of two bytes ends a name: 2 for full-width punctuation and the full-width blank, else 1; 0 for
+/// ASCII.
+int IsNameBreak(QChar c);
+/// "．" and "。" become "." (0), a full-width digit its ASCII digit (1); anything else stays as it is (-1).
+int FullWidthDigitToAscii(QChar& c);
+/// Full-width digits and points in their ASCII form.
+QString NormaliseNumberText(QString text);
 /// Capitals, with full-width capitals, digits and points in their ASCII form.
 QString NormaliseName(const QString& name);
 /// `NormaliseName` without blanks at the ends.

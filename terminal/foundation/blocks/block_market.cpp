@@ -3,11 +3,13 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/pinyin.h"
+#include "foundation/system/run_log.h"
 #include "foundation/time/dates.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace kav {
@@ -46,16 +48,32 @@ bool InitUserBlocks(bool force)
     if (!table)
         return false;
 
-    const int date = ToYyyymmdd(QFileInfo(GetBlockDefinitionPath(true)).lastModified().date());
-    if (!force && date == table->GetDate() && table->GetStockCount() > 0) {
-        RegisterUserBlocks(*table);
+    // Without the time of the system blocks' file the table keeps the date of its last build.
+    const QDateTime modified = QFileInfo(GetBlockDefinitionPath(true)).lastModified();
+    if (!modified.isValid()) {
+        LogError(log_module::kDrawing, "PublicData", "得到时间错误");
+    } else if (const int date = ToYyyymmdd(modified.date()); force) {
+        UpdateHead(*table, date);
+    } else {
+        if (date == table->GetDate())
+            return RegisterUserBlocks(*table);
+        table->Clear();
+        UpdateHead(*table, date);
+    }
+    if (!force && table->GetStockCount() > 0)
         return true;
+
+    table->Clear();
+    const QStringList names = BlockListOp(BlockListKind::Files);
+    if (names.isEmpty()) {
+        UpdateHead(*table, table->GetDate());
+        return false;
     }
     std::vector<StockRecord> records;
-    for (const QString& name : BlockListOp(BlockListKind::Files))
+    for (const QString& name : names)
         records.push_back(BlockRecord(name, int(records.size())));
     table->ReplaceRecords(std::move(records));
-    UpdateHead(*table, date);
+    UpdateHead(*table, table->GetDate());
     return true;
 }
 

@@ -279,7 +279,8 @@ bool SaveMarketFile(const MarketTable& table)
     out.I32(table.GetStockCount());
     for (const StockRecord* record : table.Records())
         record->WriteImage(out, IsLongNameMarket(table.GetMarketType()));
-    return SaveFile(table.GetInitFilePath("int"), out.Data(), {.flushToDisk = false}).Ok();
+    // Each connection brings the whole code table again, mostly as it was: a file of the same bytes is left alone.
+    return SaveFile(table.GetInitFilePath("int"), out.Data(), {.flushToDisk = false, .onlyIfChanged = true}).Ok();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/table_lock.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
 
 namespace kav {
@@ -253,11 +254,11 @@ ClockMinute SessionMinuteToClock(MarketType type, int offset)
 int GetGroupCommandBase(MarketType type)
 {
     switch (GetMarketGroup(type)) {
-    case kGroupDomestic: return 26637;
-    case kGroupHongKong: return 26717;
-    case kGroupFutures: return 26576;
-    case kGroupForeign: return 26837;
-    case kGroupForex: return 26937;
+    case kGroupDomestic: return Command::FirstDomesticMarket;
+    case kGroupHongKong: return Command::FirstHongKongMarket;
+    case kGroupFutures: return Command::FirstFuturesMarket;
+    case kGroupForeign: return Command::FirstForeignMarket;
+    case kGroupForex: return Command::FirstForexMarket;
     default: return -1;
     }
 }

@@ -11,12 +11,28 @@ KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav::Command {
 
 enum : CommandId {
+    // The status bar's connection menu, whose other items carry a connection kind (1-6) as their number.
+    DisconnectAllConnections = 100, ///< "断开所有"
+    ConnectionSettings = 110,       ///< "通讯设置..."
+    ReconnectAllConnections = 200,  ///< "全部重新连接..."
     Exit = 1032,
     ShowMainWindow = 1033,
     ValueClicked = 3344,
+    FirstConnectionServer = 4096, ///< a server of the connection menu: 4096 + 16 × its place in the kind's list + kind
     PreviousDay = 10085,
     NextDay = 10086,
     ToggleNews = 10492,
+    // Menus that differ by market: each base id is followed by those of the market groups
+    // (ResolveMarketCommand). 24200 and 24500 are resolved too, though no menu of this program has them.
+    MarketMainMenu = 24100,
+    MarketMenu2 = 24200,
+    MarketTrendMenu = 24300,
+    MarketUnitTrendMenu = 24310, ///< on a unit of a split page
+    MarketKLineMenu = 24400,
+    MarketUnitKLineMenu = 24410,
+    MarketMenu5 = 24500,
+    MarketReportMenu = 24600,
+    MarketUnitReportMenu = 24610,
     CheckUpdate = 26106,
     FirstMarket = 26202,
     ShanghaiAReport = 26203,
@@ -28,6 +44,12 @@ enum : CommandId {
     FirstUserBlock = 26237,
     SystemBlockManager = 26264, ///< "查看系统板块" over the page, then the system block chosen
     FirstSystemBlock = 26265,
+    // Where the market commands of each market group start: a group's sub-types follow its first.
+    FirstFuturesMarket = 26576,
+    FirstDomesticMarket = 26637,
+    FirstHongKongMarket = 26717,
+    FirstForeignMarket = 26837,
+    FirstForexMarket = 26937,
     ShenzhenComposite = 27124,
     ServerScreening = 27189,
     SystemStockPool = 27190,
@@ -59,6 +81,9 @@ enum : CommandId {
     LastMarket = 27933,
     FirstPanelCommand = 28413,
     ToggleRightPanel = 28414,
+    BigOrderNetIndicator = 28416,
+    BigOrderAmountIndicator = 28417,
+    RetailCountIndicator = 28418,
     LastPanelCommand = 28463,
     FirstTechCommand = 28464,
     FirstIndexView = 28465, ///< page kind 16
@@ -148,6 +173,7 @@ enum : CommandId {
     HomePage = 28794,
     FirstFrameCommand = 28795,
     LastUserLink = 28825, ///< the links follow the home page
+    CommonIndicatorSettings = 28826,
     FirstCommonIndicator = 28827,
     LastCommonIndicator = 28856,
     FirstIndicatorLayout = 28858,
@@ -178,6 +204,8 @@ enum : CommandId {
     FirstMaGroup = 29233,
     LastMaGroup = 29243,
     NoMaGroup = 29244,
+    InfoTreeFirstPage = 29251,
+    ChartPeriodMenu = 29252,
     FirstNamedFormula = 29253,
     MainToolBar = 29795,
     DrawingToolBar = 29797,

@@ -66,7 +66,8 @@ public:
 private:
     bool Write(QByteArrayView content) const
     {
-        const Status saved = SaveFile(m_path(), content);
+        // The same table saved again, as at each start, leaves the file and its time alone.
+        const Status saved = SaveFile(m_path(), content, {.onlyIfChanged = true});
         if (!saved)
             LogError(log_module::kFoundation, "StockManager", saved.Reason());
         return saved.Ok();

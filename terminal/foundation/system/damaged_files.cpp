@@ -124,6 +124,10 @@ std::function<void(const QString& text)> SetDamagedFileListener(std::function<vo
 
 void SetDamagedSettingsFilesAside()
 {
+    // Named when it is first read, so that a file that nothing writes is not passed over; a later change sets it
+    // aside without naming it again.
+    SetDamagedIniListener(
+        [](const QString& path) { ReportDamagedFile(path, "有无法读出的字节，其余的设置照旧，改动之前先移到一旁"); });
     SetDamagedIniHandler(
         [](const QString& path) { return bool(SetDamagedFileAside(path, "有无法读出的字节，其余的设置照旧")); });
 }

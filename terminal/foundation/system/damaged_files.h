@@ -22,8 +22,9 @@ void ReportDamagedFile(const QString& path, const QString& what = {});
 /// it once as `ReportDamagedFile` does. Gives the new path, or why the file could not be moved (it is then left).
 Result<QString> SetDamagedFileAside(const QString& path, const QString& what = {});
 
-/// From now on a settings file with bytes that no settings text has is set aside, as above, before a change is
-/// written over it; the change then goes into a file of its sound lines. Called once at start-up.
+/// From now on a settings file with bytes that no settings text has is named once when it is read, and set aside, as
+/// above, before a change is written over it; the change then goes into a file of its sound lines. Called once at
+/// start-up.
 void SetDamagedSettingsFilesAside();
 
 /// A save that failed: what the user had meant to keep is not on disk. Named once a run for each file, in the run log

@@ -80,6 +80,9 @@ public:
     /// For the present data rows and those to come.
     void SetDefaultRowHeight(int height);
     bool SetRowHeight(int row, int height);
+    /// Rows `first` up to `end` - 1 (-1: from the first row, up to the last); false when `first` is not below `end`
+    /// or `end` lies past the rows. A height below 1 changes nothing and still succeeds.
+    bool SetRowHeights(int height, int first = -1, int end = -1);
     bool SetColumnWidth(int column, int width);
     int GetFixedRowHeight() const { return SumHeights(0, m_fixedRows); }
     int GetFixedColumnWidth() const { return SumWidths(0, m_fixedColumns); }

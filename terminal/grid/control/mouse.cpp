@@ -1,4 +1,5 @@
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/grid_ctrl.h"
@@ -112,8 +113,9 @@ void CQXGridCtrl::mouseReleaseEvent(QMouseEvent* event)
     if (HasOption(Option::HelpMode)) {
         if (event->button() == Qt::RightButton && GetChildFrame())
             return GetChildFrame()->RunGridCommand(Command::ContextHelp);
+        // The grid's name is its key in the help-topic table, and the help shows where the click was.
         if (event->button() == Qt::LeftButton)
-            ShowHelpTip(objectName());
+            ShowDataTipAt(event->globalPosition().toPoint(), {}, GetHelpId(objectName()), TipFlag::AtOnce);
         GetPublicData()->ClearOption(Option::HelpMode);
     } else if (event->button() == Qt::LeftButton) {
         m_mouse.last = event->pos();

@@ -44,8 +44,8 @@ int CQXGridCtrl::CharWidth(int column) const
 void CQXGridCtrl::SetDefaultRowHeight(int height)
 {
     m_rowHeight = std::max(height, 1);
-    for (int row = m_fixedRows; row < GetRowCount(); ++row)
-        m_rows[row].height = m_rowHeight;
+    if (m_fixedRows < GetRowCount())
+        (void)SetRowHeights(m_rowHeight, m_fixedRows);
     Relayout();
 }
 
@@ -54,6 +54,19 @@ bool CQXGridCtrl::SetRowHeight(int row, int height)
     if (!GetRow(row) || height <= 0)
         return false;
     m_rows[row].height = height;
+    return true;
+}
+
+bool CQXGridCtrl::SetRowHeights(int height, int first, int end)
+{
+    first = first == -1 ? 0 : first;
+    end = end == -1 ? GetRowCount() : end;
+    if (first < 0 || first >= end || end > GetRowCount())
+        return false;
+    if (height > 0) {
+        for (int row = first; row < end; ++row)
+            m_rows[row].height = height;
+    }
     return true;
 }
 

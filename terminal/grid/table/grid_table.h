@@ -67,6 +67,8 @@ public:
     int FindRowByStock(const StockCode& code) const;
     /// Takes the stocks out of the list and of the block that it shows.
     bool RemoveStocksFromBlock(const std::vector<StockCode>& stocks);
+    /// Takes the focus row's stock out of the list alone; the block that it shows is left as it is.
+    bool RemoveFocusRow();
 
     // Requests and answers (traffic.cpp)
     /// Asks for the present page under a new request id, and subscribes to its stocks.
@@ -173,6 +175,8 @@ protected:
 
 private:
     void AddCommands();
+    /// Drops the rows of the stocks and lays out the pages again about the focus.
+    void RemoveRows(const std::vector<StockCode>& stocks);
     void AddColumnCommands();
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
     /// Picks the writer of the row's market.

@@ -151,6 +151,23 @@ bool CQXGridTable::RemoveStocksFromBlock(const std::vector<StockCode>& stocks)
     if (!IsBlockPage() || !std::erase_if(members.stocks, isRemoved) ||
         !BlockFileOp(m_page.keyText, BlockOp::Replace, members))
         return false;
+    RemoveRows(stocks);
+    RefreshSelfBlockNameSet();
+    return true;
+}
+
+bool CQXGridTable::RemoveFocusRow()
+{
+    const StockRecord* focus = GetFocusStock();
+    if (!focus)
+        return false;
+    RemoveRows({focus->stockCode});
+    return true;
+}
+
+void CQXGridTable::RemoveRows(const std::vector<StockCode>& stocks)
+{
+    const auto isRemoved = [&](const StockCode& code) { return std::ranges::count(stocks, code) > 0; };
     for (std::vector<const StockRecord*>* list : {&m_items, &m_received})
         std::erase_if(*list, [&](const StockRecord* stock) { return isRemoved(stock->stockCode); });
     const int rowCount = int(m_items.size()) + GetFixedRowCount();
@@ -159,9 +176,7 @@ bool CQXGridTable::RemoveStocksFromBlock(const std::vector<StockCode>& stocks)
     SetRowCount(GetFixedRowCount());
     IndexRows();
     BuildPages(rowCount, focus);
-    RefreshSelfBlockNameSet();
     RequestPageData();
-    return true;
 }
 
 } // namespace kav

@@ -29,6 +29,8 @@ constexpr char kMembership[] = "会员模式（元）";
 constexpr const char* kPeriods[] = {"季度", "半年", "一年"};
 constexpr char kEntrySeparator = '\x02';
 
+constexpr int kUpdateButtonId = 10410;
+constexpr int kReloginButtonId = 10411;
 enum Notice { kNothing = 0, kInform = 1, kAsk = 3, kArrived = 4, kAssetsAgain = 5 };
 
 /// The cell of a column named as the service declares it.
@@ -126,6 +128,13 @@ CZiXunUserGrade::CZiXunUserGrade(QWidget* parent)
     buttons->addWidget(m_previous);
     buttons->addWidget(m_next);
     buttons->addWidget(quit);
+    // Hidden on every page: the asset grade and the grades can be asked for again through them.
+    QPushButton* update = CreateButton("更新信息", kUpdateButtonId);
+    QPushButton* again = CreateButton("重新登陆", kReloginButtonId);
+    for (QPushButton* hidden : {update, again})
+        hidden->hide();
+    connect(update, &QPushButton::clicked, this, &CZiXunUserGrade::OnUpdateInfo);
+    connect(again, &QPushButton::clicked, this, &CZiXunUserGrade::OnRelogin);
     grid->addLayout(buttons, 6, 0, 1, 4);
     resize(620, 480);
 
@@ -208,9 +217,7 @@ void CZiXunUserGrade::OnInitDialog()
 
 void CZiXunUserGrade::Send(const QString& text, int function)
 {
-    const QByteArray packet = WrapInfoRequest(BuildInfoRequestBody(text, function, Owner()), Owner());
-    if (IsKindServed(ConnectionKind::Quote))
-        SendPacket(packet, send_flag::kOwnConnectionOnly, ConnectionKind::Quote);
+    SendInfoRequest(BuildInfoRequestBody(text, function, Owner()), Owner());
 }
 
 void CZiXunUserGrade::SendAssetGrade(float value)
@@ -250,6 +257,17 @@ void CZiXunUserGrade::OnNotice(int code, const QString& text)
         break;
     default: break;
     }
+}
+
+void CZiXunUserGrade::OnUpdateInfo()
+{
+    PostNotice(kAssetsAgain);
+    OnRelogin();
+}
+
+void CZiXunUserGrade::OnRelogin()
+{
+    SendGrades();
 }
 
 void CZiXunUserGrade::ShowMessage(const QString& text, bool question)

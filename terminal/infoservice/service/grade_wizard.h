@@ -42,6 +42,9 @@ public:
     bool ShowStep();
     void OnNext();
     void OnPrevious();
+    /// "更新信息": the asset grade and the grades again. "重新登陆": the grades again. Both buttons stay hidden.
+    void OnUpdateInfo();
+    void OnRelogin();
 
     int Step() const { return m_step; }
     std::uint32_t Owner() const { return m_owner.Value(); }

@@ -11,8 +11,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include <cmath>
-
 namespace kav {
 namespace {
 
@@ -27,20 +25,6 @@ std::function<void(const QString&)>& AttachmentOpener()
 void SetAttachmentOpener(std::function<void(const QString& path)> opener)
 {
     AttachmentOpener() = std::move(opener);
-}
-
-double BreakEvenPrice(double quantity, double buyPrice, float feeRate, double minimumFee)
-{
-    constexpr double kScale = 100000;
-    const double rate = feeRate;
-    // The rate is a single-precision value, and is tested as one.
-    if (quantity == 0 || std::trunc(feeRate * float(kScale)) == 1000)
-        return 0;
-    const double price = (1 + rate) * buyPrice / (1 - rate);
-    // The fee of the sale at that price must reach the least fee; otherwise the least fees of both sides count.
-    if (std::trunc(rate * price * quantity * kScale) >= std::trunc(minimumFee * kScale))
-        return price;
-    return (buyPrice * quantity + 2 * minimumFee) / quantity;
 }
 
 QString SaveTempFileAndOpen(QByteArrayView data, const QString& extension)

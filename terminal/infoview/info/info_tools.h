@@ -13,10 +13,6 @@ class QObject;
 
 namespace kav {
 
-/// The price at which a buy of `quantity` at `buyPrice` breaks even with the fee rate on both sides and the least fee
-/// of each; 0 without a quantity or with a rate of one per cent exactly.
-double BreakEvenPrice(double quantity, double buyPrice, float feeRate, double minimumFee);
-
 /// Writes the data to a new file of the system's temporary folder ("attach", then the extension) and opens it with the
 /// program that the desktop has for it; the path, or empty when it could not be written.
 QString SaveTempFileAndOpen(QByteArrayView data, const QString& extension);

@@ -138,7 +138,7 @@ bool CViewInfo::OpenStock(PageParam page, const OpenOptions& options)
     return true;
 }
 
-bool CViewInfo::SetPageStock(const StockRecord& stock)
+bool CViewInfo::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     if (m_mode == Mode::Browser)
         return false;

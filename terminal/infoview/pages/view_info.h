@@ -52,7 +52,7 @@ public:
     void ShowInfoItems(std::vector<InfoIndexRecord> records, int current, const QString& title);
 
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     bool StepStock(bool forward) override;
     void RequestData() override;
     QString GetViewTitle() const override;

@@ -139,13 +139,19 @@ CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create)
     return g_bar;
 }
 
-void ToggleInfoTreeBar(QWidget* mainWindow)
+QWidget* GetInfoTreeBarFolder(int id)
+{
+    constexpr int kTreeFolder = 4;
+    return g_bar && id == kTreeFolder ? g_bar->Tree() : nullptr;
+}
+
+void ToggleInfoTreeBar(QWidget* mainWindow, int page)
 {
     CDlgToolBarInfoTree* bar = GetInfoTreeBar(mainWindow, true);
     auto* dock = qobject_cast<QDockWidget*>(bar->parentWidget());
     QWidget* shown = dock ? static_cast<QWidget*>(dock) : bar;
     shown->setVisible(shown->isHidden());
-    bar->ShowPage(1);
+    bar->ShowPage(page);
 }
 
 void RebuildInfoTreeBar()

@@ -44,8 +44,10 @@ private:
 
 /// The program's one bar: null until `create` asks for it.
 CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create);
-/// Shows it when hidden, hides it when shown, and selects page 1.
-void ToggleInfoTreeBar(QWidget* mainWindow);
+/// The window of that id among the bar's folders: 4 is the tree of the information. Null without the bar.
+QWidget* GetInfoTreeBarFolder(int id);
+/// Shows it when hidden, hides it when shown, and selects the page.
+void ToggleInfoTreeBar(QWidget* mainWindow, int page = 1);
 /// After the server changed "InfoTree.ini".
 void RebuildInfoTreeBar();
 

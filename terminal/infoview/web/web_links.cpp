@@ -3,6 +3,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "infoview/info_commands.h"
@@ -55,7 +56,7 @@ constexpr WebLink kWebLinks[] = {
     {42206, Main, "/?action-category-catid-250"},
     {42257, Main, "/?action-category-catid-9"},
     // The financial news menu.
-    {42301, Forum, "/viewthread.php?stid=1"},
+    {Command::FirstNewsPage, Forum, "/viewthread.php?stid=1"},
     {42302, Forum, "/viewthread.php?stid=2"},
     {42303, Main, "/newslist.php?catid=36"},
     {42304, Main, "/newslist.php?catid=41"},
@@ -76,7 +77,7 @@ constexpr WebLink kWebLinks[] = {
     {42319, Main, "/newslist.php?catid=71"},
     {42320, Forum, "/forumdisplay.php?fid=1"},
     {42321, Forum, "/forumdisplay.php?fid=15"},
-    {42323, Research2, "/rsch/CacheHTML/Profile/Reports/Search.html"},
+    {Command::ResearchReports, Research2, "/rsch/CacheHTML/Profile/Reports/Search.html"},
     {42325, Main, "/help/indicators.html"},
     // The market and stock menus.
     {42337, Main, "/outlook.php?info=outlook"},
@@ -144,7 +145,7 @@ constexpr WebLink kWebLinks[] = {
     {42417, Forum, "/forumdisplay.php?fid=15"},
     {42419, Community, "/space.php?do=rich"},
     {42421, Forum, "/viewthread.php?tid=786"},
-    {42425, Main, "/help/manual.pdf"},
+    {Command::Manual, Main, "/help/manual.pdf"},
     {42426, Main, "/about/contact.html"},
     {42427, Main, "/"},
     {42438, Blog, "/"},

@@ -49,9 +49,10 @@ void Warn(QWidget* owner, const QString& text)
     ShowMessageBox(owner, text, kCaption, {.icon = MessageIcon::Warning});
 }
 
+/// Any connection that is up counts, not only the quote connection.
 bool IsOnline()
 {
-    return IsKindServed(ConnectionKind::Quote);
+    return GetConnectionCount() > 0;
 }
 
 CGridBlockReport::CategoryChooser& ChooserHook()

@@ -19,8 +19,10 @@ CGridTechDetail::CGridTechDetail(QWidget* parent) : CGridTableDetailBase(parent,
 void CGridTechDetail::SetPageParam(const PageParam& page)
 {
     CGridTableDetailBase::SetPageParam(page);
-    const PeriodInfo period = GetPeriodName(page.ChartPeriod()).value_or(PeriodInfo());
-    m_block = {.multiplier = period.multiplier, .baseKind = period.dataKind};
+    m_period = page.ChartPeriod();
+    m_block = {};
+    RefreshPeriod();
+    m_needMore = true;
     m_received.clear();
     m_shown.clear();
     m_dateInView.reset();
@@ -33,8 +35,17 @@ std::vector<ColumnId> CGridTechDetail::GetColumns() const
     return ids;
 }
 
+void CGridTechDetail::RefreshPeriod()
+{
+    const PeriodInfo period = GetPeriodName(m_period).value_or(PeriodInfo());
+    m_block.multiplier = period.multiplier;
+    m_block.baseKind = period.dataKind;
+}
+
 RequestList CGridTechDetail::BuildRequests(quint8 requestId)
 {
+    // A period of several days or minutes means what the settings say now.
+    RefreshPeriod();
     constexpr int kFirstScreens = 3;
     constexpr int kTooFewBars = 24;
     constexpr int kBarsInstead = 50;
@@ -51,7 +62,10 @@ void CGridTechDetail::OnRecords(const Answer& answer)
     const bool ofBars =
         type == RequestType::KLine || type == RequestType::DayKLine || type == RequestType::KLineHistory;
     const std::optional<KLineAnswer> parsed = ofBars ? ParseKLineAnswer(answer.bytes) : std::nullopt;
-    if (!parsed || parsed->bars.empty())
+    if (!parsed)
+        return;
+    m_needMore = false;
+    if (parsed->bars.empty())
         return;
     (answer.isLocal ? m_block.localCount : m_block.start) += int(parsed->bars.size());
     for (const KLineRecord& bar : parsed->bars) {
@@ -74,14 +88,16 @@ void CGridTechDetail::OnPageKey(Qt::Key key)
     else if (key == Qt::Key_PageDown && Pages().CurrentIndex() == Pages().PageCount() - 1)
         key = Qt::Key_End;
     CGridTableDetailBase::OnPageKey(key);
-    m_needMore = key == Qt::Key_Home || (key == Qt::Key_PageUp && Pages().CurrentIndex() <= 1);
+    // Only the bars that come clear the wish for more.
+    if (key == Qt::Key_Home || (key == Qt::Key_PageUp && Pages().CurrentIndex() <= 1))
+        m_needMore = true;
     if (const std::optional<PageRange> page = GetCurrentPage(); page && page->Count() > 0)
         m_dateInView = m_shown[RecordAt(page->first - GetFixedRowCount())].date;
 }
 
 void CGridTechDetail::OnScrolled()
 {
-    if (std::exchange(m_needMore, false))
+    if (m_needMore)
         RequestPageData();
 }
 

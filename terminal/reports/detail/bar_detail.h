@@ -32,15 +32,18 @@ protected:
     void OnScrolled() override;
 
 private:
+    void RefreshPeriod();
     /// Over the bar and the four before it; the first four bars stand for themselves.
     template <typename Field>
     qint64 AverageOf(int record, Field KLineRecord::* field) const;
 
+    /// The period of the page; what it means is read again before each request.
+    Period m_period = Period::Day;
     KLineRequestBlock m_block;
     std::map<quint32, KLineRecord> m_received; ///< by date, as they came
     std::vector<KLineRecord> m_shown;          ///< merged to the period
-    bool m_needMore = false;
-    std::optional<quint32> m_dateInView; ///< the bar to stay with when older ones arrive
+    bool m_needMore = true;                    ///< the next page key asks for more bars, until bars come
+    std::optional<quint32> m_dateInView;       ///< the bar to stay with when older ones arrive
 };
 
 } // namespace kav

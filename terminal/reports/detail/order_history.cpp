@@ -206,7 +206,7 @@ void CGridHisBuySellOrder::DrawCellContent(QPainter& painter, const GridItem& it
                                           {item.row, item.column, item.rect, blank, item.header, item.printing});
     const Font& font = GetCellFont(item.row, GetFixedColumnCount());
     QRect line(item.rect.left() + 1, item.rect.top() + 2, item.rect.width() - 6, font.Height());
-    for (const QString& text : item.cell.text.split(kLineBreak)) {
+    for (const QString& text : CPublicData::SplitText(item.cell.text, kLineBreak)) {
         if (line.bottom() > item.rect.bottom())
             break;
         const QColor color =

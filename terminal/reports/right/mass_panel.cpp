@@ -8,6 +8,7 @@
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/markets/market_type.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
@@ -343,8 +344,9 @@ void CGridMassData::keyPressEvent(QKeyEvent* event)
 const std::vector<std::pair<QString, int>>& CGridMassData::PanelMenuItems()
 {
     static const std::vector<std::pair<QString, int>> items{
-        {"明细", 40001},     {"分价图", 40002},   {"走势图", 40003},    {"大盘指数", 40004},
-        {"相关数值", 40045}, {"财务数据", 40041}, {"除权/配股", 40043}, {"成本分布", 40008},
+        {"明细", 40001},      {"分价图", 40002},   {"走势图", Command::HistoryTrend},
+        {"大盘指数", 40004},  {"相关数值", 40045}, {"财务数据", 40041},
+        {"除权/配股", 40043}, {"成本分布", 40008},
     };
     return items;
 }

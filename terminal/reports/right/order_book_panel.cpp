@@ -230,12 +230,13 @@ QString CGridBuySellOrder::TradeText(const Trade& trade, int lot) const
            VolumeLine(trade.volume, lot) + "\r\n" + (trade.price == trade.bids[0].first ? "-卖" : "+买");
 }
 
-void CGridBuySellOrder::AppendTrade(const Trade& trade, int lot)
+bool CGridBuySellOrder::AppendTrade(const Trade& trade, int lot)
 {
     if (GetRowCount() > GetFixedRowCount() && GetItemText(GetRowCount() - 1, 0) == TradeText(trade, lot))
-        return;
+        return false;
     // A domestic book counts its volumes in lots truncated, the others in units.
     WriteTrade(GetRowCount(), trade, lot, !IsDomestic(m_shown->stockCode.marketType));
+    return true;
 }
 
 int CGridBuySellOrder::WriteTrade(int row, const Trade& trade, int lot, bool wholeLots)
@@ -300,13 +301,16 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
             const std::int32_t change = m_lastOpenInterest < quote.openInterest
                                             ? std::int32_t(std::int64_t(quote.openInterest) - m_lastOpenInterest)
                                             : 0;
-            m_lastOpenInterest = quote.openInterest;
             trade.futures =
                 Trade::Futures{.openInterest = quote.openInterest,
                                .change = change,
                                .further = {quote.longOpens, quote.longCloses, quote.shortOpens, quote.averagePrice}};
         }
-        AppendTrade(trade, lot);
+        // A trade shown already changes nothing, not even the interest that the next one is counted from.
+        if (!AppendTrade(trade, lot))
+            return;
+        if (trade.futures)
+            m_lastOpenInterest = trade.futures->openInterest;
         ScrollToCell({GetRowCount() - 1, 0});
         return;
     }

@@ -42,7 +42,8 @@ public:
         std::optional<Futures> futures;
     };
     /// Writes the trade as a row at the end, unless it repeats the last one.
-    void AppendTrade(const Trade& trade, int lot);
+    /// False when the trade is the one shown last.
+    bool AppendTrade(const Trade& trade, int lot);
     /// Writes the trade into the row, or into a new row at the end when there is none; the row after it.
     /// `wholeLots` rounds the book's volumes to whole lots.
     int WriteTrade(int row, const Trade& trade, int lot, bool wholeLots);

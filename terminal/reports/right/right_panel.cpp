@@ -54,7 +54,7 @@ void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
 {
     const QString text =
         item.cell.text.isEmpty() && item.row >= GetFixedRowCount() ? GetEmptyValueText() : item.cell.text;
-    const QStringList lines = text.split("\r\n");
+    const QStringList lines = CPublicData::SplitText(text, "\r\n");
     const int height = lines.size() > 1 ? LineHeight() : item.rect.height() - 2;
     // Headings stand at the left of a list of two columns, figures at the right.
     const Qt::Alignment align = GetColumnCount() == 2 && item.column == 0 ? Qt::AlignLeft : Qt::AlignRight;

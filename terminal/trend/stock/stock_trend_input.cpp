@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxExtraDaysByKey = 9;
 
 namespace MenuId {
-enum : int { Trend = 24300, SplitUnit = 24310, ReportPane = 31901 };
+enum : int { Trend = Command::MarketTrendMenu, SplitUnit = Command::MarketUnitTrendMenu, ReportPane = 31901 };
 } // namespace MenuId
 
 void CheckChoice(MenuItems& menu, CommandId command, bool chosen)

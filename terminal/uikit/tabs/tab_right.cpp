@@ -60,11 +60,6 @@ RightTab HongKongValues(MarketType market)
     return GetMarketSubtypeIndex(market) == kHongKongWarrant ? WarrantValues : HkValues;
 }
 
-RightTab HongKongStaticData(MarketType market)
-{
-    return GetMarketSubtypeIndex(market) == kHongKongWarrant ? WarrantStaticData : HkStaticData;
-}
-
 std::vector<RightTab> TabsBesideIntraday(MarketType market)
 {
     if (GetMarketKey(market) == kIndexFuturesFamily)
@@ -74,15 +69,9 @@ std::vector<RightTab> TabsBesideIntraday(MarketType market)
     case kGroupFutures: return {FuturesTrades, PriceTable, Interactive};
     case kGroupForeign: return {FuturesTrades, PriceTable, ForeignValues, Interactive};
     case kGroupHongKong:
-        return {Trades,
-                PriceTable,
-                BuyBrokerNumbers,
-                SellBrokerNumbers,
-                RelatedSecurities,
-                HongKongStaticData(market),
-                HongKongValues(market)};
+        return {Trades, PriceTable, BuyBrokerNumbers, SellBrokerNumbers, RelatedSecurities, HongKongValues(market)};
     case kGroupDomestic:
-        return {Trades, PriceTable, Index, Placing, Finance, ChartValues, BuySellOrders, Interactive, ShortTermAlerts};
+        return {Trades, PriceTable, Index, Placing, Finance, ChartValues, Interactive, ShortTermAlerts};
     default: return {Trades, PriceTable, Interactive};
     }
 }
@@ -96,17 +85,9 @@ std::vector<RightTab> TabsBesideOtherCharts(MarketType market)
     case kGroupFutures: return {FuturesTrades, PriceTable, Trend, Interactive};
     case kGroupForeign: return {Trades, PriceTable, Trend, ForeignValues, Interactive};
     case kGroupHongKong:
-        return {Trades,
-                PriceTable,
-                Trend,
-                BuyBrokerNumbers,
-                SellBrokerNumbers,
-                RelatedSecurities,
-                HongKongStaticData(market),
-                HongKongValues(market)};
+        return {
+            Trades, PriceTable, Trend, BuyBrokerNumbers, SellBrokerNumbers, RelatedSecurities, HongKongValues(market)};
     case kGroupDomestic: {
-        // The order book is offered beside the intraday chart: with the trend and cost tabs here, a tenth tab
-        // would run past the column's edge out of reach.
         std::vector tabs{Trades, PriceTable, Trend, Index, Placing, Finance, ChartValues, Interactive};
         if (!HasOption(Option::CostInMainChart))
             tabs.push_back(CostDistribution);

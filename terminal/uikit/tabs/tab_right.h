@@ -3,6 +3,7 @@
 #include "uikit/export.h"
 
 #include "drawbase/view/panel_factory.h"
+#include "foundation/commands/command_id.h"
 #include "uikit/tabs/cool_tab.h"
 
 #include <optional>
@@ -13,10 +14,10 @@ namespace kav {
 
 /// The panels of the right-hand column. Page files store these numbers.
 enum class RightTab : int {
-    Quote = 40000,
+    Quote = Command::FirstRightTab,
     Trades = 40001,
     PriceTable = 40002,
-    Trend = 40003,
+    Trend = Command::HistoryTrend,
     Index = 40004,
     CostDistribution = 40008,
     HkTrades = 40010,
@@ -46,7 +47,7 @@ enum class RightTab : int {
     BigOrders = 40044,
     ChartValues = 40045,
     Etf = 40050,
-    Title = 40051,
+    Title = Command::LastRightTab,
 };
 
 /// What the strip needs of the view that it serves.

@@ -144,9 +144,9 @@ void CWekDlgNewPage::FillPageList()
     }
     names.sort(Qt::CaseInsensitive);
     m_name->addItems(names);
+    // Without a page to choose there is nothing to open and nothing to delete.
     m_ok->setEnabled(!names.isEmpty());
-    m_delete->setVisible(true);
-    m_delete->setEnabled(!names.isEmpty());
+    m_delete->setVisible(!names.isEmpty());
     if (!names.isEmpty()) {
         m_name->setCurrentIndex(0);
         OnSelectionChanged();
@@ -195,9 +195,8 @@ QString CWekDlgNewPage::CheckEntry(const CPageEntry& entry, bool open, bool* hot
             *hotKeyField = true;
         return "键盘精灵不能为空，请输入。";
     }
-    if (IsSystemPageName(entry.name))
-        return QString("\r\n1、抱歉！\" %1 \"是系统页面名称，请换一个名称。\r\n\r\n2、%2")
-            .arg(entry.name, GetSystemPageNameList());
+    if (QString list; CheckSystemPageName(entry.name, &list))
+        return QString("\r\n1、抱歉！\" %1 \"是系统页面名称，请换一个名称。\r\n\r\n2、%2").arg(entry.name, list);
     if (open)
         return "该页面已经打开,无法产生";
     return {};
@@ -229,12 +228,13 @@ bool CWekDlgNewPage::DeleteSelected()
     const QString name = m_name->currentText();
     if (m_name->currentIndex() < 0 || name.isEmpty())
         return false;
-    const bool open = m_hooks.isOpen && m_hooks.isOpen(name);
-    if (open && (!m_hooks.canClose || !m_hooks.canClose(name))) {
+    // A page that is open is written back and closed first, so that what the user is asked about is the page as
+    // its file now holds it; the configuration loses it only after a yes.
+    if (m_hooks.isOpen && m_hooks.isOpen(name) &&
+        (!m_hooks.canClose || !m_hooks.canClose(name) || !m_hooks.closeOpen || !m_hooks.closeOpen(name))) {
         Tell(this, "当前页面不能删除!");
         return false;
     }
-    // Nothing is saved, closed or removed before the user has said yes.
     if (!AskYesNo(this, QString("您确定删除页面\" %1 \"吗？").arg(name), "提示", MessageIcon::Question,
                   DialogResult::No))
         return false;
@@ -242,10 +242,6 @@ bool CWekDlgNewPage::DeleteSelected()
     const PageSource source = GetPageConfig().ReadPageEntry(name, entry);
     if (entry.notOverwritable || entry.IsBuiltIn()) {
         Tell(this, "系统页面，不能删除!");
-        return false;
-    }
-    if (open && (!m_hooks.closeOpen || !m_hooks.closeOpen(name))) {
-        Tell(this, "当前页面不能删除!");
         return false;
     }
     if (source == PageSource::User)

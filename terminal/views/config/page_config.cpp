@@ -249,6 +249,13 @@ bool IsSystemPageName(const QString& name)
     return FindPageType(name) != 0;
 }
 
+bool CheckSystemPageName(const QString& name, QString* listText)
+{
+    if (listText)
+        *listText = GetSystemPageNameList();
+    return IsSystemPageName(name);
+}
+
 QString GetSystemPageNameList()
 {
     QString text = "以下为系统页面名称:\r\n";

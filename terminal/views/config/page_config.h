@@ -95,6 +95,8 @@ QString ViewIdToPageTypeName(int viewId);
 bool IsSystemPageName(const QString& name);
 /// The numbered list that tells the user which names are reserved.
 QString GetSystemPageNameList();
+/// IsSystemPageName, and with `listText` that list as well.
+bool CheckSystemPageName(const QString& name, QString* listText = nullptr);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

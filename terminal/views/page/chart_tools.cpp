@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/magnifier.h"
+#include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
 #include "platform/files.h"
 #include "reports/table_window.h"
@@ -10,8 +11,11 @@
 #include "uikit/trees/folder_dialog.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_keys.h"
+#include "views/page/page_menus.h"
+#include "views/page_frame.h"
 
 #include <QBoxLayout>
+#include <QCursor>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +149,20 @@ void ExportToChosenFile(CViewCutPage& page, bool pictureOnly)
         ExportPage(page, path, chosen().kind);
 }
 
+bool ShowBandIndicatorMenu(CViewCutPage& page)
+{
+    MenuItems items;
+    for (MenuItem& item : BuildCommonIndicatorMenu()) {
+        if (item.command >= Command::FirstCommonIndicator && item.command <= Command::LastCommonIndicator)
+            items.push_back(std::move(item));
+    }
+    items.push_back({"选择其他指标...", Command::ChooseIndicator});
+    // The choice goes the way of a menu of the page's frame.
+    auto* frame = dynamic_cast<QWidget*>(page.GetChildFrame());
+    ShowMenu(items, frame ? frame : &page, QCursor::pos());
+    return true;
+}
+
 void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock)
 {
     if (page.GetTechAnalysis())
@@ -166,8 +184,28 @@ ExportChooser SetExportChooser(ExportChooser chooser)
 void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
 {
     commands.AddRange(Command::PanLeft, Command::LastPan,
-                      {.run = [&page](CommandId id) { page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id)); },
+                      {.run =
+                           [&page](CommandId id) {
+                               // The fall-back stock, or one without a name, is not moved about.
+                               const StockRecord* stock = page.GetCurrentStock();
+                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty())
+                                   page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id));
+                           },
                        .enabled = [&page](CommandId) { return page.GetTechAnalysis() != nullptr; }});
+    // The K-line's big-order indicators, each shown in place of the one the chart has.
+    constexpr std::pair<CommandId, const char*> kBigOrderIndicators[] = {
+        {Command::BigOrderNetIndicator, "大单净量"},
+        {Command::BigOrderAmountIndicator, "大单金额(亿)"},
+        {Command::RetailCountIndicator, "散户数量"}};
+    for (const auto& [id, name] : kBigOrderIndicators) {
+        commands.Add(id, {.run =
+                              [&page, id, name] {
+                                  if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name))
+                                      page.OnDragFormula(DragKind::BigOrderFormula, *formula);
+                                  page.GetTechAnalysis()->OnCommand(id);
+                              },
+                          .available = [&page] { return page.GetTechAnalysis() != nullptr; }});
+    }
     commands.Add(Command::ToggleMagnifier, {.run =
                                                 [&page] {
                                                     MagnifierEnabled() = !MagnifierEnabled();

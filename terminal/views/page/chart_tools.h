@@ -36,6 +36,8 @@ ExportChooser SetExportChooser(ExportChooser chooser);
 /// Asks for the file, confirms it ("确定输出文件到：%s吗？", or the question before overwriting) and writes the page
 /// into it: the report, the panel or the picture.
 void ExportToChosenFile(CViewCutPage& page, bool pictureOnly = false);
+/// The indicator button of a chart's band: the common indicators and "选择其他指标..." at the cursor.
+bool ShowBandIndicatorMenu(CViewCutPage& page);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

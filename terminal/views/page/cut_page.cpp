@@ -138,9 +138,12 @@ bool CViewCutPage::OpenPage(const PageParam& page)
     return m_switcher->Open(page) != nullptr;
 }
 
-bool CViewCutPage::SetPageStock(const StockRecord& stock)
+bool CViewCutPage::SetPageStock(const StockRecord& stock, quint32 flags)
 {
-    return ReopenPage(MakePageForStock(GetPageParam(), stock.stockCode));
+    PageParam page = MakePageForStock(GetPageParam(), stock.stockCode);
+    if (flags > 0xFFFF && KeepsOwnStockWhenLinked(GetPageParam().kind))
+        page.stock = GetPageParam().stock;
+    return ReopenPage(page);
 }
 
 bool CViewCutPage::SetLinkedStock(const StockRecord& stock)
@@ -278,10 +281,34 @@ const StockRecord* CViewCutPage::GetCurrentStock() const
     return pane ? pane->GetCurrentStock() : CQXBaseView::GetCurrentStock();
 }
 
+const StockRecord* CViewCutPage::GetStockOfMarket(MarketType group, MarketType market) const
+{
+    const StockRecord* stock = GetCurrentStock();
+    if (stock && GetMarketGroup(stock->stockCode.marketType) == group)
+        return stock;
+    // The table of that very market: the other tables of its group (open-end funds among the futures) do not count.
+    const MarketTable* table = FindMarketTableExact(market);
+    return table ? table->GetStockAt(0) : nullptr;
+}
+
 CViewCutPage* CViewCutPage::GetCommandPage()
 {
     CViewCutPage* pane = m_cut ? m_cut->ActivePane() : nullptr;
     return pane ? pane : this;
+}
+
+namespace {
+bool g_autoPageTurning = false;
+} // namespace
+
+void CViewCutPage::SetAutoPageTurning(bool on)
+{
+    g_autoPageTurning = on;
+}
+
+bool CViewCutPage::IsAutoPageTurning()
+{
+    return g_autoPageTurning;
 }
 
 bool CViewCutPage::EnableAutoPageTimer(bool on)

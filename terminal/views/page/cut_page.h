@@ -3,6 +3,7 @@
 #include "views/export.h"
 
 #include "formula/records/channels.h"
+#include "foundation/markets/market_type.h"
 #include "grid/grid_host.h"
 #include "reports/report_tabs.h"
 #include "views/page/base_view.h"
@@ -89,7 +90,11 @@ public:
     /// Shows the page in the built-in page that suits its kind, which comes to the front.
     bool OpenPage(const PageParam& page);
     /// Changes the stock, and the kind of chart where the stock needs another.
-    virtual bool SetPageStock(const StockRecord& stock);
+    /// The flags of a stock change: its low word asks for the data; on a tab that is not in front, pages of
+    /// the kinds that keep their own stock when linked keep it too.
+    static constexpr quint32 kStockRequestData = 1;
+    static constexpr quint32 kStockOnInactiveTab = 0x10000;
+    virtual bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData);
     /// The stock that a linked unit passes on; a page of a kind that keeps its own stock does not take it.
     bool SetLinkedStock(const StockRecord& stock);
     /// The next or previous stock of the page's list.
@@ -112,11 +117,18 @@ public:
     void SetUnitNumber(quint16 number) { m_unitNumber = number; }
     /// A cut page shows the stock of its active pane.
     const StockRecord* GetCurrentStock() const override;
+    /// The page's stock when it belongs to the group, else the first stock of the market's own table (or of the
+    /// group's table where the market has none); null when neither is there.
+    const StockRecord* GetStockOfMarket(MarketType group, MarketType market) const;
     /// Where the commands of menus and bars start: the active pane of a cut page, else the page itself.
     CViewCutPage* GetCommandPage();
     /// Pages down by itself while the page is in front.
     bool EnableAutoPageTimer(bool on);
     bool IsAutoPageDown() const { return m_autoPageTimer.isActive(); }
+    /// The program's switch of "自动翻页", which the command leaves as it left the page: while it is on, each page
+    /// that an answer reaches in front turns its pages by itself.
+    static void SetAutoPageTurning(bool on);
+    static bool IsAutoPageTurning();
 
     PageSwitcher& Switcher() const { return *m_switcher; }
     PageKeys& Keys() const { return *m_keys; }
@@ -235,6 +247,8 @@ private:
     void TogglePan();
     void ToggleRightColumn();
     void RemoveStockFromBlock(const QString& block);
+    /// "删除自选股": the current stock leaves the custom-stock list, and the report of the list its focus row.
+    void OnDeleteCustomStock();
     void OnAutoPageTimer();
     void SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host);
     bool DeserializeCut(ArchiveReader& in);

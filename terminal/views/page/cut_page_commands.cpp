@@ -135,6 +135,16 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
             FloatingListOpenerHook()(*this);
         return true;
     }
+    if (command == Command::BandButton && data.value == BandButton::IndicatorMenu)
+        return ShowBandIndicatorMenu(*this);
+    if (command == Command::BandButton && data.value == BandButton::RightPanel) {
+        // The option says whether the column is wanted; it shows only where the column is allowed as well.
+        const bool wanted = !GetPublicData()->HasOption(Option::RightPanelShown);
+        GetPublicData()->SetOption(Option::RightPanelShown, wanted);
+        if (GetChildFrame())
+            GetChildFrame()->ShowRightColumn(wanted && GetPublicData()->HasOption(Option::RightPanelAllowed));
+        return true;
+    }
     // What a panel asks of its page must not come back to the panel as a command.
     const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
     if (command == Command::ListDrawings)
@@ -256,7 +266,11 @@ void CViewCutPage::AddPanelCommands()
                       {.run = [this](CommandId id) { GetPartnerView()->ExecuteCommand(id); },
                        .update = [this](CommandState& state) { GetPartnerView()->UpdateCommand(state); },
                        .available = [=](CommandId) { return hasColumn(); }});
-    commands.Add(Command::AutoPageDown, {.run = [this] { EnableAutoPageTimer(!m_autoPageTimer.isActive()); },
+    commands.Add(Command::AutoPageDown, {.run =
+                                             [this] {
+                                                 EnableAutoPageTimer(!m_autoPageTimer.isActive());
+                                                 SetAutoPageTurning(m_autoPageTimer.isActive());
+                                             },
                                          .checked = [this] { return m_autoPageTimer.isActive(); },
                                          .available = [this] { return GetCurrentPanel() != nullptr; }});
 
@@ -355,7 +369,7 @@ void CViewCutPage::AddReportCommands()
                            }});
     commands.Add(Command::WorldIndexes, {.run = [this] { ShowWorldIndexes(); }});
     commands.Add(Command::AllHongKongStocks, {.run = [this] { ShowAllHongKongStocks(); }});
-    commands.Add(Command::DeleteCustomStock, {.run = [this] { RemoveStockFromBlock(kSelfBlockName); }});
+    commands.Add(Command::DeleteCustomStock, {.run = [this] { OnDeleteCustomStock(); }});
     commands.Add(Command::RemoveFromBlock,
                  {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                   .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
@@ -387,16 +401,24 @@ bool CViewCutPage::ShowAllHongKongStocks()
     return OnMarketCommand(Command::AllHongKongStocks);
 }
 
+void CViewCutPage::OnDeleteCustomStock()
+{
+    RemoveStockFromBlock(kSelfBlockName);
+}
+
 void CViewCutPage::RemoveStockFromBlock(const QString& block)
 {
     const StockRecord* stock = GetCurrentStock();
     if (!stock)
         return;
     const StockCode code = stock->stockCode;
+    const bool shown = HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block;
     if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 && CustomStockRemoverHook()) {
-        // The list rewrites the file and reloads the reports of the block, whose focus row goes with it.
+        // The list rewrites the file and tells the service; the report of the list loses its focus row here.
+        if (shown)
+            GetTableBaseWnd()->GetActiveGrid()->RemoveFocusRow();
         CustomStockRemoverHook()(code);
-    } else if (HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block) {
+    } else if (shown) {
         GetTableBaseWnd()->GetActiveGrid()->RemoveStocksFromBlock({code});
     } else {
         std::vector<StockCode> members = ReadBlockCodes(block);

@@ -8,7 +8,9 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "views/page/cut_page.h"
 #include "views/page/page_params.h"
+#include "views/page_frame.h"
 
 #include <algorithm>
 #include <map>
@@ -28,7 +30,7 @@ constexpr CommandRange kAllMarkets{26221, 26226};
 constexpr CommandRange kMarketTabs{26229, 26232};
 constexpr CommandRange kUserBlocks{Command::FirstUserBlock, 26256};
 constexpr CommandRange kSystemBlocks{Command::FirstSystemBlock, 26564};
-constexpr CommandRange kSubtypes{26576, 27037};
+constexpr CommandRange kSubtypes{Command::FirstFuturesMarket, 27037};
 constexpr CommandRange kSpecialClasses{27038, 27107};
 constexpr CommandRange kBlockIndexTypes{Command::FirstBlockIndexType, 27219};
 constexpr CommandRange kRankings{27321, Command::CompositeRanking};
@@ -44,14 +46,24 @@ struct Alias {
 };
 constexpr Alias kSecondSet[] = {{{27475, 27495}, Command::UserBlockManager},
                                 {{27496, 27796}, Command::SystemBlockManager},
-                                {{27797, 27817}, 26576},
-                                {{27818, 27868}, 26637}};
+                                {{27797, 27817}, Command::FirstFuturesMarket},
+                                {{27818, 27868}, Command::FirstDomesticMarket}};
 /// The composite rankings of the sub-types.
-constexpr Alias kComposites[] = {{{27108, 27188}, 26637}, {{27883, 27933}, 26717}};
+constexpr Alias kComposites[] = {{{27108, 27188}, Command::FirstDomesticMarket},
+                                 {{27883, Command::LastMarket}, Command::FirstHongKongMarket}};
 
-const std::map<CommandId, MarketType> kFixedMarkets{{26202, 0x1100}, {26203, 0x1101}, {26204, 0x1102}, {26205, 0x1104},
-                                                    {26206, 0x1105}, {26207, 0x1103}, {26211, 0x1200}, {26212, 0x1201},
-                                                    {26213, 0x1202}, {26214, 0x1204}, {26215, 0x1205}, {26216, 0x1203}};
+const std::map<CommandId, MarketType> kFixedMarkets{{Command::FirstMarket, 0x1100},
+                                                    {Command::ShanghaiAReport, 0x1101},
+                                                    {26204, 0x1102},
+                                                    {26205, 0x1104},
+                                                    {26206, 0x1105},
+                                                    {26207, 0x1103},
+                                                    {26211, 0x1200},
+                                                    {26212, 0x1201},
+                                                    {26213, 0x1202},
+                                                    {26214, 0x1204},
+                                                    {26215, 0x1205},
+                                                    {26216, 0x1203}};
 const std::map<CommandId, MarketType> kChangeRankings{{27293, 0x1101}, {27294, 0x1102}, {27295, 0x1103},
                                                       {27302, 0x1201}, {27303, 0x1202}, {27304, 0x1203}};
 
@@ -135,6 +147,35 @@ MenuItem BlockItem(const QString& name, CommandId id, const QString& checkedBloc
 }
 
 } // namespace
+
+int ResolveMarketCommand(int command, int marketGroup)
+{
+    constexpr int kBases[] = {Command::MarketMainMenu,      Command::MarketMenu2,      Command::MarketTrendMenu,
+                              Command::MarketUnitTrendMenu, Command::MarketKLineMenu,  Command::MarketUnitKLineMenu,
+                              Command::MarketMenu5,         Command::MarketReportMenu, Command::MarketUnitReportMenu};
+    if (std::ranges::find(kBases, command) == std::end(kBases))
+        return command;
+    if (marketGroup == -1) {
+        const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost());
+        const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+        if (!frame)
+            return -1;
+        if (!page)
+            return command + 1;
+        const StockRecord* stock = page->GetCurrentStock();
+        if (!stock)
+            return -1;
+        marketGroup = GetMarketGroup(stock->stockCode.marketType);
+    }
+    switch (marketGroup) {
+    case kGroupDomestic: return command + 1;
+    case kGroupHongKong: return command + 2;
+    case kGroupFutures:
+    case kGroupForeign: return command + 3;
+    case kGroupForex: return command + 5;
+    default: return -1;
+    }
+}
 
 CommandId ResolveMarketAlias(CommandId command)
 {

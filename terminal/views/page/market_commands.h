@@ -15,6 +15,12 @@ namespace kav {
 /// command that names none. `tabSet` is the page's fixed tab set, if it has one.
 std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& current, const QString& tabSet = {});
 
+/// The market's own id of a menu that differs by market (Command::MarketMainMenu and the other bases): the base
+/// plus 1 for Shanghai and Shenzhen, 2 for Hong Kong, 3 for futures and the foreign markets, 5 for forex, -1 for
+/// another group. `marketGroup` -1 takes the group of the stock of the page in front: -1 without a page or a
+/// stock. Any other command comes back as it is.
+int ResolveMarketCommand(int command, int marketGroup);
+
 /// The command that one of the second set of market commands stands for; any other as it is.
 CommandId ResolveMarketAlias(CommandId command);
 /// The commands, of either set, that run the block manager over the page before they open a block.

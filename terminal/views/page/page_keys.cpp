@@ -241,12 +241,15 @@ bool PageKeys::OnQuickNumber(const QString& text)
     PageFrame* frame = m_page.GetChildFrame();
     if (!frame)
         return false;
-    if (text == "0") {
+    const int viewId = frame->QuickCodeToViewId(text, int(DragKind::Stock));
+    if (viewId == ViewId::MainMenu) {
         PageFrame* menu = frame->GetViewById(ViewId::MainMenu, true);
         if (menu)
             menu->ActivateFrame();
         return menu;
     }
+    if (viewId == Command::DrawingToolBar)
+        return m_page.RunCommand(Command::DrawingToolBar);
     // "6" is a market, "06" the key F6.
     const auto functionKey = kFunctionKeys.find(static_cast<VirtualKey>(static_cast<int>(VirtualKey::F1) + number - 1));
     if (text.size() > 1 && functionKey != kFunctionKeys.end())

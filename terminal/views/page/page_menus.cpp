@@ -15,6 +15,9 @@
 
 #include <QPoint>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kav {
 namespace {
 
@@ -144,7 +147,10 @@ MenuItems BuildCommonIndicatorMenu()
         const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
         texts << (formula ? name + ' ' + formula->description : name);
     }
-    return NumberedItems(texts, Command::FirstCommonIndicator, Command::LastCommonIndicator);
+    MenuItems items{{"设置常用指标", Command::CommonIndicatorSettings}, Separator()};
+    std::ranges::move(NumberedItems(texts, Command::FirstCommonIndicator, Command::LastCommonIndicator),
+                      std::back_inserter(items));
+    return items;
 }
 
 MenuItems BuildMaGroupMenu()

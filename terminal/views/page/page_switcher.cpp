@@ -73,6 +73,12 @@ CViewCutPage* PageSwitcher::HandOver(PageFrame& frame, const PageParam& page)
     return target;
 }
 
+bool PageSwitcher::StaysInFrame(const PageFrame& own, int viewId) const
+{
+    const bool framesPage = m_page.IsMainPageOfFrame() || PageCut::FindRootPage(m_page) == own.GetCurrentCutPage();
+    return viewId == ViewId::TechAnalysis ? m_page.IsChartPage() && framesPage : own.GetFrameViewId() == viewId;
+}
+
 CViewCutPage* PageSwitcher::Open(const PageParam& page)
 {
     PageFrame* own = m_page.GetChildFrame();
@@ -80,11 +86,17 @@ CViewCutPage* PageSwitcher::Open(const PageParam& page)
     // No empty page for an analysis that nothing can calculate yet.
     if (!own || (viewId == ViewId::ReportAnalysis && !ReportHosts::CanShow(page)))
         return nullptr;
-    const bool framesPage = m_page.IsMainPageOfFrame() || PageCut::FindRootPage(m_page) == own->GetCurrentCutPage();
-    const bool staysHere =
-        viewId == ViewId::TechAnalysis ? m_page.IsChartPage() && framesPage : own->GetFrameViewId() == viewId;
-    PageFrame* frame = staysHere ? own : own->GetViewById(viewId, true);
+    PageFrame* frame = StaysInFrame(*own, viewId) ? own : own->GetViewById(viewId, true);
     return frame ? HandOver(*frame, page) : nullptr;
+}
+
+bool PageSwitcher::OpensChartInPlace(const PageParam& page, CommandId titleCommand) const
+{
+    const PageFrame* own = m_page.GetChildFrame();
+    return own && !IsHongKong(page.stock.marketType) &&
+           GetPageTitleByCommand(page.stock.marketType, titleCommand).isEmpty() &&
+           StaysInFrame(*own, GetViewIdOfPage(page)) && own->GetCurrentCutPage() &&
+           own->GetCurrentCutPage()->GetCommandPage() == &m_page;
 }
 
 CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleCommand)
@@ -136,7 +148,12 @@ void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
         m_page.RunCommand(Command::ChooseStock);
         return;
     }
-    const PageParam page = MakeTrendPage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode);
+    PageParam page = MakeTrendPage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode);
+    // The tick chart is a trend page of its own kind; so is the multi-day trend that another page is given.
+    if (command == Command::TickChart && page.kind == PageKind::StockTrend)
+        page.kind = PageKind::StockTrendVariant1;
+    else if (IsMultiDayCommand(command) && !OpensChartInPlace(page, Command::TrendPage))
+        page.kind = PageKind::StockTrendVariant2;
     CViewCutPage* shown = OpenChart(page, Command::TrendPage);
     CQXBase* panel = shown ? shown->GetCurrentPanel() : nullptr;
     if (!panel)

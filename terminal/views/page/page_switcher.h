@@ -56,6 +56,10 @@ public:
     CViewCutPage* Open(const PageParam& page);
 
 private:
+    /// Whether a page of that view id is shown in this page's own frame.
+    bool StaysInFrame(const PageFrame& own, int viewId) const;
+    /// Whether OpenChart would show the chart in this very page.
+    bool OpensChartInPlace(const PageParam& page, CommandId titleCommand) const;
     CViewCutPage* OpenChart(const PageParam& page, CommandId titleCommand);
     CViewCutPage* HandOver(PageFrame& frame, const PageParam& page);
     CViewCutPage* ShowHongKongPage(const StockCode& stock, PageKind kind, quint32 flags);

@@ -187,6 +187,12 @@ void CChildFrameBlock::BuildPanes()
     AddPane(top, QString());    // the intraday chart
     AddPane(bottom, QString()); // the index chart, which nothing here moves
     AddPane(bottom, QString()); // the K-line chart
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (CViewCutPage* pane : Panes()) {
+            if (now && (pane == now || pane->isAncestorOf(now)))
+                setFocusProxy(pane);
+        }
+    });
 }
 
 void CChildFrameBlock::OpenDefaultPage()
@@ -205,6 +211,11 @@ void CChildFrameBlock::OpenDefaultPage()
     Open(KLineChart(), MakeKLinePage({}, charted, Period::Day));
     WatchLists();
     SetPaneProportions();
+    // The block list is the page's active view: the frame's focus goes to it, so the keys work before any click,
+    // and from then on to the pane that had the focus last (`BuildPanes`).
+    setFocusProxy(BlockList());
+    if (hasFocus() || isAncestorOf(QApplication::focusWidget()) || window()->isActiveWindow())
+        BlockList()->setFocus();
     RequestData();
 }
 

@@ -116,7 +116,7 @@ bool CQXGraphicFinanceView::OpenStock(PageParam page, const OpenOptions&)
     return true;
 }
 
-bool CQXGraphicFinanceView::SetPageStock(const StockRecord& stock)
+bool CQXGraphicFinanceView::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     SetStock(stock, true);
     return true;

@@ -36,7 +36,7 @@ public:
 
     void OpenDefaultPage() override {}
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     void RequestData() override { RequestFinance(); }
     void OnCommData(const CommEvent& event) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;

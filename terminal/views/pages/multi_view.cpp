@@ -230,7 +230,7 @@ void CViewMulti::OpenDefaultPage()
     RequestData();
 }
 
-bool CViewMulti::SetPageStock(const StockRecord& stock)
+bool CViewMulti::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     if (m_panes.empty())
         return OpenPage(MakeTrendPage({}, stock.stockCode));

@@ -34,7 +34,7 @@ public:
     const std::vector<CViewCutPage*>& GetPanes() const { return m_panes; }
 
     void OpenDefaultPage() override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     bool StepStock(bool forward) override;
     /// That of the pane that was last clicked.
     const StockRecord* GetCurrentStock() const override;

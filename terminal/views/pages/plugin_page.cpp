@@ -154,7 +154,7 @@ bool CViewExternDllPage::OpenStock(PageParam page, const OpenOptions&)
     return true;
 }
 
-bool CViewExternDllPage::SetPageStock(const StockRecord& stock)
+bool CViewExternDllPage::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     PageParam page = CQXView::GetPageParam();
     page.stock = stock.stockCode;

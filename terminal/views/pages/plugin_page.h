@@ -54,7 +54,7 @@ public:
 
     void OpenDefaultPage() override {}
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     void RelayoutAll() override;
     /// The plug-in's release message lets the window go; its activation notice brings the page to the front of
     /// the template frame that holds it. A plug-in calls it by name through the page's meta-object.

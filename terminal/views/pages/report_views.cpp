@@ -135,7 +135,7 @@ void CViewReportAnalysis::UpdateCaption()
     m_caption->SetItemText(SummaryField, report ? report->SummaryText() : QString());
 }
 
-bool CViewReport::SetPageStock(const StockRecord& stock)
+bool CViewReport::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     return HasReportHost() && FocusReportStock(*GetTableBaseWnd(), stock.stockCode);
 }
@@ -190,7 +190,7 @@ const StockRecord* CViewDetail::GetCurrentStock() const
     return GetStockRecord(GetPageParam().stock, Fallback::DefaultStock);
 }
 
-bool CViewDetail::SetPageStock(const StockRecord& stock)
+bool CViewDetail::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     const std::optional<PageParam> page = Switcher().GetDetailPage(Qt::Key_unknown, &stock);
     const bool shown = page && ShowPage(*page);

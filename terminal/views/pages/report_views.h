@@ -21,7 +21,7 @@ public:
     /// The A shares of Shanghai.
     void OpenDefaultPage() override;
     /// Moves the focus to the stock's row, if the report lists it.
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;
@@ -78,7 +78,7 @@ public:
     explicit CViewDetail(QWidget* parent = nullptr);
 
     void OpenDefaultPage() override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     const StockRecord* GetCurrentStock() const override;
     bool StepStock(bool forward) override;
     void RunGridCommand(int command) override { RunCommand(command); }

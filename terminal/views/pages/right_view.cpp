@@ -111,7 +111,7 @@ bool CViewRight::OpenStock(PageParam page, const OpenOptions& options)
     return Column() != nullptr;
 }
 
-bool CViewRight::SetPageStock(const StockRecord& stock)
+bool CViewRight::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     if (TestViewStyle(ViewStyle::Locked) || stock.stockCode.IsIndex())
         return false;

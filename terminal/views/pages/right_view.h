@@ -29,7 +29,7 @@ public:
 
     /// A page of no kind whose flags name a panel shows that panel alone, as a unit of a split page does.
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     /// A typed stock of the market group of the column's stock is the column's to show; others are the page's.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;

@@ -22,12 +22,12 @@ bool CViewSimpIndexTrend::OpenPageParam(const PageParam& page)
     return OpenStock(page, {.refreshHost = false, .forceTrend = true}) && GetCurrentPanel();
 }
 
-bool CViewSimpIndexTrend::SetPageStock(const StockRecord& stock)
+bool CViewSimpIndexTrend::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     const StockRecord* shown = GetCurrentPanel() ? GetCurrentStock() : nullptr;
     if (!shown || shown->stockCode == stock.stockCode)
         return false;
-    return CViewCutPage::SetPageStock(stock);
+    return CViewCutPage::SetPageStock(stock, flags);
 }
 
 void CViewSimpIndexTrend::RequestData()

@@ -20,7 +20,7 @@ public:
     /// Shows the index of the page; false, showing nothing new, for a stock that the code table lacks.
     bool OpenPageParam(const PageParam& page);
     /// Nothing for the stock it shows already, or before it shows one.
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     /// Under the request id of the page behind, so that the page keeps its pushes.
     void RequestData() override;
     void OpenDefaultPage() override {}

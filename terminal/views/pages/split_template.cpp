@@ -390,7 +390,7 @@ const StockRecord* CChildFrameSplit::GetCurrentStock() const
     return m_pageStock.IsEmpty() ? nullptr : GetStockRecord(m_pageStock);
 }
 
-bool CChildFrameSplit::SetPageStock(const StockRecord& stock)
+bool CChildFrameSplit::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     m_pageStock = stock.stockCode;
     for (CSplitPageWindow* window : m_windows) {

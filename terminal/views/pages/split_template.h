@@ -131,7 +131,7 @@ public:
     void OpenDefaultPage() override {}
     bool OpenStock(PageParam, const OpenOptions& = {}) override { return false; }
     const StockRecord* GetCurrentStock() const override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     void RequestData() override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnCommData(const CommEvent& event) override;

@@ -69,11 +69,14 @@ const std::vector<PanelGroup>& PanelGroups()
     static const std::vector<PanelGroup> groups = {
         {"股票信息",
          "000001",
-         {40000, 40010, 40002, 40003, 40004, 40041, 40042, 40043, 40008, 40045, 40050, 40051, 40031}},
-        {"港股信息", "0001", {40012, 40010, 40002, 40003, 40013, 40014, 40015, 40016, 40017, 40018, 40019, 40020}},
-        {"股证信息", "9001", {40021, 40010, 40002, 40003, 40022, 40023}},
-        {"期货信息", "9001", {40026, 40025, 40002, 40003, 40024, 40028}},
-        {"外汇信息", "9001", {40027, 40010, 40003}},
+         {Command::FirstRightTab, 40010, 40002, Command::HistoryTrend, 40004, 40041, 40042, 40043, 40008, 40045, 40050,
+          Command::LastRightTab, 40031}},
+        {"港股信息",
+         "0001",
+         {40012, 40010, 40002, Command::HistoryTrend, 40013, 40014, 40015, 40016, 40017, 40018, 40019, 40020}},
+        {"股证信息", "9001", {40021, 40010, 40002, Command::HistoryTrend, 40022, 40023}},
+        {"期货信息", "9001", {40026, 40025, 40002, Command::HistoryTrend, 40024, 40028}},
+        {"外汇信息", "9001", {40027, 40010, Command::HistoryTrend}},
     };
     return groups;
 }
@@ -777,14 +780,14 @@ bool CQXSplitViewBase::OpenStock(PageParam page, const OpenOptions& options)
     return content && content->OpenStock(page, options);
 }
 
-bool CQXSplitViewBase::SetPageStock(const StockRecord& stock)
+bool CQXSplitViewBase::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     if (IsCut()) {
         CViewCutPage* pane = GetCut()->ActivePane();
-        return pane && pane->SetPageStock(stock);
+        return pane && pane->SetPageStock(stock, flags);
     }
-    CViewCutPage* content = GetInnerView();
-    return content && content->SetPageStock(stock);
+    // Every tab of the unit takes the stock, the one in front last.
+    return CQXTabManagerView::SetPageStock(stock, flags);
 }
 
 const StockRecord* CQXSplitViewBase::GetCurrentStock() const

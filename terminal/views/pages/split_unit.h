@@ -143,7 +143,7 @@ public:
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     const StockRecord* GetCurrentStock() const override;
     void RequestData() override;
     void MakeDataRequest(RequestCycle& cycle) override;

@@ -384,13 +384,13 @@ bool CQXTabManagerView::RouteKeyToFocusPage(const KeyEvent& key)
     return m_activeView ? m_activeView->RouteKeyToFocusPage(key) : false;
 }
 
-bool CQXTabManagerView::SetPageStock(const StockRecord& stock)
+bool CQXTabManagerView::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     for (const QPointer<CViewCutPage>& view : m_tabViews) {
         if (view && view != m_activeView && !IsDomesticIndex(stock))
-            view->SetPageStock(stock);
+            view->SetPageStock(stock, flags + kStockOnInactiveTab);
     }
-    return m_activeView && m_activeView->SetPageStock(stock);
+    return m_activeView && m_activeView->SetPageStock(stock, flags);
 }
 
 void CQXTabManagerView::SerializeTabs(ArchiveWriter& out) const

@@ -67,7 +67,7 @@ public:
     bool OnTabMenu(int index, QPoint globalPos);
 
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
-    bool SetPageStock(const StockRecord& stock) override;
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;
     void RelayoutAll() override;

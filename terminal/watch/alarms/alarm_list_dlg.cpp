@@ -165,12 +165,30 @@ int CDlgHQAlarmList::Stop()
     return 1;
 }
 
+int CDlgHQAlarmList::OnCompileData(int command, qintptr argument, std::vector<StockCode>* stocks)
+{
+    const int state = argument == 1 ? 1 : -1;
+    switch (command) {
+    case 3:
+    case 13: return Start();
+    case 4:
+    case 14: return Stop();
+    case 5: return GetMarketRadarState();
+    case 6: SetMarketRadarState(state); return 0;
+    case 7: return stocks ? m_radar.CollectStocks(*stocks) : 0;
+    case 15: return GetConditionAlarmState();
+    case 16: SetConditionAlarmState(state); return 0;
+    case 17: return stocks ? m_condition.CollectStocks(*stocks) : 0;
+    default: return 0;
+    }
+}
+
 int CDlgHQAlarmList::OnCommData(const Answer& answer)
 {
     if (answer.head.type != RequestType::WatchCodeList && answer.head.type != RequestType::RealTime)
         return 0;
     if (!IsRunning()) {
-        WriteRunLog("Corvel DlgHQAlarmList: 没运行预警");
+        LogError(log_module::kProgram, "DlgHQAlarmList", "没运行预警");
         return 0;
     }
     // A fault in taking the answer is the user's to know; the list goes on with the next answer.
@@ -205,9 +223,15 @@ void CDlgHQAlarmList::OnFormulaHit(const AlarmHit& hit)
         return;
     LogError(log_module::kProgram, "ConHQAlarmSys", "新的预警结果加入成功");
     if (m_mode == 1) {
-        AnnounceNewHits();
+        OnRefreshAlarmList();
         LogError(log_module::kProgram, "ConHQAlarmSys", "预警界面消息Post成功");
     }
+}
+
+int CDlgHQAlarmList::OnRefreshAlarmList()
+{
+    AnnounceNewHits();
+    return -1;
 }
 
 void CDlgHQAlarmList::InsertHitRow(const AlarmHit& hit, bool isNew)

@@ -37,6 +37,11 @@ public:
     int Stop();
     bool IsRunning() const;
 
+    /// The commands of the program ("Compile Data"): 3 and 13 start the engine of the mode, 4 and 14 stop it (-1
+    /// without a page in front); 5 and 15 give the radar's and the condition's run state, 6 and 16 set it (1 when
+    /// `argument` is 1, else -1); 7 and 17 add the radar's and the condition's stocks to `stocks` and give their
+    /// number. Any other command does nothing and gives 0.
+    int OnCompileData(int command, qintptr argument = 0, std::vector<StockCode>* stocks = nullptr);
     /// A real-time answer: 1 taken (with or without new hits), 0 not for the engine.
     int OnCommData(const Answer& answer);
     void OnAnswer(const Answer& answer) override { OnCommData(answer); }
@@ -49,6 +54,8 @@ public:
     /// A formula hit of the condition worker ("刷新ConAlarmList"): listed unless it is there already, then shown or
     /// announced as new hits are.
     void OnFormulaHit(const AlarmHit& hit);
+    /// "刷新ConAlarmList": the condition list shows its new hits when it pops up, else the status bar flashes; -1.
+    int OnRefreshAlarmList();
 
     CHQAlarmData& Radar() { return m_radar; }
     CConHQAlarmSys& Condition() { return m_condition; }

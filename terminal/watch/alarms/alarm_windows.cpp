@@ -40,7 +40,11 @@ CDlgHQAlarmList* AlarmWindowSet::ListWindow(AlarmListKind kind)
 {
     CDlgHQAlarmList*& slot = kind == AlarmListKind::ConditionAlarm ? m_condition : m_radar;
     if (!slot) {
-        slot = new CDlgHQAlarmList(MainWindowOf(ActiveFrameWindow()), &slot);
+        QWidget* frame = ActiveFrameWindow();
+        slot = new CDlgHQAlarmList(MainWindowOf(frame), &slot);
+        // The list belongs to the page that made it: it goes with that page, saving its engine.
+        if (frame)
+            QObject::connect(frame, &QObject::destroyed, slot, [list = slot] { delete list; });
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = slot->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
@@ -73,7 +77,7 @@ void AlarmWindowSet::JudgeConditionAlarms(bool /*whole*/) {}
 bool AlarmWindowSet::ToggleMarketRadar()
 {
     CDlgHQAlarmList* list = ListWindow(AlarmListKind::MarketRadar);
-    return (list->IsRunning() ? list->Stop() : list->Start()) == 1;
+    return list->OnCompileData(list->IsRunning() ? 4 : 3) == 1;
 }
 
 bool AlarmWindowSet::ToggleConditionAlarm()
@@ -81,10 +85,10 @@ bool AlarmWindowSet::ToggleConditionAlarm()
     CDlgHQAlarmList* list = ListWindow(AlarmListKind::ConditionAlarm);
     if (list->IsRunning()) {
         GetConditionAlarmThread().PostReset();
-        return list->Stop() == 1;
+        return list->OnCompileData(14) == 1;
     }
     GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
-    return list->Start() == 1;
+    return list->OnCompileData(13) == 1;
 }
 
 bool AlarmWindowSet::IsConditionAlarmOn() const

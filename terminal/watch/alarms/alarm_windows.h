@@ -18,7 +18,7 @@ public:
     void RunAlarmSettings(QWidget* parent, AlarmListKind kind, const QString& title) override;
     void JudgeConditionAlarms(bool whole) override;
 
-    /// The list of that kind, made when missing.
+    /// The list of that kind, made when missing over the page in front, with which it goes.
     CDlgHQAlarmList* ListWindow(AlarmListKind kind);
     /// The radar switch: on when it was off, and back. False without a page in front.
     bool ToggleMarketRadar();

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -117,6 +118,15 @@ CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
     add("增加代码", AddStocks, &CBlockManagerDlg::OnAddStocks);
     add("删除代码", RemoveStocks, &CBlockManagerDlg::OnRemoveStocks);
     add("板块向导", Wizard, &CBlockManagerDlg::OnBlockWizard);
+    for (const auto& [text, id] :
+         {std::pair{"新建分类", NewCategory}, std::pair{"删除分类", DeleteCategory}, std::pair{"移动到...", MoveTo},
+          std::pair{"指定抬头->", SetHeading}, std::pair{"存为1.5格式", SaveOldFormat}}) {
+        QPushButton* hidden = Button(this, text, id);
+        hidden->hide();
+        hidden->setEnabled(false);
+        if (id == DeleteCategory)
+            connect(hidden, &QPushButton::clicked, this, &CBlockManagerDlg::OnDeleteCategory);
+    }
     buttons->addStretch();
     QPushButton* ok = CreateOkButton();
     ok->setEnabled(false);

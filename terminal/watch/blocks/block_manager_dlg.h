@@ -56,6 +56,12 @@ public:
         RemoveStocks = 1010,
         Wizard = 1012,
         KeyboardHint = 10316,
+        // Buttons of the dialog that it keeps out of sight: the Delete key of the category list deletes a category.
+        NewCategory = 1520,
+        DeleteCategory = 1519,
+        MoveTo = 10161,
+        SetHeading = 10179,
+        SaveOldFormat = 10345,
     };
 
     CBlockManagerDlg(int mode, QWidget* parent);

@@ -3,10 +3,16 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/grid_ctrl.h"
+#include "grid/table/grid_table.h"
+#include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "views/page/cut_page.h"
+#include "views/page_frame.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QThread>
@@ -167,16 +173,28 @@ bool CCustomSet::MaySync()
 
 void CCustomSet::OnSyncToServer()
 {
-    if (MaySync())
-        GetCustomStocks()->Upload();
-    RefreshSelfBlockNameSet();
+    if (!MaySync())
+        return;
+    GetCustomStocks()->Upload();
+    RefreshCustomStockMarks();
 }
 
 void CCustomSet::OnRestoreFromServer()
 {
-    if (MaySync())
-        GetCustomStocks()->Download();
+    if (!MaySync())
+        return;
+    GetCustomStocks()->Download();
+    RefreshCustomStockMarks();
+}
+
+void CCustomSet::RefreshCustomStockMarks()
+{
     RefreshSelfBlockNameSet();
+    auto* frame = dynamic_cast<PageFrame*>(GetMainHost());
+    const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
+    if (CQXGridTable* grid = table ? table->GetActiveGrid() : nullptr)
+        grid->InvalidateGrid();
 }
 
 QByteArray CCustomSet::UrlEncode(const QByteArray& text)
@@ -215,16 +233,28 @@ QString CCustomSet::SendWebRequest(const QString& host, const QByteArray& path, 
     const QUrl address = QUrl::fromUserInput("http://" + host);
     if (host.isEmpty() || !address.isValid() || address.host().isEmpty())
         return {};
+    const QByteArray hostHeader = address.port(kDefaultPort) == kDefaultPort
+                                      ? address.host().toUtf8()
+                                      : address.host().toUtf8() + ':' + QByteArray::number(address.port());
+    // The system's proxy settings: a web proxy is given the whole address, any other kind carries the connection.
+    QUrl target = address;
+    target.setPath('/' + QString::fromLatin1(path));
+    const QNetworkProxy proxy =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(target)).value(0, QNetworkProxy::NoProxy);
+    const bool viaWebProxy = proxy.type() == QNetworkProxy::HttpProxy && !proxy.hostName().isEmpty();
     QTcpSocket socket;
-    socket.connectToHost(address.host(), quint16(address.port(kDefaultPort)));
+    socket.setProxy(viaWebProxy || proxy.type() != QNetworkProxy::Socks5Proxy ? QNetworkProxy::NoProxy : proxy);
+    if (viaWebProxy)
+        socket.connectToHost(proxy.hostName(), proxy.port());
+    else
+        socket.connectToHost(address.host(), quint16(address.port(kDefaultPort)));
     if (!socket.waitForConnected(kTimeoutMs)) {
         PauseAfterFailure();
         return {};
     }
-    const QByteArray hostHeader = address.port(kDefaultPort) == kDefaultPort
-                                      ? address.host().toUtf8()
-                                      : address.host().toUtf8() + ':' + QByteArray::number(address.port());
-    const QByteArray request = "POST /" + path + query + " HTTP/1.1\r\nHost: " + hostHeader +
+    const QByteArray object = (viaWebProxy ? "http://" + hostHeader : QByteArray()) + '/' + path + query;
+    const QByteArray request = "POST " + object + " HTTP/1.1\r\nHost: " + hostHeader +
+                               "\r\nUser-Agent: " + QCoreApplication::applicationName().toUtf8() +
                                "\r\nAccept: */* \r\nCache-Control: no-cache\r\nPragma: no-cache\r\n"
                                "Content-Length: 0\r\nConnection: close\r\n\r\n";
     socket.write(request);

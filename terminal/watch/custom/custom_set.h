@@ -56,8 +56,10 @@ public:
 
     explicit CCustomSet(QWidget* parent = nullptr);
 
+    /// Each hands the job to the sync, then marks the custom stocks anew and repaints the grid of the page in front.
     void OnSyncToServer();
     void OnRestoreFromServer();
+    static void RefreshCustomStockMarks();
 
     // The pieces of a request, for the service above.
 
@@ -66,7 +68,8 @@ public:
                                  const std::vector<StockCode>* stocks);
     /// Letters and digits stay, white space becomes "+", every other byte "%XX".
     static QByteArray UrlEncode(const QByteArray& text);
-    /// One POST with the query in the address; the first line of the body, or empty on any failure.
+    /// One POST with the query in the address, naming the program as its agent and going through the system's proxy;
+    /// the first line of the body, or empty on any failure.
     static QString SendWebRequest(const QString& host, const QByteArray& path, const QByteArray& query);
     static QString GetSyncUserName();
 

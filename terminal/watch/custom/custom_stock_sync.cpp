@@ -253,7 +253,7 @@ CustomStockOutcome CustomStockSync::Add(const std::vector<StockCode>& stocks)
     return CustomStockOutcome::Changed;
 }
 
-CustomStockOutcome CustomStockSync::Remove(const StockCode& stock)
+CustomStockOutcome CustomStockSync::Remove(const StockCode& stock, bool broadcast)
 {
     ReadBlockFile();
     std::vector<StockCode> list = m_stocks;
@@ -265,7 +265,8 @@ CustomStockOutcome CustomStockSync::Remove(const StockCode& stock)
     list.erase(found);
     if (!Store(list))
         return CustomStockOutcome::NotSaved;
-    Refresh();
+    if (broadcast)
+        Refresh();
     if (m_service)
         Call([removed](CustomStockService& service) { return service.DeleteStocks({removed}); },
              [](const QString& reply) { KeepPendingUnless(CheckReply(reply, "请稍后重新尝试删除自选股或已经删除")); });

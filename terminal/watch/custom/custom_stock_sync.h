@@ -63,8 +63,9 @@ public:
     void LoadAtLogin();
     /// Appends those that are missing; the 281st stock is refused.
     CustomStockOutcome Add(const std::vector<StockCode>& stocks);
-    /// Matches market and code.
-    CustomStockOutcome Remove(const StockCode& stock);
+    /// Matches market and code. With `broadcast` false the windows that show custom stocks are not told: the one
+    /// that asked keeps itself in step.
+    CustomStockOutcome Remove(const StockCode& stock, bool broadcast = true);
     CustomStockOutcome Clear();
     /// Makes the stocks the list, in their order; the service is cleared and given them. The block file is written
     /// first, whatever the service does; an upload that fails is tried again at the next login instead of the

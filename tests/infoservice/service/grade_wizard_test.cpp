@@ -163,6 +163,30 @@ TEST_F(GradeWizard, ShowsTheGradesAndTheirServicesOnceBothAnswersAreIn)
     EXPECT_EQ(boxes, 0);
 }
 
+TEST_F(GradeWizard, ItsHiddenButtonsAskForTheGradesAgain)
+{
+    Open();
+    route.Deliver(*wizard);
+    route.Deliver(*wizard);
+    ASSERT_EQ(wizard->Step(), 0);
+    const auto button = [&](const QString& text) {
+        for (QPushButton* found : wizard->findChildren<QPushButton*>())
+            if (found->text() == text)
+                return found;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    for (const QString text : {"更新信息", "重新登陆"}) {
+        ASSERT_NE(button(text), nullptr) << qPrintable(text);
+        EXPECT_FALSE(button(text)->isVisible()) << qPrintable(text);
+    }
+    wizard->OnRelogin();
+    EXPECT_EQ(route.Functions(), (std::vector<int>{20012}));
+    route.sent.clear();
+    wizard->OnUpdateInfo();
+    ProcessEvents();
+    EXPECT_EQ(route.Functions(), (std::vector<int>{20012, 20111})) << "the grades, then the asset grade";
+}
+
 TEST_F(GradeWizard, AnAccountNotYetReportedIsAskedForFirst)
 {
     GetInfoUserState().assetApplication = -1;

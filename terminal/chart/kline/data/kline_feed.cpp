@@ -6,6 +6,7 @@
 #include "datastore/kline_files.h"
 #include "datastore/period_merge.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/records/quote_fields.h"
 
 #include <algorithm>
 
@@ -42,9 +43,10 @@ KLineFeed::KLineFeed(KLineHost* host) : m_host(host)
 void KLineFeed::Restart(const StockCode& mainStock, Period period)
 {
     SaveLiveBars();
-    const std::optional<PeriodInfo> info = GetPeriodName(period);
-    m_period = info ? period : Period::Day;
-    m_info = info ? *info : *GetPeriodName(Period::Day);
+    // A period without a name asks for nothing, and the bars keep the layout of the period before.
+    m_period = period;
+    if (const std::optional<PeriodInfo> info = GetPeriodName(period))
+        m_info = *info;
     m_block = {.multiplier = m_info.multiplier, .baseKind = m_info.dataKind, .code = mainStock};
     m_awaitingHistory = false;
     for (const auto& set : m_sets)
@@ -67,7 +69,8 @@ void KLineFeed::SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>
 
 bool KLineFeed::IsPeriodCurrent() const
 {
-    return GetPeriodName(m_period)->name == m_info.name;
+    const std::optional<PeriodInfo> info = GetPeriodName(m_period);
+    return info && info->name == m_info.name;
 }
 
 int KLineFeed::GetVolumeUnit() const
@@ -215,6 +218,8 @@ bool KLineFeed::ContinueHistory()
 std::vector<QByteArray> KLineFeed::BuildRequests(std::uint8_t requestId, std::uint32_t owner)
 {
     std::vector<QByteArray> requests;
+    if (!GetPeriodName(m_period))
+        return requests;
     for (const auto& set : m_sets) {
         KLineRequestBlock block = BlockOf(*set);
         block.start = std::max(block.start, 0);
@@ -263,6 +268,11 @@ bool KLineFeed::TakeBars(KLineDataSet& set, const Answer& answer)
 {
     const std::optional<KLineAnswer> parsed = ParseKLineAnswer(answer.bytes);
     if (!parsed)
+        return false;
+    // The files give the 15, 30 and 60 minute bars only while they are kept ready-made.
+    const bool ownFilePeriod =
+        m_period == Period::Minute15 || m_period == Period::Minute30 || m_period == Period::Minute60;
+    if (answer.isLocal && ownFilePeriod && !IsDataKindEnabled(m_block.multiplier))
         return false;
     const int count = static_cast<int>(parsed->bars.size());
     if (&set == &Main() && answer.isLocal) {
@@ -330,11 +340,17 @@ void KLineFeed::Save(const KLineDataSet& set) const
         return;
     if (!RawBarsAreMerged())
         block.multiplier = 1;
-    // What came from the files need not go back, and must not if the store had made it from other bars.
-    std::vector<KLineRecord> bars = set.rawRecords;
-    std::erase_if(bars, [](const KLineRecord& bar) { return bar.flags & kBarFromLocalStore; });
-    if (!bars.empty())
-        MergeIntoKLineFile(block, bars);
+    if (set.rawRecords.empty())
+        return;
+    // The bars that the files gave are the whole file, so the set replaces it: a day that the server's answer no
+    // longer holds leaves the file too. Where the files gave nothing (they are not read), the file may hold more
+    // history than the set, which must not be lost: the set goes into it.
+    const bool hasFileBars = std::ranges::any_of(
+        set.rawRecords, [](const KLineRecord& bar) { return (bar.flags & kBarFromLocalStore) != 0; });
+    if (hasFileBars)
+        (void)SaveKLineFile(block, set.rawRecords);
+    else
+        (void)MergeIntoKLineFile(block, set.rawRecords);
 }
 
 void KLineFeed::SaveLiveBars()

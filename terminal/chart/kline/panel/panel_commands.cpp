@@ -132,7 +132,7 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
         main.SetMemberAxisMode(AxisMode::Linear);
         target.ClearMemberPainterFlags(PainterStyle::ShowValues);
     } else if (command == Command::FlipScale) {
-        target.FlipMemberAxes();
+        target.FlipChildAxes();
     } else if (command == Command::ScaleOnLeft || command == Command::ScaleOnRight) {
         GetPublicData()->SetOption(Option::ScaleOnRight, command == Command::ScaleOnRight);
     } else {
@@ -142,15 +142,23 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
     return true;
 }
 
+void CCutTechAnalysis::ToggleInverseRate()
+{
+    DisplayOptions options = m_feed.GetOptions();
+    options.inverseRate = !options.inverseRate;
+    SetDisplayOptions(options);
+}
+
 bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
 {
     if (RunScaleCommand(command))
         return true;
-    // While a formula draws in place of the bars, their kind and their display stay as they are.
+    // While a formula draws in place of the bars, the bars' commands, from their kinds to the data window, are
+    // refused.
     const bool barsHidden = !m_stack->Main()->GetIndicator()->IsDisplayed();
+    if (barsHidden && command >= Command::CandleChart && command <= Command::LastChartKind)
+        return false;
     if (std::ranges::count(kChartKindCommands, ChartKind(command))) {
-        if (barsHidden)
-            return false;
         SetMainChartKind(ChartKind(command));
         return true;
     }
@@ -176,15 +184,10 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         }
         return View() && View()->OnPanelCommand(command, {.source = this});
     case Command::ToggleBars:
-        if (barsHidden)
-            return false;
         main.GetIndicator()->SetDisplayed(false);
         Invalidate();
         return true;
-    case Command::InverseRate:
-        options.inverseRate = !options.inverseRate;
-        SetDisplayOptions(options);
-        return true;
+    case Command::InverseRate: ToggleInverseRate(); return true;
     case Command::PlainSeries:
     case Command::CompressedSeries:
         options.compressed = command == Command::CompressedSeries;

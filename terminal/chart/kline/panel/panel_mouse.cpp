@@ -16,7 +16,13 @@ namespace kav {
 namespace {
 
 namespace Menu {
-enum : int { Page = 24400, SplitUnit = 24410, TimeAxis = 26033, Finance = 26034, Unit = 31900 };
+enum : int {
+    Page = Command::MarketKLineMenu,
+    SplitUnit = Command::MarketUnitKLineMenu,
+    TimeAxis = 26033,
+    Finance = 26034,
+    Unit = 31900
+};
 } // namespace Menu
 
 /// The right end of the time axis is kept free of the drag cursor.
