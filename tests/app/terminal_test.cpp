@@ -1449,6 +1449,28 @@ TEST_F(Terminal, AMarketsChartsAndTablesOpenTheFirstStockOfItsOwnTable)
     }
 }
 
+TEST_F(Terminal, TheReportsThatAMarketTableKeepsAreOfferedAlsoWhereItKeepsNone)
+{
+    // Without the tables of Hong Kong warrants (0x2100) and bull-bear certificates (0x2200) their commands are still
+    // on, and pressing one leaves the page as it was.
+    ASSERT_TRUE(RemoveMarketTable(0x2100));
+    ASSERT_EQ(FindMarketTableExact(0x2200), nullptr);
+    for (const CommandId command :
+         {Command::BigFontQuote, Command::HongKongWarrants, Command::HongKongBullBear, Command::HongKongGrowthBoard,
+          Command::ShanghaiFunds, Command::ShenzhenFunds, Command::OpenEndFunds}) {
+        SCOPED_TRACE(command);
+        Window().OpenStockByCode("600000");
+        Window().RouteCommand(Command::TrendPage);
+        EXPECT_TRUE(StateOf(command).enabled);
+    }
+    for (const CommandId command : {Command::HongKongWarrants, Command::HongKongBullBear}) {
+        SCOPED_TRACE(command);
+        Window().RouteCommand(command);
+        EXPECT_EQ(StockShown().trimmed(), "600000");
+        EXPECT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
+    }
+}
+
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
     EXPECT_FALSE(StateOf(Command::SystemIndication).enabled);

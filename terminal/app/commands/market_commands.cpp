@@ -108,12 +108,16 @@ int StoredMarketCommand(std::optional<MarketType> market)
 void AddStoredMarketCommand(CommandMap& commands, CommandId id, CQXChildFrame& frame,
                             std::function<std::optional<MarketType>()> market)
 {
-    CommandMap::Handler handler{.run =
-                                    [&frame, market] {
-                                        if (const int command = StoredMarketCommand(market()); command > 0)
-                                            frame.MainFrame().RouteCommand(command);
-                                    },
-                                .enabled = [market] { return StoredMarketCommand(market()) > 0; }};
+    // Offered whether or not the market keeps a command: pressed where it keeps none, nothing happens. All but the
+    // growth board's stand in ranges that are offered only with a cut page in front.
+    const bool needsPage = id != Command::HongKongGrowthBoard;
+    CommandMap::Handler handler{
+        .run =
+            [&frame, market] {
+                if (const int command = StoredMarketCommand(market()); command > 0)
+                    frame.MainFrame().RouteCommand(command);
+            },
+        .enabled = [&frame, needsPage] { return !needsPage || frame.GetCurrentCutPage() != nullptr; }};
     // The big-font quote is ticked while the page shows it.
     constexpr quint32 kBigFontFlag = 0x100000;
     if (id == Command::BigFontQuote) {
