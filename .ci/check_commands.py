@@ -7,9 +7,9 @@ windows take one number for different things without anyone seeing it. So outsid
 number and each name stands once.
 
 A plain integer constant whose value, written in decimal as the table writes it, is a number of the table is taken for
-a command unless its name says what it measures (`kTimeoutMs`, `kMaxBytes`, `kListenPort`...): ports, sizes and time-
-outs share values with commands by chance, a `kExit = 57665` does not. Numbers below 1000 are the commonest counts and
-sizes, so they count only under a name of a command.
+a command unless its name says what it measures (`kTimeoutMs`, `kMaxBytes`, `kListenPort`...): ports, sizes and
+time-outs share values with commands by chance, a `kExit = 57665` does not. Numbers below 1000 are the commonest
+counts and sizes, so they count only under a name of a command.
 """
 import re
 import sys
