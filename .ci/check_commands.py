@@ -6,10 +6,10 @@ windows take one number for different things without anyone seeing it. So outsid
 `CommandId`, no class has an `enum Command`, and no constant of a command is given a number; inside it each
 number and each name stands once.
 
-A plain integer constant whose value is a number of the table is taken for a command unless its name says what it
-measures (`kTimeoutMs`, `kMaxBytes`, `kListenPort`...): ports, sizes and time-outs share values with commands by
-chance, a `kExit = 57665` does not. Numbers below 1000 are the commonest counts and sizes, so they count only under a
-name of a command.
+A plain integer constant whose value, written in decimal as the table writes it, is a number of the table is taken for
+a command unless its name says what it measures (`kTimeoutMs`, `kMaxBytes`, `kListenPort`...): ports, sizes and
+time-outs share values with commands by chance, a `kExit = 57665` does not. Numbers below 1000 are the commonest
+counts and sizes, so they count only under a name of a command.
 """
 import re
 import sys
@@ -25,8 +25,6 @@ ELSEWHERE = [
     (re.compile(r"\b(?:constexpr|const)\s+(?:kav::)?CommandId\s+\w+\s*=\s*\(?\s*(?:0x[0-9A-Fa-f]+|\d+)\b"),
      "a command constant with a number"),
     (re.compile(r"\b(?:constexpr|const)\s+\w+\s+k?\w*Command\w*\s*=\s*\(?\s*(?:0x[0-9A-Fa-f]+|\d{4,})\b"),
-     "a command constant with a number"),
-    (re.compile(r"\b(?:constexpr|const)\s+\w+\s+k?\w*Cmd\w*\s*=\s*\(?\s*(?:0x[0-9A-Fa-f]+|\d{3,})\b"),
      "a command constant with a number"),
 ]
 

@@ -27,6 +27,7 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -620,6 +621,22 @@ TEST_F(Store, FilesReceivedAgainAsTheyWereKeepTheirTimes)
     }
     ClearFinanceMap();
     ClearExRightsMap();
+
+    // An information file, as a report's text is.
+    home.WriteText("Setting/infopath.ini", "[甲]\r\n上证报表资讯路径=$jys/report.txt;;txt\r\n");
+    const QByteArray request =
+        GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = {"%s报表资讯路径", "甲"}});
+    const auto answer = BuildInfoAnswer(Head(RequestType::InfoIndex), {*ParseInfoRequest(request), "report"});
+    SaveReceivedAnswer(answer);
+    QDirIterator found(home.Path(), {"report.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext());
+    const QString report = found.next();
+    {
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    SaveReceivedAnswer(answer);
+    EXPECT_EQ(QFileInfo(report).lastModified(), old);
 }
 
 TEST_F(Store, TakesReceivedFinanceAndExRightsTablesWhateverTheCaseOfTheirNames)
