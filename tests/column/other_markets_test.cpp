@@ -176,6 +176,42 @@ TEST_F(HongKongTest, TheDataSheetTakesStaticDataAndScrolls)
     page.Shot("column_hk_sheet");
 }
 
+TEST_F(HongKongTest, ARowsPanelReachesTheBottomUnlessItKeepsTheHeightOfItsRows)
+{
+    const auto rowsHeight = [](const CQXDrawObj& panel) {
+        if (const auto* list = dynamic_cast<const CDrawRHKPagedList*>(&panel))
+            return list->GetNaturalHeight();
+        return dynamic_cast<const CDrawRTable&>(panel).GetNaturalHeight();
+    };
+    const Rect whole = Bottom().GetRect();
+    // The broker lists, the related securities and the futures position keep their rows' height; the others reach
+    // the column's bottom, one pixel short, unless their rows need more.
+    const std::pair<RightTab, bool> tabs[] = {{RightTab::HkOrderBook, false},    {RightTab::BuyBrokerNumbers, true},
+                                              {RightTab::SellBrokerNames, true}, {RightTab::RelatedSecurities, true},
+                                              {RightTab::HkStaticData, false},   {RightTab::HkValues, false}};
+    for (const auto& [tab, keeps] : tabs) {
+        column->ShowBottomPanelType(tab);
+        for (const int room : {20, 2000}) {
+            Rect area = whole;
+            area.bottom = Upper().GetRect().bottom + room;
+            Bottom().SetLayoutRect(area, &page);
+            const CQXDrawObj& panel = *Bottom().GetTabPanel();
+            const int rows = rowsHeight(panel);
+            EXPECT_EQ(panel.GetRect().top, Upper().GetRect().bottom) << int(tab);
+            const int bottom =
+                keeps || panel.GetRect().top + rows > area.bottom - 1 ? panel.GetRect().top + rows : area.bottom - 1;
+            EXPECT_EQ(panel.GetRect().bottom, bottom) << int(tab) << " with " << room;
+        }
+    }
+    // A broker list whose rows need more than the room runs past the column's bottom.
+    column->ShowBottomPanelType(RightTab::BuyBrokerNumbers);
+    Rect shortArea = whole;
+    shortArea.bottom = Upper().GetRect().bottom + 20;
+    Bottom().SetLayoutRect(shortArea, &page);
+    EXPECT_GT(Bottom().GetTabPanel()->GetRect().bottom, shortArea.bottom);
+    Bottom().SetLayoutRect(whole, &page);
+}
+
 TEST_F(HongKongTest, ALongCaptionGivesWayToItsFigure)
 {
     const auto& sheet = ShowTab<CDrawRTable>(RightTab::HkStaticData);

@@ -44,6 +44,29 @@ bool IsChartTab(RightTab tab)
     return tab == Trend || tab == Index || tab == DayLine;
 }
 
+/// The tabs whose panel is laid out at the height of its rows: stretched to the column's bottom when its rows need
+/// less, running past it when they need more.
+bool IsRowsTab(RightTab tab)
+{
+    return (tab >= HkQuote && tab <= ForeignValues) || tab == FuturesTrades || tab == LongShort;
+}
+
+/// Among those, the panels that keep the height of their rows even where the column has more room.
+bool KeepsRowsHeight(RightTab tab)
+{
+    return (tab >= BuyBrokerNumbers && tab <= RelatedSecurities) || tab == LongShort;
+}
+
+/// The height of a panel's rows, for a panel made of rows.
+std::optional<int> RowsHeight(const CQXDrawObj& panel)
+{
+    if (const auto* list = dynamic_cast<const CDrawRHKPagedList*>(&panel))
+        return list->GetNaturalHeight();
+    if (const auto* table = dynamic_cast<const CDrawRTable*>(&panel))
+        return table->GetNaturalHeight();
+    return std::nullopt;
+}
+
 /// The height of a panel that has a fixed number of rows.
 std::optional<int> FixedHeight(const CQXDrawObj& panel)
 {
@@ -235,9 +258,19 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     if (upper)
         // Beside a chart the quote table keeps all its rows; what is left below them is the tab panel's.
         place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
-    if (panel)
+    if (panel && IsRowsTab(*m_tab))
+        PlaceTabPanel(*m_tab, *panel, {rest.left, rest.top, rest.right, rest.bottom - 1}, view);
+    else if (panel)
         place(panel, FixedHeight(*panel).value_or(rest.Height() - kBottomMargin));
     return true;
+}
+
+void CCutRBottom::PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view)
+{
+    const int rows = RowsHeight(panel).value_or(rect.Height());
+    if (KeepsRowsHeight(tab) || rect.top + rows > rect.bottom)
+        rect.bottom = rect.top + rows;
+    panel.MoveRect(rect, view);
 }
 
 bool CCutRBottom::ShowsBrokers() const

@@ -65,6 +65,8 @@ private:
     bool IsEmbedded() const;
     bool IsMaximized() const;
     void ApplyHistoryMode();
+    /// Places a panel made of rows at the top of what the tables above it leave.
+    void PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view);
 
     std::optional<RightTab> m_tab;
     std::set<RightTab> m_maximized;
