@@ -277,7 +277,7 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
 
     page.Click({100, 650});
     EXPECT_FALSE(Upper().IsVisible());
-    EXPECT_EQ(Trades().GetRect().top, titleBottom);
+    EXPECT_EQ(Trades().GetRect().top, titleBottom + 1);
     DeliverQuote(ShareQuote());
     page.Click({100, 650});
     EXPECT_TRUE(Upper().IsVisible());
@@ -286,7 +286,8 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trend));
     page.Click({100, 650});
     EXPECT_FALSE(Upper().IsVisible());
-    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().top, titleBottom);
+    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().top, titleBottom + 1);
+    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().left, Bottom().GetRect().left + 1);
     page.Click({100, 650});
     EXPECT_TRUE(Upper().IsVisible());
 }

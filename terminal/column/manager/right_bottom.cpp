@@ -255,6 +255,13 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     };
     if (title)
         place(title, m_tab == Title ? rect.Height() : m_title->GetTitleHeight());
+    // A panel that covers the quote table keeps a pixel from the title row; a small chart also one from the left.
+    const bool keepsGap = m_tab == Trades || m_tab == PriceTable || IsChartTab(*m_tab);
+    if (title && panel && keepsGap && IsMaximized()) {
+        rest.top += 1;
+        if (IsChartTab(*m_tab))
+            rest.left += 1;
+    }
     if (upper)
         // Beside a chart the quote table keeps all its rows; what is left below them is the tab panel's.
         place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
