@@ -138,9 +138,15 @@ TEST_F(ColumnTest, TheTitleKeepsTheStockMarksOfTheLiveQuotes)
 
 TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
 {
+    // Asking for the cost unit does not make it.
+    EXPECT_EQ(Bottom().GetCostUnit(), nullptr);
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
     auto* unit = dynamic_cast<CCutRCostUnit*>(Bottom().GetTabPanel());
     ASSERT_TRUE(unit);
+    EXPECT_EQ(Bottom().GetCostUnit(), unit);
+    column->ShowBottomPanelType(RightTab::Trades);
+    EXPECT_EQ(Bottom().GetCostUnit(), unit);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
     EXPECT_EQ(unit->GetName(), "[个股-右小图成]");
     const QPointer<CQXBase> figure = unit->GetTabFigure(int(RightTab::CostDistribution));
     ASSERT_TRUE(figure);

@@ -132,6 +132,12 @@ CQXDrawObj* CCutRBottom::GetTabPanel() const
     return found != m_tabPanels.end() ? found->second : nullptr;
 }
 
+CCutRCostUnit* CCutRBottom::GetCostUnit() const
+{
+    const auto found = m_tabPanels.find(CostDistribution);
+    return found != m_tabPanels.end() ? dynamic_cast<CCutRCostUnit*>(found->second) : nullptr;
+}
+
 CQXBase* CCutRBottom::GetTabFigure(int id)
 {
     if (m_tab == Index && id == int(Index)) {
@@ -139,7 +145,7 @@ CQXBase* CCutRBottom::GetTabFigure(int id)
         return GetTabPanel();
     }
     if (m_tab == CostDistribution) {
-        auto* cost = dynamic_cast<CCutRCostUnit*>(GetTabPanel());
+        CCutRCostUnit* cost = GetCostUnit();
         return cost ? cost->GetTabFigure(id) : nullptr;
     }
     return nullptr;
@@ -244,8 +250,8 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     CQXDrawObj* panel = GetTabPanel();
     CDrawRTable* title = !IsEmbedded() || m_tab == Title ? m_title : nullptr;
     CDrawRTable* upper = m_tab == Title || IsMaximized() ? nullptr : m_upper;
-    for (CQXDrawObj* figure : GetFigures())
-        ShowPanel(*figure, figure == title || figure == upper || figure == panel);
+    HideOtherUpperTables(upper);
+    ShowTabPanels(upper, panel, title);
 
     Rect rest = rect;
     const auto place = [&](CQXDrawObj* figure, int height) {
@@ -270,6 +276,20 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     else if (panel)
         place(panel, FixedHeight(*panel).value_or(rest.Height() - kBottomMargin));
     return true;
+}
+
+void CCutRBottom::HideOtherUpperTables(const CDrawRTable* upper)
+{
+    for (const auto& [kind, table] : m_uppers) {
+        if (table != upper)
+            ShowPanel(*table, false);
+    }
+}
+
+void CCutRBottom::ShowTabPanels(const CDrawRTable* upper, const CQXDrawObj* panel, const CDrawRTable* title)
+{
+    for (CQXDrawObj* figure : GetFigures())
+        ShowPanel(*figure, figure == title || figure == upper || figure == panel);
 }
 
 void CCutRBottom::PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view)
