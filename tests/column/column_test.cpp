@@ -298,6 +298,20 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
     EXPECT_TRUE(Upper().IsVisible());
 }
 
+TEST_F(ColumnTest, ASetLaysOutNothingBeforeItsFirstTabAndForexTradesAlwaysCoverTheQuoteTable)
+{
+    CCutRBottom fresh(*GetStockRecord(M::kPufa), &page);
+    const Rect titleBefore = fresh.GetTitleTable()->GetRect();
+    EXPECT_FALSE(fresh.SetLayoutRect({0, 0, 240, 600}, &page));
+    EXPECT_EQ(fresh.GetTitleTable()->GetRect(), titleBefore);
+
+    SwitchTo(M::kForex);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::HkTrades));
+    ASSERT_TRUE(Bottom().GetUpperTable());
+    EXPECT_FALSE(Upper().IsVisible());
+    EXPECT_EQ(Trades().GetRect().top, Bottom().GetTitleTable()->GetRect().bottom);
+}
+
 TEST_F(ColumnTest, AShortColumnKeepsTheWholeQuoteTableAndGivesTheTradesWhatIsLeft)
 {
     const int natural = Upper().GetNaturalHeight();
