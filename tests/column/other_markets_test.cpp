@@ -124,6 +124,26 @@ TEST_F(HongKongTest, TheOneGroupSheetScrollsByRowsOnly)
     EXPECT_TRUE(!sheet.GetCellRect(8).IsEmpty() && sheet.GetCellRect(9).IsEmpty());
 }
 
+TEST_F(HongKongTest, TheRowsThatKeepTheFirstCharacterOfTheirValue)
+{
+    const auto keeping = [](const CDrawRTable& table) {
+        std::vector<int> rows;
+        for (int row = 0; row < table.GetRowsInUse(); ++row) {
+            if (table.GetItemDef(row).flags & ItemFlag::KeepSign)
+                rows.push_back(row);
+        }
+        return rows;
+    };
+    using Rows = std::vector<int>;
+    // The weighted average and the spreads are marked against the previous close and drop that mark.
+    EXPECT_EQ(keeping(CDrawRHKQuoteText(HKVariant::Share)), (Rows{6, 7, 8, 9, 10, 13, 14}));
+    EXPECT_EQ(keeping(CDrawRHKQuoteText(HKVariant::Warrant)), (Rows{6, 7, 8, 9, 10, 13, 14}));
+    EXPECT_EQ(keeping(CDrawRHKStaticData()), (Rows{0, 1}));
+    // The warrant's implied volatility keeps its sign; the share's expected price/earnings ratio does not.
+    EXPECT_EQ(keeping(CDrawRHKDataSheet(HKVariant::Share)), (Rows{1, 3, 4}));
+    EXPECT_EQ(keeping(CDrawRHKDataSheet(HKVariant::Warrant)), (Rows{1, 3, 4, 5}));
+}
+
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
 {
     const auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
