@@ -138,9 +138,15 @@ TEST_F(ColumnTest, TheTitleKeepsTheStockMarksOfTheLiveQuotes)
 
 TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
 {
+    // Asking for the cost unit does not make it.
+    EXPECT_EQ(Bottom().GetCostUnit(), nullptr);
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
     auto* unit = dynamic_cast<CCutRCostUnit*>(Bottom().GetTabPanel());
     ASSERT_TRUE(unit);
+    EXPECT_EQ(Bottom().GetCostUnit(), unit);
+    column->ShowBottomPanelType(RightTab::Trades);
+    EXPECT_EQ(Bottom().GetCostUnit(), unit);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
     EXPECT_EQ(unit->GetName(), "[个股-右小图成]");
     const QPointer<CQXBase> figure = unit->GetTabFigure(int(RightTab::CostDistribution));
     ASSERT_TRUE(figure);
@@ -277,7 +283,7 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
 
     page.Click({100, 650});
     EXPECT_FALSE(Upper().IsVisible());
-    EXPECT_EQ(Trades().GetRect().top, titleBottom);
+    EXPECT_EQ(Trades().GetRect().top, titleBottom + 1);
     DeliverQuote(ShareQuote());
     page.Click({100, 650});
     EXPECT_TRUE(Upper().IsVisible());
@@ -286,9 +292,24 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trend));
     page.Click({100, 650});
     EXPECT_FALSE(Upper().IsVisible());
-    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().top, titleBottom);
+    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().top, titleBottom + 1);
+    EXPECT_EQ(Bottom().GetTabPanel()->GetRect().left, Bottom().GetRect().left + 1);
     page.Click({100, 650});
     EXPECT_TRUE(Upper().IsVisible());
+}
+
+TEST_F(ColumnTest, ASetLaysOutNothingBeforeItsFirstTabAndForexTradesAlwaysCoverTheQuoteTable)
+{
+    CCutRBottom fresh(*GetStockRecord(M::kPufa), &page);
+    const Rect titleBefore = fresh.GetTitleTable()->GetRect();
+    EXPECT_FALSE(fresh.SetLayoutRect({0, 0, 240, 600}, &page));
+    EXPECT_EQ(fresh.GetTitleTable()->GetRect(), titleBefore);
+
+    SwitchTo(M::kForex);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::HkTrades));
+    ASSERT_TRUE(Bottom().GetUpperTable());
+    EXPECT_FALSE(Upper().IsVisible());
+    EXPECT_EQ(Trades().GetRect().top, Bottom().GetTitleTable()->GetRect().bottom);
 }
 
 TEST_F(ColumnTest, AShortColumnKeepsTheWholeQuoteTableAndGivesTheTradesWhatIsLeft)

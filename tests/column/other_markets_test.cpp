@@ -124,6 +124,26 @@ TEST_F(HongKongTest, TheOneGroupSheetScrollsByRowsOnly)
     EXPECT_TRUE(!sheet.GetCellRect(8).IsEmpty() && sheet.GetCellRect(9).IsEmpty());
 }
 
+TEST_F(HongKongTest, TheRowsThatKeepTheFirstCharacterOfTheirValue)
+{
+    const auto keeping = [](const CDrawRTable& table) {
+        std::vector<int> rows;
+        for (int row = 0; row < table.GetRowsInUse(); ++row) {
+            if (table.GetItemDef(row).flags & ItemFlag::KeepSign)
+                rows.push_back(row);
+        }
+        return rows;
+    };
+    using Rows = std::vector<int>;
+    // The weighted average and the spreads are marked against the previous close and drop that mark.
+    EXPECT_EQ(keeping(CDrawRHKQuoteText(HKVariant::Share)), (Rows{6, 7, 8, 9, 10, 13, 14}));
+    EXPECT_EQ(keeping(CDrawRHKQuoteText(HKVariant::Warrant)), (Rows{6, 7, 8, 9, 10, 13, 14}));
+    EXPECT_EQ(keeping(CDrawRHKStaticData()), (Rows{0, 1}));
+    // The warrant's implied volatility keeps its sign; the share's expected price/earnings ratio does not.
+    EXPECT_EQ(keeping(CDrawRHKDataSheet(HKVariant::Share)), (Rows{1, 3, 4}));
+    EXPECT_EQ(keeping(CDrawRHKDataSheet(HKVariant::Warrant)), (Rows{1, 3, 4, 5}));
+}
+
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
 {
     const auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
@@ -174,6 +194,42 @@ TEST_F(HongKongTest, TheDataSheetTakesStaticDataAndScrolls)
     EXPECT_TRUE(page.Type(Qt::Key_Down));
     EXPECT_TRUE(sheet.GetCellRect(0).IsEmpty());
     page.Shot("column_hk_sheet");
+}
+
+TEST_F(HongKongTest, ARowsPanelReachesTheBottomUnlessItKeepsTheHeightOfItsRows)
+{
+    const auto rowsHeight = [](const CQXDrawObj& panel) {
+        if (const auto* list = dynamic_cast<const CDrawRHKPagedList*>(&panel))
+            return list->GetNaturalHeight();
+        return dynamic_cast<const CDrawRTable&>(panel).GetNaturalHeight();
+    };
+    const Rect whole = Bottom().GetRect();
+    // The broker lists, the related securities and the futures position keep their rows' height; the others reach
+    // the column's bottom, one pixel short, unless their rows need more.
+    const std::pair<RightTab, bool> tabs[] = {{RightTab::HkOrderBook, false},    {RightTab::BuyBrokerNumbers, true},
+                                              {RightTab::SellBrokerNames, true}, {RightTab::RelatedSecurities, true},
+                                              {RightTab::HkStaticData, false},   {RightTab::HkValues, false}};
+    for (const auto& [tab, keeps] : tabs) {
+        column->ShowBottomPanelType(tab);
+        for (const int room : {20, 2000}) {
+            Rect area = whole;
+            area.bottom = Upper().GetRect().bottom + room;
+            Bottom().SetLayoutRect(area, &page);
+            const CQXDrawObj& panel = *Bottom().GetTabPanel();
+            const int rows = rowsHeight(panel);
+            EXPECT_EQ(panel.GetRect().top, Upper().GetRect().bottom) << int(tab);
+            const int bottom =
+                keeps || panel.GetRect().top + rows > area.bottom - 1 ? panel.GetRect().top + rows : area.bottom - 1;
+            EXPECT_EQ(panel.GetRect().bottom, bottom) << int(tab) << " with " << room;
+        }
+    }
+    // A broker list whose rows need more than the room runs past the column's bottom.
+    column->ShowBottomPanelType(RightTab::BuyBrokerNumbers);
+    Rect shortArea = whole;
+    shortArea.bottom = Upper().GetRect().bottom + 20;
+    Bottom().SetLayoutRect(shortArea, &page);
+    EXPECT_GT(Bottom().GetTabPanel()->GetRect().bottom, shortArea.bottom);
+    Bottom().SetLayoutRect(whole, &page);
 }
 
 TEST_F(HongKongTest, ALongCaptionGivesWayToItsFigure)

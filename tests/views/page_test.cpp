@@ -3,6 +3,9 @@
 #include "chart/indicator/common_indicators.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
+#include "column/hongkong/data_tables.h"
+#include "column/manager/right_bottom.h"
+#include "column/manager/right_manager.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "drawbase/settings/public_data.h"
@@ -36,6 +39,7 @@
 #include "views/pages/chart_page.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
+#include "views/pages/right_view.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -427,6 +431,28 @@ TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGro
     m_desk.Right()->AddViewStyle(ViewStyle::Unit);
     m_desk.Right()->RouteKeyToFocusPage({VirtualKey::F5});
     EXPECT_EQ(Kind(), PageKind::StockKLine);
+}
+
+TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
+{
+    ShowTrend(M::kHongKong);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    column->ShowPanelType(RightTab::HkValues);
+    auto* manager = dynamic_cast<CCutRMainManager*>(column->GetRightMainManager());
+    ASSERT_TRUE(manager && manager->GetBottomPanel());
+    auto* sheet = dynamic_cast<CDrawRHKDataSheet*>(manager->GetBottomPanel()->GetTabPanel());
+    ASSERT_TRUE(sheet);
+    ASSERT_GT(sheet->GetRowsInUse(), 0);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(&Page(), key, modifiers);
+        return sheet->GetFirstVisibleRow();
+    };
+    // The chart keeps the plain arrows; with Ctrl the column's panel takes Up and Down.
+    EXPECT_EQ(press(Qt::Key_Down, Qt::NoModifier), 0);
+    EXPECT_EQ(press(Qt::Key_Down, Qt::ControlModifier), 1);
+    EXPECT_EQ(press(Qt::Key_Down, Qt::ControlModifier), 2);
+    EXPECT_EQ(press(Qt::Key_Up, Qt::ControlModifier), 1);
 }
 
 TEST_F(PageTest, MenuFollowsTheStock)

@@ -44,6 +44,29 @@ bool IsChartTab(RightTab tab)
     return tab == Trend || tab == Index || tab == DayLine;
 }
 
+/// The tabs whose panel is laid out at the height of its rows: stretched to the column's bottom when its rows need
+/// less, running past it when they need more.
+bool IsRowsTab(RightTab tab)
+{
+    return (tab >= HkQuote && tab <= ForeignValues) || tab == FuturesTrades || tab == LongShort;
+}
+
+/// Among those, the panels that keep the height of their rows even where the column has more room.
+bool KeepsRowsHeight(RightTab tab)
+{
+    return (tab >= BuyBrokerNumbers && tab <= RelatedSecurities) || tab == LongShort;
+}
+
+/// The height of a panel's rows, for a panel made of rows.
+std::optional<int> RowsHeight(const CQXDrawObj& panel)
+{
+    if (const auto* list = dynamic_cast<const CDrawRHKPagedList*>(&panel))
+        return list->GetNaturalHeight();
+    if (const auto* table = dynamic_cast<const CDrawRTable*>(&panel))
+        return table->GetNaturalHeight();
+    return std::nullopt;
+}
+
 /// The height of a panel that has a fixed number of rows.
 std::optional<int> FixedHeight(const CQXDrawObj& panel)
 {
@@ -109,6 +132,12 @@ CQXDrawObj* CCutRBottom::GetTabPanel() const
     return found != m_tabPanels.end() ? found->second : nullptr;
 }
 
+CCutRCostUnit* CCutRBottom::GetCostUnit() const
+{
+    const auto found = m_tabPanels.find(CostDistribution);
+    return found != m_tabPanels.end() ? dynamic_cast<CCutRCostUnit*>(found->second) : nullptr;
+}
+
 CQXBase* CCutRBottom::GetTabFigure(int id)
 {
     if (m_tab == Index && id == int(Index)) {
@@ -116,7 +145,7 @@ CQXBase* CCutRBottom::GetTabFigure(int id)
         return GetTabPanel();
     }
     if (m_tab == CostDistribution) {
-        auto* cost = dynamic_cast<CCutRCostUnit*>(GetTabPanel());
+        CCutRCostUnit* cost = GetCostUnit();
         return cost ? cost->GetTabFigure(id) : nullptr;
     }
     return nullptr;
@@ -221,8 +250,8 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     CQXDrawObj* panel = GetTabPanel();
     CDrawRTable* title = !IsEmbedded() || m_tab == Title ? m_title : nullptr;
     CDrawRTable* upper = m_tab == Title || IsMaximized() ? nullptr : m_upper;
-    for (CQXDrawObj* figure : GetFigures())
-        ShowPanel(*figure, figure == title || figure == upper || figure == panel);
+    HideOtherUpperTables(upper);
+    ShowTabPanels(upper, panel, title);
 
     Rect rest = rect;
     const auto place = [&](CQXDrawObj* figure, int height) {
@@ -232,12 +261,43 @@ bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
     };
     if (title)
         place(title, m_tab == Title ? rect.Height() : m_title->GetTitleHeight());
+    // A panel that covers the quote table keeps a pixel from the title row; a small chart also one from the left.
+    const bool keepsGap = m_tab == Trades || m_tab == PriceTable || IsChartTab(*m_tab);
+    if (title && panel && keepsGap && IsMaximized()) {
+        rest.top += 1;
+        if (IsChartTab(*m_tab))
+            rest.left += 1;
+    }
     if (upper)
         // Beside a chart the quote table keeps all its rows; what is left below them is the tab panel's.
         place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
-    if (panel)
+    if (panel && IsRowsTab(*m_tab))
+        PlaceTabPanel(*m_tab, *panel, {rest.left, rest.top, rest.right, rest.bottom - 1}, view);
+    else if (panel)
         place(panel, FixedHeight(*panel).value_or(rest.Height() - kBottomMargin));
     return true;
+}
+
+void CCutRBottom::HideOtherUpperTables(const CDrawRTable* upper)
+{
+    for (const auto& [kind, table] : m_uppers) {
+        if (table != upper)
+            ShowPanel(*table, false);
+    }
+}
+
+void CCutRBottom::ShowTabPanels(const CDrawRTable* upper, const CQXDrawObj* panel, const CDrawRTable* title)
+{
+    for (CQXDrawObj* figure : GetFigures())
+        ShowPanel(*figure, figure == title || figure == upper || figure == panel);
+}
+
+void CCutRBottom::PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view)
+{
+    const int rows = RowsHeight(panel).value_or(rect.Height());
+    if (KeepsRowsHeight(tab) || rect.top + rows > rect.bottom)
+        rect.bottom = rect.top + rows;
+    panel.MoveRect(rect, view);
 }
 
 bool CCutRBottom::ShowsBrokers() const

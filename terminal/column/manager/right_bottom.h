@@ -14,6 +14,7 @@
 KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
+class CCutRCostUnit;
 class CDrawRTable;
 class CDrawRTitleTable;
 class CDrawRTradeDetail;
@@ -42,6 +43,8 @@ public:
     /// The index trend while the index tab is current and asked for, made if needed; the cost unit's figure for the id
     /// while the cost tab is current (which links it to the page's host); else null.
     CQXBase* GetTabFigure(int id);
+    /// The cost unit once the cost tab has been shown, else null; asking does not make it.
+    CCutRCostUnit* GetCostUnit() const;
     bool ShowsBrokers() const;
 
     bool OnStockChanged(const StockRecord& stock) override;
@@ -65,6 +68,12 @@ private:
     bool IsEmbedded() const;
     bool IsMaximized() const;
     void ApplyHistoryMode();
+    /// Hides the quote tables of the other markets.
+    void HideOtherUpperTables(const CDrawRTable* upper);
+    /// Shows the title row, the quote table and the tab's panel that are given, and hides every other panel.
+    void ShowTabPanels(const CDrawRTable* upper, const CQXDrawObj* panel, const CDrawRTable* title);
+    /// Places a panel made of rows at the top of what the tables above it leave.
+    void PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view);
 
     std::optional<RightTab> m_tab;
     std::set<RightTab> m_maximized;
