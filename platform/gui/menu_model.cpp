@@ -138,11 +138,6 @@ void RemoveMenuItem(MenuItems& items, CommandId command)
     RemoveIf(items, HasCommand(command));
 }
 
-void RemoveMenuItem(MenuItems& items, const QString& text)
-{
-    RemoveIf(items, HasText(text));
-}
-
 MenuItems ResolveMenu(const MenuItems& items, QWidget* origin)
 {
     return Resolve(items, origin, {});

@@ -51,7 +51,6 @@ inline MenuItem SubMenu(const QString& text, MenuItems children)
 MenuItem* FindMenuItem(MenuItems& items, CommandId command);
 MenuItem* FindMenuItem(MenuItems& items, const QString& text);
 void RemoveMenuItem(MenuItems& items, CommandId command);
-void RemoveMenuItem(MenuItems& items, const QString& text);
 
 /// The enable-and-check pass: asks the handlers from `origin` upwards about each command. What has no handler is
 /// dropped, and with it empty sub-menus and separators that separate nothing.

@@ -374,21 +374,6 @@ bool CSettingListBox::SetSelectedColor(std::uint32_t color)
     return true;
 }
 
-bool CSettingListBox::SetSelectedValue(std::uint32_t value)
-{
-    QListWidgetItem* selected = currentItem();
-    std::optional<SettingListItem> row = RecordOf(selected);
-    if (!row)
-        return false;
-    row->value = value;
-    if (ColorProperty* live = GetPublicData()->GetColorItem(EntryId(*row)))
-        live->color = Color(value);
-    selected->setData(Qt::UserRole, QVariant::fromValue(*row));
-    RefreshProgram();
-    emit RowChanged(this->row(selected));
-    return true;
-}
-
 bool CSettingListBox::SetSelectedFont(const QFont& font)
 {
     QListWidgetItem* selected = currentItem();

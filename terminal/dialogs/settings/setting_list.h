@@ -97,8 +97,6 @@ public:
 
     /// Gives the selected colour row and its live item the colour.
     bool SetSelectedColor(std::uint32_t color);
-    /// Gives the selected row the value and, where it has a live colour item, that item the colour.
-    bool SetSelectedValue(std::uint32_t value);
     /// Gives the selected font row and its live item the font.
     bool SetSelectedFont(const QFont& font);
     /// Sets or clears the option of the selected switch row.

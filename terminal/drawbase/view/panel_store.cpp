@@ -46,13 +46,6 @@ const PanelEntry* PanelRegistry::FindByPanel(const CQXBase* panel) const
     return found == m_entries.end() ? nullptr : &*found;
 }
 
-const PanelEntry* PanelRegistry::FindByPage(const PageParam& page) const
-{
-    const auto found =
-        std::ranges::find_if(m_entries, [&](const PanelEntry& entry) { return entry.panel && entry.page == page; });
-    return found == m_entries.end() ? nullptr : &*found;
-}
-
 const PanelEntry* PanelRegistry::Find(const CQXBase* panel, const PageParam& page) const
 {
     const auto found = std::ranges::find_if(m_entries, [&](const PanelEntry& entry) {

@@ -40,7 +40,6 @@ public:
 
     int Count() const;
     const PanelEntry* FindByPanel(const CQXBase* panel) const;
-    const PanelEntry* FindByPage(const PageParam& page) const;
     /// The first entry of the panel (when not null) or of the page.
     const PanelEntry* Find(const CQXBase* panel, const PageParam& page) const;
     /// The living entry before that of the panel.

@@ -29,10 +29,4 @@ void InfoRightsTable::Clear()
     m_flaggedWindows.clear();
 }
 
-InfoRightsTable& GetInfoRightsTable()
-{
-    static InfoRightsTable table;
-    return table;
-}
-
 } // namespace kav

@@ -38,7 +38,5 @@ private:
     std::int32_t m_secondId = 0;
 };
 
-InfoRightsTable& GetInfoRightsTable();
-
 } // namespace kav
 KAV_FOUNDATION_END_EXPORTS
