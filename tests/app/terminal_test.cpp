@@ -578,7 +578,7 @@ TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront
         {"01", ViewId::Detail},
         {"02", ViewId::Detail},
         {"05", -5},
-        {"06", Command::UserBlockManager},
+        {"06", ViewId::CustomStocks},
         {"09", Command::DrawingToolBar},
         {"10", ViewId::Information},
         {"61", ViewId::Report},
