@@ -16,6 +16,7 @@ enum : int {
     Search = 26041,
     SplitPage = 26043,
     Report = 26201,
+    CustomStocks = 26236, ///< the report of the custom stocks that F6 shows; a quick code names it, no page has it
     Information = 28491,
     InfoTree = 28496,
     NewSplit = 28497,

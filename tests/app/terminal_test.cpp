@@ -35,6 +35,7 @@
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "dialogs/tools/tlfx_dialog.h"
+#include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
@@ -43,6 +44,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/finance/ex_rights.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
@@ -582,7 +584,7 @@ TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront
         {"01", ViewId::Detail},
         {"02", ViewId::Detail},
         {"05", -5},
-        {"06", Command::UserBlockManager},
+        {"06", ViewId::CustomStocks},
         {"09", Command::DrawingToolBar},
         {"10", ViewId::Information},
         {"61", ViewId::Report},
@@ -1579,6 +1581,29 @@ TEST_F(Terminal, ForwardAdjustmentTogglesAndOutlastsTheRun)
 
     ASSERT_TRUE(Start());
     EXPECT_TRUE(HasOption(Option::ExRightsAdjust));
+}
+
+TEST_F(Terminal, TheExRightsModeCommandsReapplyTheModeToEachPagesChart)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    const StockRecord& stock = *View().GetCurrentStock();
+    const auto firstClose = [this] { return View().GetTechAnalysis()->GetMainData().records.front().close; };
+    ASSERT_TRUE(WaitFor([this] { return View().GetTechAnalysis()->GetMainData().records.size() > 1; }));
+    const int midDate = View().GetTechAnalysis()->GetMainData().records.back().date;
+    SetExRightsList(stock.stockCode, {ExRightsRecord{.date = midDate, .dividend = 1.0F}});
+    Window().RouteCommand(Command::AdjustNone);
+    const auto plain = firstClose();
+    Window().RouteCommand(Command::AdjustForward);
+    EXPECT_TRUE(WaitFor([&] { return firstClose() != plain; })) << "the bars before the dividend come down";
+    Window().RouteCommand(Command::AdjustNone);
+    EXPECT_TRUE(WaitFor([&] { return firstClose() == plain; }));
+
+    EXPECT_EQ(ApplyExRightsModeToPage(&View(), &stock), 0);
+    EXPECT_EQ(ApplyExRightsModeToPage(&View(), FindStockRecord("600001", 0x1101)), -2);
+    EXPECT_EQ(ApplyExRightsModeToPage(&View(), nullptr), -1);
+    EXPECT_EQ(ApplyExRightsModeToPage(nullptr, &stock), 3);
 }
 
 TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)

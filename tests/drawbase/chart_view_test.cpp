@@ -2,6 +2,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 #include "tests/drawbase/support/chart_page.h"
 #include "tests/support/temp_home.h"
@@ -113,6 +114,18 @@ protected:
     TempHome home;
     TestChartPage page;
 };
+
+TEST_F(ChartView, TheCostBoxesChooseOneWayOfDrawingTheDistribution)
+{
+    const std::pair<int, Option> boxes[] = {
+        {57, Option::CostPlain}, {58, Option::CostFlame}, {59, Option::CostActivity}};
+    for (const auto& [code, option] : boxes) {
+        ASSERT_TRUE(page.host.OnHostCommand(Command::SingleDayTrend, {.value = code}));
+        for (const auto& [other, otherOption] : boxes)
+            EXPECT_EQ(GetPublicData()->HasOption(otherOption), other == code) << code << ' ' << other;
+    }
+    GetPublicData()->ClearOption(Option::CostModes);
+}
 
 TEST_F(ChartView, PanelsAreMadeOnceAndReused)
 {

@@ -7,6 +7,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "download/exrights/ex_rights_mode.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
@@ -82,7 +83,10 @@ void AddExRightsCommands(CommandMap& commands, CQXChildFrame& frame)
     using enum ExRightsMode;
     const auto set = [&frame](ExRightsMode mode) {
         SetExRightsSetting(mode);
-        frame.OnCompileUpdateData({.reason = CompileUpdate::Reason::ExRights});
+        for (CQXChildFrame* page : frame.MainFrame().Pages().Frames()) {
+            CViewCutPage* view = page->GetCurrentCutPage();
+            ApplyExRightsModeToPage(view, view ? view->GetCurrentStock() : nullptr);
+        }
     };
     const auto is = [](ExRightsMode mode) { return [mode] { return GetExRightsSetting() == mode; }; };
 

@@ -85,7 +85,7 @@ int QuickCodeToViewId(const QString& text, int kind)
     case 1:
     case 2: return ViewId::Detail;
     case 5: return -5;
-    case 6: return Command::UserBlockManager;
+    case 6: return ViewId::CustomStocks;
     case 9: return Command::DrawingToolBar;
     case 10: return ViewId::Information;
     default: break;

@@ -14,8 +14,8 @@ namespace kav {
 std::optional<PageParam> FillQuickPageParam(int number);
 
 /// The view id of the page that a quick code typed into the keyboard wizard (`kind` 0x1000), or dragged from the
-/// information tree (`kind` 0x1005), opens; -1 where it names none. Two answers are commands, 29797 the drawing
-/// tools and 26236 the custom blocks, and -5 is the page's own chart.
+/// information tree (`kind` 0x1005), opens; -1 where it names none. 29797 is the command of the drawing tool
+/// bar, and -5 the page's own chart.
 int QuickCodeToViewId(const QString& text, int kind);
 
 } // namespace kav

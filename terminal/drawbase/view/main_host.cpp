@@ -135,10 +135,7 @@ bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
                 GetPublicData()->SetOption(mode);
             }
         }
-        if (CQXBase* cost = GetCostFigure())
-            cost->Invalidate();
-        if (CQXView* view = GetCurrentView())
-            view->InvalidateArea();
+        RefreshActiveTechAnalysis();
         return true;
     }
     return GetFrameWindow() && SendCommand(GetFrameWindow(), command);
@@ -165,6 +162,17 @@ CWekMainHost* GetMainHost(const CQXView* view)
 std::function<CWekMainHost*()> SetActiveHostQuery(std::function<CWekMainHost*()> query)
 {
     return std::exchange(activeHostQuery, std::move(query));
+}
+
+void RefreshActiveTechAnalysis()
+{
+    CWekMainHost* host = GetMainHost();
+    if (!host)
+        return;
+    if (CQXBase* cost = host->GetCostFigure())
+        cost->Invalidate();
+    if (CQXView* view = host->GetCurrentView())
+        view->InvalidateArea();
 }
 
 void CopyCurrentStock(StockRecord& record)

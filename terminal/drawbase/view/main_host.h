@@ -79,6 +79,9 @@ CWekMainHost* GetMainHost(const CQXView* view = nullptr);
 /// The main window says through this which host is that of the active page.
 std::function<CWekMainHost*()> SetActiveHostQuery(std::function<CWekMainHost*()> query);
 
+/// The chart of the page in front draws again, with its cost distribution: after the way that is drawn changed.
+void RefreshActiveTechAnalysis();
+
 /// Overwrites the record with the stock of the active chart, if there is one.
 void CopyCurrentStock(StockRecord& record);
 
