@@ -278,6 +278,33 @@ TEST_F(Language, AnOutputsAttributesAreItsParametersNewestFirst)
               std::tuple(3.0, 2.0, 1.0, 4.0, QString("t")));
 }
 
+TEST_F(Language, AParameterStoresItsFiveItemsAndCopiesItsNumbersOnly)
+{
+    // Only a value set: value, 0, 0, an empty text, 0; loaded back with all four numbers.
+    ArchiveWriter stored;
+    CNumericValue{.name = "N", .value = 5}.Serialize(stored);
+    ArchiveWriter expected;
+    expected.F64(5).F64(0).F64(0);
+    expected.String({}).F64(0);
+    EXPECT_EQ(stored.Data(), expected.Data());
+    ArchiveWriter full;
+    CNumericValue{.value = 1, .second = 2, .third = 3, .fourth = 4, .text = "t"}.Serialize(full);
+    ArchiveReader in(full.Data());
+    CNumericValue loaded{.name = "M", .value = 9, .fourth = 9};
+    loaded.Serialize(in);
+    ASSERT_TRUE(in.Ok());
+    EXPECT_EQ(
+        std::tuple(loaded.GetValue(), loaded.GetSecond(), loaded.GetThird(), loaded.GetFourth(), loaded.GetText()),
+        std::tuple(1.0, 2.0, 3.0, 4.0, QString("t")));
+    EXPECT_EQ(loaded.name, "M") << "the name is the formula table's";
+
+    CNumericValue copy{.name = "C", .text = "own"};
+    copy.CopyFrom(loaded);
+    EXPECT_EQ(std::tuple(copy.name, copy.value, copy.second, copy.third, copy.fourth, copy.text),
+              std::tuple(QString("C"), 1.0, 2.0, 3.0, 4.0, QString("own")))
+        << "the text is not copied";
+}
+
 /// Day bars of 600000 from the 2nd of January, and weekly bars that end on Fridays.
 class OtherBars final : public FormulaDataProvider {
 public:
