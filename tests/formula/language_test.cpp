@@ -53,6 +53,25 @@ TEST_F(Language, Evaluates)
     }
 }
 
+TEST_F(Language, ACalculationIntoALineWritesOnlyWhatItHas)
+{
+    const auto run = [&](const char* text, FormulaLine& line, int first, int end) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        ASSERT_TRUE(formula) << text;
+        EXPECT_TRUE(FormulaEvaluator(formula, source).CalcToLine(0, line, first, end));
+    };
+    const std::vector<double> bars{1, 2, 3, 4, 5};
+    FormulaLine line{.data = FormulaSeries(bars)};
+    run("ND", line, 0, 5);
+    const auto values = [&] { return std::vector<double>(line.data.Values().begin(), line.data.Values().end()); };
+    EXPECT_EQ(values(), bars) << "a scalar without a value writes nothing";
+    run("7", line, 1, 3);
+    EXPECT_EQ(values(), (std::vector<double>{1, 7, 7, 4, 5}));
+    FormulaLine empty;
+    run("7", empty, 0, 0);
+    EXPECT_EQ(empty.data.Count(), 0) << "nor does a scalar on an empty line without a range";
+}
+
 TEST(FormulaText, FullWidthCharactersReadAsTheirAsciiForms)
 {
     const struct {
@@ -93,6 +112,7 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
         {"10/0;", DivisionByZero},
         {"C+10/0;", DivisionByZero}, // a fault anywhere in an evaluated statement
         {"1+SQRT(-4);", OutOfDomain},
+        {"LOGX(0);", OutOfDomain},
         {"(1!2)*C;", Nameless},
         {"/* 1", UnclosedComment},
         {"\"X.L#YEAR\"", BadPeriod},
