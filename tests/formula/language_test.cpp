@@ -325,6 +325,48 @@ TEST_F(Language, AParameterStoresItsFiveItemsAndCopiesItsNumbersOnly)
         << "the text is not copied";
 }
 
+/// The tradable A shares and the B shares as finance columns 11157 and 11155; none for 600001.
+class ShareCapital final : public FormulaDataProvider {
+public:
+    std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override { return {}; }
+    int PriceUnit(const StockCode&) override { return 1; }
+    double FinanceValue(const StockCode& stock, int columnId) override
+    {
+        if (stock.GetCode() == u"600001")
+            return kFormulaNoData;
+        return columnId == 11157 ? 5 : columnId == 11155 ? 3 : 7;
+    }
+    double QuoteValue(const StockCode&, int) override { return kFormulaNoData; }
+};
+
+TEST_F(Language, CirculatingSharesFollowTheKindOfStock)
+{
+    ShareCapital capital;
+    const struct {
+        MarketType market;
+        const char* code;
+        double shares;
+    } cases[] = {
+        {0x1101, "600000", 500},           // an A share: column 11157, times 100
+        {0x1102, "900901", 300},           // a B share: column 11155
+        {0x1100, "1A0001", 0},             // an index of Shanghai
+        {0x120E, "399001", 0},             // another index of Shenzhen
+        {0x1000, "000000", 500},           // the domestic group itself is no index
+        {0x2100, "00001", 500},            // nor is a Hong Kong stock of kind 0
+        {0x1101, "600001", kFormulaNoData} // a missing figure stays missing
+    };
+    for (const auto& [market, code, shares] : cases) {
+        SCOPED_TRACE(code);
+        CQXDataSource data(&capital);
+        data.SetStockInfo(StockCode(market, code));
+        EXPECT_EQ(data.GetCirculatingShares(), shares);
+    }
+    CQXDataSource alone;
+    alone.SetStockInfo(StockCode(0x1101, "600000"));
+    EXPECT_EQ(alone.GetCirculatingShares(), kFormulaNoData) << "without the main window";
+}
+
 /// Day bars of 600000 from the 2nd of January, and weekly bars that end on Fridays.
 class OtherBars final : public FormulaDataProvider {
 public:
