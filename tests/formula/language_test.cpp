@@ -174,6 +174,21 @@ TEST_F(Language, KeepingLoadConvertsOnlyNewBars)
     EXPECT_EQ((*source.GetSeries(DayField::Close))[5], 4);
 }
 
+TEST_F(Language, AKeepingLoadOfAsManyBarsConvertsThemAll)
+{
+    CQXDataSource data;
+    const auto closes = [](int count, std::int32_t close) { return std::vector<KLineRecord>(count, {.close = close}); };
+    data.LoadDayRecords(closes(100, 1000), {.price = 1000});
+    data.LoadDayRecords(closes(100, 2000), {}, true);
+    const SharedSeries same = data.GetSeries(DayField::Close);
+    EXPECT_EQ((*same)[0], 2);
+    EXPECT_EQ((*same)[99], 2);
+    data.LoadDayRecords(closes(101, 3000), {}, true);
+    const SharedSeries more = data.GetSeries(DayField::Close);
+    EXPECT_EQ((*more)[99], 2) << "only the appended bar is converted";
+    EXPECT_EQ((*more)[100], 3);
+}
+
 TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
 {
     constexpr std::int32_t kMissing = 0x7FFFFFFF;
@@ -333,11 +348,25 @@ public:
     int PriceUnit(const StockCode&) override { return 1; }
     double FinanceValue(const StockCode& stock, int columnId) override
     {
+        const std::optional<FinanceRecord> record = FinanceBlock(stock);
+        return record ? record->GetFieldById(columnId) : kFormulaNoData;
+    }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode& stock) override
+    {
+        ++blocks;
+        FinanceRecord record;
+        record.values.fill(7);
+        record.values[*FinanceRecord::IndexOfField(11157)] = 5;
+        record.values[*FinanceRecord::IndexOfField(11155)] = 3;
         if (stock.GetCode() == u"600001")
-            return kFormulaNoData;
-        return columnId == 11157 ? 5 : columnId == 11155 ? 3 : 7;
+            record.values.fill(float(kLowerMarker)); // a missing figure
+        if (stock.GetCode() == u"600002")
+            return std::nullopt;
+        return record;
     }
     double QuoteValue(const StockCode&, int) override { return kFormulaNoData; }
+
+    int blocks = 0;
 };
 
 TEST_F(Language, CirculatingSharesFollowTheKindOfStock)
@@ -367,6 +396,26 @@ TEST_F(Language, CirculatingSharesFollowTheKindOfStock)
     EXPECT_EQ(alone.GetCirculatingShares(), kFormulaNoData) << "without the main window";
 }
 
+TEST_F(Language, FinanceFiguresComeFromTheStocksRecordTakenWithItsBars)
+{
+    ShareCapital capital;
+    CQXDataSource data(&capital);
+    data.SetStockInfo(StockCode(0x1101, "600000"));
+    EXPECT_EQ(data.GetFinanceValue(11157), 5) << "loaded when first asked for";
+    EXPECT_EQ(data.GetFinanceValue(11155), 3);
+    EXPECT_EQ(capital.blocks, 1) << "then read from the record";
+    data.LoadDayRecords(std::vector<KLineRecord>(3, {.close = 1}));
+    EXPECT_EQ(capital.blocks, 2) << "taken again with every load of bars";
+    data.SetStockInfo(StockCode(0x1101, "600001"));
+    EXPECT_EQ(data.GetFinanceValue(11157), kFormulaNoData) << "another stock's own figures";
+    // A stock without a record: no-data, and asked again next time.
+    data.SetStockInfo(StockCode(0x1101, "600002"));
+    data.LoadFinanceBlock(data.Stock());
+    const int asked = capital.blocks;
+    EXPECT_EQ(data.GetFinanceValue(11157), kFormulaNoData);
+    EXPECT_EQ(capital.blocks, asked + 1);
+}
+
 /// Day bars of 600000 from the 2nd of January, and weekly bars that end on Fridays.
 class OtherBars final : public FormulaDataProvider {
 public:
@@ -384,6 +433,7 @@ public:
     }
     int PriceUnit(const StockCode&) override { return 1; }
     double FinanceValue(const StockCode&, int) override { return kLowerMarker; }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode&) override { return std::nullopt; }
     double QuoteValue(const StockCode&, int) override { return kLowerMarker; }
 };
 
