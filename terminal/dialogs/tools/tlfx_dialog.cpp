@@ -202,6 +202,10 @@ int CTLFXdlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 
 int CTLFXdlg::CompileFormula()
 {
+    // Names and the operator first: without them the text cannot be built, whatever the expressions say.
+    if (WithoutBlanks(m_stocks[0]->GetName()).isEmpty() || WithoutBlanks(m_stocks[1]->GetName()).isEmpty() ||
+        m_operators->currentIndex() < 0)
+        return 0;
     if (!m_expressions[0]->text().contains("d1")) {
         ShowMessageBox(this, "请使用默认的变量名\" d1 \"！");
         return -1;
