@@ -5,11 +5,11 @@
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/small/public_input.h"
 #include "drawbase/settings/public_data.h"
-#include "drawbase/view/main_host.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 #include "uikit/tabs/tab_ctrl.h"
 #include "views/page/cut_page.h"
+#include "views/page_frame.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -60,8 +60,7 @@ void Compact(CostAgeList& list)
 void RefreshCostDistribution()
 {
     // The active page's technical-analysis chart; without one there is nothing to work out.
-    CWekMainHost* host = GetMainHost(nullptr);
-    auto* page = host ? dynamic_cast<CViewCutPage*>(host->GetCurrentView()) : nullptr;
+    CViewCutPage* page = GetActiveCutPage();
     if (CCutTechAnalysis* chart = page ? page->GetTechAnalysis() : nullptr)
         chart->UpdateCostDistribution(nullptr, -1);
 }

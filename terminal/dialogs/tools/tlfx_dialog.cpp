@@ -155,7 +155,7 @@ void CTLFXdlg::OnInitDialog()
     CWekBaseDialog::OnInitDialog();
     m_operators->setCurrentIndex(1);
     m_target = 0;
-    const CViewCutPage* page = m_frame ? m_frame->GetCurrentCutPage() : nullptr;
+    const CViewCutPage* page = m_frame ? GetActiveCutPage(m_frame) : nullptr;
     if (const StockRecord* shown = page ? page->GetCurrentStock() : nullptr) {
         if (const StockRecord* stock = GetStockRecord(shown->stockCode, Fallback::DefaultStock))
             SetStock(0, *stock);
@@ -256,7 +256,7 @@ void CTLFXdlg::OnOK()
         ShowMessageBox(this, "套利分析页面不存在！");
         return;
     }
-    CViewCutPage* view = opened->GetCurrentCutPage();
+    CViewCutPage* view = GetActiveCutPage(opened);
     if (!view) {
         ShowMessageBox(this, "打开套利分析页面错误！");
         return;
