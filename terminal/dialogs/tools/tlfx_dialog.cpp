@@ -86,7 +86,7 @@ CTLFXdlg::CTLFXdlg(PageFrame* frame, QWidget* parent) : CWekBaseDialog(kDialogId
     auto* settings = new QGroupBox("套利分析设置", this);
     auto* grid = new QGridLayout(settings);
     for (int which = 0; which < 2; ++which) {
-        m_stockEdits[std::size_t(which)] = SetControlId(new QLineEdit(settings), which == 0 ? kStock1 : kStock2);
+        m_stockEdits[std::size_t(which)] = SetControlId(new CWekEdit(settings), which == 0 ? kStock1 : kStock2);
         m_stockEdits[std::size_t(which)]->setReadOnly(true);
         m_stockEdits[std::size_t(which)]->setMinimumWidth(180);
         m_expressions[std::size_t(which)] =
