@@ -47,5 +47,13 @@ public:
     virtual int QuickCodeToViewId(const QString& /*text*/, int /*kind*/) const { return -1; }
 };
 
+/// The page view that is current in the frame (none: in the active frame), or null.
+inline CViewCutPage* GetActiveCutPage(const PageFrame* frame = nullptr)
+{
+    if (!frame)
+        frame = dynamic_cast<const PageFrame*>(GetMainHost(nullptr));
+    return frame ? frame->GetCurrentCutPage() : nullptr;
+}
+
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

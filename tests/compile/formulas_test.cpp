@@ -74,6 +74,7 @@ struct TwoStocks : FormulaDataProvider {
     }
     int PriceUnit(const StockCode&) override { return 1; }
     double FinanceValue(const StockCode&, int) override { return kFormulaNoData; }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode&) override { return std::nullopt; }
     double QuoteValue(const StockCode&, int) override { return kFormulaNoData; }
 };
 
@@ -406,6 +407,14 @@ struct BlockMembers : FormulaDataProvider {
         if (id == 11157) // tradable shares, in ten thousands
             return stock == kUp ? 300 : 100;
         return id == 11195 ? 0.5 : kFormulaNoData;
+    }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode& stock) override
+    {
+        FinanceRecord record;
+        record.values.fill(float(kLowerMarker)); // no figure
+        for (const int id : {11157, 11195})
+            record.values[*FinanceRecord::IndexOfField(id)] = float(FinanceValue(stock, id));
+        return record;
     }
     double QuoteValue(const StockCode& stock, int type) override
     {

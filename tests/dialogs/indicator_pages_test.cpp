@@ -7,12 +7,14 @@
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/lists/drag_list_box.h"
 #include "views/page/indicator_lists.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,29 @@ TEST_F(IndicatorPages, TheCommonPageListsMarksAndMovesIndicators)
     EditBottomIndexList(nullptr, BottomIndexOp::Clear);
     EXPECT_EQ(GetIndexListMap().Names(), (QStringList{"MA", "VOL"}));
     EXPECT_EQ(GetBottomIndicatorNames(), (QStringList{"MA", "VOL"}));
+}
+
+TEST_F(IndicatorPages, ADoubleClickMovesAnIndicatorToTheOtherList)
+{
+    CCommonTechSetDlg page;
+    page.resize(500, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (CDragListBoxEx* list : {&page.AllList(), &page.ChosenList()}) {
+        EXPECT_EQ(list->GetMode(), DragListMode::IndicatorList);
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_NE(list->GetItemData(row), 0) << "an entry without its record shows empty";
+    }
+    const auto doubleClick = [](CDragListBoxEx& list, int row) {
+        list.setCurrentRow(row);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+    };
+    doubleClick(page.AllList(), 1); // MA-均线
+    EXPECT_EQ(Texts(page.ChosenList()), (QStringList{"VOL-成交量", "MACD-平滑异同平均", "MA-均线"}));
+    EXPECT_EQ(page.AllList().item(1)->text(), "MA-均线*");
+    doubleClick(page.ChosenList(), 0);
+    EXPECT_EQ(Texts(page.ChosenList()), (QStringList{"MACD-平滑异同平均", "MA-均线"}));
+    EXPECT_EQ(page.AllList().item(4)->text(), "VOL-成交量");
 }
 
 TEST_F(IndicatorPages, TheAllListSortsChineseNamesInTheOrderOfTheirStoredBytes)

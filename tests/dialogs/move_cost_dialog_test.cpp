@@ -7,10 +7,10 @@
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/control_id.h"
+#include "uikit/tabs/tab_ctrl.h"
 
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,9 +65,16 @@ TEST_F(MoveCost, PeriodsAreListedInOrderKeptOnceAndSaved)
     EXPECT_EQ(dialog.List().currentRow(), 0);
     EXPECT_EQ(GetCostDistributionSettings().flame.count, 2);
 
+    const MoveCostSettings before = GetCostDistributionSettings();
     dialog.Pages().setCurrentIndex(1);
+    EXPECT_EQ(dialog.List().parentWidget(), dialog.Pages().currentWidget());
     EXPECT_EQ(Lines(dialog).size(), 10) << "the other page's own list";
     EXPECT_EQ(Lines(dialog).front(), "10天内成本分布");
+    dialog.Pages().setCurrentIndex(0);
+    EXPECT_EQ(Lines(dialog), (QStringList{"5天前成本分布", "20天前成本分布"}));
+    dialog.Pages().setCurrentIndex(1);
+    EXPECT_EQ(GetCostDistributionSettings().flame, before.flame) << "a tab change changes no list";
+    EXPECT_EQ(GetCostDistributionSettings().activity, before.activity);
     test::ModalAnswerer user(DialogResult::Ok);
     EXPECT_FALSE(dialog.AddPeriod(15));
     EXPECT_EQ(user.Texts(), QStringList{"现在最多只能设置10组数据"});
@@ -103,12 +110,41 @@ TEST_F(MoveCost, EachLineShowsTheColourOfItsCurve)
     EXPECT_FALSE(FindControl<QPushButton>(&dialog, 1936)->isVisible());
 }
 
+TEST_F(MoveCost, TheDrawingModeChoosesTheFirstPageAndTheCurvesCount)
+{
+    // The flame mountain and the plain distribution open 火焰山, the activity 活跃度; the curves count from 1 while
+    // the flame mountain is drawn, else from 0.
+    struct Case {
+        Option mode;
+        int page;
+        int first;
+    };
+    for (const Case& c :
+         {Case{Option::CostFlame, 0, 1}, Case{Option::CostPlain, 0, 0}, Case{Option::CostActivity, 1, 0}}) {
+        SCOPED_TRACE(static_cast<unsigned>(c.mode));
+        data.ClearOption(Option::CostModes);
+        data.SetOption(c.mode);
+        GetCostDistributionSettings() = {};
+        CMoveCostDlg dialog;
+        EXPECT_EQ(dialog.Pages().currentIndex(), c.page);
+        for (const int page : {0, 1}) {
+            dialog.Pages().setCurrentIndex(page);
+            const CostMode curves = page == 0 ? CostMode::Flame : CostMode::Activity;
+            ASSERT_EQ(dialog.List().GetItemCount(), 10);
+            for (int row = 0; row < 10; ++row)
+                EXPECT_EQ(dialog.List().GetItem(row)->value, GetCostLayerColor(curves, row + c.first).Stored());
+        }
+        EXPECT_NE(FindControl<QPushButton>(&dialog, 2), nullptr) << "关闭";
+    }
+}
+
 TEST_F(MoveCost, ThePlainModeOpensNoDialog)
 {
     data.ClearOption(Option::CostModes);
     data.SetOption(Option::CostPlain);
-    ShowMoveCostDialog(nullptr); // would wait for an answer if it opened
-    SUCCEED();
+    const test::ModalAnswerer user; // a dialog that opened would fail the test, unanswered
+    ShowMoveCostDialog(nullptr);
+    EXPECT_TRUE(user.Texts().isEmpty());
 }
 
 } // namespace

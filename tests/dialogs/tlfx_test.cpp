@@ -83,6 +83,13 @@ TEST_F(SpreadDialog, OkTellsWhatIsMissingAndKeepsTheDialogOpen)
         FindControl<QPushButton>(&dialog, 1)->click();
         EXPECT_EQ(user.Texts(), QStringList{"请使用默认的变量名\" d1 \"！"});
     }
+    // A name of blanks fails the text before the expressions are looked at.
+    dialog.SetStock(1, M::Stock(M::kVanke, "  "));
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        FindControl<QPushButton>(&dialog, 1)->click();
+        EXPECT_EQ(user.Texts(), QStringList{"解析套利分析公式错误！"});
+    }
     GetHostTables().formulas = formulas;
     EXPECT_TRUE(dialog.isVisible());
 }

@@ -1,5 +1,6 @@
 #include "dialogs/tools/unite_analysis.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/finance/finance_data.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "tests/support/temp_home.h"
@@ -63,6 +64,34 @@ TEST_F(UniteAnalysis, GroupsAndColumnsFromTheirFiles)
     // A count that the file cannot hold leaves the columns in memory.
     ASSERT_TRUE(SaveFile(Setting("UniteAnalyseColName.def"), QByteArray("\xFF\xFF\x00\x00\x01\x00", 6)));
     EXPECT_FALSE(again.LoadColumns());
+}
+
+TEST_F(UniteAnalysis, AnUnknownCodeKeepsItsGroupAndAnUnknownCapitalGivesNoRatio)
+{
+    // Group 0 names a code that the table lacks: its line stays, empty, and the groups go on.
+    ASSERT_TRUE(SaveFile(Setting("UniteAnalyseStock.ini"),
+                         QByteArray("[0]\nA-Type=4353\nA-Code=688999\n[1]\nA-Type=4353\nA-Code=600000\n")));
+    FinanceRecord finance;
+    finance.values.fill(0);
+    finance.values[*FinanceRecord::IndexOfField(11151)] = float(kNoData); // the total capital is not known
+    finance.values[*FinanceRecord::IndexOfField(11157)] = 500;
+    SetFinanceRecord({0x1101, "600000"}, finance);
+    ASSERT_TRUE(GetStockRecord({0x1101, "600000"}));
+    CDlgUniteAnalysis dialog;
+    ASSERT_TRUE(dialog.LoadGroups());
+    ASSERT_EQ(dialog.Groups().size(), 2u);
+    EXPECT_FALSE(dialog.Groups()[0].a);
+    ASSERT_TRUE(dialog.LoadColumns());
+    EXPECT_EQ(dialog.CellText(0, 0), "");
+    EXPECT_EQ(dialog.CellText(1, 0), GetStockRecord({0x1101, "600000"})->GetName());
+    EXPECT_EQ(dialog.CellText(1, 2), "0.00%") << "A比例 over a total not known";
+    EXPECT_EQ(dialog.CellText(1, 11), "0.000000") << "总股本";
+
+    finance.values[*FinanceRecord::IndexOfField(11151)] = 2000;
+    SetFinanceRecord({0x1101, "600000"}, finance);
+    ASSERT_TRUE(dialog.LoadColumns());
+    EXPECT_EQ(dialog.CellText(1, 2), "25.00%");
+    EXPECT_EQ(dialog.CellText(1, 11), "2000.000000");
 }
 
 TEST_F(UniteAnalysis, TheFirstSortDescendsAndADoubleClickOpensTheSortedLine)

@@ -55,6 +55,16 @@ public:
         const auto found = finance.find(stock.GetCode());
         return found == finance.end() ? kLowerMarker : found->second;
     }
+    /// The stock's figure in every column.
+    std::optional<FinanceRecord> FinanceBlock(const StockCode& stock) override
+    {
+        const auto found = finance.find(stock.GetCode());
+        if (found == finance.end())
+            return std::nullopt;
+        FinanceRecord record;
+        record.values.fill(float(found->second));
+        return record;
+    }
     double QuoteValue(const StockCode&, int) override { return kLowerMarker; }
 
     std::map<QString, std::vector<KLineRecord>> bars;

@@ -53,6 +53,25 @@ TEST_F(Language, Evaluates)
     }
 }
 
+TEST_F(Language, ACalculationIntoALineWritesOnlyWhatItHas)
+{
+    const auto run = [&](const char* text, FormulaLine& line, int first, int end) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        ASSERT_TRUE(formula) << text;
+        EXPECT_TRUE(FormulaEvaluator(formula, source).CalcToLine(0, line, first, end));
+    };
+    const std::vector<double> bars{1, 2, 3, 4, 5};
+    FormulaLine line{.data = FormulaSeries(bars)};
+    run("ND", line, 0, 5);
+    const auto values = [&] { return std::vector<double>(line.data.Values().begin(), line.data.Values().end()); };
+    EXPECT_EQ(values(), bars) << "a scalar without a value writes nothing";
+    run("7", line, 1, 3);
+    EXPECT_EQ(values(), (std::vector<double>{1, 7, 7, 4, 5}));
+    FormulaLine empty;
+    run("7", empty, 0, 0);
+    EXPECT_EQ(empty.data.Count(), 0) << "nor does a scalar on an empty line without a range";
+}
+
 TEST(FormulaText, FullWidthCharactersReadAsTheirAsciiForms)
 {
     const struct {
@@ -93,6 +112,7 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
         {"10/0;", DivisionByZero},
         {"C+10/0;", DivisionByZero}, // a fault anywhere in an evaluated statement
         {"1+SQRT(-4);", OutOfDomain},
+        {"LOGX(0);", OutOfDomain},
         {"(1!2)*C;", Nameless},
         {"/* 1", UnclosedComment},
         {"\"X.L#YEAR\"", BadPeriod},
@@ -152,6 +172,21 @@ TEST_F(Language, KeepingLoadConvertsOnlyNewBars)
     source.LoadDayRecords(std::vector<KLineRecord>(6, {.close = 4000}), {}, true);
     EXPECT_EQ((*source.GetSeries(DayField::Close))[4], 3);
     EXPECT_EQ((*source.GetSeries(DayField::Close))[5], 4);
+}
+
+TEST_F(Language, AKeepingLoadOfAsManyBarsConvertsThemAll)
+{
+    CQXDataSource data;
+    const auto closes = [](int count, std::int32_t close) { return std::vector<KLineRecord>(count, {.close = close}); };
+    data.LoadDayRecords(closes(100, 1000), {.price = 1000});
+    data.LoadDayRecords(closes(100, 2000), {}, true);
+    const SharedSeries same = data.GetSeries(DayField::Close);
+    EXPECT_EQ((*same)[0], 2);
+    EXPECT_EQ((*same)[99], 2);
+    data.LoadDayRecords(closes(101, 3000), {}, true);
+    const SharedSeries more = data.GetSeries(DayField::Close);
+    EXPECT_EQ((*more)[99], 2) << "only the appended bar is converted";
+    EXPECT_EQ((*more)[100], 3);
 }
 
 TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
@@ -278,6 +313,109 @@ TEST_F(Language, AnOutputsAttributesAreItsParametersNewestFirst)
               std::tuple(3.0, 2.0, 1.0, 4.0, QString("t")));
 }
 
+TEST_F(Language, AParameterStoresItsFiveItemsAndCopiesItsNumbersOnly)
+{
+    // Only a value set: value, 0, 0, an empty text, 0; loaded back with all four numbers.
+    ArchiveWriter stored;
+    CNumericValue{.name = "N", .value = 5}.Serialize(stored);
+    ArchiveWriter expected;
+    expected.F64(5).F64(0).F64(0);
+    expected.String({}).F64(0);
+    EXPECT_EQ(stored.Data(), expected.Data());
+    ArchiveWriter full;
+    CNumericValue{.value = 1, .second = 2, .third = 3, .fourth = 4, .text = "t"}.Serialize(full);
+    ArchiveReader in(full.Data());
+    CNumericValue loaded{.name = "M", .value = 9, .fourth = 9};
+    loaded.Serialize(in);
+    ASSERT_TRUE(in.Ok());
+    EXPECT_EQ(
+        std::tuple(loaded.GetValue(), loaded.GetSecond(), loaded.GetThird(), loaded.GetFourth(), loaded.GetText()),
+        std::tuple(1.0, 2.0, 3.0, 4.0, QString("t")));
+    EXPECT_EQ(loaded.name, "M") << "the name is the formula table's";
+
+    CNumericValue copy{.name = "C", .text = "own"};
+    copy.CopyFrom(loaded);
+    EXPECT_EQ(std::tuple(copy.name, copy.value, copy.second, copy.third, copy.fourth, copy.text),
+              std::tuple(QString("C"), 1.0, 2.0, 3.0, 4.0, QString("own")))
+        << "the text is not copied";
+}
+
+/// The tradable A shares and the B shares as finance columns 11157 and 11155; none for 600001.
+class ShareCapital final : public FormulaDataProvider {
+public:
+    std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override { return {}; }
+    int PriceUnit(const StockCode&) override { return 1; }
+    double FinanceValue(const StockCode& stock, int columnId) override
+    {
+        const std::optional<FinanceRecord> record = FinanceBlock(stock);
+        return record ? record->GetFieldById(columnId) : kFormulaNoData;
+    }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode& stock) override
+    {
+        ++blocks;
+        FinanceRecord record;
+        record.values.fill(7);
+        record.values[*FinanceRecord::IndexOfField(11157)] = 5;
+        record.values[*FinanceRecord::IndexOfField(11155)] = 3;
+        if (stock.GetCode() == u"600001")
+            record.values.fill(float(kLowerMarker)); // a missing figure
+        if (stock.GetCode() == u"600002")
+            return std::nullopt;
+        return record;
+    }
+    double QuoteValue(const StockCode&, int) override { return kFormulaNoData; }
+
+    int blocks = 0;
+};
+
+TEST_F(Language, CirculatingSharesFollowTheKindOfStock)
+{
+    ShareCapital capital;
+    const struct {
+        MarketType market;
+        const char* code;
+        double shares;
+    } cases[] = {
+        {0x1101, "600000", 500},           // an A share: column 11157, times 100
+        {0x1102, "900901", 300},           // a B share: column 11155
+        {0x1100, "1A0001", 0},             // an index of Shanghai
+        {0x120E, "399001", 0},             // another index of Shenzhen
+        {0x1000, "000000", 500},           // the domestic group itself is no index
+        {0x2100, "00001", 500},            // nor is a Hong Kong stock of kind 0
+        {0x1101, "600001", kFormulaNoData} // a missing figure stays missing
+    };
+    for (const auto& [market, code, shares] : cases) {
+        SCOPED_TRACE(code);
+        CQXDataSource data(&capital);
+        data.SetStockInfo(StockCode(market, code));
+        EXPECT_EQ(data.GetCirculatingShares(), shares);
+    }
+    CQXDataSource alone;
+    alone.SetStockInfo(StockCode(0x1101, "600000"));
+    EXPECT_EQ(alone.GetCirculatingShares(), kFormulaNoData) << "without the main window";
+}
+
+TEST_F(Language, FinanceFiguresComeFromTheStocksRecordTakenWithItsBars)
+{
+    ShareCapital capital;
+    CQXDataSource data(&capital);
+    data.SetStockInfo(StockCode(0x1101, "600000"));
+    EXPECT_EQ(data.GetFinanceValue(11157), 5) << "loaded when first asked for";
+    EXPECT_EQ(data.GetFinanceValue(11155), 3);
+    EXPECT_EQ(capital.blocks, 1) << "then read from the record";
+    data.LoadDayRecords(std::vector<KLineRecord>(3, {.close = 1}));
+    EXPECT_EQ(capital.blocks, 2) << "taken again with every load of bars";
+    data.SetStockInfo(StockCode(0x1101, "600001"));
+    EXPECT_EQ(data.GetFinanceValue(11157), kFormulaNoData) << "another stock's own figures";
+    // A stock without a record: no-data, and asked again next time.
+    data.SetStockInfo(StockCode(0x1101, "600002"));
+    data.LoadFinanceBlock(data.Stock());
+    const int asked = capital.blocks;
+    EXPECT_EQ(data.GetFinanceValue(11157), kFormulaNoData);
+    EXPECT_EQ(capital.blocks, asked + 1);
+}
+
 /// Day bars of 600000 from the 2nd of January, and weekly bars that end on Fridays.
 class OtherBars final : public FormulaDataProvider {
 public:
@@ -295,6 +433,7 @@ public:
     }
     int PriceUnit(const StockCode&) override { return 1; }
     double FinanceValue(const StockCode&, int) override { return kLowerMarker; }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode&) override { return std::nullopt; }
     double QuoteValue(const StockCode&, int) override { return kLowerMarker; }
 };
 

@@ -420,6 +420,12 @@ struct FlatBars : FormulaDataProvider {
     }
     int PriceUnit(const StockCode&) override { return 100; }
     double FinanceValue(const StockCode&, int) override { return 0; }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode&) override
+    {
+        FinanceRecord record;
+        record.values.fill(0);
+        return record;
+    }
     double QuoteValue(const StockCode&, int) override { return 0; }
     std::uint32_t barCount = 3;
 };

@@ -328,6 +328,7 @@ public:
     }
     int PriceUnit(const StockCode&) override { return 1000; }
     double FinanceValue(const StockCode&, int) override { return kFormulaNoData; }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode&) override { return std::nullopt; }
     double QuoteValue(const StockCode&, int) override { return kFormulaNoData; }
 
 private:

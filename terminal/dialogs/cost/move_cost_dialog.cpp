@@ -5,10 +5,11 @@
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/small/public_input.h"
 #include "drawbase/settings/public_data.h"
-#include "drawbase/view/main_host.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "uikit/tabs/tab_ctrl.h"
 #include "views/page/cut_page.h"
+#include "views/page_frame.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 
 #include <algorithm>
 #include <vector>
@@ -38,6 +38,7 @@ enum : int {
     kFineId = 1935,
     kApplyId = 1936,
     kOkId = 1,
+    kCloseId = 2,
 };
 
 /// The used periods first, ascending; the rest empty.
@@ -59,14 +60,13 @@ void Compact(CostAgeList& list)
 void RefreshCostDistribution()
 {
     // The active page's technical-analysis chart; without one there is nothing to work out.
-    CWekMainHost* host = GetMainHost(nullptr);
-    auto* page = host ? dynamic_cast<CViewCutPage*>(host->GetCurrentView()) : nullptr;
+    CViewCutPage* page = GetActiveCutPage();
     if (CCutTechAnalysis* chart = page ? page->GetTechAnalysis() : nullptr)
         chart->UpdateCostDistribution(nullptr, -1);
 }
 
 CMoveCostDlg::CMoveCostDlg(QWidget* parent)
-    : CWekBaseDialog(kDialogId, parent), m_pages(SetControlId(new QTabBar, kPagesId)),
+    : CWekBaseDialog(kDialogId, parent), m_pages(SetControlId(new CWekTabCtrl, kPagesId)),
       m_list(SetControlId(new CSettingListBox, kListId)), m_even(SetControlId(new QRadioButton("平均分布"), kEvenId)),
       m_triangular(SetControlId(new QRadioButton("三角形分布"), kTriangularId))
 {
@@ -75,11 +75,15 @@ CMoveCostDlg::CMoveCostDlg(QWidget* parent)
     auto* radios = new QHBoxLayout(spreading);
     radios->addWidget(m_even);
     radios->addWidget(m_triangular);
-    m_pages->addTab("火焰山");
-    m_pages->addTab("活跃度");
+    // Both pages show the one period list, which moves to the page in front.
+    for (const char* title : {"火焰山", "活跃度"}) {
+        auto* page = new QWidget;
+        new QVBoxLayout(page);
+        m_pages->addTab(page, title);
+    }
     auto* add = SetControlId(new QPushButton("添加"), kAddId);
     auto* remove = SetControlId(new QPushButton("删除"), kDeleteId);
-    auto* close = new QPushButton("关闭");
+    auto* close = SetControlId(new QPushButton("关闭"), kCloseId);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove);
@@ -87,8 +91,7 @@ CMoveCostDlg::CMoveCostDlg(QWidget* parent)
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(spreading);
-    layout->addWidget(m_pages);
-    layout->addWidget(m_list, 1);
+    layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
     m_list->setMinimumSize(m_list->fontMetrics().averageCharWidth() * 32, m_list->fontMetrics().height() * 10);
     // The controls of the chart's other settings, which this dialog keeps out of sight; "应用" does nothing.
@@ -116,7 +119,7 @@ CMoveCostDlg::CMoveCostDlg(QWidget* parent)
     };
     connect(m_even, &QRadioButton::clicked, this, [spread] { spread(CostSpreading::Even); });
     connect(m_triangular, &QRadioButton::clicked, this, [spread] { spread(CostSpreading::Triangular); });
-    connect(m_pages, &QTabBar::currentChanged, this, &CMoveCostDlg::ShowPage);
+    connect(m_pages, &QTabWidget::currentChanged, this, &CMoveCostDlg::ShowPage);
     connect(add, &QPushButton::clicked, this, &CMoveCostDlg::OnAdd);
     connect(remove, &QPushButton::clicked, this, &CMoveCostDlg::OnDelete);
     connect(close, &QPushButton::clicked, this, &CMoveCostDlg::reject);
@@ -135,6 +138,8 @@ CostAgeList& CMoveCostDlg::ShownList()
 
 void CMoveCostDlg::ShowPage()
 {
+    if (QWidget* page = m_pages->currentWidget(); page && m_list->parentWidget() != page)
+        page->layout()->addWidget(m_list);
     m_list->FreeItems();
     const CostMode mode = IsFlamePage() ? CostMode::Flame : CostMode::Activity;
     const int first = HasOption(Option::CostFlame) ? 1 : 0;

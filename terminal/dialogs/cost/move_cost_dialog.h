@@ -7,11 +7,11 @@
 
 KAV_DIALOGS_BEGIN_EXPORTS
 class QRadioButton;
-class QTabBar;
 
 namespace kav {
 
 class CSettingListBox;
+class CWekTabCtrl;
 
 /// "成本分布设置": how a day's turnover is spread, and the periods of the extra cost curves ("火焰山": N days before
 /// the cursor day; "活跃度": within the last N days). Every change is drawn at once; the periods are saved at once.
@@ -21,7 +21,7 @@ class CMoveCostDlg : public CWekBaseDialog {
 public:
     explicit CMoveCostDlg(QWidget* parent = nullptr);
 
-    QTabBar& Pages() { return *m_pages; }
+    CWekTabCtrl& Pages() { return *m_pages; }
     CSettingListBox& List() { return *m_list; }
     QRadioButton& EvenButton() { return *m_even; }
     QRadioButton& TriangularButton() { return *m_triangular; }
@@ -36,7 +36,7 @@ private:
     CostAgeList& ShownList();
     bool IsFlamePage() const;
 
-    QTabBar* m_pages;
+    CWekTabCtrl* m_pages;
     CSettingListBox* m_list;
     QRadioButton* m_even;
     QRadioButton* m_triangular;

@@ -4,6 +4,7 @@
 #include "formula/language/host_tables.h"
 #include "platform/gbk.h"
 #include "uikit/library/compile_library.h"
+#include "uikit/lists/drag_list_box.h"
 #include "uikit/support/control_id.h"
 
 #include <QBoxLayout>
@@ -25,9 +26,12 @@ enum : int {
     kRemoveAllId = 1219,
     kUpId = 10010,
     kDownId = 10011,
+    kAllLabelId = 10182,
+    kChosenLabelId = 10181,
 };
 
-constexpr int kKeyRole = Qt::UserRole;
+/// Where a drag list keeps an entry's number; ours is the entry's record.
+constexpr int kRecordRole = Qt::UserRole;
 
 CExpression* FindFormula(const QString& key)
 {
@@ -36,16 +40,23 @@ CExpression* FindFormula(const QString& key)
     return found == formulas.end() ? nullptr : &found->second;
 }
 
-QString KeyOf(const QListWidgetItem* item)
+IndicatorListItem* RecordOf(const QListWidgetItem* item)
 {
-    return item ? item->data(kKeyRole).toString() : QString();
+    return item ? reinterpret_cast<IndicatorListItem*>(item->data(kRecordRole).toLongLong()) : nullptr;
 }
 
-QListWidgetItem* NewItem(const QString& text, const QString& key)
+QString KeyOf(const QListWidgetItem* item)
 {
-    auto* item = new QListWidgetItem(text);
-    item->setData(kKeyRole, key);
-    return item;
+    const IndicatorListItem* record = RecordOf(item);
+    return record ? record->key : QString();
+}
+
+/// The entry shows the text, and its record keeps it.
+void SetText(QListWidgetItem& item, const QString& text)
+{
+    item.setText(text);
+    if (IndicatorListItem* record = RecordOf(&item))
+        record->text = text;
 }
 
 void NotifyLibrary(const CExpression& formula)
@@ -69,16 +80,20 @@ QString IndicatorText(const CExpression& formula)
 }
 
 CCommonTechSetDlg::CCommonTechSetDlg(QWidget* parent)
-    : CQXPropertyPageBase(TemplateId, "定义常用指标", parent), m_all(SetControlId(new QListWidget, kAllId)),
-      m_chosen(SetControlId(new QListWidget, kChosenId)), m_add(SetControlId(new QPushButton("添加(&A) ->"), kAddId)),
+    : CQXPropertyPageBase(TemplateId, "定义常用指标", parent), m_all(SetControlId(new CDragListBoxEx, kAllId)),
+      m_chosen(SetControlId(new CDragListBoxEx, kChosenId)),
+      m_add(SetControlId(new QPushButton("添加(&A) ->"), kAddId)),
       m_addAll(SetControlId(new QPushButton("全部添加(&B)->"), kAddAllId)),
       m_remove(SetControlId(new QPushButton("<- 删除(&R)"), kRemoveId)),
       m_removeAll(SetControlId(new QPushButton("<- 全部删除(&S)"), kRemoveAllId)),
       m_up(SetControlId(new QPushButton("上移(&U)"), kUpId)), m_down(SetControlId(new QPushButton("下移(&D)"), kDownId))
 {
     m_addAll->hide();
+    // A double click moves the entry to the other list, as the buttons do.
+    m_all->SetMode(DragListMode::IndicatorList);
+    m_chosen->SetMode(DragListMode::IndicatorList);
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel("所有指标："));
+    left->addWidget(SetControlId(new QLabel("所有指标："), kAllLabelId));
     left->addWidget(m_all, 1);
     auto* middle = new QVBoxLayout;
     middle->addStretch();
@@ -86,7 +101,7 @@ CCommonTechSetDlg::CCommonTechSetDlg(QWidget* parent)
         middle->addWidget(button);
     middle->addStretch();
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel("所选择的指标："));
+    right->addWidget(SetControlId(new QLabel("所选择的指标："), kChosenLabelId));
     right->addWidget(m_chosen, 1);
     auto* moves = new QHBoxLayout;
     moves->addWidget(m_up);
@@ -109,8 +124,8 @@ CCommonTechSetDlg::CCommonTechSetDlg(QWidget* parent)
         MoveChosenItem(false);
         OnChosenSelChange();
     });
-    connect(m_all, &QListWidget::itemDoubleClicked, this, [this] { MoveListItem(*m_all); });
-    connect(m_chosen, &QListWidget::itemDoubleClicked, this, [this] { MoveListItem(*m_chosen); });
+    connect(m_all, &CDragListBoxEx::MoveRequested, this, [this] { MoveListItem(*m_all); });
+    connect(m_chosen, &CDragListBoxEx::MoveRequested, this, [this] { MoveListItem(*m_chosen); });
     connect(m_all, &QListWidget::currentRowChanged, this, &CCommonTechSetDlg::OnAllSelChange);
     connect(m_chosen, &QListWidget::currentRowChanged, this, &CCommonTechSetDlg::OnChosenSelChange);
     FillLists();
@@ -146,6 +161,14 @@ void CCommonTechSetDlg::FillLists()
     OnChosenSelChange();
 }
 
+QListWidgetItem* CCommonTechSetDlg::NewItem(const QString& text, const QString& key)
+{
+    auto& record = m_items.emplace_back(std::make_unique<IndicatorListItem>(IndicatorListItem{key, text}));
+    auto* item = new QListWidgetItem(text);
+    item->setData(kRecordRole, qint64(reinterpret_cast<std::intptr_t>(record.get())));
+    return item;
+}
+
 QListWidgetItem* CCommonTechSetDlg::FindByKey(QListWidget& list, const QString& key) const
 {
     for (int row = 0; row < list.count(); ++row) {
@@ -171,7 +194,7 @@ void CCommonTechSetDlg::MoveToChosen()
         return;
     const QString text = Unstarred(item->text());
     const QString key = KeyOf(item);
-    item->setText(text + '*');
+    SetText(*item, text + '*');
     if (row + 1 < m_all->count())
         m_all->setCurrentRow(row + 1);
     QListWidgetItem* chosen = FindByKey(*m_chosen, key);
@@ -195,7 +218,7 @@ void CCommonTechSetDlg::MoveToAll()
     delete m_chosen->takeItem(row);
     m_chosen->setCurrentRow(std::min(row, m_chosen->count() - 1));
     if (QListWidgetItem* entry = FindByKey(*m_all, key)) {
-        entry->setText(text);
+        SetText(*entry, text);
         m_all->setCurrentItem(entry);
     }
     OnChosenSelChange();
@@ -206,7 +229,7 @@ void CCommonTechSetDlg::RemoveAllChosen()
 {
     for (int row = 0; row < m_chosen->count(); ++row) {
         if (QListWidgetItem* entry = FindByKey(*m_all, KeyOf(m_chosen->item(row))))
-            entry->setText(m_chosen->item(row)->text());
+            SetText(*entry, m_chosen->item(row)->text());
     }
     m_chosen->clear();
     OnChosenSelChange();

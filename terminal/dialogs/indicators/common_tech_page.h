@@ -4,6 +4,9 @@
 
 #include "dialogs/settings/property_page.h"
 
+#include <memory>
+#include <vector>
+
 KAV_DIALOGS_BEGIN_EXPORTS
 class QListWidget;
 class QListWidgetItem;
@@ -11,7 +14,14 @@ class QPushButton;
 
 namespace kav {
 
+class CDragListBoxEx;
 struct CExpression;
+
+/// What an entry of either list stands for: the formula (by its key in the formula table) and the entry's text.
+struct IndicatorListItem {
+    QString key;
+    QString text;
+};
 
 /// "定义常用指标": which technical indicators are common, and in which order. OK marks them in the formula
 /// table, tells the formula library and keeps the order for the tabs below the K-line.
@@ -23,8 +33,8 @@ public:
 
     explicit CCommonTechSetDlg(QWidget* parent = nullptr);
 
-    QListWidget& AllList() { return *m_all; }
-    QListWidget& ChosenList() { return *m_chosen; }
+    CDragListBoxEx& AllList() { return *m_all; }
+    CDragListBoxEx& ChosenList() { return *m_chosen; }
     QPushButton& AddButton() { return *m_add; }
     QPushButton& RemoveButton() { return *m_remove; }
     QPushButton& UpButton() { return *m_up; }
@@ -43,11 +53,14 @@ public:
 
 private:
     QListWidgetItem* FindByKey(QListWidget& list, const QString& key) const;
+    /// A new entry with a record of its own, kept until the page goes.
+    QListWidgetItem* NewItem(const QString& text, const QString& key);
     void MoveToChosen();
     void MoveToAll();
 
-    QListWidget* m_all;
-    QListWidget* m_chosen;
+    CDragListBoxEx* m_all;
+    CDragListBoxEx* m_chosen;
+    std::vector<std::unique_ptr<IndicatorListItem>> m_items;
     QPushButton* m_add;
     QPushButton* m_addAll;
     QPushButton* m_remove;

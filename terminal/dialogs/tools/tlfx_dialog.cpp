@@ -86,7 +86,7 @@ CTLFXdlg::CTLFXdlg(PageFrame* frame, QWidget* parent) : CWekBaseDialog(kDialogId
     auto* settings = new QGroupBox("套利分析设置", this);
     auto* grid = new QGridLayout(settings);
     for (int which = 0; which < 2; ++which) {
-        m_stockEdits[std::size_t(which)] = SetControlId(new QLineEdit(settings), which == 0 ? kStock1 : kStock2);
+        m_stockEdits[std::size_t(which)] = SetControlId(new CWekEdit(settings), which == 0 ? kStock1 : kStock2);
         m_stockEdits[std::size_t(which)]->setReadOnly(true);
         m_stockEdits[std::size_t(which)]->setMinimumWidth(180);
         m_expressions[std::size_t(which)] =
@@ -155,7 +155,7 @@ void CTLFXdlg::OnInitDialog()
     CWekBaseDialog::OnInitDialog();
     m_operators->setCurrentIndex(1);
     m_target = 0;
-    const CViewCutPage* page = m_frame ? m_frame->GetCurrentCutPage() : nullptr;
+    const CViewCutPage* page = m_frame ? GetActiveCutPage(m_frame) : nullptr;
     if (const StockRecord* shown = page ? page->GetCurrentStock() : nullptr) {
         if (const StockRecord* stock = GetStockRecord(shown->stockCode, Fallback::DefaultStock))
             SetStock(0, *stock);
@@ -202,6 +202,10 @@ int CTLFXdlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 
 int CTLFXdlg::CompileFormula()
 {
+    // Names and the operator first: without them the text cannot be built, whatever the expressions say.
+    if (WithoutBlanks(m_stocks[0]->GetName()).isEmpty() || WithoutBlanks(m_stocks[1]->GetName()).isEmpty() ||
+        m_operators->currentIndex() < 0)
+        return 0;
     if (!m_expressions[0]->text().contains("d1")) {
         ShowMessageBox(this, "请使用默认的变量名\" d1 \"！");
         return -1;
@@ -252,7 +256,7 @@ void CTLFXdlg::OnOK()
         ShowMessageBox(this, "套利分析页面不存在！");
         return;
     }
-    CViewCutPage* view = opened->GetCurrentCutPage();
+    CViewCutPage* view = GetActiveCutPage(opened);
     if (!view) {
         ShowMessageBox(this, "打开套利分析页面错误！");
         return;

@@ -5,6 +5,7 @@
 #include "formula/records/channels.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "uikit/text/edit.h"
 
 #include <array>
 #include <optional>
@@ -46,7 +47,7 @@ public:
     explicit CTLFXdlg(PageFrame* frame, QWidget* parent = nullptr);
     ~CTLFXdlg() override;
 
-    QLineEdit& StockEdit(int which) const { return *m_stockEdits[std::size_t(which)]; }
+    CWekEdit& StockEdit(int which) const { return *m_stockEdits[std::size_t(which)]; }
     QLineEdit& ExpressionEdit(int which) const { return *m_expressions[std::size_t(which)]; }
     QComboBox& Operators() const { return *m_operators; }
     QButtonGroup& Fields() const { return *m_fields; }
@@ -71,7 +72,7 @@ private:
     PageFrame* m_frame;
     std::array<std::optional<StockRecord>, 2> m_stocks;
     int m_target = 0;
-    std::array<QLineEdit*, 2> m_stockEdits{};
+    std::array<CWekEdit*, 2> m_stockEdits{};
     std::array<QLineEdit*, 2> m_expressions{};
     QComboBox* m_operators;
     QButtonGroup* m_fields;

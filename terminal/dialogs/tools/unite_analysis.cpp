@@ -65,14 +65,15 @@ const std::optional<StockRecord>& ShareOf(const CDlgUniteAnalysis::Group& group,
     return share == kA ? group.a : share == kB ? group.b : group.h;
 }
 
-/// A share is set when both of its values are there, and only when the code table knows it: an unknown code shows
-/// nothing rather than the table's default stock.
-std::optional<StockRecord> ReadShare(const IniFile& file, const QString& section, const QString& prefix)
+/// A share is set when both of its values are there (`set`); its record only when the code table knows it: an
+/// unknown code shows nothing rather than the table's default stock, which is another company.
+std::optional<StockRecord> ReadShare(const IniFile& file, const QString& section, const QString& prefix, bool& set)
 {
     const QString type = file.String(section, prefix + "-Type").trimmed();
     const QString code = file.String(section, prefix + "-Code").trimmed().left(StockCode::kCodeLength);
     if (type.isEmpty() || code.isEmpty())
         return std::nullopt;
+    set = true;
     const StockRecord* record = GetStockRecord(StockCode(MarketType(type.toUInt()), code));
     return record ? std::optional(*record) : std::nullopt;
 }
@@ -119,8 +120,11 @@ bool CDlgUniteAnalysis::LoadGroups()
     const IniFile file(m_groupsPath);
     for (int number = 0;; ++number) {
         const QString section = QString::number(number);
-        Group group{ReadShare(file, section, "A"), ReadShare(file, section, "B"), ReadShare(file, section, "H")};
-        if (!group.a && !group.b && !group.h)
+        bool set = false;
+        Group group{ReadShare(file, section, "A", set), ReadShare(file, section, "B", set),
+                    ReadShare(file, section, "H", set)};
+        // The groups end at the first section without a share, known or not.
+        if (!set)
             break;
         m_groups.push_back(std::move(group));
     }
@@ -191,14 +195,18 @@ void CDlgUniteAnalysis::FillColumn(int index)
                     const double total = finance->GetFieldById(kTotalCapitalField);
                     const int field = share->first == kA ? kTradableAField : share->first == kB ? kBField : kHField;
                     const double part = finance->GetFieldById(field);
-                    // No capital, or none known, leaves the cell empty rather than dividing by it.
-                    cell = total > 0 && part >= 0 ? QString::asprintf("%2.2f%%", part / total * 100) : QString();
+                    // A total that is not known gives 0; a capital of 0, or a part not known, leaves the cell empty
+                    // rather than dividing by it.
+                    if (IsNoData(total))
+                        cell = QString::asprintf("%2.2f%%", 0.0);
+                    else if (total != 0 && !IsNoData(part))
+                        cell = QString::asprintf("%2.2f%%", part / total * 100);
                 }
             }
         } else if (id == kTotalCapitalId && group.a) {
             if (const std::optional<FinanceRecord> finance = GetFinanceRecord(group.a->stockCode)) {
                 const double total = finance->GetFieldById(kTotalCapitalField);
-                cell = QString::asprintf("%f", total > 0 ? total : 0.0);
+                cell = QString::asprintf("%f", IsNoData(total) ? 0.0 : total);
             }
         }
     }

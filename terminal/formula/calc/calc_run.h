@@ -29,6 +29,7 @@ public:
     }
     int PriceUnit(const StockCode& stock) override { return m_base->PriceUnit(stock); }
     double FinanceValue(const StockCode& stock, int columnId) override { return m_base->FinanceValue(stock, columnId); }
+    std::optional<FinanceRecord> FinanceBlock(const StockCode& stock) override { return m_base->FinanceBlock(stock); }
     double QuoteValue(const StockCode& stock, int valueType) override;
 
 private:

@@ -106,6 +106,7 @@ void StockBars::SetStock(const StockRecord& stock)
     if (m_source.Stock() == stock.stockCode)
         return;
     m_source.SetStockInfo(stock.stockCode);
+    m_source.LoadFinanceBlock(stock.stockCode);
     m_loaded = {};
 }
 

@@ -162,6 +162,9 @@ qint64 EndOfBar(double date)
 
 void CQXDataSource::SetStockInfo(const StockCode& stock, Period period)
 {
+    // The figures of the stock before must not be read as this one's.
+    if (stock != m_stock)
+        m_finance.reset();
     m_stock = stock;
     m_period = period;
     ++m_revision;
@@ -186,6 +189,7 @@ void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataSca
     m_unconverted.clear();
     m_onReferenceDays = false;
     TakeScale(scale);
+    LoadFinanceBlock(m_stock);
     const int count = int(records.size());
     const int start = keep && m_dayCount < count ? m_dayCount : 0;
     m_dayCount = count;
@@ -212,6 +216,7 @@ void CQXDataSource::LoadDayRecords(std::vector<KLineRecord>&& records, DataScale
     if (records.empty())
         return LoadDayRecords(std::span<const KLineRecord>(records), scale);
     TakeScale(scale);
+    LoadFinanceBlock(m_stock);
     m_days = {};
     m_dayCount = int(records.size());
     m_onReferenceDays = false;
@@ -265,9 +270,17 @@ SharedSeries CQXDataSource::GetExtendedSeries(int fieldId) const
     return found == m_extended.end() ? nullptr : found->second;
 }
 
+void CQXDataSource::LoadFinanceBlock(const StockCode& stock)
+{
+    m_finance = m_provider ? m_provider->FinanceBlock(stock) : std::nullopt;
+}
+
 double CQXDataSource::GetFinanceValue(int columnId) const
 {
-    return m_provider ? FigureOrNoData(m_provider->FinanceValue(m_stock, columnId)) : kFormulaNoData;
+    // A record that could not be had is asked for again.
+    if (!m_finance && m_provider)
+        m_finance = m_provider->FinanceBlock(m_stock);
+    return m_finance ? FigureOrNoData(m_finance->GetFieldById(columnId)) : kFormulaNoData;
 }
 
 double CQXDataSource::GetQuoteValue(int valueType) const

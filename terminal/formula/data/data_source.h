@@ -3,6 +3,7 @@
 #include "formula/export.h"
 
 #include "formula/values/eval_series.h"
+#include "foundation/finance/finance_data.h"
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/time/periods.h"
@@ -20,6 +21,8 @@ public:
     virtual std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) = 0;
     virtual int PriceUnit(const StockCode& stock) = 0;
     virtual double FinanceValue(const StockCode& stock, int columnId) = 0;
+    /// The stock's finance record as a whole; none when it has none.
+    virtual std::optional<FinanceRecord> FinanceBlock(const StockCode& stock) = 0;
     virtual double QuoteValue(const StockCode& stock, int valueType) = 0;
 };
 
@@ -72,6 +75,10 @@ public:
     SharedSeries GetSeries(DayField field) const;
     SharedSeries GetExtendedSeries(int fieldId) const;
 
+    /// Takes the stock's finance record, which the figures of our own stock are read from until the next load of
+    /// bars or another stock; none when it has none.
+    void LoadFinanceBlock(const StockCode& stock);
+    /// Loads the finance record first when it is not loaded; no-data when it cannot be.
     double GetFinanceValue(int columnId) const;
     double GetQuoteValue(int valueType) const;
     double GetCirculatingShares() const;
@@ -116,6 +123,7 @@ private:
     bool m_onReferenceDays = false; ///< the bars are those of the reference's dates
     std::vector<KLineRecord> m_unconverted;
     std::map<int, SharedSeries> m_extended;
+    mutable std::optional<FinanceRecord> m_finance; ///< none while not loaded, or when it could not be
     quint64 m_revision = 1;
 };
 

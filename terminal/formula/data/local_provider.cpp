@@ -35,6 +35,8 @@ public:
         return record ? record->GetFieldById(columnId) : kLowerMarker;
     }
 
+    std::optional<FinanceRecord> FinanceBlock(const StockCode& stock) override { return GetFinanceRecord(stock); }
+
     double QuoteValue(const StockCode& stock, int valueType) override
     {
         const auto quote = IsMainThread() ? GetCurrentQuoteRecord(stock) : std::nullopt;

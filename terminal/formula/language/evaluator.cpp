@@ -55,9 +55,11 @@ bool FormulaEvaluator::CalcToLine(int output, FormulaLine& line, int first, int 
         m_values.resize(output);
     const EvalSeries value = Value(output);
     line.SetStyle(value.Style());
-    if (!value.IsSeries())
-        line.data.Fill(first, end, value.Scalar());
-    else if (line.IsEmpty() && first == 0 && end == 0)
+    if (!value.IsSeries()) {
+        // A missing number leaves the bars as they are.
+        if (value.Scalar() != kFormulaNoData)
+            line.data.Fill(first, end, value.Scalar());
+    } else if (line.IsEmpty() && first == 0 && end == 0)
         line.data = value.Series();
     else
         line.data.CopyRange(value.Series(), first, end);

@@ -52,6 +52,21 @@ int CompiledFormula::CountOutputLines() const
     return int(std::ranges::count_if(outputs, &FormulaOutput::drawn));
 }
 
+void CNumericValue::Serialize(ArchiveWriter& out) const
+{
+    out.F64(GetValue()).F64(GetSecond()).F64(GetThird());
+    out.String(GetText()).F64(GetFourth());
+}
+
+void CNumericValue::Serialize(ArchiveReader& in)
+{
+    value = in.F64();
+    second = in.F64();
+    third = in.F64();
+    text = in.String();
+    fourth = in.F64();
+}
+
 void CExpression::AddParameter(CNumericValue parameter)
 {
     parameter.name = NormaliseKey(parameter.name);
@@ -65,7 +80,7 @@ QString CExpression::GetParamValuesText() const
 {
     QStringList values;
     for (const CNumericValue& parameter : parameters)
-        values << QString::number(TruncateToInt(parameter.value));
+        values << QString::number(TruncateToInt(parameter.GetValue()));
     return values.join(u',');
 }
 
@@ -91,9 +106,8 @@ std::optional<CExpression> CExpression::Read(ArchiveReader& in)
     f.extraWord2 = in.I16();
     f.flags = in.U32();
     for (int left = in.Bounded(in.I32(), kMinParameterBytes); left > 0; --left) {
-        CNumericValue parameter{.name = in.String(), .value = in.F64(), .second = in.F64(), .third = in.F64()};
-        parameter.text = in.String();
-        parameter.fourth = in.F64();
+        CNumericValue parameter{.name = in.String()};
+        parameter.Serialize(in);
         f.AddParameter(std::move(parameter));
     }
     return in.Ok() ? std::optional(std::move(f)) : std::nullopt;
@@ -106,8 +120,8 @@ void CExpression::Write(ArchiveWriter& out) const
     out.String(description).String(notes).String(wizardText).String(extraText2);
     out.I16(extraWord1).I16(extraWord2).U32(flags).I32(int(parameters.size()));
     for (const CNumericValue& parameter : parameters) {
-        out.String(parameter.name).F64(parameter.value).F64(parameter.second).F64(parameter.third);
-        out.String(parameter.text).F64(parameter.fourth);
+        out.String(parameter.name);
+        parameter.Serialize(out);
     }
 }
 

@@ -28,6 +28,22 @@ struct CNumericValue {
         second = s1;
         third = s0;
     }
+    double GetValue() const { return value; }
+    double GetSecond() const { return second; }
+    double GetThird() const { return third; }
+    double GetFourth() const { return fourth; }
+    const QString& GetText() const { return text; }
+    /// The four numbers of another parameter; the name and the text stay.
+    void CopyFrom(const CNumericValue& other)
+    {
+        value = other.GetValue();
+        second = other.GetSecond();
+        third = other.GetThird();
+        fourth = other.GetFourth();
+    }
+    /// The stored form after the name: value, second, third, text, fourth.
+    void Serialize(ArchiveWriter& out) const;
+    void Serialize(ArchiveReader& in);
 };
 
 struct CompileResult {
