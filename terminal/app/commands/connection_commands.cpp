@@ -31,8 +31,8 @@ CommThreadData* InformationConnection()
 
 bool IsInformationConnected()
 {
-    const CommThreadData* record = InformationConnection();
-    return record && record->Connection().IsConnected();
+    const CCommConnection* connection = GetCommDataManager().GetConnection(ConnectionKind::Information);
+    return connection && connection->IsConnected();
 }
 
 /// The information server alone; the quote servers stay.

@@ -66,10 +66,9 @@ bool CCommConnection::Connect()
     return started;
 }
 
-void CCommConnection::Disconnect()
+bool CCommConnection::Disconnect()
 {
-    if (m_handle)
-        Library()->disconnect(std::exchange(m_handle, 0));
+    return m_handle && Library()->disconnect(std::exchange(m_handle, 0));
 }
 
 bool CCommConnection::IsConnected() const

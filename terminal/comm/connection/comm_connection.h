@@ -72,8 +72,11 @@ public:
     bool Init(const QString& iniPath);
     /// Drops any link and starts an attempt, whose outcome comes as events.
     bool Connect();
-    void Disconnect();
+    /// What the module answered to letting the link go; false when there was no link.
+    bool Disconnect();
     bool IsConnected() const;
+    /// The link's handle; 0 while there is none.
+    CommHandle Handle() const { return m_handle; }
     bool IsTrying() const;
     bool Send(QByteArrayView packet);
     bool SendKeepAlive();

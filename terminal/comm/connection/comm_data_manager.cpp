@@ -95,20 +95,111 @@ void CommThreadData::Attempt(const std::optional<CommOptions>& server, int quiet
 
 int CCommDataManager::CreateConnections()
 {
-    for (const KindInfo& info : kKindInfos) {
-        const bool wanted = info.kind == ConnectionKind::Quote || GetProfileInt(kKindSwitchSection, info.word, 1) != 0;
-        if (wanted && !GetRecord(info.kind)) {
-            m_records[info.kind] = std::make_unique<CommThreadData>(
-                info, m_tick, [this, kind = info.kind](const CommEvent& event) { OnCommEvent(kind, event); });
-        }
+    // The information connection is made right after the quotes, then the other markets in the order of their numbers.
+    for (const ConnectionKind kind : {ConnectionKind::Quote, ConnectionKind::Information, ConnectionKind::Futures,
+                                      ConnectionKind::Forex, ConnectionKind::HongKong, ConnectionKind::Foreign}) {
+        const KindInfo* info = FindKindInfo(kind);
+        if (kind == ConnectionKind::Quote || GetProfileInt(kKindSwitchSection, info->word, 1) != 0)
+            AddConnectionKind(kind);
     }
     return int(m_records.size());
+}
+
+bool CCommDataManager::AddConnectionKind(ConnectionKind kind)
+{
+    const KindInfo* info = FindKindInfo(kind);
+    if (!info)
+        return false;
+    if (!GetRecord(kind)) {
+        m_records[kind] = std::make_unique<CommThreadData>(
+            *info, m_tick, [this, kind](const CommEvent& event) { OnCommEvent(kind, event); });
+    }
+    return true;
+}
+
+void CCommDataManager::CloseAll()
+{
+    std::vector<std::unique_ptr<CommThreadData>> closed;
+    while (!m_records.empty()) {
+        std::unique_ptr<CommThreadData> record = std::move(m_records.extract(m_records.begin()).mapped());
+        record->SetTimerActive(false);
+        CCommConnection& connection = record->Connection();
+        if (connection.Handle() != 0 && connection.Disconnect())
+            LogError(log_module::kFoundation, ".\\CommDataManager", connection.options.name);
+        closed.push_back(std::move(record));
+    }
 }
 
 CommThreadData* CCommDataManager::GetRecord(ConnectionKind kind) const
 {
     const auto found = m_records.find(kind);
     return found == m_records.end() ? nullptr : found->second.get();
+}
+
+CCommConnection* CCommDataManager::GetConnection(ConnectionKind kind, CommThreadData** record) const
+{
+    CommThreadData* found = GetRecord(kind);
+    if (record)
+        *record = found;
+    return found ? &found->Connection() : nullptr;
+}
+
+CCommConnection* CCommDataManager::FindConnectionByHandle(CommHandle handle, ConnectionKind* kind,
+                                                          CommThreadData** record) const
+{
+    const auto found = std::ranges::find_if(
+        m_records, [handle](auto& entry) { return handle != 0 && entry.second->Connection().Handle() == handle; });
+    if (found == m_records.end())
+        return nullptr;
+    if (kind)
+        *kind = found->first;
+    if (record)
+        *record = found->second.get();
+    return &found->second->Connection();
+}
+
+CCommConnection* CCommDataManager::FindConnectionByType(RequestType typeWord, CommThreadData** record) const
+{
+    const auto found =
+        std::ranges::find_if(m_records, [typeWord](auto& entry) { return entry.second->Kind().typeWord == typeWord; });
+    if (found == m_records.end())
+        return nullptr;
+    if (record)
+        *record = found->second.get();
+    return &found->second->Connection();
+}
+
+ConnectionKind CCommDataManager::TakePendingKind()
+{
+    for (const auto& [kind, record] : m_records) {
+        if (record->pending && record->Connection().Handle() == 0) {
+            record->pending = false;
+            return kind;
+        }
+    }
+    return ConnectionKind::Unknown;
+}
+
+int CCommDataManager::ForEachConnection(bool on, ConnectionKind kind)
+{
+    if (kind != ConnectionKind::Unknown) {
+        CommThreadData* record = GetRecord(kind);
+        if (record)
+            record->SetTimerActive(on);
+        return record ? 1 : 0;
+    }
+    for (const auto& [_, record] : m_records) {
+        record->SetTimerActive(on);
+        record->pending = true;
+    }
+    return int(m_records.size());
+}
+
+int CCommDataManager::ForEachConnection(bool on, RequestType typeWord)
+{
+    CommThreadData* record = nullptr;
+    FindConnectionByType(typeWord, &record);
+    return record ? ForEachConnection(on, record->Kind().kind) : 0;
 }
 
 CommThreadData* CCommDataManager::FindConnectedConnection(ConnectionKind kind) const
@@ -144,6 +235,7 @@ void CCommDataManager::ReconnectAll()
 
 void CCommDataManager::DisconnectAll()
 {
+    ForEachConnection(false);
     for (const auto& [_, record] : m_records)
         record->Disconnect();
     emit StatusChanged();
