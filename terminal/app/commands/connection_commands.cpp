@@ -1,10 +1,16 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
+#include "bars/frame_bars.h"
 #include "bars/status/connection_menu.h"
+#include "bars/status/status_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/comm_settings.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -44,6 +50,36 @@ void DisconnectInformation()
     }
 }
 
+/// With the settings as the user left them: false, leaving the connections alone, when the site section cannot be
+/// read.
+bool ReconnectWithSettings(CMainFrame& frame)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    PageStyle& style = GetPublicData()->Style();
+    style.LoadCurrentStyle();
+    if (style.GetCurrentStyleName().isEmpty() || !QFileInfo::exists(CServerSiteList::GetIniPath()))
+        return false;
+    frame.ReopenStartPage(frame.Pages().GetActiveChildFrame());
+    // A market that the user switched on gets its connection now.
+    manager.CreateConnections();
+    manager.ReconnectKind(ConnectionKind(CountEnabledServerKinds()));
+    manager.ForEachConnection(true);
+    return true;
+}
+
+/// The timers stand still while the window is open; a cancelled window leaves the links as they were.
+bool EditSettingsWithTimersStopped(CMainFrame& frame)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    manager.ForEachConnection(false);
+    if (!EditCommSettings(&frame)) {
+        manager.ForEachConnection(true);
+        return false;
+    }
+    manager.ClearMarketMasks();
+    return true;
+}
+
 void Connect(CMainFrame& frame)
 {
     if (IsConnected()) {
@@ -52,10 +88,20 @@ void Connect(CMainFrame& frame)
     }
     if (!TestCommLibrary())
         return;
-    if (HasServer())
-        GetCommDataManager().ReconnectAll();
-    else
-        RefreshCommOptions(GetCommDataManager(), &frame);
+    CCommDataManager& manager = GetCommDataManager();
+    CCommConnection* connection = manager.GetConnection(ConnectionKind(CountEnabledServerKinds()));
+    if (!HasServer()) {
+        ConnectQuoteConnection(frame, true, connection);
+        return;
+    }
+    for (const KindInfo& info : kKindInfos) {
+        // The first round shows its progress, as at the start.
+        if (CommThreadData* record = manager.GetRecord(info.kind))
+            record->showProgress = true;
+    }
+    ConnectQuoteConnection(frame, false, connection);
+    manager.ForEachConnection(true);
+    emit manager.StatusChanged();
 }
 
 /// The stored code tables go only when a server can send new ones.
@@ -75,6 +121,32 @@ void Reinitialise(CMainFrame& frame, AnswerDispatcher& dispatcher)
 }
 
 } // namespace
+
+void ConnectQuoteConnection(CMainFrame& frame, bool apply, CCommConnection* connection)
+{
+    if (!connection || connection->Handle() != 0)
+        return;
+    if (apply) {
+        if (EditSettingsWithTimersStopped(frame) && !ReconnectWithSettings(frame))
+            GetCommDataManager().ForEachConnection(true);
+        return;
+    }
+    connection->Connect();
+    if (connection->Handle() == 0)
+        frame.Bars().StatusBar().SetDataIndicator(CStatusBarWnd::Traffic::Sending);
+}
+
+void ReconnectQuoteConnection(CMainFrame& frame)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    CCommConnection* quotes = manager.GetConnection(ConnectionKind::Quote);
+    if (!quotes || !EditSettingsWithTimersStopped(frame) || ReconnectWithSettings(frame))
+        return;
+    quotes->Disconnect();
+    ConnectQuoteConnection(frame, false, quotes);
+    manager.ForEachConnection(true);
+    emit manager.StatusChanged();
+}
 
 void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher)
 {

@@ -241,6 +241,20 @@ void CCommDataManager::DisconnectAll()
     emit StatusChanged();
 }
 
+void CCommDataManager::ReconnectKind(ConnectionKind kind)
+{
+    if (CommThreadData* record = GetRecord(kind)) {
+        record->ConnectNow();
+        emit StatusChanged();
+    }
+}
+
+void CCommDataManager::ClearMarketMasks()
+{
+    for (const auto& [_, record] : m_records)
+        record->marketMask = 0;
+}
+
 void CCommDataManager::Reconnect(ConnectionKind kind, const QString& serverName)
 {
     CommThreadData* record = GetRecord(kind);

@@ -97,6 +97,10 @@ public:
     /// Connects every kind anew, with the settings as they are now.
     void ReconnectAll();
     void DisconnectAll();
+    /// Connects the kind anew to its current server.
+    void ReconnectKind(ConnectionKind kind);
+    /// Forgets the markets that each server said it serves, until its next link.
+    void ClearMarketMasks();
     /// Connects the kind, to the named server if one is given; a kind that is connected to it already is disconnected.
     void Reconnect(ConnectionKind kind, const QString& serverName = {});
     /// The server has sent the kind's connection elsewhere; a port of 0 keeps the port.
