@@ -248,6 +248,28 @@ TEST_F(Terminal, SavedCommunicationSettingsReopenTheStartPageAndConnectTheQuotes
     EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, std::chrono::seconds(5)));
 }
 
+// 连接主站: the quote connection tries its server at once; without a server the settings window comes instead.
+TEST_F(Terminal, TheConnectCommandOpensTheQuoteConnectionOrAsksForAServer)
+{
+    bool asked = false;
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>([&](QDialog& dialog) {
+            asked = dialog.windowTitle() == "通讯设置";
+            dialog.reject();
+        });
+        Window().RouteCommand(Command::Connect);
+    }
+    EXPECT_TRUE(asked);
+
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", server.serverPort()}));
+    ASSERT_TRUE(CServerSiteList::SaveServer("行情一", ConnectionKind::Quote));
+    Window().RouteCommand(Command::Connect);
+    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, std::chrono::seconds(5)));
+}
+
 TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
 {
     IniFile(GetSettingFile("ServiceTree.ini")).Set("用户服务", "服务说明", "欢迎使用;txt");

@@ -214,6 +214,11 @@ TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)
 
 TEST_F(Link, AConnectionIsFoundByItsKindItsHandleAndItsTypeWord)
 {
+    std::vector<CommHandle> handles;
+    QObject::connect(&manager, &CCommDataManager::EventOccurred, [&](ConnectionKind kind, const CommEvent& event) {
+        if (kind == kQuote)
+            handles.push_back(event.handle);
+    });
     AddServer("行情一", server);
     ASSERT_TRUE(Connect());
     CommThreadData* record = nullptr;
@@ -222,6 +227,9 @@ TEST_F(Link, AConnectionIsFoundByItsKindItsHandleAndItsTypeWord)
     EXPECT_EQ(quotes, &record->Connection());
     EXPECT_TRUE(record->IsKind(kQuote));
     ASSERT_NE(quotes->Handle(), 0u);
+    // Each event names its link, which finds its kind.
+    ASSERT_FALSE(handles.empty());
+    EXPECT_EQ(std::ranges::count(handles, quotes->Handle()), qsizetype(handles.size()));
 
     ConnectionKind kind = ConnectionKind::NotSet;
     CommThreadData* byHandle = nullptr;
@@ -270,6 +278,15 @@ TEST_F(Link, TheKindsWithoutALinkArePendingUntilTakenAndAgainOnceAllTimersAreSwi
     EXPECT_EQ(server.keepAlives, before);
     EXPECT_EQ(manager.ForEachConnection(true, RequestType::ConnectQuote), 1);
     EXPECT_TRUE(WaitFor([&] { return server.keepAlives > before; }));
+}
+
+TEST_F(Link, AConnectionMadeBeforeItsKindHadAServerIsBroughtUpByItsTimer)
+{
+    manager.CreateConnections();
+    AddServer("行情一", server);
+    EXPECT_EQ(manager.ForEachConnection(true), 6);
+    EXPECT_TRUE(WaitFor([&] { return manager.CountConnected() == 1; }, 5s));
+    EXPECT_EQ(manager.GetConnection(kQuote)->options.name, "行情一");
 }
 
 TEST_F(Link, AtExitEveryConnectionIsLetGoAndEachServerThatWasLinkedIsLogged)

@@ -89,7 +89,8 @@ void Connect(CMainFrame& frame)
     if (!TestCommLibrary())
         return;
     CCommDataManager& manager = GetCommDataManager();
-    CCommConnection* connection = manager.GetConnection(ConnectionKind(CountEnabledServerKinds()));
+    const auto kind = ConnectionKind(CountEnabledServerKinds());
+    CCommConnection* connection = manager.GetConnection(kind);
     if (!HasServer()) {
         ConnectQuoteConnection(frame, true, connection);
         return;
@@ -99,6 +100,9 @@ void Connect(CMainFrame& frame)
         if (CommThreadData* record = manager.GetRecord(info.kind))
             record->showProgress = true;
     }
+    // The kind's current server, which may have come since the connection was made.
+    if (const std::optional<CommOptions> server = CServerSiteList::CurrentServer(kind); server && connection)
+        connection->options = *server;
     ConnectQuoteConnection(frame, false, connection);
     manager.ForEachConnection(true);
     emit manager.StatusChanged();

@@ -56,6 +56,14 @@ bool CCommConnection::Init(const QString& iniPath)
     return m_initialised;
 }
 
+CCommConnection::CCommConnection(CommListener listener)
+    : m_listener([this, listener = std::move(listener)](const CommEvent& event) {
+          CommEvent stamped = event;
+          stamped.handle = m_handle;
+          listener(stamped);
+      })
+{}
+
 bool CCommConnection::Connect()
 {
     Disconnect();

@@ -31,6 +31,8 @@ struct CommEvent {
     /// While a long answer is arriving, a data event without data tells how much of it is there.
     qsizetype received = 0;
     qsizetype total = 0;
+    /// The link's; its connection stamps it before the event goes on.
+    CommHandle handle = 0;
 
     bool IsPartial() const { return total > 0; }
 };
@@ -64,7 +66,7 @@ using WekSrvTestFunction = bool(int, int, int);
 /// One server connection. Without the module it simply never opens.
 class CCommConnection {
 public:
-    explicit CCommConnection(CommListener listener) : m_listener(std::move(listener)) {}
+    explicit CCommConnection(CommListener listener);
     ~CCommConnection() { Disconnect(); }
     Q_DISABLE_COPY_MOVE(CCommConnection)
 

@@ -76,7 +76,11 @@ void CommThreadData::OnTick()
         } else if (!m_connection.IsTrying()) {
             marketMask = 0;
             showProgress = false;
-            Attempt(CServerSiteList::NextServer(m_connection.options.name, m_kind.kind), kTicksBetweenChecks);
+            // A record that has not had a server yet goes on from the kind's current one.
+            const QString name = m_connection.options.name.isEmpty()
+                                     ? GetCurrentServerName(CServerSiteList::ReadSiteInfo(), m_kind.kind)
+                                     : m_connection.options.name;
+            Attempt(CServerSiteList::NextServer(name, m_kind.kind), kTicksBetweenChecks);
         }
     } catch (const std::exception&) {
         LogError(log_module::kFoundation, ".\\CommDataManager", "CommThreadData::TimerProc->这里出错了");
@@ -111,8 +115,8 @@ bool CCommDataManager::AddConnectionKind(ConnectionKind kind)
     if (!info)
         return false;
     if (!GetRecord(kind)) {
-        m_records[kind] = std::make_unique<CommThreadData>(
-            *info, m_tick, [this, kind](const CommEvent& event) { OnCommEvent(kind, event); });
+        m_records[kind] =
+            std::make_unique<CommThreadData>(*info, m_tick, [this](const CommEvent& event) { OnCommEvent(event); });
     }
     return true;
 }
@@ -309,9 +313,14 @@ std::uint16_t CCommDataManager::MarketMask(ConnectionKind kind) const
     return record ? record->marketMask : 0;
 }
 
-void CCommDataManager::OnCommEvent(ConnectionKind kind, const CommEvent& event)
+void CCommDataManager::OnCommEvent(const CommEvent& event)
 {
-    CommThreadData& record = *m_records.at(kind);
+    // Only the links of these connections come here: the local store's answers take their own way.
+    ConnectionKind kind = ConnectionKind::NotSet;
+    CommThreadData* found = nullptr;
+    if (!FindConnectionByHandle(event.handle, &kind, &found))
+        return;
+    CommThreadData& record = *found;
     if (event.code == CommEventCode::Closed)
         record.Connection().SendFile();
     if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting &&

@@ -120,7 +120,7 @@ signals:
     void PacketSent();
 
 private:
-    void OnCommEvent(ConnectionKind kind, const CommEvent& event);
+    void OnCommEvent(const CommEvent& event);
 
     std::chrono::milliseconds m_tick;
     std::map<ConnectionKind, std::unique_ptr<CommThreadData>> m_records;
