@@ -50,6 +50,20 @@ void DisconnectInformation()
     }
 }
 
+/// Every timer stopped, then every connection let go.
+void ResetConnections()
+{
+    CCommDataManager& manager = GetCommDataManager();
+    manager.ForEachConnection(false);
+    manager.DisconnectAll();
+}
+
+void DisconnectSafely(CCommConnection* connection)
+{
+    if (connection && connection->Handle() != 0)
+        connection->Disconnect();
+}
+
 /// With the settings as the user left them: false, leaving the connections alone, when the site section cannot be
 /// read.
 bool ReconnectWithSettings(CMainFrame& frame)
@@ -146,7 +160,7 @@ void ReconnectQuoteConnection(CMainFrame& frame)
     CCommConnection* quotes = manager.GetConnection(ConnectionKind::Quote);
     if (!quotes || !EditSettingsWithTimersStopped(frame) || ReconnectWithSettings(frame))
         return;
-    quotes->Disconnect();
+    DisconnectSafely(quotes);
     ConnectQuoteConnection(frame, false, quotes);
     manager.ForEachConnection(true);
     emit manager.StatusChanged();
@@ -158,7 +172,7 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
     // opened, still gets the word that it is connected.
     commands.Add(Command::Connect, {.run = [&frame] { Connect(frame); },
                                     .update = [](CommandState& state) { state.enabled = !IsConnected(); }});
-    commands.Add(Command::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
+    commands.Add(Command::Disconnect, {.run = ResetConnections, .enabled = IsConnected});
     commands.Add(Command::DisconnectInformation, {.run = DisconnectInformation,
                                                   .enabled = IsInformationConnected,
                                                   .available = [] { return InformationConnection() != nullptr; }});

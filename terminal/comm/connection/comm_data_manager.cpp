@@ -239,7 +239,6 @@ void CCommDataManager::ReconnectAll()
 
 void CCommDataManager::DisconnectAll()
 {
-    ForEachConnection(false);
     for (const auto& [_, record] : m_records)
         record->Disconnect();
     emit StatusChanged();
