@@ -8,6 +8,7 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/data_center.h"
 #include "bars/frame_bars.h"
+#include "bars/status/connection_menu.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
@@ -289,6 +290,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     });
     SetCommentarySettings([main = &frame] { ShowSystemSettings(main, kCommentarySettingsPage); });
     SetCommentaryCommand([main = &frame] { main->RouteCommand(Command::Commentary); });
+    SetCommSettingsReconnection([main = &frame](QWidget*) { ReconnectQuoteConnection(*main); });
     SetMoreSystemSettingsPages([] { return std::vector<CQXPropertyPageBase*>{new CommentarySettingsPage}; });
     // The ticker of the status bar opens an item's page as the information view does an address.
     CWekDynNews* ticker = CreateDynNews(nullptr);
@@ -448,6 +450,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 
 void UnwireMainFrame()
 {
+    SetCommSettingsReconnection({});
     SetInfoAttachmentOpener({});
     SetReservationOpener({});
     CZubStockYjbg::SetPageOpener({});

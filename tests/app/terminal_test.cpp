@@ -223,6 +223,55 @@ TEST_F(Terminal, TheCommunicationSettingsOpenFromTheToolsMenu)
     EXPECT_EQ(title, "通讯设置");
 }
 
+// Saved communication settings bring the start page anew and the quotes connect with them; a cancelled window leaves
+// the pages and the links alone.
+TEST_F(Terminal, SavedCommunicationSettingsReopenTheStartPageAndConnectTheQuotes)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", server.serverPort()}));
+    ASSERT_TRUE(CServerSiteList::SaveServer("行情一", ConnectionKind::Quote));
+    Enter("600000");
+    Enter("61");
+    const std::size_t pages = PageCount();
+    ASSERT_GE(pages, 2u);
+    const auto settings = [&](bool save) {
+        test::ModalAnswerer user;
+        user.Do<QDialog>([save](QDialog& dialog) { save ? dialog.accept() : dialog.reject(); });
+        Window().RouteCommand(Command::CommSettings);
+    };
+
+    settings(false);
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_FALSE(server.hasPendingConnections());
+
+    settings(true);
+    EXPECT_EQ(PageCount(), 1u) << "the start page alone";
+    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, std::chrono::seconds(5)));
+}
+
+// 连接主站: the quote connection tries its server at once; without a server the settings window comes instead.
+TEST_F(Terminal, TheConnectCommandOpensTheQuoteConnectionOrAsksForAServer)
+{
+    bool asked = false;
+    {
+        test::ModalAnswerer user;
+        user.Do<QDialog>([&](QDialog& dialog) {
+            asked = dialog.windowTitle() == "通讯设置";
+            dialog.reject();
+        });
+        Window().RouteCommand(Command::Connect);
+    }
+    EXPECT_TRUE(asked);
+
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", server.serverPort()}));
+    ASSERT_TRUE(CServerSiteList::SaveServer("行情一", ConnectionKind::Quote));
+    Window().RouteCommand(Command::Connect);
+    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, std::chrono::seconds(5)));
+}
+
 TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
 {
     IniFile(GetSettingFile("ServiceTree.ini")).Set("用户服务", "服务说明", "欢迎使用;txt");

@@ -212,6 +212,98 @@ TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)
     EXPECT_GE(clock.elapsed(), 2 * 11 * 20 * 95 / 100) << "a keep-alive comes only every eleventh tick";
 }
 
+TEST_F(Link, AConnectionIsFoundByItsKindItsHandleAndItsTypeWord)
+{
+    std::vector<CommHandle> handles;
+    QObject::connect(&manager, &CCommDataManager::EventOccurred, [&](ConnectionKind kind, const CommEvent& event) {
+        if (kind == kQuote)
+            handles.push_back(event.handle);
+    });
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    CommThreadData* record = nullptr;
+    CCommConnection* quotes = manager.GetConnection(kQuote, &record);
+    ASSERT_TRUE(quotes && record);
+    EXPECT_EQ(quotes, &record->Connection());
+    EXPECT_TRUE(record->IsKind(kQuote));
+    ASSERT_NE(quotes->Handle(), 0u);
+    // Each event names its link, which finds its kind.
+    ASSERT_FALSE(handles.empty());
+    EXPECT_EQ(std::ranges::count(handles, quotes->Handle()), qsizetype(handles.size()));
+
+    ConnectionKind kind = ConnectionKind::NotSet;
+    CommThreadData* byHandle = nullptr;
+    EXPECT_EQ(manager.FindConnectionByHandle(quotes->Handle(), &kind, &byHandle), quotes);
+    EXPECT_EQ(kind, kQuote);
+    EXPECT_EQ(byHandle, record);
+    // The other kinds have no link, so their handle of 0 names none of them.
+    EXPECT_EQ(manager.FindConnectionByHandle(0), nullptr);
+    EXPECT_EQ(manager.FindConnectionByHandle(quotes->Handle() + 1000), nullptr);
+
+    EXPECT_EQ(manager.FindConnectionByType(RequestType::ConnectQuote), quotes);
+    EXPECT_EQ(manager.FindConnectionByType(RequestType::ConnectHongKong),
+              manager.GetConnection(ConnectionKind::HongKong));
+    EXPECT_EQ(manager.FindConnectionByType(RequestType::None), nullptr);
+
+    // A kind that is never made clears the record given.
+    EXPECT_EQ(manager.GetConnection(ConnectionKind::Trading, &record), nullptr);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_FALSE(manager.AddConnectionKind(ConnectionKind::Trading));
+    EXPECT_TRUE(manager.AddConnectionKind(kQuote));
+    EXPECT_EQ(manager.GetConnection(kQuote), quotes) << "a kind that has its record keeps it";
+    EXPECT_EQ(manager.RecordCount(), 6);
+}
+
+TEST_F(Link, TheKindsWithoutALinkArePendingUntilTakenAndAgainOnceAllTimersAreSwitched)
+{
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    std::vector<ConnectionKind> taken;
+    for (ConnectionKind kind; (kind = manager.TakePendingKind()) != ConnectionKind::Unknown;)
+        taken.push_back(kind);
+    // In the order of their numbers, and not the quotes, which are linked.
+    EXPECT_EQ(taken, (std::vector{ConnectionKind::Futures, ConnectionKind::Information, ConnectionKind::Forex,
+                                  ConnectionKind::HongKong, ConnectionKind::Foreign}));
+
+    EXPECT_EQ(manager.ForEachConnection(true, kQuote), 1);
+    EXPECT_EQ(manager.TakePendingKind(), ConnectionKind::Unknown) << "one kind's timer leaves the others taken";
+    EXPECT_EQ(manager.ForEachConnection(true, RequestType::None), 0);
+    EXPECT_EQ(manager.ForEachConnection(true), 6);
+    EXPECT_EQ(manager.TakePendingKind(), ConnectionKind::Futures);
+
+    // Without its timer the idle link gets no keep-alive; the timer found by its type word brings them back.
+    EXPECT_EQ(manager.ForEachConnection(false, kQuote), 1);
+    const int before = server.keepAlives;
+    QTest::qWait(30 * 20);
+    EXPECT_EQ(server.keepAlives, before);
+    EXPECT_EQ(manager.ForEachConnection(true, RequestType::ConnectQuote), 1);
+    EXPECT_TRUE(WaitFor([&] { return server.keepAlives > before; }));
+}
+
+TEST_F(Link, AConnectionMadeBeforeItsKindHadAServerIsBroughtUpByItsTimer)
+{
+    manager.CreateConnections();
+    AddServer("行情一", server);
+    EXPECT_EQ(manager.ForEachConnection(true), 6);
+    EXPECT_TRUE(WaitFor([&] { return manager.CountConnected() == 1; }, 5s));
+    EXPECT_EQ(manager.GetConnection(kQuote)->options.name, "行情一");
+}
+
+TEST_F(Link, AtExitEveryConnectionIsLetGoAndEachServerThatWasLinkedIsLogged)
+{
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    CCommConnection* quotes = manager.GetConnection(kQuote);
+    ASSERT_TRUE(quotes->IsConnected());
+    manager.CloseAll();
+    EXPECT_EQ(manager.RecordCount(), 0);
+    EXPECT_EQ(manager.CountConnected(), 0);
+    EXPECT_TRUE(WaitFor([&] { return server.sockets.back()->state() != QAbstractSocket::ConnectedState; }, 5s));
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_EQ(log.count(".\\CommDataManager"), 1) << "the kinds that had no link leave no line";
+    EXPECT_TRUE(log.contains("行情一"));
+}
+
 TEST_F(Link, TheStatusTextNamesTheServerByItsNumber)
 {
     std::vector<CommEventCode> codes;

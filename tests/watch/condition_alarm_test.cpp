@@ -3,12 +3,14 @@
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/view/main_host.h"
 #include "formula/language/host_tables.h"
+#include "foundation/system/damaged_files.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/watch/support/alarm_doubles.h"
 #include "watch/alarms/alarm_list_dlg.h"
@@ -146,6 +148,9 @@ TEST_F(ConditionAlarm, FileKeepsEverythingAndUnknownCodes)
 
 TEST_F(ConditionAlarm, ADamagedFileIsSetAsideAndItsCountBoundedBySize)
 {
+    // The report is taken here: left unheard, it would wait for whoever listens next in this run.
+    QStringList told;
+    const ScopedHook listener(SetDamagedFileListener, [&](const QString& text) { told << text; });
     ArchiveWriter out;
     out.String(QString("日线"));
     out.I32(1'000'000).U32(0);
@@ -160,6 +165,10 @@ TEST_F(ConditionAlarm, ADamagedFileIsSetAsideAndItsCountBoundedBySize)
     // The next save writes a whole file where the damaged one was.
     ASSERT_TRUE(engine.Save(path));
     EXPECT_TRUE(CConHQAlarmSys().Load(path));
+    ProcessEvents();
+    EXPECT_EQ(
+        told,
+        QStringList{"文件已损坏，已移至 HqConAlarm.Dat.damaged：User/HqConAlarm.Dat（损坏之前的预警设置和股票照旧）"});
 }
 
 TEST_F(ConditionAlarm, CollectsStocksOnlyWhileRunning)

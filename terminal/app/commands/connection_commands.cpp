@@ -1,10 +1,16 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/main_frame.h"
+#include "bars/frame_bars.h"
 #include "bars/status/connection_menu.h"
+#include "bars/status/status_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/library/comm_settings.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,8 +37,8 @@ CommThreadData* InformationConnection()
 
 bool IsInformationConnected()
 {
-    const CommThreadData* record = InformationConnection();
-    return record && record->Connection().IsConnected();
+    const CCommConnection* connection = GetCommDataManager().GetConnection(ConnectionKind::Information);
+    return connection && connection->IsConnected();
 }
 
 /// The information server alone; the quote servers stay.
@@ -44,6 +50,50 @@ void DisconnectInformation()
     }
 }
 
+/// Every timer stopped, then every connection let go.
+void ResetConnections()
+{
+    CCommDataManager& manager = GetCommDataManager();
+    manager.ForEachConnection(false);
+    manager.DisconnectAll();
+}
+
+void DisconnectSafely(CCommConnection* connection)
+{
+    if (connection && connection->Handle() != 0)
+        connection->Disconnect();
+}
+
+/// With the settings as the user left them: false, leaving the connections alone, when the site section cannot be
+/// read.
+bool ReconnectWithSettings(CMainFrame& frame)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    PageStyle& style = GetPublicData()->Style();
+    style.LoadCurrentStyle();
+    if (style.GetCurrentStyleName().isEmpty() || !QFileInfo::exists(CServerSiteList::GetIniPath()))
+        return false;
+    frame.ReopenStartPage(frame.Pages().GetActiveChildFrame());
+    // A market that the user switched on gets its connection now.
+    manager.CreateConnections();
+    manager.ReconnectKind(ConnectionKind(CountEnabledServerKinds()));
+    manager.ForEachConnection(true);
+    return true;
+}
+
+/// The timers stand still while the window is open; a cancelled window leaves the links as they were.
+bool EditSettingsWithTimersStopped(CMainFrame& frame)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    manager.ForEachConnection(false);
+    if (!EditCommSettings(&frame)) {
+        manager.ForEachConnection(true);
+        return false;
+    }
+    manager.ClearMarketMasks();
+    return true;
+}
+
 void Connect(CMainFrame& frame)
 {
     if (IsConnected()) {
@@ -52,10 +102,24 @@ void Connect(CMainFrame& frame)
     }
     if (!TestCommLibrary())
         return;
-    if (HasServer())
-        GetCommDataManager().ReconnectAll();
-    else
-        RefreshCommOptions(GetCommDataManager(), &frame);
+    CCommDataManager& manager = GetCommDataManager();
+    const auto kind = ConnectionKind(CountEnabledServerKinds());
+    CCommConnection* connection = manager.GetConnection(kind);
+    if (!HasServer()) {
+        ConnectQuoteConnection(frame, true, connection);
+        return;
+    }
+    for (const KindInfo& info : kKindInfos) {
+        // The first round shows its progress, as at the start.
+        if (CommThreadData* record = manager.GetRecord(info.kind))
+            record->showProgress = true;
+    }
+    // The kind's current server, which may have come since the connection was made.
+    if (const std::optional<CommOptions> server = CServerSiteList::CurrentServer(kind); server && connection)
+        connection->options = *server;
+    ConnectQuoteConnection(frame, false, connection);
+    manager.ForEachConnection(true);
+    emit manager.StatusChanged();
 }
 
 /// The stored code tables go only when a server can send new ones.
@@ -76,13 +140,39 @@ void Reinitialise(CMainFrame& frame, AnswerDispatcher& dispatcher)
 
 } // namespace
 
+void ConnectQuoteConnection(CMainFrame& frame, bool apply, CCommConnection* connection)
+{
+    if (!connection || connection->Handle() != 0)
+        return;
+    if (apply) {
+        if (EditSettingsWithTimersStopped(frame) && !ReconnectWithSettings(frame))
+            GetCommDataManager().ForEachConnection(true);
+        return;
+    }
+    connection->Connect();
+    if (connection->Handle() == 0)
+        frame.Bars().StatusBar().SetDataIndicator(CStatusBarWnd::Traffic::Sending);
+}
+
+void ReconnectQuoteConnection(CMainFrame& frame)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    CCommConnection* quotes = manager.GetConnection(ConnectionKind::Quote);
+    if (!quotes || !EditSettingsWithTimersStopped(frame) || ReconnectWithSettings(frame))
+        return;
+    DisconnectSafely(quotes);
+    ConnectQuoteConnection(frame, false, quotes);
+    manager.ForEachConnection(true);
+    emit manager.StatusChanged();
+}
+
 void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher)
 {
     // The menu offers it only while nothing is connected; a caption button, or a link that came up after the menu
     // opened, still gets the word that it is connected.
     commands.Add(Command::Connect, {.run = [&frame] { Connect(frame); },
                                     .update = [](CommandState& state) { state.enabled = !IsConnected(); }});
-    commands.Add(Command::Disconnect, {.run = [] { GetCommDataManager().DisconnectAll(); }, .enabled = IsConnected});
+    commands.Add(Command::Disconnect, {.run = ResetConnections, .enabled = IsConnected});
     commands.Add(Command::DisconnectInformation, {.run = DisconnectInformation,
                                                   .enabled = IsInformationConnected,
                                                   .available = [] { return InformationConnection() != nullptr; }});

@@ -8,6 +8,7 @@ KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class AnswerDispatcher;
+class CCommConnection;
 class CMainFrame;
 class CommandMap;
 class CQXChildFrame;
@@ -37,6 +38,14 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame);
 /// Font size, colour and font schemes, page styles, and the settings sheet.
 void AddStyleCommands(CommandMap& commands, CMainFrame& frame);
 void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher);
+/// Nothing for a missing connection or one that has its link. With `apply`: the window for servers, account and
+/// proxy, and once the user saved, the start page anew and the kind of the last initialisation step connected with the
+/// new settings, while the timers bring up the others. Without: the connection tries its server, and the status bar
+/// shows the attempt when no link could even be begun.
+void ConnectQuoteConnection(CMainFrame& frame, bool apply, CCommConnection* connection);
+/// The quote connection with the settings that the user saves in that window; without a site section to read, it
+/// connects again as it was.
+void ReconnectQuoteConnection(CMainFrame& frame);
 /// The formula library's windows, help, tips and links.
 void AddToolCommands(CommandMap& commands, CMainFrame& frame);
 /// The menu 选股: the picking windows, the system test and the analysis reports.

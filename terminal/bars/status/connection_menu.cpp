@@ -5,6 +5,7 @@
 #include "uikit/library/comm_settings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -93,8 +94,27 @@ bool RunConnectionCommand(CCommDataManager& manager, QWidget* owner, CommandId c
     return true;
 }
 
+namespace {
+
+std::function<void(QWidget*)>& CommSettingsReconnection()
+{
+    static std::function<void(QWidget*)> reconnect;
+    return reconnect;
+}
+
+} // namespace
+
+std::function<void(QWidget* owner)> SetCommSettingsReconnection(std::function<void(QWidget* owner)> reconnect)
+{
+    return std::exchange(CommSettingsReconnection(), std::move(reconnect));
+}
+
 void RefreshCommOptions(CCommDataManager& manager, QWidget* owner)
 {
+    if (const std::function<void(QWidget*)> reconnect = CommSettingsReconnection()) {
+        reconnect(owner);
+        return;
+    }
     if (!EditCommSettings(owner))
         return;
     manager.CreateConnections();

@@ -5,6 +5,8 @@
 #include "platform/command_id.h"
 #include "platform/gui/menu_model.h"
 
+#include <functional>
+
 KAV_BARS_BEGIN_EXPORTS
 namespace kav {
 
@@ -19,6 +21,9 @@ bool RunConnectionCommand(CCommDataManager& manager, QWidget* owner, CommandId c
 
 /// Opens the window for servers, account and proxy, and connects anew when the user saved.
 void RefreshCommOptions(CCommDataManager& manager, QWidget* owner);
+/// What `RefreshCommOptions` does in the program, whose start page comes anew with the new settings; without it
+/// every kind connects anew. Set once at start-up; gives the one set before.
+std::function<void(QWidget* owner)> SetCommSettingsReconnection(std::function<void(QWidget* owner)> reconnect);
 
 } // namespace kav
 KAV_BARS_END_EXPORTS

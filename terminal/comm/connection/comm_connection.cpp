@@ -56,6 +56,14 @@ bool CCommConnection::Init(const QString& iniPath)
     return m_initialised;
 }
 
+CCommConnection::CCommConnection(CommListener listener)
+    : m_listener([this, listener = std::move(listener)](const CommEvent& event) {
+          CommEvent stamped = event;
+          stamped.handle = m_handle;
+          listener(stamped);
+      })
+{}
+
 bool CCommConnection::Connect()
 {
     Disconnect();
@@ -66,10 +74,9 @@ bool CCommConnection::Connect()
     return started;
 }
 
-void CCommConnection::Disconnect()
+bool CCommConnection::Disconnect()
 {
-    if (m_handle)
-        Library()->disconnect(std::exchange(m_handle, 0));
+    return m_handle && Library()->disconnect(std::exchange(m_handle, 0));
 }
 
 bool CCommConnection::IsConnected() const

@@ -31,6 +31,8 @@ struct CommEvent {
     /// While a long answer is arriving, a data event without data tells how much of it is there.
     qsizetype received = 0;
     qsizetype total = 0;
+    /// The link's; its connection stamps it before the event goes on.
+    CommHandle handle = 0;
 
     bool IsPartial() const { return total > 0; }
 };
@@ -64,7 +66,7 @@ using WekSrvTestFunction = bool(int, int, int);
 /// One server connection. Without the module it simply never opens.
 class CCommConnection {
 public:
-    explicit CCommConnection(CommListener listener) : m_listener(std::move(listener)) {}
+    explicit CCommConnection(CommListener listener);
     ~CCommConnection() { Disconnect(); }
     Q_DISABLE_COPY_MOVE(CCommConnection)
 
@@ -72,8 +74,11 @@ public:
     bool Init(const QString& iniPath);
     /// Drops any link and starts an attempt, whose outcome comes as events.
     bool Connect();
-    void Disconnect();
+    /// What the module answered to letting the link go; false when there was no link.
+    bool Disconnect();
     bool IsConnected() const;
+    /// The link's handle; 0 while there is none.
+    CommHandle Handle() const { return m_handle; }
     bool IsTrying() const;
     bool Send(QByteArrayView packet);
     bool SendKeepAlive();

@@ -76,7 +76,11 @@ void CommThreadData::OnTick()
         } else if (!m_connection.IsTrying()) {
             marketMask = 0;
             showProgress = false;
-            Attempt(CServerSiteList::NextServer(m_connection.options.name, m_kind.kind), kTicksBetweenChecks);
+            // A record that has not had a server yet goes on from the kind's current one.
+            const QString name = m_connection.options.name.isEmpty()
+                                     ? GetCurrentServerName(CServerSiteList::ReadSiteInfo(), m_kind.kind)
+                                     : m_connection.options.name;
+            Attempt(CServerSiteList::NextServer(name, m_kind.kind), kTicksBetweenChecks);
         }
     } catch (const std::exception&) {
         LogError(log_module::kFoundation, ".\\CommDataManager", "CommThreadData::TimerProc->这里出错了");
@@ -95,20 +99,111 @@ void CommThreadData::Attempt(const std::optional<CommOptions>& server, int quiet
 
 int CCommDataManager::CreateConnections()
 {
-    for (const KindInfo& info : kKindInfos) {
-        const bool wanted = info.kind == ConnectionKind::Quote || GetProfileInt(kKindSwitchSection, info.word, 1) != 0;
-        if (wanted && !GetRecord(info.kind)) {
-            m_records[info.kind] = std::make_unique<CommThreadData>(
-                info, m_tick, [this, kind = info.kind](const CommEvent& event) { OnCommEvent(kind, event); });
-        }
+    // The information connection is made right after the quotes, then the other markets in the order of their numbers.
+    for (const ConnectionKind kind : {ConnectionKind::Quote, ConnectionKind::Information, ConnectionKind::Futures,
+                                      ConnectionKind::Forex, ConnectionKind::HongKong, ConnectionKind::Foreign}) {
+        const KindInfo* info = FindKindInfo(kind);
+        if (kind == ConnectionKind::Quote || GetProfileInt(kKindSwitchSection, info->word, 1) != 0)
+            AddConnectionKind(kind);
     }
     return int(m_records.size());
+}
+
+bool CCommDataManager::AddConnectionKind(ConnectionKind kind)
+{
+    const KindInfo* info = FindKindInfo(kind);
+    if (!info)
+        return false;
+    if (!GetRecord(kind)) {
+        m_records[kind] =
+            std::make_unique<CommThreadData>(*info, m_tick, [this](const CommEvent& event) { OnCommEvent(event); });
+    }
+    return true;
+}
+
+void CCommDataManager::CloseAll()
+{
+    std::vector<std::unique_ptr<CommThreadData>> closed;
+    while (!m_records.empty()) {
+        std::unique_ptr<CommThreadData> record = std::move(m_records.extract(m_records.begin()).mapped());
+        record->SetTimerActive(false);
+        CCommConnection& connection = record->Connection();
+        if (connection.Handle() != 0 && connection.Disconnect())
+            LogError(log_module::kFoundation, ".\\CommDataManager", connection.options.name);
+        closed.push_back(std::move(record));
+    }
 }
 
 CommThreadData* CCommDataManager::GetRecord(ConnectionKind kind) const
 {
     const auto found = m_records.find(kind);
     return found == m_records.end() ? nullptr : found->second.get();
+}
+
+CCommConnection* CCommDataManager::GetConnection(ConnectionKind kind, CommThreadData** record) const
+{
+    CommThreadData* found = GetRecord(kind);
+    if (record)
+        *record = found;
+    return found ? &found->Connection() : nullptr;
+}
+
+CCommConnection* CCommDataManager::FindConnectionByHandle(CommHandle handle, ConnectionKind* kind,
+                                                          CommThreadData** record) const
+{
+    const auto found = std::ranges::find_if(
+        m_records, [handle](auto& entry) { return handle != 0 && entry.second->Connection().Handle() == handle; });
+    if (found == m_records.end())
+        return nullptr;
+    if (kind)
+        *kind = found->first;
+    if (record)
+        *record = found->second.get();
+    return &found->second->Connection();
+}
+
+CCommConnection* CCommDataManager::FindConnectionByType(RequestType typeWord, CommThreadData** record) const
+{
+    const auto found =
+        std::ranges::find_if(m_records, [typeWord](auto& entry) { return entry.second->Kind().typeWord == typeWord; });
+    if (found == m_records.end())
+        return nullptr;
+    if (record)
+        *record = found->second.get();
+    return &found->second->Connection();
+}
+
+ConnectionKind CCommDataManager::TakePendingKind()
+{
+    for (const auto& [kind, record] : m_records) {
+        if (record->pending && record->Connection().Handle() == 0) {
+            record->pending = false;
+            return kind;
+        }
+    }
+    return ConnectionKind::Unknown;
+}
+
+int CCommDataManager::ForEachConnection(bool on, ConnectionKind kind)
+{
+    if (kind != ConnectionKind::Unknown) {
+        CommThreadData* record = GetRecord(kind);
+        if (record)
+            record->SetTimerActive(on);
+        return record ? 1 : 0;
+    }
+    for (const auto& [_, record] : m_records) {
+        record->SetTimerActive(on);
+        record->pending = true;
+    }
+    return int(m_records.size());
+}
+
+int CCommDataManager::ForEachConnection(bool on, RequestType typeWord)
+{
+    CommThreadData* record = nullptr;
+    FindConnectionByType(typeWord, &record);
+    return record ? ForEachConnection(on, record->Kind().kind) : 0;
 }
 
 CommThreadData* CCommDataManager::FindConnectedConnection(ConnectionKind kind) const
@@ -147,6 +242,20 @@ void CCommDataManager::DisconnectAll()
     for (const auto& [_, record] : m_records)
         record->Disconnect();
     emit StatusChanged();
+}
+
+void CCommDataManager::ReconnectKind(ConnectionKind kind)
+{
+    if (CommThreadData* record = GetRecord(kind)) {
+        record->ConnectNow();
+        emit StatusChanged();
+    }
+}
+
+void CCommDataManager::ClearMarketMasks()
+{
+    for (const auto& [_, record] : m_records)
+        record->marketMask = 0;
 }
 
 void CCommDataManager::Reconnect(ConnectionKind kind, const QString& serverName)
@@ -203,9 +312,14 @@ std::uint16_t CCommDataManager::MarketMask(ConnectionKind kind) const
     return record ? record->marketMask : 0;
 }
 
-void CCommDataManager::OnCommEvent(ConnectionKind kind, const CommEvent& event)
+void CCommDataManager::OnCommEvent(const CommEvent& event)
 {
-    CommThreadData& record = *m_records.at(kind);
+    // Only the links of these connections come here: the local store's answers take their own way.
+    ConnectionKind kind = ConnectionKind::NotSet;
+    CommThreadData* found = nullptr;
+    if (!FindConnectionByHandle(event.handle, &kind, &found))
+        return;
+    CommThreadData& record = *found;
     if (event.code == CommEventCode::Closed)
         record.Connection().SendFile();
     if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting &&

@@ -19,6 +19,7 @@ public:
     CommThreadData(const KindInfo& kind, std::chrono::milliseconds tick, CommListener listener);
 
     const KindInfo& Kind() const { return m_kind; }
+    bool IsKind(ConnectionKind kind) const { return m_kind.kind == kind; }
     CCommConnection& Connection() { return m_connection; }
     const CCommConnection& Connection() const { return m_connection; }
 
@@ -39,6 +40,9 @@ public:
     qint16 serverNumber = 0;
     /// Whether the initialisation of this connection is shown in a window; not after a change of server.
     bool showProgress = false;
+    /// Set when the record is made and whenever the timers of all kinds are started or stopped together; taken by
+    /// `CCommDataManager::TakePendingKind`.
+    bool pending = true;
 
 private:
     void OnTick();
@@ -61,9 +65,28 @@ public:
 
     /// Makes a record for each kind that the profile does not switch off, and gives their number.
     int CreateConnections();
-    void CloseAll() { m_records.clear(); }
+    /// Makes the kind's record; a kind that has one keeps it. False for a kind that the terminal does not connect to.
+    bool AddConnectionKind(ConnectionKind kind);
+    /// At exit: stops and disconnects every connection, naming in the run log each server that was let go, and
+    /// destroys the records.
+    void CloseAll();
 
     CommThreadData* GetRecord(ConnectionKind kind) const;
+    /// The kind's connection, null when the kind has no record; `record`, when given, gets the record.
+    CCommConnection* GetConnection(ConnectionKind kind, CommThreadData** record = nullptr) const;
+    /// The connection of a link's handle, null for 0 or a handle of no connection of ours.
+    CCommConnection* FindConnectionByHandle(CommHandle handle, ConnectionKind* kind = nullptr,
+                                            CommThreadData** record = nullptr) const;
+    /// The connection of the record made for the type word.
+    CCommConnection* FindConnectionByType(RequestType typeWord, CommThreadData** record = nullptr) const;
+    /// The first kind whose connection has no link and whose record is still pending, which it no longer is
+    /// afterwards; `ConnectionKind::Unknown` when none is left.
+    ConnectionKind TakePendingKind();
+    /// Starts or stops the timer of the kind's record or, for `ConnectionKind::Unknown`, of every record, which are
+    /// then all pending again. Gives the number of records it reached.
+    int ForEachConnection(bool on, ConnectionKind kind = ConnectionKind::Unknown);
+    /// The same for the record made for the type word.
+    int ForEachConnection(bool on, RequestType typeWord);
     int RecordCount() const { return int(m_records.size()); }
     /// The kind's own record if it is connected, else one whose server also serves the kind's markets.
     CommThreadData* FindConnectedConnection(ConnectionKind kind) const;
@@ -74,6 +97,10 @@ public:
     /// Connects every kind anew, with the settings as they are now.
     void ReconnectAll();
     void DisconnectAll();
+    /// Connects the kind anew to its current server.
+    void ReconnectKind(ConnectionKind kind);
+    /// Forgets the markets that each server said it serves, until its next link.
+    void ClearMarketMasks();
     /// Connects the kind, to the named server if one is given; a kind that is connected to it already is disconnected.
     void Reconnect(ConnectionKind kind, const QString& serverName = {});
     /// The server has sent the kind's connection elsewhere; a port of 0 keeps the port.
@@ -93,7 +120,7 @@ signals:
     void PacketSent();
 
 private:
-    void OnCommEvent(ConnectionKind kind, const CommEvent& event);
+    void OnCommEvent(const CommEvent& event);
 
     std::chrono::milliseconds m_tick;
     std::map<ConnectionKind, std::unique_ptr<CommThreadData>> m_records;

@@ -158,8 +158,13 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
     if (event.code == CommEventCode::Data && event.IsPartial()) {
         m_progress.SetPos(double(event.received) / double(event.total));
     } else if (event.code == CommEventCode::Data) {
-        if (m_progress.IsShown())
+        if (m_progress.IsShown()) {
             m_progress.SetText(ServerPrefix(kind) + "初始化传输完成");
+            // With the initialisation done and no connection left waiting to be made, the window has told it all.
+            if (RequestType(ByteReader(event.data).U16()) != ShortCodeList && m_pendingInitSteps == 0 &&
+                m_manager.TakePendingKind() == ConnectionKind::Unknown)
+                m_progress.Close();
+        }
         OnAnswerData(event.data, kind);
     } else if (event.code == CommEventCode::Connecting) {
         if (record && record->showProgress)
@@ -286,32 +291,15 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         break;
     case NoData:
         // A server that has no initialisation data yet: the kind's timer takes over.
-        if (const KindInfo* info = FindKindInfo(RequestType(body.U16())); info && m_manager.GetRecord(info->kind)) {
-            m_manager.GetRecord(info->kind)->SetTimerActive(true);
+        if (m_manager.ForEachConnection(true, RequestType(body.U16())) > 0)
             EndInitStep();
-        }
         break;
     case FileUpdate: prompt = IsLastInitStep(kind) ? ReadWelcomeText(answer.bytes) : QString(); break;
     case ChangePassword: prompt = body.I16() < 0 ? body.Seek(kPasswordTextOffset).TerminatedText() : QString(); break;
     case ServerConfig: ApplyServerConfig(answer.bytes); break;
-    case Notice: prompt = body.At(RequestHead::kSize).Text(body.I16()); break;
+    case Notice:
     case Account:
-        // Only the account answer of the last initialisation step counts.
-        if (IsLastInitStep(kind)) {
-            constexpr int kAccountTextSize = 32;
-            SetAccountTexts(ByteReader(body).Text(kAccountTextSize));
-            prompt = ExpiryNotice(body);
-            emit AccountTextsChanged();
-        }
-        break;
-    case ServerRedirect:
-        // The link that carries this answer is to be dropped, so not before the answer has gone round.
-        if (const auto redirect = ServerRedirectRecord::Parse(answer.bytes); redirect && redirect->flags != 0) {
-            QMetaObject::invokeMethod(
-                this, [this, kind, redirect] { m_manager.Redirect(kind, redirect->address, redirect->port); },
-                Qt::QueuedConnection);
-        }
-        break;
+    case ServerRedirect: OnAccountAnswer(answer, kind); break;
     case InfoServiceNotice:
         ForwardInfoAnswer(answer.bytes);
         // The information service has changed: ask for its list of columns on the same connection.
@@ -350,6 +338,36 @@ void AnswerDispatcher::InstallSystemBlocksLater(QByteArrayView answer)
         if (ConvertSystemBlocks(job, stop))
             PostToMainThread(self, [this] { emit SystemBlocksRenewed(); });
     });
+}
+
+RequestType AnswerDispatcher::OnAccountAnswer(const Answer& answer, ConnectionKind kind)
+{
+    ByteReader body = answer.Body();
+    QString prompt;
+    switch (answer.head.type) {
+    case Notice: prompt = body.At(RequestHead::kSize).Text(body.I16()); break;
+    case Account:
+        // Only the account answer of the last initialisation step counts.
+        if (IsLastInitStep(kind)) {
+            constexpr int kAccountTextSize = 32;
+            SetAccountTexts(ByteReader(body).Text(kAccountTextSize));
+            prompt = ExpiryNotice(body);
+            emit AccountTextsChanged();
+        }
+        break;
+    case ServerRedirect:
+        // The link that carries this answer is to be dropped, so not before the answer has gone round.
+        if (const auto redirect = ServerRedirectRecord::Parse(answer.bytes); redirect && redirect->flags != 0) {
+            QMetaObject::invokeMethod(
+                this, [this, kind, redirect] { m_manager.Redirect(kind, redirect->address, redirect->port); },
+                Qt::QueuedConnection);
+        }
+        break;
+    default: break;
+    }
+    if (!prompt.isEmpty())
+        emit PromptReceived(prompt);
+    return answer.head.type;
 }
 
 void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kind)

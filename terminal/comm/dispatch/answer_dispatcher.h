@@ -79,6 +79,8 @@ private:
     /// Hands on, in the order of their coming, the answers that waited for the code tables before them.
     void ReleaseHeldAnswers();
     void HandleSpecialAnswer(const Answer& answer, ConnectionKind kind);
+    /// The account, notice and redirection answers, which the pages get as well; gives the answer's type.
+    RequestType OnAccountAnswer(const Answer& answer, ConnectionKind kind);
     void QueueInitPacket(QByteArrayView packet, ConnectionKind kind);
     /// The code tables that were asked for have come, or will not.
     void EndInitStep();

@@ -15,8 +15,9 @@ AccountTexts& Texts()
 
 const CommOptions* OptionsOf(const CCommDataManager& manager, ConnectionKind kind)
 {
-    const CommThreadData* record = manager.GetRecord(kind == ConnectionKind::NotSet ? ConnectionKind::Quote : kind);
-    return record ? &record->Connection().options : nullptr;
+    const CCommConnection* connection =
+        manager.GetConnection(kind == ConnectionKind::NotSet ? ConnectionKind::Quote : kind);
+    return connection ? &connection->options : nullptr;
 }
 
 } // namespace

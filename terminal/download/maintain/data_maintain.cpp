@@ -334,12 +334,12 @@ void CDataMaintainDlg::UploadKLineRecords()
     if (!m_chart || !period || m_chart->GetBaseBars().empty())
         return;
     const auto kind = ConnectionKind(std::clamp(CountEnabledServerKinds(), 1, int(ConnectionKind::Foreign)));
-    CommThreadData* connection = GetCommDataManager().GetRecord(kind);
-    if (!connection || !connection->Connection().IsConnected()) {
+    const CCommConnection* connection = GetCommDataManager().GetConnection(kind);
+    if (!connection || !connection->IsConnected()) {
         ShowMessageBox(this, "没有连接网络！");
         return;
     }
-    const CommOptions& server = connection->Connection().options;
+    const CommOptions& server = connection->options;
     if (!AskYesNo(this, QString("向服务器 %1:%2 更新数据。\r\n\r\n确定吗？").arg(server.address).arg(server.port),
                   "提示", MessageIcon::Warning, DialogResult::No))
         return;

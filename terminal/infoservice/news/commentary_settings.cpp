@@ -24,10 +24,10 @@ QString GetServerCodeName(int code)
 {
     // The code is the type word of a kind's initialisation; the kind's connection names its server.
     const KindInfo* kind = FindKindInfo(RequestType(code));
-    const CommThreadData* record = kind ? GetCommDataManager().GetRecord(kind->kind) : nullptr;
-    if (!record)
+    const CCommConnection* connection = GetCommDataManager().FindConnectionByType(RequestType(code));
+    if (!kind || !connection)
         return "未知";
-    if (const QString name = record->Connection().options.name.trimmed(); !name.isEmpty())
+    if (const QString name = connection->options.name.trimmed(); !name.isEmpty())
         return name;
     const std::optional<CommOptions> current = CServerSiteList::CurrentServer(kind->kind);
     return current && !current->name.trimmed().isEmpty() ? current->name.trimmed() : QString("未知");

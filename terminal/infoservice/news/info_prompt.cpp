@@ -104,8 +104,8 @@ QString GetAttachmentTempFolder(const QString& name, int number)
 
 QString PromptListFolder()
 {
-    const CommThreadData* quotes = GetCommDataManager().GetRecord(ConnectionKind::Quote);
-    return quotes ? GetAttachmentTempFolder(quotes->Connection().options.account.userId, 2) : QString();
+    const CCommConnection* quotes = GetCommDataManager().GetConnection(ConnectionKind::Quote);
+    return quotes ? GetAttachmentTempFolder(quotes->options.account.userId, 2) : QString();
 }
 
 bool SavePromptRecord(const QString& folder, const QByteArray& record)
