@@ -1589,7 +1589,8 @@ TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)
     for (int press = 0; press < 2; ++press) {
         Press(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")}) << press;
-        EXPECT_FALSE(GetDataTip() && GetDataTip()->isVisible()) << press;
+        EXPECT_FALSE(WaitFor([] { return GetDataTip() && GetDataTip()->isVisible(); }, std::chrono::seconds(1)))
+            << press;
     }
     Window().RouteCommand(Command::CustomStockQuotes);
     ASSERT_TRUE(View().HasReportHost());
