@@ -1659,19 +1659,13 @@ TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)
 {
     BlockFileOp(kSelfBlockName, BlockOp::Replace);
     Window().OpenStockByCode("600000");
-    const QString name = Page().GetCurrentStock()->GetName();
-    // The chart does not show the list, so a tip in the middle of the page tells what Ctrl+Z did.
-    for (const QString told : {" 已加入自选股", " 已在自选股中"}) {
-        CloseDataTip();
+    // Ctrl+Z on the chart adds the stock once and says nothing; a second press leaves the block as it is.
+    for (int press = 0; press < 2; ++press) {
         Press(Qt::Key_Z, Qt::ControlModifier);
-        ASSERT_TRUE(WaitFor([] { return GetDataTip()->isVisible(); }, std::chrono::seconds(3))) << qPrintable(told);
-        EXPECT_EQ(GetDataTip()->GetTitle(), "自选股");
-        EXPECT_EQ(GetDataTip()->GetText(), name + told);
-        EXPECT_TRUE(GetDataTip()->geometry().contains(Page().mapToGlobal(Page().rect().center())))
-            << QDebug::toString(GetDataTip()->geometry()).toStdString();
+        EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")}) << press;
+        EXPECT_FALSE(WaitFor([] { return GetDataTip() && GetDataTip()->isVisible(); }, std::chrono::seconds(1)))
+            << press;
     }
-    CloseDataTip();
-    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     Window().RouteCommand(Command::CustomStockQuotes);
     ASSERT_TRUE(View().HasReportHost());
     EXPECT_EQ(StockShown(), "600000");

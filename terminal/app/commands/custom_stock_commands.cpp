@@ -7,7 +7,6 @@
 #include "foundation/records/stock_record.h"
 #include "grid/control/grid_ctrl.h"
 #include "uikit/dialogs/message_box.h"
-#include "uikit/tips/data_tip.h"
 #include "views/page/cut_page.h"
 #include "watch/custom/custom_stock_sync.h"
 
@@ -19,20 +18,12 @@ void Warn(CQXChildFrame& frame, const QString& text)
     ShowMessageBox(&frame.MainFrame(), text, "Kavlo", {.icon = MessageIcon::Warning});
 }
 
-/// A change that shows nowhere on the page, such as a stock added to the list from its chart, is told in a tip
-/// that the next move of the mouse takes away.
-void Tell(CQXChildFrame& frame, const QString& text)
-{
-    const StockRecord* stock = frame.GetCurrentStock();
-    ShowDataTipAt(frame.mapToGlobal(frame.rect().center()), "自选股", stock ? stock->GetName() + text : text,
-                  TipFlag::AtPoint | TipFlag::AlignCenter | TipFlag::AlignVCenter);
-}
-
-void Report(CQXChildFrame& frame, CustomStockOutcome outcome, bool adding)
+/// A change, or a stock that already is (or is not) in the block, says nothing; a full list and a failed save warn.
+void Report(CQXChildFrame& frame, CustomStockOutcome outcome)
 {
     switch (outcome) {
-    case CustomStockOutcome::Changed: return Tell(frame, adding ? " 已加入自选股" : " 已从自选股中删除");
-    case CustomStockOutcome::Unchanged: return Tell(frame, adding ? " 已在自选股中" : " 不在自选股中");
+    case CustomStockOutcome::Changed:
+    case CustomStockOutcome::Unchanged: return;
     case CustomStockOutcome::Full:
         return Warn(frame, QString("自选股数量超过%1,请删除部分后再添加！").arg(kMaxCustomStocks));
     case CustomStockOutcome::NotSaved: return Warn(frame, "自选股保存失败！");
@@ -72,7 +63,7 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     const auto stock = [&frame] { return frame.GetCurrentStock(); };
     const CommandMap::Handler add{
-        .run = [&frame, stock] { Report(frame, GetCustomStocks()->Add({stock()->stockCode}), true); },
+        .run = [&frame, stock] { Report(frame, GetCustomStocks()->Add({stock()->stockCode})); },
         .enabled = [stock] { return stock() != nullptr; },
         .available = [] { return GetCustomStocks() != nullptr; }};
     commands.Add(Command::AddCustomStock, add);
@@ -80,24 +71,21 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
 
     // Also the key Insert: the same path as the menu. The custom-stock list tells the service as well, so that the
     // stock does not come back with the next download. Offered always, as the menu has it: a stock that is not in
-    // the block is said to be missing, and without a stock nothing happens.
-    commands.Add(Command::RemoveCustomStock,
-                 {.run =
-                      [&frame, stock] {
-                          if (!stock())
-                              return;
-                          const QString block = SettingsSelfBlock();
-                          if (IsCustomStockList(block))
-                              return Report(frame, GetCustomStocks()->Remove(stock()->stockCode), false);
-                          Report(frame, RemoveFromBlockFile(block, stock()->stockCode), false);
-                          if (CViewCutPage* page = frame.GetCurrentCutPage())
-                              page->update();
-                      },
-                  .available = [] { return GetCustomStocks() != nullptr; }});
-    commands.Add(Command::DeleteCustomStock,
-                 {.run = [&frame, stock] { Report(frame, GetCustomStocks()->Remove(stock()->stockCode), false); },
-                  .enabled = [stock] { return stock() && GetCustomStocks()->Contains(stock()->stockCode); },
-                  .available = [] { return GetCustomStocks() != nullptr; }});
+    // the block changes nothing, and without a stock nothing happens. The page's own 删除自选股 (30044) takes the
+    // stock from the custom-stock list itself.
+    commands.Add(Command::RemoveCustomStock, {.run =
+                                                  [&frame, stock] {
+                                                      if (!stock())
+                                                          return;
+                                                      const QString block = SettingsSelfBlock();
+                                                      if (IsCustomStockList(block))
+                                                          return Report(frame,
+                                                                        GetCustomStocks()->Remove(stock()->stockCode));
+                                                      Report(frame, RemoveFromBlockFile(block, stock()->stockCode));
+                                                      if (CViewCutPage* page = frame.GetCurrentCutPage())
+                                                          page->update();
+                                                  },
+                                              .available = [] { return GetCustomStocks() != nullptr; }});
 }
 
 } // namespace kav
