@@ -1240,7 +1240,7 @@ TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)
 }
 
 /// The custom stocks of two markets in a window small enough for the report to have many pages.
-const CQXGridCtrl& OpenLongReport(CMainFrame& window)
+CQXGridCtrl& OpenLongReport(CMainFrame& window)
 {
     std::vector<StockCode> many;
     for (MarketType market : {0x1101, 0x1201})
@@ -1255,15 +1255,36 @@ const CQXGridCtrl& OpenLongReport(CMainFrame& window)
     return *window.Pages().GetActiveChildFrame()->GetCurrentCutPage()->GetTableBaseWnd()->GetActiveGrid();
 }
 
+/// Sees whether a grid has left the page it showed at first. The look is taken at each event that reaches the grid:
+/// a turn is followed by the grid's repaint or by the next turn's key, so a turn is seen even when the turns come
+/// faster than a wait looks (on a loaded machine a wait may look only after the pages have gone round to the first).
+class PageWatch final : public QObject {
+public:
+    explicit PageWatch(CQXGridCtrl& grid) : m_grid(grid), m_first(Shown()) { grid.installEventFilter(this); }
+    bool HasTurned() const { return m_turned || Shown() != m_first; }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        m_turned = m_turned || Shown() != m_first;
+        return false;
+    }
+
+private:
+    std::pair<int, int> Shown() const { return {m_grid.Pages().CurrentIndex(), m_grid.GetTopDataIndex()}; }
+
+    const CQXGridCtrl& m_grid;
+    const std::pair<int, int> m_first;
+    bool m_turned = false;
+};
+
 TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
 {
     GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "0.05";
-    const CQXGridCtrl& grid = OpenLongReport(Window());
-    const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
-    const auto first = shown();
+    const PageWatch pages(OpenLongReport(Window()));
     Window().RouteCommand(Command::AutoPageDown);
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
-    EXPECT_TRUE(WaitFor([&] { return shown() != first; }));
+    EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }));
     Window().RouteCommand(Command::AutoPageDown);
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
 }
@@ -1291,14 +1312,12 @@ TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages
 {
     SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
     seconds.text = "600";
-    const CQXGridCtrl& grid = OpenLongReport(Window());
-    const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
-    const auto first = shown();
+    const PageWatch pages(OpenLongReport(Window()));
     Window().RouteCommand(Command::AutoPageDown);
     // As the settings dialog does after OK.
     seconds.text = "1";
     GetPublicData()->NotifyAppearanceChanged();
-    EXPECT_TRUE(WaitFor([&] { return shown() != first; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }, std::chrono::seconds(5)));
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
 }
 
