@@ -1204,14 +1204,17 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     ASSERT_TRUE(StateOf(Command::CompareStocks).enabled);
     const std::size_t pages = PageCount();
     // The new page asks for the stock to compare with; this test gives it none.
+    int refused = 0;
     QTimer refuse;
-    refuse.callOnTimeout([] {
-        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    refuse.callOnTimeout([&refused] {
+        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             prompt->reject();
+            ++refused;
+        }
     });
     refuse.start(5);
     Window().RouteCommand(Command::CompareStocks);
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitFor([&] { return refused == 1; })) << "the prompt for the second stock";
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
     EXPECT_EQ(StockShown(), "600000");
@@ -1223,7 +1226,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
     Window().RouteCommand(Command::CompareStocks);
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitFor([&] { return refused == 2; })) << "the prompt for the second stock";
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
 }
@@ -1961,6 +1964,12 @@ public:
     const ScopedHook<ServerRoute*> route{SetServerRoute, this};
 };
 
+void WaitForStartPageBatch()
+{
+    const CountingRoute startPage;
+    EXPECT_TRUE(WaitFor([&] { return !startPage.batchSizes.empty(); })) << "the start page's batch";
+}
+
 TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
 {
     Window().OpenStockByCode("600000");
@@ -1970,7 +1979,7 @@ TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
     ASSERT_TRUE(Start());
     // The start page's batch goes out a collecting time after it was asked for, later on a busy machine: let it go
     // before counting what the page file asks.
-    QTest::qWait(300);
+    WaitForStartPageBatch();
 
     CountingRoute route;
     ASSERT_TRUE(Window().Pages().OpenUserPage("九宫"));
@@ -2005,7 +2014,7 @@ TEST_F(Terminal, ASplitPageOfNineUnitsAsksInOneBatchAndNothingWhileItsFileLoads)
     Window().RouteCommand(Command::SavePage);
     ASSERT_TRUE(Start());
     // As above: the start page's batch goes out before what the page file asks is counted.
-    QTest::qWait(300);
+    WaitForStartPageBatch();
 
     CountingRoute route;
     ASSERT_TRUE(Window().Pages().OpenUserPage("九格"));
