@@ -133,8 +133,8 @@ MenuItems GroupTrendItems(MarketType group)
         return {{"上证领先\tF3", Command::ShanghaiLeadView}, {"深证领先\tF4", Command::ShenzhenLeadView}};
     case kGroupFutures:
         return {{"期货分时走势", Command::FuturesTrend},
-                {"期货成交明细", Command::FuturesTrades},
-                {"期货价量分布", Command::FuturesPriceTable},
+                {"成交明细", Command::FuturesTrades},
+                {"价量分布", Command::FuturesPriceTable},
                 {"期货技术分析", Command::FuturesTechAnalysis},
                 {"期货TICK走势", Command::FuturesTick}};
     case kGroupForex:

@@ -1434,7 +1434,10 @@ TEST_F(Terminal, RemovingACustomStockTakesItFromTheBlockThatTheSettingsName)
     EXPECT_TRUE(Window().RouteCommand(Command::RemoveCustomStock));
     EXPECT_EQ(ReadBlockCodes(renamed), std::vector{other});
     EXPECT_EQ(GetCustomStocks()->Stocks(), (std::vector{pufa, other})) << "the custom-stock list is another block";
-    EXPECT_FALSE(StateOf(Command::RemoveCustomStock).enabled);
+    // Still offered once the stock has gone: the block keeps what it holds.
+    EXPECT_TRUE(StateOf(Command::RemoveCustomStock).enabled);
+    EXPECT_TRUE(Window().RouteCommand(Command::RemoveCustomStock));
+    EXPECT_EQ(ReadBlockCodes(renamed), std::vector{other});
 
     // An empty name stands for the custom-stock list.
     GetPublicData()->SetSelfBlockName({});

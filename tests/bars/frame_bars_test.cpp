@@ -244,6 +244,38 @@ TEST_F(Bars, EveryGroupHasTheSameMenusAndListsItsMarkets)
     }
 }
 
+TEST_F(Bars, TheLinkCommandsOfAGroupStandInItsMenusUnderTheirOwnTexts)
+{
+    const struct {
+        MarketType group;
+        CommandId command;
+        const char* text;
+    } cases[] = {
+        {kGroupFutures, Command::FuturesTrades, "成交明细"},
+        {kGroupFutures, Command::FuturesPriceTable, "价量分布"},
+        {kGroupFutures, Command::BigFontQuote, "期货大字报价"},
+        {kGroupFutures, Command::FuturesTrend, "期货分时走势"},
+        {kGroupFutures, Command::FuturesTechAnalysis, "期货技术分析"},
+        {kGroupFutures, Command::FuturesTick, "期货TICK走势"},
+        {kGroupForex, Command::ForexTrades, "外汇成交明细"},
+        {kGroupForex, Command::ForexTrend, "外汇分时走势"},
+        {kGroupForex, Command::ForexTechAnalysis, "外汇技术分析"},
+        {kGroupHongKong, Command::HangSengIndex, "恒生指数(HSI)"},
+        {kGroupHongKong, Command::AllHongKongStocks, "所有港股"},
+        {kGroupHongKong, Command::HongKongWarrants, "港股权证即时行情"},
+        {kGroupHongKong, Command::HongKongBullBear, "港股牛熊证行情"},
+        {kGroupHongKong, Command::HongKongTechAnalysis, "港股技术分析"},
+        {kGroupHongKong, Command::HongKongTick, "港股TICK走势"},
+    };
+    for (const auto& [group, command, text] : cases) {
+        SCOPED_TRACE(command);
+        MenuItems menus = BuildMainMenu(group);
+        const MenuItem* item = FindMenuItem(menus, command);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text, QString(text));
+    }
+}
+
 TEST_F(Bars, TheBlockSettingsOfTheQuoteMenuAndTheCustomStockSettingsOfTheToolsOpenOneWindow)
 {
     MenuItems menus = BuildMainMenu(kGroupDomestic);

@@ -39,7 +39,7 @@ TEST(StockSort, CodesSortByTheirStoredBytes)
         return StockRecord{.stockCode = StockCode(0x1101, code), .name = name};
     };
     std::vector<StockRecord> plain{stock("600000", "a"), stock("000001", "b"), stock("60000", "c"),
-                                   stock("600000", "d"), stock("a0001", "e"), stock("A0001", "f")};
+                                   stock("600000", "d"), stock("a0001", "e"),  stock("A0001", "f")};
     EXPECT_EQ(SortedCodes(plain, true),
               (std::vector<QString>{"000001/b", "60000/c", "600000/a", "600000/d", "A0001/f", "a0001/e"}));
     EXPECT_EQ(SortedCodes(plain, false),

@@ -79,22 +79,19 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::AddCustomStockAlt, add);
 
     // Also the key Insert: the same path as the menu. The custom-stock list tells the service as well, so that the
-    // stock does not come back with the next download.
+    // stock does not come back with the next download. Offered always, as the menu has it: a stock that is not in
+    // the block is said to be missing, and without a stock nothing happens.
     commands.Add(Command::RemoveCustomStock,
                  {.run =
                       [&frame, stock] {
+                          if (!stock())
+                              return;
                           const QString block = SettingsSelfBlock();
                           if (IsCustomStockList(block))
                               return Report(frame, GetCustomStocks()->Remove(stock()->stockCode), false);
                           Report(frame, RemoveFromBlockFile(block, stock()->stockCode), false);
                           if (CViewCutPage* page = frame.GetCurrentCutPage())
                               page->update();
-                      },
-                  .enabled =
-                      [stock] {
-                          const QString block = SettingsSelfBlock();
-                          return stock() && (IsCustomStockList(block) ? GetCustomStocks()->Contains(stock()->stockCode)
-                                                                      : IsStockInBlock(stock()->stockCode, block));
                       },
                   .available = [] { return GetCustomStocks() != nullptr; }});
     commands.Add(Command::DeleteCustomStock,
