@@ -1255,14 +1255,17 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     ASSERT_TRUE(StateOf(Command::CompareStocks).enabled);
     const std::size_t pages = PageCount();
     // The new page asks for the stock to compare with; this test gives it none.
+    int refused = 0;
     QTimer refuse;
-    refuse.callOnTimeout([] {
-        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+    refuse.callOnTimeout([&refused] {
+        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             prompt->reject();
+            ++refused;
+        }
     });
     refuse.start(5);
     Window().RouteCommand(Command::CompareStocks);
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitFor([&] { return refused == 1; })) << "the prompt for the second stock";
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
     EXPECT_EQ(StockShown(), "600000");
@@ -1274,7 +1277,7 @@ TEST_F(Terminal, TwoStockComparisonOpensTheComparePageOnTheCurrentStock)
     // Once open, the same page is used again.
     Window().OpenStockByCode("000001");
     Window().RouteCommand(Command::CompareStocks);
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitFor([&] { return refused == 2; })) << "the prompt for the second stock";
     EXPECT_EQ(PageCount(), pages + 1);
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Compare);
 }
@@ -1291,7 +1294,7 @@ TEST_F(Terminal, OtherProgramsFindTheProgramAndItsWindowInTheRegistry)
 }
 
 /// The custom stocks of two markets in a window small enough for the report to have many pages.
-const CQXGridCtrl& OpenLongReport(CMainFrame& window)
+CQXGridCtrl& OpenLongReport(CMainFrame& window)
 {
     std::vector<StockCode> many;
     for (MarketType market : {0x1101, 0x1201})
@@ -1306,15 +1309,36 @@ const CQXGridCtrl& OpenLongReport(CMainFrame& window)
     return *window.Pages().GetActiveChildFrame()->GetCurrentCutPage()->GetTableBaseWnd()->GetActiveGrid();
 }
 
+/// Sees whether a grid has left the page it showed at first. The look is taken at each event that reaches the grid:
+/// a turn is followed by the grid's repaint or by the next turn's key, so a turn is seen even when the turns come
+/// faster than a wait looks (on a loaded machine a wait may look only after the pages have gone round to the first).
+class PageWatch final : public QObject {
+public:
+    explicit PageWatch(CQXGridCtrl& grid) : m_grid(grid), m_first(Shown()) { grid.installEventFilter(this); }
+    bool HasTurned() const { return m_turned || Shown() != m_first; }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        m_turned = m_turned || Shown() != m_first;
+        return false;
+    }
+
+private:
+    std::pair<int, int> Shown() const { return {m_grid.Pages().CurrentIndex(), m_grid.GetTopDataIndex()}; }
+
+    const CQXGridCtrl& m_grid;
+    const std::pair<int, int> m_first;
+    bool m_turned = false;
+};
+
 TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
 {
     GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "0.05";
-    const CQXGridCtrl& grid = OpenLongReport(Window());
-    const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
-    const auto first = shown();
+    const PageWatch pages(OpenLongReport(Window()));
     Window().RouteCommand(Command::AutoPageDown);
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
-    EXPECT_TRUE(WaitFor([&] { return shown() != first; }));
+    EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }));
     Window().RouteCommand(Command::AutoPageDown);
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
 }
@@ -1342,14 +1366,12 @@ TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages
 {
     SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
     seconds.text = "600";
-    const CQXGridCtrl& grid = OpenLongReport(Window());
-    const auto shown = [&grid] { return std::pair(grid.Pages().CurrentIndex(), grid.GetTopDataIndex()); };
-    const auto first = shown();
+    const PageWatch pages(OpenLongReport(Window()));
     Window().RouteCommand(Command::AutoPageDown);
     // As the settings dialog does after OK.
     seconds.text = "1";
     GetPublicData()->NotifyAppearanceChanged();
-    EXPECT_TRUE(WaitFor([&] { return shown() != first; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }, std::chrono::seconds(5)));
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
 }
 
@@ -2035,6 +2057,12 @@ public:
     const ScopedHook<ServerRoute*> route{SetServerRoute, this};
 };
 
+void WaitForStartPageBatch()
+{
+    const CountingRoute startPage;
+    EXPECT_TRUE(WaitFor([&] { return !startPage.batchSizes.empty(); })) << "the start page's batch";
+}
+
 TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
 {
     Window().OpenStockByCode("600000");
@@ -2044,7 +2072,7 @@ TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)
     ASSERT_TRUE(Start());
     // The start page's batch goes out a collecting time after it was asked for, later on a busy machine: let it go
     // before counting what the page file asks.
-    QTest::qWait(300);
+    WaitForStartPageBatch();
 
     CountingRoute route;
     ASSERT_TRUE(Window().Pages().OpenUserPage("九宫"));
@@ -2079,7 +2107,7 @@ TEST_F(Terminal, ASplitPageOfNineUnitsAsksInOneBatchAndNothingWhileItsFileLoads)
     Window().RouteCommand(Command::SavePage);
     ASSERT_TRUE(Start());
     // As above: the start page's batch goes out before what the page file asks is counted.
-    QTest::qWait(300);
+    WaitForStartPageBatch();
 
     CountingRoute route;
     ASSERT_TRUE(Window().Pages().OpenUserPage("九格"));
