@@ -6,6 +6,7 @@
 #include "tests/views/support/test_desk.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
+#include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,8 @@ qint64 ResidentKiB()
 
 } // namespace
 
-// The next stock on a K-line page, with its answer and its paint, may cost at most 1.2 times a repaint of the page.
+// The next stock on a K-line page, with its answer and its paint, may cost at most 1.2 times a repaint of the page
+// and its right column, the picture that a switch shows.
 KAV_BENCHMARK("page.switch", PageSwitch)
 {
     TestDesk desk;
@@ -60,8 +62,10 @@ KAV_BENCHMARK("page.switch", PageSwitch)
         // the right column are painted.
         QCoreApplication::processEvents();
     };
+    CViewRight& right = *desk.Right();
     const auto repaint = [&] {
         page.InvalidateArea();
+        right.InvalidateArea();
         QCoreApplication::processEvents();
     };
     const Comparison result = MeasureInTurns(showNextStock, repaint);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kav {
@@ -172,6 +173,19 @@ qint64 FileSize(const QString& path)
 {
     const QFileInfo file(ResolvePath(path));
     return file.isFile() ? file.size() : -1;
+}
+
+std::optional<FileStamp> StampOfFile(const QString& path)
+{
+    struct stat info{};
+    if (stat(NativePath(ResolvePath(path)).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    constexpr qint64 kNsPerSecond = 1'000'000'000;
+    return FileStamp{.size = info.st_size,
+                     .modifiedNs = qint64(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec,
+                     .changedNs = qint64(info.st_ctim.tv_sec) * kNsPerSecond + info.st_ctim.tv_nsec,
+                     .fileNumber = info.st_ino,
+                     .device = info.st_dev};
 }
 
 bool RemoveFile(const QString& path)

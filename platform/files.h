@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <optional>
+
 // Every path given here goes through `ResolvePath`.
 KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
@@ -39,6 +41,20 @@ bool FolderExists(const QString& path);
 
 /// -1 for a missing file.
 qint64 FileSize(const QString& path);
+
+/// What tells one state of a file from another: a write in place changes its times of change, a replacement its
+/// file number too.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 fileNumber = 0;
+    quint64 device = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+/// Nothing for a missing file or one that is not a plain file.
+std::optional<FileStamp> StampOfFile(const QString& path);
 
 /// Swaps two folders of one file system in one step: whoever looks sees the one or the other, never a mixture.
 Status ExchangeFolders(const QString& first, const QString& second);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace kav {
 namespace {
@@ -98,6 +99,36 @@ CommandId CommandOf(const QAction* action)
     return action->data().toInt();
 }
 
+ToolBarLayout DefaultLayoutOf(ToolBarId id)
+{
+    ToolBarLayout layout;
+    for (const Button& button : ButtonsOf(id))
+        layout.push_back(button.command);
+    return layout;
+}
+
+QString LayoutSection(ToolBarId id)
+{
+    return QString("%1%2").arg(kSection).arg(int(id));
+}
+
+/// The layout kept in the profile, without the commands that the bar has no button for; nothing when none is kept.
+std::optional<ToolBarLayout> StoredLayoutOf(ToolBarId id)
+{
+    const QString stored = GetProfileString(LayoutSection(id), kLayoutValue);
+    if (stored.isEmpty())
+        return std::nullopt;
+    const ToolBarLayout known = DefaultLayoutOf(id);
+    ToolBarLayout layout;
+    for (const QString& number : stored.split(',')) {
+        bool ok = false;
+        const CommandId command = number.trimmed().toInt(&ok);
+        if (ok && (command == 0 || std::ranges::count(known, command) > 0))
+            layout.push_back(command);
+    }
+    return layout;
+}
+
 } // namespace
 
 CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
@@ -109,8 +140,39 @@ CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
     setMovable(true);
     setFloatable(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setIconSize(kIconSize);
 
-    const std::vector<Button> buttons = ButtonsOf(id);
+    // The indicator and period buttons send their commands too: the page shows their menus at the cursor.
+    connect(this, &CCommandToolBarCtrl::SendCommand, this, [this](int command) { PostCommand(m_origin(), command); });
+    m_textOption = static_cast<ToolBarText>(
+        std::clamp(GetProfileInt(kSection, kTextOptionKey, int(ToolBarText::SelectiveRight)), 0, 2));
+    ApplyTextOption();
+    OfferHiddenButtonsInAMenu();
+    m_pendingLayout = StoredLayoutOf(m_id).value_or(DefaultLayoutOf(m_id));
+}
+
+void CFlatToolBar::setVisible(bool visible)
+{
+    if (visible)
+        MakeButtons();
+    CCommandToolBarCtrl::setVisible(visible);
+}
+
+void CFlatToolBar::MakeButtons() const
+{
+    // A bar that starts hidden makes its buttons and cuts their icons from the strip when it is first shown or
+    // asked about them, not at the start of the program.
+    if (m_made)
+        return;
+    auto& self = const_cast<CFlatToolBar&>(*this);
+    self.m_made = true;
+    self.PutButtons();
+    self.m_pendingLayout.clear();
+}
+
+void CFlatToolBar::PutButtons()
+{
+    const std::vector<Button> buttons = ButtonsOf(m_id);
     std::map<int, QString> texts;
     for (const Button& button : buttons) {
         if (button.command != 0) {
@@ -119,8 +181,10 @@ CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
         }
     }
     SetCommandTexts(std::move(texts));
-    LoadButtons(id == ToolBarId::Main ? ":/kav/strips/main_tool_bar.svg" : ":/kav/strips/drawing_tool_bar.svg",
+    const QSize iconSizeChosen = iconSize();
+    LoadButtons(m_id == ToolBarId::Main ? ":/kav/strips/main_tool_bar.svg" : ":/kav/strips/drawing_tool_bar.svg",
                 kIconSize, kButtonSize);
+    setIconSize(iconSizeChosen);
 
     const QList<QAction*> loaded = actions();
     qsizetype next = 0;
@@ -134,19 +198,16 @@ CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
         // A button of low priority shows no text beside its icon.
         action->setPriority(button.label ? QAction::NormalPriority : QAction::LowPriority);
     }
-    // The indicator and period buttons send their commands too: the page shows their menus at the cursor.
-    connect(this, &CCommandToolBarCtrl::SendCommand, this, [this](int command) { PostCommand(m_origin(), command); });
-
     for (QAction* action : actions()) {
         if (!action->isSeparator())
             m_buttons[CommandOf(action)] = action;
     }
     m_defaultLayout = GetLayout();
     RestoreState();
-    m_textOption = static_cast<ToolBarText>(
-        std::clamp(GetProfileInt(kSection, kTextOptionKey, int(ToolBarText::SelectiveRight)), 0, 2));
     ApplyTextOption();
-    OfferHiddenButtonsInAMenu();
+    // What the handlers said of the buttons while the bar had none.
+    if (m_updated)
+        UpdateCommands();
 }
 
 void CFlatToolBar::OfferHiddenButtonsInAMenu()
@@ -175,6 +236,7 @@ bool CFlatToolBar::eventFilter(QObject* watched, QEvent* event)
 
 QList<QAction*> CFlatToolBar::HiddenButtons() const
 {
+    MakeButtons();
     QList<QAction*> hidden;
     for (QAction* action : actions()) {
         const QWidget* button = widgetForAction(action);
@@ -186,6 +248,7 @@ QList<QAction*> CFlatToolBar::HiddenButtons() const
 
 ToolBarLayout CFlatToolBar::GetLayout() const
 {
+    MakeButtons();
     ToolBarLayout layout;
     for (const QAction* action : actions())
         layout.push_back(action->isSeparator() ? 0 : CommandOf(action));
@@ -194,6 +257,7 @@ ToolBarLayout CFlatToolBar::GetLayout() const
 
 void CFlatToolBar::SetLayout(const ToolBarLayout& layout)
 {
+    MakeButtons();
     for (QAction* action : actions()) {
         removeAction(action);
         if (action->isSeparator())
@@ -217,6 +281,7 @@ QAction* CFlatToolBar::AddButton(QAction* button)
 
 std::vector<CommandId> CFlatToolBar::GetButtonCommands() const
 {
+    MakeButtons();
     std::vector<CommandId> commands;
     std::ranges::copy_if(m_defaultLayout, std::back_inserter(commands), [](CommandId id) { return id != 0; });
     return commands;
@@ -224,12 +289,14 @@ std::vector<CommandId> CFlatToolBar::GetButtonCommands() const
 
 QIcon CFlatToolBar::GetButtonIcon(CommandId command) const
 {
+    MakeButtons();
     const auto found = m_buttons.find(command);
     return found == m_buttons.end() ? QIcon() : found->second->icon();
 }
 
 QString CFlatToolBar::GetButtonText(CommandId command) const
 {
+    MakeButtons();
     const auto found = m_buttons.find(command);
     if (found == m_buttons.end())
         return {};
@@ -296,6 +363,7 @@ void CFlatToolBar::FitTexts()
 
 void CFlatToolBar::OnCustomize()
 {
+    MakeButtons();
     m_savedLayout = GetLayout();
     const ToolBarText savedText = m_textOption;
     CCustomizeDialog dialog(*this, m_textOption, m_iconOption, window());
@@ -318,25 +386,24 @@ void CFlatToolBar::OnReset()
 void CFlatToolBar::SaveState() const
 {
     QStringList numbers;
-    for (CommandId command : GetLayout())
+    for (CommandId command : m_made ? GetLayout() : PendingLayout())
         numbers << QString::number(command);
-    WriteProfileString(QString("%1%2").arg(kSection).arg(int(m_id)), kLayoutValue, numbers.join(','));
+    WriteProfileString(LayoutSection(m_id), kLayoutValue, numbers.join(','));
 }
 
 bool CFlatToolBar::RestoreState()
 {
-    const QString stored = GetProfileString(QString("%1%2").arg(kSection).arg(int(m_id)), kLayoutValue);
-    if (stored.isEmpty())
+    MakeButtons();
+    std::optional<ToolBarLayout> layout = StoredLayoutOf(m_id);
+    if (!layout)
         return false;
-    ToolBarLayout layout;
-    for (const QString& number : stored.split(',')) {
-        bool ok = false;
-        const CommandId command = number.trimmed().toInt(&ok);
-        if (ok && (command == 0 || m_buttons.contains(command)))
-            layout.push_back(command);
-    }
-    SetLayout(layout);
+    SetLayout(*layout);
     return true;
+}
+
+const ToolBarLayout& CFlatToolBar::PendingLayout() const
+{
+    return m_pendingLayout;
 }
 
 void CFlatToolBar::contextMenuEvent(QContextMenuEvent* event)
@@ -353,6 +420,15 @@ void CFlatToolBar::contextMenuEvent(QContextMenuEvent* event)
 void CFlatToolBar::UpdateCommands()
 {
     QWidget* origin = m_origin();
+    m_updated = true;
+    if (!m_made) {
+        // Without buttons the bar only keeps whether it would show any.
+        m_anyShown = std::ranges::any_of(PendingLayout(), [origin](CommandId command) {
+            CommandState state{.id = command};
+            return command != 0 && QueryCommand(origin, state) && state.visible;
+        });
+        return;
+    }
     QAction* separator = nullptr; // the one that the next shown button needs
     bool anyShown = false;
     std::vector<QAction*> shown;
@@ -379,11 +455,14 @@ void CFlatToolBar::UpdateCommands()
 
 bool CFlatToolBar::HasButtons() const
 {
+    if (!m_made)
+        return m_updated ? m_anyShown : !PendingLayout().empty();
     return std::ranges::any_of(actions(), &QAction::isVisible);
 }
 
 int CFlatToolBar::CommandToIndex(CommandId command) const
 {
+    MakeButtons();
     const QList<QAction*> buttons = actions();
     const auto found = std::ranges::find(buttons, command, CommandOf);
     return found == buttons.end() ? -1 : int(found - buttons.begin());

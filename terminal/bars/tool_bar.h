@@ -22,7 +22,7 @@ using ToolBarLayout = std::vector<CommandId>;
 enum class ToolBarText { UnderIcons = 0, SelectiveRight = 1, None = 2 };
 
 /// A bar of command buttons; a click posts the button's command to the page once. As in the menus, a button
-/// whose command nobody handles is not shown.
+/// whose command nobody handles is not shown. The buttons are made when the bar is first shown or asked about them.
 class CFlatToolBar : public CCommandToolBarCtrl {
     Q_OBJECT
 
@@ -61,12 +61,18 @@ public:
     void SaveState() const;
     bool RestoreState();
 
+    void setVisible(bool visible) override;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void MakeButtons() const;
+    void PutButtons();
+    /// The layout that the buttons will take when they are made.
+    const ToolBarLayout& PendingLayout() const;
     QAction* AddButton(QAction* button);
     void ApplyTextOption();
     void OfferHiddenButtonsInAMenu();
@@ -80,7 +86,11 @@ private:
     ToolBarLayout m_savedLayout; ///< at the start of the customisation
     ToolBarText m_textOption = ToolBarText::SelectiveRight;
     int m_iconOption = 0;
-    QPointer<QToolButton> m_more; ///< the overflow button of the bar's layout
+    QPointer<QToolButton> m_more;  ///< the overflow button of the bar's layout
+    ToolBarLayout m_pendingLayout; ///< until the buttons are made
+    bool m_made = false;           ///< whether the buttons are made
+    bool m_updated = false;        ///< whether the handlers were asked about the buttons
+    bool m_anyShown = false;       ///< of a bar without buttons, whether the handlers would show any
 };
 
 } // namespace kav

@@ -8,11 +8,15 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace kav {
 
@@ -197,6 +201,86 @@ std::optional<std::vector<KLineRecord>> ParseKLineFile(const QString& path, cons
     return bars;
 }
 
+/// The K-line files last read, as they were read. A page that goes to the next stock reads its file for the local
+/// bars, and the stock's answer looks at the same file again to find whether its bars changed: a file whose stamp
+/// is that of the read is neither read nor parsed again. A file changed within the last seconds before it was read
+/// is not kept, since a write in the same tick of the file system's clock may leave its stamp as it was.
+class KeptReads {
+public:
+    struct Read {
+        FileStamp stamp;
+        QByteArray content;
+        std::optional<std::vector<KLineRecord>> records; ///< nothing when the file is not made of whole records
+    };
+
+    /// Nothing when the file cannot be read.
+    std::shared_ptr<const Read> Get(const QString& path)
+    {
+        const std::optional<FileStamp> stamp = StampOfFile(path);
+        if (stamp) {
+            const std::scoped_lock lock(m_mutex);
+            const auto kept = std::ranges::find(m_reads, path, &Entry::path);
+            if (kept != m_reads.end() && kept->read->stamp == *stamp) {
+                std::rotate(m_reads.begin(), kept, kept + 1);
+                return m_reads.front().read;
+            }
+        }
+        const qint64 readAt = QDateTime::currentMSecsSinceEpoch();
+        Result<QByteArray> content = ReadFile(path);
+        if (!content)
+            return nullptr;
+        auto read = std::make_shared<Read>();
+        read->records = ParseKLineFile(path, *content);
+        read->content = std::move(*content);
+        if (stamp && IsSettled(*stamp, readAt) && stamp->size == read->content.size() && stamp->size <= kLargest) {
+            read->stamp = *stamp;
+            Keep(path, read);
+        }
+        return read;
+    }
+
+    /// After a write of the file.
+    void Forget(const QString& path)
+    {
+        const std::scoped_lock lock(m_mutex);
+        std::erase_if(m_reads, [&path](const Entry& entry) { return entry.path == path; });
+    }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    static constexpr qint64 kLargest = 4 * 1024 * 1024;
+    static constexpr qint64 kSettledMs = 2000;
+
+    struct Entry {
+        QString path;
+        std::shared_ptr<const Read> read;
+    };
+
+    static bool IsSettled(const FileStamp& stamp, qint64 readAtMs)
+    {
+        constexpr qint64 kNsPerMs = 1'000'000;
+        return std::max(stamp.modifiedNs, stamp.changedNs) / kNsPerMs + kSettledMs <= readAtMs;
+    }
+
+    void Keep(const QString& path, std::shared_ptr<const Read> read)
+    {
+        const std::scoped_lock lock(m_mutex);
+        std::erase_if(m_reads, [&path](const Entry& entry) { return entry.path == path; });
+        m_reads.insert(m_reads.begin(), {path, std::move(read)});
+        if (m_reads.size() > kKept)
+            m_reads.pop_back();
+    }
+
+    std::mutex m_mutex;
+    std::vector<Entry> m_reads; ///< the latest first
+};
+
+KeptReads& Reads()
+{
+    static KeptReads reads;
+    return reads;
+}
+
 /// The bars without those that cannot be right, which are named.
 std::vector<KLineRecord> PossibleBars(const QString& path, std::vector<KLineRecord> bars)
 {
@@ -211,9 +295,8 @@ std::vector<KLineRecord> PossibleBars(const QString& path, std::vector<KLineReco
 
 std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
 {
-    const Result<QByteArray> content = ReadFile(path);
-    std::optional<std::vector<KLineRecord>> bars = content ? ParseKLineFile(path, *content) : std::nullopt;
-    return bars ? std::optional(PossibleBars(path, std::move(*bars))) : std::nullopt;
+    const std::shared_ptr<const KeptReads::Read> read = Reads().Get(path);
+    return read && read->records ? std::optional(PossibleBars(path, *read->records)) : std::nullopt;
 }
 
 std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode, ExRightsMode exRights)
@@ -248,7 +331,9 @@ bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> 
     const QString path = GetKLineFilePath(block);
     if (!CanSave(block, bars, path))
         return false;
-    if (!SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false}))
+    const Status saved = SaveFile(path, EncodeKLineFile(bars), {.flushToDisk = false});
+    Reads().Forget(path);
+    if (!saved)
         return Refuse("盘后数据保存:文件不能打开" + path);
     TailWriteMark(path).Remove();
     return true;
@@ -258,15 +343,19 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
 {
     const QString path = GetKLineFilePath(block);
     const bool exists = FileExists(path);
-    const Result<QByteArray> stored = exists ? ReadFile(path) : Result<QByteArray>(QByteArray());
-    const auto storedBars = stored ? ParseKLineFile(path, *stored) : std::nullopt;
-    if (!storedBars)
+    const std::shared_ptr<const KeptReads::Read> read =
+        exists ? Reads().Get(path) : std::make_shared<const KeptReads::Read>(KeptReads::Read{.records = {{}}});
+    if (!read || !read->records)
         return Refuse("盘后数据保存:文件不能打开" + path);
+    const QByteArray* const stored = &read->content;
+    const std::vector<KLineRecord>* const storedBars = &*read->records;
     const std::vector<KLineRecord> merged = MergeByDate(PossibleBars(path, *storedBars), bars);
     if (!CanSave(block, merged, path))
         return false;
     if (exists && merged == *storedBars && KLineRecord::IsPlainFile(*stored))
         return true;
+    // Whatever is written below, the file is read again next time.
+    const auto forget = qScopeGuard([&path] { Reads().Forget(path); });
     const QByteArray content = EncodeKLineFile(merged);
     // Where only the newest bar changed and later ones came, those are written over the end of the file.
     const qsizetype same = stored->size() - KLineRecord::kFileSize;

@@ -345,10 +345,56 @@ TEST_F(Bars, TheMainToolBarStartsHiddenAndItsSwitchKeepsItsStyleWord)
     EXPECT_EQ(style(), 0x40402FB4);
 }
 
+TEST_F(Bars, AHiddenBarMakesItsButtonsWhenFirstShownAsABarShownFromTheStartHasThem)
+{
+    const auto handle = [](Window& window) {
+        window.page->Add(Command::TechPage, {.run = [] {}});
+        window.page->Add(Command::LargerFont, {.run = [] {}, .enabled = [] { return false; }});
+    };
+    Window shownFirst;
+    handle(shownFirst);
+    shownFirst.bars.UpdateCommands();
+
+    Window window(false);
+    handle(window);
+    window.bars.UpdateCommands();
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    const QList<CFlatToolBar*> bars = window.findChildren<CFlatToolBar*>();
+    CFlatToolBar& drawing = **std::ranges::find(bars, ToolBarId::Drawing, &CFlatToolBar::GetId);
+    EXPECT_TRUE(tools.actions().isEmpty() && drawing.actions().isEmpty()) << "nothing is made for a hidden bar";
+    const auto drawingSwitchOffered = [&] {
+        CommandState state{.id = Command::DrawingToolBar};
+        return window.bars.UpdateCommand(state) && state.visible;
+    };
+    EXPECT_FALSE(drawingSwitchOffered()) << "the page handles no drawing command, so the drawing bar shows nothing";
+    for (Window* each : {&window, &shownFirst}) {
+        each->page->Add(Command::FirstLineTool, {.run = [] {}});
+        each->bars.UpdateCommands();
+    }
+    EXPECT_TRUE(drawingSwitchOffered());
+    EXPECT_TRUE(drawing.actions().isEmpty()) << "the drawing bar is still hidden";
+
+    window.bars.ExecuteCommand(Command::MainToolBar);
+    ASSERT_TRUE(tools.isVisible());
+    EXPECT_THAT(ShownTexts(tools), ElementsAre("技术分析", "|", "画线工具条", "|", "窗口字体放大"));
+    EXPECT_FALSE(tools.actions().at(tools.CommandToIndex(Command::LargerFont))->isEnabled());
+    CFlatToolBar& first = shownFirst.bars.MainToolBar();
+    EXPECT_EQ(ShownTexts(tools), ShownTexts(first));
+    EXPECT_EQ(tools.GetLayout(), first.GetLayout());
+    EXPECT_EQ(tools.iconSize(), first.iconSize());
+    EXPECT_EQ(tools.toolButtonStyle(), first.toolButtonStyle());
+    for (const CommandId command : first.GetButtonCommands()) {
+        EXPECT_EQ(tools.GetButtonText(command), first.GetButtonText(command));
+        EXPECT_EQ(tools.GetButtonIcon(command).pixmap(18).toImage(), first.GetButtonIcon(command).pixmap(18).toImage());
+    }
+}
+
 TEST_F(Bars, EveryButtonHasAnIcon)
 {
     const Window window;
     for (CFlatToolBar* bar : window.findChildren<CFlatToolBar*>()) {
+        bar->show();
+        ASSERT_FALSE(bar->actions().isEmpty());
         for (QAction* button : bar->actions())
             EXPECT_TRUE(button->isSeparator() || !button->icon().pixmap(18).isNull()) << qPrintable(button->text());
     }
@@ -360,6 +406,7 @@ TEST_F(Bars, TheDrawingBarEndsWithClearingAllDrawings)
     const QList<CFlatToolBar*> bars = window.findChildren<CFlatToolBar*>();
     const auto drawing = std::ranges::find(bars, ToolBarId::Drawing, &CFlatToolBar::GetId);
     ASSERT_NE(drawing, bars.end());
+    (*drawing)->show();
     const QList<QAction*> buttons = (*drawing)->actions();
     const auto clear = std::ranges::find_if(buttons, [](const QAction* button) { return button->data() == 30102; });
     ASSERT_NE(clear, buttons.end());

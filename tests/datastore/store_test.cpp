@@ -32,12 +32,15 @@
 #include <QFileInfo>
 
 #include <bit>
+#include <chrono>
+#include <functional>
 #include <map>
 
 #include <sys/stat.h>
 
 #include <minizip/zip.h>
 #include <ranges>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -475,6 +478,68 @@ TEST_F(Store, AWriteOverTheEndCutShortLosesOnlyTheRecordItWasWriting)
     ASSERT_TRUE(SaveFile(path, torn));
     EXPECT_EQ(ReadKLineFile(path), std::nullopt);
     EXPECT_TRUE(AnswerLocalRequest(request).isEmpty());
+}
+
+TEST_F(Store, AFileChangedSinceItWasLastReadIsReadAgain)
+{
+    const std::vector first{Bar(20240102, 10), Bar(20240104, 12), Bar(20240108, 14)};
+    const std::vector second{Bar(20240102, 11), Bar(20240104, 13), Bar(20240108, 15)};
+    const auto encode = [](const std::vector<KLineRecord>& bars) {
+        ByteWriter out;
+        for (const KLineRecord& bar : bars)
+            bar.WriteFile(out);
+        return out.Data();
+    };
+    struct Case {
+        const char* what;
+        StockCode code;
+        std::function<void(const QString& path)> change;
+        std::vector<KLineRecord> read; ///< after the change
+    };
+    const Case cases[] = {
+        {"replaced by a file of the same size", kPufa,
+         [&](const QString& path) { ASSERT_TRUE(SaveFile(path, encode(second))); }, second},
+        {"written over in place, keeping its size", SampleMarkets::kBeer,
+         [&](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.write(encode(second)) == file.size());
+         },
+         second},
+        {"grown in place",
+         SampleMarkets::kMoutai,
+         [&](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::Append) && file.write(encode({Bar(20240109, 16)})) > 0);
+         },
+         {Bar(20240102, 10), Bar(20240104, 12), Bar(20240108, 14), Bar(20240109, 16)}},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(SaveKLineFile({.code = c.code}, first));
+    // Only a file that has not changed for a while is taken from an earlier read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = GetKLineFilePath({.code = c.code});
+        ASSERT_EQ(ReadKLineFile(path), std::optional(first));
+        ASSERT_EQ(ReadKLineFile(path), std::optional(first));
+        c.change(path);
+        EXPECT_EQ(ReadKLineFile(path), std::optional(c.read));
+        EXPECT_EQ(ReadLocalDataToBlock(c.code), c.read);
+    }
+
+    // A merge looks at the file as it is now, not as it was read: bars that another writer changed are merged
+    // with, and the file is written.
+    const KLineRequestBlock block{.code = SampleMarkets::kVanke};
+    const QString path = GetKLineFilePath(block);
+    ASSERT_TRUE(SaveKLineFile(block, first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    ASSERT_EQ(ReadKLineFile(path), std::optional(first));
+    ASSERT_TRUE(SaveFile(path, encode(second)));
+    ASSERT_TRUE(MergeIntoKLineFile(block, first));
+    EXPECT_EQ(ReadFile(path).ValueOr({}), encode(first));
+    ASSERT_TRUE(MergeIntoKLineFile(block, std::vector{Bar(20240109, 16)}));
+    EXPECT_EQ(ReadKLineFile(path),
+              std::optional(std::vector{Bar(20240102, 10), Bar(20240104, 12), Bar(20240108, 14), Bar(20240109, 16)}));
 }
 
 TEST_F(Store, AWholeFileIsAnsweredAsItsBarsAreSent)
