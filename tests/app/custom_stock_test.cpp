@@ -199,5 +199,17 @@ TEST_F(CustomStocks, AChangeThatTheServiceMissedGoesToItWholeAtTheNextLogin)
     }
 }
 
+TEST_F(CustomStocks, TheServiceHearsOfARemovalAlsoOfAStockThatTheLocalListNoLongerHolds)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kPufa}}));
+    ModalAnswerer quiet;
+    const auto service = Serve({"1"});
+    EXPECT_EQ(m_sync.Remove(SampleMarkets::kBeer), CustomStockOutcome::Unchanged);
+    m_sync.WaitForService();
+    EXPECT_EQ(service->Calls(), QStringList{"del " + SampleMarkets::kBeer.GetTrimmedCode()});
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kPufa});
+    EXPECT_EQ(m_refreshes, 0);
+}
+
 } // namespace
 } // namespace kav

@@ -259,18 +259,20 @@ CustomStockOutcome CustomStockSync::Remove(const StockCode& stock, bool broadcas
     std::vector<StockCode> list = m_stocks;
     const auto found =
         std::ranges::find_if(list, [&](const StockCode& member) { return IsSameStockCode(member, stock); });
-    if (found == list.end())
-        return CustomStockOutcome::Unchanged;
-    const StockCode removed = *found;
-    list.erase(found);
-    if (!Store(list))
-        return CustomStockOutcome::NotSaved;
-    if (broadcast)
-        Refresh();
+    const bool listed = found != list.end();
+    const StockCode removed = listed ? *found : stock;
+    if (listed) {
+        list.erase(found);
+        if (!Store(list))
+            return CustomStockOutcome::NotSaved;
+        if (broadcast)
+            Refresh();
+    }
+    // The service hears of it also when the local list no longer holds the stock: its own list may still do.
     if (m_service)
         Call([removed](CustomStockService& service) { return service.DeleteStocks({removed}); },
              [](const QString& reply) { KeepPendingUnless(CheckReply(reply, "请稍后重新尝试删除自选股或已经删除")); });
-    return CustomStockOutcome::Changed;
+    return listed ? CustomStockOutcome::Changed : CustomStockOutcome::Unchanged;
 }
 
 CustomStockOutcome CustomStockSync::Clear()
