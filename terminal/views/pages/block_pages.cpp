@@ -187,12 +187,17 @@ void CChildFrameBlock::BuildPanes()
     AddPane(top, QString());    // the intraday chart
     AddPane(bottom, QString()); // the index chart, which nothing here moves
     AddPane(bottom, QString()); // the K-line chart
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (CViewCutPage* pane : Panes()) {
             if (now && (pane == now || pane->isAncestorOf(now)))
                 setFocusProxy(pane);
         }
     });
+}
+
+CChildFrameBlock::~CChildFrameBlock()
+{
+    disconnect(m_focusWatch);
 }
 
 void CChildFrameBlock::OpenDefaultPage()

@@ -86,6 +86,7 @@ class CChildFrameBlock : public CViewPanedPage {
 
 public:
     using CViewPanedPage::CViewPanedPage;
+    ~CChildFrameBlock() override;
 
     void OpenDefaultPage() override;
     /// The block's stocks go to the middle list, the charts to the block's index.
@@ -111,6 +112,9 @@ private:
     /// Puts the two charts on the stock, adding their requests to the cycle.
     void PointCharts(const StockRecord& stock, RequestCycle& cycle);
     void WatchLists();
+
+    /// Follows the focus into the panes; let go before the panes go, whose ends move the focus.
+    QMetaObject::Connection m_focusWatch;
 };
 
 /// The sector hot-spot page (view id 28791): the ranking of the sectors, the members of the selected one, and the
