@@ -7,6 +7,7 @@
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "comm/answer.h"
+#include "comm/request_head.h"
 #include "datastore/kline_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
@@ -249,6 +250,83 @@ TEST_F(PageTest, NewStockKeepsTheKindOfPagesThatNoStockChanges)
         EXPECT_EQ(Page().SetLinkedStock(*GetStockRecord(M::kPingan)), !kept) << int(kind);
         EXPECT_EQ(Page().GetPageParam().stock, kept ? M::kPufa : M::kPingan) << int(kind);
     }
+}
+
+TEST_F(PageTest, ANewStockChangesThePageKindKindByKind)
+{
+    constexpr quint32 kInFront = CViewCutPage::kStockRequestData;
+    constexpr quint32 kBehind = kInFront + CViewCutPage::kStockOnInactiveTab;
+    const PageKind shanghaiIndexPage = PageKind(GetStockPageKind(M::kShanghaiIndex));
+    const struct {
+        PageParam from;
+        StockCode stock;
+        quint32 flags;
+        PageParam expected;
+    } cases[] = {
+        // 36, 105 and 117 stay what they are.
+        {{PageKind::IndexKLine, 0x30006, M::kShanghaiIndex},
+         M::kPufa,
+         kInFront,
+         {PageKind::IndexKLine, 0x30006, M::kPufa}},
+        {{PageKind::StockKLine, 6, M::kPufa},
+         M::kShanghaiIndex,
+         kInFront,
+         {PageKind::StockKLine, 6, M::kShanghaiIndex}},
+        {{PageKind(117), 7, M::kPufa}, M::kShanghaiIndex, kInFront, {PageKind(117), 7, M::kShanghaiIndex}},
+        // 96 turns to an index's page only for an index of the domestic market.
+        {{PageKind::StockTrend, 0x10330, M::kPufa}, M::kPingan, kInFront, {PageKind::StockTrend, 0x10330, M::kPingan}},
+        {{PageKind::StockTrend, 0x10330, M::kPufa},
+         M::kHongKong,
+         kInFront,
+         {PageKind::StockTrend, 0x10330, M::kHongKong}},
+        {{PageKind::StockTrend, 0x10330, M::kPufa},
+         M::kShanghaiIndex,
+         kInFront,
+         {shanghaiIndexPage, 48, M::kShanghaiIndex}},
+        // 16-34 and 40: an index takes its page, any other stock the intraday page.
+        {{PageKind::IndexTrend, 0x330, M::kShanghaiIndex}, M::kPufa, kInFront, {PageKind::StockTrend, 48, M::kPufa}},
+        {{PageKind::BothIndices, 0x330, M::kShanghaiIndex},
+         M::kShanghaiIndex,
+         kInFront,
+         {shanghaiIndexPage, 48, M::kShanghaiIndex}},
+        {{PageKind::OtherIndexTrend, 0x330, M::kShanghaiIndex},
+         M::kPingan,
+         kBehind,
+         {PageKind::StockTrend, 48, M::kPingan}},
+        // 160-163 and negative kinds stay, and keep their stock on a tab behind the one in front.
+        {{PageKind(160), 7, M::kPufa}, M::kPingan, kInFront, {PageKind(160), 7, M::kPingan}},
+        {{PageKind(163), 7, M::kPufa}, M::kPingan, kBehind, {PageKind(163), 7, M::kPufa}},
+        {{PageKind(-3), 7, M::kPufa}, M::kPingan, kBehind, {PageKind(-3), 7, M::kPufa}},
+        {{PageKind(-3), 7, M::kPufa}, M::kPingan, kInFront, {PageKind(-3), 7, M::kPingan}},
+        // 0 takes the stock's own page, every other kind the intraday page, an index too.
+        {{PageKind::None, 0, {}}, M::kShanghaiIndex, kInFront, {shanghaiIndexPage, 48, M::kShanghaiIndex}},
+        {{PageKind::TradeDetail, 0, M::kPufa},
+         M::kShanghaiIndex,
+         kInFront,
+         {PageKind::StockTrend, 48, M::kShanghaiIndex}},
+        {{PageKind::StockTrendVariant1, 0x30, M::kPufa}, M::kPingan, kInFront, {PageKind::StockTrend, 48, M::kPingan}},
+    };
+    for (const auto& [from, stock, flags, expected] : cases)
+        EXPECT_EQ(MakePageForStock(from, stock, flags), expected) << int(from.kind) << " " << flags;
+}
+
+TEST_F(PageTest, AStockChangeAsksForDataOnlyWithTheLowWordOfItsFlagsAndAReportOnlyMovesItsFocus)
+{
+    ShowTrend(M::kPufa);
+    const std::uint8_t before = NextRequestId(0);
+    ASSERT_TRUE(Page().SetPageStock(*GetStockRecord(M::kPingan), CViewCutPage::kStockOnInactiveTab));
+    EXPECT_EQ(Stock(), M::kPingan);
+    EXPECT_EQ(NextRequestId(0), before);
+    ASSERT_TRUE(Page().SetPageStock(*GetStockRecord(M::kVanke), CViewCutPage::kStockRequestData));
+    EXPECT_NE(NextRequestId(0), before);
+
+    // A plain cut page that shows a report keeps it.
+    ShowTrend(M::kPufa);
+    Page().ShowPage(MakeMarketPage(M::kPufa.marketType));
+    ASSERT_TRUE(Page().HasReportHost());
+    EXPECT_TRUE(Page().SetPageStock(*GetStockRecord(M::kBeer)));
+    EXPECT_EQ(Kind(), PageKind::QuoteReport);
+    EXPECT_EQ(Page().GetTableBaseWnd()->GetCurrentStock()->stockCode, M::kBeer);
 }
 
 TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)

@@ -76,8 +76,15 @@ bool CViewCutPage::IsMainPageOfFrame() const
 
 bool CViewCutPage::IsChartPage() const
 {
+    // The multi-index chart (8) turns its pages with the wheel but is no chart page.
+    return (GetPanelKind() >= PanelKind::Trend && GetPanelKind() <= PanelKind::IndexAdlBbi) ||
+           IsPanelKind(PanelKind::IndexLead) || IsPanelKind(PanelKind::StarField) || IsPanelKind(PanelKind::Gann);
+}
+
+bool CViewCutPage::TurnsPagesByWheel() const
+{
     return (GetPanelKind() >= PanelKind::Trend && GetPanelKind() <= PanelKind::IndexLead) ||
-           IsPanelKind(PanelKind::StarField) || IsPanelKind(PanelKind::Gann);
+           IsPanelKind(PanelKind::Gann);
 }
 
 CCutStockTrend* CViewCutPage::GetStockTrend() const
@@ -114,10 +121,13 @@ bool CViewCutPage::ShowPage(const PageParam& page)
     return true;
 }
 
-bool CViewCutPage::ReopenPage(const PageParam& page)
+bool CViewCutPage::ReopenPage(const PageParam& page, bool requestData)
 {
     std::vector<StockCode> stocks = GetPageStockList();
-    const bool shown = ShowPage(page);
+    const bool inPlace = ShowsInPlace(page);
+    const bool shown = OpenStock(page);
+    if (shown && inPlace && requestData)
+        RequestData();
     if (const auto at = std::ranges::find(stocks, GetPageParam().stock); at != stocks.end()) {
         const auto index = static_cast<int>(at - stocks.begin());
         SetPageStockList(page, std::move(stocks), index);
@@ -140,10 +150,10 @@ bool CViewCutPage::OpenPage(const PageParam& page)
 
 bool CViewCutPage::SetPageStock(const StockRecord& stock, quint32 flags)
 {
-    PageParam page = MakePageForStock(GetPageParam(), stock.stockCode);
-    if (flags > 0xFFFF && KeepsOwnStockWhenLinked(GetPageParam().kind))
-        page.stock = GetPageParam().stock;
-    return ReopenPage(page);
+    // A report keeps its rows: it moves its focus to the stock.
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        return FocusReportStock(*host, stock.stockCode);
+    return ReopenPage(MakePageForStock(GetPageParam(), stock.stockCode, flags), (flags & 0xFFFF) != 0);
 }
 
 bool CViewCutPage::SetLinkedStock(const StockRecord& stock)
@@ -496,7 +506,7 @@ void CViewCutPage::keyPressEvent(QKeyEvent* event)
 void CViewCutPage::wheelEvent(QWheelEvent* event)
 {
     CQXBaseView::wheelEvent(event);
-    if (event->isAccepted() || HasReportHost())
+    if (event->isAccepted() || HasReportHost() || !TurnsPagesByWheel())
         return;
     event->accept();
     m_wheelRest += event->angleDelta().y();

@@ -77,21 +77,24 @@ public:
     /// The name under which page files store the view.
     QString GetClassName() const;
     bool IsMainPageOfFrame() const;
+    /// A trend, K-line, index, star-field or Gann chart (chart modes 3-7, 9, 15 and 17).
     bool IsChartPage() const;
+    /// Each notch of the wheel turns a page of the chart modes 3-9 and 17.
+    bool TurnsPagesByWheel() const;
 
     // Showing pages
 
     /// Shows the page here and asks for its data.
     bool ShowPage(const PageParam& page);
-    /// The same, keeping the list of stocks that the page steps through.
-    bool ReopenPage(const PageParam& page);
+    /// The same, keeping the list of stocks that the page steps through; asks for the data only with `requestData`.
+    bool ReopenPage(const PageParam& page, bool requestData = true);
     /// What the view shows when it is opened without being told what to show.
     virtual void OpenDefaultPage();
     /// Shows the page in the built-in page that suits its kind, which comes to the front.
     bool OpenPage(const PageParam& page);
-    /// Changes the stock, and the kind of chart where the stock needs another.
-    /// The flags of a stock change: its low word asks for the data; on a tab that is not in front, pages of
-    /// the kinds that keep their own stock when linked keep it too.
+    /// Changes the stock, and the kind of chart where the stock needs another (MakePageForStock); a report moves its
+    /// focus to the stock. The flags of a stock change: its low word asks for the data; on a tab that is not in
+    /// front, pages of the kinds that keep their own stock when linked keep it too.
     static constexpr quint32 kStockRequestData = 1;
     static constexpr quint32 kStockOnInactiveTab = 0x10000;
     virtual bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData);

@@ -118,18 +118,31 @@ bool KeepsOwnStockWhenLinked(PageKind kind)
     return (kind >= kFirstKeptKind && kind <= kLastKeptKind) || kind < PageKind::None;
 }
 
-PageParam MakePageForStock(const PageParam& from, const StockCode& stock)
+PageParam MakePageForStock(const PageParam& from, const StockCode& stock, quint32 flags)
 {
-    // Pages of kinds that no stock changes: the K-line pages, and those beyond the charts' numbers.
-    constexpr auto kKeptKind = PageKind(117);
-    const bool keepsKind = IsKLinePage(from.kind) || from.kind == kKeptKind || KeepsOwnStockWhenLinked(from.kind) ||
-                           (from.kind == PageKind::StockTrend && !stock.IsIndex());
+    constexpr int kKeptKind = 117;
+    constexpr int kFirstOwnStockKind = 160;
+    constexpr int kLastOwnStockKind = 163;
+    const int kind = static_cast<int>(from.kind);
     // A page that changes its kind for the stock starts with the plain display, and none of the old page's flags.
-    if (!keepsKind)
-        return MakeTrendPage({}, stock);
+    const PageParam fitting{static_cast<PageKind>(GetStockPageKind(stock)), kPlainTrendDisplay, stock};
+    const PageParam trend{PageKind::StockTrend, kPlainTrendDisplay, stock};
     PageParam page = from;
     page.stock = stock;
-    return page;
+    if (from.kind == PageKind::IndexKLine || from.kind == PageKind::StockKLine || kind == kKeptKind)
+        return page;
+    if (from.kind == PageKind::StockTrend)
+        return IsDomestic(stock.marketType) && stock.IsIndex() ? fitting : page;
+    if ((from.kind >= PageKind::IndexTrend && from.kind <= PageKind::BothIndices) ||
+        from.kind == PageKind::OtherIndexTrend)
+        return flags >> 16 == 1 || stock.IsIndex() ? fitting : trend;
+    if ((kind >= kFirstOwnStockKind && kind <= kLastOwnStockKind) || kind < 0) {
+        // On a tab that is not in front these keep the stock they have.
+        if (flags > 0xFFFF)
+            page.stock = from.stock;
+        return page;
+    }
+    return from.kind == PageKind::None ? fitting : trend;
 }
 
 PageParam MakeBlockPage(const QString& blockName)

@@ -20,8 +20,12 @@ inline constexpr int kPlainTrendDisplay = 0x30;
 PageParam MakeKLinePage(const PageParam& from, const StockCode& stock, Period period = Period::Day);
 /// The same for the intraday page.
 PageParam MakeTrendPage(const PageParam& from, const StockCode& stock);
-/// The page after a change of stock: the same sort of chart, in the kind that suits the stock.
-PageParam MakePageForStock(const PageParam& from, const StockCode& stock);
+/// The page after a change of stock, kind by kind: K-line pages and kind 117 stay; an intraday page turns to the
+/// index's own page for an index of the domestic market; the index pages (16-34, 40) take the index's page for an
+/// index, or for any stock when the high word of `flags` is 1, and the intraday page otherwise; kinds 160-163 and
+/// negative kinds stay, and keep their stock too when `flags` is above 0xFFFF; kind 0 takes the stock's own page and
+/// every other kind the intraday page.
+PageParam MakePageForStock(const PageParam& from, const StockCode& stock, quint32 flags = 0);
 /// What F5 turns a chart page into where the page stays what it is: the K-line of an index trend, the chart of the
 /// stock from an index K-line, the intraday chart from a K-line or a special chart, and back. Nothing for other kinds.
 /// `partner`: the page has a right column beside it.
