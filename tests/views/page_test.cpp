@@ -688,6 +688,44 @@ TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
     EXPECT_GE(Page().GetPageRect().Height(), withNews + Page().height() / 4);
 }
 
+/// A page view with a tab strip of its own, as the chart pages have.
+class StripView : public CQXBaseView {
+public:
+    StripView() : strip(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark))
+    {
+        SetTabStrip(strip);
+        resize(600, 400);
+    }
+    CWekCoolTab* strip;
+};
+
+TEST_F(PageTest, AStripOfOneTabIsHiddenButKeepsItsRoomWhileTheViewCountsIt)
+{
+    StripView view;
+    view.show();
+    ASSERT_TRUE(view.TestViewStyle(ViewStyle::TabStripShown));
+    view.strip->InsertItem(0, CWekCoolTab::kNoTab, "日线");
+    const int stripHeight = view.strip->sizeHint().height();
+    ASSERT_GT(stripHeight, 0);
+    view.RelayoutAll();
+    EXPECT_FALSE(view.strip->isVisible());
+    EXPECT_FALSE(view.strip->isEnabled());
+    EXPECT_EQ(view.GetPageRect(), (Rect{0, 0, 600, 400 - stripHeight}));
+    view.strip->InsertItem(0, CWekCoolTab::kNoTab, "周线");
+    view.RelayoutAll();
+    EXPECT_TRUE(view.strip->isVisible());
+    EXPECT_TRUE(view.strip->isEnabled());
+    EXPECT_EQ(view.strip->geometry(), QRect(0, 400 - stripHeight, 600, stripHeight));
+    // Above the parts, and not counted at all.
+    view.AddViewStyle(ViewStyle::TabStripOnTop);
+    view.RelayoutAll();
+    EXPECT_EQ(view.strip->geometry(), QRect(0, 0, 600, stripHeight));
+    EXPECT_EQ(view.GetPageRect(), (Rect{0, stripHeight, 600, 400}));
+    view.ShowTabStrip(false);
+    EXPECT_FALSE(view.strip->isVisible());
+    EXPECT_EQ(view.GetPageRect(), (Rect{0, 0, 600, 400}));
+}
+
 TEST_F(PageTest, StoredPageComesBackAndAShortRecordIsRefused)
 {
     ShowKLine(M::kPufa);

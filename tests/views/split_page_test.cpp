@@ -200,6 +200,32 @@ TEST_F(SplitPageTest, ATabBehindTheOneInFrontKeepsTheStockOfAPageKindThatKeepsIt
     }
 }
 
+TEST_F(SplitPageTest, TabsBehindTakeNoIndexAndAnyKeyTellsTheTabInFront)
+{
+    CQXSplitViewBase& unit = Root();
+    unit.resize(800, 500);
+    ASSERT_TRUE(unit.InsertContent(40536, false));
+    ASSERT_TRUE(unit.InsertContent(40536, true));
+    ASSERT_TRUE(unit.SetPageStock(*GetStockRecord(M::kMoutai)));
+    ASSERT_TRUE(unit.SetPageStock(*GetStockRecord(M::kShanghaiIndex)));
+    EXPECT_EQ(Stock(unit.GetTabView(0)), M::kMoutai);
+    EXPECT_EQ(Stock(unit.GetInnerView()), M::kShanghaiIndex);
+
+    std::vector<int> told;
+    QObject::connect(&unit, &CQXTabManagerView::TabSelected, [&](int index) { told.push_back(index); });
+    unit.RouteKeyToFocusPage({VirtualKey::Down});
+    unit.RouteKeyToFocusPage({VirtualKey::NumpadAdd});
+    EXPECT_EQ(told, (std::vector{1, 0}));
+
+    // A tab that goes in before the others leaves the last one selected and shown.
+    CViewCutPage* first = unit.AddTabView("CDiroDodir");
+    ASSERT_TRUE(first);
+    unit.AddPageTab("首", first, 0, true);
+    EXPECT_EQ(unit.GetTabText(0), "首");
+    EXPECT_EQ(unit.Strip()->GetCurSel(), 2);
+    EXPECT_EQ(unit.GetInnerView(), unit.GetTabView(1));
+}
+
 TEST_F(SplitPageTest, LocksToggleAndAUnitAloneCannotBeDeleted)
 {
     CQXSplitViewBase& unit = Root();

@@ -122,32 +122,66 @@ int CQXBaseView::NewsHeight() const
     return IsShown(m_newsPanel) ? height() / kNewsShare : 0;
 }
 
-/// The row that the tab strip and the news button share.
-int CQXBaseView::BarHeight() const
+bool CQXBaseView::CountsTabStrip() const
 {
-    return std::max(IsShown(m_tabStrip) ? m_tabStrip->sizeHint().height() : 0,
-                    IsShown(m_newsButton) ? kNewsButtonSize.height() : 0);
+    return m_tabStrip && TestViewStyle(ViewStyle::TabStripShown);
+}
+
+int CQXBaseView::StripHeight() const
+{
+    return CountsTabStrip() ? m_tabStrip->sizeHint().height() : 0;
+}
+
+void CQXBaseView::ShowTabStrip(bool show)
+{
+    if (show)
+        AddViewStyle(ViewStyle::TabStripShown);
+    else
+        RemoveViewStyle(ViewStyle::TabStripShown);
+    if (m_tabStrip && !show)
+        m_tabStrip->hide();
+    LayoutBars();
 }
 
 Rect CQXBaseView::GetPageRect() const
 {
-    return {0, 0, width(), std::max(0, height() - NewsHeight() - BarHeight())};
+    // A counted strip keeps its room whatever the number of its tabs; the news button shares its row.
+    Rect page{0, 0, width(), height()};
+    const bool stripAtBottom = CountsTabStrip() && !TestViewStyle(ViewStyle::TabStripOnTop);
+    if (CountsTabStrip() && !stripAtBottom)
+        page.top += StripHeight();
+    page.bottom -= (stripAtBottom ? StripHeight() : 0) + NewsHeight();
+    if (IsShown(m_newsButton) && !stripAtBottom)
+        page.bottom -= kNewsButtonSize.height();
+    page.bottom = std::max(page.top, page.bottom);
+    return page;
 }
 
 void CQXBaseView::LayoutBars()
 {
     const int newsTop = height() - NewsHeight();
-    const int barTop = newsTop - BarHeight();
     const int buttonLeft = width() - kNewsButtonInset;
     if (IsShown(m_newsPanel))
         m_newsPanel->setGeometry(0, newsTop, width(), NewsHeight());
     if (IsShown(m_newsButton))
         m_newsButton->setGeometry({QPoint(buttonLeft, newsTop - kNewsButtonSize.height()), kNewsButtonSize});
-    if (IsShown(m_tabStrip)) {
-        // The strip leaves room at the left of a page that can show news, as it does for the button at the right.
-        const int left = m_newsPanel ? kStripLeftBesideNews : 0;
-        m_tabStrip->setGeometry(left, barTop, (IsShown(m_newsButton) ? buttonLeft : width()) - left, BarHeight());
+    if (!CountsTabStrip())
+        return;
+    // A strip of one tab is not seen, and takes no clicks.
+    auto* strip = static_cast<CWekCoolTab*>(m_tabStrip.data());
+    const bool seen = strip->GetItemCount() > 1;
+    strip->setEnabled(seen);
+    strip->setVisible(seen);
+    if (!seen)
+        return;
+    if (TestViewStyle(ViewStyle::TabStripOnTop)) {
+        strip->setGeometry(0, 0, width(), StripHeight());
+        return;
     }
+    // The strip leaves room at the left of a page that can show news, as it does for the button at the right.
+    const int left = m_newsPanel ? kStripLeftBesideNews : 0;
+    strip->setGeometry(left, newsTop - StripHeight(), (IsShown(m_newsButton) ? buttonLeft : width()) - left,
+                       StripHeight());
 }
 
 void CQXBaseView::RelayoutAll()

@@ -34,11 +34,14 @@ public:
     bool ExecuteCommand(CommandId id) override { return m_commands.ExecuteCommand(id); }
     bool UpdateCommand(CommandState& state) override { return m_commands.UpdateCommand(state); }
 
-    /// The client area without the news panel and the tab strip.
+    /// The client area without the news panel, its button and the tab strip.
     Rect GetPageRect() const override;
     void RelayoutAll() override;
     void ShowMessage(const QString& text) override;
     CWekCoolTab* GetTabStrip() const;
+    /// Counts the tab strip in the page's layout, or no longer (the view style's TabStripShown). While it counts, the
+    /// page leaves it room whatever the number of its tabs, and it is seen and takes clicks from two tabs on.
+    void ShowTabStrip(bool show);
 
     /// Writes the page as a .bmp file.
     bool SavePicture(const QString& path);
@@ -61,7 +64,8 @@ protected:
 
 private:
     int NewsHeight() const;
-    int BarHeight() const;
+    bool CountsTabStrip() const;
+    int StripHeight() const;
     void LayoutBars();
     void OnFilePrint();
     void OnFilePrintPreview();

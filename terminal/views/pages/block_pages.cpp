@@ -409,9 +409,9 @@ CViewTrader::CViewTrader(QWidget* parent)
     : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
       m_figureTabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark))
 {
-    m_tabs->hide();
     m_figureTabs->hide();
     SetTabStrip(m_tabs);
+    ShowTabStrip(false);
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CViewTrader::OnTabClick);
     connect(m_figureTabs, &CWekCoolTab::TabChanged, this, &CViewTrader::OnFigureTabClick);
     m_pendingTimer.setSingleShot(true);
@@ -485,7 +485,7 @@ void CViewTrader::BuildBottomTabs()
         m_figureItems.clear();
         m_tabs->DeleteAllItems();
         m_figureTabs->DeleteAllItems();
-        m_tabs->hide();
+        ShowTabStrip(false);
         m_figureTabs->hide();
         return;
     }
@@ -509,7 +509,7 @@ void CViewTrader::BuildBottomTabs()
             m_figureTabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, tab.text);
     }
     SelectTabsOfKind();
-    m_tabs->show();
+    ShowTabStrip(true);
     m_figureTabs->setVisible(!m_figureItems.empty());
 }
 

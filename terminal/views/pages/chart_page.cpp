@@ -64,7 +64,6 @@ CDiroDodir::CDiroDodir(QWidget* parent)
     : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
       m_news(new CViewStockNews(this)), m_newsButton(new CWekButton(this))
 {
-    m_tabs->hide();
     m_news->hide();
     m_newsButton->hide();
     m_newsButton->SetBorderStyle(CWekButton::Border::None);
@@ -74,6 +73,7 @@ CDiroDodir::CDiroDodir(QWidget* parent)
     m_newsButton->setCursor(Qt::PointingHandCursor);
     m_newsButton->setToolTip("显示/隐藏资讯");
     SetTabStrip(m_tabs);
+    ShowTabStrip(false);
     SetNewsWindows(m_news, m_newsButton);
 
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CDiroDodir::OnTabClick);
@@ -148,7 +148,7 @@ void CDiroDodir::BuildBottomTabs()
             m_tabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, tab.text);
     }
     SelectTrendTab();
-    m_tabs->setVisible(m_tabItems.size() > 1);
+    ShowTabStrip(m_tabItems.size() > 1);
 }
 
 void CDiroDodir::SelectTrendTab()

@@ -26,8 +26,8 @@ CViewRight::CViewRight(QWidget* parent) : CViewCutPage(parent), m_tabs(new CTabR
     // The keys stay with the chart, which offers the column those that are its own.
     setFocusPolicy(Qt::NoFocus);
     m_tabs->SetHost(this);
-    m_tabs->hide();
     SetTabStrip(m_tabs);
+    ShowTabStrip(false);
     connect(m_tabs, &CWekCoolTab::TabChanged, this, [this](int index) {
         if (const std::optional<RightTab> tab = m_tabs->GetTabId(index))
             ShowPanelType(*tab);
@@ -79,7 +79,7 @@ void CViewRight::FollowChart(const StockRecord& stock, PanelKind chartKind)
     if (m_singleTab && GetPanelType() != *m_singleTab)
         column->ShowBottomPanelType(*m_singleTab);
     const bool hasTabs = column->GetBottomPanel() && column->GetActivePanel() == column->GetBottomPanel();
-    m_tabs->setVisible(!m_singleTab && hasTabs && m_tabs->GetItemCount() > 1);
+    ShowTabStrip(!m_singleTab && hasTabs && m_tabs->GetItemCount() > 1);
     SelectTab(GetPanelType());
     RelayoutAll();
 }
@@ -150,7 +150,7 @@ void CViewRight::KeepSingleTab(RightTab tab)
     const RightTab tabs[] = {tab};
     m_tabs->HidePanels();
     m_tabs->InitTabs(tabs);
-    m_tabs->hide();
+    ShowTabStrip(false);
     ShowPanelType(tab);
 }
 

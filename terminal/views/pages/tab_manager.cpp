@@ -139,8 +139,9 @@ void CQXTabManagerView::AddPageTab(const QString& title, CViewCutPage* view, int
     const QString text = sharing > 0 ? QString("%1:%2").arg(title).arg(sharing + 1) : title;
     m_strip->InsertItem(0, position, text, CoolTabItem::kNone, QVariant::fromValue<QObject*>(view));
     if (select) {
+        // The last tab, which is the new one unless it went in before others.
         m_strip->SetCurSel(m_strip->GetItemCount() - 1);
-        ActivateTabView(view);
+        ActivateTabView(ViewOfTab(m_strip->GetItemCount() - 1));
     }
     UpdateTabStrip(ShowOrHide);
 }
@@ -337,10 +338,14 @@ bool CQXTabManagerView::OnTabSelected(int index, bool closeRequest)
     } else {
         SetActiveTab(index);
     }
-    // The selected page shows its stock again, for the frame's title and its column.
+    // The selected page shows its stock again, for the frame's title and its column; the stock change of a main page
+    // or of an index counts for the linked units too.
     if (CViewCutPage* view = m_activeView) {
+        constexpr quint32 kOwnStockChange = 41;
+        constexpr quint32 kLinkedStockChange = 34;
         if (const StockRecord* stock = view->GetCurrentStock())
-            view->SetPageStock(*stock);
+            view->SetPageStock(*stock, view->IsMainPageOfFrame() || stock->stockCode.IsIndex() ? kOwnStockChange
+                                                                                               : kLinkedStockChange);
     }
     emit TabSelected(m_strip->GetCurSel());
     return true;
@@ -381,7 +386,10 @@ bool CQXTabManagerView::RouteKeyToFocusPage(const KeyEvent& key)
         emit TabSelected(next);
         return true;
     }
-    return m_activeView ? m_activeView->RouteKeyToFocusPage(key) : false;
+    const bool taken = m_activeView && m_activeView->RouteKeyToFocusPage(key);
+    if (m_strip)
+        emit TabSelected(m_strip->GetCurSel());
+    return taken;
 }
 
 bool CQXTabManagerView::SetPageStock(const StockRecord& stock, quint32 flags)

@@ -73,7 +73,7 @@ public:
     void RelayoutAll() override;
 
 signals:
-    /// The tab that the keys or a click selected.
+    /// The tab that the keys or a click selected; after any other key, the tab in front.
     void TabSelected(int index);
     /// The last tab was closed (kLastTabClosed).
     void LastTabClosed();
