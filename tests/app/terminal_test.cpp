@@ -1200,6 +1200,22 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(last); }, std::chrono::seconds(3)));
 }
 
+TEST_F(Terminal, TheMainMenuPagesRightClickOffersBackTheConnectionsTheFormulasAndTheWayOut)
+{
+    Enter("0");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+    QTest::mouseClick(&View(), Qt::RightButton, {}, QPoint(200, 200));
+    ProcessEvents();
+    QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    QStringList texts;
+    for (const QAction* item : shown->actions())
+        texts << item->text();
+    EXPECT_EQ(texts, (QStringList{"返回\tEsc", "连接到行情...", "断开连接", "连接到资讯...", "断开资讯连接",
+                                  "公式管理\tCtrl+F", "退出"}));
+    shown->close();
+}
+
 TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
 {
     GetColumnDef(Column::Last)->width = 17;

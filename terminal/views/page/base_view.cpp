@@ -207,10 +207,43 @@ QString CQXBaseView::GetPrintFooter(int page, int pageCount)
     return Sprintf("第 %d 页,共 %d 页", page, pageCount);
 }
 
+QString CQXBaseView::GetPrintAppTitle() const
+{
+    // The program gives its printed pages no name of its own.
+    return {};
+}
+
+int CQXBaseView::GetPrintTopMargin() const
+{
+    return GetPrintMargins().top;
+}
+
+void CQXBaseView::DrawPrintHeader(CQXDC& dc, const Rect& header, int rule)
+{
+    const PrintMargins& margins = GetPrintMargins();
+    dc.DrawText(margins.title.isEmpty() ? GetPrintTitle() : margins.title, header, kTextCenter);
+    if (const QString app = GetPrintAppTitle(); !app.isEmpty()) {
+        const CanvasState state(dc);
+        QFont bold = SchemeFont(FontId::PrintTitle).ToQFont();
+        bold.setBold(true);
+        dc.SelectFont(Font(bold));
+        dc.DrawText(app, header, kTextRight);
+    }
+    dc.FillSolidRect({header.left, header.bottom - rule, header.right, header.bottom}, kBlack);
+}
+
+void CQXBaseView::DrawPrintFooter(CQXDC& dc, const Rect& footer, int rule, int page, int pageCount)
+{
+    dc.FillSolidRect({footer.left, footer.top, footer.right, footer.top + rule}, kBlack);
+    dc.SelectFont(SchemeFont(FontId::PrintFooter));
+    dc.DrawText(GetPrintFooter(page, pageCount), footer, kTextLeft);
+    dc.DrawText(QDateTime::currentDateTime().toString("yyyy/MM/dd-hh:mm:ss"), footer, kTextRight);
+}
+
 void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
 {
     const PrintMargins& margins = GetPrintMargins();
-    const Rect area{sheet.left + margins.left, sheet.top + margins.top, sheet.right - margins.right,
+    const Rect area{sheet.left + margins.left, sheet.top + GetPrintTopMargin(), sheet.right - margins.right,
                     sheet.bottom - margins.bottom};
     Rect body = area;
     {
@@ -222,14 +255,10 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
         const int line = dc.GetTextExtent("页").height();
         const Rect header{area.left, area.top, area.right, area.top + 2 * line};
         const Rect footer{area.left, area.bottom - 2 * line, area.right, area.bottom};
-        dc.DrawText(margins.title.isEmpty() ? GetPrintTitle() : margins.title, header, kTextCenter);
         // A line of the printer's own resolution would be lost in the small picture of the preview.
         const int rule = std::max(1, line / 16);
-        dc.FillSolidRect({area.left, header.bottom - rule, area.right, header.bottom}, kBlack);
-        dc.FillSolidRect({area.left, footer.top, area.right, footer.top + rule}, kBlack);
-        dc.SelectFont(SchemeFont(FontId::PrintFooter));
-        dc.DrawText(GetPrintFooter(1, 1), footer, kTextLeft);
-        dc.DrawText(QDateTime::currentDateTime().toString("yyyy/MM/dd-hh:mm:ss"), footer, kTextRight);
+        DrawPrintHeader(dc, header, rule);
+        DrawPrintFooter(dc, footer, rule, 1, 1);
         body.top = header.bottom + line / 2;
         body.bottom = footer.top - line / 2;
     }

@@ -50,6 +50,14 @@ public:
     /// The page under its title and above the footer, within the print margins of `sheet`.
     void DrawSheet(QPainter& painter, const Rect& sheet);
     virtual QString GetPrintTitle() const;
+    /// The name that the header shows in bold at its right: none.
+    QString GetPrintAppTitle() const;
+    /// Where a sheet's header starts below its top edge.
+    int GetPrintTopMargin() const;
+    /// The title centred, the name of GetPrintAppTitle at the right and a line along the bottom edge.
+    void DrawPrintHeader(CQXDC& dc, const Rect& header, int rule);
+    /// A line along the top edge, "第 %d 页,共 %d 页" at the left and the time of printing at the right.
+    void DrawPrintFooter(CQXDC& dc, const Rect& footer, int rule, int page, int pageCount);
     static QString GetPrintFooter(int page, int pageCount);
     /// The open print preview of this page, or null.
     CWekPrintWnd* GetPrintFrame() const { return m_printFrame; }

@@ -323,6 +323,18 @@ bool CViewMenuPage::ExecuteCommand(CommandId id)
     return CViewCutPage::ExecuteCommand(id);
 }
 
+void CViewMenuPage::OnContextMenu(QPoint pos)
+{
+    TrackPopupMenu({{"返回\tEsc", Command::Back},
+                    {"连接到行情...", Command::Connect},
+                    {"断开连接", Command::Disconnect},
+                    {"连接到资讯...", Command::ConnectInfoService},
+                    {"断开资讯连接", Command::DisconnectInformation},
+                    {"公式管理\tCtrl+F", Command::FormulaManager},
+                    {"退出", Command::CloseMainWindow}},
+                   pos);
+}
+
 void CViewMenuPage::mousePressEvent(QMouseEvent* event)
 {
     if (m_list && event->button() == Qt::LeftButton) {

@@ -68,6 +68,8 @@ public:
 
 protected:
     void DrawBackground(CQXDC& dc) override;
+    /// The page's own menu: back, the connections, the formula manager and the way out.
+    void OnContextMenu(QPoint pos) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
