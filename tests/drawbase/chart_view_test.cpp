@@ -409,6 +409,39 @@ TEST_F(ChartView, ADragMovesAlongItsAxisAndLeavesNoTrace)
     EXPECT_FALSE(page.IsTracking());
 }
 
+TEST_F(ChartView, ABandAddsWhatItMeetsToTheSelectionWithCtrlAndReplacesItWithout)
+{
+    struct Selectable : Box {
+        using Box::Box;
+        bool IntersectsRect(const Rect& rect) const override { return GetRect().Intersects(rect); }
+    };
+    Selectable left({100, 100, 150, 150});
+    Selectable middle({300, 100, 350, 150});
+    Selectable right({500, 100, 550, 150});
+    for (Box* box : {&left, &middle, &right})
+        page.AddDrawObject(*box);
+    const auto selected = [&] { return page.GetSelection().Objects(); };
+
+    page.Drag({90, 90}, {160, 160});
+    EXPECT_EQ(selected(), std::vector<CQXBase*>{&left});
+    page.modifiers = Qt::ControlModifier;
+    page.Drag({290, 90}, {360, 160});
+    EXPECT_EQ(selected(), (std::vector<CQXBase*>{&left, &middle}));
+    page.modifiers = {};
+    page.Drag({560, 160}, {490, 90});
+    EXPECT_EQ(selected(), std::vector<CQXBase*>{&right});
+}
+
+TEST_F(ChartView, ALineToolIsRefusedInPanModeWithAMessageAndTheToolStays)
+{
+    page.Open<Box>();
+    page.SetDrawTool(Command::FirstLineTool + 4);
+    page.AddPanelStyle(PanelStyle::Pan, true);
+    EXPECT_FALSE(page.SelectDrawTool(Command::FirstLineTool + 5));
+    EXPECT_EQ(page.messages, QStringList{"在平移状态下不能画线!"});
+    EXPECT_EQ(page.GetDrawTool(), Command::FirstLineTool + 4);
+}
+
 /// A box that is drawn over the picture, as a crosshair is.
 struct OverlayBox : Box {
     void Draw(CQXDC&, CQXView*) override {}

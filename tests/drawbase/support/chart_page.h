@@ -90,6 +90,8 @@ public:
     std::vector<CommandId> commands;
     std::vector<HotKeyAction> hotKeyActions;
     int contextMenuRequests = 0;
+    /// The keys held with every mouse event that follows.
+    Qt::KeyboardModifiers modifiers;
 
 protected:
     void OnContextMenu(QPoint) override { ++contextMenuRequests; }
@@ -103,7 +105,7 @@ private:
     void Send(QEvent::Type type, QPoint pos, Qt::MouseButton button)
     {
         m_held.setFlag(button, type != QEvent::MouseButtonRelease);
-        QMouseEvent mouse(type, pos, mapToGlobal(pos), button, m_held, Qt::NoModifier);
+        QMouseEvent mouse(type, pos, mapToGlobal(pos), button, m_held, modifiers);
         event(&mouse);
     }
 
