@@ -442,6 +442,26 @@ TEST_F(ChartView, ALineToolIsRefusedInPanModeWithAMessageAndTheToolStays)
     EXPECT_EQ(page.GetDrawTool(), Command::FirstLineTool + 4);
 }
 
+TEST_F(ChartView, EachDrawingToolHasTheCursorOfItsRow)
+{
+    const struct {
+        int first;
+        int last;
+        std::optional<CursorId> cursor;
+    } rows[] = {
+        {DrawTool::SelectRange, DrawTool::SelectRange, CursorId::SelectRange},
+        {Command::FirstLineTool + 1, Command::TextTool - 1, CursorId::Draw},
+        {Command::TextTool, Command::TextTool, CursorId::DrawText},
+        {Command::FirstLineTool, Command::FirstLineTool, std::nullopt},
+        {Command::TextTool + 1, Command::LastLineTool, std::nullopt},
+        {DrawTool::None, DrawTool::None, std::nullopt},
+    };
+    for (const auto& [first, last, cursor] : rows) {
+        for (int tool = first; tool <= last; ++tool)
+            EXPECT_EQ(ChartWidget::SetToolCursor(tool), cursor) << tool;
+    }
+}
+
 /// A box that is drawn over the picture, as a crosshair is.
 struct OverlayBox : Box {
     void Draw(CQXDC&, CQXView*) override {}

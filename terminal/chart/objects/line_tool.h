@@ -33,7 +33,7 @@ enum class LineToolKind : int {
     Rectangle = 30095,
     Arc = 30096,
     HalfArc = 30097,
-    Text = 30098,
+    Text = Command::TextTool,
     UpArrow = 30099,
     DownArrow = Command::LastLineTool,
 };

@@ -39,6 +39,8 @@ QCursor MakeCursor(CursorId id)
     case CursorId::DragInside: return LoadCursor("drag_inside", {1, 1});
     case CursorId::DragOutside: return LoadCursor("drag_outside", {1, 1});
     case CursorId::Draw: return LoadCursor("draw", {1, 22});
+    case CursorId::DrawText: return Qt::IBeamCursor;
+    case CursorId::SelectRange: return Qt::SplitHCursor;
     case CursorId::Pan: return Qt::OpenHandCursor;
     case CursorId::Panning: return Qt::ClosedHandCursor;
     case CursorId::Hand: return Qt::PointingHandCursor;

@@ -50,6 +50,8 @@ enum class CursorId {
     Pan = 28544,         ///< pan mode, button up
     Panning = 28545,     ///< pan mode, button down
     Draw = 28546,        ///< a drawing tool is chosen
+    DrawText = 28557,    ///< the text tool is chosen
+    SelectRange = 28558, ///< a range of bars is being marked
     Hand = 28562,        ///< over a link
 };
 

@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/chart_mouse.h"
 #include "drawbase/view/qx_dc.h"
+#include "foundation/commands/command_id.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -229,11 +230,24 @@ void ChartWidget::mouseDoubleClickEvent(QMouseEvent* event)
     event->setAccepted(m_mouse->DoubleClick(ToMouseEvent(*event)));
 }
 
+std::optional<CursorId> ChartWidget::SetToolCursor(int tool)
+{
+    // The line tools draw with one cursor, the text tool with another; the arrows and the first tool keep the arrow.
+    if (tool == DrawTool::SelectRange)
+        return CursorId::SelectRange;
+    if (tool == Command::TextTool)
+        return CursorId::DrawText;
+    if (tool > Command::FirstLineTool && tool < Command::TextTool)
+        return CursorId::Draw;
+    return std::nullopt;
+}
+
 QCursor ChartWidget::DefaultCursor(const MouseEvent& event) const
 {
     if (TestPanelStyle(PanelStyle::Pan))
         return GetPublicData()->GetCursor(event.buttons ? CursorId::Panning : CursorId::Pan);
-    return GetDrawTool() == DrawTool::None ? QCursor() : GetPublicData()->GetCursor(CursorId::Draw);
+    const std::optional<CursorId> tool = SetToolCursor(GetDrawTool());
+    return tool ? GetPublicData()->GetCursor(*tool) : QCursor();
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event)

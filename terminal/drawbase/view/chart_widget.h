@@ -2,6 +2,7 @@
 
 #include "drawbase/export.h"
 
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_view.h"
 #include "platform/gui/page_picture.h"
 
@@ -45,6 +46,9 @@ public:
     bool HandleKey(const KeyEvent& event);
     /// Chooses the line tool for the next press. Refused, with a message, in pan mode.
     bool SelectDrawTool(int tool);
+
+    /// The cursor of a drawing tool; none for a tool that keeps the arrow.
+    static std::optional<CursorId> SetToolCursor(int tool);
 
     static MouseEvent ToMouseEvent(const QMouseEvent& event);
     static KeyEvent ToKeyEvent(const QKeyEvent& event);

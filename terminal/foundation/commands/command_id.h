@@ -341,6 +341,7 @@ enum : CommandId {
     LastGannChart = 30079,
     GannParameters = 30080,
     FirstLineTool = 30081,
+    TextTool = 30098, ///< "文本"
     LastLineTool = 30100,
     ListDrawings = 30101,
     DeleteAllDrawings = 30102,
