@@ -329,6 +329,20 @@ TEST_F(PageTest, AStockChangeAsksForDataOnlyWithTheLowWordOfItsFlagsAndAReportOn
     EXPECT_EQ(Page().GetTableBaseWnd()->GetCurrentStock()->stockCode, M::kBeer);
 }
 
+TEST_F(PageTest, AMarketReportAskedForByItsCodeOpensAndAnUnknownCodeAnswersMinusOne)
+{
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ShowTrend(M::kPufa);
+    for (const int code : {0, 4, 8, 9, 11}) {
+        EXPECT_EQ(Page().OnMarketReportCode(code), -1) << code;
+        EXPECT_EQ(Kind(), PageKind::StockTrend) << code;
+    }
+    EXPECT_EQ(Page().OnMarketReportCode(1), 1);
+    CViewCutPage& report = m_desk.Active();
+    ASSERT_TRUE(report.HasReportHost());
+    EXPECT_EQ(report.GetPageParam().stock.marketType, 0x1101);
+}
+
 TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)
 {
     ShowTrend(M::kPufa);

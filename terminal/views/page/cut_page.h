@@ -150,6 +150,9 @@ public:
     bool HasReportHost() const { return GetTableBaseWnd() != nullptr; }
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
+    /// The market report that another window asks for by its code: codes 1-3, 5-7 and 10 each name a market command,
+    /// whose result is the answer; any other code answers -1 and shows nothing.
+    int OnMarketReportCode(int code);
     /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".
     bool ShowWorldIndexes();
     /// The finance figure page of the current stock: this page when it is one, else the frame's page of them.

@@ -29,6 +29,8 @@
 #include "views/view_classes.h"
 #include "views/view_id.h"
 
+#include <map>
+
 namespace kav {
 namespace {
 
@@ -373,6 +375,15 @@ void CViewCutPage::AddReportCommands()
     commands.Add(Command::RemoveFromBlock,
                  {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                   .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
+}
+
+int CViewCutPage::OnMarketReportCode(int code)
+{
+    static const std::map<int, CommandId> kReportOfCode{
+        {1, Command::ShanghaiAReport}, {2, 26204}, {3, 26206}, {5, 26201},
+        {6, Command::FirstMarket},     {7, 26205}, {10, 26221}};
+    const auto found = kReportOfCode.find(code);
+    return found == kReportOfCode.end() ? -1 : int(OnMarketCommand(found->second));
 }
 
 bool CViewCutPage::OnMarketCommand(CommandId command)
