@@ -433,6 +433,32 @@ TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGro
     EXPECT_EQ(Kind(), PageKind::StockKLine);
 }
 
+TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
+{
+    ShowKLine(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    column->ShowPanelType(RightTab::CostDistribution);
+    QTest::qWait(50);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    Page().installEventFilter(&counter);
+    // Another panel asks nothing of the chart; the cost distribution has it drawn with the distribution.
+    column->OnPanelRequest(RightTab::Trades, {});
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    column->OnPanelRequest(RightTab::CostDistribution, {});
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    Page().removeEventFilter(&counter);
+}
+
 TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
 {
     ShowTrend(M::kHongKong);
@@ -1084,6 +1110,36 @@ TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
     EXPECT_TRUE(caption.GetTitle().endsWith(today.addDays(-1).toString("-yyyy年M月d日买卖盘明细")));
     grid->ShowDate(today);
     EXPECT_TRUE(caption.GetTitle().endsWith("-今日买卖盘明细"));
+}
+
+TEST_F(PageTest, MultiStockPagingStepsByThePanesWithinTheList)
+{
+    const std::vector<StockCode> ten{M::kPufa, M::kBeer,   M::kMoutai, M::kShanghaiB, M::kBond,
+                                     M::kFund, M::kPingan, M::kVanke,  M::kHongKong,  M::kFuture};
+    m_desk.Show(ViewId::MultiChart);
+    auto* multi = qobject_cast<CViewMulti*>(&Page());
+    ASSERT_TRUE(multi);
+    const auto shown = [&] {
+        std::vector<StockCode> codes;
+        for (const CViewCutPage* pane : multi->GetPanes())
+            codes.push_back(pane->GetCurrentStock()->stockCode);
+        return codes;
+    };
+    // Four panes over ten stocks: Page Down from the ninth wraps round to the third; End shows the last four.
+    multi->CreateLayout(MultiMode::Stocks, *GetStockRecord(ten[8]), ten);
+    ASSERT_EQ(multi->GetPanes().size(), 4u);
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), (std::vector<StockCode>{ten[2], ten[3], ten[4], ten[5]}));
+    Press(Qt::Key_End);
+    EXPECT_EQ(shown(), (std::vector<StockCode>{ten[6], ten[7], ten[8], ten[9]}));
+    Press(Qt::Key_Home);
+    EXPECT_EQ(shown().front(), ten[0]);
+    // Fewer stocks than panes: there is nothing to page to.
+    const std::vector<StockCode> three{M::kPufa, M::kBeer, M::kMoutai};
+    multi->CreateLayout(MultiMode::Stocks, *GetStockRecord(three[0]), three);
+    const std::vector<StockCode> before = shown();
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), before);
 }
 
 TEST_F(PageTest, MultiChartPagesByItsPanes)
