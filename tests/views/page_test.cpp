@@ -55,6 +55,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -1140,6 +1142,49 @@ TEST_F(PageTest, MultiStockPagingStepsByThePanesWithinTheList)
     const std::vector<StockCode> before = shown();
     Press(Qt::Key_PageDown);
     EXPECT_EQ(shown(), before);
+}
+
+TEST_F(PageTest, MultiChartKeysReachEveryPaneOfSeveralStocksOnly)
+{
+    const std::vector<StockCode> list{M::kPufa, M::kBeer, M::kMoutai, M::kPingan, M::kVanke};
+    m_desk.Show(ViewId::MultiChart);
+    auto* multi = qobject_cast<CViewMulti*>(&Page());
+    ASSERT_TRUE(multi);
+    const auto zooms = [&] {
+        std::vector<int> levels;
+        for (const CViewCutPage* pane : multi->GetPanes())
+            levels.push_back(pane->GetTechAnalysis() ? pane->GetTechAnalysis()->GetZoomLevel() : -1);
+        return levels;
+    };
+    const auto kinds = [&] {
+        std::vector<PageKind> shown;
+        for (const CViewCutPage* pane : multi->GetPanes())
+            shown.push_back(pane->GetPageParam().kind);
+        return shown;
+    };
+    const struct {
+        const char* layout;
+        std::function<void()> build;
+        bool follows; ///< Up zooms every K-line pane; F5 changes the kind of chart
+    } cases[] = {
+        {"several stocks", [&] { multi->CreateStockGrid(2, Period::Day, *GetStockRecord(list[0]), list); }, true},
+        {"periods", [&] { multi->CreateLayout(MultiMode::Periods, *GetStockRecord(list[0]), list); }, false},
+        {"two lists", [&] { multi->SetTwoLists(list[0], {list[0], list[1]}, {list[3], list[4]}); }, false},
+    };
+    for (const auto& row : cases) {
+        row.build();
+        ASSERT_FALSE(multi->GetPanes().empty()) << row.layout;
+        const std::vector<int> zoomed = zooms();
+        EXPECT_TRUE(multi->RouteKeyToFocusPage({VirtualKey::Up})) << row.layout;
+        const std::vector<int> after = zooms();
+        for (std::size_t pane = 0; pane < after.size(); ++pane) {
+            if (zoomed[pane] >= 0)
+                EXPECT_EQ(after[pane] != zoomed[pane], row.follows) << row.layout << ' ' << pane;
+        }
+        const std::vector<PageKind> before = kinds();
+        EXPECT_TRUE(multi->RouteKeyToFocusPage({VirtualKey::F5})) << row.layout;
+        EXPECT_EQ(kinds() != before, row.follows) << row.layout;
+    }
 }
 
 TEST_F(PageTest, MultiChartPagesByItsPanes)

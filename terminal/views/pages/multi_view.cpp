@@ -340,14 +340,13 @@ bool CViewMulti::RouteKeyToFocusPage(const KeyEvent& key)
     case End:
         return (severalStocks || twoLists) &&
                ShowFrom(std::max(0, static_cast<int>(m_stocks.size()) - (twoLists ? 1 : PaneCount())));
+    // The periods and the two lists keep their charts: these keys are taken there and do nothing.
     case F5:
-    case F8: return ChangePaneCharts(key.key);
+    case F8: return !severalStocks || ChangePaneCharts(key.key);
     case Up:
     case Down:
-        if (twoLists)
-            return false;
-        for (CViewCutPage* pane : m_panes) {
-            if (pane->GetTechAnalysis())
+        if (severalStocks) {
+            for (CViewCutPage* pane : m_panes)
                 pane->HandleKey(key);
         }
         return true;
