@@ -461,6 +461,24 @@ TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
     Page().removeEventFilter(&counter);
 }
 
+TEST_F(PageTest, PlusAndMinusWalkTheColumnsTabsRound)
+{
+    ShowTrend(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    CWekCoolTab* tabs = column->GetTabStrip();
+    ASSERT_TRUE(tabs && tabs->GetItemCount() > 1);
+    const int last = tabs->GetItemCount() - 1;
+    const auto selectedAfter = [&](int from, VirtualKey key) {
+        tabs->SetCurSel(from);
+        EXPECT_TRUE(column->RouteKeyToFocusPage({key}));
+        return tabs->GetCurSel();
+    };
+    EXPECT_EQ(selectedAfter(last, VirtualKey::NumpadAdd), 0);
+    EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadSubtract), last);
+    EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadAdd), 1);
+}
+
 TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
 {
     ShowTrend(M::kHongKong);
