@@ -461,6 +461,25 @@ TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
     Page().removeEventFilter(&counter);
 }
 
+TEST_F(PageTest, TheColumnLeavesItsPanelsForAShanghaiOrShenzhenIndex)
+{
+    ShowTrend(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    const struct {
+        StockCode stock;
+        bool taken;
+    } cases[] = {
+        {M::kShanghaiIndex, false}, {M::kShenzhenIndex, false}, {M::kBeer, true},
+        {M::kFund, true},           {M::kHongKong, true},
+    };
+    for (const auto& [stock, taken] : cases) {
+        const StockCode before = column->GetCurrentStock()->stockCode;
+        EXPECT_EQ(column->SetPageStock(*GetStockRecord(stock)), taken) << stock.GetCode().toStdString();
+        EXPECT_EQ(column->GetCurrentStock()->stockCode, taken ? stock : before) << stock.GetCode().toStdString();
+    }
+}
+
 TEST_F(PageTest, PlusAndMinusWalkTheColumnsTabsRound)
 {
     ShowTrend(M::kPufa);
