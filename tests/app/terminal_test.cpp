@@ -1577,6 +1577,12 @@ TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
     Press(Qt::Key_6);
     EXPECT_NE(QApplication::focusWidget(), focus);
     Press(Qt::Key_Escape);
+    // A lower-case letter reaches the wizard from a chart too.
+    Enter("600000");
+    const QWidget* chart = QApplication::focusWidget();
+    Press(Qt::Key_P);
+    EXPECT_NE(QApplication::focusWidget(), chart);
+    Press(Qt::Key_Escape);
 }
 
 TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
