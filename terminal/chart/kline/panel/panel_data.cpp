@@ -362,6 +362,7 @@ void CCutTechAnalysis::RefreshDataSet()
 
 void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
 {
+    m_feed.Main().FreeChartKLineBuffers();
     m_feed.Main().rawRecords = std::move(bars);
     RefreshDataSet();
     Invalidate();
@@ -372,6 +373,7 @@ bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
     KLineDataSet* set = m_feed.FindDataSetById(setId);
     if (!set)
         return false;
+    set->FreeChartKLineBuffers();
     set->rawRecords = std::move(bars);
     RefreshDataSet();
     Invalidate();
