@@ -345,6 +345,17 @@ TEST_F(PageTest, AMarketReportAskedForByItsCodeOpensAndAnUnknownCodeAnswersMinus
     EXPECT_EQ(report.GetPageParam().stock.marketType, 0x1101);
 }
 
+TEST_F(PageTest, WithTheHelpPointerOutAPageShowsItAndARightClickEndsTheHelpWithoutAMenu)
+{
+    ShowKLine(M::kPufa);
+    GetPublicData()->SetOption(Option::HelpMode, true);
+    QTest::mouseMove(&Page(), {300, 200});
+    EXPECT_EQ(Page().cursor().shape(), Qt::WhatsThisCursor);
+    QTest::mouseClick(&Page(), Qt::RightButton, {}, {300, 200});
+    EXPECT_FALSE(HasOption(Option::HelpMode));
+    EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
 TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)
 {
     ShowTrend(M::kPufa);

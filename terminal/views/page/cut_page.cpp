@@ -503,6 +503,32 @@ void CViewCutPage::keyPressEvent(QKeyEvent* event)
         event->setAccepted(RouteKeyToFocusPage(ToKeyEvent(*event)));
 }
 
+void CViewCutPage::mousePressEvent(QMouseEvent* event)
+{
+    if (HasOption(Option::HelpMode))
+        return;
+    CQXBaseView::mousePressEvent(event);
+}
+
+void CViewCutPage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (HasOption(Option::HelpMode) && event->button() == Qt::RightButton) {
+        RunCommand(Command::ContextHelp);
+        GetPublicData()->ClearOption(Option::HelpMode);
+        return;
+    }
+    CQXBaseView::mouseReleaseEvent(event);
+}
+
+void CViewCutPage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (HasOption(Option::HelpMode) && !event->buttons()) {
+        setCursor(Qt::WhatsThisCursor);
+        return;
+    }
+    CQXBaseView::mouseMoveEvent(event);
+}
+
 void CViewCutPage::wheelEvent(QWheelEvent* event)
 {
     CQXBaseView::wheelEvent(event);

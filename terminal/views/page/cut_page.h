@@ -238,6 +238,10 @@ protected:
     void OnContextMenu(QPoint pos) override;
     void TrackPopupMenu(const MenuItems& menu, QPoint pos) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// While the help pointer is out a press does nothing, a right click ends the help mode and the pointer shows.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
