@@ -356,6 +356,22 @@ TEST_F(PageTest, WithTheHelpPointerOutAPageShowsItAndARightClickEndsTheHelpWitho
     EXPECT_FALSE(QApplication::activePopupWidget());
 }
 
+TEST_F(PageTest, TheMenuKeyOpensThePagesMenuAtTheMouse)
+{
+    ShowKLine(M::kPufa);
+    QContextMenuEvent fromKeys(QContextMenuEvent::Keyboard, {10, 10});
+    QCoreApplication::sendEvent(&Page(), &fromKeys);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
+    // A right click comes as mouse events; its context-menu event opens nothing more.
+    QContextMenuEvent fromMouse(QContextMenuEvent::Mouse, {10, 10});
+    QCoreApplication::sendEvent(&Page(), &fromMouse);
+    EXPECT_TRUE(fromMouse.isAccepted());
+    EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
 TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)
 {
     ShowTrend(M::kPufa);

@@ -22,6 +22,7 @@
 #include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -46,6 +47,8 @@ CViewCutPage::CViewCutPage(QWidget* parent)
     AddPanelCommands();
     AddReportCommands();
     connect(&m_autoPageTimer, &QTimer::timeout, this, &CViewCutPage::OnAutoPageTimer);
+    // The menu key opens the page's menu at the mouse; right clicks keep coming as mouse events.
+    setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
 CViewCutPage::~CViewCutPage()
@@ -551,6 +554,13 @@ void CViewCutPage::focusInEvent(QFocusEvent* event)
         root->UpdateFrameTitle();
         root->SyncPartner();
     }
+}
+
+void CViewCutPage::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        OnContextMenu(mapFromGlobal(QCursor::pos()));
 }
 
 void CViewCutPage::OnContextMenu(QPoint pos)
