@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <set>
 
 namespace kav {
@@ -78,7 +81,44 @@ QString KeyName(const KeyPress& press)
 }
 
 /// The whole terminal on a small market, without a server, with every command that nobody took written down.
-class CommandWalk : public testing::Test {
+/// A page of the walk: one of a kind in the frame of the report, or the page of a view in a frame of its own. On a
+/// chart, Shift+Enter sends its command and the chart has a menu of its own.
+struct PageSpec {
+    const char* name;
+    PageParam param;
+    int viewId = 0;
+    bool chart = false;
+};
+
+void PrintTo(const PageSpec& spec, std::ostream* out)
+{
+    *out << spec.name;
+}
+
+constexpr StockCode kStock{0x1101, "600000"};
+
+const PageSpec kPages[] = {
+    {"Report", {}, ViewId::Report},
+    {"Intraday", {.kind = PageKind::StockTrend, .stock = kStock}, 0, true},
+    {"KLine", {.kind = PageKind::StockKLine, .stock = kStock}, 0, true},
+    {"Trades", {.kind = PageKind::TradeDetail, .stock = kStock}},
+    {"HongKongKLine", {.kind = PageKind::StockKLine, .stock = {kMarketHongKongMain, "00001"}}, 0, true},
+    {"FuturesIntraday", {.kind = PageKind::StockTrend, .stock = {0x4100, "a2511"}}, 0, true},
+    {"IndexIntraday", {.kind = PageKind::ShanghaiTrend, .stock = {0x1100, "1A0001"}}},
+    {"StarField", {.kind = PageKind::StarField, .stock = kStock}},
+    {"GannSquare", {.kind = PageKind::Gann, .stock = kStock}},
+    {"CompanyInformation", {.kind = PageKind::Information, .flags = 96, .stock = kStock}},
+    {"MainMenuPage", {}, ViewId::MainMenu},
+    {"MultiChart", {}, ViewId::MultiChart},
+    {"SplitPage", {}, ViewId::SplitPage},
+    {"AnalysisReports", {}, ViewId::ReportAnalysis},
+    {"FinanceFigures", {}, ViewId::FinanceFigures},
+    {"AHReport", {}, ViewId::ReportAH},
+    {"HotBlocks", {}, ViewId::HotBlocks},
+    {"Comparison", {}, ViewId::Compare},
+};
+
+class CommandWalk : public testing::TestWithParam<PageSpec> {
 protected:
     void SetUp() override
     {
@@ -314,16 +354,23 @@ protected:
                 }};
     }
 
-    /// The page that shows that view, in a frame of its own.
+    /// The page that shows that view, in a frame of its own, back at what it showed first.
     WalkPage PageOfView(const std::string& name, int viewId)
     {
-        return {name, [this, viewId] {
+        auto first = std::make_shared<std::optional<PageParam>>();
+        return {name, [this, viewId, first] {
                     PageFrame* frame = Page().GetViewById(viewId, true);
                     if (!frame)
                         return false;
                     frame->ActivateFrame();
                     ProcessEvents();
-                    return Page().GetFrameViewId() == viewId;
+                    if (Page().GetFrameViewId() != viewId)
+                        return false;
+                    if (!*first)
+                        *first = View().GetPageParam();
+                    else if (View().GetPageParam() != **first)
+                        View().OpenPage(**first);
+                    return true;
                 }};
     }
 
@@ -334,55 +381,42 @@ protected:
     Walked m_walked;
 };
 
-// Every command that a menu of any market group, a tool bar, a page's context menu or a key offers reaches a
-// handler, on every kind of page.
-TEST_F(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
+// Every command that a menu of any market group, a tool bar, the page's context menus or a key offers reaches a
+// handler.
+TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
 {
-    const StockCode stock{0x1101, "600000"};
-    const WalkPage pages[] = {
-        PageOfKind("the report", View().GetPageParam()),
-        PageOfKind("the intraday chart", {.kind = PageKind::StockTrend, .stock = stock}),
-        PageOfKind("the K-line chart", {.kind = PageKind::StockKLine, .stock = stock}),
-        PageOfKind("the trades", {.kind = PageKind::TradeDetail, .stock = stock}),
-        PageOfKind("the index chart", {.kind = PageKind::ShanghaiTrend, .stock = {0x1101, "000001"}}),
-        PageOfKind("the star field", {.kind = PageKind::StarField, .stock = stock}),
-        PageOfKind("the Gann square", {.kind = PageKind::Gann, .stock = stock}),
-        PageOfKind("the company information", {.kind = PageKind::Information, .flags = 96, .stock = stock}),
-        PageOfView("the main-menu page", ViewId::MainMenu),
-        PageOfView("the multi-chart page", ViewId::MultiChart),
-        PageOfView("the split page", ViewId::SplitPage),
-        PageOfView("the analysis reports", ViewId::ReportAnalysis),
-        PageOfView("the finance figures", ViewId::FinanceFigures),
-        PageOfView("the A/H report", ViewId::ReportAH),
-        PageOfView("the hot blocks", ViewId::HotBlocks),
-        PageOfView("the comparison", ViewId::Compare),
-    };
-    for (const WalkPage& page : pages) {
-        m_dismiss.start(5);
-        ASSERT_TRUE(page.open()) << PageName(page);
-        m_dismiss.stop();
-        ProcessEvents();
-        std::vector<Offer> offers;
-        CollectMainMenus(offers);
-        CollectToolBars(offers);
-        CollectContextMenus(offers);
-        RunOffers(page, offers);
-        PressKeys(page);
-    }
+    const PageSpec& spec = GetParam();
+    const WalkPage page = spec.viewId ? PageOfView(spec.name, spec.viewId) : PageOfKind(spec.name, spec.param);
+    m_dismiss.start(5);
+    ASSERT_TRUE(page.open()) << PageName(page);
+    m_dismiss.stop();
+    ProcessEvents();
+    std::vector<Offer> offers;
+    CollectMainMenus(offers);
+    CollectToolBars(offers);
+    CollectContextMenus(offers);
+    RunOffers(page, offers);
+    PressKeys(page);
     RecordProperty("menus", m_walked.menus);
     RecordProperty("items", m_walked.items);
     RecordProperty("toolBars", m_walked.toolBars);
     RecordProperty("buttons", m_walked.buttons);
     RecordProperty("contextMenus", m_walked.contextMenus);
     RecordProperty("keys", m_walked.keys);
-    std::printf("walked %d menus with %d items, %d tool bars with %d buttons, %d context menus, %d keys; %d entries "
-                "gone before their turn\n",
-                m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
+    std::printf("%s: %d menus with %d items, %d tool bars with %d buttons, %d context menus, %d keys; %d entries gone "
+                "before their turn\n",
+                spec.name, m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
                 m_walked.keys, m_walked.gone);
-    // The walk reaches the charts' Shift+Enter.
-    EXPECT_EQ(m_walked.sentWithoutAction, kSentWithoutAction);
-    EXPECT_GT(m_walked.contextMenus, 5);
+    EXPECT_GT(m_walked.toolBars, 0);
+    if (spec.chart) {
+        // The walk reached the chart's menu and its Shift+Enter.
+        EXPECT_GT(m_walked.contextMenus, 0);
+        EXPECT_EQ(m_walked.sentWithoutAction, kSentWithoutAction);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, CommandWalk, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<PageSpec>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kav
