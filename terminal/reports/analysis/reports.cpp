@@ -54,13 +54,6 @@ CGridIntensityReport::CGridIntensityReport(QWidget* parent) : CGridReportAnalysi
     BuildDataItems();
 }
 
-void CGridIntensityReport::SetIntervals(const Intervals& intervals)
-{
-    for (int i = 0; i < kIntervalCount; ++i)
-        m_intervals[i] = intervals[i] < 1 ? DefaultInterval(i) : intervals[i];
-    BuildDataItems();
-}
-
 void CGridIntensityReport::BuildDataItems()
 {
     ClearDataItems();

@@ -27,8 +27,6 @@ public:
     explicit CGridIntensityReport(QWidget* parent = nullptr);
 
     const Intervals& GetIntervals() const { return m_intervals; }
-    /// A value below 1 takes its place's default.
-    void SetIntervals(const Intervals& intervals);
 
     int OnAnalysisCommand(int commandId) override;
     void Recalculate() override;
