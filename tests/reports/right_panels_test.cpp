@@ -46,7 +46,6 @@ TEST(FinanceValueText, ScalesCutsAndMarksTheUnit)
     };
     for (const auto& [id, value, text] : cases)
         EXPECT_EQ(FinanceValueText(id, value), QString(text)) << id << " " << value;
-    EXPECT_EQ(FinanceRows().size(), 37u);
 }
 
 TEST(ExRightsLineText, NamesEachFigurePerTenShares)

@@ -484,16 +484,6 @@ void CGridStockPickResult::Recalculate()
     OpenFormulaWindow(Command::ConditionPicking);
 }
 
-void CGridStockPickResult::BeginPicking(const QString& blockName, int kind)
-{
-    m_analysisKind = kind;
-    m_blockName = blockName;
-    ClearResults(true, true);
-    ShowRows();
-    ShowDateText();
-    ShowSummary();
-}
-
 void CGridStockPickResult::ShowSummary()
 {
     static const std::pair<int, const char*> kFormats[] = {

@@ -111,14 +111,6 @@ QString FinanceValueText(int id, double v)
     return text + unit.unit;
 }
 
-std::vector<FinanceRow> FinanceRows()
-{
-    std::vector<FinanceRow> rows;
-    for (const RowDef& row : kFinanceRows)
-        rows.push_back({row.id, row.heading});
-    return rows;
-}
-
 std::optional<CGridFinance::ChartValueRecord> CGridFinance::ChartValueRecord::Read(QByteArrayView answer)
 {
     ByteReader in = ByteReader(answer).At(16);

@@ -19,12 +19,6 @@ struct FinanceUnit {
 };
 FinanceUnit FinanceUnitFor(int fieldId, double value);
 QString FinanceValueText(int fieldId, double value);
-/// The fields of the finance panel, in its order, and their headings.
-struct FinanceRow {
-    int id;
-    QString heading;
-};
-std::vector<FinanceRow> FinanceRows();
 
 /// The two-column grid "字段" / "数据" of the finance and the related-values panels. In the values panel it asks
 /// for the stock's limit prices (0x0207) and day values (0x0606) and follows its real-time quotes.
