@@ -154,7 +154,7 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
     QByteArray cut = values.Data();
     cut.chop(10);
     grid->OnAnswer(Answer(cut));
-    EXPECT_EQ(grid->GetValueRecord()->trades, 300u);
+    EXPECT_EQ(grid->GetValueRecord()->tradeCount, 300u);
 }
 
 } // namespace
