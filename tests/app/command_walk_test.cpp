@@ -388,6 +388,9 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
     const PageSpec& spec = GetParam();
     const WalkPage page = spec.viewId ? PageOfView(spec.name, spec.viewId) : PageOfKind(spec.name, spec.param);
     m_dismiss.start(5);
+    // A page of its own frame takes the stock that the user looked at last.
+    if (spec.viewId && spec.viewId != ViewId::Report)
+        ASSERT_TRUE(PageOfKind("", {.kind = PageKind::StockKLine, .stock = kStock}).open());
     ASSERT_TRUE(page.open()) << PageName(page);
     m_dismiss.stop();
     ProcessEvents();
