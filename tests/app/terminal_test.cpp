@@ -1023,6 +1023,22 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
         return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(text));
     };
     QSignalSpy groups(&Window().Bars().StatusBar(), &CStatusBarWnd::MarketGroupChanged);
+    // The sample's forex table has one sub-type: the press is logged and nothing else happens.
+    MarketTable& forex = *FindMarketTableExact(0x8100);
+    ASSERT_EQ(forex.Subtypes().size(), 1u);
+    const PageParam before = View().GetPageParam();
+    qsizetype failures = logged("出错了");
+    Window().RouteCommand(Command::ForexQuotes);
+    EXPECT_EQ(logged("出错了"), failures + 1);
+    EXPECT_TRUE(groups.isEmpty());
+    EXPECT_EQ(View().GetPageParam().kind, before.kind);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, before.stock.marketType);
+
+    // With a second sub-type, the table's report opens.
+    MarketHead twoKinds = forex.Head();
+    twoKinds.subtypes.insert(twoKinds.subtypes.begin(), twoKinds.subtypes.front());
+    twoKinds.subtypes.front().count = 0;
+    forex.SetHead(twoKinds);
     Window().RouteCommand(Command::ForexQuotes);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.front().front().value<MarketType>(), kGroupForex);
@@ -1032,7 +1048,6 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     EXPECT_EQ(logged(QString("打开外汇ID %1").arg(forexCommand)), 1);
 
     // A table that lists nothing while another of the group does: the button stays, and its press is logged.
-    MarketTable& forex = *FindMarketTableExact(0x8100);
     MarketHead emptied = forex.Head();
     for (MarketSubtype& subtype : emptied.subtypes)
         subtype.count = 0;
@@ -1041,7 +1056,7 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     pound.stockCode.marketType = 0x8200;
     RegisterMarketTable(0x8200)->AddRecord(pound);
     Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
-    const qsizetype failures = logged("出错了");
+    failures = logged("出错了");
     EXPECT_TRUE(StateOf(Command::ForexQuotes).enabled);
     Window().RouteCommand(Command::ForexQuotes);
     EXPECT_EQ(logged("出错了"), failures + 1);
