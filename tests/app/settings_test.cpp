@@ -1,3 +1,4 @@
+#include "app/ex_rights_setting.h"
 #include "app/frames/caption_buttons.h"
 #include "app/frames/hide_hot_key.h"
 #include "app/startup/command_line.h"
@@ -25,6 +26,27 @@ TEST(CommandLine, TheHiddenModeWordCountsAsFirstOrSecondSwitchOnly)
     EXPECT_FALSE(CommandLine::Parse({"-x", "-y", "-qantro"}).managerMode);
     EXPECT_FALSE(CommandLine::Parse({"qantro"}).managerMode);
     EXPECT_EQ(CommandLine::Parse({"/x", "/pages/a.qte"}).pageFile, "/pages/a.qte");
+}
+
+TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumber)
+{
+    const TempHome home;
+    const struct {
+        int stored;
+        ExRightsMode mode;
+        int written;
+    } cases[] = {{-1, ExRightsMode::Forward, -1},
+                 {1, ExRightsMode::Backward, 1},
+                 {0, ExRightsMode::None, 0},
+                 {5, ExRightsMode::None, 0}};
+    for (const auto& test : cases) {
+        WriteProfileInt("system", "除权设置", test.stored);
+        LoadExRightsSetting();
+        EXPECT_EQ(GetExRightsSetting(), test.mode) << test.stored;
+        WriteProfileInt("system", "除权设置", 99);
+        SaveExRightsSetting();
+        EXPECT_EQ(GetProfileString("system", "除权设置"), QString::number(test.written)) << test.stored;
+    }
 }
 
 TEST(Tips, GoOnAcrossRunsAndWrapRound)

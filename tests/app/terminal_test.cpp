@@ -1000,6 +1000,58 @@ TEST_F(Terminal, AStyleSwitchLeavesTheStartPageAloneInTheWindow)
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
 }
 
+TEST_F(Terminal, APageIsOpenedByTheNameOfItsKindAndTheReportTakesTheMarketOfTheStockGiven)
+{
+    // The name of a kind of page brings its built-in page to the front, made when there is none.
+    ASSERT_TRUE(Window().OpenPage("多图组合"));
+    CQXChildFrame* multi = &Page();
+    EXPECT_EQ(multi->GetFrameViewId(), 29856);
+    EXPECT_EQ(multi->GetPageEntry().name, "多图组合");
+    const PageParam shown = View().GetPageParam();
+    // Asked for from that page itself, it is left as it is.
+    ASSERT_TRUE(Window().OpenPage("多图组合"));
+    EXPECT_EQ(&Page(), multi);
+    EXPECT_EQ(View().GetPageParam().kind, shown.kind);
+
+    // The report shows the market of the Shenzhen stock, as the Shenzhen table's item for its sub-type would.
+    const StockRecord* pingan = FindStockRecord("000001", 0x1201);
+    ASSERT_TRUE(pingan);
+    ASSERT_TRUE(Window().OpenPage("动态显示牌", &pingan->stockCode));
+    EXPECT_EQ(Page().GetFrameViewId(), 26201);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1201);
+
+    // A stock of a market without a table sends no market command: the report keeps its market.
+    ASSERT_TRUE(Window().OpenPage("多图组合"));
+    const StockCode nowhere(0x3101, "123456");
+    ASSERT_TRUE(Window().OpenPage("动态显示牌", &nowhere));
+    EXPECT_EQ(Page().GetFrameViewId(), 26201);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1201);
+}
+
+TEST_F(Terminal, TheShortTermChancesTakeTheStockOfThePageThatWasInFront)
+{
+    const auto show = [this](const char* code, MarketType market) {
+        const StockRecord* stock = FindStockRecord(code, market);
+        ASSERT_TRUE(stock);
+        View().SetPageStock(*stock);
+        ASSERT_EQ(StockShown(), code);
+    };
+    for (const char* name : {"短线机会", "长线机会"}) {
+        ASSERT_TRUE(Window().OpenPage("技术分析"));
+        show("600000", 0x1101);
+        SaveAs(name);
+        Window().ClosePage(*Window().Pages().FindChildFrameByPageName(name));
+
+        ASSERT_TRUE(Window().OpenPage("技术分析"));
+        show("000001", 0x1201);
+        ASSERT_TRUE(Window().OpenPage(name));
+        ASSERT_EQ(Page().GetPageEntry().name, name);
+        // Only the short-term chances follow; any other page shows the stock it was saved with.
+        EXPECT_EQ(StockShown(), name == QString("短线机会") ? "000001" : "600000") << name;
+    }
+}
+
 TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
 {
     SaveAs("报价");

@@ -153,8 +153,10 @@ void OpenChartPage(CQXDocManager& pages)
 {
     const bool existed = pages.FindChildFrameByPageName(ViewIdToPageTypeName(ViewId::TechAnalysis));
     CQXChildFrame* page = pages.FindViewById(ViewId::TechAnalysis, true);
-    if (!page)
+    if (!page) {
+        ShowMessageBox(nullptr, "建立空文档失败。");
         return;
+    }
     pages.SwitchTo(*page);
     if (!existed)
         page->GetCurrentCutPage()->OpenDefaultPage();
