@@ -97,6 +97,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
     ReturnFocusAfterDialogs();
     RegisterProgramPath();
+    EnableSplashScreen(true);
     InitStockManager();
     InitUserBlocks(false);
     WireFolders();

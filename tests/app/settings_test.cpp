@@ -3,6 +3,7 @@
 #include "app/frames/hide_hot_key.h"
 #include "app/startup/command_line.h"
 #include "app/windows/notice_window.h"
+#include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/settings/app_profile.h"
@@ -11,6 +12,9 @@
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -47,6 +51,24 @@ TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumber)
         SaveExRightsSetting();
         EXPECT_EQ(GetProfileString("system", "除权设置"), QString::number(test.written)) << test.stored;
     }
+}
+
+TEST(Splash, ShowsOnlyOnceAllowedAndOneAtATime)
+{
+    const TempHome home;
+    QPixmap picture(40, 30);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(QDir().mkpath(home.Path("Setting")));
+    ASSERT_TRUE(picture.save(home.Path("Setting/Splash.bmp"), "BMP"));
+    QWidget main;
+    const auto shown = [&main] { return main.findChildren<QLabel*>().size(); };
+    ShowSplashScreen(&main);
+    EXPECT_EQ(shown(), 0);
+    EnableSplashScreen(true);
+    ShowSplashScreen(&main);
+    ShowSplashScreen(&main);
+    EXPECT_EQ(shown(), 1);
+    EnableSplashScreen(false);
 }
 
 TEST(Tips, GoOnAcrossRunsAndWrapRound)
