@@ -76,12 +76,12 @@ TEST(Tips, GoOnAcrossRunsAndWrapRound)
     const TempHome home;
     EXPECT_EQ(TipFile().ReadNext().header, "Oops!");
 
-    home.WriteText("Setting/tips.txt", "一\r\n二\t标题\r\n三\t\t 脚注");
+    home.WriteText("Setting/tips.txt", "一\r\n二\t标题\r\n三\t\t 脚注 \t尾");
     EXPECT_EQ(TipFile().ReadNext().text, "一");
     TipFile tips;
     EXPECT_EQ(tips.ReadNext().header, "标题");
     const Tip third = tips.ReadNext();
-    EXPECT_EQ(QStringList({third.text, third.header, third.footer}), QStringList({"三", "您是否知道...", "脚注"}));
+    EXPECT_EQ(QStringList({third.text, third.header, third.footer}), QStringList({"三", "您是否知道...", "脚注 \t尾"}));
     EXPECT_EQ(tips.ReadNext().text, "一");
 }
 
