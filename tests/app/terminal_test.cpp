@@ -659,6 +659,8 @@ TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront
     EXPECT_EQ(ResolveMarketCommand(Command::MarketKLineMenu, kGroupForeign), Command::MarketKLineMenu + 3);
     Enter("600000");
     EXPECT_EQ(ResolveMarketCommand(Command::MarketMainMenu, -1), Command::MarketMainMenu + 1);
+    EXPECT_EQ(GetCurrentMarketType(-1), 0x1000);
+    EXPECT_EQ(GetCurrentMarketType(0x2101), 0x2101);
 }
 
 /// The objects of the view and their children.
