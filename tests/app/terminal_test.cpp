@@ -2062,6 +2062,35 @@ TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
     EXPECT_EQ(StockCode::FromRecord(shown()->GetCurrentStock()).GetCode(), "600001");
 }
 
+TEST_F(Terminal, AChangeOfTheCustomStocksReachesTheReportsInTheUnitsOfASplitPage)
+{
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("自选组合");
+        dialog.accept();
+    });
+    Window().RouteCommand(Command::NewPage);
+    auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(unit);
+    const auto& items = SplitContentTable::Get().Items();
+    const auto report =
+        std::ranges::find_if(items, [](const auto& entry) { return entry.second.viewClass == "CViewReport"; });
+    ASSERT_NE(report, items.end());
+    ASSERT_TRUE(unit->ExecuteCommand(report->first));
+    CViewCutPage* inner = unit->GetInnerView();
+    ASSERT_TRUE(inner);
+    ASSERT_TRUE(inner->ReopenPage(MakeBlockPage(kSelfBlockName)));
+    CTableBaseWnd* table = inner->GetTableBaseWnd();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->GetPageParam().keyText, kSelfBlockName);
+
+    const StockRecord* pingan = FindStockRecord("000001", 0x1201);
+    ASSERT_TRUE(pingan);
+    ASSERT_LT(table->GetActiveGrid()->FindRowByStock(pingan->stockCode), 0);
+    ASSERT_EQ(GetCustomStocks()->Add({pingan->stockCode}), CustomStockOutcome::Changed);
+    EXPECT_GE(table->GetActiveGrid()->FindRowByStock(pingan->stockCode), 0);
+}
+
 TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
 {
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));

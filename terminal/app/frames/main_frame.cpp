@@ -40,6 +40,7 @@
 #include "uikit/tips/data_tip.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
+#include "views/pages/split_unit.h"
 #include "views/view_id.h"
 
 #include <QAction>
@@ -311,18 +312,40 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
     return start;
 }
 
+namespace {
+
+/// The reports of a page: its own, and on a page of units those of its units.
+std::vector<CTableBaseWnd*> PageReports(const CQXChildFrame& frame)
+{
+    std::vector<CTableBaseWnd*> reports;
+    const auto add = [&reports](const CViewCutPage* view) {
+        CTableBaseWnd* report = view ? view->GetTableBaseWnd() : nullptr;
+        if (report && std::ranges::find(reports, report) == reports.end())
+            reports.push_back(report);
+    };
+    add(frame.GetCurrentCutPage());
+    if (const auto* unit = qobject_cast<const CQXSplitViewBase*>(frame.GetCurrentCutPage())) {
+        for (const CQXSplitViewBase* each : unit->FrameUnits())
+            add(each->GetInnerView());
+    }
+    return reports;
+}
+
+} // namespace
+
 void CMainFrame::OnRefreshTable()
 {
     for (CQXChildFrame* frame : m_pages->Frames()) {
-        CTableBaseWnd* report = frame->GetCurrentCutPage()->GetTableBaseWnd();
-        if (!report)
-            continue;
-        report->GetActiveGrid()->update(); // every report marks the custom stocks
-        if (report->GetPageParam().keyText == kSelfBlockName) {
-            report->Reload();
-            if (frame->IsActiveFrame())
-                frame->RefreshPageData();
+        bool reloaded = false;
+        for (CTableBaseWnd* report : PageReports(*frame)) {
+            report->GetActiveGrid()->update(); // every report marks the custom stocks
+            if (report->GetPageParam().keyText == kSelfBlockName) {
+                report->Reload();
+                reloaded = true;
+            }
         }
+        if (reloaded && frame->IsActiveFrame())
+            frame->RefreshPageData();
     }
 }
 
