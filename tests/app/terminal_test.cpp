@@ -2062,6 +2062,34 @@ TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
     EXPECT_EQ(StockCode::FromRecord(shown()->GetCurrentStock()).GetCode(), "600001");
 }
 
+TEST_F(Terminal, ANewPageOfANameThatIsTakenIsMadeOnlyAfterAYes)
+{
+    ASSERT_NE(GetPageConfig().PageExists("套利分析"), PageSource::None);
+    const std::size_t before = PageCount();
+    {
+        test::ModalAnswerer user;
+        user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+            dialog.NameBox().setEditText("套利分析");
+            dialog.accept();
+        });
+        user.Press(DialogResult::No);
+        Window().RouteCommand(Command::NewPage);
+        EXPECT_EQ(user.Texts().value(1), "页面\" 套利分析 \"已经存在，是否覆盖？");
+    }
+    EXPECT_EQ(PageCount(), before);
+    {
+        test::ModalAnswerer user;
+        user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+            dialog.NameBox().setEditText("套利分析");
+            dialog.accept();
+        });
+        user.Press(DialogResult::Yes);
+        Window().RouteCommand(Command::NewPage);
+    }
+    EXPECT_EQ(PageCount(), before + 1);
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+}
+
 TEST_F(Terminal, AChangeOfTheCustomStocksReachesTheReportsInTheUnitsOfASplitPage)
 {
     test::ModalAnswerer user;
