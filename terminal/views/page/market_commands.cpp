@@ -171,7 +171,8 @@ int GetCurrentMarketType(int marketType)
 {
     if (marketType != -1)
         return marketType;
-    constexpr int kNotACutPage = 4096;
+    // A page that is no cut page counts as one of Shanghai and Shenzhen.
+    constexpr int kNotACutPage = kGroupDomestic;
     const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost());
     if (!frame)
         return 0;
