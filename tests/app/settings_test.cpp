@@ -62,6 +62,7 @@ TEST(Splash, ShowsOnlyOnceAllowedAndOneAtATime)
     ASSERT_TRUE(picture.save(home.Path("Setting/Splash.bmp"), "BMP"));
     QWidget main;
     const auto shown = [&main] { return main.findChildren<QLabel*>().size(); };
+    EnableSplashScreen(false); // as before a start-up
     ShowSplashScreen(&main);
     EXPECT_EQ(shown(), 0);
     EnableSplashScreen(true);
