@@ -41,7 +41,7 @@ class CHisFrameWnd : public QWidget, public PageFrame {
     Q_OBJECT
 
 public:
-    static constexpr int kRightPaneWidth = 260;
+    static constexpr int kRightPaneWidth = 200;
 
     explicit CHisFrameWnd(CHisMainWnd& window);
     ~CHisFrameWnd() override;
