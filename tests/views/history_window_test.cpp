@@ -90,7 +90,7 @@ TEST_F(HistoryWindowTest, ShowsTheDayWithItsQuoteColumnAndStepsWithTheChartsCurs
     EXPECT_EQ(right->GetMainChartView(), Window().Frame().GetQuotePane());
     Window().resize(900, 500);
     QApplication::processEvents();
-    EXPECT_EQ(right->width(), 200);
+    EXPECT_EQ(right->width(), CHisFrameWnd::kRightPaneWidth);
 
     // Page Up and Page Down step the chart's cursor, over the weekend too.
     QWidget* pane = Window().Frame().GetQuotePane();

@@ -41,7 +41,8 @@ class CHisFrameWnd : public QWidget, public PageFrame {
     Q_OBJECT
 
 public:
-    static constexpr int kRightPaneWidth = 200;
+    /// Wide enough for the column's title, the code and name of the stock, in the program's fonts.
+    static constexpr int kRightPaneWidth = 260;
 
     explicit CHisFrameWnd(CHisMainWnd& window);
     ~CHisFrameWnd() override;
