@@ -18,6 +18,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gui/commands.h"
+#include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
@@ -548,13 +549,66 @@ TEST_F(PageTest, OnlyTheChartKindsOfThePriceChartMenuCarryAMark)
 
 TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
 {
-    WriteProfileString("日线分析", "底部技术指标列表", "KDJ;MACD;");
+    // A stored list begins with its own key, which is the strip's title.
+    WriteProfileString("日线分析", "底部技术指标列表", "底部技术指标列表;KDJ;MACD;");
     ShowKLine(M::kPufa);
     CWekCoolTab& tabs = *Page().GetTabStrip();
     ASSERT_EQ(tabs.GetItemCount(), 3);
+    EXPECT_EQ(tabs.GetItemText(2), "更多...");
+    ASSERT_EQ(tabs.GetLeftItems().size(), 1u);
+    EXPECT_EQ(tabs.GetLeftItems().front().text, "底部技术指标列表");
     EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(0)->rect.ToQRect().center());
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
+
+    // Without a list the common indicators are the tabs.
+    WriteProfileString("日线分析", "底部技术指标列表", "");
+    ShowKLine(M::kVanke);
+    ASSERT_GT(tabs.GetItemCount(), 1);
+    EXPECT_TRUE(tabs.GetLeftItems().empty());
+    EXPECT_EQ(tabs.GetItemText(tabs.GetItemCount() - 1), "其他指标...");
+    EXPECT_EQ(Page().GetPageTabs().front().kind, PageTabKind::Formula);
+}
+
+TEST_F(PageTest, TheTabsOfAPageKindComeFromItsMenuOfTabs)
+{
+    const auto tabTexts = [&] {
+        QStringList texts;
+        const CWekCoolTab& tabs = *Page().GetTabStrip();
+        for (int index = 0; index < tabs.GetItemCount(); ++index)
+            texts << tabs.GetItemText(index);
+        return texts;
+    };
+    // Every intraday chart of a stock has the same tabs, whatever its market.
+    const QStringList trendTabs{"分时走势", "量比指标", "买卖力道", "大单净量", "大单金额", "散户数量"};
+    for (const StockCode& stock : {M::kPufa, M::kForex, M::kFuture}) {
+        ShowTrend(stock);
+        EXPECT_EQ(tabTexts(), trendTabs) << stock.code.data();
+        EXPECT_EQ(Page().GetPageTabs().at(1).value, Command::VolumeRatioTrend);
+    }
+    EXPECT_EQ(PageTabFlags("^买入"), 8203u);
+    EXPECT_EQ(PageTabFlags("买^入"), 12299u);
+}
+
+TEST_F(PageTest, AGroupTabShowsTheFormulasOfItsGroup)
+{
+    WriteProfileString("Tab公式分组", "趋势组", "KDJ,9,3,3;MACD");
+    std::vector<TechUnionItem> groups;
+    ASSERT_EQ(CViewCutPage::ReadGroupedList(groups, "趋势组", "Tab公式分组"), 2);
+    EXPECT_EQ(groups.front(), (TechUnionItem{"KDJ", {"9", "3", "3"}}));
+    const QString ini = m_home.Path("groups.ini");
+    IniFile(ini).Set("分组", "一组", "VOL");
+    EXPECT_EQ(CViewCutPage::ReadGroupedList(groups, "一组", "分组", ini), 1);
+    EXPECT_EQ(CViewCutPage::ReadGroupedList(groups, "没有", "分组", ini), 0);
+
+    ShowKLine(M::kPufa);
+    Page().AddPageTab("趋势组", 0, PageTabKind::ShowGroup, PageTabFlags("趋势组"));
+    CWekCoolTab& tabs = *Page().GetTabStrip();
+    const int last = tabs.GetItemCount() - 1;
+    ASSERT_EQ(Page().GetPageTabs().at(size_t(last)).kind, PageTabKind::ShowGroup);
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(last)->rect.ToQRect().center());
+    EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
+    EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("MACD"));
 }
 
 TEST_F(PageTest, TheBigOrderCommandsShowTheirIndicatorInPlaceOfTheChartsOwn)
@@ -570,25 +624,6 @@ TEST_F(PageTest, TheBigOrderCommandsShowTheirIndicatorInPlaceOfTheChartsOwn)
     }
     // One big-order figure at a time: each took the place of the one before.
     EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("大单净量"));
-}
-
-TEST_F(PageTest, IntradayTabsOfForexAndFuturesLeaveOutTheFiguresOfShareTrading)
-{
-    const auto tabTexts = [&] {
-        QStringList texts;
-        const CWekCoolTab& tabs = *Page().GetTabStrip();
-        for (int index = 0; index < tabs.GetItemCount(); ++index)
-            texts << tabs.GetItemText(index);
-        return texts;
-    };
-    ShowTrend(M::kPufa);
-    EXPECT_TRUE(tabTexts().contains("量比指标"));
-    EXPECT_TRUE(tabTexts().contains("大单净量"));
-    for (const auto& [stock, expected] :
-         {std::pair{M::kForex, QStringList{"分时走势"}}, {M::kFuture, QStringList{"分时走势", "总持指标"}}}) {
-        ShowTrend(stock);
-        EXPECT_EQ(tabTexts(), expected) << stock.code.data();
-    }
 }
 
 TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
