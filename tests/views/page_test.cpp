@@ -1,6 +1,7 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
 #include "chart/indicator/common_indicators.h"
+#include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/hongkong/data_tables.h"
@@ -609,6 +610,35 @@ TEST_F(PageTest, AGroupTabShowsTheFormulasOfItsGroup)
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(last)->rect.ToQRect().center());
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("MACD"));
+}
+
+TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
+{
+    const auto state = [&](CommandId id) {
+        CommandState answer{.id = id};
+        EXPECT_TRUE(Page().UpdateCommand(answer)) << id;
+        return answer;
+    };
+    ShowKLine(M::kPufa);
+    CCutTechAnalysis& chart = *Page().GetTechAnalysis();
+    ASSERT_TRUE(chart.AnyFigureOfKind(IndicatorKind::Ordinary)); // the moving averages
+    EXPECT_TRUE(state(Command::PhaseStatistics).enabled);
+    EXPECT_EQ(state(Command::ToggleIndicators).text, "隐藏指标");
+    EXPECT_TRUE(state(Command::ToggleIndicators).enabled);
+    EXPECT_FALSE(state(Command::DeleteSystemIndication).enabled);
+    EXPECT_EQ(state(Command::PlainSeries).checked, true);
+    EXPECT_EQ(state(Command::CompressedSeries).checked, false);
+    EXPECT_FALSE(state(Command::LastChartKind).enabled);
+
+    Page().ExecuteCommand(Command::ToggleIndicators);
+    EXPECT_EQ(state(Command::ToggleIndicators).text, "显示指标");
+    EXPECT_TRUE(state(Command::ToggleIndicators).enabled);
+    Page().ExecuteCommand(Command::CompressedSeries);
+    EXPECT_EQ(state(Command::CompressedSeries).checked, true);
+    EXPECT_TRUE(state(Command::LastChartKind).enabled);
+
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(state(Command::PhaseStatistics).enabled);
 }
 
 TEST_F(PageTest, TheBigOrderCommandsShowTheirIndicatorInPlaceOfTheChartsOwn)

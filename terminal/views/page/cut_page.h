@@ -263,6 +263,8 @@ private:
     /// Commands that the star field takes while it is shown.
     void AddStarFieldRange(CommandId first, CommandId last);
     void AddPanelRange(CommandId first, CommandId last);
+    /// The states of the chart commands 28713-28751 that the page decides.
+    void UpdateFigureCommand(CommandState& state) const;
     void TogglePan();
     void ToggleRightColumn();
     void RemoveStockFromBlock(const QString& block);

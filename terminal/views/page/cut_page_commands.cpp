@@ -3,6 +3,7 @@
 #include "views/page/cut_page.h"
 #include "views/pages/history_window.h"
 
+#include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "chart/tools/line_properties.h"
@@ -282,6 +283,9 @@ void CViewCutPage::AddPanelCommands()
                            [this](CommandState& state) {
                                if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
                                    state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
+                               // The circles and crosses are offered over a compressed series only.
+                               if (state.id == Command::LastChartKind)
+                                   state.enabled = GetTechAnalysis()->IsCompressedSeries();
                            },
                        .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
@@ -328,9 +332,37 @@ void CViewCutPage::AddPanelCommands()
                                      .checked = [this] { return TestPanelStyle(PanelStyle::Pan); },
                                      .available = [this] { return GetTechAnalysis() != nullptr; }});
     AddPanelRange(Command::FirstPanelCommand, Command::LastPanelCommand);
-    AddPanelRange(Command::FirstFigureCommand, Command::ToggleIndicators);
+    commands.AddRange(Command::FirstFigureCommand, Command::ToggleIndicators,
+                      {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
+                       .update = [this](CommandState& state) { UpdateFigureCommand(state); },
+                       .available = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
     AddPanelRange(Command::ZoomIn, Command::ZoomOut);
     AddChartToolCommands(commands, *this);
+}
+
+void CViewCutPage::UpdateFigureCommand(CommandState& state) const
+{
+    if (state.id == Command::PhaseStatistics) {
+        // The intraday charts, the K-lines and the index views.
+        state.enabled = GetPanelKind() >= PanelKind::Trend && GetPanelKind() <= PanelKind::IndexLead;
+        return;
+    }
+    const CCutTechAnalysis* chart = GetTechAnalysis();
+    if (!chart)
+        return;
+    switch (state.id) {
+    case Command::PlainSeries:
+    case Command::CompressedSeries:
+        state.radio = true;
+        state.checked = chart->IsCompressedSeries() == (state.id == Command::CompressedSeries);
+        break;
+    case Command::DeleteSystemIndication: state.enabled = chart->HasFigureOfKind(IndicatorKind::Indication); break;
+    case Command::ToggleIndicators:
+        state.enabled = chart->HasFigureOfKind(IndicatorKind::Ordinary);
+        state.text = chart->AnyFigureOfKind(IndicatorKind::Ordinary) ? "隐藏指标" : "显示指标";
+        break;
+    default: break;
+    }
 }
 
 void CViewCutPage::TogglePan()
