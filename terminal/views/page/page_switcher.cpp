@@ -2,6 +2,7 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "platform/gui/commands.h"
 #include "reports/detail/detail_window.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
@@ -9,6 +10,8 @@
 #include "views/page/page_params.h"
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
+
+#include <QPointer>
 
 namespace kav {
 namespace {
@@ -30,11 +33,39 @@ bool IsMultiDayCommand(CommandId command)
     return command >= Command::FirstMultiDayTrend && command <= Command::LastMultiDayTrend;
 }
 
+/// The record that a look-up falls back to names no stock of the page.
+bool IsPlaceholderStock(const StockRecord& stock)
+{
+    return stock.stockCode.GetTrimmedCode() == QLatin1String("000001") && stock.GetName().isEmpty();
+}
+
 } // namespace
 
 const StockRecord* PageSwitcher::StockOrCurrent(const StockRecord* stock) const
 {
     return stock ? stock : m_page.GetCurrentStock();
+}
+
+bool PageSwitcher::ResendWithoutPlaceholder(const StockRecord& stock, CommandId command)
+{
+    if (!IsPlaceholderStock(stock))
+        return false;
+    // The page in front goes, and the main window hands the command to the page that comes to the front then. The
+    // page asking may be the one that goes, so all of it waits until the command has returned.
+    QWidget* main = m_page.window();
+    QPointer<QWidget> front = dynamic_cast<QWidget*>(GetMainHost(nullptr));
+    QMetaObject::invokeMethod(
+        main,
+        [main, front, command] {
+            SendCommand(main, Command::ClosePage);
+            // Where the page could not go (the last one), nothing comes of the command.
+            if (!front || dynamic_cast<QWidget*>(GetMainHost(nullptr)) == front)
+                return;
+            CViewCutPage* page = GetActiveCutPage();
+            SendCommand(page ? page->GetCommandPage() : main, command);
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void PageSwitcher::RememberOrigin(const CViewCutPage& origin)
@@ -125,7 +156,7 @@ CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleComm
 CViewCutPage* PageSwitcher::ShowTechPage(const StockRecord* stock, Period period)
 {
     stock = StockOrCurrent(stock);
-    if (!stock)
+    if (!stock || ResendWithoutPlaceholder(*stock, Command::TechPage))
         return nullptr;
     const PageParam page =
         MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
@@ -148,6 +179,8 @@ void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
         m_page.RunCommand(Command::ChooseStock);
         return;
     }
+    if (ResendWithoutPlaceholder(*stock, Command::TrendPage))
+        return;
     PageParam page = MakeTrendPage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode);
     // The tick chart is a trend page of its own kind; so is the multi-day trend that another page is given.
     if (command == Command::TickChart && page.kind == PageKind::StockTrend)
@@ -173,6 +206,8 @@ void PageSwitcher::ShowSpecialChart(CommandId command)
         m_page.RunCommand(Command::ChooseStock);
         return;
     }
+    if (ResendWithoutPlaceholder(*stock, Command::TrendPage))
+        return;
     // The layout byte and the high byte of the flags stay; the period word gives way to the chart's own.
     const quint32 flags = m_page.GetPageParam().flags;
     const quint32 kept = flags & page_flags::kHighByteMask;

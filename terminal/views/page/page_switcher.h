@@ -64,6 +64,9 @@ private:
     CViewCutPage* HandOver(PageFrame& frame, const PageParam& page);
     CViewCutPage* ShowHongKongPage(const StockCode& stock, PageKind kind, quint32 flags);
     const StockRecord* StockOrCurrent(const StockRecord* stock) const;
+    /// For the record that look-ups fall back to ("000001" without a name): the page in front is closed and the
+    /// main window is given the command (TechPage or TrendPage) instead. True when it was.
+    bool ResendWithoutPlaceholder(const StockRecord& stock, CommandId command);
 
     CViewCutPage& m_page;
     std::optional<PageParam> m_keptReport;
