@@ -11,6 +11,7 @@
 #include "datastore/kline_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
+#include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
@@ -33,6 +34,7 @@
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
+#include "views/page/indicator_lists.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
@@ -52,6 +54,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -610,6 +613,58 @@ TEST_F(PageTest, AGroupTabShowsTheFormulasOfItsGroup)
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(last)->rect.ToQRect().center());
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("MACD"));
+}
+
+TEST_F(PageTest, TheChartMenusIndicatorSubMenusAreFilledWhereTheMenuNamesThem)
+{
+    const auto texts = [](const MenuItems* items) {
+        QStringList answer;
+        for (const MenuItem& item : *items)
+            answer << item.text;
+        return answer;
+    };
+    IniFile(GetAppProfilePath()).RemoveKey("我的收藏夹", "缺省");
+    ShowKLine(M::kPufa);
+    MenuItems menu = Page().Menus().BuildChartMenu({});
+    const MenuItems* common = FindSubMenuByText(menu, "常用指标");
+    ASSERT_TRUE(common && common->size() > 2);
+    EXPECT_EQ(common->at(0).command, Command::CommonIndicatorSettings);
+    EXPECT_TRUE(common->at(1).IsSeparator());
+    EXPECT_EQ(common->at(2).command, Command::FirstCommonIndicator);
+    // The default layout is stored before the menu lists it.
+    const MenuItems* layouts = FindSubMenuByText(menu, "指标图选择");
+    ASSERT_TRUE(layouts && !layouts->empty());
+    EXPECT_TRUE(texts(layouts).contains("缺省"));
+    EXPECT_EQ(layouts->front().command, Command::FirstIndicatorLayout);
+    EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+    QStringList groups;
+    for (int index = 0; index < 10; ++index) {
+        if (FindMaGroup(index))
+            groups << (index == 0 ? QString("均线组") : QString("均线组%1").arg(index));
+    }
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_EQ(texts(FindSubMenuByText(menu, "均线组切换")), groups);
+
+    // Without any group the sub-menu says so alone.
+    std::erase_if(GetHostTables().formulas, [](const auto& entry) {
+        return entry.second.name.compare("MA", Qt::CaseInsensitive) == 0 ||
+               QRegularExpression("^MA\\d$", QRegularExpression::CaseInsensitiveOption)
+                   .match(entry.second.name)
+                   .hasMatch();
+    });
+    MenuItems placeholder{{"无均线", Command::NoMaGroup}};
+    AppendMaGroups(placeholder);
+    EXPECT_EQ(texts(&placeholder), QStringList{"无均线"});
+
+    const MenuItems small{{" 返回\tEsc", Command::Back},
+                          {"分时走势\tF5", Command::TrendPage},
+                          SubMenu("指标图选择", {{"KDJ组", Command::FirstIndicatorLayout}, {"缺省", 28859}})};
+    EXPECT_EQ(FindMenuItemByText(small, "返回", true, false), 0);
+    EXPECT_EQ(FindMenuItemByText(small, "走势", false, false), 1);
+    EXPECT_EQ(FindMenuItemByText(small, "走势", true, false), -1);
+    EXPECT_EQ(FindMenuItemByText(small, "分时", false, false), -1); // not at the first character
+    EXPECT_EQ(FindMenuItemByText(small, "缺省", true, false), -1);
+    EXPECT_EQ(FindMenuItemByText(small, "缺省", true, true), 1);
 }
 
 TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)

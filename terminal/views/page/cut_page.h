@@ -221,6 +221,8 @@ public:
     int FillFormulaTabs(QStringList formulas);
     void AddPageTab(const QString& text, int value, int kind, quint32 flags);
     const std::vector<PageTab>& GetPageTabs() const { return m_pageTabs; }
+    /// Fills the sub-menus "常用指标", "均线组切换" and "指标图选择" of a chart's menu.
+    void BuildIndicatorMenus(MenuItems& menu) const;
     /// A click on the tab of that index of the strip.
     virtual void OnTabClick(int index);
     /// Groups separated by ";", each a "," list that begins with its name: of that key of `iniFile`, or of the
