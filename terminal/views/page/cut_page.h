@@ -200,6 +200,8 @@ public:
     void ShowTip(const DataTipTexts& texts) override;
     StockToolTip& GetStockTip() const { return *m_stockTip; }
     bool OnPanelCommand(CommandId command, const ReqParamBlock& data) override;
+    /// What the page does itself for a notification of one of its parts; false leaves it to the frame's host.
+    bool OnPartNotify(CommandId code, const ReqParamBlock& data);
     CQXBase* GetObjectById(int id) const override;
 
     void ActivateForGrid() override;

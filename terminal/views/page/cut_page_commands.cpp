@@ -122,6 +122,17 @@ bool CViewCutPage::UpdateCommand(CommandState& state)
 
 bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 {
+    if (OnPartNotify(command, data))
+        return true;
+    // What a panel asks of its page must not come back to the panel as a command.
+    const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
+    if (isPanelsOwn)
+        return false;
+    return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
+}
+
+bool CViewCutPage::OnPartNotify(CommandId command, const ReqParamBlock& data)
+{
     if (command == Command::SwitchToTrend)
         return RunCommand(Command::TrendPage);
     if (command == Command::HistoryTrend)
@@ -146,17 +157,13 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
             GetChildFrame()->ShowRightColumn(wanted && GetPublicData()->HasOption(Option::RightPanelAllowed));
         return true;
     }
-    // What a panel asks of its page must not come back to the panel as a command.
-    const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
     if (command == Command::ListDrawings)
         return ShowLineToolList(data.source, this);
     if (command == Command::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
         DataMaintainOpenerHook()(*this);
         return true;
     }
-    if (isPanelsOwn)
-        return false;
-    return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
+    return false;
 }
 
 bool CViewCutPage::ShowHistoryDay(const StockRecord& stock, int date)
