@@ -120,6 +120,35 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     EXPECT_EQ(grid.GetSelectedRows(), std::vector{grid.FindRowByStock(M::kBeer)});
 }
 
+TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
+{
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    CViewCutPage& report = Page();
+    const auto focus = [&] { return report.GetTableBaseWnd()->GetActiveGrid()->GetFocusDataIndex(); };
+    const auto moveDown = [&](int rows) {
+        for (int row = 0; row < rows; ++row)
+            Press(Qt::Key_Down);
+    };
+    const PageParam shanghai = report.GetPageParam();
+    moveDown(3);
+    const int row = focus();
+    ASSERT_GT(row, 1);
+
+    // The chart in front hands the report a list of its own; the list comes back at the row it had.
+    ShowKLine(M::kPufa);
+    PageParam other = shanghai;
+    other.flags ^= 1;
+    ASSERT_EQ(Page().Switcher().OpenReportPageAt(other, 0, true), &report);
+    EXPECT_EQ(focus(), row);
+    EXPECT_EQ(&Page(), &report);
+
+    // The place of another market's list means nothing for this one.
+    PageParam shenzhen = shanghai;
+    shenzhen.stock.marketType = M::kVanke.marketType;
+    ASSERT_EQ(report.Switcher().OpenReportPageAt(shenzhen, 0, true), &report);
+    EXPECT_NE(focus(), row);
+}
+
 TEST_F(PageTest, PanAndZoomLeaveTheStockCoded000001Alone)
 {
     for (const auto& [stock, moves] : {std::pair{M::kPufa, true}, std::pair{M::kPingan, false}}) {

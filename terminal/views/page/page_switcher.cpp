@@ -4,6 +4,7 @@
 #include "foundation/commands/command_id.h"
 #include "platform/gui/commands.h"
 #include "reports/detail/detail_window.h"
+#include "reports/table_window.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_cut.h"
@@ -365,7 +366,7 @@ bool PageSwitcher::ReturnToReport()
         return false;
     const StockRecord* stock = m_page.GetCurrentStock();
     if (m_keptReport && GetViewIdOfPage(*m_keptReport) == ViewId::Report && *m_keptReport != report->GetPageParam())
-        report->OpenStock(*m_keptReport);
+        OpenReportPageAt(*m_keptReport, ViewId::Report, true);
     else if (!report->HasReportHost())
         report->OpenDefaultPage();
     if (stock)
@@ -374,6 +375,37 @@ bool PageSwitcher::ReturnToReport()
     report->UpdateFrameTitle();
     report->RequestData();
     return true;
+}
+
+CViewCutPage* PageSwitcher::OpenReportPageAt(const PageParam& page, int viewId, bool keepFocus)
+{
+    PageFrame* own = m_page.GetChildFrame();
+    PageFrame* frame = own ? own->GetViewById(viewId ? viewId : ViewId::Report, true) : nullptr;
+    CViewCutPage* report = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (!report)
+        return nullptr;
+    // The position in the whole list of the focus row and of the top row.
+    std::optional<std::pair<int, int>> saved;
+    if (const CTableBaseWnd* host = report->GetTableBaseWnd();
+        host && host->GetPageParam().stock.marketType == page.stock.marketType) {
+        const CQXGridCtrl& grid = *host->GetActiveGrid();
+        saved = {grid.GetFocusDataIndex(), grid.GetTopDataIndex()};
+    }
+    report->OpenStock(page);
+    report->RequestData();
+    if (!keepFocus)
+        return report;
+    if (CTableBaseWnd* host = report->GetTableBaseWnd(); host && saved && saved->first >= 0) {
+        CQXGridCtrl& grid = *host->GetActiveGrid();
+        if (grid.GetCurrentPage()) {
+            grid.GoToPage(saved->first);
+        } else {
+            grid.ScrollToCell({saved->second + 1, grid.GetFirstVisibleCell().column});
+            grid.MoveFocusCell({saved->first, grid.GetFocusCell().column});
+        }
+    }
+    frame->ActivateFrame();
+    return report;
 }
 
 } // namespace kav

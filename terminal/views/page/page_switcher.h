@@ -51,6 +51,10 @@ public:
     bool ReturnToOrigin();
     /// Goes to the report that the user came from, with the present stock in focus.
     bool ReturnToReport();
+    /// Shows the page in the report page of that view id (0: the quote report), found or opened. With `keepFocus` the
+    /// grid comes back to the row and scroll position that it had, when it showed the same market before, and the
+    /// page comes to the front. Null without such a page.
+    CViewCutPage* OpenReportPageAt(const PageParam& page, int viewId = 0, bool keepFocus = false);
 
     /// Shows the page in the view that suits it and brings that view to the front. Null when there is none.
     CViewCutPage* Open(const PageParam& page);
