@@ -180,19 +180,20 @@ void CViewCutPage::AddSwitchCommands()
 {
     CommandMap& commands = Commands();
     const auto hasStock = [this] { return GetCurrentStock() != nullptr; };
-    const auto showTrend = [this](CommandId id) { m_switcher->SwitchChartPage(nullptr, id); };
+    const auto showTrend = [this](CommandId id) { m_switcher->SwitchChartPageByCommand(id); };
 
-    commands.Add(Command::TechPage, {.run = [this] { m_switcher->ShowTechPage(); }, .enabled = hasStock});
-    for (const CommandId id : {Command::TrendPage, Command::TickChart, Command::SingleDayTrend})
+    commands.Add(Command::TechPage, {.run = [this] { m_switcher->OnShowTechPage(); }, .enabled = hasStock});
+    commands.Add(Command::TrendPage, {.run = [this] { m_switcher->OnShowTrendPage(); }, .enabled = hasStock});
+    for (const CommandId id : {Command::TickChart, Command::SingleDayTrend})
         commands.Add(id, {.run = [=] { showTrend(id); }, .enabled = hasStock});
     commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend});
     // Shown once the program has the star field and the Gann charts to draw them.
-    commands.Add(Command::StarField, {.run = [this] { m_switcher->ShowSpecialChart(Command::StarField); },
+    commands.Add(Command::StarField, {.run = [this] { m_switcher->SwitchChartPageByCommand(Command::StarField); },
                                       .enabled = hasStock,
                                       .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
     AddStarFieldRange(Command::StarFieldPrice, Command::StarFieldOptions - 1);
     commands.AddRange(Command::FirstGannChart, Command::LastGannChart,
-                      {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
+                      {.run = [this](CommandId id) { m_switcher->SwitchChartPageByCommand(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
     commands.Add(Command::FinanceFigures,
@@ -221,10 +222,12 @@ void CViewCutPage::AddSwitchCommands()
     commands.AddRange(Command::FirstIndexView, Command::LastIndexView,
                       {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
                        .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
-    for (const auto& [id, key] : {std::pair(Command::TradeDetail, Qt::Key_F1), {Command::PriceTable, Qt::Key_F2}}) {
-        commands.Add(id, {.run = [this, key] { m_switcher->OpenDetailPage(key); },
-                          .enabled = [this, key] { return m_switcher->GetDetailPage(key).has_value(); }});
-    }
+    commands.Add(Command::TradeDetail,
+                 {.run = [this] { m_switcher->OpenTradeDetail(); },
+                  .enabled = [this] { return m_switcher->GetDetailPage(Qt::Key_F1).has_value(); }});
+    commands.Add(Command::PriceTable,
+                 {.run = [this] { m_switcher->OpenPriceTable(); },
+                  .enabled = [this] { return m_switcher->GetDetailPage(Qt::Key_F2).has_value(); }});
     const auto orderBookPage = [this]() -> std::optional<PageParam> {
         const StockRecord* stock = GetCurrentStock();
         PageParam page{PageKind::OrderHistory, 0, stock ? stock->stockCode : StockCode()};

@@ -69,11 +69,19 @@ bool PageSwitcher::ResendWithoutPlaceholder(const StockRecord& stock, CommandId 
     return true;
 }
 
+void PageSwitcher::SaveReportParam(const CViewCutPage* source)
+{
+    if (!source)
+        m_keptReport.reset();
+    else if (source != &m_page)
+        m_keptReport = source->GetViewId() == ViewId::Report ? source->GetPageParam() : source->Switcher().m_keptReport;
+}
+
 void PageSwitcher::RememberOrigin(const CViewCutPage& origin)
 {
     if (&origin == &m_page)
         return;
-    m_keptReport = origin.GetViewId() == ViewId::Report ? origin.GetPageParam() : origin.Switcher().m_keptReport;
+    SaveReportParam(&origin);
     // Two pages must not lead back to each other.
     m_cameFrom = origin.Switcher().m_cameFrom == m_page.GetViewId() ? ViewId::Report : origin.GetViewId();
 }
@@ -198,6 +206,19 @@ void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
         panel->OnKeyDown({VirtualKey::Tab});
     else if (command != Command::TickChart && panel->TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay))
         panel->OnCommand(Command::SingleDayTrend);
+}
+
+void PageSwitcher::OnShowTrendPage()
+{
+    SwitchChartPage(nullptr, Command::TrendPage);
+}
+
+void PageSwitcher::SwitchChartPageByCommand(CommandId command)
+{
+    if (command == Command::StarField || (command >= Command::FirstGannChart && command <= Command::LastGannChart))
+        ShowSpecialChart(command);
+    else
+        SwitchChartPage(nullptr, command);
 }
 
 void PageSwitcher::ShowSpecialChart(CommandId command)
@@ -339,9 +360,9 @@ std::optional<PageParam> PageSwitcher::GetDetailPage(Qt::Key key, const StockRec
     return CTableBaseWndDetail::ResolveDetailKind(page, key) ? std::optional(page) : std::nullopt;
 }
 
-bool PageSwitcher::OpenDetailPage(Qt::Key key)
+bool PageSwitcher::OpenDetailPage(Qt::Key key, const StockRecord* stock)
 {
-    const std::optional<PageParam> page = GetDetailPage(key);
+    const std::optional<PageParam> page = GetDetailPage(key, stock);
     return page && Open(*page);
 }
 
@@ -406,6 +427,11 @@ CViewCutPage* PageSwitcher::OpenReportPageAt(const PageParam& page, int viewId, 
     }
     frame->ActivateFrame();
     return report;
+}
+
+PageFrame* OpenNewHomePage(PageFrame& frame)
+{
+    return frame.OpenUserPage("新版首页");
 }
 
 } // namespace kav

@@ -24,6 +24,12 @@ public:
 
     /// Null when no K-line chart came to be shown.
     CViewCutPage* ShowTechPage(const StockRecord* stock = nullptr, Period period = Period::Day);
+    /// 30012 and 30013 of the page: its stock's K-line and intraday chart.
+    void OnShowTechPage() { ShowTechPage(); }
+    void OnShowTrendPage();
+    /// The chart of a chart command for the page's stock: the intraday chart and its variants, the star field or a
+    /// Gann chart.
+    void SwitchChartPageByCommand(CommandId command);
     /// The page's own K-line chart, else that of ShowTechPage.
     CCutTechAnalysis* EnsureTechAnalysis();
     /// The intraday chart, or its variant for a tick or multi-day command.
@@ -45,7 +51,13 @@ public:
     bool ShowIndexView(PageKind kind);
     /// The table that F1 or F2 leads to from this page; for any other key, the one like the page's own.
     std::optional<PageParam> GetDetailPage(Qt::Key key, const StockRecord* stock = nullptr) const;
-    bool OpenDetailPage(Qt::Key key);
+    bool OpenDetailPage(Qt::Key key, const StockRecord* stock = nullptr);
+    /// F1 and F2: the trade detail and the price table of the stock (null: the page's), where it has them.
+    bool OpenTradeDetail(const StockRecord* stock = nullptr) { return OpenDetailPage(Qt::Key_F1, stock); }
+    bool OpenPriceTable(const StockRecord* stock = nullptr) { return OpenDetailPage(Qt::Key_F2, stock); }
+    /// Keeps the report that the source came from as the one to go back to (the source's own, when it is a quote
+    /// report); null forgets it.
+    void SaveReportParam(const CViewCutPage* source);
     void RememberOrigin(const CViewCutPage& origin);
     /// Goes to the page that handed the stock to this one.
     bool ReturnToOrigin();
@@ -77,6 +89,9 @@ private:
     int m_cameFrom = 0; ///< a view id
     bool m_hkSwitched = false;
 };
+
+/// Opens the user's page "新版首页" and brings it to the front; null when there is none.
+PageFrame* OpenNewHomePage(PageFrame& frame);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS
