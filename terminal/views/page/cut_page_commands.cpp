@@ -293,9 +293,8 @@ void CViewCutPage::AddPanelCommands()
                            [this](CommandState& state) {
                                if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
                                    state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
-                               // The circles and crosses are offered over a compressed series only.
-                               if (state.id == Command::LastChartKind)
-                                   state.enabled = GetTechAnalysis()->IsCompressedSeries();
+                               // The circles and crosses stay offered over a plain series as well: no menu of this
+                               // program offers the compressed series that would allow them.
                            },
                        .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
