@@ -250,6 +250,14 @@ TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)
     }
     EXPECT_FALSE(Type("58"));
     EXPECT_FALSE(Type("999999"));
+    // 51 and up name the user's blocks in their order.
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::AddStockArray, {.stocks = {M::kPufa}}));
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Register, {.section = kUserBlockSection}));
+    const QStringList blocks = BlockListOp(BlockListKind::User);
+    ASSERT_GE(blocks.size(), 2);
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(Type("52"));
+    EXPECT_EQ(Page().GetPageParam().keyText, blocks[1]);
 
     // A page that takes another kind for the stock keeps none of the old page's flags.
     Page().ShowPage({PageKind::ShanghaiIndicator1, 0x01020330, M::kShanghaiIndex});
@@ -283,6 +291,35 @@ TEST_F(PageTest, NewStockKeepsTheKindOfPagesThatNoStockChanges)
         EXPECT_EQ(Page().SetLinkedStock(*GetStockRecord(M::kPingan)), !kept) << int(kind);
         EXPECT_EQ(Page().GetPageParam().stock, kept ? M::kPufa : M::kPingan) << int(kind);
     }
+}
+
+TEST_F(PageTest, SlashAndDeleteStepThroughTheIndexViewsOfTheirExchangeRoundAndRound)
+{
+    const struct {
+        PageKind from;
+        StockCode index;
+        Qt::Key key;
+        PageKind to;
+    } steps[] = {
+        {PageKind::ShanghaiIndicator3, M::kShanghaiIndex, Qt::Key_Slash, PageKind::ShanghaiTrend},
+        {PageKind::ShanghaiTrend, M::kShanghaiIndex, Qt::Key_Slash, PageKind::ShanghaiLead},
+        {PageKind::ShanghaiTrend, M::kShanghaiIndex, Qt::Key_Delete, PageKind::ShanghaiIndicator3},
+        {PageKind::ShenzhenTrend, M::kShenzhenIndex, Qt::Key_Delete, PageKind::ShenzhenIndicator3},
+        {PageKind::ShenzhenIndicator3, M::kShenzhenIndex, Qt::Key_Slash, PageKind::ShenzhenTrend},
+    };
+    for (const auto& [from, index, key, to] : steps) {
+        PageParam page = MakeTrendPage({}, index);
+        page.kind = from;
+        ASSERT_EQ(StepIndexView(page, key == Qt::Key_Slash), to) << int(from);
+    }
+    // On the page itself.
+    ShowTrend(M::kShanghaiIndex);
+    Page().ShowPage({PageKind::ShanghaiIndicator3, 0x30, M::kShanghaiIndex});
+    ASSERT_EQ(Kind(), PageKind::ShanghaiIndicator3);
+    Press(Qt::Key_Slash);
+    EXPECT_EQ(Kind(), PageKind::ShanghaiTrend);
+    // A stock's chart has no index views to step through.
+    EXPECT_FALSE(StepIndexView(MakeTrendPage({}, M::kPufa), true));
 }
 
 TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)
