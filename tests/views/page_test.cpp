@@ -149,6 +149,37 @@ TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
     EXPECT_NE(focus(), row);
 }
 
+TEST_F(PageTest, TwoDigitsOfTheKeyboardWizardAreFunctionKeysOfAReport)
+{
+    CViewCutPage& report = m_desk.Show(ViewId::Report);
+    report.OpenDefaultPage();
+    Press(Qt::Key_F5);
+    const PageKind byKey = Kind();
+    ASSERT_NE(byKey, PageKind::QuoteReport);
+
+    m_desk.Show(ViewId::Report);
+    EXPECT_TRUE(Type("05"));
+    EXPECT_EQ(Kind(), byKey);
+    m_desk.Show(ViewId::Report);
+    EXPECT_TRUE(Type("07")); // taken, and nothing comes of it
+    EXPECT_EQ(&Page(), &report);
+    EXPECT_EQ(Kind(), PageKind::QuoteReport);
+    // One digit is no function key.
+    Type("5");
+    EXPECT_NE(Kind(), byKey);
+
+    // On the detail tables "03" to "05" are the keys pressed on their grid.
+    ShowTrend(M::kPufa);
+    Press(Qt::Key_F1);
+    ASSERT_EQ(Page().GetViewId(), ViewId::Detail);
+    Press(Qt::Key_F4);
+    const PageParam byF4 = Page().GetPageParam();
+    ShowTrend(M::kPufa);
+    Press(Qt::Key_F1);
+    EXPECT_TRUE(Type("04"));
+    EXPECT_EQ(Page().GetPageParam(), byF4);
+}
+
 TEST_F(PageTest, PanAndZoomLeaveTheStockCoded000001Alone)
 {
     for (const auto& [stock, moves] : {std::pair{M::kPufa, true}, std::pair{M::kPingan, false}}) {
