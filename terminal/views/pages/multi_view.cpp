@@ -103,8 +103,8 @@ bool CViewMulti::ShowsInPlace(const PageParam& page) const
 
 void CViewMulti::BeforeOpenStock(const PageParam&, const OpenOptions&)
 {
-    DropPanes();
-    m_mode = MultiMode::Ranking;
+    ReleasePanes();
+    SetMultiKind(MultiMode::Ranking);
 }
 
 bool CViewMulti::OpenStoredPage(const PageParam& page)
@@ -112,7 +112,7 @@ bool CViewMulti::OpenStoredPage(const PageParam& page)
     return !ShowsInPlace(page) || OpenStock(page);
 }
 
-void CViewMulti::DropPanes()
+void CViewMulti::ReleasePanes()
 {
     // One of them may be handling the click or key that led here.
     for (CViewCutPage* pane : std::exchange(m_panes, {})) {
@@ -138,9 +138,9 @@ void CViewMulti::CreateStockGrid(int side, std::optional<Period> period, const S
 
 void CViewMulti::BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks)
 {
-    DropPanes();
+    ReleasePanes();
     HideReport();
-    m_mode = mode;
+    SetMultiKind(mode);
     m_grid = grid;
     m_activePane = 0;
     for (int index = 0; index < m_grid.width() * m_grid.height(); ++index) {
@@ -162,9 +162,9 @@ bool CViewMulti::SetTwoLists(const StockCode& stock, std::vector<StockCode> firs
         at = first.begin() + (std::ranges::find(second, stock) - second.begin());
     if (at == first.end())
         return false;
-    DropPanes();
+    ReleasePanes();
     HideReport();
-    m_mode = MultiMode::TwoLists;
+    SetMultiKind(MultiMode::TwoLists);
     m_grid = kPairGrid;
     m_activePane = 0;
     m_index = static_cast<int>(at - first.begin());
@@ -340,14 +340,13 @@ bool CViewMulti::RouteKeyToFocusPage(const KeyEvent& key)
     case End:
         return (severalStocks || twoLists) &&
                ShowFrom(std::max(0, static_cast<int>(m_stocks.size()) - (twoLists ? 1 : PaneCount())));
+    // The periods and the two lists keep their charts: these keys are taken there and do nothing.
     case F5:
-    case F8: return ChangePaneCharts(key.key);
+    case F8: return !severalStocks || ChangePaneCharts(key.key);
     case Up:
     case Down:
-        if (twoLists)
-            return false;
-        for (CViewCutPage* pane : m_panes) {
-            if (pane->GetTechAnalysis())
+        if (severalStocks) {
+            for (CViewCutPage* pane : m_panes)
                 pane->HandleKey(key);
         }
         return true;
@@ -415,9 +414,15 @@ bool CViewMulti::Deserialize(ArchiveReader& in)
     std::vector<StockCode> stocks(mode == MultiMode::Stocks ? in.Count(StockCode::kSize) : 0);
     for (StockCode& stock : stocks)
         stock = StockCode::Read(in);
-    if (in.Ok() && (mode == MultiMode::Stocks || mode == MultiMode::Periods))
-        CreateLayout(mode, *GetStockRecordOrDefault(GetPageParam().stock), std::move(stocks));
+    if (in.Ok())
+        RebuildLayout(mode, std::move(stocks));
     return in.Ok();
+}
+
+void CViewMulti::RebuildLayout(MultiMode mode, std::vector<StockCode> stocks)
+{
+    if (mode == MultiMode::Stocks || mode == MultiMode::Periods)
+        CreateLayout(mode, *GetStockRecordOrDefault(GetPageParam().stock), std::move(stocks));
 }
 
 bool OpenMultiChart(CViewCutPage& from, MultiMode mode)

@@ -65,7 +65,11 @@ private:
     Rect PaneCell(int index) const;
     void BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks);
     void SetStockList(const StockRecord& stock, std::vector<StockCode> stocks);
-    void DropPanes();
+    /// Sets the mode word that the page file stores.
+    void SetMultiKind(MultiMode mode) { m_mode = mode; }
+    /// The panes of a loaded page: of several stocks from the stored list, or of the periods; none for other modes.
+    void RebuildLayout(MultiMode mode, std::vector<StockCode> stocks);
+    void ReleasePanes();
     void FillPanes();
     bool ShowFrom(int index);
     bool ChangePaneCharts(VirtualKey key);
