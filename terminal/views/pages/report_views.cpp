@@ -91,14 +91,14 @@ bool CViewReport::ShowsInPlace(const PageParam& page) const
     return GetViewIdOfPage(page) == ViewId::Report && ReportHosts::CanShow(page);
 }
 
-void CViewAHReport::OpenDefaultPage()
+void CViewReportAH::OpenDefaultPage()
 {
     ShowPage({PageKind::AHReport, page_flags::kMarketReport, {kMarketShanghai | kSubtypeAShare, "600000"}});
     if (CTableBaseWnd* table = GetTableBaseWnd())
         table->ShowTabBar(true);
 }
 
-bool CViewAHReport::ShowsInPlace(const PageParam& page) const
+bool CViewReportAH::ShowsInPlace(const PageParam& page) const
 {
     return page.kind == PageKind::AHReport && ReportHosts::CanShow(page);
 }

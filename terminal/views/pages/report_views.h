@@ -30,7 +30,7 @@ protected:
 };
 
 /// The page of the A/H comparison.
-class CViewAHReport : public CViewReport {
+class CViewReportAH : public CViewReport {
     Q_OBJECT
 
 public:
