@@ -7,6 +7,7 @@
 #include "grid/grid_host.h"
 #include "reports/report_tabs.h"
 #include "views/page/base_view.h"
+#include "views/page/page_tabs.h"
 
 #include <QTimer>
 
@@ -199,6 +200,8 @@ public:
     void ShowTip(const DataTipTexts& texts) override;
     StockToolTip& GetStockTip() const { return *m_stockTip; }
     bool OnPanelCommand(CommandId command, const ReqParamBlock& data) override;
+    /// What the page does itself for a notification of one of its parts; false leaves it to the frame's host.
+    bool OnPartNotify(CommandId code, const ReqParamBlock& data);
     CQXBase* GetObjectById(int id) const override;
 
     void ActivateForGrid() override;
@@ -208,6 +211,26 @@ public:
     bool IsLayoutFrozen() const override;
     bool IsFrameInBackground() const override;
     std::optional<SavedTabs> GetSavedTabs() const override;
+
+    // The strip of tabs under a chart. Each fill empties the strip first and answers how many tabs it holds then
+    // (FillTabsFromText: -1 for an empty list).
+
+    /// Takes every item of the menu that has a text; the online stock information only where the tree has some.
+    int FillTabsFromMenu(int menuId);
+    /// A ";" list: the first entry is the strip's title, every other a formula, and "更多..." ends it.
+    int FillTabsFromText(const QString& text);
+    /// The formulas that name one, a few of them in front, and "其他指标..." at the end.
+    int FillFormulaTabs(QStringList formulas);
+    void AddPageTab(const QString& text, int value, int kind, quint32 flags);
+    const std::vector<PageTab>& GetPageTabs() const { return m_pageTabs; }
+    /// Fills the sub-menus "常用指标", "均线组切换" and "指标图选择" of a chart's menu.
+    void BuildIndicatorMenus(MenuItems& menu) const;
+    /// A click on the tab of that index of the strip.
+    virtual void OnTabClick(int index);
+    /// Groups separated by ";", each a "," list that begins with its name: of that key of `iniFile`, or of the
+    /// profile without one. Answers the number of groups.
+    static int ReadGroupedList(std::vector<TechUnionItem>& list, const QString& key, const QString& section,
+                               const QString& iniFile = {});
 
     /// The right-hand column that follows this page, if any.
     CViewRight* GetPartnerView() const;
@@ -244,6 +267,8 @@ private:
     /// Commands that the star field takes while it is shown.
     void AddStarFieldRange(CommandId first, CommandId last);
     void AddPanelRange(CommandId first, CommandId last);
+    /// The states of the chart commands 28713-28751 that the page decides.
+    void UpdateFigureCommand(CommandState& state) const;
     void TogglePan();
     void ToggleRightColumn();
     void RemoveStockFromBlock(const QString& block);
@@ -265,6 +290,7 @@ private:
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
     PageRecord m_pageRecord;
+    std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
 };
 
 } // namespace kav
