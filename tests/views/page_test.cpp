@@ -28,6 +28,7 @@
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
@@ -1143,6 +1144,44 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     Page().ExecuteCommand(Command::CompositeRanking);
     EXPECT_TRUE(multi->GetPanes().empty());
     EXPECT_TRUE(multi->HasReportHost());
+}
+
+TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
+{
+    auto& multi = static_cast<CViewMulti&>(m_desk.Show(ViewId::MultiChart));
+    const StockRecord& stock = *GetStockRecord(M::kPufa);
+    SettingItem& grid = *GetPublicData()->GetSettingItem(SettingKey::MultiChartGrid);
+    // Columns by rows.
+    const struct {
+        CommandId layout;
+        const char* setting;
+        QSize panes;
+    } cases[] = {
+        {Command::MultiStockChart, "3*4", {4, 3}},  {Command::MultiStockChart, "1*1", {2, 1}},
+        {Command::MultiStockChart, "0*5", {2, 1}},  {Command::MultiStockChart, "abc", {3, 2}},
+        {Command::MultiStockChart, "", {2, 2}},     {Command::MultiPeriodChart, "3*4", {4, 2}},
+        {Command::MultiPeriodChart, "1*1", {4, 2}},
+    };
+    for (const auto& [layout, setting, panes] : cases) {
+        grid.text = setting;
+        ASSERT_TRUE(multi.CreateLayout(layout, stock)) << setting;
+        const CNestedSplitterWnd* splitter = multi.GetSplitter();
+        ASSERT_TRUE(splitter) << setting;
+        EXPECT_EQ(QSize(splitter->GetColumnCount(), splitter->GetRowCount()), panes) << layout << setting;
+        ASSERT_EQ(std::ssize(multi.GetPanes()), panes.width() * panes.height()) << setting;
+        EXPECT_EQ(splitter->GetPaneAt(panes.height() - 1, panes.width() - 1), multi.GetPanes().back()) << setting;
+    }
+    // Any other command takes the grid away and builds none.
+    EXPECT_FALSE(multi.CreateLayout(Command::MultiPeriodChart + 1, stock));
+    EXPECT_FALSE(multi.GetSplitter());
+    EXPECT_TRUE(multi.GetPanes().empty());
+    // Both commands of the nine rankings show them.
+    for (const CommandId layout : {Command::RankingGridLayout, Command::CompositeRanking}) {
+        multi.CreateLayout(Command::MultiStockChart, stock);
+        multi.CreateLayout(layout, stock);
+        EXPECT_TRUE(multi.HasReportHost()) << layout;
+        EXPECT_FALSE(multi.GetSplitter()) << layout;
+    }
 }
 
 } // namespace

@@ -152,6 +152,11 @@ public:
     /// The finance figure page of the current stock: this page when it is one, else the frame's page of them.
     void ShowFinanceFigurePage();
     bool ShowAllHongKongStocks();
+    /// The multi-chart page builds its grid of several stocks around this page's stock: in place when it is the page
+    /// in front, else after it has come to the front. False while no multi-chart page is open.
+    bool OpenMultiChart();
+    /// The multi-chart page, opened where it is not, builds the layout of its stored mode again.
+    bool RebuildMultiChart();
 
     // Data
 

@@ -231,9 +231,9 @@ void CViewCutPage::AddSwitchCommands()
                                                 },
                                             .enabled = [orderBookPage] { return orderBookPage().has_value(); }});
     commands.Add(Command::MultiStockChart,
-                 {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
     commands.Add(Command::MultiPeriodChart,
-                 {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
     commands.Add(Command::Back,
                  {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
 }
