@@ -51,6 +51,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -1144,6 +1145,63 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     Page().ExecuteCommand(Command::CompositeRanking);
     EXPECT_TRUE(multi->GetPanes().empty());
     EXPECT_TRUE(multi->HasReportHost());
+}
+
+TEST_F(PageTest, TheAutomaticPageDownTakesItsIntervalFromTheSettingAtEveryPage)
+{
+    const auto off = qScopeGuard([] { GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "5"; });
+    ShowTrend(M::kPufa);
+    SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    for (const auto& [text, interval, kept] :
+         {std::tuple{"0.5", 500, "0.5"}, {"abc", 1000, "1"}, {"0", 1000, "1"}, {"2", 2000, "2"}}) {
+        seconds.text = text;
+        ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+        EXPECT_EQ(Page().GetAutoPageInterval(), interval) << text;
+        EXPECT_EQ(seconds.text, kept) << text;
+    }
+    // A change of the setting counts from the next page on.
+    seconds.text = "0.02";
+    ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+    seconds.text = "0.5";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Page().GetAutoPageInterval() == 500; }, 2000));
+    EXPECT_TRUE(Page().IsAutoPageDown());
+    // A page that is not in front when its time comes stops for good.
+    seconds.text = "0.02";
+    ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+    CViewCutPage& chart = Page();
+    m_desk.Show(ViewId::Report);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chart.IsAutoPageDown(); }, 2000));
+    QTest::qWait(60);
+    EXPECT_FALSE(chart.IsAutoPageDown());
+}
+
+TEST_F(PageTest, APageShowsItsCursorFiguresInTheFramesDataBoxUnlessItBelongsToALinkedGroup)
+{
+    ShowKLine(M::kPufa);
+    CViewCutPage& page = Page();
+    const QStringList figures{"+20240105", "+10.00", "+10.50", "-9.80", "+10.20", "+1200", "+3.4万", "+1.2%", "0.5%"};
+    // Draw code 8 only makes the box.
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine, CViewCutPage::kDataBoxCreateOnly);
+    CCutPageBox* shared = page.EnsureDataBox(false);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->objectName(), "CCutPageBox");
+    EXPECT_FALSE(shared->isVisible());
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    EXPECT_TRUE(shared->isVisible());
+    EXPECT_EQ(page.EnsureDataBox(false), shared);
+    EXPECT_EQ(page.findChildren<CCutPageBox*>(), QList{shared});
+
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    CCutPageBox* own = page.EnsureDataBox(true);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(page.findChildren<CCutPageBox*>().size(), 2);
+    EXPECT_TRUE(own->isVisible());
+    // No figures: the box that shows is only painted again.
+    page.ShowDataBox({}, CCutPageBox::Kind::KLine);
+    EXPECT_TRUE(own->isVisible());
+    page.RemoveViewStyle(ViewStyle::SplitUnit);
 }
 
 TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)

@@ -328,10 +328,48 @@ bool CViewCutPage::EnableAutoPageTimer(bool on)
 
 void CViewCutPage::OnAutoPageTimer()
 {
-    if (GetChildFrame() && GetChildFrame()->IsActiveFrame())
-        RouteKeyToFocusPage({VirtualKey::PageDown});
-    else
-        m_autoPageTimer.stop();
+    // Each page starts the timer again, so that a changed "自动换页时间" counts from the next page on; a page that is
+    // not in front any more stops for good.
+    m_autoPageTimer.stop();
+    if (!GetChildFrame() || !GetChildFrame()->IsActiveFrame())
+        return;
+    RouteKeyToFocusPage({VirtualKey::PageDown});
+    EnableAutoPageTimer(true);
+}
+
+CCutPageBox* PageFrame::GetCutPageBox()
+{
+    QWidget* window = dynamic_cast<QWidget*>(this);
+    if (!window)
+        window = GetCurrentCutPage();
+    if (!m_cutPageBox && window) {
+        m_cutPageBox = new CCutPageBox(window);
+        m_cutPageBox->setObjectName("CCutPageBox");
+    }
+    return m_cutPageBox;
+}
+
+CCutPageBox* CViewCutPage::EnsureDataBox(bool own)
+{
+    if (!own)
+        return GetChildFrame() ? GetChildFrame()->GetCutPageBox() : nullptr;
+    if (!m_dataBox) {
+        m_dataBox = new CCutPageBox(this);
+        m_dataBox->setObjectName("CCutPageBox");
+    }
+    return m_dataBox;
+}
+
+void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode)
+{
+    const bool linked = TestViewStyle(ViewStyle::Unit) || TestViewStyle(ViewStyle::SplitUnit);
+    CCutPageBox* box = EnsureDataBox(linked || !GetChildFrame());
+    if (!box || drawCode == kDataBoxCreateOnly)
+        return;
+    if (!values.isEmpty())
+        box->SetData(values, kind);
+    else if (box->isVisible())
+        box->update();
 }
 
 // Reports

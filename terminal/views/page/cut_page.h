@@ -6,8 +6,10 @@
 #include "foundation/markets/market_type.h"
 #include "grid/grid_host.h"
 #include "reports/report_tabs.h"
+#include "uikit/tips/page_box.h"
 #include "views/page/base_view.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -125,6 +127,17 @@ public:
     /// Pages down by itself while the page is in front.
     bool EnableAutoPageTimer(bool on);
     bool IsAutoPageDown() const { return m_autoPageTimer.isActive(); }
+    /// The time to the next page, from the setting "自动换页时间" as it was when the timer last started.
+    int GetAutoPageInterval() const { return m_autoPageTimer.interval(); }
+
+    /// The floating box with the figures under the chart cursor: with `own` the page's own box, made on first use;
+    /// else the frame's, which its pages share.
+    CCutPageBox* EnsureDataBox(bool own);
+    /// Only makes the box, for ShowDataBox.
+    static constexpr int kDataBoxCreateOnly = 8;
+    /// Shows the figures in the box: a page of a linked group in its own box, other pages in the frame's. Without
+    /// figures a shown box is painted again.
+    void ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode = 0);
     /// The program's switch of "自动翻页", which the command leaves as it left the page: while it is on, each page
     /// that an answer reaches in front turns its pages by itself.
     static void SetAutoPageTurning(bool on);
@@ -270,6 +283,7 @@ private:
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
     PageRecord m_pageRecord;
+    QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
 };
 
 } // namespace kav
