@@ -1,3 +1,4 @@
+#include "foundation/blocks/block_files.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
@@ -68,6 +69,28 @@ TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
     EXPECT_EQ(ResolveMarketPage(27498, current)->stock.marketType, 0x1201);
     EXPECT_FALSE(ResolveMarketPage(26267, current));
     EXPECT_EQ(BuildSystemBlockMenu().at(1).children.at(0).command, 26266);
+    // Both sets name the same block.
+    EXPECT_EQ(ResolveMarketPage(27497, current)->keyText, ResolveMarketPage(26265, current)->keyText);
+    EXPECT_EQ(BuildBlockMenu(26265, {}, true).at(1).children.at(0).command, 27498);
+    // One group alone keeps the ids of the whole menu.
+    const MenuItems trades = BuildBlockMenu(26265, "银行", false, "行业");
+    ASSERT_EQ(trades.size(), 1U);
+    EXPECT_EQ(trades[0].command, 26266);
+    EXPECT_TRUE(trades[0].checked);
+}
+
+TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)
+{
+    const TempHome home;
+    QStringList names;
+    for (int block = 1; block <= 21; ++block)
+        names << QString("组%1").arg(block);
+    home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\n" + names.join("=\r\n") + "=\r\n");
+    ASSERT_GT(BlockListOp(BlockListKind::User).size(), 20);
+    const MenuItems items = BuildBlockMenu(26237);
+    ASSERT_EQ(items.size(), 20U);
+    EXPECT_EQ(items.back().command, 26256);
+    EXPECT_EQ(BuildBlockMenu(26237, {}, true).front().command, 27476);
 }
 
 TEST(MarketCommands, TheBlockMarketOpensBySubtypeNumber)

@@ -1147,6 +1147,23 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     EXPECT_TRUE(multi->HasReportHost());
 }
 
+TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)
+{
+    // A chart page has no table window.
+    const PageParam chart = MakeTrendPage({}, M::kPufa);
+    CViewCutPage loose;
+    EXPECT_FALSE(loose.ShowReportHost(chart));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("ViewCutPageReport"));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("创建TabBaseWnd失败！ -父窗口NULL-"));
+
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    EXPECT_TRUE(Page().ShowReportHost(MakeMarketPage(0x1101)));
+    EXPECT_TRUE(Page().HasReportHost());
+    EXPECT_FALSE(Page().ShowReportHost(chart));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat")
+                    .contains(QString("创建TabBaseWnd失败！ -%1-").arg(Page().GetViewTitle())));
+}
+
 TEST_F(PageTest, TheAutomaticPageDownTakesItsIntervalFromTheSettingAtEveryPage)
 {
     const auto off = qScopeGuard([] { GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "5"; });

@@ -6,6 +6,7 @@
 #include "drawbase/view/saved_layout.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/system/run_log.h"
 #include "platform/archive.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
@@ -169,7 +170,17 @@ bool CViewCutPage::GoBack()
 
 void CViewCutPage::OpenPageWindow(PageWindow, const PageParam& page)
 {
-    m_reports->Show(page);
+    ShowReportHost(page);
+}
+
+bool CViewCutPage::ShowReportHost(const PageParam& page)
+{
+    if (m_reports->Show(page))
+        return true;
+    // A page outside a frame has no window that would own the table.
+    LogError(log_module::kProgram, ".\\ViewCutPageReport",
+             QString("创建TabBaseWnd失败！ -%1-").arg(GetChildFrame() ? GetViewTitle() : QString("父窗口NULL")));
+    return false;
 }
 
 void CViewCutPage::ResetCut()

@@ -158,6 +158,9 @@ public:
     /// The report that is shown; null on a chart page.
     CTableBaseWnd* GetTableBaseWnd() const;
     bool HasReportHost() const { return GetTableBaseWnd() != nullptr; }
+    /// Shows the page's table window for the report, made on first use and kept. A window that cannot be made is
+    /// written to the run log; false then.
+    bool ShowReportHost(const PageParam& page);
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
     /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".

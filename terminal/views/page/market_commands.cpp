@@ -249,26 +249,46 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
     return std::nullopt;
 }
 
+MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName)
+{
+    // 27476 for 26237, 27497 for 26265.
+    const auto secondSetId = [&](CommandId id) {
+        for (const Alias& alias : kSecondSet) {
+            if (secondSet && id >= alias.target && id < alias.target + alias.range.Count())
+                return alias.range.first + (id - alias.target);
+        }
+        return id;
+    };
+    MenuItems items;
+    if (firstId == kUserBlocks.first) {
+        CommandId id = kUserBlocks.first;
+        for (const QString& name : BlockListOp(BlockListKind::User).mid(0, kUserBlocks.Count()))
+            items.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
+        return items;
+    }
+    if (firstId != kSystemBlocks.first)
+        return items;
+    CommandId id = kSystemBlocks.first;
+    for (const BlockGroup& group : ReadSystemBlockGroups()) {
+        MenuItems blocks;
+        for (const QString& name : group.blocks.mid(0, std::max(0, kSystemBlocks.last + 1 - id)))
+            blocks.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
+        if (groupName.isEmpty())
+            items.push_back(SubMenu(group.name, std::move(blocks)));
+        else if (group.name == groupName)
+            return blocks;
+    }
+    return items;
+}
+
 MenuItems BuildUserBlockMenu(const QString& checkedBlock)
 {
-    MenuItems items;
-    CommandId id = kUserBlocks.first;
-    for (const QString& name : BlockListOp(BlockListKind::User).mid(0, kUserBlocks.Count()))
-        items.push_back(BlockItem(name, id++, checkedBlock));
-    return items;
+    return BuildBlockMenu(kUserBlocks.first, checkedBlock);
 }
 
 MenuItems BuildSystemBlockMenu(const QString& checkedBlock)
 {
-    MenuItems groups;
-    CommandId id = kSystemBlocks.first;
-    for (const BlockGroup& group : ReadSystemBlockGroups()) {
-        MenuItems items;
-        for (const QString& name : group.blocks.mid(0, kSystemBlocks.last + 1 - id))
-            items.push_back(BlockItem(name, id++, checkedBlock));
-        groups.push_back(SubMenu(group.name, std::move(items)));
-    }
-    return groups;
+    return BuildBlockMenu(kSystemBlocks.first, checkedBlock);
 }
 
 } // namespace kav

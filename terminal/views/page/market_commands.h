@@ -29,9 +29,14 @@ bool IsBlockManagerCommand(CommandId command);
 /// report, the block selected then if that block has its file, else no block; the key text of `current` otherwise.
 PageParam BlockManagerPage(CommandId command, const PageParam& current, const BlockManagerEnd& end, bool hasReport);
 
-/// One item for each user block, as far as there are command ids for them.
+/// The block items from a first command id: 26237 the user blocks, as far as there are ids for them (20);
+/// 26265 one sub-menu for each group of system blocks, or with `group` that group's blocks alone. A block has the
+/// same id in every menu; `secondSet` gives the ids of the second set of market commands (27476, 27497).
+MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock = {}, bool secondSet = false,
+                         const QString& group = {});
+/// BuildBlockMenu of the user blocks.
 MenuItems BuildUserBlockMenu(const QString& checkedBlock = {});
-/// One sub-menu for each group of system blocks. A block has the same id in every menu.
+/// BuildBlockMenu of the groups of system blocks.
 MenuItems BuildSystemBlockMenu(const QString& checkedBlock = {});
 
 } // namespace kav

@@ -38,11 +38,11 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
     return host;
 }
 
-void ReportHosts::Show(const PageParam& page)
+bool ReportHosts::Show(const PageParam& page)
 {
     CTableBaseWnd* host = FindOrCreate(page);
     if (!host)
-        return;
+        return false;
     if (host != m_shown)
         Hide();
     m_shown = host;
@@ -53,6 +53,7 @@ void ReportHosts::Show(const PageParam& page)
     m_page.setFocusProxy(m_shown);
     if (hadFocus)
         m_shown->setFocus();
+    return true;
 }
 
 void ReportHosts::Hide()
