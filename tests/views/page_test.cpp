@@ -1029,6 +1029,21 @@ TEST_F(PageTest, AnAnalysisPageShowsItsRangeSpanAndResultInTheStripAboveTheRepor
     grid->OnCalcNotStarted();
 }
 
+TEST_F(PageTest, TheDetailCommandsAreOffOnTheHotBlockPage)
+{
+    ShowTrend(M::kPufa);
+    const auto enabled = [&](CommandId id) {
+        CommandState state{.id = id};
+        return Page().UpdateCommand(state) && state.enabled;
+    };
+    for (const CommandId id : {Command::TradeDetail, Command::PriceTable}) {
+        EXPECT_TRUE(enabled(id)) << id;
+        Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
+        EXPECT_FALSE(enabled(id)) << id;
+        ShowTrend(M::kPufa);
+    }
+}
+
 TEST_F(PageTest, InformationPageOfF9IsRefusedOnlyForMarketsWithoutOne)
 {
     QStringList told;

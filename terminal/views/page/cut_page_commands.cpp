@@ -214,8 +214,13 @@ void CViewCutPage::AddSwitchCommands()
                       {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
                        .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
     for (const auto& [id, key] : {std::pair(Command::TradeDetail, Qt::Key_F1), {Command::PriceTable, Qt::Key_F2}}) {
+        // Not on the hot-block page, whose stock is a block.
         commands.Add(id, {.run = [this, key] { m_switcher->OpenDetailPage(key); },
-                          .enabled = [this, key] { return m_switcher->GetDetailPage(key).has_value(); }});
+                          .enabled =
+                              [this, key] {
+                                  return GetPageParam().kind != PageKind::HotBlocks &&
+                                         m_switcher->GetDetailPage(key).has_value();
+                              }});
     }
     const auto orderBookPage = [this]() -> std::optional<PageParam> {
         const StockRecord* stock = GetCurrentStock();
