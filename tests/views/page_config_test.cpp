@@ -1,6 +1,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -91,6 +92,51 @@ TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)
     ASSERT_EQ(items.size(), 20U);
     EXPECT_EQ(items.back().command, 26256);
     EXPECT_EQ(BuildBlockMenu(26237, {}, true).front().command, 27476);
+}
+
+TEST(MarketCommands, BlockAndSubtypeReportsKeepTheKindsThatThePageHasByCommand)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    home.WriteText("Block/block.def", "[行业]\r\n银行=\r\n");
+    ASSERT_TRUE(AddCategorySubtypes());
+    const CommandId allAShares = FindMarketTableExact(0x1100)->Head().categories.at(1).commandId;
+    ASSERT_GE(allAShares, 26576);
+    ASSERT_LE(allAShares, 27037);
+    constexpr CommandId kBlock = 26265;
+    constexpr CommandId kShenzhenComposite = 27124;
+    constexpr CommandId kShanghaiA = 26203;
+    const auto kindOf = [](CommandId command, int currentKind) {
+        PageParam current = MakeMarketPage(0x1101);
+        current.kind = PageKind(currentKind);
+        const std::optional<PageParam> page = ResolveMarketPage(command, current);
+        return page ? int(page->kind) : -1;
+    };
+    const struct {
+        CommandId command;
+        int current;
+        int kind;
+    } cases[] = {
+        // Blocks keep 145 and 151-153.
+        {kBlock, 130, 130},
+        {kBlock, 145, 145},
+        {kBlock, 151, 151},
+        {kBlock, 152, 152},
+        {kBlock, 153, 153},
+        {kBlock, 144, 130},
+        // Sub-types and composite rankings keep 153 alone.
+        {allAShares, 130, 130},
+        {allAShares, 153, 153},
+        {allAShares, 145, 130},
+        {kShenzhenComposite, 130, 272},
+        {kShenzhenComposite, 153, 153},
+        {kShenzhenComposite, 151, 272},
+        // Where the command names a kind, it is that kind.
+        {kShanghaiA, 153, 130},
+        {kShanghaiA, 145, 130},
+    };
+    for (const auto& [command, current, kind] : cases)
+        EXPECT_EQ(kindOf(command, current), kind) << command << " from kind " << current;
 }
 
 TEST(MarketCommands, TheBlockMarketOpensBySubtypeNumber)

@@ -110,12 +110,29 @@ std::optional<MarketType> ReadBlockMarket(const QString& tabSet, const QString& 
     return isNumber ? std::optional(market) : std::nullopt;
 }
 
+/// A block report keeps the kind of a page of the A+H, DDE or sub-kind reports.
+bool KeepsKindForBlocks(PageKind kind)
+{
+    const auto value = qint32(kind);
+    return value == 145 || (value >= 151 && value <= 153);
+}
+
+/// A market or ranking report of the sub-kind report page stays one.
+PageParam KeepSubKind(PageParam page, const PageParam& current)
+{
+    if (current.kind == PageKind::SubKindReport)
+        page.kind = PageKind::SubKindReport;
+    return page;
+}
+
 std::optional<PageParam> BlockPage(const QString& name, const PageParam& current, const QString& tabSet)
 {
     if (name.isEmpty())
         return std::nullopt;
     const MarketType market = current.stock.marketType;
     PageParam page = MakeBlockPage(name);
+    if (KeepsKindForBlocks(current.kind))
+        page.kind = current.kind;
     page.stock.marketType =
         ReadBlockMarket(tabSet.isEmpty() ? QString::number(GetMarketGroup(market), 16) : tabSet, name).value_or(market);
     return page;
@@ -208,8 +225,10 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
         return MakeMarketPage(found->second);
     if (const auto found = kChangeRankings.find(command); found != kChangeRankings.end())
         return PageParam{PageKind::Ranking, page_flags::kChangeRanking, StockCode(found->second, "")};
-    if (const std::optional<CommandId> subtype = Unalias(kComposites, command))
-        return CompositePage(command, *subtype);
+    if (const std::optional<CommandId> subtype = Unalias(kComposites, command)) {
+        const std::optional<PageParam> page = CompositePage(command, *subtype);
+        return page ? std::optional(KeepSubKind(*page, current)) : std::nullopt;
+    }
     if (command == Command::WorldIndexes)
         return MarketListPage(0x5191, {0x5110, 0x5181});
     if (command == Command::AllHongKongStocks)
@@ -231,7 +250,7 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
     }
     if (kSubtypes.Contains(command)) {
         const std::optional<MarketType> market = FindSubtypeTypeByIdAll(command);
-        return market ? std::optional(MakeMarketPage(*market)) : std::nullopt;
+        return market ? std::optional(KeepSubKind(MakeMarketPage(*market), current)) : std::nullopt;
     }
     if (kBlockIndexTypes.Contains(command)) {
         // The block market's sub-types, by their number; a number that it lacks opens nothing.
