@@ -7,6 +7,7 @@
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "comm/answer.h"
+#include "datastore/info/info_config.h"
 #include "datastore/kline_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
@@ -1027,6 +1028,16 @@ TEST_F(PageTest, AnAnalysisPageShowsItsRangeSpanAndResultInTheStripAboveTheRepor
     EXPECT_EQ(field(CViewReportAnalysis::SpanField), "时间：2012年12月27日");
     EXPECT_EQ(field(CViewReportAnalysis::SummaryField), "条件选股,共选中 0 个，选中率 0%。 ");
     grid->OnCalcNotStarted();
+}
+
+TEST_F(PageTest, ThePrintTitleNamesTheMarketOfAnIntradayChartButNotOfAKLine)
+{
+    ShowTrend(M::kPufa);
+    const StockRecord& pufa = *GetStockRecord(M::kPufa);
+    const QString head = QString(" %1-%2 ").arg(pufa.GetName(), pufa.stockCode.GetTrimmedCode());
+    EXPECT_EQ(Page().GetPrintTitle(), head + GetInfoMarketName(M::kPufa.marketType) + "分时走势 ");
+    ShowKLine(M::kPufa);
+    EXPECT_EQ(Page().GetPrintTitle(), head + Page().GetTechAnalysis()->GetPeriodTitle() + " ");
 }
 
 TEST_F(PageTest, TheDetailCommandsAreOffOnTheHotBlockPage)

@@ -2,6 +2,7 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
+#include "datastore/info/info_config.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
 #include "foundation/codes/code_table.h"
@@ -772,9 +773,13 @@ QString CViewCutPage::GetPrintTitle() const
                                                 {PanelKind::IndexAdlBbi, "大盘ADM分时走势"},
                                                 {PanelKind::StarField, "星空图"}};
     const auto subject = subjects.find(GetPanelKind());
+    // Reports and the intraday chart name the stock's market first; the other charts stand for themselves.
+    const PanelKind kind = GetPanelKind();
+    const bool market = kind == PanelKind::Report || kind == PanelKind::Table || kind == PanelKind::Trend;
     return QString(" %1-%2 %3 ")
         .arg(stock->GetName(), stock->stockCode.GetTrimmedCode(),
-             subject == subjects.end() ? QString() : subject->second);
+             (market ? GetInfoMarketName(stock->stockCode.marketType) : QString()) +
+                 (subject == subjects.end() ? QString() : subject->second));
 }
 
 void CViewCutPage::UpdateFrameTitle()
