@@ -2,6 +2,7 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -103,9 +104,9 @@ TEST(MarketCommands, BlockAndSubtypeReportsKeepTheKindsThatThePageHasByCommand)
     const CommandId allAShares = FindMarketTableExact(0x1100)->Head().categories.at(1).commandId;
     ASSERT_GE(allAShares, 26576);
     ASSERT_LE(allAShares, 27037);
-    constexpr CommandId kBlock = 26265;
-    constexpr CommandId kShenzhenComposite = 27124;
-    constexpr CommandId kShanghaiA = 26203;
+    constexpr CommandId kBlock = Command::FirstSystemBlock;
+    constexpr CommandId kShenzhenComposite = Command::ShenzhenComposite;
+    constexpr CommandId kShanghaiA = Command::ShanghaiAReport;
     const auto kindOf = [](CommandId command, int currentKind) {
         PageParam current = MakeMarketPage(0x1101);
         current.kind = PageKind(currentKind);
