@@ -169,9 +169,11 @@ bool CViewCutPage::GoBack()
     return true;
 }
 
-void CViewCutPage::OpenPageWindow(PageWindow, const PageParam& page)
+void CViewCutPage::OpenPageWindow(PageWindow window, const PageParam& page)
 {
-    ShowReportHost(page);
+    // The information and multi-chart pages are pages of their own, not table windows.
+    if (window != PageWindow::Information && window != PageWindow::MultiChart)
+        ShowReportHost(page);
 }
 
 bool CViewCutPage::ShowReportHost(const PageParam& page)
