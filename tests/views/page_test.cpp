@@ -58,6 +58,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -434,6 +436,69 @@ TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGro
     m_desk.Right()->AddViewStyle(ViewStyle::Unit);
     m_desk.Right()->RouteKeyToFocusPage({VirtualKey::F5});
     EXPECT_EQ(Kind(), PageKind::StockKLine);
+}
+
+TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
+{
+    ShowKLine(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    column->ShowPanelType(RightTab::CostDistribution);
+    QTest::qWait(50);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    Page().installEventFilter(&counter);
+    // Another panel asks nothing of the chart; the cost distribution has it drawn with the distribution.
+    column->OnPanelRequest(RightTab::Trades, {});
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    column->OnPanelRequest(RightTab::CostDistribution, {});
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    Page().removeEventFilter(&counter);
+}
+
+TEST_F(PageTest, TheColumnLeavesItsPanelsForAShanghaiOrShenzhenIndex)
+{
+    ShowTrend(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    const struct {
+        StockCode stock;
+        bool taken;
+    } cases[] = {
+        {M::kShanghaiIndex, false}, {M::kShenzhenIndex, false}, {M::kBeer, true},
+        {M::kFund, true},           {M::kHongKong, true},
+    };
+    for (const auto& [stock, taken] : cases) {
+        const StockCode before = column->GetCurrentStock()->stockCode;
+        EXPECT_EQ(column->SetPageStock(*GetStockRecord(stock)), taken) << stock.GetCode().toStdString();
+        EXPECT_EQ(column->GetCurrentStock()->stockCode, taken ? stock : before) << stock.GetCode().toStdString();
+    }
+}
+
+TEST_F(PageTest, PlusAndMinusWalkTheColumnsTabsRound)
+{
+    ShowTrend(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    CWekCoolTab* tabs = column->GetTabStrip();
+    ASSERT_TRUE(tabs && tabs->GetItemCount() > 1);
+    const int last = tabs->GetItemCount() - 1;
+    const auto selectedAfter = [&](int from, VirtualKey key) {
+        tabs->SetCurSel(from);
+        EXPECT_TRUE(column->RouteKeyToFocusPage({key}));
+        return tabs->GetCurSel();
+    };
+    EXPECT_EQ(selectedAfter(last, VirtualKey::NumpadAdd), 0);
+    EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadSubtract), last);
+    EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadAdd), 1);
 }
 
 TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
@@ -1112,6 +1177,79 @@ TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
     EXPECT_TRUE(caption.GetTitle().endsWith(today.addDays(-1).toString("-yyyy年M月d日买卖盘明细")));
     grid->ShowDate(today);
     EXPECT_TRUE(caption.GetTitle().endsWith("-今日买卖盘明细"));
+}
+
+TEST_F(PageTest, MultiStockPagingStepsByThePanesWithinTheList)
+{
+    const std::vector<StockCode> ten{M::kPufa, M::kBeer,   M::kMoutai, M::kShanghaiB, M::kBond,
+                                     M::kFund, M::kPingan, M::kVanke,  M::kHongKong,  M::kFuture};
+    m_desk.Show(ViewId::MultiChart);
+    auto* multi = qobject_cast<CViewMulti*>(&Page());
+    ASSERT_TRUE(multi);
+    const auto shown = [&] {
+        std::vector<StockCode> codes;
+        for (const CViewCutPage* pane : multi->GetPanes())
+            codes.push_back(pane->GetCurrentStock()->stockCode);
+        return codes;
+    };
+    // Four panes over ten stocks: Page Down from the ninth wraps round to the third; End shows the last four.
+    multi->CreateLayout(MultiMode::Stocks, *GetStockRecord(ten[8]), ten);
+    ASSERT_EQ(multi->GetPanes().size(), 4u);
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), (std::vector<StockCode>{ten[2], ten[3], ten[4], ten[5]}));
+    Press(Qt::Key_End);
+    EXPECT_EQ(shown(), (std::vector<StockCode>{ten[6], ten[7], ten[8], ten[9]}));
+    Press(Qt::Key_Home);
+    EXPECT_EQ(shown().front(), ten[0]);
+    // Fewer stocks than panes: there is nothing to page to.
+    const std::vector<StockCode> three{M::kPufa, M::kBeer, M::kMoutai};
+    multi->CreateLayout(MultiMode::Stocks, *GetStockRecord(three[0]), three);
+    const std::vector<StockCode> before = shown();
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(shown(), before);
+}
+
+TEST_F(PageTest, MultiChartKeysReachEveryPaneOfSeveralStocksOnly)
+{
+    const std::vector<StockCode> list{M::kPufa, M::kBeer, M::kMoutai, M::kPingan, M::kVanke};
+    m_desk.Show(ViewId::MultiChart);
+    auto* multi = qobject_cast<CViewMulti*>(&Page());
+    ASSERT_TRUE(multi);
+    const auto zooms = [&] {
+        std::vector<int> levels;
+        for (const CViewCutPage* pane : multi->GetPanes())
+            levels.push_back(pane->GetTechAnalysis() ? pane->GetTechAnalysis()->GetZoomLevel() : -1);
+        return levels;
+    };
+    const auto kinds = [&] {
+        std::vector<PageKind> shown;
+        for (const CViewCutPage* pane : multi->GetPanes())
+            shown.push_back(pane->GetPageParam().kind);
+        return shown;
+    };
+    const struct {
+        const char* layout;
+        std::function<void()> build;
+        bool follows; ///< Up zooms every K-line pane; F5 changes the kind of chart
+    } cases[] = {
+        {"several stocks", [&] { multi->CreateStockGrid(2, Period::Day, *GetStockRecord(list[0]), list); }, true},
+        {"periods", [&] { multi->CreateLayout(MultiMode::Periods, *GetStockRecord(list[0]), list); }, false},
+        {"two lists", [&] { multi->SetTwoLists(list[0], {list[0], list[1]}, {list[3], list[4]}); }, false},
+    };
+    for (const auto& row : cases) {
+        row.build();
+        ASSERT_FALSE(multi->GetPanes().empty()) << row.layout;
+        const std::vector<int> zoomed = zooms();
+        EXPECT_TRUE(multi->RouteKeyToFocusPage({VirtualKey::Up})) << row.layout;
+        const std::vector<int> after = zooms();
+        for (std::size_t pane = 0; pane < after.size(); ++pane) {
+            if (zoomed[pane] >= 0)
+                EXPECT_EQ(after[pane] != zoomed[pane], row.follows) << row.layout << ' ' << pane;
+        }
+        const std::vector<PageKind> before = kinds();
+        EXPECT_TRUE(multi->RouteKeyToFocusPage({VirtualKey::F5})) << row.layout;
+        EXPECT_EQ(kinds() != before, row.follows) << row.layout;
+    }
 }
 
 TEST_F(PageTest, MultiChartPagesByItsPanes)

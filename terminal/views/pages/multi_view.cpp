@@ -114,8 +114,8 @@ bool CViewMulti::ShowsInPlace(const PageParam& page) const
 
 void CViewMulti::BeforeOpenStock(const PageParam&, const OpenOptions&)
 {
-    DropPanes();
-    m_mode = MultiMode::Ranking;
+    ReleasePanes();
+    SetMultiKind(MultiMode::Ranking);
 }
 
 bool CViewMulti::OpenStoredPage(const PageParam& page)
@@ -123,7 +123,7 @@ bool CViewMulti::OpenStoredPage(const PageParam& page)
     return !ShowsInPlace(page) || OpenStock(page);
 }
 
-void CViewMulti::DropPanes()
+void CViewMulti::ReleasePanes()
 {
     // One of them may be handling the click or key that led here.
     for (CViewCutPage* pane : std::exchange(m_panes, {})) {
@@ -143,7 +143,7 @@ bool CViewMulti::CreateLayout(CommandId layout, const StockRecord& stock, std::v
     // The focus leaves the panes before they go.
     if (isAncestorOf(QApplication::focusWidget()))
         setFocus();
-    DropPanes();
+    ReleasePanes();
     switch (layout) {
     case Command::MultiStockChart: return BuildPanes(MultiMode::Stocks, ReadStockGrid(), stock, std::move(stocks));
     case Command::MultiPeriodChart: return BuildPanes(MultiMode::Periods, kPeriodGrid, stock, std::move(stocks));
@@ -163,11 +163,10 @@ void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vec
 
 void CViewMulti::RebuildLayout()
 {
-    const StockRecord& stock = *GetStockRecordOrDefault(GetPageParam().stock);
     if (m_mode == MultiMode::Ranking)
-        CreateLayout(Command::CompositeRanking, stock);
-    else if (m_mode == MultiMode::Stocks || m_mode == MultiMode::Periods)
-        CreateLayout(m_mode, stock, m_stocks);
+        CreateLayout(Command::CompositeRanking, *GetStockRecordOrDefault(GetPageParam().stock));
+    else
+        RebuildLayout(m_mode, m_stocks);
 }
 
 bool CViewMulti::IsActivePane(const CViewCutPage* pane) const
@@ -207,11 +206,11 @@ bool CViewMulti::MakePanes(QSize grid)
 
 bool CViewMulti::BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks)
 {
-    DropPanes();
+    ReleasePanes();
     HideReport();
     if (!MakePanes(grid))
         return false;
-    m_mode = mode;
+    SetMultiKind(mode);
     RelayoutAll();
     SetStockList(stock, std::move(stocks));
     FillPanes();
@@ -228,11 +227,11 @@ bool CViewMulti::SetTwoLists(const StockCode& stock, std::vector<StockCode> firs
     if (at == first.end())
         return false;
     const auto index = static_cast<int>(at - first.begin());
-    DropPanes();
+    ReleasePanes();
     HideReport();
     if (!MakePanes(kPairGrid))
         return false;
-    m_mode = MultiMode::TwoLists;
+    SetMultiKind(MultiMode::TwoLists);
     m_index = index;
     m_stocks = std::move(first);
     m_secondStocks = std::move(second);
@@ -401,14 +400,13 @@ bool CViewMulti::RouteKeyToFocusPage(const KeyEvent& key)
     case End:
         return (severalStocks || twoLists) &&
                ShowFrom(std::max(0, static_cast<int>(m_stocks.size()) - (twoLists ? 1 : PaneCount())));
+    // The periods and the two lists keep their charts: these keys are taken there and do nothing.
     case F5:
-    case F8: return ChangePaneCharts(key.key);
+    case F8: return !severalStocks || ChangePaneCharts(key.key);
     case Up:
     case Down:
-        if (twoLists)
-            return false;
-        for (CViewCutPage* pane : m_panes) {
-            if (pane->GetTechAnalysis())
+        if (severalStocks) {
+            for (CViewCutPage* pane : m_panes)
                 pane->HandleKey(key);
         }
         return true;
@@ -464,9 +462,15 @@ bool CViewMulti::Deserialize(ArchiveReader& in)
     std::vector<StockCode> stocks(mode == MultiMode::Stocks ? in.Count(StockCode::kSize) : 0);
     for (StockCode& stock : stocks)
         stock = StockCode::Read(in);
-    if (in.Ok() && (mode == MultiMode::Stocks || mode == MultiMode::Periods))
-        CreateLayout(mode, *GetStockRecordOrDefault(GetPageParam().stock), std::move(stocks));
+    if (in.Ok())
+        RebuildLayout(mode, std::move(stocks));
     return in.Ok();
+}
+
+void CViewMulti::RebuildLayout(MultiMode mode, std::vector<StockCode> stocks)
+{
+    if (mode == MultiMode::Stocks || mode == MultiMode::Periods)
+        CreateLayout(mode, *GetStockRecordOrDefault(GetPageParam().stock), std::move(stocks));
 }
 
 bool CViewCutPage::OpenMultiChart()

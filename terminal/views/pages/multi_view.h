@@ -11,10 +11,10 @@ namespace kav {
 /// What the panes of a multi-chart page show. Page files store the number.
 enum class MultiMode : quint32 { None = 0, Ranking = 256, Stocks = 512, Periods = 2048, TwoLists = 8192 };
 
-/// The multi-chart page: a grid of charts, of several stocks or of one stock in several periods, which
-/// page together and ask for their data in one batch. It also shows the composite ranking.
 class CNestedSplitterWnd;
 
+/// The multi-chart page: a grid of charts, of several stocks or of one stock in several periods, which
+/// page together and ask for their data in one batch. It also shows the composite ranking.
 class CViewMulti : public CViewCutPage, public GridFrame {
     Q_OBJECT
 
@@ -77,7 +77,11 @@ private:
     bool MakePanes(QSize grid);
     bool BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks);
     void SetStockList(const StockRecord& stock, std::vector<StockCode> stocks);
-    void DropPanes();
+    /// Sets the mode word that the page file stores.
+    void SetMultiKind(MultiMode mode) { m_mode = mode; }
+    /// The panes of a loaded page: of several stocks from the stored list, or of the periods; none for other modes.
+    void RebuildLayout(MultiMode mode, std::vector<StockCode> stocks);
+    void ReleasePanes();
     void FillPanes();
     bool ShowFrom(int index);
     bool ChangePaneCharts(VirtualKey key);

@@ -53,7 +53,9 @@ public:
     QString GetInvalidText() const;
 
     void OpenDefaultPage() override {}
-    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override { return OpenPlugin(page); }
+    /// Takes the page, has the plug-in make its window when there is none yet, and tells it the page's stock.
+    bool OpenPlugin(const PageParam& page);
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     void RelayoutAll() override;
     /// The plug-in's release message lets the window go; its activation notice brings the page to the front of
