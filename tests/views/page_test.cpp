@@ -1311,6 +1311,19 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     EXPECT_TRUE(multi->HasReportHost());
 }
 
+TEST_F(PageTest, TheRankingCommandsRankTheMarketThatTheReportShows)
+{
+    m_desk.Show(ViewId::Report).ShowPage(MakeMarketPage(0x1201));
+    ASSERT_TRUE(Page().OnMarketCommand(27321));
+    EXPECT_EQ(Kind(), PageKind::Ranking);
+    EXPECT_EQ(Page().GetPageParam().flags, 64U | 0x100U);
+    EXPECT_EQ(Page().GetPageParam().stock.marketType, 0x1201);
+    // The nine rankings of 27331 are the multi-chart page's.
+    ASSERT_TRUE(Page().OpenKind272(74));
+    EXPECT_EQ(Page().GetPageParam().flags, 74U | 0x100U);
+    EXPECT_TRUE(qobject_cast<CViewMulti*>(&Page()));
+}
+
 TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)
 {
     // A chart page has no table window.

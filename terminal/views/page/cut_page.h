@@ -163,6 +163,8 @@ public:
     bool ShowReportHost(const PageParam& page);
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
+    /// Opens the ranking (page kind 272) of the market that the report shows, with the ranking's flags (64-74).
+    bool OpenKind272(quint32 flags);
     /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".
     bool ShowWorldIndexes();
     /// The finance figure page of the current stock: this page when it is one, else the frame's page of them.

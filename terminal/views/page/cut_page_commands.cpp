@@ -392,8 +392,17 @@ bool CViewCutPage::OnMarketCommand(CommandId command)
         const BlockManagerEnd end = blocks->RunPageBlockManager(this, mode);
         return OpenPage(BlockManagerPage(command, GetPageParam(), end, HasReportHost()));
     }
+    // The rankings 27321-27331.
+    constexpr CommandId kFirstRanking = Command::CompositeRanking - 10;
+    if (command >= kFirstRanking && command <= Command::CompositeRanking)
+        return OpenKind272(quint32(64 + command - kFirstRanking));
     const std::optional<PageParam> page = MarketPageOf(*this, command);
     return page && OpenPage(*page);
+}
+
+bool CViewCutPage::OpenKind272(quint32 flags)
+{
+    return OpenPage(RankingPage(HasReportHost() ? GetTableBaseWnd()->GetPageParam() : GetPageParam(), flags));
 }
 
 bool CViewCutPage::ShowWorldIndexes()

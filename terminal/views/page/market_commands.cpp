@@ -37,6 +37,8 @@ constexpr CommandRange kRankings{27321, Command::CompositeRanking};
 
 constexpr quint32 kFirstMarketTabFlags = 0x8A00;
 constexpr quint32 kCompositeReportFlags = 0x804A;
+/// Of 27321; 27331 has 74.
+constexpr quint32 kFirstRankingFlags = 64;
 constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
 
 /// A range of commands that stands for the one starting at `target`.
@@ -260,12 +262,15 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
             return MakeMarketPage(blocks->Head().subtypes[number].type);
         return std::nullopt;
     }
-    if (kRankings.Contains(command)) {
-        const MarketType market = current.stock.marketType == kAnyMarket ? kShanghaiA : current.stock.marketType;
-        return PageParam{PageKind::Ranking, page_flags::kChangeRanking + (command - kRankings.first),
-                         StockCode(market, "")};
-    }
+    if (kRankings.Contains(command))
+        return RankingPage(current, kFirstRankingFlags + quint32(command - kRankings.first));
     return std::nullopt;
+}
+
+PageParam RankingPage(const PageParam& shown, quint32 flags)
+{
+    const MarketType market = shown.stock.marketType == kAnyMarket ? kShanghaiA : shown.stock.marketType;
+    return {PageKind::Ranking, flags | 0x100, StockCode(market, "")};
 }
 
 MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName)

@@ -15,6 +15,10 @@ namespace kav {
 /// command that names none. `tabSet` is the page's fixed tab set, if it has one.
 std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& current, const QString& tabSet = {});
 
+/// The ranking of the market that `shown` names (Shanghai A for any market) as page kind 272, with the flags
+/// 64-74 of the ranking OR 0x100.
+PageParam RankingPage(const PageParam& shown, quint32 flags);
+
 /// The market's own id of a menu that differs by market (Command::MarketMainMenu and the other bases): the base
 /// plus 1 for Shanghai and Shenzhen, 2 for Hong Kong, 3 for futures and the foreign markets, 5 for forex, -1 for
 /// another group. `marketGroup` -1 takes the group of the stock of the page in front: -1 without a page or a
