@@ -571,7 +571,18 @@ void CViewCutPage::focusInEvent(QFocusEvent* event)
 
 void CViewCutPage::OnContextMenu(QPoint pos)
 {
+    OnChartContextMenu(pos);
+}
+
+void CViewCutPage::OnChartContextMenu(QPoint pos)
+{
     TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
+}
+
+void CViewCutPage::OnReportContextMenu(QPoint globalPos)
+{
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        ShowMenu(m_menus->BuildReportMenu(), host->GetActiveGrid(), globalPos);
 }
 
 void CViewCutPage::TrackPopupMenu(const MenuItems& menu, QPoint pos)

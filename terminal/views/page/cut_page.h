@@ -235,6 +235,11 @@ public:
     /// The right-hand column that follows this page, if any.
     CViewRight* GetPartnerView() const;
 
+    /// The chart menu at a point of the page.
+    virtual void OnChartContextMenu(QPoint pos);
+    /// The report menu at a point of the screen, over the report's grid.
+    virtual void OnReportContextMenu(QPoint globalPos);
+
 protected:
     /// Forgets the cut and its panes.
     void ResetCut();

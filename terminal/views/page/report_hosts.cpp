@@ -31,9 +31,8 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
         else
             page->Switcher().SwitchChartPage(&stock, Command::TrendPage);
     });
-    QObject::connect(host, &CTableBaseWnd::MenuRequested, page, [page, host](const QPoint& position) {
-        ShowMenu(page->Menus().BuildReportMenu(), host->GetActiveGrid(), position);
-    });
+    QObject::connect(host, &CTableBaseWnd::MenuRequested, page,
+                     [page](const QPoint& position) { page->OnReportContextMenu(position); });
     QObject::connect(host, &CTableBaseWnd::PageChanged, page, &CViewCutPage::UpdateFrameTitle);
     return host;
 }
