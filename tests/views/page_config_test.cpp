@@ -8,9 +8,11 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "views/config/page_config.h"
+#include "views/page/cut_page.h"
 #include "views/page/info_addresses.h"
 #include "views/page/market_commands.h"
 #include "views/page/page_params.h"
+#include "views/view_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,18 @@ TEST(PageConfig, ZeroPartsOfAMarketPatternMatchAnything)
     EXPECT_TRUE(page.MatchesMarketType(0x1202));
     EXPECT_TRUE(page.MatchesMarketType(0x2101));
     EXPECT_FALSE(page.MatchesMarketType(0x2102));
+}
+
+TEST(PageConfig, PageFilesMakeTheirViewsByClassName)
+{
+    for (const char* name : {"CDiroDodir", "CViewReport", "CViewMulti", "CViewMenuPage", "CViewDetail",
+                             "CViewReportAnalysis", "CQXSplitViewBase", "CViewRight"}) {
+        ASSERT_TRUE(GetViewClassByName(name)) << name;
+        const std::unique_ptr<CViewCutPage> view((*GetViewClassByName(name))());
+        EXPECT_EQ(view->GetClassName(), name);
+    }
+    EXPECT_FALSE(GetViewClassByName("CNoSuchView"));
+    EXPECT_FALSE(CreatePageView("CNoSuchView", nullptr));
 }
 
 TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
