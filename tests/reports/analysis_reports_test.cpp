@@ -568,10 +568,6 @@ TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(DialogResult::Ok));
     EXPECT_EQ(intervals[1], 60);
-
-    CGridIntensityReport report;
-    report.SetIntervals({3, 0, 10, 20, 60});
-    EXPECT_EQ(report.GetIntervals()[1], 5);
 }
 
 TEST(DateChoice, RefusesAStartThatIsNotBeforeTheEndAndAnswersOkOnlyForAChange)

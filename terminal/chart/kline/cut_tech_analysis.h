@@ -108,8 +108,6 @@ public:
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// Rebuilds what is shown from the raw records, under the ex-rights options of the moment.
     void RefreshDataSet();
-    /// Sets the program's ex-rights options, and refreshes.
-    void SetExRightsMode(ExRightsMode mode);
     int FindMainDateIndex(std::uint32_t key) const;
     /// The big-order records of the main stock's days, for the right-hand column.
     const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
