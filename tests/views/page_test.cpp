@@ -1155,6 +1155,21 @@ TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)
     EXPECT_TRUE(caption.GetTitle().startsWith(detail.GetCurrentStock()->GetName() + "["));
 }
 
+TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)
+{
+    const auto offers = [&] {
+        const MenuItems menu = Page().Menus().BuildReportMenu();
+        return std::ranges::any_of(menu, [](const MenuItem& item) { return item.command == Command::BatchAddToBlock; });
+    };
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().HasReportHost() && Page().GetCurrentStock());
+    EXPECT_TRUE(offers());
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    ASSERT_TRUE(detail.HasReportHost() && detail.GetCurrentStock());
+    EXPECT_FALSE(offers());
+}
+
 TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
 {
     ShowTrend(M::kPufa);
