@@ -92,9 +92,15 @@ QString GetViewClassName(int viewId)
     }
 }
 
+const ClassRegistry<CViewCutPage>::Factory* GetViewClassByName(const QString& className)
+{
+    return GetViewClasses().Find(className);
+}
+
 CViewCutPage* CreatePageView(const QString& className, QWidget* parent)
 {
-    CViewCutPage* view = GetViewClasses().Create(className).release();
+    const ClassRegistry<CViewCutPage>::Factory* viewClass = GetViewClassByName(className);
+    CViewCutPage* view = viewClass ? (*viewClass)().release() : nullptr;
     if (view)
         view->setParent(parent);
     return view;

@@ -8,6 +8,7 @@
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "comm/answer.h"
+#include "datastore/info/info_config.h"
 #include "datastore/kline_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
@@ -31,6 +32,7 @@
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
@@ -55,6 +57,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -1308,6 +1311,31 @@ TEST_F(PageTest, AnAnalysisPageShowsItsRangeSpanAndResultInTheStripAboveTheRepor
     grid->OnCalcNotStarted();
 }
 
+TEST_F(PageTest, ThePrintTitleNamesTheMarketOfAnIntradayChartButNotOfAKLine)
+{
+    ShowTrend(M::kPufa);
+    const StockRecord& pufa = *GetStockRecord(M::kPufa);
+    const QString head = QString(" %1-%2 ").arg(pufa.GetName(), pufa.stockCode.GetTrimmedCode());
+    EXPECT_EQ(Page().GetPrintTitle(), head + GetInfoMarketName(M::kPufa.marketType) + "分时走势 ");
+    ShowKLine(M::kPufa);
+    EXPECT_EQ(Page().GetPrintTitle(), head + Page().GetTechAnalysis()->GetPeriodTitle() + " ");
+}
+
+TEST_F(PageTest, TheDetailCommandsAreOffOnTheHotBlockPage)
+{
+    ShowTrend(M::kPufa);
+    const auto enabled = [&](CommandId id) {
+        CommandState state{.id = id};
+        return Page().UpdateCommand(state) && state.enabled;
+    };
+    for (const CommandId id : {Command::TradeDetail, Command::PriceTable}) {
+        EXPECT_TRUE(enabled(id)) << id;
+        Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
+        EXPECT_FALSE(enabled(id)) << id;
+        ShowTrend(M::kPufa);
+    }
+}
+
 TEST_F(PageTest, InformationPageOfF9IsRefusedOnlyForMarketsWithoutOne)
 {
     QStringList told;
@@ -1341,6 +1369,21 @@ TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)
 
     ASSERT_TRUE(detail.StepStock(true));
     EXPECT_TRUE(caption.GetTitle().startsWith(detail.GetCurrentStock()->GetName() + "["));
+}
+
+TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)
+{
+    const auto offers = [&] {
+        const MenuItems menu = Page().Menus().BuildReportMenu();
+        return std::ranges::any_of(menu, [](const MenuItem& item) { return item.command == Command::BatchAddToBlock; });
+    };
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().HasReportHost() && Page().GetCurrentStock());
+    EXPECT_TRUE(offers());
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    ASSERT_TRUE(detail.HasReportHost() && detail.GetCurrentStock());
+    EXPECT_FALSE(offers());
 }
 
 TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
@@ -1497,6 +1540,131 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     Page().ExecuteCommand(Command::CompositeRanking);
     EXPECT_TRUE(multi->GetPanes().empty());
     EXPECT_TRUE(multi->HasReportHost());
+}
+
+TEST_F(PageTest, TheRankingCommandsRankTheMarketThatTheReportShows)
+{
+    m_desk.Show(ViewId::Report).ShowPage(MakeMarketPage(0x1201));
+    ASSERT_TRUE(Page().OnMarketCommand(27321));
+    EXPECT_EQ(Kind(), PageKind::Ranking);
+    EXPECT_EQ(Page().GetPageParam().flags, 64U | 0x100U);
+    EXPECT_EQ(Page().GetPageParam().stock.marketType, 0x1201);
+    // The nine rankings of 27331 are the multi-chart page's.
+    ASSERT_TRUE(Page().OpenKind272(74));
+    EXPECT_EQ(Page().GetPageParam().flags, 74U | 0x100U);
+    EXPECT_TRUE(qobject_cast<CViewMulti*>(&Page()));
+}
+
+TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)
+{
+    // A chart page has no table window.
+    const PageParam chart = MakeTrendPage({}, M::kPufa);
+    CViewCutPage loose;
+    EXPECT_FALSE(loose.ShowReportHost(chart));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("ViewCutPageReport"));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("创建TabBaseWnd失败！ -父窗口NULL-"));
+
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    EXPECT_TRUE(Page().ShowReportHost(MakeMarketPage(0x1101)));
+    EXPECT_TRUE(Page().HasReportHost());
+    EXPECT_FALSE(Page().ShowReportHost(chart));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat")
+                    .contains(QString("创建TabBaseWnd失败！ -%1-").arg(Page().GetViewTitle())));
+}
+
+TEST_F(PageTest, TheAutomaticPageDownTakesItsIntervalFromTheSettingAtEveryPage)
+{
+    const auto off = qScopeGuard([] { GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "5"; });
+    ShowTrend(M::kPufa);
+    SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    for (const auto& [text, interval, kept] :
+         {std::tuple{"0.5", 500, "0.5"}, {"abc", 1000, "1"}, {"0", 1000, "1"}, {"2", 2000, "2"}}) {
+        seconds.text = text;
+        ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+        EXPECT_EQ(Page().GetAutoPageInterval(), interval) << text;
+        EXPECT_EQ(seconds.text, kept) << text;
+    }
+    // A change of the setting counts from the next page on.
+    seconds.text = "0.02";
+    ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+    seconds.text = "0.5";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Page().GetAutoPageInterval() == 500; }, 2000));
+    EXPECT_TRUE(Page().IsAutoPageDown());
+    // A page that is not in front when its time comes stops for good.
+    seconds.text = "0.02";
+    ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+    CViewCutPage& chart = Page();
+    m_desk.Show(ViewId::Report);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chart.IsAutoPageDown(); }, 2000));
+    QTest::qWait(60);
+    EXPECT_FALSE(chart.IsAutoPageDown());
+}
+
+TEST_F(PageTest, APageShowsItsCursorFiguresInTheFramesDataBoxUnlessItBelongsToALinkedGroup)
+{
+    ShowKLine(M::kPufa);
+    CViewCutPage& page = Page();
+    const QStringList figures{"+20240105", "+10.00", "+10.50", "-9.80", "+10.20", "+1200", "+3.4万", "+1.2%", "0.5%"};
+    // Draw code 8 only makes the box.
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine, CViewCutPage::kDataBoxCreateOnly);
+    CCutPageBox* shared = page.EnsureDataBox(false);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->objectName(), "CCutPageBox");
+    EXPECT_FALSE(shared->isVisible());
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    EXPECT_TRUE(shared->isVisible());
+    EXPECT_EQ(page.EnsureDataBox(false), shared);
+    EXPECT_EQ(page.findChildren<CCutPageBox*>(), QList{shared});
+
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    CCutPageBox* own = page.EnsureDataBox(true);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(page.findChildren<CCutPageBox*>().size(), 2);
+    EXPECT_TRUE(own->isVisible());
+    // No figures: the box that shows is only painted again.
+    page.ShowDataBox({}, CCutPageBox::Kind::KLine);
+    EXPECT_TRUE(own->isVisible());
+    page.RemoveViewStyle(ViewStyle::SplitUnit);
+}
+
+TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
+{
+    auto& multi = static_cast<CViewMulti&>(m_desk.Show(ViewId::MultiChart));
+    const StockRecord& stock = *GetStockRecord(M::kPufa);
+    SettingItem& grid = *GetPublicData()->GetSettingItem(SettingKey::MultiChartGrid);
+    // Columns by rows.
+    const struct {
+        CommandId layout;
+        const char* setting;
+        QSize panes;
+    } cases[] = {
+        {Command::MultiStockChart, "3*4", {4, 3}},  {Command::MultiStockChart, "1*1", {2, 1}},
+        {Command::MultiStockChart, "0*5", {2, 1}},  {Command::MultiStockChart, "abc", {3, 2}},
+        {Command::MultiStockChart, "", {2, 2}},     {Command::MultiPeriodChart, "3*4", {4, 2}},
+        {Command::MultiPeriodChart, "1*1", {4, 2}},
+    };
+    for (const auto& [layout, setting, panes] : cases) {
+        grid.text = setting;
+        ASSERT_TRUE(multi.CreateLayout(layout, stock)) << setting;
+        const CNestedSplitterWnd* splitter = multi.GetSplitter();
+        ASSERT_TRUE(splitter) << setting;
+        EXPECT_EQ(QSize(splitter->GetColumnCount(), splitter->GetRowCount()), panes) << layout << setting;
+        ASSERT_EQ(std::ssize(multi.GetPanes()), panes.width() * panes.height()) << setting;
+        EXPECT_EQ(splitter->GetPaneAt(panes.height() - 1, panes.width() - 1), multi.GetPanes().back()) << setting;
+    }
+    // Any other command takes the grid away and builds none.
+    EXPECT_FALSE(multi.CreateLayout(Command::MultiPeriodChart + 1, stock));
+    EXPECT_FALSE(multi.GetSplitter());
+    EXPECT_TRUE(multi.GetPanes().empty());
+    // Both commands of the nine rankings show them.
+    for (const CommandId layout : {Command::RankingGridLayout, Command::CompositeRanking}) {
+        multi.CreateLayout(Command::MultiStockChart, stock);
+        multi.CreateLayout(layout, stock);
+        EXPECT_TRUE(multi.HasReportHost()) << layout;
+        EXPECT_FALSE(multi.GetSplitter()) << layout;
+    }
 }
 
 } // namespace

@@ -222,12 +222,19 @@ void CViewCutPage::AddSwitchCommands()
     commands.AddRange(Command::FirstIndexView, Command::LastIndexView,
                       {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
                        .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
-    commands.Add(Command::TradeDetail,
-                 {.run = [this] { m_switcher->OpenTradeDetail(); },
-                  .enabled = [this] { return m_switcher->GetDetailPage(Qt::Key_F1).has_value(); }});
-    commands.Add(Command::PriceTable,
-                 {.run = [this] { m_switcher->OpenPriceTable(); },
-                  .enabled = [this] { return m_switcher->GetDetailPage(Qt::Key_F2).has_value(); }});
+    // Not on the hot-block page, whose stock is a block.
+    commands.Add(Command::TradeDetail, {.run = [this] { m_switcher->OpenTradeDetail(); },
+                                        .enabled =
+                                            [this] {
+                                                return GetPageParam().kind != PageKind::HotBlocks &&
+                                                       m_switcher->GetDetailPage(Qt::Key_F1).has_value();
+                                            }});
+    commands.Add(Command::PriceTable, {.run = [this] { m_switcher->OpenPriceTable(); },
+                                       .enabled =
+                                           [this] {
+                                               return GetPageParam().kind != PageKind::HotBlocks &&
+                                                      m_switcher->GetDetailPage(Qt::Key_F2).has_value();
+                                           }});
     const auto orderBookPage = [this]() -> std::optional<PageParam> {
         const StockRecord* stock = GetCurrentStock();
         PageParam page{PageKind::OrderHistory, 0, stock ? stock->stockCode : StockCode()};
@@ -242,9 +249,9 @@ void CViewCutPage::AddSwitchCommands()
                                                 },
                                             .enabled = [orderBookPage] { return orderBookPage().has_value(); }});
     commands.Add(Command::MultiStockChart,
-                 {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
     commands.Add(Command::MultiPeriodChart,
-                 {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
     commands.Add(Command::Back,
                  {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
 }
@@ -428,8 +435,17 @@ bool CViewCutPage::OnMarketCommand(CommandId command)
         const BlockManagerEnd end = blocks->RunPageBlockManager(this, mode);
         return OpenPage(BlockManagerPage(command, GetPageParam(), end, HasReportHost()));
     }
+    // The rankings 27321-27331.
+    constexpr CommandId kFirstRanking = Command::CompositeRanking - 10;
+    if (command >= kFirstRanking && command <= Command::CompositeRanking)
+        return OpenKind272(quint32(64 + command - kFirstRanking));
     const std::optional<PageParam> page = MarketPageOf(*this, command);
     return page && OpenPage(*page);
+}
+
+bool CViewCutPage::OpenKind272(quint32 flags)
+{
+    return OpenPage(RankingPage(HasReportHost() ? GetTableBaseWnd()->GetPageParam() : GetPageParam(), flags));
 }
 
 bool CViewCutPage::ShowWorldIndexes()

@@ -6,6 +6,7 @@
 #include "foundation/commands/command_id.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "reports/detail/detail_window.h"
 #include "reports/ranking_menu.h"
 #include "trend/trend_kind.h"
 #include "views/page/chart_tools.h"
@@ -305,7 +306,8 @@ MenuItems PageMenus::BuildReportMenu() const
             {Separator(), {"导出" + shownBlock, Command::ExportBlockList}, {"从文件导入...", Command::ImportBlock}});
     else if (!rows)
         menu.insert(menu.end(), {Separator(), {"从文件导入...", Command::ImportBlock}});
-    if (rows)
+    // The rows of a detail table are trades, not stocks to put into a block.
+    if (rows && !IsDetailPage(page))
         menu.push_back({"批量加入板块...", Command::BatchAddToBlock});
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
