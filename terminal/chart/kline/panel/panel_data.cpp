@@ -386,13 +386,6 @@ void CCutTechAnalysis::SetDisplayOptions(const DisplayOptions& options)
     RefreshDataSet();
 }
 
-void CCutTechAnalysis::SetExRightsMode(ExRightsMode mode)
-{
-    GetPublicData()->SetOption(Option::ExRightsAdjust, mode != ExRightsMode::None);
-    GetPublicData()->SetOption(Option::ExRightsBackward, mode == ExRightsMode::Backward);
-    RefreshDataSet();
-}
-
 void CCutTechAnalysis::NotifyUpdate(CQXView* view, const UpdateHint& hint)
 {
     if (hint.kind == UpdateHint::Kind::Layout) {
