@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -118,11 +119,21 @@ TEST(Files, TheScratchFilesOfKilledSavesAreRemovedAndNoOthers)
     home.Write(own, "mine");
     home.Write(".saving-x", "not ours");
     home.Write("deep/er/.saving-999999999-7", "of a process that cannot run");
+    home.Write(".hidden/.saving-999999999-8", "in a hidden folder");
+    // Links are neither followed nor removed, whatever their names.
+    const QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path();
+    ASSERT_TRUE(QFile(outside + "/.saving-999999999-9").open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(outside, home.Path("linked")));
+    ASSERT_TRUE(QFile::link(home.Path("deep/er/.saving-999999999-7"), home.Path(".saving-999999999-10")));
     ASSERT_FALSE(HiddenFiles(home.Path("sub")).isEmpty());
 
-    EXPECT_EQ(RemoveLeftoverScratchFiles(home.Path()), 2);
+    EXPECT_EQ(RemoveLeftoverScratchFiles(home.Path()), 3);
     EXPECT_EQ(HiddenFiles(home.Path("sub")), QStringList());
     EXPECT_EQ(HiddenFiles(home.Path("deep/er")), QStringList());
+    EXPECT_EQ(HiddenFiles(home.Path(".hidden")), QStringList());
+    EXPECT_EQ(HiddenFiles(outside), QStringList{".saving-999999999-9"});
+    EXPECT_TRUE(QFileInfo(home.Path(".saving-999999999-10")).isSymLink());
     EXPECT_EQ(HiddenFiles(home.Path()), (QStringList{own, ".saving-x"}));
 }
 
