@@ -210,6 +210,11 @@ TEST(Paths, LookUpsIgnoreCaseAndTakeBackslashes)
     EXPECT_EQ(ProgramPath("SETTING\\block.DEF"), home.Path("Setting/Block.def"));
     EXPECT_EQ(ProgramPath("setting\\600000.day"), home.Path("Setting/600000.DAY"));
     EXPECT_EQ(ProgramPath("setting\\New\\"), home.Path("Setting/New/"));
+    // Below a folder that is missing, what follows is kept as given; a folder made later is found.
+    EXPECT_EQ(ProgramPath("memo/600000/600000.IDX"), home.Path("memo/600000/600000.IDX"));
+    EXPECT_EQ(ProgramPath("Setting/Missing/block.DEF"), home.Path("Setting/Missing/block.DEF"));
+    home.Write("Memo/600000/600000.idx", "x");
+    EXPECT_EQ(ProgramPath("memo/600000/600000.IDX"), home.Path("Memo/600000/600000.idx"));
 }
 
 TEST(Paths, NamesFromOutsideCannotLeaveTheirFolder)
