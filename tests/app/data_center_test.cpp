@@ -3,6 +3,8 @@
 #include "infoview/web/web_links.h"
 #include "tests/support/temp_home.h"
 #include "uikit/text/colour_text.h"
+#include "views/config/page_config.h"
+#include "views/page_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,50 @@ TEST(DataCenter, AddressesNeedTheirHostAndCarryTheAccessOfTheSettings)
     EXPECT_TRUE(links[7].second.contains("Search.html?code=600000&user=PYRAKAV&"));
     ASSERT_TRUE(WriteProfileString("数据中心", "访问名", "a&b c"));
     EXPECT_TRUE(DataCenterLinks()[0].second.contains("?user=a%26b%20c&auth="));
+}
+
+/// A frame that only counts the pages asked of it.
+class CountingFrame : public PageFrame {
+public:
+    int GetFrameViewId() const override { return 0; }
+    const CPageEntry& GetPageEntry() const override { return m_entry; }
+    CViewCutPage* GetCurrentCutPage() const override { return nullptr; }
+    bool IsActiveFrame() const override { return true; }
+    void ActivateFrame() override {}
+    PageFrame* GetViewById(int viewId, bool) override
+    {
+        asked.push_back(viewId);
+        return nullptr;
+    }
+
+    std::vector<int> asked;
+
+private:
+    CPageEntry m_entry;
+};
+
+class QuietDataCenter : public CViewDataCenter {
+public:
+    void ShowMessage(const QString& text) override { messages << text; }
+    QStringList messages;
+};
+
+TEST(DataCenter, AButtonWithoutAnAddressDoesNothing)
+{
+    const TempHome home;
+    CountingFrame frame;
+    QuietDataCenter page;
+    page.SetMainHost(&frame);
+    // No research host is set: every address is empty.
+    for (const int id : {256, 263, 300}) {
+        EXPECT_FALSE(page.OnLinkButton(id)) << id;
+        EXPECT_TRUE(frame.asked.empty()) << id;
+        EXPECT_TRUE(page.messages.isEmpty()) << id;
+    }
+    // With an address the browser page is looked for.
+    ASSERT_TRUE(page.AddLinkButton(300, "x", "http://127.0.0.1:1/page.html"));
+    page.OnLinkButton(300);
+    EXPECT_EQ(frame.asked, std::vector<int>{ViewId::Browser});
 }
 
 } // namespace

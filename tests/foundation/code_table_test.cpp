@@ -121,7 +121,7 @@ TEST_F(CodeTable, AMarketFileSavedAgainAsItWasIsNotWritten)
 TEST_F(CodeTable, CompatibilityFormsOfIdeographsHaveTheirInitials)
 {
     for (const char16_t form : {u'\uF92C', u'\u90CE'}) // two GBK forms of 郎
-        EXPECT_EQ(GetCharInitials(QChar(form)), "L") << int(form);
+        EXPECT_EQ(MakePinyinInitials(QString(QChar(form))).front(), 'L') << int(form);
     EXPECT_EQ(FromGbk(QByteArray::fromHex("fd9c")), QString(QChar(0xF92C)));
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,32 @@ TEST_F(PluginPageTest, APluginOfTheFolderDrawsThePageAndHearsOfItsStock)
     EXPECT_EQ(page.GetPluginWindow(), nullptr);
 }
 
+TEST_F(PluginPageTest, ThePluginLetsItsWindowGoOnceAndAPageWithoutOneStillTakesItsStock)
+{
+    QLibrary library(GetDataPath(DataPathKind::ExternDll) + "page.so");
+    const auto deletes = reinterpret_cast<int (*)()>(library.resolve("TestDeleteCount"));
+    ASSERT_TRUE(deletes);
+    const int before = deletes();
+    {
+        CViewExternDllPage page;
+        page.SetPluginFile("page.so");
+        ASSERT_TRUE(page.OpenPlugin({.stock = M::kPufa}));
+        ASSERT_TRUE(page.GetPluginWindow());
+        EXPECT_TRUE(page.OnPluginMessage(page_plugin::kReleaseMessage));
+        EXPECT_EQ(deletes(), before + 1);
+    }
+    // Closing the page after the release message does not ask again.
+    EXPECT_EQ(deletes(), before + 1);
+
+    CViewExternDllPage missing;
+    missing.SetPluginFile("missing.so");
+    missing.OpenPlugin({});
+    ASSERT_FALSE(missing.GetPluginWindow());
+    EXPECT_TRUE(missing.GetInvalidText().contains("/missing.so] ")) << missing.GetInvalidText().toStdString();
+    ASSERT_TRUE(missing.SetPageStock(*GetStockRecord(M::kBeer)));
+    EXPECT_EQ(missing.GetCurrentStock()->stockCode, M::kBeer);
+}
+
 TEST_F(PluginPageTest, OnlyAPlainNameOfThePluginFolderIsLoaded)
 {
     const QString outside = QDir(GetProgramDirectory()).absoluteFilePath("outside.so");
@@ -69,7 +96,7 @@ TEST_F(PluginPageTest, OnlyAPlainNameOfThePluginFolderIsLoaded)
         page.OpenStock({});
         EXPECT_EQ(page.GetPluginWindow(), nullptr) << name.toStdString();
         EXPECT_TRUE(page.GetInvalidText().startsWith("插件文件无效：[")) << name.toStdString();
-        EXPECT_TRUE(GetPluginName(name).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(GetTemplateName(name).isEmpty()) << name.toStdString();
     }
 }
 

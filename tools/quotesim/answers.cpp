@@ -8,10 +8,12 @@
 #include "comm/records/packet_body.h"
 #include "comm/request_head.h"
 #include "datastore/answers/sorted_report.h"
+#include "datastore/files/intraday_file.h"
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_records.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/finance/finance_data.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -517,23 +519,54 @@ QByteArray StockInfoIndex(const Request& request)
 /// The sections of a stock's company information, and what each says.
 constexpr const char* kCompanySections[] = {"公司概况", "股本结构", "财务摘要", "最新公告"};
 
+/// A figure of the stock's finance record, or none when the sample has none for it.
+std::optional<double> FinanceFigure(const std::optional<FinanceRecord>& record, int field)
+{
+    if (!record)
+        return std::nullopt;
+    const double value = record->GetFieldById(field);
+    return value == kNoData || value == 0 ? std::nullopt : std::optional(value);
+}
+
+QString FigureText(std::optional<double> value, int decimals, const QString& unit = {})
+{
+    return value ? QString("%1%2").arg(*value, 0, 'f', decimals).arg(unit) : QString("--");
+}
+
+/// The sections' texts agree with the code table and the finance table that the terminal has, so that F10 says what
+/// the quote panel beside it says.
 QString CompanySectionText(const Request& request, int section)
 {
     const StockRecord* stock = GetStockRecord(request.head.stock);
     const QString name = stock ? stock->name : request.head.stock.GetTrimmedCode();
     const std::vector<KLineRecord> days = request.market.Bars(request.head.stock, BarKind::Day);
     const QString code = request.head.stock.GetTrimmedCode();
+    const std::optional<FinanceRecord> finance = GetFinanceRecord(request.head.stock);
+    enum Field { TotalAssets = 11172, NetProfit = 11192, NetAssetsPerShare = 11196, ReturnOnEquity = 11199 };
     switch (section) {
-    case 0:
-        return QString("【%1】%2\r\n\r\n证券代码：%3\r\n证券简称：%2\r\n（模拟行情的示例资料）")
-            .arg(kCompanySections[0], name, code);
-    case 1:
-        return QString("【%1】%2\r\n\r\n总股本：%3 万股\r\n流通股：%4 万股")
-            .arg(kCompanySections[1], name)
-            .arg(100000 + CodeNumber(request.head.stock) % 90000)
-            .arg(60000 + CodeNumber(request.head.stock) % 40000);
+    case 0: {
+        QString text = QString("【%1】%2\r\n\r\n证券代码：%3\r\n证券简称：%2").arg(kCompanySections[0], name, code);
+        if (!days.empty())
+            text += QString("\r\n最早交易日：%1").arg(days.front().date);
+        return text + "\r\n（模拟行情的示例资料）";
+    }
+    case 1: {
+        const bool bShare = IsDomesticSubtype(request.head.stock.marketType, kSubtypeBShare);
+        return QString("【%1】%2\r\n\r\n总股本：%3\r\n%4：%5")
+            .arg(kCompanySections[1], name, FigureText(FinanceFigure(finance, finance_field::kTotalShares), 2, " 万股"))
+            .arg(bShare ? "流通B股" : "流通A股")
+            .arg(FigureText(FinanceFigure(finance, bShare ? finance_field::kBShares : finance_field::kTradableAShares),
+                            2, " 万股"));
+    }
     case 2: {
-        QString text = QString("【%1】%2\r\n\r\n近期收盘价：").arg(kCompanySections[2], name);
+        QString text =
+            QString("【%1】%2\r\n\r\n每股收益：%3 元\r\n每股净资产：%4 元\r\n净资产收益率：%5\r\n"
+                    "净利润：%6\r\n总资产：%7\r\n\r\n近期收盘价：")
+                .arg(kCompanySections[2], name, FigureText(FinanceFigure(finance, kEarningsPerShareField), 3),
+                     FigureText(FinanceFigure(finance, NetAssetsPerShare), 3),
+                     FigureText(FinanceFigure(finance, ReturnOnEquity), 2, "%"),
+                     FigureText(FinanceFigure(finance, NetProfit), 2, " 万元"),
+                     FigureText(FinanceFigure(finance, TotalAssets), 2, " 万元"));
         for (qsizetype i = std::max<qsizetype>(0, std::ssize(days) - 5); i < std::ssize(days); ++i)
             text += QString("\r\n%1  %2").arg(days[i].date).arg(days[i].close / 1000.0, 0, 'f', 2);
         return text;

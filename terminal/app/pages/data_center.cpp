@@ -29,6 +29,7 @@ constexpr QColor kPageBackground(0x1F, 0x20, 0x22);
 
 constexpr char kAccessSection[] = "数据中心";
 constexpr int kBandHeight = 30;
+constexpr int kGradientHeight = 29;
 constexpr int kRowGap = 8;
 constexpr int kWebViewGap = 34;
 constexpr int kMaxLinks = 81;
@@ -130,15 +131,10 @@ QString CViewDataCenter::GetLink(int id) const
 
 bool CViewDataCenter::OnLinkButton(int id)
 {
+    // A button without an address, as where its host is not set, does nothing.
     const QString address = GetLink(id);
     PageFrame* frame = GetChildFrame();
-    if (!frame)
-        return false;
-    if (address.isEmpty()) {
-        ShowMessage("没有设置这个网页所在的网站地址。");
-        return false;
-    }
-    return OpenUrlInBrowserPage(*frame, address);
+    return frame && !address.isEmpty() && OpenUrlInBrowserPage(*frame, address);
 }
 
 int CViewDataCenter::ButtonGap(int clientWidth)
@@ -179,12 +175,13 @@ void CViewDataCenter::DrawSection(QPainter& painter, const QString& title, const
 {
     if (rect.width() < 1 || rect.height() < kBandHeight)
         return;
+    // A line, the gradient under it and a black line below: 1 + 29 + 1 pixels.
     painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), kBandTopLine);
-    QLinearGradient gradient(0, rect.top() + 1, 0, rect.top() + kBandHeight - 1);
+    QLinearGradient gradient(0, rect.top() + 1, 0, rect.top() + 1 + kGradientHeight);
     gradient.setColorAt(0, kBandTop);
     gradient.setColorAt(1, kBandBottom);
-    painter.fillRect(QRect(rect.left(), rect.top() + 1, rect.width(), kBandHeight - 2), gradient);
-    painter.fillRect(QRect(rect.left(), rect.top() + kBandHeight - 1, rect.width(), 1), Qt::black);
+    painter.fillRect(QRect(rect.left(), rect.top() + 1, rect.width(), kGradientHeight), gradient);
+    painter.fillRect(QRect(rect.left(), rect.top() + 1 + kGradientHeight, rect.width(), 1), Qt::black);
     // The section's mark: a small bar in the title colour where a picture would stand.
     const QRect mark(rect.left() + 3, rect.top() + (kBandHeight - 16) / 2, 4, 16);
     painter.fillRect(mark, kSectionTitle);

@@ -50,7 +50,7 @@ bool IsPluginFile(const QString& path)
 
 } // namespace
 
-QString GetPluginName(const QString& fileName)
+QString GetTemplateName(const QString& fileName)
 {
     const QString path = PluginPath(fileName);
     if (path.isEmpty() || !IsPluginFile(path))
@@ -65,7 +65,7 @@ std::vector<std::pair<QString, QString>> ListPagePlugins()
 {
     std::vector<std::pair<QString, QString>> plugins;
     for (const QFileInfo& file : QDir(PluginFolder()).entryInfoList(QDir::Files, QDir::Name)) {
-        if (const QString name = GetPluginName(file.fileName()); !name.isEmpty())
+        if (const QString name = GetTemplateName(file.fileName()); !name.isEmpty())
             plugins.emplace_back(file.fileName(), name);
     }
     return plugins;
@@ -134,7 +134,7 @@ bool CViewExternDllPage::OnPluginMessage(int message)
     return true;
 }
 
-bool CViewExternDllPage::OpenStock(PageParam page, const OpenOptions&)
+bool CViewExternDllPage::OpenPlugin(const PageParam& page)
 {
     m_openTried = true;
     if (m_storedName.isEmpty() && !page.GetKeyText().isEmpty())
@@ -184,7 +184,7 @@ void CViewExternDllPage::DrawBackground(CQXDC& dc)
     // A path that was set but not yet opened, such as one from a page file, is opened first.
     if (!m_path.isEmpty() && !m_openTried) {
         m_openTried = true;
-        QTimer::singleShot(0, this, [this] { OpenStock(CQXView::GetPageParam()); });
+        QTimer::singleShot(0, this, [this] { OpenPlugin(CQXView::GetPageParam()); });
         return;
     }
     Rect area = GetPageRect();
@@ -205,7 +205,7 @@ void CViewExternDllPage::PickPlugin()
     if (chosen.canonicalPath() != QDir(PluginFolder()).canonicalPath())
         return;
     SetPluginFile(chosen.fileName());
-    OpenStock(CQXView::GetPageParam());
+    OpenPlugin(CQXView::GetPageParam());
 }
 
 void CViewExternDllPage::mousePressEvent(QMouseEvent* event)

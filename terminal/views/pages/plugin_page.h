@@ -33,7 +33,7 @@ inline constexpr int kActivateNotice = 110026;
 
 /// The name of a plug-in in the plug-in folder that lists itself; empty for a file that does not, or that is not a
 /// plain file name of that folder.
-QString GetPluginName(const QString& fileName);
+QString GetTemplateName(const QString& fileName);
 /// The plug-ins of the plug-in folder that list themselves: file name and listed name.
 std::vector<std::pair<QString, QString>> ListPagePlugins();
 
@@ -53,7 +53,9 @@ public:
     QString GetInvalidText() const;
 
     void OpenDefaultPage() override {}
-    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override { return OpenPlugin(page); }
+    /// Takes the page, has the plug-in make its window when there is none yet, and tells it the page's stock.
+    bool OpenPlugin(const PageParam& page);
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     void RelayoutAll() override;
     /// The plug-in's release message lets the window go; its activation notice brings the page to the front of

@@ -2,6 +2,7 @@
 
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
+#include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "platform/archive.h"
@@ -206,7 +207,15 @@ bool CViewRight::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 {
     if (command < Command::FirstRightTab || command > Command::LastRightTab)
         return CViewCutPage::OnPanelCommand(command, data);
-    SelectTab(RightTab(command));
+    return OnPanelRequest(RightTab(command), data);
+}
+
+bool CViewRight::OnPanelRequest(RightTab tab, const ReqParamBlock&)
+{
+    SelectTab(tab);
+    // The K-line chart draws the distribution of the tab beside its bars.
+    if (tab == RightTab::CostDistribution)
+        RefreshActiveTechAnalysis();
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;
     bool OnPanelCommand(CommandId command, const ReqParamBlock& data) override;
+    /// What a panel of the column asks of the page when it comes up: the strip follows it, and the cost distribution
+    /// has the chart in front draw it.
+    bool OnPanelRequest(RightTab tab, const ReqParamBlock& request);
     CQXView* GetMainChartView() override;
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;

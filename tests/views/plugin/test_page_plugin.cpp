@@ -1,4 +1,4 @@
-// A page plug-in that draws a page of its own and counts the stocks it is told of.
+// A page plug-in that draws a page of its own and counts the stocks it is told of and the windows it lets go.
 #include "foundation/records/stock_record.h"
 
 #include <QMetaObject>
@@ -6,6 +6,8 @@
 #include <QWidget>
 
 namespace {
+
+int deletes = 0;
 
 class TestPage : public QWidget {
 public:
@@ -60,6 +62,13 @@ Q_DECL_EXPORT void KESH_OnDraw() {}
 
 Q_DECL_EXPORT void KESH_Delete(QWidget* window)
 {
+    ++deletes;
     delete window;
+}
+
+/// How often the plug-in was asked to let a window go.
+Q_DECL_EXPORT int TestDeleteCount()
+{
+    return deletes;
 }
 }
