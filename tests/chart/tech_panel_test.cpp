@@ -738,16 +738,61 @@ TEST_F(TechPanelTest, AStockLaidOverASubChartFollowsThePercentageScale)
 
 TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
 {
-    ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);
-    const QStringList lines = home.ReadText("out.txt").split("\r\n", Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.front(), "股票名:浦发银行\t股票代码:600000");
-    EXPECT_EQ(lines.size(), Figure("KLINE").GetVisibleCount() + 2);
-    EXPECT_TRUE(lines.back().startsWith("20240105\t"));
-    EXPECT_EQ(lines.back().count('\t'), lines[1].count('\t'));
+    std::vector<KLineRecord> bars = SampleDayBars(400);
+    bars.back().amount = 123456789;
+    Receive(bars);
+    const CDrawTechKLine& chart = Figure("KLINE");
+    const QString close = QString::number(bars.back().close / 1000.0, 'f', 3);
+    // Kind 0 parts the columns by two tabs, any other kind by one; the date is always followed by one.
+    for (const auto& [kind, tab] : {std::pair{0, QString("\t\t")}, std::pair{1, QString("\t")}}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(kind)), ExportResult::Done);
+        const QStringList lines = home.ReadText("out.txt").split("\r\n", Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.front(), "股票名:浦发银行\t股票代码:600000");
+        ASSERT_EQ(lines.size(), chart.GetVisibleCount() + 2);
+        EXPECT_TRUE(lines[1].startsWith("日期" + tab + "开盘价" + tab)) << lines[1].toStdString();
+        EXPECT_TRUE(lines.back().startsWith(QString::number(bars.back().date) + "\t" +
+                                            QString::number(bars.back().open / 1000.0, 'f', 3) + tab))
+            << lines.back().toStdString();
+        EXPECT_TRUE(lines.back().contains(close + tab + QString::number(bars.back().volume) + tab + "12345.679" + tab))
+            << lines.back().toStdString();
+        // The header's date is followed by the separator, a row's by one tab.
+        EXPECT_EQ(lines.back().count('\t') + tab.size() - 1, lines[1].count('\t'));
+    }
 
     test::ModalAnswerer user(DialogResult::Ok);
     EXPECT_EQ(panel.Export(home.Path("out.txt/inside"), ExportKind(1)), ExportResult::Failed);
     EXPECT_EQ(user.Texts(), QStringList{"保存失败"});
+}
+
+TEST_F(TechPanelTest, TheExportStartsAtTheFirstBarsWithEmptyCellsAndGivesEachOverlayASection)
+{
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No).Press(DialogResult::No);
+    for (const StockCode& code : {SampleMarkets::kBeer, SampleMarkets::kVanke})
+        ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(code)));
+    Receive(SampleDayBars(400), SampleMarkets::kBeer);
+    Receive(SampleDayBars(400), SampleMarkets::kVanke);
+    while (Figure("KLINE").GetFirstVisible() > 0 && page.Type(Qt::Key_Down)) {
+    }
+    ASSERT_EQ(Figure("KLINE").GetFirstVisible(), 0);
+
+    ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);
+    const QStringList sections = home.ReadText("out.txt").split("\r\n以下为叠加股票行情数据");
+    ASSERT_EQ(sections.size(), 2);
+    const QStringList main = sections[0].split("\r\n", Qt::SkipEmptyParts);
+    const int visible = Figure("KLINE").GetVisibleEnd();
+    ASSERT_EQ(main.size(), visible + 2);
+    // The first bar has no MACD yet: its cells stay empty and the columns stay in line.
+    EXPECT_TRUE(main[1].contains("MACD"));
+    EXPECT_EQ(main[2].count('\t'), main[1].count('\t'));
+    EXPECT_TRUE(main[2].endsWith("\t\t\t\t")) << main[2].toStdString();
+    EXPECT_EQ(sections[1].count("股票名:"), 2);
+    const QStringList overlay = sections[1].split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GE(overlay.size(), 3);
+    EXPECT_TRUE(overlay[0].startsWith("股票名:"));
+    EXPECT_EQ(overlay[1], "日期\t开盘价\t最高价\t最低价\t收盘价\t成交量\t成交额\t");
+    EXPECT_EQ(overlay.size(), 2 * (visible + 2));
 }
 
 TEST_F(TechPanelTest, ARealHistoryZoomsOutWholeAndShowsWeeksMonthsAndAdjustedPrices)

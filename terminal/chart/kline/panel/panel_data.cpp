@@ -439,19 +439,34 @@ ExportResult CCutTechAnalysis::Export(const QString& path, ExportKind kind)
     if (kind == ExportKind::Picture)
         return CCutBase::Export(path, kind);
 
+    QWidget* window = View() ? View()->GetWindow() : nullptr;
+    const StockRecord* stock = GetStockInfo();
+    if (!stock) {
+        ShowMessageBox(window, "保存失败");
+        return ExportResult::Failed;
+    }
+    // Without a page to show it on there is nothing to export, and nothing to tell.
+    if (!GetMainHost(View()))
+        return ExportResult::Failed;
+
+    // Every figure that has an indicator gives its columns, a hidden one too; the rows are those of the first
+    // figure, in the stack's order, that shows a window away from either end.
     std::vector<const CTechAnalysisObj*> indicators;
+    int first = 0;
+    int end = 0;
     for (const CDrawTechKLine* figure : m_stack->All()) {
-        if (figure->IsVisible())
-            indicators.push_back(figure->GetIndicator());
+        if (first == 0 || end == 0) {
+            first = figure->GetFirstVisible();
+            end = figure->GetVisibleEnd();
+        }
+        if (const CTechAnalysisObj* indicator = figure->GetIndicator())
+            indicators.push_back(indicator);
     }
-    const CDrawTechKLine& main = *m_stack->Main();
-    if (const StockRecord* stock = GetStockInfo()) {
-        const QString text = FormatQuoteExport(stock->GetName(), m_feed.Sets(), indicators, main.GetFirstVisible(),
-                                               main.GetVisibleEnd(), int(kind) == 0 ? "\t\t" : "\t");
-        if (SaveFile(path, ToGbk(text)))
-            return ExportResult::Done;
-    }
-    ShowMessageBox(View() ? View()->GetWindow() : nullptr, "保存失败");
+    const QString text =
+        FormatQuoteExport(stock->GetName(), m_feed.Sets(), indicators, first, end, int(kind) == 0 ? "\t\t" : "\t");
+    if (SaveFile(path, ToGbk(text)))
+        return ExportResult::Done;
+    ShowMessageBox(window, "保存失败");
     return ExportResult::Failed;
 }
 
