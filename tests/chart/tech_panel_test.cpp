@@ -9,6 +9,7 @@
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/setting_items.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_files.h"
@@ -205,6 +206,37 @@ TEST_F(TechPanelTest, OtherMarketsGetTheirOwnIndicators)
 {
     EXPECT_EQ(LayoutOf(Open(SampleMarkets::kFuture)), "KLINE+MA+净值/VOL/OPI");
     EXPECT_EQ(LayoutOf(Open(SampleMarkets::kForex)), "KLINE+MA+净值/MACD/KDJ");
+}
+
+TEST_F(TechPanelTest, APageOpensOnNinePeriodsAndTitlesTheMultiDayBarsByItsSetting)
+{
+    SettingItem& days = *GetPublicData()->GetSettingItem(SettingKey::MultiDayCount);
+    const QString before = days.text;
+    for (const auto& [setting, title] :
+         {std::pair{"0", "10日线"}, std::pair{"15", "15日线"}, std::pair{"", "10日线"}}) {
+        days.text = setting;
+        panel.SetPeriod(Period::Multi);
+        EXPECT_EQ(panel.GetPeriodTitle(), title) << setting;
+    }
+    days.text = before;
+    panel.SetPeriod(Period::Minute180);
+    EXPECT_EQ(panel.GetPeriodTitle(), "180分");
+    panel.SetPeriod(Period(11));
+    EXPECT_EQ(panel.GetPeriodTitle(), "日线");
+
+    CCutTechAnalysis& opened = page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(kStock),
+                                                           CCutTechAnalysis::Options{.period = Period::Minute180});
+    EXPECT_EQ(opened.GetPeriod(), Period::Day);
+}
+
+TEST_F(TechPanelTest, TheSameRecordKeepsTheDataAndAChangedOneOfTheStockReloads)
+{
+    StockRecord stock = *GetStockRecord(kStock);
+    EXPECT_FALSE(panel.OnStockChanged(stock));
+    EXPECT_EQ(panel.GetMainData().Count(), 400);
+    stock.prevClose += 10;
+    EXPECT_TRUE(panel.OnStockChanged(stock));
+    EXPECT_EQ(panel.GetMainData().Count(), 0);
 }
 
 TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
