@@ -641,6 +641,42 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_FALSE(panel.GetBigOrderTabs());
 }
 
+TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    SampleFormulas::Add("大单BBD(亿)", "B:VOL;");
+    struct Row {
+        StockCode code;
+        bool asks;
+    };
+    for (const Row& row : {Row{SampleMarkets::kPingan, true}, Row{SampleMarkets::kShanghaiIndex, true},
+                           Row{SampleMarkets::kShenzhenIndex, true}, Row{{0x1200, "399005"}, false},
+                           Row{{0x1100, "000300"}, false}, Row{SampleMarkets::kHongKong, false}}) {
+        SCOPED_TRACE(row.code.GetCode().toStdString());
+        StockRecord stock = *GetStockRecord(SampleMarkets::kPingan);
+        stock.stockCode = row.code;
+        CCutTechAnalysis& chart =
+            page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, stock, CCutTechAnalysis::Options());
+        if (!LayoutOf(chart).contains("大单"))
+            chart.ApplyIndicator("大单净量");
+        ASSERT_TRUE(LayoutOf(chart).contains("大单")) << LayoutOf(chart).toStdString();
+        const auto bigOrderPackets = [&] {
+            RequestCycle cycle;
+            chart.MakeDataRequest(cycle);
+            std::vector<qsizetype> sizes;
+            for (const QByteArray& packet : cycle.packets) {
+                if (qFromLittleEndian<quint16>(packet.constData()) == quint16(RequestType::PushRegistration))
+                    sizes.push_back(packet.size());
+            }
+            return sizes;
+        };
+        const std::vector<qsizetype> wanted = row.asks ? std::vector<qsizetype>{44, 36} : std::vector<qsizetype>();
+        EXPECT_EQ(bigOrderPackets(), wanted);
+        chart.SetPeriod(Period::Week);
+        EXPECT_TRUE(bigOrderPackets().empty());
+    }
+}
+
 TEST_F(TechPanelTest, InTheLastRegionTheBigOrderTabsGoUnderTheTimeAxis)
 {
     SampleFormulas::Add("大单净量", "N:VOL;");

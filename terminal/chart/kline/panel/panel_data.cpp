@@ -202,7 +202,8 @@ KLineInfoBrowser SetKLineInfoBrowser(KLineInfoBrowser browser)
 
 bool CCutTechAnalysis::TakeInfoItems(const Answer& answer)
 {
-    if (GetPeriod() != Period::Day || !IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
+    // Only the days ask for the list, but a list that comes is taken in any period.
+    if (!IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
         return false;
     // An empty list is an answer too: the days lose their marks.
     std::optional<std::vector<InfoTitleRecord>> items = ReadStockInfoItems(InfoKind::AfterClose, answer.bytes);
@@ -230,7 +231,7 @@ void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
     constexpr std::uint16_t kTypeMask = 0x0F0F;
     constexpr std::uint16_t kInfoListType = 0x0102;
     if (event.code != CommEventCode::Data || !InfoBrowser().readModuleAnswer || !View() ||
-        View()->IsPanelMode(PanelMode::History) || GetPeriod() != Period::Day)
+        View()->IsPanelMode(PanelMode::History))
         return;
     const Answer answer(event.data, event.isLocal);
     if ((std::uint16_t(answer.head.type) & kTypeMask) != kInfoListType)
