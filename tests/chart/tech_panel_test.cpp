@@ -276,6 +276,17 @@ TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
     ExpectOneWindow();
 }
 
+TEST_F(TechPanelTest, TheCursorMovesByTheBarsThatAnAnswerAdds)
+{
+    Receive(SampleDayBars(500));
+    panel.MoveCursorTo(100, 100, &page);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 100);
+    // Three days after the last one: the cursor goes three bars on, as for bars that come before it.
+    Receive(SampleDayBars(3, 20240110));
+    ASSERT_EQ(panel.GetMainData().Count(), 503);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 103);
+}
+
 TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)
 {
     const QString before = Figure("MACD").GetIndicator()->GetValuesText(399, " ");
