@@ -460,7 +460,12 @@ TEST_F(SplitPageTest, ANewPagesNameIsTypedInCapitalsAndGivesItsHotKey)
     CWekDlgNewPage dialog(CWekDlgNewPage::NewPage, {});
     QTest::keyClicks(dialog.NameBox().lineEdit(), "my2");
     EXPECT_EQ(dialog.NameBox().currentText(), "MY2");
-    EXPECT_EQ(dialog.HotKeyEdit().text(), "MY2");
+    // The key is the initials of the name's Chinese characters; Latin letters and digits have none.
+    EXPECT_TRUE(dialog.HotKeyEdit().text().isEmpty());
+    dialog.NameBox().lineEdit()->setText("我的页面");
+    EXPECT_EQ(dialog.HotKeyEdit().text(), "WDYM");
+    dialog.NameBox().lineEdit()->setText("A股我的");
+    EXPECT_EQ(dialog.HotKeyEdit().text(), "GWD");
     dialog.NameBox().lineEdit()->clear();
     EXPECT_TRUE(dialog.HotKeyEdit().text().isEmpty());
 

@@ -155,18 +155,8 @@ int ResolveMarketCommand(int command, int marketGroup)
                               Command::MarketMenu5,         Command::MarketReportMenu, Command::MarketUnitReportMenu};
     if (std::ranges::find(kBases, command) == std::end(kBases))
         return command;
-    if (marketGroup == -1) {
-        const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost());
-        const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
-        if (!frame)
-            return -1;
-        if (!page)
-            return command + 1;
-        const StockRecord* stock = page->GetCurrentStock();
-        if (!stock)
-            return -1;
-        marketGroup = GetMarketGroup(stock->stockCode.marketType);
-    }
+    if (marketGroup == -1)
+        marketGroup = GetCurrentMarketType(-1) & 0xF000;
     switch (marketGroup) {
     case kGroupDomestic: return command + 1;
     case kGroupHongKong: return command + 2;
@@ -175,6 +165,22 @@ int ResolveMarketCommand(int command, int marketGroup)
     case kGroupForex: return command + 5;
     default: return -1;
     }
+}
+
+int GetCurrentMarketType(int marketType)
+{
+    if (marketType != -1)
+        return marketType;
+    // A page that is no cut page counts as one of Shanghai and Shenzhen.
+    constexpr int kNotACutPage = kGroupDomestic;
+    const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost());
+    if (!frame)
+        return 0;
+    const CViewCutPage* page = frame->GetCurrentCutPage();
+    if (!page)
+        return kNotACutPage;
+    const StockRecord* stock = page->GetCurrentStock();
+    return stock ? int(stock->stockCode.marketType & 0xFFFFF000) : 0;
 }
 
 CommandId ResolveMarketAlias(CommandId command)

@@ -20,6 +20,9 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
 /// another group. `marketGroup` -1 takes the group of the stock of the page in front: -1 without a page or a
 /// stock. Any other command comes back as it is.
 int ResolveMarketCommand(int command, int marketGroup);
+/// `marketType` as it is, unless it is -1: then the market bits of the stock of the page in front (type and
+/// 0xFFFFF000), 0 without a page or a stock, 4096 for a page in front that is not a cut page.
+int GetCurrentMarketType(int marketType);
 
 /// The command that one of the second set of market commands stands for; any other as it is.
 CommandId ResolveMarketAlias(CommandId command);
