@@ -482,6 +482,13 @@ TEST_F(TechPanelTest, ARegionIsMaximisedAndALayoutSurvivesSaving)
     page.DoubleClick(Figure("MACD").GetRect().Center());
     EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL/MACD");
 
+    // A layout that does not begin with the main chart gets it in front, with its usual lines.
+    panel.ApplyLayout({{"VOL", true}, {"KLINE", true, {"KDJ"}}});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值+KDJ/VOL");
+    panel.ApplyLayout({{"kline", true, {"MA"}}, {"VOL", true}, {"MACD", true}});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA/VOL/MACD");
+    panel.ApplyLayout({{"KLINE", true, {"MA", "净值"}}, {"VOL", true}, {"MACD", true}});
+
     panel.ShowFormula(*GetHostTables().FindFormula(FormulaKind::Tech, "KDJ"), DragKind::FormulaOverlay);
     panel.SetPeriod(Period::Month);
     panel.StepZoomLevel(2);
