@@ -445,13 +445,15 @@ TEST_F(TechPanelTest, AZoomToARangeCanBeTakenBack)
     ExpectOneWindow();
     MenuItems menu{{"返回", Command::Back}};
     panel.PrepareContextMenu(menu);
-    EXPECT_TRUE(menu.front().text.startsWith("取消放大"));
+    EXPECT_EQ(menu.front().text, "取消放大(&B)");
     panel.AddStyle(PanelStyle::Pan);
     page.Type(Qt::Key_Escape);
     EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));
     EXPECT_TRUE(panel.ExitCursorMode());
     EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first);
     EXPECT_FALSE(panel.ExitCursorMode());
+    panel.PrepareContextMenu(menu);
+    EXPECT_EQ(menu.front().text, "返回(&B)");
 }
 
 TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)
