@@ -195,6 +195,8 @@ public:
     std::optional<TimeLabel> GetTimeLabel(int index) const override;
     Rect GetPeriodBoxRect() const override;
     QStringList GetMemoTitles(std::uint32_t date) const override { return m_feed.GetMarkDates().MemosOf(date); }
+    /// The after-close information items of the main stock; null before the first list.
+    const std::vector<InfoTitleRecord>* GetSettingsBlock() const { return m_infoItems ? &*m_infoItems : nullptr; }
     /// Also Ctrl+Enter, for the cursor's day.
     bool OpenInfoItem(int index) override;
 
@@ -259,6 +261,8 @@ private:
     void RemoveFigureAndData(CDrawTechKLine& figure);
     ValueBounds GetPercentBounds() const;
     void AdaptOverlays(const StockRecord& stock);
+    /// Lays the stock that was the main one before over the new one; false when none was waiting.
+    bool TakePendingItem();
     void ApplyZoomLevel(int level);
     void RememberZoom();
     void RestoreZoom();

@@ -242,9 +242,10 @@ void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
 
 bool CCutTechAnalysis::OpenInfoItem(int index)
 {
-    if (!InfoBrowser().open || !GetStockInfo() || !m_infoItems)
+    const std::vector<InfoTitleRecord>* list = GetSettingsBlock();
+    if (!InfoBrowser().open || !GetStockInfo() || !list)
         return false;
-    const std::vector<InfoTitleRecord>& items = *m_infoItems;
+    const std::vector<InfoTitleRecord>& items = *list;
     const KLineRecord* bar = m_feed.Main().At(index);
     const auto found = bar ? std::ranges::find(items, std::int32_t(bar->date), &InfoTitleRecord::date) : items.end();
     InfoBrowser().open(*GetStockInfo(), {.keyFormat = GetInfoKeyFormat(InfoKind::AfterClose)}, items,
