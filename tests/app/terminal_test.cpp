@@ -523,6 +523,30 @@ TEST_F(Terminal, TheInformationTreeTakesItsWidthFromThePages)
     EXPECT_FALSE(bar->isVisible());
 }
 
+TEST_F(Terminal, TheStockThatLookUpsFallBackToClosesThePageInFrontAndHandsTheCommandToTheNextOne)
+{
+    const StockRecord placeholder{.stockCode = {kMarketShanghai | kSubtypeAShare, "000001"}};
+    // The last page stays, and nothing comes of the command.
+    View().Switcher().ShowTechPage(&placeholder);
+    ProcessEvents();
+    ASSERT_EQ(PageCount(), 1u);
+    EXPECT_FALSE(View().GetTechAnalysis());
+
+    PageFrame* chart = Page().GetViewById(ViewId::TechAnalysis, true);
+    ASSERT_TRUE(chart);
+    chart->ActivateFrame();
+    ASSERT_EQ(PageCount(), 2u);
+    const QPointer<CQXChildFrame> front = &Page();
+    ASSERT_EQ(front.data(), chart);
+    View().Switcher().SwitchChartPage(&placeholder, Command::TickChart);
+    ProcessEvents();
+    ProcessEvents();
+    EXPECT_FALSE(front);
+    // The report that came to the front took the command for its own stock.
+    ASSERT_TRUE(View().GetStockTrend()) << int(View().GetPageParam().kind);
+    EXPECT_NE(StockShown(), "000001");
+}
+
 TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)
 {
     Window().RouteCommand(42008);

@@ -259,6 +259,19 @@ TEST_F(SplitPageTest, ALockedUnitKeepsItsWidthOrHeightWhileThePageIsResized)
     EXPECT_LT(lower->height(), lowerLocked.height());
 }
 
+TEST_F(SplitPageTest, AUnitIsNumberedOnePastTheHighestOfItsFrameWhenItsWindowIsMade)
+{
+    // Every unit made takes the next number of the program's count, the page's first unit too.
+    const quint16 before = CQXSplitViewBase().GetUnitNumber();
+    CQXSplitViewBase& root = Root();
+    EXPECT_EQ(root.GetUnitNumber(), before + 2);
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
+    Pane(root, 0)->SetUnitNumber(3);
+    Pane(root, 1)->SetUnitNumber(7);
+    ASSERT_TRUE(Pane(root, 0)->ExecuteCommand(Command::InsertBelow));
+    EXPECT_EQ(Pane(*Pane(root, 0), 1)->GetUnitNumber(), 8);
+}
+
 TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedStocks)
 {
     CQXSplitViewBase& root = Root();
