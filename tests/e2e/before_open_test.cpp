@@ -14,6 +14,11 @@ constexpr QPoint kStartStop{796, 262};
 constexpr QRect kStatus{424, 442, 498, 52};
 constexpr QRect kProgress{424, 506, 498, 50};
 
+// The company information page of F10: its tabs of sections, and the text of the section shown below them.
+constexpr QPoint kCapitalTab{107, 97};
+constexpr QPoint kFinanceTab{169, 97};
+constexpr QRect kSectionText{0, 112, 1366, 600};
+
 class BeforeTheOpen : public TerminalTest {
 protected:
     /// The day history of the Shanghai and Shenzhen markets has never been downloaded here.
@@ -66,6 +71,32 @@ TEST_F(BeforeTheOpen, TheDownloadFillsTheHistoryOfTheWholeMarketWithProgress)
     EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("下载").isEmpty(); })) << "Escape leaves the window open";
 
     EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+using CompanyInformation = TerminalTest;
+
+// F10 on a chart shows the company's sections from the server: the overview first, then its capital and its finance
+// figures, each a page of text of its own.
+TEST_F(CompanyInformation, F10ShowsTheOverviewTheCapitalAndTheFinanceFiguresOfTheStock)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "f10-report");
+    Type("600000");
+    ASSERT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    Press("F10");
+    ASSERT_TRUE(TitleHas("资料浏览")) << qPrintable(Title());
+    const QImage overview =
+        ShotWhen("f10-overview", [](const QImage& now) { return DrawnPixels(now, kSectionText) > 1'000; });
+    Click(kCapitalTab);
+    const QImage capital = ShotWhen("f10-capital", [&](const QImage& now) {
+        return ChangedPixels(overview, now, kSectionText) > 1'000 && DrawnPixels(now, kSectionText) > 1'000;
+    });
+    Click(kFinanceTab);
+    ShotWhen("f10-finance", [&](const QImage& now) {
+        return ChangedPixels(capital, now, kSectionText) > 1'000 && DrawnPixels(now, kSectionText) > 1'000;
+    });
+    Press("Escape");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << "Escape after F10: " << qPrintable(Title());
 }
 
 } // namespace
