@@ -10,13 +10,6 @@ constexpr std::uint8_t kWiderThanByte = 0xFF;
 constexpr std::uint16_t kWiderThanWord = 0xFFFF;
 constexpr std::uint16_t kLongestWordString = 0xFFFD;
 
-// Classes and objects share one running index, in the order in which they are stored.
-constexpr std::uint16_t kNullObject = 0;
-constexpr std::uint16_t kNewClass = 0xFFFF;
-constexpr std::uint16_t kKnownClassBit = 0x8000;
-constexpr std::uint16_t kWideIndex = 0x7FFF;
-constexpr std::uint32_t kWideKnownClassBit = 0x80000000;
-
 } // namespace
 
 QString ArchiveReader::String()
@@ -49,28 +42,6 @@ int ArchiveReader::Bounded(qint64 count, qsizetype minimumItemSize)
     return 0;
 }
 
-QString ArchiveReader::ClassTag()
-{
-    const quint16 tag = U16();
-    if (tag == kNullObject)
-        return {};
-    int index = 0;
-    if (tag == kNewClass) {
-        Skip(sizeof(quint16)); // schema
-        index = m_nextIndex++;
-        m_classes[index] = Text(U16());
-    } else if (tag == kWideIndex) {
-        index = int(U32() ^ kWideKnownClassBit);
-    } else {
-        index = tag ^ kKnownClassBit;
-    }
-    ++m_nextIndex;
-    const auto known = m_classes.find(index);
-    if (known == m_classes.end())
-        Fail();
-    return Ok() ? known->second : QString();
-}
-
 ArchiveWriter& ArchiveWriter::String(QStringView text)
 {
     return RawString(ToGbk(text));
@@ -94,26 +65,6 @@ ArchiveWriter& ArchiveWriter::Count(qsizetype count)
         U16(quint16(count));
     else
         U16(kWiderThanWord).U32(quint32(count));
-    return *this;
-}
-
-ArchiveWriter& ArchiveWriter::ClassTag(const QString& className, quint16 schema)
-{
-    if (className.isEmpty()) {
-        U16(kNullObject);
-        return *this;
-    }
-    const auto [entry, isNew] = m_classes.try_emplace(className, m_nextIndex);
-    if (isNew) {
-        const QByteArray name = ToGbk(className);
-        U16(kNewClass).U16(schema).U16(quint16(name.size())).Bytes(name);
-        ++m_nextIndex;
-    } else if (entry->second < kWideIndex) {
-        U16(quint16(kKnownClassBit | entry->second));
-    } else {
-        U16(kWideIndex).U32(kWideKnownClassBit | quint32(entry->second));
-    }
-    ++m_nextIndex;
     return *this;
 }
 

@@ -6,10 +6,8 @@
 
 #include <QStringList>
 
-#include <map>
-
 // The form in which pages, drawings and formulas are stored: packed values, as in any record, and besides them
-// strings, counts and class tags of variable length.
+// strings and counts of variable length.
 KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
@@ -25,13 +23,6 @@ public:
     int Count(qsizetype minimumItemSize = 1);
     /// The same check for a count that was stored as a plain integer.
     int Bounded(qint64 count, qsizetype minimumItemSize = 1);
-
-    /// The class name in front of a stored object; empty for a null object or after a failure.
-    QString ClassTag();
-
-private:
-    std::map<int, QString> m_classes;
-    int m_nextIndex = 1;
 };
 
 class ArchiveWriter : public ByteWriter {
@@ -39,13 +30,6 @@ public:
     ArchiveWriter& String(QStringView text);
     ArchiveWriter& RawString(QByteArrayView bytes);
     ArchiveWriter& Count(qsizetype count);
-
-    /// Spells the name out on its first use and refers back to it afterwards. An empty name is a null object.
-    ArchiveWriter& ClassTag(const QString& className, quint16 schema = 0);
-
-private:
-    std::map<QString, int> m_classes;
-    int m_nextIndex = 1;
 };
 
 } // namespace kav

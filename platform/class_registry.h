@@ -26,6 +26,12 @@ public:
     }
 
     bool Contains(const QString& className) const { return m_factories.contains(className); }
+    /// Null for an unknown name.
+    const Factory* Find(const QString& className) const
+    {
+        const auto found = m_factories.find(className);
+        return found == m_factories.end() ? nullptr : &found->second;
+    }
 
     /// Null for an unknown name.
     std::unique_ptr<Base> Create(const QString& className, Arguments... arguments) const

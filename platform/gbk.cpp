@@ -129,17 +129,4 @@ QString CutToGbkLength(QStringView text, qsizetype maxBytes)
     return text.first(count).toString();
 }
 
-int CompareGbk(QStringView left, QStringView right, Qt::CaseSensitivity letterCase)
-{
-    const auto key = [letterCase](QChar character) -> int {
-        const bool fold = letterCase == Qt::CaseInsensitive && character.unicode() < kAsciiEnd;
-        return GbkCode(fold ? character.toLower() : character);
-    };
-    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i) {
-        if (const int difference = key(left[i]) - key(right[i]))
-            return difference;
-    }
-    return int(left.size() > right.size()) - int(left.size() < right.size());
-}
-
 } // namespace kav

@@ -29,9 +29,6 @@ qsizetype GbkLength(QStringView text);
 /// The longest start of the text that takes at most `maxBytes` in GBK.
 QString CutToGbkLength(QStringView text, qsizetype maxBytes);
 
-/// Byte order of the GBK forms, which sorts the common characters by their reading. Negative, zero or positive.
-int CompareGbk(QStringView left, QStringView right, Qt::CaseSensitivity letterCase = Qt::CaseSensitive);
-
 constexpr bool IsGbkLeadByte(quint8 byte)
 {
     return byte >= 0x81 && byte <= 0xFE;

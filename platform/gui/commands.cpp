@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 namespace kav {
 namespace {
 
@@ -20,6 +22,12 @@ bool OfferUpwards(QWidget* origin, const auto& offer)
             return true;
     }
     return false;
+}
+
+DroppedCommandObserver& DroppedObserver()
+{
+    static DroppedCommandObserver observer;
+    return observer;
 }
 
 } // namespace
@@ -76,7 +84,16 @@ const CommandMap::RangeHandler* CommandMap::Find(CommandId id) const
 
 bool SendCommand(QWidget* origin, CommandId id)
 {
-    return OfferUpwards(origin, [id](CommandTarget& target) { return target.ExecuteCommand(id); });
+    if (OfferUpwards(origin, [id](CommandTarget& target) { return target.ExecuteCommand(id); }))
+        return true;
+    if (const DroppedCommandObserver observer = DroppedObserver())
+        observer(origin, id);
+    return false;
+}
+
+DroppedCommandObserver SetDroppedCommandObserver(DroppedCommandObserver observer)
+{
+    return std::exchange(DroppedObserver(), std::move(observer));
 }
 
 void PostCommand(QWidget* origin, CommandId id)

@@ -75,6 +75,10 @@ private:
 
 /// Offers the command to `origin` and then to each of its parents: view, frame, main window. False if none took it.
 bool SendCommand(QWidget* origin, CommandId id);
+/// Hears of each command that `SendCommand` offered along its whole way and that nobody took.
+using DroppedCommandObserver = std::function<void(QWidget* origin, CommandId id)>;
+/// Gives back the observer that it replaces.
+DroppedCommandObserver SetDroppedCommandObserver(DroppedCommandObserver observer);
 /// The same from the event loop; dropped if `origin` is gone by then.
 void PostCommand(QWidget* origin, CommandId id);
 /// Lets the target that would take the command describe it.

@@ -1,9 +1,7 @@
 #include "platform/gui/printing.h"
 
-#include <QPageLayout>
-#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace kav {
 
@@ -29,16 +27,6 @@ bool PrintPages(QPagedPaintDevice& device, int pageCount, const DrawPrintPage& d
         painter.restore();
     }
     return painter.end();
-}
-
-bool PrintToPdf(const QString& path, int pageCount, const DrawPrintPage& draw, bool landscape)
-{
-    constexpr qreal kMarginMillimetres = 10;
-    QPdfWriter writer(path);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF() + kMarginMillimetres, QPageLayout::Millimeter));
-    return PrintPages(writer, pageCount, draw);
 }
 
 } // namespace kav

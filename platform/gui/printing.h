@@ -26,8 +26,5 @@ Rect PrintableArea(const QPagedPaintDevice& device);
 /// Prints `pageCount` pages; false when the device cannot be opened or written.
 bool PrintPages(QPagedPaintDevice& device, int pageCount, const DrawPrintPage& draw);
 
-/// The same into an A4 PDF file.
-bool PrintToPdf(const QString& path, int pageCount, const DrawPrintPage& draw, bool landscape = true);
-
 } // namespace kav
 KAV_PLATFORM_GUI_END_EXPORTS

@@ -36,6 +36,7 @@
 #include "infoservice/news/strategy_tip.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/module.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
@@ -45,10 +46,29 @@
 #include "watch/custom/custom_stock_sync.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 
 namespace kav {
+namespace {
+
+/// The outside resource library, when it is installed, is told the program folder once and then left alone; what it
+/// does with it is its own affair.
+void LoadResourceLibrary()
+{
+    constexpr char kResourceLibrary[] = "Fenwick";
+    if (!Module::IsInstalled(kResourceLibrary))
+        return;
+    const Result<Module> library = Module::Load(kResourceLibrary);
+    if (!library) // a library that does not load is skipped, as a missing one is
+        return;
+    using WekLoad = int(const char* folder, int flags);
+    if (WekLoad* load = library->Find<WekLoad>("WekLoad"))
+        load(QFile::encodeName(ProgramFolder()).constData(), 0);
+}
+
+} // namespace
 
 CCorvelApp::CCorvelApp() = default;
 
@@ -71,11 +91,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
         CloseRunningUpdater();
     ListenToOtherPrograms();
 
+    LoadResourceLibrary();
     LoadSettings();
     // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
     m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
     ReturnFocusAfterDialogs();
     RegisterProgramPath();
+    EnableSplashScreen(true);
     InitStockManager();
     InitUserBlocks(false);
     WireFolders();

@@ -37,10 +37,10 @@ void LoadExRightsSetting()
 void SaveExRightsSetting()
 {
     const ExRightsMode mode = GetExRightsSetting();
-    if (mode == ExRightsMode::None)
-        DeleteProfileKey(kSection, kKey);
-    else
-        WriteProfileInt(kSection, kKey, mode == ExRightsMode::Forward ? kStoredForward : kStoredBackward);
+    WriteProfileInt(kSection, kKey,
+                    mode == ExRightsMode::Forward    ? kStoredForward
+                    : mode == ExRightsMode::Backward ? kStoredBackward
+                                                     : 0);
 }
 
 } // namespace kav

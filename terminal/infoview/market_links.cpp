@@ -170,7 +170,7 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                                                      return GetPageConfig().ReadPageEntry("短线机会", entry) ==
                                                             PageSource::User;
                                                  }});
-    commands.Add(Command::NewHomePage, {.run = [&frame] { frame.OpenUserPage("新版首页"); }});
+    commands.Add(Command::NewHomePage, {.run = [&frame] { OpenNewHomePage(frame); }});
 
     commands.Add(Command::SpecialInfo, {.run = [&frame] {
                      static QPointer<CDlgSpecialInfo> dialog;

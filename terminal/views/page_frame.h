@@ -3,7 +3,10 @@
 #include "views/export.h"
 
 #include "drawbase/view/main_host.h"
+#include "uikit/tips/page_box.h"
 #include "views/view_id.h"
+
+#include <QPointer>
 
 #include <optional>
 
@@ -45,6 +48,13 @@ public:
     virtual std::optional<PageParam> GetQuickPage(int /*number*/) const { return std::nullopt; }
     /// The view id that a quick code names (QuickCodeToViewId); -1 where it names none.
     virtual int QuickCodeToViewId(const QString& /*text*/, int /*kind*/) const { return -1; }
+
+    /// The floating data box that the frame's pages share, made on first use over the frame's window (over its main
+    /// page where the frame is no window); null without either.
+    CCutPageBox* GetCutPageBox();
+
+private:
+    QPointer<CCutPageBox> m_cutPageBox; ///< a child of the frame's window, else of its main page
 };
 
 /// The page view that is current in the frame (none: in the active frame), or null.

@@ -27,7 +27,9 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CViewMulti>("CViewMulti");
         own.Register<CViewRight>("CViewRight");
         own.Register<CQXSplitViewBase>("CQXSplitViewBase");
-        own.Register<CViewAHReport>("CViewAHReport");
+        own.Register<CViewReportAH>("CViewReportAH");
+        // The name that pages saved by earlier builds give the class.
+        own.Register<CViewReportAH>("CViewAHReport");
         own.Register<CChildFrameBlock>("CChildFrameBlock");
         own.Register<CSectorHomeView>("CSectorHomeView");
         own.Register<CChildFrameSplitDDE>("CChildFrameSplitDDE");
@@ -80,7 +82,7 @@ QString GetViewClassName(int viewId)
     case ViewId::ReportAnalysis: return "CViewReportAnalysis";
     case ViewId::MultiChart: return "CViewMulti";
     case ViewId::SplitPage: return "CQXSplitViewBase";
-    case ViewId::ReportAH: return "CViewAHReport";
+    case ViewId::ReportAH: return "CViewReportAH";
     case ViewId::HotBlocks: return "CChildFrameBlock";
     case ViewId::SectorHotSpots: return "CSectorHomeView";
     case ViewId::Dde: return "CChildFrameSplitDDE";
@@ -90,9 +92,15 @@ QString GetViewClassName(int viewId)
     }
 }
 
+const ClassRegistry<CViewCutPage>::Factory* GetViewClassByName(const QString& className)
+{
+    return GetViewClasses().Find(className);
+}
+
 CViewCutPage* CreatePageView(const QString& className, QWidget* parent)
 {
-    CViewCutPage* view = GetViewClasses().Create(className).release();
+    const ClassRegistry<CViewCutPage>::Factory* viewClass = GetViewClassByName(className);
+    CViewCutPage* view = viewClass ? (*viewClass)().release() : nullptr;
     if (view)
         view->setParent(parent);
     return view;

@@ -16,6 +16,8 @@ class CViewCutPage;
 /// The page views by the class names that page files hold. Higher folders add their own.
 ClassRegistry<CViewCutPage>& GetViewClasses();
 
+/// What makes the page view of that class name; null for a name that this program has no view for.
+const ClassRegistry<CViewCutPage>::Factory* GetViewClassByName(const QString& className);
 /// A view that `parent` owns; null for a class or id that this program has no view for.
 CViewCutPage* CreatePageView(const QString& className, QWidget* parent);
 CViewCutPage* CreatePageView(int viewId, QWidget* parent);

@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,6 +62,40 @@ QByteArray OneStockRequest(const StockCode& stock, qint16 count)
 }
 
 class CompileData : public ChannelFixture {};
+
+TEST_F(CompileData, OnlyAPlainTypedKeyBringsTheKeyboardWizard)
+{
+    QWidget window;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool opens;
+    } cases[] = {
+        {Qt::Key_A, Qt::ControlModifier, "\x01", false},
+        {Qt::Key_A, Qt::ShiftModifier, "A", false},
+        {Qt::Key_A, Qt::AltModifier, "a", false},
+        {Qt::Key_Escape, {}, "\x1b", false},
+        {Qt::Key_Backspace, {}, "\b", false},
+        {Qt::Key_Tab, {}, "\t", false},
+        {Qt::Key_F5, {}, "", false},
+        {Qt::Key_Home, {}, "", false},
+        {Qt::Key_5, Qt::KeypadModifier, "5", true},
+        {Qt::Key_6, {}, "6", true},
+    };
+    for (const auto& test : cases) {
+        const QKeyEvent key(QEvent::KeyPress, test.key, test.modifiers, test.text);
+        const std::unique_ptr<QWidget> wizard(OpenExpressOnKey(&window, key));
+        EXPECT_EQ(wizard != nullptr, test.opens) << test.key;
+        if (wizard) {
+            const auto* edit = wizard->findChild<QLineEdit*>();
+            ASSERT_TRUE(edit);
+            EXPECT_EQ(edit->text(), test.text);
+        }
+    }
+    const QKeyEvent released(QEvent::KeyRelease, Qt::Key_6, {}, "6");
+    EXPECT_FALSE(OpenExpressOnKey(&window, released));
+}
 
 TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
 {

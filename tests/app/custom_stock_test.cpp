@@ -131,14 +131,68 @@ TEST_F(CustomStocks, ADownloadReplacesTheLocalListOnlyWhenTheUserAgrees)
         EXPECT_EQ(Stored(), std::vector{answer == DialogResult::Yes ? SampleMarkets::kPingan : SampleMarkets::kPufa});
     }
 
-    // The service holds no list and the user takes that: the local list is emptied, which is a download done too.
+    // The service holds no list and the user takes that: the local list is emptied, and nobody is congratulated.
     ModalAnswerer user;
-    user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+    user.Press(DialogResult::Yes);
     Serve({"EMPTY"});
     m_sync.Download();
     m_sync.WaitForService();
-    EXPECT_EQ(user.Texts().value(1), "恭喜,下载配置文件成功");
+    EXPECT_EQ(user.Texts(), QStringList{"软件中自选股和服务器不一致,是否要覆盖?"});
     EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(CustomStocks, ALocalListOfMoreThan280IsNeverSynchronisedEitherWay)
+{
+    for (const int count : {kMaxCustomStocks + 1, kMaxCustomStocks}) {
+        std::vector<StockCode> stocks;
+        for (int i = 0; i < count; ++i)
+            stocks.emplace_back(0x1101, QString::number(601000 + i));
+        ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = stocks}));
+        for (const bool download : {true, false}) {
+            ModalAnswerer user;
+            user.Press(count > kMaxCustomStocks ? DialogResult::Ok : DialogResult::No);
+            const auto service = Serve({"000001&4609"});
+            download ? m_sync.Download() : m_sync.Upload();
+            m_sync.WaitForService();
+            EXPECT_EQ(service->Calls(), QStringList{"sel"});
+            EXPECT_EQ(user.Texts().value(0), count > kMaxCustomStocks ? "自选股数量超过280,请删除部分后再同步"
+                                                                      : "软件中自选股和服务器不一致,是否要覆盖?")
+                << count << (download ? " down" : " up");
+            EXPECT_EQ(Stored().size(), std::size_t(count));
+        }
+    }
+}
+
+TEST_F(CustomStocks, ALoginTakesTheServicesListWithinThreeAttemptsElseKeepsTheLocalOneQuietly)
+{
+    struct Case {
+        QStringList replies;
+        std::vector<StockCode> stored;
+        bool retry;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {{"", "0", "000001&4609"}, {SampleMarkets::kPingan}, false, {}},
+        {{"EMPTY"}, {}, false, {}},
+        {{"", "0", ""}, {SampleMarkets::kMoutai}, true, {"请稍后手动同步自选股"}},
+    };
+    for (const Case& test : cases) {
+        CustomStockSync sync;
+        int refreshes = 0;
+        QObject::connect(&sync, &CustomStockSync::Refreshed, [&refreshes] { ++refreshes; });
+        ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kMoutai}}));
+        ModalAnswerer user;
+        if (!test.told.isEmpty())
+            user.Press(DialogResult::Ok);
+        sync.SetService(std::make_shared<ScriptedService>(test.replies));
+        sync.LoadAtLogin();
+        sync.WaitForService();
+        EXPECT_EQ(Stored(), test.stored) << qPrintable(test.replies.join(','));
+        EXPECT_EQ(sync.IsRetryPending(), test.retry) << qPrintable(test.replies.join(','));
+        EXPECT_EQ(user.Texts(), test.told) << qPrintable(test.replies.join(','));
+        // Only a list taken from the service is news to the windows.
+        EXPECT_EQ(refreshes, test.retry ? 0 : 1) << qPrintable(test.replies.join(','));
+    }
 }
 
 TEST_F(CustomStocks, AnUploadFollowsOnlyAConfirmedClearAndFailuresAreNeverCongratulated)

@@ -1,7 +1,9 @@
+#include "app/ex_rights_setting.h"
 #include "app/frames/caption_buttons.h"
 #include "app/frames/hide_hot_key.h"
 #include "app/startup/command_line.h"
 #include "app/windows/notice_window.h"
+#include "app/windows/splash.h"
 #include "app/windows/tip_dialog.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/settings/app_profile.h"
@@ -10,6 +12,9 @@
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -27,17 +32,57 @@ TEST(CommandLine, TheHiddenModeWordCountsAsFirstOrSecondSwitchOnly)
     EXPECT_EQ(CommandLine::Parse({"/x", "/pages/a.qte"}).pageFile, "/pages/a.qte");
 }
 
+TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumber)
+{
+    const TempHome home;
+    const struct {
+        int stored;
+        ExRightsMode mode;
+        int written;
+    } cases[] = {{-1, ExRightsMode::Forward, -1},
+                 {1, ExRightsMode::Backward, 1},
+                 {0, ExRightsMode::None, 0},
+                 {5, ExRightsMode::None, 0}};
+    for (const auto& test : cases) {
+        WriteProfileInt("system", "除权设置", test.stored);
+        LoadExRightsSetting();
+        EXPECT_EQ(GetExRightsSetting(), test.mode) << test.stored;
+        WriteProfileInt("system", "除权设置", 99);
+        SaveExRightsSetting();
+        EXPECT_EQ(GetProfileString("system", "除权设置"), QString::number(test.written)) << test.stored;
+    }
+}
+
+TEST(Splash, ShowsOnlyOnceAllowedAndOneAtATime)
+{
+    const TempHome home;
+    QPixmap picture(40, 30);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(QDir().mkpath(home.Path("Setting")));
+    ASSERT_TRUE(picture.save(home.Path("Setting/Splash.bmp"), "BMP"));
+    QWidget main;
+    const auto shown = [&main] { return main.findChildren<QLabel*>().size(); };
+    EnableSplashScreen(false); // as before a start-up
+    ShowSplashScreen(&main);
+    EXPECT_EQ(shown(), 0);
+    EnableSplashScreen(true);
+    ShowSplashScreen(&main);
+    ShowSplashScreen(&main);
+    EXPECT_EQ(shown(), 1);
+    EnableSplashScreen(false);
+}
+
 TEST(Tips, GoOnAcrossRunsAndWrapRound)
 {
     const TempHome home;
     EXPECT_EQ(TipFile().ReadNext().header, "Oops!");
 
-    home.WriteText("Setting/tips.txt", "一\r\n二\t标题\r\n三\t\t 脚注");
+    home.WriteText("Setting/tips.txt", "一\r\n二\t标题\r\n三\t\t 脚注 \t尾");
     EXPECT_EQ(TipFile().ReadNext().text, "一");
     TipFile tips;
     EXPECT_EQ(tips.ReadNext().header, "标题");
     const Tip third = tips.ReadNext();
-    EXPECT_EQ(QStringList({third.text, third.header, third.footer}), QStringList({"三", "您是否知道...", "脚注"}));
+    EXPECT_EQ(QStringList({third.text, third.header, third.footer}), QStringList({"三", "您是否知道...", "脚注 \t尾"}));
     EXPECT_EQ(tips.ReadNext().text, "一");
 }
 

@@ -523,6 +523,30 @@ TEST_F(Terminal, TheInformationTreeTakesItsWidthFromThePages)
     EXPECT_FALSE(bar->isVisible());
 }
 
+TEST_F(Terminal, TheStockThatLookUpsFallBackToClosesThePageInFrontAndHandsTheCommandToTheNextOne)
+{
+    const StockRecord placeholder{.stockCode = {kMarketShanghai | kSubtypeAShare, "000001"}};
+    // The last page stays, and nothing comes of the command.
+    View().Switcher().ShowTechPage(&placeholder);
+    ProcessEvents();
+    ASSERT_EQ(PageCount(), 1u);
+    EXPECT_FALSE(View().GetTechAnalysis());
+
+    PageFrame* chart = Page().GetViewById(ViewId::TechAnalysis, true);
+    ASSERT_TRUE(chart);
+    chart->ActivateFrame();
+    ASSERT_EQ(PageCount(), 2u);
+    const QPointer<CQXChildFrame> front = &Page();
+    ASSERT_EQ(front.data(), chart);
+    View().Switcher().SwitchChartPage(&placeholder, Command::TickChart);
+    ProcessEvents();
+    ProcessEvents();
+    EXPECT_FALSE(front);
+    // The report that came to the front took the command for its own stock.
+    ASSERT_TRUE(View().GetStockTrend()) << int(View().GetPageParam().kind);
+    EXPECT_NE(StockShown(), "000001");
+}
+
 TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)
 {
     Window().RouteCommand(42008);
@@ -659,6 +683,8 @@ TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront
     EXPECT_EQ(ResolveMarketCommand(Command::MarketKLineMenu, kGroupForeign), Command::MarketKLineMenu + 3);
     Enter("600000");
     EXPECT_EQ(ResolveMarketCommand(Command::MarketMainMenu, -1), Command::MarketMainMenu + 1);
+    EXPECT_EQ(GetCurrentMarketType(-1), 0x1000);
+    EXPECT_EQ(GetCurrentMarketType(0x2101), 0x2101);
 }
 
 /// The objects of the view and their children.
@@ -1000,6 +1026,58 @@ TEST_F(Terminal, AStyleSwitchLeavesTheStartPageAloneInTheWindow)
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
 }
 
+TEST_F(Terminal, APageIsOpenedByTheNameOfItsKindAndTheReportTakesTheMarketOfTheStockGiven)
+{
+    // The name of a kind of page brings its built-in page to the front, made when there is none.
+    ASSERT_TRUE(Window().OpenPage("多图组合"));
+    CQXChildFrame* multi = &Page();
+    EXPECT_EQ(multi->GetFrameViewId(), 29856);
+    EXPECT_EQ(multi->GetPageEntry().name, "多图组合");
+    const PageParam shown = View().GetPageParam();
+    // Asked for from that page itself, it is left as it is.
+    ASSERT_TRUE(Window().OpenPage("多图组合"));
+    EXPECT_EQ(&Page(), multi);
+    EXPECT_EQ(View().GetPageParam().kind, shown.kind);
+
+    // The report shows the market of the Shenzhen stock, as the Shenzhen table's item for its sub-type would.
+    const StockRecord* pingan = FindStockRecord("000001", 0x1201);
+    ASSERT_TRUE(pingan);
+    ASSERT_TRUE(Window().OpenPage("动态显示牌", &pingan->stockCode));
+    EXPECT_EQ(Page().GetFrameViewId(), 26201);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1201);
+
+    // A stock of a market without a table sends no market command: the report keeps its market.
+    ASSERT_TRUE(Window().OpenPage("多图组合"));
+    const StockCode nowhere(0x3101, "123456");
+    ASSERT_TRUE(Window().OpenPage("动态显示牌", &nowhere));
+    EXPECT_EQ(Page().GetFrameViewId(), 26201);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1201);
+}
+
+TEST_F(Terminal, TheShortTermChancesTakeTheStockOfThePageThatWasInFront)
+{
+    const auto show = [this](const char* code, MarketType market) {
+        const StockRecord* stock = FindStockRecord(code, market);
+        ASSERT_TRUE(stock);
+        View().SetPageStock(*stock);
+        ASSERT_EQ(StockShown(), code);
+    };
+    for (const char* name : {"短线机会", "长线机会"}) {
+        ASSERT_TRUE(Window().OpenPage("技术分析"));
+        show("600000", 0x1101);
+        SaveAs(name);
+        Window().ClosePage(*Window().Pages().FindChildFrameByPageName(name));
+
+        ASSERT_TRUE(Window().OpenPage("技术分析"));
+        show("000001", 0x1201);
+        ASSERT_TRUE(Window().OpenPage(name));
+        ASSERT_EQ(Page().GetPageEntry().name, name);
+        // Only the short-term chances follow; any other page shows the stock it was saved with.
+        EXPECT_EQ(StockShown(), name == QString("短线机会") ? "000001" : "600000") << name;
+    }
+}
+
 TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
 {
     SaveAs("报价");
@@ -1023,6 +1101,22 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
         return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(text));
     };
     QSignalSpy groups(&Window().Bars().StatusBar(), &CStatusBarWnd::MarketGroupChanged);
+    // The sample's forex table has one sub-type: the press is logged and nothing else happens.
+    MarketTable& forex = *FindMarketTableExact(0x8100);
+    ASSERT_EQ(forex.Subtypes().size(), 1u);
+    const PageParam before = View().GetPageParam();
+    qsizetype failures = logged("出错了");
+    Window().RouteCommand(Command::ForexQuotes);
+    EXPECT_EQ(logged("出错了"), failures + 1);
+    EXPECT_TRUE(groups.isEmpty());
+    EXPECT_EQ(View().GetPageParam().kind, before.kind);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, before.stock.marketType);
+
+    // With a second sub-type, the table's report opens.
+    MarketHead twoKinds = forex.Head();
+    twoKinds.subtypes.insert(twoKinds.subtypes.begin(), twoKinds.subtypes.front());
+    twoKinds.subtypes.front().count = 0;
+    forex.SetHead(twoKinds);
     Window().RouteCommand(Command::ForexQuotes);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.front().front().value<MarketType>(), kGroupForex);
@@ -1032,7 +1126,6 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     EXPECT_EQ(logged(QString("打开外汇ID %1").arg(forexCommand)), 1);
 
     // A table that lists nothing while another of the group does: the button stays, and its press is logged.
-    MarketTable& forex = *FindMarketTableExact(0x8100);
     MarketHead emptied = forex.Head();
     for (MarketSubtype& subtype : emptied.subtypes)
         subtype.count = 0;
@@ -1041,7 +1134,7 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     pound.stockCode.marketType = 0x8200;
     RegisterMarketTable(0x8200)->AddRecord(pound);
     Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
-    const qsizetype failures = logged("出错了");
+    failures = logged("出错了");
     EXPECT_TRUE(StateOf(Command::ForexQuotes).enabled);
     Window().RouteCommand(Command::ForexQuotes);
     EXPECT_EQ(logged("出错了"), failures + 1);
@@ -1991,6 +2084,63 @@ TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
     ASSERT_TRUE(shown());
     EXPECT_EQ(shown()->GetPanelType(), RightTab::BuySellOrders);
     EXPECT_EQ(StockCode::FromRecord(shown()->GetCurrentStock()).GetCode(), "600001");
+}
+
+TEST_F(Terminal, ANewPageOfANameThatIsTakenIsMadeOnlyAfterAYes)
+{
+    ASSERT_NE(GetPageConfig().PageExists("套利分析"), PageSource::None);
+    const std::size_t before = PageCount();
+    {
+        test::ModalAnswerer user;
+        user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+            dialog.NameBox().setEditText("套利分析");
+            dialog.accept();
+        });
+        user.Press(DialogResult::No);
+        Window().RouteCommand(Command::NewPage);
+        EXPECT_EQ(user.Texts().value(1), "页面\" 套利分析 \"已经存在，是否覆盖？");
+    }
+    EXPECT_EQ(PageCount(), before);
+    {
+        test::ModalAnswerer user;
+        user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+            dialog.NameBox().setEditText("套利分析");
+            dialog.accept();
+        });
+        user.Press(DialogResult::Yes);
+        Window().RouteCommand(Command::NewPage);
+    }
+    EXPECT_EQ(PageCount(), before + 1);
+    EXPECT_EQ(Page().GetPageEntry().name, "套利分析");
+}
+
+TEST_F(Terminal, AChangeOfTheCustomStocksReachesTheReportsInTheUnitsOfASplitPage)
+{
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("自选组合");
+        dialog.accept();
+    });
+    Window().RouteCommand(Command::NewPage);
+    auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(unit);
+    const auto& items = SplitContentTable::Get().Items();
+    const auto report =
+        std::ranges::find_if(items, [](const auto& entry) { return entry.second.viewClass == "CViewReport"; });
+    ASSERT_NE(report, items.end());
+    ASSERT_TRUE(unit->ExecuteCommand(report->first));
+    CViewCutPage* inner = unit->GetInnerView();
+    ASSERT_TRUE(inner);
+    ASSERT_TRUE(inner->ReopenPage(MakeBlockPage(kSelfBlockName)));
+    CTableBaseWnd* table = inner->GetTableBaseWnd();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->GetPageParam().keyText, kSelfBlockName);
+
+    const StockRecord* pingan = FindStockRecord("000001", 0x1201);
+    ASSERT_TRUE(pingan);
+    ASSERT_LT(table->GetActiveGrid()->FindRowByStock(pingan->stockCode), 0);
+    ASSERT_EQ(GetCustomStocks()->Add({pingan->stockCode}), CustomStockOutcome::Changed);
+    EXPECT_GE(table->GetActiveGrid()->FindRowByStock(pingan->stockCode), 0);
 }
 
 TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)

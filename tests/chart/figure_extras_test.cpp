@@ -294,6 +294,11 @@ TEST(RightTabFlags, IdsShareOrHaveNoBit)
     EXPECT_EQ(flags.Bytes()[1], 0x04);
     flags.SetEnabled(40030, false);
     EXPECT_EQ(flags.IsEnabled(40030), 0);
+    // Only the lowest bit of the value counts.
+    flags.SetEnabled(40001, 3);
+    EXPECT_EQ(flags.IsEnabled(40001), -1);
+    flags.SetEnabled(40001, 2);
+    EXPECT_EQ(flags.IsEnabled(40001), 0);
 }
 
 } // namespace

@@ -234,6 +234,48 @@ TEST_F(KLineFeedTest, ARepeatedBigOrderDayKeepsTheFirstOfTheFirstAnswerAndTheLat
     EXPECT_EQ(days.GetDays().size(), 3U);
 }
 
+TEST(KLineDataSetRecords, AppendInvertUpBarsAndTheCopiesBetweenRawAndShown)
+{
+    KLineDataSet set;
+    // A record of the newest date replaces it; another date is appended.
+    AppendChartKLineRecord(set.records, FlatBar(20240102, 9000));
+    AppendChartKLineRecord(set.records, FlatBar(20240102, 9100));
+    EXPECT_EQ(Closes(set.records), (std::vector{9100}));
+    AppendChartKLineRecord(set.records, FlatBar(20240103, 9200));
+    EXPECT_EQ(Closes(set.records), (std::vector{9100, 9200}));
+
+    // A flat first bar is an up bar; a flat bar after it is up unless it closes below the close before it.
+    struct UpCase {
+        std::vector<std::int32_t> closes;
+        bool lastIsUp;
+    };
+    for (const UpCase& row : {UpCase{{10}, true}, UpCase{{9, 10}, true}, UpCase{{11, 10}, false}}) {
+        set.records.clear();
+        for (std::size_t i = 0; i < row.closes.size(); ++i)
+            set.records.push_back(FlatBar(20240102 + std::uint32_t(i), row.closes[i]));
+        EXPECT_EQ(set.IsUpBar(set.Count() - 1), row.lastIsUp) << row.closes.size() << " bars";
+    }
+    EXPECT_FALSE(set.IsUpBar(set.Count()));
+
+    // Inverse prices in units of 1000: 8.000 is 0.125, 3.000 is 0.333, and 0 stays 0.
+    set.records = {FlatBar(20240102, 8000), FlatBar(20240103, 3000), KLineRecord{.date = 20240104}};
+    set.InvertPrices(1000);
+    EXPECT_EQ(Closes(set.records), (std::vector{125, 333, 0}));
+
+    // The copies go one way or the other and leave the records alone when their source has none.
+    set.rawRecords.clear();
+    set.CopyRawToDisplay();
+    EXPECT_EQ(set.Count(), 3);
+    set.SaveDisplayAsRaw();
+    EXPECT_EQ(Closes(set.rawRecords), (std::vector{125, 333, 0}));
+    set.FreeChartKLineBuffers();
+    EXPECT_TRUE(set.records.empty() && set.rawRecords.empty());
+    set.SaveDisplayAsRaw();
+    set.rawRecords = {FlatBar(20240105, 7000)};
+    set.CopyRawToDisplay();
+    EXPECT_EQ(Closes(set.records), (std::vector{7000}));
+}
+
 TEST(KLineSeries, CompressionJoinsRunsOfOneDirection)
 {
     const Bars runs =

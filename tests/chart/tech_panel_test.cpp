@@ -58,6 +58,13 @@ protected:
                                .stock = code};
         panel.OnAnswer(Answer(BuildKLineAnswer(head, bars)));
     }
+    /// Sets the program's ex-rights options and tells the panel, as the ex-rights commands do.
+    void SwitchExRights(ExRightsMode mode)
+    {
+        GetPublicData()->SetOption(Option::ExRightsAdjust, mode != ExRightsMode::None);
+        GetPublicData()->SetOption(Option::ExRightsBackward, mode == ExRightsMode::Backward);
+        panel.NotifyUpdate(nullptr, {.kind = UpdateHint::Kind::FormulaChanged});
+    }
     static QString LayoutOf(const CCutTechAnalysis& chart)
     {
         QStringList regions;
@@ -379,9 +386,9 @@ TEST_F(TechPanelTest, ExRightsCanBeSwitchedOffAgain)
 {
     SetExRightsList(kStock, {{.date = 20240104, .bonusShares = 1}});
     const int original = panel.GetMainData().records.front().close;
-    panel.SetExRightsMode(ExRightsMode::Forward);
+    SwitchExRights(ExRightsMode::Forward);
     EXPECT_EQ(panel.GetMainData().records.front().close, original / 2);
-    panel.SetExRightsMode(ExRightsMode::None);
+    SwitchExRights(ExRightsMode::None);
     EXPECT_EQ(panel.GetMainData().records.front().close, original);
 }
 
@@ -774,11 +781,11 @@ TEST_F(TechPanelTest, ARealHistoryZoomsOutWholeAndShowsWeeksMonthsAndAdjustedPri
         events.push_back(
             {.date = row[0].toInt(), .bonusShares = row[1].toFloat() / 10, .dividend = row[2].toFloat() / 10});
     SetExRightsList(kStock, events);
-    panel.SetExRightsMode(ExRightsMode::Forward);
+    SwitchExRights(ExRightsMode::Forward);
     EXPECT_LT(panel.GetMainData().records.front().close, bars.front().close);
     EXPECT_EQ(panel.GetMainData().records.back().close, bars.back().close);
     page.Shot("real_day_forward");
-    panel.SetExRightsMode(ExRightsMode::None);
+    SwitchExRights(ExRightsMode::None);
 
     for (const auto& [period, count, name] : {std::tuple(Period::Week, weeks.size(), "real_week"),
                                               std::tuple(Period::Month, months.size(), "real_month")}) {

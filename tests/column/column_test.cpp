@@ -298,6 +298,27 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
     EXPECT_TRUE(Upper().IsVisible());
 }
 
+TEST_F(ColumnTest, OnlyTheTabsWithAFlagOfTheirOwnToggleAndAViewWithEveryTabMaximisedKeepsTheFlags)
+{
+    // The futures trades have no flag: a click leaves the quote table where it is.
+    SwitchTo(M::kFuture);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::FuturesTrades));
+    ASSERT_TRUE(Bottom().GetUpperTable());
+    page.Click({100, 650});
+    EXPECT_TRUE(Upper().IsVisible());
+
+    // With every tab maximised by the view the trades cover the quote table, and a click changes nothing.
+    SwitchTo(M::kPufa);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    page.AddViewStyle(ViewStyle::RightTabsMaximised);
+    Bottom().SetLayoutRect(Bottom().GetRect(), &page);
+    EXPECT_FALSE(Upper().IsVisible());
+    page.Click({100, 650});
+    page.RemoveViewStyle(ViewStyle::RightTabsMaximised);
+    Bottom().SetLayoutRect(Bottom().GetRect(), &page);
+    EXPECT_TRUE(Upper().IsVisible()) << "the click was taken as a toggle";
+}
+
 TEST_F(ColumnTest, ASetLaysOutNothingBeforeItsFirstTabAndForexTradesAlwaysCoverTheQuoteTable)
 {
     CCutRBottom fresh(*GetStockRecord(M::kPufa), &page);

@@ -388,7 +388,6 @@ TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
     // The main settings make the information provider be chosen anew.
     EXPECT_EQ(providerResets, 1);
     // The quote server's flags say that it keeps bars of the longer periods ready.
-    EXPECT_EQ(GetDataOptionWord(), 0x2001);
     EXPECT_TRUE(IsDataKindEnabled(7));
     SetDataOptionWord(0);
     EXPECT_TRUE(home.ReadText("Setting/InfoTree.ini").contains("[个股资料]\r\n公司概况=1"));

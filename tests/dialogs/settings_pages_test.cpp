@@ -37,6 +37,16 @@ protected:
         }
     }
 
+    /// Presses the box of the selected row, as the user does.
+    static void PressBox(CDlgColorSetting& page)
+    {
+        CSettingListBox& list = page.List();
+        page.show();
+        list.scrollToItem(list.currentItem());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.BoxRect(list.currentRow()).center());
+        QCoreApplication::processEvents();
+    }
+
     static std::function<void(QInputDialog&)> Type(const QString& text)
     {
         return [text](QInputDialog& dialog) {
@@ -78,7 +88,8 @@ TEST_F(SettingsPages, OkKeepsAPickedColourAndTheValuesThatNoRowOwns)
         ASSERT_TRUE(page.List().SetSelectedColor(0x123456));
         EXPECT_EQ(SchemeColor(ColorId::Background), Color(0x123456)); // at once, before OK
         Select(page, 4017);
-        ASSERT_TRUE(page.List().SetSelectedOption(true));
+        ASSERT_FALSE(HasOption(Option::HighlightUpdates));
+        PressBox(page);
         EXPECT_TRUE(HasOption(Option::HighlightUpdates));
         page.OnOK();
     }
@@ -280,7 +291,7 @@ TEST_F(SettingsPages, ASchemeCarriesTheExRightsMode)
     page.OnCancel();
     EXPECT_TRUE(HasOption(Option::ExRightsAdjust));
     Select(page, 4014);
-    ASSERT_TRUE(page.List().SetSelectedOption(false));
+    PressBox(page);
     EXPECT_FALSE(HasOption(Option::ExRightsAdjust));
 }
 

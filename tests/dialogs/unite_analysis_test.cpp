@@ -6,6 +6,7 @@
 #include "tests/support/temp_home.h"
 #include "tools/market/sample_writer.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,9 @@ TEST_F(UniteAnalysis, GroupsAndColumnsFromTheirFiles)
     EXPECT_EQ(dialog.CellText(1, 0), "");
     EXPECT_EQ(dialog.CellText(2, 6), "");
     EXPECT_EQ(dialog.List().topLevelItemCount(), 3);
+    // The kit's report list: whole lines are chosen and the columns can be dragged about.
+    EXPECT_TRUE(dialog.List().header()->sectionsMovable());
+    EXPECT_EQ(dialog.List().headerItem()->text(0), dialog.Columns()[0].title);
 
     // Replacing the first column by the A code, then deleting it; the file keeps what the list shows.
     dialog.SetCurrentColumn(0);

@@ -1,5 +1,6 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "platform/archive.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
 #include "tests/drawbase/support/chart_page.h"
@@ -65,7 +66,9 @@ TEST_F(HotKeys, ASavedKeyWorksAfterARestartAndAfterAPageWasClosed)
     table.ClearHotKeyMap();
     ASSERT_TRUE(LoadHotKeyTemplate("我的"));
     EXPECT_EQ(table.FillHotKeyList(), entries);
-    EXPECT_EQ(table.FindTextAction("资料"), HotKeyAction::CompanyInfo);
+    // The typed texts are stored beside the entries: saved again, the template is the same file.
+    ASSERT_TRUE(SaveHotKeyTemplate("再存"));
+    EXPECT_EQ(ReadFile(GetHotKeyTemplatePath("再存")).ValueOr({}), ReadFile(GetHotKeyTemplatePath("我的")).ValueOr({}));
 
     TestChartPage page;
     std::make_unique<TestChartPage>().reset();

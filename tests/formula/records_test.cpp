@@ -7,18 +7,15 @@
 
 namespace kav {
 
-TEST(PageParam, SurvivesBothStoredForms)
+TEST(PageParam, SurvivesItsStoredForm)
 {
     PageParam page{.kind = PageKind::Ranking, .flags = 330, .stock = {0x1101, "600000"}};
     page.SetKeyText(QString(40, u'k'));
     page.SetParam(5, -70000);
     ArchiveWriter out;
-    page.WriteImage(out);
-    EXPECT_EQ(out.Size(), PageParam::kSize);
     page.Write(out);
 
     ArchiveReader in(out.Data());
-    EXPECT_TRUE(PageParam::ReadImage(in) == page);
     EXPECT_TRUE(PageParam::Read(in) == page);
     EXPECT_TRUE(in.Ok() && in.AtEnd());
     EXPECT_EQ(page.Param(5), -70000);

@@ -157,13 +157,6 @@ TEST_F(FoundationFiles, EachPackerHasATwinThatUndoesIt)
     EXPECT_EQ(zip.Unzip(*packed, 3003), text);
     EXPECT_EQ(zip.Unzip(*packed, 3002), std::nullopt);
     EXPECT_EQ(zip.Unzip(packed->chopped(2), 5000), std::nullopt);
-
-    ASSERT_TRUE(zip.ZipupFile(home.Path("tree/sub/b.bin"), home.Path("b.z")));
-    home.Write("b.bad", home.Read("b.z").chopped(1));
-    EXPECT_FALSE(zip.UnzipFile(home.Path("b.bad"), home.Path("b.out")));
-    EXPECT_FALSE(QFile::exists(home.Path("b.out")));
-    ASSERT_TRUE(zip.UnzipFile(home.Path("b.z"), home.Path("b.out")));
-    EXPECT_EQ(home.Read("b.out"), QByteArray(5000, 'b'));
 }
 
 TEST_F(FoundationFiles, OldStatementsGoOnlyOnceNewOnesAreInPlace)
@@ -183,8 +176,10 @@ TEST_F(FoundationFiles, OldStatementsGoOnlyOnceNewOnesAreInPlace)
     EXPECT_EQ(home.Read("FinancialData/old.dat"), "old");
     EXPECT_TRUE(FinanceStatmentFile::InstallPackage(package(2)).complete);
     EXPECT_TRUE(home.Read("FinancialData/old.dat").isEmpty());
-    ASSERT_EQ(ReadStatementFile("600000").size(), 1u);
-    EXPECT_EQ(ReadStatementFile("600000")[0].updateStamp, 5);
+    const QByteArray stored = home.Read("FinancialData/600000.dat");
+    ASSERT_EQ(stored.size(), StatementRecord::kSize);
+    ByteReader in(stored);
+    EXPECT_EQ(StatementRecord::Read(in).updateStamp, 5);
 }
 
 } // namespace kav

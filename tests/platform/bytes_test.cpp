@@ -63,19 +63,6 @@ TEST(Archive, RefusesACountThatCannotFit)
     EXPECT_FALSE(in.Ok());
 }
 
-TEST(Archive, ClassNamesAreSpelledOnce)
-{
-    const QStringList names{"A", "B", "", "A", "B"};
-    ArchiveWriter out;
-    for (const QString& name : names)
-        out.ClassTag(name);
-    EXPECT_EQ(out.Data(), QByteArray::fromHex("ffff0000010041 ffff0000010042 0000 0180 0380"));
-    ArchiveReader in(out.Data());
-    for (const QString& name : names)
-        EXPECT_EQ(in.ClassTag(), name);
-    EXPECT_TRUE(in.Ok());
-}
-
 TEST(Gbk, TrailBytesThatLookLikePunctuationStayInTheirCharacter)
 {
     const QByteArray bytes = QByteArray::fromHex("817c 815c 815b 8140");
@@ -88,8 +75,6 @@ TEST(Gbk, CutsOnCharactersAndSortsByReading)
     EXPECT_EQ(GbkLength(u"A股"), 3);
     EXPECT_EQ(CutToGbkLength(u"A股票", 4), "A股");
     EXPECT_EQ(FromGbk(QByteArray::fromHex("41 c6")), "A");
-    EXPECT_LT(CompareGbk(u"浦发", u"中信"), 0);
-    EXPECT_LT(CompareGbk(u"Z", u"啊"), 0);
 }
 
 TEST(Numbers, ConversionsSaturate)

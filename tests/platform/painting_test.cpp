@@ -5,7 +5,10 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -192,11 +195,17 @@ TEST(Painting, PaperIsMeasuredInHundredthsOfAnInch)
     const TempHome home;
     std::vector<Rect> pages;
     const auto draw = [&](QPainter&, const Rect& page, int) { pages.push_back(page); };
-    ASSERT_TRUE(PrintToPdf(home.Path("out.pdf"), 2, draw));
+    const auto print = [&](const QString& path, int pageCount) {
+        QPdfWriter writer(path);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF() + 10, QPageLayout::Millimeter));
+        return PrintPages(writer, pageCount, draw);
+    };
+    ASSERT_TRUE(print(home.Path("out.pdf"), 2));
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_NEAR(pages[0].Width(), (297 - 20) / 25.4 * 100, 3);
     EXPECT_TRUE(home.Read("out.pdf").startsWith("%PDF"));
-    EXPECT_FALSE(PrintToPdf(home.Path("missing/out.pdf"), 1, draw));
+    EXPECT_FALSE(print(home.Path("missing/out.pdf"), 1));
 }
 
 } // namespace

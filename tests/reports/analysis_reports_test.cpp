@@ -1,3 +1,4 @@
+#include "datastore/store_paths.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/setting_items.h"
 #include "formula/calc/formula_calc.h"
@@ -27,6 +28,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -419,6 +422,17 @@ TEST_F(AnalysisReports, TheWorkerHandsOverThreeLinesOfTheDayFileOnTheMainThread)
         EXPECT_EQ(line.size(), bars); // sized by the file's bars
     EXPECT_EQ(result.lines[2][0], 0); // no average yet: 0
     EXPECT_GT(result.lines[0].back(), 0);
+
+    // An empty day file gives a result of no bars, whatever the formula's lines.
+    const StockCode empty{kMarketShanghai | kSubtypeAShare, "600999"};
+    const QString path = BuildDataFilePath(empty, DataFileKind::Day);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(SaveFile(path, {}));
+    ASSERT_TRUE(worker.Run(empty));
+    ASSERT_TRUE(WaitFor([&] { return worker.Latest()->stock == empty; }));
+    for (const std::vector<int>& line : worker.Latest()->lines)
+        EXPECT_TRUE(line.empty());
+
     worker.Quit();
     EXPECT_FALSE(worker.Run(stock->stockCode));
 }
@@ -568,10 +582,6 @@ TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(DialogResult::Ok));
     EXPECT_EQ(intervals[1], 60);
-
-    CGridIntensityReport report;
-    report.SetIntervals({3, 0, 10, 20, 60});
-    EXPECT_EQ(report.GetIntervals()[1], 5);
 }
 
 TEST(DateChoice, RefusesAStartThatIsNotBeforeTheEndAndAnswersOkOnlyForAChange)

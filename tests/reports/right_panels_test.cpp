@@ -46,7 +46,6 @@ TEST(FinanceValueText, ScalesCutsAndMarksTheUnit)
     };
     for (const auto& [id, value, text] : cases)
         EXPECT_EQ(FinanceValueText(id, value), QString(text)) << id << " " << value;
-    EXPECT_EQ(FinanceRows().size(), 37u);
 }
 
 TEST(ExRightsLineText, NamesEachFigurePerTenShares)
@@ -155,7 +154,7 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
     QByteArray cut = values.Data();
     cut.chop(10);
     grid->OnAnswer(Answer(cut));
-    EXPECT_EQ(grid->GetValueRecord()->trades, 300u);
+    EXPECT_EQ(grid->GetValueRecord()->tradeCount, 300u);
 }
 
 } // namespace

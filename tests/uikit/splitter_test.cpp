@@ -114,22 +114,5 @@ TEST(Splitter, LeastSizesGivenBeforeTheViewsHoldForThem)
     EXPECT_GE(view->width(), 150) << "the bar stops at the least width";
 }
 
-TEST(Splitter, AKeyFromAPaneGoesToThePage)
-{
-    Grid grid(1, 2);
-    QLineEdit outside;
-    EXPECT_FALSE(grid.splitter.RelayParentKey(grid.Pane(0, 0), Qt::Key_Tab)) << "nobody listens yet";
-    std::vector<std::pair<QWidget*, int>> heard;
-    grid.splitter.SetParentKeyHandler([&](QWidget* pane, int key) {
-        heard.emplace_back(pane, key);
-        return key == Qt::Key_Tab;
-    });
-    EXPECT_TRUE(grid.splitter.RelayParentKey(grid.Pane(0, 1), Qt::Key_Tab));
-    EXPECT_FALSE(grid.splitter.RelayParentKey(grid.Pane(0, 1), Qt::Key_Up));
-    EXPECT_FALSE(grid.splitter.RelayParentKey(&outside, Qt::Key_Tab));
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].first, grid.Pane(0, 1));
-}
-
 } // namespace
 } // namespace kav

@@ -204,6 +204,26 @@ TEST(BlockPages, TheTraderAsksForItsChartTogetherWithThePanesBesideIt)
     EXPECT_EQ(page.above->asked, 1);
 }
 
+TEST(BlockPages, TheSectorPageRanksTheSectorsOfItsMarketAndListsTheMembersOfOne)
+{
+    const TempHome home;
+    TestDesk desk;
+    Route route;
+    const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    auto* page = qobject_cast<CSectorHomeView*>(&desk.Show(ViewId::SectorHotSpots));
+    ASSERT_NE(page, nullptr);
+    page->OpenDefaultPage();
+    ASSERT_EQ(page->Panes().size(), 4u);
+    const CTableBaseWnd* ranking = page->Panes()[0]->GetTableBaseWnd();
+    const CTableBaseWnd* members = page->Panes()[1]->GetTableBaseWnd();
+    ASSERT_TRUE(ranking && members);
+    EXPECT_EQ(ranking->GetPageParam().kind, PageKind::Ranking);
+    EXPECT_EQ(ranking->GetPageParam().flags, 320u);
+    EXPECT_EQ(ranking->GetPageParam().stock.marketType, 0x120E);
+    EXPECT_EQ(members->GetPageParam().kind, PageKind::Ranking);
+    EXPECT_EQ(members->GetPageParam().flags, 512u);
+}
+
 TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)
 {
     const TempHome home;

@@ -1,13 +1,18 @@
+#include "foundation/blocks/block_files.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "views/config/page_config.h"
+#include "views/page/cut_page.h"
 #include "views/page/info_addresses.h"
 #include "views/page/market_commands.h"
 #include "views/page/page_params.h"
+#include "views/view_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +62,18 @@ TEST(PageConfig, ZeroPartsOfAMarketPatternMatchAnything)
     EXPECT_FALSE(page.MatchesMarketType(0x2102));
 }
 
+TEST(PageConfig, PageFilesMakeTheirViewsByClassName)
+{
+    for (const char* name : {"CDiroDodir", "CViewReport", "CViewMulti", "CViewMenuPage", "CViewDetail",
+                             "CViewReportAnalysis", "CQXSplitViewBase", "CViewRight"}) {
+        ASSERT_TRUE(GetViewClassByName(name)) << name;
+        const std::unique_ptr<CViewCutPage> view((*GetViewClassByName(name))());
+        EXPECT_EQ(view->GetClassName(), name);
+    }
+    EXPECT_FALSE(GetViewClassByName("CNoSuchView"));
+    EXPECT_FALSE(CreatePageView("CNoSuchView", nullptr));
+}
+
 TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
 {
     const TempHome home;
@@ -68,6 +85,73 @@ TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
     EXPECT_EQ(ResolveMarketPage(27498, current)->stock.marketType, 0x1201);
     EXPECT_FALSE(ResolveMarketPage(26267, current));
     EXPECT_EQ(BuildSystemBlockMenu().at(1).children.at(0).command, 26266);
+    // Both sets name the same block.
+    EXPECT_EQ(ResolveMarketPage(27497, current)->keyText, ResolveMarketPage(26265, current)->keyText);
+    EXPECT_EQ(BuildBlockMenu(26265, {}, true).at(1).children.at(0).command, 27498);
+    // One group alone keeps the ids of the whole menu.
+    const MenuItems trades = BuildBlockMenu(26265, "银行", false, "行业");
+    ASSERT_EQ(trades.size(), 1U);
+    EXPECT_EQ(trades[0].command, 26266);
+    EXPECT_TRUE(trades[0].checked);
+}
+
+TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)
+{
+    const TempHome home;
+    QStringList names;
+    for (int block = 1; block <= 21; ++block)
+        names << QString("组%1").arg(block);
+    home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\n" + names.join("=\r\n") + "=\r\n");
+    ASSERT_GT(BlockListOp(BlockListKind::User).size(), 20);
+    const MenuItems items = BuildBlockMenu(26237);
+    ASSERT_EQ(items.size(), 20U);
+    EXPECT_EQ(items.back().command, 26256);
+    EXPECT_EQ(BuildBlockMenu(26237, {}, true).front().command, 27476);
+}
+
+TEST(MarketCommands, BlockAndSubtypeReportsKeepTheKindsThatThePageHasByCommand)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    home.WriteText("Block/block.def", "[行业]\r\n银行=\r\n");
+    ASSERT_TRUE(AddCategorySubtypes());
+    const CommandId allAShares = FindMarketTableExact(0x1100)->Head().categories.at(1).commandId;
+    ASSERT_GE(allAShares, 26576);
+    ASSERT_LE(allAShares, 27037);
+    constexpr CommandId kBlock = Command::FirstSystemBlock;
+    constexpr CommandId kShenzhenComposite = Command::ShenzhenComposite;
+    constexpr CommandId kShanghaiA = Command::ShanghaiAReport;
+    const auto kindOf = [](CommandId command, int currentKind) {
+        PageParam current = MakeMarketPage(0x1101);
+        current.kind = PageKind(currentKind);
+        const std::optional<PageParam> page = ResolveMarketPage(command, current);
+        return page ? int(page->kind) : -1;
+    };
+    const struct {
+        CommandId command;
+        int current;
+        int kind;
+    } cases[] = {
+        // Blocks keep 145 and 151-153.
+        {kBlock, 130, 130},
+        {kBlock, 145, 145},
+        {kBlock, 151, 151},
+        {kBlock, 152, 152},
+        {kBlock, 153, 153},
+        {kBlock, 144, 130},
+        // Sub-types and composite rankings keep 153 alone.
+        {allAShares, 130, 130},
+        {allAShares, 153, 153},
+        {allAShares, 145, 130},
+        {kShenzhenComposite, 130, 272},
+        {kShenzhenComposite, 153, 153},
+        {kShenzhenComposite, 151, 272},
+        // Where the command names a kind, it is that kind.
+        {kShanghaiA, 153, 130},
+        {kShanghaiA, 145, 130},
+    };
+    for (const auto& [command, current, kind] : cases)
+        EXPECT_EQ(kindOf(command, current), kind) << command << " from kind " << current;
 }
 
 TEST(MarketCommands, TheBlockMarketOpensBySubtypeNumber)

@@ -1,15 +1,18 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
 #include "chart/indicator/common_indicators.h"
+#include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/hongkong/data_tables.h"
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "comm/answer.h"
+#include "datastore/info/info_config.h"
 #include "datastore/kline_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
+#include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
@@ -18,6 +21,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gui/commands.h"
+#include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
@@ -28,9 +32,11 @@
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
+#include "views/page/indicator_lists.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
@@ -50,6 +56,8 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +123,66 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     // The row of that stock is the one selected, not it and the row that was selected before.
     const CQXGridTable& grid = *Page().GetTableBaseWnd()->GetActiveGrid();
     EXPECT_EQ(grid.GetSelectedRows(), std::vector{grid.FindRowByStock(M::kBeer)});
+}
+
+TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
+{
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    CViewCutPage& report = Page();
+    const auto focus = [&] { return report.GetTableBaseWnd()->GetActiveGrid()->GetFocusDataIndex(); };
+    const auto moveDown = [&](int rows) {
+        for (int row = 0; row < rows; ++row)
+            Press(Qt::Key_Down);
+    };
+    const PageParam shanghai = report.GetPageParam();
+    moveDown(3);
+    const int row = focus();
+    ASSERT_GT(row, 1);
+
+    // The chart in front hands the report a list of its own; the list comes back at the row it had.
+    ShowKLine(M::kPufa);
+    PageParam other = shanghai;
+    other.flags ^= 1;
+    ASSERT_EQ(Page().Switcher().OpenReportPageAt(other, 0, true), &report);
+    EXPECT_EQ(focus(), row);
+    EXPECT_EQ(&Page(), &report);
+
+    // The place of another market's list means nothing for this one.
+    PageParam shenzhen = shanghai;
+    shenzhen.stock.marketType = M::kVanke.marketType;
+    ASSERT_EQ(report.Switcher().OpenReportPageAt(shenzhen, 0, true), &report);
+    EXPECT_NE(focus(), row);
+}
+
+TEST_F(PageTest, TwoDigitsOfTheKeyboardWizardAreFunctionKeysOfAReport)
+{
+    CViewCutPage& report = m_desk.Show(ViewId::Report);
+    report.OpenDefaultPage();
+    Press(Qt::Key_F5);
+    const PageKind byKey = Kind();
+    ASSERT_NE(byKey, PageKind::QuoteReport);
+
+    m_desk.Show(ViewId::Report);
+    EXPECT_TRUE(Type("05"));
+    EXPECT_EQ(Kind(), byKey);
+    m_desk.Show(ViewId::Report);
+    EXPECT_TRUE(Type("07")); // taken, and nothing comes of it
+    EXPECT_EQ(&Page(), &report);
+    EXPECT_EQ(Kind(), PageKind::QuoteReport);
+    // One digit is no function key.
+    Type("5");
+    EXPECT_NE(Kind(), byKey);
+
+    // On the detail tables "03" to "05" are the keys pressed on their grid.
+    ShowTrend(M::kPufa);
+    Press(Qt::Key_F1);
+    ASSERT_EQ(Page().GetViewId(), ViewId::Detail);
+    Press(Qt::Key_F4);
+    const PageParam byF4 = Page().GetPageParam();
+    ShowTrend(M::kPufa);
+    Press(Qt::Key_F1);
+    EXPECT_TRUE(Type("04"));
+    EXPECT_EQ(Page().GetPageParam(), byF4);
 }
 
 TEST_F(PageTest, PanAndZoomLeaveTheStockCoded000001Alone)
@@ -218,6 +286,14 @@ TEST_F(PageTest, TypedStocksAndNumbersChooseTheKindOfPage)
     }
     EXPECT_FALSE(Type("58"));
     EXPECT_FALSE(Type("999999"));
+    // 51 and up name the user's blocks in their order.
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::AddStockArray, {.stocks = {M::kPufa}}));
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Register, {.section = kUserBlockSection}));
+    const QStringList blocks = BlockListOp(BlockListKind::User);
+    ASSERT_GE(blocks.size(), 2);
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(Type("52"));
+    EXPECT_EQ(Page().GetPageParam().keyText, blocks[1]);
 
     // A page that takes another kind for the stock keeps none of the old page's flags.
     Page().ShowPage({PageKind::ShanghaiIndicator1, 0x01020330, M::kShanghaiIndex});
@@ -251,6 +327,35 @@ TEST_F(PageTest, NewStockKeepsTheKindOfPagesThatNoStockChanges)
         EXPECT_EQ(Page().SetLinkedStock(*GetStockRecord(M::kPingan)), !kept) << int(kind);
         EXPECT_EQ(Page().GetPageParam().stock, kept ? M::kPufa : M::kPingan) << int(kind);
     }
+}
+
+TEST_F(PageTest, SlashAndDeleteStepThroughTheIndexViewsOfTheirExchangeRoundAndRound)
+{
+    const struct {
+        PageKind from;
+        StockCode index;
+        Qt::Key key;
+        PageKind to;
+    } steps[] = {
+        {PageKind::ShanghaiIndicator3, M::kShanghaiIndex, Qt::Key_Slash, PageKind::ShanghaiTrend},
+        {PageKind::ShanghaiTrend, M::kShanghaiIndex, Qt::Key_Slash, PageKind::ShanghaiLead},
+        {PageKind::ShanghaiTrend, M::kShanghaiIndex, Qt::Key_Delete, PageKind::ShanghaiIndicator3},
+        {PageKind::ShenzhenTrend, M::kShenzhenIndex, Qt::Key_Delete, PageKind::ShenzhenIndicator3},
+        {PageKind::ShenzhenIndicator3, M::kShenzhenIndex, Qt::Key_Slash, PageKind::ShenzhenTrend},
+    };
+    for (const auto& [from, index, key, to] : steps) {
+        PageParam page = MakeTrendPage({}, index);
+        page.kind = from;
+        ASSERT_EQ(StepIndexView(page, key == Qt::Key_Slash), to) << int(from);
+    }
+    // On the page itself.
+    ShowTrend(M::kShanghaiIndex);
+    Page().ShowPage({PageKind::ShanghaiIndicator3, 0x30, M::kShanghaiIndex});
+    ASSERT_EQ(Kind(), PageKind::ShanghaiIndicator3);
+    Press(Qt::Key_Slash);
+    EXPECT_EQ(Kind(), PageKind::ShanghaiTrend);
+    // A stock's chart has no index views to step through.
+    EXPECT_FALSE(StepIndexView(MakeTrendPage({}, M::kPufa), true));
 }
 
 TEST_F(PageTest, PageOfKindOneOffersNeitherLeadingIndexesNorTheCustomBlock)
@@ -613,13 +718,146 @@ TEST_F(PageTest, OnlyTheChartKindsOfThePriceChartMenuCarryAMark)
 
 TEST_F(PageTest, BottomTabsFollowTheProfileAndChangeTheIndicator)
 {
-    WriteProfileString("日线分析", "底部技术指标列表", "KDJ;MACD;");
+    // A stored list begins with its own key, which is the strip's title.
+    WriteProfileString("日线分析", "底部技术指标列表", "底部技术指标列表;KDJ;MACD;");
     ShowKLine(M::kPufa);
     CWekCoolTab& tabs = *Page().GetTabStrip();
     ASSERT_EQ(tabs.GetItemCount(), 3);
+    EXPECT_EQ(tabs.GetItemText(2), "更多...");
+    ASSERT_EQ(tabs.GetLeftItems().size(), 1u);
+    EXPECT_EQ(tabs.GetLeftItems().front().text, "底部技术指标列表");
     EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(0)->rect.ToQRect().center());
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
+
+    // Without a list the common indicators are the tabs.
+    WriteProfileString("日线分析", "底部技术指标列表", "");
+    ShowKLine(M::kVanke);
+    ASSERT_GT(tabs.GetItemCount(), 1);
+    EXPECT_TRUE(tabs.GetLeftItems().empty());
+    EXPECT_EQ(tabs.GetItemText(tabs.GetItemCount() - 1), "其他指标...");
+    EXPECT_EQ(Page().GetPageTabs().front().kind, PageTabKind::Formula);
+}
+
+TEST_F(PageTest, TheTabsOfAPageKindComeFromItsMenuOfTabs)
+{
+    const auto tabTexts = [&] {
+        QStringList texts;
+        const CWekCoolTab& tabs = *Page().GetTabStrip();
+        for (int index = 0; index < tabs.GetItemCount(); ++index)
+            texts << tabs.GetItemText(index);
+        return texts;
+    };
+    // Every intraday chart of a stock has the same tabs, whatever its market.
+    const QStringList trendTabs{"分时走势", "量比指标", "买卖力道", "大单净量", "大单金额", "散户数量"};
+    for (const StockCode& stock : {M::kPufa, M::kForex, M::kFuture}) {
+        ShowTrend(stock);
+        EXPECT_EQ(tabTexts(), trendTabs) << stock.code.data();
+        EXPECT_EQ(Page().GetPageTabs().at(1).value, Command::VolumeRatioTrend);
+    }
+    EXPECT_EQ(PageTabFlags("^买入"), 8203u);
+    EXPECT_EQ(PageTabFlags("买^入"), 12299u);
+}
+
+TEST_F(PageTest, AGroupTabShowsTheFormulasOfItsGroup)
+{
+    WriteProfileString("Tab公式分组", "趋势组", "KDJ,9,3,3;MACD");
+    std::vector<TechUnionItem> groups;
+    ASSERT_EQ(CViewCutPage::ReadGroupedList(groups, "趋势组", "Tab公式分组"), 2);
+    EXPECT_EQ(groups.front(), (TechUnionItem{"KDJ", {"9", "3", "3"}}));
+    const QString ini = m_home.Path("groups.ini");
+    IniFile(ini).Set("分组", "一组", "VOL");
+    EXPECT_EQ(CViewCutPage::ReadGroupedList(groups, "一组", "分组", ini), 1);
+    EXPECT_EQ(CViewCutPage::ReadGroupedList(groups, "没有", "分组", ini), 0);
+
+    ShowKLine(M::kPufa);
+    Page().AddPageTab("趋势组", 0, PageTabKind::ShowGroup, PageTabFlags("趋势组"));
+    CWekCoolTab& tabs = *Page().GetTabStrip();
+    const int last = tabs.GetItemCount() - 1;
+    ASSERT_EQ(Page().GetPageTabs().at(size_t(last)).kind, PageTabKind::ShowGroup);
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(last)->rect.ToQRect().center());
+    EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
+    EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("MACD"));
+}
+
+TEST_F(PageTest, TheChartMenusIndicatorSubMenusAreFilledWhereTheMenuNamesThem)
+{
+    const auto texts = [](const MenuItems* items) {
+        QStringList answer;
+        for (const MenuItem& item : *items)
+            answer << item.text;
+        return answer;
+    };
+    IniFile(GetAppProfilePath()).RemoveKey("我的收藏夹", "缺省");
+    ShowKLine(M::kPufa);
+    MenuItems menu = Page().Menus().BuildChartMenu({});
+    const MenuItems* common = FindSubMenuByText(menu, "常用指标");
+    ASSERT_TRUE(common && common->size() > 2);
+    EXPECT_EQ(common->at(0).command, Command::CommonIndicatorSettings);
+    EXPECT_TRUE(common->at(1).IsSeparator());
+    EXPECT_EQ(common->at(2).command, Command::FirstCommonIndicator);
+    // The default layout is stored before the menu lists it.
+    const MenuItems* layouts = FindSubMenuByText(menu, "指标图选择");
+    ASSERT_TRUE(layouts && !layouts->empty());
+    EXPECT_TRUE(texts(layouts).contains("缺省"));
+    EXPECT_EQ(layouts->front().command, Command::FirstIndicatorLayout);
+    EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+    QStringList groups;
+    for (int index = 0; index < 10; ++index) {
+        if (FindMaGroup(index))
+            groups << (index == 0 ? QString("均线组") : QString("均线组%1").arg(index));
+    }
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_EQ(texts(FindSubMenuByText(menu, "均线组切换")), groups);
+
+    // Without any group the sub-menu says so alone.
+    std::erase_if(GetHostTables().formulas, [](const auto& entry) {
+        return entry.second.name.compare("MA", Qt::CaseInsensitive) == 0 ||
+               QRegularExpression("^MA\\d$", QRegularExpression::CaseInsensitiveOption)
+                   .match(entry.second.name)
+                   .hasMatch();
+    });
+    MenuItems placeholder{{"无均线", Command::NoMaGroup}};
+    AppendMaGroups(placeholder);
+    EXPECT_EQ(texts(&placeholder), QStringList{"无均线"});
+
+    const MenuItems small{{" 返回\tEsc", Command::Back},
+                          {"分时走势\tF5", Command::TrendPage},
+                          SubMenu("指标图选择", {{"KDJ组", Command::FirstIndicatorLayout}, {"缺省", 28859}})};
+    EXPECT_EQ(FindMenuItemByText(small, "返回", true, false), 0);
+    EXPECT_EQ(FindMenuItemByText(small, "走势", false, false), 1);
+    EXPECT_EQ(FindMenuItemByText(small, "走势", true, false), -1);
+    EXPECT_EQ(FindMenuItemByText(small, "分时", false, false), -1); // not at the first character
+    EXPECT_EQ(FindMenuItemByText(small, "缺省", true, false), -1);
+    EXPECT_EQ(FindMenuItemByText(small, "缺省", true, true), 1);
+}
+
+TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
+{
+    const auto state = [&](CommandId id) {
+        CommandState answer{.id = id};
+        EXPECT_TRUE(Page().UpdateCommand(answer)) << id;
+        return answer;
+    };
+    ShowKLine(M::kPufa);
+    CCutTechAnalysis& chart = *Page().GetTechAnalysis();
+    ASSERT_TRUE(chart.AnyFigureOfKind(IndicatorKind::Ordinary)); // the moving averages
+    EXPECT_TRUE(state(Command::PhaseStatistics).enabled);
+    EXPECT_EQ(state(Command::ToggleIndicators).text, "隐藏指标");
+    EXPECT_TRUE(state(Command::ToggleIndicators).enabled);
+    EXPECT_FALSE(state(Command::DeleteSystemIndication).enabled);
+    EXPECT_EQ(state(Command::PlainSeries).checked, true);
+    EXPECT_EQ(state(Command::CompressedSeries).checked, false);
+    EXPECT_TRUE(state(Command::LastChartKind).enabled);
+
+    Page().ExecuteCommand(Command::ToggleIndicators);
+    EXPECT_EQ(state(Command::ToggleIndicators).text, "显示指标");
+    EXPECT_TRUE(state(Command::ToggleIndicators).enabled);
+    Page().ExecuteCommand(Command::CompressedSeries);
+    EXPECT_EQ(state(Command::CompressedSeries).checked, true);
+
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(state(Command::PhaseStatistics).enabled);
 }
 
 TEST_F(PageTest, TheBigOrderCommandsShowTheirIndicatorInPlaceOfTheChartsOwn)
@@ -635,25 +873,6 @@ TEST_F(PageTest, TheBigOrderCommandsShowTheirIndicatorInPlaceOfTheChartsOwn)
     }
     // One big-order figure at a time: each took the place of the one before.
     EXPECT_FALSE(Page().GetTechAnalysis()->FindFigureByName("大单净量"));
-}
-
-TEST_F(PageTest, IntradayTabsOfForexAndFuturesLeaveOutTheFiguresOfShareTrading)
-{
-    const auto tabTexts = [&] {
-        QStringList texts;
-        const CWekCoolTab& tabs = *Page().GetTabStrip();
-        for (int index = 0; index < tabs.GetItemCount(); ++index)
-            texts << tabs.GetItemText(index);
-        return texts;
-    };
-    ShowTrend(M::kPufa);
-    EXPECT_TRUE(tabTexts().contains("量比指标"));
-    EXPECT_TRUE(tabTexts().contains("大单净量"));
-    for (const auto& [stock, expected] :
-         {std::pair{M::kForex, QStringList{"分时走势"}}, {M::kFuture, QStringList{"分时走势", "总持指标"}}}) {
-        ShowTrend(stock);
-        EXPECT_EQ(tabTexts(), expected) << stock.code.data();
-    }
 }
 
 TEST_F(PageTest, NewsTakesTheBottomQuarterExceptForHongKong)
@@ -1092,6 +1311,31 @@ TEST_F(PageTest, AnAnalysisPageShowsItsRangeSpanAndResultInTheStripAboveTheRepor
     grid->OnCalcNotStarted();
 }
 
+TEST_F(PageTest, ThePrintTitleNamesTheMarketOfAnIntradayChartButNotOfAKLine)
+{
+    ShowTrend(M::kPufa);
+    const StockRecord& pufa = *GetStockRecord(M::kPufa);
+    const QString head = QString(" %1-%2 ").arg(pufa.GetName(), pufa.stockCode.GetTrimmedCode());
+    EXPECT_EQ(Page().GetPrintTitle(), head + GetInfoMarketName(M::kPufa.marketType) + "分时走势 ");
+    ShowKLine(M::kPufa);
+    EXPECT_EQ(Page().GetPrintTitle(), head + Page().GetTechAnalysis()->GetPeriodTitle() + " ");
+}
+
+TEST_F(PageTest, TheDetailCommandsAreOffOnTheHotBlockPage)
+{
+    ShowTrend(M::kPufa);
+    const auto enabled = [&](CommandId id) {
+        CommandState state{.id = id};
+        return Page().UpdateCommand(state) && state.enabled;
+    };
+    for (const CommandId id : {Command::TradeDetail, Command::PriceTable}) {
+        EXPECT_TRUE(enabled(id)) << id;
+        Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
+        EXPECT_FALSE(enabled(id)) << id;
+        ShowTrend(M::kPufa);
+    }
+}
+
 TEST_F(PageTest, InformationPageOfF9IsRefusedOnlyForMarketsWithoutOne)
 {
     QStringList told;
@@ -1125,6 +1369,21 @@ TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)
 
     ASSERT_TRUE(detail.StepStock(true));
     EXPECT_TRUE(caption.GetTitle().startsWith(detail.GetCurrentStock()->GetName() + "["));
+}
+
+TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)
+{
+    const auto offers = [&] {
+        const MenuItems menu = Page().Menus().BuildReportMenu();
+        return std::ranges::any_of(menu, [](const MenuItem& item) { return item.command == Command::BatchAddToBlock; });
+    };
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().HasReportHost() && Page().GetCurrentStock());
+    EXPECT_TRUE(offers());
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    ASSERT_TRUE(detail.HasReportHost() && detail.GetCurrentStock());
+    EXPECT_FALSE(offers());
 }
 
 TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
@@ -1281,6 +1540,131 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     Page().ExecuteCommand(Command::CompositeRanking);
     EXPECT_TRUE(multi->GetPanes().empty());
     EXPECT_TRUE(multi->HasReportHost());
+}
+
+TEST_F(PageTest, TheRankingCommandsRankTheMarketThatTheReportShows)
+{
+    m_desk.Show(ViewId::Report).ShowPage(MakeMarketPage(0x1201));
+    ASSERT_TRUE(Page().OnMarketCommand(27321));
+    EXPECT_EQ(Kind(), PageKind::Ranking);
+    EXPECT_EQ(Page().GetPageParam().flags, 64U | 0x100U);
+    EXPECT_EQ(Page().GetPageParam().stock.marketType, 0x1201);
+    // The nine rankings of 27331 are the multi-chart page's.
+    ASSERT_TRUE(Page().OpenKind272(74));
+    EXPECT_EQ(Page().GetPageParam().flags, 74U | 0x100U);
+    EXPECT_TRUE(qobject_cast<CViewMulti*>(&Page()));
+}
+
+TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)
+{
+    // A chart page has no table window.
+    const PageParam chart = MakeTrendPage({}, M::kPufa);
+    CViewCutPage loose;
+    EXPECT_FALSE(loose.ShowReportHost(chart));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("ViewCutPageReport"));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("创建TabBaseWnd失败！ -父窗口NULL-"));
+
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    EXPECT_TRUE(Page().ShowReportHost(MakeMarketPage(0x1101)));
+    EXPECT_TRUE(Page().HasReportHost());
+    EXPECT_FALSE(Page().ShowReportHost(chart));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat")
+                    .contains(QString("创建TabBaseWnd失败！ -%1-").arg(Page().GetViewTitle())));
+}
+
+TEST_F(PageTest, TheAutomaticPageDownTakesItsIntervalFromTheSettingAtEveryPage)
+{
+    const auto off = qScopeGuard([] { GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds)->text = "5"; });
+    ShowTrend(M::kPufa);
+    SettingItem& seconds = *GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    for (const auto& [text, interval, kept] :
+         {std::tuple{"0.5", 500, "0.5"}, {"abc", 1000, "1"}, {"0", 1000, "1"}, {"2", 2000, "2"}}) {
+        seconds.text = text;
+        ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+        EXPECT_EQ(Page().GetAutoPageInterval(), interval) << text;
+        EXPECT_EQ(seconds.text, kept) << text;
+    }
+    // A change of the setting counts from the next page on.
+    seconds.text = "0.02";
+    ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+    seconds.text = "0.5";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Page().GetAutoPageInterval() == 500; }, 2000));
+    EXPECT_TRUE(Page().IsAutoPageDown());
+    // A page that is not in front when its time comes stops for good.
+    seconds.text = "0.02";
+    ASSERT_TRUE(Page().EnableAutoPageTimer(true));
+    CViewCutPage& chart = Page();
+    m_desk.Show(ViewId::Report);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chart.IsAutoPageDown(); }, 2000));
+    QTest::qWait(60);
+    EXPECT_FALSE(chart.IsAutoPageDown());
+}
+
+TEST_F(PageTest, APageShowsItsCursorFiguresInTheFramesDataBoxUnlessItBelongsToALinkedGroup)
+{
+    ShowKLine(M::kPufa);
+    CViewCutPage& page = Page();
+    const QStringList figures{"+20240105", "+10.00", "+10.50", "-9.80", "+10.20", "+1200", "+3.4万", "+1.2%", "0.5%"};
+    // Draw code 8 only makes the box.
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine, CViewCutPage::kDataBoxCreateOnly);
+    CCutPageBox* shared = page.EnsureDataBox(false);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->objectName(), "CCutPageBox");
+    EXPECT_FALSE(shared->isVisible());
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    EXPECT_TRUE(shared->isVisible());
+    EXPECT_EQ(page.EnsureDataBox(false), shared);
+    EXPECT_EQ(page.findChildren<CCutPageBox*>(), QList{shared});
+
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    CCutPageBox* own = page.EnsureDataBox(true);
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(page.findChildren<CCutPageBox*>().size(), 2);
+    EXPECT_TRUE(own->isVisible());
+    // No figures: the box that shows is only painted again.
+    page.ShowDataBox({}, CCutPageBox::Kind::KLine);
+    EXPECT_TRUE(own->isVisible());
+    page.RemoveViewStyle(ViewStyle::SplitUnit);
+}
+
+TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
+{
+    auto& multi = static_cast<CViewMulti&>(m_desk.Show(ViewId::MultiChart));
+    const StockRecord& stock = *GetStockRecord(M::kPufa);
+    SettingItem& grid = *GetPublicData()->GetSettingItem(SettingKey::MultiChartGrid);
+    // Columns by rows.
+    const struct {
+        CommandId layout;
+        const char* setting;
+        QSize panes;
+    } cases[] = {
+        {Command::MultiStockChart, "3*4", {4, 3}},  {Command::MultiStockChart, "1*1", {2, 1}},
+        {Command::MultiStockChart, "0*5", {2, 1}},  {Command::MultiStockChart, "abc", {3, 2}},
+        {Command::MultiStockChart, "", {2, 2}},     {Command::MultiPeriodChart, "3*4", {4, 2}},
+        {Command::MultiPeriodChart, "1*1", {4, 2}},
+    };
+    for (const auto& [layout, setting, panes] : cases) {
+        grid.text = setting;
+        ASSERT_TRUE(multi.CreateLayout(layout, stock)) << setting;
+        const CNestedSplitterWnd* splitter = multi.GetSplitter();
+        ASSERT_TRUE(splitter) << setting;
+        EXPECT_EQ(QSize(splitter->GetColumnCount(), splitter->GetRowCount()), panes) << layout << setting;
+        ASSERT_EQ(std::ssize(multi.GetPanes()), panes.width() * panes.height()) << setting;
+        EXPECT_EQ(splitter->GetPaneAt(panes.height() - 1, panes.width() - 1), multi.GetPanes().back()) << setting;
+    }
+    // Any other command takes the grid away and builds none.
+    EXPECT_FALSE(multi.CreateLayout(Command::MultiPeriodChart + 1, stock));
+    EXPECT_FALSE(multi.GetSplitter());
+    EXPECT_TRUE(multi.GetPanes().empty());
+    // Both commands of the nine rankings show them.
+    for (const CommandId layout : {Command::RankingGridLayout, Command::CompositeRanking}) {
+        multi.CreateLayout(Command::MultiStockChart, stock);
+        multi.CreateLayout(layout, stock);
+        EXPECT_TRUE(multi.HasReportHost()) << layout;
+        EXPECT_FALSE(multi.GetSplitter()) << layout;
+    }
 }
 
 } // namespace

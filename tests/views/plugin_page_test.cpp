@@ -96,7 +96,7 @@ TEST_F(PluginPageTest, OnlyAPlainNameOfThePluginFolderIsLoaded)
         page.OpenStock({});
         EXPECT_EQ(page.GetPluginWindow(), nullptr) << name.toStdString();
         EXPECT_TRUE(page.GetInvalidText().startsWith("插件文件无效：[")) << name.toStdString();
-        EXPECT_TRUE(GetPluginName(name).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(GetTemplateName(name).isEmpty()) << name.toStdString();
     }
 }
 

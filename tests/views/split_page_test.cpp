@@ -259,6 +259,19 @@ TEST_F(SplitPageTest, ALockedUnitKeepsItsWidthOrHeightWhileThePageIsResized)
     EXPECT_LT(lower->height(), lowerLocked.height());
 }
 
+TEST_F(SplitPageTest, AUnitIsNumberedOnePastTheHighestOfItsFrameWhenItsWindowIsMade)
+{
+    // Every unit made takes the next number of the program's count, the page's first unit too.
+    const quint16 before = CQXSplitViewBase().GetUnitNumber();
+    CQXSplitViewBase& root = Root();
+    EXPECT_EQ(root.GetUnitNumber(), before + 2);
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
+    Pane(root, 0)->SetUnitNumber(3);
+    Pane(root, 1)->SetUnitNumber(7);
+    ASSERT_TRUE(Pane(root, 0)->ExecuteCommand(Command::InsertBelow));
+    EXPECT_EQ(Pane(*Pane(root, 0), 1)->GetUnitNumber(), 8);
+}
+
 TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedStocks)
 {
     CQXSplitViewBase& root = Root();
@@ -460,7 +473,12 @@ TEST_F(SplitPageTest, ANewPagesNameIsTypedInCapitalsAndGivesItsHotKey)
     CWekDlgNewPage dialog(CWekDlgNewPage::NewPage, {});
     QTest::keyClicks(dialog.NameBox().lineEdit(), "my2");
     EXPECT_EQ(dialog.NameBox().currentText(), "MY2");
-    EXPECT_EQ(dialog.HotKeyEdit().text(), "MY2");
+    // The key is the initials of the name's Chinese characters; Latin letters and digits have none.
+    EXPECT_TRUE(dialog.HotKeyEdit().text().isEmpty());
+    dialog.NameBox().lineEdit()->setText("我的页面");
+    EXPECT_EQ(dialog.HotKeyEdit().text(), "WDYM");
+    dialog.NameBox().lineEdit()->setText("A股我的");
+    EXPECT_EQ(dialog.HotKeyEdit().text(), "GWD");
     dialog.NameBox().lineEdit()->clear();
     EXPECT_TRUE(dialog.HotKeyEdit().text().isEmpty());
 

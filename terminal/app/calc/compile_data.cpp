@@ -27,9 +27,20 @@ const StockRecord* CompileDataChannel::CurrentStock() const
 
 QWidget* CompileDataChannel::OpenKeyboardWizard(QWidget* window, const QKeyEvent& key)
 {
-    if (!window || key.text().isEmpty())
+    return OpenExpressOnKey(window, key);
+}
+
+QWidget* OpenExpressOnKey(QWidget* window, const QKeyEvent& key)
+{
+    if (!window || (key.type() != QEvent::KeyPress && key.type() != QEvent::ShortcutOverride))
         return nullptr;
-    return kav::OpenKeyboardWizard(window, key.text(), window->rect().translated(window->mapToGlobal(QPoint())));
+    if (key.modifiers() & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier))
+        return nullptr;
+    // Keys that type nothing (editing, moving, function keys) bring no wizard; the keypad's digits are digits.
+    const QString typed = key.text();
+    if (typed.size() != 1 || typed.front().category() == QChar::Other_Control)
+        return nullptr;
+    return kav::OpenKeyboardWizard(window, typed, window->rect().translated(window->mapToGlobal(QPoint())));
 }
 
 } // namespace kav

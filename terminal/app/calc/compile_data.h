@@ -56,5 +56,9 @@ private:
     CalcRouter m_calculations;
 };
 
+/// The keyboard wizard for a key typed in any window: only a key that types one character, held without Alt,
+/// Shift or Ctrl; null when it brings none.
+QWidget* OpenExpressOnKey(QWidget* window, const QKeyEvent& key);
+
 } // namespace kav
 KAV_APP_END_EXPORTS

@@ -72,8 +72,9 @@ void OpenGroupReport(CQXChildFrame& frame, MarketType preferredMarket)
 {
     constexpr const char* kSource = ".\\QXChildFrame";
     const MarketTable* table = FindGroupReportTable(preferredMarket);
-    // The markets outside the mainland come as tables of one sub-type, which is then the report's.
-    const std::optional<MarketType> listed = FirstListedSubtype(table);
+    // A table of one sub-type names no report of its own: the press is logged and nothing opens.
+    const std::optional<MarketType> listed =
+        table && table->Subtypes().size() > 1 ? FirstListedSubtype(table) : std::nullopt;
     if (!listed) {
         LogError(log_module::kProgram, kSource, "出错了");
         return;

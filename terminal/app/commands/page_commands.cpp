@@ -79,6 +79,14 @@ void AddWindowList(CommandMap& commands, CQXDocManager& pages)
                              .current = current});
 }
 
+/// True for a name that no page has, or after the user agreed to replace the page of that name.
+bool MayTakePageName(CMainFrame& frame, const QString& name)
+{
+    return GetPageConfig().PageExists(name) == PageSource::None ||
+           AskYesNo(&frame, QString("页面\" %1 \"已经存在，是否覆盖？").arg(name), "提示", MessageIcon::Question,
+                    DialogResult::No);
+}
+
 /// Whether the page `current` may be saved under that name; the user is told why not.
 bool ConfirmPageName(CMainFrame& frame, const QString& name, const QString& current)
 {
@@ -89,9 +97,7 @@ bool ConfirmPageName(CMainFrame& frame, const QString& name, const QString& curr
     else if (!IsValidPageName(name))
         Warn(frame, "页面名称为空或含有不能使用的字符。");
     else
-        return GetPageConfig().PageExists(name) == PageSource::None ||
-               AskYesNo(&frame, QString("页面\" %1 \"已经存在，是否覆盖？").arg(name), "提示", MessageIcon::Question,
-                        DialogResult::No);
+        return MayTakePageName(frame, name);
     return false;
 }
 
@@ -119,6 +125,8 @@ void NewPage(CMainFrame& frame)
         return;
     CPageEntry entry = dialog.GetEntry();
     entry.viewId = ViewId::SplitPage;
+    if (!MayTakePageName(frame, entry.name))
+        return;
     frame.Pages().OpenNewPage(entry);
 }
 
@@ -153,8 +161,10 @@ void OpenChartPage(CQXDocManager& pages)
 {
     const bool existed = pages.FindChildFrameByPageName(ViewIdToPageTypeName(ViewId::TechAnalysis));
     CQXChildFrame* page = pages.FindViewById(ViewId::TechAnalysis, true);
-    if (!page)
+    if (!page) {
+        ShowMessageBox(nullptr, "建立空文档失败。");
         return;
+    }
     pages.SwitchTo(*page);
     if (!existed)
         page->GetCurrentCutPage()->OpenDefaultPage();

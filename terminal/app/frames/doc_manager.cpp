@@ -106,11 +106,21 @@ Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QS
 
 CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
 {
+    CQXChildFrame* previous = GetActiveChildFrame();
     CQXChildFrame* frame = FindChildFrameByPageName(name);
     if (CPageEntry entry; !frame && GetPageConfig().ReadPageEntry(name, entry) == PageSource::User)
         frame = Logged(LoadPage(entry, entry.GetFilePath()), name);
-    if (frame)
-        Activate(*frame);
+    if (!frame)
+        return nullptr;
+    // The short-term chances follow the stock of the page that was in front.
+    constexpr char kShortTermChances[] = "短线机会";
+    constexpr quint32 kOpenCodeFollow = 13;
+    if (name.compare(kShortTermChances, Qt::CaseInsensitive) == 0 && previous && previous != frame &&
+        previous->GetCurrentCutPage() && frame->GetCurrentCutPage()) {
+        if (const StockRecord* stock = previous->GetCurrentStock())
+            frame->GetCurrentCutPage()->SetPageStock(*stock, kOpenCodeFollow);
+    }
+    Activate(*frame);
     return frame;
 }
 

@@ -38,7 +38,10 @@
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
+#include "views/config/page_config.h"
 #include "views/page/cut_page.h"
+#include "views/pages/split_unit.h"
+#include "views/view_id.h"
 
 #include <QAction>
 #include <QApplication>
@@ -233,15 +236,55 @@ bool CMainFrame::UpdateCommand(CommandState& state)
     return m_commands.UpdateCommand(state) || (m_bars && m_bars->UpdateCommand(state));
 }
 
-bool CMainFrame::OpenPage(const QString& name)
+bool CMainFrame::OpenPage(const QString& name, const StockCode* stock)
 {
+    CQXChildFrame* current = m_pages->GetActiveChildFrame();
+    if (name.isEmpty())
+        return current != nullptr;
+    if (const int viewId = PageTypeNameToViewId(name); viewId != 0)
+        return OpenPageOfType(viewId, current, stock);
     const CTabManagerWnd::FreezeTabs frozen;
     CQXChildFrame* frame = m_pages->OpenUserPage(name);
-    if (frame)
-        frame->RefreshPageData();
-    else
+    if (frame && frame != current)
+        ShowStockOrRefresh(*frame, stock);
+    else if (!frame)
         ShowMessageBox(this, QString(" 抱歉！ \"%1\" 页面不存在或已经损坏,请重新建立。").arg(name));
     return frame;
+}
+
+bool CMainFrame::OpenPageOfType(int viewId, CQXChildFrame* current, const StockCode* stock)
+{
+    // A kind of page that cannot be made gives the report page.
+    CQXChildFrame* frame = m_pages->FindViewById(viewId, true);
+    const bool fallenBack = !frame;
+    if (fallenBack)
+        frame = m_pages->FindViewById(ViewId::Report, true);
+    if (!frame)
+        return false;
+    if (frame == current)
+        return true;
+    m_pages->Activate(*frame);
+    // Other kinds are not sent the report's market command: here it would bring the report to the front in their
+    // place.
+    if (fallenBack) {
+        frame->ExecuteCommand(Command::ShanghaiAReport);
+    } else if (viewId == ViewId::Report && stock) {
+        // The report shows the stock's market as the market's own menu item would.
+        if (const MarketTable* table = FindMarketTableExact(GetMarketKey(stock->marketType)))
+            RouteCommand(table->FindSubtypeValue(stock->marketType));
+    }
+    ShowStockOrRefresh(*frame, stock);
+    return true;
+}
+
+void CMainFrame::ShowStockOrRefresh(CQXChildFrame& frame, const StockCode* stock)
+{
+    constexpr quint32 kStockChangeCode = 34;
+    const StockRecord* record = stock ? GetStockRecord(*stock) : nullptr;
+    if (CViewCutPage* page = frame.GetCurrentCutPage(); page && record)
+        page->SetPageStock(*record, kStockChangeCode);
+    else
+        frame.RefreshPageData();
 }
 
 void CMainFrame::ClosePage(CQXChildFrame& frame)
@@ -269,18 +312,40 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
     return start;
 }
 
+namespace {
+
+/// The reports of a page: its own, and on a page of units those of its units.
+std::vector<CTableBaseWnd*> PageReports(const CQXChildFrame& frame)
+{
+    std::vector<CTableBaseWnd*> reports;
+    const auto add = [&reports](const CViewCutPage* view) {
+        CTableBaseWnd* report = view ? view->GetTableBaseWnd() : nullptr;
+        if (report && std::ranges::find(reports, report) == reports.end())
+            reports.push_back(report);
+    };
+    add(frame.GetCurrentCutPage());
+    if (const auto* unit = qobject_cast<const CQXSplitViewBase*>(frame.GetCurrentCutPage())) {
+        for (const CQXSplitViewBase* each : unit->FrameUnits())
+            add(each->GetInnerView());
+    }
+    return reports;
+}
+
+} // namespace
+
 void CMainFrame::OnRefreshTable()
 {
     for (CQXChildFrame* frame : m_pages->Frames()) {
-        CTableBaseWnd* report = frame->GetCurrentCutPage()->GetTableBaseWnd();
-        if (!report)
-            continue;
-        report->GetActiveGrid()->update(); // every report marks the custom stocks
-        if (report->GetPageParam().keyText == kSelfBlockName) {
-            report->Reload();
-            if (frame->IsActiveFrame())
-                frame->RefreshPageData();
+        bool reloaded = false;
+        for (CTableBaseWnd* report : PageReports(*frame)) {
+            report->GetActiveGrid()->update(); // every report marks the custom stocks
+            if (report->GetPageParam().keyText == kSelfBlockName) {
+                report->Reload();
+                reloaded = true;
+            }
         }
+        if (reloaded && frame->IsActiveFrame())
+            frame->RefreshPageData();
     }
 }
 
@@ -402,6 +467,9 @@ void CMainFrame::ToggleFullScreen()
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     constexpr Qt::KeyboardModifiers kPageLock = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    // The release of F12 reaches no window of the program.
+    if (event->type() == QEvent::KeyRelease && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_F12)
+        return true;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QMainWindow::eventFilter(watched, event);
     const auto* key = static_cast<const QKeyEvent*>(event);

@@ -25,6 +25,7 @@ class GlobalHotKey;
 class NoticeWindow;
 class TrayIcon;
 struct Answer;
+struct StockCode;
 
 /// The terminal's one top-level window. It hands answers and requests to the page in front, and is the last stop of
 /// the commands that no page takes.
@@ -48,8 +49,10 @@ public:
     void PostPromptText(const QString& text);
     /// Sends the command on its way from the page in front, as a menu does.
     bool RouteCommand(CommandId id);
-    /// Shows the user's page of that name, or says that it cannot.
-    bool OpenPage(const QString& name);
+    /// Shows the page of that name: a kind of page (its built-in page, or else the report) or the user's own page,
+    /// or says that it cannot. The page in front stays as it is when it is that page. With a stock, the page shows
+    /// it, and the report its market.
+    bool OpenPage(const QString& name, const StockCode* stock = nullptr);
     /// Saves a user page and closes it. The last page stays open.
     void ClosePage(CQXChildFrame& frame);
     /// After a change of style: every page but `frame` closes, the start page shows, and then `frame` closes too
@@ -86,6 +89,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool OpenPageOfType(int viewId, CQXChildFrame* current, const StockCode* stock);
+    static void ShowStockOrRefresh(CQXChildFrame& frame, const StockCode* stock);
     QWidget* CommandOrigin();
     void CreateBars();
     void AddCommands();

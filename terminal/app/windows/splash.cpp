@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace kav {
@@ -21,10 +22,20 @@ QPixmap LoadSplashPicture()
     return QPixmap(GetSettingFile("Splash.bmp"));
 }
 
+bool g_splashEnabled = false;
+QPointer<QLabel> g_splash; // the one on show
+
 } // namespace
+
+void EnableSplashScreen(bool enable)
+{
+    g_splashEnabled = enable;
+}
 
 void ShowSplashScreen(QWidget* parent)
 {
+    if (!g_splashEnabled || g_splash)
+        return;
     const QPixmap picture = LoadSplashPicture();
     if (picture.isNull())
         return;
@@ -38,6 +49,7 @@ void ShowSplashScreen(QWidget* parent)
         splash->move(parent->rect().center() - splash->rect().center());
     splash->raise();
     splash->show();
+    g_splash = splash;
     QTimer::singleShot(kSplashTime, splash, &QObject::deleteLater);
 }
 

@@ -7,7 +7,10 @@
 KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
-/// Shows "Splash.bmp" of the settings folder for a moment; nothing without that file.
+/// Start-up allows the splash; until then it never shows.
+void EnableSplashScreen(bool enable);
+/// Shows "Splash.bmp" of the settings folder for a moment, once at a time; nothing without that file, or while the
+/// splash is not allowed.
 void ShowSplashScreen(QWidget* parent);
 
 /// The About box: the splash picture, or the program's name and version in its place. Any click closes it.

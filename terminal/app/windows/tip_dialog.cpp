@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateTime>
@@ -23,6 +25,8 @@ constexpr char kStampKey[] = "TimeStamp";
 
 constexpr int kDialogId = 113;
 constexpr int kNextButtonId = 2002;
+constexpr int kMoreButtonId = 1266;
+constexpr int kHeaderPointSize = 12;
 constexpr QSize kCardSize(440, 170);
 constexpr int kPictureSize = 48;
 
@@ -71,7 +75,10 @@ Tip TipFile::ReadNext()
     m_position = next;
     WriteProfileInt(kSection, kPositionKey, int(m_position));
 
-    Tip tip{.text = line.section('\t', 0, 0), .footer = line.section('\t', 2).trimmed()};
+    // The footer loses the blanks and tabs in front of it only.
+    QString footer = line.section('\t', 2);
+    footer.remove(0, std::ranges::find_if(footer, [](QChar c) { return c != ' ' && c != '\t'; }) - footer.begin());
+    Tip tip{.text = line.section('\t', 0, 0), .footer = footer};
     if (const QString header = line.section('\t', 1, 1); !header.isEmpty())
         tip.header = header;
     return tip;
@@ -83,9 +90,9 @@ CTipDlg::CTipDlg(QWidget* parent)
 {
     setWindowTitle("每日提示");
     m_showAtStartup->setChecked(IsShownAtStartup());
-    QFont bold = m_header->font();
-    bold.setBold(true);
-    m_header->setFont(bold);
+    QFont header("宋体", kHeaderPointSize);
+    header.setBold(true);
+    m_header->setFont(header);
 
     auto* picture = new QLabel;
     picture->setPixmap(QIcon(":/kav/kavlo.svg").pixmap(kPictureSize));
@@ -109,11 +116,15 @@ CTipDlg::CTipDlg(QWidget* parent)
     QPushButton* next = CreateButton("下一个", kNextButtonId);
     next->setEnabled(m_tips.IsOpen());
     connect(next, &QPushButton::clicked, this, &CTipDlg::ShowNextTip);
+    // The tips carry no help context, so there is never more to show.
+    QPushButton* more = CreateButton("更多...", kMoreButtonId);
+    more->setEnabled(false);
     QPushButton* ok = CreateOkButton();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_showAtStartup, 1);
     buttons->addWidget(next);
+    buttons->addWidget(more);
     buttons->addWidget(ok);
 
     auto* layout = new QVBoxLayout(this);

@@ -108,8 +108,6 @@ public:
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// Rebuilds what is shown from the raw records, under the ex-rights options of the moment.
     void RefreshDataSet();
-    /// Sets the program's ex-rights options, and refreshes.
-    void SetExRightsMode(ExRightsMode mode);
     int FindMainDateIndex(std::uint32_t key) const;
     /// The big-order records of the main stock's days, for the right-hand column.
     const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
@@ -148,6 +146,8 @@ public:
     bool HasMainRegionFormula(const QString& name, FormulaKind kind = FormulaKind::Tech) const;
     /// Whether a visible figure of the main region has one of the IndicatorKind bits.
     bool AnyFigureOfKind(std::uint32_t kinds) const;
+    /// Whether a figure of the main region, shown or hidden, has one of the IndicatorKind bits.
+    bool HasFigureOfKind(std::uint32_t kinds) const;
     /// The main chart cannot be deleted.
     bool DeleteFigure(std::int32_t id) override;
     /// In finance mode: takes the dates from the first line of the first indicator.
@@ -161,6 +161,8 @@ public:
     bool HasOverlays() const override { return m_feed.OverlayCount() > 0; }
     std::vector<const StockRecord*> GetOverlayStocks() const override;
     bool IsInverseRate() const override { return m_feed.GetOptions().inverseRate; }
+    /// Whether the bars are drawn as a compressed series (28749) rather than a plain one (28748).
+    bool IsCompressedSeries() const { return m_feed.GetOptions().compressed; }
     /// "反汇率": every stock's prices are shown as one over the price, or as they are again.
     void ToggleInverseRate();
     double GetScaleTop() const override;

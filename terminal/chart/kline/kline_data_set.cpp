@@ -3,7 +3,6 @@
 #include "formula/data/local_provider.h"
 
 #include <algorithm>
-#include <limits>
 #include <ranges>
 
 namespace kav {
@@ -34,16 +33,29 @@ bool KLineDataSet::IsUpBar(int index) const
 
 void KLineDataSet::Reset()
 {
-    records.clear();
-    rawRecords.clear();
+    FreeChartKLineBuffers();
     marks.Clear();
     source.Clear();
     totals.reset();
     firstRequestDone = false;
 }
 
+void KLineDataSet::FreeChartKLineBuffers()
+{
+    records.clear();
+    rawRecords.clear();
+}
+
+void KLineDataSet::SaveDisplayAsRaw()
+{
+    if (!records.empty())
+        rawRecords = records;
+}
+
 void KLineDataSet::CopyRawToDisplay()
 {
+    if (rawRecords.empty())
+        return;
     records = rawRecords;
     marks.Clear();
 }
@@ -95,11 +107,10 @@ void KLineDataSet::AlignToDates(const KLineDataSet& reference)
 
 void KLineDataSet::InvertPrices(int unit)
 {
-    const std::int64_t square = std::int64_t(unit) * unit;
     for (KLineRecord& bar : records) {
         for (std::int32_t* price : {&bar.open, &bar.high, &bar.low, &bar.close}) {
-            if (*price > 0)
-                *price = std::int32_t(std::min<std::int64_t>(square / *price, std::numeric_limits<int>::max()));
+            if (*price != 0)
+                *price = std::int32_t(unit * (1.0 / (double(*price) / unit)));
         }
     }
 }

@@ -54,13 +54,18 @@ struct KLineDataSet {
     bool IsUpBar(int index) const;
 
     void Reset();
+    /// Empties the display and the raw records.
+    void FreeChartKLineBuffers();
+    /// The display records become the raw records; nothing without display records.
+    void SaveDisplayAsRaw();
+    /// The raw records become the display records; nothing without raw records.
     void CopyRawToDisplay();
     /// Adds received bars to the raw records. A server's answer is the whole truth for the dates that it spans;
     /// a bar from the local store never replaces one that is there.
     void MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore);
     /// Lines the display records up with the other set's, index for index; missing bars get kNoBarDate.
     void AlignToDates(const KLineDataSet& reference);
-    /// Every price becomes its inverse, again in price units. High and low keep their places.
+    /// Every price becomes its inverse, again in price units (truncated); 0 stays 0. High and low keep their places.
     void InvertPrices(int unit);
     /// To be called whenever the display records have changed.
     void LoadSource(Period period, DataScale scale);

@@ -41,11 +41,11 @@ int RightTabFlags::IsEnabled(int id, const CQXView* view) const
     return entry && (m_bytes[entry->byte] >> entry->bit & 1) ? -1 : 0;
 }
 
-void RightTabFlags::SetEnabled(int id, bool on)
+void RightTabFlags::SetEnabled(int id, int on)
 {
     if (const std::optional<FlagBit> entry = BitOf(id)) {
         const auto mask = static_cast<std::uint8_t>(1U << entry->bit);
-        m_bytes[entry->byte] = on ? m_bytes[entry->byte] | mask : m_bytes[entry->byte] & ~mask;
+        m_bytes[entry->byte] = (on & 1) != 0 ? m_bytes[entry->byte] | mask : m_bytes[entry->byte] & ~mask;
     }
 }
 

@@ -17,8 +17,8 @@ class RightTabFlags {
 public:
     /// Non-zero when on. In a view whose right tabs are maximised every panel counts as on.
     int IsEnabled(int id, const CQXView* view = nullptr) const;
-    /// Ids without a bit change nothing.
-    void SetEnabled(int id, bool on);
+    /// The id's bit takes the lowest bit of `on`; ids without a bit change nothing.
+    void SetEnabled(int id, int on);
 
     const std::array<std::uint8_t, 2>& Bytes() const { return m_bytes; }
 

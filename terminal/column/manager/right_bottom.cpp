@@ -238,8 +238,8 @@ bool CCutRBottom::IsEmbedded() const
 bool CCutRBottom::IsMaximized() const
 {
     const CQXDrawObj* panel = GetTabPanel();
-    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution || m_maximized.contains(*m_tab) ||
-                     panel->TestStyle(PanelStyle::History) || View()->TestViewStyle(ViewStyle::RightTabsMaximised));
+    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution ||
+                     m_maximized.IsEnabled(int(*m_tab), View()) != 0 || panel->TestStyle(PanelStyle::History));
 }
 
 bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
@@ -353,8 +353,9 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
     if (!panel || !CanMaximize(*m_tab) || !m_rect.Contains(event.pos))
         return false;
 
-    if (m_maximized.erase(*m_tab) == 0)
-        m_maximized.insert(*m_tab);
+    // Tabs without a flag of their own keep their layout; a view whose tabs all count as maximised keeps the flags.
+    if (view && !view->TestViewStyle(ViewStyle::RightTabsMaximised))
+        m_maximized.SetEnabled(int(*m_tab), m_maximized.IsEnabled(int(*m_tab), view) != 0 ? 0 : 1);
     SetLayoutRect(m_rect, view);
     // The list was asked for only as many trades as fitted.
     if (panel == m_lower && m_lower->GetRowsInUse() < m_lower->GetRowsPerGroup())

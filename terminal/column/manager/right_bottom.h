@@ -2,6 +2,7 @@
 
 #include "column/export.h"
 
+#include "chart/kline/right_tab_flags.h"
 #include "column/manager/panel_catalogue.h"
 #include "column/manager/panel_set.h"
 #include "drawbase/view/panel_factory.h"
@@ -9,7 +10,6 @@
 #include "uikit/tabs/tab_right.h"
 
 #include <map>
-#include <set>
 
 KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
@@ -76,7 +76,8 @@ private:
     void PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view);
 
     std::optional<RightTab> m_tab;
-    std::set<RightTab> m_maximized;
+    /// The tabs whose panel a click has let cover the quote table.
+    RightTabFlags m_maximized;
     CDrawRTitleTable* m_title;
     CDrawRTradeDetail* m_lower;
     CDrawRTable* m_upper = nullptr; ///< one of m_uppers

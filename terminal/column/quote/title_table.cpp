@@ -18,7 +18,6 @@ namespace kav {
 namespace {
 
 constexpr int kInset = 4;
-constexpr int kClickMargin = 10;
 constexpr int kCostTab = 40008;
 constexpr int kMarksBoxWidth = 16;
 constexpr int kMarksBoxCodes[] = {27, 59, 58, 57};
@@ -42,11 +41,6 @@ int CDrawRTitleTable::GetTitleHeight() const
 {
     const int text = std::max(CaptionFont().Height(), SchemeFont(FontId::TitleCode).Height());
     return text + 2 * (text / 5);
-}
-
-bool CDrawRTitleTable::IsOverTitle(QPoint pos) const
-{
-    return IsVisible() && m_rect.Adjusted(-kClickMargin, 0, 0, 0).Contains(pos);
 }
 
 void CDrawRTitleTable::OnData(const CommEvent& event, CQXView* view)

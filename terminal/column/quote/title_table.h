@@ -30,8 +30,6 @@ public:
     static QString GetMarksTipText(std::uint32_t marks);
 
     int GetTitleHeight() const;
-    /// Where a click counts as one on the title.
-    bool IsOverTitle(QPoint pos) const;
 
 private:
     std::uint32_t m_stockMarks = 0;

@@ -393,21 +393,6 @@ bool CSettingListBox::SetSelectedFont(const QFont& font)
     return true;
 }
 
-bool CSettingListBox::SetSelectedOption(bool on)
-{
-    QListWidgetItem* selected = currentItem();
-    const SettingListItem row = RowOf(selected);
-    if (row.type != SettingRowType::Option || row.settingKind != OptionRowKind::Switch)
-        return false;
-    const SettingItem* entry = GetPublicData()->FindSettingItem(EntryId(row));
-    if (!entry)
-        return false;
-    const auto bits = std::uint32_t(entry->key);
-    if (bits != 0 && ((GetPublicData()->GetOptionWord() & bits) == bits) != on)
-        ToggleSwitch(this->row(selected));
-    return true;
-}
-
 void CSettingListBox::ToggleSwitch(int index)
 {
     QListWidgetItem* found = item(index);

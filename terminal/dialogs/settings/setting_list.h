@@ -99,8 +99,6 @@ public:
     bool SetSelectedColor(std::uint32_t color);
     /// Gives the selected font row and its live item the font.
     bool SetSelectedFont(const QFont& font);
-    /// Sets or clears the option of the selected switch row.
-    bool SetSelectedOption(bool on);
     /// Asks for the pen style and width of the selected colour row; false when it is not drawn as a line.
     bool EditSelectedLineStyle();
     /// The full colour dialog for the selected colour row.

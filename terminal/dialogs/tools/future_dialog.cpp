@@ -158,11 +158,6 @@ void CFutureDlg::OnInitDialog()
         SelectFigure(0);
 }
 
-QString CFutureDlg::DateText() const
-{
-    return m_date->text();
-}
-
 const KLineDataSet* CFutureDlg::ChosenData() const
 {
     CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;

@@ -35,7 +35,6 @@ public:
     ~CFutureDlg() override;
 
     QComboBox& Figures() const { return *m_figures; }
-    QString DateText() const;
     const KLineRecord& Current() const { return m_current; }
     /// A step of a percentage's spin: up by 0.1 for a delta of 1 or more, else down.
     void Spin(Field field, int delta);

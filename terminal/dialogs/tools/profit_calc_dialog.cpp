@@ -65,12 +65,6 @@ constexpr char kRateKey[] = "税率";
 constexpr char kFilter[] = "计算历史文件 (*.ykh)|*.ykh||";
 constexpr char kCaption[] = "浮动盈亏计算器";
 
-CPLCalculatorDlg::FileChooser& FileChooserHook()
-{
-    static CPLCalculatorDlg::FileChooser chooser;
-    return chooser;
-}
-
 QString Money(double value)
 {
     return QString::asprintf("%.2f", value);
@@ -101,11 +95,6 @@ void CTaxDlg::OnOK()
     }
     m_rate = rate;
     CWekBaseDialog::OnOK();
-}
-
-CPLCalculatorDlg::FileChooser CPLCalculatorDlg::SetFileChooser(FileChooser chooser)
-{
-    return std::exchange(FileChooserHook(), std::move(chooser));
 }
 
 CPLCalculatorDlg::CPLCalculatorDlg(QWidget* parent) : CWekBaseDialog(kDialogId, parent)
@@ -243,8 +232,6 @@ void CPLCalculatorDlg::OnInitDialog()
 
 QString CPLCalculatorDlg::ChooseFile(bool open)
 {
-    if (FileChooserHook())
-        return FileChooserHook()(this, open);
     CWekFileDialogBase dialog(open, "ykh", m_fileName, kFilter, this);
     return dialog.exec() == QDialog::Accepted ? dialog.GetPathName() : QString();
 }

@@ -65,10 +65,6 @@ public:
     void OnAnswer(const Answer& answer) override;
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
 
-    /// Chooses a history file to open (`open`) or to save to; empty for none. The file dialog by default.
-    using FileChooser = std::function<QString(QWidget* owner, bool open)>;
-    static FileChooser SetFileChooser(FileChooser chooser);
-
 protected:
     void OnInitDialog() override;
     void OnOK() override;

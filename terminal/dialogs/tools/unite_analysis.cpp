@@ -81,15 +81,12 @@ std::optional<StockRecord> ReadShare(const IniFile& file, const QString& section
 } // namespace
 
 CDlgUniteAnalysis::CDlgUniteAnalysis(QWidget* parent)
-    : CWekBaseDialog(kTemplateId, parent), m_list(new QTreeWidget(this)),
+    : CWekBaseDialog(kTemplateId, parent), m_list(new CSimpleListCtrl(this)),
       m_groupsPath(GetDataPath(DataPathKind::Setting) + "UniteAnalyseStock.ini"),
       m_columnsPath(GetDataPath(DataPathKind::Setting) + "UniteAnalyseColName.def")
 {
     setWindowTitle("联动分析");
     m_list->setObjectName(QString::number(kListId));
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setAllColumnsShowFocus(true);
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* layout = new QVBoxLayout(this);
@@ -222,11 +219,10 @@ QString CDlgUniteAnalysis::CellText(int line, int column) const
 void CDlgUniteAnalysis::RebuildList()
 {
     m_list->clear();
-    m_list->setColumnCount(int(m_columns.size()));
     QStringList titles;
     for (const Column& column : m_columns)
         titles << column.title;
-    m_list->setHeaderLabels(titles);
+    m_list->SetColumns(titles);
     for (int i = 0; i < int(m_columns.size()); ++i) {
         m_list->setColumnWidth(i, kColumnWidth);
         m_list->headerItem()->setTextAlignment(i, Qt::AlignCenter);

@@ -4,9 +4,9 @@
 
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "uikit/lists/simple_lists.h"
 
 KAV_DIALOGS_BEGIN_EXPORTS
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace kav {
@@ -68,7 +68,7 @@ private:
     void RequestQuotes();
     void ShowHeaderMenu(const QPoint& position);
 
-    QTreeWidget* m_list;
+    CSimpleListCtrl* m_list;
     std::vector<Group> m_groups;
     std::vector<Column> m_columns;
     /// One text for each column of each line, in group order.

@@ -65,11 +65,6 @@ std::optional<HotKeyAction> HotKeyTable::FindKeyAction(HotKeyKey key) const
     return FindAction(m_keys, key.Code());
 }
 
-std::optional<HotKeyAction> HotKeyTable::FindTextAction(const QString& text) const
-{
-    return FindAction(m_texts, text);
-}
-
 void HotKeyTable::Read(ArchiveReader& in)
 {
     // Item by item, so that a file cut short keeps what was read before the cut; reading stops at the first

@@ -39,7 +39,6 @@ public:
     void ClearHotKeyMap() { *this = {}; }
 
     std::optional<HotKeyAction> FindKeyAction(HotKeyKey key) const;
-    std::optional<HotKeyAction> FindTextAction(const QString& text) const;
 
     /// The table takes the file's keys only when it reads whole: a missing, short or malformed file leaves the table
     /// as it was, and the file itself alone.

@@ -75,12 +75,6 @@ void ClearPinyinMap()
     g_map.reset();
 }
 
-QByteArray GetCharInitials(QChar character)
-{
-    const std::lock_guard lock(g_mutex);
-    return QByteArray::fromStdString(Map().value(character));
-}
-
 PinyinField MakePinyinInitials(QStringView name)
 {
     PinyinField field{};

@@ -13,8 +13,6 @@ namespace kav {
 QString LoadPinyinTable();
 /// Forgets the table; the next use reads it again.
 void ClearPinyinMap();
-/// One capital for each reading of the character; empty for a character outside the table.
-QByteArray GetCharInitials(QChar character);
 /// The initials of the name's first four Chinese characters, in up to four spellings.
 PinyinField MakePinyinInitials(QStringView name);
 

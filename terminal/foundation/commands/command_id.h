@@ -37,7 +37,8 @@ enum : CommandId {
     FirstMarket = 26202,
     ShanghaiAReport = 26203,
     ChooseOrderDate = 26217,
-    OrderBookDetail = 26233, ///< the order books of a day, page kind 104
+    RankingGridLayout = 26227, ///< the multi-chart page's layout of the nine rankings, as 27331
+    OrderBookDetail = 26233,   ///< the order books of a day, page kind 104
     PreviousOrderDay = 26234,
     NextOrderDay = 26235,
     UserBlockManager = 26236, ///< "自定义板块" over the page, then the user block chosen

@@ -112,15 +112,6 @@ QString GetStatementFilePath(const QString& code)
     return IsSafeName(code) ? GetDataFile(DataPathKind::FinancialData, code + ".dat") : QString();
 }
 
-std::vector<StatementRecord> ReadStatementFile(const QString& code)
-{
-    const QByteArray content = ReadFile(GetStatementFilePath(code)).ValueOr({});
-    std::vector<StatementRecord> records;
-    for (ByteReader item : ByteReader(content).RecordsUpTo(content.size(), StatementRecord::kSize))
-        records.push_back(StatementRecord::Read(item));
-    return records;
-}
-
 bool FinanceStatmentFile::InstallRecords(std::span<const StatementRecord> records)
 {
     const QString folder = GetStatementFilePath();

@@ -34,8 +34,6 @@ struct StatementRecord {
 
 /// The stock's statement file; the folder for an empty code, nothing for a code that is no file name.
 QString GetStatementFilePath(const QString& code = {});
-/// In the order they were installed.
-std::vector<StatementRecord> ReadStatementFile(const QString& code);
 
 /// Installs the history of financial statements, one file for each stock. Meant for a worker thread.
 class FinanceStatmentFile {

@@ -52,25 +52,4 @@ void PageParam::Write(ArchiveWriter& out) const
         out.U16(type);
 }
 
-PageParam PageParam::ReadImage(ByteReader& in)
-{
-    PageParam page;
-    page.kind = PageKind(in.I32());
-    page.flags = in.U32();
-    page.stock = StockCode::Read(in);
-    page.keyText = in.Text(kKeyTextBytes);
-    for (MarketType& type : page.marketTypes)
-        type = in.U16();
-    return page;
-}
-
-void PageParam::WriteImage(ByteWriter& out) const
-{
-    out.I32(qint32(kind)).U32(flags);
-    stock.Write(out);
-    out.FullText(keyText, kKeyTextBytes);
-    for (MarketType type : marketTypes)
-        out.U16(type);
-}
-
 } // namespace kav

@@ -152,10 +152,6 @@ struct PageParam {
     static PageParam Read(ArchiveReader& in, int fileFormat = 1);
     void Write(ArchiveWriter& out) const;
 
-    /// The packed form of `kSize` bytes.
-    static PageParam ReadImage(ByteReader& in);
-    void WriteImage(ByteWriter& out) const;
-
     friend bool operator==(const PageParam&, const PageParam&) = default;
 };
 

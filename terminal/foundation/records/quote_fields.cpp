@@ -66,11 +66,6 @@ void SetDataOptionWord(std::uint16_t options)
     g_dataOptions = options;
 }
 
-std::uint16_t GetDataOptionWord()
-{
-    return g_dataOptions;
-}
-
 bool IsDataKindEnabled(int kind)
 {
     static constexpr int kKinds[] = {1, 3, 6, 7, 12, 24, 30, 90, 360};

@@ -35,7 +35,6 @@ QString GetFuturesTradeKindText(std::int64_t volume, std::int64_t openInterestCh
 
 /// The server's word of data options.
 void SetDataOptionWord(std::uint16_t options);
-std::uint16_t GetDataOptionWord();
 /// Whether the server offers bars of that kind ready-made.
 bool IsDataKindEnabled(int kind);
 

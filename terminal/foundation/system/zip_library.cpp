@@ -80,14 +80,4 @@ std::optional<QByteArray> CZipLibrary::Unzip(QByteArrayView data, int mostBytes)
     return Load() ? Pack(m_wekUnzip, data, std::max(mostBytes, 0)) : std::nullopt;
 }
 
-bool CZipLibrary::ZipupFile(const QString& sourceFile, const QString& targetFile)
-{
-    return Load() && m_wekSZipup && m_wekSZipup(NativePath(sourceFile), NativePath(targetFile)) != 0;
-}
-
-bool CZipLibrary::UnzipFile(const QString& sourceFile, const QString& targetFile)
-{
-    return Load() && m_wekSUnzip && m_wekSUnzip(NativePath(sourceFile), NativePath(targetFile)) != 0;
-}
-
 } // namespace kav

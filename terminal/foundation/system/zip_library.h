@@ -26,9 +26,6 @@ public:
     /// A buffer as a zlib stream and back; nothing when the data is damaged or does not fit `mostBytes`.
     std::optional<QByteArray> Zipup(QByteArrayView data);
     std::optional<QByteArray> Unzip(QByteArrayView data, int mostBytes);
-    /// One file as a zlib stream in another, and back.
-    bool ZipupFile(const QString& sourceFile, const QString& targetFile);
-    bool UnzipFile(const QString& sourceFile, const QString& targetFile);
 
 private:
     using PathPair = int(const char*, const char*);

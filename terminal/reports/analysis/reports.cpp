@@ -54,13 +54,6 @@ CGridIntensityReport::CGridIntensityReport(QWidget* parent) : CGridReportAnalysi
     BuildDataItems();
 }
 
-void CGridIntensityReport::SetIntervals(const Intervals& intervals)
-{
-    for (int i = 0; i < kIntervalCount; ++i)
-        m_intervals[i] = intervals[i] < 1 ? DefaultInterval(i) : intervals[i];
-    BuildDataItems();
-}
-
 void CGridIntensityReport::BuildDataItems()
 {
     ClearDataItems();
@@ -489,16 +482,6 @@ bool CGridStockPickResult::OnBlockChosen(const QString& block)
 void CGridStockPickResult::Recalculate()
 {
     OpenFormulaWindow(Command::ConditionPicking);
-}
-
-void CGridStockPickResult::BeginPicking(const QString& blockName, int kind)
-{
-    m_analysisKind = kind;
-    m_blockName = blockName;
-    ClearResults(true, true);
-    ShowRows();
-    ShowDateText();
-    ShowSummary();
 }
 
 void CGridStockPickResult::ShowSummary()

@@ -27,8 +27,6 @@ public:
     explicit CGridIntensityReport(QWidget* parent = nullptr);
 
     const Intervals& GetIntervals() const { return m_intervals; }
-    /// A value below 1 takes its place's default.
-    void SetIntervals(const Intervals& intervals);
 
     int OnAnalysisCommand(int commandId) override;
     void Recalculate() override;
@@ -163,8 +161,6 @@ public:
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
     /// Its quotes rank as a report's do.
     bool CanSortColumn(int column) const override { return CQXGridTable::CanSortColumn(column); }
-    /// A picking run begins: the grid is emptied and keeps the block name that the results go to.
-    void BeginPicking(const QString& blockName, int kind);
     const QString& BlockName() const { return m_blockName; }
 
 protected:

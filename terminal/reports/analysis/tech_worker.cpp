@@ -1,8 +1,10 @@
 #include "reports/analysis/tech_worker.h"
 
+#include "datastore/store_paths.h"
 #include "formula/data/local_provider.h"
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
 #include <QPointer>
@@ -83,8 +85,11 @@ std::optional<TechAnalysisWorker::Result> TechAnalysisWorker::Compute(const Job&
 {
     FormulaDataProvider& files = GetLocalFormulaData();
     const std::vector<KLineRecord> bars = files.ReadBars(job.stock, Period::Day);
-    if (bars.empty())
-        return std::nullopt;
+    if (bars.empty()) {
+        // An empty day file is a result of no bars; without a file there is none.
+        const QString path = BuildDataFilePath(job.stock, DataFileKind::Day);
+        return !path.isEmpty() && FileExists(path) ? std::optional(Result{.stock = job.stock}) : std::nullopt;
+    }
     CQXDataSource source(&files);
     source.SetStockInfo(job.stock);
     source.LoadDayRecords(bars, {.price = files.PriceUnit(job.stock)});

@@ -111,24 +111,6 @@ QString FinanceValueText(int id, double v)
     return text + unit.unit;
 }
 
-std::vector<FinanceRow> FinanceRows()
-{
-    std::vector<FinanceRow> rows;
-    for (const RowDef& row : kFinanceRows)
-        rows.push_back({row.id, row.heading});
-    return rows;
-}
-
-std::optional<CGridFinance::ChartValueRecord> CGridFinance::ChartValueRecord::Read(QByteArrayView answer)
-{
-    ByteReader in = ByteReader(answer).At(16);
-    ChartValueRecord record{.minutes = in.I32(), .volume = in.U32(), .amount = in.F32(), .price = in.I32()};
-    record.trades = in.U32();
-    for (std::int32_t& price : record.prices)
-        price = in.I32();
-    return in.Ok() && std::isfinite(record.amount) ? std::optional(record) : std::nullopt;
-}
-
 CGridFinance::CGridFinance(bool liveValues, QWidget* parent) : CGridRightBase(2, parent), m_live(liveValues)
 {
     setObjectName(liveValues ? "[个股-右小图值]" : "[个股-右小图财]");
@@ -173,7 +155,8 @@ void CGridFinance::OnAnswer(const Answer& answer)
         if (in.Ok())
             ShowLimitPrices(up, down);
     } else if (answer.head.type == RequestType(0x0606)) {
-        if (const auto record = ChartValueRecord::Read(answer.bytes)) {
+        if (const std::optional<ChartValueRecord> record = ParseChartValues(answer.bytes);
+            record && std::isfinite(record->amount)) {
             m_values = *record;
             ShowChartValues();
         }
@@ -190,12 +173,12 @@ void CGridFinance::UpdateRowsRealTime(const Answer& answer)
             m_values = ChartValueRecord{};
         if (entry.quote.Volume() < m_values->volume)
             return;
-        ++m_values->trades;
+        ++m_values->tradeCount;
         m_values->volume = entry.quote.Volume();
         if (GetMarketGroup(entry.code.marketType) == kGroupDomestic)
             m_values->amount = std::bit_cast<float>(entry.quote.fields[5]);
-        m_values->price = entry.quote.Latest();
-        m_values->minutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
+        m_values->latest = entry.quote.Latest();
+        m_values->elapsedMinutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
         ShowChartValues();
         return;
     }
@@ -231,8 +214,8 @@ void CGridFinance::ShowChartValues()
     const std::optional<FinanceRecord> finance = GetFinanceRecord(m_focus->stockCode);
     const double volume = r.volume;
     const double amount = r.amount;
-    const std::uint32_t trades = r.trades;
-    const double price = r.price;
+    const std::uint32_t trades = r.tradeCount;
+    const double price = r.latest;
 
     const double eps = finance ? finance->GetFieldById(kEarningsPerShare) : 0;
     const double e = IsNoData(eps) ? 0 : eps;
@@ -257,15 +240,18 @@ void CGridFinance::ShowChartValues()
     WriteValueRow(7, kValueHeadings[7], (trades ? QString::number(r.volume / trades / 100) : "0") + "手");
     WriteValueRow(8, kValueHeadings[8],
                   (trades ? QString::asprintf("%.2f", amount / trades * 0.0001) : QString("0")) + "万");
-    int minutes = r.minutes;
+    int minutes = r.elapsedMinutes;
     if (minutes < 1)
-        r.minutes = minutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
+        r.elapsedMinutes = minutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
     const double perMinute = minutes == -1 ? 1 : minutes + 1;
     WriteValueRow(9, kValueHeadings[9], QString::asprintf("%d手", int(volume / perMinute / 100)));
     WriteValueRow(10, kValueHeadings[10], QString::asprintf("%.2f万", amount / perMinute * 0.0001));
-    for (int i = 0; i < int(r.prices.size()); ++i) {
+    // The averages of 10, 20 and 50 days, then the month's and the year's high and low.
+    const std::array<std::int32_t, 7> prices{r.average10, r.average20, r.average50, r.monthHigh,
+                                             r.monthLow,  r.yearHigh,  r.yearLow};
+    for (int i = 0; i < int(prices.size()); ++i) {
         WriteValueRow(kAverages + i, kValueHeadings[kAverages + i],
-                      trades ? FormatIntNumberText(r.prices[i], r.price, unit, decimals) : QString("0"));
+                      trades ? FormatIntNumberText(prices[i], r.latest, unit, decimals) : QString("0"));
     }
 }
 

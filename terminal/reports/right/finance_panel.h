@@ -3,6 +3,7 @@
 #include "reports/export.h"
 
 #include "comm/answer.h"
+#include "comm/records/ticks.h"
 #include "foundation/finance/finance_data.h"
 #include "platform/owner_token.h"
 #include "reports/right/right_panel.h"
@@ -19,12 +20,6 @@ struct FinanceUnit {
 };
 FinanceUnit FinanceUnitFor(int fieldId, double value);
 QString FinanceValueText(int fieldId, double value);
-/// The fields of the finance panel, in its order, and their headings.
-struct FinanceRow {
-    int id;
-    QString heading;
-};
-std::vector<FinanceRow> FinanceRows();
 
 /// The two-column grid "字段" / "数据" of the finance and the related-values panels. In the values panel it asks
 /// for the stock's limit prices (0x0207) and day values (0x0606) and follows its real-time quotes.
@@ -34,19 +29,6 @@ class CGridFinance : public CGridRightBase, public AnswerReceiver {
 public:
     explicit CGridFinance(bool liveValues, QWidget* parent = nullptr);
     ~CGridFinance() override;
-
-    /// The 68-byte 0x0606 answer as it was kept.
-    struct ChartValueRecord {
-        static constexpr int kSize = 68;
-        std::int32_t minutes = 0;
-        std::uint32_t volume = 0;
-        float amount = 0;
-        std::int32_t price = 0;
-        std::uint32_t trades = 0;
-        std::array<std::int32_t, 7> prices{}; ///< averages of 10, 20 and 50 days; month and year high and low
-
-        static std::optional<ChartValueRecord> Read(QByteArrayView answer);
-    };
 
     void SetFocusStock(const StockRecord* stock) { m_focus = stock ? std::optional(*stock) : std::nullopt; }
     /// The 0x0207 and 0x0606 requests for the stock; none outside the values panel.

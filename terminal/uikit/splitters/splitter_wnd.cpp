@@ -223,11 +223,6 @@ bool CQXSplitterWnd::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool CQXSplitterWnd::RelayParentKey(QWidget* pane, int key)
-{
-    return m_keyHandler && FindPane(pane).first >= 0 && m_keyHandler(pane, key);
-}
-
 CNestedSplitterWnd::CNestedSplitterWnd(QWidget* parent) : CQXSplitterWnd(parent)
 {
     connect(this, &CQXSplitterWnd::LayoutChanged, this, &CNestedSplitterWnd::TakeRatio);

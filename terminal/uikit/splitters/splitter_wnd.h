@@ -54,10 +54,6 @@ public:
     void SetDrawStyle(SplitterStyle style, Color color, int item = -1, const QString& picture = {});
     void SetBackgroundColor(Color color);
 
-    /// A pane's grid hands a key up ("WEK_PARENT_MSG"); the splitter passes it to its page. True when the page took it.
-    bool RelayParentKey(QWidget* pane, int key);
-    void SetParentKeyHandler(std::function<bool(QWidget* pane, int key)> handler) { m_keyHandler = std::move(handler); }
-
 signals:
     /// The user dragged a bar.
     void LayoutChanged();
@@ -84,7 +80,6 @@ private:
     Color m_barColor = Rgb(128, 128, 128);
     int m_colorItem = -1;
     QString m_picture;
-    std::function<bool(QWidget*, int)> m_keyHandler;
     bool m_syncing = false;
 };
 

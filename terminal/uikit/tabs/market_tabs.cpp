@@ -61,16 +61,4 @@ void ShowMarketTabMenu(const CoolTabItem& tab, QPoint screenPoint)
         Handler()(*menu, screenPoint);
 }
 
-QString GetTabSetName(const QString& reportTitle)
-{
-    static constexpr std::pair<const char*, const char*> kNames[] = {
-        {"1000", "沪深股票"}, {"2000", "香港股市"}, {"4000", "国内期货"}, {"5000", "国际指数"}, {"8000", "外汇市场"},
-    };
-    for (const auto& [code, name] : kNames) {
-        if (reportTitle == code)
-            return name;
-    }
-    return reportTitle;
-}
-
 } // namespace kav

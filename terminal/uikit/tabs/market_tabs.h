@@ -38,8 +38,5 @@ using MarketMenuHandler = std::function<void(const MarketTabMenu& menu, QPoint s
 MarketMenuHandler SetMarketMenuHandler(MarketMenuHandler handler);
 void ShowMarketTabMenu(const CoolTabItem& tab, QPoint screenPoint);
 
-/// The name under which the tabs of a report title are managed: "1000" gives "沪深股票", and so on.
-QString GetTabSetName(const QString& reportTitle);
-
 } // namespace kav
 KAV_UIKIT_END_EXPORTS

@@ -18,7 +18,6 @@ namespace {
 
 constexpr char kForbidden[] = "\\/:*\"<>|";
 constexpr int kSpellingBytes = 4;
-constexpr int kHotKeyLength = CWekDlgNewPage::kHotKeyLength;
 
 void Tell(QWidget* owner, const QString& text)
 {
@@ -33,13 +32,6 @@ QString HotKeyOf(const QString& name)
     QString key;
     for (int index = 0; index < kSpellingBytes && initials[index] != 0; ++index)
         key += QChar(initials[index]);
-    // A name of Latin letters and digits is its own key.
-    if (key.isEmpty()) {
-        for (QChar c : name) {
-            if (c.isLetterOrNumber() && c.unicode() < 0x80 && key.size() < kHotKeyLength)
-                key += c.toUpper();
-        }
-    }
     return key;
 }
 

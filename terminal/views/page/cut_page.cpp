@@ -2,10 +2,12 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
+#include "datastore/info/info_config.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/system/run_log.h"
 #include "platform/archive.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
@@ -167,9 +169,21 @@ bool CViewCutPage::GoBack()
     return true;
 }
 
-void CViewCutPage::OpenPageWindow(PageWindow, const PageParam& page)
+void CViewCutPage::OpenPageWindow(PageWindow window, const PageParam& page)
 {
-    m_reports->Show(page);
+    // The information and multi-chart pages are pages of their own, not table windows.
+    if (window != PageWindow::Information && window != PageWindow::MultiChart)
+        ShowReportHost(page);
+}
+
+bool CViewCutPage::ShowReportHost(const PageParam& page)
+{
+    if (m_reports->Show(page))
+        return true;
+    // A page outside a frame has no window that would own the table.
+    LogError(log_module::kProgram, ".\\ViewCutPageReport",
+             QString("创建TabBaseWnd失败！ -%1-").arg(GetChildFrame() ? GetViewTitle() : QString("父窗口NULL")));
+    return false;
 }
 
 void CViewCutPage::ResetCut()
@@ -328,10 +342,48 @@ bool CViewCutPage::EnableAutoPageTimer(bool on)
 
 void CViewCutPage::OnAutoPageTimer()
 {
-    if (GetChildFrame() && GetChildFrame()->IsActiveFrame())
-        RouteKeyToFocusPage({VirtualKey::PageDown});
-    else
-        m_autoPageTimer.stop();
+    // Each page starts the timer again, so that a changed "自动换页时间" counts from the next page on; a page that is
+    // not in front any more stops for good.
+    m_autoPageTimer.stop();
+    if (!GetChildFrame() || !GetChildFrame()->IsActiveFrame())
+        return;
+    RouteKeyToFocusPage({VirtualKey::PageDown});
+    EnableAutoPageTimer(true);
+}
+
+CCutPageBox* PageFrame::GetCutPageBox()
+{
+    QWidget* window = dynamic_cast<QWidget*>(this);
+    if (!window)
+        window = GetCurrentCutPage();
+    if (!m_cutPageBox && window) {
+        m_cutPageBox = new CCutPageBox(window);
+        m_cutPageBox->setObjectName("CCutPageBox");
+    }
+    return m_cutPageBox;
+}
+
+CCutPageBox* CViewCutPage::EnsureDataBox(bool own)
+{
+    if (!own)
+        return GetChildFrame() ? GetChildFrame()->GetCutPageBox() : nullptr;
+    if (!m_dataBox) {
+        m_dataBox = new CCutPageBox(this);
+        m_dataBox->setObjectName("CCutPageBox");
+    }
+    return m_dataBox;
+}
+
+void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode)
+{
+    const bool linked = TestViewStyle(ViewStyle::Unit) || TestViewStyle(ViewStyle::SplitUnit);
+    CCutPageBox* box = EnsureDataBox(linked || !GetChildFrame());
+    if (!box || drawCode == kDataBoxCreateOnly)
+        return;
+    if (!values.isEmpty())
+        box->SetData(values, kind);
+    else if (box->isVisible())
+        box->update();
 }
 
 // Reports
@@ -519,7 +571,18 @@ void CViewCutPage::focusInEvent(QFocusEvent* event)
 
 void CViewCutPage::OnContextMenu(QPoint pos)
 {
+    OnChartContextMenu(pos);
+}
+
+void CViewCutPage::OnChartContextMenu(QPoint pos)
+{
     TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
+}
+
+void CViewCutPage::OnReportContextMenu(QPoint globalPos)
+{
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        ShowMenu(m_menus->BuildReportMenu(), host->GetActiveGrid(), globalPos);
 }
 
 void CViewCutPage::TrackPopupMenu(const MenuItems& menu, QPoint pos)
@@ -723,9 +786,13 @@ QString CViewCutPage::GetPrintTitle() const
                                                 {PanelKind::IndexAdlBbi, "大盘ADM分时走势"},
                                                 {PanelKind::StarField, "星空图"}};
     const auto subject = subjects.find(GetPanelKind());
+    // Reports and the intraday chart name the stock's market first; the other charts stand for themselves.
+    const PanelKind kind = GetPanelKind();
+    const bool market = kind == PanelKind::Report || kind == PanelKind::Table || kind == PanelKind::Trend;
     return QString(" %1-%2 %3 ")
         .arg(stock->GetName(), stock->stockCode.GetTrimmedCode(),
-             subject == subjects.end() ? QString() : subject->second);
+             (market ? GetInfoMarketName(stock->stockCode.marketType) : QString()) +
+                 (subject == subjects.end() ? QString() : subject->second));
 }
 
 void CViewCutPage::UpdateFrameTitle()

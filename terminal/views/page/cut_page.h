@@ -6,8 +6,11 @@
 #include "foundation/markets/market_type.h"
 #include "grid/grid_host.h"
 #include "reports/report_tabs.h"
+#include "uikit/tips/page_box.h"
 #include "views/page/base_view.h"
+#include "views/page/page_tabs.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -125,6 +128,17 @@ public:
     /// Pages down by itself while the page is in front.
     bool EnableAutoPageTimer(bool on);
     bool IsAutoPageDown() const { return m_autoPageTimer.isActive(); }
+    /// The time to the next page, from the setting "自动换页时间" as it was when the timer last started.
+    int GetAutoPageInterval() const { return m_autoPageTimer.interval(); }
+
+    /// The floating box with the figures under the chart cursor: with `own` the page's own box, made on first use;
+    /// else the frame's, which its pages share.
+    CCutPageBox* EnsureDataBox(bool own);
+    /// Only makes the box, for ShowDataBox.
+    static constexpr int kDataBoxCreateOnly = 8;
+    /// Shows the figures in the box: a page of a linked group in its own box, other pages in the frame's. Without
+    /// figures a shown box is painted again.
+    void ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode = 0);
     /// The program's switch of "自动翻页", which the command leaves as it left the page: while it is on, each page
     /// that an answer reaches in front turns its pages by itself.
     static void SetAutoPageTurning(bool on);
@@ -145,13 +159,23 @@ public:
     /// The report that is shown; null on a chart page.
     CTableBaseWnd* GetTableBaseWnd() const;
     bool HasReportHost() const { return GetTableBaseWnd() != nullptr; }
+    /// Shows the page's table window for the report, made on first use and kept. A window that cannot be made is
+    /// written to the run log; false then.
+    bool ShowReportHost(const PageParam& page);
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
+    /// Opens the ranking (page kind 272) of the market that the report shows, with the ranking's flags (64-74).
+    bool OpenKind272(quint32 flags);
     /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".
     bool ShowWorldIndexes();
     /// The finance figure page of the current stock: this page when it is one, else the frame's page of them.
     void ShowFinanceFigurePage();
     bool ShowAllHongKongStocks();
+    /// The multi-chart page builds its grid of several stocks around this page's stock: in place when it is the page
+    /// in front, else after it has come to the front. False while no multi-chart page is open.
+    bool OpenMultiChart();
+    /// The multi-chart page, opened where it is not, builds the layout of its stored mode again.
+    bool RebuildMultiChart();
 
     // Data
 
@@ -199,6 +223,8 @@ public:
     void ShowTip(const DataTipTexts& texts) override;
     StockToolTip& GetStockTip() const { return *m_stockTip; }
     bool OnPanelCommand(CommandId command, const ReqParamBlock& data) override;
+    /// What the page does itself for a notification of one of its parts; false leaves it to the frame's host.
+    bool OnPartNotify(CommandId code, const ReqParamBlock& data);
     CQXBase* GetObjectById(int id) const override;
 
     void ActivateForGrid() override;
@@ -209,8 +235,33 @@ public:
     bool IsFrameInBackground() const override;
     std::optional<SavedTabs> GetSavedTabs() const override;
 
+    // The strip of tabs under a chart. Each fill empties the strip first and answers how many tabs it holds then
+    // (FillTabsFromText: -1 for an empty list).
+
+    /// Takes every item of the menu that has a text; the online stock information only where the tree has some.
+    int FillTabsFromMenu(int menuId);
+    /// A ";" list: the first entry is the strip's title, every other a formula, and "更多..." ends it.
+    int FillTabsFromText(const QString& text);
+    /// The formulas that name one, a few of them in front, and "其他指标..." at the end.
+    int FillFormulaTabs(QStringList formulas);
+    void AddPageTab(const QString& text, int value, int kind, quint32 flags);
+    const std::vector<PageTab>& GetPageTabs() const { return m_pageTabs; }
+    /// Fills the sub-menus "常用指标", "均线组切换" and "指标图选择" of a chart's menu.
+    void BuildIndicatorMenus(MenuItems& menu) const;
+    /// A click on the tab of that index of the strip.
+    virtual void OnTabClick(int index);
+    /// Groups separated by ";", each a "," list that begins with its name: of that key of `iniFile`, or of the
+    /// profile without one. Answers the number of groups.
+    static int ReadGroupedList(std::vector<TechUnionItem>& list, const QString& key, const QString& section,
+                               const QString& iniFile = {});
+
     /// The right-hand column that follows this page, if any.
     CViewRight* GetPartnerView() const;
+
+    /// The chart menu at a point of the page.
+    virtual void OnChartContextMenu(QPoint pos);
+    /// The report menu at a point of the screen, over the report's grid.
+    virtual void OnReportContextMenu(QPoint globalPos);
 
 protected:
     /// Forgets the cut and its panes.
@@ -244,6 +295,8 @@ private:
     /// Commands that the star field takes while it is shown.
     void AddStarFieldRange(CommandId first, CommandId last);
     void AddPanelRange(CommandId first, CommandId last);
+    /// The states of the chart commands 28713-28751 that the page decides.
+    void UpdateFigureCommand(CommandState& state) const;
     void TogglePan();
     void ToggleRightColumn();
     void RemoveStockFromBlock(const QString& block);
@@ -265,6 +318,8 @@ private:
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
     PageRecord m_pageRecord;
+    std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
+    QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
 };
 
 } // namespace kav

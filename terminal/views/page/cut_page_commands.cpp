@@ -3,6 +3,7 @@
 #include "views/page/cut_page.h"
 #include "views/pages/history_window.h"
 
+#include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "chart/tools/line_properties.h"
@@ -121,6 +122,17 @@ bool CViewCutPage::UpdateCommand(CommandState& state)
 
 bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
 {
+    if (OnPartNotify(command, data))
+        return true;
+    // What a panel asks of its page must not come back to the panel as a command.
+    const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
+    if (isPanelsOwn)
+        return false;
+    return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
+}
+
+bool CViewCutPage::OnPartNotify(CommandId command, const ReqParamBlock& data)
+{
     if (command == Command::SwitchToTrend)
         return RunCommand(Command::TrendPage);
     if (command == Command::HistoryTrend)
@@ -145,17 +157,13 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
             GetChildFrame()->ShowRightColumn(wanted && GetPublicData()->HasOption(Option::RightPanelAllowed));
         return true;
     }
-    // What a panel asks of its page must not come back to the panel as a command.
-    const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
     if (command == Command::ListDrawings)
         return ShowLineToolList(data.source, this);
     if (command == Command::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
         DataMaintainOpenerHook()(*this);
         return true;
     }
-    if (isPanelsOwn)
-        return false;
-    return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
+    return false;
 }
 
 bool CViewCutPage::ShowHistoryDay(const StockRecord& stock, int date)
@@ -172,19 +180,20 @@ void CViewCutPage::AddSwitchCommands()
 {
     CommandMap& commands = Commands();
     const auto hasStock = [this] { return GetCurrentStock() != nullptr; };
-    const auto showTrend = [this](CommandId id) { m_switcher->SwitchChartPage(nullptr, id); };
+    const auto showTrend = [this](CommandId id) { m_switcher->SwitchChartPageByCommand(id); };
 
-    commands.Add(Command::TechPage, {.run = [this] { m_switcher->ShowTechPage(); }, .enabled = hasStock});
-    for (const CommandId id : {Command::TrendPage, Command::TickChart, Command::SingleDayTrend})
+    commands.Add(Command::TechPage, {.run = [this] { m_switcher->OnShowTechPage(); }, .enabled = hasStock});
+    commands.Add(Command::TrendPage, {.run = [this] { m_switcher->OnShowTrendPage(); }, .enabled = hasStock});
+    for (const CommandId id : {Command::TickChart, Command::SingleDayTrend})
         commands.Add(id, {.run = [=] { showTrend(id); }, .enabled = hasStock});
     commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend});
     // Shown once the program has the star field and the Gann charts to draw them.
-    commands.Add(Command::StarField, {.run = [this] { m_switcher->ShowSpecialChart(Command::StarField); },
+    commands.Add(Command::StarField, {.run = [this] { m_switcher->SwitchChartPageByCommand(Command::StarField); },
                                       .enabled = hasStock,
                                       .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
     AddStarFieldRange(Command::StarFieldPrice, Command::StarFieldOptions - 1);
     commands.AddRange(Command::FirstGannChart, Command::LastGannChart,
-                      {.run = [this](CommandId id) { m_switcher->ShowSpecialChart(id); },
+                      {.run = [this](CommandId id) { m_switcher->SwitchChartPageByCommand(id); },
                        .enabled = [hasStock](CommandId) { return hasStock(); },
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
     commands.Add(Command::FinanceFigures,
@@ -213,10 +222,19 @@ void CViewCutPage::AddSwitchCommands()
     commands.AddRange(Command::FirstIndexView, Command::LastIndexView,
                       {.run = [this](CommandId id) { m_switcher->ShowIndexView(IndexViewOfCommand(id)); },
                        .checked = [this](CommandId id) { return GetPageParam().kind == IndexViewOfCommand(id); }});
-    for (const auto& [id, key] : {std::pair(Command::TradeDetail, Qt::Key_F1), {Command::PriceTable, Qt::Key_F2}}) {
-        commands.Add(id, {.run = [this, key] { m_switcher->OpenDetailPage(key); },
-                          .enabled = [this, key] { return m_switcher->GetDetailPage(key).has_value(); }});
-    }
+    // Not on the hot-block page, whose stock is a block.
+    commands.Add(Command::TradeDetail, {.run = [this] { m_switcher->OpenTradeDetail(); },
+                                        .enabled =
+                                            [this] {
+                                                return GetPageParam().kind != PageKind::HotBlocks &&
+                                                       m_switcher->GetDetailPage(Qt::Key_F1).has_value();
+                                            }});
+    commands.Add(Command::PriceTable, {.run = [this] { m_switcher->OpenPriceTable(); },
+                                       .enabled =
+                                           [this] {
+                                               return GetPageParam().kind != PageKind::HotBlocks &&
+                                                      m_switcher->GetDetailPage(Qt::Key_F2).has_value();
+                                           }});
     const auto orderBookPage = [this]() -> std::optional<PageParam> {
         const StockRecord* stock = GetCurrentStock();
         PageParam page{PageKind::OrderHistory, 0, stock ? stock->stockCode : StockCode()};
@@ -231,9 +249,9 @@ void CViewCutPage::AddSwitchCommands()
                                                 },
                                             .enabled = [orderBookPage] { return orderBookPage().has_value(); }});
     commands.Add(Command::MultiStockChart,
-                 {.run = [this] { OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
     commands.Add(Command::MultiPeriodChart,
-                 {.run = [this] { OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
     commands.Add(Command::Back,
                  {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
 }
@@ -282,6 +300,8 @@ void CViewCutPage::AddPanelCommands()
                            [this](CommandState& state) {
                                if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
                                    state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
+                               // The circles and crosses stay offered over a plain series as well: no menu of this
+                               // program offers the compressed series that would allow them.
                            },
                        .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
@@ -328,9 +348,37 @@ void CViewCutPage::AddPanelCommands()
                                      .checked = [this] { return TestPanelStyle(PanelStyle::Pan); },
                                      .available = [this] { return GetTechAnalysis() != nullptr; }});
     AddPanelRange(Command::FirstPanelCommand, Command::LastPanelCommand);
-    AddPanelRange(Command::FirstFigureCommand, Command::ToggleIndicators);
+    commands.AddRange(Command::FirstFigureCommand, Command::ToggleIndicators,
+                      {.run = [this](CommandId id) { GetCurrentPanel()->OnCommand(id); },
+                       .update = [this](CommandState& state) { UpdateFigureCommand(state); },
+                       .available = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
     AddPanelRange(Command::ZoomIn, Command::ZoomOut);
     AddChartToolCommands(commands, *this);
+}
+
+void CViewCutPage::UpdateFigureCommand(CommandState& state) const
+{
+    if (state.id == Command::PhaseStatistics) {
+        // The intraday charts, the K-lines and the index views.
+        state.enabled = GetPanelKind() >= PanelKind::Trend && GetPanelKind() <= PanelKind::IndexLead;
+        return;
+    }
+    const CCutTechAnalysis* chart = GetTechAnalysis();
+    if (!chart)
+        return;
+    switch (state.id) {
+    case Command::PlainSeries:
+    case Command::CompressedSeries:
+        state.radio = true;
+        state.checked = chart->IsCompressedSeries() == (state.id == Command::CompressedSeries);
+        break;
+    case Command::DeleteSystemIndication: state.enabled = chart->HasFigureOfKind(IndicatorKind::Indication); break;
+    case Command::ToggleIndicators:
+        state.enabled = chart->HasFigureOfKind(IndicatorKind::Ordinary);
+        state.text = chart->AnyFigureOfKind(IndicatorKind::Ordinary) ? "隐藏指标" : "显示指标";
+        break;
+    default: break;
+    }
 }
 
 void CViewCutPage::TogglePan()
@@ -387,8 +435,17 @@ bool CViewCutPage::OnMarketCommand(CommandId command)
         const BlockManagerEnd end = blocks->RunPageBlockManager(this, mode);
         return OpenPage(BlockManagerPage(command, GetPageParam(), end, HasReportHost()));
     }
+    // The rankings 27321-27331.
+    constexpr CommandId kFirstRanking = Command::CompositeRanking - 10;
+    if (command >= kFirstRanking && command <= Command::CompositeRanking)
+        return OpenKind272(quint32(64 + command - kFirstRanking));
     const std::optional<PageParam> page = MarketPageOf(*this, command);
     return page && OpenPage(*page);
+}
+
+bool CViewCutPage::OpenKind272(quint32 flags)
+{
+    return OpenPage(RankingPage(HasReportHost() ? GetTableBaseWnd()->GetPageParam() : GetPageParam(), flags));
 }
 
 bool CViewCutPage::ShowWorldIndexes()

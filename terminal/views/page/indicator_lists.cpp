@@ -4,6 +4,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/ini.h"
+#include "views/page/cut_page.h"
 
 namespace kav {
 namespace {
@@ -24,10 +25,7 @@ QStringList GetIndicatorLayoutNames()
 std::vector<TechUnionItem> ReadIndicatorLayout(const QString& name)
 {
     std::vector<TechUnionItem> regions;
-    for (const QString& group : GetProfileString(kLayoutSection, name).split(';', Qt::SkipEmptyParts)) {
-        const QStringList names = group.split(',');
-        regions.push_back({names.front(), names.mid(1)});
-    }
+    CViewCutPage::ReadGroupedList(regions, name, kLayoutSection);
     return regions;
 }
 

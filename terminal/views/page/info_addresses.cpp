@@ -43,9 +43,11 @@ QString BuildF10Address(const StockRecord& stock)
 
 bool ShowF10Page(CViewCutPage& page)
 {
+    // The fall-back record stands for no stock.
+    constexpr StockCode kFallbackStock{0x1101, "000001"};
     const StockRecord* stock = page.GetCurrentStock();
     PageFrame* frame = page.GetChildFrame();
-    if (!stock || !frame)
+    if (!stock || !frame || stock->stockCode == kFallbackStock)
         return false;
     if (DefaultPath(stock->stockCode.marketType).isEmpty()) {
         page.ShowMessage("该金融品种没有此类资讯！");

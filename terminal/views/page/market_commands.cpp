@@ -37,6 +37,8 @@ constexpr CommandRange kRankings{27321, Command::CompositeRanking};
 
 constexpr quint32 kFirstMarketTabFlags = 0x8A00;
 constexpr quint32 kCompositeReportFlags = 0x804A;
+/// Of 27321; 27331 has 74.
+constexpr quint32 kFirstRankingFlags = 64;
 constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
 
 /// A range of commands that stands for the one starting at `target`.
@@ -110,12 +112,29 @@ std::optional<MarketType> ReadBlockMarket(const QString& tabSet, const QString& 
     return isNumber ? std::optional(market) : std::nullopt;
 }
 
+/// A block report keeps the kind of a page of the A+H, DDE or sub-kind reports.
+bool KeepsKindForBlocks(PageKind kind)
+{
+    const auto value = qint32(kind);
+    return value == 145 || (value >= 151 && value <= 153);
+}
+
+/// A market or ranking report of the sub-kind report page stays one.
+PageParam KeepSubKind(PageParam page, const PageParam& current)
+{
+    if (current.kind == PageKind::SubKindReport)
+        page.kind = PageKind::SubKindReport;
+    return page;
+}
+
 std::optional<PageParam> BlockPage(const QString& name, const PageParam& current, const QString& tabSet)
 {
     if (name.isEmpty())
         return std::nullopt;
     const MarketType market = current.stock.marketType;
     PageParam page = MakeBlockPage(name);
+    if (KeepsKindForBlocks(current.kind))
+        page.kind = current.kind;
     page.stock.marketType =
         ReadBlockMarket(tabSet.isEmpty() ? QString::number(GetMarketGroup(market), 16) : tabSet, name).value_or(market);
     return page;
@@ -155,18 +174,8 @@ int ResolveMarketCommand(int command, int marketGroup)
                               Command::MarketMenu5,         Command::MarketReportMenu, Command::MarketUnitReportMenu};
     if (std::ranges::find(kBases, command) == std::end(kBases))
         return command;
-    if (marketGroup == -1) {
-        const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost());
-        const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
-        if (!frame)
-            return -1;
-        if (!page)
-            return command + 1;
-        const StockRecord* stock = page->GetCurrentStock();
-        if (!stock)
-            return -1;
-        marketGroup = GetMarketGroup(stock->stockCode.marketType);
-    }
+    if (marketGroup == -1)
+        marketGroup = GetCurrentMarketType(-1) & 0xF000;
     switch (marketGroup) {
     case kGroupDomestic: return command + 1;
     case kGroupHongKong: return command + 2;
@@ -175,6 +184,22 @@ int ResolveMarketCommand(int command, int marketGroup)
     case kGroupForex: return command + 5;
     default: return -1;
     }
+}
+
+int GetCurrentMarketType(int marketType)
+{
+    if (marketType != -1)
+        return marketType;
+    // A page that is no cut page counts as one of Shanghai and Shenzhen.
+    constexpr int kNotACutPage = kGroupDomestic;
+    const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost());
+    if (!frame)
+        return 0;
+    const CViewCutPage* page = frame->GetCurrentCutPage();
+    if (!page)
+        return kNotACutPage;
+    const StockRecord* stock = page->GetCurrentStock();
+    return stock ? int(stock->stockCode.marketType & 0xFFFFF000) : 0;
 }
 
 CommandId ResolveMarketAlias(CommandId command)
@@ -208,8 +233,10 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
         return MakeMarketPage(found->second);
     if (const auto found = kChangeRankings.find(command); found != kChangeRankings.end())
         return PageParam{PageKind::Ranking, page_flags::kChangeRanking, StockCode(found->second, "")};
-    if (const std::optional<CommandId> subtype = Unalias(kComposites, command))
-        return CompositePage(command, *subtype);
+    if (const std::optional<CommandId> subtype = Unalias(kComposites, command)) {
+        const std::optional<PageParam> page = CompositePage(command, *subtype);
+        return page ? std::optional(KeepSubKind(*page, current)) : std::nullopt;
+    }
     if (command == Command::WorldIndexes)
         return MarketListPage(0x5191, {0x5110, 0x5181});
     if (command == Command::AllHongKongStocks)
@@ -231,7 +258,7 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
     }
     if (kSubtypes.Contains(command)) {
         const std::optional<MarketType> market = FindSubtypeTypeByIdAll(command);
-        return market ? std::optional(MakeMarketPage(*market)) : std::nullopt;
+        return market ? std::optional(KeepSubKind(MakeMarketPage(*market), current)) : std::nullopt;
     }
     if (kBlockIndexTypes.Contains(command)) {
         // The block market's sub-types, by their number; a number that it lacks opens nothing.
@@ -241,34 +268,57 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
             return MakeMarketPage(blocks->Head().subtypes[number].type);
         return std::nullopt;
     }
-    if (kRankings.Contains(command)) {
-        const MarketType market = current.stock.marketType == kAnyMarket ? kShanghaiA : current.stock.marketType;
-        return PageParam{PageKind::Ranking, page_flags::kChangeRanking + (command - kRankings.first),
-                         StockCode(market, "")};
-    }
+    if (kRankings.Contains(command))
+        return RankingPage(current, kFirstRankingFlags + quint32(command - kRankings.first));
     return std::nullopt;
+}
+
+PageParam RankingPage(const PageParam& shown, quint32 flags)
+{
+    const MarketType market = shown.stock.marketType == kAnyMarket ? kShanghaiA : shown.stock.marketType;
+    return {PageKind::Ranking, flags | 0x100, StockCode(market, "")};
+}
+
+MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName)
+{
+    // 27476 for 26237, 27497 for 26265.
+    const auto secondSetId = [&](CommandId id) {
+        for (const Alias& alias : kSecondSet) {
+            if (secondSet && id >= alias.target && id < alias.target + alias.range.Count())
+                return alias.range.first + (id - alias.target);
+        }
+        return id;
+    };
+    MenuItems items;
+    if (firstId == kUserBlocks.first) {
+        CommandId id = kUserBlocks.first;
+        for (const QString& name : BlockListOp(BlockListKind::User).mid(0, kUserBlocks.Count()))
+            items.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
+        return items;
+    }
+    if (firstId != kSystemBlocks.first)
+        return items;
+    CommandId id = kSystemBlocks.first;
+    for (const BlockGroup& group : ReadSystemBlockGroups()) {
+        MenuItems blocks;
+        for (const QString& name : group.blocks.mid(0, std::max(0, kSystemBlocks.last + 1 - id)))
+            blocks.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
+        if (groupName.isEmpty())
+            items.push_back(SubMenu(group.name, std::move(blocks)));
+        else if (group.name == groupName)
+            return blocks;
+    }
+    return items;
 }
 
 MenuItems BuildUserBlockMenu(const QString& checkedBlock)
 {
-    MenuItems items;
-    CommandId id = kUserBlocks.first;
-    for (const QString& name : BlockListOp(BlockListKind::User).mid(0, kUserBlocks.Count()))
-        items.push_back(BlockItem(name, id++, checkedBlock));
-    return items;
+    return BuildBlockMenu(kUserBlocks.first, checkedBlock);
 }
 
 MenuItems BuildSystemBlockMenu(const QString& checkedBlock)
 {
-    MenuItems groups;
-    CommandId id = kSystemBlocks.first;
-    for (const BlockGroup& group : ReadSystemBlockGroups()) {
-        MenuItems items;
-        for (const QString& name : group.blocks.mid(0, kSystemBlocks.last + 1 - id))
-            items.push_back(BlockItem(name, id++, checkedBlock));
-        groups.push_back(SubMenu(group.name, std::move(items)));
-    }
-    return groups;
+    return BuildBlockMenu(kSystemBlocks.first, checkedBlock);
 }
 
 } // namespace kav

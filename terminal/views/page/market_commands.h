@@ -15,11 +15,18 @@ namespace kav {
 /// command that names none. `tabSet` is the page's fixed tab set, if it has one.
 std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& current, const QString& tabSet = {});
 
+/// The ranking of the market that `shown` names (Shanghai A for any market) as page kind 272, with the flags
+/// 64-74 of the ranking OR 0x100.
+PageParam RankingPage(const PageParam& shown, quint32 flags);
+
 /// The market's own id of a menu that differs by market (Command::MarketMainMenu and the other bases): the base
 /// plus 1 for Shanghai and Shenzhen, 2 for Hong Kong, 3 for futures and the foreign markets, 5 for forex, -1 for
 /// another group. `marketGroup` -1 takes the group of the stock of the page in front: -1 without a page or a
 /// stock. Any other command comes back as it is.
 int ResolveMarketCommand(int command, int marketGroup);
+/// `marketType` as it is, unless it is -1: then the market bits of the stock of the page in front (type and
+/// 0xFFFFF000), 0 without a page or a stock, 4096 for a page in front that is not a cut page.
+int GetCurrentMarketType(int marketType);
 
 /// The command that one of the second set of market commands stands for; any other as it is.
 CommandId ResolveMarketAlias(CommandId command);
@@ -29,9 +36,14 @@ bool IsBlockManagerCommand(CommandId command);
 /// report, the block selected then if that block has its file, else no block; the key text of `current` otherwise.
 PageParam BlockManagerPage(CommandId command, const PageParam& current, const BlockManagerEnd& end, bool hasReport);
 
-/// One item for each user block, as far as there are command ids for them.
+/// The block items from a first command id: 26237 the user blocks, as far as there are ids for them (20);
+/// 26265 one sub-menu for each group of system blocks, or with `group` that group's blocks alone. A block has the
+/// same id in every menu; `secondSet` gives the ids of the second set of market commands (27476, 27497).
+MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock = {}, bool secondSet = false,
+                         const QString& group = {});
+/// BuildBlockMenu of the user blocks.
 MenuItems BuildUserBlockMenu(const QString& checkedBlock = {});
-/// One sub-menu for each group of system blocks. A block has the same id in every menu.
+/// BuildBlockMenu of the groups of system blocks.
 MenuItems BuildSystemBlockMenu(const QString& checkedBlock = {});
 
 } // namespace kav

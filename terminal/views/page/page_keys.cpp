@@ -145,8 +145,8 @@ bool PageKeys::RunAction(HotKeyAction action)
 {
     PageSwitcher& switcher = m_page.Switcher();
     switch (action) {
-    case HotKeyAction::TradeDetails: return switcher.OpenDetailPage(Qt::Key_F1);
-    case HotKeyAction::PriceTable: return switcher.OpenDetailPage(Qt::Key_F2);
+    case HotKeyAction::TradeDetails: return switcher.OpenTradeDetail();
+    case HotKeyAction::PriceTable: return switcher.OpenPriceTable();
     case HotKeyAction::ShanghaiLead:
         return !IsUnlistedKind(m_page.GetPageParam()) && switcher.ShowIndexView(PageKind::ShanghaiLead);
     case HotKeyAction::ShenzhenLead:

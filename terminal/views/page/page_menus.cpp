@@ -6,6 +6,7 @@
 #include "foundation/commands/command_id.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "reports/detail/detail_window.h"
 #include "reports/ranking_menu.h"
 #include "trend/trend_kind.h"
 #include "views/page/chart_tools.h"
@@ -51,9 +52,10 @@ MenuItems KLineMenu()
     return {{"返回\tEsc", Command::Back},
             {"分时走势\tF5", Command::TrendPage},
             Separator(),
-            SubMenu("常用指标", BuildCommonIndicatorMenu()),
-            SubMenu("均线组切换", BuildMaGroupMenu()),
-            SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
+            // Filled by CViewCutPage::BuildIndicatorMenus.
+            SubMenu("常用指标", {{"设置常用指标", Command::CommonIndicatorSettings}}),
+            SubMenu("均线组切换", {{"无均线", Command::NoMaGroup}}),
+            SubMenu("指标图选择", {}),
             {"选择其他指标...", Command::ChooseIndicator},
             Separator(),
             SubMenu("分析周期", AsChoices(periods)),
@@ -140,38 +142,101 @@ MenuItems AddToBlockMenu(const StockCode& stock)
 
 } // namespace
 
-MenuItems BuildCommonIndicatorMenu()
+void AppendCommonIndicators(MenuItems& menu)
 {
     QStringList texts;
     for (const QString& name : GetCommonIndicators()) {
         const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
         texts << (formula ? name + ' ' + formula->description : name);
     }
-    MenuItems items{{"设置常用指标", Command::CommonIndicatorSettings}, Separator()};
+    menu.push_back(Separator());
     std::ranges::move(NumberedItems(texts, Command::FirstCommonIndicator, Command::LastCommonIndicator),
-                      std::back_inserter(items));
+                      std::back_inserter(menu));
+}
+
+void AppendMaGroups(MenuItems& menu)
+{
+    constexpr int kGroupCount = 10;
+    if (!menu.empty())
+        menu.erase(menu.begin());
+    const auto before = menu.size();
+    for (int index = 0; index < kGroupCount; ++index) {
+        // One group at a time: the items are a choice of one.
+        if (FindMaGroup(index))
+            menu.push_back({.text = index == 0 ? "均线组" : QString("均线组%1").arg(index),
+                            .command = Command::FirstMaGroup + index,
+                            .radio = true});
+    }
+    if (menu.size() == before)
+        menu.push_back({.text = "无均线", .command = Command::NoMaGroup, .run = [] {}, .enabled = false});
+}
+
+void AppendIndicatorLayouts(MenuItems& menu)
+{
+    QStringList names = GetIndicatorLayoutNames();
+    names.removeAll(QString());
+    std::ranges::move(NumberedItems(names, Command::FirstIndicatorLayout, Command::LastIndicatorLayout),
+                      std::back_inserter(menu));
+}
+
+MenuItems BuildCommonIndicatorMenu()
+{
+    MenuItems items{{"设置常用指标", Command::CommonIndicatorSettings}};
+    AppendCommonIndicators(items);
     return items;
 }
 
 MenuItems BuildMaGroupMenu()
 {
-    constexpr int kGroupCount = 10;
     MenuItems items;
-    for (int index = 0; index < kGroupCount; ++index) {
-        // One group at a time: the items are a choice of one.
-        if (FindMaGroup(index))
-            items.push_back({.text = index == 0 ? "均线组" : QString("均线组%1").arg(index),
-                             .command = Command::FirstMaGroup + index,
-                             .radio = true});
-    }
-    if (items.empty())
-        items.push_back({.text = "无均线", .command = Command::NoMaGroup, .run = [] {}, .enabled = false});
+    AppendMaGroups(items);
     return items;
 }
 
 MenuItems BuildIndicatorLayoutMenu()
 {
-    return NumberedItems(GetIndicatorLayoutNames(), Command::FirstIndicatorLayout, Command::LastIndicatorLayout);
+    MenuItems items;
+    AppendIndicatorLayouts(items);
+    return items;
+}
+
+int FindMenuItemByText(const MenuItems& menu, const QString& text, bool exact, bool recurse)
+{
+    for (std::size_t position = 0; position < menu.size(); ++position) {
+        const QString item = menu[position].text.section('\t', 0, 0).trimmed();
+        if (item == text || (!exact && item.indexOf(text) > 0))
+            return static_cast<int>(position);
+        if (recurse && !menu[position].children.empty()) {
+            if (const int inner = FindMenuItemByText(menu[position].children, text, exact, true); inner >= 0)
+                return inner;
+        }
+    }
+    return -1;
+}
+
+MenuItems* FindSubMenuByText(MenuItems& menu, const QString& text)
+{
+    for (MenuItem& item : menu) {
+        if (item.IsSeparator() || item.command)
+            continue;
+        if (item.text.section('\t', 0, 0).trimmed() == text)
+            return &item.children;
+        if (MenuItems* inner = FindSubMenuByText(item.children, text))
+            return inner;
+    }
+    return nullptr;
+}
+
+void CViewCutPage::BuildIndicatorMenus(MenuItems& menu) const
+{
+    if (!GetCurrentPanel())
+        return;
+    if (MenuItems* common = FindSubMenuByText(menu, "常用指标"))
+        AppendCommonIndicators(*common);
+    if (MenuItems* groups = FindSubMenuByText(menu, "均线组切换"))
+        AppendMaGroups(*groups);
+    if (MenuItems* layouts = FindSubMenuByText(menu, "指标图选择"))
+        AppendIndicatorLayouts(*layouts);
 }
 
 MenuItems BuildMultiDayTrendMenu()
@@ -213,6 +278,7 @@ MenuItems PageMenus::BuildChartMenu(QPoint pos) const
     MenuItems menu;
     if (m_page.GetTechAnalysis()) {
         menu = KLineMenu();
+        m_page.BuildIndicatorMenus(menu);
         AddStockItems(menu);
     } else if (m_page.IsPanelKind(PanelKind::Trend)) {
         menu = TrendMenu(stock ? stock->stockCode : StockCode());
@@ -240,7 +306,8 @@ MenuItems PageMenus::BuildReportMenu() const
             {Separator(), {"导出" + shownBlock, Command::ExportBlockList}, {"从文件导入...", Command::ImportBlock}});
     else if (!rows)
         menu.insert(menu.end(), {Separator(), {"从文件导入...", Command::ImportBlock}});
-    if (rows)
+    // The rows of a detail table are trades, not stocks to put into a block.
+    if (rows && !IsDetailPage(page))
         menu.push_back({"批量加入板块...", Command::BatchAddToBlock});
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),

@@ -2,13 +2,17 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "platform/gui/commands.h"
 #include "reports/detail/detail_window.h"
+#include "reports/table_window.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
+
+#include <QPointer>
 
 namespace kav {
 namespace {
@@ -30,6 +34,12 @@ bool IsMultiDayCommand(CommandId command)
     return command >= Command::FirstMultiDayTrend && command <= Command::LastMultiDayTrend;
 }
 
+/// The record that a look-up falls back to names no stock of the page.
+bool IsPlaceholderStock(const StockRecord& stock)
+{
+    return stock.stockCode.GetTrimmedCode() == QLatin1String("000001") && stock.GetName().isEmpty();
+}
+
 } // namespace
 
 const StockRecord* PageSwitcher::StockOrCurrent(const StockRecord* stock) const
@@ -37,11 +47,41 @@ const StockRecord* PageSwitcher::StockOrCurrent(const StockRecord* stock) const
     return stock ? stock : m_page.GetCurrentStock();
 }
 
+bool PageSwitcher::ResendWithoutPlaceholder(const StockRecord& stock, CommandId command)
+{
+    if (!IsPlaceholderStock(stock))
+        return false;
+    // The page in front goes, and the main window hands the command to the page that comes to the front then. The
+    // page asking may be the one that goes, so all of it waits until the command has returned.
+    QWidget* main = m_page.window();
+    QPointer<QWidget> front = dynamic_cast<QWidget*>(GetMainHost(nullptr));
+    QMetaObject::invokeMethod(
+        main,
+        [main, front, command] {
+            SendCommand(main, Command::ClosePage);
+            // Where the page could not go (the last one), nothing comes of the command.
+            if (!front || dynamic_cast<QWidget*>(GetMainHost(nullptr)) == front)
+                return;
+            CViewCutPage* page = GetActiveCutPage();
+            SendCommand(page ? page->GetCommandPage() : main, command);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void PageSwitcher::SaveReportParam(const CViewCutPage* source)
+{
+    if (!source)
+        m_keptReport.reset();
+    else if (source != &m_page)
+        m_keptReport = source->GetViewId() == ViewId::Report ? source->GetPageParam() : source->Switcher().m_keptReport;
+}
+
 void PageSwitcher::RememberOrigin(const CViewCutPage& origin)
 {
     if (&origin == &m_page)
         return;
-    m_keptReport = origin.GetViewId() == ViewId::Report ? origin.GetPageParam() : origin.Switcher().m_keptReport;
+    SaveReportParam(&origin);
     // Two pages must not lead back to each other.
     m_cameFrom = origin.Switcher().m_cameFrom == m_page.GetViewId() ? ViewId::Report : origin.GetViewId();
 }
@@ -125,7 +165,7 @@ CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleComm
 CViewCutPage* PageSwitcher::ShowTechPage(const StockRecord* stock, Period period)
 {
     stock = StockOrCurrent(stock);
-    if (!stock)
+    if (!stock || ResendWithoutPlaceholder(*stock, Command::TechPage))
         return nullptr;
     const PageParam page =
         MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
@@ -148,6 +188,8 @@ void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
         m_page.RunCommand(Command::ChooseStock);
         return;
     }
+    if (ResendWithoutPlaceholder(*stock, Command::TrendPage))
+        return;
     PageParam page = MakeTrendPage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode);
     // The tick chart is a trend page of its own kind; so is the multi-day trend that another page is given.
     if (command == Command::TickChart && page.kind == PageKind::StockTrend)
@@ -166,6 +208,19 @@ void PageSwitcher::SwitchChartPage(const StockRecord* stock, CommandId command)
         panel->OnCommand(Command::SingleDayTrend);
 }
 
+void PageSwitcher::OnShowTrendPage()
+{
+    SwitchChartPage(nullptr, Command::TrendPage);
+}
+
+void PageSwitcher::SwitchChartPageByCommand(CommandId command)
+{
+    if (command == Command::StarField || (command >= Command::FirstGannChart && command <= Command::LastGannChart))
+        ShowSpecialChart(command);
+    else
+        SwitchChartPage(nullptr, command);
+}
+
 void PageSwitcher::ShowSpecialChart(CommandId command)
 {
     const StockRecord* stock = StockOrCurrent(nullptr);
@@ -173,6 +228,8 @@ void PageSwitcher::ShowSpecialChart(CommandId command)
         m_page.RunCommand(Command::ChooseStock);
         return;
     }
+    if (ResendWithoutPlaceholder(*stock, Command::TrendPage))
+        return;
     // The layout byte and the high byte of the flags stay; the period word gives way to the chart's own.
     const quint32 flags = m_page.GetPageParam().flags;
     const quint32 kept = flags & page_flags::kHighByteMask;
@@ -303,9 +360,9 @@ std::optional<PageParam> PageSwitcher::GetDetailPage(Qt::Key key, const StockRec
     return CTableBaseWndDetail::ResolveDetailKind(page, key) ? std::optional(page) : std::nullopt;
 }
 
-bool PageSwitcher::OpenDetailPage(Qt::Key key)
+bool PageSwitcher::OpenDetailPage(Qt::Key key, const StockRecord* stock)
 {
-    const std::optional<PageParam> page = GetDetailPage(key);
+    const std::optional<PageParam> page = GetDetailPage(key, stock);
     return page && Open(*page);
 }
 
@@ -330,7 +387,7 @@ bool PageSwitcher::ReturnToReport()
         return false;
     const StockRecord* stock = m_page.GetCurrentStock();
     if (m_keptReport && GetViewIdOfPage(*m_keptReport) == ViewId::Report && *m_keptReport != report->GetPageParam())
-        report->OpenStock(*m_keptReport);
+        OpenReportPageAt(*m_keptReport, ViewId::Report, true);
     else if (!report->HasReportHost())
         report->OpenDefaultPage();
     if (stock)
@@ -339,6 +396,42 @@ bool PageSwitcher::ReturnToReport()
     report->UpdateFrameTitle();
     report->RequestData();
     return true;
+}
+
+CViewCutPage* PageSwitcher::OpenReportPageAt(const PageParam& page, int viewId, bool keepFocus)
+{
+    PageFrame* own = m_page.GetChildFrame();
+    PageFrame* frame = own ? own->GetViewById(viewId ? viewId : ViewId::Report, true) : nullptr;
+    CViewCutPage* report = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (!report)
+        return nullptr;
+    // The position in the whole list of the focus row and of the top row.
+    std::optional<std::pair<int, int>> saved;
+    if (const CTableBaseWnd* host = report->GetTableBaseWnd();
+        host && host->GetPageParam().stock.marketType == page.stock.marketType) {
+        const CQXGridCtrl& grid = *host->GetActiveGrid();
+        saved = {grid.GetFocusDataIndex(), grid.GetTopDataIndex()};
+    }
+    report->OpenStock(page);
+    report->RequestData();
+    if (!keepFocus)
+        return report;
+    if (CTableBaseWnd* host = report->GetTableBaseWnd(); host && saved && saved->first >= 0) {
+        CQXGridCtrl& grid = *host->GetActiveGrid();
+        if (grid.GetCurrentPage()) {
+            grid.GoToPage(saved->first);
+        } else {
+            grid.ScrollToCell({saved->second + 1, grid.GetFirstVisibleCell().column});
+            grid.MoveFocusCell({saved->first, grid.GetFocusCell().column});
+        }
+    }
+    frame->ActivateFrame();
+    return report;
+}
+
+PageFrame* OpenNewHomePage(PageFrame& frame)
+{
+    return frame.OpenUserPage("新版首页");
 }
 
 } // namespace kav

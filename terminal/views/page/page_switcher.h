@@ -24,6 +24,12 @@ public:
 
     /// Null when no K-line chart came to be shown.
     CViewCutPage* ShowTechPage(const StockRecord* stock = nullptr, Period period = Period::Day);
+    /// 30012 and 30013 of the page: its stock's K-line and intraday chart.
+    void OnShowTechPage() { ShowTechPage(); }
+    void OnShowTrendPage();
+    /// The chart of a chart command for the page's stock: the intraday chart and its variants, the star field or a
+    /// Gann chart.
+    void SwitchChartPageByCommand(CommandId command);
     /// The page's own K-line chart, else that of ShowTechPage.
     CCutTechAnalysis* EnsureTechAnalysis();
     /// The intraday chart, or its variant for a tick or multi-day command.
@@ -45,12 +51,22 @@ public:
     bool ShowIndexView(PageKind kind);
     /// The table that F1 or F2 leads to from this page; for any other key, the one like the page's own.
     std::optional<PageParam> GetDetailPage(Qt::Key key, const StockRecord* stock = nullptr) const;
-    bool OpenDetailPage(Qt::Key key);
+    bool OpenDetailPage(Qt::Key key, const StockRecord* stock = nullptr);
+    /// F1 and F2: the trade detail and the price table of the stock (null: the page's), where it has them.
+    bool OpenTradeDetail(const StockRecord* stock = nullptr) { return OpenDetailPage(Qt::Key_F1, stock); }
+    bool OpenPriceTable(const StockRecord* stock = nullptr) { return OpenDetailPage(Qt::Key_F2, stock); }
+    /// Keeps the report that the source came from as the one to go back to (the source's own, when it is a quote
+    /// report); null forgets it.
+    void SaveReportParam(const CViewCutPage* source);
     void RememberOrigin(const CViewCutPage& origin);
     /// Goes to the page that handed the stock to this one.
     bool ReturnToOrigin();
     /// Goes to the report that the user came from, with the present stock in focus.
     bool ReturnToReport();
+    /// Shows the page in the report page of that view id (0: the quote report), found or opened. With `keepFocus` the
+    /// grid comes back to the row and scroll position that it had, when it showed the same market before, and the
+    /// page comes to the front. Null without such a page.
+    CViewCutPage* OpenReportPageAt(const PageParam& page, int viewId = 0, bool keepFocus = false);
 
     /// Shows the page in the view that suits it and brings that view to the front. Null when there is none.
     CViewCutPage* Open(const PageParam& page);
@@ -64,12 +80,18 @@ private:
     CViewCutPage* HandOver(PageFrame& frame, const PageParam& page);
     CViewCutPage* ShowHongKongPage(const StockCode& stock, PageKind kind, quint32 flags);
     const StockRecord* StockOrCurrent(const StockRecord* stock) const;
+    /// For the record that look-ups fall back to ("000001" without a name): the page in front is closed and the
+    /// main window is given the command (TechPage or TrendPage) instead. True when it was.
+    bool ResendWithoutPlaceholder(const StockRecord& stock, CommandId command);
 
     CViewCutPage& m_page;
     std::optional<PageParam> m_keptReport;
     int m_cameFrom = 0; ///< a view id
     bool m_hkSwitched = false;
 };
+
+/// Opens the user's page "新版首页" and brings it to the front; null when there is none.
+PageFrame* OpenNewHomePage(PageFrame& frame);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

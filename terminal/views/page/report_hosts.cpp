@@ -31,18 +31,17 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
         else
             page->Switcher().SwitchChartPage(&stock, Command::TrendPage);
     });
-    QObject::connect(host, &CTableBaseWnd::MenuRequested, page, [page, host](const QPoint& position) {
-        ShowMenu(page->Menus().BuildReportMenu(), host->GetActiveGrid(), position);
-    });
+    QObject::connect(host, &CTableBaseWnd::MenuRequested, page,
+                     [page](const QPoint& position) { page->OnReportContextMenu(position); });
     QObject::connect(host, &CTableBaseWnd::PageChanged, page, &CViewCutPage::UpdateFrameTitle);
     return host;
 }
 
-void ReportHosts::Show(const PageParam& page)
+bool ReportHosts::Show(const PageParam& page)
 {
     CTableBaseWnd* host = FindOrCreate(page);
     if (!host)
-        return;
+        return false;
     if (host != m_shown)
         Hide();
     m_shown = host;
@@ -53,6 +52,7 @@ void ReportHosts::Show(const PageParam& page)
     m_page.setFocusProxy(m_shown);
     if (hadFocus)
         m_shown->setFocus();
+    return true;
 }
 
 void ReportHosts::Hide()

@@ -18,7 +18,8 @@ public:
     explicit ReportHosts(CViewCutPage& page) : m_page(page) {}
 
     static bool CanShow(const PageParam& page);
-    void Show(const PageParam& page);
+    /// False when no table window could be made for the page.
+    bool Show(const PageParam& page);
     void Hide();
     CTableBaseWnd* Shown() const { return m_shown; }
 

@@ -190,7 +190,7 @@ private:
     /// The tabs under the chart, for a block or a stock, with the one of the chart shown selected; none under
     /// another kind of page.
     void BuildBottomTabs();
-    void OnTabClick(int index);
+    void OnTabClick(int index) override;
     void OnFigureTabClick(int index);
     /// The tabs that the page kind selects: the chart's in the first strip, the first sub-chart or the third
     /// indicator in the second.

@@ -1,10 +1,12 @@
 #include "views/pages/chart_page.h"
 
+#include "chart/indicator/common_indicators.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
 #include "trend/trend_kind.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/tabs/cool_tab.h"
@@ -76,7 +78,11 @@ CDiroDodir::CDiroDodir(QWidget* parent)
     SetTabStrip(m_tabs);
     SetNewsWindows(m_news, m_newsButton);
 
-    connect(m_tabs, &CWekCoolTab::TabChanged, this, &CDiroDodir::OnTabClick);
+    // A double click is not a choice of its own.
+    connect(m_tabs, &CWekCoolTab::TabChanged, this, [this](int index, TabNotice notice) {
+        if (notice == TabNotice::Click)
+            OnTabClick(index);
+    });
     connect(m_newsButton, &CWekButton::clicked, this, [this] { ExecuteCommand(Command::ToggleNews); });
     Commands().Add(Command::ToggleNews, {.run =
                                              [this] {
@@ -138,36 +144,53 @@ void CDiroDodir::OnPanelStock(const StockRecord& stock)
 
 void CDiroDodir::BuildBottomTabs()
 {
+    // The menu of tabs, else the profile's list (0 with its text), else the default formulas (0 and no text).
+    using Source = std::pair<int, QString>;
+    const PageParam& page = GetPageParam();
     const StockRecord* stock = GetCurrentStock();
-    MenuItems tabs = HasSpecialStyle() ? MenuItems()
-                                       : BottomTabsOf(GetPanelKind(), stock ? stock->stockCode.marketType : kAnyMarket);
-    if (!std::ranges::equal(tabs, m_tabItems, {}, &MenuItem::text, &MenuItem::text)) {
-        m_tabItems = std::move(tabs);
-        m_tabs->DeleteAllItems();
-        for (const MenuItem& tab : m_tabItems)
-            m_tabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, tab.text);
+    const quint16 exchange = (stock ? stock->stockCode.marketType : page.stock.marketType) & 0xFF00;
+    std::optional<Source> source;
+    if (!HasSpecialStyle()) {
+        switch (page.kind) {
+        case PageKind::ShanghaiTrend:
+        case PageKind::ShanghaiLead:
+        case PageKind::ShenzhenTrend:
+        case PageKind::ShenzhenLead:
+            if (exchange == kMarketShanghai || exchange == kMarketShenzhen)
+                source = Source(TabMenu::IndexTrendTabs, {});
+            break;
+        case PageKind::IndexKLine:
+        case PageKind::StockKLine: source = Source(0, GetProfileString("日线分析", "底部技术指标列表")); break;
+        case PageKind::StockTrend:
+        case PageKind::StockTrendVariant1:
+        case PageKind::StockTrendVariant2: source = Source(TabMenu::TrendTabs, {}); break;
+        case PageKind::StarField:
+        case PageKind::Gann: source = Source(TabMenu::GannTabs, {}); break;
+        default: break;
+        }
+    }
+    if (source != m_tabSource || GetPageTabs().empty()) {
+        m_tabSource = source;
+        if (!source)
+            FillTabsFromMenu(0);
+        else if (source->first)
+            FillTabsFromMenu(source->first);
+        else if (FillTabsFromText(source->second) < 0)
+            FillFormulaTabs(GetCommonIndicators());
     }
     SelectTrendTab();
-    m_tabs->setVisible(m_tabItems.size() > 1);
+    m_tabs->setVisible(!GetPageTabs().empty());
 }
 
 void CDiroDodir::SelectTrendTab()
 {
-    if (GetTechAnalysis() || m_tabItems.empty())
+    const std::vector<PageTab>& tabs = GetPageTabs();
+    if (GetTechAnalysis() || tabs.empty())
         return;
-    const auto tab =
-        std::ranges::find(m_tabItems, CommandOfKind(static_cast<TrendKind>(GetPeriod())), &MenuItem::command);
-    m_tabs->SetCurSel(tab == m_tabItems.end() ? 0 : static_cast<int>(tab - m_tabItems.begin()));
-}
-
-void CDiroDodir::OnTabClick(int index)
-{
-    const MenuItem tab = m_tabItems.at(index);
-    setFocus();
-    if (tab.command)
-        RunCommand(tab.command);
-    else if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, tab.text))
-        OnDragFormula(DragKind::Formula, *formula);
+    const CommandId command = CommandOfKind(static_cast<TrendKind>(GetPeriod()));
+    const auto tab = std::ranges::find_if(
+        tabs, [command](const PageTab& tab) { return tab.kind == PageTabKind::Command && tab.value == command; });
+    m_tabs->SetCurSel(tab == tabs.end() ? 0 : static_cast<int>(tab - tabs.begin()));
 }
 
 bool CDiroDodir::IsNewsOffered() const

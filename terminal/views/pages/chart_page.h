@@ -4,6 +4,9 @@
 
 #include "views/page/cut_page.h"
 
+#include <optional>
+#include <utility>
+
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
@@ -43,12 +46,12 @@ private:
     void SelectTrendTab();
     /// The button on an intraday chart that shows and hides the right-hand column.
     void UpdateFigureButton();
-    void OnTabClick(int index);
     /// True when that changed what is shown.
     bool ShowNewsPanel();
 
     CWekCoolTab* m_tabs;
-    MenuItems m_tabItems; ///< one for each tab; one without a command is an indicator
+    /// What filled the strip last: a menu of tabs, the profile's list, or the default formulas.
+    std::optional<std::pair<int, QString>> m_tabSource;
     CViewStockNews* m_news;
     CWekButton* m_newsButton;
     bool m_newsShown = true;

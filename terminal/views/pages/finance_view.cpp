@@ -11,6 +11,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "grid/columns/column_registry.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/page_keys.h"
@@ -28,11 +29,9 @@
 namespace kav {
 namespace {
 
+// The finance fields of the items, in their order; the names are those of the finance-field table.
 constexpr std::array<CQXGraphicFinanceView::Item, CQXGraphicFinanceView::kItemCount> kItems{{
-    {1, "应收款"},      {22, "主营收入"},     {30, "利润总额"},   {23, "主营利润"},   {31, "税后利润"},
-    {32, "净利润"},     {12, "总资产"},       {19, "资本公积金"}, {20, "每股公积金"}, {35, "每股收益"},
-    {36, "每股净资产"}, {37, "调整每股收益"}, {21, "股东权益"},   {26, "投资收益"},   {38, "股东权益比"},
-    {39, "资产收益率"}, {16, "长期投资"},     {17, "流动负债"},   {18, "长期负债"},
+    {1}, {22}, {30}, {23}, {31}, {32}, {12}, {19}, {20}, {35}, {36}, {37}, {21}, {26}, {38}, {39}, {16}, {17}, {18},
 }};
 
 constexpr std::array<std::uint32_t, 11> kItemColors{0x008000, 0xD46E3A, 0x00C0C0, 0xC00080, 0x808000, 0xFF00FF,
@@ -212,7 +211,7 @@ void CQXGraphicFinanceView::LayoutFigures()
         figure.SetItemIndex(entry.field - 1);
         figure.SetUnitInfo(UnitOfField(entry.field));
         figure.SetRecords(m_records);
-        figure.SetTitle(entry.name);
+        figure.SetTitle(GetFinanceFieldName(entry.field));
         figure.SetBarColors(-1, Color(kItemColors[std::size_t(item) % kItemColors.size()]), std::nullopt, std::nullopt,
                             false);
         figure.SetOwner(nullptr);

@@ -62,10 +62,9 @@ public:
     const std::vector<std::unique_ptr<CQXGraphicFinanceFigure>>& GetFigures() const { return m_figures; }
     /// Of the records of an answer, the last of each calendar year.
     static std::vector<FinanceRecord> KeepLastOfEachYear(const std::vector<FinanceRecord>& records);
-    /// The name, the field (1-39) and the unit of an item.
+    /// The finance field (1-39) of an item: its name is the field's (`GetFinanceFieldName`), its unit `UnitOfField`.
     struct Item {
         int field;
-        const char* name;
     };
     static FinanceUnitInfo UnitOfField(int field);
 

@@ -263,12 +263,16 @@ void CHisFrameWnd::LayoutSplitter()
 {
     if (!m_splitter || !m_quoteView)
         return;
+    constexpr int kMinRowHeight = 100;
+    constexpr int kMinChartWidth = 300;
+    constexpr int kMinColumnWidth = 100;
     m_splitter->setGeometry(rect());
     for (int row = 0; row < m_splitter->GetRowCount(); ++row)
-        m_splitter->SetRowInfo(row, height() / m_splitter->GetRowCount(), 0);
-    m_splitter->SetColumnInfo(0, std::max(width() - kRightPaneWidth - CQXSplitterWnd::kBarWidth, 0), 0);
+        m_splitter->SetRowInfo(row, height() / m_splitter->GetRowCount(), kMinRowHeight);
+    // The splitter's bar is taken from the chart, so that the column keeps its width.
+    m_splitter->SetColumnInfo(0, std::max(width() - kRightPaneWidth - CQXSplitterWnd::kBarWidth, 0), kMinChartWidth);
     for (int column = 1; column < m_splitter->GetColumnCount(); ++column)
-        m_splitter->SetColumnInfo(column, kRightPaneWidth, 0);
+        m_splitter->SetColumnInfo(column, kRightPaneWidth, kMinColumnWidth);
     m_splitter->RecalcLayout();
 }
 

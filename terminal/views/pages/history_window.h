@@ -41,6 +41,7 @@ class CHisFrameWnd : public QWidget, public PageFrame {
     Q_OBJECT
 
 public:
+    /// Wide enough for the column's title, the code and name of the stock, in the program's fonts.
     static constexpr int kRightPaneWidth = 260;
 
     explicit CHisFrameWnd(CHisMainWnd& window);

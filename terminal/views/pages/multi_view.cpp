@@ -7,12 +7,14 @@
 #include "platform/archive.h"
 #include "platform/numbers.h"
 #include "reports/composite_ranking.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ namespace {
 constexpr int kMaxGridSide = 8;
 constexpr QSize kPeriodGrid{4, 2};
 constexpr QSize kPairGrid{2, 2};
-constexpr int kPaneBorder = 1;
+constexpr Color kPaneBarColor = Rgb(255, 255, 255);
 constexpr std::chrono::seconds kRankingRefresh{5};
 /// The layout byte of a K-line page's flags: the main chart alone.
 constexpr quint32 kUnitLayout = 0x10000;
@@ -33,14 +35,16 @@ bool IsPrintCommand(CommandId id)
     return id >= Command::PrintSetup && id <= Command::PrintPreview;
 }
 
+/// Columns by rows, from "rows*columns". A grid larger than the splitter can hold builds nothing.
 QSize ReadStockGrid()
 {
     const QString text = GetPublicData()->SettingText(SettingKey::MultiChartGrid);
     const QStringList parts = (text.isEmpty() ? "2*2" : text).split('*');
     if (parts.size() < 2)
         return {3, 2};
-    const auto side = [&](int part) { return std::clamp(LeadingInt(parts[part]), 1, kMaxGridSide); };
-    return side(0) * side(1) == 1 ? QSize(2, 1) : QSize(side(1), side(0));
+    const int rows = LeadingInt(parts[0]);
+    const int columns = LeadingInt(parts[1]);
+    return qint64(rows) * columns <= 1 ? QSize(2, 1) : QSize(columns, rows);
 }
 
 PageParam PanePage(const StockCode& stock, std::optional<Period> period)
@@ -74,6 +78,13 @@ public:
 
 protected:
     void OnContextMenu(QPoint pos) override { ShowMenu(m_owner.Menus().BuildColumnMenu(), &m_owner, mapToGlobal(pos)); }
+    /// The pane that was last clicked wears a frame of the name colour.
+    void DrawForeground(CQXDC& dc) override
+    {
+        CViewCutPage::DrawForeground(dc);
+        if (m_owner.IsActivePane(this))
+            dc.FrameRect(Rect::From(rect()), SchemeColor(ColorId::NameText));
+    }
 
 private:
     CViewMulti& m_owner;
@@ -119,13 +130,48 @@ void CViewMulti::ReleasePanes()
         pane->hide();
         pane->deleteLater();
     }
+    if (CNestedSplitterWnd* splitter = std::exchange(m_splitter, nullptr)) {
+        splitter->hide();
+        splitter->deleteLater();
+    }
     m_stocks.clear();
     m_secondStocks.clear();
 }
 
+bool CViewMulti::CreateLayout(CommandId layout, const StockRecord& stock, std::vector<StockCode> stocks)
+{
+    // The focus leaves the panes before they go.
+    if (isAncestorOf(QApplication::focusWidget()))
+        setFocus();
+    ReleasePanes();
+    switch (layout) {
+    case Command::MultiStockChart: return BuildPanes(MultiMode::Stocks, ReadStockGrid(), stock, std::move(stocks));
+    case Command::MultiPeriodChart: return BuildPanes(MultiMode::Periods, kPeriodGrid, stock, std::move(stocks));
+    case Command::RankingGridLayout:
+    case Command::CompositeRanking:
+        // The nine rankings are one table window of their own, which the page shows in place of panes.
+        return OnMarketCommand(Command::CompositeRanking);
+    default: return false;
+    }
+}
+
 void CViewMulti::CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks)
 {
-    BuildPanes(mode, mode == MultiMode::Periods ? kPeriodGrid : ReadStockGrid(), stock, std::move(stocks));
+    CreateLayout(mode == MultiMode::Periods ? Command::MultiPeriodChart : Command::MultiStockChart, stock,
+                 std::move(stocks));
+}
+
+void CViewMulti::RebuildLayout()
+{
+    if (m_mode == MultiMode::Ranking)
+        CreateLayout(Command::CompositeRanking, *GetStockRecordOrDefault(GetPageParam().stock));
+    else
+        RebuildLayout(m_mode, m_stocks);
+}
+
+bool CViewMulti::IsActivePane(const CViewCutPage* pane) const
+{
+    return m_activePane < PaneCount() && m_panes[m_activePane] == pane;
 }
 
 void CViewMulti::CreateStockGrid(int side, std::optional<Period> period, const StockRecord& stock,
@@ -136,21 +182,39 @@ void CViewMulti::CreateStockGrid(int side, std::optional<Period> period, const S
     BuildPanes(MultiMode::Stocks, QSize(clamped, clamped), stock, std::move(stocks));
 }
 
-void CViewMulti::BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks)
+bool CViewMulti::MakePanes(QSize grid)
+{
+    auto splitter = std::make_unique<CNestedSplitterWnd>(this);
+    if (!splitter->CreateStatic(grid.height(), grid.width()))
+        return false;
+    splitter->SetDrawStyle(SplitterStyle::TextColor, kPaneBarColor, static_cast<int>(ColorId::SplitterBorder));
+    // Rows and columns share the page evenly, the first split too.
+    splitter->SetSplitRatio(1.0F / float(grid.height() > 1 ? grid.height() : grid.width()));
+    m_splitter = splitter.release();
+    m_grid = grid;
+    m_activePane = 0;
+    for (int row = 0; row < grid.height(); ++row) {
+        for (int column = 0; column < grid.width(); ++column) {
+            m_panes.push_back(new ChartPane(*this));
+            m_panes.back()->installEventFilter(this);
+            m_splitter->CreateView(row, column, m_panes.back());
+        }
+    }
+    m_splitter->show();
+    return true;
+}
+
+bool CViewMulti::BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks)
 {
     ReleasePanes();
     HideReport();
+    if (!MakePanes(grid))
+        return false;
     SetMultiKind(mode);
-    m_grid = grid;
-    m_activePane = 0;
-    for (int index = 0; index < m_grid.width() * m_grid.height(); ++index) {
-        m_panes.push_back(new ChartPane(*this));
-        m_panes.back()->installEventFilter(this);
-        m_panes.back()->show();
-    }
     RelayoutAll();
     SetStockList(stock, std::move(stocks));
     FillPanes();
+    return true;
 }
 
 bool CViewMulti::SetTwoLists(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second)
@@ -162,17 +226,13 @@ bool CViewMulti::SetTwoLists(const StockCode& stock, std::vector<StockCode> firs
         at = first.begin() + (std::ranges::find(second, stock) - second.begin());
     if (at == first.end())
         return false;
+    const auto index = static_cast<int>(at - first.begin());
     ReleasePanes();
     HideReport();
+    if (!MakePanes(kPairGrid))
+        return false;
     SetMultiKind(MultiMode::TwoLists);
-    m_grid = kPairGrid;
-    m_activePane = 0;
-    m_index = static_cast<int>(at - first.begin());
-    for (int index = 0; index < m_grid.width() * m_grid.height(); ++index) {
-        m_panes.push_back(new ChartPane(*this));
-        m_panes.back()->installEventFilter(this);
-        m_panes.back()->show();
-    }
+    m_index = index;
     m_stocks = std::move(first);
     m_secondStocks = std::move(second);
     RelayoutAll();
@@ -366,33 +426,21 @@ bool CViewMulti::eventFilter(QObject* watched, QEvent* event)
 {
     const auto pane = std::ranges::find(m_panes, watched);
     if (pane != m_panes.end() && event->type() == QEvent::MouseButtonPress) {
-        m_activePane = static_cast<int>(pane - m_panes.begin());
-        InvalidateArea();
+        const int before = std::exchange(m_activePane, static_cast<int>(pane - m_panes.begin()));
+        if (before < PaneCount())
+            m_panes[before]->InvalidateArea();
+        (*pane)->InvalidateArea();
     } else if (pane != m_panes.end() && event->type() == QEvent::MouseButtonDblClick) {
         return RouteKeyToFocusPage({VirtualKey::Enter});
     }
     return CViewCutPage::eventFilter(watched, event);
 }
 
-Rect CViewMulti::PaneCell(int index) const
-{
-    const int column = index % m_grid.width();
-    const int row = index / m_grid.width();
-    return {width() * column / m_grid.width(), height() * row / m_grid.height(),
-            width() * (column + 1) / m_grid.width(), height() * (row + 1) / m_grid.height()};
-}
-
 void CViewMulti::RelayoutAll()
 {
-    for (int index = 0; index < PaneCount(); ++index)
-        m_panes[index]->setGeometry(PaneCell(index).Inflated(-kPaneBorder, -kPaneBorder).ToQRect());
+    if (m_splitter)
+        m_splitter->setGeometry(GetPageRect().ToQRect());
     CViewCutPage::RelayoutAll();
-}
-
-void CViewMulti::DrawForeground(CQXDC& dc)
-{
-    for (int index = 0; index < PaneCount(); ++index)
-        dc.FrameRect(PaneCell(index), SchemeColor(index == m_activePane ? ColorId::NameText : ColorId::FigureBorder));
 }
 
 void CViewMulti::Serialize(ArchiveWriter& out)
@@ -423,6 +471,36 @@ void CViewMulti::RebuildLayout(MultiMode mode, std::vector<StockCode> stocks)
 {
     if (mode == MultiMode::Stocks || mode == MultiMode::Periods)
         CreateLayout(mode, *GetStockRecordOrDefault(GetPageParam().stock), std::move(stocks));
+}
+
+bool CViewCutPage::OpenMultiChart()
+{
+    PageFrame* frame = GetChildFrame() ? GetChildFrame()->GetViewById(ViewId::MultiChart, false) : nullptr;
+    auto* view = frame ? qobject_cast<CViewMulti*>(frame->GetCurrentCutPage()) : nullptr;
+    if (!view)
+        return false;
+    if (!frame->IsActiveFrame()) {
+        frame->ActivateFrame();
+        return view->OpenMultiChart();
+    }
+    const StockRecord* stock = GetCurrentStock();
+    const bool built =
+        view->CreateLayout(Command::MultiStockChart, stock ? *stock : *GetDefaultStockRecord(),
+                           HasReportHost() ? CollectReportStocks(*GetTableBaseWnd()) : GetPageStockList());
+    if (built)
+        view->RequestData();
+    return built;
+}
+
+bool CViewCutPage::RebuildMultiChart()
+{
+    PageFrame* frame = GetChildFrame() ? GetChildFrame()->GetViewById(ViewId::MultiChart, true) : nullptr;
+    auto* view = frame ? qobject_cast<CViewMulti*>(frame->GetCurrentCutPage()) : nullptr;
+    if (!view)
+        return false;
+    view->RebuildLayout();
+    view->RequestData();
+    return true;
 }
 
 bool OpenMultiChart(CViewCutPage& from, MultiMode mode)

@@ -11,6 +11,8 @@ namespace kav {
 /// What the panes of a multi-chart page show. Page files store the number.
 enum class MultiMode : quint32 { None = 0, Ranking = 256, Stocks = 512, Periods = 2048, TwoLists = 8192 };
 
+class CNestedSplitterWnd;
+
 /// The multi-chart page: a grid of charts, of several stocks or of one stock in several periods, which
 /// page together and ask for their data in one batch. It also shows the composite ranking.
 class CViewMulti : public CViewCutPage, public GridFrame {
@@ -19,8 +21,15 @@ class CViewMulti : public CViewCutPage, public GridFrame {
 public:
     explicit CViewMulti(QWidget* parent = nullptr);
 
-    /// Builds the grid anew around the stock. Without a list, that of the stock's market is paged through.
+    /// Builds the grid of a layout command anew around the stock, its panes in a nested splitter: 29856 several
+    /// stocks (rows and columns from the setting "多图组合", "2*2" when empty), 29857 eight periods (2 by 4), 26227 and
+    /// 27331 the nine rankings. Without a list, that of the stock's market is paged through. Any other command only
+    /// takes the panes and the splitter away; false then.
+    bool CreateLayout(CommandId layout, const StockRecord& stock, std::vector<StockCode> stocks = {});
+    /// The same for the mode's layout command.
     void CreateLayout(MultiMode mode, const StockRecord& stock, std::vector<StockCode> stocks = {});
+    /// Builds the layout of the stored mode again, around the page's stock.
+    void RebuildLayout();
     /// A square grid of `side` by `side` charts of the stocks: K-lines of the period, or intraday charts without one.
     void CreateStockGrid(int side, std::optional<Period> period, const StockRecord& stock,
                          std::vector<StockCode> stocks = {});
@@ -32,6 +41,9 @@ public:
     /// Columns by rows.
     QSize GetGridSize() const { return m_grid; }
     const std::vector<CViewCutPage*>& GetPanes() const { return m_panes; }
+    /// The splitter that carries the panes; null without panes.
+    CNestedSplitterWnd* GetSplitter() const { return m_splitter; }
+    bool IsActivePane(const CViewCutPage* pane) const;
 
     void OpenDefaultPage() override;
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
@@ -57,13 +69,13 @@ protected:
     bool ShowsInPlace(const PageParam& page) const override;
     void BeforeOpenStock(const PageParam& page, const OpenOptions& options) override;
     bool OpenStoredPage(const PageParam& page) override;
-    void DrawForeground(CQXDC& dc) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int PaneCount() const { return static_cast<int>(m_panes.size()); }
-    Rect PaneCell(int index) const;
-    void BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks);
+    /// A grid of `grid` new panes in a new splitter; false when the splitter cannot take that grid.
+    bool MakePanes(QSize grid);
+    bool BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks);
     void SetStockList(const StockRecord& stock, std::vector<StockCode> stocks);
     /// Sets the mode word that the page file stores.
     void SetMultiKind(MultiMode mode) { m_mode = mode; }
@@ -77,7 +89,8 @@ private:
 
     MultiMode m_mode = MultiMode::None;
     QSize m_grid{0, 0};
-    std::vector<CViewCutPage*> m_panes; ///< children, row by row
+    CNestedSplitterWnd* m_splitter = nullptr; ///< a child; it holds the panes
+    std::vector<CViewCutPage*> m_panes;       ///< row by row
     int m_activePane = 0;
     QTimer m_rankingTimer;
     std::vector<StockCode> m_stocks;

@@ -50,7 +50,7 @@ bool IsPluginFile(const QString& path)
 
 } // namespace
 
-QString GetPluginName(const QString& fileName)
+QString GetTemplateName(const QString& fileName)
 {
     const QString path = PluginPath(fileName);
     if (path.isEmpty() || !IsPluginFile(path))
@@ -65,7 +65,7 @@ std::vector<std::pair<QString, QString>> ListPagePlugins()
 {
     std::vector<std::pair<QString, QString>> plugins;
     for (const QFileInfo& file : QDir(PluginFolder()).entryInfoList(QDir::Files, QDir::Name)) {
-        if (const QString name = GetPluginName(file.fileName()); !name.isEmpty())
+        if (const QString name = GetTemplateName(file.fileName()); !name.isEmpty())
             plugins.emplace_back(file.fileName(), name);
     }
     return plugins;

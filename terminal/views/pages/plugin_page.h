@@ -33,7 +33,7 @@ inline constexpr int kActivateNotice = 110026;
 
 /// The name of a plug-in in the plug-in folder that lists itself; empty for a file that does not, or that is not a
 /// plain file name of that folder.
-QString GetPluginName(const QString& fileName);
+QString GetTemplateName(const QString& fileName);
 /// The plug-ins of the plug-in folder that list themselves: file name and listed name.
 std::vector<std::pair<QString, QString>> ListPagePlugins();
 

@@ -1,12 +1,14 @@
 #include "views/pages/report_views.h"
 
 #include "foundation/codes/code_table.h"
+#include "foundation/pages/drag_data.h"
 #include "reports/analysis/analysis_grid.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
+#include "views/page_frame.h"
 #include "views/view_id.h"
 
 #include <QCoreApplication>
@@ -41,7 +43,43 @@ void SendKeyToGrid(CViewCutPage& page, QKeyEvent* event)
     QCoreApplication::sendEvent(target, event);
 }
 
+/// A number of two characters that the keyboard wizard hands over, such as "05"; 0 for any other text.
+int SpiritNumber(DragKind kind, const DragDataInfo& data)
+{
+    constexpr int kDigits = 2;
+    if ((kind != DragKind::Stock && kind != DragKind::StockOnFittingPage) || !data.stock.IsEmpty() ||
+        data.text.size() != kDigits)
+        return 0;
+    bool isNumber = false;
+    const int number = data.text.toInt(&isNumber);
+    return isNumber ? number : 0;
+}
+
+/// The function key of that number, pressed on the page's report grid; false without a grid.
+bool PressGridFunctionKey(CViewCutPage& page, int number)
+{
+    if (!page.HasReportHost())
+        return false;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F1 + number - 1, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.GetTableBaseWnd()->GetActiveGrid(), &key);
+    return true;
+}
+
 } // namespace
+
+int CViewReport::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    // "01" to "06" are F1 to F6 on the report; "07" and "08" are taken and do nothing.
+    constexpr int kLastGridKey = 6;
+    constexpr int kLastNumber = 8;
+    if (const int number = SpiritNumber(kind, data); number >= 1 && number <= kLastNumber) {
+        if (number > kLastGridKey)
+            return 1;
+        if (PressGridFunctionKey(*this, number))
+            return 1;
+    }
+    return CViewCutPage::OnCompileDragData(kind, data);
+}
 
 void CViewReport::OpenDefaultPage()
 {
@@ -53,14 +91,14 @@ bool CViewReport::ShowsInPlace(const PageParam& page) const
     return GetViewIdOfPage(page) == ViewId::Report && ReportHosts::CanShow(page);
 }
 
-void CViewAHReport::OpenDefaultPage()
+void CViewReportAH::OpenDefaultPage()
 {
     ShowPage({PageKind::AHReport, page_flags::kMarketReport, {kMarketShanghai | kSubtypeAShare, "600000"}});
     if (CTableBaseWnd* table = GetTableBaseWnd())
         table->ShowTabBar(true);
 }
 
-bool CViewAHReport::ShowsInPlace(const PageParam& page) const
+bool CViewReportAH::ShowsInPlace(const PageParam& page) const
 {
     return page.kind == PageKind::AHReport && ReportHosts::CanShow(page);
 }
@@ -196,6 +234,18 @@ bool CViewDetail::SetPageStock(const StockRecord& stock, quint32 flags)
     const bool shown = page && ShowPage(*page);
     UpdateCaption();
     return shown;
+}
+
+int CViewDetail::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    // "03" to "05" are F3 to F5 on the report of the page in front of the frame.
+    constexpr int kFirstGridKey = 3;
+    constexpr int kLastGridKey = 5;
+    CViewCutPage* current = GetChildFrame() ? GetChildFrame()->GetCurrentCutPage() : nullptr;
+    if (const int number = SpiritNumber(kind, data);
+        current && number >= kFirstGridKey && number <= kLastGridKey && current->HasReportHost())
+        return PressGridFunctionKey(*current, number);
+    return CViewCutPage::OnCompileDragData(kind, data);
 }
 
 bool CViewDetail::StepStock(bool forward)

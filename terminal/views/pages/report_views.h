@@ -22,13 +22,15 @@ public:
     void OpenDefaultPage() override;
     /// Moves the focus to the stock's row, if the report lists it.
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
+    /// Two digits from the keyboard wizard: "01" to "06" press F1 to F6 on the report.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;
 };
 
 /// The page of the A/H comparison.
-class CViewAHReport : public CViewReport {
+class CViewReportAH : public CViewReport {
     Q_OBJECT
 
 public:
@@ -81,6 +83,8 @@ public:
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     const StockRecord* GetCurrentStock() const override;
     bool StepStock(bool forward) override;
+    /// Two digits from the keyboard wizard: "03" to "05" press F3 to F5 on the report in front of the frame.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     void RunGridCommand(int command) override { RunCommand(command); }
     /// Without the caption strip.
     Rect GetPageRect() const override;

@@ -363,8 +363,7 @@ void CQXSplitViewBase::OnInitialUpdate(PageFrame& frame)
         if (other != this)
             highest = std::max(highest, other->GetUnitNumber());
     }
-    if (highest != GetUnitNumber() || FrameUnits().size() > 1)
-        SetUnitNumber(quint16(highest + 1));
+    SetUnitNumber(quint16(highest + 1));
 }
 
 void CQXSplitViewBase::SetUnitStyle(std::uint32_t bits, bool on)

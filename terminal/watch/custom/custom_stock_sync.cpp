@@ -6,6 +6,7 @@
 #include "foundation/records/stock_record.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
+#include "grid/control/grid_ctrl.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
 #include "watch/custom/custom_set.h"
@@ -17,6 +18,8 @@ namespace kav {
 namespace {
 
 constexpr char kCaption[] = "Kavlo";
+/// The source word of the run-log lines of the synchronisation.
+constexpr char kLogSource[] = "Corvel";
 constexpr char kNoAnswer[] = "发送超时，请稍后重试";
 constexpr char kRefused[] = "0";
 constexpr char kEmptyList[] = "EMPTY";
@@ -188,11 +191,12 @@ void CustomStockSync::LoadAtLogin()
                      return (*attempt)();
                  *attempt = {}; // the last attempt: breaks the cycle of the shared pointers
                  m_loginLoading = false;
-                 WriteRunLog("初始化时返回的strRet值：" + reply.left(200));
+                 LogError(log_module::kProgram, kLogSource, "初始化时返回的strRet值：" + reply);
                  if (server)
                      return AcceptLoginList(*server);
+                 // The block file's list stands; the windows show it already, so they are not told.
+                 RefreshSelfBlockNameSet();
                  m_retry.start();
-                 Refresh();
                  Tell("请稍后手动同步自选股");
              });
     };
@@ -215,11 +219,11 @@ void CustomStockSync::RetryDownload()
              if (!server || !m_retry.isActive())
                  return;
              m_retry.stop();
-             WriteRunLog("自选股重连后返回值" + reply.left(200));
+             LogError(log_module::kProgram, kLogSource, "自选股重连后返回值" + reply);
              // The stocks added while the service was away are kept; the service's own follow them.
              std::vector<StockCode> merged = m_stocks;
              for (const StockCode& stock : *server) {
-                 if (!ContainsStock(merged, stock) && std::ssize(merged) < kMaxCustomStocks)
+                 if (!ContainsStock(merged, stock))
                      merged.push_back(stock);
              }
              if (Store(merged))
@@ -398,7 +402,7 @@ void CustomStockSync::Download()
     CompareWithService([this](const std::vector<StockCode>& server) {
         if (!Store(server))
             Tell("自选股保存失败！");
-        else
+        else if (!server.empty()) // an empty list from the service empties the local one without a word
             Tell("恭喜,下载配置文件成功", MessageIcon::Information);
         Refresh();
     });

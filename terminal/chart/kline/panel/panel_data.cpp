@@ -362,6 +362,7 @@ void CCutTechAnalysis::RefreshDataSet()
 
 void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
 {
+    m_feed.Main().FreeChartKLineBuffers();
     m_feed.Main().rawRecords = std::move(bars);
     RefreshDataSet();
     Invalidate();
@@ -372,6 +373,7 @@ bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
     KLineDataSet* set = m_feed.FindDataSetById(setId);
     if (!set)
         return false;
+    set->FreeChartKLineBuffers();
     set->rawRecords = std::move(bars);
     RefreshDataSet();
     Invalidate();
@@ -381,13 +383,6 @@ bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
 void CCutTechAnalysis::SetDisplayOptions(const DisplayOptions& options)
 {
     m_feed.SetOptions(options);
-    RefreshDataSet();
-}
-
-void CCutTechAnalysis::SetExRightsMode(ExRightsMode mode)
-{
-    GetPublicData()->SetOption(Option::ExRightsAdjust, mode != ExRightsMode::None);
-    GetPublicData()->SetOption(Option::ExRightsBackward, mode == ExRightsMode::Backward);
     RefreshDataSet();
 }
 

@@ -273,6 +273,12 @@ bool CCutTechAnalysis::AnyFigureOfKind(std::uint32_t kinds) const
     });
 }
 
+bool CCutTechAnalysis::HasFigureOfKind(std::uint32_t kinds) const
+{
+    return std::ranges::any_of(m_stack->Region(m_stack->MainRegion()),
+                               [&](const CDrawTechKLine* figure) { return figure->GetIndicator()->HasKind(kinds); });
+}
+
 bool CCutTechAnalysis::DeleteFigure(std::int32_t id)
 {
     CDrawTechKLine* figure = m_stack->Find(id);
