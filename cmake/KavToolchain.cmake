@@ -23,6 +23,11 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 add_compile_options(-Wno-deprecated-declarations)
 include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/terminal)
 
+# A library's calls of its own functions go to them straight, bound when it is linked: the loader has that many fewer
+# names to look up at each start, and no function of another library can stand in for one of ours.
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,-Bsymbolic-functions")
+
 find_program(KAV_MOLD mold)
 if(KAV_MOLD)
     add_link_options(-fuse-ld=mold)

@@ -3,7 +3,6 @@
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -12,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -193,19 +193,57 @@ bool RemoveFile(const QString& path)
     return unlink(NativePath(ResolvePath(path)).c_str()) == 0 || errno == ENOENT;
 }
 
-int RemoveLeftoverScratchFiles(const QString& folder)
+namespace {
+
+/// Removes the leftover scratch files in the open folder and below it; takes the folder's descriptor.
+int RemoveLeftoverScratchFilesIn(int folder)
 {
+    DIR* listing = fdopendir(folder);
+    if (!listing) {
+        close(folder);
+        return 0;
+    }
+    constexpr std::size_t kPrefixLength = sizeof(kScratchPrefix) - 1;
     int removed = 0;
-    for (QDirIterator files(ResolvePath(folder), {QString(kScratchPrefix) + '*'},
-                            QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-         files.hasNext();) {
-        const QFileInfo file = files.nextFileInfo();
-        const pid_t owner = ScratchOwner(file.fileName());
+    // Straight from the listing: a start walks every folder of the program, tens of thousands of files.
+    while (const dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info{};
+            if (fstatat(dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISLNK(info.st_mode) ? DT_LNK : DT_REG;
+        }
+        // Links are never followed, nor removed.
+        if (type == DT_LNK)
+            continue;
+        if (type == DT_DIR) {
+            const int below = openat(dirfd(listing), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (below >= 0)
+                removed += RemoveLeftoverScratchFilesIn(below);
+            continue;
+        }
+        if (std::strncmp(name, kScratchPrefix, kPrefixLength) != 0)
+            continue;
+        const pid_t owner = ScratchOwner(QFile::decodeName(name));
         // A process of that number that still runs may be saving: its file is left to it.
-        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH && !file.isSymLink() && RemoveFile(file.filePath()))
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH &&
+            (unlinkat(dirfd(listing), name, 0) == 0 || errno == ENOENT))
             ++removed;
     }
+    closedir(listing);
     return removed;
+}
+
+} // namespace
+
+int RemoveLeftoverScratchFiles(const QString& folder)
+{
+    const int root = open(NativePath(ResolvePath(folder)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return root < 0 ? 0 : RemoveLeftoverScratchFilesIn(root);
 }
 
 bool MakeFolder(const QString& path)

@@ -106,8 +106,17 @@ QString ResolvePath(const QString& path)
     QString resolved = ProgramFolder();
     if (!slashed.startsWith(resolved) || Exists(slashed))
         return slashed;
-    for (const QString& name : slashed.sliced(resolved.size()).split('/', Qt::SkipEmptyParts))
-        resolved += (Exists(resolved + name) ? name : MatchCase(resolved, name)) + '/';
+    // Below a folder that exists in no case nothing exists either, and is kept as given without looking.
+    bool missing = false;
+    for (const QString& name : slashed.sliced(resolved.size()).split('/', Qt::SkipEmptyParts)) {
+        if (missing || Exists(resolved + name)) {
+            resolved += name + '/';
+            continue;
+        }
+        const QString matched = MatchCase(resolved, name);
+        missing = matched == name;
+        resolved += matched + '/';
+    }
     if (!slashed.endsWith('/'))
         resolved.chop(1);
     return resolved;

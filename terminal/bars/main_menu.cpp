@@ -425,7 +425,7 @@ MenuItems BuildMarketItems(MarketType group)
     for (const MarketTable* table : tables) {
         MenuItems ofTable;
         for (const MarketSubtype& subtype : table->Subtypes()) {
-            if (subtype.commandId > 0 && !leftOut(subtype.type) && !CollectSubtypeRecords(subtype.type).empty())
+            if (subtype.commandId > 0 && !leftOut(subtype.type) && HasSubtypeRecords(subtype.type))
                 ofTable.push_back({subtype.name, subtype.commandId});
         }
         if (separated && !items.empty() && !ofTable.empty())

@@ -211,6 +211,11 @@ public:
         FileStamp stamp;
         QByteArray content;
         std::optional<std::vector<KLineRecord>> records; ///< nothing when the file is not made of whole records
+        /// The records without those that cannot be right, when some could not: each use of the read needs them.
+        std::optional<std::vector<KLineRecord>> possible;
+        bool plain = false; ///< `KLineRecord::IsPlainFile` of the content
+
+        const std::vector<KLineRecord>& PossibleRecords() const { return possible ? *possible : *records; }
     };
 
     /// Nothing when the file cannot be read.
@@ -231,6 +236,12 @@ public:
             return nullptr;
         auto read = std::make_shared<Read>();
         read->records = ParseKLineFile(path, *content);
+        if (read->records) {
+            std::vector<KLineRecord> possible = DropImpossibleBars(*read->records);
+            if (possible.size() != read->records->size())
+                read->possible = std::move(possible);
+        }
+        read->plain = KLineRecord::IsPlainFile(*content);
         read->content = std::move(*content);
         if (stamp && IsSettled(*stamp, readAt) && stamp->size == read->content.size() && stamp->size <= kLargest) {
             read->stamp = *stamp;
@@ -281,13 +292,12 @@ KeptReads& Reads()
     return reads;
 }
 
-/// The bars without those that cannot be right, which are named.
-std::vector<KLineRecord> PossibleBars(const QString& path, std::vector<KLineRecord> bars)
+/// The bars of the read without those that cannot be right, which are named.
+const std::vector<KLineRecord>& PossibleBars(const QString& path, const KeptReads::Read& read)
 {
-    const std::size_t stored = bars.size();
-    bars = DropImpossibleBars(std::move(bars));
-    if (bars.size() != stored)
-        ReportDamagedFile(path, QString("舍去%1根不可能的K线").arg(stored - bars.size()));
+    const std::vector<KLineRecord>& bars = read.PossibleRecords();
+    if (bars.size() != read.records->size())
+        ReportDamagedFile(path, QString("舍去%1根不可能的K线").arg(read.records->size() - bars.size()));
     return bars;
 }
 
@@ -296,7 +306,7 @@ std::vector<KLineRecord> PossibleBars(const QString& path, std::vector<KLineReco
 std::optional<std::vector<KLineRecord>> ReadKLineFile(const QString& path)
 {
     const std::shared_ptr<const KeptReads::Read> read = Reads().Get(path);
-    return read && read->records ? std::optional(PossibleBars(path, *read->records)) : std::nullopt;
+    return read && read->records ? std::optional(PossibleBars(path, *read)) : std::nullopt;
 }
 
 std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode, ExRightsMode exRights)
@@ -349,10 +359,10 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
         return Refuse("盘后数据保存:文件不能打开" + path);
     const QByteArray* const stored = &read->content;
     const std::vector<KLineRecord>* const storedBars = &*read->records;
-    const std::vector<KLineRecord> merged = MergeByDate(PossibleBars(path, *storedBars), bars);
+    const std::vector<KLineRecord> merged = MergeByDate(PossibleBars(path, *read), bars);
     if (!CanSave(block, merged, path))
         return false;
-    if (exists && merged == *storedBars && KLineRecord::IsPlainFile(*stored))
+    if (exists && merged == *storedBars && read->plain)
         return true;
     // Whatever is written below, the file is read again next time.
     const auto forget = qScopeGuard([&path] { Reads().Forget(path); });

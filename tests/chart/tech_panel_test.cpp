@@ -9,6 +9,7 @@
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/setting_items.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_files.h"
@@ -207,6 +208,37 @@ TEST_F(TechPanelTest, OtherMarketsGetTheirOwnIndicators)
     EXPECT_EQ(LayoutOf(Open(SampleMarkets::kForex)), "KLINE+MA+净值/MACD/KDJ");
 }
 
+TEST_F(TechPanelTest, APageOpensOnNinePeriodsAndTitlesTheMultiDayBarsByItsSetting)
+{
+    SettingItem& days = *GetPublicData()->GetSettingItem(SettingKey::MultiDayCount);
+    const QString before = days.text;
+    for (const auto& [setting, title] :
+         {std::pair{"0", "10日线"}, std::pair{"15", "15日线"}, std::pair{"", "10日线"}}) {
+        days.text = setting;
+        panel.SetPeriod(Period::Multi);
+        EXPECT_EQ(panel.GetPeriodTitle(), title) << setting;
+    }
+    days.text = before;
+    panel.SetPeriod(Period::Minute180);
+    EXPECT_EQ(panel.GetPeriodTitle(), "180分");
+    panel.SetPeriod(Period(11));
+    EXPECT_EQ(panel.GetPeriodTitle(), "日线");
+
+    CCutTechAnalysis& opened = page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, *GetStockRecord(kStock),
+                                                           CCutTechAnalysis::Options{.period = Period::Minute180});
+    EXPECT_EQ(opened.GetPeriod(), Period::Day);
+}
+
+TEST_F(TechPanelTest, TheSameRecordKeepsTheDataAndAChangedOneOfTheStockReloads)
+{
+    StockRecord stock = *GetStockRecord(kStock);
+    EXPECT_FALSE(panel.OnStockChanged(stock));
+    EXPECT_EQ(panel.GetMainData().Count(), 400);
+    stock.prevClose += 10;
+    EXPECT_TRUE(panel.OnStockChanged(stock));
+    EXPECT_EQ(panel.GetMainData().Count(), 0);
+}
+
 TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
 {
     page.Type(Qt::Key_Left);
@@ -242,6 +274,17 @@ TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
     EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first + 100);
     EXPECT_EQ(panel.GetCursorBarIndex(), cursor + 100);
     ExpectOneWindow();
+}
+
+TEST_F(TechPanelTest, TheCursorMovesByTheBarsThatAnAnswerAdds)
+{
+    Receive(SampleDayBars(500));
+    panel.MoveCursorTo(100, 100, &page);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 100);
+    // Three days after the last one: the cursor goes three bars on, as for bars that come before it.
+    Receive(SampleDayBars(3, 20240110));
+    ASSERT_EQ(panel.GetMainData().Count(), 503);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 103);
 }
 
 TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)
@@ -402,13 +445,15 @@ TEST_F(TechPanelTest, AZoomToARangeCanBeTakenBack)
     ExpectOneWindow();
     MenuItems menu{{"返回", Command::Back}};
     panel.PrepareContextMenu(menu);
-    EXPECT_TRUE(menu.front().text.startsWith("取消放大"));
+    EXPECT_EQ(menu.front().text, "取消放大(&B)");
     panel.AddStyle(PanelStyle::Pan);
     page.Type(Qt::Key_Escape);
     EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));
     EXPECT_TRUE(panel.ExitCursorMode());
     EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first);
     EXPECT_FALSE(panel.ExitCursorMode());
+    panel.PrepareContextMenu(menu);
+    EXPECT_EQ(menu.front().text, "返回(&B)");
 }
 
 TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)
@@ -438,6 +483,13 @@ TEST_F(TechPanelTest, ARegionIsMaximisedAndALayoutSurvivesSaving)
     EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/MACD");
     page.DoubleClick(Figure("MACD").GetRect().Center());
     EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL/MACD");
+
+    // A layout that does not begin with the main chart gets it in front, with its usual lines.
+    panel.ApplyLayout({{"VOL", true}, {"KLINE", true, {"KDJ"}}});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值+KDJ/VOL");
+    panel.ApplyLayout({{"kline", true, {"MA"}}, {"VOL", true}, {"MACD", true}});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA/VOL/MACD");
+    panel.ApplyLayout({{"KLINE", true, {"MA", "净值"}}, {"VOL", true}, {"MACD", true}});
 
     panel.ShowFormula(*GetHostTables().FindFormula(FormulaKind::Tech, "KDJ"), DragKind::FormulaOverlay);
     panel.SetPeriod(Period::Month);
@@ -609,6 +661,42 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_FALSE(panel.GetBigOrderTabs());
 }
 
+TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    SampleFormulas::Add("大单BBD(亿)", "B:VOL;");
+    struct Row {
+        StockCode code;
+        bool asks;
+    };
+    for (const Row& row : {Row{SampleMarkets::kPingan, true}, Row{SampleMarkets::kShanghaiIndex, true},
+                           Row{SampleMarkets::kShenzhenIndex, true}, Row{{0x1200, "399005"}, false},
+                           Row{{0x1100, "000300"}, false}, Row{SampleMarkets::kHongKong, false}}) {
+        SCOPED_TRACE(row.code.GetCode().toStdString());
+        StockRecord stock = *GetStockRecord(SampleMarkets::kPingan);
+        stock.stockCode = row.code;
+        CCutTechAnalysis& chart =
+            page.Open<CCutTechAnalysis>(page.GetPageRect(), &page, stock, CCutTechAnalysis::Options());
+        if (!LayoutOf(chart).contains("大单"))
+            chart.ApplyIndicator("大单净量");
+        ASSERT_TRUE(LayoutOf(chart).contains("大单")) << LayoutOf(chart).toStdString();
+        const auto bigOrderPackets = [&] {
+            RequestCycle cycle;
+            chart.MakeDataRequest(cycle);
+            std::vector<qsizetype> sizes;
+            for (const QByteArray& packet : cycle.packets) {
+                if (qFromLittleEndian<quint16>(packet.constData()) == quint16(RequestType::PushRegistration))
+                    sizes.push_back(packet.size());
+            }
+            return sizes;
+        };
+        const std::vector<qsizetype> wanted = row.asks ? std::vector<qsizetype>{44, 36} : std::vector<qsizetype>();
+        EXPECT_EQ(bigOrderPackets(), wanted);
+        chart.SetPeriod(Period::Week);
+        EXPECT_TRUE(bigOrderPackets().empty());
+    }
+}
+
 TEST_F(TechPanelTest, InTheLastRegionTheBigOrderTabsGoUnderTheTimeAxis)
 {
     SampleFormulas::Add("大单净量", "N:VOL;");
@@ -738,16 +826,61 @@ TEST_F(TechPanelTest, AStockLaidOverASubChartFollowsThePercentageScale)
 
 TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)
 {
-    ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);
-    const QStringList lines = home.ReadText("out.txt").split("\r\n", Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.front(), "股票名:浦发银行\t股票代码:600000");
-    EXPECT_EQ(lines.size(), Figure("KLINE").GetVisibleCount() + 2);
-    EXPECT_TRUE(lines.back().startsWith("20240105\t"));
-    EXPECT_EQ(lines.back().count('\t'), lines[1].count('\t'));
+    std::vector<KLineRecord> bars = SampleDayBars(400);
+    bars.back().amount = 123456789;
+    Receive(bars);
+    const CDrawTechKLine& chart = Figure("KLINE");
+    const QString close = QString::number(bars.back().close / 1000.0, 'f', 3);
+    // Kind 0 parts the columns by two tabs, any other kind by one; the date is always followed by one.
+    for (const auto& [kind, tab] : {std::pair{0, QString("\t\t")}, std::pair{1, QString("\t")}}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(kind)), ExportResult::Done);
+        const QStringList lines = home.ReadText("out.txt").split("\r\n", Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.front(), "股票名:浦发银行\t股票代码:600000");
+        ASSERT_EQ(lines.size(), chart.GetVisibleCount() + 2);
+        EXPECT_TRUE(lines[1].startsWith("日期" + tab + "开盘价" + tab)) << lines[1].toStdString();
+        EXPECT_TRUE(lines.back().startsWith(QString::number(bars.back().date) + "\t" +
+                                            QString::number(bars.back().open / 1000.0, 'f', 3) + tab))
+            << lines.back().toStdString();
+        EXPECT_TRUE(lines.back().contains(close + tab + QString::number(bars.back().volume) + tab + "12345.679" + tab))
+            << lines.back().toStdString();
+        // The header's date is followed by the separator, a row's by one tab.
+        EXPECT_EQ(lines.back().count('\t') + tab.size() - 1, lines[1].count('\t'));
+    }
 
     test::ModalAnswerer user(DialogResult::Ok);
     EXPECT_EQ(panel.Export(home.Path("out.txt/inside"), ExportKind(1)), ExportResult::Failed);
     EXPECT_EQ(user.Texts(), QStringList{"保存失败"});
+}
+
+TEST_F(TechPanelTest, TheExportStartsAtTheFirstBarsWithEmptyCellsAndGivesEachOverlayASection)
+{
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No).Press(DialogResult::No);
+    for (const StockCode& code : {SampleMarkets::kBeer, SampleMarkets::kVanke})
+        ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(code)));
+    Receive(SampleDayBars(400), SampleMarkets::kBeer);
+    Receive(SampleDayBars(400), SampleMarkets::kVanke);
+    while (Figure("KLINE").GetFirstVisible() > 0 && page.Type(Qt::Key_Down)) {
+    }
+    ASSERT_EQ(Figure("KLINE").GetFirstVisible(), 0);
+
+    ASSERT_EQ(panel.Export(home.Path("out.txt"), ExportKind(1)), ExportResult::Done);
+    const QStringList sections = home.ReadText("out.txt").split("\r\n以下为叠加股票行情数据");
+    ASSERT_EQ(sections.size(), 2);
+    const QStringList main = sections[0].split("\r\n", Qt::SkipEmptyParts);
+    const int visible = Figure("KLINE").GetVisibleEnd();
+    ASSERT_EQ(main.size(), visible + 2);
+    // The first bar has no MACD yet: its cells stay empty and the columns stay in line.
+    EXPECT_TRUE(main[1].contains("MACD"));
+    EXPECT_EQ(main[2].count('\t'), main[1].count('\t'));
+    EXPECT_TRUE(main[2].endsWith("\t\t\t\t")) << main[2].toStdString();
+    EXPECT_EQ(sections[1].count("股票名:"), 2);
+    const QStringList overlay = sections[1].split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GE(overlay.size(), 3);
+    EXPECT_TRUE(overlay[0].startsWith("股票名:"));
+    EXPECT_EQ(overlay[1], "日期\t开盘价\t最高价\t最低价\t收盘价\t成交量\t成交额\t");
+    EXPECT_EQ(overlay.size(), 2 * (visible + 2));
 }
 
 TEST_F(TechPanelTest, ARealHistoryZoomsOutWholeAndShowsWeeksMonthsAndAdjustedPrices)

@@ -277,6 +277,29 @@ TEST_F(Formulas, LinesTakeAttributesInOrderAndNoFunctionsName)
     EXPECT_EQ(FormulaEvaluator(compiled.formula, source).Attributes(0), (std::vector<double>{0x10, 0x3C3CFF, 1, 2}));
 }
 
+TEST_F(Formulas, TheConditionAlarmsSignalLinesAreDrawnInTheirColoursAndMarkTheCross)
+{
+    // Closes that fall and then jump over their averages: a buy on the newest bar.
+    std::vector<KLineRecord> bars;
+    for (int day = 0; day < 26; ++day) {
+        const int close = day < 25 ? 10'000 - 10 * day : 10'500;
+        bars.push_back({.date = quint32(20240101 + day), .open = close, .high = close, .low = close, .close = close});
+    }
+    source.LoadDayRecords(bars);
+    const CExpression* signal = GetHostTables().FindFormula(FormulaKind::Tech, "XQ-信号参照");
+    ASSERT_TRUE(signal);
+    const CompileResult compiled = signal->Compile();
+    ASSERT_TRUE(compiled.formula);
+    ASSERT_EQ(compiled.formula->outputs.size(), 6u);
+    FormulaEvaluator evaluator(compiled.formula, source);
+    // The style comes first and the colour second; a colour in the style's place would hide the line.
+    EXPECT_EQ(evaluator.Attributes(4), (std::vector<double>{0, 0x00E600}));
+    EXPECT_EQ(evaluator.Attributes(5), (std::vector<double>{0, 0x3C3CFF}));
+    EXPECT_TRUE(evaluator.Value(5).Series().AttachmentAt(25));
+    EXPECT_FALSE(evaluator.Value(5).Series().AttachmentAt(24));
+    EXPECT_FALSE(evaluator.Value(4).Series().AttachmentAt(25));
+}
+
 TEST_F(Formulas, AnotherStocksDataIsReadThroughTheProvider)
 {
     TwoStocks stocks;

@@ -532,6 +532,14 @@ TEST_F(Store, AFileChangedSinceItWasLastReadIsReadAgain)
     const KLineRequestBlock block{.code = SampleMarkets::kVanke};
     const QString path = GetKLineFilePath(block);
     ASSERT_TRUE(SaveKLineFile(block, first));
+    // A kept read of a file with a bar that cannot be right gives the possible bars each time, and a merge of
+    // those very bars still writes the file without it.
+    const KLineRequestBlock damaged{.code = SampleMarkets::kPingan};
+    const QString damagedPath = GetKLineFilePath(damaged);
+    KLineRecord impossible = Bar(20240103, 11);
+    impossible.low = impossible.high + 1;
+    const std::vector withImpossible{Bar(20240102, 10), impossible, Bar(20240104, 12), Bar(20240108, 14)};
+    ASSERT_TRUE(SaveFile(damagedPath, encode(withImpossible)));
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     ASSERT_EQ(ReadKLineFile(path), std::optional(first));
     ASSERT_TRUE(SaveFile(path, encode(second)));
@@ -540,6 +548,11 @@ TEST_F(Store, AFileChangedSinceItWasLastReadIsReadAgain)
     ASSERT_TRUE(MergeIntoKLineFile(block, std::vector{Bar(20240109, 16)}));
     EXPECT_EQ(ReadKLineFile(path),
               std::optional(std::vector{Bar(20240102, 10), Bar(20240104, 12), Bar(20240108, 14), Bar(20240109, 16)}));
+
+    for (int read = 0; read < 2; ++read)
+        EXPECT_EQ(ReadKLineFile(damagedPath), std::optional(first)) << read;
+    ASSERT_TRUE(MergeIntoKLineFile(damaged, first));
+    EXPECT_EQ(ReadFile(damagedPath).ValueOr({}), encode(first));
 }
 
 TEST_F(Store, AWholeFileIsAnsweredAsItsBarsAreSent)

@@ -1,4 +1,4 @@
-#include "tests/e2e/session.h"
+#include "tests/e2e/condition_alarm.h"
 
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -35,7 +35,8 @@ constexpr QPoint kFirstRow{300, 117};
 constexpr QPoint kAddToBlock{360, 316};
 constexpr QPoint kIntoSubmenu{540, 316};
 constexpr QPoint kOwnBlock{547, 339};
-// The menu "预警系统" of the menu bar; its second item opens the market radar's settings, whose OK saves them.
+// The menu "预警系统" of the menu bar; its second item opens the market radar's settings and its fifth those of the
+// condition alarm, whose OKs save them.
 constexpr QPoint kAlarmMenu{340, 9};
 
 QStringList ClickAt(QPoint point, const char* button = "1")
@@ -43,7 +44,7 @@ QStringList ClickAt(QPoint point, const char* button = "1")
     return {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", button};
 }
 
-/// On a report: the row's stock into the block "我的", and the market radar's settings saved as they are.
+/// On a report: the row's stock into the block "我的", and the settings of both alarms saved as they are.
 const std::vector<QStringList>& SaveBlockAndAlarms()
 {
     static const std::vector<QStringList> steps{
@@ -53,6 +54,9 @@ const std::vector<QStringList>& SaveBlockAndAlarms()
             ClickAt(kOwnBlock),
         ClickAt(kAlarmMenu),
         {"key", "Down", "Down", "Return"},
+        {"key", "Return"},
+        ClickAt(kAlarmMenu),
+        {"key", "Down", "Down", "Down", "Down", "Down", "Return"},
         {"key", "Return"},
     };
     return steps;
@@ -85,7 +89,7 @@ std::vector<QPoint> ButtonsOfColumn(const QImage& image, const QRect& column)
     return buttons;
 }
 
-class UserFiles : public TerminalTest {
+class UserFiles : public ConditionAlarmSession {
 protected:
     /// The user has a block of their own, "我的".
     void PrepareTerminal() override
@@ -133,7 +137,17 @@ protected:
         });
         EXPECT_TRUE(CustomStocks().contains("600000"));
         EXPECT_TRUE(QFile::exists(FormulaFile()));
+        ExpectConditionStocksListed(name);
+        EXPECT_EQ(ReadFile(ConditionFile()), conditionAlarm) << "the condition alarm's settings changed";
     }
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    /// The condition alarm's settings as the first session left them.
+    QByteArray conditionAlarm;
 };
 
 TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndItsKills)
@@ -156,6 +170,9 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     EXPECT_TRUE(WaitFor([&] { return QFileInfo(OwnBlock()).size() == 12; })) << "the block is not saved";
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(AlarmFile()); })) << "the alarm settings are not saved";
     desktop.Shot("files-block-and-alarms");
+    SetConditionAlarm();
+    conditionAlarm = ReadFile(ConditionFile());
+    EXPECT_GT(conditionAlarm.size(), 20) << "the condition alarm's settings are not saved";
 
     // A line drawn on the K-line, saved with the drawing bar's button.
     Type("600000");
@@ -281,7 +298,8 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     EXPECT_TRUE(BlockIsWhole(OwnBlock()));
     EXPECT_GE(QFileInfo(OwnBlock()).size(), 12);
     EXPECT_TRUE(QFileInfo::exists(AlarmFile()));
-    for (const QString& name : {QString("我的.blk"), QString("HqAlarm.Dat"), QString("UsrDefblock.def")})
+    for (const QString& name :
+         {QString("我的.blk"), QString("HqAlarm.Dat"), QString("HqConAlarm.Dat"), QString("UsrDefblock.def")})
         EXPECT_FALSE(ReadSetting("runlog.dat").contains(name)) << qPrintable(name);
     EXPECT_TRUE(QDir(Folder("terminal")).entryList({"*.damaged*"}, QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(Folder("terminal/Block")).entryList({"*.damaged*"}, QDir::Files).isEmpty());

@@ -84,6 +84,26 @@ TEST_F(CodeTable, SavedMarketIsFoundAgainByCodeNameAndEverySpelling)
     EXPECT_EQ(StockCode::FromRecord(FindNextStock(S::kMoutai)), S::kPufa);
 }
 
+TEST_F(CodeTable, ASubtypeHasRecordsWhereItsCollectionHasAny)
+{
+    // Every sub-type of every table, the categories over both exchanges, and types that list nothing.
+    std::vector<MarketType> types{0x1141, 0x1142, 0x1100 | 0x3F, 0x7777};
+    for (const MarketType key : {kMarketShanghai, kMarketShenzhen, kMarketHongKongMain}) {
+        if (const MarketTable* table = FindMarketTable(key)) {
+            for (const MarketSubtype& subtype : table->Subtypes())
+                types.push_back(subtype.type);
+        }
+    }
+    int listing = 0;
+    for (const MarketType type : types) {
+        const bool listed = !CollectSubtypeRecords(type).empty();
+        listing += listed;
+        EXPECT_EQ(HasSubtypeRecords(type), listed) << std::hex << type;
+    }
+    EXPECT_GT(listing, 2);
+    EXPECT_LT(listing, std::ssize(types));
+}
+
 TEST_F(CodeTable, AMarketFileSavedAgainAsItWasIsNotWritten)
 {
     ASSERT_TRUE(SaveMarketFile(*FindMarketTable(kMarketShanghai)));

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -118,11 +119,21 @@ TEST(Files, TheScratchFilesOfKilledSavesAreRemovedAndNoOthers)
     home.Write(own, "mine");
     home.Write(".saving-x", "not ours");
     home.Write("deep/er/.saving-999999999-7", "of a process that cannot run");
+    home.Write(".hidden/.saving-999999999-8", "in a hidden folder");
+    // Links are neither followed nor removed, whatever their names.
+    const QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path();
+    ASSERT_TRUE(QFile(outside + "/.saving-999999999-9").open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(outside, home.Path("linked")));
+    ASSERT_TRUE(QFile::link(home.Path("deep/er/.saving-999999999-7"), home.Path(".saving-999999999-10")));
     ASSERT_FALSE(HiddenFiles(home.Path("sub")).isEmpty());
 
-    EXPECT_EQ(RemoveLeftoverScratchFiles(home.Path()), 2);
+    EXPECT_EQ(RemoveLeftoverScratchFiles(home.Path()), 3);
     EXPECT_EQ(HiddenFiles(home.Path("sub")), QStringList());
     EXPECT_EQ(HiddenFiles(home.Path("deep/er")), QStringList());
+    EXPECT_EQ(HiddenFiles(home.Path(".hidden")), QStringList());
+    EXPECT_EQ(HiddenFiles(outside), QStringList{".saving-999999999-9"});
+    EXPECT_TRUE(QFileInfo(home.Path(".saving-999999999-10")).isSymLink());
     EXPECT_EQ(HiddenFiles(home.Path()), (QStringList{own, ".saving-x"}));
 }
 
@@ -199,6 +210,11 @@ TEST(Paths, LookUpsIgnoreCaseAndTakeBackslashes)
     EXPECT_EQ(ProgramPath("SETTING\\block.DEF"), home.Path("Setting/Block.def"));
     EXPECT_EQ(ProgramPath("setting\\600000.day"), home.Path("Setting/600000.DAY"));
     EXPECT_EQ(ProgramPath("setting\\New\\"), home.Path("Setting/New/"));
+    // Below a folder that is missing, what follows is kept as given; a folder made later is found.
+    EXPECT_EQ(ProgramPath("memo/600000/600000.IDX"), home.Path("memo/600000/600000.IDX"));
+    EXPECT_EQ(ProgramPath("Setting/Missing/block.DEF"), home.Path("Setting/Missing/block.DEF"));
+    home.Write("Memo/600000/600000.idx", "x");
+    EXPECT_EQ(ProgramPath("memo/600000/600000.IDX"), home.Path("Memo/600000/600000.idx"));
 }
 
 TEST(Paths, NamesFromOutsideCannotLeaveTheirFolder)

@@ -8,11 +8,14 @@
 #include "chart/kline/data/daily_big_orders.h"
 #include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/figure_stack.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/setting_items.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "platform/archive.h"
+#include "platform/bytes.h"
 #include "uikit/tabs/cool_tab.h"
 
 #include <QGuiApplication>
@@ -23,6 +26,24 @@ namespace kav {
 namespace {
 
 constexpr int kDefaultZoomLevel = 7;
+/// The multi-day title's days when the setting holds none.
+constexpr int kDefaultMultiDays = 10;
+
+/// A page opens on one of the periods 1 to 9; any other opens on days.
+Period OpeningPeriod(Period period)
+{
+    return int(period) >= int(Period::Minute1) && int(period) <= int(Period::Multi) ? period : Period::Day;
+}
+
+/// The record as the code table keeps it: everything but the long name.
+bool IsSameRecord(const StockRecord& a, const StockRecord& b)
+{
+    ByteWriter left;
+    ByteWriter right;
+    a.WriteImage(left);
+    b.WriteImage(right);
+    return left.Data() == right.Data();
+}
 
 struct StoredFigure {
     QString name;
@@ -85,7 +106,8 @@ CCutTechAnalysis::CCutTechAnalysis(const Rect& rect, CQXView* view, const StockR
     EnableTipBoxes();
     SetAttachedTableKind(DataWindowKind::Bars);
     SetStockInfo(stock);
-    m_feed.Restart(stock.stockCode, options.period);
+    const Period period = OpeningPeriod(options.period);
+    m_feed.Restart(stock.stockCode, period);
 
     if (m_compact || m_mode == KLineMode::Finance)
         m_stack->Add("KLINE", m_feed.Main());
@@ -93,7 +115,7 @@ CCutTechAnalysis::CCutTechAnalysis(const Rect& rect, CQXView* view, const StockR
         ApplyLayout(DefaultLayout(stock.stockCode.marketType, options.regionCount));
     else
         ApplyLayout(options.layout);
-    Restart(stock, options.period);
+    Restart(stock, period);
 }
 
 CCutTechAnalysis::~CCutTechAnalysis()
@@ -120,7 +142,7 @@ bool CCutTechAnalysis::OnStockChanged(const StockRecord& stock)
 {
     const CWekMainHost* host = GetMainHost(View());
     const bool reloading = host && host->IsReloading();
-    if (!reloading && stock.stockCode == m_feed.Main().code) {
+    if (!reloading && GetStockInfo() && IsSameRecord(stock, *GetStockInfo())) {
         SetStockInfo(stock);
         // The same stock again still tells the page, whose other parts may have moved on.
         if (View() && View()->IsCurrentPanel(this))
@@ -129,6 +151,19 @@ bool CCutTechAnalysis::OnStockChanged(const StockRecord& stock)
     }
     Restart(stock, GetPeriod());
     return true;
+}
+
+QString CCutTechAnalysis::GetPeriodTitle() const
+{
+    if (!GetPeriodName(GetPeriod()))
+        return "日线";
+    if (GetPeriod() != Period::Multi || GetMultiPeriodUnit() != MultiPeriodUnit::Days)
+        return m_feed.GetPeriodInfo().name;
+    const SettingItem* days = GetPublicData()->GetSettingItem(SettingKey::MultiDayCount);
+    if (!days)
+        return "多日线";
+    const int count = days->text.trimmed().toInt();
+    return QString("%1日线").arg(count < 1 ? kDefaultMultiDays : count);
 }
 
 void CCutTechAnalysis::SetPeriod(Period period)
@@ -242,7 +277,7 @@ void CCutTechAnalysis::Deserialize(ArchiveReader& in)
     }
     m_stack->Select(m_stack->Bottom());
     Restart(*GetStockInfo(), period);
-    if (zoomLevel >= 0 && zoomLevel < kZoomLevelCount)
+    if (zoomLevel >= 0 && zoomLevel < GetZoomLevelCount())
         ApplyZoomLevel(zoomLevel);
 }
 

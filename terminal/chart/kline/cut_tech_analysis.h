@@ -75,12 +75,13 @@ public:
     // Stock and period
 
     void OnPanelOpened(const PanelSetup& setup) override;
-    /// False when the panel shows that stock already.
+    /// False when the panel shows that stock's record already, and only tells the page.
     bool OnStockChanged(const StockRecord& stock) override;
     /// Also tells the view. An unknown period counts as days.
     void SetPeriod(Period period);
     Period GetPeriod() const override { return m_feed.GetPeriod(); }
-    const QString& GetPeriodTitle() const { return m_feed.GetPeriodInfo().name; }
+    /// Days for a period without a name; the multi-day period counts the days of its setting.
+    QString GetPeriodTitle() const;
     MultiPeriodUnit GetMultiPeriodUnit() const override { return m_feed.GetPeriodInfo().unit; }
     KLineMode GetMode() const override { return m_mode; }
 
@@ -171,6 +172,7 @@ public:
     // Zoom
 
     int GetZoomLevel() const { return m_zoomLevel; }
+    static constexpr int GetZoomLevelCount() { return kZoomLevelCount; }
     /// A step out first goes back through the zoom history. False when nothing changed.
     bool StepZoomLevel(int delta);
     bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
@@ -197,6 +199,8 @@ public:
     std::optional<TimeLabel> GetTimeLabel(int index) const override;
     Rect GetPeriodBoxRect() const override;
     QStringList GetMemoTitles(std::uint32_t date) const override { return m_feed.GetMarkDates().MemosOf(date); }
+    /// The after-close information items of the main stock; null before the first list.
+    const std::vector<InfoTitleRecord>* GetSettingsBlock() const { return m_infoItems ? &*m_infoItems : nullptr; }
     /// Also Ctrl+Enter, for the cursor's day.
     bool OpenInfoItem(int index) override;
 
@@ -261,6 +265,8 @@ private:
     void RemoveFigureAndData(CDrawTechKLine& figure);
     ValueBounds GetPercentBounds() const;
     void AdaptOverlays(const StockRecord& stock);
+    /// Lays the stock that was the main one before over the new one; false when none was waiting.
+    bool TakePendingItem();
     void ApplyZoomLevel(int level);
     void RememberZoom();
     void RestoreZoom();

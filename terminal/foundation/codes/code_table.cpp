@@ -206,24 +206,42 @@ std::vector<const StockRecord*> CollectMarketRecords(MarketType type)
     return records;
 }
 
+namespace {
+
+/// The sub-types whose records make up those of the type: both exchanges' for a category.
+std::vector<MarketType> SubtypesOf(MarketType type)
+{
+    if (IsCategoryType(type))
+        return {MarketType(kMarketShanghai | GetMarketSubtypeIndex(type)),
+                MarketType(kMarketShenzhen | GetMarketSubtypeIndex(type))};
+    return {type};
+}
+
+} // namespace
+
 std::vector<const StockRecord*> CollectSubtypeRecords(MarketType type)
 {
     const auto lock = LockCodeTable();
     std::vector<const StockRecord*> records;
-    const auto collect = [&records](MarketType subtype) {
+    for (const MarketType subtype : SubtypesOf(type)) {
         if (const MarketTable* table = FindMarketTable(subtype)) {
             std::ranges::copy_if(table->Records(), std::back_inserter(records), [subtype](const StockRecord* record) {
                 return record->stockCode.marketType == subtype;
             });
         }
-    };
-    if (IsCategoryType(type)) {
-        collect(kMarketShanghai | GetMarketSubtypeIndex(type));
-        collect(kMarketShenzhen | GetMarketSubtypeIndex(type));
-    } else {
-        collect(type);
     }
     return records;
+}
+
+bool HasSubtypeRecords(MarketType type)
+{
+    const auto lock = LockCodeTable();
+    return std::ranges::any_of(SubtypesOf(type), [](MarketType subtype) {
+        const MarketTable* table = FindMarketTable(subtype);
+        return table && std::ranges::any_of(table->Records(), [subtype](const StockRecord* record) {
+                   return record->stockCode.marketType == subtype;
+               });
+    });
 }
 
 bool IsCodeTableEmpty()

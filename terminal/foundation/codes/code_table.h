@@ -48,6 +48,8 @@ std::vector<MarketType> CollectGroupMarketTypes(MarketType group);
 std::vector<const StockRecord*> CollectMarketRecords(MarketType type = kAnyMarket);
 /// The visible records of one sub-type (0x1101), or of a category over both exchanges (0x1141).
 std::vector<const StockRecord*> CollectSubtypeRecords(MarketType type);
+/// Whether `CollectSubtypeRecords` would give any record, without collecting them.
+bool HasSubtypeRecords(MarketType type);
 /// Whether no market lists a stock yet.
 bool IsCodeTableEmpty();
 

@@ -299,8 +299,12 @@ std::optional<MarketBlock> ReadMarketFile(const QString& path, MarketType type)
     }
     const std::optional<MarketHead> head = MarketHead::ReadImage(in);
     const bool longNames = IsLongNameMarket(type);
+    const qint64 count = in.I32();
+    const qsizetype imageSize = StockRecord::ImageSize(longNames);
     std::vector<StockRecord> records;
-    for (ByteReader item : in.Records(in.I32(), StockRecord::ImageSize(longNames)))
+    // Sized once: a market of 20,000 stocks otherwise moved its records some fifteen times as they were read.
+    records.reserve(std::size_t(std::clamp<qint64>(count, 0, in.Remaining() / std::max<qsizetype>(imageSize, 1))));
+    for (ByteReader item : in.Records(count, imageSize))
         records.push_back(StockRecord::ReadImage(item, longNames));
     // What can be told of a damaged file: its date, its counts, codes that are not of its market or not in the
     // characters of its other codes, and market types that its head does not list.

@@ -87,14 +87,25 @@ bool BigOrderFeed::TakeAnswer(const Answer& answer, const StockCode& stock)
     if (in.U16() != kDayHistory && !push)
         return false;
     const int count = in.I16();
-    const bool first = m_days.empty() && !push;
-    bool taken = false;
+    std::vector<ExtendedRecord> days;
     for (ByteReader record : in.Records(push ? std::min(count, 1) : count, sizeof(ExtendedRecord))) {
         ExtendedRecord day = ReadDay(record);
-        const std::int32_t date = push ? GetMarketDate(stock.marketType) : record.I32();
+        day[0] = std::bit_cast<float>(record.I32());
+        days.push_back(day);
+    }
+    if (push)
+        return UpdateBigOrderDay(days.empty() ? nullptr : &days.front(), stock);
+    return MergeBigOrderDays(days);
+}
+
+bool BigOrderFeed::MergeBigOrderDays(std::span<const ExtendedRecord> days)
+{
+    const bool first = m_days.empty();
+    bool taken = false;
+    for (const ExtendedRecord& day : days) {
+        const auto date = std::bit_cast<std::int32_t>(day[0]);
         if (date <= 0)
             continue;
-        day[0] = std::bit_cast<float>(date);
         if (first)
             m_days.try_emplace(date, day);
         else
@@ -102,6 +113,18 @@ bool BigOrderFeed::TakeAnswer(const Answer& answer, const StockCode& stock)
         taken = true;
     }
     return taken;
+}
+
+bool BigOrderFeed::UpdateBigOrderDay(const ExtendedRecord* push, const StockCode& stock)
+{
+    // A push is of the market's trading day, whatever date it carries.
+    const std::int32_t date = push ? GetMarketDate(stock.marketType) : 0;
+    if (date <= 0)
+        return false;
+    ExtendedRecord day = *push;
+    day[0] = std::bit_cast<float>(date);
+    m_days[date] = day;
+    return true;
 }
 
 void BigOrderFeed::LoadInto(KLineDataSet& set) const

@@ -6,6 +6,7 @@
 #include "formula/data/data_source.h"
 
 #include <map>
+#include <span>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
@@ -30,6 +31,11 @@ public:
     /// Takes a history answer or a push for the stock; true when it held a day. A later answer replaces
     /// the days it repeats; within the first answer the first record of a day counts.
     bool TakeAnswer(const Answer& answer, const StockCode& stock);
+    /// Days of a history answer, their date in the first word: a later answer replaces the days it repeats, the
+    /// first answer keeps the first record of a day. True when one was taken.
+    bool MergeBigOrderDays(std::span<const ExtendedRecord> days);
+    /// A push, which is of the market's trading day; nothing without one.
+    bool UpdateBigOrderDay(const ExtendedRecord* push, const StockCode& stock);
     const std::map<std::uint32_t, ExtendedRecord>& GetDays() const { return m_days; }
     /// Gives the set's formulas one record for each of its bars.
     void LoadInto(KLineDataSet& set) const;

@@ -202,7 +202,8 @@ KLineInfoBrowser SetKLineInfoBrowser(KLineInfoBrowser browser)
 
 bool CCutTechAnalysis::TakeInfoItems(const Answer& answer)
 {
-    if (GetPeriod() != Period::Day || !IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
+    // Only the days ask for the list, but a list that comes is taken in any period.
+    if (!IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
         return false;
     // An empty list is an answer too: the days lose their marks.
     std::optional<std::vector<InfoTitleRecord>> items = ReadStockInfoItems(InfoKind::AfterClose, answer.bytes);
@@ -230,7 +231,7 @@ void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
     constexpr std::uint16_t kTypeMask = 0x0F0F;
     constexpr std::uint16_t kInfoListType = 0x0102;
     if (event.code != CommEventCode::Data || !InfoBrowser().readModuleAnswer || !View() ||
-        View()->IsPanelMode(PanelMode::History) || GetPeriod() != Period::Day)
+        View()->IsPanelMode(PanelMode::History))
         return;
     const Answer answer(event.data, event.isLocal);
     if ((std::uint16_t(answer.head.type) & kTypeMask) != kInfoListType)
@@ -241,9 +242,10 @@ void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
 
 bool CCutTechAnalysis::OpenInfoItem(int index)
 {
-    if (!InfoBrowser().open || !GetStockInfo() || !m_infoItems)
+    const std::vector<InfoTitleRecord>* list = GetSettingsBlock();
+    if (!InfoBrowser().open || !GetStockInfo() || !list)
         return false;
-    const std::vector<InfoTitleRecord>& items = *m_infoItems;
+    const std::vector<InfoTitleRecord>& items = *list;
     const KLineRecord* bar = m_feed.Main().At(index);
     const auto found = bar ? std::ranges::find(items, std::int32_t(bar->date), &InfoTitleRecord::date) : items.end();
     InfoBrowser().open(*GetStockInfo(), {.keyFormat = GetInfoKeyFormat(InfoKind::AfterClose)}, items,
@@ -439,19 +441,34 @@ ExportResult CCutTechAnalysis::Export(const QString& path, ExportKind kind)
     if (kind == ExportKind::Picture)
         return CCutBase::Export(path, kind);
 
+    QWidget* window = View() ? View()->GetWindow() : nullptr;
+    const StockRecord* stock = GetStockInfo();
+    if (!stock) {
+        ShowMessageBox(window, "保存失败");
+        return ExportResult::Failed;
+    }
+    // Without a page to show it on there is nothing to export, and nothing to tell.
+    if (!GetMainHost(View()))
+        return ExportResult::Failed;
+
+    // Every figure that has an indicator gives its columns, a hidden one too; the rows are those of the first
+    // figure, in the stack's order, that shows a window away from either end.
     std::vector<const CTechAnalysisObj*> indicators;
+    int first = 0;
+    int end = 0;
     for (const CDrawTechKLine* figure : m_stack->All()) {
-        if (figure->IsVisible())
-            indicators.push_back(figure->GetIndicator());
+        if (first == 0 || end == 0) {
+            first = figure->GetFirstVisible();
+            end = figure->GetVisibleEnd();
+        }
+        if (const CTechAnalysisObj* indicator = figure->GetIndicator())
+            indicators.push_back(indicator);
     }
-    const CDrawTechKLine& main = *m_stack->Main();
-    if (const StockRecord* stock = GetStockInfo()) {
-        const QString text = FormatQuoteExport(stock->GetName(), m_feed.Sets(), indicators, main.GetFirstVisible(),
-                                               main.GetVisibleEnd(), int(kind) == 0 ? "\t\t" : "\t");
-        if (SaveFile(path, ToGbk(text)))
-            return ExportResult::Done;
-    }
-    ShowMessageBox(View() ? View()->GetWindow() : nullptr, "保存失败");
+    const QString text =
+        FormatQuoteExport(stock->GetName(), m_feed.Sets(), indicators, first, end, int(kind) == 0 ? "\t\t" : "\t");
+    if (SaveFile(path, ToGbk(text)))
+        return ExportResult::Done;
+    ShowMessageBox(window, "保存失败");
     return ExportResult::Failed;
 }
 

@@ -112,7 +112,8 @@ IndicatorSet CCutTechAnalysis::GetFigureLayoutList() const
 
 void CCutTechAnalysis::ApplyLayout(IndicatorSet layout)
 {
-    if (std::ranges::none_of(layout, IsMainChartName, &IndicatorSetEntry::name))
+    // A layout that does not begin with the main chart gets it, with its usual lines, in front.
+    if (layout.empty() || !IsMainChartName(layout.front().name))
         layout.insert(layout.begin(), {"KLINE", true, {kDefaultMainIndicator, kNetValueIndicator}});
     m_savedLayout.clear();
     m_zoomHistory.clear();

@@ -235,7 +235,7 @@ std::optional<int> CCutTechAnalysis::GetContextMenuId(QPoint pos) const
 void CCutTechAnalysis::PrepareContextMenu(MenuItems& menu)
 {
     if (MenuItem* back = FindMenuItem(menu, Command::Back))
-        back->text = HasZoomHistory() ? "取消放大(&B)\tEsc" : "返回(&B)\tEsc";
+        back->text = HasZoomHistory() ? "取消放大(&B)" : "返回(&B)";
 }
 
 int CCutTechAnalysis::OnFigureCommand(CQXView* view, FigureCommand command, bool force)

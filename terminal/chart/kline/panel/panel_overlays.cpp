@@ -75,8 +75,7 @@ void CCutTechAnalysis::AdaptOverlays(const StockRecord& stock)
             AddOverlayFigure(index->stockCode, *m_stack->Main());
         return;
     }
-    if (m_pendingOverlay && !m_feed.FindDataSetByCode(m_pendingOverlay->stockCode))
-        AddOverlayFigure(std::exchange(m_pendingOverlay, std::nullopt)->stockCode, *m_stack->Main());
+    TakePendingItem();
     for (CDrawTechKLine* figure : m_stack->All()) {
         const KLineDataSet* set = m_feed.FindDataSetById(figure->GetFigureIndex());
         if (set != &m_feed.Main() && IsSameStockCode(set->code, stock.stockCode)) {
@@ -84,6 +83,14 @@ void CCutTechAnalysis::AdaptOverlays(const StockRecord& stock)
             RemoveFigureAndData(*figure);
         }
     }
+}
+
+bool CCutTechAnalysis::TakePendingItem()
+{
+    if (!m_pendingOverlay || m_feed.FindDataSetByCode(m_pendingOverlay->stockCode))
+        return false;
+    AddOverlayFigure(std::exchange(m_pendingOverlay, std::nullopt)->stockCode, *m_stack->Main());
+    return true;
 }
 
 void CCutTechAnalysis::RemoveFigureAndData(CDrawTechKLine& figure)

@@ -24,8 +24,6 @@ QString FormatSection(const QString& name, const KLineDataSet& set, std::span<co
     const double unit = GetPriceUnit(set.code);
     for (int index = std::max(first, 0); index < std::min(end, set.Count()); ++index) {
         const KLineRecord& bar = set.records[index];
-        if (bar.date == kNoBarDate)
-            continue;
         text += QString::number(bar.date) + '\t';
         for (const int price : {bar.open, bar.high, bar.low, bar.close})
             text += QString::number(price / unit, 'f', 3) + separator;
