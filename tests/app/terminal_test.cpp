@@ -1678,17 +1678,22 @@ TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
     Press(Qt::Key_Escape);
 }
 
-TEST_F(Terminal, PagesAreReusedAndTheLastStaysOpen)
+TEST_F(Terminal, ANewChartPageStandsBesideTheOthersAndTheLastStaysOpen)
 {
     Window().OpenStockByCode("600000");
-    Window().RouteCommand(Command::NewChartPage);
     ASSERT_EQ(PageCount(), 2u);
+    // A typed stock reuses the chart page; a new chart page is one more.
+    Window().OpenStockByCode("600001");
+    ASSERT_EQ(PageCount(), 2u);
+    Window().RouteCommand(Command::NewChartPage);
+    ASSERT_EQ(PageCount(), 3u);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
     const MenuItems windows = StateOf(Command::WindowList).replacement.value();
-    ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(windows[1].text, "2、[技术分析]" + Page().GetCurrentStock()->GetName());
-    EXPECT_EQ(windows[1].checked, true);
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_TRUE(windows[2].text.startsWith("3、[技术分析]")) << qPrintable(windows[2].text);
+    EXPECT_EQ(windows[2].checked, true);
 
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         Window().RouteCommand(Command::ClosePage);
         ProcessEvents();
     }

@@ -157,17 +157,16 @@ void ChoosePage(CMainFrame& frame)
         frame.OpenPage(dialog.GetEntry().name);
 }
 
+/// A chart page of its own beside the others, on the default stock.
 void OpenChartPage(CQXDocManager& pages)
 {
-    const bool existed = pages.FindChildFrameByPageName(ViewIdToPageTypeName(ViewId::TechAnalysis));
-    CQXChildFrame* page = pages.FindViewById(ViewId::TechAnalysis, true);
+    CQXChildFrame* page =
+        pages.OpenNewPage({.viewId = ViewId::TechAnalysis, .name = ViewIdToPageTypeName(ViewId::TechAnalysis)});
     if (!page) {
         ShowMessageBox(nullptr, "建立空文档失败。");
         return;
     }
-    pages.SwitchTo(*page);
-    if (!existed)
-        page->GetCurrentCutPage()->OpenDefaultPage();
+    page->GetCurrentCutPage()->OpenDefaultPage();
 }
 
 constexpr char kPageFileFilter[] = "页面文件 (*.qte);;所有文件 (*.*)";
