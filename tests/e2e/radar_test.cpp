@@ -5,18 +5,17 @@
 namespace kav {
 namespace {
 
-// The menu "预警系统": its first item switches the market radar on, its second opens the radar's settings.
-constexpr QPoint kAlarmMenu{340, 9};
+// The first item of 预警系统 switches the market radar on, its second opens the radar's settings.
+constexpr int kSwitchItem = 1;
+constexpr int kSettingsItem = 2;
 // The radar's settings, in the middle of the window: the second page holds the stocks that the radar watches.
 constexpr QPoint kOtherSettingsTab{593, 173};
 constexpr QPoint kOwnStocksChoice{640, 237};
 constexpr QPoint kAddStocks{803, 266};
 constexpr QPoint kPopUpOnHit{497, 477};
 constexpr QPoint kSettingsOk{740, 516};
-// The stock picker over the settings: a group on the left, its stocks on the right.
+// The group 上证A股 of the stock picker.
 constexpr QPoint kShanghaiAGroup{470, 172};
-constexpr QPoint kFirstStockOfGroup{700, 156};
-constexpr QPoint kPickerOk{755, 481};
 // The list of the radar's hits, which shows itself when a hit arrives: its rows of codes and reasons, dark on white.
 constexpr QRect kHitRows{324, 244, 700, 230};
 constexpr QColor kListPaper{255, 255, 255};
@@ -26,36 +25,23 @@ using Radar = TerminalTest;
 TEST_F(Radar, WatchedStocksRaiseHitsOnPushedQuotesAndTheListShowsThem)
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
-    const auto shows = [&](const char* title) { return WaitFor([&] { return !desktop.FindWindow(title).isEmpty(); }); };
-    const auto goes = [&](const char* title) { return WaitFor([&] { return desktop.FindWindow(title).isEmpty(); }); };
 
     // The user picks the Shanghai A shares for the radar to watch, and asks for the list to show itself on a hit.
-    Click(kAlarmMenu);
-    QTest::qWait(500);
-    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Down", "Down", "Return"}));
-    ASSERT_TRUE(shows("市场雷达设置")) << "预警设置 opens no settings";
+    ChooseAlarmMenuItem(kSettingsItem);
+    ASSERT_TRUE(Shows("市场雷达设置")) << "预警设置 opens no settings";
     for (const QPoint step : {kOtherSettingsTab, kOwnStocksChoice, kAddStocks}) {
         QTest::qWait(300);
         Click(step);
     }
-    ASSERT_TRUE(shows("选择股票")) << "增加 opens no stock picker";
-    QTest::qWait(300);
-    Click(kShanghaiAGroup);
-    QTest::qWait(300);
-    Click(kFirstStockOfGroup);
-    ASSERT_TRUE(desktop.Run({"key", "ctrl+a"}));
-    Click(kPickerOk);
-    ASSERT_TRUE(goes("选择股票"));
+    PickWholeGroup(kShanghaiAGroup);
     Click(kPopUpOnHit);
     desktop.Shot("radar-settings");
     Click(kSettingsOk);
-    ASSERT_TRUE(goes("市场雷达设置"));
+    ASSERT_TRUE(Goes("市场雷达设置"));
 
     // Nothing is raised while the radar is off; switched on, the pushed quotes of the watched stocks raise hits.
     EXPECT_TRUE(desktop.FindWindow("雷达列表").isEmpty()) << "the list shows before the radar runs";
-    Click(kAlarmMenu);
-    QTest::qWait(500);
-    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Down", "Return"}));
+    ChooseAlarmMenuItem(kSwitchItem);
     ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("雷达列表").isEmpty(); }, 60s))
         << "no hit of the radar shows its list";
     ShotWhen("radar-hits", [&](const QImage& now) {

@@ -35,9 +35,6 @@ constexpr QPoint kFirstRow{300, 117};
 constexpr QPoint kAddToBlock{360, 316};
 constexpr QPoint kIntoSubmenu{540, 316};
 constexpr QPoint kOwnBlock{547, 339};
-// The menu "预警系统" of the menu bar; its second item opens the market radar's settings and its fifth those of the
-// condition alarm, whose OKs save them.
-constexpr QPoint kAlarmMenu{340, 9};
 
 QStringList ClickAt(QPoint point, const char* button = "1")
 {
