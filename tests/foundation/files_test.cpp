@@ -6,11 +6,13 @@
 #include "foundation/system/run_log.h"
 #include "foundation/system/zip_library.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -46,6 +48,24 @@ TEST_F(FoundationFiles, ALogOfMoreThanTenMegabytesStartsAgain)
         EXPECT_EQ(log.size(), size == kLimit ? size + kLine : kLine) << size;
     }
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").endsWith("\t行\r\n"));
+}
+
+TEST_F(FoundationFiles, TheLogMakesItsFolderStampsOnlyTheFirstLineAndQuietlyLosesALineItCannotWrite)
+{
+    ASSERT_FALSE(QFileInfo::exists(home.Path("Setting")));
+    WriteRunLog("甲\r\n\t乙");
+    const QStringList lines = home.ReadText("Setting/runlog.dat").split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(QRegularExpression(R"(\A\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t甲\z)").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "\t乙");
+    EXPECT_EQ(lines[2], "");
+
+    // A log that cannot be opened for writing (here a folder in its place, which no account can write as a file).
+    ASSERT_TRUE(RemoveFile(home.Path("Setting/runlog.dat")));
+    ASSERT_TRUE(QDir().mkpath(home.Path("Setting/runlog.dat")));
+    WriteRunLog("丙");
+    EXPECT_TRUE(QDir(home.Path("Setting/runlog.dat")).isEmpty());
 }
 
 TEST_F(FoundationFiles, EveryByteSurvivesTheLetterPairs)
