@@ -30,7 +30,7 @@ TEST(Md5, GivesTheKnownDigestsAndGoesOnAfterOne)
     EXPECT_EQ(stream.HexDigest(), "0cc175b9c0f1b6a831c399e269772661");
     stream.Update("bc");
     EXPECT_EQ(stream.HexDigest(), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_NE(CMD5(QByteArray("a\0b", 3)).HexDigest(), CMD5("a").HexDigest());
+    EXPECT_EQ(CMD5(QByteArray("a\0b", 3)).HexDigest(), "70350f6027bce3713f6b76473084309b");
 }
 
 TEST(TextHelpers, PiecesMarkersAndIniText)
