@@ -2,6 +2,7 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/records/quote_fields.h"
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/settings/ini_text.h"
@@ -57,8 +58,23 @@ TEST(DatesAndPeriods, NamesKindsAndTexts)
     EXPECT_EQ(DaysInMonth(2023, 12), 30);
     EXPECT_TRUE(IsValidPastDate(20240229));
     EXPECT_FALSE(IsValidPastDate(19700101) || IsValidPastDate(ToYyyymmdd(QDate::currentDate().addDays(1))));
-    EXPECT_EQ(GetPreviousWeekday(20240107), 20240105);
-    EXPECT_EQ(GetPreviousWeekday(18991231), -1);
+    EXPECT_TRUE(IsValidPastDate(GetTodayYyyymmdd()));
+    EXPECT_EQ(DaysInMonth(2023, -1), 31);
+    for (const auto& [date, previous] : {std::pair{20240108, 20240105}, // Monday
+                                         {20240107, 20240105},          // Sunday
+                                         {20240110, 20240109},          // Wednesday
+                                         {20240231, 20240301},          // 2 March, a Saturday
+                                         {20240001, 20231130},          // 1 December, a Friday
+                                         {18991231, -1},
+                                         {20241301, -1},
+                                         {20240132, -1},
+                                         {20240100, -1}})
+        EXPECT_EQ(GetPreviousWeekday(date), previous) << date;
+    const QDateTime midnight(QDate(2024, 1, 5), QTime(0, 0));
+    EXPECT_EQ(YyyymmddToTime(20240105), midnight.toSecsSinceEpoch());
+    EXPECT_EQ(YyyymmddToTime(1051430),
+              QDateTime(QDate(QDate::currentDate().year(), 1, 5), QTime(14, 30)).toSecsSinceEpoch());
+    EXPECT_EQ(YyyymmddToTime(0), 0);
     EXPECT_EQ(FormatDateTimeText(20240105, 93000), "2024年01月05日09:30:00");
     EXPECT_EQ(FormatDateTimeText(0, -1), "");
 
@@ -69,6 +85,16 @@ TEST(DatesAndPeriods, NamesKindsAndTexts)
     EXPECT_EQ(GetPeriodName(Period::Minute30)->multiplier, 6);
     EXPECT_EQ(GetPeriodName(Period::Minute180)->dataKind, BarKind::Minute5);
     EXPECT_EQ(GetPeriodName(static_cast<Period>(11)), std::nullopt);
+    // The unit of the multi-period, row by row: 2 seconds, 1 minutes, any other days.
+    for (const auto& [unit, name, kind] : {std::tuple{2, "3秒钟线", BarKind::Second},
+                                           {1, "3分钟线", BarKind::Minute1},
+                                           {0, "10日线", BarKind::Day},
+                                           {7, "10日线", BarKind::Day}}) {
+        ASSERT_TRUE(WriteProfileInt("多日线天数", "多周期类型", unit));
+        const std::optional<PeriodInfo> period = GetPeriodName(Period::Multi);
+        ASSERT_TRUE(period);
+        EXPECT_EQ(std::tuple(period->name, period->dataKind), std::tuple(name, kind)) << unit;
+    }
 }
 
 TEST(MarketValues, SizesLotsStepsAndDecimals)
