@@ -160,7 +160,12 @@ TEST(FoldersAndNames, KindsPrefixesAndCleanNames)
         EXPECT_EQ(GetDataPath(static_cast<DataPathKind>(kind)), home.Path("Default/")) << kind;
     EXPECT_EQ(GetDataPath(DataPathKind::UserDefineIndex), home.Path("UserDefineIndex/UserDefineIndex.dat"));
     EXPECT_FALSE(QFile::exists(home.Path("UserDefineIndex/UserDefineIndex.dat")));
-    for (const auto& [type, folder] : {std::pair{0, "Block/"}, {0x1101, "HQBlock/"}, {0x8100, "WHBlock/"}})
+    for (const auto& [type, folder] : {std::pair{0, "Block/"},
+                                       {0x1101, "HQBlock/"},
+                                       {0x2101, "GGBlock/"},
+                                       {0x4101, "QHBlock/"},
+                                       {0x8100, "WHBlock/"},
+                                       {0x5000, "Block/"}})
         EXPECT_EQ(GetDataPath(DataPathKind::Block, type), home.Path(folder)) << type;
 
     EXPECT_TRUE(CreateDirectories(home.Path("a/b/c")));
@@ -169,12 +174,22 @@ TEST(FoldersAndNames, KindsPrefixesAndCleanNames)
     EXPECT_FALSE(QFileInfo::exists(home.Path("InfoData/qorn")));
 
     home.Write("a/b/c/file", "x");
+    home.Write("a/d/file", "x");
+    home.Write("a/file", "x");
     EXPECT_TRUE(DeleteDirectoryTree(home.Path("a")));
     EXPECT_FALSE(QFileInfo::exists(home.Path("a")));
     EXPECT_TRUE(DeleteDirectoryTree(home.Path("a")));
     EXPECT_FALSE(DeleteDirectoryTree(""));
     EXPECT_EQ(MakeValidFileName("dir/na*me.txt"), "dir/na.txt");
     EXPECT_EQ(MakeValidFileName("dir/name.txt"), "dir/name.txt");
+    EXPECT_EQ(MakeValidFileName("dir/a|b\"c.t?t"), "dir/a.t?t") << "the extension stays as it is";
+    EXPECT_EQ(MakeValidFileName("dir/a\tb.txt"), "dir/a\tb.txt");
+    EXPECT_FALSE(InitProgramDirectory());
+    EXPECT_EQ(GetProgramDirectory(), home.Path());
+
+    const TempHome other;
+    ASSERT_TRUE(WriteProfileString("数据读取路径", "当前缺省资讯数据路径", "abc/"));
+    EXPECT_EQ(GetDataPath(DataPathKind::CurrentInfoData), other.Path("InfoData/abc/")) << "one slash at the end";
 }
 
 TEST(ProfileHelpers, HelpTextsAndPathValues)
