@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kav {
 namespace {
 
@@ -113,9 +115,38 @@ TEST(MarketValues, SizesLotsStepsAndDecimals)
     for (const auto& [type, configured, lot] :
          {std::tuple{0x110A, 0, 1}, {0x120A, 0, 100}, {0x1103, 0, 1}, {0x1101, 0, 100}, {0x1101, 10, 10}})
         EXPECT_EQ(GetLotSizeOfStock({static_cast<MarketType>(type), "1"}, configured), lot) << type;
-    for (const auto& [price, step] : {std::pair{0.25f, 0.001f}, {0.26f, 0.005f}, {9995.f, 2.5f}, {10000.f, 0.001f}})
+    // Each bound of the steps, a price just above it, and a price that cannot be compared.
+    for (const auto& [price, step] : {std::pair{0.25f, 0.001f},
+                                      {0.26f, 0.005f},
+                                      {0.5f, 0.005f},
+                                      {0.51f, 0.01f},
+                                      {2.f, 0.01f},
+                                      {2.01f, 0.025f},
+                                      {5.f, 0.025f},
+                                      {5.01f, 0.05f},
+                                      {30.f, 0.05f},
+                                      {30.1f, 0.1f},
+                                      {50.f, 0.1f},
+                                      {50.1f, 0.25f},
+                                      {100.f, 0.25f},
+                                      {100.5f, 0.5f},
+                                      {200.f, 0.5f},
+                                      {201.f, 1.f},
+                                      {1000.f, 1.f},
+                                      {1001.f, 2.5f},
+                                      {9995.f, 2.5f},
+                                      {10000.f, 0.001f},
+                                      {std::numeric_limits<float>::quiet_NaN(), 0.001f}})
         EXPECT_FLOAT_EQ(GetHKPriceSpread(price, 0x2101), step) << price;
     EXPECT_FLOAT_EQ(GetHKPriceSpread(1, 0x2103), 0.05f);
+    EXPECT_FLOAT_EQ(GetHKPriceSpread(5000, 0x2103), 0.05f);
+    for (const auto& [type, word] : {std::pair{0x4100, "合约"},
+                                     {0x5402, "合约"},
+                                     {0x8100, "货币"},
+                                     {0x1101, "股票"},
+                                     {0x2101, "股票"},
+                                     {0x6000, "股票"}})
+        EXPECT_EQ(GetMarketKindWord(static_cast<MarketType>(type)), word) << type;
     for (const auto& [type, decimals] :
          {std::pair{0x1102, 3}, {0x1104, 4}, {0x4100, 0}, {0x5402, 4}, {0x6000, 2}, {0x2000, 3}, {0x8000, 4}})
         EXPECT_EQ(GetDefaultDecimals(static_cast<MarketType>(type)), decimals) << type;
@@ -124,6 +155,34 @@ TEST(MarketValues, SizesLotsStepsAndDecimals)
     EXPECT_EQ(GetStockPageKind(SampleMarkets::kPufa), index_kind::kNotAnIndex);
     EXPECT_EQ(GetIndexKindCode(35), std::nullopt);
     EXPECT_EQ(GetIndexKindCode(25), (StockCode{0x1200, "2C01  "}));
+}
+
+TEST(QuoteFields, EachPlainColumnShowsItsFieldOfTheRealTimeRecord)
+{
+    const std::vector<std::pair<int, int>> rows = {
+        {10048, 0},  {10053, 1},  {10054, 2},  {10049, 3},  {10051, 4},  {10067, 5},  {10055, 6},
+        {10061, 6},  {10102, 6},  {10062, 7},  {10103, 7},  {10104, 8},  {10105, 9},  {10106, 10},
+        {10107, 11}, {10108, 12}, {10109, 13}, {10110, 14}, {10111, 15}, {10056, 16}, {10063, 16},
+        {10112, 16}, {10064, 17}, {10113, 17}, {10114, 18}, {10115, 19}, {10116, 20}, {10117, 21},
+        {10118, 22}, {10119, 23}, {10120, 24}, {10121, 25}, {10126, 27}, {10127, 27}};
+    for (const auto& [column, field] : rows)
+        EXPECT_EQ(GetRealTimeFieldIndex(column), field) << column;
+    for (const int column : {10050, 10052, 10101, 10122, 10125, 10128})
+        EXPECT_EQ(GetRealTimeFieldIndex(column), std::nullopt) << column;
+}
+
+TEST(QuoteFields, ReadyMadeBarsOfTheListedKindsOnlyWhenTheServerOffersThem)
+{
+    SetDataOptionWord(0);
+    EXPECT_FALSE(IsDataKindEnabled(1));
+    SetDataOptionWord(0x2000);
+    for (const int kind : {1, 3, 6, 7, 12, 24, 30, 90, 360})
+        EXPECT_TRUE(IsDataKindEnabled(kind)) << kind;
+    for (const int kind : {0, 2, 5, 60, 361})
+        EXPECT_FALSE(IsDataKindEnabled(kind)) << kind;
+    SetDataOptionWord(0xDFFF);
+    EXPECT_FALSE(IsDataKindEnabled(1));
+    SetDataOptionWord(0);
 }
 
 TEST(QuoteFields, MasksAndFuturesTrades)
@@ -135,6 +194,7 @@ TEST(QuoteFields, MasksAndFuturesTrades)
     const QByteArray whole = ByteWriter().U16(0x1101).Bytes("600000").I32(5).I32(6).Take();
     ByteReader in(whole);
     ASSERT_TRUE(UnpackMaskedFields(in, 0x5, 0, quote));
+    EXPECT_EQ(in.Position(), 16);
     EXPECT_EQ(std::tuple(quote.fields[0], quote.fields[1], quote.fields[2]), std::tuple(5, 77, 6));
     const QByteArray cut = ByteWriter().U16(0x1101).Bytes("600000").I32(9).Take();
     ByteReader shortData(cut);

@@ -193,7 +193,7 @@ std::vector<StockCode> ReadBlockCodes(const QString& name, const QString& folder
     return ReadMembers(MemberFilePath(name, folder)).value_or(std::vector<StockCode>());
 }
 
-std::vector<const StockRecord*> ReadBlockStocksByName(const QString& name)
+std::vector<const StockRecord*> LoadBlockStocks(const QString& name)
 {
     return ReadBlockStocks(name, FolderOfBlock(name));
 }

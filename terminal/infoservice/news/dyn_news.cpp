@@ -481,7 +481,7 @@ void CWekDynNews::ActivateMainWindow()
 
 void CWekDynNews::LoadBlockStocks()
 {
-    m_stocks = ReadBlockStocksByName(GetDynNewsSettings().blockName.trimmed());
+    m_stocks = kav::LoadBlockStocks(GetDynNewsSettings().blockName.trimmed());
     for (const StockRecord* stock : m_stocks) {
         DynNewsItem item{.image = 0, .text = stock->GetName(), .stock = stock};
         for (int column : GetDynNewsSettings().columns)
