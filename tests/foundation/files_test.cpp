@@ -3,10 +3,12 @@
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/system/block_convert.h"
 #include "foundation/system/damaged_files.h"
+#include "foundation/system/http_text.h"
 #include "foundation/system/run_log.h"
 #include "foundation/system/zip_library.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
@@ -15,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
@@ -66,6 +70,34 @@ TEST_F(FoundationFiles, TheLogMakesItsFolderStampsOnlyTheFirstLineAndQuietlyLose
     ASSERT_TRUE(QDir().mkpath(home.Path("Setting/runlog.dat")));
     WriteRunLog("丙");
     EXPECT_TRUE(QDir(home.Path("Setting/runlog.dat")).isEmpty());
+}
+
+TEST_F(FoundationFiles, APageComesAsOneTextOfItsLinesInTheCodePageAskedAndAsNothingOnAFailure)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* client = server.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, [client] {
+            const QByteArray request = client->readAll();
+            const QByteArray body = request.startsWith("GET /utf8")  ? QString("一\r\n二\n三").toUtf8()
+                                    : request.startsWith("GET /gbk") ? ToGbk(QString("一\r\n二\n三"))
+                                                                     : QByteArray();
+            if (body.isEmpty())
+                client->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            else
+                client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                              body);
+        });
+    });
+    const auto url = [&](const char* path) {
+        return QString("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path);
+    };
+    EXPECT_EQ(HttpGetText(url("utf8"), PageEncoding::Utf8), "一二三");
+    EXPECT_EQ(HttpGetText(url("gbk"), PageEncoding::Gbk), "一二三");
+    EXPECT_NE(HttpGetText(url("utf8"), PageEncoding::Gbk), "一二三") << "the bytes are taken as they come";
+    EXPECT_EQ(HttpGetText(url("missing"), PageEncoding::Utf8), "");
+    EXPECT_EQ(Utf8ToAnsi(QString("一").toUtf8()), ToGbk(QString("一")));
 }
 
 TEST_F(FoundationFiles, EveryByteSurvivesTheLetterPairs)
