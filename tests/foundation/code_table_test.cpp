@@ -2,6 +2,7 @@
 #include "foundation/codes/pinyin.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/settings/ini_helpers.h"
 #include "foundation/settings/server_settings.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -396,6 +397,33 @@ TEST_F(CodeTable, PushedSettingsAreSpreadAndHideRestrictedMarkets)
     EXPECT_EQ(GetStockRecord(S::kShanghaiB), nullptr);
     ApplyServerSettings(answer("[用户权限]\nx=1"));
     EXPECT_FALSE(IsMarketRestricted(0x1102));
+
+    const std::optional<ServerSettings> rights = ApplyServerSettings(
+        answer("[用户权限]\n限制查看=MARKET=1101;1201|express= 甲 ;乙|class=3;4\n[行情服务器地址]\n其它-甲=h:7002"),
+        {.storeServer = [&](const PushedServer& server) { seen << server.port; }});
+    ASSERT_TRUE(rights);
+    EXPECT_TRUE(IsMarketRestricted(0x1101) && IsMarketRestricted(0x1201));
+    EXPECT_FALSE(IsMarketRestricted(0x1102));
+    EXPECT_EQ(rights->restrictedFormulas, QStringList({"甲", "乙"}));
+    EXPECT_EQ(rights->userClass, 3);
+    EXPECT_EQ(seen, QList<int>({5, 7001})) << "a key of another word names no connection";
+}
+
+TEST_F(CodeTable, TheMainTreeAnswerRewritesTheMainInformationFilesAndAnyOtherTheBaseOnes)
+{
+    const auto answer = [](quint16 type, const QString& text) {
+        return ByteWriter().U16(type).PadTo(20).I32(GbkLength(text)).Bytes(ToGbk(text)).Take();
+    };
+    for (const auto& [type, tree, paths] :
+         {std::tuple{0x0102, "InfoTree.ini", "infopath.ini"}, {0x0502, "baseinfotree.ini", "secrettree.ini"}}) {
+        home.WriteText(QString("Setting/") + tree, "[旧]\na=1\n");
+        home.WriteText(QString("Setting/") + paths, "[旧]\na=1\n");
+        ASSERT_TRUE(ApplyServerSettings(answer(type, "[新]\nb=2\n[资讯路径-路]\nc=3")));
+        EXPECT_EQ(ReadIniString("新", "b", home.Path(QString("Setting/") + tree)), "2") << tree;
+        EXPECT_EQ(ReadIniString("旧", "a", home.Path(QString("Setting/") + tree)), "") << tree;
+        EXPECT_EQ(ReadIniString("路", "c", home.Path(QString("Setting/") + paths)), "3") << paths;
+        EXPECT_EQ(ReadIniString("旧", "a", home.Path(QString("Setting/") + paths)), "") << paths;
+    }
 }
 
 TEST_F(CodeTable, SideFilesSurviveSavingAndABadImport)
