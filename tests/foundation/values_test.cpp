@@ -114,6 +114,24 @@ TEST(InformationItem, TrailersAndAttachmentsAreCutOffTheText)
     EXPECT_EQ(item.text, "text");
     EXPECT_EQ(item.secondTrailer.size(), 70);
     EXPECT_EQ(item.attachments.at(0).name, "a.pdf");
+
+    EXPECT_EQ(SplitInformationItem("plain text").text, "plain text");
+    const std::uint32_t two[] = {7, 8};
+    const QByteArray attached = ByteWriter().Text(u"abc", 36).Text(u"x.doc", 82).Text(u"y.doc", 82).Take();
+    ASSERT_EQ(attached.size(), 200);
+    const InformationItem withTwo = SplitInformationItem(attached, two);
+    EXPECT_EQ(withTwo.text, "abc\r\n");
+    ASSERT_EQ(withTwo.attachments.size(), 2U);
+    EXPECT_EQ(std::tuple(withTwo.attachments[0].id, withTwo.attachments[0].index, withTwo.attachments[1].index),
+              std::tuple(7U, 0x81, 0x82));
+
+    const QByteArray both =
+        ByteWriter().Bytes("news").Text(u"TORVA\x01\x02QX\x01", 70).Text(u"TORVA\x01\x02QX\x02", 70).Zeros(2).Take();
+    const InformationItem trailers = SplitInformationItem(both, {}, true);
+    EXPECT_EQ(trailers.text, "news");
+    EXPECT_EQ(std::tuple(trailers.firstTrailer.at(9), trailers.secondTrailer.at(9)), std::tuple('\x01', '\x02'));
+    EXPECT_EQ(GetTopGrade(0x2000000 | 0x800000), 0x2000000U);
+    EXPECT_EQ(GetTopGradeName(0x2000000 | 0x800000, {{0x2000000, "金卡"}}), "金卡");
 }
 
 TEST(HongKong, EntriesOutOfRangeAreSkipped)
