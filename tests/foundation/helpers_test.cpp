@@ -316,6 +316,7 @@ TEST(Buffers, RecordsAndOutsideRequests)
     request.Resize(0);
     EXPECT_FALSE(request.HasData());
     EXPECT_EQ(AllocByKind(0), nullptr);
+    EXPECT_EQ(AllocByKind(-1, 4), nullptr);
     OutDataRequest input;
     EXPECT_EQ(OutDataDll("NoSuchLibrary").GetOutData(input, request, 257), 0);
 }
