@@ -120,6 +120,25 @@ TEST_F(FoundationFiles, BlocksAreConvertedOnlyInsideTheirFolderAndData)
     EXPECT_TRUE(home.Read("Block/far.blk").isEmpty());
 }
 
+TEST_F(FoundationFiles, ABlockTakesItsRangeOfItemsAndTheDefinitionsStandEvenWhenTheDataCannotBeRead)
+{
+    QByteArray items;
+    for (char item = 'A'; item < 'J'; ++item)
+        items += QByteArray(8, item) + "....";
+    ASSERT_TRUE(ConvertSystemBlocks({home.WriteText("old.ini", "[组]\n五=5,3\n三段=1,1,1\n一段=1\n"),
+                                     home.Write("old.dat", items), home.Path("Block")}));
+    EXPECT_EQ(home.Read("Block/五.blk"), ByteWriter().I32(888).Bytes("FFFFFFFFGGGGGGGGHHHHHHHH").Take());
+    EXPECT_FALSE(QFileInfo::exists(home.Path("Block/三段.blk")));
+    EXPECT_FALSE(QFileInfo::exists(home.Path("Block/一段.blk")));
+
+    EXPECT_FALSE(ConvertSystemBlocks({home.WriteText("new.ini", "[新组]\n新=0,1\n"),
+                                      home.Write("new.dat", QByteArray(13, 'x')), home.Path("Block")}));
+    // The definitions are copied first: the list of groups names the block, its file will follow.
+    EXPECT_TRUE(home.ReadText("Block/block.def").contains("[新组]"));
+    EXPECT_EQ(ReadIniString("新组", "新", home.Path("Block/block.def.def")), "0,1");
+    EXPECT_FALSE(QFileInfo::exists(home.Path("Block/新.blk")));
+}
+
 TEST_F(FoundationFiles, TheSameBlocksAgainLeaveTheBlockFilesUntouched)
 {
     const BlockConversion job{home.WriteText("old.ini", "[组]\na=0,1\nb=1,1\n"),
