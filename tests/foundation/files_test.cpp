@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <array>
 #include <map>
 #include <thread>
 
@@ -251,6 +252,35 @@ TEST_F(FoundationFiles, OldStatementsGoOnlyOnceNewOnesAreInPlace)
     ASSERT_EQ(stored.size(), StatementRecord::kSize);
     ByteReader in(stored);
     EXPECT_EQ(StatementRecord::Read(in).updateStamp, 5);
+}
+
+TEST_F(FoundationFiles, APackageInstallsItsWholeRecordsAndTellsWhatItDid)
+{
+    ByteWriter out;
+    out.I32(20040401).Zeros(4).I32(2).Zeros(4);
+    StatementRecord{"600000", 20231231, 1, {1}}.Write(out);
+    StatementRecord{"600000", 20230630, 1, {2}}.Write(out); // older, but of another date: appended
+    const QString package = home.Write("package", out.Zeros(100).Data());
+    const FinanceStatmentFile::Result result = FinanceStatmentFile::InstallPackage(package);
+    EXPECT_EQ(result.installed, 2);
+    EXPECT_TRUE(result.text.startsWith("成功安装了2个数据,请到")) << result.text.toStdString();
+    EXPECT_EQ(home.Read("FinancialData/600000.dat").size(), 2 * StatementRecord::kSize);
+
+    // An empty statement leaves the file as it is; the same date with a newer stamp takes the last record's place.
+    ASSERT_TRUE(FinanceStatmentFile::InstallRecords(
+        std::array{StatementRecord{"600000", 20240331, 9, {}}, StatementRecord{"600000", 20230630, 3, {7}}}));
+    const QByteArray stored = home.Read("FinancialData/600000.dat");
+    ASSERT_EQ(stored.size(), 2 * StatementRecord::kSize);
+    ByteReader last(stored.sliced(StatementRecord::kSize));
+    const StatementRecord record = StatementRecord::Read(last);
+    EXPECT_EQ(std::tuple(record.updateStamp, record.figures[0]), std::tuple(3, 7.F));
+
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(FinanceStatmentFile::InstallPackage(package, {}, stopped.get_token()).text,
+              "被用户强制终止, 没有安装任何数据!");
+    EXPECT_EQ(FinanceStatmentFile::InstallPackage(home.Path("none")).text,
+              "无法打开指定的文件，请确定文件是否存在或是否有足够的访问权限！");
 }
 
 } // namespace kav
