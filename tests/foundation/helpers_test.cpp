@@ -49,6 +49,12 @@ TEST(TextHelpers, PiecesMarkersAndIniText)
     EXPECT_EQ(text.Value("A", "x"), "") << "names keep their case";
     EXPECT_EQ(text.SectionNames(), QStringList({"a", "b"}));
     EXPECT_EQ(text.Find("a")->Keys(), QStringList{"x"});
+    // The first value that is not empty, of the first section of the name; "," and "$" start comments too; a section
+    // without its closing bracket runs to the line's end, and one without a name leaves the keys where they were.
+    const IniText more = ParseIniText("[c]\ny=\ny= 5\n,y=6\n$y=7\n[]\nz=1\n[c]\ny=8\n[open\nw=2");
+    EXPECT_EQ(more.Value("c", "y"), "5");
+    EXPECT_EQ(more.Value("c", "z"), "1");
+    EXPECT_EQ(more.Value("open", "w"), "2");
 }
 
 TEST(DatesAndPeriods, NamesKindsAndTexts)
