@@ -407,6 +407,7 @@ TEST_F(CodeTable, PushedSettingsAreSpreadAndHideRestrictedMarkets)
     EXPECT_EQ(rights->restrictedFormulas, QStringList({"甲", "乙"}));
     EXPECT_EQ(rights->userClass, 3);
     EXPECT_EQ(seen, QList<int>({5, 7001})) << "a key of another word names no connection";
+    ApplyServerSettings(answer("[用户权限]\nx=1")); // the list is the process's: the tests after this one see none
 }
 
 TEST_F(CodeTable, TheMainTreeAnswerRewritesTheMainInformationFilesAndAnyOtherTheBaseOnes)
