@@ -230,6 +230,8 @@ TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)
         EXPECT_EQ(ImportMarketBlock(block), nullptr);
     EXPECT_EQ(FindMarketTable(kMarketShanghai)->GetStockCount(), 7);
     EXPECT_NE(ImportMarketBlock(withItems(7)), nullptr);
+    EXPECT_EQ(FindMarketTable(0x1105), FindMarketTable(kMarketShanghai)) << "a sub-type finds its market's table";
+    EXPECT_EQ(FindMarketTable(0x1005), nullptr) << "no table of the whole group here";
 }
 
 TEST_F(CodeTable, AMarketFileThatFailsItsChecksIsRefusedAndNamed)

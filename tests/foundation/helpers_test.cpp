@@ -121,6 +121,22 @@ TEST(MarketValues, SizesLotsStepsAndDecimals)
     for (const auto& [type, configured, lot] :
          {std::tuple{0x110A, 0, 1}, {0x120A, 0, 100}, {0x1103, 0, 1}, {0x1101, 0, 100}, {0x1101, 10, 10}})
         EXPECT_EQ(GetLotSizeOfStock({static_cast<MarketType>(type), "1"}, configured), lot) << type;
+    // Under the lot settings: futures 5, indexes 6, stocks 7; and without them.
+    const LotSettings lots{.futuresLot = 5, .indexLot = 6, .stockLot = 7};
+    const LotSettings none{};
+    for (const auto& [type, settings, lot] : {std::tuple{0x110A, &lots, 1},
+                                              {0x1100, &lots, 6},
+                                              {0x1101, &lots, 7},
+                                              {0x1101, &none, 100},
+                                              {0x1103, &none, 1},
+                                              {0x4100, &lots, 5},
+                                              {0x5402, &lots, 5},
+                                              {0x2101, &lots, 1},
+                                              {0x8100, &lots, 1},
+                                              {0x6000, &lots, 100},
+                                              {0x1101, static_cast<const LotSettings*>(nullptr), 100},
+                                              {0x4100, static_cast<const LotSettings*>(nullptr), 1}})
+        EXPECT_EQ(GetLotSizeWithSettings({static_cast<MarketType>(type), "1"}, settings), lot) << type;
     // Each bound of the steps, a price just above it, and a price that cannot be compared.
     for (const auto& [price, step] : {std::pair{0.25f, 0.001f},
                                       {0.26f, 0.005f},
