@@ -177,6 +177,11 @@ TEST(MarketValues, SizesLotsStepsAndDecimals)
     EXPECT_EQ(GetStockPageKind(SampleMarkets::kPufa), index_kind::kNotAnIndex);
     EXPECT_EQ(GetIndexKindCode(35), std::nullopt);
     EXPECT_EQ(GetIndexKindCode(25), (StockCode{0x1200, "2C01  "}));
+    StockCode padded{0x1200, "2C01"};
+    padded.code[4] = padded.code[5] = '\0';
+    // The code ends at a zero byte: zeros in the text would end up inside file names and labels.
+    EXPECT_EQ(padded.GetCode(), "2C01");
+    EXPECT_EQ((StockCode{0x1200, "2C01  "}).GetCode(), "2C01  ") << "blanks are the code's own";
 }
 
 TEST(QuoteFields, EachPlainColumnShowsItsFieldOfTheRealTimeRecord)
