@@ -83,6 +83,11 @@ TEST_F(CodeTable, SavedMarketIsFoundAgainByCodeNameAndEverySpelling)
         EXPECT_EQ(StockCode::FromRecord(FindStockRecord(initials, kAnyMarket, SearchBy::Pinyin)), code) << initials;
     EXPECT_EQ(FindSubtypeValueByType(0x1141), 26708);
     EXPECT_EQ(StockCode::FromRecord(FindNextStock(S::kMoutai)), S::kPufa);
+    EXPECT_EQ(StockCode::FromRecord(FindStockRecord("600000 ")), S::kPufa) << "a trailing blank is tried without";
+    EXPECT_EQ(FindStockRecord("999998"), nullptr);
+    EXPECT_EQ(FindStockRecord("999998", kAnyMarket, SearchBy::Code, Fallback::DefaultStock), GetDefaultStockRecord());
+    EXPECT_EQ(FindStockRecordEx("600000", kMarketShanghai), FindStockRecord("600000", kMarketShanghai));
+    EXPECT_EQ(FindStockRecord("600000", kMarketShenzhen), nullptr) << "one market's table only";
 }
 
 TEST_F(CodeTable, ASubtypeHasRecordsWhereItsCollectionHasAny)
