@@ -169,10 +169,29 @@ TEST(MarketValues, SizesLotsStepsAndDecimals)
                                      {0x2101, "股票"},
                                      {0x6000, "股票"}})
         EXPECT_EQ(GetMarketKindWord(static_cast<MarketType>(type)), word) << type;
-    for (const auto& [type, decimals] :
-         {std::pair{0x1102, 3}, {0x1104, 4}, {0x4100, 0}, {0x5402, 4}, {0x6000, 2}, {0x2000, 3}, {0x8000, 4}})
+    for (const auto& [type, decimals] : {std::pair{0x1102, 3},
+                                         {0x1209, 3},
+                                         {0x1104, 4},
+                                         {0x1208, 4},
+                                         {0x1101, 2},
+                                         {0x2000, 3},
+                                         {0x4100, 0},
+                                         {0x8000, 4},
+                                         {0x5401, 3},
+                                         {0x5900, 3},
+                                         {0x5902, 3},
+                                         {0x5402, 4},
+                                         {0x5403, 4},
+                                         {0x5100, 2},
+                                         {0x6000, 2}})
         EXPECT_EQ(GetDefaultDecimals(static_cast<MarketType>(type)), decimals) << type;
     EXPECT_EQ(GetPriceDecimals({0x1101, "500001"}), 3);
+    // A rate's decimals follow its size in price units of ten thousand.
+    for (const auto& [close, decimals] :
+         {std::pair{123'456, 3}, {56'000, 4}, {1'000'000, 2}, {10'000'000, 1}, {100'000'000, 0}}) {
+        const StockRecord rate{.stockCode = SampleMarkets::kForex, .prevClose = close};
+        EXPECT_EQ(GetPriceDecimalsOfRecord(&rate), decimals) << close;
+    }
     EXPECT_EQ(GetStockPageKind(SampleMarkets::kShanghaiIndex), index_kind::kShanghaiComposite);
     EXPECT_EQ(GetStockPageKind(SampleMarkets::kPufa), index_kind::kNotAnIndex);
     EXPECT_EQ(GetIndexKindCode(35), std::nullopt);
