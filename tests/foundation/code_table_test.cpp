@@ -218,6 +218,29 @@ TEST_F(CodeTable, AListImportedAgainTakesEachChangeAtItsPosition)
     EXPECT_EQ(table->FindInMarket("WJ", SearchBy::Pinyin), std::nullopt);
 }
 
+TEST_F(CodeTable, ABlockOfNoDateOrOfNoneOrSixtySubtypesIsRefusedAndAFileOfAnotherVersionIsEmptied)
+{
+    const MarketBlock shanghai = S::Blocks().front();
+    const int before = FindMarketTable(kMarketShanghai)->GetStockCount();
+    const QByteArray block = EncodeMarketBlock(shanghai);
+    for (const auto& [offset, bytes] : {std::pair{22, ByteWriter().I16(0).Take()},
+                                        {22, ByteWriter().I16(60).Take()},
+                                        {24, ByteWriter().I32(0).Take()}}) {
+        QByteArray changed = block;
+        EXPECT_EQ(ImportMarketBlock(changed.replace(offset, bytes.size(), bytes)), nullptr) << offset;
+        EXPECT_EQ(FindMarketTable(kMarketShanghai)->GetStockCount(), before);
+    }
+    ASSERT_NE(ImportMarketBlock(block, 2), nullptr);
+    EXPECT_EQ(FindMarketTable(kMarketShanghai)->GetStockCount(), 2) << "no more than asked for";
+
+    const QString file = home.Write("InitDat/4352.int", ByteWriter().I32(999).Zeros(100).Take());
+    EXPECT_FALSE(LoadMarketFile(*FindMarketTable(kMarketShanghai)));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+
+    AddCategorySubtypes();
+    EXPECT_EQ(FindMarketTableExact(kMarketShanghai)->Head().categories.at(4).name, "所有基金 ");
+}
+
 TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)
 {
     const MarketBlock shanghai = S::Blocks().front();
