@@ -967,13 +967,18 @@ TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
     EXPECT_FALSE(state(Command::DeleteSystemIndication).enabled);
     EXPECT_EQ(state(Command::PlainSeries).checked, true);
     EXPECT_EQ(state(Command::CompressedSeries).checked, false);
-    EXPECT_TRUE(state(Command::LastChartKind).enabled);
+    // 圈叉线 waits for a compressed series.
+    EXPECT_FALSE(state(Command::LastChartKind).enabled);
 
     Page().ExecuteCommand(Command::ToggleIndicators);
     EXPECT_EQ(state(Command::ToggleIndicators).text, "显示指标");
     EXPECT_TRUE(state(Command::ToggleIndicators).enabled);
     Page().ExecuteCommand(Command::CompressedSeries);
     EXPECT_EQ(state(Command::CompressedSeries).checked, true);
+    EXPECT_EQ(state(Command::PlainSeries).checked, false);
+    EXPECT_TRUE(state(Command::LastChartKind).enabled);
+    Page().ExecuteCommand(Command::PlainSeries);
+    EXPECT_FALSE(state(Command::LastChartKind).enabled);
 
     ShowTrend(M::kPufa);
     EXPECT_TRUE(state(Command::PhaseStatistics).enabled);

@@ -302,8 +302,7 @@ void CViewCutPage::AddPanelCommands()
                            [this](CommandState& state) {
                                if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
                                    state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
-                               // The circles and crosses stay offered over a plain series as well: no menu of this
-                               // program offers the compressed series that would allow them.
+                               UpdateFigureCommand(state);
                            },
                        .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
@@ -369,6 +368,8 @@ void CViewCutPage::UpdateFigureCommand(CommandState& state) const
     if (!chart)
         return;
     switch (state.id) {
+    // The circles and crosses are drawn over a compressed series only.
+    case Command::LastChartKind: state.enabled = chart->IsCompressedSeries(); break;
     case Command::PlainSeries:
     case Command::CompressedSeries:
         state.radio = true;
