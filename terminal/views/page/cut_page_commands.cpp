@@ -186,9 +186,21 @@ void CViewCutPage::AddSwitchCommands()
 
     commands.Add(Command::TechPage, {.run = [this] { m_switcher->OnShowTechPage(); }, .enabled = hasStock});
     commands.Add(Command::TrendPage, {.run = [this] { m_switcher->OnShowTrendPage(); }, .enabled = hasStock});
-    for (const CommandId id : {Command::TickChart, Command::SingleDayTrend})
-        commands.Add(id, {.run = [=] { showTrend(id); }, .enabled = hasStock});
-    commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend});
+    // The entries of the days of the intraday chart take their marks from the chart, which fills its own menu of them.
+    const auto markDays = [this](CommandState& state) {
+        MenuItems days{{.command = Command::SingleDayTrend}};
+        for (CommandId id = Command::FirstMultiDayTrend; id <= Command::LastMultiDayTrend; ++id)
+            days.push_back({.command = id});
+        const MenuItem* item = PrepareChartMenu(days) ? FindMenuItem(days, state.id) : nullptr;
+        if (item && item->checked) {
+            state.checked = item->checked;
+            state.radio = item->radio;
+        }
+    };
+    commands.Add(Command::TickChart, {.run = [=] { showTrend(Command::TickChart); }, .enabled = hasStock});
+    commands.Add(Command::SingleDayTrend,
+                 {.run = [=] { showTrend(Command::SingleDayTrend); }, .enabled = hasStock, .update = markDays});
+    commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend, .update = markDays});
     // Shown once the program has the star field and the Gann charts to draw them.
     commands.Add(Command::StarField, {.run = [this] { m_switcher->SwitchChartPageByCommand(Command::StarField); },
                                       .enabled = hasStock,
