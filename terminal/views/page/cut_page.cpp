@@ -876,14 +876,17 @@ QWidget* CViewCutPage::GetSplitViewParent() const
 std::vector<CViewCutPage*> CViewCutPage::GetFramePageViews() const
 {
     PageFrame* frame = GetChildFrame();
-    auto* window = dynamic_cast<QWidget*>(frame);
+    CViewCutPage* main = frame ? frame->GetCurrentCutPage() : nullptr;
+    QWidget* window = frame ? frame->GetFrameWindow() : nullptr;
+    if (!window && main)
+        window = main->parentWidget() ? main->parentWidget() : main;
     if (!window)
         return {};
     std::vector<CViewCutPage*> pages;
-    if (CViewCutPage* main = frame->GetCurrentCutPage())
+    if (main)
         pages.push_back(main);
     for (CViewCutPage* page : window->findChildren<CViewCutPage*>()) {
-        if (page != pages.front() && page->GetChildFrame() == frame)
+        if (page != main && page->GetChildFrame() == frame)
             pages.push_back(page);
     }
     return pages;
