@@ -703,33 +703,21 @@ void CViewCutPage::Serialize(ArchiveWriter& out)
         return;
     }
     out.String(GetClassName());
-    CTableBaseWnd* host = GetCurrentPanel() ? nullptr : GetTableBaseWnd();
-    if (host)
+    SerializeParts(out);
+    out.U16(m_unitNumber);
+}
+
+void CViewCutPage::SerializeParts(ArchiveWriter& out)
+{
+    if (CTableBaseWnd* host = GetCurrentPanel() ? nullptr : GetTableBaseWnd())
         SerializeReportTabs(out, *host);
     else
         SerializeCurrentPanel(out);
-    out.I32(kNoContentItem).U16(m_unitNumber);
+    out.I32(kNoContentItem);
 }
 
-void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
+bool CViewCutPage::SerializeParts(ArchiveReader& in, const PageParam& page)
 {
-    const SavedTabs saved = host.SaveTabState();
-    m_pageRecord = {saved.index, JoinTabNames(saved.lines), 0};
-    out.U8(kReportTabsFollow).U16(m_pageRecord.tabIndex);
-    out.Bytes(m_pageRecord.tabNames).U16(m_pageRecord.spare);
-    host.Serialize(out);
-}
-
-bool CViewCutPage::Deserialize(ArchiveReader& in)
-{
-    DeserializeViewState(in, m_fileFormat);
-    if (!in.Ok())
-        return false;
-    if (GetModeValue() != CutMode::None)
-        return DeserializeCut(in);
-    m_cut.reset();
-    in.String();
-    const PageParam page = CQXBaseView::GetPageParam();
     // The saved tabs come before the page opens, so that its report's window is made with them.
     const quint8 part = in.U8();
     if (part != kReportTabsFollow)
@@ -751,6 +739,29 @@ bool CViewCutPage::Deserialize(ArchiveReader& in)
         GetCurrentPanel()->Deserialize(in);
     }
     in.I32();
+    return in.Ok();
+}
+
+void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
+{
+    const SavedTabs saved = host.SaveTabState();
+    m_pageRecord = {saved.index, JoinTabNames(saved.lines), 0};
+    out.U8(kReportTabsFollow).U16(m_pageRecord.tabIndex);
+    out.Bytes(m_pageRecord.tabNames).U16(m_pageRecord.spare);
+    host.Serialize(out);
+}
+
+bool CViewCutPage::Deserialize(ArchiveReader& in)
+{
+    DeserializeViewState(in, m_fileFormat);
+    if (!in.Ok())
+        return false;
+    if (GetModeValue() != CutMode::None)
+        return DeserializeCut(in);
+    m_cut.reset();
+    in.String();
+    if (!SerializeParts(in, CQXBaseView::GetPageParam()))
+        return false;
     const quint16 unitNumber = in.U16();
     if (in.Ok())
         m_unitNumber = unitNumber;

@@ -208,6 +208,10 @@ public:
     virtual void Serialize(ArchiveWriter& out);
     /// False when the record is damaged.
     virtual bool Deserialize(ArchiveReader& in);
+    /// The chart's record, or the report's tabs and its own record, then the content item (none).
+    void SerializeParts(ArchiveWriter& out);
+    /// Reads what SerializeParts wrote, opening `page` on the way; false when the record is damaged.
+    bool SerializeParts(ArchiveReader& in, const PageParam& page);
     /// The format word of the page file that Deserialize reads.
     void SetFileFormat(int format) { m_fileFormat = format; }
     int GetFileFormat() const { return m_fileFormat; }
