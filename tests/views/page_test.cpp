@@ -30,6 +30,7 @@
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "trend/index/index_trend.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
@@ -1596,6 +1597,29 @@ TEST_F(PageTest, WhatAChartPageShowsAndThePictureOfItsKind)
     };
     for (const auto& [kind, picture] : rows)
         EXPECT_EQ(CViewCutPage::GetKindBitmapId(kind), picture) << kind;
+}
+
+TEST_F(PageTest, TheSmallIndexPageShowsTheIntradayChartOfTheIndexItIsGiven)
+{
+    ShowTrend(M::kPufa);
+    const std::unique_ptr<CViewCutPage> page(CreatePageView("CViewKESHSmall", nullptr));
+    ASSERT_TRUE(page);
+    page->resize(400, 300);
+    page->OnInitialUpdate(*Page().GetChildFrame());
+    auto* chart = dynamic_cast<CCutMajorIndexTrend*>(page->GetCurrentPanel());
+    ASSERT_TRUE(chart);
+    const StockRecord* shanghai = GetIndexStockRecord(index_kind::kShanghaiComposite);
+    const StockRecord* shenzhen = GetIndexStockRecord(index_kind::kShenzhenComponent);
+    ASSERT_TRUE(shanghai && shenzhen);
+    EXPECT_EQ(chart->GetTrendData().Stock().stockCode, shanghai->stockCode);
+
+    // A page file's stock comes through the page's frame, and the same chart takes it.
+    ASSERT_TRUE(page->OpenStock(MakeTrendPage({}, shenzhen->stockCode)));
+    EXPECT_EQ(page->GetCurrentPanel(), chart);
+    EXPECT_EQ(page->GetPageParam().stock, shenzhen->stockCode);
+    EXPECT_EQ(chart->GetTrendData().Stock().stockCode, shenzhen->stockCode);
+    const std::unique_ptr<CViewCutPage> outside(CreatePageView("CViewKESHSmall", nullptr));
+    EXPECT_FALSE(outside->OpenStock(MakeTrendPage({}, shenzhen->stockCode)));
 }
 
 TEST_F(PageTest, TheDaysOfTheIntradayChartAreMarkedInTheMenusOfThePage)
