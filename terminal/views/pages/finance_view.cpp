@@ -68,7 +68,12 @@ CQXGraphicFinanceView::CQXGraphicFinanceView(QWidget* parent)
         CreateFigure();
     SyncScrollBar();
     // The page exports its picture only.
-    Commands().Add(Command::ExportChart, {.run = [this] { ExportToChosenFile(*this, true); }});
+    Commands().Add(Command::ExportChart, {.run = [this] { OnExportData(); }});
+}
+
+void CQXGraphicFinanceView::OnExportData()
+{
+    ExportToChosenFile(*this, true);
 }
 
 CQXGraphicFinanceView::~CQXGraphicFinanceView()
