@@ -15,6 +15,8 @@ namespace {
 constexpr char kProviderSection[] = "资讯商配置";
 constexpr char kProviderWithSubtypes[] = "澜川资讯";
 enum PathField { kStockPath, kItemPath, kContentType };
+/// The path value of an item whose entry names no ini file.
+constexpr char kItemPathWithoutFile[] = "%s;%s;html";
 
 QString& CurrentProvider()
 {
@@ -168,14 +170,15 @@ std::optional<InfoLocation> ResolveInfoItemPath(const StockCode& stock, const In
     const auto complete = Complete(entry, stock);
     if (!complete)
         return std::nullopt;
-    if (entry.iniFile.isEmpty())
-        return InfoLocation{item.fileName, FolderOf(*complete), "html"};
-    const QStringList fields = ReadPathFields(*complete);
+    // Without an ini file the item's file name, whole, is its path.
+    const bool named = !entry.iniFile.isEmpty();
+    const QStringList fields =
+        named ? ReadPathFields(*complete) : QString(kItemPathWithoutFile).split(';', Qt::SkipEmptyParts);
     if (fields.isEmpty())
         return std::nullopt;
-    return InfoLocation{
-        FillPlaceholder(ReplaceMarketCodeTokens(fields.value(kItemPath), stock), FileNamePart(item.fileName)),
-        FolderOf(*complete), fields.value(kContentType)};
+    return InfoLocation{FillPlaceholder(ReplaceMarketCodeTokens(fields.value(kItemPath), stock),
+                                        named ? FileNamePart(item.fileName) : item.fileName),
+                        FolderOf(*complete), fields.value(kContentType)};
 }
 
 QString GetFavoritesDir(const QString& name)
