@@ -64,6 +64,8 @@ constexpr SendFlags kServiceFlags = 2;
 
 const QColor kListText(0x80, 0x80, 0x80);
 constexpr char kViewpointFormula[] = "VIEWPOINT_TECH";
+/// The edits break lines at LF alone: a CR LF of the service would make two.
+constexpr char kBackgroundFormat[] = "【题材背景】\r\n%1";
 const QColor kTrackingText(0xFF, 0xBF, 0x15);
 
 enum ViewpointColumn {
@@ -209,12 +211,17 @@ CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPanedPage(parent)
     m_viewpointRefresh.setInterval(kViewpointRefresh);
     connect(&m_viewpointRefresh, &QTimer::timeout, this, [this] {
         if (CurrentTab() == kViewpointTab)
-            SendRequests({BuildPyrRequest(PyrFunction::Viewpoints, m_requestId = NextRequestId(), Owner())});
+            SendRequests({BuildPyrRequest(PyrFunction::Viewpoints, m_requestId = NextRequestId(), ViewpointOwner())});
     });
     m_codeTableRetry.setSingleShot(true);
     m_codeTableRetry.setInterval(kCodeTableRetry);
     connect(&m_codeTableRetry, &QTimer::timeout, this,
             [this] { CurrentTab() == kThemeTab ? ScheduleFocusChange(false) : RequestData(); });
+    // The columns of the theme list fit their texts.
+    Commands().Add(Command::AutoColumnWidth, {.run = [this] {
+                       for (int column = 0; m_themes && column < m_themes->columnCount(); ++column)
+                           m_themes->resizeColumnToContents(column);
+                   }});
     RegisterAnswerWindow(this);
 }
 
@@ -294,14 +301,13 @@ void CViewPyrNews::BuildPanes()
         RequestData();
     });
 
-    // "自动调整列宽" (30073): the columns of the theme list fit their texts.
-    m_themes->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* fitColumns = new QAction("自动调整列宽", m_themes);
-    connect(fitColumns, &QAction::triggered, this, [this] {
-        for (int column = 0; column < m_themes->columnCount(); ++column)
-            m_themes->resizeColumnToContents(column);
+    // The theme list's menu holds "自动调整列宽" alone, for the page in front; the command goes through its frame.
+    m_themes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_themes, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        if (IsFrontPage())
+            TrackPopupMenu({{.text = "自动调整列宽", .command = Command::AutoColumnWidth}},
+                           m_themes->viewport()->mapTo(this, pos));
     });
-    m_themes->addAction(fitColumns);
     connect(m_themes, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     connect(m_viewpoints, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     // Rows that scroll into sight ask for their quotes.
@@ -372,7 +378,8 @@ void CViewPyrNews::RequestData()
     }
     m_codeTableRetry.stop();
     m_requestId = NextRequestId();
-    SendRequests({BuildPyrRequest(themes ? PyrFunction::Themes : PyrFunction::Viewpoints, m_requestId, Owner())});
+    SendRequests({themes ? BuildPyrRequest(PyrFunction::Themes, m_requestId, Owner())
+                         : BuildPyrRequest(PyrFunction::Viewpoints, m_requestId, ViewpointOwner())});
 }
 
 void CViewPyrNews::SendRequests(std::vector<QByteArray> packets)
@@ -410,9 +417,9 @@ void CViewPyrNews::RunFocusChange()
             return;
         const std::int32_t theme = m_themeRecords[row].id;
         m_requestId = NextRequestId();
-        SendRequests({BuildPyrRequest(PyrFunction::Tracking, m_requestId, Owner(), theme),
-                      BuildPyrRequest(PyrFunction::Background, m_requestId, Owner(), theme),
-                      BuildPyrRequest(PyrFunction::AffectedStocks, m_requestId, Owner(), theme)});
+        SendRequests({BuildPyrRequest(PyrFunction::Tracking, m_requestId, TrackingOwner(), theme),
+                      BuildPyrRequest(PyrFunction::Background, m_requestId, TrackingOwner(), theme),
+                      BuildPyrRequest(PyrFunction::AffectedStocks, m_requestId, AffectedOwner(), theme)});
         return;
     }
     const StockRecord* stock = RowStock(m_viewpoints->currentItem());
@@ -461,7 +468,7 @@ void CViewPyrNews::RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& pac
         return;
     for (QByteArray& packet : BuildCodeListRequest(codes, id, ConnectionKind::Quote, RequestType::RealTime)) {
         ByteWriter owner;
-        owner.U32(Owner());
+        owner.U32(list == m_affected ? AffectedOwner() : ViewpointOwner());
         packet.replace(4, 4, owner.Take());
         packets.push_back(std::move(packet));
     }
@@ -474,7 +481,10 @@ void CViewPyrNews::OnAnswer(const Answer& answer)
         UpdateQuotes(answer);
         return;
     }
-    if (!IsCurrentAnswer(answer) || answer.head.owner != Owner())
+    const std::uint32_t owner = answer.head.owner;
+    const bool ours =
+        owner == Owner() || owner == ViewpointOwner() || owner == TrackingOwner() || owner == AffectedOwner();
+    if (!IsCurrentAnswer(answer) || !ours)
         return;
     if (answer.head.type == RequestType::RealTime) {
         UpdateQuotes(answer);
@@ -482,49 +492,59 @@ void CViewPyrNews::OnAnswer(const Answer& answer)
     }
     if (answer.head.type != RequestType::PushRegistration)
         return;
-    const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes);
-    if (!parsed)
-        return;
-    switch (parsed->function) {
-    case PyrFunction::Themes:
-        if (!parsed->themes.empty())
-            FillThemes(parsed->themes);
-        break;
-    case PyrFunction::Viewpoints:
-        if (!parsed->viewpoints.empty())
-            FillViewpoints(parsed->viewpoints);
-        break;
-    case PyrFunction::Tracking: FillTracking(parsed->tracking); break;
-    case PyrFunction::AffectedStocks: FillAffected(parsed->stocks); break;
-    case PyrFunction::Background:
-        if (parsed->text)
-            m_background->setPlainText("【题材背景】\n" + *parsed->text);
-        break;
-    case PyrFunction::Article:
-        if (parsed->text) {
-            if (!m_article)
-                m_article = new CDlgPyrArticle(this);
-            m_article->SetArticle(m_articleTitle, *parsed->text);
-            m_article->ShowWindow();
+    if (const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes))
+        OnServiceAnswer(owner, *parsed);
+}
+
+void CViewPyrNews::OnServiceAnswer(std::uint32_t owner, const PyrAnswer& answer)
+{
+    if (owner == TrackingOwner())
+        return OnTrackingAnswer(answer);
+    // Each list takes its own list; "no data" empties it, whatever it names.
+    const bool noData = answer.function == PyrFunction::NoData;
+    if (owner == Owner()) {
+        if (noData) {
+            m_themes->clear();
+            m_themeRecords.clear();
+        } else if (answer.function == PyrFunction::Themes && !answer.themes.empty()) {
+            FillThemes(answer.themes);
         }
-        break;
-    case PyrFunction::NoData: OnNoData(parsed->noDataFunction); break;
+    } else if (owner == ViewpointOwner()) {
+        if (noData) {
+            m_viewpoints->clear();
+            m_viewpointRecords.clear();
+        } else if (answer.function == PyrFunction::Viewpoints && !answer.viewpoints.empty()) {
+            FillViewpoints(answer.viewpoints);
+        }
+    } else if (owner == AffectedOwner()) {
+        if (noData)
+            m_affected->clear();
+        else if (answer.function == PyrFunction::AffectedStocks)
+            FillAffected(answer.stocks);
     }
 }
 
-void CViewPyrNews::OnNoData(std::uint16_t function)
+void CViewPyrNews::OnTrackingAnswer(const PyrAnswer& answer)
 {
-    switch (PyrFunction(function)) {
-    case PyrFunction::Tracking: m_tracking->clear(); break;
-    case PyrFunction::Background: m_background->clear(); break;
-    case PyrFunction::AffectedStocks: m_affected->clear(); break;
-    case PyrFunction::Themes:
-        m_themes->clear();
-        m_themeRecords.clear();
+    switch (answer.function) {
+    case PyrFunction::Tracking: FillTracking(answer.tracking); break;
+    case PyrFunction::Background:
+        if (answer.text)
+            m_background->setPlainText(QString(kBackgroundFormat).arg(*answer.text).replace("\r\n", "\n"));
         break;
-    case PyrFunction::Viewpoints:
-        m_viewpoints->clear();
-        m_viewpointRecords.clear();
+    case PyrFunction::Article:
+        if (answer.text) {
+            if (!m_article)
+                m_article = new CDlgPyrArticle(this);
+            m_article->SetArticle(m_articleTitle, QString(*answer.text).replace("\r\n", "\n"));
+            m_article->ShowWindow();
+        }
+        break;
+    case PyrFunction::NoData:
+        if (answer.noDataFunction == std::uint16_t(PyrFunction::Tracking))
+            m_tracking->clear();
+        else if (answer.noDataFunction == std::uint16_t(PyrFunction::Background))
+            m_background->clear();
         break;
     default: break;
     }
@@ -573,7 +593,8 @@ void CViewPyrNews::OpenTrackingItem(int row)
     const qsizetype blank = text.lastIndexOf(' ');
     m_articleTitle = blank < 0 ? QString() : text.mid(blank).trimmed();
     m_requestId = NextRequestId();
-    SendRequests({BuildPyrRequest(PyrFunction::Article, m_requestId, Owner(), item->data(0, Qt::UserRole).toInt())});
+    SendRequests(
+        {BuildPyrRequest(PyrFunction::Article, m_requestId, TrackingOwner(), item->data(0, Qt::UserRole).toInt())});
 }
 
 void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)

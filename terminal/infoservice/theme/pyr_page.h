@@ -82,7 +82,12 @@ public:
     QTreeWidget* Viewpoints() const { return m_viewpoints; }
     CQXDataTip* ViewpointTip() const { return m_viewpointTip; }
     CDlgPyrArticle* Article() const { return m_article; }
+    /// Who each request is sent for, and whose answers come back to it: the theme list, the viewpoint list, the
+    /// tracking pane (its list, background and articles) and the affected stocks.
     std::uint32_t Owner() const { return m_owner.Value(); }
+    std::uint32_t ViewpointOwner() const { return m_viewpointOwner.Value(); }
+    std::uint32_t TrackingOwner() const { return m_trackingOwner.Value(); }
+    std::uint32_t AffectedOwner() const { return m_affectedOwner.Value(); }
     CViewCutPage* TrendChart() const;
     CViewCutPage* KLineChart() const;
 
@@ -98,7 +103,8 @@ private:
     void FillViewpoints(const std::vector<ViewpointRecord>& records);
     void UpdateQuotes(const Answer& answer);
     void RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const;
-    void OnNoData(std::uint16_t function);
+    void OnServiceAnswer(std::uint32_t owner, const PyrAnswer& answer);
+    void OnTrackingAnswer(const PyrAnswer& answer);
     void AddAffectedRow(const StockRecord& stock);
     void RequestAffectedQuotes();
     bool IsFrontPage() const;
@@ -107,6 +113,9 @@ private:
     void OpenRowStock(QTreeWidget* list, int row);
 
     OwnerToken m_owner;
+    OwnerToken m_viewpointOwner;
+    OwnerToken m_trackingOwner;
+    OwnerToken m_affectedOwner;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_top = nullptr;
     QStackedWidget* m_bottom = nullptr;
