@@ -96,14 +96,14 @@ QString DomesticMarketName(MarketType type)
     const MarketType market = GetMarketKey(type);
     if (market != kMarketShanghai && market != kMarketShenzhen)
         return "股票";
-    const QString exchange = market == kMarketShanghai ? "上证" : "深证";
+    const bool shanghai = market == kMarketShanghai;
     if (GetCurrentInfoProvider() != kProviderWithSubtypes)
-        return exchange;
+        return shanghai ? "上证" : "深证";
     switch (GetMarketSubtypeIndex(type)) {
-    case kSubtypeBond: return exchange + "债券";
-    case kSubtypeWarrant: return exchange + "权证";
+    case kSubtypeBond: return shanghai ? "上证债券" : "深证债券";
+    case kSubtypeWarrant: return shanghai ? "上证权证" : "深证权证";
     case kSubtypeFund: return "上证基金"; // one key serves both exchanges
-    default: return exchange;
+    default: return shanghai ? "上证" : "深证";
     }
 }
 

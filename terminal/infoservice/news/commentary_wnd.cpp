@@ -117,7 +117,7 @@ bool CQXFloatWnd::AddRealtimeInfo(QByteArrayView answer)
     const CommentaryAnswer commentary = ParseCommentaryAnswer(answer);
     if (commentary.items.empty() || !IsRealtimeCategoryOn(commentary.sourceCode))
         return false;
-    const QString name = FindCommentaryFolder(commentary.sourceCode).name;
+    const QString name = GetRealtimeCategoryName(commentary.sourceCode);
     m_source = name.isEmpty() ? "实时解盘" : name;
     for (const CommentaryItem& item : commentary.items) {
         const bool more = item.kind == 1;

@@ -125,7 +125,7 @@ bool SavePromptRecord(const QString& folder, const QByteArray& record)
         int slot = file.String(kListSection, "LIST").toInt();
         if (slot < 0 || slot >= count)
             slot = 0;
-        file.Set(kListSection, QString::number(slot), EncodeProfileString(record));
+        file.Set(kListSection, QString::number(slot), EncodeBinaryText(record));
         file.Set(kListSection, "LIST", QString::number(slot + 1 >= count ? 0 : slot + 1));
         saved = true;
     });

@@ -42,6 +42,8 @@ TEST_F(Commentary, ItemsOfEveryLengthAreWalkedAndShown)
     EXPECT_EQ(window.EntryAt(2).heading, "09:32:00"); // no date before 1971
     EXPECT_EQ(window.EntryAt(2).body, "长文...\r\n(点击查看更多)\r\n");
     EXPECT_EQ(window.EntryAt(2).source, "盘中直播");
+    EXPECT_EQ(GetRealtimeCategoryName(8), "收评");
+    EXPECT_EQ(GetRealtimeCategoryName(9), "");
     EXPECT_EQ(window.List()->count(), 3);
     EXPECT_EQ(window.geometry().size(), QSize(200, 220));
     EXPECT_EQ(window.List()->geometry(), QRect(6, 20, 194, 200));
