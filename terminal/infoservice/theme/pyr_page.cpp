@@ -153,6 +153,22 @@ void SetPriceCell(QTreeWidgetItem* row, int column, const QString& text, bool ke
         row->setForeground(column, SchemeColor(ColorId::Down).ToQColor());
 }
 
+/// A row of the affected stocks: its figures sort by their values, its texts as texts.
+class AffectedRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        bool leftIsNumber = false;
+        bool rightIsNumber = false;
+        const double left = QString(text(column)).remove('%').toDouble(&leftIsNumber);
+        const double right = QString(other.text(column)).remove('%').toDouble(&rightIsNumber);
+        return leftIsNumber && rightIsNumber ? left < right : QTreeWidgetItem::operator<(other);
+    }
+};
+
 } // namespace
 
 // ---- the texts
@@ -279,6 +295,15 @@ void CViewPyrNews::BuildPanes()
     left->addWidget(m_tracking);
     left->addWidget(m_background);
     m_affected = MakeList(themeBottom, {"代码", "名称", "现价", "涨幅"});
+    // The theme and viewpoint columns keep the service's order; the affected stocks sort by a column's header as a
+    // report does, a second click turning the order round.
+    m_affected->header()->setSectionsClickable(true);
+    connect(m_affected->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // The header has turned its indicator round for a click on the same column already.
+        m_affected->header()->setSortIndicatorShown(true);
+        m_affected->sortItems(column, m_affected->header()->sortIndicatorOrder());
+        RequestAffectedQuotes();
+    });
     themeBottom->addWidget(left);
     themeBottom->addWidget(m_affected);
     QSplitter* charts = MakeSplitter(Qt::Horizontal, m_bottom);
@@ -635,7 +660,7 @@ void CViewPyrNews::AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle
 
 void CViewPyrNews::AddAffectedRow(const StockRecord& stock)
 {
-    auto* row = new QTreeWidgetItem(m_affected, {stock.stockCode.GetTrimmedCode(), stock.name});
+    auto* row = new AffectedRow(m_affected, {stock.stockCode.GetTrimmedCode(), stock.name});
     row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(&stock)));
 }
 

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -235,15 +236,33 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(page.Themes()->header()->font(), SchemeFont(FontId::ReportHeaderCompact).ToQFont());
     page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
-        out.U16(2);
+        out.U16(3);
         SampleMarkets::kPufa.Write(out);
         StockCode(0x1101, "699999").Write(out);
+        SampleMarkets::kMoutai.Write(out);
         return out.Take();
     }())));
-    EXPECT_EQ(page.Affected()->topLevelItemCount(), 1);
-    // Its quotes are asked for, and pushed from then on.
+    ASSERT_EQ(page.Affected()->topLevelItemCount(), 2);
+    // Their quotes are asked for, and pushed from then on.
     ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
-    EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{1});
+    EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{2});
+    // The affected stocks sort by a header, the second click turning the order round; the theme list keeps the
+    // service's order.
+    const auto clickHeader = [](QTreeWidget* list, int column) {
+        const QPoint at(list->header()->sectionViewportPosition(column) + 4, list->header()->height() / 2);
+        QTest::mousePress(list->header()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->header()->viewport(), Qt::LeftButton, {}, at);
+        // Apart enough not to make a double click of the next.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    };
+    clickHeader(page.Affected(), 0);
+    const QString first = page.Affected()->topLevelItem(0)->text(0);
+    clickHeader(page.Affected(), 0);
+    EXPECT_EQ(page.Affected()->topLevelItem(1)->text(0), first);
+    clickHeader(page.Affected(), 0);
+    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
+    clickHeader(page.Themes(), 1);
+    EXPECT_EQ(page.Themes()->topLevelItem(0)->text(1), "甲");
 
     route.sent.clear();
     page.OpenTrackingItem(0);
