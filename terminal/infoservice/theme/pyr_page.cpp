@@ -301,7 +301,7 @@ void CViewPyrNews::BuildPanes()
     connect(m_affected->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         // The header has turned its indicator round for a click on the same column already.
         m_affected->header()->setSortIndicatorShown(true);
-        m_affected->sortItems(column, m_affected->header()->sortIndicatorOrder());
+        SortAffected();
         RequestAffectedQuotes();
     });
     themeBottom->addWidget(left);
@@ -631,7 +631,15 @@ void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)
             continue;
         AddAffectedRow(*stock);
     }
+    SortAffected();
     RequestAffectedQuotes();
+}
+
+void CViewPyrNews::SortAffected()
+{
+    // A list sorted by a header stays sorted as its rows and their figures change.
+    if (const QHeaderView* header = m_affected->header(); header->isSortIndicatorShown())
+        m_affected->sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
 }
 
 void CViewPyrNews::RequestAffectedQuotes()
@@ -720,6 +728,7 @@ void CViewPyrNews::UpdateQuotes(const Answer& answer)
             }
         }
     }
+    SortAffected();
 }
 
 bool CViewPyrNews::eventFilter(QObject* watched, QEvent* event)

@@ -107,6 +107,7 @@ private:
     void OnTrackingAnswer(const PyrAnswer& answer);
     void AddAffectedRow(const StockRecord& stock);
     void RequestAffectedQuotes();
+    void SortAffected();
     bool IsFrontPage() const;
     void AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle) const;
     void ShowViewpointTip(QPoint point);

@@ -261,6 +261,23 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(page.Affected()->topLevelItem(1)->text(0), first);
     clickHeader(page.Affected(), 0);
     EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
+    // The next theme's stocks come sorted the same way, in whatever order the service sends them.
+    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+        ByteWriter out;
+        out.U16(2);
+        SampleMarkets::kMoutai.Write(out);
+        SampleMarkets::kPufa.Write(out);
+        return out.Take();
+    }())));
+    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
+    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+        ByteWriter out;
+        out.U16(2);
+        SampleMarkets::kPufa.Write(out);
+        SampleMarkets::kMoutai.Write(out);
+        return out.Take();
+    }())));
+    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
     clickHeader(page.Themes(), 1);
     EXPECT_EQ(page.Themes()->topLevelItem(0)->text(1), "甲");
 
