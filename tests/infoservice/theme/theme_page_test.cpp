@@ -214,6 +214,11 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
 
     // A count of 0 leaves the list; another window's answer is not the page's.
     page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(0, {}))));
+    // An answer under an older request id is dropped.
+    QByteArray older = ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(1, themes.left(112)));
+    older[2] = char(NextRequestId(0) - 1);
+    page.OnAnswer(Answer(older));
+    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
     const OwnerToken other;
     page.OnAnswer(Answer(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, themes.left(112)))));
     EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
