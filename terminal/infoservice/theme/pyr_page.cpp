@@ -218,7 +218,7 @@ CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPanedPage(parent)
 {
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(kFocusDelay);
-    connect(&m_focusTimer, &QTimer::timeout, this, &CViewPyrNews::RunFocusChange);
+    connect(&m_focusTimer, &QTimer::timeout, this, &CViewPyrNews::OnFocusChanged);
     m_themeRefresh.setInterval(kThemeRefresh);
     connect(&m_themeRefresh, &QTimer::timeout, this, [this] {
         if (CurrentTab() == kThemeTab)
@@ -339,7 +339,7 @@ void CViewPyrNews::BuildPanes()
     connect(m_viewpoints->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleFocusChange(true); });
     connect(m_affected->verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewPyrNews::RequestAffectedQuotes);
     connect(m_tracking, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenTrackingItem(m_tracking->indexOfTopLevelItem(item)); });
+            [this](QTreeWidgetItem* item) { OnTrackingDblClk(m_tracking->indexOfTopLevelItem(item)); });
     for (QTreeWidget* list : {m_affected, m_viewpoints})
         connect(list, &QTreeWidget::itemActivated, this,
                 [this, list](QTreeWidgetItem* item) { OpenRowStock(list, list->indexOfTopLevelItem(item)); });
@@ -425,7 +425,7 @@ bool CViewPyrNews::IsFrontPage() const
     return frame && frame->IsActiveFrame();
 }
 
-void CViewPyrNews::RunFocusChange()
+void CViewPyrNews::OnFocusChanged()
 {
     const bool withQuotes = std::exchange(m_focusWithQuotes, false);
     // Behind another page the lists' refreshes ask for nothing more: that page's quotes are the ones to keep.
@@ -524,7 +524,7 @@ void CViewPyrNews::OnAnswer(const Answer& answer)
 void CViewPyrNews::OnServiceAnswer(std::uint32_t owner, const PyrAnswer& answer)
 {
     if (owner == TrackingOwner())
-        return OnTrackingAnswer(answer);
+        return OnThemeAnswer(answer);
     // Each list takes its own list; "no data" empties it, whatever it names.
     const bool noData = answer.function == PyrFunction::NoData;
     if (owner == Owner()) {
@@ -549,10 +549,10 @@ void CViewPyrNews::OnServiceAnswer(std::uint32_t owner, const PyrAnswer& answer)
     }
 }
 
-void CViewPyrNews::OnTrackingAnswer(const PyrAnswer& answer)
+void CViewPyrNews::OnThemeAnswer(const PyrAnswer& answer)
 {
     switch (answer.function) {
-    case PyrFunction::Tracking: FillTracking(answer.tracking); break;
+    case PyrFunction::Tracking: FillTrackingList(answer.tracking); break;
     case PyrFunction::Background:
         if (answer.text)
             m_background->setPlainText(QString(kBackgroundFormat).arg(*answer.text).replace("\r\n", "\n"));
@@ -592,7 +592,7 @@ void CViewPyrNews::FillThemes(const std::vector<ThemeRecord>& records)
     ScheduleFocusChange(false);
 }
 
-void CViewPyrNews::FillTracking(const std::vector<TrackingRecord>& records)
+void CViewPyrNews::FillTrackingList(const std::vector<TrackingRecord>& records)
 {
     while (m_tracking->topLevelItemCount() > int(records.size()))
         delete m_tracking->takeTopLevelItem(m_tracking->topLevelItemCount() - 1);
@@ -608,7 +608,7 @@ void CViewPyrNews::FillTracking(const std::vector<TrackingRecord>& records)
     }
 }
 
-void CViewPyrNews::OpenTrackingItem(int row)
+void CViewPyrNews::OnTrackingDblClk(int row)
 {
     const QTreeWidgetItem* item = m_tracking->topLevelItem(row);
     if (!item)

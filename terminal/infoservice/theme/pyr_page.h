@@ -71,9 +71,9 @@ public:
     /// The dependent panes' requests for the focused row, 80 ms after the last move of the focus.
     void ScheduleFocusChange(bool withQuotes);
     /// The focus change itself: the requests about the focused theme, or the charts on the focused viewpoint.
-    void RunFocusChange();
+    void OnFocusChanged();
     /// The tracking item's article.
-    void OpenTrackingItem(int row);
+    void OnTrackingDblClk(int row);
 
     QTreeWidget* Themes() const { return m_themes; }
     QTreeWidget* Tracking() const { return m_tracking; }
@@ -98,13 +98,13 @@ protected:
 private:
     void SendRequests(std::vector<QByteArray> packets);
     void FillThemes(const std::vector<ThemeRecord>& records);
-    void FillTracking(const std::vector<TrackingRecord>& records);
+    void FillTrackingList(const std::vector<TrackingRecord>& records);
     void FillAffected(const std::vector<StockCode>& stocks);
     void FillViewpoints(const std::vector<ViewpointRecord>& records);
     void UpdateQuotes(const Answer& answer);
     void RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const;
     void OnServiceAnswer(std::uint32_t owner, const PyrAnswer& answer);
-    void OnTrackingAnswer(const PyrAnswer& answer);
+    void OnThemeAnswer(const PyrAnswer& answer);
     void AddAffectedRow(const StockRecord& stock);
     void RequestAffectedQuotes();
     void SortAffected();

@@ -176,6 +176,17 @@ TEST_F(LoginItems, APictureThatCannotBeReadOrKeptLeavesNothingBehind)
     EXPECT_EQ(QDir(m_home.Path("Setting/PopupInfo/advert")).entryList(QDir::Files), QStringList{"5.bmp"});
 }
 
+TEST_F(LoginItems, AdvertsComeNoOftenerThanOnceAMinute)
+{
+    QWidget mainWindow;
+    for (const auto& [value, interval] : {std::pair{"30", 60}, {"60", 60}, {"90", 90}}) {
+        m_home.WriteText("Setting/PopupInfo/config.ini", QString("[config]\r\nadvert_interval=%1\r\n").arg(value));
+        EXPECT_EQ(CAdvertPopupDlg(&mainWindow).Interval(), interval) << value;
+    }
+    m_home.WriteText("Setting/PopupInfo/config.ini", "[config]\r\n");
+    EXPECT_EQ(CAdvertPopupDlg(&mainWindow).Interval(), 600);
+}
+
 TEST_F(LoginItems, AGoneAdvertLeavesOnlyTheListsAndSettingsInItsFolder)
 {
     for (const char* name : {"7.bmp", "7.gif", "alice.dat", "config.INI"})

@@ -287,7 +287,7 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(page.Themes()->topLevelItem(0)->text(1), "甲");
 
     route.sent.clear();
-    page.OpenTrackingItem(0);
+    page.OnTrackingDblClk(0);
     ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
     EXPECT_EQ(route.Functions(), std::vector<int>{773});
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 77);
@@ -301,7 +301,7 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     page.OnAnswer(
         Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Tracking,
                              Counted(1, WriteTrackingRecord({.date = 20240106, .articleId = 78, .title = "无空格"})))));
-    page.OpenTrackingItem(0);
+    page.OnTrackingDblClk(0);
     page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text("又一篇"))));
     EXPECT_EQ(page.Article(), article);
     EXPECT_EQ(article->windowTitle(), "无空格");
