@@ -715,11 +715,13 @@ void CViewPyrNews::UpdateQuotes(const Answer& answer)
                                                  GetPriceDecimals(stock->stockCode)),
                              false);
                 const bool known = last != 0 && reference != 0;
-                SetPriceCell(
-                    row, lastColumn + 1,
-                    known ? FormatIntNumberText((last - reference) * 100, 0, int(reference), 2, NumberFlag::Percent)
-                          : QString("0.00%"),
-                    true);
+                // The viewpoints give the change with the stock's price decimals, the affected stocks as a report.
+                const int decimals = list == m_viewpoints ? GetPriceDecimals(stock->stockCode) : 2;
+                SetPriceCell(row, lastColumn + 1,
+                             known ? FormatIntNumberText((last - reference) * 100, 0, int(reference), decimals,
+                                                         NumberFlag::Percent)
+                                   : QString::asprintf("%.*f%%", decimals, 0.0),
+                             true);
                 if (list == m_viewpoints) {
                     const double turnover = GetQuoteFieldValue(&entry.quote, &entry.common, stock,
                                                                GetPriceUnit(stock->stockCode), kTurnoverField);

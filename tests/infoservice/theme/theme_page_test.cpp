@@ -3,6 +3,7 @@
 #include "comm/request_batch.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoservice/theme/pyr_records.h"
@@ -425,6 +426,24 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
         SampleMarkets::kPufa, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 1'000'000})};
     page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote})));
     EXPECT_EQ(list->topLevelItem(0)->text(11), "0.20");
+    EXPECT_EQ(list->topLevelItem(0)->text(10), "+5.00%"); // 10.500 against 10.000
+
+    // A fund's change has the fund's price decimals.
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints,
+                                       Counted(1, WriteViewpointRecord({.number = 510050, .date = 20240105})))));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    ByteWriter fundHead;
+    fundHead.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewpointOwner());
+    SampleMarkets::kFund.Write(fundHead);
+    ByteReader fundHeadBytes(fundHead.Data());
+    const RealTimeEntry fundQuote{
+        SampleMarkets::kFund, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 2'550, .volume = 1'000})};
+    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(fundHeadBytes), std::vector{fundQuote})));
+    EXPECT_EQ(list->topLevelItem(0)->text(10),
+              "+" + QString::number(2.0, 'f', GetPriceDecimals(SampleMarkets::kFund)) + "%");
+    EXPECT_GT(GetPriceDecimals(SampleMarkets::kFund), 2); // more than the shares have
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
+    ASSERT_EQ(list->topLevelItemCount(), 3);
     // A pushed quote of a row's stock, under no owner, updates the row as well.
     ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
     ByteWriter pushHead;
