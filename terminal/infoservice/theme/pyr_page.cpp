@@ -364,8 +364,9 @@ void CViewPyrNews::RelayoutAll()
     m_root->setGeometry(area.adjusted(0, 0, 0, -kTabBarHeight));
     m_tabs->setGeometry(0, area.height() - kTabBarHeight, std::min(area.width(), 240), kTabBarHeight);
     // The lower row keeps its height, and its panes halve the width.
-    const int top = std::max(kLeastPane, m_root->height() - kBottomRow);
-    m_root->setSizes({top, std::max(kLeastPane, m_root->height() - top)});
+    const int room = m_root->height() - m_root->handleWidth();
+    const int top = std::max(kLeastPane, room - kBottomRow);
+    m_root->setSizes({top, std::max(kLeastPane, room - top)});
     for (auto* splitter : m_bottom->findChildren<QSplitter*>(Qt::FindDirectChildrenOnly))
         splitter->setSizes({area.width() / 2, area.width() - area.width() / 2});
 }

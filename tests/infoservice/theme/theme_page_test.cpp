@@ -373,6 +373,19 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
     }
 }
 
+TEST_F(ThemePage, TheBottomRowKeepsItsHeightAndItsPanesHalveTheWidth)
+{
+    CViewPyrNews& page = Open();
+    for (const QSize size : {QSize(1000, 700), QSize(1280, 900), QSize(800, 420)}) {
+        page.resize(size);
+        page.RelayoutAll();
+        const QWidget* bottom = page.Affected()->parentWidget()->parentWidget(); // the stack of the lower panes
+        EXPECT_EQ(bottom->height(), 250) << size.width() << "x" << size.height();
+        const QWidget* left = page.Tracking()->parentWidget();
+        EXPECT_LE(std::abs(left->width() - page.Affected()->width()), 8) << size.width();
+    }
+}
+
 TEST_F(ThemePage, WithoutTheViewpointIndicatorTheKLinePaneShowsNoChart)
 {
     const SampleFormulas formulas;
