@@ -54,6 +54,7 @@
 #include "grid/table/grid_table.h"
 #include "infoservice/news/info_prompt.h"
 #include "infoservice/service/attachment_dlg.h"
+#include "infoservice/theme/pyr_page.h"
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
@@ -1837,6 +1838,24 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     ASSERT_TRUE(Start({.pageFile = path}));
     EXPECT_EQ(PageCount(), 1u);
     EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, StarViewpointsOpenTheThemePageOnItsTabAndOnlyActivateItOnceOpen)
+{
+    Window().RouteCommand(Command::StarViewpoints);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Viewpoints);
+    auto* themes = dynamic_cast<CViewPyrNews*>(&View());
+    ASSERT_TRUE(themes);
+    EXPECT_EQ(themes->CurrentTab(), kViewpointTab);
+    const std::size_t pages = PageCount();
+    CQXChildFrame* page = &Page();
+    Window().RouteCommand(Command::FirstUserPage);
+    Window().RouteCommand(Command::StarViewpoints);
+    EXPECT_EQ(&Page(), page);
+    EXPECT_EQ(PageCount(), pages + 1);
+    EXPECT_EQ(themes->CurrentTab(), kViewpointTab);
+    Window().RouteCommand(Command::TodayThemes);
+    EXPECT_EQ(themes->CurrentTab(), kThemeTab);
 }
 
 TEST_F(Terminal, TheTitleListsAnnouncementOpensItsTargetInTheInformationPageWithoutItsAddressBar)
