@@ -52,9 +52,13 @@
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
 #include "grid/table/grid_table.h"
+#include "infoservice/news/info_prompt.h"
 #include "infoservice/service/attachment_dlg.h"
+#include "infoservice/theme/pyr_page.h"
+#include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
+#include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/archive.h"
 #include "platform/files.h"
@@ -1834,6 +1838,38 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     ASSERT_TRUE(Start({.pageFile = path}));
     EXPECT_EQ(PageCount(), 1u);
     EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST_F(Terminal, StarViewpointsOpenTheThemePageOnItsTabAndOnlyActivateItOnceOpen)
+{
+    Window().RouteCommand(Command::StarViewpoints);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Viewpoints);
+    auto* themes = dynamic_cast<CViewPyrNews*>(&View());
+    ASSERT_TRUE(themes);
+    EXPECT_EQ(themes->CurrentTab(), kViewpointTab);
+    const std::size_t pages = PageCount();
+    CQXChildFrame* page = &Page();
+    Window().RouteCommand(Command::FirstUserPage);
+    Window().RouteCommand(Command::StarViewpoints);
+    EXPECT_EQ(&Page(), page);
+    EXPECT_EQ(PageCount(), pages + 1);
+    EXPECT_EQ(themes->CurrentTab(), kViewpointTab);
+    Window().RouteCommand(Command::TodayThemes);
+    EXPECT_EQ(themes->CurrentTab(), kThemeTab);
+}
+
+TEST_F(Terminal, TheTitleListsAnnouncementOpensItsTargetInTheInformationPageWithoutItsAddressBar)
+{
+    QPointer<CDlgAutoInfoPrompt> prompt = CDlgAutoInfoPrompt::GetAutoInfoPrompt(&Window(), true);
+    ASSERT_TRUE(prompt);
+    prompt->ShowTitleText("获取信息速递2条,点击打开信息速递！", "http://info.example.invalid/prompts");
+    EXPECT_EQ(prompt->Shown().heading, "信息速递");
+    QTest::mouseClick(prompt, Qt::LeftButton, {}, prompt->TextArea().center());
+    EXPECT_TRUE(WaitFor([&] { return prompt.isNull(); }));
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    auto* info = dynamic_cast<CViewInfo*>(&View());
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->GetBrowser()->IsAddressBarShown());
 }
 
 TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForIt)

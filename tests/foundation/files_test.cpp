@@ -104,6 +104,11 @@ TEST_F(FoundationFiles, APageComesAsOneTextOfItsLinesInTheCodePageAskedAndAsNoth
 TEST_F(FoundationFiles, EveryByteSurvivesTheLetterPairs)
 {
     EXPECT_EQ(EncodeProfileString("\xFF") + EncodeProfileBinary("\xFF"), "@APP");
+    // The signed form takes remainder and quotient toward zero: first 'A' + (b rem 16), then 'A' + (b quot 16).
+    const std::pair<char, const char*> signedBytes[] = {{'\x00', "AA"}, {'\x7F', "PH"}, {'\x10', "AB"},
+                                                        {'\xEF', "@@"}, {'\x80', "A9"}, {'\xF0', "A@"}};
+    for (const auto& [byte, letters] : signedBytes)
+        EXPECT_EQ(EncodeBinaryText(QByteArray(1, byte)), letters) << int(byte);
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes.append(static_cast<char>(i));
