@@ -81,6 +81,31 @@ TEST(IndexSet, KeepsAChangedIndexAndSetsADamagedFileAside)
     EXPECT_TRUE(unsaved[0].startsWith("文件未能保存：UserDefineIndex/UserDefineIndex.dat（")) << qPrintable(unsaved[0]);
 }
 
+TEST(IndexSet, IndexOfStockGivesTheEntryOfTheGroupInUseInStepsOfFive)
+{
+    TempHome home;
+    SampleMarkets markets;
+    CUserDefIndexSet set;
+    EXPECT_EQ(set.IndexOfStock(SampleMarkets::kMoutai), -1) << "no record yet";
+    const StockCode codes[] = {SampleMarkets::kShenzhenIndex, SampleMarkets::kMoutai, SampleMarkets::kPingan,
+                               SampleMarkets::kMoutai};
+    for (int entry = 0; entry < 4; ++entry)
+        ASSERT_TRUE(set.SetEntry(*GetStockRecord(codes[entry]), entry));
+    const struct {
+        StockCode code;
+        int index;
+    } cases[] = {{SampleMarkets::kShenzhenIndex, 0},
+                 {SampleMarkets::kMoutai, 5}, // the first of two entries
+                 {SampleMarkets::kPingan, 10},
+                 {SampleMarkets::kBeer, -1}};
+    for (const auto& [code, index] : cases)
+        EXPECT_EQ(set.IndexOfStock(code), index) << qPrintable(code.GetTrimmedCode());
+    ASSERT_TRUE(set.SetEntry(*GetStockRecord(SampleMarkets::kBeer), 3));
+    EXPECT_EQ(set.IndexOfStock(SampleMarkets::kBeer), 15);
+    ASSERT_TRUE(set.SetCurrentMarket(kGroupFutures));
+    EXPECT_EQ(set.IndexOfStock(SampleMarkets::kPingan), -1) << "another group's record";
+}
+
 TEST(IndexTickers, ShowAPushAndKeepItOverAStoredQuote)
 {
     TempHome home;
