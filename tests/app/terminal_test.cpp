@@ -89,6 +89,8 @@
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/hq_alarm_data.h"
+#include "watch/blocks/block_cal_dlg.h"
+#include "watch/blocks/block_lists.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_set.h"
 #include "watch/custom/custom_stock_sync.h"
@@ -1867,6 +1869,30 @@ TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
     ASSERT_EQ(codes.size(), 2) << formula->text.toStdString();
     for (const QString& code : codes)
         EXPECT_TRUE(FindStockRecord(code)) << code.toStdString();
+}
+
+TEST_F(Terminal, TheBatchAddListsTheRowsThatTheReportShows)
+{
+    OpenLongReport(Window());
+    const CQXGridTable& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    std::vector<const StockRecord*> onScreen;
+    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
+        if (const StockRecord* stock = grid.GetRowStock(row))
+            onScreen.push_back(stock);
+    }
+    ASSERT_FALSE(onScreen.empty());
+    ASSERT_LT(onScreen.size(), grid.CollectRowItems().size()) << "the report is longer than its window";
+    test::ModalAnswerer user;
+    std::vector<const StockRecord*> listed;
+    user.Do<CBlockBatch>([&](CBlockBatch& batch) {
+        EXPECT_EQ(batch.windowTitle(), "批量操作");
+        for (int row = 0; row < batch.List()->GetItemCount(); ++row)
+            listed.push_back(RecordOf(batch.List()->GetItemData(row)));
+        EXPECT_FALSE(FindControl(&batch, CBlockBatch::RemoveFromBlock)->isVisible());
+        batch.reject();
+    });
+    ASSERT_TRUE(Window().RouteCommand(Command::BatchAddToBlock));
+    EXPECT_EQ(listed, onScreen);
 }
 
 TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)

@@ -291,6 +291,10 @@ CBlockBatch::CBlockBatch(QWidget* parent, const std::vector<const StockRecord*>&
     buttons->addWidget(none);
     buttons->addStretch();
     buttons->addWidget(CreateCancelButton("关闭"));
+    // Never offered: taking stocks out of a block is the block manager's work.
+    auto* remove = CreateButton("从板块中删除", RemoveFromBlock);
+    remove->hide();
+    buttons->addWidget(remove);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
@@ -311,6 +315,12 @@ void CBlockBatch::OnInitDialog()
     CWekBaseDialog::OnInitDialog();
     FindControl<QPushButton>(this, AddButton)->setEnabled(false);
     m_list->SetListStyle(ListKind::CheckList);
+    FillStockList();
+}
+
+void CBlockBatch::FillStockList()
+{
+    m_list->DeleteAllItems();
     for (const StockRecord* stock : m_stocks) {
         if (!stock)
             continue;
