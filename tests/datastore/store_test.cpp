@@ -348,6 +348,35 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
         EXPECT_TRUE(GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = provider}).isEmpty());
 }
 
+TEST_F(Store, ACommentaryItemIsAskedOfTheServerItCameFrom)
+{
+    const auto kindOf = [](RequestType type, qint16 source, const QString& iniFile = {},
+                           const QString& section = "实时解盘") {
+        const InfoTitleRecord item{.title = "早评", .fileName = "1.cnt", .sourceServer = source};
+        const QByteArray request = GetInfoFilePath(
+            {.type = type, .stock = kPufa, .provider = {"%s特色资讯路径", section, "甲", iniFile}, .item = item});
+        return request.isEmpty() ? -1 : quint8(request[3]) >> 2;
+    };
+    const struct {
+        qint16 source;
+        int kind;
+    } sources[] = {{0x0102, 1}, {0x0108, 2}, {0x010B, 3}, {0x0109, 4}, {0x0107, 5}, {0x010A, 6}, {0x0105, 0}, {0, 0}};
+    for (const auto& [source, kind] : sources) {
+        EXPECT_EQ(kindOf(RequestType::InfoText, source), kind) << source;
+        EXPECT_EQ(kindOf(RequestType::InfoAttachment, source), kind) << source;
+    }
+    // Only the commentary's own items without a settings file follow their source; a user file never does.
+    EXPECT_EQ(kindOf(RequestType::InfoText, 0x0108, {}, "公告"), 1);
+    EXPECT_EQ(kindOf(RequestType::InfoUserFile, 0x0108), 1);
+
+    QByteArray shortRequest(27, '\x01');
+    SetRequestConnectionKind(shortRequest, 0x0108);
+    EXPECT_EQ(shortRequest, QByteArray(27, '\x01')) << "shorter than a request";
+    QByteArray request(28, '\xff');
+    SetRequestConnectionKind(request, 0x0108);
+    EXPECT_EQ(quint8(request[3]), 2 << 2 | 3) << "the two low bits stay";
+}
+
 TEST_F(Store, MergesARealHistoryLikeAPlainRecomputation)
 {
     const QList<QStringList> rows = ReadMarketData("600000-day.csv").mid(1);
