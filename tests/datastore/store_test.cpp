@@ -348,6 +348,67 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
         EXPECT_TRUE(GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = provider}).isEmpty());
 }
 
+TEST_F(Store, InformationBlocksGroupsAndIndexFilesKeepTheirEdges)
+{
+    const auto records = [](int count) {
+        ByteWriter out;
+        for (int record = 0; record < count; ++record)
+            InfoTitleRecord{.date = 20060101 + record, .title = QString("第%1条").arg(record)}.Write(out);
+        return out.Take();
+    };
+    const QByteArray header = QByteArray("InfoFeed").leftJustified(16, '\0');
+    const auto tagged = GetInfoIndexRecords(header + records(3));
+    ASSERT_EQ(tagged.size(), 3u);
+    EXPECT_EQ(tagged[0].title, "第0条") << "from offset 16";
+    EXPECT_TRUE(GetInfoIndexRecords(header + records(3) + "12345").empty());
+    const auto untagged = GetInfoIndexRecords(records(2));
+    ASSERT_EQ(untagged.size(), 2u);
+    EXPECT_EQ(untagged[1].date, 20060102) << "from offset 0";
+
+    // An answer of report information holds items of that kind only.
+    const InfoRequest asked{.provider = {"%s报表资讯路径", "甲"}, .path = "a.txt"};
+    const QByteArray answer = BuildInfoAnswer(Head(RequestType::InfoPath), {asked, records(2)});
+    EXPECT_EQ(GetStockInfoItems(InfoKind::Report, answer).size(), 2u);
+    EXPECT_TRUE(GetStockInfoItems(InfoKind::Company, answer).empty());
+    EXPECT_FALSE(ReadStockInfoItems(InfoKind::Company, answer));
+
+    // Groups follow the order: a date that comes back starts a group of its own; undated items stay out.
+    const QString seventy(70, 'x');
+    std::vector<InfoTitleRecord> items;
+    for (const qint32 date : {20060101, 20060101, 20060102, 20060101, 0})
+        items.push_back({.date = date, .title = seventy});
+    const std::vector<InfoDateGroup> groups = GroupInfoItemsByDate(items);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].items.size(), 2u);
+    EXPECT_EQ(groups[1].items.size(), 1u);
+    EXPECT_EQ(groups[2].date, 20060101);
+    EXPECT_EQ(groups[0].items[0].title, QString(62, 'x'));
+    EXPECT_EQ(items[0].title, seventy) << "the item list keeps the whole title";
+
+    for (const RequestType type : {RequestType(0x0601), RequestType::FileUpdate, RequestType(0x0506)})
+        EXPECT_TRUE(GetInfoFilePath({.type = type, .stock = kPufa, .provider = {"%sF10资讯路径", "甲"}}).isEmpty());
+
+    const QString index = home.Path("index.fav");
+    const InfoIndexRecord record{.item = {.date = 20060101, .time = 930, .title = "公告A"}, .stock = kPufa};
+    EXPECT_TRUE(AddToInfoIndexFile(record, index));
+    InfoIndexRecord again = record;
+    again.item.title = "公告a"; // titles are the same without regard to case
+    EXPECT_FALSE(AddToInfoIndexFile(again, index));
+    EXPECT_EQ(LoadInfoIndexFile(index).size(), 1u);
+    ByteWriter two;
+    record.Write(two);
+    record.Write(two);
+    ASSERT_EQ(two.Data().size(), 1040);
+    ASSERT_TRUE(SaveFile(index, two.Data()));
+    EXPECT_EQ(LoadInfoIndexFile(index).size(), 2u);
+    ASSERT_TRUE(SaveFile(index, two.Data().chopped(1)));
+    EXPECT_TRUE(LoadInfoIndexFile(index).empty());
+    EXPECT_TRUE(FileExists(index)) << "a file of another length stays";
+    ASSERT_TRUE(SaveFile(index, {}));
+    EXPECT_TRUE(LoadInfoIndexFile(index).empty());
+    EXPECT_FALSE(FileExists(index)) << "an empty one is deleted";
+}
+
 TEST_F(Store, ACommentaryItemIsAskedOfTheServerItCameFrom)
 {
     const auto kindOf = [](RequestType type, qint16 source, const QString& iniFile = {},
