@@ -262,6 +262,23 @@ TEST_F(BlockDialogs, AnImportIntoTheCustomStocksTakesTheWholeFilePastTheLimit)
     EXPECT_EQ(user.Texts(), QStringList());
 }
 
+TEST_F(BlockDialogs, AClickOnTheCurrentCategoryEndsTheNamingOfANewBlock)
+{
+    ZUBBlockPPageBlock page(nullptr);
+    page.category = kUserBlockSection;
+    page.FillCategoryList();
+    QLineEdit* name = FindControl<QLineEdit>(&page, ZUBBlockPPageBlock::NameEdit);
+    page.OnNewBlock();
+    ASSERT_TRUE(name->isEnabled());
+    QTreeWidgetItem* current = page.Categories()->topLevelItem(0);
+    ASSERT_EQ(page.Categories()->currentItem(), current);
+    emit page.Categories()->itemClicked(current, 0);
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_EQ(page.Blocks()->GetItemText(0), kSelfBlockName);
+    emit page.Categories()->itemClicked(page.Categories()->topLevelItem(1), 0);
+    EXPECT_EQ(page.category, ZUBBlockPPageBlock::kAllBlocks);
+}
+
 TEST_F(BlockDialogs, TheWizardBuildsABlockFromAMarket)
 {
     ZUBBlockWIZDlg wizard;
