@@ -176,12 +176,17 @@ void CBlockCalDlg::OnChooseGroup2()
         Enable(Calculate, true);
 }
 
+std::vector<const StockRecord*> CBlockCalDlg::ReadGroup(const QString& block)
+{
+    return ReadBlockRecords(block);
+}
+
 std::vector<const StockRecord*> CBlockCalDlg::Combine(Operation operation, const QString& a, const QString& b)
 {
-    const std::vector<const StockRecord*> first = ReadBlockRecords(a);
+    const std::vector<const StockRecord*> first = ReadGroup(a);
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return operation == Operation::Difference ? std::vector<const StockRecord*>() : first;
-    const std::vector<const StockRecord*> second = ReadBlockRecords(b);
+    const std::vector<const StockRecord*> second = ReadGroup(b);
     std::vector<const StockRecord*> result;
     switch (operation) {
     case Operation::Union:

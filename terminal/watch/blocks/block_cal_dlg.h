@@ -49,6 +49,8 @@ public:
 
     /// The stocks of `a` and `b` combined; a stock is one market and one code.
     static std::vector<const StockRecord*> Combine(Operation operation, const QString& a, const QString& b);
+    /// The stocks of a group that the code table knows, in file order; "自选板块" is the user's own.
+    static std::vector<const StockRecord*> ReadGroup(const QString& block);
 
     QTreeWidget* Result() const { return m_result; }
     QString ResultTitleText() const;
