@@ -16,6 +16,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/records/quote_fields.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/time/dates.h"
 #include "platform/files.h"
@@ -407,6 +408,38 @@ TEST_F(Store, InformationBlocksGroupsAndIndexFilesKeepTheirEdges)
     ASSERT_TRUE(SaveFile(index, {}));
     EXPECT_TRUE(LoadInfoIndexFile(index).empty());
     EXPECT_FALSE(FileExists(index)) << "an empty one is deleted";
+}
+
+TEST_F(Store, AFileRequestCarriesThePathAndTheStateOfTheLastDownload)
+{
+    const QString folder = home.Path("InfoData/甲/");
+    const QString path = folder + "a.txt";
+    ASSERT_TRUE(SaveFile(path, "x"));
+    ByteWriter state;
+    state.U32(7).U32(8).U32(9).U32(10);
+    ASSERT_TRUE(WritePathValue16(state.Data(), folder, "a.txt", "DownLoadCfg.cfg"));
+    const auto words = [](const QByteArray& request) {
+        ByteReader in(QByteArrayView(request).sliced(20, 16));
+        return std::array{in.U32(), in.U32(), in.U32(), in.U32()};
+    };
+
+    const QByteArray request = LoadDownloadConfig(path, 9);
+    ASSERT_EQ(request.size(), InfoFileRequest::kSize);
+    EXPECT_EQ(quint16(request[0] | request[1] << 8), 0x0505);
+    EXPECT_EQ(quint8(request[2]), 9);
+    EXPECT_EQ(request[16], 51);
+    EXPECT_EQ(FromGbkField(QByteArrayView(request).sliced(228, 192)), path);
+    EXPECT_EQ(words(request), (std::array<quint32, 4>{7, 8, 9, 1})) << "the fourth word says the state was looked up";
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9, false, 5)), (std::array<quint32, 4>{5, 8, 9, 1}));
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9, true)), (std::array<quint32, 4>{}));
+    EXPECT_EQ(request.right(16), QByteArray(16, '\0'));
+    EXPECT_TRUE(LoadDownloadConfig({}, 9).isEmpty());
+
+    // Once the file is gone its state is too.
+    ASSERT_TRUE(RemoveFile(path));
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9)), (std::array<quint32, 4>{0, 0, 0, 1}));
+    ASSERT_TRUE(SaveFile(path, "x"));
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9)), (std::array<quint32, 4>{0, 0, 0, 1}));
 }
 
 TEST_F(Store, ACommentaryItemIsAskedOfTheServerItCameFrom)

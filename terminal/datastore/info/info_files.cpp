@@ -113,26 +113,31 @@ QByteArray GetInfoFilePath(const InfoQuery& query)
     return request;
 }
 
+QByteArray InfoFileRequest::Write() const
+{
+    ByteWriter out;
+    InfoRequest{.state = state, .path = path}.Write(out.U16(quint16(RequestType::FileUpdate))
+                                                        .U8(requestId)
+                                                        .PadTo(kEchoedHeadSize)
+                                                        .U32(InfoRequest::kSize / kBodyUnit + 1));
+    return out.Zeros(2 * kBodyUnit).Take();
+}
+
 QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipState, quint32 firstWord)
 {
     if (path.isEmpty())
         return {};
-    InfoRequest body{.path = path};
+    InfoFileRequest request{.requestId = requestId, .path = path};
     if (!skipState) {
         const QString name = FileNamePart(path);
         const QByteArray state =
             ReadPathValue16(path.chopped(name.size()), name, kDownloadStateFile).value_or(QByteArray());
         ByteReader in(state);
-        body.state = {in.U32(), in.U32(), in.U32(), 1};
+        request.state = {in.U32(), in.U32(), in.U32(), 1};
     }
     if (firstWord != 0)
-        body.state[0] = firstWord;
-    ByteWriter out;
-    body.Write(out.U16(quint16(RequestType::FileUpdate))
-                   .U8(requestId)
-                   .PadTo(kEchoedHeadSize)
-                   .U32(InfoRequest::kSize / kBodyUnit + 1));
-    return out.Zeros(2 * kBodyUnit).Take();
+        request.state[0] = firstWord;
+    return request.Write();
 }
 
 std::vector<InfoTitleRecord> GetStockInfoItems(InfoKind kind, QByteArrayView answer)
