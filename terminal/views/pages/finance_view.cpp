@@ -107,7 +107,9 @@ int CQXGraphicFinanceView::GetTitleHeight() const
 
 bool CQXGraphicFinanceView::OpenStock(PageParam page, const OpenOptions&)
 {
-    const StockRecord* stock = GetStockRecord(page.stock);
+    const QString code = page.stock.GetCode();
+    const StockRecord* stock = FindStockRecordEx(code, page.stock.marketType);
+    stock = stock ? stock : FindStockRecord(code);
     if (!stock)
         return false;
     SetPageParam(page);

@@ -11,7 +11,7 @@ namespace kav {
 
 std::vector<const StockRecord*> ReadBlockRecords(const QString& block)
 {
-    return ReadBlockStocksByName(IsSelfBlock(block) ? QString(kSelfBlockName) : block);
+    return LoadBlockStocks(IsSelfBlock(block) ? QString(kSelfBlockName) : block);
 }
 
 std::vector<const StockRecord*> GetMarketStockList(MarketType type)
