@@ -51,6 +51,7 @@
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/pages/page_param.h"
 #include "foundation/system/damaged_files.h"
 #include "infoservice/news/commentary_settings.h"
 #include "infoservice/news/commentary_wnd.h"
@@ -224,6 +225,16 @@ void WireFolders()
     SetGannParameterEditors({.square = EditGannSquareParams, .hexagon = EditGannHexagonParams});
     RegisterSidePanels();
     RegisterWatchWindows();
+    // The status bar's "更换指数..." and the "添加" of "指数条设置" take one stock from "选择股票".
+    SetIndexStockPicker([](QWidget* parent) -> std::optional<StockCode> {
+        CStockPickerDlg picker(parent);
+        picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
+        PageParam page;
+        picker.SetOutputPage(&page);
+        if (picker.DoModal() != DialogResult::Ok || page.stock.marketType == 0)
+            return std::nullopt;
+        return page.stock;
+    });
     SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
     RegisterThemeViews();

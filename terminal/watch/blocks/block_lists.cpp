@@ -14,7 +14,7 @@ std::vector<const StockRecord*> ReadBlockRecords(const QString& block)
     return LoadBlockStocks(IsSelfBlock(block) ? QString(kSelfBlockName) : block);
 }
 
-std::vector<const StockRecord*> MarketStockList(MarketType type)
+std::vector<const StockRecord*> GetMarketStockList(MarketType type)
 {
     CWekMainHost* host = GetMainHost();
     if (!host)

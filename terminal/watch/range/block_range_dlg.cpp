@@ -33,7 +33,8 @@ RangeStockSource ActivePageRangeSource()
                 },
             .marketStocks =
                 [](int type) {
-                    return GetMainHost() ? MarketStockList(MarketType(type)) : CollectSubtypeRecords(MarketType(type));
+                    return GetMainHost() ? GetMarketStockList(MarketType(type))
+                                         : CollectSubtypeRecords(MarketType(type));
                 }};
 }
 
