@@ -168,6 +168,38 @@ TEST(MarketCommands, TheBlockMarketOpensBySubtypeNumber)
     EXPECT_FALSE(ResolveMarketPage(27210, MakeMarketPage(0x1101))) << "the market has one sub-type";
 }
 
+TEST(MarketCommands, TheTwoCommandsOfThePageAsItIsKeepItsParameterWithoutAForeignListOfMarkets)
+{
+    const decltype(PageParam::marketTypes) markets{0x5110, 0x5120};
+    const struct {
+        CommandId command;
+        PageKind current;
+        MarketType market;
+        PageKind kind;
+        bool keepsList;
+    } cases[] = {
+        {27296, PageKind(1), 0x1101, PageKind::QuoteReport, false},
+        {27297, PageKind(145), 0x1101, PageKind(145), false},
+        {27296, PageKind(152), 0x5110, PageKind(152), true},
+        {27297, PageKind::QuoteReport, 0x5210, PageKind::QuoteReport, true},
+    };
+    for (const auto& [command, current, market, kind, keepsList] : cases) {
+        PageParam shown{current, 0x8300, StockCode(market, "600000")};
+        shown.SetKeyText("银行");
+        shown.marketTypes = markets;
+        const std::optional<PageParam> page = ResolveMarketPage(command, shown);
+        ASSERT_TRUE(page) << command;
+        PageParam expected = shown;
+        expected.kind = kind;
+        if (!keepsList)
+            expected.marketTypes = {};
+        EXPECT_EQ(*page, expected) << command << " from " << int(current);
+    }
+    PageParam shown = MakeMarketPage(0x1101);
+    shown.marketTypes = markets;
+    EXPECT_EQ(ResolveMarketPage(Command::ShanghaiAReport, shown)->marketTypes, decltype(markets){});
+}
+
 TEST(InfoAddresses, TemplateIsNoFormatString)
 {
     const TempHome home;

@@ -58,7 +58,7 @@ CViewCutPage::~CViewCutPage()
     m_cut.reset();
     // Panels and grids may still ask the page for things while they go.
     ReleasePanels();
-    m_reports->Hide();
+    DestroyReportHosts();
 }
 
 void CViewCutPage::OnInitialUpdate(PageFrame& frame)
@@ -197,6 +197,23 @@ bool CViewCutPage::ShowReportHost(const PageParam& page)
     LogError(log_module::kProgram, ".\\ViewCutPageReport",
              QString("创建TabBaseWnd失败！ -%1-").arg(GetChildFrame() ? GetViewTitle() : QString("父窗口NULL")));
     return false;
+}
+
+void CViewCutPage::DestroyReportHosts()
+{
+    m_reports->Destroy();
+    delete m_dataBox.data();
+}
+
+CViewCutPage* CViewCutPage::ShowInInfoPage(const PageParam& page)
+{
+    PageFrame* own = GetChildFrame();
+    if (!own)
+        return nullptr;
+    if (GetViewId() == ViewId::Information && own->GetCurrentCutPage() == this)
+        return ReopenPage(page) ? this : nullptr;
+    PageFrame* info = own->GetViewById(ViewId::Information, true);
+    return info ? Switcher().HandOver(*info, page) : nullptr;
 }
 
 void CViewCutPage::ResetCut()

@@ -165,6 +165,11 @@ public:
     /// Shows the page's table window for the report, made on first use and kept. A window that cannot be made is
     /// written to the run log; false then.
     bool ShowReportHost(const PageParam& page);
+    /// Deletes the page's table windows and its own data box, while the page is still whole.
+    void DestroyReportHosts();
+    /// The information page shows the page: this page itself when it is the information page's main view, else the
+    /// information page of the program, found or opened. Null when there is none.
+    CViewCutPage* ShowInInfoPage(const PageParam& page);
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
     /// The market report that another window asks for by its code: codes 1-3, 5-7 and 10 each name a market command,
