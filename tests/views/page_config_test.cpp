@@ -209,5 +209,24 @@ TEST(InfoAddresses, TemplateIsNoFormatString)
     EXPECT_EQ(BuildF10Address(stock), "http://example.org/%n%20/00%2601");
 }
 
+TEST(InfoAddresses, NewsAddressesComeFromTheMarketsKeyWithTheStocksCodeAndNames)
+{
+    const TempHome home;
+    home.WriteText("Default/KeshNews.ini", "[CodeNew]\r\n2100=http://news.example/hk/@@@CODE@@@\r\n"
+                                           "1101=http://news.example/sh?c=@@@CODE@@@&n=@@@NAME@@@&t=@@@BIG5NAME@@@\r\n"
+                                           "[TabNew]\r\n要闻=http://news.example/top\r\n");
+    home.WriteText("Setting/KeshNews.ini", "[CodeNew]\r\n1201=http://own.example/@@@CODE@@@\r\n");
+    const StockRecord hongKong{.stockCode = {0x2100, "000005"}, .name = "汇丰控股"};
+    const StockRecord shanghai{.stockCode = {0x1101, "600000"}, .name = " 浦发　银行 "};
+    const StockRecord shenzhen{.stockCode = {0x1201, "000002"}, .name = "万科Ａ"};
+    const StockRecord futures{.stockCode = {0x4201, "IF01"}, .name = "沪深主力"};
+    EXPECT_EQ(ReadNewsAddress(&hongKong, "CodeNew", "CodeNew"), "http://news.example/hk/00005");
+    EXPECT_EQ(ReadNewsAddress(&shanghai, "CodeNew", "CodeNew"),
+              "http://news.example/sh?c=600000&n=浦发银行&t=浦發銀行");
+    EXPECT_EQ(ReadNewsAddress(&shenzhen, "CodeNew", "CodeNew"), "http://own.example/000002");
+    EXPECT_TRUE(ReadNewsAddress(&futures, "CodeNew", "CodeNew").isEmpty());
+    EXPECT_EQ(ReadNewsAddress(nullptr, "要闻", "TabNew"), "http://news.example/top");
+}
+
 } // namespace
 } // namespace kav

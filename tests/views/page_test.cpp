@@ -155,6 +155,61 @@ TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
     EXPECT_NE(focus(), row);
 }
 
+TEST_F(PageTest, TheWayBackToTheReportTakesTheKeptReportsKindFlagsAndKeyWithTheChartsMarket)
+{
+    CViewCutPage& report = m_desk.Show(ViewId::Report);
+    ShowKLine(M::kVanke);
+    CViewCutPage& chart = Page();
+    ASSERT_NE(&chart, &report);
+    const auto back = [&](std::optional<PageParam> kept) {
+        if (kept) {
+            report.ShowPage(*kept);
+            chart.Switcher().SaveReportParam(&report);
+        } else {
+            chart.Switcher().SaveReportParam(nullptr);
+        }
+        const PageParam page = chart.Switcher().GetReturnReport();
+        return std::tuple(int(page.kind), page.flags, page.keyText, page.stock.marketType);
+    };
+    // Without a report to go back to: the market report of the chart's stock.
+    EXPECT_EQ(back(std::nullopt), std::tuple(130, 0x8100u, QString(), M::kVanke.marketType));
+    PageParam block = MakeBlockPage("银行");
+    block.stock.marketType = M::kPufa.marketType;
+    EXPECT_EQ(back(block), std::tuple(130, block.flags, QString("银行"), M::kVanke.marketType));
+    // A block's market that the tab set gave it stays.
+    block.stock.marketType = 0x1140;
+    EXPECT_EQ(back(block), std::tuple(130, block.flags, QString("银行"), MarketType(0x1140)));
+    const PageParam ranking{PageKind::Ranking, page_flags::kChangeRanking, StockCode(M::kPufa.marketType, "")};
+    EXPECT_EQ(back(ranking), std::tuple(272, page_flags::kChangeRanking, QString(), M::kVanke.marketType));
+}
+
+TEST_F(PageTest, APageDestroysEveryTableWindowItMadeAndItsDataBox)
+{
+    CViewCutPage& report = m_desk.Show(ViewId::Report);
+    report.OpenDefaultPage();
+    ASSERT_TRUE(report.ShowReportHost(PageParam{PageKind::BarDetail, 0, M::kPufa}));
+    ASSERT_TRUE(report.EnsureDataBox(true));
+    ASSERT_EQ(report.findChildren<CTableBaseWnd*>().size(), 2);
+    report.DestroyReportHosts();
+    EXPECT_FALSE(report.HasReportHost());
+    EXPECT_TRUE(report.findChildren<CTableBaseWnd*>().isEmpty());
+    EXPECT_TRUE(report.findChildren<CCutPageBox*>().isEmpty());
+    // The page makes them again when it is asked to.
+    EXPECT_TRUE(report.ShowReportHost(PageParam{PageKind::BarDetail, 0, M::kPufa}));
+}
+
+TEST_F(PageTest, TheNewsCommandKeepsTheNewsAddressOfTheStockAsThePagesText)
+{
+    m_home.WriteText("Setting/KeshNews.ini", "[CodeNew]\r\n1201=http://news.example/@@@CODE@@@\r\n");
+    ShowKLine(M::kVanke);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::StockNewsAddress));
+    EXPECT_EQ(Page().GetPageText(), "http://news.example/000002");
+    EXPECT_EQ(Stock(), M::kVanke);
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::StockNewsAddress));
+    EXPECT_TRUE(Page().GetPageText().isEmpty());
+}
+
 TEST_F(PageTest, TwoDigitsOfTheKeyboardWizardAreFunctionKeysOfAReport)
 {
     CViewCutPage& report = m_desk.Show(ViewId::Report);

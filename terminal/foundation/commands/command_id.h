@@ -223,6 +223,7 @@ enum : CommandId {
     AlarmList = 29814,
     StockCalculator = 29815,
     FuturesCalculator = 29818,
+    StockNewsAddress = 29824,
     ExportData = 29825,
     FirstPeriod = 29844, ///< one minute; the periods up to Period::Multi follow
     MultiPeriod = 29852,

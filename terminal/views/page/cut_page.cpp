@@ -14,6 +14,7 @@
 #include "trend/stock/stock_trend.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/indicator_lists.h"
+#include "views/page/info_addresses.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
@@ -414,6 +415,12 @@ void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind
         box->SetData(values, kind);
     else if (box->isVisible())
         box->update();
+}
+
+QString CViewCutPage::BuildNewsAddress(const QString& key, const QString& section)
+{
+    m_pageText = ReadNewsAddress(GetCurrentStock(), key, section);
+    return m_pageText;
 }
 
 // Reports

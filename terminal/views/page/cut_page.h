@@ -120,6 +120,7 @@ public:
     PageCut* GetCut() const { return m_cut.get(); }
     /// The page's place in a split page; 0xFFFF outside one.
     quint16 GetUnitNumber() const { return m_unitNumber; }
+    bool IsUnitNumber(quint16 number) const { return number == m_unitNumber; }
     void SetUnitNumber(quint16 number) { m_unitNumber = number; }
     /// A cut page shows the stock of its active pane.
     const StockRecord* GetCurrentStock() const override;
@@ -142,6 +143,9 @@ public:
     /// Shows the figures in the box: a page of a linked group in its own box, other pages in the frame's. Without
     /// figures a shown box is painted again.
     void ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode = 0);
+    /// The news address of the current stock (ReadNewsAddress), kept as the page's text.
+    QString BuildNewsAddress(const QString& key, const QString& section);
+    const QString& GetPageText() const { return m_pageText; }
     /// The program's switch of "自动翻页", which the command leaves as it left the page: while it is on, each page
     /// that an answer reaches in front turns its pages by itself.
     static void SetAutoPageTurning(bool on);
@@ -336,6 +340,7 @@ private:
     PageRecord m_pageRecord;
     std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
     QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
+    QString m_pageText;              ///< the last information address built for the page
 };
 
 } // namespace kav
