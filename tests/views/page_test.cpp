@@ -5,6 +5,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/hongkong/data_tables.h"
+#include "column/info/page_tabs.h"
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "comm/answer.h"
@@ -775,6 +776,32 @@ TEST_F(PageTest, PlusAndMinusWalkTheColumnsTabsRound)
     EXPECT_EQ(selectedAfter(last, VirtualKey::NumpadAdd), 0);
     EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadSubtract), last);
     EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadAdd), 1);
+}
+
+TEST_F(PageTest, TheColumnHasItsWebTabShowTheHomePageOrTheRankingThatItsStripAsksFor)
+{
+    std::vector<int> pages;
+    SetTabWindowFactory(RightTab::Interactive, {.create = [](QWidget* parent) { return new QWidget(parent); },
+                                                .follow = [](QWidget*, const StockRecord&) {},
+                                                .showPage = [&](QWidget*, int page) { pages.push_back(page); }});
+    struct Forget {
+        ~Forget() { SetTabWindowFactory(RightTab::Interactive, {}); }
+    } const forget;
+    ShowTrend(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    column->ShowPanelType(RightTab::Interactive);
+    auto* manager = dynamic_cast<CCutRMainManager*>(column->GetRightMainManager());
+    ASSERT_TRUE(manager && manager->GetBottomPanel());
+    auto* strip = dynamic_cast<CDrawRPageTabs*>(manager->GetBottomPanel()->GetTabPanel());
+    ASSERT_TRUE(strip && strip->Window());
+    pages.clear();
+    strip->SelectIndex(0);
+    EXPECT_EQ(pages, std::vector{0});
+    EXPECT_EQ(column->OnSideWebPage(1, strip), 0);
+    EXPECT_EQ(column->OnSideWebPage(2, strip), 1);
+    EXPECT_EQ(column->OnSideWebPage(-1, strip), 1);
+    EXPECT_EQ(pages, (std::vector{0, 1}));
 }
 
 TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
