@@ -77,22 +77,32 @@ TEST(PageConfig, PageFilesMakeTheirViewsByClassName)
 TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
 {
     const TempHome home;
-    home.WriteText("Block/block.def", "[地区]\r\n北京=\r\n[指数板块]\r\n上证50=\r\n[行业]\r\n银行=\r\n");
+    home.WriteText("Block/block.def", "[地区]\r\n北京=\r\n[指数板块]\r\n上证50=\r\n[行业]\r\n银行=\r\n[概念]\r\n");
     home.WriteText("Setting/ReportTab.ini", "[1000]\r\n银行=82;8200;1201\r\n北京=82;8200;1102,1202\r\n");
     const PageParam current = MakeMarketPage(0x1101);
     EXPECT_EQ(ResolveMarketPage(26265, current)->stock.marketType, 0x1101);
     EXPECT_EQ(ResolveMarketPage(26266, current)->keyText, "银行");
     EXPECT_EQ(ResolveMarketPage(27498, current)->stock.marketType, 0x1201);
     EXPECT_FALSE(ResolveMarketPage(26267, current));
-    EXPECT_EQ(BuildSystemBlockMenu().at(1).children.at(0).command, 26266);
+    const auto shape = [](const MenuItems& menu) {
+        QStringList texts;
+        for (const MenuItem& item : menu)
+            texts << (item.IsSeparator() ? "-" : item.text + (item.enabled ? "" : "(off)"));
+        return texts.join(' ');
+    };
+    EXPECT_EQ(shape(BuildSystemBlockMenu()), "- 地区 行业 概念(off)") << "the menu bar's";
+    EXPECT_EQ(shape(BuildSystemBlockMenu({}, true)), "- 系统板块... - 地区 行业 概念(off)");
+    EXPECT_EQ(BuildSystemBlockMenu({}, true).at(1).command, Command::PickBlockPage);
+    EXPECT_EQ(BuildSystemBlockMenu().at(2).children.at(0).command, 26266);
     // Both sets name the same block.
     EXPECT_EQ(ResolveMarketPage(27497, current)->keyText, ResolveMarketPage(26265, current)->keyText);
-    EXPECT_EQ(BuildBlockMenu(26265, {}, true).at(1).children.at(0).command, 27498);
+    EXPECT_EQ(BuildBlockMenu(26265, {}, true).at(2).children.at(0).command, 27498);
     // One group alone keeps the ids of the whole menu.
     const MenuItems trades = BuildBlockMenu(26265, "银行", false, "行业");
-    ASSERT_EQ(trades.size(), 1U);
-    EXPECT_EQ(trades[0].command, 26266);
-    EXPECT_TRUE(trades[0].checked);
+    ASSERT_EQ(trades.size(), 2U);
+    EXPECT_TRUE(trades[0].IsSeparator());
+    EXPECT_EQ(trades[1].command, 26266);
+    EXPECT_TRUE(trades[1].checked);
 }
 
 TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)
@@ -104,9 +114,10 @@ TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)
     home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\n" + names.join("=\r\n") + "=\r\n");
     ASSERT_GT(BlockListOp(BlockListKind::User).size(), 20);
     const MenuItems items = BuildBlockMenu(26237);
-    ASSERT_EQ(items.size(), 20U);
+    ASSERT_EQ(items.size(), 21U) << "a separator and twenty blocks";
+    EXPECT_TRUE(items.front().IsSeparator());
     EXPECT_EQ(items.back().command, 26256);
-    EXPECT_EQ(BuildBlockMenu(26237, {}, true).front().command, 27476);
+    EXPECT_EQ(BuildBlockMenu(26237, {}, true).at(1).command, 27476);
 }
 
 TEST(MarketCommands, BlockAndSubtypeReportsKeepTheKindsThatThePageHasByCommand)

@@ -250,6 +250,9 @@ enum : CommandId {
     DeleteOverlays = 29882, ///< "删除叠加"
     DefineScreens = 29883,
     FindFormula = 29886,
+    PickCustomStockPage = 29887, ///< "自选股/商品"
+    PickCategoryPage = 29888,    ///< "分类股"
+    PickBlockPage = 29889,       ///< "板块股/商品"
     CommonBlocks = 29890,
     ReinitialiseData = 29894,
     PeriodRanking = 29895,

@@ -299,7 +299,8 @@ PageParam RankingPage(const PageParam& shown, quint32 flags)
     return {PageKind::Ranking, flags | 0x100, StockCode(market, "")};
 }
 
-MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName)
+MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName,
+                         bool ownerDrawn)
 {
     // 27476 for 26237, 27497 for 26265.
     const auto secondSetId = [&](CommandId id) {
@@ -309,7 +310,7 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
         }
         return id;
     };
-    MenuItems items;
+    MenuItems items{Separator()};
     if (firstId == kUserBlocks.first) {
         CommandId id = kUserBlocks.first;
         for (const QString& name : BlockListOp(BlockListKind::User).mid(0, kUserBlocks.Count()))
@@ -317,16 +318,23 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
         return items;
     }
     if (firstId != kSystemBlocks.first)
-        return items;
+        return {};
+    if (groupName.isEmpty() && ownerDrawn)
+        items.insert(items.end(), {{"系统板块...", Command::PickBlockPage}, Separator()});
     CommandId id = kSystemBlocks.first;
     for (const BlockGroup& group : ReadSystemBlockGroups()) {
         MenuItems blocks;
         for (const QString& name : group.blocks.mid(0, std::max(0, kSystemBlocks.last + 1 - id)))
             blocks.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
-        if (groupName.isEmpty())
-            items.push_back(SubMenu(group.name, std::move(blocks)));
-        else if (group.name == groupName)
-            return blocks;
+        if (group.name == groupName) {
+            items.insert(items.end(), blocks.begin(), blocks.end());
+            return items;
+        }
+        if (groupName.isEmpty()) {
+            MenuItem popup = SubMenu(group.name, std::move(blocks));
+            popup.enabled = !popup.children.empty();
+            items.push_back(std::move(popup));
+        }
     }
     return items;
 }
@@ -336,9 +344,9 @@ MenuItems BuildUserBlockMenu(const QString& checkedBlock)
     return BuildBlockMenu(kUserBlocks.first, checkedBlock);
 }
 
-MenuItems BuildSystemBlockMenu(const QString& checkedBlock)
+MenuItems BuildSystemBlockMenu(const QString& checkedBlock, bool ownerDrawn)
 {
-    return BuildBlockMenu(kSystemBlocks.first, checkedBlock);
+    return BuildBlockMenu(kSystemBlocks.first, checkedBlock, false, {}, ownerDrawn);
 }
 
 } // namespace kav

@@ -311,7 +311,7 @@ MenuItems PageMenus::BuildReportMenu() const
         menu.push_back({"批量加入板块...", Command::BatchAddToBlock});
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
-                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)),
+                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock, true)),
                              SubMenu("排名", BuildBuiltInRankingMenu()),
                              Separator(),
                              {"打印...", Command::Print}});
