@@ -36,6 +36,7 @@
 #include "uikit/print/print_margins.h"
 #include "uikit/splitters/splitter_wnd.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tips/data_tip.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
@@ -209,6 +210,33 @@ TEST_F(PageTest, TheNewsCommandKeepsTheNewsAddressOfTheStockAsThePagesText)
     ShowKLine(M::kPufa);
     ASSERT_TRUE(Page().ExecuteCommand(Command::StockNewsAddress));
     EXPECT_TRUE(Page().GetPageText().isEmpty());
+}
+
+TEST_F(PageTest, AHelpPointerClickOnAChartShowsTheTopicOfTheFigureUnderItAndEndsTheMode)
+{
+    m_home.WriteText("Setting/HelpID.cfg",
+                     "[分时走势]\r\n价格与均价的走势。\r\n\r\n[分时成交量]\r\n每分钟的成交量。\r\n");
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().GetCurrentPanel());
+    const Rect& chart = Page().GetCurrentPanel()->GetRect();
+    const struct {
+        QPoint point;
+        QString topic;
+    } cases[] = {
+        {{chart.left + chart.Width() / 2, chart.top + 20}, "价格与均价的走势。"},
+        {{chart.left + chart.Width() / 2, chart.bottom - 20}, "每分钟的成交量。"},
+    };
+    for (const auto& [point, topic] : cases) {
+        GetPublicData()->SetOption(Option::HelpMode, true);
+        QTest::mouseClick(&Page(), Qt::LeftButton, {}, point);
+        EXPECT_FALSE(HasOption(Option::HelpMode));
+        ASSERT_TRUE(GetDataTip()->isVisible());
+        EXPECT_TRUE(GetDataTip()->GetText().startsWith(topic)) << qPrintable(GetDataTip()->GetText());
+        CloseDataTip();
+    }
+    // Without the help pointer a click is a click.
+    QTest::mouseClick(&Page(), Qt::LeftButton, {}, cases[0].point);
+    EXPECT_FALSE(GetDataTip()->isVisible());
 }
 
 TEST_F(PageTest, TwoDigitsOfTheKeyboardWizardAreFunctionKeysOfAReport)

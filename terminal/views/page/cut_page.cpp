@@ -4,6 +4,7 @@
 #include "comm/connection/comm_connection.h"
 #include "datastore/info/info_config.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
 #include "drawbase/view/saved_layout.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
@@ -12,6 +13,7 @@
 #include "platform/numbers.h"
 #include "reports/table_window.h"
 #include "trend/stock/stock_trend.h"
+#include "uikit/tips/data_tip.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/info_addresses.h"
@@ -596,7 +598,28 @@ void CViewCutPage::mouseReleaseEvent(QMouseEvent* event)
         GetPublicData()->ClearOption(Option::HelpMode);
         return;
     }
+    if (HasOption(Option::HelpMode) && event->button() == Qt::LeftButton && GetCurrentPanel()) {
+        ShowHelpOfObjectAt(event->position().toPoint(), event->globalPosition().toPoint());
+        return;
+    }
     CQXBaseView::mouseReleaseEvent(event);
+}
+
+void CViewCutPage::ShowHelpOfObjectAt(QPoint point, QPoint screenPoint)
+{
+    // The figure under the point tells its topic; the chart itself answers between its figures.
+    const CQXBase* panel = GetCurrentPanel();
+    const CQXBase* shown = panel;
+    GetDrawList().Offer([&](const CQXBase& object) {
+        if (&object == panel || object.GetName().isEmpty() || !object.GetRect().Contains(point))
+            return false;
+        shown = &object;
+        return true;
+    });
+    const QString help = GetHelpId(shown->GetName());
+    if (!help.isEmpty())
+        ShowDataTipAt(screenPoint, {}, help, TipFlag::AtOnce, this);
+    GetPublicData()->ClearOption(Option::HelpMode);
 }
 
 void CViewCutPage::mouseMoveEvent(QMouseEvent* event)

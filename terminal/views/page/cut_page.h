@@ -301,6 +301,8 @@ protected:
     /// While the help pointer is out a press does nothing, a right click ends the help mode and the pointer shows.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// With the help pointer: the help text of the object under the click, from its name; the pointer goes.
+    void ShowHelpOfObjectAt(QPoint point, QPoint screenPoint);
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
