@@ -1675,6 +1675,18 @@ TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
     EXPECT_TRUE(caption.GetTitle().endsWith(today.addDays(-1).toString("-yyyy年M月d日买卖盘明细")));
     grid->ShowDate(today);
     EXPECT_TRUE(caption.GetTitle().endsWith("-今日买卖盘明细"));
+
+    // The page's report menu offers the days from its fourth item; a later day only before today.
+    const auto days = [&] {
+        const MenuItems menu = detail->Menus().BuildReportMenu();
+        QStringList texts;
+        for (std::size_t i = 3; i < std::min<std::size_t>(menu.size(), 7); ++i)
+            texts << (menu[i].IsSeparator() ? "-" : menu[i].text);
+        return texts.join(' ');
+    };
+    EXPECT_TRUE(days().startsWith("- 选择日期 前一日")) << qPrintable(days());
+    grid->ShowDate(today.addDays(-1));
+    EXPECT_EQ(days(), "- 选择日期 后一日 前一日");
 }
 
 TEST_F(PageTest, MultiStockPagingStepsByThePanesWithinTheList)

@@ -8,6 +8,7 @@
 #include "grid/table/grid_table.h"
 #include "reports/detail/detail_window.h"
 #include "reports/ranking_menu.h"
+#include "reports/table_window.h"
 #include "trend/trend_kind.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
@@ -315,6 +316,8 @@ MenuItems PageMenus::BuildReportMenu() const
                              SubMenu("排名", BuildBuiltInRankingMenu()),
                              Separator(),
                              {"打印...", Command::Print}});
+    if (CTableBaseWnd* host = m_page.GetTableBaseWnd(); host && host->GetActiveGrid())
+        host->GetActiveGrid()->AddKindMenuItems(menu);
     return menu;
 }
 
