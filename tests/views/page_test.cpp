@@ -1653,6 +1653,25 @@ TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)
     EXPECT_FALSE(offers());
 }
 
+TEST_F(PageTest, TheReportMenuOffersTheFieldsOfAGridThatHasFieldSettingsOnly)
+{
+    const auto offers = [&] {
+        const MenuItems menu = Page().Menus().BuildReportMenu();
+        return std::ranges::any_of(menu, [](const MenuItem& item) {
+            return item.command == Command::ReportFieldSettings && item.text == "设置显示字段...";
+        });
+    };
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    EXPECT_TRUE(offers());
+    // As the menu shows it over the grid.
+    const MenuItems shown = ResolveMenu(Page().Menus().BuildReportMenu(), Page().GetTableBaseWnd()->GetActiveGrid());
+    EXPECT_TRUE(std::ranges::any_of(
+        shown, [](const MenuItem& item) { return item.command == Command::ReportFieldSettings && item.enabled; }));
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    EXPECT_FALSE(offers()) << "a detail table has its fields fixed";
+}
+
 TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
 {
     ShowTrend(M::kPufa);

@@ -318,6 +318,7 @@ enum : CommandId {
     StarField = 30024,
     DownloadData = 30025,
     MaintainData = 30026,
+    ReportFieldSettings = 30033, ///< "设置显示字段...": the field settings of the page's report grid
     ConnectInfoService = 30034,
     DisconnectInformation = 30035,
     TickChart = 30038,

@@ -316,8 +316,13 @@ MenuItems PageMenus::BuildReportMenu() const
                              SubMenu("排名", BuildBuiltInRankingMenu()),
                              Separator(),
                              {"打印...", Command::Print}});
-    if (CTableBaseWnd* host = m_page.GetTableBaseWnd(); host && host->GetActiveGrid())
-        host->GetActiveGrid()->AddKindMenuItems(menu);
+    if (CTableBaseWnd* host = m_page.GetTableBaseWnd(); host && host->GetActiveGrid()) {
+        CQXGridTable& grid = *host->GetActiveGrid();
+        // A grid without field settings offers none.
+        if (grid.HasFieldSettings())
+            menu.insert(menu.end() - 2, {Separator(), {"设置显示字段...", Command::ReportFieldSettings}});
+        grid.AddKindMenuItems(menu);
+    }
     return menu;
 }
 
