@@ -214,7 +214,7 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                                             .checked = [] { return MagnifierEnabled(); }});
     commands.Add(Command::OverlayStock, {.run = [&page] { OverlayChosenStock(page); },
                                          .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
-    commands.Add(Command::ExportChart, {.run = [&page] { ExportToChosenFile(page); },
+    commands.Add(Command::ExportChart, {.run = [&page] { page.OnExportData(); },
                                         .enabled = [&page] { return page.GetCurrentPanel() || page.HasReportHost(); }});
 }
 

@@ -15,6 +15,7 @@
 #include "trend/stock/stock_trend.h"
 #include "uikit/tips/data_tip.h"
 #include "uikit/tips/stock_tip.h"
+#include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/info_addresses.h"
 #include "views/page/page_cut.h"
@@ -417,6 +418,23 @@ void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind
         box->SetData(values, kind);
     else if (box->isVisible())
         box->update();
+}
+
+void CViewCutPage::OnExportData()
+{
+    ExportToChosenFile(*this);
+}
+
+std::vector<quint16> CViewCutPage::GetLinkedUnits() const
+{
+    const CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
+    return unit ? unit->GetLinkedUnits() : std::vector<quint16>{};
+}
+
+int CViewCutPage::ChangeLinkedStock(const StockRecord& stock)
+{
+    CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
+    return unit ? unit->ChangeLinkedStock(stock) : 0;
 }
 
 QString CViewCutPage::BuildNewsAddress(const QString& key, const QString& section)

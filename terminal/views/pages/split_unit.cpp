@@ -702,7 +702,7 @@ void NotifySplitUnitStock(CViewCutPage& content)
     }
     CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
     if (unit && stock && unit->GetInnerView() == &content)
-        unit->ChangeLinkedStock(*stock);
+        content.ChangeLinkedStock(*stock);
 }
 
 // Commands
