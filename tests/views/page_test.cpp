@@ -1653,6 +1653,32 @@ TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)
     EXPECT_FALSE(offers());
 }
 
+TEST_F(PageTest, AReportPageWithoutAChartOffersItsReportMenuWhereverTheClickLands)
+{
+    const auto shownMenus = [] {
+        QStringList shown;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) {
+                for (const QAction* action : menu->actions())
+                    shown << action->text();
+                menu->close();
+            }
+        }
+        return shown;
+    };
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_FALSE(Page().GetCurrentPanel());
+    Page().OnChartContextMenu({5, 5});
+    const QStringList reportMenu = shownMenus();
+    EXPECT_TRUE(reportMenu.contains("设置显示字段...")) << qPrintable(reportMenu.join(","));
+    // A chart page keeps its chart menu.
+    ShowTrend(M::kPufa);
+    Page().OnChartContextMenu({200, 100});
+    const QStringList chartMenu = shownMenus();
+    EXPECT_TRUE(chartMenu.contains("右侧信息栏")) << qPrintable(chartMenu.join(","));
+    EXPECT_FALSE(chartMenu.contains("设置显示字段..."));
+}
+
 TEST_F(PageTest, TheReportMenuOffersTheFieldsOfAGridThatHasFieldSettingsOnly)
 {
     const auto offers = [&] {

@@ -25,6 +25,7 @@
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
+#include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
 
@@ -687,6 +688,12 @@ void CViewCutPage::OnContextMenu(QPoint pos)
 
 void CViewCutPage::OnChartContextMenu(QPoint pos)
 {
+    // A report or detail page without a chart offers its report menu wherever the click lands.
+    if (!GetCurrentPanel()) {
+        if (qobject_cast<CViewReport*>(this) || qobject_cast<CViewDetail*>(this))
+            OnReportContextMenu(mapToGlobal(pos));
+        return;
+    }
     TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
 }
 
