@@ -3,8 +3,12 @@
 #include <QList>
 #include <QStringDecoder>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace kav {
 namespace {
@@ -127,6 +131,24 @@ QString CutToGbkLength(QStringView text, qsizetype maxBytes)
     while (count < text.size() && (maxBytes -= GbkSize(text[count])) >= 0)
         ++count;
     return text.first(count).toString();
+}
+
+QString ToTraditionalChinese(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    // A transliterator is not to be shared between threads; each thread makes its own on first use.
+    thread_local const std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(
+            icu::Transliterator::createInstance("Hans-Hant", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!transliterator)
+        return text.toString();
+    icu::UnicodeString converted(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    transliterator->transliterate(converted);
+    return QString(reinterpret_cast<const QChar*>(converted.getBuffer()), converted.length());
 }
 
 } // namespace kav

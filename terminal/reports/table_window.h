@@ -138,5 +138,12 @@ bool IsTablePage(const PageParam& page);
 /// The kind of window that suits the page; null for a page that is no table.
 CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent);
 
+/// The market of a page of the foreign quotes (0x5110 or 0x5210), else 0; another page loses its six trailing
+/// integers.
+MarketType CheckForeignQuoteKind(PageParam& page);
+/// Fills the market list of a page of the foreign quotes with its twelve markets (0x5110 to 0x51C0, 0x5210 to
+/// 0x52C0); leaves the Hong Kong list page (0x230A) alone and clears the list of any other page.
+void GetForeignQuoteKind(PageParam& page);
+
 } // namespace kav
 KAV_REPORTS_END_EXPORTS

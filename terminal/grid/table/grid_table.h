@@ -35,6 +35,10 @@ public:
 
     const PageParam& GetPageParam() const { return m_page; }
     virtual void SetPageParam(const PageParam& page) { m_page = page; }
+    /// Puts the items of this kind of grid into the page's report menu; none here.
+    virtual void AddKindMenuItems(MenuItems& /*menu*/) {}
+    /// Whether the user may choose the grid's fields ("设置显示字段").
+    bool HasFieldSettings() const { return CanToggleColumnSet() && !HasCustomHeader(); }
     /// Builds columns and rows for the page. The caller then asks for its data.
     virtual void RefreshAfterUpdate(const PageParam& page) = 0;
     /// The name of its tab, under which its column set is remembered, and the tab's own set if it names one.

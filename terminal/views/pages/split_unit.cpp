@@ -257,6 +257,11 @@ SplitContentTable::SplitContentTable()
         m_menu.push_back(std::move(plugins));
 }
 
+void BuildSplitContentMenu()
+{
+    SplitContentTable::Get();
+}
+
 const SplitContentTable& SplitContentTable::Get()
 {
     static const SplitContentTable table;
@@ -674,7 +679,7 @@ int CQXSplitViewBase::ChangeLinkedStock(const StockRecord& stock)
     int count = 0;
     ++g_quietStock;
     for (CQXSplitViewBase* unit : FrameUnits()) {
-        if (unit == this || std::ranges::find(linked, unit->GetUnitNumber()) == linked.end())
+        if (unit == this || std::ranges::none_of(linked, [&](quint16 number) { return unit->IsUnitNumber(number); }))
             continue;
         CViewCutPage* content = unit->GetInnerView();
         if (content && content->GetCurrentStock() && content->GetCurrentStock()->stockCode != stock.stockCode)
@@ -697,7 +702,7 @@ void NotifySplitUnitStock(CViewCutPage& content)
     }
     CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
     if (unit && stock && unit->GetInnerView() == &content)
-        unit->ChangeLinkedStock(*stock);
+        content.ChangeLinkedStock(*stock);
 }
 
 // Commands
