@@ -421,11 +421,6 @@ void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind
         box->update();
 }
 
-void CViewCutPage::OnExportData()
-{
-    ExportToChosenFile(*this);
-}
-
 std::vector<quint16> CViewCutPage::GetLinkedUnits() const
 {
     const CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);

@@ -143,8 +143,6 @@ public:
     /// Shows the figures in the box: a page of a linked group in its own box, other pages in the frame's. Without
     /// figures a shown box is painted again.
     void ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode = 0);
-    /// Asks for a file and what to write there, and exports the report or the chart after a confirmation.
-    void OnExportData();
     /// Within a split page: the unit numbers that take the stock of the page's unit, and their count after they took
     /// it. Outside one: none.
     std::vector<quint16> GetLinkedUnits() const;
