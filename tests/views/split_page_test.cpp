@@ -115,6 +115,21 @@ TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)
     EXPECT_FALSE(unit.GetInnerView());
 }
 
+// The trades and the price table are tables of the unit's stock, shown in the unit itself.
+TEST_F(SplitPageTest, TheTradesAndThePriceTableShowTheStocksTablesInTheUnit)
+{
+    for (const auto& [id, kind] : {std::pair(40584, PageKind::TradeDetail), {40585, PageKind::PriceVolume}}) {
+        CQXSplitViewBase& unit = Root();
+        ASSERT_TRUE(unit.ExecuteCommand(id)) << id;
+        const CViewCutPage* content = unit.GetInnerView();
+        ASSERT_TRUE(content) << id;
+        EXPECT_EQ(content->GetPageParam().kind, kind) << id;
+        EXPECT_EQ(Stock(content).GetCode(), GetDefaultStockRecord()->stockCode.GetCode()) << id;
+        EXPECT_TRUE(content->HasReportHost()) << id << " shows no table";
+        ASSERT_TRUE(unit.ExecuteCommand(Command::CloseTab));
+    }
+}
+
 TEST_F(SplitPageTest, ContentPickedWithCtrlGoesOnANumberedTabThatTheKeypadStepsTo)
 {
     CQXSplitViewBase& unit = Root();
