@@ -1,0 +1,123 @@
+#include "datastore/kline_files.h"
+#include "tests/e2e/session.h"
+
+#include <QTest>
+
+namespace kav {
+namespace {
+
+constexpr QPoint kTechMenu{233, 9};
+constexpr QPoint kToolsMenu{564, 9};
+// The export window over the chart: its start button, and the line that tells how it went.
+constexpr QPoint kExportStart{836, 391};
+// The stock calculator: the lots held, the buying and the selling price, its button and the results column.
+constexpr QPoint kSharesHeld{623, 327};
+constexpr QPoint kBuyingPrice{623, 385};
+constexpr QPoint kSellingPrice{623, 414};
+constexpr QPoint kCalculate{603, 585};
+constexpr QPoint kCloseCalculator{882, 585};
+constexpr QRect kCalculatorResults{786, 258, 124, 168};
+
+// The day of the session; the history ends on the day before.
+constexpr std::uint32_t kSessionDay = 20250805;
+
+class AfterTheClose : public TerminalTest {
+protected:
+    void Menu(QPoint title, int downs, const char* key = "Down") const
+    {
+        Click(title);
+        QTest::qWait(500);
+        QStringList keys{"key", "--delay", "60"};
+        for (int i = 0; i < downs; ++i)
+            keys << key;
+        ASSERT_TRUE(desktop.Run(keys << "Return"));
+    }
+    void Fill(QPoint field, const QString& text) const
+    {
+        Click(field);
+        QTest::qWait(200);
+        ASSERT_TRUE(desktop.Run({"key", "ctrl+a"}));
+        ASSERT_TRUE(desktop.Run({"type", "--delay", "30", text}));
+    }
+    /// The exported lines of the days, newest first, as the history holds them: date, open, high, low and close.
+    static QStringList StoredDays(const std::vector<KLineRecord>& bars)
+    {
+        QStringList days;
+        for (const KLineRecord& bar : bars) {
+            if (bar.date >= kSessionDay)
+                continue;
+            const QDate date = QDate::fromString(QString::number(bar.date), "yyyyMMdd");
+            QStringList fields{date.toString("yyyy-MM-dd")};
+            for (const std::int32_t price : {bar.open, bar.high, bar.low, bar.close})
+                fields << QString::number(price / 1000.0, 'f', 4);
+            days.prepend(fields.join('\t'));
+        }
+        return days;
+    }
+};
+
+// On the K-line of a stock: the statistics of the bars shown, the calculator of a trade, and the export of the days
+// to a text file that holds the history as it is stored.
+TEST_F(AfterTheClose, TheIntervalStatisticsTheCalculatorAndTheExportOfTheDays)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "close-report");
+    Type("600000");
+    ASSERT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    Press("F5");
+    ShotWhen("close-kline", [](const QImage& now) { return HasBars(now); });
+
+    // 区间统计, the fifth item from the end of 技术分析, sums up the bars of the chart.
+    Menu(kTechMenu, 5, "Up");
+    ASSERT_TRUE(Shows("样甲银行 区间统计")) << "区间统计 opens no window";
+    const QRect statistics = desktop.WindowGeometry(desktop.FindWindow("区间统计"));
+    ShotWhen("close-statistics", [&](const QImage& now) { return DrawnPixels(now, statistics) > 3'000; });
+    // It stays beside the chart until its 关闭, at its bottom right.
+    Click(statistics.bottomRight() - QPoint(51, 22));
+    ASSERT_TRUE(Goes("样甲银行 区间统计"));
+
+    // 股市计算器 works out a trade of 1000 shares bought at 10 and sold at 11.
+    Menu(kToolsMenu, 11);
+    ASSERT_TRUE(Shows("股市计算器")) << "股市计算器 opens no window";
+    QTest::qWait(500);
+    Fill(kSharesHeld, "1000");
+    Fill(kBuyingPrice, "10");
+    Fill(kSellingPrice, "11");
+    const QImage typed = desktop.Shot();
+    Click(kCalculate);
+    ShotWhenChanged(typed, kCalculatorResults, "close-calculator", 200);
+    Click(kCloseCalculator);
+    ASSERT_TRUE(Goes("股市计算器"));
+
+    // 导出数据 writes the stock's days to a text file, newest first, the day of the session on top.
+    Menu(kToolsMenu, 9);
+    ASSERT_TRUE(Shows("导出 [ 600000 样甲银行 ]")) << "导出数据 opens no window";
+    QTest::qWait(500);
+    Click(kExportStart);
+    QFile exported(Folder("terminal/export/600000_DAY.txt"));
+    ASSERT_TRUE(WaitFor([&] { return exported.exists() && exported.size() > 0; })) << "no export file";
+    desktop.Shot("close-export");
+    QStringList lines;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!exported.open(QIODevice::ReadOnly))
+            return false;
+        lines = FromGbk(exported.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        exported.close();
+        return lines.size() > 2;
+    }));
+    EXPECT_TRUE(lines.front().startsWith(" 日  期  \t开盘价\t最高价\t最低价\t收盘价")) << qPrintable(lines.front());
+    const std::vector<KLineRecord> stored =
+        ReadKLineFile(Folder("terminal/data/国内股票-上证证券/day/600000.day")).value_or(std::vector<KLineRecord>());
+    QStringList days;
+    for (const QString& line : lines.mid(1))
+        days << line.section('\t', 0, 4);
+    const QStringList history = StoredDays(stored);
+    ASSERT_GT(history.size(), 40);
+    ASSERT_GE(days.size(), history.size());
+    EXPECT_TRUE(days.front().startsWith("2025-08-05")) << qPrintable(days.front());
+    EXPECT_EQ(days.mid(days.size() - history.size()), history);
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace kav
