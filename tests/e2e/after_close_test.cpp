@@ -17,6 +17,13 @@ constexpr QPoint kSellingPrice{623, 414};
 constexpr QPoint kCalculate{603, 585};
 constexpr QPoint kCloseCalculator{882, 585};
 constexpr QRect kCalculatorResults{786, 258, 124, 168};
+// The editor of ex-rights events, from its top left: its buttons 新增 and 关闭 and its list of the stock's events; the
+// window of one event, from its own top left: the bonus shares and its 确定.
+constexpr QPoint kAddEvent{205, 270};
+constexpr QPoint kCloseEditor{635, 270};
+constexpr QRect kEventRows{167, 52, 508, 195};
+constexpr QPoint kBonusShares{143, 66};
+constexpr QPoint kEventOk{79, 183};
 
 // The day of the session; the history ends on the day before.
 constexpr std::uint32_t kSessionDay = 20250805;
@@ -116,6 +123,47 @@ TEST_F(AfterTheClose, TheIntervalStatisticsTheCalculatorAndTheExportOfTheDays)
     ASSERT_GE(days.size(), history.size());
     EXPECT_TRUE(days.front().startsWith("2025-08-05")) << qPrintable(days.front());
     EXPECT_EQ(days.mid(days.size() - history.size()), history);
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// An ex-rights event typed in by hand: a bonus of ten shares on ten halves the prices before it on the chart adjusted
+// with F11, which this market, without events of its own, leaves as they were before.
+TEST_F(AfterTheClose, AnExRightsEventTypedInMovesTheBarsBeforeItOnTheAdjustedChart)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "exrights-report");
+    Type("600000");
+    ASSERT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    Press("F5");
+    const QImage plain = ShotWhen("exrights-kline", [](const QImage& now) { return HasBars(now); });
+    const QFileInfo events(Folder("terminal/Setting/default.PWR"));
+    const qint64 sizeBefore = events.exists() ? events.size() : 0;
+
+    // 财务/除权数据 lists the events of the stock; 新增 asks for one, its date first.
+    Menu(kToolsMenu, 6);
+    ASSERT_TRUE(Shows("财务/除权数据")) << "财务/除权数据 opens no window";
+    const QRect editor = desktop.WindowGeometry(desktop.FindWindow("财务/除权数据"));
+    QTest::qWait(500);
+    Click(editor.topLeft() + kAddEvent);
+    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindowsNamed("除权数据").isEmpty(); })) << "新增 asks for nothing";
+    const QPoint event = desktop.WindowGeometry(desktop.FindWindowsNamed("除权数据").value(0)).topLeft();
+    QTest::qWait(500);
+    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "2", "0", "2", "5", "0", "7", "1", "5"}));
+    Click(event + kBonusShares);
+    ASSERT_TRUE(desktop.Run({"type", "--delay", "30", "10"}));
+    Click(event + kEventOk);
+    ASSERT_TRUE(WaitFor([&] { return desktop.FindWindowsNamed("除权数据").isEmpty(); }));
+    ShotWhen("exrights-listed", [&](const QImage& now) {
+        return DrawnPixels(now, QRect(editor.topLeft() + kEventRows.topLeft(), kEventRows.size())) > 300;
+    });
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(events.filePath()).size() > sizeBefore; })) << "the event is not kept";
+    Click(editor.topLeft() + kCloseEditor);
+    ASSERT_TRUE(Goes("财务/除权数据"));
+
+    Press("F11");
+    ShotWhen("exrights-adjusted", [&](const QImage& now) {
+        return ShowsChart(now) && ChangedPixels(plain, now, kPriceChart) > kOtherPeriod;
+    });
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
