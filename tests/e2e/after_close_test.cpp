@@ -8,6 +8,7 @@ namespace {
 
 constexpr QPoint kTechMenu{233, 9};
 constexpr QPoint kToolsMenu{564, 9};
+constexpr QPoint kTrendMenu{167, 9};
 // The export window over the chart: its start button, and the line that tells how it went.
 constexpr QPoint kExportStart{836, 391};
 // The stock calculator: the lots held, the buying and the selling price, its button and the results column.
@@ -24,6 +25,9 @@ constexpr QPoint kCloseEditor{635, 270};
 constexpr QRect kEventRows{167, 52, 508, 195};
 constexpr QPoint kBonusShares{143, 66};
 constexpr QPoint kEventOk{79, 183};
+// The replay's player, from its top left: 播放 and 到结束位置.
+constexpr QPoint kPlay{34, 26};
+constexpr QPoint kToEnd{405, 26};
 
 // The day of the session; the history ends on the day before.
 constexpr std::uint32_t kSessionDay = 20250805;
@@ -164,6 +168,35 @@ TEST_F(AfterTheClose, AnExRightsEventTypedInMovesTheBarsBeforeItOnTheAdjustedCha
     ShotWhen("exrights-adjusted", [&](const QImage& now) {
         return ShowsChart(now) && ChangedPixels(plain, now, kPriceChart) > kOtherPeriod;
     });
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// 历史回忆 on the K-line plays the history back from its first bar: 播放 adds the bars one by one, 到结束位置 shows
+// them all again.
+TEST_F(AfterTheClose, TheReplayPlaysTheKLineBackBarByBar)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "replay-report");
+    Type("600000");
+    ASSERT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    Press("F5");
+    ShotWhen("replay-kline", [](const QImage& now) { return HasBars(now); });
+
+    // The fifth item from the end of 即时分析.
+    Menu(kTrendMenu, 5, "Up");
+    ASSERT_TRUE(Shows("历史播放器")) << "历史回忆 opens no player";
+    const QPoint player = desktop.WindowGeometry(desktop.FindWindow("历史播放器")).topLeft();
+    const auto bars = [](const QImage& now) {
+        return CountPixels(now, kFallingBar, kChart) + CountPixels(now, kRisingBar, kChart);
+    };
+    ShotWhen("replay-start", [&](const QImage& now) { return bars(now) < 100; });
+    Click(player + kPlay);
+    const QImage playing = ShotWhen("replay-playing", [&](const QImage& now) { return bars(now) > 300; });
+    ShotWhen("replay-more", [&](const QImage& now) { return bars(now) > bars(playing) + 300; });
+    Click(player + kToEnd);
+    ShotWhen("replay-end", [](const QImage& now) { return HasBars(now); });
+    Press("Escape");
+    EXPECT_TRUE(Goes("历史播放器")) << "Escape leaves the player open";
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
