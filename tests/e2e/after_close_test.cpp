@@ -78,11 +78,15 @@ TEST_F(AfterTheClose, TheIntervalStatisticsTheCalculatorAndTheExportOfTheDays)
     Press("F5");
     ShotWhen("close-kline", [](const QImage& now) { return HasBars(now); });
 
-    // 区间统计, the fifth item from the end of 技术分析, sums up the bars of the chart.
+    // 区间统计, the fifth item from the end of 技术分析, sums up the bars of the chart, or of a span of them.
     Menu(kTechMenu, 5, "Up");
     ASSERT_TRUE(Shows("样甲银行 区间统计")) << "区间统计 opens no window";
     const QRect statistics = desktop.WindowGeometry(desktop.FindWindow("区间统计"));
-    ShotWhen("close-statistics", [&](const QImage& now) { return DrawnPixels(now, statistics) > 3'000; });
+    const QImage whole =
+        ShotWhen("close-statistics", [&](const QImage& now) { return DrawnPixels(now, statistics) > 3'000; });
+    // Its start, the first field, opens with its year chosen: the bars from the first of July count alone.
+    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "2", "0", "2", "5", "0", "7", "0", "1"}));
+    ShotWhenChanged(whole, statistics, "close-statistics-july", 300);
     // It stays beside the chart until its 关闭, at its bottom right.
     Click(statistics.bottomRight() - QPoint(51, 22));
     ASSERT_TRUE(Goes("样甲银行 区间统计"));
