@@ -26,6 +26,7 @@ constexpr QPoint kWithStart{236, 432};
 constexpr QPoint kResultBlock{443, 462};
 constexpr QPoint kRunPicking{268, 513};
 constexpr QPoint kClosePicking{530, 513};
+constexpr QRect kPickedPrices{860, 190, 70, 300};
 // The choice of stocks of the analysis reports, after End: the rows of the last blocks, 观察池 three from the end.
 constexpr QPoint kWatchBlockCheck{535, 401};
 constexpr QPoint kRangeOk{676, 491};
@@ -191,7 +192,8 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     Click(kRunPicking);
     EXPECT_TRUE(WaitFor([&] { return !BlockCodes(BlockFile(kPicked)).isEmpty(); }, 60s))
         << "the picked stocks are not in " << kPicked;
-    desktop.Shot("blocks-picked");
+    // The stocks picked are listed beside the conditions, with their quotes.
+    ShotWhen("blocks-picked", [](const QImage& now) { return DrawnPixels(now, kPickedPrices) > 3'000; });
     QFile picked(BlockFile(kPicked));
     EXPECT_EQ(picked.size() % 8, 4) << "a block file of " << picked.size() << " bytes";
     Click(kClosePicking);
