@@ -36,12 +36,8 @@ class AfterTheClose : public TerminalTest {
 protected:
     void Menu(QPoint title, int downs, const char* key = "Down") const
     {
-        Click(title);
-        QTest::qWait(500);
-        QStringList keys{"key", "--delay", "60"};
-        for (int i = 0; i < downs; ++i)
-            keys << key;
-        ASSERT_TRUE(desktop.Run(keys << "Return"));
+        QStringList keys(downs, key);
+        ChooseMenuItem(title, keys << "Return");
     }
     void Fill(QPoint field, const QString& text) const
     {

@@ -64,17 +64,6 @@ QStringList BlockCodes(const QString& path)
 class Blocks : public TerminalTest {
 protected:
     QString BlockFile(const QString& name) const { return Folder("terminal/Block/" + name + ".blk"); }
-    void Menu(QPoint title, const QStringList& keys) const
-    {
-        Click(title);
-        QTest::qWait(500);
-        ASSERT_TRUE(desktop.Run(QStringList{"key", "--delay", "60"} + keys));
-    }
-    void RightClick(QPoint point) const
-    {
-        ASSERT_TRUE(desktop.Run({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"}));
-        QTest::qWait(500);
-    }
     /// The choice of stocks of an analysis report: nothing but the block.
     void ChooseBlockRange() const
     {
@@ -114,7 +103,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     ShotWhenFilled(kPriceColumn, "blocks-report");
 
     // 板块设置 makes a block, and 增加代码 fills it from the stock picker.
-    Menu(kQuoteMenuTitle, {"Up", "Up", "Up", "Return"});
+    ChooseMenuItem(kQuoteMenuTitle, {"Up", "Up", "Up", "Return"});
     ASSERT_TRUE(Shows("自定义板块")) << "板块设置 opens no block manager";
     QTest::qWait(300);
     Click(kNewBlock);
@@ -144,7 +133,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     // The report's selected stock goes into the block with 加入到板块.
     Click(kFourthRow);
     QTest::qWait(300);
-    Menu(kQuoteMenuTitle, {"Up", "Up", "Up", "Up", "Up", "Return"});
+    ChooseMenuItem(kQuoteMenuTitle, {"Up", "Up", "Up", "Up", "Up", "Return"});
     ASSERT_TRUE(Shows("添加到板块...")) << "加入到板块 opens no window";
     QTest::qWait(300);
     Click(kSecondBlock);
@@ -161,7 +150,8 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     text.write("4353 600005\r\n4353 603001\r\n4353 699999\r\n");
     text.close();
     const QImage before = desktop.Shot();
-    Menu(kQuoteMenuTitle, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"});
+    ChooseMenuItem(kQuoteMenuTitle,
+                   {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"});
     ASSERT_TRUE(TitleHas(QString("动态显示牌-") + kBlock)) << qPrintable(Title());
     ShotWhen("blocks-own-report", [&](const QImage& now) {
         return ChangedPixels(before, now, kRowsBelow) > 2'000 && DrawnPixels(now, kBlockRows) > 2'000 &&
@@ -182,7 +172,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     });
 
     // 综合选股 picks with a condition formula over a span of days into a block of its own.
-    Menu(kScreeningMenu, {"Down", "Return"});
+    ChooseMenuItem(kScreeningMenu, {"Down", "Return"});
     ASSERT_TRUE(Shows("条件选股")) << "综合选股 opens no window";
     QTest::qWait(500);
     Click(kWithStart);
@@ -200,7 +190,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     ASSERT_TRUE(Goes("条件选股"));
 
     // The strength report over the block: one row for each of its five stocks.
-    Menu(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ChooseMenuItem(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(TitleHas("强弱报表分析")) << qPrintable(Title());
     const QImage market = ShotWhen("blocks-strength-market", [](const QImage& now) {
         return DrawnPixels(now, kFirstFiveRows) > 3'000 && DrawnPixels(now, kRowsBelow) > 5'000;
@@ -216,7 +206,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     const QImage strength = ShotOfFiveRows(market, "blocks-strength");
 
     // The interval report over the block and a span of days that the history has.
-    Menu(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ChooseMenuItem(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(Shows("阶段排序")) << "区间分析报表 opens no settings";
     QTest::qWait(300);
     TypeDate(kIntervalStart, "20250701");

@@ -33,21 +33,7 @@ constexpr QColor kGannDiagonal{0, 0, 200};
 // The ticker in the status bar.
 constexpr QRect kTicker{786, 744, 380, 20};
 
-class SessionPages : public TerminalTest {
-protected:
-    void Menu(QPoint title, const QStringList& keys) const
-    {
-        Click(title);
-        QTest::qWait(500);
-        ASSERT_TRUE(desktop.Run(QStringList{"key", "--delay", "60"} + keys));
-    }
-    void RightClick(QPoint point) const
-    {
-        ASSERT_TRUE(desktop.Run({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"}));
-        QTest::qWait(500);
-    }
-    void Keys(const QStringList& keys) const { ASSERT_TRUE(desktop.Run(QStringList{"key", "--delay", "60"} + keys)); }
-};
+using SessionPages = TerminalTest;
 
 // A page of four units: an intraday chart, a K-line, the trades and a quote report, all of them filled and the report
 // ticking, as one batch of the page asks for them all.
@@ -55,7 +41,7 @@ TEST_F(SessionPages, ASplitPageOfFourUnitsShowsItsChartsItsTradesAndItsReportTog
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
     ShotWhenFilled(kPriceColumn, "split-report");
-    Menu(kPageMenu, {"Down", "Return"});
+    ChooseMenuItem(kPageMenu, {"Down", "Return"});
     ASSERT_TRUE(Shows("新建页面")) << "新建 opens no window";
     QTest::qWait(300);
     ASSERT_TRUE(desktop.Run({"type", "--delay", "30", "四格"}));
@@ -110,28 +96,28 @@ TEST_F(SessionPages, TheStarFieldTheGannSquareTheBlockAndAHReportsAndTheSignalsO
     });
 
     // Each star a stock of the market, red when it rises and green when it falls.
-    Menu(kTrendMenu, {"Up", "Up", "Up", "Up", "Return"});
+    ChooseMenuItem(kTrendMenu, {"Up", "Up", "Up", "Up", "Return"});
     ASSERT_TRUE(TitleHas("技术分析")) << qPrintable(Title());
     last = ShotWhen("pages-star-field", [](const QImage& now) {
         return CountPixels(now, kRisingStar, kStarField) + CountPixels(now, kFallingStar, kStarField) > 150;
     });
 
     // The square of prices around the stock's last close, its cross and diagonals marked.
-    Menu(kTrendMenu, {"Up", "Up", "Up", "Return"});
+    ChooseMenuItem(kTrendMenu, {"Up", "Up", "Up", "Return"});
     last = ShotWhen("pages-gann", [](const QImage& now) {
         return CountPixels(now, kGannCross, kStarField) > 50'000 &&
                CountPixels(now, kGannDiagonal, kStarField) > 50'000;
     });
 
     // The block report: a row for each block, with its change and its leading stocks.
-    Menu(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ChooseMenuItem(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(TitleHas("热门板块分析")) << qPrintable(Title());
     last = ShotWhen("pages-hot-blocks", [&](const QImage& now) {
         return ChangedPixels(last, now, kChart) > kOtherPage / 4 && DrawnPixels(now, kReportRowsOfAnalysis) > 3'000;
     });
 
     // The signal monitor "rize" lists the signals of the whole market and adds those that are pushed.
-    Menu(kToolsMenu, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
+    ChooseMenuItem(kToolsMenu, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
     ASSERT_TRUE(Shows("rize")) << "rize opens no window";
     const QRect monitor = desktop.WindowGeometry(desktop.FindWindow("rize"));
     const QRect signalRows = monitor.adjusted(8, 50, -24, -12);
