@@ -59,6 +59,20 @@ ArchiveWriter& ArchiveWriter::RawString(QByteArrayView bytes)
     return *this;
 }
 
+void SerializeIntQuad(ArchiveWriter& out, const IntQuad& quad)
+{
+    for (const qint32 value : quad)
+        out.I32(value);
+}
+
+IntQuad SerializeIntQuad(ArchiveReader& in)
+{
+    IntQuad quad{};
+    for (qint32& value : quad)
+        value = in.I32();
+    return quad;
+}
+
 ArchiveWriter& ArchiveWriter::Count(qsizetype count)
 {
     if (count < kWiderThanWord)

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <array>
+
 // The form in which pages, drawings and formulas are stored: packed values, as in any record, and besides them
 // strings and counts of variable length.
 KAV_PLATFORM_BEGIN_EXPORTS
@@ -31,6 +33,11 @@ public:
     ArchiveWriter& RawString(QByteArrayView bytes);
     ArchiveWriter& Count(qsizetype count);
 };
+
+/// Four 32-bit integers in order: the head of several stored files.
+using IntQuad = std::array<qint32, 4>;
+void SerializeIntQuad(ArchiveWriter& out, const IntQuad& quad);
+IntQuad SerializeIntQuad(ArchiveReader& in);
 
 } // namespace kav
 KAV_PLATFORM_END_EXPORTS

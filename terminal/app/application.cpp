@@ -25,6 +25,7 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/data_paths.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/out_data.h"
 #include "foundation/system/run_log.h"
@@ -85,6 +86,8 @@ CCorvelApp::~CCorvelApp()
 
 bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 {
+    if (InitProgramDirectory())
+        return false;
     SetDamagedSettingsFilesAside();
     SetHiddenModeFlag(commandLine.managerMode);
     if (TerminateProgramProcess(0))

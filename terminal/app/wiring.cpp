@@ -48,8 +48,10 @@
 #include "drawbase/channels/wizard_channel.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
+#include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/pages/page_param.h"
 #include "foundation/system/damaged_files.h"
 #include "infoservice/news/commentary_settings.h"
 #include "infoservice/news/commentary_wnd.h"
@@ -63,6 +65,7 @@
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/info_views.h"
+#include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
 #include "platform/files.h"
@@ -222,6 +225,16 @@ void WireFolders()
     SetGannParameterEditors({.square = EditGannSquareParams, .hexagon = EditGannHexagonParams});
     RegisterSidePanels();
     RegisterWatchWindows();
+    // The status bar's "更换指数..." and the "添加" of "指数条设置" take one stock from "选择股票".
+    SetIndexStockPicker([](QWidget* parent) -> std::optional<StockCode> {
+        CStockPickerDlg picker(parent);
+        picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
+        PageParam page;
+        picker.SetOutputPage(&page);
+        if (picker.DoModal() != DialogResult::Ok || page.stock.marketType == 0)
+            return std::nullopt;
+        return page.stock;
+    });
     SetAnalysisGridFactory(CreateAnalysisGrid);
     RegisterInfoViews();
     RegisterThemeViews();
@@ -361,6 +374,18 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             main);
     };
     SetInfoPromptOpener(openPrompt);
+    // The title list's announcement opens its target as an address of the active page; an information page shows
+    // it without its address bar.
+    SetInfoPromptTargetOpener([pages = &frame.Pages()](const QString& target) {
+        CQXChildFrame* child = pages->GetActiveChildFrame();
+        if (!child)
+            return;
+        SendDragData(child, DragKind::Address, {.kind = 0, .text = target});
+        // The address may have brought another page to the front.
+        child = pages->GetActiveChildFrame();
+        if (auto* view = child ? dynamic_cast<CViewInfo*>(child->GetCurrentCutPage()) : nullptr)
+            view->ShowAddressBar(false);
+    });
     // The status bar's "信息" lists the stored prompts, whose items open as a prompt's do.
     // A prompt of a column beyond the user's grade offers the grade wizard, unless the user has switched its prompt
     // off; it comes once the question has gone.

@@ -335,7 +335,7 @@ MenuItems ToolsMenu()
         {{"股市计算器(&C)...", Command::StockCalculator},
          {"期货计算器(&C)...", Command::FuturesCalculator},
          {"浮动盈亏计算器(&U)...", Command::ProfitCalculator},
-         {"板块组合计算...", Command::BlockCalculation},
+         {"板块组合计算(&U)...", Command::BlockCalculation},
          {"套利分析...", Command::ArbitrageAnalysis},
          {"备忘录...", Command::Memo},
          {"截取屏幕...", Command::ScreenCapture},

@@ -12,7 +12,7 @@ namespace kav {
 QByteArray BuildBatch(std::span<const QByteArray> entries, std::uint8_t batchFlag)
 {
     ByteWriter out;
-    out.U16(quint16(RequestType::Batch)).U8(0).U8(batchFlag).PadTo(RequestHead::kEchoedSize);
+    out.U16(quint16(RequestType::Batch)).U8(0).U8(batchFlag).PadTo(BatchPacketHead::kCountOffset);
     out.U16(quint16(entries.size()));
     for (const QByteArray& entry : entries)
         out.U16(quint16(entry.size()));
@@ -24,7 +24,7 @@ QByteArray BuildBatch(std::span<const QByteArray> entries, std::uint8_t batchFla
 std::optional<std::vector<QByteArrayView>> SplitBatch(QByteArrayView packet)
 {
     ByteReader in(packet);
-    const int count = in.Seek(RequestHead::kEchoedSize).U16();
+    const int count = in.Seek(BatchPacketHead::kCountOffset).U16();
     std::vector<QByteArrayView> entries;
     for (ByteReader length : in.Records(count, sizeof(quint16)))
         entries.push_back(in.Bytes(length.U16()));
@@ -106,8 +106,8 @@ std::optional<QByteArray> InflateAnswer(QByteArrayView answer, qint64 mostBytes)
     if (RequestType(in.U16()) != RequestType::Compressed)
         return answer.toByteArray();
 
-    const qint32 packedSize = in.Skip(2).I32();
-    const qint32 unpackedSize = in.I32();
+    const qint32 packedSize = in.Seek(CompressedAnswerHead::kPackedLengthOffset).I32();
+    const qint32 unpackedSize = in.Seek(CompressedAnswerHead::kUnpackedLengthOffset).I32();
     const QByteArrayView packed = in.Bytes(packedSize);
     if (packed.empty() || unpackedSize <= 0 || unpackedSize > std::min<qint64>(mostBytes, kMaxAnswerSize))
         return std::nullopt;

@@ -15,6 +15,28 @@
 KAV_COMM_BEGIN_EXPORTS
 namespace kav {
 
+/// The head of a batch (type 0x8FFE): the entries' count at 16, then one 16-bit length for each entry, then the
+/// entries back to back.
+struct BatchPacketHead {
+    static constexpr int kFlagOffset = 3;
+    static constexpr int kCountOffset = 16;
+    static constexpr int kSize = 18; ///< without the length table
+};
+
+/// Put in front of each entry of a batch while packets are timed (type 0x0904): the entry's length at 4 and the tick
+/// count at 8.
+struct TimedSubHead {
+    static constexpr int kSize = 16;
+};
+
+/// The head of a compressed answer (type 0x8001): the packed length at 4 and the unpacked one at 8, then the zlib
+/// stream.
+struct CompressedAnswerHead {
+    static constexpr int kPackedLengthOffset = 4;
+    static constexpr int kUnpackedLengthOffset = 8;
+    static constexpr int kSize = 12;
+};
+
 /// Requesters keep a packet's length in a signed 16-bit word.
 inline constexpr int kMaxRequestSize = 32767;
 inline constexpr int kMaxAnswerSize = 64 << 20;

@@ -59,6 +59,33 @@ ConnectionKind GetMarketKindOfCode(const StockCode& code)
     return ConnectionKind::Unknown;
 }
 
+ConnectionKind ConnectionKindOfOpening(std::uint16_t type)
+{
+    constexpr std::pair<RequestType, ConnectionKind> kKinds[] = {
+        {RequestType::ConnectQuote, ConnectionKind::Quote},
+        {RequestType::ConnectFutures, ConnectionKind::Futures},
+        {RequestType::ConnectInformation, ConnectionKind::Information},
+        {RequestType::ConnectForex, ConnectionKind::Forex},
+        {RequestType::ConnectHongKong, ConnectionKind::HongKong},
+        {RequestType::ConnectForeign, ConnectionKind::Foreign}};
+    for (const auto& [opening, kind] : kKinds) {
+        if (quint16(opening) == type)
+            return kind;
+    }
+    return ConnectionKind::NotSet;
+}
+
+void SetRequestConnectionKind(QByteArray& request, std::uint16_t sourceServer)
+{
+    constexpr qsizetype kShortest = 28;
+    constexpr int kKindByte = 3;
+    constexpr char kLowBits = 0x03;
+    if (request.size() < kShortest)
+        return;
+    const int kind = int(ConnectionKindOfOpening(sourceServer));
+    request[kKindByte] = char((request[kKindByte] & kLowBits) | (kind << 2));
+}
+
 ConnectionKind GetRequestMarketKind(QByteArrayView packet)
 {
     ByteReader in(packet);

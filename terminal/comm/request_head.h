@@ -50,6 +50,12 @@ ConnectionKind GetMarketKindOfCode(const StockCode& code);
 /// The kind that the packet names, else that of its head stock or of its first listed stock.
 ConnectionKind GetRequestMarketKind(QByteArrayView packet);
 
+/// The connection whose opening answer has that type (0x0102 quotes ... 0x010A foreign markets); NotSet for any other.
+ConnectionKind ConnectionKindOfOpening(std::uint16_t type);
+/// Sets the connection kind of a request of at least 28 bytes (bits 2-7 of byte 3, bits 0-1 kept) to that of the
+/// connection named by a source server's code, as a real-time commentary item carries it; NotSet for an unknown code.
+void SetRequestConnectionKind(QByteArray& request, std::uint16_t sourceServer);
+
 /// Whether a connection with this market mask carries the kind's quotes.
 bool IsKindServedByMask(ConnectionKind kind, std::uint16_t mask);
 

@@ -64,7 +64,7 @@ QString FindColumnMapSection(const QStringList& sections, const PageParam& page)
 std::vector<const StockRecord*> CollectPageStocks(const PageParam& page)
 {
     if (NamesBlock(page))
-        return ReadBlockStocksByName(page.keyText);
+        return LoadBlockStocks(page.keyText);
     std::vector<MarketType> markets{page.stock.marketType};
     // A page of one market may name further markets after it (the world indexes of several regions); a page of
     // none names all of its markets there.

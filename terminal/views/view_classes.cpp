@@ -21,6 +21,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         ClassRegistry<CViewCutPage> own;
         own.Register<CDiroDodir>("CDiroDodir");
         own.Register<CViewCompare>("CViewCompare");
+        own.Register<CViewKESHSmall>("CViewKESHSmall");
         own.Register<CViewReport>("CViewReport");
         own.Register<CViewDetail>("CViewDetail");
         own.Register<CViewReportAnalysis>("CViewReportAnalysis");

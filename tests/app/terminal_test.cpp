@@ -52,9 +52,13 @@
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
 #include "grid/table/grid_table.h"
+#include "infoservice/news/info_prompt.h"
 #include "infoservice/service/attachment_dlg.h"
+#include "infoservice/theme/pyr_page.h"
+#include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
+#include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/archive.h"
 #include "platform/files.h"
@@ -89,9 +93,13 @@
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/hq_alarm_data.h"
+#include "watch/blocks/block_cal_dlg.h"
+#include "watch/blocks/block_include_dlg.h"
+#include "watch/blocks/block_lists.h"
 #include "watch/blocks/block_manager_dlg.h"
 #include "watch/custom/custom_set.h"
 #include "watch/custom/custom_stock_sync.h"
+#include "watch/picker/sel_block_set.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -1836,6 +1844,38 @@ TEST_F(Terminal, ASavedPageOpensByNameAndFromTheCommandLine)
     EXPECT_EQ(StockShown(), "600000");
 }
 
+TEST_F(Terminal, StarViewpointsOpenTheThemePageOnItsTabAndOnlyActivateItOnceOpen)
+{
+    Window().RouteCommand(Command::StarViewpoints);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Viewpoints);
+    auto* themes = dynamic_cast<CViewPyrNews*>(&View());
+    ASSERT_TRUE(themes);
+    EXPECT_EQ(themes->CurrentTab(), kViewpointTab);
+    const std::size_t pages = PageCount();
+    CQXChildFrame* page = &Page();
+    Window().RouteCommand(Command::FirstUserPage);
+    Window().RouteCommand(Command::StarViewpoints);
+    EXPECT_EQ(&Page(), page);
+    EXPECT_EQ(PageCount(), pages + 1);
+    EXPECT_EQ(themes->CurrentTab(), kViewpointTab);
+    Window().RouteCommand(Command::TodayThemes);
+    EXPECT_EQ(themes->CurrentTab(), kThemeTab);
+}
+
+TEST_F(Terminal, TheTitleListsAnnouncementOpensItsTargetInTheInformationPageWithoutItsAddressBar)
+{
+    QPointer<CDlgAutoInfoPrompt> prompt = CDlgAutoInfoPrompt::GetAutoInfoPrompt(&Window(), true);
+    ASSERT_TRUE(prompt);
+    prompt->ShowTitleText("获取信息速递2条,点击打开信息速递！", "http://info.example.invalid/prompts");
+    EXPECT_EQ(prompt->Shown().heading, "信息速递");
+    QTest::mouseClick(prompt, Qt::LeftButton, {}, prompt->TextArea().center());
+    EXPECT_TRUE(WaitFor([&] { return prompt.isNull(); }));
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    auto* info = dynamic_cast<CViewInfo*>(&View());
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->GetBrowser()->IsAddressBarShown());
+}
+
 TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForIt)
 {
     Window().OpenStockByCode("600000");
@@ -1867,6 +1907,66 @@ TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
     ASSERT_EQ(codes.size(), 2) << formula->text.toStdString();
     for (const QString& code : codes)
         EXPECT_TRUE(FindStockRecord(code)) << code.toStdString();
+}
+
+TEST_F(Terminal, TheBlocksOfAStockReuseTheirWindowForTheNextStock)
+{
+    const auto shown = [] {
+        QList<CBlockIncludeDlg*> found;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<CBlockIncludeDlg*>(top); dialog && dialog->isVisible())
+                found << dialog;
+        }
+        return found;
+    };
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(Window().RouteCommand(Command::BlocksOfStock));
+    ASSERT_EQ(shown().size(), 1);
+    CBlockIncludeDlg* first = shown().front();
+    EXPECT_TRUE(first->windowTitle().contains("(600000)所属板块")) << qPrintable(first->windowTitle());
+    Window().OpenStockByCode("600001");
+    ASSERT_TRUE(Window().RouteCommand(Command::BlocksOfStock));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown().front(), first);
+    EXPECT_TRUE(first->windowTitle().contains("(600001)所属板块")) << qPrintable(first->windowTitle());
+    first->hide();
+}
+
+TEST_F(Terminal, TheCustomStockSettingsRepaintTheGridInFront)
+{
+    ASSERT_TRUE(Window().RouteCommand(Command::ShanghaiAReport));
+    CQXGridTable& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    ASSERT_TRUE(grid.SetItemText(1, 1, grid.GetItemText(1, 1) + "x", CellWrite::Flash));
+    ASSERT_TRUE(grid.GetCell(1, 1)->state & CellState::Changed);
+    test::ModalAnswerer user;
+    user.Do<CSelBlockSet>([](CSelBlockSet& shown) { shown.accept(); });
+    ASSERT_TRUE(Window().RouteCommand(Command::CustomStockSettings));
+    EXPECT_FALSE(grid.GetCell(1, 1)->state & CellState::Changed) << "the grid was drawn anew";
+}
+
+TEST_F(Terminal, TheBatchAddListsTheRowsThatTheReportShows)
+{
+    OpenLongReport(Window());
+    const CQXGridTable& grid = *View().GetTableBaseWnd()->GetActiveGrid();
+    std::vector<const StockRecord*> onScreen;
+    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
+        if (const StockRecord* stock = grid.GetRowStock(row))
+            onScreen.push_back(stock);
+    }
+    ASSERT_FALSE(onScreen.empty());
+    ASSERT_LT(onScreen.size(), grid.CollectRowItems().size()) << "the report is longer than its window";
+    test::ModalAnswerer user;
+    std::vector<const StockRecord*> listed;
+    user.Do<CBlockBatch>([&](CBlockBatch& batch) {
+        EXPECT_EQ(batch.windowTitle(), "批量操作");
+        for (int row = 0; row < batch.List()->GetItemCount(); ++row)
+            listed.push_back(RecordOf(batch.List()->GetItemData(row)));
+        EXPECT_FALSE(FindControl(&batch, CBlockBatch::RemoveFromBlock)->isVisible());
+        batch.reject();
+    });
+    ASSERT_TRUE(Window().RouteCommand(Command::BatchAddToBlock));
+    EXPECT_EQ(listed, onScreen);
 }
 
 TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)

@@ -284,6 +284,9 @@ TEST_F(Bars, TheBlockSettingsOfTheQuoteMenuAndTheCustomStockSettingsOfTheToolsOp
         ASSERT_NE(item, nullptr) << qPrintable(text);
         EXPECT_EQ(item->command, Command::EditCustomStocks) << qPrintable(text);
     }
+    const MenuItem* calculation = FindMenuItem(menus, "板块组合计算(&U)...");
+    ASSERT_NE(calculation, nullptr);
+    EXPECT_EQ(calculation->command, Command::BlockCalculation);
 }
 
 TEST_F(Bars, TheFuturesMenuLeavesTheHongKongIndexFuturesToHongKongAndTheBlockIndicesOut)

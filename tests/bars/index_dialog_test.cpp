@@ -6,11 +6,13 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/lists/drag_list_box.h"
+#include "uikit/support/control_id.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -164,6 +167,56 @@ TEST(IndexDialog, OpensFromTheTickersMenu)
     QApplication::sendEvent(&tickers, &menu);
     EXPECT_TRUE(WaitFor([&] { return user.Texts().size() == 2; }));
     EXPECT_EQ(user.Texts().at(1), "指数条设置");
+}
+
+TEST(IndexDialog, TheTickersMenuAndAddTakeTheStockThatThePickerGives)
+{
+    TempHome home;
+    SampleMarkets markets;
+    std::optional<StockCode> picked = SampleMarkets::kMoutai;
+    QList<QWidget*> asked;
+    const ScopedHook picker(SetIndexStockPicker, [&](QWidget* parent) {
+        asked << parent;
+        return picked;
+    });
+    struct Window : QMainWindow, CommandTarget {
+        bool ExecuteCommand(CommandId id) override { return bars.ExecuteCommand(id); }
+        bool UpdateCommand(CommandState& state) override { return bars.UpdateCommand(state); }
+        FrameBars bars{*this, [] { return nullptr; }};
+    } window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    IndexTickers& tickers = window.bars.StatusBar().Tickers();
+    const auto changeTicker = [&](int entry) {
+        test::ModalAnswerer user;
+        user.Choose("更换指数...");
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, tickers.GetEntryRect(entry).center(),
+                               tickers.mapToGlobal(tickers.GetEntryRect(entry).center()));
+        QApplication::sendEvent(&tickers, &menu);
+        return WaitFor([&] { return !user.Texts().isEmpty(); });
+    };
+    ASSERT_TRUE(changeTicker(1));
+    ASSERT_TRUE(WaitFor([&] { return asked.size() == 1; }));
+    EXPECT_EQ(asked[0], &window);
+    EXPECT_EQ(tickers.GetText(1).name, "贵州茅台");
+    EXPECT_EQ(tickers.IndexSet().IndexOfStock(SampleMarkets::kMoutai), 5);
+    picked.reset(); // cancelled
+    ASSERT_TRUE(changeTicker(1));
+    ASSERT_TRUE(WaitFor([&] { return asked.size() == 2; }));
+    EXPECT_EQ(tickers.GetText(1).name, "贵州茅台");
+
+    picked = SampleMarkets::kPingan;
+    CDlgIndexUserDef dialog(tickers.IndexSet());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    dialog.List(3).setFocus();
+    ASSERT_EQ(dialog.GetCurrentList(), &dialog.List(3));
+    FindControl<QPushButton>(&dialog, CDlgIndexUserDef::kAdd)->click();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.back(), &dialog);
+    ASSERT_EQ(dialog.List(3).count(), 1);
+    EXPECT_TRUE(FirstText(dialog.List(3)).contains("平安银行"));
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/index_tip.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/damaged_files.h"
+#include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
@@ -79,6 +81,63 @@ TEST(IndexSet, KeepsAChangedIndexAndSetsADamagedFileAside)
     const QStringList unsaved = told.filter("文件未能保存"); // the files set aside above come first
     ASSERT_EQ(unsaved.size(), 1);
     EXPECT_TRUE(unsaved[0].startsWith("文件未能保存：UserDefineIndex/UserDefineIndex.dat（")) << qPrintable(unsaved[0]);
+}
+
+TEST(IndexSet, IndexOfStockGivesTheEntryOfTheGroupInUseInStepsOfFive)
+{
+    TempHome home;
+    SampleMarkets markets;
+    CUserDefIndexSet set;
+    EXPECT_EQ(set.IndexOfStock(SampleMarkets::kMoutai), -1) << "no record yet";
+    const StockCode codes[] = {SampleMarkets::kShenzhenIndex, SampleMarkets::kMoutai, SampleMarkets::kPingan,
+                               SampleMarkets::kMoutai};
+    for (int entry = 0; entry < 4; ++entry)
+        ASSERT_TRUE(set.SetEntry(*GetStockRecord(codes[entry]), entry));
+    const struct {
+        StockCode code;
+        int index;
+    } cases[] = {{SampleMarkets::kShenzhenIndex, 0},
+                 {SampleMarkets::kMoutai, 5}, // the first of two entries
+                 {SampleMarkets::kPingan, 10},
+                 {SampleMarkets::kBeer, -1}};
+    for (const auto& [code, index] : cases)
+        EXPECT_EQ(set.IndexOfStock(code), index) << qPrintable(code.GetTrimmedCode());
+    ASSERT_TRUE(set.SetEntry(*GetStockRecord(SampleMarkets::kBeer), 3));
+    EXPECT_EQ(set.IndexOfStock(SampleMarkets::kBeer), 15);
+    ASSERT_TRUE(set.SetCurrentMarket(kGroupFutures));
+    EXPECT_EQ(set.IndexOfStock(SampleMarkets::kPingan), -1) << "another group's record";
+}
+
+TEST(IndexSet, TheFirstRecordOfAGroupWinsAndAllGroupsAreCollectedDomesticFirst)
+{
+    TempHome home;
+    SampleMarkets markets;
+    const auto entry = [](const StockCode& code) { return *GetStockRecord(code); };
+    // Written out of the order of collection, with a second record for the domestic group.
+    const std::pair<MarketType, StockCode> records[] = {
+        {kGroupForeign, SampleMarkets::kBeer},          {kGroupDomestic, SampleMarkets::kMoutai},
+        {kGroupHongKong, SampleMarkets::kPufa},         {kGroupForex, SampleMarkets::kPingan},
+        {kGroupFutures, SampleMarkets::kShanghaiIndex}, {kGroupDomestic, SampleMarkets::kPingan}};
+    ArchiveWriter out;
+    SerializeIntQuad(out, {0, 1, 7, 8});
+    out.U16(kGroupHongKong).I32(qint32(std::size(records)));
+    for (const auto& [group, code] : records) {
+        out.U16(group);
+        entry(code).Store(out);
+        for (int empty = 1; empty < 4; ++empty)
+            StockRecord().Store(out);
+    }
+    ASSERT_TRUE(SaveFile(GetDataPath(DataPathKind::UserDefineIndex), out.Data()));
+
+    CUserDefIndexSet set;
+    ASSERT_TRUE(set.Load());
+    EXPECT_EQ(set.GetCurrentMarket(), kGroupHongKong);
+    EXPECT_EQ(set.GetCurrentIndex(kGroupDomestic).entries[0].stockCode, SampleMarkets::kMoutai);
+    std::vector<StockCode> collected;
+    for (const StockRecord& stock : set.CollectAllIndexStocks())
+        collected.push_back(stock.stockCode);
+    EXPECT_EQ(collected, (std::vector{SampleMarkets::kMoutai, SampleMarkets::kShanghaiIndex, SampleMarkets::kPingan,
+                                      SampleMarkets::kPufa, SampleMarkets::kBeer}));
 }
 
 TEST(IndexTickers, ShowAPushAndKeepItOverAStoredQuote)

@@ -2,6 +2,7 @@
 #include "comm/containers.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/answer_unpack.h"
+#include "comm/request_batch.h"
 #include "comm/request_head.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -139,4 +140,41 @@ TEST(UnpackAnswers, StopsWhereTheAdmissionSaysAndDropsWhatIsDamaged)
 }
 
 } // namespace
+} // namespace kav
+
+namespace kav {
+
+TEST(PacketHeads, KindsBatchesAndStockListsTakeTheirShapes)
+{
+    const auto packet = [](int size, std::uint8_t flagByte, quint16 type = 0x0A01) {
+        QByteArray bytes(size, '\0');
+        bytes[0] = char(type & 0xFF);
+        bytes[1] = char(type >> 8);
+        bytes[3] = char(flagByte);
+        return bytes;
+    };
+    EXPECT_EQ(GetRequestMarketKind(packet(15, 1 << 2)), ConnectionKind::Unknown) << "too short for a head";
+    EXPECT_EQ(GetRequestMarketKind(packet(16, 5 << 2)), ConnectionKind::HongKong);
+    EXPECT_EQ(GetRequestMarketKind(packet(20, 0)), ConnectionKind::Unknown) << "no stock can be read";
+    EXPECT_EQ(GetRequestMarketKind(packet(16, 0xFC)), ConnectionKind::Unknown) << "kind bits read with their sign";
+    QByteArray listed = packet(28, 0);
+    listed[21] = 0x40; // the first stock's market word 0x4000: futures
+    EXPECT_EQ(GetRequestMarketKind(listed), ConnectionKind::Futures);
+    EXPECT_EQ(GetRequestMarketKind(packet(40, 0, 0x8FFE)), ConnectionKind::Unknown) << "a batch has no kind of its own";
+
+    const RequestList empty = BuildCodeListRequest({}, 7, ConnectionKind::Quote);
+    ASSERT_EQ(empty.size(), 1U);
+    EXPECT_EQ(empty[0].size(), 28);
+    EXPECT_EQ(ByteReader(empty[0]).At(16).U16(), 0);
+
+    const std::array entries{QByteArray("ab"), QByteArray(), QByteArray("c")};
+    const QByteArray batch = BuildBatch(entries);
+    EXPECT_EQ(batch.size(), BatchPacketHead::kSize + 2 * 3 + 3);
+    EXPECT_EQ(ByteReader(batch).At(BatchPacketHead::kSize + 2).U16(), 0) << "the empty entry keeps its length word";
+    const std::optional<std::vector<QByteArrayView>> split = SplitBatch(batch);
+    ASSERT_TRUE(split && split->size() == 3);
+    EXPECT_TRUE((*split)[1].empty());
+    EXPECT_EQ((*split)[2], "c");
+}
+
 } // namespace kav

@@ -34,6 +34,12 @@ TEST(InfoProtocol, BuildsRequestsByteForByte)
     EXPECT_EQ(format({"5%s", "7x"}).mid(24 + 19), Items("2,1,a,b,5%s,7,").toLatin1());
     EXPECT_TRUE(format({"a,b", "7"}).isEmpty());
     EXPECT_TRUE(format({"a", "7", "8"}).isEmpty());
+    // A template that begins with "%" keeps its first placeholder as text; "C" takes a first character, an unknown
+    // letter adds nothing.
+    EXPECT_EQ(FormatStringTableRequest({"7"}, "%s,%d,", kOwner, kFunction).mid(24 + 19), Items("s,7,").toLatin1());
+    EXPECT_TRUE(FormatStringTableRequest({"7", "8"}, "%s,%d,", kOwner, kFunction).isEmpty());
+    EXPECT_EQ(FormatStringTableRequest({"xyz", "", "q"}, "1,%c,%c,%q,", kOwner, kFunction).mid(24 + 19),
+              Items("1,x,0,").toLatin1());
 }
 
 TEST(InfoProtocol, AcceptsOnlyWholeAnswersOfItsOwner)

@@ -70,6 +70,34 @@ TEST_F(RequestRoad, SortsByConnectionAndDropsPacketsWithoutOne)
     EXPECT_EQ(quint8(entries[0][3]), 0xFE);
 }
 
+TEST_F(RequestRoad, StockListsAloneGoToEveryQuoteConnectionAndPacketsWithoutAConnectionOnlyClear)
+{
+    SendRequestBatch(1, {}, {&kBank, 1}, 0);
+    ASSERT_EQ(sent.size(), 5U) << "one batch of stock lists for each kind, and no clearing";
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].first, kQuoteKinds[i]);
+        EXPECT_EQ(SplitBatch(sent[i].second).value().size(), 6U);
+    }
+    sent.clear();
+    SendRequestBatch(2, {Request(kBank, 0, 0, Unknown), QByteArray(40000, 0)}, {}, send_flag::kAtOnce);
+    EXPECT_EQ(sent.size(), 6U) << "the clearing packets alone: five empty lists' batch and five cancels";
+    for (const auto& [kind, packet] : sent)
+        EXPECT_NE(packet.size(), 40000 + BatchPacketHead::kSize + 2);
+}
+
+TEST_F(RequestRoad, TimedEntriesCountTheirSubHeadAndTheBatchFlagIsZero)
+{
+    BatchTimingSwitch() = true;
+    SendRequestBatch(1, {Request(kBank, 0, 1)}, {}, send_flag::kAtOnce | send_flag::kIncremental);
+    BatchTimingSwitch() = false;
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(quint8(sent[0].second[3]), 0);
+    const QByteArray& batch = sent[0].second;
+    EXPECT_EQ(ByteReader(batch).At(BatchPacketHead::kSize).U16(), Request(kBank).size() + TimedSubHead::kSize);
+    const auto entries = SplitBatch(batch).value();
+    EXPECT_EQ(ByteReader(entries.at(0)).U16(), 0x0904);
+}
+
 TEST_F(RequestRoad, LongListsAreSplitWithoutRepeatsOrOtherMarkets)
 {
     std::vector<StockCode> stocks{kHongKongShare, kBank};

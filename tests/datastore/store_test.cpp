@@ -16,6 +16,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/records/quote_fields.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/settings/ini_helpers.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/time/dates.h"
 #include "platform/files.h"
@@ -346,6 +347,128 @@ TEST_F(Store, KeepsInformationOnlyInsideItsFolders)
     for (const InfoProviderEntry& provider :
          {InfoProviderEntry{"%s", ".."}, InfoProviderEntry{"%s", "system", "user", "kavfrom.ini"}})
         EXPECT_TRUE(GetInfoFilePath({.type = RequestType::InfoIndex, .stock = kPufa, .provider = provider}).isEmpty());
+}
+
+TEST_F(Store, InformationBlocksGroupsAndIndexFilesKeepTheirEdges)
+{
+    const auto records = [](int count) {
+        ByteWriter out;
+        for (int record = 0; record < count; ++record)
+            InfoTitleRecord{.date = 20060101 + record, .title = QString("第%1条").arg(record)}.Write(out);
+        return out.Take();
+    };
+    const QByteArray header = QByteArray("InfoFeed").leftJustified(16, '\0');
+    const auto tagged = GetInfoIndexRecords(header + records(3));
+    ASSERT_EQ(tagged.size(), 3u);
+    EXPECT_EQ(tagged[0].title, "第0条") << "from offset 16";
+    EXPECT_TRUE(GetInfoIndexRecords(header + records(3) + "12345").empty());
+    const auto untagged = GetInfoIndexRecords(records(2));
+    ASSERT_EQ(untagged.size(), 2u);
+    EXPECT_EQ(untagged[1].date, 20060102) << "from offset 0";
+
+    // An answer of report information holds items of that kind only.
+    const InfoRequest asked{.provider = {"%s报表资讯路径", "甲"}, .path = "a.txt"};
+    const QByteArray answer = BuildInfoAnswer(Head(RequestType::InfoPath), {asked, records(2)});
+    EXPECT_EQ(GetStockInfoItems(InfoKind::Report, answer).size(), 2u);
+    EXPECT_TRUE(GetStockInfoItems(InfoKind::Company, answer).empty());
+    EXPECT_FALSE(ReadStockInfoItems(InfoKind::Company, answer));
+
+    // Groups follow the order: a date that comes back starts a group of its own; undated items stay out.
+    const QString seventy(70, 'x');
+    std::vector<InfoTitleRecord> items;
+    for (const qint32 date : {20060101, 20060101, 20060102, 20060101, 0})
+        items.push_back({.date = date, .title = seventy});
+    const std::vector<InfoDateGroup> groups = GroupInfoItemsByDate(items);
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].items.size(), 2u);
+    EXPECT_EQ(groups[1].items.size(), 1u);
+    EXPECT_EQ(groups[2].date, 20060101);
+    EXPECT_EQ(groups[0].items[0].title, QString(62, 'x'));
+    EXPECT_EQ(items[0].title, seventy) << "the item list keeps the whole title";
+
+    for (const RequestType type : {RequestType(0x0601), RequestType::FileUpdate, RequestType(0x0506)})
+        EXPECT_TRUE(GetInfoFilePath({.type = type, .stock = kPufa, .provider = {"%sF10资讯路径", "甲"}}).isEmpty());
+
+    const QString index = home.Path("index.fav");
+    const InfoIndexRecord record{.item = {.date = 20060101, .time = 930, .title = "公告A"}, .stock = kPufa};
+    EXPECT_TRUE(AddToInfoIndexFile(record, index));
+    InfoIndexRecord again = record;
+    again.item.title = "公告a"; // titles are the same without regard to case
+    EXPECT_FALSE(AddToInfoIndexFile(again, index));
+    EXPECT_EQ(LoadInfoIndexFile(index).size(), 1u);
+    ByteWriter two;
+    record.Write(two);
+    record.Write(two);
+    ASSERT_EQ(two.Data().size(), 1040);
+    ASSERT_TRUE(SaveFile(index, two.Data()));
+    EXPECT_EQ(LoadInfoIndexFile(index).size(), 2u);
+    ASSERT_TRUE(SaveFile(index, two.Data().chopped(1)));
+    EXPECT_TRUE(LoadInfoIndexFile(index).empty());
+    EXPECT_TRUE(FileExists(index)) << "a file of another length stays";
+    ASSERT_TRUE(SaveFile(index, {}));
+    EXPECT_TRUE(LoadInfoIndexFile(index).empty());
+    EXPECT_FALSE(FileExists(index)) << "an empty one is deleted";
+}
+
+TEST_F(Store, AFileRequestCarriesThePathAndTheStateOfTheLastDownload)
+{
+    const QString folder = home.Path("InfoData/甲/");
+    const QString path = folder + "a.txt";
+    ASSERT_TRUE(SaveFile(path, "x"));
+    ByteWriter state;
+    state.U32(7).U32(8).U32(9).U32(10);
+    ASSERT_TRUE(WritePathValue16(state.Data(), folder, "a.txt", "DownLoadCfg.cfg"));
+    const auto words = [](const QByteArray& request) {
+        ByteReader in(QByteArrayView(request).sliced(20, 16));
+        return std::array{in.U32(), in.U32(), in.U32(), in.U32()};
+    };
+
+    const QByteArray request = LoadDownloadConfig(path, 9);
+    ASSERT_EQ(request.size(), InfoFileRequest::kSize);
+    EXPECT_EQ(quint16(request[0] | request[1] << 8), 0x0505);
+    EXPECT_EQ(quint8(request[2]), 9);
+    EXPECT_EQ(request[16], 51);
+    EXPECT_EQ(FromGbkField(QByteArrayView(request).sliced(228, 192)), path);
+    EXPECT_EQ(words(request), (std::array<quint32, 4>{7, 8, 9, 1})) << "the fourth word says the state was looked up";
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9, false, 5)), (std::array<quint32, 4>{5, 8, 9, 1}));
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9, true)), (std::array<quint32, 4>{}));
+    EXPECT_EQ(request.right(16), QByteArray(16, '\0'));
+    EXPECT_TRUE(LoadDownloadConfig({}, 9).isEmpty());
+
+    // Once the file is gone its state is too.
+    ASSERT_TRUE(RemoveFile(path));
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9)), (std::array<quint32, 4>{0, 0, 0, 1}));
+    ASSERT_TRUE(SaveFile(path, "x"));
+    EXPECT_EQ(words(LoadDownloadConfig(path, 9)), (std::array<quint32, 4>{0, 0, 0, 1}));
+}
+
+TEST_F(Store, ACommentaryItemIsAskedOfTheServerItCameFrom)
+{
+    const auto kindOf = [](RequestType type, qint16 source, const QString& iniFile = {},
+                           const QString& section = "实时解盘") {
+        const InfoTitleRecord item{.title = "早评", .fileName = "1.cnt", .sourceServer = source};
+        const QByteArray request = GetInfoFilePath(
+            {.type = type, .stock = kPufa, .provider = {"%s特色资讯路径", section, "甲", iniFile}, .item = item});
+        return request.isEmpty() ? -1 : quint8(request[3]) >> 2;
+    };
+    const struct {
+        qint16 source;
+        int kind;
+    } sources[] = {{0x0102, 1}, {0x0108, 2}, {0x010B, 3}, {0x0109, 4}, {0x0107, 5}, {0x010A, 6}, {0x0105, 0}, {0, 0}};
+    for (const auto& [source, kind] : sources) {
+        EXPECT_EQ(kindOf(RequestType::InfoText, source), kind) << source;
+        EXPECT_EQ(kindOf(RequestType::InfoAttachment, source), kind) << source;
+    }
+    // Only the commentary's own items without a settings file follow their source; a user file never does.
+    EXPECT_EQ(kindOf(RequestType::InfoText, 0x0108, {}, "公告"), 1);
+    EXPECT_EQ(kindOf(RequestType::InfoUserFile, 0x0108), 1);
+
+    QByteArray shortRequest(27, '\x01');
+    SetRequestConnectionKind(shortRequest, 0x0108);
+    EXPECT_EQ(shortRequest, QByteArray(27, '\x01')) << "shorter than a request";
+    QByteArray request(28, '\xff');
+    SetRequestConnectionKind(request, 0x0108);
+    EXPECT_EQ(quint8(request[3]), 2 << 2 | 3) << "the two low bits stay";
 }
 
 TEST_F(Store, MergesARealHistoryLikeAPlainRecomputation)

@@ -444,21 +444,25 @@ TEST_F(ChartView, ALineToolIsRefusedInPanModeWithAMessageAndTheToolStays)
 
 TEST_F(ChartView, EachDrawingToolHasTheCursorOfItsRow)
 {
+    using ToolCursor = ChartWidget::ToolCursor;
     const struct {
         int first;
         int last;
-        std::optional<CursorId> cursor;
+        ToolCursor answer;
     } rows[] = {
-        {DrawTool::SelectRange, DrawTool::SelectRange, CursorId::SelectRange},
-        {Command::FirstLineTool + 1, Command::TextTool - 1, CursorId::Draw},
-        {Command::TextTool, Command::TextTool, CursorId::DrawText},
-        {Command::FirstLineTool, Command::FirstLineTool, std::nullopt},
-        {Command::TextTool + 1, Command::LastLineTool, std::nullopt},
-        {DrawTool::None, DrawTool::None, std::nullopt},
+        {1, 2, {.keepsMouse = true}},
+        {DrawTool::SelectRange, DrawTool::SelectRange, {.cursor = CursorId::SelectRange}},
+        {4, 4, {.keepsMouse = true}},
+        {Command::FirstLineTool + 1, Command::TextTool - 1, {.cursor = CursorId::Draw}},
+        {Command::TextTool, Command::TextTool, {.cursor = CursorId::DrawText}},
+        {Command::FirstLineTool, Command::FirstLineTool, {}},
+        {Command::TextTool + 1, Command::LastLineTool, {}},
+        {DrawTool::None, DrawTool::None, {}},
+        {5, 5, {}},
     };
-    for (const auto& [first, last, cursor] : rows) {
+    for (const auto& [first, last, answer] : rows) {
         for (int tool = first; tool <= last; ++tool)
-            EXPECT_EQ(ChartWidget::SetToolCursor(tool), cursor) << tool;
+            EXPECT_EQ(ChartWidget::SetToolCursor(tool), answer) << tool;
     }
 }
 

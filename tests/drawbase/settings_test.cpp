@@ -5,11 +5,13 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/settings/side_files.h"
+#include "platform/bytes.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/support/temp_home.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -135,6 +137,39 @@ TEST_F(Settings, ATradeLinkTakes24BytesOrNone)
     EXPECT_EQ(LoadTradeLink(), link);
     ASSERT_TRUE(SaveTradeLink(std::nullopt));
     EXPECT_FALSE(LoadTradeLink());
+}
+
+TEST_F(Settings, ABitmapFileHasItsPixelsBehindTheWholeColourTableOfItsDepth)
+{
+    QImage indexed(4, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(1);
+    for (const auto& [picture, offset] :
+         {std::pair{BitmapToDib32(indexed), 54}, {BitmapToDib(indexed), 14 + 40 + 1024}}) {
+        ASSERT_TRUE(SaveDibToFile(home.Path("a.bmp"), picture));
+        const QByteArray file = home.Read("a.bmp");
+        EXPECT_EQ(ByteReader(file).At(10).U32(), quint32(offset));
+        EXPECT_EQ(ByteReader(file).At(2).U32(), quint32(file.size()));
+        EXPECT_EQ(QImage(home.Path("a.bmp")).pixelColor(3, 1), QColor(Qt::blue)) << offset;
+    }
+}
+
+TEST_F(Settings, AMenuIsTrimmedFromAPositionOn)
+{
+    QMenu menu;
+    for (int i = 0; i < 5; ++i)
+        menu.addAction(QString::number(i));
+    EXPECT_EQ(TrimMenuItems(&menu, 7), 0);
+    EXPECT_EQ(TrimMenuItems(&menu, 3), 2);
+    EXPECT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(TrimMenuItems(nullptr, 0), 0);
+}
+
+TEST_F(Settings, AnEmptyFaceGivesTheDefaultFontWhateverTheSizeAndStyleAsked)
+{
+    const StoredFont font = CreateFontByName("", 30, FontFlag::Bold).Stored();
+    EXPECT_EQ(std::tuple(font.faceName, font.height, font.weight),
+              std::tuple(QString("宋体"), -16, StoredFont::kNormal));
 }
 
 TEST_F(Settings, ASavedBitmapOpensAsTheSamePicture)

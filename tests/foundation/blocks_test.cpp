@@ -39,7 +39,7 @@ TEST_F(Blocks, AStockIsListedOnceAndDeletingRemovesFileAndName)
 TEST_F(Blocks, CustomStocksAreReadWhereTheyAreWritten)
 {
     EXPECT_EQ(BlockFileOp(kSelfBlockName, BlockOp::AddStocks, {{SampleMarkets::kBeer, {0x1101, "699999"}}}), 2);
-    EXPECT_EQ(ReadBlockStocksByName(kSelfBlockName), std::vector{GetStockRecord(SampleMarkets::kBeer)});
+    EXPECT_EQ(LoadBlockStocks(kSelfBlockName), std::vector{GetStockRecord(SampleMarkets::kBeer)});
     ASSERT_TRUE(InitUserBlocks(false));
     EXPECT_EQ(FindLongNameStock(kSelfBlockName)->GetCode(), "BK0001");
 }

@@ -2,6 +2,7 @@
 #include "foundation/codes/pinyin.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/settings/ini_helpers.h"
 #include "foundation/settings/server_settings.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -82,6 +83,11 @@ TEST_F(CodeTable, SavedMarketIsFoundAgainByCodeNameAndEverySpelling)
         EXPECT_EQ(StockCode::FromRecord(FindStockRecord(initials, kAnyMarket, SearchBy::Pinyin)), code) << initials;
     EXPECT_EQ(FindSubtypeValueByType(0x1141), 26708);
     EXPECT_EQ(StockCode::FromRecord(FindNextStock(S::kMoutai)), S::kPufa);
+    EXPECT_EQ(StockCode::FromRecord(FindStockRecord("600000 ")), S::kPufa) << "a trailing blank is tried without";
+    EXPECT_EQ(FindStockRecord("999998"), nullptr);
+    EXPECT_EQ(FindStockRecord("999998", kAnyMarket, SearchBy::Code, Fallback::DefaultStock), GetDefaultStockRecord());
+    EXPECT_EQ(FindStockRecordEx("600000", kMarketShanghai), FindStockRecord("600000", kMarketShanghai));
+    EXPECT_EQ(FindStockRecord("600000", kMarketShenzhen), nullptr) << "one market's table only";
 }
 
 TEST_F(CodeTable, ASubtypeHasRecordsWhereItsCollectionHasAny)
@@ -212,6 +218,29 @@ TEST_F(CodeTable, AListImportedAgainTakesEachChangeAtItsPosition)
     EXPECT_EQ(table->FindInMarket("WJ", SearchBy::Pinyin), std::nullopt);
 }
 
+TEST_F(CodeTable, ABlockOfNoDateOrOfNoneOrSixtySubtypesIsRefusedAndAFileOfAnotherVersionIsEmptied)
+{
+    const MarketBlock shanghai = S::Blocks().front();
+    const int before = FindMarketTable(kMarketShanghai)->GetStockCount();
+    const QByteArray block = EncodeMarketBlock(shanghai);
+    for (const auto& [offset, bytes] : {std::pair{22, ByteWriter().I16(0).Take()},
+                                        {22, ByteWriter().I16(60).Take()},
+                                        {24, ByteWriter().I32(0).Take()}}) {
+        QByteArray changed = block;
+        EXPECT_EQ(ImportMarketBlock(changed.replace(offset, bytes.size(), bytes)), nullptr) << offset;
+        EXPECT_EQ(FindMarketTable(kMarketShanghai)->GetStockCount(), before);
+    }
+    ASSERT_NE(ImportMarketBlock(block, 2), nullptr);
+    EXPECT_EQ(FindMarketTable(kMarketShanghai)->GetStockCount(), 2) << "no more than asked for";
+
+    const QString file = home.Write("InitDat/4352.int", ByteWriter().I32(999).Zeros(100).Take());
+    EXPECT_FALSE(LoadMarketFile(*FindMarketTable(kMarketShanghai)));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+
+    AddCategorySubtypes();
+    EXPECT_EQ(FindMarketTableExact(kMarketShanghai)->Head().categories.at(4).name, "所有基金 ");
+}
+
 TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)
 {
     const MarketBlock shanghai = S::Blocks().front();
@@ -229,6 +258,8 @@ TEST_F(CodeTable, ABlockWhoseCountsDisagreeWithItsSubtypesIsRefused)
         EXPECT_EQ(ImportMarketBlock(block), nullptr);
     EXPECT_EQ(FindMarketTable(kMarketShanghai)->GetStockCount(), 7);
     EXPECT_NE(ImportMarketBlock(withItems(7)), nullptr);
+    EXPECT_EQ(FindMarketTable(0x1105), FindMarketTable(kMarketShanghai)) << "a sub-type finds its market's table";
+    EXPECT_EQ(FindMarketTable(0x1005), nullptr) << "no table of the whole group here";
 }
 
 TEST_F(CodeTable, AMarketFileThatFailsItsChecksIsRefusedAndNamed)
@@ -396,6 +427,34 @@ TEST_F(CodeTable, PushedSettingsAreSpreadAndHideRestrictedMarkets)
     EXPECT_EQ(GetStockRecord(S::kShanghaiB), nullptr);
     ApplyServerSettings(answer("[用户权限]\nx=1"));
     EXPECT_FALSE(IsMarketRestricted(0x1102));
+
+    const std::optional<ServerSettings> rights = ApplyServerSettings(
+        answer("[用户权限]\n限制查看=MARKET=1101;1201|express= 甲 ;乙|class=3;4\n[行情服务器地址]\n其它-甲=h:7002"),
+        {.storeServer = [&](const PushedServer& server) { seen << server.port; }});
+    ASSERT_TRUE(rights);
+    EXPECT_TRUE(IsMarketRestricted(0x1101) && IsMarketRestricted(0x1201));
+    EXPECT_FALSE(IsMarketRestricted(0x1102));
+    EXPECT_EQ(rights->restrictedFormulas, QStringList({"甲", "乙"}));
+    EXPECT_EQ(rights->userClass, 3);
+    EXPECT_EQ(seen, QList<int>({5, 7001})) << "a key of another word names no connection";
+    ApplyServerSettings(answer("[用户权限]\nx=1")); // the list is the process's: the tests after this one see none
+}
+
+TEST_F(CodeTable, TheMainTreeAnswerRewritesTheMainInformationFilesAndAnyOtherTheBaseOnes)
+{
+    const auto answer = [](quint16 type, const QString& text) {
+        return ByteWriter().U16(type).PadTo(20).I32(GbkLength(text)).Bytes(ToGbk(text)).Take();
+    };
+    for (const auto& [type, tree, paths] :
+         {std::tuple{0x0102, "InfoTree.ini", "infopath.ini"}, {0x0502, "baseinfotree.ini", "secrettree.ini"}}) {
+        home.WriteText(QString("Setting/") + tree, "[旧]\na=1\n");
+        home.WriteText(QString("Setting/") + paths, "[旧]\na=1\n");
+        ASSERT_TRUE(ApplyServerSettings(answer(type, "[新]\nb=2\n[资讯路径-路]\nc=3")));
+        EXPECT_EQ(ReadIniString("新", "b", home.Path(QString("Setting/") + tree)), "2") << tree;
+        EXPECT_EQ(ReadIniString("旧", "a", home.Path(QString("Setting/") + tree)), "") << tree;
+        EXPECT_EQ(ReadIniString("路", "c", home.Path(QString("Setting/") + paths)), "3") << paths;
+        EXPECT_EQ(ReadIniString("旧", "a", home.Path(QString("Setting/") + paths)), "") << paths;
+    }
 }
 
 TEST_F(CodeTable, SideFilesSurviveSavingAndABadImport)

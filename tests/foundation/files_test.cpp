@@ -3,19 +3,26 @@
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/system/block_convert.h"
 #include "foundation/system/damaged_files.h"
+#include "foundation/system/http_text.h"
 #include "foundation/system/run_log.h"
 #include "foundation/system/zip_library.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <array>
 #include <map>
 #include <thread>
 
@@ -48,9 +55,60 @@ TEST_F(FoundationFiles, ALogOfMoreThanTenMegabytesStartsAgain)
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").endsWith("\t行\r\n"));
 }
 
+TEST_F(FoundationFiles, TheLogMakesItsFolderStampsOnlyTheFirstLineAndQuietlyLosesALineItCannotWrite)
+{
+    ASSERT_FALSE(QFileInfo::exists(home.Path("Setting")));
+    WriteRunLog("甲\r\n\t乙");
+    const QStringList lines = home.ReadText("Setting/runlog.dat").split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(QRegularExpression(R"(\A\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t甲\z)").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "\t乙");
+    EXPECT_EQ(lines[2], "");
+
+    // A log that cannot be opened for writing (here a folder in its place, which no account can write as a file).
+    ASSERT_TRUE(RemoveFile(home.Path("Setting/runlog.dat")));
+    ASSERT_TRUE(QDir().mkpath(home.Path("Setting/runlog.dat")));
+    WriteRunLog("丙");
+    EXPECT_TRUE(QDir(home.Path("Setting/runlog.dat")).isEmpty());
+}
+
+TEST_F(FoundationFiles, APageComesAsOneTextOfItsLinesInTheCodePageAskedAndAsNothingOnAFailure)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* client = server.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, [client] {
+            const QByteArray request = client->readAll();
+            const QByteArray body = request.startsWith("GET /utf8")  ? QString("一\r\n二\n三").toUtf8()
+                                    : request.startsWith("GET /gbk") ? ToGbk(QString("一\r\n二\n三"))
+                                                                     : QByteArray();
+            if (body.isEmpty())
+                client->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            else
+                client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                              body);
+        });
+    });
+    const auto url = [&](const char* path) {
+        return QString("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path);
+    };
+    EXPECT_EQ(HttpGetText(url("utf8"), PageEncoding::Utf8), "一二三");
+    EXPECT_EQ(HttpGetText(url("gbk"), PageEncoding::Gbk), "一二三");
+    EXPECT_NE(HttpGetText(url("utf8"), PageEncoding::Gbk), "一二三") << "the bytes are taken as they come";
+    EXPECT_EQ(HttpGetText(url("missing"), PageEncoding::Utf8), "");
+    EXPECT_EQ(Utf8ToAnsi(QString("一").toUtf8()), ToGbk(QString("一")));
+}
+
 TEST_F(FoundationFiles, EveryByteSurvivesTheLetterPairs)
 {
     EXPECT_EQ(EncodeProfileString("\xFF") + EncodeProfileBinary("\xFF"), "@APP");
+    // The signed form takes remainder and quotient toward zero: first 'A' + (b rem 16), then 'A' + (b quot 16).
+    const std::pair<char, const char*> signedBytes[] = {{'\x00', "AA"}, {'\x7F', "PH"}, {'\x10', "AB"},
+                                                        {'\xEF', "@@"}, {'\x80', "A9"}, {'\xF0', "A@"}};
+    for (const auto& [byte, letters] : signedBytes)
+        EXPECT_EQ(EncodeBinaryText(QByteArray(1, byte)), letters) << int(byte);
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes.append(static_cast<char>(i));
@@ -66,6 +124,25 @@ TEST_F(FoundationFiles, BlocksAreConvertedOnlyInsideTheirFolderAndData)
     EXPECT_EQ(ReadIniString("组", "a'b", home.Path("Block/block.def.def")), "1,1");
     EXPECT_TRUE(home.Read("x.blk").isEmpty());
     EXPECT_TRUE(home.Read("Block/far.blk").isEmpty());
+}
+
+TEST_F(FoundationFiles, ABlockTakesItsRangeOfItemsAndTheDefinitionsStandEvenWhenTheDataCannotBeRead)
+{
+    QByteArray items;
+    for (char item = 'A'; item < 'J'; ++item)
+        items += QByteArray(8, item) + "....";
+    ASSERT_TRUE(ConvertSystemBlocks({home.WriteText("old.ini", "[组]\n五=5,3\n三段=1,1,1\n一段=1\n"),
+                                     home.Write("old.dat", items), home.Path("Block")}));
+    EXPECT_EQ(home.Read("Block/五.blk"), ByteWriter().I32(888).Bytes("FFFFFFFFGGGGGGGGHHHHHHHH").Take());
+    EXPECT_FALSE(QFileInfo::exists(home.Path("Block/三段.blk")));
+    EXPECT_FALSE(QFileInfo::exists(home.Path("Block/一段.blk")));
+
+    EXPECT_FALSE(ConvertSystemBlocks({home.WriteText("new.ini", "[新组]\n新=0,1\n"),
+                                      home.Write("new.dat", QByteArray(13, 'x')), home.Path("Block")}));
+    // The definitions are copied first: the list of groups names the block, its file will follow.
+    EXPECT_TRUE(home.ReadText("Block/block.def").contains("[新组]"));
+    EXPECT_EQ(ReadIniString("新组", "新", home.Path("Block/block.def.def")), "0,1");
+    EXPECT_FALSE(QFileInfo::exists(home.Path("Block/新.blk")));
 }
 
 TEST_F(FoundationFiles, TheSameBlocksAgainLeaveTheBlockFilesUntouched)
@@ -180,6 +257,35 @@ TEST_F(FoundationFiles, OldStatementsGoOnlyOnceNewOnesAreInPlace)
     ASSERT_EQ(stored.size(), StatementRecord::kSize);
     ByteReader in(stored);
     EXPECT_EQ(StatementRecord::Read(in).updateStamp, 5);
+}
+
+TEST_F(FoundationFiles, APackageInstallsItsWholeRecordsAndTellsWhatItDid)
+{
+    ByteWriter out;
+    out.I32(20040401).Zeros(4).I32(2).Zeros(4);
+    StatementRecord{"600000", 20231231, 1, {1}}.Write(out);
+    StatementRecord{"600000", 20230630, 1, {2}}.Write(out); // older, but of another date: appended
+    const QString package = home.Write("package", out.Zeros(100).Data());
+    const FinanceStatmentFile::Result result = FinanceStatmentFile::InstallPackage(package);
+    EXPECT_EQ(result.installed, 2);
+    EXPECT_TRUE(result.text.startsWith("成功安装了2个数据,请到")) << result.text.toStdString();
+    EXPECT_EQ(home.Read("FinancialData/600000.dat").size(), 2 * StatementRecord::kSize);
+
+    // An empty statement leaves the file as it is; the same date with a newer stamp takes the last record's place.
+    ASSERT_TRUE(FinanceStatmentFile::InstallRecords(
+        std::array{StatementRecord{"600000", 20240331, 9, {}}, StatementRecord{"600000", 20230630, 3, {7}}}));
+    const QByteArray stored = home.Read("FinancialData/600000.dat");
+    ASSERT_EQ(stored.size(), 2 * StatementRecord::kSize);
+    ByteReader last(stored.sliced(StatementRecord::kSize));
+    const StatementRecord record = StatementRecord::Read(last);
+    EXPECT_EQ(std::tuple(record.updateStamp, record.figures[0]), std::tuple(3, 7.F));
+
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_EQ(FinanceStatmentFile::InstallPackage(package, {}, stopped.get_token()).text,
+              "被用户强制终止, 没有安装任何数据!");
+    EXPECT_EQ(FinanceStatmentFile::InstallPackage(home.Path("none")).text,
+              "无法打开指定的文件，请确定文件是否存在或是否有足够的访问权限！");
 }
 
 } // namespace kav

@@ -2,6 +2,7 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/records/quote_fields.h"
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/settings/ini_text.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kav {
 namespace {
 
@@ -30,7 +33,7 @@ TEST(Md5, GivesTheKnownDigestsAndGoesOnAfterOne)
     EXPECT_EQ(stream.HexDigest(), "0cc175b9c0f1b6a831c399e269772661");
     stream.Update("bc");
     EXPECT_EQ(stream.HexDigest(), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_NE(CMD5(QByteArray("a\0b", 3)).HexDigest(), CMD5("a").HexDigest());
+    EXPECT_EQ(CMD5(QByteArray("a\0b", 3)).HexDigest(), "70350f6027bce3713f6b76473084309b");
 }
 
 TEST(TextHelpers, PiecesMarkersAndIniText)
@@ -46,6 +49,12 @@ TEST(TextHelpers, PiecesMarkersAndIniText)
     EXPECT_EQ(text.Value("A", "x"), "") << "names keep their case";
     EXPECT_EQ(text.SectionNames(), QStringList({"a", "b"}));
     EXPECT_EQ(text.Find("a")->Keys(), QStringList{"x"});
+    // The first value that is not empty, of the first section of the name; "," and "$" start comments too; a section
+    // without its closing bracket runs to the line's end, and one without a name leaves the keys where they were.
+    const IniText more = ParseIniText("[c]\ny=\ny= 5\n,y=6\n$y=7\n[]\nz=1\n[c]\ny=8\n[open\nw=2");
+    EXPECT_EQ(more.Value("c", "y"), "5");
+    EXPECT_EQ(more.Value("c", "z"), "1");
+    EXPECT_EQ(more.Value("open", "w"), "2");
 }
 
 TEST(DatesAndPeriods, NamesKindsAndTexts)
@@ -57,8 +66,23 @@ TEST(DatesAndPeriods, NamesKindsAndTexts)
     EXPECT_EQ(DaysInMonth(2023, 12), 30);
     EXPECT_TRUE(IsValidPastDate(20240229));
     EXPECT_FALSE(IsValidPastDate(19700101) || IsValidPastDate(ToYyyymmdd(QDate::currentDate().addDays(1))));
-    EXPECT_EQ(GetPreviousWeekday(20240107), 20240105);
-    EXPECT_EQ(GetPreviousWeekday(18991231), -1);
+    EXPECT_TRUE(IsValidPastDate(GetTodayYyyymmdd()));
+    EXPECT_EQ(DaysInMonth(2023, -1), 31);
+    for (const auto& [date, previous] : {std::pair{20240108, 20240105}, // Monday
+                                         {20240107, 20240105},          // Sunday
+                                         {20240110, 20240109},          // Wednesday
+                                         {20240231, 20240301},          // 2 March, a Saturday
+                                         {20240001, 20231130},          // 1 December, a Friday
+                                         {18991231, -1},
+                                         {20241301, -1},
+                                         {20240132, -1},
+                                         {20240100, -1}})
+        EXPECT_EQ(GetPreviousWeekday(date), previous) << date;
+    const QDateTime midnight(QDate(2024, 1, 5), QTime(0, 0));
+    EXPECT_EQ(YyyymmddToTime(20240105), midnight.toSecsSinceEpoch());
+    EXPECT_EQ(YyyymmddToTime(1051430),
+              QDateTime(QDate(QDate::currentDate().year(), 1, 5), QTime(14, 30)).toSecsSinceEpoch());
+    EXPECT_EQ(YyyymmddToTime(0), 0);
     EXPECT_EQ(FormatDateTimeText(20240105, 93000), "2024年01月05日09:30:00");
     EXPECT_EQ(FormatDateTimeText(0, -1), "");
 
@@ -69,6 +93,16 @@ TEST(DatesAndPeriods, NamesKindsAndTexts)
     EXPECT_EQ(GetPeriodName(Period::Minute30)->multiplier, 6);
     EXPECT_EQ(GetPeriodName(Period::Minute180)->dataKind, BarKind::Minute5);
     EXPECT_EQ(GetPeriodName(static_cast<Period>(11)), std::nullopt);
+    // The unit of the multi-period, row by row: 2 seconds, 1 minutes, any other days.
+    for (const auto& [unit, name, kind] : {std::tuple{2, "3秒钟线", BarKind::Second},
+                                           {1, "3分钟线", BarKind::Minute1},
+                                           {0, "10日线", BarKind::Day},
+                                           {7, "10日线", BarKind::Day}}) {
+        ASSERT_TRUE(WriteProfileInt("多日线天数", "多周期类型", unit));
+        const std::optional<PeriodInfo> period = GetPeriodName(Period::Multi);
+        ASSERT_TRUE(period);
+        EXPECT_EQ(std::tuple(period->name, period->dataKind), std::tuple(name, kind)) << unit;
+    }
 }
 
 TEST(MarketValues, SizesLotsStepsAndDecimals)
@@ -87,17 +121,114 @@ TEST(MarketValues, SizesLotsStepsAndDecimals)
     for (const auto& [type, configured, lot] :
          {std::tuple{0x110A, 0, 1}, {0x120A, 0, 100}, {0x1103, 0, 1}, {0x1101, 0, 100}, {0x1101, 10, 10}})
         EXPECT_EQ(GetLotSizeOfStock({static_cast<MarketType>(type), "1"}, configured), lot) << type;
-    for (const auto& [price, step] : {std::pair{0.25f, 0.001f}, {0.26f, 0.005f}, {9995.f, 2.5f}, {10000.f, 0.001f}})
+    // Under the lot settings: futures 5, indexes 6, stocks 7; and without them.
+    const LotSettings lots{.futuresLot = 5, .indexLot = 6, .stockLot = 7};
+    const LotSettings none{};
+    for (const auto& [type, settings, lot] : {std::tuple{0x110A, &lots, 1},
+                                              {0x1100, &lots, 6},
+                                              {0x1101, &lots, 7},
+                                              {0x1101, &none, 100},
+                                              {0x1103, &none, 1},
+                                              {0x4100, &lots, 5},
+                                              {0x5402, &lots, 5},
+                                              {0x2101, &lots, 1},
+                                              {0x8100, &lots, 1},
+                                              {0x6000, &lots, 100},
+                                              {0x1101, static_cast<const LotSettings*>(nullptr), 100},
+                                              {0x4100, static_cast<const LotSettings*>(nullptr), 1}})
+        EXPECT_EQ(GetLotSizeWithSettings({static_cast<MarketType>(type), "1"}, settings), lot) << type;
+    // Each bound of the steps, a price just above it, and a price that cannot be compared.
+    for (const auto& [price, step] : {std::pair{0.25f, 0.001f},
+                                      {0.26f, 0.005f},
+                                      {0.5f, 0.005f},
+                                      {0.51f, 0.01f},
+                                      {2.f, 0.01f},
+                                      {2.01f, 0.025f},
+                                      {5.f, 0.025f},
+                                      {5.01f, 0.05f},
+                                      {30.f, 0.05f},
+                                      {30.1f, 0.1f},
+                                      {50.f, 0.1f},
+                                      {50.1f, 0.25f},
+                                      {100.f, 0.25f},
+                                      {100.5f, 0.5f},
+                                      {200.f, 0.5f},
+                                      {201.f, 1.f},
+                                      {1000.f, 1.f},
+                                      {1001.f, 2.5f},
+                                      {9995.f, 2.5f},
+                                      {10000.f, 0.001f},
+                                      {std::numeric_limits<float>::quiet_NaN(), 0.001f}})
         EXPECT_FLOAT_EQ(GetHKPriceSpread(price, 0x2101), step) << price;
     EXPECT_FLOAT_EQ(GetHKPriceSpread(1, 0x2103), 0.05f);
-    for (const auto& [type, decimals] :
-         {std::pair{0x1102, 3}, {0x1104, 4}, {0x4100, 0}, {0x5402, 4}, {0x6000, 2}, {0x2000, 3}, {0x8000, 4}})
+    EXPECT_FLOAT_EQ(GetHKPriceSpread(5000, 0x2103), 0.05f);
+    for (const auto& [type, word] : {std::pair{0x4100, "合约"},
+                                     {0x5402, "合约"},
+                                     {0x8100, "货币"},
+                                     {0x1101, "股票"},
+                                     {0x2101, "股票"},
+                                     {0x6000, "股票"}})
+        EXPECT_EQ(GetMarketKindWord(static_cast<MarketType>(type)), word) << type;
+    for (const auto& [type, decimals] : {std::pair{0x1102, 3},
+                                         {0x1209, 3},
+                                         {0x1104, 4},
+                                         {0x1208, 4},
+                                         {0x1101, 2},
+                                         {0x2000, 3},
+                                         {0x4100, 0},
+                                         {0x8000, 4},
+                                         {0x5401, 3},
+                                         {0x5900, 3},
+                                         {0x5902, 3},
+                                         {0x5402, 4},
+                                         {0x5403, 4},
+                                         {0x5100, 2},
+                                         {0x6000, 2}})
         EXPECT_EQ(GetDefaultDecimals(static_cast<MarketType>(type)), decimals) << type;
     EXPECT_EQ(GetPriceDecimals({0x1101, "500001"}), 3);
+    // A rate's decimals follow its size in price units of ten thousand.
+    for (const auto& [close, decimals] :
+         {std::pair{123'456, 3}, {56'000, 4}, {1'000'000, 2}, {10'000'000, 1}, {100'000'000, 0}}) {
+        const StockRecord rate{.stockCode = SampleMarkets::kForex, .prevClose = close};
+        EXPECT_EQ(GetPriceDecimalsOfRecord(&rate), decimals) << close;
+    }
     EXPECT_EQ(GetStockPageKind(SampleMarkets::kShanghaiIndex), index_kind::kShanghaiComposite);
     EXPECT_EQ(GetStockPageKind(SampleMarkets::kPufa), index_kind::kNotAnIndex);
     EXPECT_EQ(GetIndexKindCode(35), std::nullopt);
     EXPECT_EQ(GetIndexKindCode(25), (StockCode{0x1200, "2C01  "}));
+    StockCode padded{0x1200, "2C01"};
+    padded.code[4] = padded.code[5] = '\0';
+    // The code ends at a zero byte: zeros in the text would end up inside file names and labels.
+    EXPECT_EQ(padded.GetCode(), "2C01");
+    EXPECT_EQ((StockCode{0x1200, "2C01  "}).GetCode(), "2C01  ") << "blanks are the code's own";
+}
+
+TEST(QuoteFields, EachPlainColumnShowsItsFieldOfTheRealTimeRecord)
+{
+    const std::vector<std::pair<int, int>> rows = {
+        {10048, 0},  {10053, 1},  {10054, 2},  {10049, 3},  {10051, 4},  {10067, 5},  {10055, 6},
+        {10061, 6},  {10102, 6},  {10062, 7},  {10103, 7},  {10104, 8},  {10105, 9},  {10106, 10},
+        {10107, 11}, {10108, 12}, {10109, 13}, {10110, 14}, {10111, 15}, {10056, 16}, {10063, 16},
+        {10112, 16}, {10064, 17}, {10113, 17}, {10114, 18}, {10115, 19}, {10116, 20}, {10117, 21},
+        {10118, 22}, {10119, 23}, {10120, 24}, {10121, 25}, {10126, 27}, {10127, 27}};
+    for (const auto& [column, field] : rows)
+        EXPECT_EQ(GetRealTimeFieldIndex(column), field) << column;
+    for (const int column : {10050, 10052, 10101, 10122, 10125, 10128})
+        EXPECT_EQ(GetRealTimeFieldIndex(column), std::nullopt) << column;
+}
+
+TEST(QuoteFields, ReadyMadeBarsOfTheListedKindsOnlyWhenTheServerOffersThem)
+{
+    SetDataOptionWord(0);
+    EXPECT_FALSE(IsDataKindEnabled(1));
+    SetDataOptionWord(0x2000);
+    for (const int kind : {1, 3, 6, 7, 12, 24, 30, 90, 360})
+        EXPECT_TRUE(IsDataKindEnabled(kind)) << kind;
+    for (const int kind : {0, 2, 5, 60, 361})
+        EXPECT_FALSE(IsDataKindEnabled(kind)) << kind;
+    SetDataOptionWord(0xDFFF);
+    EXPECT_FALSE(IsDataKindEnabled(1));
+    SetDataOptionWord(0);
 }
 
 TEST(QuoteFields, MasksAndFuturesTrades)
@@ -109,6 +240,7 @@ TEST(QuoteFields, MasksAndFuturesTrades)
     const QByteArray whole = ByteWriter().U16(0x1101).Bytes("600000").I32(5).I32(6).Take();
     ByteReader in(whole);
     ASSERT_TRUE(UnpackMaskedFields(in, 0x5, 0, quote));
+    EXPECT_EQ(in.Position(), 16);
     EXPECT_EQ(std::tuple(quote.fields[0], quote.fields[1], quote.fields[2]), std::tuple(5, 77, 6));
     const QByteArray cut = ByteWriter().U16(0x1101).Bytes("600000").I32(9).Take();
     ByteReader shortData(cut);
@@ -134,7 +266,12 @@ TEST(FoldersAndNames, KindsPrefixesAndCleanNames)
         EXPECT_EQ(GetDataPath(static_cast<DataPathKind>(kind)), home.Path("Default/")) << kind;
     EXPECT_EQ(GetDataPath(DataPathKind::UserDefineIndex), home.Path("UserDefineIndex/UserDefineIndex.dat"));
     EXPECT_FALSE(QFile::exists(home.Path("UserDefineIndex/UserDefineIndex.dat")));
-    for (const auto& [type, folder] : {std::pair{0, "Block/"}, {0x1101, "HQBlock/"}, {0x8100, "WHBlock/"}})
+    for (const auto& [type, folder] : {std::pair{0, "Block/"},
+                                       {0x1101, "HQBlock/"},
+                                       {0x2101, "GGBlock/"},
+                                       {0x4101, "QHBlock/"},
+                                       {0x8100, "WHBlock/"},
+                                       {0x5000, "Block/"}})
         EXPECT_EQ(GetDataPath(DataPathKind::Block, type), home.Path(folder)) << type;
 
     EXPECT_TRUE(CreateDirectories(home.Path("a/b/c")));
@@ -143,12 +280,22 @@ TEST(FoldersAndNames, KindsPrefixesAndCleanNames)
     EXPECT_FALSE(QFileInfo::exists(home.Path("InfoData/qorn")));
 
     home.Write("a/b/c/file", "x");
+    home.Write("a/d/file", "x");
+    home.Write("a/file", "x");
     EXPECT_TRUE(DeleteDirectoryTree(home.Path("a")));
     EXPECT_FALSE(QFileInfo::exists(home.Path("a")));
     EXPECT_TRUE(DeleteDirectoryTree(home.Path("a")));
     EXPECT_FALSE(DeleteDirectoryTree(""));
     EXPECT_EQ(MakeValidFileName("dir/na*me.txt"), "dir/na.txt");
     EXPECT_EQ(MakeValidFileName("dir/name.txt"), "dir/name.txt");
+    EXPECT_EQ(MakeValidFileName("dir/a|b\"c.t?t"), "dir/a.t?t") << "the extension stays as it is";
+    EXPECT_EQ(MakeValidFileName("dir/a\tb.txt"), "dir/a\tb.txt");
+    EXPECT_FALSE(InitProgramDirectory());
+    EXPECT_EQ(GetProgramDirectory(), home.Path());
+
+    const TempHome other;
+    ASSERT_TRUE(WriteProfileString("数据读取路径", "当前缺省资讯数据路径", "abc/"));
+    EXPECT_EQ(GetDataPath(DataPathKind::CurrentInfoData), other.Path("InfoData/abc/")) << "one slash at the end";
 }
 
 TEST(ProfileHelpers, HelpTextsAndPathValues)
@@ -215,6 +362,7 @@ TEST(Buffers, RecordsAndOutsideRequests)
     request.Resize(0);
     EXPECT_FALSE(request.HasData());
     EXPECT_EQ(AllocByKind(0), nullptr);
+    EXPECT_EQ(AllocByKind(-1, 4), nullptr);
     OutDataRequest input;
     EXPECT_EQ(OutDataDll("NoSuchLibrary").GetOutData(input, request, 257), 0);
 }

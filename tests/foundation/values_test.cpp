@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <map>
 
 namespace kav {
@@ -65,6 +67,79 @@ TEST(FormulaQuote, LargeVolumesAndEmptyQuotesGiveSoundFigures)
     EXPECT_EQ(GetFormulaQuoteValue({}, 11, 1000), kNoData);
 }
 
+TEST(FormulaQuote, EachSelectorAndColumnGivesItsFigure)
+{
+    FormulaQuote q{.prevClose = 10000,
+                   .avgVolume5 = 60000,
+                   .currentMinute = 59,
+                   .dayMinutes = 240,
+                   .currentVolume = 700,
+                   .outerVolume = 5000,
+                   .innerVolume = 3000,
+                   .open = 10100,
+                   .high = 10500,
+                   .low = 9900,
+                   .latest = 10200,
+                   .totalVolume = 30000,
+                   .totalAmount = 3.06e7F,
+                   .lot = 100,
+                   .shareBase = 1e6,
+                   .earningsPerShare = 0.5};
+    for (int level = 0; level < 5; ++level) {
+        q.bids[level] = {10190 - 10 * level, std::uint32_t(400 + 100 * level)};
+        q.asks[level] = {10210 + 10 * level, std::uint32_t(200 + 100 * level)};
+    }
+    const double bids = 400 + 500 + 600 + 700 + 800;
+    const double asks = 200 + 300 + 400 + 500 + 600;
+    const std::vector<std::tuple<std::vector<int>, double>> rows = {
+        {{3, 10059}, 10.0},
+        {{4, 10048}, 10.1},
+        {{5, 10053}, 10.5},
+        {{6, 10054}, 9.9},
+        {{7, 10049}, 10.2},
+        {{8, 10051}, 300},
+        {{9, 10052}, 7},
+        {{10, 10067}, 3060},
+        {{11, 10069}, 1020},
+        {{12, 10050}, 0.2},
+        {{13, 10070}, 6},
+        {{14, 10057}, 2},
+        {{15, 10071}, (bids - asks) * 100 / (bids + asks)},
+        {{16, 10072}, std::trunc((bids - asks) / 100)},
+        {{17, 10060}, 240.0 * 30000 / (60 * 60000)},
+        {{18, 10062, 25}, 4},
+        {{19, 10064, 31}, 2},
+        {{20, 28, 10061}, 10.19},
+        {{21, 34, 10063}, 10.21},
+        {{22, 10065}, 30},
+        {{23, 10066}, 50},
+        {{26}, 5},
+        {{27}, 6},
+        {{29}, 10.18},
+        {{30}, 10.17},
+        {{32}, 3},
+        {{33}, 4},
+        {{35}, 10.22},
+        {{36}, 10.23},
+        {{37, 10122}, 30000 / 1e6},
+        {{38, 10123}, 600},
+        {{39, 10124}, 10200 / (1000 * 0.5)},
+        {{24, 10058, 2, 40, 10125}, kNoData},
+    };
+    for (const auto& [ids, value] : rows) {
+        for (const int id : ids)
+            EXPECT_NEAR(GetFormulaQuoteValue(q, id, 1000), value, 1e-6) << id;
+    }
+    // The turnover of a small share base and of none.
+    q.shareBase = 5000;
+    EXPECT_NEAR(GetFormulaQuoteValue(q, 37, 1000), 30000 / 5000.0 * 0.0001, 1e-12);
+    q.shareBase = 0;
+    EXPECT_EQ(GetFormulaQuoteValue(q, 37, 1000), 0);
+    EXPECT_EQ(GetFormulaQuoteValue(q, 4, -5), 10100) << "a divisor below one counts as one";
+    q.lot = 0;
+    EXPECT_EQ(GetFormulaQuoteValue(q, 8, 1000), 300) << "lot 0 is 100 shares";
+}
+
 TEST(RecordSort, TheKeyTypeDecidesTheOrder)
 {
     std::int16_t values[] = {1, -1, 7, 0};
@@ -91,6 +166,19 @@ TEST(RecordSort, KeysCompareByTheirTypeAndEveryRangeEnds)
     EXPECT_EQ(CompareTypedKey(&high, &one, KeyType::Int), -1);
     EXPECT_EQ(CompareTypedKey(&all, &small, KeyType::UInt16), 1);
     EXPECT_EQ(CompareTypedKey(&all, &small, KeyType::Int16), -1);
+    EXPECT_EQ(CompareTypedKey(&high, &one, KeyType::UInt32), 1);
+    EXPECT_EQ(CompareTypedKey(&high, &one, KeyType::Int32), -1);
+    const float halves[] = {0.5F, 1.5F, std::numeric_limits<float>::quiet_NaN()};
+    const double doubles[] = {-2.0, 3.0, std::numeric_limits<double>::quiet_NaN()};
+    EXPECT_EQ(CompareTypedKey(&halves[1], &halves[0], KeyType::Float), 1);
+    EXPECT_EQ(CompareTypedKey(&doubles[0], &doubles[1], KeyType::Double), -1);
+    EXPECT_EQ(CompareTypedKey(&doubles[1], &doubles[1], KeyType::Double), 0);
+    for (const int nan : {0, 2}) {
+        EXPECT_EQ(CompareTypedKey(&halves[2], &halves[nan], KeyType::Float), -1) << "not a number comes first";
+        EXPECT_EQ(CompareTypedKey(&doubles[2], &doubles[nan], KeyType::Double), -1);
+    }
+    for (const KeyType none : {KeyType::None, static_cast<KeyType>(-9)})
+        EXPECT_EQ(CompareTypedKey(&high, &one, none), 0);
 
     std::vector<std::int32_t> values(5000, 7);
     values[0] = 9;
@@ -114,6 +202,24 @@ TEST(InformationItem, TrailersAndAttachmentsAreCutOffTheText)
     EXPECT_EQ(item.text, "text");
     EXPECT_EQ(item.secondTrailer.size(), 70);
     EXPECT_EQ(item.attachments.at(0).name, "a.pdf");
+
+    EXPECT_EQ(SplitInformationItem("plain text").text, "plain text");
+    const std::uint32_t two[] = {7, 8};
+    const QByteArray attached = ByteWriter().Text(u"abc", 36).Text(u"x.doc", 82).Text(u"y.doc", 82).Take();
+    ASSERT_EQ(attached.size(), 200);
+    const InformationItem withTwo = SplitInformationItem(attached, two);
+    EXPECT_EQ(withTwo.text, "abc\r\n");
+    ASSERT_EQ(withTwo.attachments.size(), 2U);
+    EXPECT_EQ(std::tuple(withTwo.attachments[0].id, withTwo.attachments[0].index, withTwo.attachments[1].index),
+              std::tuple(7U, 0x81, 0x82));
+
+    const QByteArray both =
+        ByteWriter().Bytes("news").Text(u"TORVA\x01\x02QX\x01", 70).Text(u"TORVA\x01\x02QX\x02", 70).Zeros(2).Take();
+    const InformationItem trailers = SplitInformationItem(both, {}, true);
+    EXPECT_EQ(trailers.text, "news");
+    EXPECT_EQ(std::tuple(trailers.firstTrailer.at(9), trailers.secondTrailer.at(9)), std::tuple('\x01', '\x02'));
+    EXPECT_EQ(GetTopGrade(0x2000000 | 0x800000), 0x2000000U);
+    EXPECT_EQ(GetTopGradeName(0x2000000 | 0x800000, {{0x2000000, "金卡"}}), "金卡");
 }
 
 TEST(HongKong, EntriesOutOfRangeAreSkipped)

@@ -1,8 +1,11 @@
+#include "infoview/html/html_views.h"
 #include "infoview/html/prompt_dlg.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "uikit/text/chat_text.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -77,6 +80,32 @@ TEST(Notice, AnHtmlNoticeIsKeptAndShownWithoutReachingOut)
     EXPECT_EQ(prompt.Text(), "纯文本");
     prompt.SetPromptText("<html>二</html>");
     EXPECT_EQ(prompt.findChildren<QTextBrowser*>("", Qt::FindDirectChildrenOnly).size(), 2); // the box and one view
+}
+
+TEST(Notice, AnAddressTakesThePageTitleButNotTheAddressesTheBrowserReportsFirst)
+{
+    const TempHome home;
+    CDlgPrompt prompt(nullptr, "www.x.cn");
+    EXPECT_EQ(prompt.Kind(), Kind::WebAddress);
+    EXPECT_EQ(prompt.windowTitle(), "提示");
+    auto* view = prompt.findChild<CQXHtmlManView*>();
+    ASSERT_TRUE(view);
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    for (const QString& address :
+         {QString("RES://%1.EXE/131").arg(program), QString("notice.cfg"), home.Path("Setting/Notice.cfg")}) {
+        emit view->OnTitleChange(address);
+        EXPECT_EQ(prompt.windowTitle(), "提示") << address.toStdString();
+    }
+    emit view->OnTitleChange(QString("res://%1.exe/132").arg(program));
+    EXPECT_EQ(prompt.windowTitle(), QString("res://%1.exe/132").arg(program));
+    emit view->OnTitleChange("公告");
+    EXPECT_EQ(prompt.windowTitle(), "公告");
+
+    // A title of the message itself stays whatever the page says.
+    prompt.SetPromptText("www.x.cn;600;400;通知");
+    emit view->OnTitleChange("页面");
+    EXPECT_EQ(prompt.windowTitle(), "通知");
+    EXPECT_EQ(prompt.size(), QSize(600, 400));
 }
 
 TEST(Notice, AWindowOfItsOwnGoesWhenItIsClosed)

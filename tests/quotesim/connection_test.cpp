@@ -262,7 +262,7 @@ TEST(ServerConfig, IsMergedOrForcedButNeverLeavesTheSettingsFolder)
     const auto apply = [](const QString& name, const QString& content) {
         ByteWriter out = BeginPacket({.type = RequestType::ServerConfig});
         const QByteArray bytes = ByteWriter().TerminatedText(content).Take().chopped(1);
-        return ApplyServerConfig(out.PadTo(kBodyOffset).Text(name, 256).I32(int(bytes.size())).Bytes(bytes).Data());
+        return OnServerConfig(out.PadTo(kBodyOffset).Text(name, 256).I32(int(bytes.size())).Bytes(bytes).Data());
     };
     home.WriteText("Setting/a.ini", "[s]\r\nmine=1\r\n");
     EXPECT_TRUE(apply("a.ini", "[s]\r\ntheirs=2\r\n"));

@@ -144,7 +144,7 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
     for (MarketSubtype& subtype : shanghai.head.subtypes)
         subtype.currentMinute = 59;
     ImportMarketBlock(EncodeMarketBlock(shanghai));
-    ASSERT_EQ(GetSubtypeCurrentMinute(M::kPufa.marketType), 59);
+    ASSERT_EQ(GetSubtypeWord31(M::kPufa.marketType), 59);
     ByteWriter early =
         BeginPacket({.type = RequestType(0x0606), .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
     early.I32(0).Bytes(QByteArrayView(values.Data()).sliced(20));

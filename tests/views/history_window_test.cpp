@@ -91,6 +91,13 @@ TEST_F(HistoryWindowTest, ShowsTheDayWithItsQuoteColumnAndStepsWithTheChartsCurs
     Window().resize(900, 500);
     QApplication::processEvents();
     EXPECT_EQ(right->width(), CHisFrameWnd::kRightPaneWidth);
+    // No pane keeps a minimum: in a window narrower than the column the chart gives all its width up.
+    Window().resize(200, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(Window().Frame().GetQuotePane()->width(), 0);
+    Window().resize(900, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(right->width(), CHisFrameWnd::kRightPaneWidth);
 
     // Page Up and Page Down step the chart's cursor, over the weekend too.
     QWidget* pane = Window().Frame().GetQuotePane();

@@ -30,6 +30,7 @@
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
+#include "trend/index/index_trend.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/dialogs/caption_strip.h"
 #include "uikit/print/print_margins.h"
@@ -967,13 +968,18 @@ TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
     EXPECT_FALSE(state(Command::DeleteSystemIndication).enabled);
     EXPECT_EQ(state(Command::PlainSeries).checked, true);
     EXPECT_EQ(state(Command::CompressedSeries).checked, false);
-    EXPECT_TRUE(state(Command::LastChartKind).enabled);
+    // 圈叉线 waits for a compressed series.
+    EXPECT_FALSE(state(Command::LastChartKind).enabled);
 
     Page().ExecuteCommand(Command::ToggleIndicators);
     EXPECT_EQ(state(Command::ToggleIndicators).text, "显示指标");
     EXPECT_TRUE(state(Command::ToggleIndicators).enabled);
     Page().ExecuteCommand(Command::CompressedSeries);
     EXPECT_EQ(state(Command::CompressedSeries).checked, true);
+    EXPECT_EQ(state(Command::PlainSeries).checked, false);
+    EXPECT_TRUE(state(Command::LastChartKind).enabled);
+    Page().ExecuteCommand(Command::PlainSeries);
+    EXPECT_FALSE(state(Command::LastChartKind).enabled);
 
     ShowTrend(M::kPufa);
     EXPECT_TRUE(state(Command::PhaseStatistics).enabled);
@@ -1526,6 +1532,109 @@ TEST_F(PageTest, DetailPageNamesItsStockInAStripAboveTheTables)
 
     ASSERT_TRUE(detail.StepStock(true));
     EXPECT_TRUE(caption.GetTitle().startsWith(detail.GetCurrentStock()->GetName() + "["));
+
+    // The strip is the page's title bar, which the page's bars place at the bottom without TitleOnTop.
+    EXPECT_EQ(detail.GetTitleBar(), &caption);
+    detail.RemoveViewStyle(ViewStyle::TitleOnTop);
+    detail.RelayoutAll();
+    EXPECT_EQ(caption.geometry().bottom() + 1, detail.height());
+    EXPECT_EQ(detail.GetTableBaseWnd()->geometry().top(), 0);
+    EXPECT_EQ(detail.GetTableBaseWnd()->geometry().bottom() + 1, caption.geometry().top());
+    EXPECT_EQ(detail.GetPageRect().bottom, caption.geometry().top());
+}
+
+TEST_F(PageTest, APageKnowsItsPlaceAmongThePagesOfItsFrame)
+{
+    ShowKLine(M::kPufa);
+    EXPECT_EQ(Page().GetRootPage(), &Page());
+    EXPECT_EQ(Page().GetPartnerOrMainView(), &Page());
+    EXPECT_FALSE(Page().GetSplitViewParent());
+    EXPECT_FALSE(Page().IsFreePage());
+    // The frame's own page leads nothing.
+    EXPECT_TRUE(Page().IsPassivePage());
+
+    ASSERT_TRUE(Page().CutPage(CutMode::Rows));
+    PageCut& cut = *Page().GetCut();
+    CViewCutPage* first = cut.Pane(0);
+    CViewCutPage* second = cut.Pane(1);
+    EXPECT_EQ(first->GetRootPage(), &Page());
+    EXPECT_EQ(second->GetPartnerOrMainView(), &Page());
+    const std::vector<CViewCutPage*> pages = Page().GetFramePageViews();
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages.front(), &Page());
+    // A pane with its chart leads the frame, until it is pushed out of sight.
+    EXPECT_FALSE(second->IsPassivePage());
+    EXPECT_FALSE(Page().AreFramePagesPassive());
+    cut.Splitter()->setSizes({400, 0});
+    EXPECT_TRUE(second->IsCollapsedPane());
+    EXPECT_TRUE(second->IsPassivePage());
+    EXPECT_FALSE(first->IsCollapsedPane());
+
+    std::vector<CViewCutPage*> list = pages;
+    EXPECT_EQ(CViewCutPage::TakePageByTarget(second, list), second);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_FALSE(CViewCutPage::TakePageByTarget(second, list));
+}
+
+TEST_F(PageTest, WhatAChartPageShowsAndThePictureOfItsKind)
+{
+    ShowTrend(M::kPufa);
+    EXPECT_FALSE(Page().IsShowingTrend());
+    EXPECT_TRUE(Page().IsShowingTick());
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TickChart));
+    EXPECT_TRUE(Page().IsShowingTrend());
+    EXPECT_FALSE(Page().IsShowingTick());
+    ShowKLine(M::kPufa);
+    EXPECT_TRUE(Page().IsShowingTrend());
+    EXPECT_TRUE(Page().IsShowingTick());
+    EXPECT_TRUE(Page().IsCurrentMarketGroup(M::kPufa.marketType));
+    EXPECT_FALSE(Page().IsCurrentMarketGroup(kMarketHongKongMain));
+
+    const std::pair<int, int> rows[] = {
+        {36, 30863},  {105, 30863}, {96, 30864},  {113, 30864}, {115, 30864}, {130, 30862}, {131, 30862},
+        {132, 30862}, {133, -1},    {134, 30862}, {135, 30862}, {136, 30862}, {137, 30862}, {144, 30862},
+        {153, 30862}, {272, 30862}, {0, -1},      {17, -1},     {114, -1},    {138, -1},
+    };
+    for (const auto& [kind, picture] : rows)
+        EXPECT_EQ(CViewCutPage::GetKindBitmapId(kind), picture) << kind;
+}
+
+TEST_F(PageTest, TheSmallIndexPageShowsTheIntradayChartOfTheIndexItIsGiven)
+{
+    ShowTrend(M::kPufa);
+    const std::unique_ptr<CViewCutPage> page(CreatePageView("CViewKESHSmall", nullptr));
+    ASSERT_TRUE(page);
+    page->resize(400, 300);
+    page->OnInitialUpdate(*Page().GetChildFrame());
+    auto* chart = dynamic_cast<CCutMajorIndexTrend*>(page->GetCurrentPanel());
+    ASSERT_TRUE(chart);
+    const StockRecord* shanghai = GetIndexStockRecord(index_kind::kShanghaiComposite);
+    const StockRecord* shenzhen = GetIndexStockRecord(index_kind::kShenzhenComponent);
+    ASSERT_TRUE(shanghai && shenzhen);
+    EXPECT_EQ(chart->GetTrendData().Stock().stockCode, shanghai->stockCode);
+
+    // A page file's stock comes through the page's frame, and the same chart takes it.
+    ASSERT_TRUE(page->OpenStock(MakeTrendPage({}, shenzhen->stockCode)));
+    EXPECT_EQ(page->GetCurrentPanel(), chart);
+    EXPECT_EQ(page->GetPageParam().stock, shenzhen->stockCode);
+    EXPECT_EQ(chart->GetTrendData().Stock().stockCode, shenzhen->stockCode);
+    const std::unique_ptr<CViewCutPage> outside(CreatePageView("CViewKESHSmall", nullptr));
+    EXPECT_FALSE(outside->OpenStock(MakeTrendPage({}, shenzhen->stockCode)));
+}
+
+TEST_F(PageTest, TheDaysOfTheIntradayChartAreMarkedInTheMenusOfThePage)
+{
+    const auto checked = [&](CommandId id) {
+        CommandState state{.id = id};
+        EXPECT_TRUE(Page().UpdateCommand(state)) << id;
+        return state.checked.value_or(false) && state.radio;
+    };
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(checked(Command::SingleDayTrend));
+    EXPECT_FALSE(checked(Command::FirstMultiDayTrend + 1));
+    ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend + 1));
+    EXPECT_FALSE(checked(Command::SingleDayTrend));
+    EXPECT_TRUE(checked(Command::FirstMultiDayTrend + 1));
 }
 
 TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)

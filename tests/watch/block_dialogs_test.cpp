@@ -6,9 +6,11 @@
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/lists/list_ctrl_base.h"
+#include "uikit/support/control_id.h"
 #include "watch/blocks/block_cal_dlg.h"
 #include "watch/blocks/block_include_dlg.h"
 #include "watch/blocks/block_manager_dlg.h"
+#include "watch/blocks/block_name_dlg.h"
 #include "watch/custom/block_import.h"
 #include "watch/custom/custom_stock_sync.h"
 #include "watch/wizard/block_wizard.h"
@@ -17,7 +19,9 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -201,6 +205,29 @@ TEST_F(BlockDialogs, TheCategoryChooserNeedsAChoice)
     EXPECT_EQ(dialog.GetChosen(), kUserBlockSection);
 }
 
+TEST_F(BlockDialogs, TheNewNameOpensOnASelectedDefaultAndTakesNoMoreThan32Bytes)
+{
+    CBlockNameDlg dialog(nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "新建名称");
+    ModalAnswerer user;
+    user.Do<CBlockNameDlg>([](CBlockNameDlg& shown) {
+        EXPECT_EQ(shown.windowTitle(), "新建板块");
+        EXPECT_EQ(shown.Edit()->selectedText(), "板块");
+        for (const int hidden : {CBlockNameDlg::kNoteId, CBlockNameDlg::kNewCustomId, CBlockNameDlg::kNewBlockId})
+            EXPECT_FALSE(FindControl(&shown, hidden)->isVisible()) << hidden;
+        // Typing replaces the selected default; sixteen characters of two bytes fill it, and no byte more fits.
+        const QString sixteen = QString(16, QChar(0x94a2));
+        for (const QChar c : sixteen + "铁a") {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(shown.Edit(), &key);
+        }
+        EXPECT_EQ(shown.Edit()->text(), sixteen);
+        shown.accept();
+    });
+    EXPECT_EQ(dialog.DoModal(), DialogResult::Ok);
+    EXPECT_EQ(dialog.GetName(), QString(16, QChar(0x94a2)));
+}
+
 TEST_F(BlockDialogs, AnImportTakesCrLfAndLfLines)
 {
     for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
@@ -233,6 +260,23 @@ TEST_F(BlockDialogs, AnImportIntoTheCustomStocksTakesTheWholeFilePastTheLimit)
     ASSERT_EQ(codes.size(), std::size_t(kMaxCustomStocks) + 2);
     EXPECT_EQ(Codes(codes.end() - 2, codes.end()), (Codes{SampleMarkets::kPufa, SampleMarkets::kMoutai}));
     EXPECT_EQ(user.Texts(), QStringList());
+}
+
+TEST_F(BlockDialogs, AClickOnTheCurrentCategoryEndsTheNamingOfANewBlock)
+{
+    ZUBBlockPPageBlock page(nullptr);
+    page.category = kUserBlockSection;
+    page.FillCategoryList();
+    QLineEdit* name = FindControl<QLineEdit>(&page, ZUBBlockPPageBlock::NameEdit);
+    page.OnNewBlock();
+    ASSERT_TRUE(name->isEnabled());
+    QTreeWidgetItem* current = page.Categories()->topLevelItem(0);
+    ASSERT_EQ(page.Categories()->currentItem(), current);
+    emit page.Categories()->itemClicked(current, 0);
+    EXPECT_FALSE(name->isEnabled());
+    EXPECT_EQ(page.Blocks()->GetItemText(0), kSelfBlockName);
+    emit page.Categories()->itemClicked(page.Categories()->topLevelItem(1), 0);
+    EXPECT_EQ(page.category, ZUBBlockPPageBlock::kAllBlocks);
 }
 
 TEST_F(BlockDialogs, TheWizardBuildsABlockFromAMarket)

@@ -85,8 +85,13 @@ std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
 {
     const CViewCutPage* page = frame.GetCurrentCutPage();
     const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
-    return table && table->GetActiveGrid() ? table->GetActiveGrid()->CollectRowItems()
-                                           : std::vector<const StockRecord*>();
+    const CQXGridTable* grid = table ? table->GetActiveGrid() : nullptr;
+    std::vector<const StockRecord*> shown;
+    for (int row = grid ? grid->GetFixedRowCount() : 0; grid && row < grid->GetRowCount(); ++row) {
+        if (const StockRecord* stock = grid->GetRowStock(row))
+            shown.push_back(stock);
+    }
+    return shown;
 }
 
 } // namespace

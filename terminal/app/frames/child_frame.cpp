@@ -9,6 +9,7 @@
 #include "app/pages/quick_pages.h"
 #include "bars/frame_bars.h"
 #include "bars/status/status_bar.h"
+#include "comm/connection/comm_data_manager.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
@@ -97,6 +98,15 @@ void CQXChildFrame::SetPageTitle(const QString& title)
 {
     if (std::exchange(m_pageTitle, title) != title)
         emit TitleChanged();
+}
+
+bool CQXChildFrame::IsLocalData(const CommEvent* event) const
+{
+    if (event)
+        return event->isLocal;
+    // The quotes come from the local files while the quote connection's record has no open link.
+    const CCommConnection* quotes = GetCommDataManager().GetConnection(ConnectionKind::Quote);
+    return quotes && !quotes->Handle();
 }
 
 const StockRecord* CQXChildFrame::GetCurrentStock() const

@@ -55,6 +55,7 @@ public:
     PageFrame* GetViewById(int viewId, bool open) override;
     PageFrame* OpenUserPage(const QString& name) override;
     void SetPageTitle(const QString& title) override;
+    bool IsLocalData(const CommEvent* event = nullptr) const override;
     CViewRight* GetRightView() const override { return m_rightView; }
     void ShowRightColumn(bool show) override;
     std::optional<PageParam> GetQuickPage(int number) const override;

@@ -117,6 +117,15 @@ void CDlgIndexUserDef::AskForStock()
     CDragListBoxEx* list = m_current;
     if (!list)
         return;
+    if (const IndexStockPicker& picker = GetIndexStockPicker()) {
+        const std::optional<StockCode> chosen = picker(this);
+        m_current = list; // the picker had the focus
+        if (const StockRecord* stock = chosen ? GetStockRecord(*chosen) : nullptr) {
+            Add(int(std::ranges::find(m_lists, list) - m_lists.begin()), *stock);
+            list->setCurrentRow(list->count() - 1);
+        }
+        return;
+    }
     const std::unique_ptr<QInputDialog> ask(CreateTextPrompt(this, "添加", "代码或名称:"));
     if (ask->exec() != QDialog::Accepted)
         return;

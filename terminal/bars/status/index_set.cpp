@@ -10,9 +10,26 @@
 namespace kav {
 namespace {
 
-constexpr qint32 kFileHead[] = {0, 1, 0, 0};
+// The two words behind 0 and 1 are not read back.
+constexpr IntQuad kFileHead = {0, 1, 0, 0};
+
+IndexStockPicker& PickerHook()
+{
+    static IndexStockPicker picker;
+    return picker;
+}
 
 } // namespace
+
+IndexStockPicker SetIndexStockPicker(IndexStockPicker picker)
+{
+    return std::exchange(PickerHook(), std::move(picker));
+}
+
+const IndexStockPicker& GetIndexStockPicker()
+{
+    return PickerHook();
+}
 
 void UserDefIndexRecord::FillDefaults()
 {
@@ -49,7 +66,8 @@ bool CUserDefIndexSet::Load()
         return false;
 
     ArchiveReader in(*file);
-    const MarketType market = in.Skip(sizeof kFileHead).U16();
+    SerializeIntQuad(in);
+    const MarketType market = in.U16();
     for (int left = in.Bounded(in.I32()); left > 0 && in.Ok(); --left) {
         const MarketType group = in.U16();
         UserDefIndexRecord record;
@@ -90,6 +108,19 @@ std::vector<StockRecord> CUserDefIndexSet::CollectAllIndexStocks()
     return stocks;
 }
 
+int CUserDefIndexSet::IndexOfStock(const StockCode& stock) const
+{
+    constexpr int kEntryStep = 5;
+    const auto found = m_records.find(m_market);
+    if (found == m_records.end())
+        return -1;
+    for (int entry = 0; entry < UserDefIndexRecord::kEntryCount; ++entry) {
+        if (IsSameStockCode(found->second.entries[entry].stockCode, stock))
+            return entry * kEntryStep;
+    }
+    return -1;
+}
+
 bool CUserDefIndexSet::SetEntry(const StockRecord& stock, int entry)
 {
     if (entry >= 0 && entry < UserDefIndexRecord::kEntryCount)
@@ -106,8 +137,7 @@ bool CUserDefIndexSet::SetCurrentMarket(MarketType group)
 bool CUserDefIndexSet::Save() const
 {
     ArchiveWriter out;
-    for (qint32 value : kFileHead)
-        out.I32(value);
+    SerializeIntQuad(out, kFileHead);
     out.U16(m_market).I32(qint32(m_records.size()));
     for (const auto& [group, record] : m_records) {
         out.U16(group);

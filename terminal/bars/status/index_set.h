@@ -4,10 +4,14 @@
 
 #include "foundation/records/stock_record.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 KAV_BARS_BEGIN_EXPORTS
+class QWidget;
+
 namespace kav {
 
 /// The four indices that the status bar shows for one market group. An empty entry has the market type 0.
@@ -38,6 +42,8 @@ public:
     UserDefIndexRecord& GetCurrentIndex(MarketType group) { return m_records[group]; }
     /// The indices of all five groups, the domestic ones first.
     std::vector<StockRecord> CollectAllIndexStocks();
+    /// 0, 5, 10 or 15 for the first entry of the group in use that holds the stock (entry 0 to 3), else -1.
+    int IndexOfStock(const StockCode& stock) const;
 
     /// These two save the file and tell whether that worked.
     bool SetEntry(const StockRecord& stock, int entry);
@@ -49,6 +55,13 @@ private:
     MarketType m_market = kGroupDomestic;
     std::map<MarketType, UserDefIndexRecord> m_records;
 };
+
+/// Where a ticker's new index comes from: the stock the user picks, or nothing when the choice was cancelled. The
+/// program gives its "选择股票" (one stock); until then the status bar asks for a code or a name.
+using IndexStockPicker = std::function<std::optional<StockCode>(QWidget* parent)>;
+/// Returns the one it replaces.
+IndexStockPicker SetIndexStockPicker(IndexStockPicker picker);
+const IndexStockPicker& GetIndexStockPicker();
 
 inline constexpr MarketType kIndexGroups[] = {kGroupDomestic, kGroupFutures, kGroupForex, kGroupHongKong,
                                               kGroupForeign};

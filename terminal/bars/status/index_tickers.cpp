@@ -131,10 +131,13 @@ void IndexTickers::OnAnswer(const Answer& answer)
 
 void IndexTickers::Take(const ShortQuote& quote, bool isLocal)
 {
+    constexpr int kEntryStep = 5;
     for (auto& [code, known] : m_quotes) {
         if (IsSameStockCode(code, quote.code) && !(isLocal && known.isLive)) {
             known = {quote, !isLocal};
-            update();
+            // The quotes of the other groups wait for their group; only a ticker on show is painted again.
+            if (const int index = m_set.IndexOfStock(code); index >= 0)
+                update(GetEntryRect(index / kEntryStep));
         }
     }
 }
@@ -245,6 +248,16 @@ void IndexTickers::contextMenuEvent(QContextMenuEvent* event)
 
 void IndexTickers::AskForEntry(int entry)
 {
+    if (const IndexStockPicker& picker = GetIndexStockPicker()) {
+        const std::optional<StockCode> chosen = picker(window());
+        const StockRecord* stock = chosen ? GetStockRecord(*chosen) : nullptr;
+        if (stock) {
+            m_set.GetCurrentIndex().FillDefaults();
+            m_set.SetEntry(*stock, entry);
+            RequestQuotes();
+        }
+        return;
+    }
     const StockRecord* stock = StockOf(entry);
     QInputDialog* dialog =
         CreateTextPrompt(window(), "指数条设置", "代码或名称:", stock ? stock->stockCode.GetTrimmedCode() : QString());

@@ -4,11 +4,10 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/settings/app_profile.h"
-#include "platform/http.h"
+#include "foundation/system/http_text.h"
 
 #include <QDate>
 #include <QPainter>
-#include <QUrl>
 
 namespace kav {
 namespace {
@@ -183,15 +182,14 @@ void CDrawInstitutionRating::Fetch()
         return;
     m_fetch = std::make_unique<QObject>();
     const int sequence = m_sequence;
-    HttpGet(QUrl(url), m_fetch.get(),
-            [this, sequence](const Result<QByteArray>& page) {
-                QObject* done = m_fetch.release();
-                done->deleteLater();
-                const QByteArray body = page.ValueOr({});
-                if (!body.isEmpty())
-                    OnRatingText(QString::fromLatin1(body), sequence);
-            },
-            {.timeout = std::chrono::seconds(15), .maxBytes = 64 * 1024});
+    HttpGetText(url, PageEncoding::Gbk, m_fetch.get(),
+                [this, sequence](const QString& body) {
+                    QObject* done = m_fetch.release();
+                    done->deleteLater();
+                    if (!body.isEmpty())
+                        OnRatingText(body, sequence);
+                },
+                {.timeout = std::chrono::seconds(15), .maxBytes = 64 * 1024});
 }
 
 void CDrawInstitutionRating::OnRatingText(const QString& text, int sequence)

@@ -3,10 +3,9 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/settings/app_profile.h"
-#include "platform/http.h"
+#include "foundation/system/http_text.h"
 
 #include <QObject>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -107,13 +106,13 @@ void CDrawRMarketPosition::Fetch()
         return;
     }
     m_fetch = std::make_unique<QObject>();
-    HttpGet(QUrl(url), m_fetch.get(),
-            [this](const Result<QByteArray>& page) {
-                TakeAnswer(QString::fromUtf8(page.ValueOr({})));
-                QObject* done = m_fetch.release();
-                done->deleteLater();
-            },
-            {.timeout = m_timeout, .maxBytes = 64 * 1024});
+    HttpGetText(url, PageEncoding::Utf8, m_fetch.get(),
+                [this](const QString& page) {
+                    TakeAnswer(page);
+                    QObject* done = m_fetch.release();
+                    done->deleteLater();
+                },
+                {.timeout = m_timeout, .maxBytes = 64 * 1024});
 }
 
 void CDrawRMarketPosition::TakeAnswer(const QString& body)

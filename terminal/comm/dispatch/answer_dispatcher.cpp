@@ -296,7 +296,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         break;
     case FileUpdate: prompt = IsLastInitStep(kind) ? ReadWelcomeText(answer.bytes) : QString(); break;
     case ChangePassword: prompt = body.I16() < 0 ? body.Seek(kPasswordTextOffset).TerminatedText() : QString(); break;
-    case ServerConfig: ApplyServerConfig(answer.bytes); break;
+    case ServerConfig: OnServerConfig(answer.bytes); break;
     case Notice:
     case Account:
     case ServerRedirect: OnAccountAnswer(answer, kind); break;

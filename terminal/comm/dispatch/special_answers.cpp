@@ -85,7 +85,7 @@ QByteArray ServerRedirectRecord::Build() const
     return out.Text(address, kRedirectAddressSize).PadTo(kSize).Take();
 }
 
-bool ApplyServerConfig(QByteArrayView answer)
+bool OnServerConfig(QByteArrayView answer)
 {
     constexpr int kNameSize = 256;
     ByteReader in = ByteReader(answer).At(kBodyOffset);

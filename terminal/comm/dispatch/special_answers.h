@@ -35,7 +35,7 @@ struct ServerRedirectRecord {
 };
 
 /// 0x0405: an ini file of the settings folder, which is merged or, if the server insists, replaced.
-bool ApplyServerConfig(QByteArrayView answer);
+bool OnServerConfig(QByteArrayView answer);
 
 } // namespace kav
 KAV_COMM_END_EXPORTS

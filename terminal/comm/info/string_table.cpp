@@ -62,7 +62,12 @@ QByteArray FormatStringTableRequest(const QStringList& values, const QString& fo
             text += *value + piece.mid(1);
     }
     text.remove("\r\n").replace(',', kInfoSeparator);
-    return WrapInfoRequest(BuildInfoRequestBody(text, function, kNoOwner), owner);
+    return WrapInfoRequest(BuildStringTableRequest(function, text), owner);
+}
+
+QByteArray BuildStringTableRequest(int function, const QString& text)
+{
+    return BuildInfoRequestBody(text, function, kNoOwner);
 }
 
 StringTableAnswer CheckStringTableAnswer(QByteArrayView bytes)

@@ -23,7 +23,8 @@ constexpr qsizetype kStockCountOffset = 20;
 constexpr qsizetype kStocksOffset = 22;
 constexpr qsizetype kStockOffset = 16;
 
-QString KeyText(QByteArrayView packet, qsizetype offset)
+/// The 16 bytes of a key as text: at offset 16 of the packet, or at offset 5 of the record that the packet names.
+QString KeyTextFromRecord(QByteArrayView packet, qsizetype offset)
 {
     ByteReader in(packet);
     const QString key = in.Seek(offset).Text(kKeySize);
@@ -45,9 +46,9 @@ QStringList ItemNames(QByteArrayView packet)
         return {};
     const quint16 family = type & 0x0F00;
     if (family == 0x0900 || family == 0x0A00)
-        return {KeyText(packet, kKeyOffset)};
+        return {KeyTextFromRecord(packet, kKeyOffset)};
     if (family == 0x0B00)
-        return {KeyText(packet, kRecordKeyOffset)};
+        return {KeyTextFromRecord(packet, kRecordKeyOffset)};
     if ((type & 0x000F) == 9)
         return {kFormulaItemName};
     if ((type & 0x000F) != 2)

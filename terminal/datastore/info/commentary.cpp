@@ -66,6 +66,11 @@ CommentaryFolder FindCommentaryFolder(int sourceCode)
     return {};
 }
 
+QString GetRealtimeCategoryName(int categoryId)
+{
+    return FindCommentaryFolder(categoryId).name;
+}
+
 QStringList ListCommentaryFolders()
 {
     QStringList names;

@@ -39,6 +39,8 @@ struct CommentaryFolder {
 
 /// From "serversetting.ini"; without a name for an unknown code.
 CommentaryFolder FindCommentaryFolder(int sourceCode);
+/// The display name of a commentary category: the name of its folder; empty for an unknown one.
+QString GetRealtimeCategoryName(int categoryId);
 QStringList ListCommentaryFolders();
 /// Empty for a name that cannot be a file's.
 QString GetCommentaryIndexPath(const QString& folderName);

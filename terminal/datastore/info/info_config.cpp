@@ -15,6 +15,8 @@ namespace {
 constexpr char kProviderSection[] = "资讯商配置";
 constexpr char kProviderWithSubtypes[] = "澜川资讯";
 enum PathField { kStockPath, kItemPath, kContentType };
+/// The path value of an item whose entry names no ini file.
+constexpr char kItemPathWithoutFile[] = "%s;%s;html";
 
 QString& CurrentProvider()
 {
@@ -94,14 +96,14 @@ QString DomesticMarketName(MarketType type)
     const MarketType market = GetMarketKey(type);
     if (market != kMarketShanghai && market != kMarketShenzhen)
         return "股票";
-    const QString exchange = market == kMarketShanghai ? "上证" : "深证";
+    const bool shanghai = market == kMarketShanghai;
     if (GetCurrentInfoProvider() != kProviderWithSubtypes)
-        return exchange;
+        return shanghai ? "上证" : "深证";
     switch (GetMarketSubtypeIndex(type)) {
-    case kSubtypeBond: return exchange + "债券";
-    case kSubtypeWarrant: return exchange + "权证";
+    case kSubtypeBond: return shanghai ? "上证债券" : "深证债券";
+    case kSubtypeWarrant: return shanghai ? "上证权证" : "深证权证";
     case kSubtypeFund: return "上证基金"; // one key serves both exchanges
-    default: return exchange;
+    default: return shanghai ? "上证" : "深证";
     }
 }
 
@@ -168,14 +170,15 @@ std::optional<InfoLocation> ResolveInfoItemPath(const StockCode& stock, const In
     const auto complete = Complete(entry, stock);
     if (!complete)
         return std::nullopt;
-    if (entry.iniFile.isEmpty())
-        return InfoLocation{item.fileName, FolderOf(*complete), "html"};
-    const QStringList fields = ReadPathFields(*complete);
+    // Without an ini file the item's file name, whole, is its path.
+    const bool named = !entry.iniFile.isEmpty();
+    const QStringList fields =
+        named ? ReadPathFields(*complete) : QString(kItemPathWithoutFile).split(';', Qt::SkipEmptyParts);
     if (fields.isEmpty())
         return std::nullopt;
-    return InfoLocation{
-        FillPlaceholder(ReplaceMarketCodeTokens(fields.value(kItemPath), stock), FileNamePart(item.fileName)),
-        FolderOf(*complete), fields.value(kContentType)};
+    return InfoLocation{FillPlaceholder(ReplaceMarketCodeTokens(fields.value(kItemPath), stock),
+                                        named ? FileNamePart(item.fileName) : item.fileName),
+                        FolderOf(*complete), fields.value(kContentType)};
 }
 
 QString GetFavoritesDir(const QString& name)

@@ -1,5 +1,6 @@
 #include "datastore/info/info_files.h"
 
+#include "comm/request_head.h"
 #include "datastore/answers/stored_type.h"
 #include "datastore/files/file_io.h"
 #include "datastore/info/commentary.h"
@@ -23,10 +24,6 @@ constexpr char kDownloadStateFile[] = "DownLoadCfg.cfg";
 constexpr int kGroupedTitleBytes = 62;
 constexpr int kQuoteConnection = 1;
 constexpr int kInfoConnection = 3;
-/// A commentary's source server is the type of that connection's initialisation answer.
-constexpr std::pair<int, int> kConnectionOfSource[] = {{0x0102, 1}, {0x0108, 2}, {0x010B, 3},
-                                                       {0x0109, 4}, {0x0107, 5}, {0x010A, 6}};
-
 bool IsOneOf(const QString& name, const QStringList& names)
 {
     return names.contains(name, Qt::CaseInsensitive);
@@ -34,13 +31,14 @@ bool IsOneOf(const QString& name, const QStringList& names)
 
 int ConnectionOf(const InfoQuery& query)
 {
-    if (query.item && query.provider.section == kCommentaryName && query.provider.iniFile.isEmpty()) {
-        for (const auto& [source, connection] : kConnectionOfSource) {
-            if (source == query.item->sourceServer)
-                return connection;
-        }
-    }
     return IsOneOf(query.provider.iniFile, {"secrettree.ini", "baseinfotree.ini"}) ? kInfoConnection : kQuoteConnection;
+}
+
+/// A real-time commentary item goes to the server that it came from.
+bool FollowsItsSource(const InfoQuery& query)
+{
+    return query.item && (query.type == RequestType::InfoText || query.type == RequestType::InfoAttachment) &&
+           query.provider.section == kCommentaryName && query.provider.iniFile.isEmpty();
 }
 
 std::optional<InfoRequest> BodyOf(const InfoQuery& query)
@@ -109,29 +107,37 @@ QByteArray GetInfoFilePath(const InfoQuery& query)
     query.stock.Write(
         out.U16(quint16(query.type)).U8(query.requestId).U8(quint8(ConnectionOf(query) << 2)).U32(query.owner));
     body->Write(out.U32(InfoRequest::kSize / kBodyUnit));
-    return out.Take();
+    QByteArray request = out.Take();
+    if (FollowsItsSource(query))
+        SetRequestConnectionKind(request, quint16(query.item->sourceServer));
+    return request;
+}
+
+QByteArray InfoFileRequest::Write() const
+{
+    ByteWriter out;
+    InfoRequest{.state = state, .path = path}.Write(out.U16(quint16(RequestType::FileUpdate))
+                                                        .U8(requestId)
+                                                        .PadTo(kEchoedHeadSize)
+                                                        .U32(InfoRequest::kSize / kBodyUnit + 1));
+    return out.Zeros(2 * kBodyUnit).Take();
 }
 
 QByteArray LoadDownloadConfig(const QString& path, quint8 requestId, bool skipState, quint32 firstWord)
 {
     if (path.isEmpty())
         return {};
-    InfoRequest body{.path = path};
+    InfoFileRequest request{.requestId = requestId, .path = path};
     if (!skipState) {
         const QString name = FileNamePart(path);
         const QByteArray state =
             ReadPathValue16(path.chopped(name.size()), name, kDownloadStateFile).value_or(QByteArray());
         ByteReader in(state);
-        body.state = {in.U32(), in.U32(), in.U32(), 1};
+        request.state = {in.U32(), in.U32(), in.U32(), 1};
     }
     if (firstWord != 0)
-        body.state[0] = firstWord;
-    ByteWriter out;
-    body.Write(out.U16(quint16(RequestType::FileUpdate))
-                   .U8(requestId)
-                   .PadTo(kEchoedHeadSize)
-                   .U32(InfoRequest::kSize / kBodyUnit + 1));
-    return out.Zeros(2 * kBodyUnit).Take();
+        request.state[0] = firstWord;
+    return request.Write();
 }
 
 std::vector<InfoTitleRecord> GetStockInfoItems(InfoKind kind, QByteArrayView answer)

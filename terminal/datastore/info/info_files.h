@@ -23,6 +23,18 @@ struct InfoQuery {
     bool withoutPath = false;              ///< 0x0502: asked with an empty path where the provider names none
 };
 
+/// The request 0x0505 for one information file (436 bytes): the head, an information body that names the file's full
+/// path and its download state, and 16 zero bytes.
+struct InfoFileRequest {
+    static constexpr int kSize = 436;
+
+    quint8 requestId = 0;
+    std::array<quint32, 4> state{};
+    QString path{};
+
+    QByteArray Write() const;
+};
+
 /// The request packet; empty when the provider has no path for it.
 QByteArray GetInfoFilePath(const InfoQuery& query);
 /// The request 0x0505 for one file, with what was noted at its last download unless `skipState`.

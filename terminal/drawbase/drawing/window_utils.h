@@ -18,9 +18,9 @@ bool IsSmallScreen();
 /// Removes the menu's items from position `first` on and returns how many there were.
 int TrimMenuItems(QMenu* menu, int first);
 
-/// A device-independent bitmap: a 40-byte header, the colour table and the rows from the bottom up,
-/// each padded to four bytes. A picture with a palette keeps it; any other gets 24 bits a pixel, or 32
-/// when it has an alpha channel. Empty for a null picture.
+/// A device-independent bitmap: a 40-byte header, the colour table (2^bits colours for up to 8 bits a pixel) and the
+/// rows from the bottom up, each padded to four bytes. A picture with a palette keeps it; any other gets 24 bits a
+/// pixel, or 32 when it has an alpha channel. Empty for a null picture.
 QByteArray BitmapToDib(const QImage& image);
 /// As BitmapToDib, but always with 32 bits a pixel.
 QByteArray BitmapToDib32(const QImage& image);
@@ -28,7 +28,7 @@ QByteArray BitmapToDib32(const QImage& image);
 /// Writes a device-independent bitmap as a ".bmp" file.
 bool SaveDibToFile(const QString& path, const QByteArray& dib);
 
-/// Writes what the window shows as a ".bmp" file.
+/// Writes what the window shows as a ".bmp" file of 32 bits a pixel.
 bool SaveWindowImage(const QString& path, QWidget* window);
 
 } // namespace kav

@@ -1,13 +1,13 @@
 #include "drawbase/objects/qx_base.h"
 
+#include "drawbase/drawing/window_utils.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 
-#include <QBuffer>
-#include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -59,12 +59,6 @@ Rect ReadRect(ByteReader& in)
     const int top = coordinate();
     const int right = coordinate();
     return {left, top, right, coordinate()};
-}
-
-bool SaveAsBitmap(const QString& path, const QImage& picture)
-{
-    QBuffer buffer;
-    return picture.save(&buffer, "BMP") && SaveFile(path, buffer.data()).Ok();
 }
 
 } // namespace
@@ -222,7 +216,7 @@ ExportResult CQXBase::Export(const QString& path, ExportKind kind)
         view->ShowMessage("对不起，此页面仅支持图形方式的导出！");
         return ExportResult::Unsupported;
     }
-    if (SaveAsBitmap(path, view->RenderPicture()))
+    if (SaveWindowImage(path, dynamic_cast<QWidget*>(view)))
         return ExportResult::Done;
     view->ShowMessage("保存失败");
     return ExportResult::Failed;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -230,24 +232,29 @@ void ChartWidget::mouseDoubleClickEvent(QMouseEvent* event)
     event->setAccepted(m_mouse->DoubleClick(ToMouseEvent(*event)));
 }
 
-std::optional<CursorId> ChartWidget::SetToolCursor(int tool)
+ChartWidget::ToolCursor ChartWidget::SetToolCursor(int tool)
 {
     // The line tools draw with one cursor, the text tool with another; the arrows and the first tool keep the arrow.
+    constexpr int kToolsKeepingTheMouse[] = {1, 2, 4};
+    if (std::ranges::count(kToolsKeepingTheMouse, tool))
+        return {.keepsMouse = true};
     if (tool == DrawTool::SelectRange)
-        return CursorId::SelectRange;
+        return {.cursor = CursorId::SelectRange};
     if (tool == Command::TextTool)
-        return CursorId::DrawText;
+        return {.cursor = CursorId::DrawText};
     if (tool > Command::FirstLineTool && tool < Command::TextTool)
-        return CursorId::Draw;
-    return std::nullopt;
+        return {.cursor = CursorId::Draw};
+    return {};
 }
 
 QCursor ChartWidget::DefaultCursor(const MouseEvent& event) const
 {
     if (TestPanelStyle(PanelStyle::Pan))
         return GetPublicData()->GetCursor(event.buttons ? CursorId::Panning : CursorId::Pan);
-    const std::optional<CursorId> tool = SetToolCursor(GetDrawTool());
-    return tool ? GetPublicData()->GetCursor(*tool) : QCursor();
+    const ToolCursor tool = SetToolCursor(GetDrawTool());
+    if (tool.keepsMouse)
+        return cursor();
+    return tool.cursor ? GetPublicData()->GetCursor(*tool.cursor) : QCursor();
 }
 
 void ChartWidget::mouseMoveEvent(QMouseEvent* event)

@@ -47,8 +47,14 @@ public:
     /// Chooses the line tool for the next press. Refused, with a message, in pan mode.
     bool SelectDrawTool(int tool);
 
-    /// The cursor of a drawing tool; none for a tool that keeps the arrow.
-    static std::optional<CursorId> SetToolCursor(int tool);
+    /// The cursor of a drawing tool: none for a tool that keeps the arrow; tools 1, 2 and 4 keep the mouse for
+    /// themselves and leave the cursor as it is.
+    struct ToolCursor {
+        bool keepsMouse = false;
+        std::optional<CursorId> cursor{};
+        bool operator==(const ToolCursor&) const = default;
+    };
+    static ToolCursor SetToolCursor(int tool);
 
     static MouseEvent ToMouseEvent(const QMouseEvent& event);
     static KeyEvent ToKeyEvent(const QKeyEvent& event);

@@ -53,7 +53,7 @@ Stocks StocksOfPage(const PageParam& page)
     if (IsMarketRestricted(page.stock.marketType)) {
         RequestRestrictedMarket(&page.stock, kRestrictedMarketQuery);
     } else if (family == PageFamily::SystemBlock || family == PageFamily::UserBlock) {
-        stocks = ReadBlockStocksByName(page.GetKeyText());
+        stocks = LoadBlockStocks(page.GetKeyText());
     } else if (family == PageFamily::Market && !listed.empty()) {
         for (const MarketType type : listed)
             AppendMarket(stocks, StockCode(type, ""));

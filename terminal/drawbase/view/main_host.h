@@ -46,7 +46,8 @@ public:
     virtual QString GetHostText() const { return {}; }
     /// A view has opened another stock.
     virtual void RefreshHost() {}
-    virtual bool IsLocalData() const { return false; }
+    /// Whether an answer came from the local files; without an answer, whether the quotes are read from them now.
+    virtual bool IsLocalData(const CommEvent* /*event*/ = nullptr) const { return false; }
     /// Sends a finished request packet over the information web server instead of a connection.
     virtual void RequestInfoByWeb(QByteArrayView /*packet*/) {}
     /// A command of a drawing object. Here the data is dropped and the frame window gets the command.

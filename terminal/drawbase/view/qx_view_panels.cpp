@@ -23,7 +23,7 @@ bool IsBlockIndexMarket(MarketType type)
 
 const StockRecord* FindPageStock(const PageParam& page)
 {
-    const StockRecord* stock = GetStockRecord(page.stock);
+    const StockRecord* stock = FindStockRecordEx(page.stock.GetCode(), page.stock.marketType);
     return stock ? stock : FindStockRecord(page.stock.GetCode());
 }
 

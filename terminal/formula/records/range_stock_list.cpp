@@ -63,7 +63,7 @@ std::vector<const StockRecord*> StocksOf(const NamedValue& item)
     if (item.value == NamedValue::kBlock) {
         if (item.name.trimmed().isEmpty())
             return {};
-        return Source().blockStocks ? Source().blockStocks(item.name) : ReadBlockStocksByName(item.name);
+        return Source().blockStocks ? Source().blockStocks(item.name) : LoadBlockStocks(item.name);
     }
     return Source().marketStocks ? Source().marketStocks(item.value) : CollectSubtypeRecords(MarketType(item.value));
 }

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -83,12 +84,19 @@ std::optional<std::vector<StockCode>> ReadMembers(const QString& path)
     const qint32 head = in.I32();
     if (head == kBlockHead) {
         const bool cut = in.Remaining() % StockCode::kSize != 0;
+        try {
+            stocks.reserve(std::size_t(in.Remaining() / StockCode::kSize));
+        } catch (const std::bad_alloc&) {
+            ReportError("memeroy out");
+            return std::nullopt;
+        }
         for (ByteReader item : in.RecordsUpTo(in.Remaining(), StockCode::kSize))
             stocks.push_back(StockCode::Read(item));
         return cut ? KeepCutFile(path, std::move(stocks)) : stocks;
     }
     // The older layout has no markets, so without a code table its conversion would lose every member.
     if (quint16(head) != kOlderHead) {
+        ReportError("板块格式不对");
         ReportDamagedFile(path);
         return std::nullopt;
     }
@@ -185,7 +193,7 @@ std::vector<StockCode> ReadBlockCodes(const QString& name, const QString& folder
     return ReadMembers(MemberFilePath(name, folder)).value_or(std::vector<StockCode>());
 }
 
-std::vector<const StockRecord*> ReadBlockStocksByName(const QString& name)
+std::vector<const StockRecord*> LoadBlockStocks(const QString& name)
 {
     return ReadBlockStocks(name, FolderOfBlock(name));
 }

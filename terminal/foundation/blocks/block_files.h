@@ -50,8 +50,9 @@ QStringList FindBlocksOfStock(const StockCode& stock, const QString& section = {
 std::vector<StockCode> ReadBlockCodes(const QString& name);
 std::vector<StockCode> ReadBlockCodes(const QString& name, const QString& folder);
 
-/// The members that the code table knows, in file order.
-std::vector<const StockRecord*> ReadBlockStocksByName(const QString& name);
+/// The members that the code table knows, in file order. A member that it does not know is left out, where the
+/// default stock would stand in for it and show the index as a member of the block.
+std::vector<const StockRecord*> LoadBlockStocks(const QString& name);
 std::vector<const StockRecord*> ReadBlockStocks(const QString& name, const QString& folder);
 
 bool IsStockInBlock(const StockCode& stock, const QString& name);

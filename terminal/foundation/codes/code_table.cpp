@@ -289,6 +289,11 @@ const StockRecord* FindStockRecord(const QString& text, MarketType type, SearchB
     return OrFallback(SearchRecord(MarketOf(type), text, by), fallback);
 }
 
+const StockRecord* FindStockRecordEx(const QString& text, MarketType type, SearchBy by, Fallback fallback)
+{
+    return FindStockRecord(text, type, by, fallback);
+}
+
 std::optional<StockPosition> FindStockIndexInOtherMarkets(const QString& text, SearchBy by)
 {
     return Search(IsOrdinaryMarket, text, by);

@@ -71,6 +71,9 @@ std::optional<StockRecord> CopyStockRecord(const StockCode& code);
 std::optional<StockPosition> FindStockIndex(const QString& text, MarketType type, SearchBy by);
 const StockRecord* FindStockRecord(const QString& text, MarketType type = kAnyMarket, SearchBy by = SearchBy::Code,
                                    Fallback fallback = Fallback::None);
+/// The look-up of a page's stock by its code text and market; the same as FindStockRecord.
+const StockRecord* FindStockRecordEx(const QString& text, MarketType type, SearchBy by = SearchBy::Code,
+                                     Fallback fallback = Fallback::None);
 /// Searches every market but the block indices.
 std::optional<StockPosition> FindStockIndexInOtherMarkets(const QString& text, SearchBy by);
 const StockRecord* FindStockRecordInOtherMarkets(const QString& text, SearchBy by);

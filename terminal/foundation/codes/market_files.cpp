@@ -185,14 +185,11 @@ std::optional<qsizetype> MarketBlockSize(QByteArrayView data)
 
 namespace {
 
-/// `sharing`: the code table is locked, and the names of its listed stocks may be lent.
-std::optional<MarketBlock> Parse(QByteArrayView data, int mostItems, bool withVolume, bool sharing)
+/// The block's head and sub-types, read on from the start of `in`; nothing for an invalid market type (logged), a date
+/// of 0 or a count of sub-types outside 1-59.
+std::optional<MarketHead> ReadMarketHead(ByteReader& in)
 {
-    if (!MarketBlockSize(data))
-        return std::nullopt;
-    ByteReader in(data);
-    MarketBlock block{.head = {.name = in.Text(MarketSubtype::kNameBytes), .type = in.U16()}};
-    MarketHead& head = block.head;
+    MarketHead head{.name = in.Text(MarketSubtype::kNameBytes), .type = in.U16()};
     const int subtypes = in.I16();
     head.date = in.I32();
     head.checkValue = in.U32();
@@ -204,6 +201,20 @@ std::optional<MarketBlock> Parse(QByteArrayView data, int mostItems, bool withVo
         return std::nullopt;
     for (ByteReader item : in.Records(subtypes, MarketSubtype::kSize))
         head.subtypes.push_back(MarketSubtype::Read(item));
+    return head;
+}
+
+/// `sharing`: the code table is locked, and the names of its listed stocks may be lent.
+std::optional<MarketBlock> Parse(QByteArrayView data, int mostItems, bool withVolume, bool sharing)
+{
+    if (!MarketBlockSize(data))
+        return std::nullopt;
+    ByteReader in(data);
+    std::optional<MarketHead> read = ReadMarketHead(in);
+    if (!read)
+        return std::nullopt;
+    MarketBlock block{.head = std::move(*read)};
+    const MarketHead& head = block.head;
     const int total = head.subtypes.back().first + head.subtypes.back().count;
     const int items = in.I16();
     // A list that holds other stocks than its sub-types say would cut the market short: the old one is better.

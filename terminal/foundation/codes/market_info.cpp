@@ -198,7 +198,7 @@ int GetDayMinuteCount(MarketType type)
     return FindMarketTable(type) ? std::max(SubtypeField(type, &MarketSubtype::dayMinutes), 0) + 1 : 0;
 }
 
-int GetSubtypeCurrentMinute(MarketType type)
+int GetSubtypeWord31(MarketType type)
 {
     return SubtypeField(type, &MarketSubtype::currentMinute);
 }

@@ -63,7 +63,7 @@ QString GetMarketKindWord(MarketType type);
 /// Points of a full trading day (241 for domestic stocks); 0 for an unknown market.
 int GetDayMinuteCount(MarketType type);
 /// The market's minute index now.
-int GetSubtypeCurrentMinute(MarketType type);
+int GetSubtypeWord31(MarketType type);
 std::vector<TradingSegment> GetSubtypeSegments(MarketType type);
 
 /// A minute index as a time of the market's trading date. With `snapToClose` the last ten minutes

@@ -337,6 +337,7 @@ enum : CommandId {
     FutureForecast = 30070,
     HistoryReplay = 30071,
     SwitchToTrend = 30072,
+    AutoColumnWidth = 30073, ///< "自动调整列宽"
     FirstGannChart = 30074,
     GannHexagonChart = 30075, ///< the first, 30074, shows the gann square
     LastGannChart = 30079,

@@ -65,6 +65,11 @@ QString GetProgramDirectory()
     return ProgramFolder();
 }
 
+bool InitProgramDirectory()
+{
+    return GetProgramDirectory().isEmpty();
+}
+
 QString GetDataPath(DataPathKind kind, MarketType marketType)
 {
     if (kind == DataPathKind::CurrentInfoData)
@@ -110,12 +115,12 @@ bool DeleteDirectoryTree(const QString& path)
 
 QString MakeValidFileName(const QString& path)
 {
-    static const QRegularExpression forbiddenTail(R"([:*?"<>|\x00-\x1F][\s\S]*)");
+    // The name is cut at the first character that no file name may hold; the folder and the extension stay.
+    static const QRegularExpression forbiddenTail(R"([:*?"<>|][\s\S]*)");
     const qsizetype nameStart = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1;
     const qsizetype dot = path.lastIndexOf('.');
     const qsizetype nameEnd = dot >= nameStart ? dot : path.size();
-    return path.left(nameStart) + path.mid(nameStart, nameEnd - nameStart).remove(forbiddenTail) +
-           path.mid(nameEnd).remove(forbiddenTail);
+    return path.left(nameStart) + path.mid(nameStart, nameEnd - nameStart).remove(forbiddenTail) + path.mid(nameEnd);
 }
 
 } // namespace kav

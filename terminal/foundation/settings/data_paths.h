@@ -42,6 +42,8 @@ enum class DataPathKind : int {
 
 /// The program folder, ending in '/'.
 QString GetProgramDirectory();
+/// Settles the program folder at start-up; true when it could not be found.
+bool InitProgramDirectory();
 /// The folder of that kind, ending in '/' and created when missing. The market type matters for
 /// DataPathKind::Block only.
 QString GetDataPath(DataPathKind kind, MarketType marketType = 0);
@@ -56,7 +58,7 @@ QString GetMarketFolderPrefix(MarketType marketType);
 bool CreateDirectories(const QString& path, bool withParents = true);
 /// Deletes a folder with its content, never following links. True also when it did not exist.
 bool DeleteDirectoryTree(const QString& path);
-/// The path with its file name and extension each cut at the first character that a name must not hold.
+/// The path with its file name (not its extension) cut at the first character that a name must not hold.
 QString MakeValidFileName(const QString& path);
 
 } // namespace kav

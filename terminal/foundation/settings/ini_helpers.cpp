@@ -89,6 +89,11 @@ QString EncodeProfileString(QByteArrayView bytes)
     return EncodePairs<qint8>(bytes);
 }
 
+QString EncodeBinaryText(QByteArrayView bytes)
+{
+    return EncodeProfileString(bytes);
+}
+
 QString EncodeProfileBinary(QByteArrayView bytes)
 {
     return EncodePairs<quint8>(bytes);

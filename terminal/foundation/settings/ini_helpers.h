@@ -32,6 +32,8 @@ QStringList ReadIniSectionNames(const QString& path);
 
 /// The signed form: bytes above 0x7F give characters below 'A'.
 QString EncodeProfileString(QByteArrayView bytes);
+/// The framework's name for the signed form, in which records such as the pushed prompts are kept.
+QString EncodeBinaryText(QByteArrayView bytes);
 /// The unsigned form: only the letters 'A' to 'P'.
 QString EncodeProfileBinary(QByteArrayView bytes);
 /// Reads both forms.

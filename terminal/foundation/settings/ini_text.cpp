@@ -15,8 +15,11 @@ QStringList IniText::Section::Keys() const
 
 QString IniText::Section::Value(const QString& key) const
 {
-    const auto found = std::ranges::find(entries, key, &std::pair<QString, QString>::first);
-    return found == entries.end() ? QString() : found->second;
+    for (const auto& [name, value] : entries) {
+        if (name == key && !value.isEmpty())
+            return value;
+    }
+    return {};
 }
 
 QStringList IniText::SectionNames() const

@@ -19,7 +19,7 @@ struct IniText {
         std::vector<std::pair<QString, QString>> entries{};
 
         QStringList Keys() const;
-        /// Of the first entry with that key; empty when there is none.
+        /// Of the first entry with that key that has a value; empty when there is none.
         QString Value(const QString& key) const;
     };
 

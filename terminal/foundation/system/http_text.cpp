@@ -22,10 +22,12 @@ QString HttpGetText(const QString& url, PageEncoding encoding, std::stop_token s
     return PageText(HttpGetBlocking(QUrl(url), stop), encoding);
 }
 
-void HttpGetText(const QString& url, PageEncoding encoding, QObject* receiver, std::function<void(QString)> done)
+void HttpGetText(const QString& url, PageEncoding encoding, QObject* receiver, std::function<void(QString)> done,
+                 HttpLimits limits)
 {
-    HttpGet(QUrl(url), receiver,
-            [encoding, done = std::move(done)](const Result<QByteArray>& page) { done(PageText(page, encoding)); });
+    HttpGet(
+        QUrl(url), receiver,
+        [encoding, done = std::move(done)](const Result<QByteArray>& page) { done(PageText(page, encoding)); }, limits);
 }
 
 QByteArray Utf8ToAnsi(QByteArrayView utf8)

@@ -51,4 +51,6 @@ void LogError(const char* module, const char* source, const QString& description
                     .arg(module, source, QString::number(where.line()), description));
 }
 
+void ReportError(const QString& /*description*/, std::source_location /*where*/) {}
+
 } // namespace kav

@@ -33,5 +33,9 @@ void LogError(const char* module, const QString& description,
 void LogError(const char* module, const char* source, const QString& description,
               std::source_location where = std::source_location::current());
 
+/// The sink of the block-list reader's reports ("板块格式不对", "memeroy out"): they are taken and dropped, and no log
+/// line is written for them.
+void ReportError(const QString& description, std::source_location where = std::source_location::current());
+
 } // namespace kav
 KAV_FOUNDATION_END_EXPORTS

@@ -79,10 +79,11 @@ bool IsLeapYear(int year)
 
 int DaysInMonth(int year, int monthIndex)
 {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (monthIndex < 0 || monthIndex >= std::ssize(kDays))
+    if (monthIndex == 1)
+        return IsLeapYear(year) ? 29 : 28;
+    if (monthIndex == 3 || monthIndex == 5 || monthIndex == 8 || monthIndex == 10)
         return 30;
-    return kDays[monthIndex] + (monthIndex == 1 && IsLeapYear(year) ? 1 : 0);
+    return monthIndex <= 11 ? 31 : 30;
 }
 
 bool IsValidPastDate(int yyyymmdd)
@@ -93,9 +94,13 @@ bool IsValidPastDate(int yyyymmdd)
 
 int GetPreviousWeekday(int yyyymmdd)
 {
-    QDate date = ToQDate(yyyymmdd);
-    if (!date.isValid() || date.year() < 1900)
+    const int year = yyyymmdd / 10000;
+    const int month = yyyymmdd / 100 % 100;
+    const int day = yyyymmdd % 100;
+    if (year < 1900 || month > 12 || day < 1 || day > 31)
         return -1;
+    // A month 0 or a day past the month's end is carried over, as the calendar of the time functions does.
+    QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
     do
         date = date.addDays(-1);
     while (date.dayOfWeek() > Qt::Friday);

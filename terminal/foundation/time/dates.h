@@ -36,11 +36,12 @@ QDateTime MakeDateTime(int year, int month, int day, int hour = 0, int minute = 
 
 /// Also takes a whole yyyymmdd.
 bool IsLeapYear(int year);
-/// `monthIndex` counts from 0.
+/// `monthIndex` counts from 0; 30 for an index above 11.
 int DaysInMonth(int year, int monthIndex);
 /// A real date from 1971 up to today.
 bool IsValidPastDate(int yyyymmdd);
-/// The nearest earlier Monday to Friday; -1 for a number that is no date.
+/// The nearest earlier Monday to Friday; -1 for a year before 1900, a month above 12 or a day outside 1-31. A day
+/// past its month's end and a month 0 carry over (20240231 is 2 March).
 int GetPreviousWeekday(int yyyymmdd);
 
 /// "2024年01月05日09:30:00"; without the date up to 19710101, without the time when negative.

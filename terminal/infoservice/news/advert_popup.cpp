@@ -35,8 +35,11 @@ constexpr std::chrono::seconds kPictureTimeout{20};
 
 QFont TitleFont()
 {
-    if (QFontDatabase::families().contains("华文行楷"))
-        return QFont("华文行楷", 18);
+    if (QFontDatabase::families().contains("华文行楷")) {
+        QFont font("华文行楷");
+        font.setPixelSize(18);
+        return font;
+    }
     QFont font("宋体");
     font.setPixelSize(13);
     return font;
@@ -133,16 +136,35 @@ void CAdvertPopupDlg::OnAdvertTimer()
     m_fetching = true;
     const int id = advert->id;
     const QString link = advert->text2.trimmed();
+    // The picture is kept under the last three characters of its address, as its extension.
+    const QString extension = advert->text1.trimmed().right(3);
     HttpGet(picture, this,
-            [this, id, link](const Result<QByteArray>& bytes) {
+            [this, id, link, extension](const Result<QByteArray>& bytes) {
                 m_fetching = false;
                 DeleteLoginItem(LoginItemList::Adverts, id);
-                QImage image;
-                if (!bytes || !image.loadFromData(*bytes) || image.width() <= 0 || image.height() <= 0)
+                const std::optional<QString> bitmap = bytes ? StorePicture(id, extension, *bytes) : std::nullopt;
+                const QImage image = bitmap ? QImage(*bitmap, "BMP") : QImage();
+                if (image.isNull())
                     return void(close());
+                m_bitmapPath = *bitmap;
                 Present(id, image, link);
             },
             {.timeout = kPictureTimeout, .maxBytes = kLargestPicture});
+}
+
+std::optional<QString> CAdvertPopupDlg::StorePicture(int id, const QString& extension, const QByteArray& bytes)
+{
+    const QString folder = GetSettingFile(kFolder) + '/';
+    const QString bitmap = folder + QString("%1.bmp").arg(id);
+    // The extension comes with the address: it names a file of this folder, or the picture is not kept.
+    const QString downloaded = folder + QString("%1.%2").arg(id).arg(extension);
+    if (!IsSafeName(QString("%1.%2").arg(id).arg(extension)) || !SaveFile(downloaded, bytes))
+        return std::nullopt;
+    const QImage image(downloaded);
+    const bool saved = image.width() > 0 && image.height() > 0 && image.save(bitmap, "BMP");
+    if (downloaded.compare(bitmap, Qt::CaseInsensitive) != 0 || !saved)
+        QFile::remove(downloaded);
+    return saved ? std::optional(bitmap) : std::nullopt;
 }
 
 void CAdvertPopupDlg::Present(int id, const QImage& image, const QString& link)
@@ -230,6 +252,8 @@ void CAdvertPopupDlg::closeEvent(QCloseEvent* event)
 {
     SetPending(false);
     m_picture->clear();
+    if (!m_bitmapPath.isEmpty())
+        QFile::remove(std::exchange(m_bitmapPath, QString()));
     StartAdvertTimer();
     QWidget::closeEvent(event);
 }

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 KAV_INFOSERVICE_BEGIN_EXPORTS
 class QLabel;
 
@@ -44,6 +46,11 @@ public:
     /// Removes what the adverts left in their folder: every plain file but the lists of ids (".dat") and the
     /// settings (".ini").
     static void ClearAdvertFolder();
+    /// Keeps the downloaded picture as "<id>.<extension>", converts it to "<id>.bmp" and removes the download; the
+    /// bitmap's path, or nothing when the picture cannot be read or kept.
+    static std::optional<QString> StorePicture(int id, const QString& extension, const QByteArray& bytes);
+    /// The bitmap of the advert shown; it goes when the advert is closed.
+    const QString& BitmapPath() const { return m_bitmapPath; }
 
 signals:
     /// An advert waits to be seen, or no longer does: the tray icon says so while the main window is hidden.
@@ -70,6 +77,7 @@ private:
     QLabel* m_picture;
     QString m_user;
     QString m_link;
+    QString m_bitmapPath;
     int m_interval = kDefaultInterval;
     bool m_pending = false;
     bool m_hover = false;

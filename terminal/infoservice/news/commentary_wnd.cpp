@@ -4,6 +4,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_index.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/time/dates.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 
@@ -72,16 +73,6 @@ void SetCommentaryCommand(std::function<void()> command)
     g_command = std::move(command);
 }
 
-QString CommentaryHeading(qint32 date, qint32 time)
-{
-    const QTime clock(time / 10000, time / 100 % 100, time % 100);
-    const QString at = clock.isValid() ? clock.toString("hh:mm:ss") : QString();
-    if (date <= 19710101)
-        return at;
-    const QDate day(date / 10000, date / 100 % 100, date % 100);
-    return day.isValid() ? day.toString("yyyy-MM-dd") + ' ' + at : at;
-}
-
 CQXFloatWnd::CQXFloatWnd(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_list(new QListWidget(this))
 {
@@ -126,14 +117,14 @@ bool CQXFloatWnd::AddRealtimeInfo(QByteArrayView answer)
     const CommentaryAnswer commentary = ParseCommentaryAnswer(answer);
     if (commentary.items.empty() || !IsRealtimeCategoryOn(commentary.sourceCode))
         return false;
-    const QString name = FindCommentaryFolder(commentary.sourceCode).name;
+    const QString name = GetRealtimeCategoryName(commentary.sourceCode);
     m_source = name.isEmpty() ? "实时解盘" : name;
     for (const CommentaryItem& item : commentary.items) {
         const bool more = item.kind == 1;
         const QString text = FromGbkField(item.content);
         AddEntry({.date = item.date,
                   .time = item.time,
-                  .heading = CommentaryHeading(item.date, item.time),
+                  .heading = FormatDateTimeText(item.date, item.time),
                   .more = more,
                   .body = more ? QString("%1...\r\n(点击查看更多)\r\n").arg(item.title) : text + "\r\n",
                   .source = name});

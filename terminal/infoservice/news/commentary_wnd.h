@@ -92,8 +92,5 @@ private:
     QString m_source = "实时解盘";
 };
 
-/// Texts of an entry: "date time" (the time alone for 1971 and before), and the body.
-QString CommentaryHeading(qint32 date, qint32 time);
-
 } // namespace kav
 KAV_INFOSERVICE_END_EXPORTS

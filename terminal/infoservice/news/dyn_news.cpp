@@ -289,7 +289,7 @@ QString FormatTickerColumn(int column, QByteArrayView record, const StockRecord&
     case 10060: {
         if (stock.avgVolume5 == 0 || !r.Has(48))
             return {};
-        const std::int64_t minute = GetSubtypeCurrentMinute(stock.stockCode.marketType);
+        const std::int64_t minute = GetSubtypeWord31(stock.stockCode.marketType);
         const std::int64_t ratio = r.U32(48) * GetDayMinuteCount(stock.stockCode.marketType) * 100 /
                                    ((std::max<std::int64_t>(minute, 0) + 1) * std::int64_t(stock.avgVolume5));
         return FormatIntNumberText(ratio, 0, 100, 2);
@@ -481,7 +481,7 @@ void CWekDynNews::ActivateMainWindow()
 
 void CWekDynNews::LoadBlockStocks()
 {
-    m_stocks = ReadBlockStocksByName(GetDynNewsSettings().blockName.trimmed());
+    m_stocks = kav::LoadBlockStocks(GetDynNewsSettings().blockName.trimmed());
     for (const StockRecord* stock : m_stocks) {
         DynNewsItem item{.image = 0, .text = stock->GetName(), .stock = stock};
         for (int column : GetDynNewsSettings().columns)

@@ -30,6 +30,7 @@ constexpr int kDragHeight = 20;
 QPointer<CDlgAutoInfoPrompt> g_current;
 quint32 g_lastPromptNumber = 0;
 std::function<void(const QString&)> g_opener;
+std::function<void(const QString&)> g_targetOpener;
 
 /// A name that goes into "InfoTree.ini" as a key and into a path: nothing that could end the key or the line, start
 /// a section or leave the folder.
@@ -124,7 +125,7 @@ bool SavePromptRecord(const QString& folder, const QByteArray& record)
         int slot = file.String(kListSection, "LIST").toInt();
         if (slot < 0 || slot >= count)
             slot = 0;
-        file.Set(kListSection, QString::number(slot), EncodeProfileString(record));
+        file.Set(kListSection, QString::number(slot), EncodeBinaryText(record));
         file.Set(kListSection, "LIST", QString::number(slot + 1 >= count ? 0 : slot + 1));
         saved = true;
     });
@@ -152,6 +153,11 @@ std::vector<QByteArray> ReadPromptList(const QString& folder)
 void SetInfoPromptOpener(std::function<void(const QString&)> opener)
 {
     g_opener = std::move(opener);
+}
+
+void SetInfoPromptTargetOpener(std::function<void(const QString&)> opener)
+{
+    g_targetOpener = std::move(opener);
 }
 
 CDlgAutoInfoPrompt::CDlgAutoInfoPrompt(QWidget* parent)
@@ -281,9 +287,10 @@ void CDlgAutoInfoPrompt::mousePressEvent(QMouseEvent* event)
     if (PinArea().contains(at))
         return update();
     if (TextArea().contains(at)) {
-        if (m_titleMode)
-            emit TitleTargetOpened(m_target);
-        else
+        if (m_titleMode) {
+            if (g_targetOpener)
+                g_targetOpener(m_target);
+        } else
             OpenItem();
         return void(close());
     }

@@ -70,6 +70,8 @@ std::vector<QByteArray> ReadPromptList(const QString& folder);
 
 /// What a click on a prompt opens: the information page with the item of that name of "_系统信息_".
 void SetInfoPromptOpener(std::function<void(const QString& itemName)> opener);
+/// What a click on the title list's announcement opens: its target text, as an address of the active page.
+void SetInfoPromptTargetOpener(std::function<void(const QString& target)> opener);
 
 /// The small pop-up at the bottom right of the main window. There is one at a time.
 class CDlgAutoInfoPrompt : public QWidget {
@@ -96,10 +98,6 @@ public:
     QRect PinArea() const { return {258, 5, 18, 18}; }
     QRect CloseArea() const { return {279, 5, 18, 18}; }
     QRect TextArea() const { return {18, 44, 262, 68}; }
-
-signals:
-    /// A click on the title list's announcement.
-    void TitleTargetOpened(const QString& target);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

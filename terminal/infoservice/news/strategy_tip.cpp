@@ -21,6 +21,8 @@ constexpr QColor kBandBottom(40, 44, 61);
 constexpr QColor kTitleText(255, 102, 0);
 
 constexpr char kSection[] = "StenvikConfig";
+/// The page shown before the first tip (resource 11478).
+constexpr char kStartPage[] = ":/kav/infoservice/strategy_tip.html";
 constexpr char kTitle[] = "策略速报提示";
 
 } // namespace
@@ -43,6 +45,7 @@ CDlgStrategyTip::CDlgStrategyTip(QWidget* parent) : CKAVHtmlDlg(parent)
     setWindowTitle(kTitle);
     setMouseTracking(true);
     SetScrollBars(false);
+    LoadFromResource(kStartPage);
     const int showTime = GetProfileInt(kSection, "ShowTime", 7);
     m_showTime = showTime <= 6 ? 7 : showTime;
     const int interval = GetProfileInt(kSection, "Interval", 300);

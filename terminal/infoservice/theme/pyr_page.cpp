@@ -64,6 +64,8 @@ constexpr SendFlags kServiceFlags = 2;
 
 const QColor kListText(0x80, 0x80, 0x80);
 constexpr char kViewpointFormula[] = "VIEWPOINT_TECH";
+/// The edits break lines at LF alone: a CR LF of the service would make two.
+constexpr char kBackgroundFormat[] = "【题材背景】\r\n%1";
 const QColor kTrackingText(0xFF, 0xBF, 0x15);
 
 enum ViewpointColumn {
@@ -151,6 +153,22 @@ void SetPriceCell(QTreeWidgetItem* row, int column, const QString& text, bool ke
         row->setForeground(column, SchemeColor(ColorId::Down).ToQColor());
 }
 
+/// A row of the affected stocks: its figures sort by their values, its texts as texts.
+class AffectedRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        bool leftIsNumber = false;
+        bool rightIsNumber = false;
+        const double left = QString(text(column)).remove('%').toDouble(&leftIsNumber);
+        const double right = QString(other.text(column)).remove('%').toDouble(&rightIsNumber);
+        return leftIsNumber && rightIsNumber ? left < right : QTreeWidgetItem::operator<(other);
+    }
+};
+
 } // namespace
 
 // ---- the texts
@@ -200,7 +218,7 @@ CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPanedPage(parent)
 {
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(kFocusDelay);
-    connect(&m_focusTimer, &QTimer::timeout, this, &CViewPyrNews::RunFocusChange);
+    connect(&m_focusTimer, &QTimer::timeout, this, &CViewPyrNews::OnFocusChanged);
     m_themeRefresh.setInterval(kThemeRefresh);
     connect(&m_themeRefresh, &QTimer::timeout, this, [this] {
         if (CurrentTab() == kThemeTab)
@@ -209,12 +227,17 @@ CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPanedPage(parent)
     m_viewpointRefresh.setInterval(kViewpointRefresh);
     connect(&m_viewpointRefresh, &QTimer::timeout, this, [this] {
         if (CurrentTab() == kViewpointTab)
-            SendRequests({BuildPyrRequest(PyrFunction::Viewpoints, m_requestId = NextRequestId(), Owner())});
+            SendRequests({BuildPyrRequest(PyrFunction::Viewpoints, m_requestId = NextRequestId(), ViewpointOwner())});
     });
     m_codeTableRetry.setSingleShot(true);
     m_codeTableRetry.setInterval(kCodeTableRetry);
     connect(&m_codeTableRetry, &QTimer::timeout, this,
             [this] { CurrentTab() == kThemeTab ? ScheduleFocusChange(false) : RequestData(); });
+    // The columns of the theme list fit their texts.
+    Commands().Add(Command::AutoColumnWidth, {.run = [this] {
+                       for (int column = 0; m_themes && column < m_themes->columnCount(); ++column)
+                           m_themes->resizeColumnToContents(column);
+                   }});
     RegisterAnswerWindow(this);
 }
 
@@ -272,6 +295,15 @@ void CViewPyrNews::BuildPanes()
     left->addWidget(m_tracking);
     left->addWidget(m_background);
     m_affected = MakeList(themeBottom, {"代码", "名称", "现价", "涨幅"});
+    // The theme and viewpoint columns keep the service's order; the affected stocks sort by a column's header as a
+    // report does, a second click turning the order round.
+    m_affected->header()->setSectionsClickable(true);
+    connect(m_affected->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // The header has turned its indicator round for a click on the same column already.
+        m_affected->header()->setSortIndicatorShown(true);
+        SortAffected();
+        RequestAffectedQuotes();
+    });
     themeBottom->addWidget(left);
     themeBottom->addWidget(m_affected);
     QSplitter* charts = MakeSplitter(Qt::Horizontal, m_bottom);
@@ -294,21 +326,20 @@ void CViewPyrNews::BuildPanes()
         RequestData();
     });
 
-    // "自动调整列宽" (30073): the columns of the theme list fit their texts.
-    m_themes->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* fitColumns = new QAction("自动调整列宽", m_themes);
-    connect(fitColumns, &QAction::triggered, this, [this] {
-        for (int column = 0; column < m_themes->columnCount(); ++column)
-            m_themes->resizeColumnToContents(column);
+    // The theme list's menu holds "自动调整列宽" alone, for the page in front; the command goes through its frame.
+    m_themes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_themes, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        if (IsFrontPage())
+            TrackPopupMenu({{.text = "自动调整列宽", .command = Command::AutoColumnWidth}},
+                           m_themes->viewport()->mapTo(this, pos));
     });
-    m_themes->addAction(fitColumns);
     connect(m_themes, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     connect(m_viewpoints, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     // Rows that scroll into sight ask for their quotes.
     connect(m_viewpoints->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleFocusChange(true); });
     connect(m_affected->verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewPyrNews::RequestAffectedQuotes);
     connect(m_tracking, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenTrackingItem(m_tracking->indexOfTopLevelItem(item)); });
+            [this](QTreeWidgetItem* item) { OnTrackingDblClk(m_tracking->indexOfTopLevelItem(item)); });
     for (QTreeWidget* list : {m_affected, m_viewpoints})
         connect(list, &QTreeWidget::itemActivated, this,
                 [this, list](QTreeWidgetItem* item) { OpenRowStock(list, list->indexOfTopLevelItem(item)); });
@@ -333,8 +364,9 @@ void CViewPyrNews::RelayoutAll()
     m_root->setGeometry(area.adjusted(0, 0, 0, -kTabBarHeight));
     m_tabs->setGeometry(0, area.height() - kTabBarHeight, std::min(area.width(), 240), kTabBarHeight);
     // The lower row keeps its height, and its panes halve the width.
-    const int top = std::max(kLeastPane, m_root->height() - kBottomRow);
-    m_root->setSizes({top, std::max(kLeastPane, m_root->height() - top)});
+    const int room = m_root->height() - m_root->handleWidth();
+    const int top = std::max(kLeastPane, room - kBottomRow);
+    m_root->setSizes({top, std::max(kLeastPane, room - top)});
     for (auto* splitter : m_bottom->findChildren<QSplitter*>(Qt::FindDirectChildrenOnly))
         splitter->setSizes({area.width() / 2, area.width() - area.width() / 2});
 }
@@ -372,7 +404,8 @@ void CViewPyrNews::RequestData()
     }
     m_codeTableRetry.stop();
     m_requestId = NextRequestId();
-    SendRequests({BuildPyrRequest(themes ? PyrFunction::Themes : PyrFunction::Viewpoints, m_requestId, Owner())});
+    SendRequests({themes ? BuildPyrRequest(PyrFunction::Themes, m_requestId, Owner())
+                         : BuildPyrRequest(PyrFunction::Viewpoints, m_requestId, ViewpointOwner())});
 }
 
 void CViewPyrNews::SendRequests(std::vector<QByteArray> packets)
@@ -393,7 +426,7 @@ bool CViewPyrNews::IsFrontPage() const
     return frame && frame->IsActiveFrame();
 }
 
-void CViewPyrNews::RunFocusChange()
+void CViewPyrNews::OnFocusChanged()
 {
     const bool withQuotes = std::exchange(m_focusWithQuotes, false);
     // Behind another page the lists' refreshes ask for nothing more: that page's quotes are the ones to keep.
@@ -410,9 +443,9 @@ void CViewPyrNews::RunFocusChange()
             return;
         const std::int32_t theme = m_themeRecords[row].id;
         m_requestId = NextRequestId();
-        SendRequests({BuildPyrRequest(PyrFunction::Tracking, m_requestId, Owner(), theme),
-                      BuildPyrRequest(PyrFunction::Background, m_requestId, Owner(), theme),
-                      BuildPyrRequest(PyrFunction::AffectedStocks, m_requestId, Owner(), theme)});
+        SendRequests({BuildPyrRequest(PyrFunction::Tracking, m_requestId, TrackingOwner(), theme),
+                      BuildPyrRequest(PyrFunction::Background, m_requestId, TrackingOwner(), theme),
+                      BuildPyrRequest(PyrFunction::AffectedStocks, m_requestId, AffectedOwner(), theme)});
         return;
     }
     const StockRecord* stock = RowStock(m_viewpoints->currentItem());
@@ -461,7 +494,7 @@ void CViewPyrNews::RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& pac
         return;
     for (QByteArray& packet : BuildCodeListRequest(codes, id, ConnectionKind::Quote, RequestType::RealTime)) {
         ByteWriter owner;
-        owner.U32(Owner());
+        owner.U32(list == m_affected ? AffectedOwner() : ViewpointOwner());
         packet.replace(4, 4, owner.Take());
         packets.push_back(std::move(packet));
     }
@@ -474,7 +507,10 @@ void CViewPyrNews::OnAnswer(const Answer& answer)
         UpdateQuotes(answer);
         return;
     }
-    if (!IsCurrentAnswer(answer) || answer.head.owner != Owner())
+    const std::uint32_t owner = answer.head.owner;
+    const bool ours =
+        owner == Owner() || owner == ViewpointOwner() || owner == TrackingOwner() || owner == AffectedOwner();
+    if (!IsCurrentAnswer(answer) || !ours)
         return;
     if (answer.head.type == RequestType::RealTime) {
         UpdateQuotes(answer);
@@ -482,49 +518,59 @@ void CViewPyrNews::OnAnswer(const Answer& answer)
     }
     if (answer.head.type != RequestType::PushRegistration)
         return;
-    const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes);
-    if (!parsed)
-        return;
-    switch (parsed->function) {
-    case PyrFunction::Themes:
-        if (!parsed->themes.empty())
-            FillThemes(parsed->themes);
-        break;
-    case PyrFunction::Viewpoints:
-        if (!parsed->viewpoints.empty())
-            FillViewpoints(parsed->viewpoints);
-        break;
-    case PyrFunction::Tracking: FillTracking(parsed->tracking); break;
-    case PyrFunction::AffectedStocks: FillAffected(parsed->stocks); break;
-    case PyrFunction::Background:
-        if (parsed->text)
-            m_background->setPlainText("【题材背景】\n" + *parsed->text);
-        break;
-    case PyrFunction::Article:
-        if (parsed->text) {
-            if (!m_article)
-                m_article = new CDlgPyrArticle(this);
-            m_article->SetArticle(m_articleTitle, *parsed->text);
-            m_article->ShowWindow();
+    if (const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes))
+        OnServiceAnswer(owner, *parsed);
+}
+
+void CViewPyrNews::OnServiceAnswer(std::uint32_t owner, const PyrAnswer& answer)
+{
+    if (owner == TrackingOwner())
+        return OnThemeAnswer(answer);
+    // Each list takes its own list; "no data" empties it, whatever it names.
+    const bool noData = answer.function == PyrFunction::NoData;
+    if (owner == Owner()) {
+        if (noData) {
+            m_themes->clear();
+            m_themeRecords.clear();
+        } else if (answer.function == PyrFunction::Themes && !answer.themes.empty()) {
+            FillThemes(answer.themes);
         }
-        break;
-    case PyrFunction::NoData: OnNoData(parsed->noDataFunction); break;
+    } else if (owner == ViewpointOwner()) {
+        if (noData) {
+            m_viewpoints->clear();
+            m_viewpointRecords.clear();
+        } else if (answer.function == PyrFunction::Viewpoints && !answer.viewpoints.empty()) {
+            FillViewpoints(answer.viewpoints);
+        }
+    } else if (owner == AffectedOwner()) {
+        if (noData)
+            m_affected->clear();
+        else if (answer.function == PyrFunction::AffectedStocks)
+            FillAffected(answer.stocks);
     }
 }
 
-void CViewPyrNews::OnNoData(std::uint16_t function)
+void CViewPyrNews::OnThemeAnswer(const PyrAnswer& answer)
 {
-    switch (PyrFunction(function)) {
-    case PyrFunction::Tracking: m_tracking->clear(); break;
-    case PyrFunction::Background: m_background->clear(); break;
-    case PyrFunction::AffectedStocks: m_affected->clear(); break;
-    case PyrFunction::Themes:
-        m_themes->clear();
-        m_themeRecords.clear();
+    switch (answer.function) {
+    case PyrFunction::Tracking: FillTrackingList(answer.tracking); break;
+    case PyrFunction::Background:
+        if (answer.text)
+            m_background->setPlainText(QString(kBackgroundFormat).arg(*answer.text).replace("\r\n", "\n"));
         break;
-    case PyrFunction::Viewpoints:
-        m_viewpoints->clear();
-        m_viewpointRecords.clear();
+    case PyrFunction::Article:
+        if (answer.text) {
+            if (!m_article)
+                m_article = new CDlgPyrArticle(this);
+            m_article->SetArticle(m_articleTitle, QString(*answer.text).replace("\r\n", "\n"));
+            m_article->ShowWindow();
+        }
+        break;
+    case PyrFunction::NoData:
+        if (answer.noDataFunction == std::uint16_t(PyrFunction::Tracking))
+            m_tracking->clear();
+        else if (answer.noDataFunction == std::uint16_t(PyrFunction::Background))
+            m_background->clear();
         break;
     default: break;
     }
@@ -547,7 +593,7 @@ void CViewPyrNews::FillThemes(const std::vector<ThemeRecord>& records)
     ScheduleFocusChange(false);
 }
 
-void CViewPyrNews::FillTracking(const std::vector<TrackingRecord>& records)
+void CViewPyrNews::FillTrackingList(const std::vector<TrackingRecord>& records)
 {
     while (m_tracking->topLevelItemCount() > int(records.size()))
         delete m_tracking->takeTopLevelItem(m_tracking->topLevelItemCount() - 1);
@@ -563,7 +609,7 @@ void CViewPyrNews::FillTracking(const std::vector<TrackingRecord>& records)
     }
 }
 
-void CViewPyrNews::OpenTrackingItem(int row)
+void CViewPyrNews::OnTrackingDblClk(int row)
 {
     const QTreeWidgetItem* item = m_tracking->topLevelItem(row);
     if (!item)
@@ -573,7 +619,8 @@ void CViewPyrNews::OpenTrackingItem(int row)
     const qsizetype blank = text.lastIndexOf(' ');
     m_articleTitle = blank < 0 ? QString() : text.mid(blank).trimmed();
     m_requestId = NextRequestId();
-    SendRequests({BuildPyrRequest(PyrFunction::Article, m_requestId, Owner(), item->data(0, Qt::UserRole).toInt())});
+    SendRequests(
+        {BuildPyrRequest(PyrFunction::Article, m_requestId, TrackingOwner(), item->data(0, Qt::UserRole).toInt())});
 }
 
 void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)
@@ -585,7 +632,15 @@ void CViewPyrNews::FillAffected(const std::vector<StockCode>& stocks)
             continue;
         AddAffectedRow(*stock);
     }
+    SortAffected();
     RequestAffectedQuotes();
+}
+
+void CViewPyrNews::SortAffected()
+{
+    // A list sorted by a header stays sorted as its rows and their figures change.
+    if (const QHeaderView* header = m_affected->header(); header->isSortIndicatorShown())
+        m_affected->sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
 }
 
 void CViewPyrNews::RequestAffectedQuotes()
@@ -614,7 +669,7 @@ void CViewPyrNews::AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle
 
 void CViewPyrNews::AddAffectedRow(const StockRecord& stock)
 {
-    auto* row = new QTreeWidgetItem(m_affected, {stock.stockCode.GetTrimmedCode(), stock.name});
+    auto* row = new AffectedRow(m_affected, {stock.stockCode.GetTrimmedCode(), stock.name});
     row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(&stock)));
 }
 
@@ -661,11 +716,13 @@ void CViewPyrNews::UpdateQuotes(const Answer& answer)
                                                  GetPriceDecimals(stock->stockCode)),
                              false);
                 const bool known = last != 0 && reference != 0;
-                SetPriceCell(
-                    row, lastColumn + 1,
-                    known ? FormatIntNumberText((last - reference) * 100, 0, int(reference), 2, NumberFlag::Percent)
-                          : QString("0.00%"),
-                    true);
+                // The viewpoints give the change with the stock's price decimals, the affected stocks as a report.
+                const int decimals = list == m_viewpoints ? GetPriceDecimals(stock->stockCode) : 2;
+                SetPriceCell(row, lastColumn + 1,
+                             known ? FormatIntNumberText((last - reference) * 100, 0, int(reference), decimals,
+                                                         NumberFlag::Percent)
+                                   : QString::asprintf("%.*f%%", decimals, 0.0),
+                             true);
                 if (list == m_viewpoints) {
                     const double turnover = GetQuoteFieldValue(&entry.quote, &entry.common, stock,
                                                                GetPriceUnit(stock->stockCode), kTurnoverField);
@@ -674,6 +731,7 @@ void CViewPyrNews::UpdateQuotes(const Answer& answer)
             }
         }
     }
+    SortAffected();
 }
 
 bool CViewPyrNews::eventFilter(QObject* watched, QEvent* event)

@@ -71,9 +71,9 @@ public:
     /// The dependent panes' requests for the focused row, 80 ms after the last move of the focus.
     void ScheduleFocusChange(bool withQuotes);
     /// The focus change itself: the requests about the focused theme, or the charts on the focused viewpoint.
-    void RunFocusChange();
+    void OnFocusChanged();
     /// The tracking item's article.
-    void OpenTrackingItem(int row);
+    void OnTrackingDblClk(int row);
 
     QTreeWidget* Themes() const { return m_themes; }
     QTreeWidget* Tracking() const { return m_tracking; }
@@ -82,7 +82,12 @@ public:
     QTreeWidget* Viewpoints() const { return m_viewpoints; }
     CQXDataTip* ViewpointTip() const { return m_viewpointTip; }
     CDlgPyrArticle* Article() const { return m_article; }
+    /// Who each request is sent for, and whose answers come back to it: the theme list, the viewpoint list, the
+    /// tracking pane (its list, background and articles) and the affected stocks.
     std::uint32_t Owner() const { return m_owner.Value(); }
+    std::uint32_t ViewpointOwner() const { return m_viewpointOwner.Value(); }
+    std::uint32_t TrackingOwner() const { return m_trackingOwner.Value(); }
+    std::uint32_t AffectedOwner() const { return m_affectedOwner.Value(); }
     CViewCutPage* TrendChart() const;
     CViewCutPage* KLineChart() const;
 
@@ -93,20 +98,25 @@ protected:
 private:
     void SendRequests(std::vector<QByteArray> packets);
     void FillThemes(const std::vector<ThemeRecord>& records);
-    void FillTracking(const std::vector<TrackingRecord>& records);
+    void FillTrackingList(const std::vector<TrackingRecord>& records);
     void FillAffected(const std::vector<StockCode>& stocks);
     void FillViewpoints(const std::vector<ViewpointRecord>& records);
     void UpdateQuotes(const Answer& answer);
     void RequestQuotes(QTreeWidget* list, std::vector<QByteArray>& packets, std::uint8_t id) const;
-    void OnNoData(std::uint16_t function);
+    void OnServiceAnswer(std::uint32_t owner, const PyrAnswer& answer);
+    void OnThemeAnswer(const PyrAnswer& answer);
     void AddAffectedRow(const StockRecord& stock);
     void RequestAffectedQuotes();
+    void SortAffected();
     bool IsFrontPage() const;
     void AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle) const;
     void ShowViewpointTip(QPoint point);
     void OpenRowStock(QTreeWidget* list, int row);
 
     OwnerToken m_owner;
+    OwnerToken m_viewpointOwner;
+    OwnerToken m_trackingOwner;
+    OwnerToken m_affectedOwner;
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_top = nullptr;
     QStackedWidget* m_bottom = nullptr;

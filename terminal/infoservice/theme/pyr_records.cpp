@@ -9,7 +9,6 @@
 namespace kav {
 namespace {
 
-constexpr int kRequestSize = 36;
 constexpr int kConnectionByte = 4; ///< connection kind 1 in bits 2-7
 constexpr int kFunctionOffset = 20;
 constexpr int kBodyOffset = 22;
@@ -53,11 +52,16 @@ QString Marked(const QString& text, std::uint8_t mark)
 
 QByteArray BuildPyrRequest(PyrFunction function, std::uint8_t requestId, std::uint32_t owner, std::int32_t item)
 {
+    return PyrRequest{.function = function, .requestId = requestId, .owner = owner, .item = item}.Write();
+}
+
+QByteArray PyrRequest::Write() const
+{
     ByteWriter out;
     out.U16(std::uint16_t(RequestType::PushRegistration)).U8(requestId).U8(kConnectionByte).U32(owner).Zeros(8);
     out.U16(2).U16(0).U32(0).U16(std::uint16_t(function)).U16(1).I32(item).U32(0);
     QByteArray packet = out.Take();
-    packet.resize(kRequestSize, '\0');
+    packet.resize(kSize, '\0');
     return packet;
 }
 

@@ -27,6 +27,17 @@ enum class PyrFunction : std::uint16_t {
     Viewpoints = 774,
 };
 
+/// The request of the service: a request head of type 0x0F02 without a stock, two 8-byte units behind it that name
+/// the sub-function and the item.
+struct PyrRequest {
+    static constexpr int kSize = 36;
+    PyrFunction function{};
+    std::uint8_t requestId = 0;
+    std::uint32_t owner = 0; ///< the answers come back to it
+    std::int32_t item = 0;   ///< the theme's id (770-772) or the article's (773)
+
+    QByteArray Write() const;
+};
 /// A request of the sub-function; the item id is the theme's (770-772) or the article's (773).
 QByteArray BuildPyrRequest(PyrFunction function, std::uint8_t requestId, std::uint32_t owner, std::int32_t item = 0);
 

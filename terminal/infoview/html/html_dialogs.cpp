@@ -6,6 +6,7 @@
 #include "foundation/system/login_items.h"
 #include "platform/gbk.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <QVBoxLayout>
@@ -69,6 +70,15 @@ bool CKAVHtmlDlg::Navigate(const QString& address)
     if (url.isEmpty())
         return false;
     m_web->Navigate(url);
+    return true;
+}
+
+bool CKAVHtmlDlg::LoadFromResource(const QString& resource)
+{
+    QFile page(resource);
+    if (!page.open(QIODevice::ReadOnly))
+        return false;
+    m_web->SetHtml(QString::fromUtf8(page.readAll()));
     return true;
 }
 

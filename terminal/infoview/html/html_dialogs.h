@@ -19,6 +19,8 @@ public:
 
     /// False for an address that is no web address.
     bool Navigate(const QString& address);
+    /// Shows an HTML page that the program carries; false when it has none of that name.
+    bool LoadFromResource(const QString& resource);
     void SetScrollBars(bool shown);
 
 private:

@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +23,7 @@ namespace {
 constexpr char kNoticeFile[] = "Notice.cfg";
 constexpr int kSaveAsId = 10060;
 constexpr QSize kDialogSize(336, 278); ///< 224 x 171 dialog units
+constexpr int kResourcePageId = 131;
 
 /// An HTML view that fetches nothing: a notice cannot reach files of this machine or run anything.
 class SealedHtmlView : public QTextBrowser {
@@ -214,8 +217,14 @@ void CDlgPrompt::OnPageTitle(const QString& title)
     if (!m_fixedTitle.isEmpty() || title.isEmpty())
         return;
     const QString file = GetSettingFile(kNoticeFile);
-    if (title.compare(file, Qt::CaseInsensitive) == 0 || title.compare(kNoticeFile, Qt::CaseInsensitive) == 0)
-        return;
+    // Before a page has a title of its own the browser reports its address: the kept notice, or the program's own
+    // resource page.
+    const QString resourcePage = QString::asprintf(
+        "res://%s.exe/%d", qPrintable(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
+        kResourcePageId);
+    for (const QString& address : {file, QString(kNoticeFile), resourcePage})
+        if (title.compare(address, Qt::CaseInsensitive) == 0)
+            return;
     setWindowTitle(title);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/md5.h"
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
 #include "infoview/links/link_spec.h"
@@ -16,7 +17,6 @@
 #include "views/page_frame.h"
 #include "views/view_id.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -365,7 +365,7 @@ QString ReportCheckValue(const QString& clientId, const QString& stamp)
     const QString prefix = GetProfileString(kResearchSection, "前缀", "KVP");
     const QString suffix = GetProfileString(kResearchSection, "后缀", "RPT");
     const QByteArray text = (prefix + clientId + suffix + stamp).toLocal8Bit();
-    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex().toUpper());
+    return CMD5(text).HexDigest().toUpper();
 }
 
 QString BuildResearchReportAddress(const QString& type, const QString& code, const ResearchContext& context)

@@ -178,7 +178,7 @@ void CGridFinance::UpdateRowsRealTime(const Answer& answer)
         if (GetMarketGroup(entry.code.marketType) == kGroupDomestic)
             m_values->amount = std::bit_cast<float>(entry.quote.fields[5]);
         m_values->latest = entry.quote.Latest();
-        m_values->elapsedMinutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
+        m_values->elapsedMinutes = GetSubtypeWord31(m_focus->stockCode.marketType);
         ShowChartValues();
         return;
     }
@@ -242,7 +242,7 @@ void CGridFinance::ShowChartValues()
                   (trades ? QString::asprintf("%.2f", amount / trades * 0.0001) : QString("0")) + "万");
     int minutes = r.elapsedMinutes;
     if (minutes < 1)
-        r.elapsedMinutes = minutes = GetSubtypeCurrentMinute(m_focus->stockCode.marketType);
+        r.elapsedMinutes = minutes = GetSubtypeWord31(m_focus->stockCode.marketType);
     const double perMinute = minutes == -1 ? 1 : minutes + 1;
     WriteValueRow(9, kValueHeadings[9], QString::asprintf("%d手", int(volume / perMinute / 100)));
     WriteValueRow(10, kValueHeadings[10], QString::asprintf("%.2f万", amount / perMinute * 0.0001));

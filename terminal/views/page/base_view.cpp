@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/gui/printing.h"
 #include "platform/numbers.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/print/print_frame.h"
 #include "uikit/print/print_margins.h"
@@ -143,10 +144,51 @@ void CQXBaseView::ShowTabStrip(bool show)
     LayoutBars();
 }
 
+void CQXBaseView::SetTopBar(QWidget* bar, bool shown)
+{
+    m_topBar = bar;
+    m_showTopBar = shown;
+    LayoutBars();
+}
+
+void CQXBaseView::ExcludeBars(Rect& rect) const
+{
+    if (m_topBar && m_showTopBar)
+        rect.top += m_topBar->height();
+    if (const CSuperTitle* title = GetTitleBar(); IsShown(title)) {
+        if (TestViewStyle(ViewStyle::TitleOnTop))
+            rect.top += title->StripHeight();
+        else
+            rect.bottom -= title->StripHeight();
+    }
+    rect.bottom = std::max(rect.top, rect.bottom);
+}
+
+void CQXBaseView::PositionBars(int& y, const Rect& client)
+{
+    if (m_topBar && m_showTopBar) {
+        m_topBar->setGeometry(0, 0, client.Width(), m_topBar->height());
+        y = m_topBar->height();
+    }
+    CSuperTitle* title = GetTitleBar();
+    if (!IsShown(title))
+        return;
+    const int height = title->StripHeight();
+    if (TestViewStyle(ViewStyle::TitleOnTop)) {
+        y = std::max(y, 0);
+        title->setGeometry(0, y, client.Width(), height);
+        y += height;
+    } else {
+        title->setGeometry(0, client.bottom - height, client.Width(), height);
+        y = client.bottom - height;
+    }
+}
+
 Rect CQXBaseView::GetPageRect() const
 {
     // A counted strip keeps its room whatever the number of its tabs; the news button shares its row.
     Rect page{0, 0, width(), height()};
+    ExcludeBars(page);
     const bool stripAtBottom = CountsTabStrip() && !TestViewStyle(ViewStyle::TabStripOnTop);
     if (CountsTabStrip() && !stripAtBottom)
         page.top += StripHeight();
@@ -159,6 +201,8 @@ Rect CQXBaseView::GetPageRect() const
 
 void CQXBaseView::LayoutBars()
 {
+    int y = -1;
+    PositionBars(y, {0, 0, width(), height()});
     const int newsTop = height() - NewsHeight();
     const int buttonLeft = width() - kNewsButtonInset;
     if (IsShown(m_newsPanel))
@@ -175,7 +219,7 @@ void CQXBaseView::LayoutBars()
     if (!seen)
         return;
     if (TestViewStyle(ViewStyle::TabStripOnTop)) {
-        strip->setGeometry(0, 0, width(), StripHeight());
+        strip->setGeometry(0, std::max(y, 0), width(), StripHeight());
         return;
     }
     // The strip leaves room at the left of a page that can show news, as it does for the button at the right.
@@ -192,8 +236,9 @@ void CQXBaseView::RelayoutAll()
 
 bool CQXBaseView::SavePicture(const QString& path)
 {
+    QImage image;
     QBuffer picture;
-    return picture.open(QIODevice::WriteOnly) && grab(GetPageRect().ToQRect()).save(&picture, "BMP") &&
+    return RenderToBitmap(image) && picture.open(QIODevice::WriteOnly) && image.save(&picture, "BMP") &&
            SaveFile(path, picture.data());
 }
 
@@ -267,7 +312,34 @@ void CQXBaseView::DrawSheet(QPainter& painter, const Rect& sheet)
 
 bool CQXBaseView::PrintTo(QPagedPaintDevice& device)
 {
-    return PrintPages(device, 1, [this](QPainter& painter, const Rect& sheet, int) { DrawSheet(painter, sheet); });
+    return PrintPages(device, 1, [this](QPainter& painter, const Rect& sheet, int) {
+        static_cast<void>(OnPrintRequest(&painter, &sheet));
+    });
+}
+
+int CQXBaseView::OnPrintRequest(QPainter* painter, const Rect* sheet)
+{
+    if (!painter || !painter->device())
+        return 0;
+    const QPaintDevice& device = *painter->device();
+    DrawSheet(*painter, sheet ? *sheet : Rect{0, 0, device.width(), device.height()});
+    return 0;
+}
+
+bool CQXBaseView::RenderToBitmap(QImage& picture)
+{
+    // The page as it shows, the grids and panes that are windows of their own included.
+    picture = grab(GetPageRect().ToQRect()).toImage();
+    return !picture.isNull();
+}
+
+int CQXBaseView::PrepareChartMenu(MenuItems& menu)
+{
+    CQXBase* panel = GetCurrentPanel();
+    if (!panel)
+        return 0;
+    panel->PrepareContextMenu(menu);
+    return 1;
 }
 
 void CQXBaseView::OnFilePrint()

@@ -4,6 +4,7 @@
 
 #include "drawbase/view/chart_widget.h"
 #include "platform/gui/commands.h"
+#include "platform/gui/menu_model.h"
 #include "uikit/print/print_frame.h"
 
 #include <QPointer>
@@ -16,6 +17,8 @@ class QPrinter;
 
 namespace kav {
 
+class CSuperTitle;
+class CViewCutPage;
 class CWekCoolTab;
 class PageFrame;
 
@@ -45,8 +48,35 @@ public:
 
     /// Writes the page as a .bmp file.
     bool SavePicture(const QString& path);
+    /// A text command of the page: here the path that the page is saved to as a picture.
+    virtual bool ForwardTextCommand(const QString& text) { return SavePicture(text); }
+    /// Paints the whole page at once into `picture`.
+    bool RenderToBitmap(QImage& picture);
+    /// Lets the page's chart mark or remove items of a menu that is about to be shown; 0 when the page has none.
+    int PrepareChartMenu(MenuItems& menu);
+    /// Opens the page's data export; nothing in the base.
+    virtual void OnExportData() {}
+    /// Gives the keyboard to the page's main control; nothing in the base.
+    virtual void FocusMainControl() {}
+    /// The page that stands for this one in its frame; null in the base.
+    virtual CViewCutPage* GetRootPage() { return nullptr; }
+    /// The split page around this one; null in the base.
+    virtual QWidget* GetSplitViewParent() const { return nullptr; }
+
+    /// The bar above the page's parts, counted while it is shown; null unless a view sets one.
+    QWidget* GetTopBar() const { return m_topBar; }
+    /// The page's caption strip; null in the base.
+    virtual CSuperTitle* GetTitleBar() const { return nullptr; }
+    /// Takes the shown top bar from the top of `rect`, then the caption strip from its top (TitleOnTop) or bottom.
+    void ExcludeBars(Rect& rect) const;
+    /// Places the top bar at the top and the caption strip below it or at the bottom; `y` ends below the bars at
+    /// the top, or at the caption's top when it sits at the bottom (-1 for no bar at all).
+    void PositionBars(int& y, const Rect& client);
     /// One sheet with header and footer; false when the device cannot be used.
     virtual bool PrintTo(QPagedPaintDevice& device);
+    /// Prints one sheet where a painter is given (DrawSheet over `sheet`, else over the painter's whole device);
+    /// answers 0.
+    int OnPrintRequest(QPainter* painter, const Rect* sheet);
     /// The page under its title and above the footer, within the print margins of `sheet`.
     void DrawSheet(QPainter& painter, const Rect& sheet);
     virtual QString GetPrintTitle() const;
@@ -67,6 +97,8 @@ protected:
     /// The view places these children while they are not hidden; it does not own them.
     void SetTabStrip(CWekCoolTab* strip);
     void SetNewsWindows(QWidget* panel, QWidget* button);
+    /// The view places the bar, which it does not own, and counts it while `shown`.
+    void SetTopBar(QWidget* bar, bool shown);
     /// An information page prints as it is, without margins or a title of the user's.
     virtual bool IsInformationView() const { return false; }
 
@@ -83,6 +115,8 @@ private:
     QPointer<QWidget> m_tabStrip;
     QPointer<QWidget> m_newsPanel;
     QPointer<QWidget> m_newsButton;
+    QPointer<QWidget> m_topBar;
+    bool m_showTopBar = false;
     std::unique_ptr<QPrinter> m_previewPrinter;
     QPointer<CWekPrintWnd> m_printFrame;
 };

@@ -91,7 +91,7 @@ void ExportPage(CViewCutPage& page, const QString& path, ExportKind kind)
 {
     // Grids and panels report a failure themselves.
     if (kind == ExportKind::Picture) {
-        if (!page.SavePicture(path))
+        if (!page.ForwardTextCommand(path))
             page.ShowMessage("不能写入文件：" + path);
     } else if (page.HasReportHost()) {
         page.GetTableBaseWnd()->GetActiveGrid()->SaveGridList(path);
@@ -214,7 +214,7 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                                             .checked = [] { return MagnifierEnabled(); }});
     commands.Add(Command::OverlayStock, {.run = [&page] { OverlayChosenStock(page); },
                                          .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
-    commands.Add(Command::ExportChart, {.run = [&page] { ExportToChosenFile(page); },
+    commands.Add(Command::ExportChart, {.run = [&page] { page.OnExportData(); },
                                         .enabled = [&page] { return page.GetCurrentPanel() || page.HasReportHost(); }});
 }
 

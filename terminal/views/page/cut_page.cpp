@@ -13,6 +13,7 @@
 #include "reports/table_window.h"
 #include "trend/stock/stock_trend.h"
 #include "uikit/tips/stock_tip.h"
+#include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_keys.h"
@@ -713,33 +714,21 @@ void CViewCutPage::Serialize(ArchiveWriter& out)
         return;
     }
     out.String(GetClassName());
-    CTableBaseWnd* host = GetCurrentPanel() ? nullptr : GetTableBaseWnd();
-    if (host)
+    SerializeParts(out);
+    out.U16(m_unitNumber);
+}
+
+void CViewCutPage::SerializeParts(ArchiveWriter& out)
+{
+    if (CTableBaseWnd* host = GetCurrentPanel() ? nullptr : GetTableBaseWnd())
         SerializeReportTabs(out, *host);
     else
         SerializeCurrentPanel(out);
-    out.I32(kNoContentItem).U16(m_unitNumber);
+    out.I32(kNoContentItem);
 }
 
-void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
+bool CViewCutPage::SerializeParts(ArchiveReader& in, const PageParam& page)
 {
-    const SavedTabs saved = host.SaveTabState();
-    m_pageRecord = {saved.index, JoinTabNames(saved.lines), 0};
-    out.U8(kReportTabsFollow).U16(m_pageRecord.tabIndex);
-    out.Bytes(m_pageRecord.tabNames).U16(m_pageRecord.spare);
-    host.Serialize(out);
-}
-
-bool CViewCutPage::Deserialize(ArchiveReader& in)
-{
-    DeserializeViewState(in, m_fileFormat);
-    if (!in.Ok())
-        return false;
-    if (GetModeValue() != CutMode::None)
-        return DeserializeCut(in);
-    m_cut.reset();
-    in.String();
-    const PageParam page = CQXBaseView::GetPageParam();
     // The saved tabs come before the page opens, so that its report's window is made with them.
     const quint8 part = in.U8();
     if (part != kReportTabsFollow)
@@ -761,6 +750,29 @@ bool CViewCutPage::Deserialize(ArchiveReader& in)
         GetCurrentPanel()->Deserialize(in);
     }
     in.I32();
+    return in.Ok();
+}
+
+void CViewCutPage::SerializeReportTabs(ArchiveWriter& out, CTableBaseWnd& host)
+{
+    const SavedTabs saved = host.SaveTabState();
+    m_pageRecord = {saved.index, JoinTabNames(saved.lines), 0};
+    out.U8(kReportTabsFollow).U16(m_pageRecord.tabIndex);
+    out.Bytes(m_pageRecord.tabNames).U16(m_pageRecord.spare);
+    host.Serialize(out);
+}
+
+bool CViewCutPage::Deserialize(ArchiveReader& in)
+{
+    DeserializeViewState(in, m_fileFormat);
+    if (!in.Ok())
+        return false;
+    if (GetModeValue() != CutMode::None)
+        return DeserializeCut(in);
+    m_cut.reset();
+    in.String();
+    if (!SerializeParts(in, CQXBaseView::GetPageParam()))
+        return false;
     const quint16 unitNumber = in.U16();
     if (in.Ok())
         m_unitNumber = unitNumber;
@@ -856,13 +868,166 @@ void CViewCutPage::UpdateFrameTitle()
 {
     if (IsMainPageOfFrame())
         GetChildFrame()->SetPageTitle(GetViewTitle());
-    else if (CViewCutPage* root = PageCut::FindRootPage(*this))
+    else if (CViewCutPage* root = GetRootPage(); root && root != this)
         root->UpdateFrameTitle();
 }
 
 bool CViewCutPage::PrintTo(QPagedPaintDevice& device)
 {
     return HasReportHost() ? GetTableBaseWnd()->GetActiveGrid()->PrintTo(device) : CQXBaseView::PrintTo(device);
+}
+
+} // namespace kav
+
+namespace kav {
+
+// The page among the pages of its frame
+
+CViewCutPage* CViewCutPage::GetRootPage()
+{
+    if (CViewCutPage* root = PageCut::FindRootPage(*this))
+        return root;
+    return IsMainPageOfFrame() ? this : nullptr;
+}
+
+QWidget* CViewCutPage::GetSplitViewParent() const
+{
+    return CQXSplitViewBase::FindUnitOf(this);
+}
+
+std::vector<CViewCutPage*> CViewCutPage::GetFramePageViews() const
+{
+    PageFrame* frame = GetChildFrame();
+    CViewCutPage* main = frame ? frame->GetCurrentCutPage() : nullptr;
+    QWidget* window = frame ? frame->GetFrameWindow() : nullptr;
+    if (!window && main)
+        window = main->parentWidget() ? main->parentWidget() : main;
+    if (!window)
+        return {};
+    std::vector<CViewCutPage*> pages;
+    if (main)
+        pages.push_back(main);
+    for (CViewCutPage* page : window->findChildren<CViewCutPage*>()) {
+        if (page != main && page->GetChildFrame() == frame)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+CViewCutPage* CViewCutPage::GetPartnerOrMainView()
+{
+    if (IsMainPageOfFrame())
+        return this;
+    return GetChildFrame() ? GetChildFrame()->GetCurrentCutPage() : nullptr;
+}
+
+bool CViewCutPage::IsFreePage() const
+{
+    return !HasReportHost() && !GetCurrentPanel();
+}
+
+bool CViewCutPage::IsCollapsedPane() const
+{
+    if (!qobject_cast<const QSplitter*>(parentWidget()))
+        return false;
+    if (height() <= minimumHeight() || width() <= minimumWidth())
+        return true;
+    const CViewCutPage* outer = PageCut::FindRootPage(*this);
+    return !IsMainPageOfFrame() && outer && outer->IsCollapsedPane();
+}
+
+bool CViewCutPage::IsPassivePage() const
+{
+    auto* self = const_cast<CViewCutPage*>(this);
+    if (self->GetPartnerOrMainView() == this || IsCut() || HasReportHost() || IsCollapsedPane())
+        return true;
+    if (GetPanelKind() == PanelKind::None)
+        return false;
+    return !IsChartPage();
+}
+
+bool CViewCutPage::AreFramePagesPassive() const
+{
+    return std::ranges::all_of(GetFramePageViews(), [](const CViewCutPage* page) { return page->IsPassivePage(); });
+}
+
+CViewCutPage* CViewCutPage::TakePageByTarget(const QWidget* target, std::vector<CViewCutPage*>& pages)
+{
+    // A page is its own target.
+    const auto found = std::ranges::find(pages, target);
+    if (found == pages.end())
+        return nullptr;
+    CViewCutPage* page = *found;
+    pages.erase(found);
+    return page;
+}
+
+bool CViewCutPage::IsShowingTrend() const
+{
+    switch (GetPanelKind()) {
+    case PanelKind::Trend:
+        return GetCurrentPanel() && (TestPanelStyle(PanelStyle::TickChart) || TestPanelStyle(PanelStyle::MultiDay));
+    case PanelKind::IndexTrend:
+    case PanelKind::IndexAdlBbi:
+    case PanelKind::MultiIndex:
+    case PanelKind::IndexLead: return false;
+    default: return true;
+    }
+}
+
+bool CViewCutPage::IsShowingTick() const
+{
+    if (GetPanelKind() == PanelKind::KLine)
+        return true;
+    return GetPanelKind() == PanelKind::Trend && GetCurrentPanel() && !TestPanelStyle(PanelStyle::TickChart);
+}
+
+int CViewCutPage::GetKindBitmapId(int pageKind)
+{
+    constexpr int kComparePicture = 30863;
+    constexpr int kTrendPicture = 30864;
+    constexpr int kReportPicture = 30862;
+    switch (pageKind) {
+    case 36:
+    case 105: return kComparePicture;
+    case 96:
+    case 113:
+    case 115: return kTrendPicture;
+    case 130:
+    case 131:
+    case 132:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 144:
+    case 153:
+    case 272: return kReportPicture;
+    default: return -1;
+    }
+}
+
+bool CViewCutPage::IsCurrentMarketGroup(MarketType group) const
+{
+    const StockRecord* stock = GetCurrentStock();
+    return stock && GetMarketGroup(stock->stockCode.marketType) == GetMarketGroup(group);
+}
+
+bool CViewCutPage::OpenFromKeyRecord(const PageParam& page)
+{
+    // The wizard's choice comes with the call: nothing of it is kept to forget afterwards.
+    return GetChildFrame() && OpenPage(page);
+}
+
+void CViewCutPage::FocusMainControl()
+{
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        host->setFocus();
+}
+
+void CViewCutPage::OnExportData()
+{
+    ExportToChosenFile(*this);
 }
 
 } // namespace kav

@@ -211,6 +211,10 @@ public:
     virtual void Serialize(ArchiveWriter& out);
     /// False when the record is damaged.
     virtual bool Deserialize(ArchiveReader& in);
+    /// The chart's record, or the report's tabs and its own record, then the content item (none).
+    void SerializeParts(ArchiveWriter& out);
+    /// Reads what SerializeParts wrote, opening `page` on the way; false when the record is damaged.
+    bool SerializeParts(ArchiveReader& in, const PageParam& page);
     /// The format word of the page file that Deserialize reads.
     void SetFileFormat(int format) { m_fileFormat = format; }
     int GetFileFormat() const { return m_fileFormat; }
@@ -266,6 +270,43 @@ public:
 
     /// The right-hand column that follows this page, if any.
     CViewRight* GetPartnerView() const;
+
+    // The page among the pages of its frame
+
+    /// The outermost page of the cut that holds this one; the page itself when it sits in its frame directly; else
+    /// null.
+    CViewCutPage* GetRootPage() override;
+    /// The split unit around the page; null outside a split page.
+    QWidget* GetSplitViewParent() const override;
+    /// The pages of the page's frame, the frame's own page first; empty without a frame.
+    std::vector<CViewCutPage*> GetFramePageViews() const;
+    /// The page itself when it is its frame's main page, else the frame's page.
+    CViewCutPage* GetPartnerOrMainView();
+    /// Neither a report nor a chart.
+    bool IsFreePage() const;
+    /// No taller or no wider than the smallest pane of a cut, or inside a page that is.
+    bool IsCollapsedPane() const;
+    /// A page that does not lead its frame: cut, a report, collapsed, the frame's own page, or a page without a chart
+    /// of a chart mode.
+    bool IsPassivePage() const;
+    /// True when no page of the frame leads it.
+    bool AreFramePagesPassive() const;
+    /// Takes the page out of `pages`; null when it is not there.
+    static CViewCutPage* TakePageByTarget(const QWidget* target, std::vector<CViewCutPage*>& pages);
+    /// An intraday chart of several days or of the ticks, or a page that is no trend and no index chart.
+    bool IsShowingTrend() const;
+    /// The intraday chart of one day, or a K-line chart.
+    bool IsShowingTick() const;
+    /// The picture of the caption strip for the page's kind; -1 for none.
+    static int GetKindBitmapId(int pageKind);
+    /// The page's stock belongs to the market group.
+    bool IsCurrentMarketGroup(MarketType group) const;
+    /// Opens the page that the keyboard wizard chose through the frame, and forgets the wizard's record.
+    bool OpenFromKeyRecord(const PageParam& page);
+    /// The report's grid takes the keyboard.
+    void FocusMainControl() override;
+    /// The export of the page's data, picture or grid to a file of the user's choice.
+    void OnExportData() override;
 
     /// The chart menu at a point of the page.
     virtual void OnChartContextMenu(QPoint pos);

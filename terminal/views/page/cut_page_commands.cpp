@@ -186,9 +186,21 @@ void CViewCutPage::AddSwitchCommands()
 
     commands.Add(Command::TechPage, {.run = [this] { m_switcher->OnShowTechPage(); }, .enabled = hasStock});
     commands.Add(Command::TrendPage, {.run = [this] { m_switcher->OnShowTrendPage(); }, .enabled = hasStock});
-    for (const CommandId id : {Command::TickChart, Command::SingleDayTrend})
-        commands.Add(id, {.run = [=] { showTrend(id); }, .enabled = hasStock});
-    commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend});
+    // The entries of the days of the intraday chart take their marks from the chart, which fills its own menu of them.
+    const auto markDays = [this](CommandState& state) {
+        MenuItems days{{.command = Command::SingleDayTrend}};
+        for (CommandId id = Command::FirstMultiDayTrend; id <= Command::LastMultiDayTrend; ++id)
+            days.push_back({.command = id});
+        const MenuItem* item = PrepareChartMenu(days) ? FindMenuItem(days, state.id) : nullptr;
+        if (item && item->checked) {
+            state.checked = item->checked;
+            state.radio = item->radio;
+        }
+    };
+    commands.Add(Command::TickChart, {.run = [=] { showTrend(Command::TickChart); }, .enabled = hasStock});
+    commands.Add(Command::SingleDayTrend,
+                 {.run = [=] { showTrend(Command::SingleDayTrend); }, .enabled = hasStock, .update = markDays});
+    commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend, .update = markDays});
     // Shown once the program has the star field and the Gann charts to draw them.
     commands.Add(Command::StarField, {.run = [this] { m_switcher->SwitchChartPageByCommand(Command::StarField); },
                                       .enabled = hasStock,
@@ -302,8 +314,7 @@ void CViewCutPage::AddPanelCommands()
                            [this](CommandState& state) {
                                if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
                                    state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
-                               // The circles and crosses stay offered over a plain series as well: no menu of this
-                               // program offers the compressed series that would allow them.
+                               UpdateFigureCommand(state);
                            },
                        .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
@@ -369,6 +380,8 @@ void CViewCutPage::UpdateFigureCommand(CommandState& state) const
     if (!chart)
         return;
     switch (state.id) {
+    // The circles and crosses are drawn over a compressed series only.
+    case Command::LastChartKind: state.enabled = chart->IsCompressedSeries(); break;
     case Command::PlainSeries:
     case Command::CompressedSeries:
         state.radio = true;

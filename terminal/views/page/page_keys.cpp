@@ -264,7 +264,7 @@ bool PageKeys::OnQuickNumber(const QString& text)
     if (text.size() == 2 && number >= kFirstInfoNumber && number <= kLastInfoNumber)
         return m_page.RunCommand(-number);
     const std::optional<PageParam> page = frame->GetQuickPage(number);
-    return page && m_page.OpenPage(*page);
+    return page && m_page.OpenFromKeyRecord(*page);
 }
 
 bool PageKeys::OnPeriodText(const QString& text)

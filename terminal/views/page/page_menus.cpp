@@ -287,7 +287,7 @@ MenuItems PageMenus::BuildChartMenu(QPoint pos) const
         AddStockItems(menu);
     }
     menu.insert(menu.end(), {Separator(), {"右侧信息栏", Command::ToggleRightPanel}});
-    panel->PrepareContextMenu(menu);
+    static_cast<void>(m_page.PrepareChartMenu(menu));
     return menu;
 }
 

@@ -163,8 +163,7 @@ void CViewCutPage::OnTabClick(int index)
             RunCommand(tab.value);
         } else if (const MenuItems* menu = FindTabMenu(tab.value)) {
             MenuItems items = *menu;
-            if (GetCurrentPanel())
-                GetCurrentPanel()->PrepareContextMenu(items);
+            static_cast<void>(PrepareChartMenu(items));
             TrackPopupMenu(items, mapFromGlobal(QCursor::pos()));
         }
         return;

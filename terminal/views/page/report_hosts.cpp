@@ -51,7 +51,7 @@ bool ReportHosts::Show(const PageParam& page)
     const bool hadFocus = m_page.hasFocus();
     m_page.setFocusProxy(m_shown);
     if (hadFocus)
-        m_shown->setFocus();
+        m_page.FocusMainControl();
     return true;
 }
 

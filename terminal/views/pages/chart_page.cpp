@@ -5,8 +5,10 @@
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
+#include "trend/index/index_trend.h"
 #include "trend/trend_kind.h"
 #include "uikit/buttons/bitmap_button.h"
 #include "uikit/tabs/cool_tab.h"
@@ -248,6 +250,47 @@ bool CViewCompare::OpenStock(PageParam page, const OpenOptions& options)
     if (ShowsInPlace(page) && !IsKLinePage(page.kind))
         page = MakeKLinePage(page, page.stock);
     return CDiroDodir::OpenStock(page, options);
+}
+
+void CViewKESHSmall::OnInitialUpdate(PageFrame& frame)
+{
+    CViewCutPage::OnInitialUpdate(frame);
+    EnsureIndexTrend();
+}
+
+CCutMajorIndexTrend* CViewKESHSmall::EnsureIndexTrend()
+{
+    if (m_indexTrend && IsCurrentPanel(m_indexTrend))
+        return m_indexTrend;
+    const StockRecord* stock = GetStockRecord(GetPageParam().stock);
+    if (!stock)
+        stock = GetIndexStockRecord(index_kind::kShanghaiComposite);
+    if (!stock)
+        return nullptr;
+    m_indexTrend = static_cast<CCutMajorIndexTrend*>(
+        ShowPanel(std::make_unique<CCutMajorIndexTrend>(GetPageRect(), this, *stock)));
+    return m_indexTrend;
+}
+
+bool CViewKESHSmall::SetPageStock(const StockRecord& stock, quint32 flags)
+{
+    CCutMajorIndexTrend* chart = EnsureIndexTrend();
+    if (!chart)
+        return false;
+    PageParam page = GetPageParam();
+    page.stock = stock.stockCode;
+    SetPageParam(page);
+    chart->SetStock(stock);
+    if (flags & 0xFFFF)
+        RequestData();
+    InvalidateArea();
+    return true;
+}
+
+bool CViewKESHSmall::OpenStock(PageParam page, const OpenOptions&)
+{
+    const StockRecord* stock = GetChildFrame() ? GetStockRecord(page.stock) : nullptr;
+    return stock && SetPageStock(*stock);
 }
 
 } // namespace kav

@@ -10,6 +10,8 @@
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
+class CCutMajorIndexTrend;
+
 class CViewStockNews;
 class CWekButton;
 
@@ -65,6 +67,28 @@ public:
     using CDiroDodir::CDiroDodir;
 
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+};
+
+/// A small page of one index's intraday chart, which page files can name: the chart is made with the page and
+/// follows the stock that the page is given.
+class CViewKESHSmall : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+
+    void OnInitialUpdate(PageFrame& frame) override;
+    /// The chart takes the stock, without asking for its data unless the low word of `flags` says so; false without
+    /// a chart.
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
+    /// Only inside a frame: the stock of the page is looked up by its code and given to SetPageStock.
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+
+private:
+    /// Made once, on the Shanghai composite until the page is given a stock; the page keeps it.
+    CCutMajorIndexTrend* EnsureIndexTrend();
+
+    CCutMajorIndexTrend* m_indexTrend = nullptr;
 };
 
 } // namespace kav

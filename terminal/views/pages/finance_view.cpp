@@ -68,7 +68,12 @@ CQXGraphicFinanceView::CQXGraphicFinanceView(QWidget* parent)
         CreateFigure();
     SyncScrollBar();
     // The page exports its picture only.
-    Commands().Add(Command::ExportChart, {.run = [this] { ExportToChosenFile(*this, true); }});
+    Commands().Add(Command::ExportChart, {.run = [this] { OnExportData(); }});
+}
+
+void CQXGraphicFinanceView::OnExportData()
+{
+    ExportToChosenFile(*this, true);
 }
 
 CQXGraphicFinanceView::~CQXGraphicFinanceView()
@@ -107,7 +112,9 @@ int CQXGraphicFinanceView::GetTitleHeight() const
 
 bool CQXGraphicFinanceView::OpenStock(PageParam page, const OpenOptions&)
 {
-    const StockRecord* stock = GetStockRecord(page.stock);
+    const QString code = page.stock.GetCode();
+    const StockRecord* stock = FindStockRecordEx(code, page.stock.marketType);
+    stock = stock ? stock : FindStockRecord(code);
     if (!stock)
         return false;
     SetPageParam(page);

@@ -28,6 +28,9 @@ class CQXGraphicFinanceView : public CViewCutPage {
 public:
     static constexpr int kItemCount = 19;
     static constexpr int kPageStep = 3;
+
+    /// The page exports its picture only.
+    void OnExportData() override;
     static constexpr int kScrollBarId = 1001;
     static constexpr int kScrollBarWidth = 16;
 

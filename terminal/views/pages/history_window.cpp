@@ -263,16 +263,14 @@ void CHisFrameWnd::LayoutSplitter()
 {
     if (!m_splitter || !m_quoteView)
         return;
-    constexpr int kMinRowHeight = 100;
-    constexpr int kMinChartWidth = 300;
-    constexpr int kMinColumnWidth = 100;
+    // The history window lays its panes out its own way, not as other frames do: no pane keeps a minimum.
     m_splitter->setGeometry(rect());
     for (int row = 0; row < m_splitter->GetRowCount(); ++row)
-        m_splitter->SetRowInfo(row, height() / m_splitter->GetRowCount(), kMinRowHeight);
+        m_splitter->SetRowInfo(row, height() / m_splitter->GetRowCount(), 0);
     // The splitter's bar is taken from the chart, so that the column keeps its width.
-    m_splitter->SetColumnInfo(0, std::max(width() - kRightPaneWidth - CQXSplitterWnd::kBarWidth, 0), kMinChartWidth);
+    m_splitter->SetColumnInfo(0, std::max(width() - kRightPaneWidth - CQXSplitterWnd::kBarWidth, 0), 0);
     for (int column = 1; column < m_splitter->GetColumnCount(); ++column)
-        m_splitter->SetColumnInfo(column, kRightPaneWidth, kMinColumnWidth);
+        m_splitter->SetColumnInfo(column, kRightPaneWidth, 0);
     m_splitter->RecalcLayout();
 }
 

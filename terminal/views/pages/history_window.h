@@ -41,7 +41,7 @@ class CHisFrameWnd : public QWidget, public PageFrame {
     Q_OBJECT
 
 public:
-    /// Wide enough for the column's title, the code and name of the stock, in the program's fonts.
+    /// The quote column's width, wider than the right column of other frames.
     static constexpr int kRightPaneWidth = 260;
 
     explicit CHisFrameWnd(CHisMainWnd& window);
@@ -57,7 +57,8 @@ public:
     QString GetTitle() const { return m_title; }
     CViewCutPage* GetQuotePane() const { return m_quoteView; }
     CCutStockTrend* GetTrend() const { return m_trend; }
-    /// Columns fill the width, the right one at its fixed width.
+    /// Rows share the height; the quote column is kRightPaneWidth wide and the chart takes the rest, or nothing in a
+    /// window narrower than the column. No pane keeps a minimum size.
     void LayoutSplitter();
     void OnAnswer(const Answer& answer);
 

@@ -17,24 +17,6 @@
 namespace kav {
 namespace {
 
-/// The page without its caption strip, which sits at its top or its bottom.
-Rect WithoutCaption(Rect page, const CSuperTitle& caption, bool onTop)
-{
-    if (caption.isHidden())
-        return page;
-    if (onTop)
-        page.top = std::min(page.bottom, page.top + caption.StripHeight());
-    else
-        page.bottom = std::max(page.top, page.bottom - caption.StripHeight());
-    return page;
-}
-
-void PlaceCaption(CSuperTitle& caption, const Rect& page, bool onTop, int width)
-{
-    const int height = caption.StripHeight();
-    caption.setGeometry(0, onTop ? page.top : page.bottom - height, width, height);
-}
-
 /// What is typed over a caption strip belongs to the page's grid.
 void SendKeyToGrid(CViewCutPage& page, QKeyEvent* event)
 {
@@ -138,15 +120,9 @@ CViewReportAnalysis::~CViewReportAnalysis()
     disconnect(m_captionTexts);
 }
 
-Rect CViewReportAnalysis::GetPageRect() const
-{
-    return WithoutCaption(CViewCutPage::GetPageRect(), *m_caption, TestViewStyle(ViewStyle::TitleOnTop));
-}
-
 void CViewReportAnalysis::RelayoutAll()
 {
     CViewCutPage::RelayoutAll();
-    PlaceCaption(*m_caption, CViewCutPage::GetPageRect(), TestViewStyle(ViewStyle::TitleOnTop), width());
     UpdateCaption();
 }
 
@@ -183,15 +159,9 @@ CViewDetail::CViewDetail(QWidget* parent) : CViewCutPage(parent), m_caption(new 
     connect(m_caption, &CSuperTitle::KeyForPage, this, [this](QKeyEvent* event) { SendKeyToGrid(*this, event); });
 }
 
-Rect CViewDetail::GetPageRect() const
-{
-    return WithoutCaption(CViewCutPage::GetPageRect(), *m_caption, TestViewStyle(ViewStyle::TitleOnTop));
-}
-
 void CViewDetail::RelayoutAll()
 {
     CViewCutPage::RelayoutAll();
-    PlaceCaption(*m_caption, CViewCutPage::GetPageRect(), TestViewStyle(ViewStyle::TitleOnTop), width());
     UpdateCaption();
 }
 

@@ -53,12 +53,11 @@ public:
     explicit CViewReportAnalysis(QWidget* parent = nullptr);
     ~CViewReportAnalysis() override;
 
-    /// Without the caption strip.
-    Rect GetPageRect() const override;
     void RelayoutAll() override;
     void UpdateFrameTitle() override;
     /// The strip that names the report and shows its range, span and result.
     CSuperTitle& GetCaption() const { return *m_caption; }
+    CSuperTitle* GetTitleBar() const override { return m_caption; }
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;
@@ -86,13 +85,12 @@ public:
     /// Two digits from the keyboard wizard: "03" to "05" press F3 to F5 on the report in front of the frame.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     void RunGridCommand(int command) override { RunCommand(command); }
-    /// Without the caption strip.
-    Rect GetPageRect() const override;
     void RelayoutAll() override;
     /// The strip names the table, and a table of a past day its date.
     void UpdateFrameTitle() override;
     /// The strip over the tables that names the stock.
     CSuperTitle& GetCaption() const { return *m_caption; }
+    CSuperTitle* GetTitleBar() const override { return m_caption; }
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;

@@ -170,7 +170,7 @@ int CViewRight::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     if (kind != DragKind::Stock)
         return CViewCutPage::OnCompileDragData(kind, data);
     const StockRecord* stock = FindTypedStock(data);
-    return stock && IsPageStockSameGroup(GetCurrentStock(), *stock) && SetPageStock(*stock);
+    return stock && IsCurrentMarketGroup(stock->stockCode.marketType) && SetPageStock(*stock);
 }
 
 bool CViewRight::RouteKeyToFocusPage(const KeyEvent& key)

@@ -712,7 +712,7 @@ void NotifySplitUnitStock(CViewCutPage& content)
 
 bool CQXSplitViewBase::OnUnitCommand(CommandId id)
 {
-    if (IsCut())
+    if (IsCut() || !IsFreePage())
         return false;
     switch (id) {
     case Command::InsertLeft:

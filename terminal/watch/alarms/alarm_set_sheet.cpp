@@ -283,7 +283,7 @@ void CHQAlarmOtherSet::Apply()
     if (m_own->isChecked()) {
         m_stocks.clear();
         m_list->clear();
-        for (const StockRecord* stock : ReadBlockStocksByName(kSelfBlockName)) {
+        for (const StockRecord* stock : LoadBlockStocks(kSelfBlockName)) {
             if (stock) {
                 m_stocks.push_back(*stock);
                 AddRow(*stock);

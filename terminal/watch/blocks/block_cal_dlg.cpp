@@ -176,12 +176,17 @@ void CBlockCalDlg::OnChooseGroup2()
         Enable(Calculate, true);
 }
 
+std::vector<const StockRecord*> CBlockCalDlg::ReadGroup(const QString& block)
+{
+    return ReadBlockRecords(block);
+}
+
 std::vector<const StockRecord*> CBlockCalDlg::Combine(Operation operation, const QString& a, const QString& b)
 {
-    const std::vector<const StockRecord*> first = ReadBlockRecords(a);
+    const std::vector<const StockRecord*> first = ReadGroup(a);
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return operation == Operation::Difference ? std::vector<const StockRecord*>() : first;
-    const std::vector<const StockRecord*> second = ReadBlockRecords(b);
+    const std::vector<const StockRecord*> second = ReadGroup(b);
     std::vector<const StockRecord*> result;
     switch (operation) {
     case Operation::Union:
@@ -291,6 +296,10 @@ CBlockBatch::CBlockBatch(QWidget* parent, const std::vector<const StockRecord*>&
     buttons->addWidget(none);
     buttons->addStretch();
     buttons->addWidget(CreateCancelButton("关闭"));
+    // Never offered: taking stocks out of a block is the block manager's work.
+    auto* remove = CreateButton("从板块中删除", RemoveFromBlock);
+    remove->hide();
+    buttons->addWidget(remove);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
@@ -311,6 +320,12 @@ void CBlockBatch::OnInitDialog()
     CWekBaseDialog::OnInitDialog();
     FindControl<QPushButton>(this, AddButton)->setEnabled(false);
     m_list->SetListStyle(ListKind::CheckList);
+    FillStockList();
+}
+
+void CBlockBatch::FillStockList()
+{
+    m_list->DeleteAllItems();
     for (const StockRecord* stock : m_stocks) {
         if (!stock)
             continue;

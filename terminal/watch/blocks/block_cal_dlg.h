@@ -49,6 +49,8 @@ public:
 
     /// The stocks of `a` and `b` combined; a stock is one market and one code.
     static std::vector<const StockRecord*> Combine(Operation operation, const QString& a, const QString& b);
+    /// The stocks of a group that the code table knows, in file order; "自选板块" is the user's own.
+    static std::vector<const StockRecord*> ReadGroup(const QString& block);
 
     QTreeWidget* Result() const { return m_result; }
     QString ResultTitleText() const;
@@ -82,8 +84,9 @@ class CBlockBatch : public CWekBaseDialog, public BlockChoiceReceiver {
 
 public:
     static constexpr int kTemplateId = 10081;
-    enum ControlId : int { StockList = 10192, AddButton = 10191, TickAll = 5, TickNone = 4 };
+    enum ControlId : int { StockList = 10192, AddButton = 10191, TickAll = 5, TickNone = 4, RemoveFromBlock = 3 };
 
+    /// The stocks are those of the rows that the active page's report grid shows, as its frame gives them.
     CBlockBatch(QWidget* parent, const std::vector<const StockRecord*>& stocks);
 
     bool OnBlockChosen(const QString& block) override;
@@ -96,6 +99,8 @@ protected:
     void OnInitDialog() override;
 
 private:
+    /// One unticked item for each stock, in order.
+    void FillStockList();
     std::vector<const StockRecord*> Ticked() const;
 
     std::vector<const StockRecord*> m_stocks;

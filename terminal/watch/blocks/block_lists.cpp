@@ -11,10 +11,10 @@ namespace kav {
 
 std::vector<const StockRecord*> ReadBlockRecords(const QString& block)
 {
-    return ReadBlockStocksByName(IsSelfBlock(block) ? QString(kSelfBlockName) : block);
+    return LoadBlockStocks(IsSelfBlock(block) ? QString(kSelfBlockName) : block);
 }
 
-std::vector<const StockRecord*> MarketStockList(MarketType type)
+std::vector<const StockRecord*> GetMarketStockList(MarketType type)
 {
     CWekMainHost* host = GetMainHost();
     if (!host)

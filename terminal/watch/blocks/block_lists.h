@@ -25,7 +25,7 @@ inline constexpr int kMaxUserBlocks = 20;
 /// The stocks that the code table knows, in file order; "自选板块" is that of the user's own folder.
 std::vector<const StockRecord*> ReadBlockRecords(const QString& block);
 /// The stocks of a market sub-type as the active page's frame lists them; none without a frame.
-std::vector<const StockRecord*> MarketStockList(MarketType type);
+std::vector<const StockRecord*> GetMarketStockList(MarketType type);
 bool IsSelfBlock(const QString& block);
 
 /// Why a typed block name cannot be a block: an empty text when it can. It becomes a file name and a key of the

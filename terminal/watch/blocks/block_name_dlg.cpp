@@ -7,16 +7,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace kav {
 
 CBlockNameDlg::CBlockNameDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, parent)
 {
+    setWindowTitle("新建名称");
     m_edit = SetControlId(new QLineEdit(this), kEditId);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("请输入新的名称：", this));
     layout->addWidget(m_edit);
+    // The note on custom-stock names and the choice between a custom list and a block are not offered.
+    auto* note = SetControlId(new QLabel("注意:自选股必须以\"自选\"二字打头。", this), kNoteId);
+    note->hide();
+    layout->addWidget(note);
+    auto* kinds = new QHBoxLayout;
+    m_kinds[0] = SetControlId(new QRadioButton("新建自选", this), kNewCustomId);
+    m_kinds[1] = SetControlId(new QRadioButton("新建板块", this), kNewBlockId);
+    for (QRadioButton* kind : m_kinds)
+        kinds->addWidget(kind);
+    layout->addLayout(kinds);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CreateOkButton("确认"));
@@ -35,6 +47,8 @@ CBlockNameDlg::CBlockNameDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, pare
 void CBlockNameDlg::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
+    for (QRadioButton* kind : m_kinds)
+        kind->hide();
     m_name = "板块";
     m_edit->setText(m_name);
     m_edit->selectAll();

@@ -4,8 +4,11 @@
 
 #include "uikit/dialogs/base_dialog.h"
 
+#include <array>
+
 KAV_WATCH_BEGIN_EXPORTS
 class QLineEdit;
+class QRadioButton;
 
 namespace kav {
 
@@ -16,6 +19,9 @@ class CBlockNameDlg : public CWekBaseDialog {
 public:
     static constexpr int kTemplateId = 223;
     static constexpr int kEditId = 1177;
+    static constexpr int kNoteId = 10187;
+    static constexpr int kNewCustomId = 10213;
+    static constexpr int kNewBlockId = 10214;
 
     explicit CBlockNameDlg(QWidget* parent = nullptr);
 
@@ -29,6 +35,7 @@ protected:
 
 private:
     QLineEdit* m_edit;
+    std::array<QRadioButton*, 2> m_kinds{};
     QString m_name;
 };
 

@@ -1,7 +1,7 @@
 #include "watch/picker/sel_block_set.h"
 
 #include "foundation/blocks/block_files.h"
-#include "grid/control/grid_ctrl.h"
+#include "watch/custom/custom_set.h"
 #include "watch/wizard/block_wizard.h"
 
 #include <QHBoxLayout>
@@ -39,7 +39,8 @@ void CSelBlockSet::OnOK()
     if (!StoreBlockStocks(this, kSelfBlockName, {}, false, m_page->SelectedStocks()))
         return;
     CWekBaseDialog::OnOK();
-    RefreshSelfBlockNameSet();
+    // The marks of the custom stocks, and the grid in front that shows them.
+    CCustomSet::RefreshCustomStockMarks();
 }
 
 } // namespace kav

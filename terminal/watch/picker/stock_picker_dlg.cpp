@@ -255,7 +255,7 @@ void CStockPickerDlg::OnListNotify(int row)
         } else if (userTab) {
             ListBlockStocks(text);
         } else {
-            ListStocks(MarketStockList(market), true);
+            ListStocks(GetMarketStockList(market), true);
             m_stockList->SetSelectionMark(0);
         }
         return;
@@ -379,8 +379,11 @@ void CStockPickerDlg::keyPressEvent(QKeyEvent* event)
 
 int CStockPickerDlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    if (kind != DragKind::Stock)
-        return 0;
+    return kind == DragKind::Stock ? OnKeyboardSpirit(data) : 0;
+}
+
+int CStockPickerDlg::OnKeyboardSpirit(const DragDataInfo& data)
+{
     if (!ActiveFrameWindow())
         return 1;
     // A code that the code table does not know is no choice, rather than the default stock.

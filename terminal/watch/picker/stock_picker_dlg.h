@@ -59,6 +59,8 @@ public:
     void SetOverlayTarget(std::function<void(const StockRecord&)> overlay) { m_overlay = std::move(overlay); }
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+    /// The stock that the keyboard-spirit pop-up reports is the choice: 1 when it was taken or there is no frame.
+    int OnKeyboardSpirit(const DragDataInfo& data);
 
     QTabBar* Tabs() const { return m_tabs; }
     CWekListCtrlBase* LeftList() const { return m_left; }

@@ -25,7 +25,7 @@ RangeStockSource ActivePageRangeSource()
                 [](const QString& block) {
                     CWekMainHost* host = GetMainHost();
                     if (!host)
-                        return ReadBlockStocksByName(block);
+                        return LoadBlockStocks(block);
                     PageParam page;
                     page.flags = quint32(PageFamily::SystemBlock);
                     page.SetKeyText(block);
@@ -33,7 +33,8 @@ RangeStockSource ActivePageRangeSource()
                 },
             .marketStocks =
                 [](int type) {
-                    return GetMainHost() ? MarketStockList(MarketType(type)) : CollectSubtypeRecords(MarketType(type));
+                    return GetMainHost() ? GetMarketStockList(MarketType(type))
+                                         : CollectSubtypeRecords(MarketType(type));
                 }};
 }
 

@@ -96,13 +96,11 @@ ZUBBlockPPageBlock::ZUBBlockPPageBlock(QWidget* parent) : QWidget(parent)
     layout->addLayout(name);
 
     connect(create, &QPushButton::clicked, this, &ZUBBlockPPageBlock::OnNewBlock);
-    connect(m_categories, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!item)
-            return;
-        m_name->setEnabled(false);
-        category = item->text(0);
-        FillBlockList(category);
-    });
+    // A click on the category that is current already lists its blocks anew too.
+    connect(m_categories, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { OnCategoryClick(m_categories->indexOfTopLevelItem(item)); });
+    connect(m_categories, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { OnCategoryClick(m_categories->indexOfTopLevelItem(item)); });
     connect(m_blocks, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
@@ -111,6 +109,15 @@ ZUBBlockPPageBlock::ZUBBlockPPageBlock(QWidget* parent) : QWidget(parent)
         m_name->setEnabled(false);
         newBlock = false;
     });
+}
+
+void ZUBBlockPPageBlock::OnCategoryClick(int row)
+{
+    if (row < 0 || row >= m_categories->GetItemCount())
+        return;
+    m_name->setEnabled(false);
+    category = m_categories->GetItemText(row);
+    FillBlockList(category);
 }
 
 void ZUBBlockPPageBlock::FillCategoryList()
@@ -289,7 +296,7 @@ void ZUBBlockPPageT::FillCategoryCombo()
 
 void ZUBBlockPPageT::FillFoundList(int marketType, bool filtered, int kind, const QString& text)
 {
-    for (const StockRecord* stock : MarketStockList(MarketType(marketType))) {
+    for (const StockRecord* stock : GetMarketStockList(MarketType(marketType))) {
         const QString item = ItemText(*stock);
         const bool shown =
             !filtered || (kind == 1 ? item.contains(text) : stock->stockCode.GetTrimmedCode().contains(text));

@@ -31,6 +31,8 @@ public:
     void FillCategoryList();
     void FillBlockList(const QString& category = {});
     void OnNewBlock();
+    /// The category of that row becomes current and its blocks are listed.
+    void OnCategoryClick(int row);
     /// Takes the name edit's text when a new block is being named.
     void ReadControls();
 

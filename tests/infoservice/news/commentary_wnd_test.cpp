@@ -37,11 +37,13 @@ TEST_F(Commentary, ItemsOfEveryLengthAreWalkedAndShown)
     ASSERT_EQ(push.size(), 20 + 77 + (76 + ToGbk(QString("十个字的文本")).size()) + 376);
     ASSERT_TRUE(window.AddRealtimeInfo(push));
     ASSERT_EQ(window.EntryCount(), 3);
-    EXPECT_EQ(window.EntryAt(0).heading, "2026-12-29 09:30:00");
+    EXPECT_EQ(window.EntryAt(0).heading, "2026年12月29日09:30:00");
     EXPECT_EQ(window.EntryAt(1).body, "十个字的文本\r\n");
     EXPECT_EQ(window.EntryAt(2).heading, "09:32:00"); // no date before 1971
     EXPECT_EQ(window.EntryAt(2).body, "长文...\r\n(点击查看更多)\r\n");
     EXPECT_EQ(window.EntryAt(2).source, "盘中直播");
+    EXPECT_EQ(GetRealtimeCategoryName(8), "收评");
+    EXPECT_EQ(GetRealtimeCategoryName(9), "");
     EXPECT_EQ(window.List()->count(), 3);
     EXPECT_EQ(window.geometry().size(), QSize(200, 220));
     EXPECT_EQ(window.List()->geometry(), QRect(6, 20, 194, 200));

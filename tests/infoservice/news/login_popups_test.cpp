@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -113,7 +114,7 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     // Advert 5 has been shown to this user before; 8 names a picture on this machine.
     m_home.Write("Setting/PopupInfo/advert/alice.dat", QByteArray::fromHex("05000000"));
     m_service.AddAdvert(5, m_site.Address("/5.png"), m_site.Address("/5"));
-    m_service.AddAdvert(7, m_site.Address("/7.png"), m_site.Address("/page"));
+    m_service.AddAdvert(7, m_site.Address("/7.gif"), m_site.Address("/page"));
     m_service.AddAdvert(8, "file:///etc/hostname", "file:///bin/sh");
     LogInAndFetch();
 
@@ -137,6 +138,10 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     EXPECT_EQ(popup.LinkUrl(), m_site.Address("/page"));
     EXPECT_EQ(m_home.Read("Setting/PopupInfo/advert/alice.dat"), QByteArray::fromHex("0500000007000000"));
     EXPECT_EQ(m_site.requests, 1);
+    // The picture came as "7.gif" and is kept as a bitmap alone.
+    EXPECT_EQ(popup.BitmapPath(), m_home.Path("Setting/PopupInfo/advert/7.bmp"));
+    EXPECT_EQ(QImage(popup.BitmapPath()).size(), QSize(300, 200));
+    EXPECT_FALSE(QFile::exists(m_home.Path("Setting/PopupInfo/advert/7.gif")));
 
     // Neither Escape nor Enter closes it; its close box does, and waits for the next.
     for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
@@ -146,6 +151,7 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     EXPECT_TRUE(popup.isVisible());
     popup.close();
     EXPECT_FALSE(popup.IsAdvertPending());
+    EXPECT_FALSE(QFile::exists(m_home.Path("Setting/PopupInfo/advert/7.bmp")));
     EXPECT_EQ(pending, (std::vector<bool>{true, false})); // what the tray icon follows
 
     // The picture that is no web address is never fetched, and the item goes back to the library.
@@ -153,6 +159,32 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     EXPECT_FALSE(popup.IsAdvertPending());
     EXPECT_FALSE(FirstLoginItem(LoginItemList::Adverts));
     EXPECT_EQ(m_site.requests, 1);
+}
+
+TEST_F(LoginItems, APictureThatCannotBeReadOrKeptLeavesNothingBehind)
+{
+    QDir().mkpath(m_home.Path("Setting/PopupInfo/advert"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(4, 3, QImage::Format_RGB32).save(&buffer, "PNG");
+    // Not a picture; an extension that would leave the folder; a picture that comes as a bitmap already.
+    EXPECT_FALSE(CAdvertPopupDlg::StorePicture(3, "jpg", "no picture"));
+    EXPECT_FALSE(CAdvertPopupDlg::StorePicture(4, "./.", png));
+    EXPECT_EQ(CAdvertPopupDlg::StorePicture(5, "bmp", png), m_home.Path("Setting/PopupInfo/advert/5.bmp"));
+    EXPECT_EQ(QImage(m_home.Path("Setting/PopupInfo/advert/5.bmp")).size(), QSize(4, 3));
+    EXPECT_EQ(QDir(m_home.Path("Setting/PopupInfo/advert")).entryList(QDir::Files), QStringList{"5.bmp"});
+}
+
+TEST_F(LoginItems, AdvertsComeNoOftenerThanOnceAMinute)
+{
+    QWidget mainWindow;
+    for (const auto& [value, interval] : {std::pair{"30", 60}, {"60", 60}, {"90", 90}}) {
+        m_home.WriteText("Setting/PopupInfo/config.ini", QString("[config]\r\nadvert_interval=%1\r\n").arg(value));
+        EXPECT_EQ(CAdvertPopupDlg(&mainWindow).Interval(), interval) << value;
+    }
+    m_home.WriteText("Setting/PopupInfo/config.ini", "[config]\r\n");
+    EXPECT_EQ(CAdvertPopupDlg(&mainWindow).Interval(), 600);
 }
 
 TEST_F(LoginItems, AGoneAdvertLeavesOnlyTheListsAndSettingsInItsFolder)

@@ -1,14 +1,23 @@
 #include "foundation/settings/app_profile.h"
 #include "infoservice/news/strategy_tip.h"
+#include "infoview/html/html_views.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/quotesim/rating_service.h"
 
+#include <QFile>
 #include <QScreen>
 #include <gtest/gtest.h>
 
 namespace kav {
 namespace {
+
+// The tip's page is a web page: the engine runs here without its sandbox and without a GPU, as in the browser tests.
+[[maybe_unused]] const bool kWebEngineOptions = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
 
 /// The tip without its web page.
 class TipUnderTest : public CDlgStrategyTip {
@@ -69,6 +78,18 @@ TEST(StrategyTip, ANewTipFadesInAndItsTimeIsStored)
     EXPECT_EQ(tip.Transparency(), 0);
     EXPECT_TRUE(tip.IsPolling());
     EXPECT_TRUE(tip.StatusAddress().endsWith("updatetime=2026-01-05%2009%3A30%3A00"));
+}
+
+TEST(StrategyTip, ThePageBeforeTheFirstTipIsTheProgramsOwn)
+{
+    const TempHome home;
+    ASSERT_TRUE(QFile::exists(":/kav/infoservice/strategy_tip.html"));
+    const CDlgStrategyTip tip;
+    const auto* view = tip.findChild<CQXIEView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->Face());
+    EXPECT_TRUE(WaitFor([&] { return view->GetTitle() == "策略速报"; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(view->GetCurrentURL().scheme().startsWith("http"));
 }
 
 TEST(StrategyTip, FieldsRunToTheNextQuote)

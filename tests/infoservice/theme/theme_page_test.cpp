@@ -3,10 +3,12 @@
 #include "comm/request_batch.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoservice/theme/pyr_records.h"
 #include "platform/gbk.h"
+#include "platform/owner_token.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -22,6 +24,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -212,49 +215,121 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
 
     // A count of 0 leaves the list; another window's answer is not the page's.
     page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(0, {}))));
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner() + 1, PyrFunction::Themes, Counted(1, themes.left(112)))));
+    // An answer under an older request id is dropped.
+    QByteArray older = ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(1, themes.left(112)));
+    older[2] = char(NextRequestId(0) - 1);
+    page.OnAnswer(Answer(older));
     EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
+    const OwnerToken other;
+    page.OnAnswer(Answer(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, themes.left(112)))));
+    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
+    // "自动调整列宽" (30073) fits the columns to their texts.
+    page.Themes()->setColumnWidth(1, 4);
+    EXPECT_TRUE(page.ExecuteCommand(30073));
+    EXPECT_GT(page.Themes()->columnWidth(1), 4);
 
     page.OnAnswer(Answer(
-        ServiceAnswer(page.Owner(), PyrFunction::Tracking,
+        ServiceAnswer(page.TrackingOwner(), PyrFunction::Tracking,
                       Counted(1, WriteTrackingRecord({.date = 20240105, .articleId = 77, .title = "进展 追踪"})))));
     ASSERT_EQ(page.Tracking()->topLevelItemCount(), 1);
     EXPECT_EQ(page.Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Background, Text("背景"))));
-    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景");
+    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Background, Text("背景\r\n第二行"))));
+    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景\n第二行");
     // It reads in the reading font, with the terminal's scroll bars.
     EXPECT_EQ(page.Background()->font(), SchemeFont(FontId::InfoText).ToQFont());
     EXPECT_NE(page.Background()->verticalScrollBar()->style(), QApplication::style());
     EXPECT_EQ(page.Themes()->font(), SchemeFont(FontId::ReportRowCompact).ToQFont());
     EXPECT_EQ(page.Themes()->header()->font(), SchemeFont(FontId::ReportHeaderCompact).ToQFont());
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::AffectedStocks, [] {
+    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+        ByteWriter out;
+        out.U16(3);
+        SampleMarkets::kPufa.Write(out);
+        StockCode(0x1101, "699999").Write(out);
+        SampleMarkets::kMoutai.Write(out);
+        return out.Take();
+    }())));
+    ASSERT_EQ(page.Affected()->topLevelItemCount(), 2);
+    // Their quotes are asked for, and pushed from then on.
+    ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
+    EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{2});
+    // The affected stocks sort by a header, the second click turning the order round; the theme list keeps the
+    // service's order.
+    const auto clickHeader = [](QTreeWidget* list, int column) {
+        const QPoint at(list->header()->sectionViewportPosition(column) + 4, list->header()->height() / 2);
+        QTest::mousePress(list->header()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->header()->viewport(), Qt::LeftButton, {}, at);
+        // Apart enough not to make a double click of the next.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    };
+    clickHeader(page.Affected(), 0);
+    const QString first = page.Affected()->topLevelItem(0)->text(0);
+    clickHeader(page.Affected(), 0);
+    EXPECT_EQ(page.Affected()->topLevelItem(1)->text(0), first);
+    clickHeader(page.Affected(), 0);
+    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
+    // The next theme's stocks come sorted the same way, in whatever order the service sends them.
+    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+        ByteWriter out;
+        out.U16(2);
+        SampleMarkets::kMoutai.Write(out);
+        SampleMarkets::kPufa.Write(out);
+        return out.Take();
+    }())));
+    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
+    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
         out.U16(2);
         SampleMarkets::kPufa.Write(out);
-        StockCode(0x1101, "699999").Write(out);
+        SampleMarkets::kMoutai.Write(out);
         return out.Take();
     }())));
-    EXPECT_EQ(page.Affected()->topLevelItemCount(), 1);
-    // Its quotes are asked for, and pushed from then on.
-    ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
-    EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{1});
+    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
+    clickHeader(page.Themes(), 1);
+    EXPECT_EQ(page.Themes()->topLevelItem(0)->text(1), "甲");
 
     route.sent.clear();
-    page.OpenTrackingItem(0);
+    page.OnTrackingDblClk(0);
     ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
     EXPECT_EQ(route.Functions(), std::vector<int>{773});
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 77);
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Article, Text("正文"))));
+    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text("正文"))));
     ASSERT_TRUE(page.Article());
     EXPECT_EQ(page.Article()->windowTitle(), "追踪");
     EXPECT_EQ(page.Article()->Text()->toPlainText(), "正文");
 
-    // No data for the tracking list empties it; for the background, the text.
-    ByteWriter noTracking;
-    noTracking.U16(772);
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::NoData, noTracking.Take())));
+    // A second article re-uses the dialog, with its own caption; a title without a blank gives none.
+    CDlgPyrArticle* article = page.Article();
+    page.OnAnswer(
+        Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Tracking,
+                             Counted(1, WriteTrackingRecord({.date = 20240106, .articleId = 78, .title = "无空格"})))));
+    page.OnTrackingDblClk(0);
+    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text("又一篇"))));
+    EXPECT_EQ(page.Article(), article);
+    EXPECT_EQ(article->windowTitle(), "无空格");
+    EXPECT_EQ(article->Text()->toPlainText(), "又一篇");
+    // An article or background whose value is 0 changes nothing.
+    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text(""))));
+    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Background, Text(""))));
+    EXPECT_EQ(article->Text()->toPlainText(), "又一篇");
+    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景\n第二行");
+
+    // "No data" for the tracking pane empties what it names; for a list, the list, whatever it names.
+    const auto noData = [](std::uint16_t function) {
+        ByteWriter out;
+        out.U16(function);
+        return out.Take();
+    };
+    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::NoData, noData(772))));
     EXPECT_EQ(page.Tracking()->topLevelItemCount(), 0);
-    page.Article()->hide();
+    EXPECT_FALSE(page.Background()->toPlainText().isEmpty());
+    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::NoData, noData(771))));
+    EXPECT_TRUE(page.Background()->toPlainText().isEmpty());
+    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::NoData, noData(769))));
+    EXPECT_EQ(page.Affected()->topLevelItemCount(), 0);
+    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
+    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::NoData, noData(0))));
+    EXPECT_EQ(page.Themes()->topLevelItemCount(), 0);
+    article->hide();
 }
 
 TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
@@ -268,7 +343,7 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
     const QByteArray records = WriteViewpointRecord({.number = 600000, .date = 20240105, .text1 = "买入"}) +
                                WriteViewpointRecord({.number = 9999999, .date = 20240105}) +
                                WriteViewpointRecord({.number = 600519, .date = 20240104});
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints, Counted(3, records))));
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
     ASSERT_EQ(page.Viewpoints()->topLevelItemCount(), 2); // 999999 is no stock
     EXPECT_EQ(page.Viewpoints()->topLevelItem(1)->text(1), "600519");
     ASSERT_TRUE(WaitFor([&] {
@@ -298,13 +373,26 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
     }
 }
 
+TEST_F(ThemePage, TheBottomRowKeepsItsHeightAndItsPanesHalveTheWidth)
+{
+    CViewPyrNews& page = Open();
+    for (const QSize size : {QSize(1000, 700), QSize(1280, 900), QSize(800, 420)}) {
+        page.resize(size);
+        page.RelayoutAll();
+        const QWidget* bottom = page.Affected()->parentWidget()->parentWidget(); // the stack of the lower panes
+        EXPECT_EQ(bottom->height(), 250) << size.width() << "x" << size.height();
+        const QWidget* left = page.Tracking()->parentWidget();
+        EXPECT_LE(std::abs(left->width() - page.Affected()->width()), 8) << size.width();
+    }
+}
+
 TEST_F(ThemePage, WithoutTheViewpointIndicatorTheKLinePaneShowsNoChart)
 {
     const SampleFormulas formulas;
     CViewPyrNews& page = Open();
     page.SelectTab(42561);
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints,
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints,
                                        Counted(1, WriteViewpointRecord({.number = 600000, .date = 20240105})))));
     ASSERT_TRUE(WaitFor([&] {
         const StockRecord* shown = page.TrendChart()->GetCurrentStock();
@@ -331,7 +419,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
         records += WriteViewpointRecord(
             {.number = QByteArray(code).toInt(), .date = 20240105, .text1 = "买入", .description = "估值偏低"});
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints, Counted(3, records))));
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
     QTreeWidget* list = page.Viewpoints();
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->headerItem()->text(11), "换手率");
@@ -344,13 +432,31 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     finance.values[*FinanceRecord::IndexOfField(11157)] = 50'000;
     SetFinanceRecord(SampleMarkets::kPufa, finance);
     ByteWriter head;
-    head.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.Owner());
+    head.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewpointOwner());
     SampleMarkets::kPufa.Write(head);
     ByteReader headBytes(head.Data());
     const RealTimeEntry quote{
         SampleMarkets::kPufa, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 1'000'000})};
     page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote})));
     EXPECT_EQ(list->topLevelItem(0)->text(11), "0.20");
+    EXPECT_EQ(list->topLevelItem(0)->text(10), "+5.00%"); // 10.500 against 10.000
+
+    // A fund's change has the fund's price decimals.
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints,
+                                       Counted(1, WriteViewpointRecord({.number = 510050, .date = 20240105})))));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    ByteWriter fundHead;
+    fundHead.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewpointOwner());
+    SampleMarkets::kFund.Write(fundHead);
+    ByteReader fundHeadBytes(fundHead.Data());
+    const RealTimeEntry fundQuote{
+        SampleMarkets::kFund, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 2'550, .volume = 1'000})};
+    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(fundHeadBytes), std::vector{fundQuote})));
+    EXPECT_EQ(list->topLevelItem(0)->text(10),
+              "+" + QString::number(2.0, 'f', GetPriceDecimals(SampleMarkets::kFund)) + "%");
+    EXPECT_GT(GetPriceDecimals(SampleMarkets::kFund), 2); // more than the shares have
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
+    ASSERT_EQ(list->topLevelItemCount(), 3);
     // A pushed quote of a row's stock, under no owner, updates the row as well.
     ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
     ByteWriter pushHead;
@@ -380,7 +486,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     // Behind another page a refreshed list asks for nothing: the page in front keeps its quotes.
     desk.Show(ViewId::TechAnalysis);
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Viewpoints, Counted(3, records))));
+    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
     Pause(300);
     EXPECT_TRUE(route.sent.empty());
     desk.Show(ViewId::Viewpoints);
