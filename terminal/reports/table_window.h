@@ -76,6 +76,7 @@ public:
 
     virtual void RequestData() { m_grid->RequestPageData(); }
     virtual RequestList BuildPageRequest(quint8 requestId) { return m_grid->BuildPageRequest(requestId); }
+    virtual bool JoinsPageRequests() const { return m_grid->JoinsPageRequests(); }
     virtual void OnCommData(const Answer& answer) { m_grid->OnCommData(answer); }
 
     void ShowTabBar(bool show);

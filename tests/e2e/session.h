@@ -241,15 +241,25 @@ protected:
     {
         return WaitFor([&] { return desktop.FindWindow(title).isEmpty(); });
     }
+    void Keys(const QStringList& keys) const { ASSERT_TRUE(desktop.Run(QStringList{"key", "--delay", "60"} + keys)); }
+    /// Opens the menu of the bar whose title is at that point, and presses the keys in it.
+    void ChooseMenuItem(QPoint title, const QStringList& keys) const
+    {
+        Click(title);
+        QTest::qWait(500);
+        Keys(keys);
+    }
+    /// A right click, and a moment for the menu that it opens.
+    void RightClick(QPoint point) const
+    {
+        ASSERT_TRUE(desktop.Run({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"}));
+        QTest::qWait(500);
+    }
     /// The item of 预警系统 so many places down from its top.
     void ChooseAlarmMenuItem(int downs) const
     {
-        Click(kAlarmMenu);
-        QTest::qWait(500);
-        QStringList keys{"key", "--delay", "50"};
-        for (int i = 0; i < downs; ++i)
-            keys << "Down";
-        ASSERT_TRUE(desktop.Run(keys << "Return"));
+        QStringList keys(downs, "Down");
+        ChooseMenuItem(kAlarmMenu, keys << "Return");
     }
     /// In the stock picker that 增加 opens: every stock of the group at `group`.
     void PickWholeGroup(QPoint group) const

@@ -79,6 +79,9 @@ public:
     virtual void RequestPageData();
     /// The packets for that, for a page that gathers the requests of its parts.
     virtual RequestList BuildPageRequest(quint8 requestId);
+    /// Whether those packets and `CollectVisibleStocks` ask for all that `RequestPageData` does, so that a page of
+    /// several parts may send them in its own batch.
+    virtual bool JoinsPageRequests() const { return true; }
     /// The push registrations of the present page that go beside the subscription to its stocks: those of the
     /// block indices among them. A page that asks for another part alone adds them, so that they go on.
     RequestList BuildPushRegistrations(quint8 requestId) const;

@@ -80,6 +80,7 @@ public:
     void SetPageParam(const PageParam& page) override;
     void RefreshAfterUpdate(const PageParam& page) override;
     void RequestPageData() override;
+    bool JoinsPageRequests() const override { return false; }
     bool CancelSort() override { return false; }
     QString GetGridTitle() const override { return {}; }
     /// "报表分析表格线", which every analysis grid follows.

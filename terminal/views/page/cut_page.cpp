@@ -519,6 +519,17 @@ void CViewCutPage::RequestData()
         CQXBaseView::RequestData();
 }
 
+void CViewCutPage::AddReportRequests(RequestCycle& cycle) const
+{
+    CTableBaseWnd* table = GetTableBaseWnd();
+    if (!table)
+        return;
+    for (QByteArray& packet : table->BuildPageRequest(cycle.id))
+        cycle.Add(std::move(packet));
+    for (const StockCode& code : table->GetActiveGrid()->CollectVisibleStocks())
+        cycle.AddStock(code);
+}
+
 void CViewCutPage::MakeDataRequest(RequestCycle& cycle)
 {
     if (!m_cut) {

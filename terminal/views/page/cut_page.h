@@ -170,6 +170,9 @@ public:
     /// The report that is shown; null on a chart page.
     CTableBaseWnd* GetTableBaseWnd() const;
     bool HasReportHost() const { return GetTableBaseWnd() != nullptr; }
+    /// Puts the requests of the report into the cycle, with its stocks to be pushed, for a page that gathers the
+    /// requests of its parts.
+    void AddReportRequests(RequestCycle& cycle) const;
     /// Shows the page's table window for the report, made on first use and kept. A window that cannot be made is
     /// written to the run log; false then.
     bool ShowReportHost(const PageParam& page);
