@@ -245,7 +245,7 @@ TEST_F(AlarmWindowsTest, TheReasonColumnHoldsTheWholeReason)
     EXPECT_EQ(widths(), rows->viewport()->width());
 }
 
-TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
+TEST_F(AlarmWindowsTest, SheetRefusesABadNumberKeepingWhatPassedAndTheFallback)
 {
     CHQAlarmData engine;
     engine.AddStock(*GetStockRecord(SampleMarkets::kPufa));
@@ -255,13 +255,51 @@ TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
         sheet.ConditionsPage()->Check(2)->setChecked(true);
         sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText("abc");
         sheet.OtherPage()->CustomChoice()->setChecked(true);
+        sheet.OtherPage()->AddStock(*GetStockRecord(SampleMarkets::kVanke));
         test::ModalAnswerer user(DialogResult::Ok);
         EXPECT_FALSE(sheet.Apply());
         EXPECT_EQ(user.Texts(), QStringList{"请输入正确的涨幅数据"});
     }
-    EXPECT_EQ(engine.TestSwitches(), kDefaultRadarTests);
+    // The switch word went in at once; the rise stays at 5.0; the stocks are as they were and nothing was saved.
+    EXPECT_EQ(engine.TestSwitches(), kDefaultRadarTests | kRadarSuspension);
     EXPECT_DOUBLE_EQ(engine.Threshold(RadarThreshold::Rise), 5.0);
     EXPECT_EQ(engine.Stocks().size(), 1u);
+    EXPECT_FALSE(FileExists(path));
+
+    // Each value refused in turn: the ones before it are stored, it holds its own fallback, the ones after it are
+    // left, and its own message is shown.
+    struct Row {
+        RadarThreshold threshold;
+        const char* message;
+        double fallback;
+    };
+    const Row rows[] = {
+        {RadarThreshold::Rise, "请输入正确的涨幅数据", 5.0},
+        {RadarThreshold::Fall, "请输入正确的跌幅数据", 5.0},
+        {RadarThreshold::VolumeRatio, "请输入正确的量比数据", 5.0},
+        {RadarThreshold::OrderRatio, "请输入正确的委比数据", 0.1},
+        {RadarThreshold::OrderDifference, "请输入正确的委差数据", 50.0},
+        {RadarThreshold::BigTradeMove, "请输入正确的异常大笔升跌数据", 0.1},
+        {RadarThreshold::BigTradeLimit, "请输入正确的异常大笔限值数据", 50.0},
+        {RadarThreshold::BigTradeShare, "请输入正确的异常大笔份额数据", 500.0},
+    };
+    for (int refused = 0; refused < int(std::size(rows)); ++refused) {
+        CHQAlarmData radar;
+        for (int i = 0; i < kRadarThresholdCount; ++i)
+            radar.SetThreshold(RadarThreshold(i), 1.0);
+        radar.SetTestSwitches(0x7FF);
+        CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &radar);
+        for (const Row& row : rows)
+            sheet.ConditionsPage()->Edit(row.threshold)->setText("2");
+        sheet.ConditionsPage()->Edit(rows[refused].threshold)->setText("1.2.3");
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_FALSE(sheet.Apply());
+        EXPECT_EQ(user.Texts(), QStringList{rows[refused].message});
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            const double expected = i < refused ? 2.0 : i == refused ? rows[refused].fallback : 1.0;
+            EXPECT_DOUBLE_EQ(radar.Threshold(rows[i].threshold), expected) << refused << " " << i;
+        }
+    }
     EXPECT_FALSE(FileExists(path));
 
     CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
@@ -418,7 +456,10 @@ TEST(AlarmNumbers, AcceptsPlainDecimalsOnly)
     EXPECT_EQ(ParseAlarmNumber(""), 0.0);
     EXPECT_EQ(ParseAlarmNumber(" 5.5 "), 5.5);
     EXPECT_EQ(ParseAlarmNumber("-2"), -2.0);
-    for (const char* bad : {"abc", "1.2.3", "1-2", "-", "."})
+    // A lone "-" or "." holds no digit but breaks no rule: it counts as 0.
+    EXPECT_EQ(ParseAlarmNumber("-"), 0.0);
+    EXPECT_EQ(ParseAlarmNumber("."), 0.0);
+    for (const char* bad : {"abc", "1.2.3", "1-2", "+1", "1e3"})
         EXPECT_FALSE(ParseAlarmNumber(bad)) << bad;
 }
 

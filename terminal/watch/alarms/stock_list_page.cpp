@@ -52,7 +52,8 @@ int TakeHandedStock(DragKind kind, const DragDataInfo& data, const std::function
     try {
         if (kind != DragKind::Stock)
             return 0;
-        if (const StockRecord* stock = GetStockRecord(data.stock))
+        // An unknown code stands for the default stock, as the code table's fall-back gives it.
+        if (const StockRecord* stock = GetStockRecordOrDefault(data.stock))
             add(*stock);
         return 1;
     } catch (const std::exception&) {
