@@ -1,5 +1,6 @@
 #include "comm/answer.h"
 #include "drawbase/channels/alarm_channel.h"
+#include "drawbase/channels/wizard_channel.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/system/damaged_files.h"
@@ -15,6 +16,7 @@
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/alarms/condition_set_pages.h"
 #include "watch/alarms/stock_list_page.h"
 
 #include <gtest/gtest.h>
@@ -449,6 +451,50 @@ TEST_F(AlarmWindowsTest, FaultsInAddingAStockAreToldAndTheListGoesOn)
     sheet.OtherPage()->CustomChoice()->setChecked(true);
     EXPECT_EQ(sheet.OtherPage()->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kVanke)), 1);
     EXPECT_EQ(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
+}
+
+/// Remembers which windows asked for the keyboard wizard and with what text; opens none.
+class WizardRequests : public WizardChannel {
+public:
+    QWidget* OpenKeyboardWizard(QWidget* window, const QKeyEvent& key) override
+    {
+        asked.emplace_back(window, key.text());
+        return nullptr;
+    }
+    std::vector<std::pair<QWidget*, QString>> asked;
+};
+
+TEST_F(AlarmWindowsTest, AddOpensTheKeyboardWizardEmptyOnBothStockPages)
+{
+    WizardRequests wizard;
+    const ScopedHook<WizardChannel*> hooked(SetWizardChannel, &wizard);
+    const auto addButton = [](QWidget* page) {
+        for (QPushButton* button : page->findChildren<QPushButton*>()) {
+            if (button->text() == "增加")
+                return button;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+
+    CHQAlarmData radar;
+    CHQAlarmSetSheet radarSheet("市场雷达设置", nullptr, 0, &radar);
+    QWidget* other = radarSheet.OtherPage();
+    ASSERT_TRUE(addButton(other));
+    addButton(other)->click();
+    CConHQAlarmSys condition;
+    CHQAlarmSetSheet conditionSheet("条件预警设置", nullptr, 0, &condition);
+    QWidget* stocks = conditionSheet.StockPage();
+    ASSERT_TRUE(addButton(stocks));
+    addButton(stocks)->click();
+    using Asked = std::vector<std::pair<QWidget*, QString>>;
+    EXPECT_EQ(wizard.asked, (Asked{{other, ""}, {stocks, ""}}));
+
+    // The stock chosen there comes back to the page, an unknown code as the default stock.
+    EXPECT_EQ(conditionSheet.StockPage()->OnCompileDragData(DragKind::Stock,
+                                                            DragDataInfo::ForStock(StockCode(0x1101, "699999"))),
+              1);
+    ASSERT_EQ(conditionSheet.StockPage()->Items().size(), 1u);
+    EXPECT_EQ(conditionSheet.StockPage()->Items()[0].stock, GetStockRecordOrDefault({})->stockCode);
 }
 
 TEST(AlarmNumbers, AcceptsPlainDecimalsOnly)

@@ -8,7 +8,6 @@
 #include "uikit/dialogs/message_box.h"
 #include "watch/alarms/condition_set_pages.h"
 #include "watch/alarms/stock_list_page.h"
-#include "watch/picker/stock_picker_dlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -255,8 +254,7 @@ void CHQAlarmOtherSet::OnAdd()
 {
     if (!m_custom->isChecked())
         return;
-    for (const StockRecord* stock : PickAlarmStocks(this))
-        AddStock(*stock);
+    OpenWizardForButton(this);
 }
 
 void CHQAlarmOtherSet::keyPressEvent(QKeyEvent* event)

@@ -259,8 +259,7 @@ int CHQAlarmSetPageStock::OnCompileDragData(DragKind kind, const DragDataInfo& d
 
 void CHQAlarmSetPageStock::OnAdd()
 {
-    for (const StockRecord* stock : PickAlarmStocks(this))
-        AddStock(*stock);
+    OpenWizardForButton(this);
 }
 
 void CHQAlarmSetPageStock::keyPressEvent(QKeyEvent* event)
