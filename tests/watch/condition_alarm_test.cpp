@@ -254,10 +254,15 @@ TEST(FormulaSignal, SixthLineBuysFifthSells)
 
 TEST(FormulaSignal, FewerThanSixDrawnLinesGiveNone)
 {
-    SignalFormula formula("A:CLOSE;B:CLOSE;C:CLOSE,1048576;D:CLOSE;SELL:MARK(CLOSE<9);BUY:MARK(CLOSE>10);");
-    const auto compiled = GetHostTables().FindFormula(FormulaKind::Tech, kConditionFormulaName)->Compile().formula;
-    ASSERT_TRUE(compiled);
-    EXPECT_EQ(EvaluateFormulaSignal(compiled, Bars({10'500}), SampleMarkets::kPufa, 1000), FormulaSignal::None);
+    // A line styled not to be drawn, and a REFLINE, which a chart draws as its scale, are no signal lines.
+    for (const char* body : {"A:CLOSE;B:CLOSE;C:CLOSE,1048576;D:CLOSE;SELL:MARK(CLOSE<9);BUY:MARK(CLOSE>10);",
+                             "A:CLOSE;B:CLOSE;REFLINE:CLOSE,20;D:CLOSE;SELL:MARK(CLOSE<9);BUY:MARK(CLOSE>10);"}) {
+        SignalFormula formula(body);
+        const auto compiled = GetHostTables().FindFormula(FormulaKind::Tech, kConditionFormulaName)->Compile().formula;
+        ASSERT_TRUE(compiled) << body;
+        EXPECT_EQ(EvaluateFormulaSignal(compiled, Bars({10'500}), SampleMarkets::kPufa, 1000), FormulaSignal::None)
+            << body;
+    }
 }
 
 class ConditionWindow : public testing::Test {

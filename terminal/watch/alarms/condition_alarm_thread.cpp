@@ -29,11 +29,15 @@ void LogCondition(const QString& text)
     LogError(log_module::kProgram, "ConHQAlarmSys", text);
 }
 
+/// Whether the line of the output carries the drawn style as a technical-analysis chart binds it: an output line,
+/// not a "REFLINE" with values (drawn as the scale instead), and no style that keeps it from being drawn.
 bool IsDrawnOutput(FormulaEvaluator& evaluator, const FormulaOutput& output, int index)
 {
     if (!output.drawn)
         return false;
     const std::vector<double> attributes = evaluator.Attributes(index);
+    if (!attributes.empty() && !output.unnamed && output.name.compare("REFLINE", Qt::CaseInsensitive) == 0)
+        return false;
     if (attributes.empty() || !IsValidValue(attributes[0]) || attributes[0] < 0 ||
         attributes[0] > double(std::numeric_limits<std::uint32_t>::max()))
         return true;
