@@ -23,7 +23,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -486,8 +488,19 @@ TEST_F(AlarmWindowsTest, AddOpensTheKeyboardWizardEmptyOnBothStockPages)
     QWidget* stocks = conditionSheet.StockPage();
     ASSERT_TRUE(addButton(stocks));
     addButton(stocks)->click();
+    // A key typed in the page opens it too, with the key's character, whichever range is chosen.
+    radarSheet.OtherPage()->OwnStocksChoice()->setChecked(true);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6");
+    QApplication::sendEvent(other, &typed);
     using Asked = std::vector<std::pair<QWidget*, QString>>;
-    EXPECT_EQ(wizard.asked, (Asked{{other, ""}, {stocks, ""}}));
+    EXPECT_EQ(wizard.asked, (Asked{{other, ""}, {stocks, ""}, {other, "6"}}));
+
+    // 自选股 with an empty custom-stock block: the radar watches nothing, and the run log says so.
+    radar.AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {}));
+    radarSheet.OtherPage()->Apply();
+    EXPECT_TRUE(radar.Stocks().empty());
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("股票为空错误"));
 
     // The stock chosen there comes back to the page, an unknown code as the default stock.
     EXPECT_EQ(conditionSheet.StockPage()->OnCompileDragData(DragKind::Stock,

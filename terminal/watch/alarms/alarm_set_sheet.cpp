@@ -259,7 +259,8 @@ void CHQAlarmOtherSet::OnAdd()
 
 void CHQAlarmOtherSet::keyPressEvent(QKeyEvent* event)
 {
-    if (m_custom->isChecked() && OpenWizardWithKey(this, *event))
+    // Any key typed in the page opens the wizard, whichever range is chosen; only 增加 waits for 自设监控品种.
+    if (OpenWizardWithKey(this, *event))
         return;
     CWekPropertyPage::keyPressEvent(event);
 }
