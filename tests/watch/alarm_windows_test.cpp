@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
