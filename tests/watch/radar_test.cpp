@@ -1,5 +1,6 @@
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+
+#include <functional>
 
 namespace kav {
 namespace {
@@ -50,6 +53,19 @@ QByteArray Answer(const std::vector<Quote>& quotes, int count = -1)
     for (const Quote& quote : quotes)
         out.Bytes(quote.Bytes());
     return out.Take();
+}
+
+/// The market's table again, as a new day's table comes, with the stock's record changed.
+void RenewRecord(const StockCode& code, const std::function<void(StockRecord&)>& change)
+{
+    const MarketTable& table = *FindMarketTable(code.marketType);
+    MarketBlock next{table.Head()};
+    for (const StockRecord* record : table.Records()) {
+        next.records.push_back(*record);
+        if (record->stockCode == code)
+            change(next.records.back());
+    }
+    ASSERT_TRUE(InstallMarketBlock(std::move(next)));
 }
 
 class Radar : public testing::Test {
@@ -154,17 +170,32 @@ TEST_F(Radar, TestsByTable)
 
 TEST_F(Radar, NoReferencePriceMakesAnyPriceARise)
 {
-    StockRecord stock = *GetStockRecord(SampleMarkets::kVanke);
-    stock.prevClose = 0;
-    stock.avgVolume5 = 0;
+    RenewRecord(SampleMarkets::kVanke, [](StockRecord& stock) {
+        stock.prevClose = 0;
+        stock.avgVolume5 = 0;
+    });
     CHQAlarmData engine;
     engine.SetTestSwitches(kRadarRise | kRadarFall | kRadarVolumeRatio | kRadarBigTradeMove);
-    engine.AddStock(stock);
+    engine.AddStock(*GetStockRecord(SampleMarkets::kVanke));
     AlarmHit hit;
     // The change is endless, so the rise fires; without a volume base neither volume test does.
     ASSERT_TRUE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 9'000}.Bytes(), hit));
     EXPECT_EQ(hit.text, "涨幅预警");
     EXPECT_FALSE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 0}.Bytes(), hit));
+}
+
+TEST_F(Radar, TheReferenceIsTheCodeTablesOfNowNotTheCopyOfWhenTheStockWasAdded)
+{
+    // The next day's table renews the previous close to 11.00: a last price of 11.00 is then no rise of 10 %.
+    RenewRecord(SampleMarkets::kPufa, [](StockRecord& stock) { stock.prevClose = 11'000; });
+    CHQAlarmData engine;
+    engine.SetTestSwitches(kRadarRise);
+    StockRecord added = *GetStockRecord(SampleMarkets::kPufa);
+    added.prevClose = 10'000;
+    engine.AddStock(added);
+    AlarmHit hit;
+    EXPECT_FALSE(engine.TestRecord(Quote{.last = 11'000}.Bytes(), hit));
+    EXPECT_TRUE(engine.TestRecord(Quote{.last = 11'600}.Bytes(), hit));
 }
 
 TEST_F(Radar, UnwatchedAndDamagedAnswers)

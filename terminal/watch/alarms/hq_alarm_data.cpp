@@ -249,10 +249,14 @@ bool CHQAlarmData::TestRecord(QByteArrayView record, AlarmHit& hit)
     const int index = FindStock(q.code);
     if (index < 0)
         return false;
-    // The code table's record where it is there now: one loaded before it only carries its code.
-    StockRecord& stock = m_stocks[index];
-    if (stock.name.isEmpty())
-        stock.CopyFrom(GetStockRecord(q.code));
+    // The list's copy takes the code table's record once there is one: one loaded before it only carries its code.
+    StockRecord& listed = m_stocks[index];
+    if (listed.name.isEmpty())
+        listed.CopyFrom(GetStockRecord(q.code));
+    // The previous close and the volume base are the code table's of now, which a new day renews; a stock that the
+    // code table does not hold (yet) is tested with its list copy, not with the default stock's figures.
+    const StockRecord* current = GetStockRecord(q.code);
+    const StockRecord& stock = current ? *current : listed;
 
     QString text;
     if ((m_switches & kRadarSuspension) && IsSuspended(q)) {
