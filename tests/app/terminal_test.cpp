@@ -2572,7 +2572,7 @@ TEST_F(Terminal, ADamagedRadarFileIsSetAsideAndTheStatusBarNamesIt)
     for (int i = 0; i < kRadarThresholdCount; ++i)
         out.F64(kDefaultRadarThresholds[i]);
     out.I32(3).U32(kDefaultRadarTests).I32(0);
-    for (const char* code : {"600000", "600036", "600519"}) {
+    for (const char* code : {"600000", "600001", "600519"}) {
         out.String(QString(code));
         out.U16(kMarketShanghai | kSubtypeAShare);
     }

@@ -55,9 +55,6 @@ constexpr QPoint kShanghaiTab{294, 729};
 constexpr QPoint kShenzhenTab{348, 729};
 // The menu "预警系统": the radar's switch and settings, then the condition alarm's.
 constexpr QPoint kAlarmMenu{340, 9};
-// The stock picker that the alarms' settings open: the groups on the left, a group's stocks on the right.
-constexpr QPoint kFirstStockOfGroup{700, 156};
-constexpr QPoint kPickerOk{755, 481};
 // The selected row of a report, which no chart has.
 constexpr QColor kSelectedRow{13, 38, 63};
 // The colour of "已连接".
@@ -261,17 +258,16 @@ protected:
         QStringList keys(downs, "Down");
         ChooseMenuItem(kAlarmMenu, keys << "Return");
     }
-    /// In the stock picker that 增加 opens: every stock of the group at `group`.
-    void PickWholeGroup(QPoint group) const
+    /// 增加 of an alarm settings page opens the keyboard wizard empty: each code typed there and Return put its stock
+    /// into the page's list.
+    void AddStocksByWizard(QPoint add, const QStringList& codes) const
     {
-        ASSERT_TRUE(Shows("选择股票")) << "增加 opens no stock picker";
-        QTest::qWait(300);
-        Click(group);
-        QTest::qWait(300);
-        Click(kFirstStockOfGroup);
-        ASSERT_TRUE(desktop.Run({"key", "ctrl+a"}));
-        Click(kPickerOk);
-        ASSERT_TRUE(Goes("选择股票"));
+        for (const QString& code : codes) {
+            Click(add);
+            QTest::qWait(400);
+            Type(code);
+            QTest::qWait(400);
+        }
     }
     bool Connected() const { return CountPixels(desktop.Shot(), kConnectedColour, kConnection) > 10; }
     /// Takes pictures of the screen until one meets the condition, and gives that one.
