@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -473,6 +474,31 @@ TEST(TickerSettings, TheSpeedMapsToThePeriodAndChangesActAtOnce)
     }
     EXPECT_EQ(ticker.GetLineHeight(), QFontMetrics(MakeDynNewsFont(ticker.Settings().logFont)).height() + 8);
     EXPECT_EQ(CSetProperty::PositionOfPeriod(80), 21);
+}
+
+TEST(TickerSettings, AClickBesideTheHandleSetsTheSpeedAsADragDoes)
+{
+    const TempHome home;
+    DynNewsSettings::Read({}).Save();
+    CWekDynNews ticker;
+    GetDynNewsSettings().period = 80;
+    CScollSetSheet sheet("设置", &ticker);
+    sheet.show();
+    QSlider& speed = *sheet.Page()->Speed();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_EQ(speed.value(), 21);
+    // Towards "快", well right of the handle.
+    QTest::mouseClick(&speed, Qt::LeftButton, {}, QPoint(speed.width() - 4, speed.height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_GT(speed.value(), 21);
+    EXPECT_EQ(ticker.Settings().period, 101 - speed.value());
+    // A key moves the handle only.
+    const int period = ticker.Settings().period;
+    QTest::keyClick(&speed, Qt::Key_Home);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(speed.value(), 0);
+    EXPECT_EQ(ticker.Settings().period, period);
+    EXPECT_TRUE(ticker.IsTimerRunning());
 }
 
 } // namespace
