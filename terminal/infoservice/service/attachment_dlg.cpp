@@ -190,7 +190,6 @@ void CDlgInfoAttachment::OnDownload()
         return;
     const QByteArray request = std::exchange(m_request, {});
     m_download->setEnabled(false);
-    m_progress->setFormat("接收数据...");
     m_timeout.start();
     SendPacket(request, send_flag::kAlsoLocal);
 }
@@ -211,8 +210,9 @@ void CDlgInfoAttachment::OnAnswer(const Answer& answer)
         UnregisterAnswerWindow(this);
         return;
     }
+    // The transfer shows its bar without a text.
+    m_progress->setFormat({});
     m_progress->setValue(100);
-    m_progress->setFormat("接收完成...");
     UnregisterAnswerWindow(this);
     m_autoOpen->setEnabled(true);
     if (m_autoOpen->isChecked()) {

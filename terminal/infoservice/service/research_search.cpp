@@ -356,7 +356,13 @@ void CZubStockYjbg::OnOK()
         return;
     m_start->setText("停止");
     m_state = Starting;
-    FetchResultPage();
+    ResearchSearchThread(this);
+}
+
+void ResearchSearchThread(CZubStockYjbg* window)
+{
+    window->m_state = CZubStockYjbg::Running;
+    window->FetchResultPage();
 }
 
 void CZubStockYjbg::OnCancel()
@@ -372,7 +378,6 @@ void CZubStockYjbg::OnCancel()
 
 void CZubStockYjbg::FetchResultPage()
 {
-    m_state = Running;
     SetStatus("开始获取...");
     QString codes = m_codes;
     if (codes.endsWith(','))

@@ -149,11 +149,10 @@ std::optional<AttachLink> ParseAttachLink(const QString& text)
     const std::optional<MarkedLink> link = SplitMarkedLink(text, kAttachLinkMarker, true);
     if (!link)
         return std::nullopt;
-    QString address = text.left(std::max<qsizetype>(0, link->marker - 1));
-    // Some pages write the address as "URL: http://...".
-    if (address.left(4).toUpper() == "URL:")
-        address = address.mid(4).trimmed();
-    return AttachLink{.url = QUrl(address), .name = link->name, .kind = link->kind};
+    const QString address = text.left(std::max<qsizetype>(0, link->marker - 1));
+    // Some pages write the address as "URL: http://...": the prefix and the character after it go.
+    const QString url = address.left(4).toUpper() == "URL:" ? address.mid(5) : address;
+    return AttachLink{.address = address, .url = QUrl(url), .name = link->name, .kind = link->kind};
 }
 
 CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent)
@@ -167,7 +166,7 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent)
     // A linked file is fetched as soon as the window opens.
     m_download->setEnabled(false);
     auto* quit = new QPushButton("退出", this);
-    connect(quit, &QPushButton::clicked, this, &QDialog::close);
+    connect(quit, &QPushButton::clicked, this, &CDlgDownloadAttachFile::OnExit);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel("名称", this), 0, 0);
     grid->addWidget(m_name, 0, 1, 1, 2);
@@ -178,7 +177,10 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent)
     // Without progress for so long the window gives up.
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(kTimeout);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { Done({}); });
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        emit Finished({});
+        OnTimer();
+    });
 }
 
 CDlgDownloadAttachFile::~CDlgDownloadAttachFile()
@@ -226,43 +228,69 @@ void CDlgDownloadAttachFile::OnAnswer(const Answer& answer)
     Done({});
 }
 
-bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
+bool CDlgDownloadAttachFile::OnClickUrl(const QString& text)
 {
+    if (text.isEmpty())
+        return false;
+    QMetaObject::invokeMethod(this, [this, text] { OnDownloadFile(text); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool CDlgDownloadAttachFile::OnDownloadFile(const QString& text)
+{
+    // A fetch that still runs stops first.
+    delete m_worker;
     const std::optional<AttachLink> link = ParseAttachLink(text);
     if (!link)
         return false;
     m_name->setText(link->name + link->Extension().toLower());
-    if (link->url.toString().size() <= 4) {
-        QMessageBox::warning(this, "提示", "URL格式错误！");
-        Done({});
-        return false;
-    }
-    if (!IsWebUrl(link->url)) {
-        QMessageBox::warning(this, "提示", "URL出错!");
-        Done({});
-        return false;
-    }
     m_progress->setRange(0, 0);
     m_progress->setFormat("建立链接...");
-    const QString extension = link->Extension();
+    m_worker = new QObject(this);
+    AttachDownloadThread({.url = link->address, .extension = link->Extension(), .showErrors = true, .window = this},
+                         m_worker);
+    return true;
+}
+
+void AttachDownloadThread(AttachDownloadJob job, QObject* worker)
+{
+    CDlgDownloadAttachFile* window = job.window;
+    // Only the window's current fetch ends it; one that was stopped or replaced says nothing.
+    const auto end = [window = job.window, running = QPointer(worker)](const QString& path) {
+        if (window && running && window->m_worker == running)
+            window->Done(path);
+    };
+    if (job.url.size() <= 4) {
+        if (job.showErrors)
+            QMessageBox::warning(window, "提示", "URL格式错误！");
+        end({});
+        return;
+    }
+    const QUrl url(job.url.left(4).toUpper() == "URL:" ? job.url.mid(5) : job.url);
+    if (!IsWebUrl(url)) {
+        if (job.showErrors)
+            QMessageBox::warning(window, "提示", "URL出错!");
+        end({});
+        return;
+    }
     // The bar counts the bytes once the server has said how many come.
-    const auto progress = [bar = QPointer(m_progress)](qint64 received, qint64 total) {
+    const auto progress = [bar = QPointer(window ? window->m_progress : nullptr)](qint64 received, qint64 total) {
         if (!bar || total <= 0)
             return;
         bar->setFormat("%p%");
         bar->setRange(0, int(std::min<qint64>(total, kMaxFileBytes)));
         bar->setValue(int(std::min(received, total)));
     };
-    HttpGet(link->url, this,
-            [this, extension](Result<QByteArray> content) {
+    HttpGet(url, worker,
+            [job, end](Result<QByteArray> content) {
                 if (!content || content->isEmpty()) {
-                    Done({});
+                    end({});
                     return;
                 }
-                const QString path = SaveTempFileAndOpen(*content, extension);
-                if (path.isEmpty())
-                    QMessageBox::warning(this, "提示", "无法创建文件,文件是否打开?");
-                Done(path);
+                const QString path = SaveTempFileAndOpen(*content, job.extension);
+                if (path.isEmpty() && job.showErrors)
+                    QMessageBox::warning(job.window, "提示", "无法创建文件,文件是否打开?");
+                end(path);
             },
             {.timeout = kTimeout,
              .maxBytes = kMaxFileBytes,
@@ -271,7 +299,16 @@ bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
              .post = true,
              .needLength = true,
              .progress = progress});
-    return true;
+}
+
+void CDlgDownloadAttachFile::OnExit()
+{
+    // Also called from the end of the fetch itself, which must not be deleted under it.
+    if (QObject* worker = std::exchange(m_worker, nullptr))
+        worker->deleteLater();
+    m_timeout.stop();
+    UnregisterAnswerWindow(this);
+    close();
 }
 
 void CDlgDownloadAttachFile::Done(const QString& path)
@@ -280,7 +317,7 @@ void CDlgDownloadAttachFile::Done(const QString& path)
     m_progress->setRange(0, 1);
     m_progress->setValue(1);
     emit Finished(path);
-    close();
+    OnExit();
 }
 
 CDlgDownloadAttachFile* OpenAttachLink(const QString& text, QWidget* parent)
@@ -293,7 +330,7 @@ CDlgDownloadAttachFile* OpenAttachLink(const QString& text, QWidget* parent)
     window->setWindowFlag(Qt::Window);
     LastWindow() = window;
     window->show();
-    window->DownloadLink(text);
+    window->OnClickUrl(text);
     return window;
 }
 

@@ -6,6 +6,7 @@
 #include "datastore/info/info_records.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,6 +31,7 @@ inline constexpr char kAttachLinkMarker[] = "QXINFOQXURL";
 inline constexpr const char* kAttachExtensions[] = {".TXT", ".HTM", ".PDF", ".DOC", ".XLS"};
 
 struct AttachLink {
+    QString address; ///< the text before the marker, as the link has it
     QUrl url;
     QString name;
     int kind = 0;
@@ -37,7 +39,7 @@ struct AttachLink {
 };
 
 /// None without the marker, without a name, or with a kind outside 0 to 4. The address is everything before the
-/// marker but the character just before it.
+/// marker but the character just before it; one that begins with "URL:" loses its first five characters.
 std::optional<AttachLink> ParseAttachLink(const QString& text);
 bool HasAttachLinkMarker(const QString& text);
 
@@ -73,6 +75,23 @@ ReservationOpener SetReservationOpener(ReservationOpener opener);
 /// as a page, even when it names no item.
 bool OpenReservationLink(const QString& text);
 
+class CDlgDownloadAttachFile;
+
+/// One HTTP fetch of a linked file: the address as the link gives it, the extension of its kind and the window to
+/// report to, which closes after every attempt.
+struct AttachDownloadJob {
+    QString url;
+    QString extension;
+    bool showErrors = true;
+    QPointer<CDlgDownloadAttachFile> window;
+    bool keepInMemory = false;
+};
+
+/// Fetches the job's file by HTTP POST without blocking, as a child of `worker` (deleting it stops the fetch), stores
+/// it in a temporary file of the kind's extension and opens it; every end closes the window, which is told the path,
+/// empty when nothing was stored.
+void AttachDownloadThread(AttachDownloadJob job, QObject* worker);
+
 /// "下载...": the name of the file and the transfer; it closes itself after every attempt and opens the file after a
 /// success.
 class CDlgDownloadAttachFile : public QDialog, public AnswerReceiver {
@@ -85,8 +104,16 @@ public:
     explicit CDlgDownloadAttachFile(QWidget* parent = nullptr);
     ~CDlgDownloadAttachFile() override;
 
-    /// Starts the fetch of a link; false, with a message, for a link that names no file or no web address.
-    bool DownloadLink(const QString& text);
+    /// A link to fetch, as the web view hands it over: the fetch starts once the click is over; false without a text.
+    bool OnClickUrl(const QString& text);
+    /// Starts the fetch of a link, once a fetch still running has stopped; false for a link without the marker, a
+    /// name or a kind from 0 to 4.
+    bool OnDownloadFile(const QString& text);
+    bool DownloadLink(const QString& text) { return OnDownloadFile(text); }
+    /// Stops a running fetch and closes the window.
+    void OnExit();
+    /// No progress within 30 seconds.
+    void OnTimer() { OnExit(); }
     /// Sends the request of a pushed item's special information (0x0502) and hands the items of its answer to the
     /// opener; of a Shanghai or Shenzhen stock only those that name its code.
     bool RequestSpecialInfo(const QString& name, const QByteArray& request, InfoOpener opener);
@@ -97,9 +124,11 @@ signals:
     void Finished(const QString& path);
 
 private:
+    friend void AttachDownloadThread(AttachDownloadJob job, QObject* worker);
     void Done(const QString& path);
 
     QLabel* m_name;
+    QPointer<QObject> m_worker; ///< the running fetch, which ends when it goes
     QProgressBar* m_progress;
     QPushButton* m_download;
     QString m_path;

@@ -104,8 +104,10 @@ TEST_F(Attachment, WithoutAutomaticOpeningItWaitsForOpen)
     const QByteArray request = Request(*window);
     EXPECT_FALSE(window->DownloadButton()->isEnabled());
     EXPECT_FALSE(window->OpenButton()->isEnabled());
+    EXPECT_EQ(window->StatusText(), "链接成功...");
     window->OnAnswer(Answer(AnswerOf(request, "a\tb")));
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(window->StatusText(), "");
     ProcessEvents();
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->OpenButton()->isEnabled());
