@@ -762,7 +762,8 @@ void CWekDynNews::Layout(bool anchored)
     m_length = std::max(m_length + kTail, 1);
     m_offset = std::min(m_offset, m_length);
     if (!multi) {
-        m_verticalOffset = std::max((m_contentRect.height() - lastHeight) / 2, 0);
+        // Centred in the line, also when the line is lower than the item (the item then reaches above it).
+        m_verticalOffset = (m_contentRect.height() - lastHeight) / 2;
         // The items share the line's height, so that a click on the band above or below still finds them.
         for (DynNewsItem& item : m_items)
             item.rect.setHeight(std::max(lastHeight, item.rect.height()));

@@ -156,6 +156,8 @@ public:
     const std::vector<InfoIndexRecord>& Announcements() const { return m_announcements; }
     int Offset() const { return m_offset; }
     int Length() const { return m_length; }
+    /// Of a single line: where the items stand below the content's top.
+    int VerticalOffset() const { return m_verticalOffset; }
     const DynNewsSettings& Settings() const { return GetDynNewsSettings(); }
     QRect ContentRect() const { return m_contentRect; }
     int GetLineHeight() const;

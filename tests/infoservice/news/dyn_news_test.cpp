@@ -115,6 +115,15 @@ TEST(Ticker, ScrollsTheNewsLinesAndReloadsThemWhenTheFileComes)
     ticker.Scroll();
     EXPECT_EQ(ticker.Offset(), ticker.Length());
     GetDynNewsSettings().direction = 2;
+    // One line centres its items, also in a line lower than they are.
+    const int itemHeight = ticker.Items()[0].rect.height();
+    EXPECT_EQ(ticker.VerticalOffset(), (ticker.ContentRect().height() - itemHeight) / 2);
+    ticker.setFixedHeight(itemHeight - 6);
+    ticker.Layout();
+    EXPECT_EQ(ticker.VerticalOffset(), (ticker.ContentRect().height() - itemHeight) / 2);
+    EXPECT_LT(ticker.VerticalOffset(), 0);
+    ticker.setFixedHeight(ticker.GetLineHeight());
+    ticker.Layout();
     // Stopped, a ticker stays stopped whatever lays it out again.
     RestartDynNewsTimers(false);
     ticker.Layout();
@@ -474,6 +483,22 @@ TEST(TickerSettings, TheSpeedMapsToThePeriodAndChangesActAtOnce)
     }
     EXPECT_EQ(ticker.GetLineHeight(), QFontMetrics(MakeDynNewsFont(ticker.Settings().logFont)).height() + 8);
     EXPECT_EQ(CSetProperty::PositionOfPeriod(80), 21);
+}
+
+TEST(TickerSettings, AColourChangedBeforeCancelStaysAndTheExitSaveStoresIt)
+{
+    const TempHome home;
+    DynNewsSettings::Read({}).Save();
+    auto* ticker = new CWekDynNews;
+    {
+        CScollSetSheet sheet("设置", ticker);
+        sheet.Page()->ChooseColour(1, QColor(9, 8, 7));
+        sheet.reject();
+    }
+    EXPECT_EQ(ticker->Settings().scrollBackground, 0x070809u);
+    EXPECT_EQ(DynNewsSettings::Load().scrollBackground, 0x000000u); // not written by the cancelled sheet
+    DestroyAllDynNews();
+    EXPECT_EQ(DynNewsSettings::Load().scrollBackground, 0x070809u);
 }
 
 TEST(TickerSettings, AClickBesideTheHandleSetsTheSpeedAsADragDoes)
