@@ -1,5 +1,6 @@
 #include "infoservice/service/attachment_dlg.h"
 
+#include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "foundation/settings/app_profile.h"
 #include "infoview/info/info_tools.h"
@@ -156,12 +157,48 @@ void CDlgInfoAttachment::OnInitDialog()
     RegisterAnswerWindow(this);
     m_progress->setFormat("链接成功...");
     m_download->setEnabled(true);
+    // The quote connection that carries the request tells how it stands while the window waits.
+    connect(&GetCommDataManager(), &CCommDataManager::EventOccurred, this,
+            [this](ConnectionKind kind, const CommEvent& event) {
+                if (kind == ConnectionKind::Quote)
+                    OnCommData(event.code);
+            });
     // The desktop answers later; the file is asked for at once only when a program of it can open the file.
     CheckOpenCommand(m_fileName, this, [this](bool found) {
         ShowProgramCheck(found);
         if (found)
             OnDownload();
     });
+}
+
+void CDlgInfoAttachment::OnCommData(CommEventCode code)
+{
+    switch (code) {
+    case CommEventCode::Connecting:
+        m_timeout.start();
+        m_download->setEnabled(false);
+        m_progress->setFormat("建立链接...");
+        break;
+    case CommEventCode::Failed:
+        m_timeout.stop();
+        m_download->setEnabled(false);
+        m_progress->setFormat("链接错误...");
+        break;
+    case CommEventCode::Connected:
+        m_progress->setFormat("链接成功...");
+        m_download->setEnabled(!m_request.isEmpty());
+        // Sent at once when the desktop has a program for the file; else the user presses "下载".
+        if (m_hasProgram)
+            OnDownload();
+        break;
+    case CommEventCode::Closed:
+        m_timeout.stop();
+        m_download->setEnabled(false);
+        m_progress->setFormat("断开链接...");
+        break;
+    case CommEventCode::Opening:
+    case CommEventCode::Data: break;
+    }
 }
 
 void CDlgInfoAttachment::ShowProgramCheck(bool found)

@@ -3,6 +3,7 @@
 #include "infoservice/export.h"
 
 #include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
 #include "datastore/info/info_files.h"
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -40,6 +41,9 @@ public:
     ~CDlgInfoAttachment() override;
 
     void OnAnswer(const Answer& answer) override;
+    /// What the quote connection reports while the window waits: connecting, failed, connected (the request then
+    /// goes when automatic sending is on) or closed.
+    void OnCommData(CommEventCode code);
     /// Sends the request, once.
     void OnDownload();
     /// Saves and opens the kept file, then closes.

@@ -277,7 +277,8 @@ void AttachDownloadThread(AttachDownloadJob job, QObject* worker)
     const auto progress = [bar = QPointer(window ? window->m_progress : nullptr)](qint64 received, qint64 total) {
         if (!bar || total <= 0)
             return;
-        bar->setFormat("%p%");
+        // The transfer shows its bar without a text.
+        bar->setFormat({});
         bar->setRange(0, int(std::min<qint64>(total, kMaxFileBytes)));
         bar->setValue(int(std::min(received, total)));
     };

@@ -1,3 +1,4 @@
+#include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_tools.h"
@@ -115,6 +116,32 @@ TEST_F(Attachment, WithoutAutomaticOpeningItWaitsForOpen)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(".xls"));
     EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(Attachment, TheQuoteConnectionsEventsShowInTheBar)
+{
+    QPointer<CDlgInfoAttachment> window = Open("table.xls");
+    ASSERT_TRUE(window);
+    CCommDataManager& manager = GetCommDataManager();
+    const struct {
+        CommEventCode code;
+        const char* text;
+        bool download;
+    } rows[] = {
+        {CommEventCode::Closed, "断开链接...", false},
+        {CommEventCode::Connecting, "建立链接...", false},
+        {CommEventCode::Failed, "链接错误...", false},
+        {CommEventCode::Connected, "链接成功...", true},
+    };
+    for (const auto& row : rows) {
+        emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = row.code});
+        EXPECT_EQ(window->StatusText(), row.text) << row.text;
+        EXPECT_EQ(window->DownloadButton()->isEnabled(), row.download) << row.text;
+    }
+    // Another connection's events are not the window's.
+    emit manager.EventOccurred(ConnectionKind::Futures, CommEvent{.code = CommEventCode::Closed});
+    EXPECT_EQ(window->StatusText(), "链接成功...");
+    window->DestroyWindow();
 }
 
 TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
