@@ -60,6 +60,8 @@ constexpr int kQuoteColumns[] = {10048, 10049, 10050, 10051, 10052, 10053, 10054
 constexpr int kButtonSize = 16;
 constexpr int kCaptionBand = 20;
 constexpr int kMinFloatingWidth = 300;
+/// The floating window's sizing frame, inside its edges.
+constexpr int kFrameWidth = 3;
 constexpr int kFloatingWidth = 400;
 constexpr int kDragHandle = 30;
 constexpr int kTail = 20;
@@ -396,8 +398,21 @@ CWekDynNews::CWekDynNews(QWidget* parent) : QWidget(parent)
     g_tickers.push_back(this);
     RegisterAnswerWindow(this);
     setFixedHeight(GetLineHeight());
-    StartTimer();
+    Create();
     LoadItems();
+}
+
+void CWekDynNews::Create()
+{
+    setCursor(Qt::ArrowCursor);
+    LoadHandCursor();
+    StartTimer();
+}
+
+QCursor CWekDynNews::LoadHandCursor()
+{
+    static const QCursor hand(Qt::PointingHandCursor);
+    return hand;
 }
 
 CWekDynNews::~CWekDynNews()
@@ -642,11 +657,22 @@ void CWekDynNews::UpdateQuoteItem(QByteArrayView record, int bodySize)
         return;
     QPainter painter(&m_content);
     painter.fillRect(found->rect, Colour(GetDynNewsSettings().scrollBackground));
-    DrawItem(painter, *found);
+    found->Draw(&painter, 0);
 }
 
-QRect CWekDynNews::MeasureItem(const DynNewsItem& item, const QRect& bounds) const
+void DynNewsItem::Draw(QPainter* painter, int flags)
 {
+    if (flags & kMeasure) {
+        rect = Measure(rect);
+        return;
+    }
+    if (painter)
+        Paint(*painter);
+}
+
+QRect DynNewsItem::Measure(const QRect& bounds) const
+{
+    const DynNewsItem& item = *this;
     const QFontMetrics metrics(TickerFont());
     QRect measured = bounds;
     if (item.IsQuote()) {
@@ -664,24 +690,33 @@ QRect CWekDynNews::MeasureItem(const DynNewsItem& item, const QRect& bounds) con
     return measured;
 }
 
-void CWekDynNews::DrawItem(QPainter& painter, const DynNewsItem& item) const
+void DynNewsItem::DrawImage(QPainter& painter) const
 {
+    const DynNewsItem& item = *this;
+    if (item.image < 0)
+        return;
+    // A small mark before the text: a square for news, a diamond for announcements, a bar for a stock.
+    const QRect mark(item.rect.left() + 4, item.rect.center().y() - 4, 8, 8);
+    painter.setPen(Qt::NoPen);
+    if (item.announcement) {
+        painter.setBrush(kAnnouncementMark);
+        painter.drawPolygon(
+            QPolygon({QPoint(mark.center().x(), mark.top()), QPoint(mark.right(), mark.center().y()),
+                      QPoint(mark.center().x(), mark.bottom()), QPoint(mark.left(), mark.center().y())}));
+    } else {
+        painter.setBrush(item.IsQuote() ? kStockMark : kNewsMark);
+        painter.drawRect(item.IsQuote() ? mark.adjusted(2, 0, -2, 0) : mark);
+    }
+}
+
+void DynNewsItem::Paint(QPainter& painter) const
+{
+    const DynNewsItem& item = *this;
     const DynNewsSettings& settings = GetDynNewsSettings();
     painter.setFont(TickerFont());
     QRect text = item.rect;
     if (item.image >= 0) {
-        // A small mark before the text: a square for news, a diamond for announcements, a bar for a stock.
-        const QRect mark(item.rect.left() + 4, item.rect.center().y() - 4, 8, 8);
-        painter.setPen(Qt::NoPen);
-        if (item.announcement) {
-            painter.setBrush(kAnnouncementMark);
-            painter.drawPolygon(
-                QPolygon({QPoint(mark.center().x(), mark.top()), QPoint(mark.right(), mark.center().y()),
-                          QPoint(mark.center().x(), mark.bottom()), QPoint(mark.left(), mark.center().y())}));
-        } else {
-            painter.setBrush(item.IsQuote() ? kStockMark : kNewsMark);
-            painter.drawRect(item.IsQuote() ? mark.adjusted(2, 0, -2, 0) : mark);
-        }
+        DrawImage(painter);
         text.setLeft(text.left() + 17);
     }
     painter.setPen(Colour(settings.textColour));
@@ -747,7 +782,8 @@ void CWekDynNews::Layout(bool anchored)
     int lastHeight = 0;
     for (std::size_t at = 0; at < m_items.size(); ++at) {
         DynNewsItem& item = m_items[at];
-        item.rect = MeasureItem(item, measure);
+        item.rect = measure;
+        item.Draw(nullptr, DynNewsItem::kMeasure);
         if (multi) {
             measure.moveTop(item.rect.bottom() + 1 + settings.gap);
             m_length += settings.gap + item.rect.height();
@@ -774,8 +810,8 @@ void CWekDynNews::Layout(bool anchored)
                       : QPixmap(m_length, std::max(m_contentRect.height(), 1));
     m_content.fill(Colour(settings.scrollBackground));
     QPainter painter(&m_content);
-    for (const DynNewsItem& item : m_items)
-        DrawItem(painter, item);
+    for (DynNewsItem& item : m_items)
+        item.Draw(&painter, 0);
     if (running)
         StartTimer();
     update();
@@ -802,7 +838,7 @@ void CWekDynNews::Scroll()
         !HitTestDragHandle(pointer)) {
         const int at = HitTestItem(pointer);
         g_scrolling = at < 0;
-        setCursor(at < 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setCursor(at < 0 ? QCursor(Qt::ArrowCursor) : LoadHandCursor());
         m_hover = at < 0 ? QRect() : m_items[std::size_t(at)].rect;
         if (!g_scrolling)
             return;
@@ -959,6 +995,15 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
+    if (const Qt::Edges edges = ResizeEdgesAt(point)) {
+        // The floating window's thick frame sizes it.
+        const bool corner = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        setCursor(corner                                   ? (falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor)
+                  : edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor
+                                                           : Qt::SizeVerCursor);
+        return;
+    }
     if (HitTestDragHandle(point)) {
         setCursor(Qt::SizeAllCursor);
         return;
@@ -966,7 +1011,7 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
     const bool fits = settings.IsMultiLine() ? m_contentRect.height() >= m_length : m_contentRect.width() >= m_length;
     if (fits && m_contentRect.contains(point)) {
         const int at = HitTestItem(point);
-        setCursor(at >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(at >= 0 ? LoadHandCursor() : QCursor(Qt::ArrowCursor));
         m_hover = at >= 0 ? m_items[std::size_t(at)].rect : QRect();
     } else if (fits || !m_timer.isActive()) {
         // Content that moves is the timer's to judge; content that stands still and runs on shows no hand.
@@ -974,11 +1019,34 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
+Qt::Edges CWekDynNews::ResizeEdgesAt(QPoint point) const
+{
+    Qt::Edges edges;
+    if (!Floats() || !rect().contains(point))
+        return edges;
+    const DynNewsSettings& settings = GetDynNewsSettings();
+    if (point.x() < kFrameWidth)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= width() - kFrameWidth)
+        edges |= Qt::RightEdge;
+    // One line keeps its height: only its sides size it.
+    if (settings.IsMultiLine() && point.y() < kFrameWidth)
+        edges |= Qt::TopEdge;
+    if (settings.IsMultiLine() && point.y() >= height() - kFrameWidth)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
 void CWekDynNews::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_pressed)
         return;
     const QPoint point = event->position().toPoint();
+    if (const Qt::Edges edges = ResizeEdgesAt(point)) {
+        if (QWindow* window = windowHandle())
+            window->startSystemResize(edges);
+        return;
+    }
     if (HitTestDragHandle(point)) {
         if (QWindow* window = windowHandle())
             window->startSystemMove();
@@ -1205,6 +1273,8 @@ void CWekDynNews::SetFloating(bool floating, bool resize)
             box.setSize(QSize(kMinFloatingWidth, settings.IsMultiLine() ? 4 * line + 26 : line));
         settings.flags |= DynNewsSettings::Floating;
         setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        // A window of its own now, made anew.
+        Create();
         ApplyFloatingLimits();
         setGeometry(box);
         if (!placed) {

@@ -130,6 +130,8 @@ TEST(Ticker, ScrollsTheNewsLinesAndReloadsThemWhenTheFileComes)
     EXPECT_FALSE(ticker.IsTimerRunning());
     RestartDynNewsTimers(true);
     EXPECT_TRUE(ticker.IsTimerRunning());
+    // Docked, it has no frame to size it by.
+    EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() - 1, 1}), Qt::Edges());
     // Docked, the menu has nothing of the main window, and no announcements while none are held.
     const std::unique_ptr<QMenu> menu(ticker.BuildMenu(nullptr));
     EXPECT_FALSE(MenuTitles(*menu).contains("主窗口"));
@@ -431,9 +433,19 @@ TEST(Ticker, SeveralLinesStackTheItemsAndAFloatingTickerKeepsItsPlace)
         EXPECT_EQ(ticker.HitTestItem(QPoint(20, row(length - 5))), -1); // the blank tail
         const std::unique_ptr<QMenu> menu(ticker.BuildMenu(nullptr));
         EXPECT_TRUE(MenuTitles(*menu).contains("主窗口"));
+        // The floating window's frame sizes it on every side.
+        const int w = ticker.width();
+        const int h = ticker.height();
+        EXPECT_EQ(ticker.ResizeEdgesAt({w - 1, h / 2}), Qt::RightEdge);
+        EXPECT_EQ(ticker.ResizeEdgesAt({w - 1, h - 1}), Qt::RightEdge | Qt::BottomEdge);
+        EXPECT_EQ(ticker.ResizeEdgesAt({0, 0}), Qt::LeftEdge | Qt::TopEdge);
+        EXPECT_EQ(ticker.ResizeEdgesAt({w / 2, h / 2}), Qt::Edges());
         ticker.RunMenuCommand(CWekDynNews::ToggleMultiLine); // one line: the window shrinks to it
         EXPECT_EQ(ticker.height(), ticker.GetLineHeight());
         EXPECT_GE(ticker.width(), 300);
+        // One line keeps its height: only its sides size it.
+        EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() / 2, ticker.height() - 1}), Qt::Edges());
+        EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() - 1, ticker.height() - 1}), Qt::RightEdge);
         ticker.move(40, 50);
     }
     const DynNewsSettings back = DynNewsSettings::Load();
