@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,7 @@ constexpr int kQuoteColumns[] = {10048, 10049, 10050, 10051, 10052, 10053, 10054
 constexpr int kButtonSize = 16;
 constexpr int kCaptionBand = 20;
 constexpr int kMinFloatingWidth = 300;
+constexpr int kIconSize = 16;
 /// The floating window's sizing frame, inside its edges.
 constexpr int kFrameWidth = 3;
 constexpr int kFloatingWidth = 400;
@@ -956,10 +958,15 @@ void CWekDynNews::paintEvent(QPaintEvent*)
             painter.drawPixmap(at + QPoint(m_length - m_offset, 0), m_content,
                                QRect(0, 0, m_contentRect.width() - (m_length - m_offset), m_content.height()));
         if (Floats()) {
-            // The ticker's own mark in the corner by which a floating line is dragged.
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kDragMark);
-            painter.drawEllipse(QRect(origin + QPoint(3, 3), QSize(10, 10)));
+            // The ticker's own icon, the program's, in the corner by which a floating line is dragged.
+            const QRect corner(origin, QSize(kIconSize, kIconSize));
+            if (const QIcon icon = QGuiApplication::windowIcon(); !icon.isNull()) {
+                icon.paint(&painter, corner);
+            } else {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(kDragMark);
+                painter.drawEllipse(corner.adjusted(3, 3, -3, -3));
+            }
         }
     }
 }

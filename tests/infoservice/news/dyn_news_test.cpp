@@ -16,6 +16,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QFile>
@@ -443,6 +444,14 @@ TEST(Ticker, SeveralLinesStackTheItemsAndAFloatingTickerKeepsItsPlace)
         ticker.RunMenuCommand(CWekDynNews::ToggleMultiLine); // one line: the window shrinks to it
         EXPECT_EQ(ticker.height(), ticker.GetLineHeight());
         EXPECT_GE(ticker.width(), 300);
+        // A floating line shows the program's icon in its corner.
+        const QIcon before = QApplication::windowIcon();
+        QPixmap red(16, 16);
+        red.fill(QColor(255, 0, 0));
+        QApplication::setWindowIcon(QIcon(red));
+        const QImage shown = ticker.grab().toImage();
+        QApplication::setWindowIcon(before);
+        EXPECT_EQ(shown.pixelColor(ticker.ContentRect().topLeft() + QPoint(8, 8)), QColor(255, 0, 0));
         // One line keeps its height: only its sides size it.
         EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() / 2, ticker.height() - 1}), Qt::Edges());
         EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() - 1, ticker.height() - 1}), Qt::RightEdge);
