@@ -299,9 +299,9 @@ CZubStockYjbg::CZubStockYjbg(QWidget* parent)
     row->addWidget(m_start);
     // The window's template also carries a stock list with its query button and hints, which this search does not
     // use: they stay hidden.
-    for (QWidget* unused : std::initializer_list<QWidget*>{
-             CreateButton("查询", 2), new QListWidget(this), new QLabel("可直接从键盘输入股票增加代码", this),
-             new QLabel("双击删除股票", this)})
+    for (QWidget* unused : std::initializer_list<QWidget*>{CreateButton("查询", 2), new QListWidget(this),
+                                                           new QLabel("可直接从键盘输入股票增加代码", this),
+                                                           new QLabel("双击删除股票", this)})
         unused->hide();
     LoadResearchServerSettings();
 }
