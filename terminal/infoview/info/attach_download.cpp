@@ -251,6 +251,12 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
         grid->addWidget(m_download, 2, 1);
         grid->addWidget(quit, 2, 2);
         setMinimumWidth(380);
+        // This form has the attachment form's controls too, hidden: the check and its result, the file's icon, the
+        // automatic opening and "取消" in the place of "打开".
+        for (QWidget* unused :
+             std::initializer_list<QWidget*>{new QLabel("检测结果", this), new QLabel(this), new QLabel(this),
+                                             new QCheckBox("自动打开文件", this), CreateButton("取消", 10431)})
+            unused->hide();
     }
     // Without progress for so long the window gives up.
     m_timeout.setSingleShot(true);
