@@ -423,13 +423,13 @@ TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatIte
 
     const auto window = [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<CDlgInfoAttachment*>(widget); found && found->isVisible())
+            if (auto* found = qobject_cast<CDlgDownloadAttachFile*>(widget); found && found->isVisible())
                 return found;
         }
-        return static_cast<CDlgInfoAttachment*>(nullptr);
+        return static_cast<CDlgDownloadAttachFile*>(nullptr);
     };
     ASSERT_TRUE(WaitFor([&] { return window() != nullptr; }));
-    QPointer<CDlgInfoAttachment> first = window();
+    QPointer<CDlgDownloadAttachFile> first = window();
     EXPECT_EQ(first->windowTitle(), "文件下载");
     // The file is asked for with the item's own request, at once where the desktop opens its kind.
     if (first->DownloadButton()->isEnabled())
