@@ -11,6 +11,8 @@ constexpr QPoint kScreeningMenu{287, 9};
 constexpr QPoint kNewBlock{901, 166};
 constexpr QPoint kAddCodes{901, 286};
 constexpr QPoint kCloseManager{901, 521};
+// The stock picker's OK.
+constexpr QPoint kPickerOk{755, 481};
 // The second block of the list, the first after 自选板块, in the manager and in 添加到板块.
 constexpr QPoint kSecondBlock{620, 178};
 constexpr QPoint kAddToBlockOk{901, 491};
