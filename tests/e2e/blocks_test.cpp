@@ -160,7 +160,8 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
                DrawnPixels(now, kFourthAndFifthRows) < 100 && DrawnPixels(now, kBlockRowsBelow) < 100;
     });
     RightClick(kEmptyReport);
-    ASSERT_TRUE(desktop.Run({"key", "--delay", "60", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}));
+    // From the bottom: 打印, 设置显示字段..., 排名, 系统板块, 自定义板块, 批量加入板块..., 从文件导入....
+    ASSERT_TRUE(desktop.Run({"key", "--delay", "60", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}));
     ASSERT_TRUE(Shows("从文件导入")) << "从文件导入 opens no file dialog";
     QTest::qWait(500);
     Type("codes.txt");
@@ -198,7 +199,8 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
         return DrawnPixels(now, kFirstFiveRows) > 3'000 && DrawnPixels(now, kRowsBelow) > 5'000;
     });
     RightClick(kEmptyReport);
-    ASSERT_TRUE(desktop.Run({"key", "--delay", "60", "Down", "Return"}));
+    // The report's own settings stand under 返回: 设定强度参数, then 时间股票设置.
+    ASSERT_TRUE(desktop.Run({"key", "--delay", "60", "Down", "Down", "Down", "Return"}));
     ASSERT_TRUE(Shows("设置更改")) << "时间股票设置 opens no settings";
     QTest::qWait(300);
     Click(kStrengthRange);
