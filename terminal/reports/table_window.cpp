@@ -394,7 +394,6 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
 
 namespace {
 constexpr MarketType kForeignQuoteMarkets[] = {0x5110, 0x5210};
-constexpr MarketType kAllHongKongList = 0x230A;
 constexpr MarketType kForeignQuoteStep = 0x10;
 } // namespace
 

@@ -38,6 +38,8 @@ inline constexpr MarketType kMarketHongKongMain = 0x2100;
 inline constexpr MarketType kMarketHongKongGrowth = 0x2200;
 inline constexpr MarketType kMarketHongKongIndex = 0x2300;
 inline constexpr MarketType kMarketHongKongWarrant = 0x2400;
+/// The page word of "所有港股": the main board's sub-types, then the growth board.
+inline constexpr MarketType kAllHongKongList = 0x230A;
 
 inline constexpr MarketType kMarketDalian = 0x4100;
 inline constexpr MarketType kMarketShanghaiFutures = 0x4200;
