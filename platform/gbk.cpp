@@ -1,10 +1,13 @@
 #include "platform/gbk.h"
 
-#include <QList>
 #include <QStringDecoder>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace kav {
 namespace {
@@ -21,20 +24,30 @@ struct GbkTables {
 
     GbkTables()
     {
+        // Every pair of a lead byte, each on a line of its own: a pair that decodes to one character is a character
+        // of the set. The rows are written in place and their lines walked, the start of every program waits for it.
         QStringDecoder decoder("GBK");
+        constexpr int kTrails = kLastTrail - kFirstTrail + 1;
+        QByteArray row(3 * kTrails, '\n');
         for (int lead = 0x81; IsGbkLeadByte(quint8(lead)); ++lead) {
-            QByteArray row;
-            for (int trail = kFirstTrail; trail <= kLastTrail; ++trail)
-                row.append(char(lead)).append(char(trail)).append('\n');
+            for (int trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+                row[3 * (trail - kFirstTrail)] = char(lead);
+                row[3 * (trail - kFirstTrail) + 1] = char(trail);
+            }
             const QString decoded = decoder.decode(row);
             int code = lead << 8 | kFirstTrail;
-            for (QStringView character : QStringView(decoded).split(u'\n')) {
-                if (character.size() == 1 && character[0] != QChar::ReplacementCharacter &&
-                    character[0].unicode() >= kAsciiEnd) {
-                    toUnicode[code] = character[0].unicode();
-                    toGbk[character[0].unicode()] = quint16(code);
+            qsizetype begin = 0;
+            while (begin <= decoded.size()) {
+                qsizetype end = decoded.indexOf(u'\n', begin);
+                if (end < 0)
+                    end = decoded.size();
+                if (const QChar character = end - begin == 1 ? decoded[begin] : QChar();
+                    character != QChar::ReplacementCharacter && character.unicode() >= kAsciiEnd) {
+                    toUnicode[code] = character.unicode();
+                    toGbk[character.unicode()] = quint16(code);
                 }
                 ++code;
+                begin = end + 1;
             }
         }
     }
@@ -127,6 +140,24 @@ QString CutToGbkLength(QStringView text, qsizetype maxBytes)
     while (count < text.size() && (maxBytes -= GbkSize(text[count])) >= 0)
         ++count;
     return text.first(count).toString();
+}
+
+QString ToTraditionalChinese(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    // A transliterator is not to be shared between threads; each thread makes its own on first use.
+    thread_local const std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(
+            icu::Transliterator::createInstance("Hans-Hant", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!transliterator)
+        return text.toString();
+    icu::UnicodeString converted(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    transliterator->transliterate(converted);
+    return QString(reinterpret_cast<const QChar*>(converted.getBuffer()), converted.length());
 }
 
 } // namespace kav

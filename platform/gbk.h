@@ -29,6 +29,9 @@ qsizetype GbkLength(QStringView text);
 /// The longest start of the text that takes at most `maxBytes` in GBK.
 QString CutToGbkLength(QStringView text, qsizetype maxBytes);
 
+/// The text with its simplified Chinese characters written as traditional ones; other characters stay.
+QString ToTraditionalChinese(QStringView text);
+
 constexpr bool IsGbkLeadByte(quint8 byte)
 {
     return byte >= 0x81 && byte <= 0xFE;

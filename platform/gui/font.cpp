@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <QTextLayout>
 
@@ -117,6 +118,13 @@ QFont StoredFont::ToQFont() const
 
 QString InstalledFamily(const QString& faceName)
 {
+    // Every font made from the settings asks for its face ("宋体", "Arial"), and the font database answers only
+    // after a search of its aliases: each face is looked up once.
+    static QMutex mutex;
+    static QHash<QString, QString> found;
+    const QMutexLocker lock(&mutex);
+    if (const auto known = found.constFind(faceName); known != found.cend())
+        return *known;
     QStringList candidates{faceName};
     if (IsFace(faceName, "Arial"))
         candidates << "Liberation Sans";
@@ -124,7 +132,7 @@ QString InstalledFamily(const QString& faceName)
         candidates << "Liberation Mono"
                    << "WenQuanYi Micro Hei Mono";
     const QString family = faceName.isEmpty() ? QString() : FirstInstalled(candidates);
-    return family.isEmpty() ? ChineseFamily() : family;
+    return *found.insert(faceName, family.isEmpty() ? ChineseFamily() : family);
 }
 
 struct Font::Loaded {

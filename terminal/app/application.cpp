@@ -24,6 +24,7 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
+#include "foundation/codes/pinyin.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/damaged_files.h"
@@ -49,10 +50,48 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
+
+#include <functional>
 
 namespace kav {
 namespace {
+
+/// Calls `then` once from the event loop, after the window of `widget` was first exposed, and so painted: a window
+/// paints and hands its picture to the screen while it takes the exposure, before the call comes.
+class FirstExposeWatch : public QObject {
+public:
+    FirstExposeWatch(QWindow* window, QWidget* widget, std::function<void()> then)
+        : QObject(window), m_widget(widget), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            if (m_widget)
+                QMetaObject::invokeMethod(m_widget, std::move(m_then), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    std::function<void()> m_then;
+};
+
+void AfterFirstExpose(QWidget* widget, std::function<void()> then)
+{
+    if (QWindow* window = widget->windowHandle(); window && !window->isExposed())
+        new FirstExposeWatch(window, widget, std::move(then));
+    else
+        QMetaObject::invokeMethod(widget, std::move(then), Qt::QueuedConnection);
+}
 
 /// The outside resource library, when it is installed, is told the program folder once and then left alone; what it
 /// does with it is its own affair.
@@ -102,6 +141,9 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     RegisterProgramPath();
     EnableSplashScreen(true);
     InitStockManager();
+    // The initials of names are wanted first by the keyboard wizard or an import of codes, not by the first report:
+    // their table is read beside the start (or by the first use, if that comes sooner).
+    m_chores.Post([](std::stop_token) { LoadPinyinTable(); });
     InitUserBlocks(false);
     WireFolders();
     if (!LoadFormulaLibrary())
@@ -270,8 +312,10 @@ void CCorvelApp::ListenToOtherPrograms()
 
 int CCorvelApp::Run()
 {
+    // The tip of the day comes once the main window has shown its first picture: made and shown before it, the tip
+    // held that picture back, and the main window painted only inside the tip's own loop.
     if (m_mainFrame->isVisible())
-        QMetaObject::invokeMethod(this, [this] { ShowTipAtStartup(m_mainFrame.get()); }, Qt::QueuedConnection);
+        AfterFirstExpose(m_mainFrame.get(), [this] { ShowTipAtStartup(m_mainFrame.get()); });
     try {
         return QApplication::exec();
     } catch (const std::exception&) {

@@ -59,11 +59,13 @@
 #include "infoservice/news/info_prompt.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoservice/service/grade_wizard.h"
+#include "infoservice/service/info_functions.h"
 #include "infoservice/service/prompt_list_dlg.h"
 #include "infoservice/service/research_search.h"
 #include "infoservice/service/reservation_dlg.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/info/attach_download.h"
+#include "infoview/info/info_browse.h"
 #include "infoview/info_views.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
@@ -412,6 +414,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
             main, [main, fileName, item] { OpenInfoAttachment(fileName, item.item, item.stock, item.provider, main); },
             Qt::QueuedConnection);
     });
+    // Each item the user opens in the information browser is reported to the service as read.
+    SetInfoItemOpenedHook([](const InfoIndexRecord& record, int row) { ReportInfoItemRead(record.item, row); });
     // A research search shows its page in the browser page of the active frame.
     CZubStockYjbg::SetPageOpener([pages = &frame.Pages()](const QString& path) {
         CQXChildFrame* child = pages->GetActiveChildFrame();
@@ -477,6 +481,7 @@ void UnwireMainFrame()
 {
     SetCommSettingsReconnection({});
     SetInfoAttachmentOpener({});
+    SetInfoItemOpenedHook({});
     SetReservationOpener({});
     CZubStockYjbg::SetPageOpener({});
     SetDamagedFileListener({});

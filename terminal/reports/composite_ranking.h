@@ -63,6 +63,7 @@ public:
     QString GetTitle() const override;
     void RequestData() override;
     RequestList BuildPageRequest(quint8 requestId) override { return m_grids.front()->BuildPageRequest(requestId); }
+    bool JoinsPageRequests() const override { return false; }
     void OnCommData(const Answer& answer) override;
 
     /// Row by row.

@@ -392,6 +392,37 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
     emit PageChanged(GetPageParam());
 }
 
+namespace {
+constexpr MarketType kForeignQuoteMarkets[] = {0x5110, 0x5210};
+constexpr MarketType kAllHongKongList = 0x230A;
+constexpr MarketType kForeignQuoteStep = 0x10;
+} // namespace
+
+MarketType CheckForeignQuoteKind(PageParam& page)
+{
+    const MarketType market = page.stock.marketType;
+    if (std::ranges::find(kForeignQuoteMarkets, market) != std::end(kForeignQuoteMarkets))
+        return market;
+    page.marketTypes.fill(0);
+    return 0;
+}
+
+void GetForeignQuoteKind(PageParam& page)
+{
+    const MarketType market = page.stock.marketType;
+    if (market == kAllHongKongList)
+        return;
+    if (std::ranges::find(kForeignQuoteMarkets, market) == std::end(kForeignQuoteMarkets)) {
+        page.marketTypes.fill(0);
+        return;
+    }
+    MarketType next = market;
+    for (MarketType& listed : page.marketTypes) {
+        listed = next;
+        next = MarketType(next + kForeignQuoteStep);
+    }
+}
+
 bool IsTablePage(const PageParam& page)
 {
     return CTableBaseWnd::CanShow(page) || COwnGridTableWnd::GridFamily(page) != 0 || IsDetailPage(page) ||

@@ -76,6 +76,7 @@ public:
 
     virtual void RequestData() { m_grid->RequestPageData(); }
     virtual RequestList BuildPageRequest(quint8 requestId) { return m_grid->BuildPageRequest(requestId); }
+    virtual bool JoinsPageRequests() const { return m_grid->JoinsPageRequests(); }
     virtual void OnCommData(const Answer& answer) { m_grid->OnCommData(answer); }
 
     void ShowTabBar(bool show);
@@ -137,6 +138,13 @@ private:
 bool IsTablePage(const PageParam& page);
 /// The kind of window that suits the page; null for a page that is no table.
 CTableBaseWnd* CreateTableWindow(const PageParam& page, QWidget* parent);
+
+/// The market of a page of the foreign quotes (0x5110 or 0x5210), else 0; another page loses its six trailing
+/// integers.
+MarketType CheckForeignQuoteKind(PageParam& page);
+/// Fills the market list of a page of the foreign quotes with its twelve markets (0x5110 to 0x51C0, 0x5210 to
+/// 0x52C0); leaves the Hong Kong list page (0x230A) alone and clears the list of any other page.
+void GetForeignQuoteKind(PageParam& page);
 
 } // namespace kav
 KAV_REPORTS_END_EXPORTS

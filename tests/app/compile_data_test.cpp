@@ -82,6 +82,8 @@ TEST_F(CompileData, OnlyAPlainTypedKeyBringsTheKeyboardWizard)
         {Qt::Key_Home, {}, "", false},
         {Qt::Key_5, Qt::KeypadModifier, "5", true},
         {Qt::Key_6, {}, "6", true},
+        // What a window's "增加" button sends: no key and no character; the wizard opens empty.
+        {Qt::Key_unknown, {}, "", true},
     };
     for (const auto& test : cases) {
         const QKeyEvent key(QEvent::KeyPress, test.key, test.modifiers, test.text);

@@ -423,13 +423,13 @@ TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatIte
 
     const auto window = [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<CDlgInfoAttachment*>(widget); found && found->isVisible())
+            if (auto* found = qobject_cast<CDlgDownloadAttachFile*>(widget); found && found->isVisible())
                 return found;
         }
-        return static_cast<CDlgInfoAttachment*>(nullptr);
+        return static_cast<CDlgDownloadAttachFile*>(nullptr);
     };
     ASSERT_TRUE(WaitFor([&] { return window() != nullptr; }));
-    QPointer<CDlgInfoAttachment> first = window();
+    QPointer<CDlgDownloadAttachFile> first = window();
     EXPECT_EQ(first->windowTitle(), "文件下载");
     // The file is asked for with the item's own request, at once where the desktop opens its kind.
     if (first->DownloadButton()->isEnabled())
@@ -2572,7 +2572,7 @@ TEST_F(Terminal, ADamagedRadarFileIsSetAsideAndTheStatusBarNamesIt)
     for (int i = 0; i < kRadarThresholdCount; ++i)
         out.F64(kDefaultRadarThresholds[i]);
     out.I32(3).U32(kDefaultRadarTests).I32(0);
-    for (const char* code : {"600000", "600036", "600519"}) {
+    for (const char* code : {"600000", "600001", "600519"}) {
         out.String(QString(code));
         out.U16(kMarketShanghai | kSubtypeAShare);
     }

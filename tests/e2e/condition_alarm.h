@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-// The condition alarm's settings, as a user fills them in: the signal formula on the one-minute bars, the Shanghai
-// bonds as its stocks, and its list shown when a hit comes.
+// The condition alarm's settings, as a user fills them in: the signal formula on the one-minute bars, Shanghai shares
+// typed into the keyboard wizard as its stocks, and its list shown when a hit comes.
 
 namespace kav {
 
@@ -22,8 +22,8 @@ constexpr QRect kStockRows{470, 252, 320, 170};
 constexpr QPoint kAddStocks{838, 243};
 constexpr QPoint kPopUpOnHit{474, 442};
 constexpr QPoint kSettingsOk{763, 482};
-// The group 上证债券 of the stock picker.
-constexpr QPoint kShanghaiBondGroup{470, 204};
+// Shanghai shares of the sample market, whose value field is 0 as every share's is.
+const QStringList kStocks{"600001", "600002", "600003", "600004", "600006", "600007"};
 } // namespace condition_alarm
 
 class ConditionAlarmSession : public TerminalTest {
@@ -47,9 +47,7 @@ protected:
         QTest::qWait(300);
         Click(kStocksTab);
         QTest::qWait(500);
-        Click(kAddStocks);
-        PickWholeGroup(kShanghaiBondGroup);
-        QTest::qWait(300);
+        AddStocksByWizard(kAddStocks, kStocks);
         Click(kPopUpOnHit);
         desktop.Shot("condition-settings");
         Click(kSettingsOk);

@@ -9,8 +9,6 @@ constexpr QColor kListPaper{255, 255, 255};
 
 using ConditionAlarm = ConditionAlarmSession;
 
-// The formula condition reads the record's fund value or accrued interest, which shares do not have: a bond is what
-// it can signal on.
 TEST_F(ConditionAlarm, TheSignalFormulaFiresOnPushedQuotesOfTheMinuteBarsAndTheListShowsIt)
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";

@@ -14,8 +14,8 @@ constexpr QPoint kOwnStocksChoice{640, 237};
 constexpr QPoint kAddStocks{803, 266};
 constexpr QPoint kPopUpOnHit{497, 477};
 constexpr QPoint kSettingsOk{740, 516};
-// The group 上证A股 of the stock picker.
-constexpr QPoint kShanghaiAGroup{470, 172};
+// Shanghai A shares of the sample market, whose pushed quotes move.
+const QStringList kWatchedShares{"600000", "600001", "600002", "603000", "603001", "603002"};
 // The list of the radar's hits, which shows itself when a hit arrives: its rows of codes and reasons, dark on white.
 constexpr QRect kHitRows{324, 244, 700, 230};
 constexpr QColor kListPaper{255, 255, 255};
@@ -26,14 +26,16 @@ TEST_F(Radar, WatchedStocksRaiseHitsOnPushedQuotesAndTheListShowsThem)
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
 
-    // The user picks the Shanghai A shares for the radar to watch, and asks for the list to show itself on a hit.
+    // The user types Shanghai A shares into the keyboard wizard for the radar to watch, and asks for the list to show
+    // itself on a hit.
     ChooseAlarmMenuItem(kSettingsItem);
     ASSERT_TRUE(Shows("市场雷达设置")) << "预警设置 opens no settings";
-    for (const QPoint step : {kOtherSettingsTab, kOwnStocksChoice, kAddStocks}) {
+    for (const QPoint step : {kOtherSettingsTab, kOwnStocksChoice}) {
         QTest::qWait(300);
         Click(step);
     }
-    PickWholeGroup(kShanghaiAGroup);
+    QTest::qWait(300);
+    AddStocksByWizard(kAddStocks, kWatchedShares);
     Click(kPopUpOnHit);
     desktop.Shot("radar-settings");
     Click(kSettingsOk);

@@ -55,9 +55,6 @@ constexpr QPoint kShanghaiTab{294, 729};
 constexpr QPoint kShenzhenTab{348, 729};
 // The menu "预警系统": the radar's switch and settings, then the condition alarm's.
 constexpr QPoint kAlarmMenu{340, 9};
-// The stock picker that the alarms' settings open: the groups on the left, a group's stocks on the right.
-constexpr QPoint kFirstStockOfGroup{700, 156};
-constexpr QPoint kPickerOk{755, 481};
 // The selected row of a report, which no chart has.
 constexpr QColor kSelectedRow{13, 38, 63};
 // The colour of "已连接".
@@ -241,27 +238,36 @@ protected:
     {
         return WaitFor([&] { return desktop.FindWindow(title).isEmpty(); });
     }
+    void Keys(const QStringList& keys) const { ASSERT_TRUE(desktop.Run(QStringList{"key", "--delay", "60"} + keys)); }
+    /// Opens the menu of the bar whose title is at that point, and presses the keys in it.
+    void ChooseMenuItem(QPoint title, const QStringList& keys) const
+    {
+        Click(title);
+        QTest::qWait(500);
+        Keys(keys);
+    }
+    /// A right click, and a moment for the menu that it opens.
+    void RightClick(QPoint point) const
+    {
+        ASSERT_TRUE(desktop.Run({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"}));
+        QTest::qWait(500);
+    }
     /// The item of 预警系统 so many places down from its top.
     void ChooseAlarmMenuItem(int downs) const
     {
-        Click(kAlarmMenu);
-        QTest::qWait(500);
-        QStringList keys{"key", "--delay", "50"};
-        for (int i = 0; i < downs; ++i)
-            keys << "Down";
-        ASSERT_TRUE(desktop.Run(keys << "Return"));
+        QStringList keys(downs, "Down");
+        ChooseMenuItem(kAlarmMenu, keys << "Return");
     }
-    /// In the stock picker that 增加 opens: every stock of the group at `group`.
-    void PickWholeGroup(QPoint group) const
+    /// 增加 of an alarm settings page opens the keyboard wizard empty: each code typed there and Return put its stock
+    /// into the page's list.
+    void AddStocksByWizard(QPoint add, const QStringList& codes) const
     {
-        ASSERT_TRUE(Shows("选择股票")) << "增加 opens no stock picker";
-        QTest::qWait(300);
-        Click(group);
-        QTest::qWait(300);
-        Click(kFirstStockOfGroup);
-        ASSERT_TRUE(desktop.Run({"key", "ctrl+a"}));
-        Click(kPickerOk);
-        ASSERT_TRUE(Goes("选择股票"));
+        for (const QString& code : codes) {
+            Click(add);
+            QTest::qWait(400);
+            Type(code);
+            QTest::qWait(400);
+        }
     }
     bool Connected() const { return CountPixels(desktop.Shot(), kConnectedColour, kConnection) > 10; }
     /// Takes pictures of the screen until one meets the condition, and gives that one.

@@ -66,6 +66,8 @@ TEST_F(WebStart, OnlyTheFirstWebPageLoadsTheWebEngine)
     ASSERT_FALSE(atStart.isEmpty());
     EXPECT_FALSE(atStart.contains("libWebview")) << "the web module was loaded at start";
     EXPECT_FALSE(atStart.contains("_dri.so")) << "a graphics context was made at start";
+    // Nor the multimedia libraries, which come with the first alarm sound.
+    EXPECT_FALSE(atStart.contains("libQt6Multimedia")) << "the multimedia libraries were loaded at start";
 
     Press("ctrl+F10");
     EXPECT_TRUE(WaitFor([&] { return m_site.requests > 0; }, 30s)) << "the browser page asked for nothing";

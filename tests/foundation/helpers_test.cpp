@@ -343,11 +343,25 @@ TEST(Buffers, RecordsAndOutsideRequests)
     EXPECT_FALSE(bars.HasData());
     bars.Resize(10);
     bars.records[3].close = 5;
+    const KLineRecord* array = bars.records.data();
+    // The same count keeps the array and clears every record.
     bars.Resize(10);
+    EXPECT_EQ(bars.records.data(), array);
     EXPECT_EQ(bars.Count(), 10);
     EXPECT_EQ(bars.records[3].close, 0);
-    bars.Resize(-1);
-    EXPECT_FALSE(bars.HasData());
+    // A filler that produced fewer records lowers the count; a resize to the old size then gives ten cleared ones.
+    bars.records[1].close = 7;
+    bars.records.resize(3);
+    bars.Resize(10);
+    EXPECT_EQ(bars.Count(), 10);
+    EXPECT_TRUE(
+        std::all_of(bars.records.begin(), bars.records.end(), [](const KLineRecord& r) { return r == KLineRecord(); }));
+    for (const int empty : {0, -1}) {
+        bars.Resize(4);
+        bars.Resize(empty);
+        EXPECT_FALSE(bars.HasData());
+        EXPECT_EQ(bars.Count(), 0);
+    }
 
     OutDataRequest request;
     request.Resize(10);

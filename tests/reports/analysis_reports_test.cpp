@@ -18,6 +18,7 @@
 #include "reports/analysis/phase_sort_dialog.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis/tech_worker.h"
+#include "reports/blocks/block_report.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -201,6 +202,29 @@ TEST_F(AnalysisReports, ARunThatCannotStartLeavesTheSettingsFree)
     grid.OnCalcNotStarted();
     EXPECT_FALSE(grid.IsRunning());
     EXPECT_EQ(grid.OnAnalysisCommand(Command::IntervalReport), 1);
+}
+
+TEST_F(AnalysisReports, EachKindOfReportPutsItsSettingsSecondInThePagesReportMenu)
+{
+    const auto added = [](CQXGridTable& grid) {
+        MenuItems menu{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}};
+        grid.AddKindMenuItems(menu);
+        QStringList texts;
+        for (const MenuItem& item : menu)
+            texts << (item.IsSeparator() ? "-" : item.text);
+        return texts.join(' ');
+    };
+    CGridIntensityReport intensity;
+    CGridPhaseReport phase;
+    CGridTechSortResult indicators;
+    CGridBlockReport blocks;
+    EXPECT_EQ(added(intensity), "返回\tEsc 设定强度参数 时间股票设置 - 分时走势");
+    EXPECT_EQ(added(phase), "返回\tEsc 更改参数设置 - 分时走势");
+    EXPECT_EQ(added(indicators), "返回\tEsc 添加分析指标 更改分析指标 时间股票设置 - 分时走势");
+    EXPECT_EQ(added(blocks), "返回\tEsc 选择股票分类 重新计算 打开领跌股票 打开领涨股票 - 分时走势");
+    MenuItems menu;
+    phase.AddKindMenuItems(menu);
+    ASSERT_TRUE(menu.front().run);
 }
 
 TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValue)

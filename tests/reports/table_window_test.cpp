@@ -289,5 +289,38 @@ TEST_F(TableWindowArchive, TabsThatFillTheStripLeaveRoomBesideThemForItsMenu)
     EXPECT_EQ(besides, 1);
 }
 
+TEST(ForeignQuotes, OnlyTheTwoForeignQuoteMarketsKeepAndFillTheirListOfMarkets)
+{
+    const auto listed = [](MarketType first) {
+        decltype(PageParam::marketTypes) markets{};
+        for (std::size_t i = 0; i < markets.size(); ++i)
+            markets[i] = MarketType(first + 0x10 * i);
+        return markets;
+    };
+    const decltype(PageParam::marketTypes) someList{0x2100, 0x2101, 0x2200};
+    const struct {
+        MarketType market;
+        MarketType checked;
+        decltype(PageParam::marketTypes) afterCheck;
+        decltype(PageParam::marketTypes) afterFill;
+    } cases[] = {
+        {0x5110, 0x5110, someList, listed(0x5110)},
+        {0x5210, 0x5210, someList, listed(0x5210)},
+        {0x230A, 0, {}, someList}, // the Hong Kong list keeps what it has when it is filled
+        {0x5120, 0, {}, {}},
+        {0x1101, 0, {}, {}},
+    };
+    for (const auto& [market, checked, afterCheck, afterFill] : cases) {
+        PageParam page{PageKind::QuoteReport, 0x8100, StockCode(market, "")};
+        page.marketTypes = someList;
+        PageParam checkedPage = page;
+        EXPECT_EQ(CheckForeignQuoteKind(checkedPage), checked) << std::hex << market;
+        EXPECT_EQ(checkedPage.marketTypes, afterCheck) << std::hex << market;
+        GetForeignQuoteKind(page);
+        EXPECT_EQ(page.marketTypes, afterFill) << std::hex << market;
+    }
+    EXPECT_EQ(listed(0x5110).back(), 0x51C0);
+}
+
 } // namespace
 } // namespace kav

@@ -2,10 +2,13 @@
 
 #include "comm/containers.h"
 #include "comm/sender.h"
+#include "foundation/markets/stock_code.h"
+#include "platform/bytes.h"
 
 #include <QByteArray>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace kav {
@@ -27,6 +30,19 @@ struct RecordingRoute : ServerRoute {
         return Outcome::Sent;
     }
     std::uint16_t MarketMask(ConnectionKind) const override { return online ? 0xFFFF : 0; }
+    /// The stocks of the code lists sent, which the server pushes; of batches that were kept split.
+    std::set<StockCode> Pushed() const
+    {
+        std::set<StockCode> stocks;
+        for (const QByteArray& packet : sent) {
+            ByteReader in(packet);
+            if (in.U16() != 0x0A01)
+                continue;
+            for (ByteReader entry : in.At(20).RecordsUpTo(in.At(16).U16(), 8))
+                stocks.insert(StockCode::Read(entry));
+        }
+        return stocks;
+    }
 
     std::vector<QByteArray> sent;
     bool online = true;

@@ -40,20 +40,6 @@ CChildFrameSplitDDE* OpenDdePage(TestDesk& desk)
 /// A quote connection that is up and keeps the requests sent over it, batches unpacked.
 struct Route : RecordingRoute {
     Route() : RecordingRoute(true) {}
-
-    /// The stocks of the code lists sent, which the server pushes.
-    std::set<StockCode> Pushed() const
-    {
-        std::set<StockCode> stocks;
-        for (const QByteArray& packet : sent) {
-            ByteReader in(packet);
-            if (in.U16() != 0x0A01)
-                continue;
-            for (ByteReader entry : in.At(20).RecordsUpTo(in.At(16).U16(), 8))
-                stocks.insert(StockCode::Read(entry));
-        }
-        return stocks;
-    }
 };
 
 /// A pane that counts how often it was asked for its requests.

@@ -2,6 +2,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
 #include "views/pages/menu_page.h"
+#include "views/view_id.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,25 @@ TEST_F(MenuPageTest, PickerCommandsOpenNothingWhenCancelled)
     EXPECT_FALSE(menu.RunMenuPageCommand("999"));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(&m_desk.Active(), static_cast<CViewCutPage*>(&menu));
+    SetMenuPagePicker({});
+}
+
+TEST_F(MenuPageTest, AnyPageRunsThePickersOfTheFramesReportCommands)
+{
+    std::vector<std::pair<int, quint32>> asked;
+    SetMenuPagePicker([&](CViewCutPage&, int mode, PageParam& page) {
+        asked.emplace_back(mode, page.flags);
+        return true;
+    });
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    // 29887, 29888 and 29889: the custom stocks, a category and a block.
+    EXPECT_TRUE(RunMenuPageCommand(chart, "130;768"));
+    EXPECT_EQ(m_desk.Active().GetViewId(), ViewId::Report);
+    m_desk.Show(ViewId::TechAnalysis);
+    EXPECT_TRUE(RunMenuPageCommand(chart, "130;256"));
+    m_desk.Show(ViewId::TechAnalysis);
+    EXPECT_TRUE(RunMenuPageCommand(chart, "130;512"));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, quint32>>{{4096, 0x8300}, {4096, 0x8100}, {4096, 0x8200}}));
     SetMenuPagePicker({});
 }
 

@@ -77,22 +77,32 @@ TEST(PageConfig, PageFilesMakeTheirViewsByClassName)
 TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
 {
     const TempHome home;
-    home.WriteText("Block/block.def", "[地区]\r\n北京=\r\n[指数板块]\r\n上证50=\r\n[行业]\r\n银行=\r\n");
+    home.WriteText("Block/block.def", "[地区]\r\n北京=\r\n[指数板块]\r\n上证50=\r\n[行业]\r\n银行=\r\n[概念]\r\n");
     home.WriteText("Setting/ReportTab.ini", "[1000]\r\n银行=82;8200;1201\r\n北京=82;8200;1102,1202\r\n");
     const PageParam current = MakeMarketPage(0x1101);
     EXPECT_EQ(ResolveMarketPage(26265, current)->stock.marketType, 0x1101);
     EXPECT_EQ(ResolveMarketPage(26266, current)->keyText, "银行");
     EXPECT_EQ(ResolveMarketPage(27498, current)->stock.marketType, 0x1201);
     EXPECT_FALSE(ResolveMarketPage(26267, current));
-    EXPECT_EQ(BuildSystemBlockMenu().at(1).children.at(0).command, 26266);
+    const auto shape = [](const MenuItems& menu) {
+        QStringList texts;
+        for (const MenuItem& item : menu)
+            texts << (item.IsSeparator() ? "-" : item.text + (item.enabled ? "" : "(off)"));
+        return texts.join(' ');
+    };
+    EXPECT_EQ(shape(BuildSystemBlockMenu()), "- 地区 行业 概念(off)") << "the menu bar's";
+    EXPECT_EQ(shape(BuildSystemBlockMenu({}, true)), "- 系统板块... - 地区 行业 概念(off)");
+    EXPECT_EQ(BuildSystemBlockMenu({}, true).at(1).command, Command::PickBlockPage);
+    EXPECT_EQ(BuildSystemBlockMenu().at(2).children.at(0).command, 26266);
     // Both sets name the same block.
     EXPECT_EQ(ResolveMarketPage(27497, current)->keyText, ResolveMarketPage(26265, current)->keyText);
-    EXPECT_EQ(BuildBlockMenu(26265, {}, true).at(1).children.at(0).command, 27498);
+    EXPECT_EQ(BuildBlockMenu(26265, {}, true).at(2).children.at(0).command, 27498);
     // One group alone keeps the ids of the whole menu.
     const MenuItems trades = BuildBlockMenu(26265, "银行", false, "行业");
-    ASSERT_EQ(trades.size(), 1U);
-    EXPECT_EQ(trades[0].command, 26266);
-    EXPECT_TRUE(trades[0].checked);
+    ASSERT_EQ(trades.size(), 2U);
+    EXPECT_TRUE(trades[0].IsSeparator());
+    EXPECT_EQ(trades[1].command, 26266);
+    EXPECT_TRUE(trades[1].checked);
 }
 
 TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)
@@ -104,9 +114,10 @@ TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)
     home.WriteText("Block/UsrDefblock.def", "[自定义板块]\r\n" + names.join("=\r\n") + "=\r\n");
     ASSERT_GT(BlockListOp(BlockListKind::User).size(), 20);
     const MenuItems items = BuildBlockMenu(26237);
-    ASSERT_EQ(items.size(), 20U);
+    ASSERT_EQ(items.size(), 21U) << "a separator and twenty blocks";
+    EXPECT_TRUE(items.front().IsSeparator());
     EXPECT_EQ(items.back().command, 26256);
-    EXPECT_EQ(BuildBlockMenu(26237, {}, true).front().command, 27476);
+    EXPECT_EQ(BuildBlockMenu(26237, {}, true).at(1).command, 27476);
 }
 
 TEST(MarketCommands, BlockAndSubtypeReportsKeepTheKindsThatThePageHasByCommand)
@@ -168,6 +179,38 @@ TEST(MarketCommands, TheBlockMarketOpensBySubtypeNumber)
     EXPECT_FALSE(ResolveMarketPage(27210, MakeMarketPage(0x1101))) << "the market has one sub-type";
 }
 
+TEST(MarketCommands, TheTwoCommandsOfThePageAsItIsKeepItsParameterWithoutAForeignListOfMarkets)
+{
+    const decltype(PageParam::marketTypes) markets{0x5110, 0x5120};
+    const struct {
+        CommandId command;
+        PageKind current;
+        MarketType market;
+        PageKind kind;
+        bool keepsList;
+    } cases[] = {
+        {27296, PageKind(1), 0x1101, PageKind::QuoteReport, false},
+        {27297, PageKind(145), 0x1101, PageKind(145), false},
+        {27296, PageKind(152), 0x5110, PageKind(152), true},
+        {27297, PageKind::QuoteReport, 0x5210, PageKind::QuoteReport, true},
+    };
+    for (const auto& [command, current, market, kind, keepsList] : cases) {
+        PageParam shown{current, 0x8300, StockCode(market, "600000")};
+        shown.SetKeyText("银行");
+        shown.marketTypes = markets;
+        const std::optional<PageParam> page = ResolveMarketPage(command, shown);
+        ASSERT_TRUE(page) << command;
+        PageParam expected = shown;
+        expected.kind = kind;
+        if (!keepsList)
+            expected.marketTypes = {};
+        EXPECT_EQ(*page, expected) << command << " from " << int(current);
+    }
+    PageParam shown = MakeMarketPage(0x1101);
+    shown.marketTypes = markets;
+    EXPECT_EQ(ResolveMarketPage(Command::ShanghaiAReport, shown)->marketTypes, decltype(markets){});
+}
+
 TEST(InfoAddresses, TemplateIsNoFormatString)
 {
     const TempHome home;
@@ -175,6 +218,25 @@ TEST(InfoAddresses, TemplateIsNoFormatString)
     EXPECT_TRUE(BuildF10Address(stock).isEmpty());
     WriteProfileString("F10URL", "Url", "http://example.org/%n%20/%s");
     EXPECT_EQ(BuildF10Address(stock), "http://example.org/%n%20/00%2601");
+}
+
+TEST(InfoAddresses, NewsAddressesComeFromTheMarketsKeyWithTheStocksCodeAndNames)
+{
+    const TempHome home;
+    home.WriteText("Default/KeshNews.ini", "[CodeNew]\r\n2100=http://news.example/hk/@@@CODE@@@\r\n"
+                                           "1101=http://news.example/sh?c=@@@CODE@@@&n=@@@NAME@@@&t=@@@BIG5NAME@@@\r\n"
+                                           "[TabNew]\r\n要闻=http://news.example/top\r\n");
+    home.WriteText("Setting/KeshNews.ini", "[CodeNew]\r\n1201=http://own.example/@@@CODE@@@\r\n");
+    const StockRecord hongKong{.stockCode = {0x2100, "000005"}, .name = "汇丰控股"};
+    const StockRecord shanghai{.stockCode = {0x1101, "600000"}, .name = " 浦发　银行 "};
+    const StockRecord shenzhen{.stockCode = {0x1201, "000002"}, .name = "万科Ａ"};
+    const StockRecord futures{.stockCode = {0x4201, "IF01"}, .name = "沪深主力"};
+    EXPECT_EQ(ReadNewsAddress(&hongKong, "CodeNew", "CodeNew"), "http://news.example/hk/00005");
+    EXPECT_EQ(ReadNewsAddress(&shanghai, "CodeNew", "CodeNew"),
+              "http://news.example/sh?c=600000&n=浦发银行&t=浦發銀行");
+    EXPECT_EQ(ReadNewsAddress(&shenzhen, "CodeNew", "CodeNew"), "http://own.example/000002");
+    EXPECT_TRUE(ReadNewsAddress(&futures, "CodeNew", "CodeNew").isEmpty());
+    EXPECT_EQ(ReadNewsAddress(nullptr, "要闻", "TabNew"), "http://news.example/top");
 }
 
 } // namespace

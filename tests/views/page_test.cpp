@@ -5,6 +5,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/hongkong/data_tables.h"
+#include "column/info/page_tabs.h"
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "comm/answer.h"
@@ -36,6 +37,7 @@
 #include "uikit/print/print_margins.h"
 #include "uikit/splitters/splitter_wnd.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tips/data_tip.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
@@ -154,6 +156,88 @@ TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
     shenzhen.stock.marketType = M::kVanke.marketType;
     ASSERT_EQ(report.Switcher().OpenReportPageAt(shenzhen, 0, true), &report);
     EXPECT_NE(focus(), row);
+}
+
+TEST_F(PageTest, TheWayBackToTheReportTakesTheKeptReportsKindFlagsAndKeyWithTheChartsMarket)
+{
+    CViewCutPage& report = m_desk.Show(ViewId::Report);
+    ShowKLine(M::kVanke);
+    CViewCutPage& chart = Page();
+    ASSERT_NE(&chart, &report);
+    const auto back = [&](std::optional<PageParam> kept) {
+        if (kept) {
+            report.ShowPage(*kept);
+            chart.Switcher().SaveReportParam(&report);
+        } else {
+            chart.Switcher().SaveReportParam(nullptr);
+        }
+        const PageParam page = chart.Switcher().GetReturnReport();
+        return std::tuple(int(page.kind), page.flags, page.keyText, page.stock.marketType);
+    };
+    // Without a report to go back to: the market report of the chart's stock.
+    EXPECT_EQ(back(std::nullopt), std::tuple(130, 0x8100u, QString(), M::kVanke.marketType));
+    PageParam block = MakeBlockPage("银行");
+    block.stock.marketType = M::kPufa.marketType;
+    EXPECT_EQ(back(block), std::tuple(130, block.flags, QString("银行"), M::kVanke.marketType));
+    // A block's market that the tab set gave it stays.
+    block.stock.marketType = 0x1140;
+    EXPECT_EQ(back(block), std::tuple(130, block.flags, QString("银行"), MarketType(0x1140)));
+    const PageParam ranking{PageKind::Ranking, page_flags::kChangeRanking, StockCode(M::kPufa.marketType, "")};
+    EXPECT_EQ(back(ranking), std::tuple(272, page_flags::kChangeRanking, QString(), M::kVanke.marketType));
+}
+
+TEST_F(PageTest, APageDestroysEveryTableWindowItMadeAndItsDataBox)
+{
+    CViewCutPage& report = m_desk.Show(ViewId::Report);
+    report.OpenDefaultPage();
+    ASSERT_TRUE(report.ShowReportHost(PageParam{PageKind::BarDetail, 0, M::kPufa}));
+    ASSERT_TRUE(report.EnsureDataBox(true));
+    ASSERT_EQ(report.findChildren<CTableBaseWnd*>().size(), 2);
+    report.DestroyReportHosts();
+    EXPECT_FALSE(report.HasReportHost());
+    EXPECT_TRUE(report.findChildren<CTableBaseWnd*>().isEmpty());
+    EXPECT_TRUE(report.findChildren<CCutPageBox*>().isEmpty());
+    // The page makes them again when it is asked to.
+    EXPECT_TRUE(report.ShowReportHost(PageParam{PageKind::BarDetail, 0, M::kPufa}));
+}
+
+TEST_F(PageTest, TheNewsCommandKeepsTheNewsAddressOfTheStockAsThePagesText)
+{
+    m_home.WriteText("Setting/KeshNews.ini", "[CodeNew]\r\n1201=http://news.example/@@@CODE@@@\r\n");
+    ShowKLine(M::kVanke);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::StockNewsAddress));
+    EXPECT_EQ(Page().GetPageText(), "http://news.example/000002");
+    EXPECT_EQ(Stock(), M::kVanke);
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::StockNewsAddress));
+    EXPECT_TRUE(Page().GetPageText().isEmpty());
+}
+
+TEST_F(PageTest, AHelpPointerClickOnAChartShowsTheTopicOfTheFigureUnderItAndEndsTheMode)
+{
+    m_home.WriteText("Setting/HelpID.cfg",
+                     "[分时走势]\r\n价格与均价的走势。\r\n\r\n[分时成交量]\r\n每分钟的成交量。\r\n");
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().GetCurrentPanel());
+    const Rect& chart = Page().GetCurrentPanel()->GetRect();
+    const struct {
+        QPoint point;
+        QString topic;
+    } cases[] = {
+        {{chart.left + chart.Width() / 2, chart.top + 20}, "价格与均价的走势。"},
+        {{chart.left + chart.Width() / 2, chart.bottom - 20}, "每分钟的成交量。"},
+    };
+    for (const auto& [point, topic] : cases) {
+        GetPublicData()->SetOption(Option::HelpMode, true);
+        QTest::mouseClick(&Page(), Qt::LeftButton, {}, point);
+        EXPECT_FALSE(HasOption(Option::HelpMode));
+        ASSERT_TRUE(GetDataTip()->isVisible());
+        EXPECT_TRUE(GetDataTip()->GetText().startsWith(topic)) << qPrintable(GetDataTip()->GetText());
+        CloseDataTip();
+    }
+    // Without the help pointer a click is a click.
+    QTest::mouseClick(&Page(), Qt::LeftButton, {}, cases[0].point);
+    EXPECT_FALSE(GetDataTip()->isVisible());
 }
 
 TEST_F(PageTest, TwoDigitsOfTheKeyboardWizardAreFunctionKeysOfAReport)
@@ -721,6 +805,32 @@ TEST_F(PageTest, PlusAndMinusWalkTheColumnsTabsRound)
     EXPECT_EQ(selectedAfter(last, VirtualKey::NumpadAdd), 0);
     EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadSubtract), last);
     EXPECT_EQ(selectedAfter(0, VirtualKey::NumpadAdd), 1);
+}
+
+TEST_F(PageTest, TheColumnHasItsWebTabShowTheHomePageOrTheRankingThatItsStripAsksFor)
+{
+    std::vector<int> pages;
+    SetTabWindowFactory(RightTab::Interactive, {.create = [](QWidget* parent) { return new QWidget(parent); },
+                                                .follow = [](QWidget*, const StockRecord&) {},
+                                                .showPage = [&](QWidget*, int page) { pages.push_back(page); }});
+    struct Forget {
+        ~Forget() { SetTabWindowFactory(RightTab::Interactive, {}); }
+    } const forget;
+    ShowTrend(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    column->ShowPanelType(RightTab::Interactive);
+    auto* manager = dynamic_cast<CCutRMainManager*>(column->GetRightMainManager());
+    ASSERT_TRUE(manager && manager->GetBottomPanel());
+    auto* strip = dynamic_cast<CDrawRPageTabs*>(manager->GetBottomPanel()->GetTabPanel());
+    ASSERT_TRUE(strip && strip->Window());
+    pages.clear();
+    strip->SelectIndex(0);
+    EXPECT_EQ(pages, std::vector{0});
+    EXPECT_EQ(column->OnSideWebPage(1, strip), 0);
+    EXPECT_EQ(column->OnSideWebPage(2, strip), 1);
+    EXPECT_EQ(column->OnSideWebPage(-1, strip), 1);
+    EXPECT_EQ(pages, (std::vector{0, 1}));
 }
 
 TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
@@ -1652,6 +1762,51 @@ TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)
     EXPECT_FALSE(offers());
 }
 
+TEST_F(PageTest, AReportPageWithoutAChartOffersItsReportMenuWhereverTheClickLands)
+{
+    const auto shownMenus = [] {
+        QStringList shown;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) {
+                for (const QAction* action : menu->actions())
+                    shown << action->text();
+                menu->close();
+            }
+        }
+        return shown;
+    };
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_FALSE(Page().GetCurrentPanel());
+    Page().OnChartContextMenu({5, 5});
+    const QStringList reportMenu = shownMenus();
+    EXPECT_TRUE(reportMenu.contains("设置显示字段...")) << qPrintable(reportMenu.join(","));
+    // A chart page keeps its chart menu.
+    ShowTrend(M::kPufa);
+    Page().OnChartContextMenu({200, 100});
+    const QStringList chartMenu = shownMenus();
+    EXPECT_TRUE(chartMenu.contains("右侧信息栏")) << qPrintable(chartMenu.join(","));
+    EXPECT_FALSE(chartMenu.contains("设置显示字段..."));
+}
+
+TEST_F(PageTest, TheReportMenuOffersTheFieldsOfAGridThatHasFieldSettingsOnly)
+{
+    const auto offers = [&] {
+        const MenuItems menu = Page().Menus().BuildReportMenu();
+        return std::ranges::any_of(menu, [](const MenuItem& item) {
+            return item.command == Command::ReportFieldSettings && item.text == "设置显示字段...";
+        });
+    };
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    EXPECT_TRUE(offers());
+    // As the menu shows it over the grid.
+    const MenuItems shown = ResolveMenu(Page().Menus().BuildReportMenu(), Page().GetTableBaseWnd()->GetActiveGrid());
+    EXPECT_TRUE(std::ranges::any_of(
+        shown, [](const MenuItem& item) { return item.command == Command::ReportFieldSettings && item.enabled; }));
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    EXPECT_FALSE(offers()) << "a detail table has its fields fixed";
+}
+
 TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
 {
     ShowTrend(M::kPufa);
@@ -1674,6 +1829,18 @@ TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
     EXPECT_TRUE(caption.GetTitle().endsWith(today.addDays(-1).toString("-yyyy年M月d日买卖盘明细")));
     grid->ShowDate(today);
     EXPECT_TRUE(caption.GetTitle().endsWith("-今日买卖盘明细"));
+
+    // The page's report menu offers the days from its fourth item; a later day only before today.
+    const auto days = [&] {
+        const MenuItems menu = detail->Menus().BuildReportMenu();
+        QStringList texts;
+        for (std::size_t i = 3; i < std::min<std::size_t>(menu.size(), 7); ++i)
+            texts << (menu[i].IsSeparator() ? "-" : menu[i].text);
+        return texts.join(' ');
+    };
+    EXPECT_TRUE(days().startsWith("- 选择日期 前一日")) << qPrintable(days());
+    grid->ShowDate(today.addDays(-1));
+    EXPECT_EQ(days(), "- 选择日期 后一日 前一日");
 }
 
 TEST_F(PageTest, MultiStockPagingStepsByThePanesWithinTheList)

@@ -4,7 +4,9 @@
 #include "platform/archive.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
 #include "views/config/new_page_dialog.h"
@@ -113,6 +115,46 @@ TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)
 
     ASSERT_TRUE(unit.ExecuteCommand(Command::CloseTab));
     EXPECT_FALSE(unit.GetInnerView());
+}
+
+// The trades and the price table are tables of the unit's stock, shown in the unit itself.
+TEST_F(SplitPageTest, TheTradesAndThePriceTableShowTheStocksTablesInTheUnit)
+{
+    for (const auto& [id, kind] : {std::pair(40584, PageKind::TradeDetail), {40585, PageKind::PriceVolume}}) {
+        CQXSplitViewBase& unit = Root();
+        ASSERT_TRUE(unit.ExecuteCommand(id)) << id;
+        const CViewCutPage* content = unit.GetInnerView();
+        ASSERT_TRUE(content) << id;
+        EXPECT_EQ(content->GetPageParam().kind, kind) << id;
+        EXPECT_EQ(Stock(content).GetCode(), GetDefaultStockRecord()->stockCode.GetCode()) << id;
+        EXPECT_TRUE(content->HasReportHost()) << id << " shows no table";
+        ASSERT_TRUE(unit.ExecuteCommand(Command::CloseTab));
+    }
+}
+
+// A report beside a chart asks in the one batch of the page: a batch of its own would end the chart's pushes, and
+// the page's would take its place before it went.
+TEST_F(SplitPageTest, AReportBesideAChartAsksInTheBatchOfThePageAndBothArePushed)
+{
+    RecordingRoute route(true);
+    const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(40533));
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
+    CQXSplitViewBase* left = Pane(root, 0);
+    CQXSplitViewBase* right = Pane(root, 1);
+    ASSERT_TRUE(left && right && right->ExecuteCommand(40531));
+    ASSERT_TRUE(right->GetInnerView() && right->GetInnerView()->HasReportHost());
+    const std::vector<StockCode> rows =
+        right->GetInnerView()->GetTableBaseWnd()->GetActiveGrid()->CollectVisibleStocks();
+    ASSERT_GT(rows.size(), 1U);
+    const StockCode chart = Stock(left->GetInnerView());
+
+    route.sent.clear();
+    right->RequestData();
+    ASSERT_TRUE(WaitFor([&] { return route.Pushed().contains(chart); }));
+    for (const StockCode& row : rows)
+        EXPECT_TRUE(route.Pushed().contains(row)) << qPrintable(row.GetCode());
 }
 
 TEST_F(SplitPageTest, ContentPickedWithCtrlGoesOnANumberedTabThatTheKeypadStepsTo)

@@ -1,5 +1,6 @@
 #include "comm/answer.h"
 #include "drawbase/channels/alarm_channel.h"
+#include "drawbase/channels/wizard_channel.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/system/damaged_files.h"
@@ -15,13 +16,16 @@
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
 #include "watch/alarms/alarm_windows.h"
+#include "watch/alarms/condition_set_pages.h"
 #include "watch/alarms/stock_list_page.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -245,7 +249,7 @@ TEST_F(AlarmWindowsTest, TheReasonColumnHoldsTheWholeReason)
     EXPECT_EQ(widths(), rows->viewport()->width());
 }
 
-TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
+TEST_F(AlarmWindowsTest, SheetRefusesABadNumberKeepingWhatPassedAndTheFallback)
 {
     CHQAlarmData engine;
     engine.AddStock(*GetStockRecord(SampleMarkets::kPufa));
@@ -255,13 +259,51 @@ TEST_F(AlarmWindowsTest, SheetRefusesABadNumberAndChangesNothing)
         sheet.ConditionsPage()->Check(2)->setChecked(true);
         sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText("abc");
         sheet.OtherPage()->CustomChoice()->setChecked(true);
+        sheet.OtherPage()->AddStock(*GetStockRecord(SampleMarkets::kVanke));
         test::ModalAnswerer user(DialogResult::Ok);
         EXPECT_FALSE(sheet.Apply());
         EXPECT_EQ(user.Texts(), QStringList{"请输入正确的涨幅数据"});
     }
-    EXPECT_EQ(engine.TestSwitches(), kDefaultRadarTests);
+    // The switch word went in at once; the rise stays at 5.0; the stocks are as they were and nothing was saved.
+    EXPECT_EQ(engine.TestSwitches(), kDefaultRadarTests | kRadarSuspension);
     EXPECT_DOUBLE_EQ(engine.Threshold(RadarThreshold::Rise), 5.0);
     EXPECT_EQ(engine.Stocks().size(), 1u);
+    EXPECT_FALSE(FileExists(path));
+
+    // Each value refused in turn: the ones before it are stored, it holds its own fallback, the ones after it are
+    // left, and its own message is shown.
+    struct Row {
+        RadarThreshold threshold;
+        const char* message;
+        double fallback;
+    };
+    const Row rows[] = {
+        {RadarThreshold::Rise, "请输入正确的涨幅数据", 5.0},
+        {RadarThreshold::Fall, "请输入正确的跌幅数据", 5.0},
+        {RadarThreshold::VolumeRatio, "请输入正确的量比数据", 5.0},
+        {RadarThreshold::OrderRatio, "请输入正确的委比数据", 0.1},
+        {RadarThreshold::OrderDifference, "请输入正确的委差数据", 50.0},
+        {RadarThreshold::BigTradeMove, "请输入正确的异常大笔升跌数据", 0.1},
+        {RadarThreshold::BigTradeLimit, "请输入正确的异常大笔限值数据", 50.0},
+        {RadarThreshold::BigTradeShare, "请输入正确的异常大笔份额数据", 500.0},
+    };
+    for (int refused = 0; refused < int(std::size(rows)); ++refused) {
+        CHQAlarmData radar;
+        for (int i = 0; i < kRadarThresholdCount; ++i)
+            radar.SetThreshold(RadarThreshold(i), 1.0);
+        radar.SetTestSwitches(0x7FF);
+        CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &radar);
+        for (const Row& row : rows)
+            sheet.ConditionsPage()->Edit(row.threshold)->setText("2");
+        sheet.ConditionsPage()->Edit(rows[refused].threshold)->setText("1.2.3");
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_FALSE(sheet.Apply());
+        EXPECT_EQ(user.Texts(), QStringList{rows[refused].message});
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            const double expected = i < refused ? 2.0 : i == refused ? rows[refused].fallback : 1.0;
+            EXPECT_DOUBLE_EQ(radar.Threshold(rows[i].threshold), expected) << refused << " " << i;
+        }
+    }
     EXPECT_FALSE(FileExists(path));
 
     CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
@@ -413,12 +455,70 @@ TEST_F(AlarmWindowsTest, FaultsInAddingAStockAreToldAndTheListGoesOn)
     EXPECT_EQ(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItemCount(), 1);
 }
 
+/// Remembers which windows asked for the keyboard wizard and with what text; opens none.
+class WizardRequests : public WizardChannel {
+public:
+    QWidget* OpenKeyboardWizard(QWidget* window, const QKeyEvent& key) override
+    {
+        asked.emplace_back(window, key.text());
+        return nullptr;
+    }
+    std::vector<std::pair<QWidget*, QString>> asked;
+};
+
+TEST_F(AlarmWindowsTest, AddOpensTheKeyboardWizardEmptyOnBothStockPages)
+{
+    WizardRequests wizard;
+    const ScopedHook<WizardChannel*> hooked(SetWizardChannel, &wizard);
+    const auto addButton = [](QWidget* page) {
+        for (QPushButton* button : page->findChildren<QPushButton*>()) {
+            if (button->text() == "增加")
+                return button;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+
+    CHQAlarmData radar;
+    CHQAlarmSetSheet radarSheet("市场雷达设置", nullptr, 0, &radar);
+    QWidget* other = radarSheet.OtherPage();
+    ASSERT_TRUE(addButton(other));
+    addButton(other)->click();
+    CConHQAlarmSys condition;
+    CHQAlarmSetSheet conditionSheet("条件预警设置", nullptr, 0, &condition);
+    QWidget* stocks = conditionSheet.StockPage();
+    ASSERT_TRUE(addButton(stocks));
+    addButton(stocks)->click();
+    // A key typed in the page opens it too, with the key's character, whichever range is chosen.
+    radarSheet.OtherPage()->OwnStocksChoice()->setChecked(true);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier, "6");
+    QApplication::sendEvent(other, &typed);
+    using Asked = std::vector<std::pair<QWidget*, QString>>;
+    EXPECT_EQ(wizard.asked, (Asked{{other, ""}, {stocks, ""}, {other, "6"}}));
+
+    // 自选股 with an empty custom-stock block: the radar watches nothing, and the run log says so.
+    radar.AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {}));
+    radarSheet.OtherPage()->Apply();
+    EXPECT_TRUE(radar.Stocks().empty());
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("股票为空错误"));
+
+    // The stock chosen there comes back to the page, an unknown code as the default stock.
+    EXPECT_EQ(conditionSheet.StockPage()->OnCompileDragData(DragKind::Stock,
+                                                            DragDataInfo::ForStock(StockCode(0x1101, "699999"))),
+              1);
+    ASSERT_EQ(conditionSheet.StockPage()->Items().size(), 1u);
+    EXPECT_EQ(conditionSheet.StockPage()->Items()[0].stock, GetStockRecordOrDefault({})->stockCode);
+}
+
 TEST(AlarmNumbers, AcceptsPlainDecimalsOnly)
 {
     EXPECT_EQ(ParseAlarmNumber(""), 0.0);
     EXPECT_EQ(ParseAlarmNumber(" 5.5 "), 5.5);
     EXPECT_EQ(ParseAlarmNumber("-2"), -2.0);
-    for (const char* bad : {"abc", "1.2.3", "1-2", "-", "."})
+    // A lone "-" or "." holds no digit but breaks no rule: it counts as 0.
+    EXPECT_EQ(ParseAlarmNumber("-"), 0.0);
+    EXPECT_EQ(ParseAlarmNumber("."), 0.0);
+    for (const char* bad : {"abc", "1.2.3", "1-2", "+1", "1e3"})
         EXPECT_FALSE(ParseAlarmNumber(bad)) << bad;
 }
 

@@ -197,7 +197,9 @@ TEST(ConditionBar, DateByPeriodAndClampedAmount)
     EXPECT_EQ(ConditionPeriodCode(""), 16);
     EXPECT_EQ(ConditionPeriodCode("1分钟线"), 192);
 
-    EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 0}.Bytes(), 16, now)));
+    // The value field is 0 for a share and only a negative one keeps the bar out.
+    EXPECT_TRUE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 0}.Bytes(), 16, now)));
+    EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = -1}.Bytes(), 16, now)));
     EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(Quote{.totalVolume = 0}.Bytes(), 16, now)));
     EXPECT_FALSE(BuildConditionBar(Quote{}.Bytes().left(100), 16, now));
 }
@@ -252,10 +254,15 @@ TEST(FormulaSignal, SixthLineBuysFifthSells)
 
 TEST(FormulaSignal, FewerThanSixDrawnLinesGiveNone)
 {
-    SignalFormula formula("A:CLOSE;B:CLOSE;C:CLOSE,1048576;D:CLOSE;SELL:MARK(CLOSE<9);BUY:MARK(CLOSE>10);");
-    const auto compiled = GetHostTables().FindFormula(FormulaKind::Tech, kConditionFormulaName)->Compile().formula;
-    ASSERT_TRUE(compiled);
-    EXPECT_EQ(EvaluateFormulaSignal(compiled, Bars({10'500}), SampleMarkets::kPufa, 1000), FormulaSignal::None);
+    // A line styled not to be drawn, and a REFLINE, which a chart draws as its scale, are no signal lines.
+    for (const char* body : {"A:CLOSE;B:CLOSE;C:CLOSE,1048576;D:CLOSE;SELL:MARK(CLOSE<9);BUY:MARK(CLOSE>10);",
+                             "A:CLOSE;B:CLOSE;REFLINE:CLOSE,20;D:CLOSE;SELL:MARK(CLOSE<9);BUY:MARK(CLOSE>10);"}) {
+        SignalFormula formula(body);
+        const auto compiled = GetHostTables().FindFormula(FormulaKind::Tech, kConditionFormulaName)->Compile().formula;
+        ASSERT_TRUE(compiled) << body;
+        EXPECT_EQ(EvaluateFormulaSignal(compiled, Bars({10'500}), SampleMarkets::kPufa, 1000), FormulaSignal::None)
+            << body;
+    }
 }
 
 class ConditionWindow : public testing::Test {
@@ -297,16 +304,18 @@ protected:
     ScopedHook<std::function<CWekMainHost*()>> host{SetActiveHostQuery, [this]() -> CWekMainHost* { return &frame; }};
 };
 
-TEST_F(ConditionWindow, FormulaSignalIsListedEvenAfterAStockWithoutHistory)
+TEST_F(ConditionWindow, FormulaSignalOfAShareIsListedAndLoadingStopsAtAStockWithoutHistory)
 {
     SignalFormula formula(kSixLines);
     WriteDayFile(SampleMarkets::kPufa, {9'800, 9'900, 9'950});
+    WriteDayFile(SampleMarkets::kBeer, {5'000});
     {
         CConHQAlarmSys file;
         file.SetPeriodText("日线");
         file.SetFlags(kConditionFormula);
-        file.AddItem(Item(SampleMarkets::kMoutai, 1000, 0)); // no stored bars
         file.AddItem(Item(SampleMarkets::kPufa, 1000, 0));
+        file.AddItem(Item(SampleMarkets::kMoutai, 1000, 0)); // no stored bars
+        file.AddItem(Item(SampleMarkets::kBeer, 1000, 0));   // after it, so not loaded
         ASSERT_TRUE(file.Save(CConHQAlarmSys::DefaultPath()));
     }
     CDlgHQAlarmList* slot = nullptr;
@@ -319,14 +328,19 @@ TEST_F(ConditionWindow, FormulaSignalIsListedEvenAfterAStockWithoutHistory)
     Settle();
     EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 1);
 
-    // A 10-yuan stock rising to 10.5: a buy point, listed although it is far from any break price.
-    SendToAnswerWindows(kav::Answer(Answer({Quote{.high = 10'500, .last = 10'500}})));
+    // A 10-yuan share rising to 10.5, its value field 0 as every share's is: a buy point, listed although it is far
+    // from any break price.
+    SendToAnswerWindows(kav::Answer(Answer({Quote{.high = 10'500, .last = 10'500, .value = 0}})));
     Settle();
     ASSERT_EQ(list->Condition().Hits().size(), 1u);
     EXPECT_EQ(list->Condition().Hits()[0].text, "买点预警");
     EXPECT_DOUBLE_EQ(list->Condition().Hits()[0].price, 10.5);
     EXPECT_EQ(channel.indicator, std::vector<bool>{true});
     EXPECT_FALSE(list->isVisible());
+    // The stock after the one without history has no bars in memory, so it gives no signal.
+    SendToAnswerWindows(kav::Answer(Answer({Quote{.code = SampleMarkets::kBeer, .high = 10'500, .last = 10'500}})));
+    Settle();
+    EXPECT_EQ(list->Condition().Hits().size(), 1u);
 
     // A second load without a reset reads nothing again; after a reset it does.
     GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
@@ -336,7 +350,7 @@ TEST_F(ConditionWindow, FormulaSignalIsListedEvenAfterAStockWithoutHistory)
     GetConditionAlarmThread().PostReset();
     GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
     Settle();
-    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 2);
+    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 3);
 
     list->ShowList();
     ASSERT_EQ(list->List()->topLevelItemCount(), 1);

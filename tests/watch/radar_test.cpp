@@ -1,4 +1,6 @@
 #include "foundation/blocks/user_folder.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+
+#include <functional>
 
 namespace kav {
 namespace {
@@ -49,6 +53,19 @@ QByteArray Answer(const std::vector<Quote>& quotes, int count = -1)
     for (const Quote& quote : quotes)
         out.Bytes(quote.Bytes());
     return out.Take();
+}
+
+/// The market's table again, as a new day's table comes, with the stock's record changed.
+void RenewRecord(const StockCode& code, const std::function<void(StockRecord&)>& change)
+{
+    const MarketTable& table = *FindMarketTable(code.marketType);
+    MarketBlock next{table.Head()};
+    for (const StockRecord* record : table.Records()) {
+        next.records.push_back(*record);
+        if (record->stockCode == code)
+            change(next.records.back());
+    }
+    ASSERT_TRUE(InstallMarketBlock(std::move(next)));
 }
 
 class Radar : public testing::Test {
@@ -151,16 +168,34 @@ TEST_F(Radar, TestsByTable)
     }
 }
 
-TEST_F(Radar, NoReferencePriceGivesNoChange)
+TEST_F(Radar, NoReferencePriceMakesAnyPriceARise)
 {
-    StockRecord stock = *GetStockRecord(SampleMarkets::kVanke);
-    stock.prevClose = 0;
-    stock.avgVolume5 = 0;
+    RenewRecord(SampleMarkets::kVanke, [](StockRecord& stock) {
+        stock.prevClose = 0;
+        stock.avgVolume5 = 0;
+    });
     CHQAlarmData engine;
     engine.SetTestSwitches(kRadarRise | kRadarFall | kRadarVolumeRatio | kRadarBigTradeMove);
-    engine.AddStock(stock);
+    engine.AddStock(*GetStockRecord(SampleMarkets::kVanke));
     AlarmHit hit;
-    EXPECT_FALSE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 9'000}.Bytes(), hit));
+    // The change is endless, so the rise fires; without a volume base neither volume test does.
+    ASSERT_TRUE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 9'000}.Bytes(), hit));
+    EXPECT_EQ(hit.text, "涨幅预警");
+    EXPECT_FALSE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 0}.Bytes(), hit));
+}
+
+TEST_F(Radar, TheReferenceIsTheCodeTablesOfNowNotTheCopyOfWhenTheStockWasAdded)
+{
+    // The next day's table renews the previous close to 11.00: a last price of 11.00 is then no rise of 10 %.
+    RenewRecord(SampleMarkets::kPufa, [](StockRecord& stock) { stock.prevClose = 11'000; });
+    CHQAlarmData engine;
+    engine.SetTestSwitches(kRadarRise);
+    StockRecord added = *GetStockRecord(SampleMarkets::kPufa);
+    added.prevClose = 10'000;
+    engine.AddStock(added);
+    AlarmHit hit;
+    EXPECT_FALSE(engine.TestRecord(Quote{.last = 11'000}.Bytes(), hit));
+    EXPECT_TRUE(engine.TestRecord(Quote{.last = 11'600}.Bytes(), hit));
 }
 
 TEST_F(Radar, UnwatchedAndDamagedAnswers)
@@ -185,7 +220,7 @@ TEST_F(Radar, RunStateGatesTheStockList)
     SetMarketRadarState(-1);
 }
 
-TEST_F(Radar, FileKeepsSettingsAndUnknownStocks)
+TEST_F(Radar, FileKeepsSettingsAndDropsStocksNoLongerInTheCodeTable)
 {
     const QString path = CHQAlarmData::DefaultPath();
     radar.SetThreshold(RadarThreshold::Rise, 3.5);
@@ -201,11 +236,39 @@ TEST_F(Radar, FileKeepsSettingsAndUnknownStocks)
     ASSERT_TRUE(loaded.Load(path));
     EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 3.5);
     EXPECT_EQ(loaded.TestSwitches(), 0x0FFu);
-    ASSERT_EQ(loaded.Stocks().size(), 2u);
+    ASSERT_EQ(loaded.Stocks().size(), 1u);
     EXPECT_EQ(loaded.Stocks()[0].name, "浦发银行");
-    EXPECT_EQ(loaded.Stocks()[1].stockCode, unknown.stockCode);
     EXPECT_TRUE(GetRadarPopUp());
+    // The next save writes the shorter list.
+    ASSERT_TRUE(loaded.Save(path));
+    CHQAlarmData again;
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(again.Stocks().size(), 1u);
+
+    // Before any code table has come, every stock stays under its code, and the next save keeps them.
+    ASSERT_TRUE(radar.Save(path));
+    DestroyAllMarketTables();
+    CHQAlarmData early;
+    ASSERT_TRUE(early.Load(path));
+    ASSERT_EQ(early.Stocks().size(), 2u);
+    EXPECT_EQ(early.Stocks()[1].stockCode, unknown.stockCode);
     SetRadarPopUp(false);
+}
+
+TEST_F(Radar, ATruncatedFileKeepsTheValuesReadBeforeTheCut)
+{
+    const QString path = CHQAlarmData::DefaultPath();
+    ArchiveWriter out;
+    out.F64(1.5).F64(2.5).F64(3.5);
+    QByteArray cut = out.Take();
+    cut.chop(3); // the third threshold cut short
+    ASSERT_TRUE(SaveFile(path, cut).Ok());
+    CHQAlarmData loaded;
+    EXPECT_FALSE(loaded.Load(path));
+    EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Rise), 1.5);
+    EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::Fall), 2.5);
+    EXPECT_DOUBLE_EQ(loaded.Threshold(RadarThreshold::VolumeRatio), 5.0);
+    EXPECT_EQ(loaded.TestSwitches(), kDefaultRadarTests);
 }
 
 TEST_F(Radar, ADamagedFileIsSetAside)

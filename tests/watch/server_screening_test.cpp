@@ -57,7 +57,7 @@ QByteArray ScreeningAnswer(std::uint32_t owner, std::uint8_t requestId, std::spa
 
 TEST(ScreeningRequest, LayoutAndALongNameCutAt32Bytes)
 {
-    const QByteArray request = BuildScreeningRequest("涨幅大于3%", 7, 0x12345678);
+    const QByteArray request = ScreeningRequest{"涨幅大于3%", 7, 0x12345678}.Pack();
     ASSERT_EQ(request.size(), 64);
     ByteReader in(request);
     EXPECT_EQ(in.U16(), 0x0408);
@@ -67,7 +67,7 @@ TEST(ScreeningRequest, LayoutAndALongNameCutAt32Bytes)
     EXPECT_EQ(request.mid(24, 11), ToGbk(QString("涨幅大于3%")) + '\0');
 
     const QString forty(40, 'x');
-    const QByteArray cut = BuildScreeningRequest(forty, 1, 1);
+    const QByteArray cut = ScreeningRequest{forty, 1, 1}.Pack();
     ASSERT_EQ(cut.size(), 64);
     EXPECT_EQ(cut.mid(24, 32), QByteArray(32, 'x'));
     EXPECT_EQ(cut.mid(56), QByteArray(8, '\0'));

@@ -55,7 +55,7 @@ TEST(ShortSignalText, NameOfTheFirstKindAndTheValueInItsFormat)
 
 TEST(ShortSignalPackets, QueryAndRegistrationLayouts)
 {
-    const QByteArray query = BuildShortSignalQuery(ShortSignalScope::WholeMarket, SampleMarkets::kPufa, 9, 77);
+    const QByteArray query = ShortSignalQuery{ShortSignalScope::WholeMarket, SampleMarkets::kPufa, 9, 77}.Pack();
     ASSERT_EQ(query.size(), 44);
     ByteReader in(query);
     EXPECT_EQ(in.U16(), 0x0F02);
@@ -67,11 +67,11 @@ TEST(ShortSignalPackets, QueryAndRegistrationLayouts)
     EXPECT_EQ(in.At(26).U16(), 2);
     EXPECT_EQ(query.mid(28, 8), query.mid(8, 8));
     EXPECT_EQ(in.At(36).U16(), 150);
-    EXPECT_EQ(ByteReader(BuildShortSignalQuery(ShortSignalScope::OneStock, SampleMarkets::kPufa, 9, 77)).At(36).U16(),
+    EXPECT_EQ(ByteReader(ShortSignalQuery{ShortSignalScope::OneStock, SampleMarkets::kPufa, 9, 77}.Pack()).At(36).U16(),
               32767);
 
     const QByteArray registration =
-        BuildShortSignalRegistration(ShortSignalScope::OneStock, SampleMarkets::kPufa, 9, 77);
+        ShortSignalRegistration{ShortSignalScope::OneStock, SampleMarkets::kPufa, 9, 77}.Pack();
     ASSERT_EQ(registration.size(), 36);
     ByteReader reg(registration);
     EXPECT_EQ(reg.At(16).U16(), 2);

@@ -21,7 +21,8 @@ constexpr int kHeightInLines = 18;
 
 KeyboardWizard* KeyboardWizard::Open(QWidget* owner, const QString& typed, const QRect& screenArea)
 {
-    if (!owner || typed.isEmpty() || !typed[0].isLetterOrNumber())
+    // No text at all is a window's button asking for the wizard: it opens empty and waits for the first key.
+    if (!owner || (!typed.isEmpty() && !typed[0].isLetterOrNumber()))
         return nullptr;
     GetWizardSearch().Refresh();
     auto* wizard = new KeyboardWizard(owner);

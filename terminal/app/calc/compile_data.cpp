@@ -38,9 +38,13 @@ QWidget* OpenExpressOnKey(QWidget* window, const QKeyEvent& key)
         return nullptr;
     // Keys that type nothing (editing, moving, function keys) bring no wizard; the keypad's digits are digits.
     const QString typed = key.text();
+    const QRect area = window->rect().translated(window->mapToGlobal(QPoint()));
+    // A character message with no character: a window's button ("增加") opens the wizard empty.
+    if (typed.isEmpty() && key.key() == Qt::Key_unknown)
+        return kav::OpenKeyboardWizard(window, QString(), area);
     if (typed.size() != 1 || typed.front().category() == QChar::Other_Control)
         return nullptr;
-    return kav::OpenKeyboardWizard(window, typed, window->rect().translated(window->mapToGlobal(QPoint())));
+    return kav::OpenKeyboardWizard(window, typed, area);
 }
 
 } // namespace kav

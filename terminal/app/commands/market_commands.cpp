@@ -16,6 +16,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/menu_page.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -248,6 +249,13 @@ void AddHongKongIndices(CommandMap& commands, CViewCutPage& view)
 void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     CViewCutPage& view = *frame.GetCurrentCutPage();
+
+    // The stock picker over the report of the custom stocks, of a category or of a block.
+    for (const auto& [command, text] :
+         {std::pair(Command::PickCustomStockPage, "130;768"), std::pair(Command::PickCategoryPage, "130;256"),
+          std::pair(Command::PickBlockPage, "130;512")}) {
+        commands.Add(command, {.run = [&view, text] { RunMenuPageCommand(view, text); }});
+    }
 
     for (const GroupReport& report : kGroupReports) {
         const MarketType market = report.preferredMarket;

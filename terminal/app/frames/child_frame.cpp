@@ -23,6 +23,7 @@
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
+#include "views/pages/split_unit.h"
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
 {
     InitOnFirstFrame(*this);
     m_mainFrame.Bars().StatusBar().ReloadIndexSet();
+    BuildSplitContentMenu();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);

@@ -186,7 +186,8 @@ void CDrawTechKLine::ApplyScale()
     const bool isMain = m_indicator->IsMainChart();
     // Signals are placed by the prices of the main chart.
     const CTechAnalysisObj& ranged = m_indicator->HasKind(IndicatorKind::Special) ? *leader.m_indicator : *m_indicator;
-    ValueScale scale{ranged.GetMinValue(), ranged.GetMaxValue(), {}, isMain ? m_priceDivisor : 1, m_priceDecimals};
+    const ValueBounds bounds = ranged.GetScaleBounds();
+    ValueScale scale{bounds.minimum, bounds.maximum, {}, isMain ? m_priceDivisor : 1, m_priceDecimals};
 
     const bool onPriceScale =
         leader.m_indicator->IsMainChart() && (ranged.IsMainChart() || ranged.IsDrawnOverMainChart());

@@ -75,16 +75,20 @@ ValueBounds CTechAnalysisObj::SharedBounds() const
     return shared;
 }
 
-double CTechAnalysisObj::GetMinValue() const
+ValueBounds CTechAnalysisObj::GetScaleBounds() const
 {
     const ValueBounds bounds = SharedBounds();
-    return bounds.IsEmpty() ? 0 : bounds.minimum;
+    return bounds.IsEmpty() ? ValueBounds{.minimum = 0, .maximum = 0} : bounds;
+}
+
+double CTechAnalysisObj::GetMinValue() const
+{
+    return GetScaleBounds().minimum;
 }
 
 double CTechAnalysisObj::GetMaxValue() const
 {
-    const ValueBounds bounds = SharedBounds();
-    return bounds.IsEmpty() ? 0 : bounds.maximum;
+    return GetScaleBounds().maximum;
 }
 
 double CTechAnalysisObj::GetPercentValue(double referencePrice, double percent) const

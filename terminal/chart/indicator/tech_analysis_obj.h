@@ -119,6 +119,8 @@ public:
     /// price units for the main chart and in prices for the formulas.
     double GetMinValue() const;
     double GetMaxValue() const;
+    /// Both ends of that scale at once, found in one look at the figures that share it.
+    ValueBounds GetScaleBounds() const;
     /// The value that lies `percent` above the figure's reference price, which is given in price units.
     double GetPercentValue(double referencePrice, double percent) const;
 

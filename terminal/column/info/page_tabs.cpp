@@ -37,6 +37,13 @@ void CDrawRPageTabs::SelectIndex(int index)
     if (index < 0 || index >= int(m_items.size()))
         return;
     m_current = index;
+    // A view without a web tab of its own leaves the page to the strip.
+    if (!View() || !View()->OnSideWebPage(index, *this))
+        ShowWindowPage(index);
+}
+
+void CDrawRPageTabs::ShowWindowPage(int index) const
+{
     const TabWindowFactory* factory = FindTabWindowFactory(Tab());
     if (factory && factory->showPage && Window())
         factory->showPage(Window(), index);

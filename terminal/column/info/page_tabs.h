@@ -23,8 +23,11 @@ public:
     QString GetItemCaption(int index) const;
     int GetCurrentIndex() const { return m_current; }
     const std::vector<PageTabItem>& GetItems() const { return m_items; }
-    /// Makes the item current and has the window show its page; nothing for an index beyond the items.
+    /// Makes the item current and tells the view, which has the window show its page; nothing for an index beyond
+    /// the items.
     void SelectIndex(int index);
+    /// The window shows the page of that item.
+    void ShowWindowPage(int index) const;
     int BarHeight() const;
 
     void Draw(CQXDC& dc, CQXView* view) override;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace kav {
@@ -179,13 +180,23 @@ bool CMarketIntradayFile::Open(const MarketTable& table)
     const qint64 fileSize = m_file->size();
     int position = 0;
     m_index.reserve(size_t(records->size() / kIndexRecordSize));
+    // A market's stocks are of a few kinds, whose days have the same length: each kind's area is sized once.
+    std::optional<MarketType> sizedType;
+    qint64 sizedCapacity = 0;
+    const auto capacityOf = [&](MarketType type) {
+        if (sizedType != type) {
+            sizedType = type;
+            sizedCapacity = AreaCapacity(type);
+        }
+        return sizedCapacity;
+    };
     for (ByteReader in : RecordRange(*records, kIndexRecordSize)) {
         const StockCode code = StockCode::Read(in);
         if (code != table.GetStockAt(position)->stockCode)
             return false;
         const qint64 offset = kHeaderSize + qint64(position++) * kIndexRecordSize + StockCode::kSize;
         IndexEntry entry{offset, in.Skip(kEntryAreaFields).U32(), in.U32()};
-        const qint64 capacity = entry.areaOffset ? AreaCapacity(code.marketType) : 0;
+        const qint64 capacity = entry.areaOffset ? capacityOf(code.marketType) : 0;
         if (entry.areaOffset < kHeaderSize + m_indexSize || entry.areaOffset + capacity > fileSize ||
             entry.areaLength < kTicksSize || entry.areaLength > capacity)
             entry = {offset};

@@ -62,6 +62,11 @@ CDataDownload* StartDownloadThread(bool autoClose, QWidget* mainWindow)
 
 CDataDownload* StartConditionDownloadThread(QWidget* mainWindow)
 {
+    return CConditionScanThread::Start(mainWindow);
+}
+
+CDataDownload* CConditionScanThread::Start(QWidget* mainWindow)
+{
     CDataDownload* dialog = StartDownloadThread(true, mainWindow);
     if (QWidget* main = FindMainWindow(mainWindow))
         QObject::connect(dialog, &QObject::destroyed, main,

@@ -20,6 +20,14 @@ CDataDownload* StartDownloadThread(bool autoClose = false, QWidget* mainWindow =
 /// main window gets the command that opens the condition picking.
 CDataDownload* StartConditionDownloadThread(QWidget* mainWindow = nullptr);
 
+/// The run of the condition alarm's download (42440): its start shows a download dialog that closes itself, with no
+/// parent; its exit, when that dialog goes, sends the main window 42441. The dialog's writing runs on workers of its
+/// own, so the window itself lives on the program's one user-interface thread.
+class CConditionScanThread {
+public:
+    static CDataDownload* Start(QWidget* mainWindow = nullptr);
+};
+
 /// "数据路径": where the day's market files and the after-close K-lines go, and the download's switches.
 class CDataDownPath : public CWekBaseDialog {
     Q_OBJECT

@@ -110,6 +110,9 @@ public:
     bool RunCommand(CommandId command);
     /// A command that carries data. Here the data is dropped and the command takes that route.
     virtual bool OnPanelCommand(CommandId command, const ReqParamBlock&) { return RunCommand(command); }
+    /// The strip above a column's web window asks for one of its pages (0 home, 1 the ranking). False when the view
+    /// leaves it to the strip.
+    virtual bool OnSideWebPage(int /*page*/, const CQXBase& /*strip*/) { return false; }
     virtual void ShowTip(const DataTipTexts&) {}
     /// Shows the menu at a point of the view without waiting; the choice comes back as a command.
     virtual void TrackPopupMenu(const MenuItems& menu, QPoint pos);

@@ -16,8 +16,10 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <span>
 
 namespace kav {
 
@@ -132,8 +134,18 @@ bool IsOwnCode(const StockCode& code, MarketType market)
 
 bool IsDigitCode(const StockCode& code)
 {
-    const QString text = code.GetTrimmedCode();
-    return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= '0' && c <= '9'; });
+    // A code of single bytes, as nearly all are, is looked at as it is stored, without making its text: digits
+    // between blanks, which its trimmed text would drop.
+    const auto field = std::span(code.code).first(std::ranges::find(code.code, '\0') - code.code.begin());
+    if (std::ranges::any_of(field, [](char c) { return quint8(c) >= 0x80; })) {
+        const QString text = code.GetTrimmedCode();
+        return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= '0' && c <= '9'; });
+    }
+    const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto at = std::ranges::find_if_not(field, isBlank);
+    const auto digitsEnd = std::find_if_not(at, field.end(), isDigit);
+    return digitsEnd != at && std::all_of(digitsEnd, field.end(), isBlank);
 }
 
 /// Where more than half of the codes of a kind of a market (its records of one market type) are digits, all of them
@@ -401,7 +413,6 @@ bool AddCategorySubtypes()
 
 void InitStockManager()
 {
-    LoadPinyinTable();
     CreateReservedMarkets();
     LoadMarketFiles();
     LoadFinanceData();

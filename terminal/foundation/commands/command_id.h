@@ -223,6 +223,7 @@ enum : CommandId {
     AlarmList = 29814,
     StockCalculator = 29815,
     FuturesCalculator = 29818,
+    StockNewsAddress = 29824,
     ExportData = 29825,
     FirstPeriod = 29844, ///< one minute; the periods up to Period::Multi follow
     MultiPeriod = 29852,
@@ -249,6 +250,9 @@ enum : CommandId {
     DeleteOverlays = 29882, ///< "删除叠加"
     DefineScreens = 29883,
     FindFormula = 29886,
+    PickCustomStockPage = 29887, ///< "自选股/商品"
+    PickCategoryPage = 29888,    ///< "分类股"
+    PickBlockPage = 29889,       ///< "板块股/商品"
     CommonBlocks = 29890,
     ReinitialiseData = 29894,
     PeriodRanking = 29895,
@@ -314,6 +318,7 @@ enum : CommandId {
     StarField = 30024,
     DownloadData = 30025,
     MaintainData = 30026,
+    ReportFieldSettings = 30033, ///< "设置显示字段...": the field settings of the page's report grid
     ConnectInfoService = 30034,
     DisconnectInformation = 30035,
     TickChart = 30038,

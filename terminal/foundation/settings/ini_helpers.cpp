@@ -101,9 +101,13 @@ QString EncodeProfileBinary(QByteArrayView bytes)
 
 QByteArray DecodeProfileString(const QString& text)
 {
-    QByteArray bytes;
+    // The server entries of the site list are read this way at every connection: the bytes go straight into their
+    // buffer, a byte at a time would append each anew.
+    QByteArray bytes(text.size() / 2, Qt::Uninitialized);
+    char* out = bytes.data();
     for (qsizetype i = 0; i + 1 < text.size() && !text[i].isNull() && !text[i + 1].isNull(); i += 2)
-        bytes.append(static_cast<char>(text[i].unicode() - 'A' + 16 * (text[i + 1].unicode() - 'A')));
+        *out++ = static_cast<char>(text[i].unicode() - 'A' + 16 * (text[i + 1].unicode() - 'A'));
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

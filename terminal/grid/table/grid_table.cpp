@@ -175,7 +175,7 @@ void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
         if (IsValidCell(cell) && event->reason() == QContextMenuEvent::Mouse)
             MoveFocusCell(cell, true);
         emit MenuRequested(event->globalPos());
-    } else if (CanToggleColumnSet() && !HasCustomHeader()) {
+    } else if (HasFieldSettings()) {
         m_contextColumn = cell.column;
         MenuItems sets{{"设置显示字段", Command::FieldGroups}, {"设置列格式...", Command::ColumnFormat}, Separator()};
         for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)

@@ -35,6 +35,10 @@ public:
 
     const PageParam& GetPageParam() const { return m_page; }
     virtual void SetPageParam(const PageParam& page) { m_page = page; }
+    /// Puts the items of this kind of grid into the page's report menu; none here.
+    virtual void AddKindMenuItems(MenuItems& /*menu*/) {}
+    /// Whether the user may choose the grid's fields ("设置显示字段").
+    bool HasFieldSettings() const { return CanToggleColumnSet() && !HasCustomHeader(); }
     /// Builds columns and rows for the page. The caller then asks for its data.
     virtual void RefreshAfterUpdate(const PageParam& page) = 0;
     /// The name of its tab, under which its column set is remembered, and the tab's own set if it names one.
@@ -75,6 +79,9 @@ public:
     virtual void RequestPageData();
     /// The packets for that, for a page that gathers the requests of its parts.
     virtual RequestList BuildPageRequest(quint8 requestId);
+    /// Whether those packets and `CollectVisibleStocks` ask for all that `RequestPageData` does, so that a page of
+    /// several parts may send them in its own batch.
+    virtual bool JoinsPageRequests() const { return true; }
     /// The push registrations of the present page that go beside the subscription to its stocks: those of the
     /// block indices among them. A page that asks for another part alone adds them, so that they go on.
     RequestList BuildPushRegistrations(quint8 requestId) const;

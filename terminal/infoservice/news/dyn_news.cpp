@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,9 @@ constexpr int kQuoteColumns[] = {10048, 10049, 10050, 10051, 10052, 10053, 10054
 constexpr int kButtonSize = 16;
 constexpr int kCaptionBand = 20;
 constexpr int kMinFloatingWidth = 300;
+constexpr int kIconSize = 16;
+/// The floating window's sizing frame, inside its edges.
+constexpr int kFrameWidth = 3;
 constexpr int kFloatingWidth = 400;
 constexpr int kDragHandle = 30;
 constexpr int kTail = 20;
@@ -396,8 +400,21 @@ CWekDynNews::CWekDynNews(QWidget* parent) : QWidget(parent)
     g_tickers.push_back(this);
     RegisterAnswerWindow(this);
     setFixedHeight(GetLineHeight());
-    StartTimer();
+    Create();
     LoadItems();
+}
+
+void CWekDynNews::Create()
+{
+    setCursor(Qt::ArrowCursor);
+    LoadHandCursor();
+    StartTimer();
+}
+
+QCursor CWekDynNews::LoadHandCursor()
+{
+    static const QCursor hand(Qt::PointingHandCursor);
+    return hand;
 }
 
 CWekDynNews::~CWekDynNews()
@@ -642,11 +659,22 @@ void CWekDynNews::UpdateQuoteItem(QByteArrayView record, int bodySize)
         return;
     QPainter painter(&m_content);
     painter.fillRect(found->rect, Colour(GetDynNewsSettings().scrollBackground));
-    DrawItem(painter, *found);
+    found->Draw(&painter, 0);
 }
 
-QRect CWekDynNews::MeasureItem(const DynNewsItem& item, const QRect& bounds) const
+void DynNewsItem::Draw(QPainter* painter, int flags)
 {
+    if (flags & kMeasure) {
+        rect = Measure(rect);
+        return;
+    }
+    if (painter)
+        Paint(*painter);
+}
+
+QRect DynNewsItem::Measure(const QRect& bounds) const
+{
+    const DynNewsItem& item = *this;
     const QFontMetrics metrics(TickerFont());
     QRect measured = bounds;
     if (item.IsQuote()) {
@@ -664,24 +692,33 @@ QRect CWekDynNews::MeasureItem(const DynNewsItem& item, const QRect& bounds) con
     return measured;
 }
 
-void CWekDynNews::DrawItem(QPainter& painter, const DynNewsItem& item) const
+void DynNewsItem::DrawImage(QPainter& painter) const
 {
+    const DynNewsItem& item = *this;
+    if (item.image < 0)
+        return;
+    // A small mark before the text: a square for news, a diamond for announcements, a bar for a stock.
+    const QRect mark(item.rect.left() + 4, item.rect.center().y() - 4, 8, 8);
+    painter.setPen(Qt::NoPen);
+    if (item.announcement) {
+        painter.setBrush(kAnnouncementMark);
+        painter.drawPolygon(
+            QPolygon({QPoint(mark.center().x(), mark.top()), QPoint(mark.right(), mark.center().y()),
+                      QPoint(mark.center().x(), mark.bottom()), QPoint(mark.left(), mark.center().y())}));
+    } else {
+        painter.setBrush(item.IsQuote() ? kStockMark : kNewsMark);
+        painter.drawRect(item.IsQuote() ? mark.adjusted(2, 0, -2, 0) : mark);
+    }
+}
+
+void DynNewsItem::Paint(QPainter& painter) const
+{
+    const DynNewsItem& item = *this;
     const DynNewsSettings& settings = GetDynNewsSettings();
     painter.setFont(TickerFont());
     QRect text = item.rect;
     if (item.image >= 0) {
-        // A small mark before the text: a square for news, a diamond for announcements, a bar for a stock.
-        const QRect mark(item.rect.left() + 4, item.rect.center().y() - 4, 8, 8);
-        painter.setPen(Qt::NoPen);
-        if (item.announcement) {
-            painter.setBrush(kAnnouncementMark);
-            painter.drawPolygon(
-                QPolygon({QPoint(mark.center().x(), mark.top()), QPoint(mark.right(), mark.center().y()),
-                          QPoint(mark.center().x(), mark.bottom()), QPoint(mark.left(), mark.center().y())}));
-        } else {
-            painter.setBrush(item.IsQuote() ? kStockMark : kNewsMark);
-            painter.drawRect(item.IsQuote() ? mark.adjusted(2, 0, -2, 0) : mark);
-        }
+        DrawImage(painter);
         text.setLeft(text.left() + 17);
     }
     painter.setPen(Colour(settings.textColour));
@@ -747,7 +784,8 @@ void CWekDynNews::Layout(bool anchored)
     int lastHeight = 0;
     for (std::size_t at = 0; at < m_items.size(); ++at) {
         DynNewsItem& item = m_items[at];
-        item.rect = MeasureItem(item, measure);
+        item.rect = measure;
+        item.Draw(nullptr, DynNewsItem::kMeasure);
         if (multi) {
             measure.moveTop(item.rect.bottom() + 1 + settings.gap);
             m_length += settings.gap + item.rect.height();
@@ -762,7 +800,8 @@ void CWekDynNews::Layout(bool anchored)
     m_length = std::max(m_length + kTail, 1);
     m_offset = std::min(m_offset, m_length);
     if (!multi) {
-        m_verticalOffset = std::max((m_contentRect.height() - lastHeight) / 2, 0);
+        // Centred in the line, also when the line is lower than the item (the item then reaches above it).
+        m_verticalOffset = (m_contentRect.height() - lastHeight) / 2;
         // The items share the line's height, so that a click on the band above or below still finds them.
         for (DynNewsItem& item : m_items)
             item.rect.setHeight(std::max(lastHeight, item.rect.height()));
@@ -773,8 +812,8 @@ void CWekDynNews::Layout(bool anchored)
                       : QPixmap(m_length, std::max(m_contentRect.height(), 1));
     m_content.fill(Colour(settings.scrollBackground));
     QPainter painter(&m_content);
-    for (const DynNewsItem& item : m_items)
-        DrawItem(painter, item);
+    for (DynNewsItem& item : m_items)
+        item.Draw(&painter, 0);
     if (running)
         StartTimer();
     update();
@@ -801,7 +840,7 @@ void CWekDynNews::Scroll()
         !HitTestDragHandle(pointer)) {
         const int at = HitTestItem(pointer);
         g_scrolling = at < 0;
-        setCursor(at < 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setCursor(at < 0 ? QCursor(Qt::ArrowCursor) : LoadHandCursor());
         m_hover = at < 0 ? QRect() : m_items[std::size_t(at)].rect;
         if (!g_scrolling)
             return;
@@ -919,10 +958,15 @@ void CWekDynNews::paintEvent(QPaintEvent*)
             painter.drawPixmap(at + QPoint(m_length - m_offset, 0), m_content,
                                QRect(0, 0, m_contentRect.width() - (m_length - m_offset), m_content.height()));
         if (Floats()) {
-            // The ticker's own mark in the corner by which a floating line is dragged.
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kDragMark);
-            painter.drawEllipse(QRect(origin + QPoint(3, 3), QSize(10, 10)));
+            // The ticker's own icon, the program's, in the corner by which a floating line is dragged.
+            const QRect corner(origin, QSize(kIconSize, kIconSize));
+            if (const QIcon icon = QGuiApplication::windowIcon(); !icon.isNull()) {
+                icon.paint(&painter, corner);
+            } else {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(kDragMark);
+                painter.drawEllipse(corner.adjusted(3, 3, -3, -3));
+            }
         }
     }
 }
@@ -958,6 +1002,15 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
+    if (const Qt::Edges edges = ResizeEdgesAt(point)) {
+        // The floating window's thick frame sizes it.
+        const bool corner = (edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge));
+        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        setCursor(corner                                   ? (falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor)
+                  : edges & (Qt::LeftEdge | Qt::RightEdge) ? Qt::SizeHorCursor
+                                                           : Qt::SizeVerCursor);
+        return;
+    }
     if (HitTestDragHandle(point)) {
         setCursor(Qt::SizeAllCursor);
         return;
@@ -965,7 +1018,7 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
     const bool fits = settings.IsMultiLine() ? m_contentRect.height() >= m_length : m_contentRect.width() >= m_length;
     if (fits && m_contentRect.contains(point)) {
         const int at = HitTestItem(point);
-        setCursor(at >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(at >= 0 ? LoadHandCursor() : QCursor(Qt::ArrowCursor));
         m_hover = at >= 0 ? m_items[std::size_t(at)].rect : QRect();
     } else if (fits || !m_timer.isActive()) {
         // Content that moves is the timer's to judge; content that stands still and runs on shows no hand.
@@ -973,11 +1026,34 @@ void CWekDynNews::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
+Qt::Edges CWekDynNews::ResizeEdgesAt(QPoint point) const
+{
+    Qt::Edges edges;
+    if (!Floats() || !rect().contains(point))
+        return edges;
+    const DynNewsSettings& settings = GetDynNewsSettings();
+    if (point.x() < kFrameWidth)
+        edges |= Qt::LeftEdge;
+    if (point.x() >= width() - kFrameWidth)
+        edges |= Qt::RightEdge;
+    // One line keeps its height: only its sides size it.
+    if (settings.IsMultiLine() && point.y() < kFrameWidth)
+        edges |= Qt::TopEdge;
+    if (settings.IsMultiLine() && point.y() >= height() - kFrameWidth)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
 void CWekDynNews::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_pressed)
         return;
     const QPoint point = event->position().toPoint();
+    if (const Qt::Edges edges = ResizeEdgesAt(point)) {
+        if (QWindow* window = windowHandle())
+            window->startSystemResize(edges);
+        return;
+    }
     if (HitTestDragHandle(point)) {
         if (QWindow* window = windowHandle())
             window->startSystemMove();
@@ -1204,6 +1280,8 @@ void CWekDynNews::SetFloating(bool floating, bool resize)
             box.setSize(QSize(kMinFloatingWidth, settings.IsMultiLine() ? 4 * line + 26 : line));
         settings.flags |= DynNewsSettings::Floating;
         setParent(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        // A window of its own now, made anew.
+        Create();
         ApplyFloatingLimits();
         setGeometry(box);
         if (!placed) {

@@ -8,6 +8,7 @@
 #include "drawbase/channels/block_channel.h"
 #include "platform/owner_token.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
@@ -91,6 +92,17 @@ struct DynNewsItem {
     const StockRecord* stock = nullptr;   ///< of a quote line; the code table's
     std::map<int, QString> columnTexts{}; ///< of a quote line, by column id
     bool IsQuote() const { return stock != nullptr; }
+
+    static constexpr int kMeasure = 4;
+    /// With `kMeasure` sets the rectangle to what the item takes from its rectangle's top left; else draws the item
+    /// into its rectangle.
+    void Draw(QPainter* painter, int flags);
+    /// The mark of its kind at the left edge, vertically centred.
+    void DrawImage(QPainter& painter) const;
+
+private:
+    QRect Measure(const QRect& bounds) const;
+    void Paint(QPainter& painter) const;
 };
 
 /// One item per section of the news file with at least two values: "value1 value2", the third value its link.
@@ -156,6 +168,8 @@ public:
     const std::vector<InfoIndexRecord>& Announcements() const { return m_announcements; }
     int Offset() const { return m_offset; }
     int Length() const { return m_length; }
+    /// Of a single line: where the items stand below the content's top.
+    int VerticalOffset() const { return m_verticalOffset; }
     const DynNewsSettings& Settings() const { return GetDynNewsSettings(); }
     QRect ContentRect() const { return m_contentRect; }
     int GetLineHeight() const;
@@ -165,6 +179,9 @@ public:
     void OpenAt(QPoint point);
     /// The item under a point of the widget, or -1.
     int HitTestItem(QPoint point) const;
+    /// The edges of a floating ticker that a press at the point sizes, none for a docked one; a single line sizes only
+    /// its width.
+    Qt::Edges ResizeEdgesAt(QPoint point) const;
 
     /// The quotes of the block's stocks, and whether the ticker shows any.
     std::vector<StockCode> WatchedStocks() const override;
@@ -193,6 +210,11 @@ public:
     /// The popup menu: the sources, the main window's, the modes, the quote columns and the current announcements.
     QMenu* BuildMenu(QWidget* parent);
     void ShowMenu(QPoint globalPos);
+    /// The window's cursors and, when the period is not 0, its scroll timer; again when it is made a window of its
+    /// own.
+    void Create();
+    /// The hand shown over an item.
+    static QCursor LoadHandCursor();
     void StartTimer();
     void StopTimer();
     bool IsTimerRunning() const { return m_timer.isActive(); }
@@ -216,8 +238,6 @@ private:
     void ActivateMainWindow();
     void TakeAnnouncementList(QByteArrayView answer);
     void UpdateQuoteItem(QByteArrayView record, int bodySize);
-    void DrawItem(QPainter& painter, const DynNewsItem& item) const;
-    QRect MeasureItem(const DynNewsItem& item, const QRect& bounds) const;
     void OpenItem(const DynNewsItem& item);
     void OpenAnnouncement(int index);
     void PlaceContent();

@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+#include <functional>
+
 namespace kav {
 namespace {
 
@@ -138,12 +141,19 @@ std::vector<QByteArray> ReadPromptList(const QString& folder)
     if (folder.isEmpty())
         return records;
     const IniFile list(folder + kListFile);
-    const int count = std::clamp(list.Int(kListSection, "LISTCOUNT"), 0, 1000);
     const int next = list.Int(kListSection, "LIST");
-    // From the slot before the next one back round the ring; the count bounds the walk.
-    for (int step = 1; step <= count; ++step) {
-        const int slot = ((next - step) % count + count) % count;
-        const QByteArray record = DecodeProfileString(list.String(kListSection, QString::number(slot)));
+    // The slots below the next one to be written, from the one before it down to 0: once the ring has wrapped, the
+    // slots above it are not listed. Only slots that the file holds are read, so a damaged "LIST" costs no more.
+    std::vector<int> filled;
+    for (const QString& key : list.Keys(kListSection)) {
+        bool number = false;
+        const int slot = key.toInt(&number);
+        if (number && slot >= 0 && slot < next && key == QString::number(slot))
+            filled.push_back(slot);
+    }
+    std::ranges::sort(filled, std::greater<>());
+    for (const int slot : filled) {
+        const QByteArray record = DecodeProfileString(list.String(kListSection, QString::number(slot)).left(4095));
         if (record.size() >= InfoPromptRecord::kSize)
             records.push_back(record.left(InfoPromptRecord::kSize));
     }

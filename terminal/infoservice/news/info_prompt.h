@@ -65,7 +65,7 @@ QString PromptListFolder();
 inline constexpr int kPromptListSize = 20;
 /// Writes the record into the ring's next slot; false when the file cannot be written.
 bool SavePromptRecord(const QString& folder, const QByteArray& record);
-/// The stored records, newest first.
+/// The stored records of the slots below the next one to be written, from the slot before it down to 0.
 std::vector<QByteArray> ReadPromptList(const QString& folder);
 
 /// What a click on a prompt opens: the information page with the item of that name of "_系统信息_".

@@ -59,7 +59,9 @@ CSetProperty::CSetProperty(QWidget* parent)
     m_speed->setRange(0, 100);
     grid->addWidget(m_speed, 3, 2);
     grid->addWidget(new QLabel("快", colours), 3, 3);
-    connect(m_speed, &QSlider::sliderReleased, this, &CSetProperty::OnSpeedReleased);
+    // The speed is taken when the slider lets the mouse go, after a drag of the handle as after a click beside it;
+    // the keys move the handle without changing the speed.
+    m_speed->installEventFilter(this);
     layout->addWidget(colours);
     auto* open = new QGroupBox("查看详细内容方式", this);
     auto* radios = new QVBoxLayout(open);
@@ -86,6 +88,7 @@ CSetProperty::~CSetProperty()
 {
     for (QLabel* swatch : m_swatches)
         swatch->removeEventFilter(this);
+    m_speed->removeEventFilter(this);
 }
 
 void CSetProperty::showEvent(QShowEvent* event)
@@ -111,6 +114,11 @@ void CSetProperty::ShowFont()
 
 bool CSetProperty::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_speed && event->type() == QEvent::MouseButtonRelease) {
+        // Once the slider has taken the release itself.
+        QMetaObject::invokeMethod(this, &CSetProperty::OnSpeedReleased, Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         for (int index = 0; index < 3; ++index)
             if (watched == m_swatches[std::size_t(index)]) {
@@ -124,13 +132,14 @@ bool CSetProperty::eventFilter(QObject* watched, QEvent* event)
 void CSetProperty::ChooseColour(int index, std::optional<QColor> colour)
 {
     if (!colour) {
-        const QColor chosen = QColorDialog::getColor(Shown(ColourOf(index)), this);
-        if (!chosen.isValid())
-            return;
-        colour = chosen;
+        if (const QColor chosen = QColorDialog::getColor(Shown(ColourOf(index)), this); chosen.isValid())
+            colour = chosen;
     }
-    ColourOf(index) = Stored(*colour);
-    OnCtlColor();
+    if (colour) {
+        ColourOf(index) = Stored(*colour);
+        OnCtlColor();
+    }
+    // The tickers start again after the dialog, whether a colour was chosen or not.
     RestartDynNewsTimers(true);
 }
 

@@ -1,5 +1,7 @@
 #include "infoservice/service/info_functions.h"
 
+#include "comm/info/info_protocol.h"
+
 namespace kav {
 namespace {
 
@@ -200,6 +202,12 @@ QString MakeInfoAssetGradeRequest(int departNo, const QString& account, float in
 {
     return MakeInfoRequestText({"l_depart_no", "vc_account", "en_index"},
                                {departNo, account, InfoValue::Decimal(index)});
+}
+
+void ReportInfoItemRead(const InfoTitleRecord& item, int index)
+{
+    const QString date = item.date > 0 ? QString::number(item.date) : QString();
+    SendInfoRequest(BuildInfoRequestBody(MakeInfoReadReportRequest(index, date, 0, item.title), ReadReport, 0), 0);
 }
 
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "infoservice/export.h"
 
 #include "comm/info/info_service_table.h"
+#include "datastore/info/info_records.h"
 
 // The functions of the information service: the request text of each and the table its answer fills.
 KAV_INFOSERVICE_BEGIN_EXPORTS
@@ -100,6 +101,10 @@ using InfoAdviceTable = InfoFunctionTable<info_function::Advice>;
 using InfoReservationTable = InfoFunctionTable<info_function::Reservation>;
 using InfoReservationListTable = InfoFunctionTable<info_function::ReservationList>;
 using InfoAssetGradeTable = InfoFunctionTable<info_function::AssetGrade>;
+
+/// Tells the service that the user has opened an information item (20096): the item's place in its list, its date
+/// and title, with owner 0, as no window waits for the answer.
+void ReportInfoItemRead(const InfoTitleRecord& item, int index);
 
 /// The declared columns of a function; empty for one the service does not know.
 QStringList InfoDeclaredColumns(int function);

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
@@ -296,6 +297,12 @@ CZubStockYjbg::CZubStockYjbg(QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->addWidget(m_status, 1);
     row->addWidget(m_start);
+    // The window's template also carries a stock list with its query button and hints, which this search does not
+    // use: they stay hidden.
+    for (QWidget* unused : std::initializer_list<QWidget*>{CreateButton("查询", 2), new QListWidget(this),
+                                                           new QLabel("可直接从键盘输入股票增加代码", this),
+                                                           new QLabel("双击删除股票", this)})
+        unused->hide();
     LoadResearchServerSettings();
 }
 
@@ -356,7 +363,13 @@ void CZubStockYjbg::OnOK()
         return;
     m_start->setText("停止");
     m_state = Starting;
-    FetchResultPage();
+    ResearchSearchThread(this);
+}
+
+void ResearchSearchThread(CZubStockYjbg* window)
+{
+    window->m_state = CZubStockYjbg::Running;
+    window->FetchResultPage();
 }
 
 void CZubStockYjbg::OnCancel()
@@ -372,7 +385,6 @@ void CZubStockYjbg::OnCancel()
 
 void CZubStockYjbg::FetchResultPage()
 {
-    m_state = Running;
     SetStatus("开始获取...");
     QString codes = m_codes;
     if (codes.endsWith(','))

@@ -74,6 +74,26 @@ public:
     QString GetStatus() const;
     QPushButton* StartButton() const { return m_start; }
 
+    /// The page template's helpers and the table of a list answer, as the window uses them.
+    static QString ReadStyleSection(const QString& marker, const QString& path = {})
+    {
+        return kav::ReadStyleSection(marker, path);
+    }
+    static QString ReplaceToken(const QString& text, const QString& token, const QString& value)
+    {
+        return kav::ReplaceToken(text, token, value);
+    }
+    static int SplitByToken(const QString& text, const QString& token, QStringList& pieces)
+    {
+        return kav::SplitByToken(text, token, pieces);
+    }
+    static QString BuildResultTable(const QString& listText, const QString& reportUrl, const ResearchStyle& style,
+                                    const std::function<void(const QString&)>& status = {},
+                                    const std::function<bool()>& stopped = {})
+    {
+        return kav::BuildResultTable(listText, reportUrl, style, status, stopped);
+    }
+
     /// Shows the written page; false when there is no page to show it on.
     using PageOpener = std::function<bool(const QString& pagePath)>;
     static PageOpener SetPageOpener(PageOpener opener);
@@ -83,6 +103,7 @@ protected:
     void OnCancel() override;
 
 private:
+    friend void ResearchSearchThread(CZubStockYjbg* window);
     void FetchResultPage();
     void EndSearch(bool found);
     /// The page is shown and the window goes; else the search can be tried again.
@@ -100,6 +121,10 @@ private:
     int m_kind = kResearchSearch;
     int m_rowCounter = 0;
 };
+
+/// Runs the window's search: the list is fetched without blocking, and its end brings the page or the failure to
+/// the window.
+void ResearchSearchThread(CZubStockYjbg* window);
 
 /// Puts away the older search windows once the list holds more than nine, then makes a new one first in the list
 /// when `create` is set; the first window of the list, null when there is none.

@@ -1,20 +1,31 @@
 #include "infoview/info/attach_download.h"
 
+#include "comm/connection/comm_data_manager.h"
 #include "comm/request_head.h"
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
 #include "foundation/markets/market_type.h"
+#include "foundation/settings/app_profile.h"
 #include "infoview/info/info_tools.h"
 #include "infoview/links/link_spec.h"
+#include "platform/gui/desktop.h"
 #include "platform/http.h"
 
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <memory>
 
 namespace kav {
 namespace {
@@ -22,6 +33,9 @@ namespace {
 /// The window waits this long for a file.
 constexpr std::chrono::seconds kTimeout{30};
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+/// The desktop's answer on the program of a kind of file is waited for this long.
+constexpr std::chrono::seconds kProgramCheckLimit{2};
+constexpr char kOpenableKinds[][6] = {"txt", "htm", "html", "pdf", "doc", "xls", "png", "jpg", "jpeg", "gif", "bmp"};
 
 QPointer<CDlgDownloadAttachFile>& LastWindow()
 {
@@ -149,41 +163,287 @@ std::optional<AttachLink> ParseAttachLink(const QString& text)
     const std::optional<MarkedLink> link = SplitMarkedLink(text, kAttachLinkMarker, true);
     if (!link)
         return std::nullopt;
-    QString address = text.left(std::max<qsizetype>(0, link->marker - 1));
-    // Some pages write the address as "URL: http://...".
-    if (address.left(4).toUpper() == "URL:")
-        address = address.mid(4).trimmed();
-    return AttachLink{.url = QUrl(address), .name = link->name, .kind = link->kind};
+    const QString address = text.left(std::max<qsizetype>(0, link->marker - 1));
+    // Some pages write the address as "URL: http://...": the prefix and the character after it go.
+    const QString url = address.left(4).toUpper() == "URL:" ? address.mid(5) : address;
+    return AttachLink{.address = address, .url = QUrl(url), .name = link->name, .kind = link->kind};
 }
 
-CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent)
-    : QDialog(parent), m_name(new QLabel(this)), m_progress(new QProgressBar(this)),
-      m_download(new QPushButton("下载", this))
+bool IsOpenableAttachment(const QString& fileName)
 {
-    setWindowTitle("下载...");
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return std::ranges::any_of(kOpenableKinds, [&](const char* kind) { return suffix == kind; });
+}
+
+void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done)
+{
+    const QString query = QStandardPaths::findExecutable("xdg-mime");
+    if (!IsOpenableAttachment(fileName) || query.isEmpty()) {
+        QMetaObject::invokeMethod(receiver, [done] { done(false); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    auto* process = new QProcess(receiver);
+    // Whatever ends the query first answers, once.
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [process, done, answered](bool found) {
+        if (std::exchange(*answered, true))
+            return;
+        process->deleteLater();
+        done(found);
+    };
+    QObject::connect(process, &QProcess::finished, receiver, [process, answer](int code, QProcess::ExitStatus status) {
+        answer(status == QProcess::NormalExit && code == 0 && !process->readAllStandardOutput().trimmed().isEmpty());
+    });
+    QObject::connect(process, &QProcess::errorOccurred, receiver, [answer](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            answer(false);
+    });
+    QTimer::singleShot(kProgramCheckLimit, process, [process, answer] {
+        process->kill();
+        answer(false);
+    });
+    process->start(query, {"query", "default", type});
+}
+
+CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
+    : CWekBaseDialog(templateId, parent), m_template(templateId), m_name(new QLabel(this)),
+      m_progress(new QProgressBar(this)), m_download(CreateOkButton("下载"))
+{
+    const bool attachment = templateId == kAttachmentTemplate;
+    setWindowTitle(attachment ? "文件下载" : "下载...");
     setAttribute(Qt::WA_DeleteOnClose);
-    m_name->setStyleSheet("color: rgb(0, 0, 255); background: rgb(247, 247, 255);");
+    setWindowFlag(Qt::Window);
+    SetAnimated(false);
+    m_name->setStyleSheet("color: rgb(0, 0, 255); background: rgb(247, 247, 255); padding: 2px;");
     m_progress->setTextVisible(true);
-    // A linked file is fetched as soon as the window opens.
+    // Nothing is sent before the window knows what to send.
     m_download->setEnabled(false);
-    auto* quit = new QPushButton("退出", this);
-    connect(quit, &QPushButton::clicked, this, &QDialog::close);
+    auto* quit = CreateCancelButton("退出");
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("名称", this), 0, 0);
-    grid->addWidget(m_name, 0, 1, 1, 2);
-    grid->addWidget(m_progress, 1, 0, 1, 3);
-    grid->addWidget(m_download, 2, 1);
-    grid->addWidget(quit, 2, 2);
-    setMinimumWidth(380);
+    if (attachment) {
+        m_check = new QLabel(this);
+        m_icon = new QLabel(this);
+        m_autoOpen = new QCheckBox("自动打开文件", this);
+        m_open = CreateButton("打开", 10431);
+        connect(m_open, &QPushButton::clicked, this, &CDlgDownloadAttachFile::OnOpen);
+        m_check->setStyleSheet("background: rgb(247, 247, 255); padding: 2px;");
+        m_check->setWordWrap(true);
+        // The result comes after the window has shown, and takes two lines in the narrow window.
+        m_check->setMinimumHeight(2 * m_check->fontMetrics().lineSpacing() + 6);
+        m_progress->setRange(0, 100);
+        m_progress->setValue(0);
+        grid->addWidget(new QLabel("文件名称", this), 0, 0);
+        grid->addWidget(m_name, 0, 1, 1, 3);
+        grid->addWidget(new QLabel("检测结果", this), 1, 0);
+        grid->addWidget(m_check, 1, 1, 1, 2);
+        grid->addWidget(m_icon, 1, 3);
+        grid->addWidget(m_progress, 2, 0, 1, 4);
+        grid->addWidget(m_autoOpen, 3, 0, 1, 2);
+        grid->addWidget(m_open, 4, 1);
+        grid->addWidget(m_download, 4, 2);
+        grid->addWidget(quit, 4, 3);
+        setMinimumWidth(420);
+    } else {
+        grid->addWidget(new QLabel("名称", this), 0, 0);
+        grid->addWidget(m_name, 0, 1, 1, 2);
+        grid->addWidget(m_progress, 1, 0, 1, 3);
+        grid->addWidget(m_download, 2, 1);
+        grid->addWidget(quit, 2, 2);
+        setMinimumWidth(380);
+        // This form has the attachment form's controls too, hidden: the check and its result, the file's icon, the
+        // automatic opening and "取消" in the place of "打开".
+        for (QWidget* unused :
+             std::initializer_list<QWidget*>{new QLabel("检测结果", this), new QLabel(this), new QLabel(this),
+                                             new QCheckBox("自动打开文件", this), CreateButton("取消", 10431)})
+            unused->hide();
+    }
     // Without progress for so long the window gives up.
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(kTimeout);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { Done({}); });
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        if (m_template != kAttachmentTemplate)
+            emit Finished({});
+        OnTimer();
+    });
 }
 
 CDlgDownloadAttachFile::~CDlgDownloadAttachFile()
 {
     UnregisterAnswerWindow(this);
+}
+
+void CDlgDownloadAttachFile::SetAttachment(const QString& fileName, InfoQuery query)
+{
+    m_fileName = fileName;
+    m_name->setText(fileName);
+    query.type = RequestType::InfoAttachment;
+    query.owner = m_owner.Value();
+    m_request = GetInfoFilePath(query);
+}
+
+QString CDlgDownloadAttachFile::StatusText() const
+{
+    return m_progress->format();
+}
+
+QString CDlgDownloadAttachFile::CheckText() const
+{
+    return m_check ? m_check->text() : QString();
+}
+
+void CDlgDownloadAttachFile::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    m_download->setEnabled(false);
+    if (m_template != kAttachmentTemplate)
+        return;
+    // The desktop's icon for the kind of file, where its theme has one.
+    const QMimeType kind = QMimeDatabase().mimeTypeForFile(m_fileName, QMimeDatabase::MatchExtension);
+    if (const QIcon icon = QIcon::fromTheme(kind.iconName(), QIcon::fromTheme(kind.genericIconName()));
+        !icon.isNull()) {
+        setWindowIcon(icon);
+        m_icon->setPixmap(icon.pixmap(32, 32));
+    }
+    m_autoOpen->setChecked(true);
+    m_open->setEnabled(false);
+    if (m_request.isEmpty()) {
+        m_progress->setFormat("链接错误...");
+        return;
+    }
+    RegisterAnswerWindow(this);
+    m_progress->setFormat("链接成功...");
+    m_download->setEnabled(true);
+    // The quote connection that carries the request tells how it stands while the window waits.
+    connect(&GetCommDataManager(), &CCommDataManager::EventOccurred, this,
+            [this](ConnectionKind kind, const CommEvent& event) {
+                if (kind == ConnectionKind::Quote)
+                    OnCommData(event.code);
+            });
+    // The desktop answers later; the file is asked for at once only when a program of it can open the file.
+    CheckOpenCommand(m_fileName, this, [this](bool found) {
+        ShowProgramCheck(found);
+        if (found)
+            OnDownload();
+    });
+}
+
+void CDlgDownloadAttachFile::OnCommData(CommEventCode code)
+{
+    switch (code) {
+    case CommEventCode::Connecting:
+        m_timeout.start();
+        m_download->setEnabled(false);
+        m_progress->setFormat("建立链接...");
+        break;
+    case CommEventCode::Failed:
+        m_timeout.stop();
+        m_download->setEnabled(false);
+        m_progress->setFormat("链接错误...");
+        break;
+    case CommEventCode::Connected:
+        m_progress->setFormat("链接成功...");
+        m_download->setEnabled(!m_request.isEmpty());
+        // Sent at once when the desktop has a program for the file; else the user presses "下载".
+        if (m_hasProgram)
+            OnDownload();
+        break;
+    case CommEventCode::Closed:
+        m_timeout.stop();
+        m_download->setEnabled(false);
+        m_progress->setFormat("断开链接...");
+        break;
+    case CommEventCode::Opening:
+    case CommEventCode::Data: break;
+    }
+}
+
+void CDlgDownloadAttachFile::ShowProgramCheck(bool found)
+{
+    m_hasProgram = found;
+    if (found) {
+        m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(0, 0, 255);");
+        m_check->setText("已经检测到相应软件,您可以直接下载阅读此文件.");
+        return;
+    }
+    m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(255, 0, 0);");
+    m_check->setText("未安装相应的软件,请到相关网站下载并安装.");
+    // A reader for PDF files can be fetched from the broker's page, where the settings name one.
+    const QString reader = GetProfileString("SETURL", "ReaderUrl").trimmed();
+    if (m_fileName.right(4).toLower() == ".pdf" && IsWebUrl(QUrl(reader))) {
+        m_check->setText(QString("<a href=\"%1\">%2</a>").arg(reader.toHtmlEscaped(), m_check->text()));
+        m_check->setTextFormat(Qt::RichText);
+        m_check->setCursor(Qt::PointingHandCursor);
+        connect(m_check, &QLabel::linkActivated, this, [](const QString& link) { OpenUrl(link); });
+    }
+}
+
+void CDlgDownloadAttachFile::OnDownload()
+{
+    if (m_template != kAttachmentTemplate || m_request.isEmpty())
+        return;
+    const QByteArray request = std::exchange(m_request, {});
+    m_download->setEnabled(false);
+    m_timeout.start();
+    SendPacket(request, send_flag::kAlsoLocal);
+}
+
+void CDlgDownloadAttachFile::OnAnswer(const Answer& answer)
+{
+    if (m_template == kAttachmentTemplate)
+        OnAttachmentAnswer(answer);
+    else
+        OnSpecialInfoAnswer(answer);
+}
+
+void CDlgDownloadAttachFile::OnAttachmentAnswer(const Answer& answer)
+{
+    if (!IsMyAnswer(answer, m_owner.Value()))
+        return;
+    m_timeout.stop();
+    if (answer.head.type != RequestType::InfoAttachment) {
+        OnExit();
+        return;
+    }
+    // The announced length must lie within what came.
+    const std::optional<InfoAnswer> parsed = ParseInfoAnswer(answer.bytes);
+    if (!parsed) {
+        m_progress->setFormat("接收数据(出错)...");
+        UnregisterAnswerWindow(this);
+        return;
+    }
+    // The transfer shows its bar without a text.
+    m_progress->setFormat({});
+    m_progress->setValue(100);
+    UnregisterAnswerWindow(this);
+    m_autoOpen->setEnabled(true);
+    if (m_autoOpen->isChecked()) {
+        SaveAndOpen(parsed->data);
+        OnExit();
+        return;
+    }
+    m_kept = parsed->data;
+    m_open->setEnabled(true);
+}
+
+void CDlgDownloadAttachFile::OnOpen()
+{
+    if (m_open)
+        m_open->setEnabled(false);
+    if (m_kept)
+        SaveAndOpen(*std::exchange(m_kept, std::nullopt));
+    OnExit();
+}
+
+void CDlgDownloadAttachFile::SaveAndOpen(const QByteArray& data)
+{
+    // A program or script is never handed to the desktop, whatever the item calls it.
+    if (!IsOpenableAttachment(m_fileName)) {
+        m_progress->setFormat("此类文件不能打开");
+        return;
+    }
+    const QString suffix = QFileInfo(m_fileName).suffix();
+    m_path = SaveTempFileAndOpen(data, suffix.isEmpty() ? QString() : "." + suffix);
 }
 
 bool CDlgDownloadAttachFile::RequestSpecialInfo(const QString& name, const QByteArray& request, InfoOpener opener)
@@ -201,7 +461,7 @@ bool CDlgDownloadAttachFile::RequestSpecialInfo(const QString& name, const QByte
     return SendPacket(request, send_flag::kAlsoLocal);
 }
 
-void CDlgDownloadAttachFile::OnAnswer(const Answer& answer)
+void CDlgDownloadAttachFile::OnSpecialInfoAnswer(const Answer& answer)
 {
     if (!m_requestId || answer.head.type != RequestType::InfoPath || answer.bytes.size() <= kRequestIdOffset ||
         quint8(answer.bytes[kRequestIdOffset]) != *m_requestId)
@@ -226,43 +486,70 @@ void CDlgDownloadAttachFile::OnAnswer(const Answer& answer)
     Done({});
 }
 
-bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
+bool CDlgDownloadAttachFile::OnClickUrl(const QString& text)
 {
+    if (text.isEmpty())
+        return false;
+    QMetaObject::invokeMethod(this, [this, text] { OnDownloadFile(text); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool CDlgDownloadAttachFile::OnDownloadFile(const QString& text)
+{
+    // A fetch that still runs stops first.
+    delete m_worker;
     const std::optional<AttachLink> link = ParseAttachLink(text);
     if (!link)
         return false;
     m_name->setText(link->name + link->Extension().toLower());
-    if (link->url.toString().size() <= 4) {
-        QMessageBox::warning(this, "提示", "URL格式错误！");
-        Done({});
-        return false;
-    }
-    if (!IsWebUrl(link->url)) {
-        QMessageBox::warning(this, "提示", "URL出错!");
-        Done({});
-        return false;
-    }
     m_progress->setRange(0, 0);
     m_progress->setFormat("建立链接...");
-    const QString extension = link->Extension();
+    m_worker = new QObject(this);
+    AttachDownloadThread({.url = link->address, .extension = link->Extension(), .showErrors = true, .window = this},
+                         m_worker);
+    return true;
+}
+
+void AttachDownloadThread(AttachDownloadJob job, QObject* worker)
+{
+    CDlgDownloadAttachFile* window = job.window;
+    // Only the window's current fetch ends it; one that was stopped or replaced says nothing.
+    const auto end = [window = job.window, running = QPointer(worker)](const QString& path) {
+        if (window && running && window->m_worker == running)
+            window->Done(path);
+    };
+    if (job.url.size() <= 4) {
+        if (job.showErrors)
+            QMessageBox::warning(window, "提示", "URL格式错误！");
+        end({});
+        return;
+    }
+    const QUrl url(job.url.left(4).toUpper() == "URL:" ? job.url.mid(5) : job.url);
+    if (!IsWebUrl(url)) {
+        if (job.showErrors)
+            QMessageBox::warning(window, "提示", "URL出错!");
+        end({});
+        return;
+    }
     // The bar counts the bytes once the server has said how many come.
-    const auto progress = [bar = QPointer(m_progress)](qint64 received, qint64 total) {
+    const auto progress = [bar = QPointer(window ? window->m_progress : nullptr)](qint64 received, qint64 total) {
         if (!bar || total <= 0)
             return;
-        bar->setFormat("%p%");
+        // The transfer shows its bar without a text.
+        bar->setFormat({});
         bar->setRange(0, int(std::min<qint64>(total, kMaxFileBytes)));
         bar->setValue(int(std::min(received, total)));
     };
-    HttpGet(link->url, this,
-            [this, extension](Result<QByteArray> content) {
+    HttpGet(url, worker,
+            [job, end](Result<QByteArray> content) {
                 if (!content || content->isEmpty()) {
-                    Done({});
+                    end({});
                     return;
                 }
-                const QString path = SaveTempFileAndOpen(*content, extension);
-                if (path.isEmpty())
-                    QMessageBox::warning(this, "提示", "无法创建文件,文件是否打开?");
-                Done(path);
+                const QString path = SaveTempFileAndOpen(*content, job.extension);
+                if (path.isEmpty() && job.showErrors)
+                    QMessageBox::warning(job.window, "提示", "无法创建文件,文件是否打开?");
+                end(path);
             },
             {.timeout = kTimeout,
              .maxBytes = kMaxFileBytes,
@@ -271,7 +558,19 @@ bool CDlgDownloadAttachFile::DownloadLink(const QString& text)
              .post = true,
              .needLength = true,
              .progress = progress});
-    return true;
+}
+
+void CDlgDownloadAttachFile::OnExit()
+{
+    // Also called from the end of the fetch itself, which must not be deleted under it.
+    if (QObject* worker = std::exchange(m_worker, nullptr))
+        worker->deleteLater();
+    m_timeout.stop();
+    UnregisterAnswerWindow(this);
+    if (IsDestroyed())
+        return;
+    emit Closed();
+    DestroyWindow();
 }
 
 void CDlgDownloadAttachFile::Done(const QString& path)
@@ -280,7 +579,7 @@ void CDlgDownloadAttachFile::Done(const QString& path)
     m_progress->setRange(0, 1);
     m_progress->setValue(1);
     emit Finished(path);
-    close();
+    OnExit();
 }
 
 CDlgDownloadAttachFile* OpenAttachLink(const QString& text, QWidget* parent)
@@ -288,12 +587,11 @@ CDlgDownloadAttachFile* OpenAttachLink(const QString& text, QWidget* parent)
     if (!ParseAttachLink(text))
         return nullptr;
     if (CDlgDownloadAttachFile* before = LastWindow())
-        before->close();
+        before->OnExit();
     auto* window = new CDlgDownloadAttachFile(parent ? parent->window() : nullptr);
-    window->setWindowFlag(Qt::Window);
     LastWindow() = window;
-    window->show();
-    window->DownloadLink(text);
+    window->ShowWindow();
+    window->OnClickUrl(text);
     return window;
 }
 
@@ -307,11 +605,10 @@ CDlgDownloadAttachFile* CZubReplaceText::GetFromWeb(const QString& itemName, con
     if (request.isEmpty())
         return nullptr;
     if (CDlgDownloadAttachFile* before = LastInfoWindow())
-        before->close();
+        before->OnExit();
     auto* window = new CDlgDownloadAttachFile(parent ? parent->window() : nullptr);
-    window->setWindowFlag(Qt::Window);
     LastInfoWindow() = window;
-    window->show();
+    window->ShowWindow();
     window->RequestSpecialInfo(itemName, request, std::move(opener));
     return window;
 }

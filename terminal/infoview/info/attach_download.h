@@ -3,17 +3,23 @@
 #include "infoview/export.h"
 
 #include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "datastore/info/info_files.h"
 #include "datastore/info/info_records.h"
+#include "platform/owner_token.h"
+#include "uikit/dialogs/base_dialog.h"
 
-#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 KAV_INFOVIEW_BEGIN_EXPORTS
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -30,6 +36,7 @@ inline constexpr char kAttachLinkMarker[] = "QXINFOQXURL";
 inline constexpr const char* kAttachExtensions[] = {".TXT", ".HTM", ".PDF", ".DOC", ".XLS"};
 
 struct AttachLink {
+    QString address; ///< the text before the marker, as the link has it
     QUrl url;
     QString name;
     int kind = 0;
@@ -37,7 +44,7 @@ struct AttachLink {
 };
 
 /// None without the marker, without a name, or with a kind outside 0 to 4. The address is everything before the
-/// marker but the character just before it.
+/// marker but the character just before it; one that begins with "URL:" loses its first five characters.
 std::optional<AttachLink> ParseAttachLink(const QString& text);
 bool HasAttachLinkMarker(const QString& text);
 
@@ -73,39 +80,119 @@ ReservationOpener SetReservationOpener(ReservationOpener opener);
 /// as a page, even when it names no item.
 bool OpenReservationLink(const QString& text);
 
-/// "下载...": the name of the file and the transfer; it closes itself after every attempt and opens the file after a
-/// success.
-class CDlgDownloadAttachFile : public QDialog, public AnswerReceiver {
+class CDlgDownloadAttachFile;
+
+/// One HTTP fetch of a linked file: the address as the link gives it, the extension of its kind and the window to
+/// report to, which closes after every attempt.
+struct AttachDownloadJob {
+    QString url;
+    QString extension;
+    bool showErrors = true;
+    QPointer<CDlgDownloadAttachFile> window;
+    bool keepInMemory = false;
+};
+
+/// Fetches the job's file by HTTP POST without blocking, as a child of `worker` (deleting it stops the fetch), stores
+/// it in a temporary file of the kind's extension and opens it; every end closes the window, which is told the path,
+/// empty when nothing was stored.
+void AttachDownloadThread(AttachDownloadJob job, QObject* worker);
+
+/// Whether the file's kind is one that may be opened: the documents that information items carry and pictures,
+/// never programs or scripts.
+bool IsOpenableAttachment(const QString& fileName);
+/// Asks the desktop whether it has a program for the kind of the file, without waiting for the answer; `done` is
+/// called later on the receiver's thread, with false for a kind that is never opened.
+void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done);
+
+/// The small window that fetches a file, shows the transfer, stores the file in a temporary place and opens it with
+/// the program that the desktop has for its kind. Its opener chooses the use:
+/// - "文件下载" (10289): the attachment of an information item, asked of the server (0x0507); the file opens as
+///   soon as it has come, or is kept for "打开";
+/// - "下载..." (30873): the special information of a pushed item (0x0502), or a file that a page links to, over
+///   HTTP. It closes itself after every attempt and opens a linked file after a success.
+class CDlgDownloadAttachFile : public CWekBaseDialog, public AnswerReceiver {
     Q_OBJECT
 
 public:
+    static constexpr int kAttachmentTemplate = 10289;
+    static constexpr int kDownloadTemplate = 30873;
     /// Where the special information of a pushed item goes: its items, the first of them to be shown.
     using InfoOpener = std::function<void(std::vector<InfoIndexRecord> items)>;
 
-    explicit CDlgDownloadAttachFile(QWidget* parent = nullptr);
+    explicit CDlgDownloadAttachFile(QWidget* parent = nullptr, int templateId = kDownloadTemplate);
     ~CDlgDownloadAttachFile() override;
 
-    /// Starts the fetch of a link; false, with a message, for a link that names no file or no web address.
-    bool DownloadLink(const QString& text);
+    int TemplateId() const { return m_template; }
+    /// The item's attachment, for the 10289 window before it is shown; `fileName` gives its kind and is shown.
+    void SetAttachment(const QString& fileName, InfoQuery query);
+
+    /// A link to fetch, as the web view hands it over: the fetch starts once the click is over; false without a text.
+    bool OnClickUrl(const QString& text);
+    /// Starts the fetch of a link, once a fetch still running has stopped; false for a link without the marker, a
+    /// name or a kind from 0 to 4.
+    bool OnDownloadFile(const QString& text);
+    bool DownloadLink(const QString& text) { return OnDownloadFile(text); }
     /// Sends the request of a pushed item's special information (0x0502) and hands the items of its answer to the
     /// opener; of a Shanghai or Shenzhen stock only those that name its code.
     bool RequestSpecialInfo(const QString& name, const QByteArray& request, InfoOpener opener);
     void OnAnswer(const Answer& answer) override;
+    /// What the quote connection reports while the attachment window waits: connecting, failed, connected (the
+    /// request then goes when automatic sending is on) or closed.
+    void OnCommData(CommEventCode code);
+    /// Sends the attachment's request, once.
+    void OnDownload();
+    /// Saves and opens the kept attachment, then closes.
+    void OnOpen();
+    /// Stops a running fetch and closes the window.
+    void OnExit();
+    /// No progress within 30 seconds.
+    void OnTimer() { OnExit(); }
+
+    std::uint32_t Owner() const { return m_owner.Value(); }
+    QCheckBox* AutoOpen() const { return m_autoOpen; }
+    QPushButton* OpenButton() const { return m_open; }
+    QPushButton* DownloadButton() const { return m_download; }
+    QString StatusText() const;
+    QString CheckText() const;
 
 signals:
-    /// After every attempt; the path is empty when nothing was stored.
+    /// After every attempt of a link or a pushed item; the path is empty when nothing was stored.
     void Finished(const QString& path);
+    /// When the window goes.
+    void Closed();
+
+protected:
+    void OnInitDialog() override;
+    /// "下载".
+    void OnOK() override { OnDownload(); }
+    void OnCancel() override { OnExit(); }
 
 private:
+    friend void AttachDownloadThread(AttachDownloadJob job, QObject* worker);
     void Done(const QString& path);
+    void OnAttachmentAnswer(const Answer& answer);
+    void OnSpecialInfoAnswer(const Answer& answer);
+    void ShowProgramCheck(bool found);
+    void SaveAndOpen(const QByteArray& data);
 
+    int m_template;
+    OwnerToken m_owner;
+    QString m_fileName;
+    QByteArray m_request;
+    std::optional<QByteArray> m_kept;
     QLabel* m_name;
+    QLabel* m_check = nullptr;
+    QLabel* m_icon = nullptr;
     QProgressBar* m_progress;
+    QCheckBox* m_autoOpen = nullptr;
+    QPushButton* m_open = nullptr;
     QPushButton* m_download;
+    QPointer<QObject> m_worker; ///< the running fetch, which ends when it goes
     QString m_path;
     QTimer m_timeout;
     std::optional<quint8> m_requestId;
     InfoOpener m_opener;
+    bool m_hasProgram = false;
 };
 
 /// The special information of a pushed item.

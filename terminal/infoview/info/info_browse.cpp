@@ -18,6 +18,12 @@ namespace {
 
 QPointer<CDlgQXInfoDataBrowse> g_browser;
 
+InfoItemOpenedHook& ItemOpenedHook()
+{
+    static InfoItemOpenedHook hook;
+    return hook;
+}
+
 constexpr char kWaitingText[] = "正在读取资讯......";
 constexpr char kNoPathText[] = "当前资讯商没有设置这类资讯的路径。";
 constexpr char kEmptyText[] = "该条资讯没有内容。";
@@ -91,6 +97,8 @@ void CDlgQXInfoDataBrowse::ShowRow(int row)
         return;
     const InfoIndexRecord& record = m_records[row];
     m_shown.reset();
+    if (ItemOpenedHook())
+        ItemOpenedHook()(record, row);
     // The local copy may answer within the call: the notice goes first, so that it does not hide that answer.
     m_text->ShowNotice(kWaitingText);
     // A short commentary keeps its whole text in the record.
@@ -109,6 +117,11 @@ void CDlgQXInfoDataBrowse::OnInfoAnswer(const InfoQuery& asked, const InfoAnswer
     if (asked.item)
         m_shown = InfoIndexRecord{.item = *asked.item, .stock = asked.stock, .provider = asked.provider};
     m_text->ShowText(text);
+}
+
+InfoItemOpenedHook SetInfoItemOpenedHook(InfoItemOpenedHook hook)
+{
+    return std::exchange(ItemOpenedHook(), std::move(hook));
 }
 
 CDlgQXInfoDataBrowse* GetInfoDataBrowse()

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 KAV_INFOVIEW_BEGIN_EXPORTS
@@ -52,6 +53,11 @@ CDlgQXInfoDataBrowse* ShowInfoDataBrowse(QWidget* parent, const QString& pathKey
                                          std::span<const InfoTitleRecord> items, const InfoTitleRecord* current);
 /// The open browser, or null.
 CDlgQXInfoDataBrowse* GetInfoDataBrowse();
+
+/// Told of every item that the user opens in the browser, with its place in the list; the information services
+/// report the reading to the service.
+using InfoItemOpenedHook = std::function<void(const InfoIndexRecord& record, int row)>;
+InfoItemOpenedHook SetInfoItemOpenedHook(InfoItemOpenedHook hook);
 
 } // namespace kav
 KAV_INFOVIEW_END_EXPORTS

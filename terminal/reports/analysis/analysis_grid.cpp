@@ -439,17 +439,17 @@ std::vector<std::pair<int, QString>> CGridReportAnalysisBase::AnalysisMenu() con
     return {};
 }
 
-void CGridReportAnalysisBase::contextMenuEvent(QContextMenuEvent* event)
+void CGridReportAnalysisBase::AddKindMenuItems(MenuItems& menu)
 {
     const std::vector<std::pair<int, QString>> items = AnalysisMenu();
     if (items.empty())
-        return CQXGridTable::contextMenuEvent(event);
+        return;
     // The report's own settings; they are refused while it runs.
-    QMenu menu(this);
+    MenuItems own;
     for (const auto& [command, text] : items)
-        menu.addAction(text)->setData(command);
-    if (const QAction* chosen = menu.exec(event->globalPos()))
-        OnAnalysisCommand(chosen->data().toInt());
+        own.push_back({.text = text, .run = [this, command] { OnAnalysisCommand(command); }});
+    own.push_back(Separator());
+    menu.insert(menu.begin() + std::min<std::ptrdiff_t>(1, std::ssize(menu)), own.begin(), own.end());
 }
 
 void CGridReportAnalysisBase::ChooseRange()

@@ -80,6 +80,7 @@ public:
     void SetPageParam(const PageParam& page) override;
     void RefreshAfterUpdate(const PageParam& page) override;
     void RequestPageData() override;
+    bool JoinsPageRequests() const override { return false; }
     bool CancelSort() override { return false; }
     QString GetGridTitle() const override { return {}; }
     /// "报表分析表格线", which every analysis grid follows.
@@ -101,6 +102,8 @@ public:
     virtual int OnTitleCommand(int commandId);
     /// A settings command of the page's menu: -1, with a warning, while a run goes on.
     virtual int OnAnalysisCommand(int commandId);
+    /// The report's settings commands go second in the page's report menu, before a separator.
+    void AddKindMenuItems(MenuItems& menu) override;
     /// Clears the rows and the results; the reports then start their run.
     virtual void Recalculate();
     /// The range dialog; a new range runs the report again.
@@ -171,7 +174,6 @@ protected:
 
     void SetupColumns(const QString& columnSet) override;
     void SetRowRange(PageRange page) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     /// The report's settings commands in the page's context menu, with their texts.
     virtual std::vector<std::pair<int, QString>> AnalysisMenu() const;
 

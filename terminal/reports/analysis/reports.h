@@ -40,7 +40,7 @@ protected:
     void MarkColumnKinds() override {}
     std::vector<std::pair<int, QString>> AnalysisMenu() const override
     {
-        return {{Command::TimeAndRange, "时间股票设置"}, {Command::ChooseCategory, "设定强度参数"}};
+        return {{Command::ChooseCategory, "设定强度参数"}, {Command::TimeAndRange, "时间股票设置"}};
     }
 
 private:

@@ -493,10 +493,10 @@ void CGridBlockReport::SortByColumnId(int columnId)
 
 std::vector<std::pair<int, QString>> CGridBlockReport::AnalysisMenu() const
 {
-    return {{Command::HotBlockReport, "重新计算"},
-            {Command::ChooseCategory, "选择股票分类"},
-            {Command::OpenLeadingRiser, "打开领涨股票"},
-            {Command::OpenLeadingFaller, "打开领跌股票"}};
+    return {{Command::ChooseCategory, "选择股票分类"},
+            {Command::HotBlockReport, "重新计算"},
+            {Command::OpenLeadingFaller, "打开领跌股票"},
+            {Command::OpenLeadingRiser, "打开领涨股票"}};
 }
 
 const StockRecord* CGridBlockReport::FindLeadingStock(bool rising) const

@@ -217,12 +217,14 @@ void CGridHisBuySellOrder::DrawCellContent(QPainter& painter, const GridItem& it
     }
 }
 
-void CGridHisBuySellOrder::contextMenuEvent(QContextMenuEvent* event)
+void CGridHisBuySellOrder::AddKindMenuItems(MenuItems& menu)
 {
-    ShowMenu({{"前一日", Command::PreviousOrderDay},
-              {"后一日", Command::NextOrderDay},
-              {"选择日期", Command::ChooseOrderDate}},
-             this, event->globalPos());
+    constexpr std::ptrdiff_t kPosition = 3;
+    MenuItems days{Separator(), {"选择日期", Command::ChooseOrderDate}};
+    if (m_date < TradingDate())
+        days.push_back({"后一日", Command::NextOrderDay});
+    days.push_back({"前一日", Command::PreviousOrderDay});
+    menu.insert(menu.begin() + std::min(kPosition, std::ssize(menu)), days.begin(), days.end());
 }
 
 void CGridHisBuySellOrder::Leave()

@@ -27,13 +27,14 @@ protected:
     void OnRecords(const Answer& answer) override;
     void OnQuote(const RealTimeEntry& entry) override;
     int GetRecordCount() const override { return int(m_records.size()); }
+    /// The days to show, fourth in the page's report menu; "后一日" only before the trading day.
+    void AddKindMenuItems(MenuItems& menu) override;
     QString FormatCell(int record, int above, ColumnId id) const override;
     double GetRecordSortKey(int record, ColumnId id) const override;
 
     void SizeAllColumns() override;
     void DrawFixedCell(QPainter& painter, const GridItem& item) override;
     void DrawCellContent(QPainter& painter, const GridItem& item) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "comm/connection/comm_connection.h"
 #include "datastore/info/info_config.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
 #include "drawbase/view/saved_layout.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
@@ -12,9 +13,11 @@
 #include "platform/numbers.h"
 #include "reports/table_window.h"
 #include "trend/stock/stock_trend.h"
+#include "uikit/tips/data_tip.h"
 #include "uikit/tips/stock_tip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
+#include "views/page/info_addresses.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
@@ -22,6 +25,7 @@
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
 #include "views/page_frame.h"
+#include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
 
@@ -59,7 +63,7 @@ CViewCutPage::~CViewCutPage()
     m_cut.reset();
     // Panels and grids may still ask the page for things while they go.
     ReleasePanels();
-    m_reports->Hide();
+    DestroyReportHosts();
 }
 
 void CViewCutPage::OnInitialUpdate(PageFrame& frame)
@@ -198,6 +202,23 @@ bool CViewCutPage::ShowReportHost(const PageParam& page)
     LogError(log_module::kProgram, ".\\ViewCutPageReport",
              QString("创建TabBaseWnd失败！ -%1-").arg(GetChildFrame() ? GetViewTitle() : QString("父窗口NULL")));
     return false;
+}
+
+void CViewCutPage::DestroyReportHosts()
+{
+    m_reports->Destroy();
+    delete m_dataBox.data();
+}
+
+CViewCutPage* CViewCutPage::ShowInInfoPage(const PageParam& page)
+{
+    PageFrame* own = GetChildFrame();
+    if (!own)
+        return nullptr;
+    if (GetViewId() == ViewId::Information && own->GetCurrentCutPage() == this)
+        return ReopenPage(page) ? this : nullptr;
+    PageFrame* info = own->GetViewById(ViewId::Information, true);
+    return info ? Switcher().HandOver(*info, page) : nullptr;
 }
 
 void CViewCutPage::ResetCut()
@@ -400,6 +421,24 @@ void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind
         box->update();
 }
 
+std::vector<quint16> CViewCutPage::GetLinkedUnits() const
+{
+    const CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
+    return unit ? unit->GetLinkedUnits() : std::vector<quint16>{};
+}
+
+int CViewCutPage::ChangeLinkedStock(const StockRecord& stock)
+{
+    CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
+    return unit ? unit->ChangeLinkedStock(stock) : 0;
+}
+
+QString CViewCutPage::BuildNewsAddress(const QString& key, const QString& section)
+{
+    m_pageText = ReadNewsAddress(GetCurrentStock(), key, section);
+    return m_pageText;
+}
+
 // Reports
 
 CTableBaseWnd* CViewCutPage::GetTableBaseWnd() const
@@ -478,6 +517,17 @@ void CViewCutPage::RequestData()
         host->RequestData();
     else
         CQXBaseView::RequestData();
+}
+
+void CViewCutPage::AddReportRequests(RequestCycle& cycle) const
+{
+    CTableBaseWnd* table = GetTableBaseWnd();
+    if (!table)
+        return;
+    for (QByteArray& packet : table->BuildPageRequest(cycle.id))
+        cycle.Add(std::move(packet));
+    for (const StockCode& code : table->GetActiveGrid()->CollectVisibleStocks())
+        cycle.AddStock(code);
 }
 
 void CViewCutPage::MakeDataRequest(RequestCycle& cycle)
@@ -573,7 +623,28 @@ void CViewCutPage::mouseReleaseEvent(QMouseEvent* event)
         GetPublicData()->ClearOption(Option::HelpMode);
         return;
     }
+    if (HasOption(Option::HelpMode) && event->button() == Qt::LeftButton && GetCurrentPanel()) {
+        ShowHelpOfObjectAt(event->position().toPoint(), event->globalPosition().toPoint());
+        return;
+    }
     CQXBaseView::mouseReleaseEvent(event);
+}
+
+void CViewCutPage::ShowHelpOfObjectAt(QPoint point, QPoint screenPoint)
+{
+    // The figure under the point tells its topic; the chart itself answers between its figures.
+    const CQXBase* panel = GetCurrentPanel();
+    const CQXBase* shown = panel;
+    GetDrawList().Offer([&](const CQXBase& object) {
+        if (&object == panel || object.GetName().isEmpty() || !object.GetRect().Contains(point))
+            return false;
+        shown = &object;
+        return true;
+    });
+    const QString help = GetHelpId(shown->GetName());
+    if (!help.isEmpty())
+        ShowDataTipAt(screenPoint, {}, help, TipFlag::AtOnce, this);
+    GetPublicData()->ClearOption(Option::HelpMode);
 }
 
 void CViewCutPage::mouseMoveEvent(QMouseEvent* event)
@@ -623,6 +694,12 @@ void CViewCutPage::OnContextMenu(QPoint pos)
 
 void CViewCutPage::OnChartContextMenu(QPoint pos)
 {
+    // A report or detail page without a chart offers its report menu wherever the click lands.
+    if (!GetCurrentPanel()) {
+        if (qobject_cast<CViewReport*>(this) || qobject_cast<CViewDetail*>(this))
+            OnReportContextMenu(mapToGlobal(pos));
+        return;
+    }
     TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
 }
 

@@ -120,6 +120,7 @@ public:
     PageCut* GetCut() const { return m_cut.get(); }
     /// The page's place in a split page; 0xFFFF outside one.
     quint16 GetUnitNumber() const { return m_unitNumber; }
+    bool IsUnitNumber(quint16 number) const { return number == m_unitNumber; }
     void SetUnitNumber(quint16 number) { m_unitNumber = number; }
     /// A cut page shows the stock of its active pane.
     const StockRecord* GetCurrentStock() const override;
@@ -142,6 +143,13 @@ public:
     /// Shows the figures in the box: a page of a linked group in its own box, other pages in the frame's. Without
     /// figures a shown box is painted again.
     void ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode = 0);
+    /// Within a split page: the unit numbers that take the stock of the page's unit, and their count after they took
+    /// it. Outside one: none.
+    std::vector<quint16> GetLinkedUnits() const;
+    int ChangeLinkedStock(const StockRecord& stock);
+    /// The news address of the current stock (ReadNewsAddress), kept as the page's text.
+    QString BuildNewsAddress(const QString& key, const QString& section);
+    const QString& GetPageText() const { return m_pageText; }
     /// The program's switch of "自动翻页", which the command leaves as it left the page: while it is on, each page
     /// that an answer reaches in front turns its pages by itself.
     static void SetAutoPageTurning(bool on);
@@ -162,9 +170,17 @@ public:
     /// The report that is shown; null on a chart page.
     CTableBaseWnd* GetTableBaseWnd() const;
     bool HasReportHost() const { return GetTableBaseWnd() != nullptr; }
+    /// Puts the requests of the report into the cycle, with its stocks to be pushed, for a page that gathers the
+    /// requests of its parts.
+    void AddReportRequests(RequestCycle& cycle) const;
     /// Shows the page's table window for the report, made on first use and kept. A window that cannot be made is
     /// written to the run log; false then.
     bool ShowReportHost(const PageParam& page);
+    /// Deletes the page's table windows and its own data box, while the page is still whole.
+    void DestroyReportHosts();
+    /// The information page shows the page: this page itself when it is the information page's main view, else the
+    /// information page of the program, found or opened. Null when there is none.
+    CViewCutPage* ShowInInfoPage(const PageParam& page);
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
     /// The market report that another window asks for by its code: codes 1-3, 5-7 and 10 each name a market command,
@@ -333,6 +349,8 @@ protected:
     /// While the help pointer is out a press does nothing, a right click ends the help mode and the pointer shows.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// With the help pointer: the help text of the object under the click, from its name; the pointer goes.
+    void ShowHelpOfObjectAt(QPoint point, QPoint screenPoint);
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -372,6 +390,7 @@ private:
     PageRecord m_pageRecord;
     std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
     QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
+    QString m_pageText;              ///< the last information address built for the page
 };
 
 } // namespace kav

@@ -433,6 +433,16 @@ void CViewCutPage::AddReportCommands()
     commands.Add(Command::WorldIndexes, {.run = [this] { ShowWorldIndexes(); }});
     commands.Add(Command::AllHongKongStocks, {.run = [this] { ShowAllHongKongStocks(); }});
     commands.Add(Command::DeleteCustomStock, {.run = [this] { OnDeleteCustomStock(); }});
+    commands.Add(Command::ReportFieldSettings,
+                 {.run = [this] { GetTableBaseWnd()->GetActiveGrid()->ExecuteCommand(Command::FieldGroups); },
+                  .available = [this] { return HasReportHost() && GetTableBaseWnd()->GetActiveGrid(); }});
+    commands.Add(Command::StockNewsAddress, {.run = [this] {
+                     // The page takes its stock again, with the news address of that stock as its text.
+                     const StockRecord* stock = GetCurrentStock();
+                     BuildNewsAddress("CodeNew", "CodeNew");
+                     if (stock)
+                         SetPageStock(*stock);
+                 }});
     commands.Add(Command::RemoveFromBlock,
                  {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                   .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});

@@ -1,6 +1,9 @@
 #include "views/page/info_addresses.h"
 
+#include "foundation/blocks/profile_files.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/gbk.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
 #include "views/pages/stock_news.h"
@@ -59,6 +62,42 @@ bool ShowF10Page(CViewCutPage& page)
     if (request.HasText())
         SendDragData(frame->GetFrameWindow(), DragKind::Address, request);
     return true;
+}
+
+QString ReadNewsAddress(const StockRecord* stock, const QString& key, const QString& section)
+{
+    constexpr char kFile[] = "KeshNews.ini";
+    constexpr char kOwnKeySection[] = "TabNew";
+    constexpr int kMarketKeyLength = 4;
+    const auto read = [&](const QString& name) {
+        return ReadProfileStringEx(section, name, GetDataFile(DataPathKind::Default, kFile), GetSettingFile(kFile))
+            .value_or(QString());
+    };
+    if (section == kOwnKeySection)
+        return read(key);
+    if (!stock)
+        return {};
+    const MarketType market = stock->stockCode.marketType;
+    QString address = read(QString::number(market, 16).right(kMarketKeyLength));
+    if (!address.contains("@@@"))
+        return address;
+    const QString code = stock->stockCode.GetTrimmedCode();
+    QString name = stock->GetName();
+    name.remove(' ').remove(u'\u3000');
+    name = name.trimmed();
+    QString traditional = name;
+    ConvertToTraditional(traditional);
+    return address.replace("@@@CODE@@@", IsHongKong(market) ? code.right(kHongKongCodeLength) : code)
+        .replace("@@@NAME@@@", name)
+        .replace("@@@BIG5NAME@@@", traditional);
+}
+
+void ConvertToTraditional(QString& text)
+{
+    // What a mapping buffer of 1024 bytes holds.
+    constexpr qsizetype kMaxBytes = 1024;
+    if (!text.isEmpty())
+        text = CutToGbkLength(ToTraditionalChinese(text), kMaxBytes);
 }
 
 } // namespace kav

@@ -8,6 +8,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/ini.h"
+#include "reports/table_window.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
 #include "views/page_frame.h"
@@ -31,6 +32,10 @@ constexpr CommandRange kMarketTabs{26229, 26232};
 constexpr CommandRange kUserBlocks{Command::FirstUserBlock, 26256};
 constexpr CommandRange kSystemBlocks{Command::FirstSystemBlock, 26564};
 constexpr CommandRange kSubtypes{Command::FirstFuturesMarket, 27037};
+/// Of kSubtypes, those that show the foreign quotes with their list of markets.
+constexpr CommandRange kListedSubtypes{Command::FirstDomesticMarket, 27037};
+/// They show the page's parameter as it is.
+constexpr CommandRange kPageAsItIs{27296, 27297};
 constexpr CommandRange kSpecialClasses{27038, 27107};
 constexpr CommandRange kBlockIndexTypes{Command::FirstBlockIndexType, 27219};
 constexpr CommandRange kRankings{27321, Command::CompositeRanking};
@@ -226,9 +231,16 @@ PageParam BlockManagerPage(CommandId command, const PageParam& current, const Bl
     return page;
 }
 
-std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& current, const QString& tabSet)
+std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& shown, const QString& tabSet)
 {
+    PageParam current = shown;
+    CheckForeignQuoteKind(current);
     command = Unalias(kSecondSet, command).value_or(command);
+    if (kPageAsItIs.Contains(command)) {
+        if (!KeepsKindForBlocks(current.kind))
+            current.kind = PageKind::QuoteReport;
+        return current;
+    }
     if (const auto found = kFixedMarkets.find(command); found != kFixedMarkets.end())
         return MakeMarketPage(found->second);
     if (const auto found = kChangeRankings.find(command); found != kChangeRankings.end())
@@ -258,7 +270,15 @@ std::optional<PageParam> ResolveMarketPage(CommandId command, const PageParam& c
     }
     if (kSubtypes.Contains(command)) {
         const std::optional<MarketType> market = FindSubtypeTypeByIdAll(command);
-        return market ? std::optional(KeepSubKind(MakeMarketPage(*market), current)) : std::nullopt;
+        if (!market)
+            return std::nullopt;
+        PageParam page = KeepSubKind(MakeMarketPage(*market), current);
+        if (kListedSubtypes.Contains(command)) {
+            GetForeignQuoteKind(page);
+            // The last two of the list stay empty.
+            page.marketTypes[10] = page.marketTypes[11] = 0;
+        }
+        return page;
     }
     if (kBlockIndexTypes.Contains(command)) {
         // The block market's sub-types, by their number; a number that it lacks opens nothing.
@@ -279,7 +299,8 @@ PageParam RankingPage(const PageParam& shown, quint32 flags)
     return {PageKind::Ranking, flags | 0x100, StockCode(market, "")};
 }
 
-MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName)
+MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName,
+                         bool ownerDrawn)
 {
     // 27476 for 26237, 27497 for 26265.
     const auto secondSetId = [&](CommandId id) {
@@ -289,7 +310,7 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
         }
         return id;
     };
-    MenuItems items;
+    MenuItems items{Separator()};
     if (firstId == kUserBlocks.first) {
         CommandId id = kUserBlocks.first;
         for (const QString& name : BlockListOp(BlockListKind::User).mid(0, kUserBlocks.Count()))
@@ -297,16 +318,23 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
         return items;
     }
     if (firstId != kSystemBlocks.first)
-        return items;
+        return {};
+    if (groupName.isEmpty() && ownerDrawn)
+        items.insert(items.end(), {{"系统板块...", Command::PickBlockPage}, Separator()});
     CommandId id = kSystemBlocks.first;
     for (const BlockGroup& group : ReadSystemBlockGroups()) {
         MenuItems blocks;
         for (const QString& name : group.blocks.mid(0, std::max(0, kSystemBlocks.last + 1 - id)))
             blocks.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
-        if (groupName.isEmpty())
-            items.push_back(SubMenu(group.name, std::move(blocks)));
-        else if (group.name == groupName)
-            return blocks;
+        if (group.name == groupName) {
+            items.insert(items.end(), blocks.begin(), blocks.end());
+            return items;
+        }
+        if (groupName.isEmpty()) {
+            MenuItem popup = SubMenu(group.name, std::move(blocks));
+            popup.enabled = !popup.children.empty();
+            items.push_back(std::move(popup));
+        }
     }
     return items;
 }
@@ -316,9 +344,9 @@ MenuItems BuildUserBlockMenu(const QString& checkedBlock)
     return BuildBlockMenu(kUserBlocks.first, checkedBlock);
 }
 
-MenuItems BuildSystemBlockMenu(const QString& checkedBlock)
+MenuItems BuildSystemBlockMenu(const QString& checkedBlock, bool ownerDrawn)
 {
-    return BuildBlockMenu(kSystemBlocks.first, checkedBlock);
+    return BuildBlockMenu(kSystemBlocks.first, checkedBlock, false, {}, ownerDrawn);
 }
 
 } // namespace kav

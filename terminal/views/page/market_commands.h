@@ -36,15 +36,17 @@ bool IsBlockManagerCommand(CommandId command);
 /// report, the block selected then if that block has its file, else no block; the key text of `current` otherwise.
 PageParam BlockManagerPage(CommandId command, const PageParam& current, const BlockManagerEnd& end, bool hasReport);
 
-/// The block items from a first command id: 26237 the user blocks, as far as there are ids for them (20);
-/// 26265 one sub-menu for each group of system blocks, or with `group` that group's blocks alone. A block has the
-/// same id in every menu; `secondSet` gives the ids of the second set of market commands (27476, 27497).
+/// The block items from a first command id, after a separator: 26237 the user blocks, as far as there are ids for
+/// them (20); 26265 one sub-menu for each group of system blocks (disabled when empty), or with `group` that group's
+/// blocks alone. A block has the same id in every menu; `secondSet` gives the ids of the second set of market
+/// commands (27476, 27497). The groups of an `ownerDrawn` menu (the program's own menus, not the menu bar) come after
+/// "系统板块...".
 MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock = {}, bool secondSet = false,
-                         const QString& group = {});
+                         const QString& group = {}, bool ownerDrawn = false);
 /// BuildBlockMenu of the user blocks.
 MenuItems BuildUserBlockMenu(const QString& checkedBlock = {});
 /// BuildBlockMenu of the groups of system blocks.
-MenuItems BuildSystemBlockMenu(const QString& checkedBlock = {});
+MenuItems BuildSystemBlockMenu(const QString& checkedBlock = {}, bool ownerDrawn = false);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

@@ -30,7 +30,7 @@ MenuItems BuildMarketTabMenu(const MarketTabMenu& tab, const PageParam& shown)
 {
     const QString block = NamesBlock(shown) ? shown.keyText : QString();
     switch (tab.kind) {
-    case MarketTabMenu::Kind::SystemBlocks: return BuildSystemBlockMenu(block);
+    case MarketTabMenu::Kind::SystemBlocks: return BuildSystemBlockMenu(block, true);
     case MarketTabMenu::Kind::UserBlocks: return BuildUserBlockMenu(block);
     case MarketTabMenu::Kind::Ranking: return BuildRankingMenu();
     case MarketTabMenu::Kind::Markets: break;

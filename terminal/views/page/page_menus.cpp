@@ -8,6 +8,7 @@
 #include "grid/table/grid_table.h"
 #include "reports/detail/detail_window.h"
 #include "reports/ranking_menu.h"
+#include "reports/table_window.h"
 #include "trend/trend_kind.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
@@ -311,10 +312,17 @@ MenuItems PageMenus::BuildReportMenu() const
         menu.push_back({"批量加入板块...", Command::BatchAddToBlock});
     menu.insert(menu.end(), {Separator(),
                              SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
-                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock)),
+                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock, true)),
                              SubMenu("排名", BuildBuiltInRankingMenu()),
                              Separator(),
                              {"打印...", Command::Print}});
+    if (CTableBaseWnd* host = m_page.GetTableBaseWnd(); host && host->GetActiveGrid()) {
+        CQXGridTable& grid = *host->GetActiveGrid();
+        // A grid without field settings offers none.
+        if (grid.HasFieldSettings())
+            menu.insert(menu.end() - 2, {Separator(), {"设置显示字段...", Command::ReportFieldSettings}});
+        grid.AddKindMenuItems(menu);
+    }
     return menu;
 }
 

@@ -126,6 +126,8 @@ CViewCutPage* PageSwitcher::Open(const PageParam& page)
     // No empty page for an analysis that nothing can calculate yet.
     if (!own || (viewId == ViewId::ReportAnalysis && !ReportHosts::CanShow(page)))
         return nullptr;
+    if (viewId == ViewId::Information)
+        return m_page.ShowInInfoPage(page);
     PageFrame* frame = StaysInFrame(*own, viewId) ? own : own->GetViewById(viewId, true);
     return frame ? HandOver(*frame, page) : nullptr;
 }
@@ -386,16 +388,38 @@ bool PageSwitcher::ReturnToReport()
     if (!report || report == &m_page)
         return false;
     const StockRecord* stock = m_page.GetCurrentStock();
-    if (m_keptReport && GetViewIdOfPage(*m_keptReport) == ViewId::Report && *m_keptReport != report->GetPageParam())
-        OpenReportPageAt(*m_keptReport, ViewId::Report, true);
-    else if (!report->HasReportHost())
-        report->OpenDefaultPage();
+    const PageParam back = GetReturnReport();
+    if (!report->HasReportHost() || back != report->GetPageParam())
+        OpenReportPageAt(back, ViewId::Report, true);
     if (stock)
         report->SetPageStock(*stock);
     frame->ActivateFrame();
     report->UpdateFrameTitle();
     report->RequestData();
     return true;
+}
+
+PageParam PageSwitcher::GetReturnReport() const
+{
+    // The market of a block's report that the tab set gave it stays; other reports show the market of the
+    // page's stock.
+    constexpr MarketType kBlockMarketBits = 0xF0;
+    constexpr MarketType kBlockMarket = 0x40;
+    PageParam page = m_page.GetPageParam();
+    CheckForeignQuoteKind(page);
+    if (m_keptReport && m_keptReport->kind != PageKind::None && m_keptReport->flags != 0) {
+        const auto kind = qint32(m_keptReport->kind);
+        page.kind = kind == 276 || kind == 277 ? PageKind::QuoteReport : m_keptReport->kind;
+        page.flags = m_keptReport->flags;
+        page.SetKeyText(m_keptReport->keyText);
+        if ((m_keptReport->stock.marketType & kBlockMarketBits) == kBlockMarket)
+            page.stock.marketType = m_keptReport->stock.marketType;
+    } else {
+        page.kind = PageKind::QuoteReport;
+        page.flags = page_flags::kMarketReport;
+    }
+    GetForeignQuoteKind(page);
+    return page;
 }
 
 CViewCutPage* PageSwitcher::OpenReportPageAt(const PageParam& page, int viewId, bool keepFocus)

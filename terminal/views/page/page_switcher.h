@@ -63,6 +63,8 @@ public:
     bool ReturnToOrigin();
     /// Goes to the report that the user came from, with the present stock in focus.
     bool ReturnToReport();
+    /// The report that ReturnToReport opens: the kept one's kind, flags and key with the page's own market.
+    PageParam GetReturnReport() const;
     /// Shows the page in the report page of that view id (0: the quote report), found or opened. With `keepFocus` the
     /// grid comes back to the row and scroll position that it had, when it showed the same market before, and the
     /// page comes to the front. Null without such a page.
@@ -71,13 +73,15 @@ public:
     /// Shows the page in the view that suits it and brings that view to the front. Null when there is none.
     CViewCutPage* Open(const PageParam& page);
 
+    /// The frame's page that the user turned to shows the page; this page reopens it itself when it is that one.
+    CViewCutPage* HandOver(PageFrame& frame, const PageParam& page);
+
 private:
     /// Whether a page of that view id is shown in this page's own frame.
     bool StaysInFrame(const PageFrame& own, int viewId) const;
     /// Whether OpenChart would show the chart in this very page.
     bool OpensChartInPlace(const PageParam& page, CommandId titleCommand) const;
     CViewCutPage* OpenChart(const PageParam& page, CommandId titleCommand);
-    CViewCutPage* HandOver(PageFrame& frame, const PageParam& page);
     CViewCutPage* ShowHongKongPage(const StockCode& stock, PageKind kind, quint32 flags);
     const StockRecord* StockOrCurrent(const StockRecord* stock) const;
     /// For the record that look-ups fall back to ("000001" without a name): the page in front is closed and the

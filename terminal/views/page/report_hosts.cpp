@@ -66,6 +66,13 @@ void ReportHosts::Hide()
     std::exchange(m_shown, nullptr)->hide();
 }
 
+void ReportHosts::Destroy()
+{
+    Hide();
+    for (CTableBaseWnd* host : std::exchange(m_hosts, {}))
+        delete host;
+}
+
 std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
 {
     std::vector<StockCode> codes;

@@ -21,6 +21,9 @@ public:
     /// False when no table window could be made for the page.
     bool Show(const PageParam& page);
     void Hide();
+    /// Deletes every table window the page has made.
+    void Destroy();
+    std::size_t Count() const { return m_hosts.size(); }
     CTableBaseWnd* Shown() const { return m_shown; }
 
 private:

@@ -49,13 +49,8 @@ CQXGridTable* GridOf(const CViewCutPage* pane)
 /// The requests of a pane's report, in the cycle, with its stocks to be pushed.
 void AddTableRequests(const CViewCutPage* pane, RequestCycle& cycle)
 {
-    CTableBaseWnd* table = pane ? pane->GetTableBaseWnd() : nullptr;
-    if (!table)
-        return;
-    for (QByteArray& packet : table->BuildPageRequest(cycle.id))
-        cycle.Add(std::move(packet));
-    for (const StockCode& code : table->GetActiveGrid()->CollectVisibleStocks())
-        cycle.AddStock(code);
+    if (pane)
+        pane->AddReportRequests(cycle);
 }
 
 } // namespace

@@ -57,6 +57,21 @@ bool SplitHead(const QString& text, int* kind, QString* rest)
     return ok;
 }
 
+bool OpenInPage(CViewCutPage& over, int viewId, const PageParam& page, bool request)
+{
+    PageFrame* frame = over.GetChildFrame();
+    PageFrame* target = frame ? frame->GetViewById(viewId, true) : nullptr;
+    CViewCutPage* view = target ? target->GetCurrentCutPage() : nullptr;
+    if (!view)
+        return false;
+    view->OpenStock(page);
+    view->RelayoutAll();
+    if (request)
+        view->RequestData();
+    target->ActivateFrame();
+    return true;
+}
+
 } // namespace
 
 const MenuPageEntry& GetMainMenuResource()
@@ -209,24 +224,14 @@ bool CViewMenuPage::SendToTechPage(CommandId id)
     return true;
 }
 
-bool CViewMenuPage::OpenInPage(int viewId, const PageParam& page, bool request)
-{
-    PageFrame* frame = GetChildFrame();
-    PageFrame* target = frame ? frame->GetViewById(viewId, true) : nullptr;
-    CViewCutPage* view = target ? target->GetCurrentCutPage() : nullptr;
-    if (!view)
-        return false;
-    view->OpenStock(page);
-    view->RelayoutAll();
-    if (request)
-        view->RequestData();
-    target->ActivateFrame();
-    return true;
-}
-
 bool CViewMenuPage::RunMenuPageCommand(const QString& text)
 {
-    PageFrame* frame = GetChildFrame();
+    return kav::RunMenuPageCommand(*this, text);
+}
+
+bool RunMenuPageCommand(CViewCutPage& over, const QString& text)
+{
+    PageFrame* frame = over.GetChildFrame();
     int kind = 0;
     QString rest;
     if (text.isEmpty() || !frame || !frame->IsActiveFrame() || !SplitHead(text, &kind, &rest))
@@ -235,28 +240,30 @@ bool CViewMenuPage::RunMenuPageCommand(const QString& text)
     page.kind = PageKind(kind);
     bool hasSecond = false;
     const quint32 second = rest.section(';', 0, 0).toUInt(&hasSecond);
-    const auto pick = [&](int mode) { return Picker() && Picker()(*this, mode, page); };
+    const auto pick = [&](int mode) { return Picker() && Picker()(over, mode, page); };
     constexpr MarketType kBothMarkets = MarketType(kMarketShanghai | 1);
     if (kind >= 16 && kind <= 34) {
         const StockRecord* index = GetIndexStockRecord(kind);
         if (!index)
             return false;
         page.stock = StockCode::FromRecord(index);
-        return OpenInPage(ViewId::TechAnalysis, page, true);
+        return OpenInPage(over, ViewId::TechAnalysis, page, true);
     }
     switch (kind) {
     case 36:
-    case 96: page.flags = hasSecond ? second : 48; return pick(2048) && OpenInPage(ViewId::TechAnalysis, page, true);
-    case 80: page.flags = second; return OpenInPage(ViewId::Information, page, false);
-    case 105: return pick(2048) && OpenInPage(ViewId::TechAnalysis, page, true);
+    case 96:
+        page.flags = hasSecond ? second : 48;
+        return pick(2048) && OpenInPage(over, ViewId::TechAnalysis, page, true);
+    case 80: page.flags = second; return OpenInPage(over, ViewId::Information, page, false);
+    case 105: return pick(2048) && OpenInPage(over, ViewId::TechAnalysis, page, true);
     case 130:
         page.flags = hasSecond ? (second | 0x8000) : 0x8100;
         page.stock.marketType = kBothMarkets;
-        return pick(4096) && OpenInPage(ViewId::Report, page, true);
+        return pick(4096) && OpenInPage(over, ViewId::Report, page, true);
     case 132:
         page.flags = hasSecond ? (second | 256) : 132;
         page.stock.marketType = kBothMarkets;
-        return OpenInPage(ViewId::MultiChart, page, true);
+        return OpenInPage(over, ViewId::MultiChart, page, true);
     case 256:
         page.flags = hasSecond ? (second | 0x8000) : 0x8100;
         page.stock.marketType = kBothMarkets;
@@ -264,13 +271,13 @@ bool CViewMenuPage::RunMenuPageCommand(const QString& text)
             return false;
         page.flags = 0;
         page.stock.marketType = MarketType(0);
-        return OpenInPage(ViewId::MultiChart, page, true);
+        return OpenInPage(over, ViewId::MultiChart, page, true);
     case 272:
         page.flags = hasSecond ? (second | 256) : 320;
         page.stock.marketType = kBothMarkets;
         if (!pick(4096))
             return false;
-        return OpenInPage((page.flags & 0xFF) == 'J' ? int(ViewId::MultiChart) : int(ViewId::Report), page, true);
+        return OpenInPage(over, (page.flags & 0xFF) == 'J' ? int(ViewId::MultiChart) : int(ViewId::Report), page, true);
     default: return false;
     }
 }

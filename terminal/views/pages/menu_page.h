@@ -36,6 +36,8 @@ QString SplitMenuText(const QString& text, QString* command = nullptr);
 /// Lets the user pick a stock (mode 2048) or a market page (mode 4096) into `page`; false when cancelled.
 using MenuPagePicker = std::function<bool(CViewCutPage& over, int mode, PageParam& page)>;
 void SetMenuPagePicker(MenuPagePicker picker);
+/// A page-opening command, "kind;parameter", run from the page `over` while its frame is the active one.
+bool RunMenuPageCommand(CViewCutPage& over, const QString& command);
 
 /// The full-screen main menu: one level of the menu at a time, as a list in the page, walked down with Enter and
 /// back with Esc.
@@ -76,7 +78,6 @@ private:
     const MenuPageEntry& CurrentMenu() const;
     /// The technical-analysis page, opened when missing, with the command sent when it takes it.
     bool SendToTechPage(CommandId id);
-    bool OpenInPage(int viewId, const PageParam& page, bool request);
     int TitleHeight() const;
 
     std::vector<unsigned> m_path;

@@ -1,5 +1,7 @@
 #include "views/pages/right_view.h"
 
+#include "column/info/page_tabs.h"
+
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
 #include "drawbase/view/main_host.h"
@@ -208,6 +210,21 @@ bool CViewRight::OnPanelCommand(CommandId command, const ReqParamBlock& data)
     if (command < Command::FirstRightTab || command > Command::LastRightTab)
         return CViewCutPage::OnPanelCommand(command, data);
     return OnPanelRequest(RightTab(command), data);
+}
+
+int CViewRight::OnSideWebPage(int page, const CDrawRPageTabs* strip)
+{
+    constexpr int kHomePage = 0;
+    constexpr int kRanking = 1;
+    if ((page != kHomePage && page != kRanking) || !strip || !strip->Window())
+        return 1;
+    strip->ShowWindowPage(page);
+    return 0;
+}
+
+bool CViewRight::OnSideWebPage(int page, const CQXBase& strip)
+{
+    return OnSideWebPage(page, dynamic_cast<const CDrawRPageTabs*>(&strip)) == 0;
 }
 
 bool CViewRight::OnPanelRequest(RightTab tab, const ReqParamBlock&)

@@ -9,6 +9,7 @@ KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CCutRMainManager;
+class CDrawRPageTabs;
 
 /// The right-hand column of a chart page: the quote, the order book and the panels behind its tabs.
 /// The frame creates it, calls OnInitialUpdate and returns it from GetRightView; its chart page drives it.
@@ -39,6 +40,10 @@ public:
     /// What a panel of the column asks of the page when it comes up: the strip follows it, and the cost distribution
     /// has the chart in front draw it.
     bool OnPanelRequest(RightTab tab, const ReqParamBlock& request);
+    /// The web window of the tab "互动" shows the service's home page (0) or its ranking (1), as the strip above it
+    /// asks; 1 for any other page, which it leaves alone.
+    int OnSideWebPage(int page, const CDrawRPageTabs* strip);
+    bool OnSideWebPage(int page, const CQXBase& strip) override;
     CQXView* GetMainChartView() override;
     void Serialize(ArchiveWriter& out) override;
     bool Deserialize(ArchiveReader& in) override;

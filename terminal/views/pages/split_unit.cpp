@@ -10,6 +10,8 @@
 #include "foundation/settings/app_profile.h"
 #include "grid/dialogs/field_group_dialog.h"
 #include "platform/archive.h"
+#include "reports/detail/detail_window.h"
+#include "reports/table_window.h"
 #include "uikit/tabs/tab_right.h"
 #include "views/config/page_config.h"
 #include "views/page/page_cut.h"
@@ -42,6 +44,7 @@ constexpr PageKind kMarketKind = PageKind(17);
 constexpr PageKind kInfoIndexKind = PageKind(163);
 constexpr PageKind kInfoKind = PageKind(80);
 constexpr PageKind kOwnStockKind = PageKind(130);
+// The detail tables are named by the key that opens them, F1 or F2; the stock decides the table's kind.
 constexpr PageKind kDetailKind = PageKind(112);
 constexpr PageKind kPriceTableKind = PageKind(113);
 
@@ -257,6 +260,11 @@ SplitContentTable::SplitContentTable()
         m_menu.push_back(std::move(plugins));
 }
 
+void BuildSplitContentMenu()
+{
+    SplitContentTable::Get();
+}
+
 const SplitContentTable& SplitContentTable::Get()
 {
     static const SplitContentTable table;
@@ -431,6 +439,11 @@ bool CQXSplitViewBase::InsertContent(CommandId id, bool addTab)
         const StockRecord* current = GetDefaultStockRecord();
         if (current && !(page.kind == PageKind::None && page.flags != 0))
             page.stock = current->stockCode;
+    }
+    // Else the page would be no detail table, and the frame would open it on a chart page of its own.
+    if (page.kind == kDetailKind || page.kind == kPriceTableKind) {
+        const Qt::Key key = page.kind == kDetailKind ? Qt::Key_F1 : Qt::Key_F2;
+        CTableBaseWndDetail::ResolveDetailKind(page, key);
     }
     ShowContent(GetContentCount() - 1);
     ++g_quietStock;
@@ -674,7 +687,7 @@ int CQXSplitViewBase::ChangeLinkedStock(const StockRecord& stock)
     int count = 0;
     ++g_quietStock;
     for (CQXSplitViewBase* unit : FrameUnits()) {
-        if (unit == this || std::ranges::find(linked, unit->GetUnitNumber()) == linked.end())
+        if (unit == this || std::ranges::none_of(linked, [&](quint16 number) { return unit->IsUnitNumber(number); }))
             continue;
         CViewCutPage* content = unit->GetInnerView();
         if (content && content->GetCurrentStock() && content->GetCurrentStock()->stockCode != stock.stockCode)
@@ -697,7 +710,7 @@ void NotifySplitUnitStock(CViewCutPage& content)
     }
     CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
     if (unit && stock && unit->GetInnerView() == &content)
-        unit->ChangeLinkedStock(*stock);
+        content.ChangeLinkedStock(*stock);
 }
 
 // Commands
@@ -820,7 +833,12 @@ void CQXSplitViewBase::MakeDataRequest(RequestCycle& cycle)
         return;
     }
     if (CViewCutPage* content = GetInnerView()) {
-        if (content->HasReportHost())
+        // A report of its own batch would end the subscriptions of the other units, and the batch of the page
+        // would take the place of its own: it asks with them where it can.
+        const CTableBaseWnd* table = content->GetTableBaseWnd();
+        if (table && table->JoinsPageRequests())
+            content->AddReportRequests(cycle);
+        else if (table)
             content->RequestData();
         else
             content->MakeDataRequest(cycle);

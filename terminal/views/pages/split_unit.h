@@ -55,6 +55,8 @@ private:
     CommandId m_nextId = Command::FirstGeneratedId;
 };
 
+/// Builds the content table and its menus; nothing when they are built.
+void BuildSplitContentMenu();
 const SplitContentItem* GetSplitContentItem(CommandId id);
 /// A content view of a unit tells the unit's linked units of its new stock.
 void NotifySplitUnitStock(CViewCutPage& content);

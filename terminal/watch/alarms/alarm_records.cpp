@@ -73,6 +73,18 @@ double PriceScale(const StockCode& code)
     return std::pow(10.0, PriceDecimals(code));
 }
 
+std::int32_t VolumeInHands(QByteArrayView record)
+{
+    constexpr std::int32_t kDefaultLot = 100;
+    ByteReader in(record);
+    std::int32_t lot = kDefaultLot;
+    if (record.size() >= quote_offset::kLot + 4) {
+        if (const std::int32_t stored = in.At(quote_offset::kLot).I32(); stored > 0)
+            lot = stored;
+    }
+    return in.At(quote_offset::kTradeVolume).I32() / lot;
+}
+
 int ClockTimeHHMM(const StockCode& code, int minutesSinceOpen)
 {
     return MinuteOffsetToClock(code.marketType, minutesSinceOpen).Hhmm();

@@ -87,6 +87,9 @@ private:
 int PriceDecimals(const StockCode& code);
 /// 10 to the power of PriceDecimals.
 double PriceScale(const StockCode& code);
+/// The last trade's volume of a real-time record in lots: its shares over the record's lot size, 100 where the record
+/// holds none or one not above 0.
+std::int32_t VolumeInHands(QByteArrayView record);
 /// The clock time HHMM of a count of minutes since the market opened.
 int ClockTimeHHMM(const StockCode& code, int minutesSinceOpen);
 

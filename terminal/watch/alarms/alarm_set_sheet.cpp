@@ -8,7 +8,6 @@
 #include "uikit/dialogs/message_box.h"
 #include "watch/alarms/condition_set_pages.h"
 #include "watch/alarms/stock_list_page.h"
-#include "watch/picker/stock_picker_dlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,18 +29,19 @@ struct ValueRow {
     RadarThreshold threshold;
     const char* unit;
     const char* message;
+    double fallback; ///< what a refused text leaves in the engine
 };
 
 // In the order in which OK checks them.
 constexpr ValueRow kValueRows[] = {
-    {3, "涨幅比率:", RadarThreshold::Rise, "%", "请输入正确的涨幅数据"},
-    {9, "跌幅比率:", RadarThreshold::Fall, "%", "请输入正确的跌幅数据"},
-    {4, "量比比率:", RadarThreshold::VolumeRatio, "%", "请输入正确的量比数据"},
-    {10, "委比比率:", RadarThreshold::OrderRatio, "%", "请输入正确的委比数据"},
-    {8, "委差限值:", RadarThreshold::OrderDifference, "", "请输入正确的委差数据"},
-    {5, "异常大笔升跌比率:", RadarThreshold::BigTradeMove, "%", "请输入正确的异常大笔升跌数据"},
-    {6, "异常大笔限值:", RadarThreshold::BigTradeLimit, "万元", "请输入正确的异常大笔限值数据"},
-    {7, "异常大笔份额比率:", RadarThreshold::BigTradeShare, "%", "请输入正确的异常大笔份额数据"},
+    {3, "涨幅比率:", RadarThreshold::Rise, "%", "请输入正确的涨幅数据", 5.0},
+    {9, "跌幅比率:", RadarThreshold::Fall, "%", "请输入正确的跌幅数据", 5.0},
+    {4, "量比比率:", RadarThreshold::VolumeRatio, "%", "请输入正确的量比数据", 5.0},
+    {10, "委比比率:", RadarThreshold::OrderRatio, "%", "请输入正确的委比数据", 0.1},
+    {8, "委差限值:", RadarThreshold::OrderDifference, "", "请输入正确的委差数据", 50.0},
+    {5, "异常大笔升跌比率:", RadarThreshold::BigTradeMove, "%", "请输入正确的异常大笔升跌数据", 0.1},
+    {6, "异常大笔限值:", RadarThreshold::BigTradeLimit, "万元", "请输入正确的异常大笔限值数据", 50.0},
+    {7, "异常大笔份额比率:", RadarThreshold::BigTradeShare, "%", "请输入正确的异常大笔份额数据", 500.0},
 };
 
 struct FlagRow {
@@ -66,7 +66,7 @@ QTreeWidget* MakeStockList(QWidget* parent)
     return list;
 }
 
-void SaveFailed(QWidget* owner, const QString& path)
+void TellSaveFailed(QWidget* owner, const QString& path)
 {
     ShowMessageBox(owner, "保存条件时发生意外，文件:" + path + "无法打开!", "提示");
 }
@@ -78,10 +78,13 @@ std::optional<double> ParseAlarmNumber(QString text)
     text = text.trimmed();
     if (text.isEmpty())
         return 0.0;
+    // Digits with at most one "." and a "-" only in front; what holds no digit ("-", ".") counts as 0.
     static const QRegularExpression number(R"(^-?[0-9]*\.?[0-9]*$)");
-    if (!number.match(text).hasMatch() || text == "-" || text == "." || text == "-.")
+    if (!number.match(text).hasMatch())
         return std::nullopt;
-    return text.toDouble();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0.0;
 }
 
 // ---- 雷达选项
@@ -135,32 +138,33 @@ void CHQAlarmSetPageCon::SetDefaults()
 
 bool CHQAlarmSetPageCon::Apply()
 {
+    m_saveFailed = false;
     if (!m_engine)
         return false;
-    // Every ticked value is checked before anything reaches the engine, so that a refused OK changes nothing.
-    std::vector<std::pair<RadarThreshold, double>> values;
-    for (const ValueRow& value : kValueRows) {
-        if (!m_checks[value.bit]->isChecked())
-            continue;
-        const std::optional<double> number = ParseAlarmNumber(m_edits[int(value.threshold)]->text());
-        if (!number) {
-            ShowMessageBox(this, value.message, "提示");
-            m_edits[int(value.threshold)]->setFocus();
-            return false;
-        }
-        values.emplace_back(value.threshold, *number);
-    }
+    // The switch word goes in at once; then each ticked value in turn, and a refused one leaves its fallback in the
+    // engine and stops the OK, keeping what passed before it.
     std::uint32_t switches = 0;
     for (int bit = 0; bit < int(m_checks.size()); ++bit) {
         if (m_checks[bit]->isChecked())
             switches |= 1u << bit;
     }
     m_engine->SetTestSwitches(switches);
-    for (const auto& [threshold, number] : values)
-        m_engine->SetThreshold(threshold, number);
+    for (const ValueRow& value : kValueRows) {
+        if (!m_checks[value.bit]->isChecked())
+            continue;
+        const std::optional<double> number = ParseAlarmNumber(m_edits[int(value.threshold)]->text());
+        if (!number) {
+            m_engine->SetThreshold(value.threshold, value.fallback);
+            ShowMessageBox(this, value.message, "提示");
+            m_edits[int(value.threshold)]->setFocus();
+            return false;
+        }
+        m_engine->SetThreshold(value.threshold, *number);
+    }
     const QString path = CHQAlarmData::DefaultPath();
-    if (!m_engine->Save(path)) {
-        SaveFailed(this, path);
+    m_saveFailed = !m_engine->Save(path);
+    if (m_saveFailed) {
+        TellSaveFailed(this, path);
         return false;
     }
     return true;
@@ -168,11 +172,8 @@ bool CHQAlarmSetPageCon::Apply()
 
 // ---- 其他设置
 
-CHQAlarmOtherSet::CHQAlarmOtherSet(CHQAlarmData* engine, QWidget* parent)
-    : CWekPropertyPage("其他设置", parent), m_engine(engine)
+CHQAlarmOtherSet::CHQAlarmOtherSet(CHQAlarmData* engine, QWidget* parent) : CWekPropertyPage("其他设置", parent)
 {
-    if (m_engine)
-        m_stocks = m_engine->Stocks();
     auto* layout = new QVBoxLayout(this);
     auto* range = new QGroupBox("监控范围", this);
     auto* rangeLayout = new QGridLayout(range);
@@ -191,15 +192,24 @@ CHQAlarmOtherSet::CHQAlarmOtherSet(CHQAlarmData* engine, QWidget* parent)
     rangeLayout->addWidget(m_clear, 3, 2, Qt::AlignTop);
     layout->addWidget(range);
     m_popUp = new QCheckBox("触发时弹出预警对话框", this);
-    m_popUp->setChecked(GetRadarPopUp());
     layout->addWidget(m_popUp);
 
-    for (const StockRecord& stock : m_stocks)
-        AddRow(stock);
+    SetEngine(engine);
     connect(m_own, &QRadioButton::toggled, this, &CHQAlarmOtherSet::UpdateButtons);
     connect(m_add, &QPushButton::clicked, this, &CHQAlarmOtherSet::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CHQAlarmOtherSet::OnDelete);
     connect(m_clear, &QPushButton::clicked, this, &CHQAlarmOtherSet::OnClearAll);
+    UpdateButtons();
+}
+
+void CHQAlarmOtherSet::SetEngine(CHQAlarmData* engine)
+{
+    m_engine = engine;
+    m_stocks = engine ? engine->Stocks() : std::vector<StockRecord>{};
+    m_popUp->setChecked(GetRadarPopUp());
+    m_list->clear();
+    for (const StockRecord& stock : m_stocks)
+        AddRow(stock);
     UpdateButtons();
 }
 
@@ -244,13 +254,13 @@ void CHQAlarmOtherSet::OnAdd()
 {
     if (!m_custom->isChecked())
         return;
-    for (const StockRecord* stock : PickAlarmStocks(this))
-        AddStock(*stock);
+    OpenWizardForButton(this);
 }
 
 void CHQAlarmOtherSet::keyPressEvent(QKeyEvent* event)
 {
-    if (m_custom->isChecked() && OpenWizardWithKey(this, *event))
+    // Any key typed in the page opens the wizard, whichever range is chosen; only 增加 waits for 自设监控品种.
+    if (OpenWizardWithKey(this, *event))
         return;
     CWekPropertyPage::keyPressEvent(event);
 }
@@ -277,7 +287,7 @@ void CHQAlarmOtherSet::OnClearAll()
 void CHQAlarmOtherSet::Apply()
 {
     if (!m_engine) {
-        WriteRunLog("Corvel HQAlarmOtherSet: 设置数据错误");
+        LogError(log_module::kProgram, "HQAlarmOtherSet", "设置数据错误");
         return;
     }
     if (m_own->isChecked()) {
@@ -292,7 +302,7 @@ void CHQAlarmOtherSet::Apply()
     }
     SetRadarPopUp(m_popUp->isChecked());
     if (m_stocks.empty())
-        WriteRunLog("Corvel HQAlarmOtherSet: 股票为空错误");
+        LogError(log_module::kProgram, "HQAlarmOtherSet", "股票为空错误");
     m_engine->SetStocks(m_stocks);
 }
 
@@ -356,8 +366,9 @@ bool CHQAlarmSetSheet::Apply()
 {
     if (m_conditionPage)
         return ApplyCondition();
-    // The stocks and the pop-up flag go in with the tests; a refused value or a failed save leaves all of them, the
-    // tests and their thresholds as they were, so that a Cancel after it keeps the engine unchanged.
+    // A refused value keeps the switch word and the values that passed before it, the refused one at its fallback,
+    // and puts back the stocks and the pop-up flag. A failed save puts back all of them, so that a Cancel after it
+    // leaves the engine as the file has it.
     const std::vector<StockRecord> stocks = m_engine ? m_engine->Stocks() : std::vector<StockRecord>{};
     const std::uint32_t switches = m_engine ? m_engine->TestSwitches() : kDefaultRadarTests;
     const RadarThresholds thresholds = m_engine ? m_engine->Thresholds() : kDefaultRadarThresholds;
@@ -366,9 +377,11 @@ bool CHQAlarmSetSheet::Apply()
     if (!m_conditions->Apply()) {
         if (m_engine) {
             m_engine->SetStocks(stocks);
-            m_engine->SetTestSwitches(switches);
-            for (int i = 0; i < kRadarThresholdCount; ++i)
-                m_engine->SetThreshold(RadarThreshold(i), thresholds[i]);
+            if (m_conditions->SaveFailed()) {
+                m_engine->SetTestSwitches(switches);
+                for (int i = 0; i < kRadarThresholdCount; ++i)
+                    m_engine->SetThreshold(RadarThreshold(i), thresholds[i]);
+            }
         }
         SetRadarPopUp(popUp);
         return false;

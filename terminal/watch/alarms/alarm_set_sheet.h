@@ -31,12 +31,15 @@ public:
     void SetDefaults();
     /// True when every ticked value is a number and the file was saved.
     bool Apply();
+    /// Whether the last Apply ended at the save.
+    bool SaveFailed() const { return m_saveFailed; }
 
     QCheckBox* Check(int bit) const { return m_checks[bit]; }
     QLineEdit* Edit(RadarThreshold which) const { return m_edits[int(which)]; }
 
 private:
     CHQAlarmData* m_engine;
+    bool m_saveFailed = false;
     std::array<QCheckBox*, 11> m_checks{};
     std::array<QLineEdit*, kRadarThresholdCount> m_edits{};
 };
@@ -48,6 +51,8 @@ class CHQAlarmOtherSet final : public CWekPropertyPage, public DragDataReceiver 
 public:
     explicit CHQAlarmOtherSet(CHQAlarmData* engine, QWidget* parent = nullptr);
 
+    /// A copy of the engine's stocks and the radar's pop-up flag, which the page edits until OK.
+    void SetEngine(CHQAlarmData* engine);
     void Apply();
     /// A chosen stock joins the list unless it is there already.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
@@ -69,7 +74,7 @@ private:
     void OnDelete();
     void OnClearAll();
 
-    CHQAlarmData* m_engine;
+    CHQAlarmData* m_engine = nullptr;
     std::vector<StockRecord> m_stocks;
     QRadioButton* m_custom = nullptr;
     QRadioButton* m_own = nullptr;
@@ -92,6 +97,8 @@ public:
     CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CHQAlarmData* engine);
     CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CConHQAlarmSys* engine);
 
+    /// What OK (the base's `OnOK`) runs: both pages applied, the second one deciding; then the monitored stocks are
+    /// asked for again.
     bool Apply() override;
     CHQAlarmSetPageCon* ConditionsPage() const { return m_conditions; }
     CHQAlarmOtherSet* OtherPage() const { return m_other; }

@@ -19,7 +19,6 @@ std::atomic<bool> g_conditionPopUp{false};
 
 constexpr char kFileName[] = "HqConAlarm.Dat";
 constexpr int kHeadSize = 32;
-constexpr int kDefaultLot = 100;
 
 // A stored item takes at least: the code behind its length byte, the market type, two prices and three marks.
 constexpr int kMinimumItemSize = 1 + StockCode::kCodeLength + 2 + 8 + 8 + 4 * 3;
@@ -173,14 +172,8 @@ bool CConHQAlarmSys::CheckRecord(QByteArrayView record, AlarmHit& hit)
         return false;
     AlarmStockItem& item = m_items[index];
     const int minutes = in.At(quote_offset::kMinutes).U16();
-    const std::int64_t tradeVolume = in.At(quote_offset::kTradeVolume).I32();
     const std::int64_t last = in.At(quote_offset::kLast).I32();
     const std::int64_t totalVolume = in.At(quote_offset::kTotalVolume).I32();
-    std::int64_t lot = kDefaultLot;
-    if (record.size() >= quote_offset::kLot + 4) {
-        if (const std::int32_t stored = in.At(quote_offset::kLot).I32(); stored > 0)
-            lot = stored;
-    }
     if (!in.Ok())
         return false;
 
@@ -193,7 +186,7 @@ bool CConHQAlarmSys::CheckRecord(QByteArrayView record, AlarmHit& hit)
         hit = {.stock = code,
                .time = ClockTimeHHMM(code, minutes),
                .price = double(last) / scale,
-               .volume = std::int32_t(tradeVolume / lot),
+               .volume = VolumeInHands(record),
                .text = text};
     }
     item.lastVolume = std::int32_t(totalVolume);

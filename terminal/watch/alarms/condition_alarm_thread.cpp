@@ -18,7 +18,6 @@ namespace kav {
 namespace {
 
 constexpr int kHeadSize = 32;
-constexpr int kDefaultLot = 100;
 
 /// What follows an output's value: its style comes first; this bit of it keeps the line from being drawn.
 constexpr std::uint32_t kStyleNotDrawn = 0x100000;
@@ -30,11 +29,15 @@ void LogCondition(const QString& text)
     LogError(log_module::kProgram, "ConHQAlarmSys", text);
 }
 
+/// Whether the line of the output carries the drawn style as a technical-analysis chart binds it: an output line,
+/// not a "REFLINE" with values (drawn as the scale instead), and no style that keeps it from being drawn.
 bool IsDrawnOutput(FormulaEvaluator& evaluator, const FormulaOutput& output, int index)
 {
     if (!output.drawn)
         return false;
     const std::vector<double> attributes = evaluator.Attributes(index);
+    if (!attributes.empty() && !output.unnamed && output.name.compare("REFLINE", Qt::CaseInsensitive) == 0)
+        return false;
     if (attributes.empty() || !IsValidValue(attributes[0]) || attributes[0] < 0 ||
         attributes[0] > double(std::numeric_limits<std::uint32_t>::max()))
         return true;
@@ -46,15 +49,10 @@ AlarmHit MakeFormulaHit(QByteArrayView record, FormulaSignal signal)
 {
     ByteReader in(record);
     const StockCode code = StockCode::Read(in);
-    std::int64_t lot = kDefaultLot;
-    if (record.size() >= quote_offset::kLot + 4) {
-        if (const std::int32_t stored = in.At(quote_offset::kLot).I32(); stored > 0)
-            lot = stored;
-    }
     return {.stock = code,
             .time = ClockTimeHHMM(code, in.At(quote_offset::kMinutes).U16()),
             .price = double(in.At(quote_offset::kLast).I32()) / PriceScale(code),
-            .volume = std::int32_t(in.At(quote_offset::kTradeVolume).I32() / lot),
+            .volume = VolumeInHands(record),
             .text = signal == FormulaSignal::Buy ? "买点预警" : "卖点预警"};
 }
 
@@ -87,7 +85,9 @@ std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCo
 
 bool IsConditionBarUsable(const KLineRecord& bar)
 {
-    return bar.close > 0 && bar.open > 0 && bar.high > 0 && bar.low > 0 && bar.amount > 0 && bar.extra > 0 &&
+    // The value at record offset 140 is a fund's net value or a bond's accrued interest and 0 for every share, so
+    // only a negative one keeps the bar out: above 0 alone would leave every share without a formula signal.
+    return bar.close > 0 && bar.open > 0 && bar.high > 0 && bar.low > 0 && bar.amount > 0 && bar.extra >= 0 &&
            bar.volume != 0;
 }
 
@@ -212,20 +212,40 @@ void ConditionAlarmThread::Load(const QString& conditionFile, std::shared_ptr<co
     m_period = file->period;
     const int periodCode = ConditionPeriodCode(m_period);
     const StoreRootsSnapshot roots; // the settings once for all the files
-    for (const AlarmStockItem& item : file->items) {
+    for (const AlarmStockItem& item : file->items)
         m_codes.push_back(item.stock);
-        // A stock without stored bars gives no signal; the others still do.
-        const QString path = BuildDataFilePath(item.stock, DataFileKind(periodCode));
-        std::optional<std::vector<KLineRecord>> bars = path.isEmpty() ? std::nullopt : ReadKLineFile(path);
-        if (!bars || bars->empty())
-            continue;
-        // The newest bars, and room for the one of the record.
-        if (bars->size() >= std::size_t(kConditionBarCapacity))
-            bars->erase(bars->begin(), bars->end() - (kConditionBarCapacity - 1));
-        WriteRunLog(
-            QString("日线地址: %1   数组地址: %2").arg(quintptr(bars->data()), 0, 16).arg(quintptr(&m_bars), 0, 16));
-        m_bars[item.stock] = std::move(*bars);
+    // The alarm runs on downloaded data, which the settings page asks to be complete: the stocks after the first one
+    // without a usable file are not loaded.
+    for (const StockCode& code : m_codes) {
+        if (!LoadKLineFile(code, periodCode))
+            break;
     }
+}
+
+bool ConditionAlarmThread::LoadKLineFile(const StockCode& code, int periodCode)
+{
+    const QString path = BuildDataFilePath(code, DataFileKind(periodCode));
+    std::optional<std::vector<KLineRecord>> bars = path.isEmpty() ? std::nullopt : ReadKLineFile(path);
+    if (!bars || bars->empty())
+        return false;
+    // The newest bars, and room for the one of the record.
+    if (bars->size() >= std::size_t(kConditionBarCapacity))
+        bars->erase(bars->begin(), bars->end() - (kConditionBarCapacity - 1));
+    LogCondition(
+        QString("日线地址: %1   数组地址: %2").arg(quintptr(bars->data()), 0, 16).arg(quintptr(&m_bars), 0, 16));
+    m_bars[code] = std::move(*bars);
+    return true;
+}
+
+void ConditionAlarmThread::ClearKLineMap()
+{
+    for (const auto& [code, bars] : m_bars) {
+        LogCondition(QString("map中key: %1  日线地址: %2   数组地址: %3")
+                         .arg(code.GetTrimmedCode())
+                         .arg(quintptr(bars.data()), 0, 16)
+                         .arg(quintptr(&m_bars), 0, 16));
+    }
+    m_bars.clear();
 }
 
 void ConditionAlarmThread::Reset()
@@ -233,34 +253,33 @@ void ConditionAlarmThread::Reset()
     if (m_reload)
         return;
     m_reload = true;
-    for (const auto& [code, bars] : m_bars) {
-        WriteRunLog(QString("map中key: %1  日线地址: %2   数组地址: %3")
-                        .arg(code.GetTrimmedCode())
-                        .arg(quintptr(bars.data()), 0, 16)
-                        .arg(quintptr(&m_bars), 0, 16));
-    }
-    m_bars.clear();
+    ClearKLineMap();
     m_codes.clear();
 }
 
-void ConditionAlarmThread::Evaluate(const QByteArray& record, int priceUnit, const ConditionHitTarget& target)
+FormulaSignal ConditionAlarmThread::EvaluateCondition(const QByteArray& record, int priceUnit) const
 {
     if (record.size() < kHeadSize || m_bars.empty())
-        return;
+        return FormulaSignal::None;
     const std::optional<KLineRecord> bar =
         BuildConditionBar(record, ConditionPeriodCode(m_period), QDateTime::currentDateTime());
     if (!bar || !IsConditionBarUsable(*bar))
-        return;
+        return FormulaSignal::None;
     ByteReader in(record);
     const StockCode code = StockCode::Read(in);
     const auto found = m_bars.find(code);
     if (found == m_bars.end())
-        return;
+        return FormulaSignal::None;
     std::vector<KLineRecord> bars;
     bars.reserve(found->second.size() + 1);
     bars.assign(found->second.begin(), found->second.end());
     bars.push_back(*bar);
-    const FormulaSignal signal = EvaluateFormulaSignal(m_formula, bars, code, priceUnit);
+    return EvaluateFormulaSignal(m_formula, bars, code, priceUnit);
+}
+
+void ConditionAlarmThread::Evaluate(const QByteArray& record, int priceUnit, const ConditionHitTarget& target)
+{
+    const FormulaSignal signal = EvaluateCondition(record, priceUnit);
     if (signal == FormulaSignal::None)
         return;
     // Every hit of a price above 0 is listed, which the usable bar has.

@@ -35,7 +35,7 @@ inline constexpr int kConditionBarCapacity = 8000;
 /// The bar that a real-time record adds to the stored ones, dated by `now` in the form of the period: yyyymmdd for
 /// days, a minute key otherwise. Amounts beyond the field are clamped. Nothing when a field is missing.
 std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCode, const QDateTime& now);
-/// Whether the bar may be tested: prices, amount and the value all above 0, and some volume.
+/// Whether the bar may be tested: prices and amount above 0, the value not below 0, and some volume.
 bool IsConditionBarUsable(const KLineRecord& bar);
 
 /// The signal at the newest bar: the formula's sixth drawn line with data carries something there for a buy, else the
@@ -99,6 +99,11 @@ private:
     struct State;
 
     void Load(const QString& conditionFile, std::shared_ptr<const CompiledFormula> formula);
+    /// The stored bars of one stock for the period; false when there is no usable file.
+    bool LoadKLineFile(const StockCode& code, int periodCode);
+    void ClearKLineMap();
+    /// The signal of the record's bar over its stock's stored bars; none for a record that cannot be tested.
+    FormulaSignal EvaluateCondition(const QByteArray& record, int priceUnit) const;
     void Evaluate(const QByteArray& record, int priceUnit, const ConditionHitTarget& target);
     void Reset();
 

@@ -169,10 +169,8 @@ bool CConAlarmSetPage::Apply()
 // ---- 指定品种
 
 CHQAlarmSetPageStock::CHQAlarmSetPageStock(CConHQAlarmSys* engine, QWidget* parent)
-    : CWekPropertyPage("指定品种", parent), m_engine(engine)
+    : CWekPropertyPage("指定品种", parent)
 {
-    if (m_engine)
-        m_items = m_engine->Items();
     auto* grid = new QGridLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setRootIsDecorated(false);
@@ -194,7 +192,6 @@ CHQAlarmSetPageStock::CHQAlarmSetPageStock(CConHQAlarmSys* engine, QWidget* pare
     grid->addWidget(m_edit, 2, 1);
     grid->addWidget(m_clear, 3, 1, Qt::AlignTop);
     m_popUp = new QCheckBox("触发时弹出预警对话框", this);
-    m_popUp->setChecked(GetConditionPopUp());
     grid->addWidget(m_popUp, 5, 0, 1, 2);
     grid->setRowStretch(4, 1);
     connect(m_add, &QPushButton::clicked, this, &CHQAlarmSetPageStock::OnAdd);
@@ -202,6 +199,14 @@ CHQAlarmSetPageStock::CHQAlarmSetPageStock(CConHQAlarmSys* engine, QWidget* pare
     connect(m_edit, &QPushButton::clicked, this, &CHQAlarmSetPageStock::EditSelected);
     connect(m_clear, &QPushButton::clicked, this, &CHQAlarmSetPageStock::OnClearAll);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CHQAlarmSetPageStock::EditSelected);
+    SetEngine(engine);
+}
+
+void CHQAlarmSetPageStock::SetEngine(CConHQAlarmSys* engine)
+{
+    m_engine = engine;
+    m_items = engine ? engine->Items() : std::vector<AlarmStockItem>{};
+    m_popUp->setChecked(GetConditionPopUp());
     Rebuild(int(m_items.size()) - 1);
 }
 
@@ -254,8 +259,7 @@ int CHQAlarmSetPageStock::OnCompileDragData(DragKind kind, const DragDataInfo& d
 
 void CHQAlarmSetPageStock::OnAdd()
 {
-    for (const StockRecord* stock : PickAlarmStocks(this))
-        AddStock(*stock);
+    OpenWizardForButton(this);
 }
 
 void CHQAlarmSetPageStock::keyPressEvent(QKeyEvent* event)

@@ -66,6 +66,8 @@ class CHQAlarmSetPageStock final : public CWekPropertyPage, public DragDataRecei
 public:
     explicit CHQAlarmSetPageStock(CConHQAlarmSys* engine, QWidget* parent = nullptr);
 
+    /// A copy of the engine's items and the condition's pop-up flag, which the page edits until OK.
+    void SetEngine(CConHQAlarmSys* engine);
     void Apply();
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     /// A new item with the 5 % band around the stock's reference price, unless the stock is listed.
@@ -87,7 +89,7 @@ private:
     void OnDelete();
     void OnClearAll();
 
-    CConHQAlarmSys* m_engine;
+    CConHQAlarmSys* m_engine = nullptr;
     std::vector<AlarmStockItem> m_items;
     QTreeWidget* m_list = nullptr;
     QCheckBox* m_popUp = nullptr;

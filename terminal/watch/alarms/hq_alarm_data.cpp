@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace kav {
 namespace {
@@ -153,17 +154,22 @@ bool CHQAlarmData::Load(const QString& path)
     if (!content)
         return false;
     ArchiveReader in(*content);
-    RadarThresholds thresholds = m_thresholds;
-    for (double& value : thresholds)
-        value = in.F64();
-    if (in.Ok())
-        m_thresholds = thresholds;
+    // What is read before a damage stays, field by field.
+    for (double& threshold : m_thresholds) {
+        const double value = in.F64();
+        if (!in.Ok())
+            break;
+        threshold = value;
+    }
     // Each stock takes at least a length byte, a code and a market type.
     const int count = in.Bounded(in.I32(), 1 + StockCode::kCodeLength + 2);
     const std::uint32_t switches = in.U32();
-    in.I32(); // reserved
     if (in.Ok())
         m_switches = switches;
+    in.I32(); // reserved
+    // A stock that the code table no longer holds is dropped. While there is no code table yet (a first start before
+    // the server has sent one), each stock stays under its code, so that the next save does not empty the list.
+    const bool haveCodeTable = !IsCodeTableEmpty();
     std::vector<StockRecord> stocks;
     for (int i = 0; i < count && in.Ok(); ++i) {
         const QString code = ReadAlarmString(in).left(StockCode::kCodeLength);
@@ -171,11 +177,14 @@ bool CHQAlarmData::Load(const QString& path)
         if (!in.Ok())
             break;
         const StockCode key(type, code);
-        // A stock the code table does not know (yet) stays watched under its code.
-        StockRecord stock;
-        stock.stockCode = key;
-        stock.CopyFrom(GetStockRecord(key));
-        stocks.push_back(std::move(stock));
+        const StockRecord* known = GetStockRecord(key);
+        if (known) {
+            stocks.push_back(*known);
+        } else if (!haveCodeTable) {
+            StockRecord stock;
+            stock.stockCode = key;
+            stocks.push_back(std::move(stock));
+        }
     }
     const std::int32_t popUp = in.I32();
     SetStocks(std::move(stocks));
@@ -240,10 +249,14 @@ bool CHQAlarmData::TestRecord(QByteArrayView record, AlarmHit& hit)
     const int index = FindStock(q.code);
     if (index < 0)
         return false;
-    // The code table's record where it is there now: one loaded before it only carries its code.
-    StockRecord& stock = m_stocks[index];
-    if (stock.name.isEmpty())
-        stock.CopyFrom(GetStockRecord(q.code));
+    // The list's copy takes the code table's record once there is one: one loaded before it only carries its code.
+    StockRecord& listed = m_stocks[index];
+    if (listed.name.isEmpty())
+        listed.CopyFrom(GetStockRecord(q.code));
+    // The previous close and the volume base are the code table's of now, which a new day renews; a stock that the
+    // code table does not hold (yet) is tested with its list copy, not with the default stock's figures.
+    const StockRecord* current = GetStockRecord(q.code);
+    const StockRecord& stock = current ? *current : listed;
 
     QString text;
     if ((m_switches & kRadarSuspension) && IsSuspended(q)) {
@@ -262,9 +275,12 @@ bool CHQAlarmData::TestRecord(QByteArrayView record, AlarmHit& hit)
                       : 0;
         const std::int64_t reference = stock.prevClose;
         const std::int64_t diff = q.last - reference;
-        // Without a reference or a last price there is no change to test.
-        const bool hasChange = reference != 0 && q.last != 0;
-        const double change = hasChange ? double(std::abs(diff)) * 100 / double(reference) : 0;
+        // A record without a last price has not traded yet: no change to test, where a price of 0 would read as a
+        // fall of 100 %. A reference price of 0 makes any positive last price an endless rise.
+        const bool hasChange = q.last != 0;
+        const double change = reference != 0 ? double(std::abs(diff)) * 100 / double(reference)
+                              : diff != 0    ? std::numeric_limits<double>::infinity()
+                                             : 0;
         const auto fires = [&](std::uint32_t bit) {
             switch (bit) {
             case kRadarBigTradeLimit: return tradeAmount > Threshold(RadarThreshold::BigTradeLimit);
@@ -310,7 +326,7 @@ bool CHQAlarmData::TestRecord(QByteArrayView record, AlarmHit& hit)
     hit = {.stock = q.code,
            .time = ClockTimeHHMM(q.code, q.minutes),
            .price = double(q.last) / PriceScale(q.code),
-           .volume = std::int32_t(q.tradeVolume / q.lot),
+           .volume = VolumeInHands(record),
            .text = text};
     return true;
 }

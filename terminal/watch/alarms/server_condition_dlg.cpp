@@ -34,7 +34,6 @@ constexpr int kHelpId = 30866;
 constexpr char kFileName[] = "condition.ini";
 constexpr char kNotesSection[] = "说明";
 
-constexpr int kRequestSize = 64;
 constexpr int kNameOffset = 24;
 constexpr int kNameWidth = 32;
 constexpr int kLengthOffset = 48;
@@ -79,13 +78,13 @@ QString GetConditionFilePath()
     return GetDataPath(DataPathKind::Setting) + kFileName;
 }
 
-QByteArray BuildScreeningRequest(const QString& condition, std::uint8_t requestId, std::uint32_t owner)
+QByteArray ScreeningRequest::Pack() const
 {
     ByteWriter out;
     out.U16(std::uint16_t(RequestType::ServerScreening)).U8(requestId).U8(0).U32(owner).PadTo(16);
-    out.U16(kRequestSize).PadTo(kNameOffset);
+    out.U16(kSize).PadTo(kNameOffset);
     const QByteArray name = ToGbk(condition).left(kNameWidth);
-    out.Bytes(name).PadTo(kRequestSize);
+    out.Bytes(name).PadTo(kSize);
     return out.Take();
 }
 
@@ -108,7 +107,7 @@ bool SendScreeningRequest(const QString& condition, std::uint32_t owner)
 {
     if (!ActiveFrameWindow())
         return false;
-    return SendPacket(BuildScreeningRequest(condition, NextRequestId(), owner), send_flag::kAlsoLocal,
+    return SendPacket(ScreeningRequest{condition, NextRequestId(), owner}.Pack(), send_flag::kAlsoLocal,
                       ConnectionKind::Quote);
 }
 

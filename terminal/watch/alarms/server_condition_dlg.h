@@ -28,8 +28,15 @@ inline constexpr char kSystemStockPool[] = "系统股票池";
 /// "condition.ini" in the settings folder.
 QString GetConditionFilePath();
 
-/// The 64-byte request (0x0408) for a condition; a name of 32 bytes or more fills its field and is cut there.
-QByteArray BuildScreeningRequest(const QString& condition, std::uint8_t requestId, std::uint32_t owner);
+/// The request (0x0408) for a condition; a name of 32 bytes or more fills its field and is cut there.
+struct ScreeningRequest {
+    static constexpr int kSize = 64;
+    QString condition{};
+    std::uint8_t requestId = 0;
+    std::uint32_t owner = 0;
+
+    QByteArray Pack() const;
+};
 /// The stocks of a screening answer; none for a block shorter than 12 bytes. Bounded by the answer's length.
 std::vector<StockCode> ParseScreeningAnswer(QByteArrayView answer);
 /// Sends the request over the quote connection while a page is in front; false when nothing was sent.

@@ -126,8 +126,7 @@ QString FormatShortSignalText(const ShortSignalRecord& record)
     return text;
 }
 
-QByteArray BuildShortSignalQuery(ShortSignalScope scope, const StockCode& stock, std::uint8_t requestId,
-                                 std::uint32_t owner)
+QByteArray ShortSignalQuery::Pack() const
 {
     const bool whole = scope == ShortSignalScope::WholeMarket;
     QByteArray packet =
@@ -137,8 +136,7 @@ QByteArray BuildShortSignalQuery(ShortSignalScope scope, const StockCode& stock,
     return packet + tail.Take();
 }
 
-QByteArray BuildShortSignalRegistration(ShortSignalScope scope, const StockCode& stock, std::uint8_t requestId,
-                                        std::uint32_t owner)
+QByteArray ShortSignalRegistration::Pack() const
 {
     return BuildServicePacket(stock, requestId, owner, 2,
                               scope == ShortSignalScope::WholeMarket ? kWholeMarketScope : kOneStockScope, kSignalPush,
@@ -193,21 +191,29 @@ StockCode CDlgShortWizard::LookedUpStock() const
 
 void CDlgShortWizard::Refresh()
 {
+    const std::uint8_t id = NextRequestId();
+    std::vector<QByteArray> packets;
+    BuildRequests(packets, id);
+    if (packets.empty())
+        return;
+    // Added to what the server sends already, so the page's stocks and pushes stay without being sent again; a page's
+    // later cycle carries the registration again.
+    SendRequestBatch(id, packets, {}, send_flag::kAlsoLocal | send_flag::kIncremental);
+}
+
+void CDlgShortWizard::BuildRequests(std::vector<QByteArray>& packets, std::uint8_t requestId) const
+{
     const StockCode stock = LookedUpStock();
     if (stock.IsEmpty())
         return;
-    const std::uint8_t id = NextRequestId();
-    // Added to what the server sends already; a page's later cycle carries the registration again.
-    SendRequestBatch(id,
-                     {BuildShortSignalQuery(m_scope, stock, id, m_owner.Value()),
-                      BuildShortSignalRegistration(m_scope, stock, id, m_owner.Value())},
-                     {}, send_flag::kAlsoLocal | send_flag::kIncremental);
+    packets.push_back(ShortSignalQuery{m_scope, stock, requestId, m_owner.Value()}.Pack());
+    packets.push_back(ShortSignalRegistration{m_scope, stock, requestId, m_owner.Value()}.Pack());
 }
 
 QByteArray CDlgShortWizard::BuildPushRegistration(std::uint8_t requestId) const
 {
     const StockCode stock = LookedUpStock();
-    return stock.IsEmpty() ? QByteArray() : BuildShortSignalRegistration(m_scope, stock, requestId, m_owner.Value());
+    return stock.IsEmpty() ? QByteArray() : ShortSignalRegistration{m_scope, stock, requestId, m_owner.Value()}.Pack();
 }
 
 void CDlgShortWizard::OnCommData(const Answer& answer)

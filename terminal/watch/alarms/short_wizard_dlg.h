@@ -28,11 +28,29 @@ QString FormatShortSignalText(const ShortSignalRecord& record);
 
 enum class ShortSignalScope { WholeMarket, OneStock };
 
-/// The 44-byte query for the latest signals and the 36-byte push registration.
-QByteArray BuildShortSignalQuery(ShortSignalScope scope, const StockCode& stock, std::uint8_t requestId,
-                                 std::uint32_t owner);
-QByteArray BuildShortSignalRegistration(ShortSignalScope scope, const StockCode& stock, std::uint8_t requestId,
-                                        std::uint32_t owner);
+/// The query for the latest signals of the scope: a request head of type 0x0F02 with three units, the sub-type
+/// (515 or 516), the stock again and how many signals at most (150 or 32767).
+struct ShortSignalQuery {
+    static constexpr int kSize = 44;
+    ShortSignalScope scope = ShortSignalScope::WholeMarket;
+    StockCode stock{};
+    std::uint8_t requestId = 0;
+    std::uint32_t owner = 0;
+
+    QByteArray Pack() const;
+};
+
+/// The registration for the pushes of the scope: the same head with two units, the scope (512 or 1024), 0xF200 and
+/// the stock again.
+struct ShortSignalRegistration {
+    static constexpr int kSize = 36;
+    ShortSignalScope scope = ShortSignalScope::WholeMarket;
+    StockCode stock{};
+    std::uint8_t requestId = 0;
+    std::uint32_t owner = 0;
+
+    QByteArray Pack() const;
+};
 
 class CDlgShortWizard final : public CWekBaseDialog, public AnswerReceiver {
     Q_OBJECT
@@ -44,6 +62,8 @@ public:
 
     /// Asks for the latest signals of the mode and registers for its pushes.
     void Refresh();
+    /// The query and the registration of the mode, appended to `packets`; nothing without a stock to put in them.
+    void BuildRequests(std::vector<QByteArray>& packets, std::uint8_t requestId) const;
     /// The registration that a page's request cycle carries while the monitor is shown, so that a page change does
     /// not end the monitor's pushes.
     QByteArray BuildPushRegistration(std::uint8_t requestId) const;

@@ -4,7 +4,6 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/message_box.h"
-#include "watch/picker/stock_picker_dlg.h"
 
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -14,16 +13,11 @@
 
 namespace kav {
 
-std::vector<const StockRecord*> PickAlarmStocks(QWidget* owner)
+bool OpenWizardForButton(QWidget* owner)
 {
-    std::vector<const StockRecord*> chosen;
-    CStockPickerDlg picker(owner);
-    picker.SetMode(CStockPickerDlg::Mode::ReturnStocks);
-    picker.SetOutputStocks(&chosen);
-    if (picker.DoModal() != DialogResult::Ok)
-        return {};
-    std::erase(chosen, nullptr);
-    return chosen;
+    WizardChannel* wizard = GetWizardChannel();
+    const QKeyEvent noCharacter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString());
+    return wizard && wizard->OpenKeyboardWizard(owner, noCharacter);
 }
 
 void WarnStockListed(QWidget* owner, const StockRecord& stock)
@@ -52,7 +46,8 @@ int TakeHandedStock(DragKind kind, const DragDataInfo& data, const std::function
     try {
         if (kind != DragKind::Stock)
             return 0;
-        if (const StockRecord* stock = GetStockRecord(data.stock))
+        // An unknown code stands for the default stock, as the code table's fall-back gives it.
+        if (const StockRecord* stock = GetStockRecordOrDefault(data.stock))
             add(*stock);
         return 1;
     } catch (const std::exception&) {

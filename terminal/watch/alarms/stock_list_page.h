@@ -8,8 +8,6 @@
 
 #include <functional>
 
-#include <vector>
-
 KAV_WATCH_BEGIN_EXPORTS
 class QKeyEvent;
 class QTreeWidget;
@@ -21,8 +19,9 @@ namespace kav {
 
 struct StockRecord;
 
-/// The stocks that the user picks, none when the picker is cancelled.
-std::vector<const StockRecord*> PickAlarmStocks(QWidget* owner);
+/// "增加": the keyboard wizard, opened empty for the page; the stock chosen in it comes back as a drag of data. False
+/// when no wizard opened.
+bool OpenWizardForButton(QWidget* owner);
 /// "加入股票%s(%s)不成功:已经存在!"
 void WarnStockListed(QWidget* owner, const StockRecord& stock);
 /// Puts a stock into a page's list through `append`. A failed allocation says "加入股票%s(%s)不成功:未知的原因!",

@@ -18,6 +18,7 @@
 #include "uikit/support/control_id.h"
 #include "watch/blocks/block_lists.h"
 #include "watch/blocks/block_name_dlg.h"
+#include "watch/custom/custom_set.h"
 #include "watch/custom/custom_stock_sync.h"
 #include "watch/picker/stock_picker_dlg.h"
 #include "watch/wizard/block_wizard.h"
@@ -708,7 +709,8 @@ void CBlockManagerDlg::OnOK()
             }
         }
     }
-    RefreshSelfBlockNameSet();
+    // The custom stocks are marked anew and the grid in front shows them.
+    CCustomSet::RefreshCustomStockMarks();
     CWekBaseDialog::OnOK();
 }
 

@@ -16,6 +16,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -114,12 +116,23 @@ TEST(Ticker, ScrollsTheNewsLinesAndReloadsThemWhenTheFileComes)
     ticker.Scroll();
     EXPECT_EQ(ticker.Offset(), ticker.Length());
     GetDynNewsSettings().direction = 2;
+    // One line centres its items, also in a line lower than they are.
+    const int itemHeight = ticker.Items()[0].rect.height();
+    EXPECT_EQ(ticker.VerticalOffset(), (ticker.ContentRect().height() - itemHeight) / 2);
+    ticker.setFixedHeight(itemHeight - 6);
+    ticker.Layout();
+    EXPECT_EQ(ticker.VerticalOffset(), (ticker.ContentRect().height() - itemHeight) / 2);
+    EXPECT_LT(ticker.VerticalOffset(), 0);
+    ticker.setFixedHeight(ticker.GetLineHeight());
+    ticker.Layout();
     // Stopped, a ticker stays stopped whatever lays it out again.
     RestartDynNewsTimers(false);
     ticker.Layout();
     EXPECT_FALSE(ticker.IsTimerRunning());
     RestartDynNewsTimers(true);
     EXPECT_TRUE(ticker.IsTimerRunning());
+    // Docked, it has no frame to size it by.
+    EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() - 1, 1}), Qt::Edges());
     // Docked, the menu has nothing of the main window, and no announcements while none are held.
     const std::unique_ptr<QMenu> menu(ticker.BuildMenu(nullptr));
     EXPECT_FALSE(MenuTitles(*menu).contains("主窗口"));
@@ -421,9 +434,27 @@ TEST(Ticker, SeveralLinesStackTheItemsAndAFloatingTickerKeepsItsPlace)
         EXPECT_EQ(ticker.HitTestItem(QPoint(20, row(length - 5))), -1); // the blank tail
         const std::unique_ptr<QMenu> menu(ticker.BuildMenu(nullptr));
         EXPECT_TRUE(MenuTitles(*menu).contains("主窗口"));
+        // The floating window's frame sizes it on every side.
+        const int w = ticker.width();
+        const int h = ticker.height();
+        EXPECT_EQ(ticker.ResizeEdgesAt({w - 1, h / 2}), Qt::RightEdge);
+        EXPECT_EQ(ticker.ResizeEdgesAt({w - 1, h - 1}), Qt::RightEdge | Qt::BottomEdge);
+        EXPECT_EQ(ticker.ResizeEdgesAt({0, 0}), Qt::LeftEdge | Qt::TopEdge);
+        EXPECT_EQ(ticker.ResizeEdgesAt({w / 2, h / 2}), Qt::Edges());
         ticker.RunMenuCommand(CWekDynNews::ToggleMultiLine); // one line: the window shrinks to it
         EXPECT_EQ(ticker.height(), ticker.GetLineHeight());
         EXPECT_GE(ticker.width(), 300);
+        // A floating line shows the program's icon in its corner.
+        const QIcon before = QApplication::windowIcon();
+        QPixmap red(16, 16);
+        red.fill(QColor(255, 0, 0));
+        QApplication::setWindowIcon(QIcon(red));
+        const QImage shown = ticker.grab().toImage();
+        QApplication::setWindowIcon(before);
+        EXPECT_EQ(shown.pixelColor(ticker.ContentRect().topLeft() + QPoint(8, 8)), QColor(255, 0, 0));
+        // One line keeps its height: only its sides size it.
+        EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() / 2, ticker.height() - 1}), Qt::Edges());
+        EXPECT_EQ(ticker.ResizeEdgesAt({ticker.width() - 1, ticker.height() - 1}), Qt::RightEdge);
         ticker.move(40, 50);
     }
     const DynNewsSettings back = DynNewsSettings::Load();
@@ -473,6 +504,47 @@ TEST(TickerSettings, TheSpeedMapsToThePeriodAndChangesActAtOnce)
     }
     EXPECT_EQ(ticker.GetLineHeight(), QFontMetrics(MakeDynNewsFont(ticker.Settings().logFont)).height() + 8);
     EXPECT_EQ(CSetProperty::PositionOfPeriod(80), 21);
+}
+
+TEST(TickerSettings, AColourChangedBeforeCancelStaysAndTheExitSaveStoresIt)
+{
+    const TempHome home;
+    DynNewsSettings::Read({}).Save();
+    auto* ticker = new CWekDynNews;
+    {
+        CScollSetSheet sheet("设置", ticker);
+        sheet.Page()->ChooseColour(1, QColor(9, 8, 7));
+        sheet.reject();
+    }
+    EXPECT_EQ(ticker->Settings().scrollBackground, 0x070809u);
+    EXPECT_EQ(DynNewsSettings::Load().scrollBackground, 0x000000u); // not written by the cancelled sheet
+    DestroyAllDynNews();
+    EXPECT_EQ(DynNewsSettings::Load().scrollBackground, 0x070809u);
+}
+
+TEST(TickerSettings, AClickBesideTheHandleSetsTheSpeedAsADragDoes)
+{
+    const TempHome home;
+    DynNewsSettings::Read({}).Save();
+    CWekDynNews ticker;
+    GetDynNewsSettings().period = 80;
+    CScollSetSheet sheet("设置", &ticker);
+    sheet.show();
+    QSlider& speed = *sheet.Page()->Speed();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_EQ(speed.value(), 21);
+    // Towards "快", well right of the handle.
+    QTest::mouseClick(&speed, Qt::LeftButton, {}, QPoint(speed.width() - 4, speed.height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_GT(speed.value(), 21);
+    EXPECT_EQ(ticker.Settings().period, 101 - speed.value());
+    // A key moves the handle only.
+    const int period = ticker.Settings().period;
+    QTest::keyClick(&speed, Qt::Key_Home);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(speed.value(), 0);
+    EXPECT_EQ(ticker.Settings().period, period);
+    EXPECT_TRUE(ticker.IsTimerRunning());
 }
 
 } // namespace

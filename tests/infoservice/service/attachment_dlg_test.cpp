@@ -1,3 +1,4 @@
+#include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_tools.h"
@@ -44,16 +45,16 @@ protected:
         for (const QString& path : opened)
             QFile::remove(path);
     }
-    QPointer<CDlgInfoAttachment> Open(const QString& fileName)
+    QPointer<CDlgDownloadAttachFile> Open(const QString& fileName)
     {
-        QPointer<CDlgInfoAttachment> window =
+        QPointer<CDlgDownloadAttachFile> window =
             OpenInfoAttachment(fileName, InfoTitleRecord{.date = 20261228, .title = "年报", .textLength = 64}, kPufa,
                                {"%sF10资讯路径", "甲"});
         ProcessEvents();
         return window;
     }
     /// Presses "下载" when the window waits for it, and gives back the request sent.
-    QByteArray Request(CDlgInfoAttachment& window)
+    QByteArray Request(CDlgDownloadAttachFile& window)
     {
         if (route.sent.empty() && window.DownloadButton()->isEnabled())
             window.DownloadButton()->click();
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(Attachment, ArrivingWithAutomaticOpeningItIsOpenedAndTheWindowGoes)
 {
-    QPointer<CDlgInfoAttachment> window = Open("report.pdf");
+    QPointer<CDlgDownloadAttachFile> window = Open("report.pdf");
     ASSERT_TRUE(window);
     const QByteArray request = Request(*window);
     ASSERT_EQ(request.size(), 420);
@@ -99,13 +100,15 @@ TEST_F(Attachment, ArrivingWithAutomaticOpeningItIsOpenedAndTheWindowGoes)
 
 TEST_F(Attachment, WithoutAutomaticOpeningItWaitsForOpen)
 {
-    QPointer<CDlgInfoAttachment> window = Open("table.xls");
+    QPointer<CDlgDownloadAttachFile> window = Open("table.xls");
     window->AutoOpen()->setChecked(false);
     const QByteArray request = Request(*window);
     EXPECT_FALSE(window->DownloadButton()->isEnabled());
     EXPECT_FALSE(window->OpenButton()->isEnabled());
+    EXPECT_EQ(window->StatusText(), "链接成功...");
     window->OnAnswer(Answer(AnswerOf(request, "a\tb")));
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(window->StatusText(), "");
     ProcessEvents();
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->OpenButton()->isEnabled());
@@ -113,6 +116,32 @@ TEST_F(Attachment, WithoutAutomaticOpeningItWaitsForOpen)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].endsWith(".xls"));
     EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(Attachment, TheQuoteConnectionsEventsShowInTheBar)
+{
+    QPointer<CDlgDownloadAttachFile> window = Open("table.xls");
+    ASSERT_TRUE(window);
+    CCommDataManager& manager = GetCommDataManager();
+    const struct {
+        CommEventCode code;
+        const char* text;
+        bool download;
+    } rows[] = {
+        {CommEventCode::Closed, "断开链接...", false},
+        {CommEventCode::Connecting, "建立链接...", false},
+        {CommEventCode::Failed, "链接错误...", false},
+        {CommEventCode::Connected, "链接成功...", true},
+    };
+    for (const auto& row : rows) {
+        emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = row.code});
+        EXPECT_EQ(window->StatusText(), row.text) << row.text;
+        EXPECT_EQ(window->DownloadButton()->isEnabled(), row.download) << row.text;
+    }
+    // Another connection's events are not the window's.
+    emit manager.EventOccurred(ConnectionKind::Futures, CommEvent{.code = CommEventCode::Closed});
+    EXPECT_EQ(window->StatusText(), "链接成功...");
+    window->DestroyWindow();
 }
 
 TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
@@ -125,7 +154,7 @@ TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
         ASSERT_TRUE(WaitFor([&] { return found.has_value(); })) << name;
         EXPECT_FALSE(*found) << name;
         route.sent.clear();
-        QPointer<CDlgInfoAttachment> window = Open(name);
+        QPointer<CDlgDownloadAttachFile> window = Open(name);
         window->OnAnswer(Answer(AnswerOf(Request(*window), "#!/bin/sh\nrm -rf ~\n")));
         EXPECT_TRUE(opened.isEmpty()) << name;
         EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
@@ -154,7 +183,7 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
     EXPECT_EQ(xls, false);
 
     // The file comes without "下载" being pressed.
-    QPointer<CDlgInfoAttachment> window = Open("report.pdf");
+    QPointer<CDlgDownloadAttachFile> window = Open("report.pdf");
     EXPECT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
     EXPECT_EQ(window->CheckText(), "已经检测到相应软件,您可以直接下载阅读此文件.");
     window = Open("table.xls");
@@ -168,7 +197,7 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
 
 TEST_F(Attachment, AnAnswerOfAnotherKindClosesTheWindow)
 {
-    QPointer<CDlgInfoAttachment> window = Open("report.pdf");
+    QPointer<CDlgDownloadAttachFile> window = Open("report.pdf");
     QByteArray answer = AnswerOf(Request(*window), "x");
     answer[0] = char(0x03);
     window->OnAnswer(Answer(answer));

@@ -1,6 +1,11 @@
 #include "comm/answer.h"
+#include "comm/sender.h"
 #include "infoservice/service/info_functions.h"
+#include "infoview/info/info_browse.h"
 #include "platform/gbk.h"
+#include "platform/scoped_hook.h"
+#include "tests/support/recording_route.h"
+#include "tests/support/temp_home.h"
 #include "tools/quotesim/info_service_answers.h"
 
 #include <QtEndian>
@@ -55,6 +60,29 @@ TEST(InfoRequests, EveryFunctionHasItsDeclaredColumns)
     EXPECT_EQ(InfoDeclaredColumns(20012).size(), 15);
     EXPECT_EQ(InfoDeclaredColumns(20100), (QStringList{"error_no", "error_info"}));
     EXPECT_TRUE(InfoDeclaredColumns(12345).isEmpty());
+}
+
+TEST(InfoRequests, OpeningAnItemInTheBrowserReportsItReadWithOwnerZero)
+{
+    const TempHome home;
+    RecordingRoute route;
+    const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    const ScopedHook<InfoItemOpenedHook> opened{
+        SetInfoItemOpenedHook, [](const InfoIndexRecord& record, int row) { ReportInfoItemRead(record.item, row); }};
+    std::vector<InfoIndexRecord> records(2);
+    records[0].item = {.date = 20071105, .title = "一季度报告"};
+    records[1].item = {.date = 20071106, .title = "二季度报告"};
+    CDlgQXInfoDataBrowse* browser = ShowInfoDataBrowse(nullptr, records, 1, "资讯");
+    ASSERT_NE(browser, nullptr);
+    const auto read = std::ranges::find_if(route.sent, [](const QByteArray& packet) {
+        return packet.size() > 32 && ByteReader(packet).At(24 + 4).I16() == 20096;
+    });
+    ASSERT_NE(read, route.sent.end());
+    ByteReader head(*read);
+    EXPECT_EQ(head.At(4).U32(), 0u); // no window takes the answer
+    EXPECT_TRUE(FromGbk(*read).endsWith(Items(
+        {"4", "1", "l_index_no", "l_send_date", "l_service_no", "vc_zx_title", "1", "20071106", "0", "二季度报告"})));
+    delete browser;
 }
 
 TEST(InfoAnswers, PermutedAndCapitalColumnsParseAndAMissingOneIsRefused)

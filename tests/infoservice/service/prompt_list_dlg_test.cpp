@@ -32,23 +32,37 @@ TEST(PromptList, TextOfARecord)
     EXPECT_TRUE(PromptListText(QByteArray(200, '\0')).isEmpty());
 }
 
-TEST(PromptList, ListsTheWholeRingNewestFirstAfterItWraps)
+TEST(PromptList, ListsTheSlotsBelowTheNextOneNewestFirst)
 {
     TempHome home;
     const QString folder = QDir(home.Path()).filePath("prompts/");
     QDir().mkpath(folder);
-    for (int i = 1; i <= kPromptListSize + 3; ++i)
+    const auto listed = [&] {
+        CZubPrompList dialog(nullptr, folder);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), "信息列表");
+        QStringList texts;
+        for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+            texts << dialog.List()->topLevelItem(i)->text(0);
+        return texts;
+    };
+    // A full ring brings "LIST" back to 0: the records stay in the file, the list shows none of them.
+    for (int i = 1; i <= kPromptListSize; ++i)
         ASSERT_TRUE(SavePromptRecord(folder, Record(i, 20240105, 90000 + i, QString("第%1条").arg(i))));
+    EXPECT_TRUE(listed().isEmpty());
 
-    // Written out of order, the list still stands newest first.
+    // Past the wrap only the slots below "LIST" are listed, newest first, a record written out of order included.
+    for (int i = kPromptListSize + 1; i <= kPromptListSize + 3; ++i)
+        ASSERT_TRUE(SavePromptRecord(folder, Record(i, 20240105, 90000 + i, QString("第%1条").arg(i))));
     ASSERT_TRUE(SavePromptRecord(folder, Record(99, 20231231, 150000, "去年的")));
+    const QStringList texts = listed();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts[0].endsWith(QString("第%1条").arg(kPromptListSize + 3)));
+    EXPECT_TRUE(texts[2].endsWith(QString("第%1条").arg(kPromptListSize + 1)));
+    EXPECT_TRUE(texts[3].endsWith("去年的"));
+
     CZubPrompList dialog(nullptr, folder);
     dialog.show();
-    ASSERT_EQ(dialog.List()->topLevelItemCount(), kPromptListSize);
-    EXPECT_TRUE(dialog.List()->topLevelItem(0)->text(0).endsWith(QString("第%1条").arg(kPromptListSize + 3)));
-    EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 2)->text(0).endsWith("第5条"));
-    EXPECT_TRUE(dialog.List()->topLevelItem(kPromptListSize - 1)->text(0).endsWith("去年的"));
-    EXPECT_EQ(dialog.windowTitle(), "信息列表");
     EXPECT_FALSE(dialog.List()->topLevelItem(0)->icon(0).pixmap(16, 16).isNull());
 }
 

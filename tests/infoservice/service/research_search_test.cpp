@@ -366,5 +366,28 @@ TEST_F(ResearchWindow, AReportLinkOpensOnlyAWholeFileThatWasNotMoved)
     SetAttachmentOpener({});
 }
 
+TEST_F(ResearchWindow, ASecondLinkStopsTheRunningFetchFirst)
+{
+    QStringList files;
+    SetAttachmentOpener([&](const QString& path) { files.push_back(path); });
+    const QString link =
+        QString("http://127.0.0.1:%1/RSCH/Report.aspx?wjs=600000_2&QXINFOQXURL&600000_2&%2").arg(service.Port());
+    QPointer<CDlgDownloadAttachFile> window = new CDlgDownloadAttachFile;
+    QStringList ends;
+    QObject::connect(window, &CDlgDownloadAttachFile::Finished, [&](const QString& path) { ends.push_back(path); });
+    EXPECT_FALSE(window->OnClickUrl({}));
+    ASSERT_TRUE(window->OnDownloadFile(link.arg(2)));
+    // The second link, of another kind, replaces the first before that has ended.
+    ASSERT_TRUE(window->OnDownloadFile(link.arg(0)));
+    EXPECT_TRUE(WaitFor([&] { return !window; }));
+    ProcessEvents();
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_TRUE(ends[0].endsWith(".TXT")) << ends[0].toStdString();
+    EXPECT_EQ(files, ends);
+    for (const QString& path : files)
+        QFile::remove(path);
+    SetAttachmentOpener({});
+}
+
 } // namespace
 } // namespace kav

@@ -1,0 +1,137 @@
+#include "tests/e2e/session.h"
+
+#include <QTest>
+
+namespace kav {
+namespace {
+
+constexpr QPoint kPageMenu{35, 9};
+constexpr QPoint kTrendMenu{167, 9};
+constexpr QPoint kScreeningMenu{287, 9};
+constexpr QPoint kToolsMenu{564, 9};
+
+// The quarters of a page of four units, the rows of the trades in the lower left and the prices of the report in the
+// lower right.
+constexpr QRect kUpperLeft{0, 88, 682, 322};
+constexpr QRect kUpperRight{686, 88, 680, 322};
+constexpr QRect kLowerLeft{0, 414, 682, 322};
+constexpr QRect kLowerRight{686, 414, 680, 322};
+constexpr QRect kLowerLeftRows{0, 456, 682, 280};
+constexpr QRect kUnitPrices{960, 440, 70, 280};
+// The tool bar's AH on the report page.
+constexpr QPoint kAHButton{415, 37};
+// The two pairs of A and H shares of the sample market.
+constexpr QRect kPairRows{0, 110, 880, 42};
+// The rows of an analysis report below its title and header.
+constexpr QRect kReportRowsOfAnalysis{0, 150, 880, 120};
+// The plot of the star field and of the Gann square, left of the quote column.
+constexpr QRect kStarField{0, 105, 1120, 600};
+constexpr QColor kRisingStar{255, 60, 60};
+constexpr QColor kFallingStar{0, 210, 90};
+constexpr QColor kGannCross{0, 200, 200};
+constexpr QColor kGannDiagonal{0, 0, 200};
+// The ticker in the status bar.
+constexpr QRect kTicker{786, 744, 380, 20};
+
+using SessionPages = TerminalTest;
+
+// A page of four units: an intraday chart, a K-line, the trades and a quote report, all of them filled and the report
+// ticking, as one batch of the page asks for them all.
+TEST_F(SessionPages, ASplitPageOfFourUnitsShowsItsChartsItsTradesAndItsReportTogether)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "split-report");
+    ChooseMenuItem(kPageMenu, {"Down", "Return"});
+    ASSERT_TRUE(Shows("新建页面")) << "新建 opens no window";
+    QTest::qWait(300);
+    ASSERT_TRUE(desktop.Run({"type", "--delay", "30", "四格"}));
+    Press("Return");
+    ASSERT_TRUE(Goes("新建页面"));
+    ASSERT_TRUE(TitleHas("四格")) << qPrintable(Title());
+    QTest::qWait(500);
+
+    // 单元操作: 右插入 cuts the page in two, 下插入 each half again.
+    RightClick({683, 300});
+    Keys({"Down", "Down", "Right", "Down", "Return"});
+    QTest::qWait(500);
+    for (const int x : {340, 1020}) {
+        RightClick({x, 300});
+        Keys({"Down", "Down", "Right", "Down", "Down", "Down", "Return"});
+        QTest::qWait(500);
+    }
+    // 插入内容: 走势图, 日线图, 成交明细表, and 行情报价表's 沪深报价.
+    RightClick(kUpperLeft.center());
+    Keys({"Down", "Down", "Down", "Right", "Down", "Return"});
+    QTest::qWait(500);
+    RightClick(kUpperRight.center());
+    Keys({"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return"});
+    QTest::qWait(500);
+    RightClick(kLowerLeft.center());
+    Keys({"Down", "Down", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    QTest::qWait(500);
+    RightClick(kLowerRight.center());
+    Keys({"Down", "Down", "Down", "Right", "Right", "Return"});
+
+    const QImage split = ShotWhen("split-four", [](const QImage& now) {
+        return CountPixels(now, kPriceLine, kUpperLeft) > 300 && CountPixels(now, kFallingBar, kUpperRight) > 200 &&
+               CountPixels(now, kRisingBar, kUpperRight) > 200 && DrawnPixels(now, kLowerLeftRows) > 3'000 &&
+               DrawnPixels(now, kUnitPrices) > 3'000;
+    });
+    // The report goes on with the pushed quotes.
+    ShotWhenChanged(split, kLowerRight, "split-four-ticked", 300);
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// The star field of a market, a Gann square, the block report and the A/H report, then the short-term signals that the
+// server pushes and the ticker of the status bar.
+TEST_F(SessionPages, TheStarFieldTheGannSquareTheBlockAndAHReportsAndTheSignalsOfTheDay)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    QImage last = ShotWhenFilled(kPriceColumn, "pages-report");
+
+    Click(kAHButton);
+    ASSERT_TRUE(TitleHas("AH")) << qPrintable(Title());
+    last = ShotWhen("pages-ah", [&](const QImage& now) {
+        return ChangedPixels(last, now, kChart) > kOtherPage / 4 && DrawnPixels(now, kPairRows) > 2'000;
+    });
+
+    // Each star a stock of the market, red when it rises and green when it falls.
+    ChooseMenuItem(kTrendMenu, {"Up", "Up", "Up", "Up", "Return"});
+    ASSERT_TRUE(TitleHas("技术分析")) << qPrintable(Title());
+    last = ShotWhen("pages-star-field", [](const QImage& now) {
+        return CountPixels(now, kRisingStar, kStarField) + CountPixels(now, kFallingStar, kStarField) > 150;
+    });
+
+    // The square of prices around the stock's last close, its cross and diagonals marked.
+    ChooseMenuItem(kTrendMenu, {"Up", "Up", "Up", "Return"});
+    last = ShotWhen("pages-gann", [](const QImage& now) {
+        return CountPixels(now, kGannCross, kStarField) > 50'000 &&
+               CountPixels(now, kGannDiagonal, kStarField) > 50'000;
+    });
+
+    // The block report: a row for each block, with its change and its leading stocks.
+    ChooseMenuItem(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(TitleHas("热门板块分析")) << qPrintable(Title());
+    last = ShotWhen("pages-hot-blocks", [&](const QImage& now) {
+        return ChangedPixels(last, now, kChart) > kOtherPage / 4 && DrawnPixels(now, kReportRowsOfAnalysis) > 3'000;
+    });
+
+    // The signal monitor "rize" lists the signals of the whole market and adds those that are pushed.
+    ChooseMenuItem(kToolsMenu, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
+    ASSERT_TRUE(Shows("rize")) << "rize opens no window";
+    const QRect monitor = desktop.WindowGeometry(desktop.FindWindow("rize"));
+    const QRect signalRows = monitor.adjusted(8, 50, -24, -12);
+    const QImage listed =
+        ShotWhen("pages-signals", [&](const QImage& now) { return DrawnPixels(now, signalRows) > 3'000; });
+    ShotWhenChanged(listed, signalRows, "pages-signals-pushed", 500);
+    Click(monitor.topRight() + QPoint(-14, 10));
+    EXPECT_TRUE(Goes("rize")) << "its close box leaves the monitor open";
+
+    // The ticker of the status bar runs through the news of the day.
+    const QImage ticker = desktop.Shot();
+    ShotWhenChanged(ticker, kTicker, "pages-ticker", 100);
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace kav
