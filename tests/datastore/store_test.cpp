@@ -4,6 +4,7 @@
 #include "datastore/answers/local_answers.h"
 #include "datastore/answers/received_answers.h"
 #include "datastore/answers/stored_type.h"
+#include "datastore/disk_comm.h"
 #include "datastore/exchange/install.h"
 #include "datastore/files/history_file.h"
 #include "datastore/files/intraday_file.h"
@@ -75,6 +76,24 @@ protected:
     TempHome home;
     SampleMarkets markets;
 };
+
+TEST_F(Store, AClosedStoreRefusesWithItsTextAndAnUnanswerableRequestIsNoFailureAndDeliversNothing)
+{
+    CQXDiskComm store;
+    int delivered = 0;
+    QObject::connect(&store, &CQXDiskComm::Answered, [&](const QByteArray&) { ++delivered; });
+    ByteWriter request;
+    RequestHead{.type = RequestType(0x0F7F), .count = 0}.Write(request);
+    EXPECT_FALSE(store.SendData(request.Data()));
+    EXPECT_EQ(store.GetLastError(), "非法的通讯句柄");
+    store.Connect();
+    EXPECT_TRUE(store.SendData(request.Data()));
+    EXPECT_EQ(store.GetLastError(), "");
+    EXPECT_EQ(delivered, 0) << "an answer of no bytes is never delivered";
+    store.Disconnect();
+    EXPECT_FALSE(store.SendData(request.Data()));
+    EXPECT_EQ(store.GetLastError(), "非法的通讯句柄");
+}
 
 TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
 {
