@@ -4,6 +4,7 @@
 #include "datastore/answers/local_answers.h"
 #include "datastore/answers/received_answers.h"
 #include "datastore/answers/stored_type.h"
+#include "datastore/disk_comm.h"
 #include "datastore/exchange/install.h"
 #include "datastore/files/history_file.h"
 #include "datastore/files/intraday_file.h"
@@ -75,6 +76,66 @@ protected:
     TempHome home;
     SampleMarkets markets;
 };
+
+TEST_F(Store, EachKindOfDataHasItsFolderAndExtensionUnderTheMarketsFolder)
+{
+    const QString shanghai = GetDataRoot() + "国内股票-上证证券/";
+    using K = DataFileKind;
+    const std::vector<std::tuple<K, int, QString>> rows = {{K::Day, 7, "week/600000.week"},
+                                                           {K::Day, 30, "month/600000.month"},
+                                                           {K::Day, 90, "season/600000.season"},
+                                                           {K::Day, 360, "year/600000.year"},
+                                                           {K::Day, 1, "day/600000.day"},
+                                                           {K::Minute5, 3, "min15/600000.15"},
+                                                           {K::Minute5, 6, "min30/600000.30"},
+                                                           {K::Minute5, 12, "min60/600000.60"},
+                                                           {K::Minute5, 24, "min120/600000.120"},
+                                                           {K::Minute5, 4, "min/600000.nmn"},
+                                                           {K::Minute1, 1, "min1/600000.1"},
+                                                           {K::Trend, 1, "tend/600000.ten"},
+                                                           {K::RateTrend, 1, "tend/600000.ten"},
+                                                           {K::Ticks, 1, "TICK/600000.tik"},
+                                                           {K::OrderHistory, 1, "tend/600000.bso"},
+                                                           {K::Finance, 1, "FINANCE/600000.fin"},
+                                                           {K::BaseInfo, 1, "BASE/600000.txt"},
+                                                           {K::Rankings, 1, "OTHER/"},
+                                                           {K::MassData, 1, "OTHER/"}};
+    for (const auto& [kind, multiplier, rest] : rows)
+        EXPECT_EQ(BuildDataFilePath(kPufa, kind, {.multiplier = multiplier}), shanghai + rest) << rest.toStdString();
+    for (const auto& [kind, name] : {std::pair{K::Notice, "notice.txt"},
+                                     {K::ShanghaiNews, "shNew.txt"},
+                                     {K::ShenzhenNews, "szNew.txt"},
+                                     {K::VendorNews, "xaNew.txt"},
+                                     {K::BrokerNews, "qsNew.txt"},
+                                     {K::OtherNews, "qtNew.txt"}})
+        EXPECT_EQ(BuildDataFilePath(kPufa, kind), GetDataRoot() + name) << name;
+    // A caller's root: the kind's folder only with the form that asks for it; Shenzhen's short names.
+    EXPECT_EQ(BuildDataFilePath(kPufa, K::Day, {.root = home.Path("own")}), home.Path("own/600000.day"));
+    EXPECT_EQ(BuildDataFilePath(kPufa, K::Day, {.form = CodeForm::WithFolder, .root = home.Path("own")}),
+              home.Path("own/day/600000.day"));
+    EXPECT_EQ(GetCodeFileText({0x1201, "000001"}), "0001");
+    EXPECT_EQ(GetCodeFileText(kPufa), "600000");
+    ASSERT_TRUE(WriteProfileString("数据读取路径", "盘后数据", home.Path("elsewhere")));
+    EXPECT_EQ(GetDataRoot(), home.Path("elsewhere/")) << "a root without its separator gets one";
+}
+
+TEST_F(Store, AClosedStoreRefusesWithItsTextAndAnUnanswerableRequestIsNoFailureAndDeliversNothing)
+{
+    CQXDiskComm store;
+    int delivered = 0;
+    QObject::connect(&store, &CQXDiskComm::Answered, [&](const QByteArray&) { ++delivered; });
+    ByteWriter request;
+    RequestHead{.type = RequestType(0x0F7F), .count = 0}.Write(request);
+    EXPECT_FALSE(store.SendData(request.Data()));
+    EXPECT_EQ(store.GetLastError(), "非法的通讯句柄");
+    store.Connect();
+    EXPECT_TRUE(store.SendData(request.Data()));
+    EXPECT_EQ(store.GetLastError(), "");
+    EXPECT_EQ(delivered, 0) << "an answer of no bytes is never delivered";
+    store.Disconnect();
+    EXPECT_FALSE(store.SendData(request.Data()));
+    EXPECT_EQ(store.GetLastError(), "非法的通讯句柄");
+}
 
 TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
 {

@@ -300,15 +300,7 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
     case Notice:
     case Account:
     case ServerRedirect: OnAccountAnswer(answer, kind); break;
-    case InfoServiceNotice:
-        ForwardInfoAnswer(answer.bytes);
-        // The information service has changed: ask for its list of columns on the same connection.
-        if (CommThreadData* record = m_manager.GetRecord(kind)) {
-            emit InfoTreeChanged();
-            if (const QByteArray request = PrepareInfoTreeDownload(m_owner.Value()); !request.isEmpty())
-                record->Connection().Send(request);
-        }
-        break;
+    case InfoServiceNotice: UpdateInfoTreeFromServer(answer.bytes, kind); break;
     case InfoService:
         ForwardInfoAnswer(answer.bytes);
         if (IsMyAnswer(answer, m_owner.Value())) {
@@ -325,6 +317,16 @@ void AnswerDispatcher::HandleSpecialAnswer(const Answer& answer, ConnectionKind 
         emit DataRenewed();
     if (!prompt.isEmpty())
         emit PromptReceived(prompt);
+}
+
+void AnswerDispatcher::UpdateInfoTreeFromServer(QByteArrayView answer, ConnectionKind kind)
+{
+    ForwardInfoAnswer(answer);
+    if (CommThreadData* record = m_manager.GetRecord(kind)) {
+        emit InfoTreeChanged();
+        if (const QByteArray request = PrepareInfoTreeDownload(m_owner.Value()); !request.isEmpty())
+            record->Connection().Send(request);
+    }
 }
 
 void AnswerDispatcher::InstallSystemBlocksLater(QByteArrayView answer)

@@ -87,6 +87,8 @@ private:
     /// The connection's server name, and a colon.
     QString ServerPrefix(ConnectionKind kind) const;
     void InstallSystemBlocksLater(QByteArrayView answer);
+    /// 0x0D04: the information service has changed; its list of columns is asked for on the same connection.
+    void UpdateInfoTreeFromServer(QByteArrayView answer, ConnectionKind kind);
     void InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix, bool pushed);
     void AskForOtherServedKinds(ConnectionKind kind);
 
