@@ -75,7 +75,7 @@ void Link::Start()
     if (m_status == ConnectStatus::Down)
         return;
     m_socket.setProxy(QNetworkProxy::NoProxy);
-    const std::optional<ProxySettings> proxy = CServerSiteList::ReadProxySettings(m_iniPath);
+    const std::optional<ProxySettings> proxy = CServerSiteList::ReadSiteProxy(m_iniPath);
     if (!proxy)
         return m_socket.connectToHost(m_options.address, m_options.port);
     const std::optional<SiteProxyType> type = ToSiteProxyType(proxy->type);

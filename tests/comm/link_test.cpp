@@ -12,6 +12,7 @@
 #include "foundation/records/quote_fields.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/ini_helpers.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
@@ -194,10 +195,27 @@ TEST_F(Link, TheSiteRecordMarksItsProxyForTheUpdater)
     EXPECT_EQ(SiteConfig::Read(image).proxy.host, "proxy");
 
     CServerSiteList::WriteSiteCommonInfo(site);
-    EXPECT_EQ(CServerSiteList::ReadProxySettings()->type, 2);
+    EXPECT_EQ(CServerSiteList::ReadSiteProxy()->type, 2);
     site.useProxy = false;
     CServerSiteList::WriteSiteCommonInfo(site);
-    EXPECT_EQ(CServerSiteList::ReadProxySettings(), std::nullopt);
+    EXPECT_EQ(CServerSiteList::ReadSiteProxy(), std::nullopt);
+}
+
+TEST_F(Link, ATextFormSectionGivesItsProxyWhileItsSwitchIsOn)
+{
+    const QString path = CServerSiteList::GetIniPath();
+    constexpr char kSection[] = "行情站点信息";
+    EXPECT_EQ(CServerSiteList::ReadProxySettings(kSection), std::nullopt);
+    ASSERT_TRUE(WriteIniInt(kSection, "Socket/Http/Https_UseProxy", 1, path));
+    ASSERT_TRUE(WriteIniString(kSection, "Socket/Http/Https_ProxyAddr", "proxy.example", path));
+    ASSERT_TRUE(WriteIniInt(kSection, "Socket/Http/Https_ProxyType", 1, path));
+    ASSERT_TRUE(WriteIniString(kSection, "Socket/Http/Https_ProxyPwd", "ignored without a user", path));
+    std::optional<ProxySettings> proxy = CServerSiteList::ReadProxySettings(kSection);
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(std::tuple(proxy->host, proxy->port, proxy->type, proxy->password),
+              std::tuple(QString("proxy.example"), 1080, 1, QString()));
+    ASSERT_TRUE(WriteIniInt(kSection, "Socket/Http/Https_UseProxy", 0, path));
+    EXPECT_EQ(CServerSiteList::ReadProxySettings(kSection), std::nullopt);
 }
 
 TEST_F(Link, AnIdleLinkIsKeptAliveEveryEleventhTick)

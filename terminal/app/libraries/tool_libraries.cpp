@@ -75,12 +75,13 @@ bool CChatDll::Start()
     if (!m_loaded)
         return false;
     try {
-        const std::optional<CommOptions> server = CServerSiteList::CurrentServer(ConnectionKind::Quote);
-        const AccountEntry account = server ? server->account : AccountEntry{};
+        // The saved account and the proxy of the quote servers' text-form section.
+        constexpr char kSection[] = "行情站点信息";
+        const AccountEntry account = ReadAccount(kSection, -1).value_or(AccountEntry{});
         if (m_registerDialog && (account.userId.isEmpty() || account.password.isEmpty())) {
             m_registerDialog();
         } else {
-            const std::optional<ProxySettings> proxy = CServerSiteList::ReadProxySettings();
+            const std::optional<ProxySettings> proxy = CServerSiteList::ReadProxySettings(kSection);
             const ProxySettings settings = proxy.value_or(ProxySettings{});
             m_autoLogin(ToGbk(account.userId).constData(), ToGbk(account.password).constData(), ChatProxyKind(proxy),
                         ToGbk(settings.host).constData(), QByteArray::number(settings.port).constData(),

@@ -256,7 +256,22 @@ std::optional<CommOptions> CServerSiteList::PickRandomServer(ConnectionKind kind
     return ReadServerEntry(names[QRandomGenerator::global()->bounded(int(names.size()))], kind);
 }
 
-std::optional<ProxySettings> CServerSiteList::ReadProxySettings(const QString& iniPath)
+std::optional<ProxySettings> CServerSiteList::ReadProxySettings(const QString& section, const QString& iniPath)
+{
+    if (ReadIniInt("行情站点信息", "使用IE网络设置", iniPath).value_or(0) == 1)
+        return ReadSystemProxy(ProxyKind::Any);
+    if (ReadIniInt(section, TextFormKey("_UseProxy"), iniPath).value_or(0) == 0)
+        return std::nullopt;
+    ProxySettings proxy{.user = ReadIniString(section, TextFormKey("_ProxyUser"), iniPath),
+                        .host = ReadIniString(section, TextFormKey("_ProxyAddr"), iniPath),
+                        .port = ReadIniInt(section, TextFormKey("_ProxyPort"), iniPath).value_or(1080),
+                        .type = ReadIniInt(section, TextFormKey("_ProxyType"), iniPath).value_or(0)};
+    if (!proxy.user.isEmpty())
+        proxy.password = DecodePassword(ReadIniString(section, TextFormKey("_ProxyPwd"), iniPath));
+    return proxy;
+}
+
+std::optional<ProxySettings> CServerSiteList::ReadSiteProxy(const QString& iniPath)
 {
     if (ReadIniInt("行情站点信息", "使用IE网络设置", iniPath).value_or(0) == 1) {
         std::optional<ProxySettings> system = ReadSystemProxy();

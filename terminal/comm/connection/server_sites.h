@@ -116,9 +116,14 @@ public:
                                                  const QString& iniPath = GetIniPath());
     static std::optional<CommOptions> PickRandomServer(ConnectionKind kind);
 
-    /// The desktop's proxy if the file asks for that, else the site record's own; its type is a `SiteProxyType`, and
-    /// a socket proxy of the desktop is taken for SOCKS 5.
-    static std::optional<ProxySettings> ReadProxySettings(const QString& iniPath = GetIniPath());
+    /// The proxy of a text-form server section ("_UseProxy", "_ProxyAddr", "_ProxyPort", "_ProxyUser", "_ProxyType",
+    /// "_ProxyPwd"); nothing while "_UseProxy" is 0. The desktop's proxy when the file asks for that.
+    static std::optional<ProxySettings> ReadProxySettings(const QString& section,
+                                                          const QString& iniPath = GetIniPath());
+    /// The proxy of the site record, which the connections and the updater take: the desktop's if the file asks for
+    /// that, else the record's own; its type is a `SiteProxyType`, and a socket proxy of the desktop is taken for
+    /// SOCKS 5.
+    static std::optional<ProxySettings> ReadSiteProxy(const QString& iniPath = GetIniPath());
 };
 
 /// A web server of a text-form server list.
