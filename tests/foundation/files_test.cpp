@@ -276,7 +276,8 @@ TEST_F(FoundationFiles, APackageInstallsItsWholeRecordsAndTellsWhatItDid)
         std::array{StatementRecord{"600000", 20240331, 9, {}}, StatementRecord{"600000", 20230630, 3, {7}}}));
     const QByteArray stored = home.Read("FinancialData/600000.dat");
     ASSERT_EQ(stored.size(), 2 * StatementRecord::kSize);
-    ByteReader last(stored.sliced(StatementRecord::kSize));
+    const QByteArray lastBytes = stored.sliced(StatementRecord::kSize); // the reader keeps a view of its bytes
+    ByteReader last(lastBytes);
     const StatementRecord record = StatementRecord::Read(last);
     EXPECT_EQ(std::tuple(record.updateStamp, record.figures[0]), std::tuple(3, 7.F));
 
