@@ -148,15 +148,18 @@ TEST(IndexDialog, OpensFromTheCommandOfTheBars)
 namespace kav {
 namespace {
 
+/// A main window with the frame's bars, whose commands they take.
+struct BarsWindow : QMainWindow, CommandTarget {
+    bool ExecuteCommand(CommandId id) override { return bars.ExecuteCommand(id); }
+    bool UpdateCommand(CommandState& state) override { return bars.UpdateCommand(state); }
+    FrameBars bars{*this, [] { return nullptr; }};
+};
+
 TEST(IndexDialog, OpensFromTheTickersMenu)
 {
     TempHome home;
     SampleMarkets markets;
-    struct Window : QMainWindow, CommandTarget {
-        bool ExecuteCommand(CommandId id) override { return bars.ExecuteCommand(id); }
-        bool UpdateCommand(CommandState& state) override { return bars.UpdateCommand(state); }
-        FrameBars bars{*this, [] { return nullptr; }};
-    } window;
+    BarsWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     test::ModalAnswerer user;
@@ -179,11 +182,7 @@ TEST(IndexDialog, TheTickersMenuAndAddTakeTheStockThatThePickerGives)
         asked << parent;
         return picked;
     });
-    struct Window : QMainWindow, CommandTarget {
-        bool ExecuteCommand(CommandId id) override { return bars.ExecuteCommand(id); }
-        bool UpdateCommand(CommandState& state) override { return bars.UpdateCommand(state); }
-        FrameBars bars{*this, [] { return nullptr; }};
-    } window;
+    BarsWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     IndexTickers& tickers = window.bars.StatusBar().Tickers();

@@ -11,14 +11,13 @@
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/scoped_hook.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
@@ -75,25 +74,17 @@ TEST_F(FoundationFiles, TheLogMakesItsFolderStampsOnlyTheFirstLineAndQuietlyLose
 
 TEST_F(FoundationFiles, APageComesAsOneTextOfItsLinesInTheCodePageAskedAndAsNothingOnAFailure)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        QTcpSocket* client = server.nextPendingConnection();
-        QObject::connect(client, &QTcpSocket::readyRead, [client] {
-            const QByteArray request = client->readAll();
-            const QByteArray body = request.startsWith("GET /utf8")  ? QString("一\r\n二\n三").toUtf8()
-                                    : request.startsWith("GET /gbk") ? ToGbk(QString("一\r\n二\n三"))
-                                                                     : QByteArray();
-            if (body.isEmpty())
-                client->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-            else
-                client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
-                              body);
-        });
+    const LoopbackWebServer server([](const QByteArray& request, QTcpSocket* client) {
+        const QByteArray body = request.startsWith("GET /utf8")  ? QString("一\r\n二\n三").toUtf8()
+                                : request.startsWith("GET /gbk") ? ToGbk(QString("一\r\n二\n三"))
+                                                                 : QByteArray();
+        if (body.isEmpty())
+            client->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        else
+            client->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     });
-    const auto url = [&](const char* path) {
-        return QString("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path);
-    };
+    ASSERT_TRUE(server.IsListening());
+    const auto url = [&](const char* path) { return server.Address(path); };
     EXPECT_EQ(HttpGetText(url("utf8"), PageEncoding::Utf8), "一二三");
     EXPECT_EQ(HttpGetText(url("gbk"), PageEncoding::Gbk), "一二三");
     EXPECT_NE(HttpGetText(url("utf8"), PageEncoding::Gbk), "一二三") << "the bytes are taken as they come";

@@ -4,6 +4,7 @@
 #include "platform/program_channel.h"
 #include "platform/scoped_hook.h"
 #include "platform/worker.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
@@ -140,36 +141,29 @@ TEST(ProgramChannel, CarriesCommandsWithinOneProgramFolder)
 
 TEST(Http, KeepsToItsLimits)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        QTcpSocket* client = server.nextPendingConnection();
-        QObject::connect(client, &QTcpSocket::readyRead, [client] {
-            const QByteArray request = client->readAll();
-            if (request.startsWith("GET /page")) {
-                client->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
-            } else if (request.startsWith("GET /unannounced")) {
-                // No length: the body ends with the connection.
-                client->write("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(64 * 1024, 'x'));
-                client->disconnectFromHost();
-            } else if (request.startsWith("GET /slow")) {
-                // A byte at a time, the whole taking longer than the time-out.
-                client->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n");
-                for (int i = 0; i < 6; ++i)
-                    QTimer::singleShot(60 * (i + 1), client, [client] { client->write("x"); });
-            } else if (request.startsWith("POST /page?id=1 ") && request.contains("User-Agent: HttpClient")) {
-                client->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nposted");
-            } else if (request.startsWith("POST /unannounced")) {
-                client->write("HTTP/1.0 200 OK\r\n\r\nwhole?");
-                client->disconnectFromHost();
-            } else if (request.startsWith("GET /moved")) {
-                client->write("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
-            }
-        });
+    const LoopbackWebServer server([](const QByteArray& request, QTcpSocket* client) {
+        if (request.startsWith("GET /page")) {
+            client->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+        } else if (request.startsWith("GET /unannounced")) {
+            // No length: the body ends with the connection.
+            client->write("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(64 * 1024, 'x'));
+            client->disconnectFromHost();
+        } else if (request.startsWith("GET /slow")) {
+            // A byte at a time, the whole taking longer than the time-out.
+            client->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n");
+            for (int i = 0; i < 6; ++i)
+                QTimer::singleShot(60 * (i + 1), client, [client] { client->write("x"); });
+        } else if (request.startsWith("POST /page?id=1 ") && request.contains("User-Agent: HttpClient")) {
+            client->write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nposted");
+        } else if (request.startsWith("POST /unannounced")) {
+            client->write("HTTP/1.0 200 OK\r\n\r\nwhole?");
+            client->disconnectFromHost();
+        } else if (request.startsWith("GET /moved")) {
+            client->write("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+        }
     });
-    const auto url = [&](const char* path) {
-        return QUrl(QString("http://127.0.0.1:%1/").arg(server.serverPort()) + path);
-    };
+    ASSERT_TRUE(server.IsListening());
+    const auto url = [&](const char* path) { return QUrl(server.Address(path)); };
     EXPECT_EQ(HttpGetBlocking(url("page")).ValueOr({}), "hello");
     const Result<QByteArray> announced = HttpGetBlocking(url("page"), {}, {.maxBytes = 4});
     ASSERT_FALSE(announced);
