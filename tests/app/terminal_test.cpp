@@ -255,7 +255,7 @@ TEST_F(Terminal, SavedCommunicationSettingsReopenTheStartPageAndConnectTheQuotes
 
     settings(true);
     EXPECT_EQ(PageCount(), 1u) << "the start page alone";
-    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
 }
 
 // 连接主站: the quote connection tries its server at once; without a server the settings window comes instead.
@@ -277,7 +277,7 @@ TEST_F(Terminal, TheConnectCommandOpensTheQuoteConnectionOrAsksForAServer)
     ASSERT_TRUE(CServerSiteList::WriteServerEntry({"行情一", "127.0.0.1", server.serverPort()}));
     ASSERT_TRUE(CServerSiteList::SaveServer("行情一", ConnectionKind::Quote));
     Window().RouteCommand(Command::Connect);
-    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
 }
 
 TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
@@ -1221,12 +1221,16 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
     for (int index = 0; index < 301; ++index)
         systemBlocks += QString("行业%1=\r\n").arg(index);
     m_home.WriteText("Block/block.def", systemBlocks);
-    const auto run = [this](CommandId id) {
-        // A number past a range may be a command that opens a dialog of its own.
-        QTimer::singleShot(100, [] {
+    // A number past a range may be a command that opens a dialog of its own: while the command runs, a dialog that
+    // nobody answers is closed as soon as it shows. Where the test answers a dialog itself, nothing closes it.
+    const auto run = [this](CommandId id, bool answered = false) {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
         });
+        if (!answered)
+            closer.start(2);
         Window().RouteCommand(id);
         ProcessEvents();
     };
@@ -1253,8 +1257,10 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
         {"outside programs", Command::FirstExternProgram, 28912,
          [&](CommandId id) {
              run(id);
-             return WaitFor([&] { return QFileInfo::exists(QDir(marks).filePath(QString::number(id))); },
-                            std::chrono::milliseconds(id > 28912 ? 300 : 3000));
+             // The program started for a number of the range touches its mark; the number past the range starts
+             // nothing, so its wait can only time out, and a short one does.
+             const auto touched = [&] { return QFileInfo::exists(QDir(marks).filePath(QString::number(id))); };
+             return id > 28912 ? WaitFor(touched, std::chrono::milliseconds(300)) : WaitFor(touched);
          }},
     };
     // The report that a block command opens, from the Shanghai report. The first number of either range runs the
@@ -1268,7 +1274,7 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
                 selected = dialog.SelectedBlock();
                 dialog.reject();
             });
-        run(id);
+        run(id, id == manager);
         user.reset();
         const PageParam& page = View().GetPageParam();
         const QString expected = id == manager ? selected : names.value(id - manager - 1);
@@ -1298,7 +1304,7 @@ TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
     Enter("0");
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
     Press(Qt::Key_BraceLeft);
-    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(last); }, std::chrono::seconds(3)));
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(last); }));
 }
 
 TEST_F(Terminal, TheMainMenuPagesRightClickOffersBackTheConnectionsTheFormulasAndTheWayOut)
@@ -1488,7 +1494,7 @@ TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages
     // As the settings dialog does after OK.
     seconds.text = "1";
     GetPublicData()->NotifyAppearanceChanged();
-    EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }));
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
 }
 

@@ -247,7 +247,7 @@ TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)
             ASSERT_TRUE(window);
             ASSERT_TRUE(window->isVisible());
             QTest::keyClick(window, Qt::Key_Escape);
-            EXPECT_TRUE(WaitFor([&] { return !window; }, std::chrono::seconds(2))) << "round " << round;
+            EXPECT_TRUE(WaitFor([&] { return !window; })) << "round " << round;
         }
         EXPECT_TRUE(owner.findChildren<QDialog*>().isEmpty());
     }

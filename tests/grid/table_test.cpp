@@ -353,7 +353,7 @@ TEST_F(GridTable, AReportSortedByAQuoteColumnSortsAgainSoonAfterAPushChangesTheO
     QElapsedTimer clock;
     clock.start();
     push(stocks[1], 13'000);
-    ASSERT_TRUE(WaitFor([&] { return table.GetRowStock(1) == &stocks[1]; }, std::chrono::milliseconds(3000)))
+    ASSERT_TRUE(WaitFor([&] { return table.GetRowStock(1) == &stocks[1]; }))
         << "the pushed quote that leads now is still second";
     EXPECT_LT(clock.elapsed(), 2000) << "a sorted report waits as long as an unsorted one";
     EXPECT_EQ(table.GetRowStock(2), &stocks[0]);

@@ -70,7 +70,7 @@ TEST(StrategyTip, ANewTipFadesInAndItsTimeIsStored)
     const QRect area = tip.screen()->availableGeometry();
     EXPECT_EQ(tip.geometry(), QRect(area.right() + 1 - 522, area.bottom() + 1 - 169, 502, 169));
     EXPECT_EQ(GetProfileString("StenvikConfig", "UpdateTime"), "2026-01-02 08:00:00&x=1");
-    ASSERT_TRUE(WaitFor([&] { return tip.Transparency() == 255; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(WaitFor([&] { return tip.Transparency() == 255; }));
     EXPECT_EQ(GetProfileString("StenvikConfig", "UpdateTime"), "2026-01-05 09:30:00");
 
     // Closed, it waits for the next tip, asked with the new time.
@@ -88,7 +88,7 @@ TEST(StrategyTip, ThePageBeforeTheFirstTipIsTheProgramsOwn)
     const auto* view = tip.findChild<CQXIEView*>();
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->Face());
-    EXPECT_TRUE(WaitFor([&] { return view->GetTitle() == "策略速报"; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return view->GetTitle() == "策略速报"; }));
     EXPECT_FALSE(view->GetCurrentURL().scheme().startsWith("http"));
 }
 

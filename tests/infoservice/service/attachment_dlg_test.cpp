@@ -59,7 +59,7 @@ protected:
         if (route.sent.empty() && window.DownloadButton()->isEnabled())
             window.DownloadButton()->click();
         // Requests leave in batches.
-        EXPECT_TRUE(WaitFor([&] { return !route.sent.empty(); }, std::chrono::seconds(3)));
+        EXPECT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
         return route.sent.empty() ? QByteArray() : route.sent.front();
     }
 
