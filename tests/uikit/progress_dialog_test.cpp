@@ -106,6 +106,25 @@ TEST(ProgressDialog, AsksBeforeStoppingACalculationOrABusyJob)
     ProcessEvents();
     EXPECT_FALSE(block);
     EXPECT_TRUE(busy);
+
+    // The job ends while its question is open, and its owner destroys the window: the answer touches nothing of it.
+    for (const DialogResult answer : {DialogResult::Yes, DialogResult::No}) {
+        for (const CProgressDlg::Kind kind : {CProgressDlg::ConfirmedCalculation, CProgressDlg::BlockRefresh}) {
+            DialogSlot<CProgressDlg> ending;
+            ending.Reset(new CProgressDlg)->SetKind(kind);
+            ending->SetBusyQuery([] { return true; });
+            QObject::connect(ending.Get(), &CProgressDlg::StopRequested, [&] { ADD_FAILURE() << "a stop is sent"; });
+            ending->ShowWindow();
+            test::ModalAnswerer user;
+            user.Do<QDialog>([&](QDialog& question) {
+                delete ending.Get();
+                if (auto* button = FindControl<QAbstractButton>(&question, static_cast<int>(answer)))
+                    button->click();
+            });
+            QTest::keyClick(ending.Get(), Qt::Key_Escape);
+            EXPECT_FALSE(ending);
+        }
+    }
 }
 
 TEST(ProgressDialog, ReportsAnswerFalseOnceClosed)

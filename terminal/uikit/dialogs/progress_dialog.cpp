@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -101,6 +102,8 @@ void CProgressDlg::OnCancel()
 {
     if (!m_stopAllowed)
         return;
+    // The job may end while its question is open, and its owner then destroys this window.
+    const QPointer<CProgressDlg> self(this);
     switch (m_kind) {
     case KeepOpen: hide(); return;
     case ConfirmedCalculation:
@@ -109,18 +112,22 @@ void CProgressDlg::OnCancel()
             !AskYesNo(this, "这将导致计算结果不完整甚至错误!\n确实要停止吗?", "提示", MessageIcon::Warning))
             return;
         break;
-    case BlockRefresh:
+    case BlockRefresh: {
         // The window closes either way; only "是" stops the job.
-        if (m_busy && m_busy() &&
-            !AskYesNo(parentWidget() ? parentWidget()->window() : this, "当前正在处理，是否终止？", "提示：",
-                      MessageIcon::Question, DialogResult::No)) {
+        const bool goOn = m_busy && m_busy() &&
+                          !AskYesNo(parentWidget() ? parentWidget()->window() : this, "当前正在处理，是否终止？",
+                                    "提示：", MessageIcon::Question, DialogResult::No);
+        if (goOn && self) {
             // Not Rejected, which the owners take for a stop.
             done(kClosedJobGoesOn);
             return;
         }
         break;
+    }
     default: break;
     }
+    if (!self)
+        return;
     emit StopRequested();
     CWekBaseDialog::OnCancel();
 }
