@@ -180,8 +180,8 @@ TEST_F(Store, TheRecordsKindSaysWhetherAnAnswerIsKeptOrARequestAnswered)
     delivered.clear();
     ask(DiskRequest::kReadLocal, 0);
     EXPECT_TRUE(delivered.empty()) << "mode 0 leaves the files alone";
-    EXPECT_FALSE(store.SendData(DiskRequest{.kind = DiskRequest::kReadLocal, .length = 64, .data = request}))
-        << "a length beyond the data";
+    store.SendData({.kind = DiskRequest::kReadLocal, .length = 64, .data = request, .mode = 1});
+    EXPECT_TRUE(delivered.empty()) << "a length beyond the data reads nothing";
 }
 
 TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
