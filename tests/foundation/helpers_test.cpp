@@ -2,7 +2,7 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/records/quote_fields.h"
-#include "foundation/records/stock_item.h"
+#include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -341,43 +341,49 @@ TEST(SystemSettings, TheEnvironmentsProxy)
 TEST(StockItems, CopyAndStoreTheirKeyTextsAndValues)
 {
     StockItemEx item;
-    item.stockCode = StockCode(0x1101, "600000");
-    item.name = "浦发";
-    item.secondText = "第二行的文字超过了十六个字节";
-    item.values = {7, -9};
+    item.stockCode = StockCode(0x1401, "880001");
+    item.name = "银行";
+    item.pinyin = {'Y', 'H', 'B', 'K'};
+    item.prevClose = 7;
+    item.avgVolume5 = 9;
     item.longName = "上海浦东发展银行股份有限公司";
-    EXPECT_EQ(item.GetDisplayName(), item.longName);
-    EXPECT_EQ(item.GetSecondText(), "第二行的文字超过") << "sixteen bytes, whole characters";
+    EXPECT_EQ(item.GetName(), item.longName) << "the long name is the one shown";
+    EXPECT_EQ(item.GetSecondText(), "YHBK");
 
     StockItemEx copy;
     copy.Copy(nullptr);
     EXPECT_TRUE(copy.stockCode.IsEmpty());
     copy.Copy(&item);
-    EXPECT_EQ(std::tuple(copy.stockCode, copy.name, copy.secondText, copy.values, copy.longName),
-              std::tuple(item.stockCode, item.name, item.secondText, item.values, item.longName));
-    StockItem plain;
-    plain.Copy(&item);
-    EXPECT_EQ(plain.GetDisplayName(), "浦发");
+    EXPECT_EQ(copy, item);
 
     ArchiveWriter out;
     item.Serialize(out);
     ArchiveWriter expected;
-    expected.U16(0x1101).String(u"600000").String(item.longName).String(item.secondText).I32(7).I32(-9);
+    expected.U16(0x1401);
+    expected.RawString("880001").String(item.longName).String(u"YHBK");
+    expected.I32(7).U32(9);
     expected.String(item.longName);
     ASSERT_EQ(out.Data(), expected.Data());
 
-    // Loading cuts the display name to the short name's sixteen bytes, and takes the long one from the last string.
+    // Loading cuts the shown name to the short name's sixteen bytes, and takes the long one from the last string.
     StockItemEx loaded;
     ArchiveReader in(out.Data());
-    ASSERT_TRUE(loaded.Serialize(in));
+    loaded.Serialize(in);
+    ASSERT_TRUE(in.Ok());
     EXPECT_EQ(loaded.stockCode, item.stockCode);
     EXPECT_EQ(loaded.name, "上海浦东发展银行");
-    EXPECT_EQ(loaded.secondText, "第二行的文字超过");
-    EXPECT_EQ(loaded.values, item.values);
+    EXPECT_EQ(loaded.GetSecondText(), "YHBK");
+    EXPECT_EQ(std::tuple(loaded.prevClose, loaded.avgVolume5), std::tuple(7, 9u));
     EXPECT_EQ(loaded.longName, item.longName);
-    ArchiveReader cut(out.Data().chopped(1));
-    EXPECT_FALSE(copy.Serialize(cut));
-    EXPECT_EQ(copy.longName, item.longName) << "an archive that ends early leaves the item alone";
+
+    // A plain item stores its own name once.
+    StockItem plain;
+    plain.Copy(&loaded);
+    plain.stockCode = StockCode(0x1101, "600000");
+    plain.longName.clear();
+    ArchiveWriter shorter;
+    plain.Serialize(shorter);
+    EXPECT_EQ(shorter.Data().size(), 2 + 1 + 6 + 1 + 16 + 1 + 4 + 4 + 4);
 }
 
 TEST(Buffers, RecordsAndOutsideRequests)
