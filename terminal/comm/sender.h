@@ -48,7 +48,8 @@ struct DiskRequest {
     std::int32_t date = 0; ///< of a kept answer, the quote date that goes with it
     std::int32_t length = 0;
     QByteArrayView data{};
-    std::int32_t mode = 0; ///< of a request, the local-read mode (1 reads the files); of a kept answer, the length again
+    std::int32_t mode =
+        0; ///< of a request, the local-read mode (1 reads the files); of a kept answer, the length again
 };
 
 /// The local data store, which lies above this layer.

@@ -304,8 +304,8 @@ TEST(InfoTree, ThePageIsBuiltFromTheTemplatesOfTheInformationFolder)
         {"SubItem.txt", "@@@SubItem@@@<a href=\"@@@LinkURL@@@\">@@@SubItemID@@@</a>@@@SubItem@@@"}};
     for (const auto& [name, text] : templates)
         ASSERT_TRUE(SaveFile(folder + name, ToGbk(QString::fromUtf8(text))));
-    ASSERT_TRUE(BuildInfoTreePages(ServiceTable({{"1", "新闻", "", "", "", "", "https://a.cn/", "", "5"},
-                                                 {"2", "研究", "", "", "", "", "", "", "5"}})));
+    ASSERT_TRUE(BuildInfoTreePages(ServiceTable(
+        {{"1", "新闻", "", "", "", "", "https://a.cn/", "", "5"}, {"2", "研究", "", "", "", "", "", "", "5"}})));
     EXPECT_EQ(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})),
               "<html><ul><li id=\"KeyId0\"><a href=\"https://a.cn/\">新闻</a></li>"
               "<li id=\"KeyId1\"><a href=\"about:blank\">研究</a></li></ul></html>");

@@ -126,7 +126,8 @@ TEST_F(RequestRoad, LocalStoreStandsInForTheServer)
     outcome = Outcome::NoConnection;
     SendToServer(Request(kBank), 0, Quote);
     EXPECT_EQ(localReads, (std::vector{false, true, false, true}));
-    EXPECT_EQ(handed.back(), std::tuple(std::uint16_t(0x0C12), 0, std::int32_t(Request(kBank).size()), Request(kBank), 1))
+    EXPECT_EQ(handed.back(),
+              std::tuple(std::uint16_t(0x0C12), 0, std::int32_t(Request(kBank).size()), Request(kBank), 1))
         << "a request carries its length, the packet and the local-read mode";
     EXPECT_TRUE(CacheAnswer(QByteArray("\x02\x05")));
     EXPECT_FALSE(CacheAnswer(QByteArray("\x01\x06")));

@@ -147,14 +147,11 @@ TEST_F(Store, TheRecordsKindSaysWhetherAnAnswerIsKeptOrARequestAnswered)
         BuildMinuteSeries(Head(RequestType::Trend), {quotes[0].common, quotes[0].quote, {{1, 2}, {3, 4}}});
     const QByteArray request = BuildStockRequest(Head(RequestType::Trend));
     const auto keep = [&](std::int32_t mode) {
-        return store.SendData({.kind = DiskRequest::kStoreAnswer,
-                               .length = std::int32_t(minutes.size()),
-                               .data = minutes,
-                               .mode = mode});
+        return store.SendData(
+            {.kind = DiskRequest::kStoreAnswer, .length = std::int32_t(minutes.size()), .data = minutes, .mode = mode});
     };
     const auto ask = [&](std::uint16_t kind, std::int32_t mode) {
-        return store.SendData(
-            {.kind = kind, .length = std::int32_t(request.size()), .data = request, .mode = mode});
+        return store.SendData({.kind = kind, .length = std::int32_t(request.size()), .data = request, .mode = mode});
     };
     store.Connect();
     SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), quotes));

@@ -40,11 +40,9 @@ void FillBands(Canvas& dc, const Rect& rect, Qt::Orientation direction, Color fr
 
 } // namespace
 
-void DrawGradientRect(Canvas& dc, int left, int top, int right, int bottom, bool horizontal, Color first,
-                      Color second)
+void DrawGradientRect(Canvas& dc, int left, int top, int right, int bottom, bool horizontal, Color first, Color second)
 {
-    const int difference[] = {second.Red() - first.Red(), second.Green() - first.Green(),
-                              second.Blue() - first.Blue()};
+    const int difference[] = {second.Red() - first.Red(), second.Green() - first.Green(), second.Blue() - first.Blue()};
     const int steps = std::max({std::abs(difference[0]), std::abs(difference[1]), std::abs(difference[2])});
     // Across, the extent is counted from the origin.
     const int extent = horizontal ? right : bottom - top;
@@ -57,8 +55,8 @@ void DrawGradientRect(Canvas& dc, int left, int top, int right, int bottom, bool
         // A band is k / steps of the extent on, so that a strip lower than the steps still fills every row.
         const int begin = k * extent / steps;
         const int finish = (k + 1) * extent / steps;
-        dc.FillSolidRect(horizontal ? Rect{begin, 0, finish, bottom + 1} : Rect{left, top + begin, right + 1, top + finish},
-                         color);
+        dc.FillSolidRect(
+            horizontal ? Rect{begin, 0, finish, bottom + 1} : Rect{left, top + begin, right + 1, top + finish}, color);
         if ((horizontal ? finish : top + finish) > end)
             break;
     }

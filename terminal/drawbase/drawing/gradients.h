@@ -14,8 +14,7 @@ namespace kav {
 /// when the colours are equal. Top to bottom the bands span the columns `left` to `right`, both included; with
 /// `horizontal` they run from the origin to `right` and span the rows 0 to `bottom`, both included: `left` and `top`
 /// are then not used.
-void DrawGradientRect(Canvas& dc, int left, int top, int right, int bottom, bool horizontal, Color first,
-                      Color second);
+void DrawGradientRect(Canvas& dc, int left, int top, int right, int bottom, bool horizontal, Color first, Color second);
 
 /// A gradient from a colour towards the grey of that level.
 void DrawGradientLines(Canvas& dc, const Rect& rect, Qt::Orientation direction, float greyLevel, Color from);
