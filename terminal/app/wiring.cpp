@@ -366,7 +366,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     // shows there when it comes.
     const auto openPrompt = [main = &frame, pages = &frame.Pages()](const QString& name) {
         if (CQXChildFrame* child = pages->GetActiveChildFrame())
-            OpenInfoInPage(*child);
+            if (CViewInfo* page = OpenInfoInPage(*child))
+                page->SetShowingPushedItem(true);
         CZubReplaceText::GetFromWeb(
             name, "_系统信息_",
             [pages](std::vector<InfoIndexRecord> items) {

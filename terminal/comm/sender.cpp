@@ -66,8 +66,13 @@ void SendToServer(QByteArrayView packet, SendFlags flags, ConnectionKind kind)
     auto outcome = NoConnection;
     if (serverRoute && !(flags & send_flag::kLocalOnly))
         outcome = serverRoute->Send(packet, kind, flags & send_flag::kOwnConnectionOnly);
-    if (localStore && (outcome != Sent || (flags & send_flag::kAlsoLocal)))
-        localStore->AnswerRequest(packet, outcome == NoConnection || localStore->IsAutoReadOn());
+    if (localStore && (outcome != Sent || (flags & send_flag::kAlsoLocal))) {
+        const bool readFiles = outcome == NoConnection || localStore->IsAutoReadOn();
+        localStore->SendData({.kind = DiskRequest::kReadLocal,
+                              .length = std::int32_t(packet.size()),
+                              .data = packet,
+                              .mode = readFiles ? 1 : 0});
+    }
 }
 
 bool SendPacket(QByteArrayView packet, SendFlags flags, ConnectionKind kind)
@@ -86,7 +91,11 @@ bool CacheAnswer(QByteArrayView answer)
         return false;
     if (!IsAlwaysCached(RequestType(ByteReader(answer).U16())) && !localStore->IsAutoReadOn())
         return false;
-    localStore->StoreAnswer(answer, GetLocalQuoteDate());
+    localStore->SendData({.kind = DiskRequest::kStoreAnswer,
+                          .date = GetLocalQuoteDate(),
+                          .length = std::int32_t(answer.size()),
+                          .data = answer,
+                          .mode = std::int32_t(answer.size())});
     return true;
 }
 

@@ -35,13 +35,29 @@ public:
     virtual int ConnectionCount() const { return MarketMask(ConnectionKind::Quote) != 0 ? 1 : 0; }
 };
 
+/// What the sending layer hands to the local data store: a request to answer from its files, or a server's answer to
+/// keep. The store reads it during the call and keeps nothing of it.
+struct DiskRequest {
+    enum Kind : std::uint16_t {
+        kStoreAnswer = 0x0C11, ///< keep a received answer
+        kReadLocal = 0x0C12,   ///< answer a request from local files; any kind not listed is read with mode 1
+        kNoOperation = 0x0C13,
+    };
+
+    std::uint16_t kind = kReadLocal;
+    std::int32_t date = 0; ///< of a kept answer, the quote date that goes with it
+    std::int32_t length = 0;
+    QByteArrayView data{};
+    std::int32_t mode =
+        0; ///< of a request, the local-read mode (1 reads the files); of a kept answer, the length again
+};
+
 /// The local data store, which lies above this layer.
 class LocalStore {
 public:
     virtual ~LocalStore() = default;
-    /// Delivers its answers before it returns.
-    virtual void AnswerRequest(QByteArrayView packet, bool readFiles) = 0;
-    virtual void StoreAnswer(QByteArrayView answer, int quoteDate) = 0;
+    /// Delivers the answers of a request before it returns. False when nothing was answered, and for every kept answer.
+    virtual bool SendData(const DiskRequest& request) = 0;
     /// The setting "自动从本地盘读取数据".
     virtual bool IsAutoReadOn() const = 0;
 };

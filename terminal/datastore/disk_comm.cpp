@@ -63,10 +63,27 @@ bool CQXDiskComm::SendData(QByteArrayView request, LocalReadMode mode)
     return false;
 }
 
-void CQXDiskComm::StoreAnswer(QByteArrayView answer)
+bool CQXDiskComm::SendData(const DiskRequest& request)
 {
-    if (m_connected)
-        AfterInfoFileStored(SaveReceivedAnswer(answer));
+    m_lastError.clear();
+    if (!m_connected) {
+        m_lastError = "非法的通讯句柄";
+        return false;
+    }
+    // A length beyond the data is no data.
+    const bool hasData = !request.data.isNull() && request.length > 0 && request.length <= request.data.size();
+    const QByteArrayView data = hasData ? request.data.first(request.length) : QByteArrayView();
+    switch (request.kind) {
+    case DiskRequest::kStoreAnswer:
+        if (hasData && request.mode == request.length)
+            AfterInfoFileStored(SaveReceivedAnswer(data));
+        m_lastError = "一般性错误";
+        return false;
+    case DiskRequest::kNoOperation: m_lastError = "一般性错误"; return false;
+    case DiskRequest::kReadLocal:
+        return SendData(data, request.mode == 0 ? LocalReadMode::InformationOnly : LocalReadMode::Everything);
+    default: return SendData(data, LocalReadMode::Everything);
+    }
 }
 
 void CQXDiskComm::AfterInfoFileStored(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "datastore/export.h"
 
+#include "comm/sender.h"
 #include "datastore/answers/local_answers.h"
 #include "platform/worker.h"
 
@@ -53,7 +54,9 @@ public:
     /// Every answer has been delivered through `Answered` when this returns. A request that the files cannot answer is
     /// no failure.
     bool SendData(QByteArrayView request, LocalReadMode mode = LocalReadMode::Everything);
-    void StoreAnswer(QByteArrayView answer);
+    /// By the record's kind: keeps a received answer whose mode repeats its length, or answers a request. Keeping and
+    /// doing nothing give false with "一般性错误", as does a request that nothing answered.
+    bool SendData(const DiskRequest& request);
     /// Why the last `SendData` failed.
     const QString& GetLastError() const { return m_lastError; }
 

@@ -16,9 +16,4 @@ LocalStoreLink::LocalStoreLink(AnswerDispatcher& dispatcher, std::function<bool(
     m_store.Connect();
 }
 
-void LocalStoreLink::AnswerRequest(QByteArrayView packet, bool readFiles)
-{
-    m_store.SendData(packet, readFiles ? LocalReadMode::Everything : LocalReadMode::InformationOnly);
-}
-
 } // namespace kav

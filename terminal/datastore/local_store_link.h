@@ -16,8 +16,7 @@ public:
 
     CQXDiskComm& Store() { return m_store; }
 
-    void AnswerRequest(QByteArrayView packet, bool readFiles) override;
-    void StoreAnswer(QByteArrayView answer, int quoteDate) override { m_store.StoreAnswer(answer); }
+    bool SendData(const DiskRequest& request) override { return m_store.SendData(request); }
     bool IsAutoReadOn() const override { return m_isAutoReadOn(); }
 
 private:

@@ -1882,6 +1882,23 @@ TEST_F(Terminal, TheTitleListsAnnouncementOpensItsTargetInTheInformationPageWith
     EXPECT_FALSE(info->GetBrowser()->IsAddressBarShown());
 }
 
+TEST_F(Terminal, APushedPromptOpensTheInformationPageMarkedAsShowingAPushedItem)
+{
+    QByteArray push(340, '\0');
+    push[0] = char(0x06);
+    push[1] = char(0x09);
+    push.replace(20, 15, "info\\news\\a.txt");
+    push.replace(95, 8, "[H]body.");
+    CDlgAutoInfoPrompt::ReceivePush(&Window(), push);
+    QPointer<CDlgAutoInfoPrompt> prompt = CDlgAutoInfoPrompt::GetAutoInfoPrompt(&Window(), false);
+    ASSERT_TRUE(prompt);
+    QTest::mouseClick(prompt, Qt::LeftButton, {}, prompt->TextArea().center());
+    EXPECT_TRUE(WaitFor([&] { return prompt.isNull(); }));
+    auto* info = dynamic_cast<CViewInfo*>(&View());
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->IsShowingPushedItem());
+}
+
 TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForIt)
 {
     Window().OpenStockByCode("600000");

@@ -14,6 +14,7 @@
 #include "tests/support/wait.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -289,6 +290,25 @@ TEST(InfoTree, ThePageShowsServerTextsOnlyAsTextAndLinksOnlyToTheWeb)
     ASSERT_TRUE(BuildInfoTreePages(ServiceTable({})));
     EXPECT_EQ(ReadFile(InfoTreePagePath()).ValueOr("x"), "");
     EXPECT_TRUE(home.ReadText("Setting/InfoTree.ini").contains("KeyId1"));
+}
+
+TEST(InfoTree, ThePageIsBuiltFromTheTemplatesOfTheInformationFolder)
+{
+    const TempHome home;
+    const QString folder = QFileInfo(InfoTreePagePath()).path() + '/';
+    MakeFolder(folder);
+    const std::pair<const char*, const char*> templates[] = {
+        {"Main.txt", "<html>@@@Body@@@</html>"},
+        {"Body.txt", "<ul>@@@Body@@@</ul>"},
+        {"Item.txt", "x@@@Item@@@<li id=\"@@@Key@@@\">@@@SubItem@@@</li>@@@Item@@@y"},
+        {"SubItem.txt", "@@@SubItem@@@<a href=\"@@@LinkURL@@@\">@@@SubItemID@@@</a>@@@SubItem@@@"}};
+    for (const auto& [name, text] : templates)
+        ASSERT_TRUE(SaveFile(folder + name, ToGbk(QString::fromUtf8(text))));
+    ASSERT_TRUE(BuildInfoTreePages(ServiceTable(
+        {{"1", "新闻", "", "", "", "", "https://a.cn/", "", "5"}, {"2", "研究", "", "", "", "", "", "", "5"}})));
+    EXPECT_EQ(FromGbk(ReadFile(InfoTreePagePath()).ValueOr({})),
+              "<html><ul><li id=\"KeyId0\"><a href=\"https://a.cn/\">新闻</a></li>"
+              "<li id=\"KeyId1\"><a href=\"about:blank\">研究</a></li></ul></html>");
 }
 
 TEST(InfoTree, TheRequestNamesTheListThatThePageShows)

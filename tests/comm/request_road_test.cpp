@@ -32,13 +32,19 @@ struct RequestRoad : testing::Test, ServerRoute, LocalStore {
         return outcome;
     }
     std::uint16_t MarketMask(ConnectionKind) const override { return 0; }
-    void AnswerRequest(QByteArrayView, bool readFiles) override { localReads.push_back(readFiles); }
-    void StoreAnswer(QByteArrayView, int) override {}
+    bool SendData(const DiskRequest& request) override
+    {
+        handed.push_back({request.kind, request.date, request.length, request.data.toByteArray(), request.mode});
+        if (request.kind == DiskRequest::kReadLocal)
+            localReads.push_back(request.mode == 1);
+        return true;
+    }
     bool IsAutoReadOn() const override { return false; }
 
     Outcome outcome = Outcome::Sent;
     std::vector<std::pair<ConnectionKind, QByteArray>> sent;
     std::vector<bool> localReads;
+    std::vector<std::tuple<std::uint16_t, std::int32_t, std::int32_t, QByteArray, std::int32_t>> handed;
 };
 
 TEST_F(RequestRoad, LaterCallReplacesPendingBatchButBothClear)
@@ -120,8 +126,13 @@ TEST_F(RequestRoad, LocalStoreStandsInForTheServer)
     outcome = Outcome::NoConnection;
     SendToServer(Request(kBank), 0, Quote);
     EXPECT_EQ(localReads, (std::vector{false, true, false, true}));
+    EXPECT_EQ(handed.back(),
+              std::tuple(std::uint16_t(0x0C12), 0, std::int32_t(Request(kBank).size()), Request(kBank), 1))
+        << "a request carries its length, the packet and the local-read mode";
     EXPECT_TRUE(CacheAnswer(QByteArray("\x02\x05")));
     EXPECT_FALSE(CacheAnswer(QByteArray("\x01\x06")));
+    EXPECT_EQ(handed.back(), std::tuple(std::uint16_t(0x0C11), GetLocalQuoteDate(), 2, QByteArray("\x02\x05"), 2))
+        << "a kept answer carries the quote date and its length twice";
 }
 
 TEST(Answers, ContainersRefuseEveryTruncationAndWrongLength)

@@ -137,6 +137,50 @@ TEST_F(Store, AClosedStoreRefusesWithItsTextAndAnUnanswerableRequestIsNoFailureA
     EXPECT_EQ(store.GetLastError(), "非法的通讯句柄");
 }
 
+TEST_F(Store, TheRecordsKindSaysWhetherAnAnswerIsKeptOrARequestAnswered)
+{
+    CQXDiskComm store;
+    std::vector<QByteArray> delivered;
+    QObject::connect(&store, &CQXDiskComm::Answered, [&](const QByteArray& answer) { delivered.push_back(answer); });
+    const std::vector quotes{Quote(kPufa, 10'100)};
+    const QByteArray minutes =
+        BuildMinuteSeries(Head(RequestType::Trend), {quotes[0].common, quotes[0].quote, {{1, 2}, {3, 4}}});
+    const QByteArray request = BuildStockRequest(Head(RequestType::Trend));
+    const auto keep = [&](std::int32_t mode) {
+        return store.SendData(
+            {.kind = DiskRequest::kStoreAnswer, .length = std::int32_t(minutes.size()), .data = minutes, .mode = mode});
+    };
+    const auto ask = [&](std::uint16_t kind, std::int32_t mode) {
+        return store.SendData({.kind = kind, .length = std::int32_t(request.size()), .data = request, .mode = mode});
+    };
+    store.Connect();
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), quotes));
+
+    EXPECT_FALSE(keep(std::int32_t(minutes.size()) - 1));
+    ask(DiskRequest::kReadLocal, 1);
+    EXPECT_TRUE(std::ranges::find(delivered, minutes) == delivered.end())
+        << "an answer whose mode is not its length is not kept";
+    delivered.clear();
+    EXPECT_FALSE(keep(std::int32_t(minutes.size())));
+    EXPECT_EQ(store.GetLastError(), "一般性错误") << "keeping an answer reports no success";
+    EXPECT_FALSE(ask(DiskRequest::kNoOperation, 1));
+    EXPECT_EQ(store.GetLastError(), "一般性错误");
+    EXPECT_TRUE(delivered.empty());
+    CloseAllIntradayFiles();
+
+    EXPECT_TRUE(ask(DiskRequest::kReadLocal, 1));
+    EXPECT_EQ(store.GetLastError(), "");
+    EXPECT_TRUE(ask(0x0C20, 0)) << "a kind not listed reads the files";
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_TRUE(delivered[0] == minutes);
+    EXPECT_TRUE(delivered[1] == minutes);
+    delivered.clear();
+    ask(DiskRequest::kReadLocal, 0);
+    EXPECT_TRUE(delivered.empty()) << "mode 0 leaves the files alone";
+    store.SendData({.kind = DiskRequest::kReadLocal, .length = 64, .data = request, .mode = 1});
+    EXPECT_TRUE(delivered.empty()) << "a length beyond the data reads nothing";
+}
+
 TEST_F(Store, AnswersAfterARestartWhatItWasGivenUntilTheDateChanges)
 {
     const std::vector quotes{Quote(kPufa, 10'100)};

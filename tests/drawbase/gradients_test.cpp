@@ -1,5 +1,6 @@
 #include "drawbase/drawing/figure_text.h"
 #include "drawbase/drawing/gradients.h"
+#include "drawbase/settings/public_data.h"
 
 #include <QImage>
 
@@ -33,13 +34,36 @@ TEST_F(Gradients, ARectangleReachesItsEndColourOnItsLastRow)
 {
     {
         Canvas dc(&image);
-        ASSERT_TRUE(DrawGradientRect(dc, {0, 0, 10, 254}, kBlack, kWhite));
-        EXPECT_FALSE(DrawGradientRect(dc, {20, 5, 20, 9}, kBlack, kWhite));
+        ASSERT_TRUE(CPublicData::DrawGradientRect(dc, {0, 0, 10, 254}, kBlack, kWhite));
+        EXPECT_FALSE(CPublicData::DrawGradientRect(dc, {20, 5, 20, 9}, kBlack, kWhite));
     }
     EXPECT_EQ(At(5, 0), Qt::black);
     EXPECT_EQ(At(5, 127), QColor(127, 127, 127));
     EXPECT_EQ(At(5, 254), Qt::white);
     EXPECT_EQ(At(20, 7), QColor(kPaper));
+}
+
+TEST_F(Gradients, ABandPainterTakesOneBandForEachStepOfTheWidestChannel)
+{
+    const Color red10 = Rgb(10, 0, 0);
+    {
+        Canvas dc(&image);
+        DrawGradientRect(dc, 0, 120, 9, 220, false, kBlack, red10);
+        // Across, the bands start at the origin whatever the left and top.
+        DrawGradientRect(dc, 25, 160, 30, 109, true, kBlack, red10);
+        DrawGradientRect(dc, 0, 230, 39, 299, false, red10, red10);
+    }
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(At(0, 120 + 10 * k), QColor(k, 0, 0)) << "band " << k;
+        EXPECT_EQ(At(9, 129 + 10 * k), QColor(k, 0, 0)) << "the right column is painted too";
+        EXPECT_EQ(At(3 * k + 2, 105), QColor(k, 0, 0)) << "across, band " << k;
+    }
+    EXPECT_EQ(At(10, 170), QColor(kPaper));
+    EXPECT_EQ(At(0, 220), QColor(kPaper));
+    EXPECT_EQ(At(20, 109), QColor(6, 0, 0)) << "across, the bottom row is painted";
+    EXPECT_EQ(At(20, 110), QColor(kPaper));
+    EXPECT_EQ(At(30, 105), QColor(kPaper));
+    EXPECT_EQ(At(20, 260), QColor(kPaper)) << "equal colours take no band";
 }
 
 TEST_F(Gradients, BandsFromANegativeEdgeDrawNothing)

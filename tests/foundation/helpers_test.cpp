@@ -2,6 +2,7 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/records/kline_record.h"
 #include "foundation/records/quote_fields.h"
+#include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -12,6 +13,7 @@
 #include "foundation/system/text_utils.h"
 #include "foundation/time/dates.h"
 #include "foundation/time/periods.h"
+#include "platform/archive.h"
 #include "platform/bytes.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -334,6 +336,54 @@ TEST(SystemSettings, TheEnvironmentsProxy)
     EXPECT_EQ(ReadSystemProxy(ProxyKind::Socket), std::nullopt);
     qputenv("http_proxy", http);
     qputenv("socks_proxy", socks);
+}
+
+TEST(StockItems, CopyAndStoreTheirKeyTextsAndValues)
+{
+    StockItemEx item;
+    item.stockCode = StockCode(0x1401, "880001");
+    item.name = "银行";
+    item.pinyin = {'Y', 'H', 'B', 'K'};
+    item.prevClose = 7;
+    item.avgVolume5 = 9;
+    item.longName = "上海浦东发展银行股份有限公司";
+    EXPECT_EQ(item.GetName(), item.longName) << "the long name is the one shown";
+    EXPECT_EQ(item.GetSecondText(), "YHBK");
+
+    StockItemEx copy;
+    copy.Copy(nullptr);
+    EXPECT_TRUE(copy.stockCode.IsEmpty());
+    copy.Copy(&item);
+    EXPECT_EQ(copy, item);
+
+    ArchiveWriter out;
+    item.Serialize(out);
+    ArchiveWriter expected;
+    expected.U16(0x1401);
+    expected.RawString("880001").String(item.longName).String(u"YHBK");
+    expected.I32(7).U32(9);
+    expected.String(item.longName);
+    ASSERT_EQ(out.Data(), expected.Data());
+
+    // Loading cuts the shown name to the short name's sixteen bytes, and takes the long one from the last string.
+    StockItemEx loaded;
+    ArchiveReader in(out.Data());
+    loaded.Serialize(in);
+    ASSERT_TRUE(in.Ok());
+    EXPECT_EQ(loaded.stockCode, item.stockCode);
+    EXPECT_EQ(loaded.name, "上海浦东发展银行");
+    EXPECT_EQ(loaded.GetSecondText(), "YHBK");
+    EXPECT_EQ(std::tuple(loaded.prevClose, loaded.avgVolume5), std::tuple(7, 9u));
+    EXPECT_EQ(loaded.longName, item.longName);
+
+    // A plain item stores its own name once.
+    StockItem plain;
+    plain.Copy(&loaded);
+    plain.stockCode = StockCode(0x1101, "600000");
+    plain.longName.clear();
+    ArchiveWriter shorter;
+    plain.Serialize(shorter);
+    EXPECT_EQ(shorter.Data().size(), 2 + 1 + 6 + 1 + 16 + 1 + 4 + 4 + 4);
 }
 
 TEST(Buffers, RecordsAndOutsideRequests)

@@ -46,7 +46,8 @@ TEST(Notice, PlainTextIsSizedToItsLinesAndSavedAsItStands)
     ASSERT_TRUE(prompt.SaveTextAs(home.Path("out.txt")));
     EXPECT_EQ(home.ReadText("out.txt"), "第一行\n第二行 http://x.cn");
     EXPECT_TRUE(prompt.ShowPrompt());
-    EXPECT_TRUE(prompt.SaveButton()->isVisibleTo(&prompt));
+    EXPECT_FALSE(prompt.SaveButton()->isVisibleTo(&prompt)) << "a plain text does not show the save button";
+    EXPECT_TRUE(prompt.TextBox()->isVisibleTo(&prompt));
 
     CDlgPrompt empty(&main, "");
     EXPECT_FALSE(empty.ShowPrompt());

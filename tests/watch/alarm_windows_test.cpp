@@ -362,6 +362,7 @@ TEST_F(AlarmWindowsTest, AFailedSaveLeavesTheRadarAsItWas)
     ASSERT_EQ(engine.Stocks().size(), 2u);
     EXPECT_EQ(engine.Stocks()[0].stockCode, SampleMarkets::kMoutai);
     EXPECT_EQ(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItemCount(), 2);
+    EXPECT_FALSE(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItem(1)->icon(0).pixmap(16, 16).isNull());
     EXPECT_EQ(channel.requests, 1);
     SetRadarPopUp(false);
 }

@@ -411,6 +411,9 @@ TEST_F(ConditionWindow, SheetEditsOnlyOnOkAndSavesTheCondition)
         EXPECT_FALSE(sheet.ConditionPage()->PeriodCombo()->isEnabled());
         sheet.StockPage()->AddStock(*GetStockRecord(SampleMarkets::kMoutai));
         EXPECT_EQ(sheet.StockPage()->List()->topLevelItemCount(), 2);
+        for (int row = 0; row < 2; ++row)
+            EXPECT_FALSE(sheet.StockPage()->List()->topLevelItem(row)->icon(0).pixmap(16, 16).isNull())
+                << "each row shows the image of a watched stock";
         // Cancelled: the engine keeps its one stock and the file is not written.
     }
     EXPECT_EQ(engine.Items().size(), 1u);

@@ -62,9 +62,14 @@ TEST_F(Range, BlocksAndMarketsAreListedByTheActivePage)
 {
     ASSERT_TRUE(BlockFileOp("银行", BlockOp::AddStockArray, {{SampleMarkets::kPufa}}));
     const RangeStockSource source = ActivePageRangeSource();
+    PageParam block;
+    block.flags = quint32(PageFamily::SystemBlock);
+    block.SetKeyText("银行");
+    PageParam market;
+    market.stock.marketType = 0x1206;
     // No page is open: the block's file and the code table.
-    EXPECT_EQ(Codes(source.blockStocks("银行")), std::vector{SampleMarkets::kPufa});
-    EXPECT_EQ(Codes(source.marketStocks(0x1206)), std::vector{kSme});
+    EXPECT_EQ(Codes(source.blockStocks(block)), std::vector{SampleMarkets::kPufa});
+    EXPECT_EQ(Codes(source.marketStocks(market)), std::vector{kSme});
 
     struct Page : CWekMainHost {
         std::vector<const StockRecord*> ExpandPageToStocks(const PageParam& page, int*) override
@@ -74,12 +79,27 @@ TEST_F(Range, BlocksAndMarketsAreListedByTheActivePage)
         }
         std::vector<PageParam> asked;
     } page;
-    EXPECT_EQ(Codes(source.blockStocks("银行")), std::vector{SampleMarkets::kBeer});
-    EXPECT_EQ(Codes(source.marketStocks(0x1206)), std::vector{SampleMarkets::kBeer});
+    EXPECT_EQ(Codes(source.blockStocks(block)), std::vector{SampleMarkets::kBeer});
+    EXPECT_EQ(Codes(source.marketStocks(market)), std::vector{SampleMarkets::kBeer});
     ASSERT_EQ(page.asked.size(), 2u);
     EXPECT_EQ(page.asked[0].Family(), PageFamily::SystemBlock);
     EXPECT_EQ(page.asked[0].GetKeyText(), "银行");
     EXPECT_EQ(page.asked[1].stock.marketType, 0x1206);
+    EXPECT_EQ(page.asked[1].flags, page_flags::kMarketReport) << "a cleared description is a market's report";
+
+    // A range built over a page description asks with a copy of it, the block's name and flags or the market put in.
+    SetRangeStockSource(ActivePageRangeSource());
+    PageParam pageTemplate;
+    pageTemplate.kind = PageKind::QuoteReport;
+    pageTemplate.flags = page_flags::kMarketReport | 5;
+    pageTemplate.SetKeyText("模板");
+    BuildRangeStockList({{"银行", NamedValue::kBlock}, {"深证其他", 0x1206}}, &pageTemplate);
+    ASSERT_EQ(page.asked.size(), 4u);
+    EXPECT_EQ(std::tuple(page.asked[2].kind, page.asked[2].flags, page.asked[2].GetKeyText()),
+              std::tuple(PageKind::QuoteReport, quint32(PageFamily::SystemBlock), QString("银行")));
+    EXPECT_EQ(
+        std::tuple(page.asked[3].kind, page.asked[3].flags, page.asked[3].GetKeyText(), page.asked[3].stock.marketType),
+        std::tuple(PageKind::QuoteReport, page_flags::kMarketReport | 5, QString("模板"), MarketType(0x1206)));
 }
 
 TEST_F(Range, ShenzhenASharesBringTheBoardsThatAreNotNamed)

@@ -25,6 +25,7 @@ constexpr char kMainTemplate[] =
     "<style>body{background:#000;color:#c0c0c0;font-size:12px;margin:4px}"
     "a{display:block;padding:2px 4px;text-decoration:none}</style></head>\r\n"
     "<body>@@@Body@@@</body></html>\r\n";
+constexpr char kBodyTemplate[] = "@@@Body@@@";
 constexpr char kItemTemplate[] = "<div id=\"@@@Key@@@\">@@@SubItem@@@</div>\r\n";
 constexpr char kSubItemTemplate[] =
     "<a href=\"@@@LinkURL@@@\" style=\"color:@@@FontColor@@@\" data-show-type=\"@@@ShowType@@@\" "
@@ -173,8 +174,10 @@ bool BuildInfoTreePages(const StringTableAnswer& table)
         });
         !saved)
         ReportUnsavedFile(tree.Path(), saved.Reason());
-    const QString body = ExpandInfoItemTemplates(items, ReadTemplateText("Item.txt", kItemTemplate),
-                                                 ReadTemplateText("SubItem.txt", kSubItemTemplate));
+    const QString entries = ExpandInfoItemTemplates(items, ReadTemplateText("Item.txt", kItemTemplate),
+                                                    ReadTemplateText("SubItem.txt", kSubItemTemplate));
+    // The body's own template holds the entries at its "@@@Body@@@"; without one the entries are the body.
+    const QString body = ReadTemplateText("Body.txt", kBodyTemplate).replace("@@@Body@@@", entries);
     if (!WriteTextFile(ReadTemplateText("Main.txt", kMainTemplate).replace("@@@Body@@@", body), page))
         return false;
     WriteProfileString(kLastUpdatedSection, page, table.columns.value("l_sum_tb").value(0, "0"));

@@ -1,5 +1,7 @@
 #include "drawbase/drawing/gradients.h"
 
+#include "drawbase/settings/public_data.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -38,7 +40,29 @@ void FillBands(Canvas& dc, const Rect& rect, Qt::Orientation direction, Color fr
 
 } // namespace
 
-bool DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction)
+void DrawGradientRect(Canvas& dc, int left, int top, int right, int bottom, bool horizontal, Color first, Color second)
+{
+    const int difference[] = {second.Red() - first.Red(), second.Green() - first.Green(), second.Blue() - first.Blue()};
+    const int steps = std::max({std::abs(difference[0]), std::abs(difference[1]), std::abs(difference[2])});
+    // Across, the extent is counted from the origin.
+    const int extent = horizontal ? right : bottom - top;
+    if (steps == 0 || extent <= 0)
+        return;
+    const int end = horizontal ? right : bottom;
+    for (int k = 0; k < steps; ++k) {
+        const auto channel = [&](int from, int index) { return int(from + double(difference[index]) * k / steps); };
+        const Color color = Rgb(channel(first.Red(), 0), channel(first.Green(), 1), channel(first.Blue(), 2));
+        // A band is k / steps of the extent on, so that a strip lower than the steps still fills every row.
+        const int begin = k * extent / steps;
+        const int finish = (k + 1) * extent / steps;
+        dc.FillSolidRect(
+            horizontal ? Rect{begin, 0, finish, bottom + 1} : Rect{left, top + begin, right + 1, top + finish}, color);
+        if ((horizontal ? finish : top + finish) > end)
+            break;
+    }
+}
+
+bool CPublicData::DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction)
 {
     const Rect area = rect.Normalized();
     if (area.IsEmpty())

@@ -10,9 +10,11 @@
 KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
-/// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes.
-/// False for an empty rectangle.
-bool DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction = Qt::Vertical);
+/// Bands of colour from `first` towards `second`, one band for each step of the channel that changes most; nothing
+/// when the colours are equal. Top to bottom the bands span the columns `left` to `right`, both included; with
+/// `horizontal` they run from the origin to `right` and span the rows 0 to `bottom`, both included: `left` and `top`
+/// are then not used.
+void DrawGradientRect(Canvas& dc, int left, int top, int right, int bottom, bool horizontal, Color first, Color second);
 
 /// A gradient from a colour towards the grey of that level.
 void DrawGradientLines(Canvas& dc, const Rect& rect, Qt::Orientation direction, float greyLevel, Color from);

@@ -23,7 +23,10 @@ class QCursor;
 namespace kav {
 
 struct CExpression;
+class Canvas;
+class Color;
 class ImageStrip;
+struct Rect;
 
 /// The settings that make every chart, grid, panel and dialog look and behave alike: colours, fonts,
 /// system settings, option bits and the page style. It holds the factory values from construction on,
@@ -86,6 +89,11 @@ public:
     static CExpression* FindFormulaByName(const QString& name, FormulaKind kind);
     /// The non-empty pieces of the text between any of the separator characters.
     static QStringList SplitText(const QString& text, const QString& separators);
+
+    /// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes. False for an
+    /// empty rectangle. `direction` is the axis along which the colour changes.
+    static bool DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to,
+                                 Qt::Orientation direction = Qt::Vertical);
 
     /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
     QString GetSelfBlockName() const { return m_selfBlockName; }

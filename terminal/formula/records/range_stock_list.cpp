@@ -2,6 +2,7 @@
 
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/pages/page_param.h"
 
 #include <algorithm>
 #include <array>
@@ -53,24 +54,28 @@ private:
     std::array<std::vector<const StockRecord*>, kBuckets> m_buckets;
 };
 
-std::vector<const StockRecord*> StocksOf(const NamedValue& item)
+std::vector<const StockRecord*> StocksOf(const NamedValue& item, const PageParam* pageTemplate)
 {
     if (item.value == kRangeStock) {
         // An unknown code adds nothing rather than the default stock.
         const StockRecord* record = FindStockRecord(item.name.trimmed(), kAnyMarket, SearchBy::Code, Fallback::None);
         return record ? std::vector{record} : std::vector<const StockRecord*>{};
     }
+    PageParam page = pageTemplate ? *pageTemplate : PageParam();
     if (item.value == NamedValue::kBlock) {
         if (item.name.trimmed().isEmpty())
             return {};
-        return Source().blockStocks ? Source().blockStocks(item.name) : LoadBlockStocks(item.name);
+        page.SetKeyText(item.name);
+        page.flags = quint32(PageFamily::SystemBlock);
+        return Source().blockStocks ? Source().blockStocks(page) : LoadBlockStocks(page.GetKeyText());
     }
-    return Source().marketStocks ? Source().marketStocks(item.value) : CollectSubtypeRecords(MarketType(item.value));
+    page.stock.marketType = MarketType(item.value);
+    return Source().marketStocks ? Source().marketStocks(page) : CollectSubtypeRecords(page.stock.marketType);
 }
 
-int AddRangeItemStocks(const NamedValue& item, CodeMap& map)
+int AddRangeItemStocks(const NamedValue& item, CodeMap& map, const PageParam* pageTemplate)
 {
-    const std::vector<const StockRecord*> stocks = StocksOf(item);
+    const std::vector<const StockRecord*> stocks = StocksOf(item, pageTemplate);
     for (const StockRecord* record : stocks) {
         if (record)
             map.Add(record);
@@ -101,7 +106,8 @@ int RangeBucketOf(QByteArrayView code)
     return int(h % kBuckets);
 }
 
-const std::vector<const StockRecord*>& BuildRangeStockList(const std::vector<NamedValue>& items)
+const std::vector<const StockRecord*>& BuildRangeStockList(const std::vector<NamedValue>& items,
+                                                           const PageParam* pageTemplate)
 {
     CodeMap map;
     TheList().clear();
@@ -109,12 +115,12 @@ const std::vector<const StockRecord*>& BuildRangeStockList(const std::vector<Nam
         return std::ranges::any_of(items, [&](const NamedValue& i) { return i.value == type; });
     };
     for (const NamedValue& item : items)
-        AddRangeItemStocks(item, map);
+        AddRangeItemStocks(item, map, pageTemplate);
     if (named(kMarketShenzhen | kSubtypeAShare)) {
         if (!named(kMarketShenzhenSmeBoard))
-            AddRangeItemStocks({"中小盘股", kMarketShenzhenSmeBoard}, map);
+            AddRangeItemStocks({"中小盘股", kMarketShenzhenSmeBoard}, map, pageTemplate);
         if (!named(kMarketShenzhenGrowthBoard))
-            AddRangeItemStocks({"创业板", kMarketShenzhenGrowthBoard}, map);
+            AddRangeItemStocks({"创业板", kMarketShenzhenGrowthBoard}, map, pageTemplate);
     }
     TheList() = map.InOrder();
     return TheList();

@@ -19,14 +19,20 @@ bool InfoRightsTable::IsAllowed(const QString& name) const
 
 bool InfoRightsTable::IsWindowUnflagged(std::uint32_t key) const
 {
-    return !m_active || !m_flaggedWindows.contains(key);
+    return !m_active || m_windowFlags.value(key, 0) == 0;
 }
 
 void InfoRightsTable::Clear()
 {
     m_values.clear();
     m_guardedGroups.clear();
-    m_flaggedWindows.clear();
+    m_windowFlags.clear();
+}
+
+InfoRightsTable& GetInfoRightsTable()
+{
+    static InfoRightsTable table;
+    return table;
 }
 
 } // namespace kav

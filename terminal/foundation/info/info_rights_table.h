@@ -22,9 +22,20 @@ public:
     /// In a guarded group of an active table the item's value, 0 for an unknown item; otherwise 1.
     std::int32_t GetItemValue(const QString& group, const QString& item) const;
     bool IsAllowed(const QString& name) const;
+    /// False only when the table is active and holds a non-zero flag for the key: the user's grade covers that window
+    /// or information column.
     bool IsWindowUnflagged(std::uint32_t key) const;
 
     bool IsAddressee(std::int32_t id) const { return id == m_id || id == m_secondId; }
+
+    void SetActive(bool active) { m_active = active; }
+    void SetWindowFlag(std::uint32_t key, std::int32_t flag) { m_windowFlags.insert(key, flag); }
+    /// The object id and the second number that a pushed prompt must be addressed to.
+    void SetAddressees(std::int32_t id, std::int32_t secondId)
+    {
+        m_id = id;
+        m_secondId = secondId;
+    }
 
     /// Forgets all items, groups and flags.
     void Clear();
@@ -33,10 +44,13 @@ private:
     bool m_active = false;
     QHash<QString, std::int32_t> m_values;
     QSet<QString> m_guardedGroups;
-    QSet<std::uint32_t> m_flaggedWindows;
+    QHash<std::uint32_t, std::int32_t> m_windowFlags;
     std::int32_t m_id = 0;
     std::int32_t m_secondId = 0;
 };
+
+/// The one table of the program. Main thread only.
+InfoRightsTable& GetInfoRightsTable();
 
 } // namespace kav
 KAV_FOUNDATION_END_EXPORTS

@@ -36,9 +36,18 @@ struct StockRecord {
 
     /// Copies every field; does nothing without a source.
     void CopyFrom(const StockRecord* source);
-    /// The form in page and settings files.
+    /// The form in page and settings files: market type, code, the name to show, the second text (the pinyin field)
+    /// and the two values; a record with a long name adds the name to show once more, which loads into the long name.
     void Store(ArchiveWriter& out) const;
     void Load(ArchiveReader& in);
+
+    // The names under which page boxes and block reports take the record as their stock item.
+
+    void Copy(const StockRecord* other) { CopyFrom(other); }
+    /// The pinyin field as text, at most its 16 bytes.
+    QString GetSecondText() const { return GetPinyin(); }
+    void Serialize(ArchiveWriter& out) const { Store(out); }
+    void Serialize(ArchiveReader& in) { Load(in); }
 
     /// The form in market files: 52 bytes, or 84 with the long name.
     static constexpr int ImageSize(bool withLongName) { return withLongName ? 84 : 52; }
@@ -50,6 +59,8 @@ struct StockRecord {
 
 /// A stock in a page box or block report; it has the fields and the stored form of a record.
 using StockItem = StockRecord;
+/// The stock item with a 32-byte long name, which it shows: a record of a market with long names.
+using StockItemEx = StockRecord;
 
 } // namespace kav
 

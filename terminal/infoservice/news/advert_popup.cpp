@@ -1,9 +1,11 @@
 #include "infoservice/news/advert_popup.h"
 
+#include "drawbase/drawing/gradients.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/login_items.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/desktop.h"
 #include "platform/http.h"
 #include "platform/ini.h"
@@ -17,7 +19,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -26,7 +27,8 @@ namespace kav {
 namespace {
 
 constexpr QColor kPopupBackground(30, 30, 30);
-constexpr QColor kStripTop(114, 114, 114);
+constexpr Color kStripTop = Rgb(114, 114, 114);
+constexpr Color kStripBottom = Rgb(30, 30, 30);
 
 constexpr char kTitle[] = "Kavlo";
 constexpr char kFolder[] = "PopupInfo/advert";
@@ -208,10 +210,10 @@ void CAdvertPopupDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), kPopupBackground);
-    QLinearGradient strip(0, 0, 0, kTitleHeight);
-    strip.setColorAt(0, kStripTop);
-    strip.setColorAt(1, kPopupBackground);
-    painter.fillRect(QRect(0, 0, width(), kTitleHeight), strip);
+    {
+        Canvas dc(painter);
+        DrawGradientRect(dc, 0, 0, width() - 1, kTitleHeight, false, kStripTop, kStripBottom);
+    }
     painter.setPen(Qt::white);
     painter.setFont(TitleFont());
     painter.drawText(QRect(4, 4, width() - 30, kTitleHeight - 4), Qt::AlignLeft | Qt::AlignTop, kTitle);

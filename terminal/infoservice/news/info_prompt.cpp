@@ -1,6 +1,7 @@
 #include "infoservice/news/info_prompt.h"
 
 #include "comm/connection/comm_data_manager.h"
+#include "foundation/info/info_rights_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "platform/bytes.h"
@@ -83,18 +84,6 @@ PromptText SplitPromptText(const QString& text)
         split.heading = trimmed.mid(open + 1, close - open - 1);
     split.body = close >= 0 ? trimmed.mid(close + 1) : trimmed;
     return split;
-}
-
-bool InfoRights::IsUnflagged(quint32 columnKey) const
-{
-    const auto found = columnFlags.find(columnKey);
-    return !(active && found != columnFlags.end() && found->second != 0);
-}
-
-InfoRights& GetInfoRights()
-{
-    static InfoRights rights;
-    return rights;
 }
 
 QString GetAttachmentTempFolder(const QString& name, int number)
@@ -227,10 +216,10 @@ void CDlgAutoInfoPrompt::OnPush(QByteArrayView answer)
 {
     m_record.reset();
     std::optional<InfoPromptRecord> record = InfoPromptRecord::Parse(answer);
-    const InfoRights& rights = GetInfoRights();
+    const InfoRightsTable& rights = GetInfoRightsTable();
     // A prompt for another terminal, or about a column that the user's grade does not cover, shows nothing.
-    if (!record || !rights.IsAddressee(record->addressee) ||
-        (record->columnKey != 0 && rights.IsUnflagged(record->columnKey))) {
+    if (!record || !rights.IsAddressee(std::int32_t(record->addressee)) ||
+        (record->columnKey != 0 && rights.IsWindowUnflagged(record->columnKey))) {
         hide();
         return void(deleteLater());
     }

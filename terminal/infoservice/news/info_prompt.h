@@ -40,23 +40,6 @@ struct PromptText {
 /// The heading between the first "[" and the first "]", and the body after that "]".
 PromptText SplitPromptText(const QString& text);
 
-/// What the information service granted this terminal: the numbers that a prompt must be addressed to, and the
-/// columns that the user's grade covers.
-struct InfoRights {
-    bool active = false;
-    qint32 objectId = 0;
-    qint32 secondNumber = 0;
-    std::map<quint32, int> columnFlags{};
-
-    /// False only when the rights are active and flag the column.
-    bool IsUnflagged(quint32 columnKey) const;
-    bool IsAddressee(quint32 addressee) const
-    {
-        return qint32(addressee) == objectId || qint32(addressee) == secondNumber;
-    }
-};
-InfoRights& GetInfoRights();
-
 /// "Temp/<name>/<number>/" below the program folder, made when missing; empty for number 0, or for a name that
 /// cannot be a folder's.
 QString GetAttachmentTempFolder(const QString& name, int number);

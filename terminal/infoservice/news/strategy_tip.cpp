@@ -63,7 +63,7 @@ CDlgStrategyTip::CDlgStrategyTip(QWidget* parent) : CKAVHtmlDlg(parent)
     m_hold.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &CDlgStrategyTip::Poll);
     connect(&m_fadeIn, &QTimer::timeout, this, &CDlgStrategyTip::FadeIn);
-    connect(&m_hold, &QTimer::timeout, this, [this] { m_fadeOut.start(); });
+    connect(&m_hold, &QTimer::timeout, this, &CDlgStrategyTip::EndHold);
     connect(&m_fadeOut, &QTimer::timeout, this, &CDlgStrategyTip::FadeOut);
 }
 
@@ -123,6 +123,12 @@ void CDlgStrategyTip::FadeIn()
         WriteProfileString(kSection, "UpdateTime", m_updateTime);
     }
     Apply();
+}
+
+void CDlgStrategyTip::EndHold()
+{
+    m_hold.stop();
+    m_fadeOut.start();
 }
 
 void CDlgStrategyTip::FadeOut()

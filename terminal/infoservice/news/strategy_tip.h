@@ -33,6 +33,9 @@ public:
     /// 0 hidden to 255 fully visible.
     int Transparency() const { return m_alpha; }
     bool IsPolling() const { return m_poll.isActive(); }
+    /// Fully visible for the show time.
+    bool IsHolding() const { return m_hold.isActive(); }
+    bool IsFadingOut() const { return m_fadeOut.isActive(); }
     /// The status page's address with the stored time.
     QString StatusAddress() const;
 
@@ -43,6 +46,8 @@ public:
 protected:
     /// Loads the tip into the view.
     virtual void LoadTip(const QString& address);
+    /// The show time is over: the tip starts to fade out.
+    void EndHold();
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "infoservice/service/prompt_list_dlg.h"
 
 #include "drawbase/settings/public_data.h"
+#include "foundation/info/info_rights_table.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/news/info_prompt.h"
 #include "platform/bytes.h"
@@ -104,7 +105,7 @@ void CZubPrompList::OnItemDblClk(QTreeWidgetItem* item)
     if (!record)
         return;
     // A column that the user's grade does not flag is not covered: the upgrade is offered instead.
-    if (record->columnKey != 0 && GetInfoRights().IsUnflagged(record->columnKey)) {
+    if (record->columnKey != 0 && GetInfoRightsTable().IsWindowUnflagged(record->columnKey)) {
         if (AskYesNo(this, "您目前的级别已经不够看该条资讯，是否马上提升你的级别？", "提示") && Actions().upgrade)
             Actions().upgrade();
         return;

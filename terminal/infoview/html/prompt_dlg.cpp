@@ -141,8 +141,9 @@ void CDlgPrompt::ShowControlsOf(PromptKind kind)
     // Each message shows the controls of its own kind, whatever the one before was.
     m_kind = kind;
     const bool text = kind == PromptKind::Text;
+    // "另存为..." stays hidden whatever the kind: no message shows it, and a web or HTML message disables it.
     m_box->setVisible(text);
-    m_save->setVisible(text);
+    m_save->setVisible(false);
     m_close->setVisible(text);
     m_box->setEnabled(text);
     m_save->setEnabled(text);

@@ -50,6 +50,9 @@ public:
     const std::optional<InfoIndexRecord>& GetShownItem() const { return m_shown; }
     /// Lists the items, each with its stock and provider, and asks for the text of the one at `current`.
     void ShowInfoItems(std::vector<InfoIndexRecord> records, int current, const QString& title);
+    /// Whether the page was opened for an item that the information server pushed.
+    void SetShowingPushedItem(bool pushed) { m_pushedItem = pushed; }
+    bool IsShowingPushedItem() const { return m_pushedItem; }
 
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
@@ -82,6 +85,7 @@ private:
     std::optional<InfoIndexRecord> m_shown;
     QString m_listTitle;
     bool m_listCollapsed = false;
+    bool m_pushedItem = false;
 };
 
 } // namespace kav

@@ -216,6 +216,7 @@ void CHQAlarmOtherSet::SetEngine(CHQAlarmData* engine)
 void CHQAlarmOtherSet::AddRow(const StockRecord& stock)
 {
     auto* item = new QTreeWidgetItem(m_list, {stock.stockCode.GetTrimmedCode(), stock.name});
+    ShowStockRowImage(m_list, item);
     m_list->setCurrentItem(item);
     m_list->scrollToItem(item);
 }

@@ -219,6 +219,7 @@ void CHQAlarmSetPageStock::Rebuild(int selected)
                                                  Fixed3(item.upBreak), Fixed3(item.downBreak)});
         for (int column = 0; column < 4; ++column)
             row->setTextAlignment(column, Qt::AlignCenter);
+        ShowStockRowImage(m_list, row);
     }
     if (QTreeWidgetItem* row = m_list->topLevelItem(selected)) {
         m_list->setCurrentItem(row);

@@ -5,6 +5,7 @@
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/message_box.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -12,6 +13,13 @@
 #include <new>
 
 namespace kav {
+
+void ShowStockRowImage(QTreeWidget* list, QTreeWidgetItem* row)
+{
+    static const QIcon image(":/kav/watch/alarm_stock.svg");
+    list->setIconSize({16, 16});
+    row->setIcon(0, image);
+}
 
 bool OpenWizardForButton(QWidget* owner)
 {

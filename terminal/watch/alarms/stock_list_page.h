@@ -9,8 +9,10 @@
 #include <functional>
 
 KAV_WATCH_BEGIN_EXPORTS
+class QIcon;
 class QKeyEvent;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // What the stock pages of the alarm settings share: choosing stocks, the messages about the list, and the keys that
@@ -33,6 +35,8 @@ bool AppendListedStock(QWidget* owner, const StockRecord& stock, const std::func
 int TakeHandedStock(DragKind kind, const DragDataInfo& data, const std::function<void(const StockRecord&)>& add);
 /// The selected row of the list when it is one of `count`, else -1 after "请先选择一支股票!".
 int SelectedRowOrWarn(QWidget* owner, const QTreeWidget* list, int count);
+/// Every stock row of the pages' lists shows the image of a watched stock, 16 pixels square.
+void ShowStockRowImage(QTreeWidget* list, QTreeWidgetItem* row);
 /// "真的清空所有股票吗?"
 bool AskClearAllStocks(QWidget* owner);
 /// A typed key opens the keyboard wizard, whose stock comes back as a drag of data; false when it did not.

@@ -16,13 +16,20 @@ std::vector<const StockRecord*> ReadBlockRecords(const QString& block)
 
 std::vector<const StockRecord*> GetMarketStockList(MarketType type)
 {
+    PageParam page;
+    page.stock.marketType = type;
+    return GetMarketStockList(page);
+}
+
+std::vector<const StockRecord*> GetMarketStockList(const PageParam& page)
+{
     CWekMainHost* host = GetMainHost();
     if (!host)
         return {};
-    PageParam page;
-    page.flags = page_flags::kMarketReport;
-    page.stock.marketType = type;
-    return host->ExpandPageToStocks(page);
+    PageParam asked = page;
+    if ((asked.flags & page_flags::kFamilyMask) == 0)
+        asked.flags |= page_flags::kMarketReport;
+    return host->ExpandPageToStocks(asked);
 }
 
 bool IsSelfBlock(const QString& block)

@@ -17,6 +17,7 @@ class QWidget;
 namespace kav {
 
 struct StockCode;
+struct PageParam;
 struct StockRecord;
 
 inline constexpr int kMaxBlockNameBytes = 32;
@@ -26,6 +27,9 @@ inline constexpr int kMaxUserBlocks = 20;
 std::vector<const StockRecord*> ReadBlockRecords(const QString& block);
 /// The stocks of a market sub-type as the active page's frame lists them; none without a frame.
 std::vector<const StockRecord*> GetMarketStockList(MarketType type);
+/// The same for the market type of the page's stock, asked with the rest of the page; a page without a list family is
+/// asked as a market's report.
+std::vector<const StockRecord*> GetMarketStockList(const PageParam& page);
 bool IsSelfBlock(const QString& block);
 
 /// Why a typed block name cannot be a block: an empty text when it can. It becomes a file name and a key of the

@@ -22,19 +22,13 @@ namespace kav {
 RangeStockSource ActivePageRangeSource()
 {
     return {.blockStocks =
-                [](const QString& block) {
+                [](const PageParam& block) {
                     CWekMainHost* host = GetMainHost();
-                    if (!host)
-                        return LoadBlockStocks(block);
-                    PageParam page;
-                    page.flags = quint32(PageFamily::SystemBlock);
-                    page.SetKeyText(block);
-                    return host->ExpandPageToStocks(page);
+                    return host ? host->ExpandPageToStocks(block) : LoadBlockStocks(block.GetKeyText());
                 },
             .marketStocks =
-                [](int type) {
-                    return GetMainHost() ? GetMarketStockList(MarketType(type))
-                                         : CollectSubtypeRecords(MarketType(type));
+                [](const PageParam& market) {
+                    return GetMainHost() ? GetMarketStockList(market) : CollectSubtypeRecords(market.stock.marketType);
                 }};
 }
 

@@ -135,6 +135,11 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.size(), QSize(306, 232));
     EXPECT_EQ(popup.Picture()->geometry(), QRect(3, 29, 300, 200));
+    // The title strip: a band for each step from grey 114 down to the window's 30, the later band over the earlier.
+    const QImage face = popup.grab().toImage();
+    EXPECT_EQ(face.pixelColor(100, 0), QColor(111, 111, 111));
+    EXPECT_EQ(face.pixelColor(100, 13), QColor(69, 69, 69));
+    EXPECT_EQ(face.pixelColor(100, 25), QColor(31, 31, 31));
     EXPECT_EQ(popup.LinkUrl(), m_site.Address("/page"));
     EXPECT_EQ(m_home.Read("Setting/PopupInfo/advert/alice.dat"), QByteArray::fromHex("0500000007000000"));
     EXPECT_EQ(m_site.requests, 1);

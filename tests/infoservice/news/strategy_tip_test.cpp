@@ -5,6 +5,7 @@
 #include "tests/support/wait.h"
 #include "tools/quotesim/rating_service.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ namespace {
 class TipUnderTest : public CDlgStrategyTip {
 public:
     QStringList loaded;
+    using CDlgStrategyTip::EndHold;
 
 protected:
     void LoadTip(const QString& address) override { loaded << address; }
@@ -78,6 +80,35 @@ TEST(StrategyTip, ANewTipFadesInAndItsTimeIsStored)
     EXPECT_EQ(tip.Transparency(), 0);
     EXPECT_TRUE(tip.IsPolling());
     EXPECT_TRUE(tip.StatusAddress().endsWith("updatetime=2026-01-05%2009%3A30%3A00"));
+}
+
+TEST(StrategyTip, ThePointerOverAFadingTipBringsItBackForAnotherHold)
+{
+    using namespace std::chrono_literals;
+    const TempHome home;
+    WriteProfileString("StenvikConfig", "Host", "http://127.0.0.1:1/");
+    TipUnderTest tip;
+    tip.Start();
+    tip.OnStatusPage(QString::fromUtf8(RatingService::TipStatusPage("old", "2026-01-05 09:30:00")));
+    ASSERT_TRUE(WaitFor([&] { return tip.IsHolding(); }, 3s));
+
+    const QPoint away = tip.geometry().topLeft() - QPoint(50, 50);
+    QCursor::setPos(away);
+    tip.EndHold();
+    ASSERT_TRUE(WaitFor([&] { return tip.Transparency() < 255; }, 3s));
+    EXPECT_TRUE(tip.IsFadingOut());
+    QCursor::setPos(tip.geometry().center());
+    ASSERT_TRUE(WaitFor([&] { return tip.IsHolding(); }, 3s));
+    EXPECT_EQ(tip.Transparency(), 255);
+    EXPECT_FALSE(tip.IsFadingOut());
+
+    // Without the pointer the fade runs down to nothing, and the tip closes and waits for the next.
+    QCursor::setPos(away);
+    tip.EndHold();
+    ASSERT_TRUE(WaitFor([&] { return !tip.isVisible(); }, 3s));
+    EXPECT_EQ(tip.Transparency(), 0);
+    EXPECT_FALSE(tip.IsFadingOut());
+    EXPECT_TRUE(tip.IsPolling());
 }
 
 TEST(StrategyTip, ThePageBeforeTheFirstTipIsTheProgramsOwn)

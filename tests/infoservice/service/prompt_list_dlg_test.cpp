@@ -1,3 +1,4 @@
+#include "foundation/info/info_rights_table.h"
 #include "infoservice/news/info_prompt.h"
 #include "infoservice/service/prompt_list_dlg.h"
 #include "platform/bytes.h"
@@ -116,7 +117,7 @@ TEST(PromptList, AColumnTheGradeDoesNotCoverOffersTheUpgradeInstead)
     QString opened;
     int upgrades = 0;
     SetPromptListActions({.open = [&opened](const QString& name) { opened = name; }, .upgrade = [&] { ++upgrades; }});
-    const InfoRights saved = GetInfoRights();
+    const InfoRightsTable saved = GetInfoRightsTable();
     QStringList asked;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -136,7 +137,7 @@ TEST(PromptList, AColumnTheGradeDoesNotCoverOffersTheUpgradeInstead)
     dialog.show();
     ASSERT_EQ(dialog.List()->topLevelItemCount(), 1);
     // No rights reported: no column is flagged, so none is covered.
-    GetInfoRights() = {};
+    GetInfoRightsTable() = {};
     dialog.OnItemDblClk(dialog.List()->topLevelItem(0));
     EXPECT_TRUE(asked.contains("您目前的级别已经不够看该条资讯，是否马上提升你的级别？"));
     EXPECT_EQ(upgrades, 1);
@@ -145,13 +146,16 @@ TEST(PromptList, AColumnTheGradeDoesNotCoverOffersTheUpgradeInstead)
 
     // A grade that flags the column opens the item.
     asked.clear();
-    GetInfoRights() = {.active = true, .columnFlags = {{kColumn, 1}}};
+    InfoRightsTable covered;
+    covered.SetActive(true);
+    covered.SetWindowFlag(kColumn, 1);
+    GetInfoRightsTable() = covered;
     dialog.OnItemDblClk(dialog.List()->topLevelItem(0));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(opened, "report");
     EXPECT_EQ(upgrades, 1);
     EXPECT_EQ(CDlgAutoInfoPrompt::LastPromptNumber(), 31u);
-    GetInfoRights() = saved;
+    GetInfoRightsTable() = saved;
     SetPromptListActions({});
 }
 
