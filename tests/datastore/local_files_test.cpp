@@ -1,6 +1,10 @@
 #include "comm/records/ticks.h"
+#include "comm/request_head.h"
+#include "datastore/disk_comm.h"
+#include "datastore/info/info_records.h"
 #include "datastore/files/mass_data_file.h"
 #include "datastore/store_paths.h"
+#include "foundation/settings/data_paths.h"
 #include "foundation/codes/market_info.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -64,6 +68,31 @@ TEST_F(LocalFiles, AMassFileOfAnotherHeaderIsEmptiedWhenRead)
     ASSERT_TRUE(SaveFile(path, MassHeader(today) + record.Data()));
     EXPECT_EQ(ReadMassDataFile(kPufa.marketType).size(), 1u);
     EXPECT_TRUE(MassDataFileName(0x8101, DataFileKind::Rankings).endsWith("/OTHER/FFFF8101.GEN"));
+}
+
+TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)
+{
+    CQXDiskComm store;
+    store.Connect();
+    int conversions = 0;
+    QObject::connect(&store, &CQXDiskComm::SystemBlocksChanged, [&] { ++conversions; });
+    const auto receive = [&](const char* name, const QByteArray& data) {
+        ByteWriter head;
+        kPufa.Write(head.U16(quint16(RequestType::FileUpdate)).Zeros(6));
+        ByteReader in(head.Zeros(4).Data());
+        store.StoreAnswer(BuildInfoAnswer(RequestHead::Read(in), {{.path = name}, data}));
+    };
+    ByteWriter items;
+    kPufa.Write(items);
+    items.Zeros(4);
+    receive("sysblock.ini", "[行业]\r\nbank=0,1\r\n");
+    EXPECT_EQ(conversions, 0);
+    receive("sysblock.dat", items.Data());
+    EXPECT_EQ(conversions, 1);
+    EXPECT_TRUE(FileExists(GetDataPath(DataPathKind::Block) + "bank.blk"));
+    // The flag was cleared: one half again starts nothing.
+    receive("sysblock.dat", items.Data());
+    EXPECT_EQ(conversions, 1);
 }
 
 } // namespace
