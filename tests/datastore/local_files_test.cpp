@@ -1,5 +1,6 @@
 #include "comm/records/ticks.h"
 #include "comm/request_head.h"
+#include "datastore/answers/sorted_report.h"
 #include "datastore/disk_comm.h"
 #include "datastore/exchange/day_files.h"
 #include "datastore/info/info_records.h"
@@ -7,6 +8,8 @@
 #include "datastore/store_paths.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/finance/finance_data.h"
+#include "foundation/records/no_data.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <numeric>
 
 namespace kav {
 namespace {
@@ -138,6 +142,110 @@ TEST_F(LocalFiles, DayPackageReadersIndexTheirBlocks)
     // An empty path opens nothing and succeeds.
     EXPECT_TRUE(CDfxDayFile().Open(""));
     EXPECT_TRUE(CDadDayFile().Open(""));
+}
+
+TEST_F(LocalFiles, SortKeysOfEachComputedColumn)
+{
+    RealTimeEntry traded{.code = kPufa, .common = {.currentVolume = 77}};
+    auto& word = traded.quote.fields;
+    word = {10'100, 10'300, 9'900, 10'200, 1'200'000, std::bit_cast<qint32>(12'240'000.0f)};
+    for (int level = 0; level < 5; ++level) {
+        word[7 + 2 * level] = 100 * (level + 1); // bids: 1500 in all
+        word[17 + 2 * level] = 50;               // asks: 250
+    }
+    RealTimeEntry untraded = traded;
+    untraded.quote.fields[3] = 0;
+    untraded.quote.fields[4] = 0;
+    const int minutes = GetSubtypeWord31(kMarketShanghai);
+    // Pufa's previous close is 10000 and its five-day volume 24000000; it has no finance record.
+    constexpr auto none = std::nullopt;
+    struct Case {
+        int column;
+        std::optional<qint32> traded;
+        std::optional<qint32> untraded;
+    };
+    const Case cases[] = {
+        {10050, 2'000'000, none},
+        {10052, 77, 77},
+        {10175, 0, 0},
+        {10057, 200, none},
+        {10059, 10'000, 10'000},
+        {10155, 0, 0},
+        {10060, qint32(1'200'000 / (24'000'000.0 * (minutes ? minutes : 1) / 24000)), none},
+        {10065, 0, 0},
+        {10066, 0, 0},
+        {10069, 102'000, none},
+        {10070, 400, none},
+        {10071, 7142, none},
+        {10072, 1250, none},
+        {10122, none, none},
+        {10123, 24'000'000, 24'000'000},
+        {10124, none, none},
+    };
+    const std::vector rows{traded, untraded};
+    for (const Case& c : cases) {
+        for (const bool descending : {true, false}) {
+            const qint32 noValue = NoValueKey(descending);
+            std::vector<qint32> keys(2);
+            ASSERT_TRUE(ComputeSortKeys(c.column, 0, 2, rows, keys, noValue)) << c.column;
+            EXPECT_EQ(keys[0], c.traded.value_or(noValue)) << c.column;
+            EXPECT_EQ(keys[1], c.untraded.value_or(noValue)) << c.column;
+        }
+    }
+    std::vector<qint32> keys(2);
+    EXPECT_FALSE(ComputeSortKeys(12345, 0, 2, rows, keys, 0));
+
+    // With a finance record: volume over the capital (in ten thousands above 10000), price over the earnings.
+    FinanceRecord finance;
+    finance.values.fill(2.5f);
+    SetFinanceRecord(kPufa, finance);
+    const double capital = finance.GetCapital(kPufa);
+    ASSERT_GT(capital, 0);
+    ASSERT_TRUE(ComputeSortKeys(10122, 0, 1, rows, keys, 0));
+    EXPECT_EQ(keys[0], qint32(1'200'000 / (capital > 10000 ? capital / 10000 : capital)));
+    ASSERT_TRUE(ComputeSortKeys(10124, 0, 1, rows, keys, 0));
+    EXPECT_EQ(keys[0], qint32(10'200 / finance.GetFieldById(11195)));
+    ClearFinanceMap();
+}
+
+TEST_F(LocalFiles, QuickSortKeyIndexMovesPositionsWithTheirKeys)
+{
+    const std::vector<qint32> original{5, -3, 9, 5, 0, 12, -3, 7, 1, 9, 2};
+    for (const bool descending : {false, true}) {
+        std::vector<qint32> keys = original;
+        std::vector<int> positions(keys.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        QuickSortKeyIndex(0, int(keys.size()) - 1, positions, keys, descending);
+        EXPECT_TRUE(descending ? std::ranges::is_sorted(keys, std::greater()) : std::ranges::is_sorted(keys));
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(keys[i], original[positions[i]]);
+    }
+    std::vector<qint32> two{4, 1};
+    std::vector<int> where{0, 1};
+    QuickSortKeyIndex(0, 1, where, two, false);
+    EXPECT_EQ(where, (std::vector{1, 0}));
+}
+
+TEST_F(LocalFiles, ASortedPageHoldsTheWantedPositions)
+{
+    std::vector<RealTimeEntry> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({.code = {0x1101, QString::number(600100 + i)}, .common = {.currentVolume = quint32(i)}});
+    // Column 10052 sorts by the last trade's volume.
+    const auto page = RankQuotes(rows, {.first = 10, .rowCount = 50, .descending = true, .columnId = 10052});
+    ASSERT_EQ(page.rows.size(), 20u);
+    EXPECT_EQ(page.rows.front().common.currentVolume, 19u);
+    EXPECT_EQ(page.rows.back().common.currentVolume, 0u);
+    EXPECT_EQ(page.firstCollected, rows.front().code);
+    EXPECT_TRUE(RankQuotes(rows, {.first = 30, .rowCount = 5, .columnId = 10052}).rows.empty());
+    EXPECT_TRUE(RankQuotes(rows, {.first = 0, .rowCount = 5, .columnId = 12345}).rows.empty());
+
+    // A row without a value comes with its code only.
+    std::vector<RealTimeEntry> quotes{{.code = kPufa, .common = {.currentVolume = 3}}};
+    quotes[0].quote.fields[4] = 100;
+    const auto rise = RankQuotes(quotes, {.first = 0, .rowCount = 5, .columnId = 10057});
+    ASSERT_EQ(rise.rows.size(), 1u);
+    EXPECT_TRUE(rise.rows[0] == RealTimeEntry{.code = kPufa});
 }
 
 TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)
