@@ -3,6 +3,8 @@
 #include "datastore/answers/sorted_report.h"
 #include "datastore/disk_comm.h"
 #include "datastore/exchange/day_files.h"
+#include "datastore/exchange/install.h"
+#include "datastore/kline_files.h"
 #include "datastore/info/info_records.h"
 #include "datastore/files/mass_data_file.h"
 #include "datastore/store_paths.h"
@@ -246,6 +248,47 @@ TEST_F(LocalFiles, ASortedPageHoldsTheWantedPositions)
     const auto rise = RankQuotes(quotes, {.first = 0, .rowCount = 5, .columnId = 10057});
     ASSERT_EQ(rise.rows.size(), 1u);
     EXPECT_TRUE(rise.rows[0] == RealTimeEntry{.code = kPufa});
+}
+
+TEST_F(LocalFiles, InstallSourcesAreTakenByTheirKind)
+{
+    const QString text = home.Write("notes.txt", "hello");
+    EXPECT_TRUE(InstallDataPackage(DayDataPackage{text}).endsWith("无法识别的数据格式!!!\r\n\r\n提示信息终止\r\n\r\n"));
+
+    int kind = 0;
+    EXPECT_FALSE(ClassifyInstallSource(text, kind, nullptr));
+    EXPECT_EQ(kind, 0x6010);
+    EXPECT_TRUE(ClassifyInstallSource(home.Path("a.DAD"), kind, nullptr));
+    EXPECT_EQ(kind, 16);
+    QStringList files;
+    EXPECT_FALSE(ClassifyInstallSource(home.Path("a.dfx"), kind, &files));
+    EXPECT_EQ(files, QStringList{home.Path("a.dfx")});
+
+    // A folder named DATA installs from the day folders of both exchanges in it.
+    const QString data = home.Path("pack/DATA");
+    ByteWriter bars;
+    KLineRecord{20240105, 9'000, 9'100, 8'900, 9'050, 5, 7'000}.WriteFile(bars);
+    home.Write("pack/DATA/shase/DAY/600000.day", bars.Data());
+    home.Write("pack/DATA/sznse/DAY/000001.day", bars.Data());
+    EXPECT_TRUE(ClassifyInstallSource(data, kind, nullptr));
+    EXPECT_EQ(kind, 0x2010);
+    files.clear();
+    EXPECT_FALSE(ClassifyInstallSource(data, kind, &files));
+    EXPECT_EQ(files, (QStringList{data + "/shase/DAY/", data + "/sznse/DAY/"}));
+    const QString report = InstallDataPackage(DayDataPackage{data});
+    EXPECT_TRUE(report.contains("):安装文件 " + data + "/shase/DAY/ 数据开始!!!")) << report.toStdString();
+    EXPECT_TRUE(report.contains("600000-浦发银行 数据成功安装!"));
+    EXPECT_TRUE(report.contains("000001-")) << report.toStdString();
+    EXPECT_EQ(ReadLocalDataToBlock(kPufa).size(), 1u);
+}
+
+TEST_F(LocalFiles, VolumesAreScaledByTruncation)
+{
+    std::vector<KLineRecord> bars{{.volume = 1999}, {.volume = 2000}, {.volume = 999}};
+    ScaleKLineVolume(bars, 1000);
+    EXPECT_EQ(bars[0].volume, 1u);
+    EXPECT_EQ(bars[1].volume, 2u);
+    EXPECT_EQ(bars[2].volume, 0u);
 }
 
 TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)
