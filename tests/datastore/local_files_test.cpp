@@ -3,6 +3,7 @@
 #include "datastore/answers/sorted_report.h"
 #include "datastore/disk_comm.h"
 #include "datastore/exchange/day_files.h"
+#include "datastore/exchange/dfx_builder.h"
 #include "datastore/exchange/install.h"
 #include "datastore/kline_files.h"
 #include "datastore/info/info_records.h"
@@ -16,6 +17,8 @@
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +292,116 @@ TEST_F(LocalFiles, VolumesAreScaledByTruncation)
     EXPECT_EQ(bars[0].volume, 1u);
     EXPECT_EQ(bars[1].volume, 2u);
     EXPECT_EQ(bars[2].volume, 0u);
+}
+
+int Yyyymmdd(const QDate& date)
+{
+    return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+TEST_F(LocalFiles, ExportDatesRunUpToToday)
+{
+    const QDate today = QDate::currentDate();
+    CDfxFileBuilder builder;
+    EXPECT_EQ(builder.BuildDateList(Yyyymmdd(today.addDays(-2)), 3).size(), 3u);
+    EXPECT_EQ(builder.BuildDateList(Yyyymmdd(today.addDays(-1)), 3).size(), 2u);
+    EXPECT_EQ(builder.BuildDateList(20240105, 20240108), (std::vector{20240105, 20240106, 20240107, 20240108}));
+    EXPECT_TRUE(builder.BuildDateList(20240105, 20240104).empty());
+    EXPECT_TRUE(builder.BuildDateList(20240105, Yyyymmdd(today.addDays(1))).empty());
+    EXPECT_TRUE(builder.BuildDateList(20240105, -1).empty());
+    // The dates of the first input file, when there is one; else the start date.
+    EXPECT_EQ(builder.BuildDateList(20240105, 0), std::vector{20240105});
+
+    CDfxFileBuilder other;
+    other.SetPaths("", home.Path("x.dfx"));
+    std::vector<int> none;
+    EXPECT_EQ(other.BuildDates(none, false), "^_^ 请您告诉我您要将结果输出到何处?\r\n\r\n或者您指定的日期为无效日期\r\n\r\n");
+    EXPECT_FALSE(FileExists(home.Path("x.dfx")));
+
+    struct Name {
+        const char* path;
+        const char* part;
+    };
+    for (const Name& c : {Name{"a/b\\c.day", "b\\c.day"}, Name{"a\\b\\c.day", "c.day"}, Name{"c.day", "c.day"},
+                          Name{"/", "/"}, Name{"", ""}})
+        EXPECT_EQ(CDfxFileBuilder::FileNamePart(c.path), c.part) << c.path;
+}
+
+TEST_F(LocalFiles, ExportReadsTheBarsOfEachDate)
+{
+    ByteWriter day;
+    for (quint32 date : {20240105u, 20240108u})
+        KLineRecord{date, 10, 11, 9, 10, 5, 7, 3}.WriteFile(day);
+    const QString path = home.Write("data/shase/day/600000.day", day.Data());
+    CDfxFileBuilder builder;
+    QByteArray records = builder.ReadDayFileRecords(20240108, path, false, nullptr);
+    ASSERT_EQ(records.size(), 30);
+    ByteReader in(records);
+    const DfxRecord record = DfxRecord::Read(in);
+    EXPECT_EQ(record.date, 20240108u);
+    EXPECT_EQ(record.closingState, 3);
+
+    // A file of 41 bytes: only the date of its first record.
+    const QString cut = home.Write("cut.day", day.Data().first(41));
+    EXPECT_EQ(builder.ReadDayFileRecords(20240105, cut, false, nullptr).size(), 30);
+    EXPECT_TRUE(builder.ReadDayFileRecords(20240108, home.Write("cut2.day", day.Data().first(41)), false, nullptr)
+                    .isEmpty());
+
+    // Minute bars match by month and day, whatever their time.
+    ByteWriter minutes;
+    for (quint32 key : {1081030u, 1081500u, 1091030u})
+        KLineRecord{key, 10, 11, 9, 10, 5, 7}.WriteFile(minutes);
+    EXPECT_EQ(builder.ReadDayFileRecords(20240108, home.Write("m.day", minutes.Data()), true, nullptr).size(), 60);
+}
+
+TEST_F(LocalFiles, AnExportTakesTheRangeAndEndsWithItsMarker)
+{
+    ByteWriter bars;
+    KLineRecord{20240105, 10, 11, 9, 10, 5, 7}.WriteFile(bars);
+    home.Write("data/shase/day/600000.day", bars.Data());
+    ByteWriter other;
+    KLineRecord{20230105, 10, 11, 9, 10, 5, 7}.WriteFile(other);
+    home.Write("data/shase/day/600001.day", other.Data());
+    home.Write("data/sznse/day/000001.day", bars.Data());
+
+    const QString output = home.Path("range.dfx");
+    CDfxFileBuilder builder;
+    const QString result = builder.BuildDfxFile(
+        {.startDate = 20240104, .dayCountOrEndDate = 20240106, .outputPath = output, .stocks = {kPufa, {0x1101, "600001"}}});
+    EXPECT_EQ(result, "^_^ 数据生成成功,结果文件:" + output + "\r\n\r\n");
+    // Both Shanghai files count, though one lacks the dates; no Shenzhen file is taken.
+    EXPECT_EQ(builder.Header().fileCount, 2);
+    const QByteArray file = home.Read("range.dfx");
+    EXPECT_EQ(file.size(), 16 + 28 + 30 + 8);
+    EXPECT_TRUE(file.endsWith(QByteArray::fromHex("ffffffff00000000")));
+    CDfxDayFile reader;
+    ASSERT_TRUE(reader.Open(output));
+    EXPECT_EQ(reader.ReadDayRecords(kPufa, 1).size(), 1u);
+
+    // Without data: a single date deletes the file, a list of dates keeps its header.
+    struct Case {
+        int endDate;
+        bool kept;
+    };
+    for (const Case& c : {Case{20230101, false}, Case{20230102, true}}) {
+        const QString empty = home.Path("empty.dfx");
+        const QString text = CDfxFileBuilder().BuildDfxFile(
+            {.startDate = 20230101, .dayCountOrEndDate = c.endDate, .outputPath = empty, .stocks = {kPufa}});
+        EXPECT_EQ(text, ":-( 没有找到任何数据,生成 " + empty + " 失败!\r\n\r\n");
+        EXPECT_EQ(FileExists(empty), c.kept);
+        if (c.kept)
+            EXPECT_EQ(GetFileSize(empty), 16);
+        RemoveFile(empty);
+    }
+
+    // A stop before a stock deletes the file.
+    std::stop_source stop;
+    stop.request_stop();
+    CDfxFileBuilder stopped;
+    stopped.SetProgressTarget({}, stop.get_token());
+    EXPECT_EQ(stopped.BuildDfxFile({.startDate = 20240105, .dayCountOrEndDate = 2, .outputPath = output}),
+              "O_O 用户终止生成" + output + "\r\n\r\n");
+    EXPECT_FALSE(FileExists(output));
 }
 
 TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)

@@ -208,8 +208,11 @@ QString InstallDataPackage(const DataJob& job, const TransferProgress& progress,
             report += DayDataInstaller(progress, stop).Install(*days);
         else if (const auto* statements = std::get_if<StatementPackage>(&job))
             report += InstallStatements(statements->path, progress, stop);
-        else
-            report += CDfxFileBuilder(progress, stop).BuildDfxFile(std::get<DfxBuildParams>(job));
+        else {
+            CDfxFileBuilder builder;
+            builder.SetProgressTarget(progress, stop);
+            report += builder.BuildDfxFile(std::get<DfxBuildParams>(job));
+        }
     } catch (const std::exception&) {
         report += "处理过程中出现异常错误,不能完整进行!!!\r\n\r\n";
     }
