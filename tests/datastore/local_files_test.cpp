@@ -7,6 +7,7 @@
 #include "datastore/exchange/install.h"
 #include "datastore/kline_files.h"
 #include "datastore/info/info_records.h"
+#include "datastore/files/history_file.h"
 #include "datastore/files/mass_data_file.h"
 #include "datastore/store_paths.h"
 #include "foundation/settings/data_paths.h"
@@ -402,6 +403,43 @@ TEST_F(LocalFiles, AnExportTakesTheRangeAndEndsWithItsMarker)
     EXPECT_EQ(stopped.BuildDfxFile({.startDate = 20240105, .dayCountOrEndDate = 2, .outputPath = output}),
               "O_O 用户终止生成" + output + "\r\n\r\n");
     EXPECT_FALSE(FileExists(output));
+}
+
+TEST_F(LocalFiles, AHistoryDayThatGrowsMovesToTheEndAndTheDaysBehindItMoveDown)
+{
+    const QString path = home.Path("h.tik");
+    const CHisDataBaseFile file(path, HistoryVersion::Ticks);
+    const auto records = [](int count, char fill) { return QByteArray(24 * count, fill); };
+    // Directory entry i: key at 4, offset at 8, count at 12, room at 14.
+    const auto entry = [&](int i) {
+        ByteReader in(ReadFile(path).ValueOr({}));
+        in.Seek(24 + 16 * i + 4);
+        return std::tuple{in.I32(), in.U32(), in.U16(), in.U16()};
+    };
+    ASSERT_TRUE(file.WriteEntry({.date = 20050112, .records = records(2, 'a')}));
+    EXPECT_EQ(entry(0), std::tuple(20050112, 4024u, 2, 2));
+    ASSERT_TRUE(file.WriteEntry({.date = 20050110, .records = records(2, 'b')}));
+    ASSERT_TRUE(file.WriteEntry({.date = 20050114, .records = records(1, 'c')}));
+    // The earlier key first, whatever the order of writing.
+    EXPECT_EQ(entry(0), std::tuple(20050110, 4024u + 48, 2, 2));
+    EXPECT_EQ(entry(1), std::tuple(20050112, 4024u, 2, 2));
+
+    ASSERT_TRUE(file.WriteEntry({.date = 20050112, .records = records(3, 'A')}));
+    EXPECT_EQ(entry(0), std::tuple(20050110, 4024u, 2, 2));
+    EXPECT_EQ(entry(1), std::tuple(20050112, 4024u + 72, 3, 3));
+    EXPECT_EQ(entry(2), std::tuple(20050114, 4024u + 48, 1, 1));
+    EXPECT_EQ(GetFileSize(path), 4024 + 72 + 72);
+    EXPECT_EQ(file.ReadEntry(20050110, 0)->records, records(2, 'b'));
+    EXPECT_EQ(file.ReadEntry(20050114, 0)->records, records(1, 'c'));
+    EXPECT_EQ(file.ReadEntry(20050112, 0)->records, records(3, 'A'));
+
+    // A day that shrinks stays in its place and keeps its room.
+    ASSERT_TRUE(file.WriteEntry({.date = 20050112, .records = records(1, 'x')}));
+    EXPECT_EQ(entry(1), std::tuple(20050112, 4024u + 72, 1, 3));
+    EXPECT_EQ(GetFileSize(path), 4024 + 72 + 72);
+    // Counting back from a later day starts with the newest.
+    EXPECT_EQ(file.ReadEntry(-1, 20050120)->date, 20050114);
+    EXPECT_EQ(file.ReadEntry(-1, 20050114)->date, 20050112);
 }
 
 TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)
