@@ -5,15 +5,15 @@
 #include "datastore/exchange/day_files.h"
 #include "datastore/exchange/dfx_builder.h"
 #include "datastore/exchange/install.h"
-#include "datastore/kline_files.h"
-#include "datastore/info/info_records.h"
 #include "datastore/files/history_file.h"
 #include "datastore/files/mass_data_file.h"
+#include "datastore/info/info_records.h"
+#include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
-#include "foundation/settings/data_paths.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/records/no_data.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -316,7 +316,8 @@ TEST_F(LocalFiles, ExportDatesRunUpToToday)
     CDfxFileBuilder other;
     other.SetPaths("", home.Path("x.dfx"));
     std::vector<int> none;
-    EXPECT_EQ(other.BuildDates(none, false), "^_^ 请您告诉我您要将结果输出到何处?\r\n\r\n或者您指定的日期为无效日期\r\n\r\n");
+    EXPECT_EQ(other.BuildDates(none, false),
+              "^_^ 请您告诉我您要将结果输出到何处?\r\n\r\n或者您指定的日期为无效日期\r\n\r\n");
     EXPECT_FALSE(FileExists(home.Path("x.dfx")));
 
     struct Name {
@@ -345,8 +346,8 @@ TEST_F(LocalFiles, ExportReadsTheBarsOfEachDate)
     // A file of 41 bytes: only the date of its first record.
     const QString cut = home.Write("cut.day", day.Data().first(41));
     EXPECT_EQ(builder.ReadDayFileRecords(20240105, cut, false, nullptr).size(), 30);
-    EXPECT_TRUE(builder.ReadDayFileRecords(20240108, home.Write("cut2.day", day.Data().first(41)), false, nullptr)
-                    .isEmpty());
+    EXPECT_TRUE(
+        builder.ReadDayFileRecords(20240108, home.Write("cut2.day", day.Data().first(41)), false, nullptr).isEmpty());
 
     // Minute bars match by month and day, whatever their time.
     ByteWriter minutes;
@@ -367,8 +368,10 @@ TEST_F(LocalFiles, AnExportTakesTheRangeAndEndsWithItsMarker)
 
     const QString output = home.Path("range.dfx");
     CDfxFileBuilder builder;
-    const QString result = builder.BuildDfxFile(
-        {.startDate = 20240104, .dayCountOrEndDate = 20240106, .outputPath = output, .stocks = {kPufa, {0x1101, "600001"}}});
+    const QString result = builder.BuildDfxFile({.startDate = 20240104,
+                                                 .dayCountOrEndDate = 20240106,
+                                                 .outputPath = output,
+                                                 .stocks = {kPufa, {0x1101, "600001"}}});
     EXPECT_EQ(result, "^_^ 数据生成成功,结果文件:" + output + "\r\n\r\n");
     // Both Shanghai files count, though one lacks the dates; no Shenzhen file is taken.
     EXPECT_EQ(builder.Header().fileCount, 2);

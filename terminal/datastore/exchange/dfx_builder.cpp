@@ -156,9 +156,8 @@ QString CDfxFileBuilder::FailureText() const
     return QString(":-( 数据生成过程中出现异常错误,结果文件:%1可能数据不完整!\r\n\r\n").arg(m_outputPath);
 }
 
-CDfxFileBuilder::Outcome CDfxFileBuilder::WriteBlocks(QFile& file,
-                                                      const std::function<QByteArray(const QString&)>& records,
-                                                      bool& anyData)
+CDfxFileBuilder::Outcome
+CDfxFileBuilder::WriteBlocks(QFile& file, const std::function<QByteArray(const QString&)>& records, bool& anyData)
 {
     Notify(0);
     for (qsizetype i = 0; i < m_inputFiles.size(); ++i) {

@@ -48,7 +48,8 @@ public:
 
     void SetPaths(const QString& dataRoot, const QString& outputPath);
     int CollectInputFiles(bool minutes, const std::vector<StockCode>& stocks = {});
-    int CollectMarketFiles(const QString& folder, MarketType market, bool minutes, const std::vector<StockCode>& stocks);
+    int CollectMarketFiles(const QString& folder, MarketType market, bool minutes,
+                           const std::vector<StockCode>& stocks);
     std::vector<int> BuildDateList(int startDate, int dayCountOrEndDate);
     QString BuildDates(std::vector<int>& dates, bool minutes);
     QString BuildOneDate(int date, bool minutes);
@@ -76,7 +77,7 @@ private:
     std::stop_token m_stop;
     QString m_dataRoot;
     QString m_outputPath;
-    QStringList m_inputFiles; ///< Shanghai first
+    QStringList m_inputFiles;                         ///< Shanghai first
     std::set<std::pair<MarketType, QString>> m_taken; ///< by exchange and code
     DfxFileHeader m_header;
     int m_shanghaiCount = 0;

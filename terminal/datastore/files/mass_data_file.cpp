@@ -75,7 +75,8 @@ bool WriteMassDataItems(std::span<const MassTrade> trades)
     // keeps its last run only.
     for (auto run = trades.begin(); run != trades.end();) {
         const MarketType market = run->code.marketType;
-        const auto end = std::find_if(run, trades.end(), [&](const MassTrade& t) { return t.code.marketType != market; });
+        const auto end =
+            std::find_if(run, trades.end(), [&](const MassTrade& t) { return t.code.marketType != market; });
         if (const auto file = OpenMassDataFile(market, true)) {
             ByteWriter out;
             for (auto trade = run; trade != end; ++trade)
