@@ -20,6 +20,7 @@ constexpr int kHeaderSize = 24;
 constexpr int kEntryHeadSize = 16;
 constexpr qint32 kFormatWord = 2003;
 constexpr int kMaxRecords = 0xFFFF;
+constexpr char kSource[] = "HisDataBaseFile";
 
 struct Format {
     HistoryVersion version;
@@ -117,7 +118,7 @@ std::optional<CHisDataBaseFile::Day> CHisDataBaseFile::ReadEntry(qint32 selector
 }
 
 bool CHisDataBaseFile::WriteEntry(Day day) const
-{
+try {
     const int count = int(std::min<qsizetype>(day.records.size() / m_recordSize, kMaxRecords));
     if (count < 1 || day.date <= 0 || m_path.isEmpty())
         return false;
@@ -155,7 +156,7 @@ bool CHisDataBaseFile::WriteEntry(Day day) const
         const qint64 size = file->size();
         if (room > 0 && size > roomEnd) {
             const auto behind = ReadAt(*file, roomEnd, size - roomEnd);
-            if (!behind || !WriteAt(*file, entry->offset, *behind) || !file->resize(size - room))
+            if (!behind || !WriteAt(*file, entry->offset, *behind, kSource) || !file->resize(size - room))
                 return false;
             for (Entry& other : entries) {
                 if (&other != &*entry && other.offset > entry->offset)
@@ -170,7 +171,13 @@ bool CHisDataBaseFile::WriteEntry(Day day) const
     entry->summary = std::move(day.summary);
     const qint64 offset = entry->offset;
     std::ranges::sort(entries, {}, &Entry::date);
-    return WriteAt(*file, offset, records) && WriteAt(*file, 0, Encode(directory));
+    const bool written = WriteAt(*file, offset, records, kSource) && WriteAt(*file, 0, Encode(directory), kSource);
+    if (!file->flush())
+        LogStoreError("Close file fialed!", kSource);
+    return written;
+} catch (const std::bad_alloc&) {
+    LogStoreError("MemoryException", kSource);
+    return false;
 }
 
 } // namespace kav

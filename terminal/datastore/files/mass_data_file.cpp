@@ -14,6 +14,7 @@ namespace {
 constexpr qint32 kVersion = 20031005;
 constexpr qint32 kFormatWord = 2003;
 constexpr int kHeaderSize = 16;
+constexpr char kSource[] = "MassDataFile";
 
 QByteArray Header(MarketType market)
 {
@@ -50,14 +51,14 @@ std::unique_ptr<QFile> OpenMassDataFile(MarketType type, bool startNew)
     // A file of another day, or of no known layout, starts the market's current day.
     const QByteArray header = Header(type);
     if (startNew || ReadAt(*file, 0, kHeaderSize) != header) {
-        if (!file->resize(0) || !WriteAt(*file, 0, header))
+        if (!file->resize(0) || !WriteAt(*file, 0, header, kSource))
             return nullptr;
     }
     return file;
 }
 
 std::vector<MassTrade> ReadMassDataFile(MarketType type)
-{
+try {
     const auto file = OpenMassDataFile(type, false);
     if (!file)
         return {};
@@ -65,10 +66,13 @@ std::vector<MassTrade> ReadMassDataFile(MarketType type)
     const QByteArray records = size > 0 ? ReadAt(*file, kHeaderSize, size).value_or(QByteArray()) : QByteArray();
     ByteReader in(records);
     return ReadRecords<MassTrade>(in, in.Size() / MassTrade::kSize);
+} catch (const std::bad_alloc&) {
+    LogStoreError("MemoryException", kSource);
+    return {};
 }
 
 bool WriteMassDataItems(std::span<const MassTrade> trades)
-{
+try {
     if (trades.empty())
         return false;
     // Each run of one market's records starts that market's file anew, so a market that comes twice in one answer
@@ -81,11 +85,14 @@ bool WriteMassDataItems(std::span<const MassTrade> trades)
             ByteWriter out;
             for (auto trade = run; trade != end; ++trade)
                 trade->Write(out);
-            WriteAt(*file, file->size(), out.Data());
+            WriteAt(*file, file->size(), out.Data(), kSource);
         }
         run = end;
     }
     return true;
+} catch (const std::bad_alloc&) {
+    LogStoreError("MemoryException", kSource);
+    return false;
 }
 
 } // namespace kav
