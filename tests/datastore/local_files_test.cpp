@@ -443,6 +443,13 @@ TEST_F(LocalFiles, AHistoryDayThatGrowsMovesToTheEndAndTheDaysBehindItMoveDown)
     // Counting back from a later day starts with the newest.
     EXPECT_EQ(file.ReadEntry(-1, 20050120)->date, 20050114);
     EXPECT_EQ(file.ReadEntry(-1, 20050114)->date, 20050112);
+
+    // Skip 10, take 20 of 25: the start, 25 - 10 - 20, is raised to 0.
+    QByteArray numbered;
+    for (int i = 0; i < 25; ++i)
+        numbered += QByteArray(24, char(i));
+    ASSERT_TRUE(file.WriteEntry({.date = 20050117, .records = numbered}));
+    EXPECT_EQ(file.ReadEntry(20050117, 0, {.skip = 10, .take = 20})->records, numbered.first(20 * 24));
 }
 
 TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)
