@@ -1,5 +1,6 @@
 #include "comm/records/ticks.h"
 #include "comm/request_head.h"
+#include "datastore/answers/side_files.h"
 #include "datastore/answers/sorted_report.h"
 #include "datastore/disk_comm.h"
 #include "datastore/exchange/day_files.h"
@@ -11,6 +12,7 @@
 #include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/records/no_data.h"
 #include "foundation/settings/data_paths.h"
@@ -450,6 +452,19 @@ TEST_F(LocalFiles, AHistoryDayThatGrowsMovesToTheEndAndTheDaysBehindItMoveDown)
         numbered += QByteArray(24, char(i));
     ASSERT_TRUE(file.WriteEntry({.date = 20050117, .records = numbered}));
     EXPECT_EQ(file.ReadEntry(20050117, 0, {.skip = 10, .take = 20})->records, numbered.first(20 * 24));
+}
+
+TEST_F(LocalFiles, AnExRightsItemWithoutBonusOrRightsHasTheFactorOne)
+{
+    ByteWriter data;
+    kPufa.Write(data);
+    data.Zeros(8).U32(2024u << 20 | 6u << 16 | 3u << 11).F32(0).F32(0).F32(0).F32(0.5f).U32(0xFFFFFFFF);
+    ASSERT_TRUE(ApplyReceivedSideFile(data.U32(0xFFFFFFFF).Data(), "exright.dat"));
+    const ExRightsList events = GetExRightsList(kPufa);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Factor(), 1.0f);
+    EXPECT_FALSE(ApplyReceivedSideFile(data.Data(), "other.dat"));
+    ClearExRightsMap();
 }
 
 TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)
