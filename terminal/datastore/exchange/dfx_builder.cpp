@@ -102,9 +102,14 @@ int CDfxFileBuilder::CollectMarketFiles(const QString& folder, MarketType market
     };
     if (!stocks.empty()) {
         for (const StockCode& stock : stocks) {
-            const QString path = base + stock.GetCode().left(StockCode::kCodeLength).trimmed() + ".day";
-            if ((stock.marketType & ~0xF) == market && FileExists(path))
-                add(path);
+            if ((stock.marketType & ~0xF) != market)
+                continue;
+            // The store keeps its five-minute bars in ".nmn" files.
+            const QString name = base + stock.GetCode().left(StockCode::kCodeLength).trimmed();
+            if (FileExists(name + ".day"))
+                add(name + ".day");
+            else if (minutes && FileExists(name + ".nmn"))
+                add(name + ".nmn");
         }
         return added;
     }
