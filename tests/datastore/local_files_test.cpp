@@ -400,6 +400,26 @@ TEST_F(LocalFiles, AnExportTakesTheRangeAndEndsWithItsMarker)
         RemoveFile(empty);
     }
 
+    // Dates from the first file: a later file adds the dates that the list lacks as it is read.
+    const auto dayFile = [&](const char* name, std::initializer_list<quint32> days) {
+        ByteWriter out;
+        for (quint32 day : days)
+            KLineRecord{day, 10, 11, 9, 10, 5, 7}.WriteFile(out);
+        home.Write(QString("data/shase/day/") + name, out.Data());
+    };
+    dayFile("600000.day", {20240105, 20240108});
+    dayFile("600001.day", {20240105, 20240109});
+    const QString fromFiles = home.Path("files.dfx");
+    CDfxFileBuilder listed;
+    EXPECT_EQ(listed.BuildDfxFile({.outputPath = fromFiles, .stocks = {kPufa, {0x1101, "600001"}}}),
+              "^_^ 数据生成成功,结果文件:" + fromFiles + "\r\n\r\n");
+    CDfxDayFile both;
+    ASSERT_TRUE(both.Open(fromFiles));
+    const auto second = both.ReadDayRecords({0x1101, "600001"}, 1);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[1].date, 20240109u);
+    EXPECT_EQ(both.ReadDayRecords(kPufa, 1).size(), 2u);
+
     // A stop before a stock deletes the file.
     std::stop_source stop;
     stop.request_stop();

@@ -250,35 +250,47 @@ QByteArray CDfxFileBuilder::ReadDayFileRecords(int date, const QString& path, bo
 {
     if (path.isEmpty() || !IsValidPastDate(date))
         return {};
-    QFile file(ResolvePath(path));
-    if (!file.open(QFile::ReadOnly))
-        return {};
-    const qint64 size = GetFileSize(path);
-    std::vector<qint64> matches;
-    for (qint64 offset = 0; offset < size; offset += KLineRecord::kFileSize) {
-        if (!file.seek(offset))
+    // A file is asked once for each date of the list, so it is read and indexed once. The records are scanned from
+    // the start up to the first one of the date, or to the end; the dates of the scanned records join the list.
+    if (m_read.path != path) {
+        QFile file(ResolvePath(path));
+        if (!file.open(QFile::ReadOnly))
             return {};
-        const QByteArray bytes = file.read(KLineRecord::kFileSize);
-        if (bytes.size() < KLineRecord::kFileSize)
-            return {};
-        ByteReader in(bytes);
-        const KLineRecord bar = KLineRecord::ReadFile(in);
-        if (dates && m_datesFromFile)
-            AddOnce(*dates, qint32(bar.date));
-        if (!minutes && bar.date == quint32(date)) {
-            ByteWriter out;
-            DfxRecord::Of(bar).Write(out);
-            return out.Take();
-        }
-        if (minutes && IsBarOfMinuteDay(bar.date, date))
-            matches.push_back(offset);
+        m_read = {.path = path, .content = file.read(GetFileSize(path))};
+        ByteReader in(m_read.content);
+        for (ByteReader record : in.RecordsUpTo(in.Size(), KLineRecord::kFileSize))
+            m_read.firstOfDate.try_emplace(record.U32(), record.All().data() - m_read.content.constData());
     }
+    const QByteArray& content = m_read.content;
+    const qint64 whole = content.size() - content.size() % KLineRecord::kFileSize;
+    const auto found = minutes ? m_read.firstOfDate.end() : m_read.firstOfDate.find(quint32(date));
+    const qint64 scanEnd = found != m_read.firstOfDate.end() ? found->second + KLineRecord::kFileSize : whole;
+    if (dates && m_datesFromFile) {
+        if (m_listedDates.size() != dates->size())
+            m_listedDates = {dates->begin(), dates->end()};
+        for (qint64 offset = m_read.scanned; offset < scanEnd; offset += KLineRecord::kFileSize) {
+            const qint32 listed = qint32(ByteReader(content.sliced(offset, 4)).U32());
+            if (m_listedDates.insert(listed).second)
+                dates->push_back(listed);
+        }
+        m_read.scanned = std::max(m_read.scanned, scanEnd);
+    }
+    const auto recordAt = [&](qint64 offset) {
+        ByteReader in(content.sliced(offset, KLineRecord::kFileSize));
+        return KLineRecord::ReadFile(in);
+    };
     ByteWriter out;
-    for (const qint64 offset : matches) {
-        file.seek(offset);
-        const QByteArray bytes = file.read(KLineRecord::kFileSize);
-        ByteReader in(bytes);
-        DfxRecord::Of(KLineRecord::ReadFile(in)).Write(out);
+    if (found != m_read.firstOfDate.end()) {
+        DfxRecord::Of(recordAt(found->second)).Write(out);
+        return out.Take();
+    }
+    // The scan ran into a piece of a record at the end: the read fails.
+    if (whole != content.size())
+        return {};
+    for (qint64 offset = 0; minutes && offset < whole; offset += KLineRecord::kFileSize) {
+        const KLineRecord bar = recordAt(offset);
+        if (IsBarOfMinuteDay(bar.date, date))
+            DfxRecord::Of(bar).Write(out);
     }
     return out.Take();
 }

@@ -5,6 +5,8 @@
 #include "datastore/exchange/day_files.h"
 
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
@@ -83,6 +85,15 @@ private:
     int m_shanghaiCount = 0;
     int m_shenzhenCount = 0;
     bool m_datesFromFile = false;
+
+    /// The file that was read last.
+    struct ReadFile {
+        QString path{};
+        QByteArray content{};
+        std::unordered_map<quint32, qint64> firstOfDate{}; ///< offset of the first record of each date
+        qint64 scanned = 0;                                ///< how far the dates have joined the list
+    } m_read;
+    std::unordered_set<int> m_listedDates; ///< the dates of the list that the files add to
 };
 
 } // namespace kav
