@@ -4,39 +4,63 @@
 
 #include "comm/sender.h"
 #include "datastore/answers/local_answers.h"
-#include "platform/worker.h"
 
 #include <QObject>
 
 #include <chrono>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 KAV_DATASTORE_BEGIN_EXPORTS
 namespace kav {
 
-/// The store's background writer. Its thread runs only once it has been given work.
+/// The holder of the store's background writer: a queue of buffers waiting to be written and the writer's state,
+/// each under a lock of its own. No writer is attached yet, so the state stays at not running and the queue empty;
+/// a writer sets the state to running when it starts, takes buffers from the front of the queue, watches for a stop
+/// request and sets the state back to not running when it ends. One for the program: `GetWriteDataManager`.
 class CWriteDataManager {
 public:
-    /// How long a stop waits for the running job: that many rounds of that length.
+    enum State : qint32 { kNotRunning = 0, kRunning = 1, kStopRequested = -1 };
+
+    /// How long the locks and the waits of a stop take, and how often a stop tries.
     struct StopLimits {
-        std::chrono::milliseconds round{500};
-        int rounds = 102;
+        std::chrono::milliseconds lockWait{1000};
+        std::chrono::milliseconds pause{500};
+        int attempts = 102;
     };
 
     CWriteDataManager();
     explicit CWriteDataManager(StopLimits limits);
-    ~CWriteDataManager() { Stop(); }
+    /// Stops the writer, then drops what waits in the queue.
+    ~CWriteDataManager();
     Q_DISABLE_COPY_MOVE(CWriteDataManager)
 
-    void Post(Worker::Job job) { m_worker->Post(std::move(job)); }
-    /// Drops the work that waits and ends the running one. A job that ignores the stop beyond the limits is logged and
-    /// left to end by itself, so that it cannot hold up the exit; later work goes to a new thread. False then.
-    bool Stop();
+    /// Asks a running writer to stop and waits for it to end; a writer that does not answer in time is logged and left.
+    /// 0 when the state lock cannot be had at all, else 1.
+    int Stop();
+    /// Deletes the waiting buffers, oldest first; gives up when the queue lock cannot be had.
+    void DrainQueue();
+
+    // For the writer.
+    /// False when the lock cannot be had.
+    bool SetState(State state);
+    std::optional<State> GetState();
+    bool Enqueue(std::unique_ptr<QByteArray> buffer);
+    /// The oldest waiting buffer; null when there is none or the lock cannot be had.
+    std::unique_ptr<QByteArray> TakeOldest();
 
 private:
     StopLimits m_limits;
-    std::unique_ptr<Worker> m_worker = std::make_unique<Worker>("store-writer");
+    std::timed_mutex m_queueLock;
+    std::timed_mutex m_stateLock;
+    State m_state = kNotRunning;
+    std::deque<std::unique_ptr<QByteArray>> m_queue;
 };
+
+/// The program's one writer manager, made when first asked for and destroyed at exit.
+CWriteDataManager& GetWriteDataManager();
 
 /// The local data store as the sending layer sees it: an offline server that also keeps what real servers answer.
 /// Main thread only.
@@ -68,13 +92,14 @@ signals:
     void ClientVersionReceived();
 
 private:
-    void AfterInfoFileStored(const QString& path);
+    /// Follows up a stored whole file: converts the system blocks once both halves have come (blocking until that is
+    /// done), and announces a new version list. 0 for any other file.
+    int AfterInfoFileStored(const QString& path);
 
     bool m_connected = false;
     bool m_hasBlockDefinitions = false;
     bool m_hasBlockData = false;
     QString m_lastError;
-    CWriteDataManager m_writer;
 };
 
 } // namespace kav

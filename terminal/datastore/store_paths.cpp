@@ -186,6 +186,11 @@ QString BuildDataFilePath(const StockCode& code, DataFileKind kind, const DataPa
     return IsSafeName(name) ? path + name + (files ? files->extension : "") : QString();
 }
 
+qint64 GetFileSize(const QString& path)
+{
+    return std::max<qint64>(FileSize(path), 0);
+}
+
 std::unique_ptr<QFile> OpenDataFile(const QString& path, DataFileMode mode)
 {
     if (path.isEmpty())

@@ -95,6 +95,9 @@ QString GetDataKindFolder(DataFileKind kind, int multiplier = 1);
 
 enum class DataFileMode { Create, Existing };
 
+/// The size in bytes of a file; 0 when there is no such file.
+qint64 GetFileSize(const QString& path);
+
 /// Opens for reading and writing; `Create` empties the file and makes its folder. Null on failure.
 std::unique_ptr<QFile> OpenDataFile(const QString& path, DataFileMode mode);
 

@@ -849,7 +849,8 @@ TEST_F(Store, DamagedFilesGiveNoAnswerAndAreLeftAsTheyWere)
                 EXPECT_EQ(ParseMassDataAnswer(answer).value_or(MassDataAnswer()).trades.size(), 0u) << size;
             else
                 EXPECT_TRUE(answer.isEmpty()) << size;
-            EXPECT_EQ(FileSize(path), size);
+            // A big-trade file without a whole header starts the day anew.
+            EXPECT_EQ(FileSize(path), path == mass && size < 16 ? 16 : size);
         }
     }
 

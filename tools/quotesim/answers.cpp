@@ -188,7 +188,7 @@ QByteArray SortedPage(const Request& request)
 {
     const SortedPageRequest asked = ParseSortedPageRequest(request.packet).value_or(SortedPageRequest());
     const std::vector<RealTimeEntry> all = request.market.Select(asked.selection);
-    const std::vector<RealTimeEntry> page = RankQuotes(all, asked);
+    const std::vector<RealTimeEntry> page = RankQuotes(all, asked).rows;
     return WithBlockValues(request, page, BuildRealTimeAnswer(request.head, page, int(all.size())));
 }
 

@@ -79,7 +79,7 @@ QByteArray BuildDdeSortedPage(const LiveMarket& market, const RequestHead& head,
         });
     } else {
         std::vector<DdeRecord> ranked;
-        for (const RealTimeEntry& entry : RankQuotes(quotes, *asked)) {
+        for (const RealTimeEntry& entry : RankQuotes(quotes, *asked).rows) {
             if (const auto found = std::ranges::find(records, entry.code, &DdeRecord::code); found != records.end())
                 ranked.push_back(*found);
         }

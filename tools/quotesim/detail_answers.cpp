@@ -266,7 +266,7 @@ QByteArray BuildBlockIndexPage(const LiveMarket& market, const RequestHead& head
     if (!in.Ok() || GetMarketKey(MarketType(asked.selection.kind)) != kMarketBlockIndex)
         return {};
     std::vector<const TradingDay*> rows;
-    for (const RealTimeEntry& entry : RankQuotes(market.Select(asked.selection), asked)) {
+    for (const RealTimeEntry& entry : RankQuotes(market.Select(asked.selection), asked).rows) {
         if (const TradingDay* day = market.Today(entry.code))
             rows.push_back(day);
     }

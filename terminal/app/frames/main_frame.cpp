@@ -23,6 +23,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
+#include "datastore/disk_comm.h"
 #include "drawbase/channels/result_grid_channel.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
@@ -561,6 +562,7 @@ void CMainFrame::PrepareExit()
     m_compileData->Calculations().StopCalculation();
     m_compileData->Alarms().StopConditionMonitor();
     m_jobs->StopAndWait();
+    GetWriteDataManager().Stop();
     m_bars->SaveLayout();
     if (m_tray)
         m_tray->hide();

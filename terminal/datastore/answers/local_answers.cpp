@@ -105,12 +105,12 @@ QByteArray AnswerQuoteFields(const Request& request)
 QByteArray AnswerSortedReport(const Request& request)
 {
     const auto asked = ParseSortedPageRequest(request.packet);
-    const auto rows = asked ? RankStoredQuotes(*asked) : std::vector<RealTimeEntry>();
-    if (rows.empty())
+    const SortedReportPage page = asked ? RankStoredQuotes(*asked) : SortedReportPage();
+    if (page.rows.empty())
         return {};
     RequestHead head = request.head;
-    head.stock = rows.front().code;
-    return BuildPaddedRows(head, rows, rows.size());
+    head.stock = page.firstCollected;
+    return BuildPaddedRows(head, page.rows, page.rows.size());
 }
 
 QByteArray AnswerStoredAnswerFile(const Request& request)

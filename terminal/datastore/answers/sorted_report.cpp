@@ -3,89 +3,193 @@
 #include "datastore/files/intraday_file.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
 
+#include "platform/numbers.h"
+
 #include <algorithm>
-#include <cmath>
+#include <bit>
 #include <numeric>
 
 namespace kav {
 
 namespace {
 
-using Key = std::optional<double>;
+constexpr int kPriceWord = 3;
+constexpr int kVolumeWord = 4;
 
-struct Row {
-    const RealTimeEntry& entry;
-    StockQuoteRecord quote;
-    StockRecord const& record;
-
-    double BookDifference() const { return double(TotalVolume(quote.bids) - TotalVolume(quote.asks)); }
-    /// No value before the stock has traded.
-    Key Ratio(double value, double divisor) const
-    {
-        return quote.latest > 0 && divisor != 0 && !IsNoData(divisor) ? Key(value / divisor) : std::nullopt;
-    }
-    double Change() const { return double(quote.latest) - record.prevClose; }
-    FinanceRecord Finance() const { return GetFinanceRecord(entry.code).value_or(FinanceRecord()); }
-};
-
-struct ComputedColumn {
-    int id;
-    Key (*key)(const Row&);
-};
-
-// Only the order matters, so factors that all stocks share are left out.
-constexpr ComputedColumn kComputedColumns[] = {
-    {10050 /* 涨跌 */, [](const Row& row) { return row.Ratio(row.Change(), row.record.prevClose != 0); }},
-    {10052 /* 现手 */, [](const Row& row) { return Key(row.entry.common.currentVolume); }},
-    {10175 /* 现量 */, [](const Row& row) { return Key(row.entry.common.currentVolume); }},
-    {10057 /* 涨幅 */, [](const Row& row) { return row.Ratio(row.Change(), row.record.prevClose); }},
-    {10059 /* 昨收 */, [](const Row& row) { return Key(row.record.prevClose); }},
-    {10155 /* 昨收盘 */, [](const Row& row) { return Key(row.record.prevClose); }},
-    {10060 /* 量比 */, [](const Row& row) { return row.Ratio(row.quote.volume, row.record.avgVolume5); }},
-    {10065 /* 内盘 */, [](const Row& row) { return Key(row.entry.common.innerVolume); }},
-    {10066 /* 外盘 */, [](const Row& row) { return Key(row.entry.common.outerVolume); }},
-    {10069 /* 均价 */, [](const Row& row) { return row.Ratio(row.quote.amount, row.quote.volume); }},
-    {10070 /* 振幅 */,
-     [](const Row& row) { return row.Ratio(double(row.quote.high) - row.quote.low, row.record.prevClose); }},
-    {10071 /* 委比 */,
-     [](const Row& row) {
-         return row.Ratio(row.BookDifference(), double(TotalVolume(row.quote.bids) + TotalVolume(row.quote.asks)));
-     }},
-    {10072 /* 委差 */, [](const Row& row) { return row.Ratio(row.BookDifference(), 1); }},
-    {10122 /* 换手率 */,
-     [](const Row& row) { return row.Ratio(row.quote.volume, row.Finance().GetCapital(row.entry.code)); }},
-    {10123 /* 5日均量 */, [](const Row& row) { return Key(row.record.avgVolume5); }},
-    {10124 /* 市盈率 */,
-     [](const Row& row) { return row.Ratio(row.quote.latest, row.Finance().GetFieldById(kEarningsPerShareField)); }},
-};
-
-constexpr int kVolumeField = 4;
-
-/// One for each row; none for an unknown column.
-std::vector<Key> ComputeSortKeys(int columnId, std::span<const RealTimeEntry> rows)
+qint32 ToKey(double value)
 {
-    const auto field = GetRealTimeFieldIndex(columnId);
-    const auto column = std::ranges::find(kComputedColumns, columnId, &ComputedColumn::id);
-    if (!field && column == std::end(kComputedColumns))
-        return {};
-    const StockRecord unknown;
-    std::vector<Key> keys;
-    keys.reserve(rows.size());
-    for (const RealTimeEntry& row : rows) {
-        if (field) {
-            keys.emplace_back(*field == kVolumeField ? double(row.quote.Volume()) : double(row.quote.fields[*field]));
-            continue;
-        }
-        const StockRecord* record = GetStockRecord(row.code);
-        const Key key = column->key({row, row.quote.As<StockQuoteRecord>(), record ? *record : unknown});
-        keys.push_back(key && std::isnan(*key) ? Key() : key);
+    return Saturate<qint32>(value);
+}
+
+/// The value of the stock that some columns weigh its quote against.
+qint32 ReferenceValue(int columnId, const RealTimeEntry& row, const StockRecord* record)
+{
+    switch (columnId) {
+    case 10049:
+    case 10050:
+    case 10057:
+    case 10059:
+    case 10070: return record ? record->prevClose : 0;
+    case 10060:
+    case 10123: return record ? qint32(record->avgVolume5) : 0;
+    case 10052: return qint32(row.common.currentVolume);
+    default: return 0;
     }
-    return keys;
+}
+
+/// The volumes of the five levels of bids, or of asks.
+qint64 BookVolume(const QuoteRecord& quote, int firstWord)
+{
+    qint64 sum = 0;
+    for (int word = firstWord; word < firstWord + 10; word += 2)
+        sum += quote.fields[word];
+    return sum;
+}
+
+double FinanceFigure(const StockCode& code, int fieldId)
+{
+    const auto finance = GetFinanceRecord(code);
+    const double value = !finance ? 0 : fieldId == 0 ? finance->GetCapital(code) : finance->GetFieldById(fieldId);
+    return IsNoData(value) ? 0 : value;
+}
+
+/// None when the row has no value for the column.
+std::optional<qint32> ComputedKey(int columnId, const RealTimeEntry& row, qint32 reference)
+{
+    const auto& word = row.quote.fields;
+    const bool traded = word[kPriceWord] > 0;
+    const auto ratio = [](double value, double divisor) -> std::optional<qint32> { return ToKey(value / divisor); };
+    switch (columnId) {
+    case 10050:
+        if (word[kPriceWord] == 0 || reference == 0)
+            return std::nullopt;
+        return ToKey((double(word[kPriceWord]) - reference) * 10000);
+    case 10052:
+    case 10059:
+    case 10123: return reference;
+    case 10175:
+    case 10155:
+    case 10065:
+    case 10066: return 0;
+    case 10057:
+        if (word[kPriceWord] == 0 || reference == 0)
+            return std::nullopt;
+        return ratio((double(word[kPriceWord]) - reference) * 10000, reference);
+    case 10060: {
+        const int minutes = GetSubtypeWord31(kMarketShanghai);
+        const double divisor = double(reference) * (minutes == 0 ? 1 : minutes) / 24000;
+        if (divisor == 0 || !traded)
+            return std::nullopt;
+        return ratio(quint32(word[kVolumeWord]), divisor);
+    }
+    case 10069:
+        if (word[kVolumeWord] == 0)
+            return std::nullopt;
+        return ratio(double(std::bit_cast<float>(word[5])) * 10000, quint32(word[kVolumeWord]));
+    case 10070:
+        if (reference <= 0 || !traded)
+            return std::nullopt;
+        return ratio((double(word[1]) - word[2]) * 10000, reference);
+    case 10071:
+    case 10072: {
+        const qint64 bids = BookVolume(row.quote, 7);
+        const qint64 asks = BookVolume(row.quote, 17);
+        if (!traded || (columnId == 10071 && bids + asks <= 0))
+            return std::nullopt;
+        return columnId == 10072 ? ToKey(double(bids - asks)) : ratio(double(bids - asks) * 10000, bids + asks);
+    }
+    case 10122: {
+        const double capital = FinanceFigure(row.code, 0);
+        if (capital == 0 || !traded)
+            return std::nullopt;
+        return ratio(quint32(word[kVolumeWord]), capital > 10000 ? capital / 10000 : capital);
+    }
+    case 10124: {
+        const double earnings = FinanceFigure(row.code, kEarningsPerShareField);
+        if (earnings == 0 || !traded)
+            return std::nullopt;
+        return ratio(word[kPriceWord], earnings);
+    }
+    default: return std::nullopt;
+    }
+}
+
+constexpr int kComputedColumns[] = {10050, 10052, 10175, 10057, 10059, 10155, 10060, 10065,
+                                    10066, 10069, 10070, 10071, 10072, 10122, 10123, 10124};
+
+/// For the sort: whether `a` goes after `b`, ascending or descending.
+bool After(qint32 a, qint32 b, bool descending)
+{
+    return descending ? a < b : a > b;
 }
 
 } // namespace
+
+bool ComputeSortKeys(int columnId, int first, int count, std::span<const RealTimeEntry> rows, std::span<qint32> keys,
+                     qint32 noValueKey)
+{
+    const auto field = GetRealTimeFieldIndex(columnId);
+    if (!field && std::ranges::find(kComputedColumns, columnId) == std::end(kComputedColumns))
+        return false;
+    for (int i = first; i < first + count; ++i) {
+        const RealTimeEntry& row = rows[i];
+        if (field) {
+            keys[i] = row.quote.fields[*field];
+            continue;
+        }
+        const qint32 reference = ReferenceValue(columnId, row, GetStockRecord(row.code));
+        keys[i] = ComputedKey(columnId, row, reference).value_or(noValueKey);
+    }
+    return true;
+}
+
+void QuickSortKeyIndex(int first, int last, std::span<int> positions, std::span<qint32> keys, bool descending)
+{
+    const auto swap = [&](int a, int b) {
+        std::swap(positions[a], positions[b]);
+        std::swap(keys[a], keys[b]);
+    };
+    while (first < last) {
+        if (last - first == 1) {
+            if (After(keys[first], keys[last], descending))
+                swap(first, last);
+            return;
+        }
+        const qint32 pivot = keys[last];
+        int split = last;
+        for (bool again = true; again;) {
+            again = false;
+            int high = first;
+            while (high < last && !After(keys[high], pivot, descending))
+                ++high;
+            if (high == last) {
+                split = last;
+                break;
+            }
+            int low = last;
+            while (low > high && !After(pivot, keys[low], descending))
+                --low;
+            if (low > high) {
+                swap(high, low);
+                again = true;
+            } else {
+                split = high;
+            }
+        }
+        swap(split, last);
+        // The shorter side by recursion, the longer one in this loop.
+        if (split - first < last - split) {
+            QuickSortKeyIndex(first, split - 1, positions, keys, descending);
+            first = split + 1;
+        } else {
+            QuickSortKeyIndex(split + 1, last, positions, keys, descending);
+            last = split - 1;
+        }
+    }
+}
 
 std::vector<RealTimeEntry> SelectStoredQuotes(const StockSelection& selection)
 {
@@ -109,30 +213,32 @@ std::vector<RealTimeEntry> SelectStoredQuotes(const StockSelection& selection)
     return rows;
 }
 
-std::vector<RealTimeEntry> RankStoredQuotes(const SortedPageRequest& request)
+SortedReportPage RankStoredQuotes(const SortedPageRequest& request)
 {
     return RankQuotes(SelectStoredQuotes(request.selection), request);
 }
 
-std::vector<RealTimeEntry> RankQuotes(const std::vector<RealTimeEntry>& rows, const SortedPageRequest& request)
+SortedReportPage RankQuotes(const std::vector<RealTimeEntry>& rows, const SortedPageRequest& request)
 {
-    const std::vector<Key> keys = ComputeSortKeys(request.columnId, rows);
-    const int end = std::min(request.first + request.rowCount, int(keys.size()));
-    if (request.first < 0 || end <= request.first)
-        return {};
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    // Ties keep the list's order, so that pages never overlap.
-    std::ranges::partial_sort(order, order.begin() + end, [&](int a, int b) {
-        if (keys[a] == keys[b])
-            return a < b;
-        if (!keys[a] || !keys[b])
-            return keys[a].has_value();
-        return request.descending ? *keys[a] > *keys[b] : *keys[a] < *keys[b];
-    });
-    std::vector<RealTimeEntry> page;
-    for (int i : std::span(order).subspan(request.first, end - request.first))
-        page.push_back(keys[i] ? rows[i] : RealTimeEntry{.code = rows[i].code});
+    SortedReportPage page;
+    if (rows.empty() || request.first < 0 || request.rowCount <= 0)
+        return page;
+    page.firstCollected = rows.front().code;
+    const int count = int(rows.size());
+    const int end = std::min(request.first + request.rowCount, count);
+    if (end - request.first <= 0)
+        return page;
+    const qint32 noValue = NoValueKey(request.descending);
+    std::vector<qint32> keys(rows.size());
+    if (!ComputeSortKeys(request.columnId, 0, count, rows, keys, noValue))
+        return page;
+    std::vector<int> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    QuickSortKeyIndex(0, count - 1, positions, keys, request.descending);
+    for (int i = request.first; i < end; ++i) {
+        const RealTimeEntry& row = rows[positions[i]];
+        page.rows.push_back(keys[i] == noValue ? RealTimeEntry{.code = row.code} : row);
+    }
     return page;
 }
 

@@ -56,70 +56,160 @@ std::vector<KLineRecord> DayFolderReader::ReadDayRecords(const StockCode& code, 
     return ReadKLineFile(path).value_or(std::vector<KLineRecord>());
 }
 
+DfxRecord DfxRecord::Read(ByteReader& in)
+{
+    return {in.U32(), in.I32(), in.I32(), in.I32(), in.I32(), in.I32(), in.U32(), in.I16()};
+}
+
+DfxRecord DfxRecord::Of(const KLineRecord& bar)
+{
+    return {bar.date,  bar.open,   bar.high,   bar.low,
+            bar.close, bar.amount, bar.volume, std::int16_t(quint32(bar.extra) & 0xFFFF)};
+}
+
+void DfxRecord::Write(ByteWriter& out) const
+{
+    out.U32(date).I32(open).I32(high).I32(low).I32(close).I32(amount).U32(volume).I16(closingState);
+}
+
+KLineRecord DfxRecord::ToKLineRecord() const
+{
+    return {date, open, high, low, close, amount, volume, KLineRecord::kNoExtra};
+}
+
 bool BlockDayFile::Open(const QString& path, const TransferProgress& progress, std::stop_token stop)
 {
     m_index.clear();
+    m_content = {};
     m_file.close();
+    if (path.isEmpty())
+        return true;
     m_file.setFileName(ResolvePath(path));
-    if (!HasExtension(path, m_extension) || !m_file.open(QFile::ReadOnly))
+    if (!FileExists(path) || !HasExtension(path, m_extension) || !m_file.open(QFile::ReadOnly))
         return false;
-    const uchar* mapped = m_file.map(0, m_file.size());
-    ByteReader in = mapped ? QByteArrayView(mapped, m_file.size()) : QByteArrayView();
-    if (!mapped || !ReadFileHeader(in))
+    const uchar* mapped = m_file.size() > 0 ? m_file.map(0, m_file.size()) : nullptr;
+    m_content = mapped ? QByteArrayView(mapped, m_file.size()) : QByteArrayView();
+    if (!CheckFileHeader(m_content)) {
+        m_content = {};
+        m_file.close();
         return false;
-    while (!in.AtEnd() && !AtMarker(in))
-        in.Skip(kMarkerSize);
-    while (!in.AtEnd() && !stop.stop_requested()) {
-        const auto block = ReadBlock(in.Skip(kMarkerSize));
-        if (!block || !in.Ok() || !(in.AtEnd() || AtMarker(in)))
+    }
+    const qint64 size = m_content.size();
+    const auto markerAt = [&](qint64 offset) {
+        return offset >= 0 && offset + kMarkerSize <= size && AtMarker(ByteReader(m_content.sliced(offset)));
+    };
+    qint64 offset = 0;
+    while (offset + kMarkerSize <= size && !markerAt(offset))
+        offset += kMarkerSize;
+    if (progress)
+        progress(offset, size, path);
+    while (offset < size && !stop.stop_requested()) {
+        const qint64 start = offset;
+        const auto stock = ReadBlockStock(start);
+        if (!stock)
             break;
-        m_index.emplace(IndexKey(block->code), block->records);
+        const qint64 length = NextBlockLength(offset);
+        // A block is whole when the next one starts right after it or the file ends there.
+        const qint64 end = start + m_headerSize + length;
+        if (end > size || (end < size && !markerAt(end)))
+            break;
         if (progress)
-            progress(in.Position(), in.Size(), path);
+            progress(offset, size, path);
+        m_index.try_emplace(IndexKey(*stock), Entry{start, length});
     }
     return true;
+}
+
+std::optional<StockCode> BlockDayFile::ReadBlockStock(qint64 offset) const
+{
+    if (offset < 0 || offset + m_headerSize > m_content.size())
+        return std::nullopt;
+    ByteReader header(m_content.sliced(offset, m_headerSize));
+    if (!AtMarker(header))
+        return std::nullopt;
+    return ReadHeaderStock(header.Skip(kMarkerSize));
+}
+
+qint64 BlockDayFile::NextBlockLength(qint64& offset) const
+{
+    if (!ReadBlockStock(offset))
+        return 0;
+    const qint64 length = DataLength(offset);
+    offset += m_headerSize + length;
+    return length;
+}
+
+std::optional<QByteArrayView> BlockDayFile::ReadBlockData(const StockCode& code) const
+{
+    const auto found = m_index.find(IndexKey(code));
+    if (found == m_index.end() || found->second.length == 0)
+        return std::nullopt;
+    return m_content.sliced(found->second.offset + m_headerSize, found->second.length);
 }
 
 std::vector<KLineRecord> BlockDayFile::ReadDayRecords(const StockCode& code, int priceUnit)
 {
     std::vector<KLineRecord> bars;
-    if (const auto found = m_index.find(IndexKey(code)); found != m_index.end()) {
-        for (ByteReader record : ByteReader(found->second).RecordsUpTo(found->second.size(), m_recordSize))
-            bars.push_back(Convert(record, code, std::max(priceUnit, 1)));
+    if (const auto data = ReadBlockData(code)) {
+        for (ByteReader record : ByteReader(*data).RecordsUpTo(data->size(), m_recordSize))
+            bars.push_back(Convert(record, code, priceUnit > 0 ? priceUnit : 1));
     }
     return bars;
 }
 
-bool CDfxDayFile::ReadFileHeader(ByteReader& in) const
+std::vector<DfxRecord> BlockDayFile::ReadRawRecords(const StockCode& code)
 {
-    return in.I32() == dfx::kMagic && in.Seek(dfx::kFileHeaderSize).Ok();
+    std::vector<DfxRecord> records;
+    if (const auto data = ReadBlockData(code)) {
+        for (ByteReader record : ByteReader(*data).RecordsUpTo(data->size(), m_recordSize))
+            records.push_back(ConvertRaw(record));
+    }
+    return records;
 }
 
-std::optional<BlockDayFile::Block> CDfxDayFile::ReadBlock(ByteReader& in) const
+bool CDfxDayFile::CheckFileHeader(ByteReader in) const
 {
-    const StockCode code = StockCode::Read(in);
-    const qint64 length = in.Skip(12).U32();
-    return Block{code, in.Bytes(length)};
+    return in.Size() >= dfx::kFileHeaderSize && in.I32() == dfx::kMagic;
+}
+
+std::optional<StockCode> CDfxDayFile::ReadHeaderStock(ByteReader header) const
+{
+    return StockCode::Read(header);
+}
+
+qint64 CDfxDayFile::DataLength(qint64 offset) const
+{
+    // All 32 bits: a stock with more than 32767 bytes of bars would otherwise end the index.
+    ByteReader header(Content().All().sliced(offset, HeaderSize()));
+    return header.Skip(24).U32();
 }
 
 KLineRecord CDfxDayFile::Convert(ByteReader in, const StockCode&, int) const
 {
-    return {in.U32(), in.I32(), in.I32(), in.I32(), in.I32(), in.I32(), in.U32(), KLineRecord::kNoExtra};
+    return DfxRecord::Read(in).ToKLineRecord();
 }
 
-std::optional<BlockDayFile::Block> CDadDayFile::ReadBlock(ByteReader& in) const
+std::optional<StockCode> CDadDayFile::ReadHeaderStock(ByteReader header) const
 {
-    const QString name = in.Text(kDadCodeSize).trimmed();
+    const QString name = header.Text(kDadCodeSize).trimmed();
     QString code = name.mid(2);
     const bool shenzhen = name.startsWith("SZ");
     if (!shenzhen && !name.startsWith("SH"))
         return std::nullopt;
-    if (shenzhen && code.size() < StockCode::kCodeLength)
+    if (shenzhen && code.size() <= 5)
         code.prepend("00");
-    ByteReader end = in.Skip(kRecordSize - kMarkerSize - kDadCodeSize);
-    while (end.Remaining() >= kRecordSize && !AtMarker(end))
-        end.Skip(kRecordSize);
-    return Block{{shenzhen ? kMarketShenzhen : kMarketShanghai, code}, in.Bytes(end.Position() - in.Position())};
+    return StockCode(shenzhen ? kMarketShenzhen : kMarketShanghai, code);
+}
+
+qint64 CDadDayFile::DataLength(qint64 offset) const
+{
+    const QByteArrayView content = Content().All();
+    const qint64 data = offset + HeaderSize();
+    qint64 probe = data + kRecordSize;
+    while (probe < content.size() &&
+           !(probe + kMarkerSize <= content.size() && AtMarker(ByteReader(content.sliced(probe)))))
+        probe += kRecordSize;
+    return probe - data;
 }
 
 KLineRecord CDadDayFile::Convert(ByteReader in, const StockCode& code, int priceUnit) const
@@ -131,6 +221,18 @@ KLineRecord CDadDayFile::Convert(ByteReader in, const StockCode& code, int price
     bar.amount = Saturate<qint32>(in.F32());
     bar.volume = code.IsIndex() ? in.U32() : Saturate<quint32>(in.F32());
     return bar;
+}
+
+DfxRecord CDadDayFile::ConvertRaw(ByteReader in) const
+{
+    DfxRecord record{quint32(TimeToYyyymmdd(in.I32()))};
+    record.open = in.I32();
+    record.high = in.I32();
+    record.low = in.I32();
+    record.close = in.I32();
+    record.amount = in.I32();
+    record.volume = in.U32();
+    return record;
 }
 
 } // namespace kav

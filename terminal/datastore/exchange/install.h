@@ -4,6 +4,8 @@
 
 #include "datastore/exchange/dfx_builder.h"
 
+#include <memory>
+#include <span>
 #include <variant>
 
 KAV_DATASTORE_BEGIN_EXPORTS
@@ -12,6 +14,7 @@ namespace kav {
 /// A ".dad" or ".dfx" file, a zip archive of such files, or a folder of ".day" files.
 struct DayDataPackage {
     QString path{};
+    bool volumeInShares = false; ///< the volumes are divided by 1000 into lots
 };
 
 struct StatementPackage {
@@ -25,6 +28,16 @@ using DataJob = std::variant<DayDataPackage, StatementPackage, DfxBuildParams>;
 QString InstallDataPackage(const DataJob& job, const TransferProgress& progress = {}, std::stop_token stop = {});
 
 bool IsZipFile(const QString& path);
+/// False when the archive cannot be read, the folder does not exist or unpacking fails.
+bool UnzipTo(const QString& zipPath, const QString& folder);
+/// The folder into which archives are unpacked for an installation; emptied before each.
+QString UnpackFolder();
+/// Multiplies each volume by 1 / `divisor`, truncating.
+void ScaleKLineVolume(std::span<KLineRecord> records, int divisor);
+/// A reader for a ".dad" or ".dfx" file, or for a folder of day files. With `files`, an archive is unpacked and its
+/// files listed, a package file or a file of another kind is listed, and a folder is listed, or for a "DATA" folder
+/// the day folders of both exchanges in it. `kind` tells what was found.
+std::unique_ptr<DayDataReader> ClassifyInstallSource(const QString& path, int& kind, QStringList* files);
 
 } // namespace kav
 KAV_DATASTORE_END_EXPORTS

@@ -17,13 +17,14 @@ std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size)
     return bytes.size() == size ? std::optional(std::move(bytes)) : std::nullopt;
 }
 
-bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes)
+bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes, const char* source, std::source_location where)
 {
     if (file.seek(offset) && file.write(bytes.data(), bytes.size()) == bytes.size())
         return true;
     const int systemError = errno;
     LogStoreError(QString("File:%1, cause:%2, Oserror:%3")
-                      .arg(file.fileName(), QString::number(file.error()), QString::number(systemError)));
+                      .arg(file.fileName(), QString::number(file.error()), QString::number(systemError)),
+                  source, where);
     return false;
 }
 

@@ -18,8 +18,9 @@ inline constexpr const char* kStoreWriteSource = "QXDiskWriteData";
 
 /// Nothing unless all those bytes lie inside the file.
 std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size);
-/// A failure goes to the run log.
-bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes);
+/// A failure goes to the run log, under `source` and the caller's line.
+bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes, const char* source = kStoreReadSource,
+             std::source_location where = std::source_location::current());
 /// Replaces a file whose content can be fetched again. A failure goes to the run log. With `onlyIfChanged`, a file
 /// that already holds the content is left alone, its time included.
 bool SaveCacheFile(const QString& path, QByteArrayView content, bool onlyIfChanged = false);

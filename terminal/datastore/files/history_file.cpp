@@ -20,6 +20,7 @@ constexpr int kHeaderSize = 24;
 constexpr int kEntryHeadSize = 16;
 constexpr qint32 kFormatWord = 2003;
 constexpr int kMaxRecords = 0xFFFF;
+constexpr char kSource[] = "HisDataBaseFile";
 
 struct Format {
     HistoryVersion version;
@@ -65,6 +66,7 @@ std::optional<CHisDataBaseFile::Directory> CHisDataBaseFile::Load(QFile& file) c
     const qint64 fileSize = file.size();
     for (ByteReader stored : in.Records(used, m_entrySize)) {
         Entry entry{stored.Skip(4).I32(), stored.U32(), stored.U16(), stored.U16(), stored.Rest().toByteArray()};
+        // Any date counts, 20250624 = 309 x 65536 too.
         if (entry.date > 0 && entry.count > 0 && entry.offset >= RecordsStart() &&
             entry.offset + qint64(entry.count) * m_recordSize <= fileSize)
             directory.entries.push_back(std::move(entry));
@@ -93,6 +95,13 @@ std::optional<CHisDataBaseFile::Day> CHisDataBaseFile::ReadEntry(qint32 selector
     if (!directory || directory->entries.empty())
         return std::nullopt;
     const std::vector<Entry>& entries = directory->entries;
+    // Counting back needs a newest day that is whole: a day's summary names its day and holds a count.
+    if (selector < 0 && m_entrySize > kEntryHeadSize) {
+        ByteReader summary(entries.back().summary);
+        const qint32 day = summary.I32();
+        if (day != entries.back().date || summary.Seek(120).I16() <= 0)
+            return std::nullopt;
+    }
     const qint64 position =
         selector < 0 ? std::ssize(entries) - 1 + selector + (today > entries.back().date ? 1 : 0)
                      : std::ranges::find(entries, selector ? selector : today, &Entry::date) - entries.begin();
@@ -109,57 +118,66 @@ std::optional<CHisDataBaseFile::Day> CHisDataBaseFile::ReadEntry(qint32 selector
 }
 
 bool CHisDataBaseFile::WriteEntry(Day day) const
-{
+try {
     const int count = int(std::min<qsizetype>(day.records.size() / m_recordSize, kMaxRecords));
     if (count < 1 || day.date <= 0 || m_path.isEmpty())
         return false;
     const QByteArray records = day.records.right(qsizetype(count) * m_recordSize);
-    const auto file = OpenDataFile(m_path, DataFileMode::Existing);
+    auto file = OpenDataFile(m_path, DataFileMode::Existing);
     if (!file && FileExists(m_path))
         return false;
-    const auto loaded = file ? Load(*file) : std::nullopt;
-    Directory directory = loaded.value_or(Directory{.created = quint32(Now().toSecsSinceEpoch())});
+    if (!file)
+        file = OpenDataFile(m_path, DataFileMode::Create);
+    if (!file)
+        return false;
+    auto loaded = Load(*file);
+    // A file of another layout is started anew: its days are lost.
+    if (!loaded && !file->resize(0))
+        return false;
+    Directory directory = std::move(loaded).value_or(Directory{.created = quint32(Now().toSecsSinceEpoch())});
     std::vector<Entry>& entries = directory.entries;
+    const qint64 lowest = RecordsStart();
 
-    bool inPlace = loaded.has_value();
     auto entry = std::ranges::find(entries, day.date, &Entry::date);
     if (entry == entries.end()) {
-        if (std::ssize(entries) == m_capacity) {
-            entries.erase(entries.begin());
-            inPlace = false;
+        // A full directory gives up its oldest day. A taken entry starts with no room, at the end of the file: the
+        // room that it had may since be followed by other days.
+        if (std::ssize(entries) < m_capacity)
+            entry = entries.insert(entries.end(), Entry{});
+        else
+            entry = entries.begin();
+        *entry = {.date = day.date, .offset = file->size()};
+    }
+    entry->offset = std::max(entry->offset, lowest);
+    if (count > entry->reserved) {
+        // A day that grows moves to the end; the days behind its room move down over it.
+        const qint64 room = qint64(entry->reserved) * m_recordSize;
+        const qint64 roomEnd = entry->offset + room;
+        const qint64 size = file->size();
+        if (room > 0 && size > roomEnd) {
+            const auto behind = ReadAt(*file, roomEnd, size - roomEnd);
+            if (!behind || !WriteAt(*file, entry->offset, *behind, kSource) || !file->resize(size - room))
+                return false;
+            for (Entry& other : entries) {
+                if (&other != &*entry && other.offset > entry->offset)
+                    other.offset -= room;
+            }
         }
-        entry = entries.insert(std::ranges::upper_bound(entries, day.date, {}, &Entry::date),
-                               {.date = day.date, .offset = file ? file->size() : 0});
+        entry->offset = std::max(file->size(), lowest);
     }
-    // The place of the next day in the file limits growth, whatever room the entry claims to have.
-    const qint64 end = entry->offset + records.size();
-    inPlace = inPlace && std::ranges::none_of(entries, [&](const Entry& other) {
-                  return &other != &*entry && other.offset >= entry->offset && other.offset < end;
-              });
+    entry->date = day.date;
     entry->count = count;
-    entry->reserved = count;
+    entry->reserved = std::max(entry->reserved, count);
     entry->summary = std::move(day.summary);
-    if (inPlace)
-        return WriteAt(*file, entry->offset, records) && WriteAt(*file, 0, Encode(directory));
-    return Rewrite(file.get(), std::move(directory), day.date, records);
-}
-
-/// Replaces the file by one without gaps, with the day being written last so that it can grow.
-bool CHisDataBaseFile::Rewrite(QFile* file, Directory directory, qint32 date, const QByteArray& records) const
-{
-    QByteArray area;
-    for (Entry& entry : directory.entries) {
-        if (entry.date == date)
-            continue;
-        const auto kept = ReadAt(*file, entry.offset, qint64(entry.count) * m_recordSize);
-        if (!kept)
-            return false;
-        entry.offset = RecordsStart() + area.size();
-        entry.reserved = entry.count;
-        area += *kept;
-    }
-    std::ranges::find(directory.entries, date, &Entry::date)->offset = RecordsStart() + area.size();
-    return SaveCacheFile(m_path, Encode(directory) + area + records);
+    const qint64 offset = entry->offset;
+    std::ranges::sort(entries, {}, &Entry::date);
+    const bool written = WriteAt(*file, offset, records, kSource) && WriteAt(*file, 0, Encode(directory), kSource);
+    if (!file->flush())
+        LogStoreError("Close file fialed!", kSource);
+    return written;
+} catch (const std::bad_alloc&) {
+    LogStoreError("MemoryException", kSource);
+    return false;
 }
 
 } // namespace kav

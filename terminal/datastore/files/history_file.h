@@ -53,7 +53,6 @@ private:
     qint64 RecordsStart() const;
     std::optional<Directory> Load(QFile& file) const;
     QByteArray Encode(const Directory& directory) const;
-    bool Rewrite(QFile* file, Directory directory, qint32 date, const QByteArray& records) const;
 
     QString m_path;
     HistoryVersion m_version;

@@ -5,7 +5,7 @@
 #include "foundation/codes/market_info.h"
 #include "platform/files.h"
 
-#include <map>
+#include <QFile>
 
 namespace kav {
 
@@ -13,10 +13,12 @@ namespace {
 
 constexpr qint32 kVersion = 20031005;
 constexpr qint32 kFormatWord = 2003;
+constexpr int kHeaderSize = 16;
+constexpr char kSource[] = "MassDataFile";
 
-void WriteHeader(ByteWriter& out, MarketType market)
+QByteArray Header(MarketType market)
 {
-    out.I32(kVersion).I32(GetMarketDate(market)).I32(kFormatWord).I32(0);
+    return ByteWriter().I32(kVersion).I32(GetMarketDate(market)).I32(kFormatWord).I32(0).Take();
 }
 
 } // namespace
@@ -36,42 +38,61 @@ QString GetRankingsFilePath(MarketType type, int minutes)
     return MassDataFileName(type, DataFileKind::Rankings) + QString::number(minutes);
 }
 
-std::vector<MassTrade> ReadMassDataFile(MarketType type)
+std::unique_ptr<QFile> OpenMassDataFile(MarketType type, bool startNew)
 {
+    if (!FindMarketTable(type))
+        return nullptr;
     const QString path = MassDataFileName(type, DataFileKind::MassData);
-    const QByteArray content = ReadFile(path).ValueOr({});
-    ByteReader in(content);
-    const bool known = in.I32() == kVersion;
-    const std::int32_t date = in.I32();
-    const std::int32_t today = GetMarketDate(type);
-    if (known && in.Ok() && today > 0 && date != today) {
-        // The big trades of an earlier day: they are over, whoever asks, and the file starts the new day.
-        ByteWriter header;
-        WriteHeader(header, type);
-        SaveCacheFile(path, header.Data());
-        return {};
+    auto file = OpenDataFile(path, DataFileMode::Existing);
+    if (!file)
+        file = OpenDataFile(path, DataFileMode::Create);
+    if (!file)
+        return nullptr;
+    // A file of another day, or of no known layout, starts the market's current day.
+    const QByteArray header = Header(type);
+    if (startNew || ReadAt(*file, 0, kHeaderSize) != header) {
+        if (!file->resize(0) || !WriteAt(*file, 0, header, kSource))
+            return nullptr;
     }
-    if (!known || date != today || in.I32() != kFormatWord || in.Skip(4).Remaining() % MassTrade::kSize != 0)
+    return file;
+}
+
+std::vector<MassTrade> ReadMassDataFile(MarketType type)
+try {
+    const auto file = OpenMassDataFile(type, false);
+    if (!file)
         return {};
-    return ReadRecords<MassTrade>(in, in.Remaining() / MassTrade::kSize);
+    const qint64 size = GetFileSize(MassDataFileName(type, DataFileKind::MassData)) - kHeaderSize;
+    const QByteArray records = size > 0 ? ReadAt(*file, kHeaderSize, size).value_or(QByteArray()) : QByteArray();
+    ByteReader in(records);
+    return ReadRecords<MassTrade>(in, in.Size() / MassTrade::kSize);
+} catch (const std::bad_alloc&) {
+    LogStoreError("MemoryException", kSource);
+    return {};
 }
 
 bool WriteMassDataItems(std::span<const MassTrade> trades)
-{
-    std::map<MarketType, ByteWriter> files;
-    for (const MassTrade& trade : trades) {
-        const MarketType market = GetMarketKey(trade.code.marketType);
-        ByteWriter& out = files[market];
-        if (out.Size() == 0)
-            WriteHeader(out, market);
-        trade.Write(out);
+try {
+    if (trades.empty())
+        return false;
+    // Each run of one market's records starts that market's file anew, so a market that comes twice in one answer
+    // keeps its last run only.
+    for (auto run = trades.begin(); run != trades.end();) {
+        const MarketType market = run->code.marketType;
+        const auto end =
+            std::find_if(run, trades.end(), [&](const MassTrade& t) { return t.code.marketType != market; });
+        if (const auto file = OpenMassDataFile(market, true)) {
+            ByteWriter out;
+            for (auto trade = run; trade != end; ++trade)
+                trade->Write(out);
+            WriteAt(*file, file->size(), out.Data(), kSource);
+        }
+        run = end;
     }
-    bool allWritten = !files.empty();
-    for (const auto& [market, out] : files) {
-        if (!FindMarketTable(market) || !SaveCacheFile(MassDataFileName(market, DataFileKind::MassData), out.Data()))
-            allWritten = false;
-    }
-    return allWritten;
+    return true;
+} catch (const std::bad_alloc&) {
+    LogStoreError("MemoryException", kSource);
+    return false;
 }
 
 } // namespace kav
