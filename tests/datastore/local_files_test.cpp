@@ -497,7 +497,12 @@ TEST_F(LocalFiles, SystemBlocksAreConvertedOnceBothHalvesHaveCome)
         ByteWriter head;
         kPufa.Write(head.U16(quint16(RequestType::FileUpdate)).Zeros(6));
         ByteReader in(head.Zeros(4).Data());
-        store.StoreAnswer(BuildInfoAnswer(RequestHead::Read(in), {{.path = name}, data}));
+        const QByteArray answer = BuildInfoAnswer(RequestHead::Read(in), {{.path = name}, data});
+        // A kept answer is no answer to a request: the store says false for it.
+        EXPECT_FALSE(store.SendData(DiskRequest{.kind = DiskRequest::kStoreAnswer,
+                                                .length = std::int32_t(answer.size()),
+                                                .data = answer,
+                                                .mode = std::int32_t(answer.size())}));
     };
     ByteWriter items;
     kPufa.Write(items);
