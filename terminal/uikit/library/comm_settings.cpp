@@ -2,13 +2,17 @@
 
 #include "comm/connection/comm_connection.h"
 
+#include <QWidget>
+
 namespace kav {
 
-bool EditCommSettings(QWidget* owner)
+bool EditCommSettings(QWidget* owner, CCommConnection* connection)
 {
     constexpr int kShowWindow = 2;
+    if (connection)
+        return connection->SetOptions(kShowWindow, owner);
     auto* setCommOptions = FindCommExport<WekSetCommOptionsFunction>("WekSetCommOptions");
-    return setCommOptions && setCommOptions(0, nullptr, owner, kShowWindow);
+    return setCommOptions && setCommOptions(CCommunicateDll::kOptionsTakeOptions, nullptr, owner, kShowWindow, nullptr);
 }
 
 } // namespace kav
