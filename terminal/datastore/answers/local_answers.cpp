@@ -70,11 +70,19 @@ QByteArray AnswerMarketIndexes(const Request&)
 {
     std::vector<ShortQuote> quotes;
     for (int kind : {index_kind::kShanghaiComposite, index_kind::kShenzhenComponent}) {
-        const StockCode code = GetIndexKindCode(kind).value_or(StockCode());
-        if (!FindMarketTable(code.marketType))
+        // An index that the code table lacks, or whose market has no intraday file, is left out; one without an
+        // entry is sent with its code alone.
+        const std::optional<StockCode> code = GetIndexKindCode(kind);
+        const StockRecord* record = code ? GetStockRecord(*code) : nullptr;
+        if (!record)
+            continue;
+        if (!FindMarketTable(code->marketType))
             return {};
-        if (const auto entry = ReadStoredQuote(code))
-            quotes.push_back(ShortQuote::Of(*entry));
+        const CMarketIntradayFile* file = GetIntradayFile(code->marketType);
+        if (!file)
+            continue;
+        const std::optional<RealTimeEntry> entry = file->ReadEntry(*code);
+        quotes.push_back(entry ? ShortQuote::Of(*entry) : ShortQuote{.code = *code});
     }
     quotes.resize(2);
     return WithType(BuildRecordList(RequestHead(), quotes), RequestType::ShortCodeList);
@@ -175,6 +183,7 @@ QByteArray AnswerHeadRecords(const Request& request)
     const CMarketIntradayFile* file = asked ? GetIntradayFile(asked->code.marketType) : nullptr;
     if (!file || asked->count <= 0)
         return {};
+    // The slots that no trade has filled yet are not trades: a stock of few trades answers only those it had.
     std::vector<TickRecord> ticks = file->ReadLatestTicks(asked->code);
     ticks.resize(std::min<std::size_t>(ticks.size(), asked->count));
     return ListIfAny(request, ticks);
@@ -199,7 +208,10 @@ std::vector<TickRecord> TodaysTicks(const StockCode& code)
 QByteArray AnswerTickTrend(const Request& request)
 {
     const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
-    const RealTimeEntry entry = ReadStoredQuote(code).value_or(RealTimeEntry());
+    const CMarketIntradayFile* file = GetIntradayFile(code.marketType);
+    if (!file)
+        return {};
+    const RealTimeEntry entry = file->ReadEntry(code).value_or(RealTimeEntry{.code = code});
     const TickTrend trend{entry.common, entry.quote, TodaysTicks(code)};
     const bool traded =
         entry.quote.Latest() > 0 || entry.quote.Volume() != 0 || entry.quote.As<StockQuoteRecord>().amount > 0.0005f;
