@@ -133,7 +133,7 @@ QByteArray AnswerStoredAnswerFile(const Request& request)
         fault = FileExists(path) ? "读入81文件:%1失败" : "打开81文件:%1失败";
     else if (stored->isEmpty())
         fault = "81文件长度<=于0:%1失败";
-    else if (stored->size() % RankingRow::kSize != 8 || !ParseRankingsAnswer(*stored))
+    else if (stored->size() % RankingRow::kSize != 8)
         fault = "81文件长度不合法:%1失败";
     if (!fault) {
         QByteArray answer = *stored;
