@@ -347,8 +347,7 @@ Answerer FindAnswerer(RequestType type)
     const auto found = std::ranges::find(kAnswerers, type, &std::pair<RequestType, Answerer>::first);
     if (found != std::end(kAnswerers))
         return found->second;
-    constexpr quint16 kMinuteSeriesFamily = 0x0700;
-    return (quint16(type) & 0x1F00) == kMinuteSeriesFamily ? AnswerMinuteSeries : nullptr;
+    return IsMinuteSeriesFamily(type) ? AnswerMinuteSeries : nullptr;
 }
 
 } // namespace
