@@ -72,6 +72,12 @@ TEST_F(ServerSites, ASiteRecordIsMendedOnlyInMemory)
     EXPECT_EQ(ByteReader(saved).Text(128), "");
     ASSERT_TRUE(CServerSiteList::SaveServer("行情一", ConnectionKind::Quote));
     EXPECT_EQ(ByteReader(StoredSite()).Text(128), "行情一");
+
+    QByteArray withTrading = StoredSite();
+    withTrading.replace(1478, 4, ToGbk(u"交易"));
+    WriteSite(withTrading);
+    EXPECT_EQ(GetCurrentServerName(CServerSiteList::ReadSiteInfo(), ConnectionKind::Trading), "交易");
+    EXPECT_EQ(GetCurrentServerName(CServerSiteList::ReadSiteInfo(), ConnectionKind::Quote), "行情一");
 }
 
 TEST_F(ServerSites, AnEntryBelongsToTheKindItsNameBeginsWith)

@@ -213,6 +213,10 @@ QByteArray SiteConfig::ToImage() const
 
 QString GetCurrentServerName(const SiteConfig& site, ConnectionKind kind)
 {
+    // The trading kind's current server is kept behind the site's server block.
+    constexpr int kTradingServer = 1478;
+    if (kind == ConnectionKind::Trading)
+        return ByteReader(site.image).At(kTradingServer).Text(kNameSize);
     const KindInfo* info = FindKindInfo(kind);
     return info ? site.currentServers[info - kKindInfos] : QString();
 }
