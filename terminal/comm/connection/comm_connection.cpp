@@ -205,12 +205,6 @@ void CCommConnection::SetLoginData(QByteArrayView data, qint32 value)
     m_loginValue = value;
 }
 
-void* FindCommExportAddress(const char* exportName)
-{
-    const CommExports& exports = Exports();
-    return exports.module ? exports.module->Find<void>(exportName) : nullptr;
-}
-
 bool TestCommLibrary()
 {
     return Call(Exports().srvTest, false, 0, 0, 0);

@@ -136,13 +136,6 @@ private:
     qint32 m_loginValue = 0;
 };
 
-/// An entry point of the module by its name; null without the module or the export.
-void* FindCommExportAddress(const char* exportName);
-template <typename Function>
-Function* FindCommExport(const char* exportName)
-{
-    return reinterpret_cast<Function*>(FindCommExportAddress(exportName));
-}
 /// Whether the module lets a connection by the user's command go ahead; false without the module.
 bool TestCommLibrary();
 

@@ -11,8 +11,7 @@ bool EditCommSettings(QWidget* owner, CCommConnection* connection)
     constexpr int kShowWindow = 2;
     if (connection)
         return connection->SetOptions(kShowWindow, owner);
-    auto* setCommOptions = FindCommExport<WekSetCommOptionsFunction>("WekSetCommOptions");
-    return setCommOptions && setCommOptions(CCommunicateDll::kOptionsTakeOptions, nullptr, owner, kShowWindow, nullptr);
+    return CCommunicateDll().SetCommOptions(CCommunicateDll::kOptionsTakeOptions, nullptr, owner, kShowWindow, nullptr);
 }
 
 } // namespace kav
