@@ -282,9 +282,9 @@ bool CIntradayFileBase::WriteData(const StockCode& code, QByteArrayView data, qi
             return false;
         entry.dataOffset = m_file->size();
         entry.dataLength = std::min<qint64>(data.size(), capacity);
-        QByteArray area = data.first(entry.dataLength).toByteArray();
-        area.resize(capacity, '\0');
-        if (!WriteAt(*m_file, entry.dataOffset, area))
+        // The file grows by the whole area, zeros behind the data, without writing the zeros one by one.
+        if (!m_file->resize(entry.dataOffset + capacity) ||
+            (entry.dataLength > 0 && !WriteAt(*m_file, entry.dataOffset, data.first(entry.dataLength))))
             return false;
     } else if (data.size() > kHeadRecordsSize) {
         // Never past the area, into the next one.
