@@ -45,7 +45,7 @@ KAV_EXPORT bool WekCommInit(const QString& iniPath, const CommOptions* /*options
 
 KAV_EXPORT bool WekConnect(const CommOptions* options, const CommListener* listener, CommHandle* handle)
 {
-    if (!options || !listener || !handle)
+    if (!options || !listener || !handle || !options->IsConfigured())
         return false;
     auto* link = new Link(*options, *listener, g_iniPath.isEmpty() ? CServerSiteList::GetIniPath() : g_iniPath);
     *handle = ++g_lastHandle;
@@ -54,7 +54,7 @@ KAV_EXPORT bool WekConnect(const CommOptions* options, const CommListener* liste
     return true;
 }
 
-KAV_EXPORT ConnectStatus WekGetConnectStatus(CommHandle handle)
+ConnectStatus StatusOf(CommHandle handle)
 {
     if (const RawStream* stream = g_streams.value(handle))
         return stream->IsConnected() ? ConnectStatus::Up
@@ -64,11 +64,17 @@ KAV_EXPORT ConnectStatus WekGetConnectStatus(CommHandle handle)
     return link ? link->Status() : ConnectStatus::Down;
 }
 
+/// Query 0 is the only one: the state of the link.
+KAV_EXPORT int WekGetConnectStatus(CommHandle handle, int query)
+{
+    return query == 0 ? int(StatusOf(handle)) : -1;
+}
+
 KAV_EXPORT bool WekIsConnect(CommHandle handle)
 {
     if (const RawStream* stream = g_streams.value(handle))
         return stream->IsConnected();
-    return WekGetConnectStatus(handle) == ConnectStatus::Up;
+    return StatusOf(handle) == ConnectStatus::Up;
 }
 
 KAV_EXPORT bool WekDisconnect(CommHandle handle)
@@ -129,12 +135,25 @@ KAV_EXPORT bool SetControlColor(int item, quint32 colour)
     }
 }
 
-KAV_EXPORT bool WekSetCommOptions(int code, const CommOptions* /*options*/, QWidget* owner, int value)
+KAV_EXPORT bool WekSetCommOptions(int code, const CommOptions* options, QObject* window, quintptr value,
+                                  const CommOptions* /*sameOptions*/)
 {
+    constexpr int kTakeOptions = 0;
     constexpr int kShowWindow = 2;
-    if (code != 0)
-        return false;
-    return value != kShowWindow || CommSettingsDialog(owner).exec() == QDialog::Accepted;
+    constexpr int kTimingSwitch = 5;
+    switch (code) {
+    case kTakeOptions:
+        return value != kShowWindow || CommSettingsDialog(qobject_cast<QWidget*>(window)).exec() == QDialog::Accepted;
+    case kTimingSwitch: {
+        // The switch belongs to the link of the connection that the options come from.
+        auto* timing = reinterpret_cast<bool*>(value);
+        if (!timing || !options || !options->owner || !g_links.contains(*options->owner))
+            return false;
+        *timing = !*timing;
+        return true;
+    }
+    default: return false;
+    }
 }
 
 /// Every connection goes ahead: the module needs nothing more before it connects.

@@ -19,7 +19,8 @@ enum class ConnectionKind : int {
     Forex = 4,
     HongKong = 5,
     Foreign = 6,
-    Trading = 7, ///< only in the server lists
+    Trading = 7,    ///< only in the server lists
+    AnyListed = 20, ///< a server-list look-up that takes an entry of any kind
 };
 
 inline constexpr std::array kQuoteKinds{ConnectionKind::Quote, ConnectionKind::Futures, ConnectionKind::Forex,

@@ -15,6 +15,13 @@ bool ServerMergesPeriods();
 /// Weeks or months out of days.
 bool IsCalendarPeriod(const KLineRequestBlock& block);
 
+/// The local time at 00:00 of the date; 0 for a year outside 1900-9999, a month outside 1-12 or a day outside 1-31.
+qint64 DateToTime(int yyyymmdd);
+
+/// Merges the run of base bars at the front of the cursor into one bar of the block's period, and moves the cursor
+/// past it.
+KLineRecord NextMergedRecord(std::span<const KLineRecord>& cursor, const KLineRequestBlock& block);
+
 /// Merges base bars, oldest first, into the block's period. Bars of seconds give nothing.
 std::vector<KLineRecord> MergeToPeriod(std::span<const KLineRecord> bars, const KLineRequestBlock& block);
 

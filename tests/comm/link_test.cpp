@@ -272,6 +272,67 @@ TEST_F(Link, AConnectionIsFoundByItsKindItsHandleAndItsTypeWord)
     EXPECT_EQ(manager.RecordCount(), 6);
 }
 
+TEST_F(Link, TheExtraLogInBytesGoWithOneLogInOnly)
+{
+    AddServer("行情一", server);
+    manager.CreateConnections();
+    CCommConnection* quotes = manager.GetConnection(kQuote);
+    ASSERT_TRUE(quotes);
+    EXPECT_EQ(quotes->options.flags, CommOptions::kConnectionFlag);
+    ASSERT_TRUE(quotes->options.owner);
+    EXPECT_EQ(*quotes->options.owner, 0u) << "the back reference reads the connection's handle";
+
+    quotes->SetLoginData("first", 5);
+    quotes->SetLoginData("abc", 7);
+    EXPECT_EQ(quotes->LoginData(), "abc") << "a new copy replaces the earlier one";
+    manager.ReconnectAll();
+    EXPECT_EQ(quotes->options.loginData, "abc");
+    ASSERT_TRUE(WaitFor([&] { return quotes->LoginData().isEmpty(); }, 5s));
+    EXPECT_EQ(quotes->LoginValue(), 7) << "the value stays for the next log-in";
+
+    // Without bytes nothing is left to go with the next attempt.
+    quotes->SetLoginData({}, 7);
+    quotes->Connect();
+    EXPECT_TRUE(quotes->options.loginData.isEmpty());
+}
+
+TEST_F(Link, TheConnectionAsksTheModuleForItsStateAndTimingSwitch)
+{
+    manager.AddConnectionKind(kQuote);
+    CCommConnection* quotes = manager.GetConnection(kQuote);
+    ASSERT_TRUE(quotes && quotes->Binder());
+    EXPECT_FALSE(quotes->IsOpen());
+    EXPECT_EQ(quotes->GetStatus(0), int(ConnectStatus::Down));
+    EXPECT_EQ(quotes->GetStatus(1), -1) << "a query the module does not know";
+
+    // Only the module turns the switch, and only for a connection that has a link.
+    bool timing = false;
+    const auto toggle = [&] {
+        return quotes->Binder()->SetCommOptions(CCommunicateDll::kOptionsTimingSwitch, &quotes->options, nullptr,
+                                                reinterpret_cast<quintptr>(&timing), &quotes->options);
+    };
+    EXPECT_FALSE(toggle());
+    EXPECT_FALSE(timing);
+    AddServer("行情一", server);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(quotes->IsOpen());
+    EXPECT_EQ(*quotes->options.owner, quotes->Handle());
+    EXPECT_TRUE(quotes->HasHandle(quotes->Handle()));
+    CommEvent event{.handle = quotes->Handle()};
+    EXPECT_TRUE(quotes->IsMyEvent(&event));
+    event.handle += 1;
+    EXPECT_FALSE(quotes->IsMyEvent(&event));
+    EXPECT_FALSE(quotes->IsMyEvent(nullptr));
+    EXPECT_TRUE(toggle());
+    EXPECT_TRUE(timing);
+    EXPECT_TRUE(toggle());
+    EXPECT_FALSE(timing);
+
+    quotes->Disconnect();
+    EXPECT_FALSE(quotes->IsOpen());
+    EXPECT_FALSE(quotes->Disconnect()) << "nothing left to let go";
+}
+
 TEST_F(Link, TheKindsWithoutALinkArePendingUntilTakenAndAgainOnceAllTimersAreSwitched)
 {
     AddServer("行情一", server);

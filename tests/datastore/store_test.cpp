@@ -8,6 +8,7 @@
 #include "datastore/exchange/install.h"
 #include "datastore/files/history_file.h"
 #include "datastore/files/intraday_file.h"
+#include "datastore/files/mass_data_file.h"
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_files.h"
 #include "datastore/info/info_index.h"
@@ -1107,6 +1108,23 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
             AnswerLocalRequest(overstated);
         }
     }
+}
+
+TEST_F(Store, AStoredRankingFileIsAnsweredByItsLengthAlone)
+{
+    const QByteArray request = BuildRankingsRequest(Head(RequestType::StoredRanking, {0x1101, ""}), {0x1101, 2, 1, 5});
+    const QString path = GetRankingsFilePath(0x1101, 5);
+    // 16 + 8: a head and the four words, whatever rows they promise.
+    const QByteArray stored = QByteArray(16, 'h') + ByteWriter().U16(1).I16(2).U16(0).I16(5).Take();
+    ASSERT_TRUE(SaveFile(path, stored));
+    const QByteArray answer = AnswerLocalRequest(request);
+    EXPECT_EQ(answer.size(), 24);
+    EXPECT_EQ(answer.first(16), request.first(16));
+    EXPECT_EQ(answer.sliced(16), stored.sliced(16));
+
+    ASSERT_TRUE(SaveFile(path, QByteArray(32, 'h')));
+    EXPECT_TRUE(AnswerLocalRequest(request).isEmpty());
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("81文件长度不合法:" + path + "失败"));
 }
 
 TEST_F(Store, BarsThatCannotBeKeptAreLoggedAndWriteNothing)

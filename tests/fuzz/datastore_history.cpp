@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const CMarketIntradayFile* file = GetIntradayFile(stock.marketType)) {
             (void)file->ReadMinutes(stock);
             (void)file->ReadLatestTicks(stock);
-            (void)file->ReadAll();
+            (void)file->ReadAllEntries();
         }
         return 0;
     }

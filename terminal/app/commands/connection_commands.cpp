@@ -4,6 +4,7 @@
 #include "bars/status/connection_menu.h"
 #include "bars/status/status_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
+#include "comm/request_batch.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
@@ -82,11 +83,11 @@ bool ReconnectWithSettings(CMainFrame& frame)
 }
 
 /// The timers stand still while the window is open; a cancelled window leaves the links as they were.
-bool EditSettingsWithTimersStopped(CMainFrame& frame)
+bool EditSettingsWithTimersStopped(CMainFrame& frame, CCommConnection* connection)
 {
     CCommDataManager& manager = GetCommDataManager();
     manager.ForEachConnection(false);
-    if (!EditCommSettings(&frame)) {
+    if (!EditCommSettings(&frame, connection)) {
         manager.ForEachConnection(true);
         return false;
     }
@@ -116,10 +117,23 @@ void Connect(CMainFrame& frame)
     }
     // The kind's current server, which may have come since the connection was made.
     if (const std::optional<CommOptions> server = CServerSiteList::CurrentServer(kind); server && connection)
-        connection->options = *server;
+        CopyServerEntry(connection->options, &*server, nullptr);
     ConnectQuoteConnection(frame, false, connection);
     manager.ForEachConnection(true);
     emit manager.StatusChanged();
+}
+
+/// Only the communication module turns the switch on or off, for the link of the quote connection.
+void TimingSwitchCommand(CMainFrame& frame)
+{
+    CCommConnection* quotes = GetCommDataManager().GetConnection(ConnectionKind::Quote);
+    if (!quotes) {
+        ShowMessageBox(&frame, "与服务器的连接已断开", "提示", {.icon = MessageIcon::Warning});
+        return;
+    }
+    if (const CCommunicateDll* binder = quotes->Binder())
+        binder->SetCommOptions(CCommunicateDll::kOptionsTimingSwitch, &quotes->options, nullptr,
+                               reinterpret_cast<quintptr>(&BatchTimingSwitch()), &quotes->options);
 }
 
 /// The stored code tables go only when a server can send new ones.
@@ -145,7 +159,7 @@ void ConnectQuoteConnection(CMainFrame& frame, bool apply, CCommConnection* conn
     if (!connection || connection->Handle() != 0)
         return;
     if (apply) {
-        if (EditSettingsWithTimersStopped(frame) && !ReconnectWithSettings(frame))
+        if (EditSettingsWithTimersStopped(frame, connection) && !ReconnectWithSettings(frame))
             GetCommDataManager().ForEachConnection(true);
         return;
     }
@@ -158,7 +172,7 @@ void ReconnectQuoteConnection(CMainFrame& frame)
 {
     CCommDataManager& manager = GetCommDataManager();
     CCommConnection* quotes = manager.GetConnection(ConnectionKind::Quote);
-    if (!quotes || !EditSettingsWithTimersStopped(frame) || ReconnectWithSettings(frame))
+    if (!quotes || !EditSettingsWithTimersStopped(frame, quotes) || ReconnectWithSettings(frame))
         return;
     DisconnectSafely(quotes);
     ConnectQuoteConnection(frame, false, quotes);
@@ -177,6 +191,7 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
                                                   .enabled = IsInformationConnected,
                                                   .available = [] { return InformationConnection() != nullptr; }});
     commands.Add(Command::CommSettings, {.run = [&frame] { RefreshCommOptions(GetCommDataManager(), &frame); }});
+    commands.Add(Command::TimingSwitch, {.run = [&frame] { TimingSwitchCommand(frame); }});
     commands.Add(Command::ReinitialiseData, {.run = [&] { Reinitialise(frame, dispatcher); }});
 }
 

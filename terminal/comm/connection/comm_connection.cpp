@@ -2,58 +2,110 @@
 
 #include "platform/module.h"
 
+#include <QObject>
+
 namespace kav {
 namespace {
 
-/// The binder: all exports, or none.
-struct CCommunicateDll {
-    WekCommInitFunction* commInit;
-    WekConnectFunction* connect;
-    WekIsConnectFunction* isConnect;
-    WekGetConnectStatusFunction* getConnectStatus;
-    WekDisconnectFunction* disconnect;
-    WekSendDataFunction* sendData;
-    WekSendFileFunction* sendFile;
-    Module module;
-    WekSrvTestFunction* srvTest;
-    // Neither is needed to connect.
-    WekGetLastErrorFunction* getLastError;
-    CommSetControlColorFunction* setControlColor;
+/// The module and its entry points, bound once for the run; each is null when the module lacks it.
+struct CommExports {
+    std::optional<Module> module;
+    WekCommInitFunction* commInit = nullptr;
+    WekConnectFunction* connect = nullptr;
+    WekIsConnectFunction* isConnect = nullptr;
+    WekDisconnectFunction* disconnect = nullptr;
+    WekSendDataFunction* sendData = nullptr;
+    WekSendFileFunction* sendFile = nullptr;
+    WekGetLastErrorFunction* getLastError = nullptr;
+    WekSetCommOptionsFunction* setCommOptions = nullptr;
+    CommSetControlColorFunction* setControlColor = nullptr;
+    WekGetConnectStatusFunction* getConnectStatus = nullptr;
+    WekSrvTestFunction* srvTest = nullptr;
 };
 
-std::optional<CCommunicateDll> Bind()
+CommExports Bind()
 {
-    const Result<Module> module = Module::Load("Communicate.dll");
+    Result<Module> module = Module::Load("Communicate.dll");
     if (!module)
-        return std::nullopt;
-    const CCommunicateDll dll{module->Find<WekCommInitFunction>("WekCommInit"),
-                              module->Find<WekConnectFunction>("WekConnect"),
-                              module->Find<WekIsConnectFunction>("WekIsConnect"),
-                              module->Find<WekGetConnectStatusFunction>("WekGetConnectStatus"),
-                              module->Find<WekDisconnectFunction>("WekDisconnect"),
-                              module->Find<WekSendDataFunction>("WekSendData"),
-                              module->Find<WekSendFileFunction>("WekSendFile"),
-                              *module,
-                              module->Find<WekSrvTestFunction>("WekSrvTest"),
-                              module->Find<WekGetLastErrorFunction>("WekGetLastError"),
-                              module->Find<CommSetControlColorFunction>("SetControlColor")};
-    const bool complete = dll.commInit && dll.connect && dll.isConnect && dll.getConnectStatus && dll.disconnect &&
-                          dll.sendData && dll.sendFile && dll.srvTest && module->Find<void>("WekSetCommOptions");
-    return complete ? std::optional(dll) : std::nullopt;
+        return {};
+    return {*module,
+            module->Find<WekCommInitFunction>("WekCommInit"),
+            module->Find<WekConnectFunction>("WekConnect"),
+            module->Find<WekIsConnectFunction>("WekIsConnect"),
+            module->Find<WekDisconnectFunction>("WekDisconnect"),
+            module->Find<WekSendDataFunction>("WekSendData"),
+            module->Find<WekSendFileFunction>("WekSendFile"),
+            module->Find<WekGetLastErrorFunction>("WekGetLastError"),
+            module->Find<WekSetCommOptionsFunction>("WekSetCommOptions"),
+            module->Find<CommSetControlColorFunction>("SetControlColor"),
+            module->Find<WekGetConnectStatusFunction>("WekGetConnectStatus"),
+            module->Find<WekSrvTestFunction>("WekSrvTest")};
 }
 
-const std::optional<CCommunicateDll>& Library()
+const CommExports& Exports()
 {
-    static const std::optional<CCommunicateDll> library = Bind();
-    return library;
+    static const CommExports exports = Bind();
+    return exports;
+}
+
+/// The export's answer, or `missing` when there is no such export.
+template <typename R, typename... Params, typename... Args>
+R Call(R (*function)(Params...), std::type_identity_t<R> missing, Args&&... args)
+{
+    return function ? function(std::forward<Args>(args)...) : missing;
 }
 
 } // namespace
 
-bool CCommConnection::Init(const QString& iniPath)
+bool CCommunicateDll::CommInit(const QString& iniPath, const CommOptions* options) const
 {
-    m_initialised = Library() && Library()->commInit(iniPath, &options);
-    return m_initialised;
+    return Call(Exports().commInit, false, iniPath, options);
+}
+
+bool CCommunicateDll::Connect(const CommOptions* options, const CommListener* listener, CommHandle* handle) const
+{
+    return Call(Exports().connect, false, options, listener, handle);
+}
+
+bool CCommunicateDll::IsConnect(CommHandle handle) const
+{
+    return Call(Exports().isConnect, false, handle);
+}
+
+bool CCommunicateDll::Disconnect(CommHandle handle) const
+{
+    return Call(Exports().disconnect, false, handle);
+}
+
+bool CCommunicateDll::SendData(CommHandle handle, const char* data, qsizetype length) const
+{
+    return Call(Exports().sendData, false, handle, data, length);
+}
+
+bool CCommunicateDll::SendFile(CommHandle handle, int value) const
+{
+    return Call(Exports().sendFile, false, handle, value);
+}
+
+bool CCommunicateDll::GetLastError(CommHandle handle, QString* reason) const
+{
+    return Call(Exports().getLastError, false, handle, reason);
+}
+
+bool CCommunicateDll::SetCommOptions(int code, const CommOptions* options, QObject* window, quintptr value,
+                                     const CommOptions* sameOptions) const
+{
+    return Call(Exports().setCommOptions, false, code, options, window, value, sameOptions);
+}
+
+bool CCommunicateDll::SetControlColor(int item, quint32 colour) const
+{
+    return Call(Exports().setControlColor, false, item, colour);
+}
+
+int CCommunicateDll::GetConnectStatus(CommHandle handle, int query) const
+{
+    return Call(Exports().getConnectStatus, -1, handle, query);
 }
 
 CCommConnection::CCommConnection(CommListener listener)
@@ -61,14 +113,34 @@ CCommConnection::CCommConnection(CommListener listener)
           CommEvent stamped = event;
           stamped.handle = m_handle;
           listener(stamped);
-      })
-{}
+      }),
+      m_binder(std::make_unique<CCommunicateDll>())
+{
+    options.flags = CommOptions::kConnectionFlag;
+    options.owner = &m_handle;
+}
+
+CCommConnection::~CCommConnection()
+{
+    SetLoginData({}, m_loginValue);
+    Disconnect();
+}
+
+bool CCommConnection::Init(const QString& iniPath)
+{
+    return m_binder && m_binder->CommInit(iniPath, &options);
+}
 
 bool CCommConnection::Connect()
 {
+    if (!m_binder)
+        return false;
+    // A link that is still held would stay in the module with nothing to name it.
     Disconnect();
-    const bool started =
-        m_initialised && options.IsConfigured() && Library()->connect(&options, &m_listener, &m_handle);
+    // Never bytes of an earlier copy.
+    options.loginData = m_loginData;
+    options.owner = &m_handle;
+    const bool started = m_binder->Connect(&options, &m_listener, &m_handle);
     if (m_handle)
         m_lastHandle = m_handle;
     return started;
@@ -76,51 +148,66 @@ bool CCommConnection::Connect()
 
 bool CCommConnection::Disconnect()
 {
-    return m_handle && Library()->disconnect(std::exchange(m_handle, 0));
+    if (!m_binder)
+        return false;
+    return m_binder->Disconnect(std::exchange(m_handle, 0));
 }
 
 bool CCommConnection::IsConnected() const
 {
-    return m_handle && Library()->isConnect(m_handle);
+    return m_binder && m_binder->IsConnect(m_handle);
+}
+
+int CCommConnection::GetStatus(int query) const
+{
+    return m_binder ? m_binder->GetConnectStatus(m_handle, query) : -1;
 }
 
 bool CCommConnection::IsTrying() const
 {
-    const ConnectStatus status = m_handle ? Library()->getConnectStatus(m_handle) : ConnectStatus::Down;
-    return status == ConnectStatus::Connecting || status == ConnectStatus::LoggingIn;
+    const int status = GetStatus(0);
+    return status == int(ConnectStatus::Connecting) || status == int(ConnectStatus::LoggingIn);
 }
 
 bool CCommConnection::Send(QByteArrayView packet)
 {
-    return m_handle && Library()->sendData(m_handle, packet.data(), packet.size());
+    return m_binder && m_handle && m_binder->SendData(m_handle, packet.data(), packet.size());
 }
 
 bool CCommConnection::SendKeepAlive()
 {
-    return m_handle && Library()->sendData(m_handle, nullptr, -1);
+    return m_binder && m_handle && m_binder->SendData(m_handle, nullptr, -1);
 }
 
 bool CCommConnection::SendFile(int value)
 {
-    return m_handle && Library()->sendFile(std::exchange(m_handle, 0), value);
+    // The module has let the link go: its handle names nothing any more.
+    return m_binder && m_binder->SendFile(std::exchange(m_handle, 0), value);
 }
 
 QString CCommConnection::GetLastError() const
 {
     QString reason;
-    if (m_lastHandle && Library() && Library()->getLastError)
-        Library()->getLastError(m_lastHandle, &reason);
+    if (m_binder && m_lastHandle)
+        m_binder->GetLastError(m_lastHandle, &reason);
     return reason;
 }
 
-void* FindCommExportAddress(const char* exportName)
+bool CCommConnection::SetOptions(quintptr value, QObject* window)
 {
-    return Library() ? Library()->module.Find<void>(exportName) : nullptr;
+    return m_binder &&
+           m_binder->SetCommOptions(CCommunicateDll::kOptionsTakeOptions, &options, window, value, &options);
+}
+
+void CCommConnection::SetLoginData(QByteArrayView data, qint32 value)
+{
+    m_loginData = data.isEmpty() ? QByteArray() : data.toByteArray();
+    m_loginValue = value;
 }
 
 bool TestCommLibrary()
 {
-    return Library() && Library()->srvTest(0, 0, 0);
+    return Call(Exports().srvTest, false, 0, 0, 0);
 }
 
 } // namespace kav

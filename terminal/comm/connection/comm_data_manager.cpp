@@ -21,7 +21,7 @@ CommThreadData::CommThreadData(const KindInfo& kind, std::chrono::milliseconds t
     : m_kind(kind), m_connection(std::move(listener))
 {
     m_connection.Init(CServerSiteList::GetIniPath());
-    m_connection.options = CServerSiteList::CurrentServer(kind.kind).value_or(CommOptions());
+    CServerSiteList::FillCommOptions(m_connection.options, kind.kind);
     m_timer.setInterval(tick);
     m_timer.callOnTimeout([this] { OnTick(); });
 }
@@ -40,7 +40,8 @@ void CommThreadData::ConnectNow()
     const SiteConfig site = CServerSiteList::ReadSiteInfo();
     const bool atRandom =
         !std::exchange(m_hasTried, true) && site.randomFirst && site.randomFirstOfKind[&m_kind - kKindInfos];
-    m_connection.options = {};
+    const CommOptions noServer;
+    CopyServerEntry(m_connection.options, &noServer, nullptr);
     Attempt(atRandom ? CServerSiteList::PickRandomServer(m_kind.kind) : CServerSiteList::CurrentServer(m_kind.kind),
             kTicksAfterFirstAttempt);
     SetTimerActive(m_connection.options.IsConfigured());
@@ -59,7 +60,7 @@ void CommThreadData::RedirectTo(const QString& address, quint16 port)
     m_connection.options.address = address;
     if (port != 0)
         m_connection.options.port = port;
-    m_saveEntry = true;
+    m_connection.options.saveMarker = CommOptions::kSaveEntry;
     m_countdown = kTicksAfterFirstAttempt;
     m_connection.Connect();
     SetTimerActive(true);
@@ -90,7 +91,7 @@ void CommThreadData::OnTick()
 void CommThreadData::Attempt(const std::optional<CommOptions>& server, int quietTicks)
 {
     if (server) {
-        m_connection.options = *server;
+        CopyServerEntry(m_connection.options, &*server, nullptr);
         CServerSiteList::SaveServer(server->name, m_kind.kind);
     }
     m_countdown = quietTicks;
@@ -152,7 +153,7 @@ CCommConnection* CCommDataManager::FindConnectionByHandle(CommHandle handle, Con
                                                           CommThreadData** record) const
 {
     const auto found = std::ranges::find_if(
-        m_records, [handle](auto& entry) { return handle != 0 && entry.second->Connection().Handle() == handle; });
+        m_records, [handle](auto& entry) { return handle != 0 && entry.second->Connection().HasHandle(handle); });
     if (found == m_records.end())
         return nullptr;
     if (kind)
@@ -315,11 +316,12 @@ std::uint16_t CCommDataManager::MarketMask(ConnectionKind kind) const
 void CCommDataManager::OnCommEvent(const CommEvent& event)
 {
     // Only the links of these connections come here: the local store's answers take their own way.
-    ConnectionKind kind = ConnectionKind::NotSet;
-    CommThreadData* found = nullptr;
-    if (!FindConnectionByHandle(event.handle, &kind, &found))
+    const auto found = std::ranges::find_if(
+        m_records, [&event](auto& entry) { return event.handle != 0 && entry.second->Connection().IsMyEvent(&event); });
+    if (found == m_records.end())
         return;
-    CommThreadData& record = *found;
+    const ConnectionKind kind = found->first;
+    CommThreadData& record = *found->second;
     if (event.code == CommEventCode::Closed)
         record.Connection().SendFile();
     if (event.code != CommEventCode::Data && event.code != CommEventCode::Connecting &&

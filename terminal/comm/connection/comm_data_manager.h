@@ -30,7 +30,7 @@ public:
     /// Connects to another address of the same server entry, which is stored once the new link has worked.
     void RedirectTo(const QString& address, quint16 port);
     /// True once after a redirected link has come up.
-    bool TakeEntryToSave() { return std::exchange(m_saveEntry, false); }
+    bool TakeEntryToSave() { return std::exchange(m_connection.options.saveMarker, 0) == CommOptions::kSaveEntry; }
 
     /// The markets that the server said it serves; 0 while the link is down.
     quint16 marketMask = 0;
@@ -53,7 +53,6 @@ private:
     QTimer m_timer;
     int m_countdown = 0;
     bool m_hasTried = false;
-    bool m_saveEntry = false;
 };
 
 /// Owns the server connections, one for each kind. Main thread only.

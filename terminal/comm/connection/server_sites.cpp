@@ -5,6 +5,7 @@
 #include "platform/bytes.h"
 #include "platform/ini.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -20,7 +21,9 @@ constexpr int kAccountTextSize = 64;
 // Offsets in a server entry.
 constexpr int kEntryAccount = 192;
 constexpr int kEntryPort = 338;
+constexpr int kEntrySaveMarker = 352;
 constexpr int kEntryTypeWord = 354;
+constexpr int kEntryLoginData = 490;
 
 // Offsets in the site record.
 constexpr int kSiteSwitchesEnd = 782;
@@ -30,22 +33,35 @@ constexpr int kOldAddressSize = 17;
 constexpr int kSiteAccount = 1068;
 constexpr int kSiteAccountEnd = 1197;
 constexpr int kSiteProxyVersion = 1210;
+constexpr int kSiteNewBlock = 1214;
+constexpr int kOldBlockTexts = 128;
+constexpr int kOldBlockValues = kSiteOldProxy + kOldBlockTexts + kOldAddressSize;
+constexpr int kNewBlockValues = kSiteNewBlock + kOldBlockTexts + kAddressSize;
 
 /// It holds passwords, in a form that is easily read back.
-IniFile SiteFile()
+IniFile SiteFile(const QString& iniPath = CServerSiteList::GetIniPath())
 {
-    return IniFile(CServerSiteList::GetIniPath(), {.ownerOnly = true});
+    return IniFile(iniPath, {.ownerOnly = true});
 }
 
-/// Empty when absent.
+/// Exactly `size` bytes; empty when absent.
 QByteArray ReadRecord(const QString& name, int size, const QString& iniPath = CServerSiteList::GetIniPath())
 {
-    return ReadEncodedIniString(name, name, size, iniPath).value_or(QByteArray());
+    const std::optional<QByteArray> bytes = CServerSiteList::ReadBinary(name, name, iniPath);
+    return bytes ? bytes->leftJustified(size, '\0', true) : QByteArray();
 }
 
-bool WriteRecord(const QString& name, const QByteArray& image)
+/// A record of block version 0 has only the old form of the site's server block: the new one becomes its copy.
+void UpgradeServerBlock(QByteArray& image)
 {
-    return SiteFile().Set(name, name, EncodeProfileString(image));
+    if (ByteReader(image).Seek(kSiteProxyVersion).U32() != 0)
+        return;
+    ByteWriter out;
+    out.U32(1).Bytes(image.sliced(kSiteOldProxy, kOldBlockTexts));
+    out.Bytes(image.sliced(kSiteOldProxy + kOldBlockTexts, kOldAddressSize)).Zeros(kAddressSize - kOldAddressSize);
+    out.Bytes(image.sliced(kOldBlockValues, 8));
+    image.replace(kSiteProxyVersion, out.Size(), out.Data());
+    Q_ASSERT(kSiteProxyVersion + out.Size() == kNewBlockValues + 8);
 }
 
 QString PasswordToStore(const AccountEntry& account)
@@ -71,7 +87,17 @@ std::pair<QString, int> ResolveTextFormEntry(const QString& section, int index, 
 {
     if (index >= 0)
         return {section, index};
-    return {ReadIniString(section, TextFormKey("_Cur_Server"), iniPath), 0};
+    return {CServerSiteList::ReadString(section, TextFormKey("_Cur_Server"), {}, iniPath), 0};
+}
+
+/// What a connection takes of the entry: with the shared account, when the site switches it on.
+std::optional<CommOptions> WithSiteAccount(std::optional<CommOptions> entry, const QString& iniPath)
+{
+    if (entry) {
+        const SiteConfig site = CServerSiteList::ReadSiteInfo(iniPath);
+        CopyServerEntry(*entry, &*entry, &site);
+    }
+    return entry;
 }
 
 const KindInfo* FindIf(auto member, auto value)
@@ -116,18 +142,34 @@ CommOptions CommOptions::Read(QByteArrayView image)
     return options;
 }
 
+bool CopyServerEntry(CommOptions& options, const CommOptions* entry, const SiteConfig* site)
+{
+    if (!entry)
+        return false;
+    options.name = entry->name;
+    options.address = entry->address;
+    options.port = entry->port;
+    options.typeWord = entry->typeWord;
+    options.account = site && site->useSharedAccount ? site->sharedAccount : entry->account;
+    return true;
+}
+
 QByteArray CommOptions::ToImage() const
 {
     ByteWriter out;
     out.Text(name, kNameSize).PadTo(kEntryAccount).U8(account.savePassword);
     out.Text(account.userId, kAccountTextSize).Text(PasswordToStore(account), kAccountTextSize);
-    out.PadTo(kEntryPort).U16(port).PadTo(kEntryTypeWord).U32(quint32(typeWord)).Text(address, kAddressSize);
+    out.PadTo(kEntryPort).U16(port).U16(flags).PadTo(kEntrySaveMarker).U16(saveMarker);
+    out.U32(quint32(typeWord)).Text(address, kAddressSize);
+    // The address of the log-in data means nothing outside this run.
+    out.PadTo(kEntryLoginData).I16(qint16(loginData.size())).U32(0);
     return out.PadTo(kSize).Take();
 }
 
 SiteConfig SiteConfig::Read(const QByteArray& image)
 {
     SiteConfig site{.image = image.leftJustified(kSize, '\0', true)};
+    UpgradeServerBlock(site.image);
     ByteReader in(site.image);
     for (QString& name : site.currentServers)
         name = in.Text(kNameSize);
@@ -140,8 +182,7 @@ SiteConfig SiteConfig::Read(const QByteArray& image)
     site.marketSwitches[0] |= std::ranges::count(site.marketSwitches, true) == 0;
     site.sharedAccount = {in.Seek(kSiteAccount).Text(kAccountTextSize), in.Text(kAccountTextSize), in.U8() != 0};
     site.useProxy = in.Seek(kSiteUseProxy).U8() != 0;
-    const bool hasNewForm = in.Seek(kSiteProxyVersion).U32() != 0;
-    site.proxy = hasNewForm ? ReadProxy(in, kAddressSize) : ReadProxy(in.At(kSiteOldProxy), kOldAddressSize);
+    site.proxy = ReadProxy(in.Seek(kSiteNewBlock), kAddressSize);
     return site;
 }
 
@@ -172,6 +213,10 @@ QByteArray SiteConfig::ToImage() const
 
 QString GetCurrentServerName(const SiteConfig& site, ConnectionKind kind)
 {
+    // The trading kind's current server is kept behind the site's server block.
+    constexpr int kTradingServer = 1478;
+    if (kind == ConnectionKind::Trading)
+        return ByteReader(site.image).At(kTradingServer).Text(kNameSize);
     const KindInfo* info = FindKindInfo(kind);
     return info ? site.currentServers[info - kKindInfos] : QString();
 }
@@ -181,6 +226,47 @@ QString CServerSiteList::GetIniPath()
     return GetDataPath(DataPathKind::Setting) + "Communication.ini";
 }
 
+int CServerSiteList::ReadInt(const QString& section, const QString& key, int fallback, const QString& iniPath)
+{
+    return ReadIniInt(section, key, iniPath).value_or(fallback);
+}
+
+bool CServerSiteList::WriteInt(const QString& section, const QString& key, int value, const QString& iniPath)
+{
+    return WriteString(section, key, QString::number(value), iniPath);
+}
+
+QString CServerSiteList::ReadString(const QString& section, const QString& key, const QString& fallback,
+                                    const QString& iniPath)
+{
+    constexpr int kMostCharacters = 4096;
+    return ReadIniString(section, key, iniPath, fallback).left(kMostCharacters);
+}
+
+bool CServerSiteList::WriteString(const QString& section, const QString& key, const QString& text,
+                                  const QString& iniPath)
+{
+    return SiteFile(iniPath).Set(section, key, text);
+}
+
+std::optional<QByteArray> CServerSiteList::ReadBinary(const QString& section, const QString& key,
+                                                      const QString& iniPath)
+{
+    const QString text = ReadString(section, key, {}, iniPath);
+    return text.isEmpty() ? std::nullopt : std::optional(DecodeProfileString(text));
+}
+
+bool CServerSiteList::WriteBinary(const QString& section, const QString& key, QByteArrayView bytes,
+                                  const QString& iniPath)
+{
+    return WriteString(section, key, EncodeProfileBinary(bytes), iniPath);
+}
+
+bool CServerSiteList::WriteEncodedValue(const QString& name, QByteArrayView image, const QString& iniPath)
+{
+    return WriteString(name, name, EncodeProfileString(image), iniPath);
+}
+
 SiteConfig CServerSiteList::ReadSiteInfo(const QString& iniPath)
 {
     return SiteConfig::Read(ReadRecord(kSiteSection, SiteConfig::kSize, iniPath));
@@ -188,7 +274,7 @@ SiteConfig CServerSiteList::ReadSiteInfo(const QString& iniPath)
 
 bool CServerSiteList::WriteSiteCommonInfo(const SiteConfig& site)
 {
-    return WriteRecord(kSiteSection, site.ToImage());
+    return WriteString(kSiteSection, kSiteSection, EncodeProfileString(site.ToImage()));
 }
 
 QStringList CServerSiteList::ListServers(ConnectionKind kind, const QString& iniPath)
@@ -201,21 +287,42 @@ QStringList CServerSiteList::ListServers(ConnectionKind kind, const QString& ini
 std::optional<CommOptions> CServerSiteList::ReadServerEntry(const QString& name, ConnectionKind kind,
                                                             const QString& iniPath)
 {
+    // The trading kind has entries of its own, but no connection.
+    constexpr char kTradingWord[] = "交易";
+    const bool anyKind = kind == ConnectionKind::AnyListed;
     const KindInfo* info = FindKindInfo(kind);
-    if (!info || name.isEmpty() || name == kSiteSection || name.startsWith("代理"))
+    const char* word = info ? info->word : kind == ConnectionKind::Trading ? kTradingWord : nullptr;
+    if ((!word && !anyKind) || name.isEmpty() || name.compare(kSiteSection, Qt::CaseInsensitive) == 0 ||
+        name.startsWith("代理"))
         return std::nullopt;
-    CommOptions entry = CommOptions::Read(ReadRecord(name, CommOptions::kSize, iniPath));
-    if (!entry.name.startsWith(info->word))
+    const QByteArray image = ReadRecord(name, CommOptions::kSize, iniPath);
+    if (image.isEmpty())
         return std::nullopt;
-    if (const SiteConfig site = ReadSiteInfo(iniPath); site.useSharedAccount)
-        entry.account = site.sharedAccount;
-    entry.typeWord = info->typeWord;
+    CommOptions entry = CommOptions::Read(image);
+    if (anyKind) {
+        const KindInfo* found =
+            std::ranges::find_if(kKindInfos, [&](const KindInfo& each) { return entry.name.startsWith(each.word); });
+        info = found == std::end(kKindInfos) ? nullptr : found;
+    } else if (!entry.name.startsWith(word))
+        return std::nullopt;
+    if (info)
+        entry.typeWord = info->typeWord;
     return entry;
+}
+
+bool CServerSiteList::FillCommOptions(CommOptions& options, ConnectionKind kind, const SiteConfig* site,
+                                      const QString& iniPath)
+{
+    if (!QFileInfo::exists(iniPath))
+        return options.IsConfigured();
+    const SiteConfig read = site ? *site : ReadSiteInfo(iniPath);
+    const std::optional<CommOptions> entry = ReadServerEntry(GetCurrentServerName(read, kind), kind, iniPath);
+    return entry && CopyServerEntry(options, &*entry, &read);
 }
 
 bool CServerSiteList::WriteServerEntry(const CommOptions& entry)
 {
-    return WriteRecord(entry.name, entry.ToImage());
+    return WriteEncodedValue(entry.name, entry.ToImage());
 }
 
 bool CServerSiteList::RemoveServerEntry(const QString& name)
@@ -223,19 +330,20 @@ bool CServerSiteList::RemoveServerEntry(const QString& name)
     return SiteFile().RemoveSection(name);
 }
 
-bool CServerSiteList::SaveServer(const QString& name, ConnectionKind kind)
+bool CServerSiteList::SaveServer(const QString& name, ConnectionKind kind, const QString& iniPath)
 {
-    const KindInfo* info = FindKindInfo(kind);
-    if (!info)
-        return false;
-    SiteConfig site = ReadSiteInfo();
-    site.currentServers[info - kKindInfos] = name;
-    return WriteSiteCommonInfo(site);
+    SiteConfig site = ReadSiteInfo(iniPath);
+    if (const KindInfo* info = FindKindInfo(kind))
+        site.currentServers[info - kKindInfos] = name;
+    return WriteString(kSiteSection, kSiteSection, EncodeProfileString(site.ToImage()), iniPath);
 }
 
 std::optional<CommOptions> CServerSiteList::CurrentServer(ConnectionKind kind, const QString& iniPath)
 {
-    return ReadServerEntry(GetCurrentServerName(ReadSiteInfo(iniPath), kind), kind, iniPath);
+    CommOptions options;
+    if (!QFileInfo::exists(iniPath) || !FillCommOptions(options, kind, nullptr, iniPath))
+        return std::nullopt;
+    return options;
 }
 
 std::optional<CommOptions> CServerSiteList::NextServer(const QString& name, ConnectionKind kind, const QString& iniPath)
@@ -243,7 +351,7 @@ std::optional<CommOptions> CServerSiteList::NextServer(const QString& name, Conn
     const QStringList names = ListServers(kind, iniPath);
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return ReadServerEntry(names[(i + 1) % names.size()], kind, iniPath);
+            return WithSiteAccount(ReadServerEntry(names[(i + 1) % names.size()], kind, iniPath), iniPath);
     }
     return std::nullopt;
 }
@@ -253,21 +361,22 @@ std::optional<CommOptions> CServerSiteList::PickRandomServer(ConnectionKind kind
     const QStringList names = ListServers(kind);
     if (names.isEmpty())
         return std::nullopt;
-    return ReadServerEntry(names[QRandomGenerator::global()->bounded(int(names.size()))], kind);
+    return WithSiteAccount(ReadServerEntry(names[QRandomGenerator::global()->bounded(int(names.size()))], kind),
+                           GetIniPath());
 }
 
 std::optional<ProxySettings> CServerSiteList::ReadProxySettings(const QString& section, const QString& iniPath)
 {
     if (ReadIniInt("行情站点信息", "使用IE网络设置", iniPath).value_or(0) == 1)
         return ReadSystemProxy(ProxyKind::Any);
-    if (ReadIniInt(section, TextFormKey("_UseProxy"), iniPath).value_or(0) == 0)
+    if (CServerSiteList::ReadInt(section, TextFormKey("_UseProxy"), 0, iniPath) == 0)
         return std::nullopt;
-    ProxySettings proxy{.user = ReadIniString(section, TextFormKey("_ProxyUser"), iniPath),
-                        .host = ReadIniString(section, TextFormKey("_ProxyAddr"), iniPath),
-                        .port = ReadIniInt(section, TextFormKey("_ProxyPort"), iniPath).value_or(1080),
-                        .type = ReadIniInt(section, TextFormKey("_ProxyType"), iniPath).value_or(0)};
+    ProxySettings proxy{.user = CServerSiteList::ReadString(section, TextFormKey("_ProxyUser"), {}, iniPath),
+                        .host = CServerSiteList::ReadString(section, TextFormKey("_ProxyAddr"), {}, iniPath),
+                        .port = CServerSiteList::ReadInt(section, TextFormKey("_ProxyPort"), 1080, iniPath),
+                        .type = CServerSiteList::ReadInt(section, TextFormKey("_ProxyType"), 0, iniPath)};
     if (!proxy.user.isEmpty())
-        proxy.password = DecodePassword(ReadIniString(section, TextFormKey("_ProxyPwd"), iniPath));
+        proxy.password = DecodePassword(CServerSiteList::ReadString(section, TextFormKey("_ProxyPwd"), {}, iniPath));
     return proxy;
 }
 
@@ -289,22 +398,23 @@ std::optional<HttpServerEntry> ReadHttpServer(const QString& section, int index,
     const auto [name, at] = ResolveTextFormEntry(section, index, iniPath);
     if (name.isEmpty())
         return std::nullopt;
-    HttpServerEntry entry{.name = ReadIniString(name, TextFormKey("_Name", at), iniPath),
-                          .address = ReadIniString(name, TextFormKey("_Address", at), iniPath),
-                          .virtualPath = ReadIniString(name, TextFormKey("_HttpVirtualPath", at), iniPath),
-                          .port = ReadIniInt(name, TextFormKey("_Port", at), iniPath).value_or(8001)};
+    HttpServerEntry entry{.name = CServerSiteList::ReadString(name, TextFormKey("_Name", at), {}, iniPath),
+                          .address = CServerSiteList::ReadString(name, TextFormKey("_Address", at), {}, iniPath),
+                          .virtualPath =
+                              CServerSiteList::ReadString(name, TextFormKey("_HttpVirtualPath", at), {}, iniPath),
+                          .port = CServerSiteList::ReadInt(name, TextFormKey("_Port", at), 8001, iniPath)};
     return entry.address.isEmpty() ? std::nullopt : std::optional(std::move(entry));
 }
 
 std::optional<AccountEntry> ReadAccount(const QString& section, int index, const QString& iniPath)
 {
     const auto [name, at] = ResolveTextFormEntry(section, index, iniPath);
-    AccountEntry account{.userId = ReadIniString(name, TextFormKey("_UserID", at), iniPath)};
+    AccountEntry account{.userId = CServerSiteList::ReadString(name, TextFormKey("_UserID", at), {}, iniPath)};
     if (name.isEmpty() || account.userId.isEmpty())
         return std::nullopt;
-    account.savePassword = ReadIniInt(name, TextFormKey("_SavePwd", at), iniPath).value_or(0) != 0;
+    account.savePassword = CServerSiteList::ReadInt(name, TextFormKey("_SavePwd", at), 0, iniPath) != 0;
     if (account.savePassword)
-        account.password = DecodePassword(ReadIniString(name, TextFormKey("_Pwd", at), iniPath));
+        account.password = DecodePassword(CServerSiteList::ReadString(name, TextFormKey("_Pwd", at), {}, iniPath));
     return account;
 }
 

@@ -42,9 +42,17 @@ struct AccountEntry {
     bool savePassword = false;
 };
 
-/// One server entry, and what a connection to it needs.
+/// Names a link of the module "Communicate"; 0 is none.
+using CommHandle = quint32;
+
+/// One server entry, and what a connection to it needs. Its stored image is 830 bytes; a reader takes only the
+/// name, the account, the port and the address, and leaves the run-time fields as they were.
 struct CommOptions {
     static constexpr int kSize = 830;
+    /// In `flags` from the moment a connection is made.
+    static constexpr quint16 kConnectionFlag = 8;
+    /// In `saveMarker`: the manager stores the entry once its link has worked.
+    static constexpr quint16 kSaveEntry = 100;
 
     QString name{};
     QString address{};
@@ -52,10 +60,18 @@ struct CommOptions {
     AccountEntry account{};
     RequestType typeWord = RequestType::None;
 
+    // Run-time fields.
+    quint16 flags = 0;
+    quint16 saveMarker = 0;
+    /// The handle of the owning connection, through which the module names its link.
+    const CommHandle* owner = nullptr;
+    /// Extra bytes that the module sends with the log-in.
+    QByteArray loginData{};
+
     bool IsConfigured() const { return port != 0 && !address.isEmpty(); }
 
     static CommOptions Read(QByteArrayView image);
-    /// Without the password unless it is to be saved.
+    /// Without the password unless it is to be saved. The place of the log-in data is written as 0.
     QByteArray ToImage() const;
 };
 
@@ -92,9 +108,30 @@ struct SiteConfig {
 
 QString GetCurrentServerName(const SiteConfig& site, ConnectionKind kind);
 
+/// Takes name, address and port of the entry into the options, and its account, or the site's shared one when a
+/// site is given that switches it on; the options' run-time fields stay. False without an entry.
+bool CopyServerEntry(CommOptions& options, const CommOptions* entry, const SiteConfig* site);
+
 class CServerSiteList {
 public:
     static QString GetIniPath();
+
+    // Single values of the file.
+    static int ReadInt(const QString& section, const QString& key, int fallback, const QString& iniPath = GetIniPath());
+    static bool WriteInt(const QString& section, const QString& key, int value, const QString& iniPath = GetIniPath());
+    /// At most 4096 characters.
+    static QString ReadString(const QString& section, const QString& key, const QString& fallback = {},
+                              const QString& iniPath = GetIniPath());
+    static bool WriteString(const QString& section, const QString& key, const QString& text,
+                            const QString& iniPath = GetIniPath());
+    /// The decoded bytes, half as many as the text has characters; nothing when the value is empty.
+    static std::optional<QByteArray> ReadBinary(const QString& section, const QString& key,
+                                                const QString& iniPath = GetIniPath());
+    /// In the unsigned form, 'A' to 'P'.
+    static bool WriteBinary(const QString& section, const QString& key, QByteArrayView bytes,
+                            const QString& iniPath = GetIniPath());
+    /// Stores the image of a server entry in the section of its name, under the key of its name.
+    static bool WriteEncodedValue(const QString& name, QByteArrayView image, const QString& iniPath = GetIniPath());
 
     /// The default record when the file has none.
     static SiteConfig ReadSiteInfo(const QString& iniPath = GetIniPath());
@@ -103,13 +140,18 @@ public:
     /// The names of the kind's entries, in file order.
     static QStringList ListServers(ConnectionKind kind, const QString& iniPath = GetIniPath());
     /// With the shared account in place of its own, if that is switched on.
+    /// `ConnectionKind::AnyListed` takes an entry of any kind.
     static std::optional<CommOptions> ReadServerEntry(const QString& name, ConnectionKind kind,
                                                       const QString& iniPath = GetIniPath());
+    /// Fills the options from the kind's current server, the site's shared account as `CopyServerEntry` takes it;
+    /// `site` is read from the file when not given. Without the file, true when the options already name a server.
+    static bool FillCommOptions(CommOptions& options, ConnectionKind kind, const SiteConfig* site = nullptr,
+                                const QString& iniPath = GetIniPath());
     static bool WriteServerEntry(const CommOptions& entry);
     static bool RemoveServerEntry(const QString& name);
 
-    /// Makes the entry its kind's current server.
-    static bool SaveServer(const QString& name, ConnectionKind kind);
+    /// Makes the entry its kind's current server; the record is written back also for a kind without one.
+    static bool SaveServer(const QString& name, ConnectionKind kind, const QString& iniPath = GetIniPath());
     static std::optional<CommOptions> CurrentServer(ConnectionKind kind, const QString& iniPath = GetIniPath());
     /// The entry after the named one, wrapping round; nothing when the name is not listed.
     static std::optional<CommOptions> NextServer(const QString& name, ConnectionKind kind,

@@ -222,6 +222,9 @@ void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind k
     if (settings) {
         m_progress.SetPos(1);
         m_progress.SetText(ServerPrefix(kind) + "连接成功");
+        // The extra log-in bytes served this log-in only; the information grade's value stays for the next.
+        CCommConnection& connection = record->Connection();
+        connection.SetLoginData({}, connection.LoginValue());
         if (answer->initType == RequestType::ConnectQuote)
             emit InfoTreeChanged();
         return;

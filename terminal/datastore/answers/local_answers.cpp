@@ -70,11 +70,19 @@ QByteArray AnswerMarketIndexes(const Request&)
 {
     std::vector<ShortQuote> quotes;
     for (int kind : {index_kind::kShanghaiComposite, index_kind::kShenzhenComponent}) {
-        const StockCode code = GetIndexKindCode(kind).value_or(StockCode());
-        if (!FindMarketTable(code.marketType))
+        // An index that the code table lacks, or whose market has no intraday file, is left out; one without an
+        // entry is sent with its code alone.
+        const std::optional<StockCode> code = GetIndexKindCode(kind);
+        const StockRecord* record = code ? GetStockRecord(*code) : nullptr;
+        if (!record)
+            continue;
+        if (!FindMarketTable(code->marketType))
             return {};
-        if (const auto entry = ReadStoredQuote(code))
-            quotes.push_back(ShortQuote::Of(*entry));
+        const CMarketIntradayFile* file = GetIntradayFile(code->marketType);
+        if (!file)
+            continue;
+        const std::optional<RealTimeEntry> entry = file->ReadEntry(*code);
+        quotes.push_back(entry ? ShortQuote::Of(*entry) : ShortQuote{.code = *code});
     }
     quotes.resize(2);
     return WithType(BuildRecordList(RequestHead(), quotes), RequestType::ShortCodeList);
@@ -125,20 +133,48 @@ QByteArray AnswerStoredAnswerFile(const Request& request)
         fault = FileExists(path) ? "读入81文件:%1失败" : "打开81文件:%1失败";
     else if (stored->isEmpty())
         fault = "81文件长度<=于0:%1失败";
-    else if (stored->size() % RankingRow::kSize != 8 || !ParseRankingsAnswer(*stored))
+    else if (stored->size() % RankingRow::kSize != 8)
         fault = "81文件长度不合法:%1失败";
-    if (!fault)
-        return BeginPacket(request.head).Bytes(stored->sliced(kEchoedHeadSize)).Take();
+    if (!fault) {
+        QByteArray answer = *stored;
+        CopyAnswerHead(answer, &request.packet);
+        return answer;
+    }
     LogStoreError(QString(fault).arg(path));
     return {};
 }
 
-QByteArray AnswerMinuteSeries(const Request& request)
+/// The stock's minutes, in the layout of the request's type.
+QByteArray AnswerStoredMinutes(const Request& request)
 {
     const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
     const auto entry = ReadStoredQuote(code);
     auto items = entry ? GetIntradayFile(code.marketType)->ReadMinutes(code) : std::nullopt;
     return items ? BuildMinuteSeries(request.head, {entry->common, entry->quote, std::move(*items)}) : QByteArray();
+}
+
+/// 0x0301 and 0x0302: the stored values, the quote, and price and volume of each minute.
+QByteArray AnswerMinuteItems(const Request& request)
+{
+    return AnswerStoredMinutes(request);
+}
+
+/// 0x0303: the bid and ask volumes of each minute.
+QByteArray AnswerMinuteVolumes(const Request& request)
+{
+    return AnswerStoredMinutes(request);
+}
+
+/// 0x060B: the open interest of each minute.
+QByteArray AnswerOpenInterest(const Request& request)
+{
+    return AnswerStoredMinutes(request);
+}
+
+/// 0x0702-0x0706: the index quote and the minutes in the type's layout; the family's other types answer nothing.
+QByteArray AnswerMinuteSeries(const Request& request)
+{
+    return IsMinuteSeriesType(quint16(request.head.type)) ? AnswerStoredMinutes(request) : QByteArray();
 }
 
 QByteArray AnswerHeadRecords(const Request& request)
@@ -147,6 +183,7 @@ QByteArray AnswerHeadRecords(const Request& request)
     const CMarketIntradayFile* file = asked ? GetIntradayFile(asked->code.marketType) : nullptr;
     if (!file || asked->count <= 0)
         return {};
+    // The slots that no trade has filled yet are not trades: a stock of few trades answers only those it had.
     std::vector<TickRecord> ticks = file->ReadLatestTicks(asked->code);
     ticks.resize(std::min<std::size_t>(ticks.size(), asked->count));
     return ListIfAny(request, ticks);
@@ -171,7 +208,10 @@ std::vector<TickRecord> TodaysTicks(const StockCode& code)
 QByteArray AnswerTickTrend(const Request& request)
 {
     const StockCode code = ParseRequestStock(request.packet).value_or(StockCode());
-    const RealTimeEntry entry = ReadStoredQuote(code).value_or(RealTimeEntry());
+    const CMarketIntradayFile* file = GetIntradayFile(code.marketType);
+    if (!file)
+        return {};
+    const RealTimeEntry entry = file->ReadEntry(code).value_or(RealTimeEntry{.code = code});
     const TickTrend trend{entry.common, entry.quote, TodaysTicks(code)};
     const bool traded =
         entry.quote.Latest() > 0 || entry.quote.Volume() != 0 || entry.quote.As<StockQuoteRecord>().amount > 0.0005f;
@@ -216,8 +256,8 @@ QByteArray AnswerChartValues(const Request& request)
 QByteArray AnswerFromKLineFile(QByteArrayView head, QByteArray stored)
 {
     const qsizetype count = (stored.size() - kBodyOffset) / KLineRecord::kFileSize;
+    CopyAnswerHead(stored, &head);
     char* data = stored.data();
-    std::memcpy(data, head.data(), kEchoedHeadSize);
     qToLittleEndian(quint16(RequestType::KLineHistory), data);
     qToLittleEndian(qint32(count), data + kEchoedHeadSize);
     for (qsizetype i = 1; i < count; ++i)
@@ -277,6 +317,10 @@ using Answerer = QByteArray (*)(const Request&);
 
 constexpr std::pair<RequestType, Answerer> kAnswerers[] = {
     {RequestType::CodeTable, AnswerMarketIndexes},
+    {RequestType::Trend, AnswerMinuteItems},
+    {RequestType::OverlayTrend, AnswerMinuteItems},
+    {RequestType::TrendVolumes, AnswerMinuteVolumes},
+    {RequestType::OpenInterestTrend, AnswerOpenInterest},
     {RequestType::RealTime, AnswerRealTimeQuotes},
     {RequestType::QuoteFields, AnswerQuoteFields},
     {RequestType::SortedReport, AnswerSortedReport},
@@ -300,21 +344,34 @@ Answerer FindAnswerer(RequestType type)
         return AnswerInfoFile;
     if (IsKLine(type))
         return AnswerFullKLine;
-    if (IsMinuteSeriesType(quint16(type)))
-        return AnswerMinuteSeries;
     const auto found = std::ranges::find(kAnswerers, type, &std::pair<RequestType, Answerer>::first);
-    return found == std::end(kAnswerers) ? nullptr : found->second;
+    if (found != std::end(kAnswerers))
+        return found->second;
+    return IsMinuteSeriesFamily(type) ? AnswerMinuteSeries : nullptr;
 }
 
 } // namespace
+
+void CopyAnswerHead(QByteArray& answer, const QByteArrayView* request)
+{
+    if (answer.size() < kEchoedHeadSize)
+        answer.resize(kEchoedHeadSize);
+    const QByteArrayView source =
+        request ? request->first(std::min<qsizetype>(request->size(), kEchoedHeadSize)) : QByteArrayView();
+    std::memset(answer.data(), 0, kEchoedHeadSize);
+    if (!source.isEmpty())
+        std::memcpy(answer.data(), source.data(), source.size());
+}
 
 QByteArray AnswerLocalRequest(QByteArrayView request, LocalReadMode mode)
 {
     const auto type = TypeOfPacket(request);
     const int count = ByteReader(request).At(kEchoedHeadSize).I16();
+    // Without quotes only information files, and the commentary, which has no local answer, go on.
+    if (mode == LocalReadMode::InformationOnly && !IsInformation(type) && type != RequestType::Commentary)
+        return {};
     const Answerer answer = FindAnswerer(type);
-    if (!answer || (mode == LocalReadMode::InformationOnly && !IsInformation(type)) ||
-        request.size() < kBodyOffset + kBodyUnit * (count < 0 ? 1 : count))
+    if (!answer || request.size() < kBodyOffset + kBodyUnit * (count < 0 ? 1 : count))
         return {};
     ByteReader in(request);
     return answer({request, RequestHead::Read(in)});

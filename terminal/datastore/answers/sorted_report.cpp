@@ -205,7 +205,7 @@ std::vector<RealTimeEntry> SelectStoredQuotes(const StockSelection& selection)
     const bool both = GetMarketExchange(selection.kind) == StockSelection::kBothExchanges;
     for (MarketType market : both ? std::vector{kMarketShanghai, kMarketShenzhen} : std::vector{selection.kind}) {
         if (const CMarketIntradayFile* file = GetIntradayFile(market)) {
-            std::ranges::copy_if(file->ReadAll(), std::back_inserter(rows), [&](const RealTimeEntry& entry) {
+            std::ranges::copy_if(file->ReadAllEntries(), std::back_inserter(rows), [&](const RealTimeEntry& entry) {
                 return selection.CoversMarket(entry.code.marketType);
             });
         }

@@ -24,5 +24,11 @@ constexpr bool IsInformation(RequestType type)
     return (quint16(type) & 0x1F00) == 0x0500;
 }
 
+/// The index minute series and their kin.
+constexpr bool IsMinuteSeriesFamily(RequestType type)
+{
+    return (quint16(type) & 0x1F00) == 0x0700;
+}
+
 } // namespace kav
 KAV_DATASTORE_END_EXPORTS

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <map>
@@ -22,17 +23,20 @@ namespace {
 
 constexpr qint32 kMagic = 12344321;
 constexpr qint32 kFormatWord = 4000;
-constexpr int kHeaderSize = 16;
+constexpr int kHeaderSize = CIntradayFileBase::kHeaderSize;
 constexpr int kMaxStocks = 10000;
 
 // An index record is a stock code and an entry.
-constexpr int kEntrySize = 310;
-constexpr int kIndexRecordSize = StockCode::kSize + kEntrySize;
+constexpr int kEntrySize = CIntradayFileBase::kEntrySize;
+constexpr int kIndexRecordSize = CIntradayFileBase::kIndexRecordSize;
 constexpr int kEntryAreaFields = 8;
-constexpr int kEntryCommonBlock = 16;
-constexpr int kEntryQuote = 40;
+constexpr int kEntryHeadSize = 16;
+// Offsets behind the entry's head.
+constexpr int kStoredValuesPart = 0;
+constexpr int kQuotePart = 24;
 
 constexpr int kTicksSize = CMarketIntradayFile::kLatestTickCount * TickRecord::kSize;
+static_assert(kTicksSize == CIntradayFileBase::kHeadRecordsSize);
 constexpr int kMinuteSize = 36;
 constexpr int kStandardDayPoints = 241;
 
@@ -133,7 +137,7 @@ QByteArray CarriedOverFileOf(const MarketTable& table, const QString& path)
 
 RealTimeEntry ReadIndexRecord(ByteReader in)
 {
-    return {StockCode::Read(in), QuoteCommonBlock::Read(in.Skip(kEntryCommonBlock)), QuoteRecord::Read(in)};
+    return {StockCode::Read(in), QuoteCommonBlock::Read(in.Skip(kEntryHeadSize)), QuoteRecord::Read(in)};
 }
 
 std::map<MarketType, CMarketIntradayFile>& OpenFiles()
@@ -149,37 +153,74 @@ double ZeroIfMissing(double figure)
 
 } // namespace
 
-CMarketIntradayFile::CMarketIntradayFile() = default;
-CMarketIntradayFile::~CMarketIntradayFile() = default;
+CIntradayFileBase::CIntradayFileBase() = default;
+CIntradayFileBase::~CIntradayFileBase() = default;
 
-bool CMarketIntradayFile::LoadIndex(const MarketTable& table, bool rebuild)
+void CIntradayFileBase::Close()
 {
-    m_programFolder = ProgramFolder();
-    m_header = HeaderOf(table);
-    m_indexSize = qint64(ListedCount(table)) * kIndexRecordSize;
-    if (m_indexSize > 0 && !rebuild && Open(table))
-        return true;
-    const QString path = table.GetDataFilePath("fen");
-    if (m_indexSize > 0 && SaveCacheFile(path, rebuild ? EmptyFileOf(table) : CarriedOverFileOf(table, path)) &&
-        Open(table))
-        return true;
     m_file.reset();
-    m_index.clear();
-    return false;
 }
 
-bool CMarketIntradayFile::Open(const MarketTable& table)
+bool CIntradayFileBase::Open(const QString& path, bool truncate)
+{
+    const bool create = truncate || !FileExists(path);
+    m_file = OpenDataFile(path, create ? DataFileMode::Create : DataFileMode::Existing);
+    m_path = m_file ? path : QString();
+    return HasEntries();
+}
+
+bool CIntradayFileBase::LoadIndex(QByteArrayView expectedHeader, std::span<const StockCode> stocks, bool rebuild)
+{
+    if (!m_file || expectedHeader.size() != kHeaderSize)
+        return false;
+    // A file whose index does not fit the list is foreign, and made anew like one of another day.
+    return (!rebuild && TryReadIndex(expectedHeader, stocks)) || MakeNew(expectedHeader, stocks);
+}
+
+bool CIntradayFileBase::TryReadIndex(QByteArrayView expectedHeader, std::span<const StockCode> stocks)
+{
+    if (!m_file || m_file->size() <= kHeaderSize)
+        return false;
+    const std::optional<QByteArray> header = ReadHeader();
+    return header && CompareHeader(*header, expectedHeader) == 0 &&
+           ReadIndex(stocks, std::min(ByteReader(*header).At(12).I32(), kMaxStocks));
+}
+
+bool CIntradayFileBase::MakeNew(QByteArrayView expectedHeader, std::span<const StockCode> stocks)
 {
     m_index.clear();
-    m_file = OpenDataFile(table.GetDataFilePath("fen"), DataFileMode::Existing);
-    if (!m_file || ReadAt(*m_file, 0, kHeaderSize) != m_header)
+    const int count = int(std::min<std::size_t>(stocks.size(), kMaxStocks));
+    const QString path = m_path;
+    Open(path, true);
+    if (!m_file || count < 1)
         return false;
-    const auto records = ReadAt(*m_file, kHeaderSize, m_indexSize);
+    m_index.reserve(std::size_t(count * 1.2));
+    ByteWriter out;
+    out.Bytes(expectedHeader.first(12)).I32(count);
+    for (const StockCode& code : stocks.first(count)) {
+        code.Write(out);
+        const qsizetype offset = out.Size();
+        out.U32(0).U32(quint32(offset)).PadTo(offset + kEntrySize);
+        m_index[NormalizedCodeKey(code)] = {.entryOffset = offset};
+    }
+    if (!WriteAt(*m_file, 0, out.Data())) {
+        m_index.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CIntradayFileBase::ReadIndex(std::span<const StockCode> stocks, int count)
+{
+    m_index.clear();
+    if (count < 1 || std::size_t(count) > stocks.size())
+        return false;
+    const auto records = ReadAt(*m_file, kHeaderSize, qint64(count) * kIndexRecordSize);
     if (!records)
         return false;
+    const qint64 indexEnd = kHeaderSize + qint64(count) * kIndexRecordSize;
     const qint64 fileSize = m_file->size();
-    int position = 0;
-    m_index.reserve(size_t(records->size() / kIndexRecordSize));
+    m_index.reserve(std::size_t(count * 1.2));
     // A market's stocks are of a few kinds, whose days have the same length: each kind's area is sized once.
     std::optional<MarketType> sizedType;
     qint64 sizedCapacity = 0;
@@ -190,42 +231,166 @@ bool CMarketIntradayFile::Open(const MarketTable& table)
         }
         return sizedCapacity;
     };
+    int position = 0;
     for (ByteReader in : RecordRange(*records, kIndexRecordSize)) {
         const StockCode code = StockCode::Read(in);
-        if (code != table.GetStockAt(position)->stockCode)
+        if (code != stocks[position]) {
+            m_index.clear();
             return false;
+        }
         const qint64 offset = kHeaderSize + qint64(position++) * kIndexRecordSize + StockCode::kSize;
-        IndexEntry entry{offset, in.Skip(kEntryAreaFields).U32(), in.U32()};
-        const qint64 capacity = entry.areaOffset ? capacityOf(code.marketType) : 0;
-        if (entry.areaOffset < kHeaderSize + m_indexSize || entry.areaOffset + capacity > fileSize ||
-            entry.areaLength < kTicksSize || entry.areaLength > capacity)
-            entry = {offset};
+        IntradayIndexEntry entry{in.U32(), offset, in.Skip(4).U32(), in.U32()};
+        const qint64 capacity = entry.dataOffset ? capacityOf(code.marketType) : 0;
+        // An area that the file cannot hold, or that is not whole, is none.
+        if (entry.dataOffset < indexEnd || entry.dataOffset + capacity > fileSize || entry.dataLength < kTicksSize ||
+            entry.dataLength > capacity)
+            entry = {.entryOffset = offset};
         m_index[NormalizedCodeKey(code)] = entry;
     }
     return true;
 }
 
-bool CMarketIntradayFile::IsLoadedFor(const MarketTable& table) const
+int CIntradayFileBase::CompareHeader(QByteArrayView a, QByteArrayView b)
 {
-    return m_file && m_header == HeaderOf(table) && m_programFolder == ProgramFolder();
+    return a.size() >= kHeaderSize && b.size() >= kHeaderSize && a.first(kHeaderSize) == b.first(kHeaderSize) ? 0 : 1;
 }
 
-const CMarketIntradayFile::IndexEntry* CMarketIntradayFile::Find(const StockCode& code) const
+bool CIntradayFileBase::WriteHeader(QByteArrayView header)
+{
+    return m_file && header.size() >= kHeaderSize && WriteAt(*m_file, 0, header.first(kHeaderSize));
+}
+
+std::optional<QByteArray> CIntradayFileBase::ReadHeader() const
+{
+    return m_file ? ReadAt(*m_file, 0, kHeaderSize) : std::nullopt;
+}
+
+const IntradayIndexEntry* CIntradayFileBase::FindIndexEntry(const StockCode& code) const
 {
     const auto found = m_index.find(NormalizedCodeKey(code));
-    return code.IsEmpty() || found == m_index.end() ? nullptr : &found->second;
+    return !m_file || code.IsEmpty() || found == m_index.end() ? nullptr : &found->second;
+}
+
+bool CIntradayFileBase::WriteData(const StockCode& code, QByteArrayView data, qint64 capacity)
+{
+    const IntradayIndexEntry* known = FindIndexEntry(code);
+    if (!known)
+        return false;
+    IntradayIndexEntry entry = *known;
+    if (entry.dataOffset == 0) {
+        if (capacity < 1)
+            return false;
+        entry.dataOffset = m_file->size();
+        entry.dataLength = std::min<qint64>(data.size(), capacity);
+        // The file grows by the whole area, zeros behind the data, without writing the zeros one by one.
+        if (!m_file->resize(entry.dataOffset + capacity) ||
+            (entry.dataLength > 0 && !WriteAt(*m_file, entry.dataOffset, data.first(entry.dataLength))))
+            return false;
+    } else if (data.size() > kHeadRecordsSize) {
+        // Never past the area, into the next one.
+        const qint64 length = std::min<qint64>(data.size(), std::max<qint64>(capacity, kHeadRecordsSize));
+        if (!WriteAt(*m_file, entry.dataOffset + kHeadRecordsSize,
+                     data.sliced(kHeadRecordsSize, length - kHeadRecordsSize)))
+            return false;
+        entry.dataLength = length;
+    } else if (data.isEmpty() || !WriteAt(*m_file, entry.dataOffset, data)) {
+        return false;
+    }
+    const QByteArray head = ByteWriter()
+                                .U32(entry.reserved)
+                                .U32(quint32(entry.entryOffset))
+                                .U32(quint32(entry.dataOffset))
+                                .U32(quint32(entry.dataLength))
+                                .Take();
+    if (!WriteAt(*m_file, entry.entryOffset, head))
+        return false;
+    m_index[NormalizedCodeKey(code)] = entry;
+    return true;
+}
+
+std::optional<QByteArray> CIntradayFileBase::ReadData(const StockCode& code, QByteArray* entry, int entrySize) const
+{
+    const IntradayIndexEntry* found = FindIndexEntry(code);
+    if (!found || found->dataOffset == 0)
+        return std::nullopt;
+    std::optional<QByteArray> area = ReadAt(*m_file, found->dataOffset, found->dataLength);
+    if (area && entry)
+        *entry = ReadEntryPart(code, entrySize).value_or(QByteArray());
+    return area;
+}
+
+bool CIntradayFileBase::WriteEntryPart(const StockCode& code, QByteArrayView bytes, int offset)
+{
+    const IntradayIndexEntry* found = FindIndexEntry(code);
+    if (!found || offset < 0 || bytes.isEmpty() || kEntryHeadSize + offset + bytes.size() > kEntrySize)
+        return false;
+    return WriteAt(*m_file, found->entryOffset + kEntryHeadSize + offset, bytes);
+}
+
+std::optional<QByteArray> CIntradayFileBase::ReadEntryPart(const StockCode& code, int size) const
+{
+    const IntradayIndexEntry* found = FindIndexEntry(code);
+    return found && size > 0 ? ReadAt(*m_file, found->entryOffset, std::min(size, kEntrySize)) : std::nullopt;
+}
+
+std::optional<QByteArray> CIntradayFileBase::ReadAll() const
+{
+    const std::optional<QByteArray> header = ReadHeader();
+    if (!header || ByteReader(*header).I32() != kMagic || m_file->size() <= kHeaderSize)
+        return std::nullopt;
+    const int count = std::clamp(ByteReader(*header).At(12).I32(), 0, kMaxStocks);
+    return ReadAt(*m_file, kHeaderSize, qint64(count) * kIndexRecordSize);
+}
+
+CMarketIntradayFile::CMarketIntradayFile() = default;
+CMarketIntradayFile::~CMarketIntradayFile() = default;
+
+qint64 CMarketIntradayFile::GetDefaultDataSize() const
+{
+    return kHeadRecordsSize + kMinuteSize;
+}
+
+bool CMarketIntradayFile::LoadIndex(const MarketTable& table, bool rebuild)
+{
+    m_programFolder = ProgramFolder();
+    m_header = HeaderOf(table);
+    std::vector<StockCode> stocks;
+    for (int i = 0; i < ListedCount(table); ++i)
+        stocks.push_back(table.GetStockAt(i)->stockCode);
+    const QString path = table.GetDataFilePath("fen");
+    Open(path, false);
+    if (!stocks.empty() && !rebuild && TryReadIndex(m_header, stocks))
+        return true;
+    if (!stocks.empty() && !rebuild && QFileInfo(ResolvePath(path)).size() > kHeaderSize) {
+        // A renewed list of the same day keeps what the day brought of the stocks that it still lists.
+        SaveCacheFile(path, CarriedOverFileOf(table, path));
+        Open(path, false);
+    }
+    if (!stocks.empty() && CIntradayFileBase::LoadIndex(m_header, stocks, rebuild))
+        return true;
+    Close();
+    ForgetIndex();
+    return false;
+}
+
+bool CMarketIntradayFile::IsLoadedFor(const MarketTable& table) const
+{
+    return IsOpen() && m_header == HeaderOf(table) && m_programFolder == ProgramFolder();
 }
 
 std::optional<RealTimeEntry> CMarketIntradayFile::ReadEntry(const StockCode& code) const
 {
-    const IndexEntry* entry = Find(code);
-    const auto bytes = entry ? ReadAt(*m_file, entry->offset - StockCode::kSize, kIndexRecordSize) : std::nullopt;
-    return bytes ? std::optional(ReadIndexRecord(*bytes)) : std::nullopt;
+    const std::optional<QByteArray> entry = ReadEntryPart(code, kEntrySize);
+    if (!entry)
+        return std::nullopt;
+    ByteWriter record;
+    code.Write(record);
+    return ReadIndexRecord(ByteReader(record.Bytes(*entry).Take()));
 }
 
-std::vector<RealTimeEntry> CMarketIntradayFile::ReadAll() const
+std::vector<RealTimeEntry> CMarketIntradayFile::ReadAllEntries() const
 {
-    const QByteArray bytes = m_file ? ReadAt(*m_file, kHeaderSize, m_indexSize).value_or(QByteArray()) : QByteArray();
+    const QByteArray bytes = ReadAll().value_or(QByteArray());
     std::vector<RealTimeEntry> entries;
     entries.reserve(bytes.size() / kIndexRecordSize);
     for (ByteReader record : RecordRange(bytes, kIndexRecordSize))
@@ -233,15 +398,9 @@ std::vector<RealTimeEntry> CMarketIntradayFile::ReadAll() const
     return entries;
 }
 
-std::optional<QByteArray> CMarketIntradayFile::ReadArea(const StockCode& code) const
-{
-    const IndexEntry* entry = Find(code);
-    return entry && entry->areaOffset ? ReadAt(*m_file, entry->areaOffset, entry->areaLength) : std::nullopt;
-}
-
 std::vector<TickRecord> CMarketIntradayFile::ReadLatestTicks(const StockCode& code) const
 {
-    const QByteArray area = ReadArea(code).value_or(QByteArray());
+    const QByteArray area = ReadData(code).value_or(QByteArray());
     ByteReader in(area);
     std::vector<TickRecord> ticks = ReadRecords<TickRecord>(in, kLatestTickCount);
     // The slots after the last stored trade are zeros.
@@ -252,7 +411,7 @@ std::vector<TickRecord> CMarketIntradayFile::ReadLatestTicks(const StockCode& co
 
 std::optional<std::vector<MinuteItem>> CMarketIntradayFile::ReadMinutes(const StockCode& code) const
 {
-    const auto area = ReadArea(code);
+    const auto area = ReadData(code);
     if (!area)
         return std::nullopt;
     std::vector<MinuteItem> items;
@@ -267,54 +426,33 @@ bool CMarketIntradayFile::WriteCommonBlock(const StockCode& code, const QuoteCom
 {
     ByteWriter out;
     common.Write(out);
-    const IndexEntry* entry = Find(code);
-    return entry && WriteAt(*m_file, entry->offset + kEntryCommonBlock, out.Data());
+    return WriteEntryPart(code, out.Data(), kStoredValuesPart);
 }
 
 bool CMarketIntradayFile::WriteQuote(const StockCode& code, const QuoteRecord& quote, int size)
 {
     ByteWriter out;
     quote.Write(out, size);
-    const IndexEntry* entry = Find(code);
-    return entry && WriteAt(*m_file, entry->offset + kEntryQuote, out.Data());
+    return WriteEntryPart(code, out.Data(), kQuotePart);
 }
 
 bool CMarketIntradayFile::WriteLatestTicks(const StockCode& code, std::span<const TickRecord> ticks)
 {
     ByteWriter out;
     WriteRecords(out, ticks.last(std::min<std::size_t>(ticks.size(), kLatestTickCount)));
-    return !ticks.empty() && WriteArea(code, 0, out.PadTo(kTicksSize).Data());
+    return !ticks.empty() && WriteData(code, out.PadTo(kTicksSize).Data(), AreaCapacity(code.marketType));
 }
 
 bool CMarketIntradayFile::WriteMinutes(const StockCode& code, std::span<const MinuteItem> items)
 {
+    // The head records go only into a new area, which has none yet.
     ByteWriter out;
+    out.PadTo(kTicksSize);
     for (const MinuteItem& item : items.first(std::min<std::size_t>(items.size(), DayCapacity(code.marketType)))) {
         out.I32(item.price).U32(item.volume).I32(0).I32(item.bidVolume).I32(item.askVolume).I32(item.openInterest);
         out.I16(item.lead).I16(item.buyCount).I16(item.sellCount).I16(0).I32(item.adl);
     }
-    return !items.empty() && WriteArea(code, kTicksSize, out.Data());
-}
-
-bool CMarketIntradayFile::WriteArea(const StockCode& code, qint64 position, QByteArrayView bytes)
-{
-    const IndexEntry* known = Find(code);
-    if (!known)
-        return false;
-    IndexEntry entry = *known;
-    if (entry.areaOffset == 0) {
-        entry = {entry.offset, m_file->size(), kTicksSize};
-        if (!m_file->resize(entry.areaOffset + AreaCapacity(code.marketType)))
-            return false;
-    }
-    if (position > 0)
-        entry.areaLength = position + bytes.size();
-    const QByteArray fields = ByteWriter().U32(quint32(entry.areaOffset)).U32(quint32(entry.areaLength)).Take();
-    if (!WriteAt(*m_file, entry.areaOffset + position, bytes) ||
-        !WriteAt(*m_file, entry.offset + kEntryAreaFields, fields))
-        return false;
-    m_index[NormalizedCodeKey(code)] = entry;
-    return true;
+    return !items.empty() && WriteData(code, out.Data(), AreaCapacity(code.marketType));
 }
 
 CMarketIntradayFile* GetIntradayFile(MarketType type)

@@ -275,6 +275,7 @@ enum : CommandId {
     AdvancedAdjust = 29937,
     AdjustNone = 29938,
     CycleAdjustment = 29939,
+    TimingSwitch = 29943, ///< hands the batch timing switch to the communication module, which turns it
     ChangeIcon = 29944,
     OpenLeadingRiser = 29945,   ///< "打开领涨股票"
     OpenLeadingFaller = 29946,  ///< "打开领跌股票"

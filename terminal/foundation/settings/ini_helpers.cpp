@@ -119,7 +119,9 @@ QString DecodePassword(const QString& text)
 std::optional<QByteArray> ReadEncodedIniString(const QString& section, const QString& key, qsizetype size,
                                                const QString& path)
 {
-    const QString text = ReadIniString(section, key, path);
+    // Values are read up to 4095 characters, as the records that other programs keep there are.
+    constexpr int kMostCharacters = 4095;
+    const QString text = ReadIniString(section, key, path).left(kMostCharacters);
     if (text.isEmpty())
         return std::nullopt;
     return DecodeProfileString(text).leftJustified(size, '\0', true);

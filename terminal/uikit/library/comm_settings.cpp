@@ -2,13 +2,16 @@
 
 #include "comm/connection/comm_connection.h"
 
+#include <QWidget>
+
 namespace kav {
 
-bool EditCommSettings(QWidget* owner)
+bool EditCommSettings(QWidget* owner, CCommConnection* connection)
 {
     constexpr int kShowWindow = 2;
-    auto* setCommOptions = FindCommExport<WekSetCommOptionsFunction>("WekSetCommOptions");
-    return setCommOptions && setCommOptions(0, nullptr, owner, kShowWindow);
+    if (connection)
+        return connection->SetOptions(kShowWindow, owner);
+    return CCommunicateDll().SetCommOptions(CCommunicateDll::kOptionsTakeOptions, nullptr, owner, kShowWindow, nullptr);
 }
 
 } // namespace kav

@@ -9,14 +9,11 @@ class QWidget;
 // comm/connection/comm_connection.h, which knows no widgets.
 namespace kav {
 
-struct CommOptions;
+class CCommConnection;
 
-/// Code 0 takes the options and is true; with the value 2 it shows the window for servers, account and proxy
-/// instead, and is true when the user saved.
-using WekSetCommOptionsFunction = bool(int code, const CommOptions*, QWidget* owner, int value);
-
-/// Lets the user edit "Communication.ini"; true when it was saved, false without the module.
-bool EditCommSettings(QWidget* owner);
+/// Lets the user edit "Communication.ini" through the connection's options, or the module's own when there is no
+/// connection; true when it was saved, false without the module.
+bool EditCommSettings(QWidget* owner, CCommConnection* connection = nullptr);
 
 } // namespace kav
 KAV_UIKIT_END_EXPORTS
