@@ -6,6 +6,7 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,8 +118,10 @@ TEST(ProgressDialog, AsksBeforeStoppingACalculationOrABusyJob)
             ending->ShowWindow();
             test::ModalAnswerer user;
             user.Do<QDialog>([&](QDialog& question) {
+                // A question that the window owns goes with it.
+                const QPointer<QDialog> asked(&question);
                 delete ending.Get();
-                if (auto* button = FindControl<QAbstractButton>(&question, static_cast<int>(answer)))
+                if (auto* button = asked ? FindControl<QAbstractButton>(asked, static_cast<int>(answer)) : nullptr)
                     button->click();
             });
             QTest::keyClick(ending.Get(), Qt::Key_Escape);
