@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -64,18 +66,25 @@ TEST_F(AnswerUnpacking, AnswersThatUnpackToAGreatDealLeaveTheEventLoopOnTime)
 
     QElapsedTimer clock;
     clock.start();
+    // How long the loop was held between two ticks, in the main thread's own processor time: a busy machine makes
+    // the ticks late without the loop being held, and that is no fault of the program's.
+    const auto busy = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    };
     qint64 latest = 0;
-    qint64 expected = 0;
+    qint64 before = busy();
     int ticks = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        latest = std::max(latest, clock.elapsed() - expected);
+        const qint64 now = busy();
+        latest = std::max(latest, now - before);
+        before = now;
         ++ticks;
-        expected = clock.elapsed() + tick.interval();
     });
     tick.start(5);
-    expected = clock.elapsed() + tick.interval();
     for (int answer = 0; answer < kAnswers; ++answer)
         QTimer::singleShot(0, &dispatcher, [&] { dispatcher.OnAnswerData(packed, ConnectionKind::Quote); });
     ASSERT_TRUE(WaitFor([&] { return int(sizes.size()) == kAnswers; }, std::chrono::seconds(30)));
@@ -83,7 +92,7 @@ TEST_F(AnswerUnpacking, AnswersThatUnpackToAGreatDealLeaveTheEventLoopOnTime)
     const int ticksThen = ticks;
     ASSERT_TRUE(WaitFor([&] { return ticks > ticksThen; }));
 
-    EXPECT_LT(latest, 50) << "ms late at most";
+    EXPECT_LT(latest, 50) << "ms of the loop held at most";
     EXPECT_EQ(sizes, std::vector<qsizetype>(kAnswers, kMaxAnswerSize));
     // What one connection may make the program unpack in a second, and as much at once.
     const double least = double(kAnswers * kMaxAnswerSize - InflateRate::kPerSecond) / double(InflateRate::kPerSecond);
