@@ -689,24 +689,44 @@ void CViewCutPage::contextMenuEvent(QContextMenuEvent* event)
 
 void CViewCutPage::OnContextMenu(QPoint pos)
 {
-    OnChartContextMenu(pos);
-}
-
-void CViewCutPage::OnChartContextMenu(QPoint pos)
-{
-    // A report or detail page without a chart offers its report menu wherever the click lands.
-    if (!GetCurrentPanel()) {
-        if (qobject_cast<CViewReport*>(this) || qobject_cast<CViewDetail*>(this))
-            OnReportContextMenu(mapToGlobal(pos));
+    // A page that does not lead its frame (a pane, a unit) offers its page menu off its chart.
+    if (IsMainPageOfFrame() || !GetChildFrame() || HasReportHost() || !GetCurrentPanel()) {
+        OnChartContextMenu(pos);
         return;
     }
-    TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
+    int count = 0;
+    if (const std::vector<PageMenuEntry>* entries = GetPageMenuItems(&pos, count); entries && count > 0)
+        TrackPopupMenu(MenuFromEntries(*entries), pos);
 }
 
-void CViewCutPage::OnReportContextMenu(QPoint globalPos)
+void CViewCutPage::OnChartContextMenu(QPoint pos, bool tradeItems)
 {
-    if (CTableBaseWnd* host = GetTableBaseWnd())
-        ShowMenu(m_menus->BuildReportMenu(), host->GetActiveGrid(), globalPos);
+    // A report or detail page without a chart offers its report menu wherever the click lands.
+    if (!GetCurrentPanel() || GetCurrentPanel()->TestStyle(PanelStyle::History)) {
+        if (qobject_cast<CViewReport*>(this) || qobject_cast<CViewDetail*>(this))
+            OnReportContextMenu(0, mapToGlobal(pos));
+        return;
+    }
+    if (PageFrame* frame = GetChildFrame(); frame && frame->BuildStockContextMenu(0))
+        return;
+    if (m_menus->ChartMenuId(pos) == PageMenus::kOtherPageMenu) {
+        CViewCutPage* current = GetChildFrame() ? GetChildFrame()->GetCurrentCutPage() : nullptr;
+        if (current && current != this && current->isVisible())
+            current->OnChartContextMenu(current->mapFromGlobal(mapToGlobal(pos)), tradeItems);
+        return;
+    }
+    TrackPopupMenu(m_menus->BuildChartMenu(pos, tradeItems), pos);
+}
+
+void CViewCutPage::OnReportContextMenu(int menuId, QPoint globalPos)
+{
+    if (PageFrame* frame = GetChildFrame(); frame && frame->BuildStockContextMenu(0))
+        return;
+    CTableBaseWnd* host = GetTableBaseWnd();
+    QWidget* origin = host && host->GetActiveGrid() ? static_cast<QWidget*>(host->GetActiveGrid()) : this;
+    MenuItems menu = m_menus->BuildReportMenu(menuId);
+    AppendSplitPageMenus(*this, menu);
+    ShowMenu(menu, origin, globalPos);
 }
 
 void CViewCutPage::TrackPopupMenu(const MenuItems& menu, QPoint pos)
