@@ -1512,9 +1512,9 @@ TEST_F(Terminal, TheAddToBlockMenuTakesTheCustomBlockThroughTheCustomStockListAn
     EXPECT_FALSE(state.enabled) << "the stock is in the block";
 
     // Another block takes the stock into its file.
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));
     const QString other = BlocksToAddList().value(1);
     ASSERT_FALSE(other.isEmpty());
-    BlockFileOp(other, BlockOp::Replace);
     SendCommand(&View(), Command::FirstBlockToAdd + 1);
     EXPECT_EQ(ReadBlockCodes(other), std::vector{StockCode(0x1101, "600000")});
     EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);

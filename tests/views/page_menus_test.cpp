@@ -137,7 +137,7 @@ TEST_F(PageMenusTest, TheIndexViewOfThePageIsCheckedInItsMenu)
 TEST_F(PageMenusTest, TheBlocksToAddToAreNumberedFromTheirFirstIdAsFarAsThereAreIds)
 {
     for (const QString& block : {"甲", "乙", "丙", "丁", "戊", "己"})
-        BlockFileOp(block, BlockOp::Replace);
+        ASSERT_TRUE(BlockFileOp(block, BlockOp::Create, {.section = kUserBlockSection}));
     ShowTrend(M::kPufa);
     const MenuItems menu = ChartMenu();
     const MenuItem* blocks = FindMenuItem(const_cast<MenuItems&>(menu), "加入到板块");

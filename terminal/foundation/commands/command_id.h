@@ -43,7 +43,7 @@ enum : CommandId {
     NextOrderDay = 26235,
     UserBlockManager = 26236, ///< "自定义板块" over the page, then the user block chosen
     FirstUserBlock = 26237,
-    FirstBlockToAdd = 26258, ///< "加入到板块" of the page menus: the current stock into a block of the block files
+    FirstBlockToAdd = 26258, ///< "加入到板块" of the page menus: the current stock into a user block
     LastBlockToAdd = 26262,
     SystemBlockManager = 26264, ///< "查看系统板块" over the page, then the system block chosen
     FirstSystemBlock = 26265,

@@ -349,7 +349,7 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
 
 QStringList BlocksToAddList()
 {
-    return BlockListOp(BlockListKind::Files);
+    return BlockListOp(BlockListKind::User);
 }
 
 MenuItems BuildUserBlockMenu(const QString& checkedBlock)

@@ -43,8 +43,8 @@ PageParam BlockManagerPage(CommandId command, const PageParam& current, const Bl
 /// `ownerDrawn` menu (the program's own menus, not the menu bar) come after "系统板块...".
 MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock = {}, bool secondSet = false,
                          const QString& group = {}, bool ownerDrawn = false);
-/// The blocks that the items from 26258 of BuildBlockMenu name, in their order: the custom-stock block, then every
-/// block file but the screening result's.
+/// The blocks that the items from 26258 of BuildBlockMenu name, in their order: the custom-stock block, then the
+/// user's blocks.
 QStringList BlocksToAddList();
 /// BuildBlockMenu of the user blocks.
 MenuItems BuildUserBlockMenu(const QString& checkedBlock = {});
