@@ -258,5 +258,14 @@ TEST_F(PageMenusTest, AFlatMenuHasOneEntryForEachItemAndSkipsDisabledCommandsOfI
     EXPECT_FALSE(back[1].enabled);
 }
 
+TEST_F(PageMenusTest, AFundamentalAnalysisPageNamesTheAnalysisInTheCaption)
+{
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(m_desk.Title().contains(Page().GetCurrentStock()->name)) << qPrintable(m_desk.Title());
+    Page().AddViewStyle(ViewStyle::FundamentalAnalysis);
+    Page().UpdateFrameTitle();
+    EXPECT_EQ(m_desk.Title(), "基本面分析");
+}
+
 } // namespace
 } // namespace kav

@@ -24,6 +24,7 @@
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
+#include "views/config/page_config.h"
 #include "views/page_frame.h"
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
@@ -425,6 +426,31 @@ std::vector<quint16> CViewCutPage::GetLinkedUnits() const
 {
     const CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
     return unit ? unit->GetLinkedUnits() : std::vector<quint16>{};
+}
+
+int CViewCutPage::OnChartRangeCommand(int /*unused*/, CommandId command, int value)
+{
+    if (command >= Command::ChineseNames && command <= Command::SeatNumbers && IsMainPageOfFrame()) {
+        if (CQXBase* panel = GetCurrentPanel())
+            panel->OnCommand(command, value);
+    }
+    return 1;
+}
+
+int CViewCutPage::ForwardToLinkedUnits(int a, CommandId command, int value)
+{
+    const CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
+    if (!unit)
+        return 0;
+    const std::vector<quint16> numbers = unit->GetLinkedUnits();
+    int count = 0;
+    for (CQXSplitViewBase* linked : unit->FrameUnits()) {
+        if (linked == unit || std::ranges::none_of(numbers, [&](quint16 n) { return linked->IsUnitNumber(n); }))
+            continue;
+        if (CViewCutPage* content = linked->GetInnerView())
+            count += content->OnChartRangeCommand(a, command, value);
+    }
+    return count;
 }
 
 int CViewCutPage::ChangeLinkedStock(const StockRecord& stock)
@@ -952,7 +978,10 @@ QString CViewCutPage::GetPrintTitle() const
 
 void CViewCutPage::UpdateFrameTitle()
 {
-    if (IsMainPageOfFrame())
+    if (IsMainPageOfFrame() && TestViewStyle(ViewStyle::FundamentalAnalysis)) {
+        const QString& name = GetChildFrame()->GetPageEntry().name;
+        GetChildFrame()->SetPageTitle(name.isEmpty() ? QString("基本面分析") : name);
+    } else if (IsMainPageOfFrame())
         GetChildFrame()->SetPageTitle(GetViewTitle());
     else if (CViewCutPage* root = GetRootPage(); root && root != this)
         root->UpdateFrameTitle();

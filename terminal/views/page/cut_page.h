@@ -148,6 +148,10 @@ public:
     /// it. Outside one: none.
     std::vector<quint16> GetLinkedUnits() const;
     int ChangeLinkedStock(const StockRecord& stock);
+    /// The broker-name commands 29988-29990 go to the chart of the frame's own page; answers 1.
+    int OnChartRangeCommand(int unused, CommandId command, int value);
+    /// OnChartRangeCommand on the current view of every linked unit; answers how many took it.
+    int ForwardToLinkedUnits(int a, CommandId command, int value);
     /// The news address of the current stock (ReadNewsAddress), kept as the page's text.
     QString BuildNewsAddress(const QString& key, const QString& section);
     const QString& GetPageText() const { return m_pageText; }
