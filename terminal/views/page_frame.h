@@ -49,6 +49,12 @@ public:
     /// The view id that a quick code names (QuickCodeToViewId); -1 where it names none.
     virtual int QuickCodeToViewId(const QString& /*text*/, int /*kind*/) const { return -1; }
 
+    /// The stock menu that the page entry names ("菜单ID"), shown at the cursor for the page in front; false when the
+    /// entry names none or the frame shows nothing, and the page then shows its own.
+    virtual bool BuildStockContextMenu(int /*unused*/) { return false; }
+    /// Whether the main window's trading bar is shown, whose pages offer "买入" and "卖出" in their column's menu.
+    virtual bool IsTradingBarShown() const { return false; }
+
     /// The floating data box that the frame's pages share, made on first use over the frame's window (over its main
     /// page where the frame is no window); null without either.
     CCutPageBox* GetCutPageBox();

@@ -1498,7 +1498,7 @@ TEST_F(Terminal, ANewPageTurnIntervalTakesEffectAtOnceOnAReportThatTurnsItsPages
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, true);
 }
 
-TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
+TEST_F(Terminal, TheAddToBlockMenuTakesTheCustomBlockThroughTheCustomStockListAndOtherBlocksIntoTheirFiles)
 {
     BlockFileOp(kSelfBlockName, BlockOp::Replace);
     Enter("600000");
@@ -1507,12 +1507,67 @@ TEST_F(Terminal, TheCustomBlockOfTheAddToBlockMenuIsTheCustomStockList)
     const auto blocks = std::ranges::find(menu, QString("加入到板块"), &MenuItem::text);
     ASSERT_NE(blocks, menu.end());
     ASSERT_FALSE(blocks->children.empty());
-    const MenuItem& custom = blocks->children.front();
-    EXPECT_EQ(custom.text, kSelfBlockName);
-    ASSERT_EQ(custom.command, Command::AddCustomStock);
-    SendCommand(&View(), custom.command);
+    const auto custom = std::ranges::find(blocks->children, QString(kSelfBlockName), &MenuItem::text);
+    ASSERT_NE(custom, blocks->children.end());
+    ASSERT_EQ(custom->command, Command::FirstBlockToAdd);
+    SendCommand(&View(), custom->command);
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{StockCode(0x1101, "600000")});
     EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
+    CommandState state{.id = custom->command};
+    EXPECT_TRUE(QueryCommand(&View(), state));
+    EXPECT_FALSE(state.enabled) << "the stock is in the block";
+
+    // Another block takes the stock into its file.
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));
+    const QString other = BlocksToAddList().value(1);
+    ASSERT_FALSE(other.isEmpty());
+    SendCommand(&View(), Command::FirstBlockToAdd + 1);
+    EXPECT_EQ(ReadBlockCodes(other), std::vector{StockCode(0x1101, "600000")});
+    EXPECT_EQ(GetCustomStocks()->Stocks().size(), 1u);
+}
+
+TEST_F(Terminal, APageWhoseEntryNamesAMenuShowsItForItsStockAndTakesAHongKongCustomStockOffIt)
+{
+    const auto shown = [] {
+        QStringList texts;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                texts << action->text();
+            menu->close();
+        }
+        return texts;
+    };
+    Window().OpenStockByCode("600000");
+    SaveAs("港股页");
+    CPageEntry entry;
+    ASSERT_EQ(GetPageConfig().ReadPageEntry("港股页", entry), PageSource::User);
+    entry.menuId = Command::MarketTrendMenu + 2;
+    WriteIniString("港股页", "菜单ID", QString::number(entry.menuId), GetPageConfig().GetPath());
+    Window().ClosePage(*Window().Pages().FindChildFrameByPageName("港股页"));
+    ASSERT_TRUE(Window().Pages().OpenUserPage("港股页"));
+    ASSERT_EQ(Page().GetPageEntry().menuId, entry.menuId);
+
+    const StockRecord* hongKong = FindStockRecord("00001", kGroupHongKong | 0x100);
+    ASSERT_TRUE(hongKong);
+    ASSERT_TRUE(View().SetPageStock(*hongKong));
+    View().OnChartContextMenu({10, 10});
+    ProcessEvents();
+    EXPECT_TRUE(shown().contains("加入到自选\tAlt+Z"));
+
+    ASSERT_EQ(GetCustomStocks()->Add({hongKong->stockCode}), CustomStockOutcome::Changed);
+    View().OnChartContextMenu({10, 10});
+    ProcessEvents();
+    QStringList texts = shown();
+    EXPECT_TRUE(texts.contains("删除自选股")) << qPrintable(texts.join(','));
+    EXPECT_FALSE(texts.contains("加入到自选\tAlt+Z"));
+    // A Shanghai stock leaves the item as it is.
+    Window().OpenStockByCode("600000");
+    ASSERT_EQ(Page().GetPageEntry().menuId, entry.menuId);
+    ASSERT_EQ(GetCustomStocks()->Add({StockCode(0x1101, "600000")}), CustomStockOutcome::Changed);
+    View().OnChartContextMenu({10, 10});
+    ProcessEvents();
+    texts = shown();
+    EXPECT_TRUE(texts.contains("加入到自选\tAlt+Z")) << qPrintable(texts.join(','));
 }
 
 TEST_F(Terminal, TheSyncButtonsMarkTheCustomStocksAnewAndRepaintTheGridInFront)

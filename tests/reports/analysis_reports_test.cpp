@@ -206,9 +206,9 @@ TEST_F(AnalysisReports, ARunThatCannotStartLeavesTheSettingsFree)
 
 TEST_F(AnalysisReports, EachKindOfReportPutsItsSettingsSecondInThePagesReportMenu)
 {
-    const auto added = [](CQXGridTable& grid) {
+    const auto added = [](CQXGridTable& grid, bool emptyGridMenu = false) {
         MenuItems menu{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}};
-        grid.AddKindMenuItems(menu);
+        grid.AddKindMenuItems(menu, emptyGridMenu);
         QStringList texts;
         for (const MenuItem& item : menu)
             texts << (item.IsSeparator() ? "-" : item.text);
@@ -222,8 +222,11 @@ TEST_F(AnalysisReports, EachKindOfReportPutsItsSettingsSecondInThePagesReportMen
     EXPECT_EQ(added(phase), "返回\tEsc 更改参数设置 - 分时走势");
     EXPECT_EQ(added(indicators), "返回\tEsc 添加分析指标 更改分析指标 时间股票设置 - 分时走势");
     EXPECT_EQ(added(blocks), "返回\tEsc 选择股票分类 重新计算 打开领跌股票 打开领涨股票 - 分时走势");
+    // Without rows there is no leading stock to open.
+    EXPECT_EQ(added(blocks, true), "返回\tEsc 选择股票分类 重新计算 - 分时走势");
+    EXPECT_EQ(added(phase, true), "返回\tEsc 更改参数设置 - 分时走势");
     MenuItems menu;
-    phase.AddKindMenuItems(menu);
+    phase.AddKindMenuItems(menu, false);
     ASSERT_TRUE(menu.front().run);
 }
 

@@ -870,7 +870,7 @@ TEST_F(PageTest, MenuFollowsTheStock)
             texts << item.text;
     EXPECT_EQ(texts,
               (QStringList{"删除自选股", "返回\tEsc", "技术分析\tF5", "10%分时图坐标", "个股资料\tF10", "备忘录...",
-                           "多股票组合\tCtrl+M", "多周期组合", "多日分时组合", "区间统计", "加入到板块...",
+                           "多股票组合\tCtrl+M", "多周期组合", "多日分时组合", "区间统计", "加入到板块",
                            "所属板块...\tCtrl+R", "叠加股票\t键盘精灵+Ctrl", "删除叠加\tDel", "查看", "右侧信息栏"}));
     EXPECT_EQ(FindMenuItem(menu, "多日分时组合")->children.back().text, "最近10日\tAlt+0");
     Page().ExecuteCommand(menu.front().command);

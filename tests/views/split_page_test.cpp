@@ -391,6 +391,25 @@ TEST_F(SplitPageTest, InsertedUnitsComeBackFromThePageRecordAndFollowOnlyLinkedS
     EXPECT_FALSE(Root().Deserialize(shortRecord));
 }
 
+TEST_F(SplitPageTest, TheBrokerNameCommandsReachTheContentOfEveryLinkedUnit)
+{
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(40536));
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
+    CQXSplitViewBase* right = Pane(root, 1);
+    ASSERT_TRUE(right && right->ExecuteCommand(40533));
+    ASSERT_TRUE(right->ExecuteCommand(Command::InsertBelow));
+    CQXSplitViewBase* lower = Pane(*right, 1);
+    ASSERT_TRUE(lower && lower->ExecuteCommand(40536));
+    CViewCutPage* left = Pane(root, 0)->GetInnerView();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->ForwardToLinkedUnits(0, Command::ChineseNames, 0), 2);
+    lower->ExecuteCommand(Command::LockUnit);
+    EXPECT_EQ(left->ForwardToLinkedUnits(0, Command::ChineseNames, 0), 1) << "a locked unit is not linked";
+    // Outside a split page there are no units to reach.
+    EXPECT_EQ(m_desk.Show(ViewId::TechAnalysis).ForwardToLinkedUnits(0, Command::ChineseNames, 0), 0);
+}
+
 TEST_F(SplitPageTest, UnitsCutAsDeepAsAPageFileKeepsComeBackAndNoDeeper)
 {
     CQXSplitViewBase& root = Root();

@@ -8,6 +8,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
+#include "views/page/market_commands.h"
 #include "watch/custom/custom_stock_sync.h"
 
 namespace kav {
@@ -68,6 +69,30 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
         .available = [] { return GetCustomStocks() != nullptr; }};
     commands.Add(Command::AddCustomStock, add);
     commands.Add(Command::AddCustomStockAlt, add);
+
+    // "加入到板块" of the page menus names the blocks of BlocksToAddList by their place in it. The custom-stock block
+    // goes through the custom-stock list, which keeps its service and reports in step; a place beyond the list does
+    // nothing.
+    const auto blockAt = [](CommandId id) { return BlocksToAddList().value(id - Command::FirstBlockToAdd); };
+    commands.AddRange(Command::FirstBlockToAdd, Command::LastBlockToAdd,
+                      {.run =
+                           [&frame, stock, blockAt](CommandId id) {
+                               const QString block = blockAt(id);
+                               if (block.isEmpty() || !stock())
+                                   return;
+                               if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0) {
+                                   if (GetCustomStocks())
+                                       Report(frame, GetCustomStocks()->Add({stock()->stockCode}));
+                                   return;
+                               }
+                               BlockFileOp(block, BlockOp::AddStockArray, {{stock()->stockCode}});
+                               RefreshSelfBlockNameSet();
+                           },
+                       .enabled =
+                           [stock, blockAt](CommandId id) {
+                               const QString block = blockAt(id);
+                               return stock() && !block.isEmpty() && !IsStockInBlock(stock()->stockCode, block);
+                           }});
 
     // Also the key Insert: the same path as the menu. The custom-stock list tells the service as well, so that the
     // stock does not come back with the next download. Offered always, as the menu has it: a stock that is not in

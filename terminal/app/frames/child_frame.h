@@ -58,6 +58,7 @@ public:
     bool IsLocalData(const CommEvent* event = nullptr) const override;
     CViewRight* GetRightView() const override { return m_rightView; }
     void ShowRightColumn(bool show) override;
+    bool BuildStockContextMenu(int unused) override;
     std::optional<PageParam> GetQuickPage(int number) const override;
     int QuickCodeToViewId(const QString& text, int kind) const override;
 

@@ -38,7 +38,8 @@ enum : std::uint32_t {
     KeepActiveTool = 0x200, ///< a press goes to the active line drawing wherever it lands
     TrendOnly = 0x400,      ///< shows every stock as a trend, without figure titles
     Locked = 0x800,
-    KeepIndexKind = 0x10000, ///< OpenStock shows an index on the ordinary trend page
+    KeepIndexKind = 0x10000,       ///< OpenStock shows an index on the ordinary trend page
+    FundamentalAnalysis = 0x20000, ///< the main window's caption names the analysis, not the stock
     LineToolHit = 0x100000,
     HideRatioLabels = 0x200000,
     RightTabsMaximised = 0x800000,

@@ -43,6 +43,8 @@ enum : CommandId {
     NextOrderDay = 26235,
     UserBlockManager = 26236, ///< "自定义板块" over the page, then the user block chosen
     FirstUserBlock = 26237,
+    FirstBlockToAdd = 26258, ///< "加入到板块" of the page menus: the current stock into a user block
+    LastBlockToAdd = 26262,
     SystemBlockManager = 26264, ///< "查看系统板块" over the page, then the system block chosen
     FirstSystemBlock = 26265,
     // Where the market commands of each market group start: a group's sub-types follow its first.
@@ -223,6 +225,8 @@ enum : CommandId {
     AlarmList = 29814,
     StockCalculator = 29815,
     FuturesCalculator = 29818,
+    TradeBuy = 29822,  ///< "买入", while the trading bar is shown
+    TradeSell = 29823, ///< "卖出"
     StockNewsAddress = 29824,
     ExportData = 29825,
     FirstPeriod = 29844, ///< one minute; the periods up to Period::Multi follow

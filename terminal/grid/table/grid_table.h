@@ -36,7 +36,7 @@ public:
     const PageParam& GetPageParam() const { return m_page; }
     virtual void SetPageParam(const PageParam& page) { m_page = page; }
     /// Puts the items of this kind of grid into the page's report menu; none here.
-    virtual void AddKindMenuItems(MenuItems& /*menu*/) {}
+    virtual void AddKindMenuItems(MenuItems& /*menu*/, bool /*emptyGridMenu*/) {}
     /// Whether the user may choose the grid's fields ("设置显示字段").
     bool HasFieldSettings() const { return CanToggleColumnSet() && !HasCustomHeader(); }
     /// Builds columns and rows for the page. The caller then asks for its data.

@@ -434,14 +434,14 @@ int CGridReportAnalysisBase::OnAnalysisCommand(int /*commandId*/)
     return -1;
 }
 
-std::vector<std::pair<int, QString>> CGridReportAnalysisBase::AnalysisMenu() const
+std::vector<std::pair<int, QString>> CGridReportAnalysisBase::AnalysisMenu(bool) const
 {
     return {};
 }
 
-void CGridReportAnalysisBase::AddKindMenuItems(MenuItems& menu)
+void CGridReportAnalysisBase::AddKindMenuItems(MenuItems& menu, bool emptyGridMenu)
 {
-    const std::vector<std::pair<int, QString>> items = AnalysisMenu();
+    const std::vector<std::pair<int, QString>> items = AnalysisMenu(emptyGridMenu);
     if (items.empty())
         return;
     // The report's own settings; they are refused while it runs.

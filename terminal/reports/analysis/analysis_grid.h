@@ -103,7 +103,7 @@ public:
     /// A settings command of the page's menu: -1, with a warning, while a run goes on.
     virtual int OnAnalysisCommand(int commandId);
     /// The report's settings commands go second in the page's report menu, before a separator.
-    void AddKindMenuItems(MenuItems& menu) override;
+    void AddKindMenuItems(MenuItems& menu, bool emptyGridMenu) override;
     /// Clears the rows and the results; the reports then start their run.
     virtual void Recalculate();
     /// The range dialog; a new range runs the report again.
@@ -175,7 +175,7 @@ protected:
     void SetupColumns(const QString& columnSet) override;
     void SetRowRange(PageRange page) override;
     /// The report's settings commands in the page's context menu, with their texts.
-    virtual std::vector<std::pair<int, QString>> AnalysisMenu() const;
+    virtual std::vector<std::pair<int, QString>> AnalysisMenu(bool emptyGridMenu) const;
 
     void AddDataItem(const QString& name, const QString& formula, std::vector<double> arguments = {});
     void ClearDataItems() { m_items.clear(); }

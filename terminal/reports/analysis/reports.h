@@ -38,7 +38,7 @@ protected:
     int GetDisplayFlagsByName(const QString& name) const override;
     int GetColourIdByName(const QString& name) const override;
     void MarkColumnKinds() override {}
-    std::vector<std::pair<int, QString>> AnalysisMenu() const override
+    std::vector<std::pair<int, QString>> AnalysisMenu(bool) const override
     {
         return {{Command::ChooseCategory, "设定强度参数"}, {Command::TimeAndRange, "时间股票设置"}};
     }
@@ -108,7 +108,7 @@ protected:
     void MarkColumnKinds() override;
     int GetDisplayFlagsByName(const QString& name) const override;
     int GetColourIdByName(const QString& name) const override;
-    std::vector<std::pair<int, QString>> AnalysisMenu() const override
+    std::vector<std::pair<int, QString>> AnalysisMenu(bool) const override
     {
         return {{Command::IntervalReport, "更改参数设置"}};
     }
@@ -129,7 +129,7 @@ public:
 protected:
     std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;
     void ShowSummary() override;
-    std::vector<std::pair<int, QString>> AnalysisMenu() const override
+    std::vector<std::pair<int, QString>> AnalysisMenu(bool) const override
     {
         return {{Command::AddAnalysisIndicator, "添加分析指标"},
                 {Command::ChooseCategory, "更改分析指标"},

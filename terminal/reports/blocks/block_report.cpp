@@ -491,12 +491,15 @@ void CGridBlockReport::SortByColumnId(int columnId)
 
 // Commands and keys
 
-std::vector<std::pair<int, QString>> CGridBlockReport::AnalysisMenu() const
+std::vector<std::pair<int, QString>> CGridBlockReport::AnalysisMenu(bool emptyGridMenu) const
 {
-    return {{Command::ChooseCategory, "选择股票分类"},
-            {Command::HotBlockReport, "重新计算"},
-            {Command::OpenLeadingFaller, "打开领跌股票"},
-            {Command::OpenLeadingRiser, "打开领涨股票"}};
+    std::vector<std::pair<int, QString>> items{{Command::ChooseCategory, "选择股票分类"},
+                                               {Command::HotBlockReport, "重新计算"}};
+    // Without rows there is no leading stock to open.
+    if (!emptyGridMenu)
+        items.insert(items.end(),
+                     {{Command::OpenLeadingFaller, "打开领跌股票"}, {Command::OpenLeadingRiser, "打开领涨股票"}});
+    return items;
 }
 
 const StockRecord* CGridBlockReport::FindLeadingStock(bool rising) const

@@ -73,7 +73,7 @@ protected:
     void MarkColumnKinds() override;
     int GetDisplayFlagsByName(const QString& name) const override;
     int GetColourIdByName(const QString& name) const override;
-    std::vector<std::pair<int, QString>> AnalysisMenu() const override;
+    std::vector<std::pair<int, QString>> AnalysisMenu(bool emptyGridMenu) const override;
     void SetupColumns(const QString& columnSet) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

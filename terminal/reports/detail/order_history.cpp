@@ -217,7 +217,7 @@ void CGridHisBuySellOrder::DrawCellContent(QPainter& painter, const GridItem& it
     }
 }
 
-void CGridHisBuySellOrder::AddKindMenuItems(MenuItems& menu)
+void CGridHisBuySellOrder::AddKindMenuItems(MenuItems& menu, bool)
 {
     constexpr std::ptrdiff_t kPosition = 3;
     MenuItems days{Separator(), {"选择日期", Command::ChooseOrderDate}};

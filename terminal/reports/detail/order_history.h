@@ -28,7 +28,7 @@ protected:
     void OnQuote(const RealTimeEntry& entry) override;
     int GetRecordCount() const override { return int(m_records.size()); }
     /// The days to show, fourth in the page's report menu; "后一日" only before the trading day.
-    void AddKindMenuItems(MenuItems& menu) override;
+    void AddKindMenuItems(MenuItems& menu, bool emptyGridMenu) override;
     QString FormatCell(int record, int above, ColumnId id) const override;
     double GetRecordSortKey(int record, ColumnId id) const override;
 

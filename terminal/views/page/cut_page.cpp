@@ -15,6 +15,7 @@
 #include "trend/stock/stock_trend.h"
 #include "uikit/tips/data_tip.h"
 #include "uikit/tips/stock_tip.h"
+#include "views/config/page_config.h"
 #include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/info_addresses.h"
@@ -427,6 +428,31 @@ std::vector<quint16> CViewCutPage::GetLinkedUnits() const
     return unit ? unit->GetLinkedUnits() : std::vector<quint16>{};
 }
 
+int CViewCutPage::OnChartRangeCommand(int /*unused*/, CommandId command, int value)
+{
+    if (command >= Command::ChineseNames && command <= Command::SeatNumbers && IsMainPageOfFrame()) {
+        if (CQXBase* panel = GetCurrentPanel())
+            panel->OnCommand(command, value);
+    }
+    return 1;
+}
+
+int CViewCutPage::ForwardToLinkedUnits(int a, CommandId command, int value)
+{
+    const CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
+    if (!unit)
+        return 0;
+    const std::vector<quint16> numbers = unit->GetLinkedUnits();
+    int count = 0;
+    for (CQXSplitViewBase* linked : unit->FrameUnits()) {
+        if (linked == unit || std::ranges::none_of(numbers, [&](quint16 n) { return linked->IsUnitNumber(n); }))
+            continue;
+        if (CViewCutPage* content = linked->GetInnerView())
+            count += content->OnChartRangeCommand(a, command, value);
+    }
+    return count;
+}
+
 int CViewCutPage::ChangeLinkedStock(const StockRecord& stock)
 {
     CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this);
@@ -689,24 +715,44 @@ void CViewCutPage::contextMenuEvent(QContextMenuEvent* event)
 
 void CViewCutPage::OnContextMenu(QPoint pos)
 {
-    OnChartContextMenu(pos);
-}
-
-void CViewCutPage::OnChartContextMenu(QPoint pos)
-{
-    // A report or detail page without a chart offers its report menu wherever the click lands.
-    if (!GetCurrentPanel()) {
-        if (qobject_cast<CViewReport*>(this) || qobject_cast<CViewDetail*>(this))
-            OnReportContextMenu(mapToGlobal(pos));
+    // A page that does not lead its frame (a pane, a unit) offers its page menu off its chart.
+    if (IsMainPageOfFrame() || !GetChildFrame() || HasReportHost() || !GetCurrentPanel()) {
+        OnChartContextMenu(pos);
         return;
     }
-    TrackPopupMenu(m_menus->BuildChartMenu(pos), pos);
+    int count = 0;
+    if (const std::vector<PageMenuEntry>* entries = GetPageMenuItems(&pos, count); entries && count > 0)
+        TrackPopupMenu(MenuFromEntries(*entries), pos);
 }
 
-void CViewCutPage::OnReportContextMenu(QPoint globalPos)
+void CViewCutPage::OnChartContextMenu(QPoint pos, bool tradeItems)
 {
-    if (CTableBaseWnd* host = GetTableBaseWnd())
-        ShowMenu(m_menus->BuildReportMenu(), host->GetActiveGrid(), globalPos);
+    // A report or detail page without a chart offers its report menu wherever the click lands.
+    if (!GetCurrentPanel() || GetCurrentPanel()->TestStyle(PanelStyle::History)) {
+        if (qobject_cast<CViewReport*>(this) || qobject_cast<CViewDetail*>(this))
+            OnReportContextMenu(0, mapToGlobal(pos));
+        return;
+    }
+    if (PageFrame* frame = GetChildFrame(); frame && frame->BuildStockContextMenu(0))
+        return;
+    if (m_menus->ChartMenuId(pos) == PageMenus::kOtherPageMenu) {
+        CViewCutPage* current = GetChildFrame() ? GetChildFrame()->GetCurrentCutPage() : nullptr;
+        if (current && current != this && current->isVisible())
+            current->OnChartContextMenu(current->mapFromGlobal(mapToGlobal(pos)), tradeItems);
+        return;
+    }
+    TrackPopupMenu(m_menus->BuildChartMenu(pos, tradeItems), pos);
+}
+
+void CViewCutPage::OnReportContextMenu(int menuId, QPoint globalPos)
+{
+    if (PageFrame* frame = GetChildFrame(); frame && frame->BuildStockContextMenu(0))
+        return;
+    CTableBaseWnd* host = GetTableBaseWnd();
+    QWidget* origin = host && host->GetActiveGrid() ? static_cast<QWidget*>(host->GetActiveGrid()) : this;
+    MenuItems menu = m_menus->BuildReportMenu(menuId);
+    AppendSplitPageMenus(*this, menu);
+    ShowMenu(menu, origin, globalPos);
 }
 
 void CViewCutPage::TrackPopupMenu(const MenuItems& menu, QPoint pos)
@@ -932,7 +978,10 @@ QString CViewCutPage::GetPrintTitle() const
 
 void CViewCutPage::UpdateFrameTitle()
 {
-    if (IsMainPageOfFrame())
+    if (IsMainPageOfFrame() && TestViewStyle(ViewStyle::FundamentalAnalysis)) {
+        const QString& name = GetChildFrame()->GetPageEntry().name;
+        GetChildFrame()->SetPageTitle(name.isEmpty() ? QString("基本面分析") : name);
+    } else if (IsMainPageOfFrame())
         GetChildFrame()->SetPageTitle(GetViewTitle());
     else if (CViewCutPage* root = GetRootPage(); root && root != this)
         root->UpdateFrameTitle();

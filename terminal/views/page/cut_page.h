@@ -26,6 +26,7 @@ class CViewRight;
 class PageCut;
 class PageKeys;
 class PageMenus;
+struct PageMenuEntry;
 class PageSwitcher;
 class ReportHosts;
 class StockToolTip;
@@ -147,6 +148,10 @@ public:
     /// it. Outside one: none.
     std::vector<quint16> GetLinkedUnits() const;
     int ChangeLinkedStock(const StockRecord& stock);
+    /// The broker-name commands 29988-29990 go to the chart of the frame's own page; answers 1.
+    int OnChartRangeCommand(int unused, CommandId command, int value);
+    /// OnChartRangeCommand on the current view of every linked unit; answers how many took it.
+    int ForwardToLinkedUnits(int a, CommandId command, int value);
     /// The news address of the current stock (ReadNewsAddress), kept as the page's text.
     QString BuildNewsAddress(const QString& key, const QString& section);
     const QString& GetPageText() const { return m_pageText; }
@@ -321,10 +326,17 @@ public:
     /// The export of the page's data, picture or grid to a file of the user's choice.
     void OnExportData() override;
 
-    /// The chart menu at a point of the page.
-    virtual void OnChartContextMenu(QPoint pos);
-    /// The report menu at a point of the screen, over the report's grid.
-    virtual void OnReportContextMenu(QPoint globalPos);
+    /// The chart menu at a point of the page, unless the frame's stock menu takes the click. With `tradeItems` the
+    /// column's menu offers "买入" and "卖出" while the trading bar is shown.
+    virtual void OnChartContextMenu(QPoint pos, bool tradeItems = false);
+    /// The report menu at a point of the screen, over the report's grid, unless the frame's stock menu takes the
+    /// click: `menuId` MenuResource::EmptyReport for a grid without rows, else 0.
+    virtual void OnReportContextMenu(int menuId, QPoint globalPos);
+    /// The page menu of the page group; nothing where it is missing.
+    std::optional<MenuItems> BuildPageMenu() const;
+    /// The page menu laid out flat, with the states that the commands have now, kept by the page until the next
+    /// call; `count` its entries. A point on the chart of a chart page shows the chart's menu instead: null then.
+    const std::vector<PageMenuEntry>* GetPageMenuItems(const QPoint* point, int& count);
 
 protected:
     /// Forgets the cut and its panes.
@@ -391,6 +403,7 @@ private:
     std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
     QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
     QString m_pageText;              ///< the last information address built for the page
+    std::vector<PageMenuEntry> m_pageMenuItems;
 };
 
 } // namespace kav

@@ -30,6 +30,7 @@ struct CommandRange {
 constexpr CommandRange kAllMarkets{26221, 26226};
 constexpr CommandRange kMarketTabs{26229, 26232};
 constexpr CommandRange kUserBlocks{Command::FirstUserBlock, 26256};
+constexpr CommandRange kBlocksToAdd{Command::FirstBlockToAdd, Command::LastBlockToAdd};
 constexpr CommandRange kSystemBlocks{Command::FirstSystemBlock, 26564};
 constexpr CommandRange kSubtypes{Command::FirstFuturesMarket, 27037};
 /// Of kSubtypes, those that show the foreign quotes with their list of markets.
@@ -317,6 +318,13 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
             items.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
         return items;
     }
+    if (firstId == kBlocksToAdd.first) {
+        // As many as there are ids: the next one is the placeholder of the block menu.
+        CommandId id = kBlocksToAdd.first;
+        for (const QString& name : BlocksToAddList().mid(0, kBlocksToAdd.Count()))
+            items.push_back(BlockItem(name, id++, checkedBlock));
+        return items;
+    }
     if (firstId != kSystemBlocks.first)
         return {};
     if (groupName.isEmpty() && ownerDrawn)
@@ -337,6 +345,11 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
         }
     }
     return items;
+}
+
+QStringList BlocksToAddList()
+{
+    return BlockListOp(BlockListKind::User);
 }
 
 MenuItems BuildUserBlockMenu(const QString& checkedBlock)

@@ -37,12 +37,15 @@ bool IsBlockManagerCommand(CommandId command);
 PageParam BlockManagerPage(CommandId command, const PageParam& current, const BlockManagerEnd& end, bool hasReport);
 
 /// The block items from a first command id, after a separator: 26237 the user blocks, as far as there are ids for
-/// them (20); 26265 one sub-menu for each group of system blocks (disabled when empty), or with `group` that group's
-/// blocks alone. A block has the same id in every menu; `secondSet` gives the ids of the second set of market
-/// commands (27476, 27497). The groups of an `ownerDrawn` menu (the program's own menus, not the menu bar) come after
-/// "系统板块...".
+/// them (20); 26258 the blocks of BlocksToAddList, as far as there are ids for them (5); 26265 one sub-menu for each
+/// group of system blocks (disabled when empty), or with `group` that group's blocks alone. A block has the same id in
+/// every menu; `secondSet` gives the ids of the second set of market commands (27476, 27497). The groups of an
+/// `ownerDrawn` menu (the program's own menus, not the menu bar) come after "系统板块...".
 MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock = {}, bool secondSet = false,
                          const QString& group = {}, bool ownerDrawn = false);
+/// The blocks that the items from 26258 of BuildBlockMenu name, in their order: the custom-stock block, then the
+/// user's blocks.
+QStringList BlocksToAddList();
 /// BuildBlockMenu of the user blocks.
 MenuItems BuildUserBlockMenu(const QString& checkedBlock = {});
 /// BuildBlockMenu of the groups of system blocks.

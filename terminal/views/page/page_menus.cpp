@@ -1,6 +1,7 @@
 #include "views/page/page_menus.h"
 
 #include "chart/indicator/common_indicators.h"
+#include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
@@ -14,6 +15,11 @@
 #include "views/page/cut_page.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/market_commands.h"
+#include "views/page/menu_resources.h"
+#include "views/page_frame.h"
+#include "views/pages/finance_view.h"
+#include "views/pages/report_views.h"
+#include "views/pages/right_view.h"
 
 #include <QPoint>
 
@@ -23,121 +29,12 @@
 namespace kav {
 namespace {
 
-constexpr int kMaxBlockItems = 20;
-/// What a chart answers for a place without a menu.
-constexpr int kNoMenuId = 26033;
-
 /// Items with consecutive commands.
 MenuItems NumberedItems(const QStringList& texts, CommandId first, CommandId last)
 {
     MenuItems items;
     for (const QString& text : texts.mid(0, last - first + 1))
         items.push_back({.text = text, .command = first++});
-    return items;
-}
-
-MenuItems AsChoices(MenuItems items)
-{
-    for (MenuItem& item : items)
-        item.radio = true;
-    return items;
-}
-
-MenuItems KLineMenu()
-{
-    const MenuItems periods =
-        NumberedItems({"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线", "周线", "月线", "多日线图"},
-                      Command::FirstPeriod, Command::MultiPeriod);
-    const MenuItems chartKinds = NumberedItems({"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线"},
-                                               Command::CandleChart, Command::ToggleIndicators);
-    return {{"返回\tEsc", Command::Back},
-            {"分时走势\tF5", Command::TrendPage},
-            Separator(),
-            // Filled by CViewCutPage::BuildIndicatorMenus.
-            SubMenu("常用指标", {{"设置常用指标", Command::CommonIndicatorSettings}}),
-            SubMenu("均线组切换", {{"无均线", Command::NoMaGroup}}),
-            SubMenu("指标图选择", {}),
-            {"选择其他指标...", Command::ChooseIndicator},
-            Separator(),
-            SubMenu("分析周期", AsChoices(periods)),
-            SubMenu("主图类型", AsChoices(chartKinds)),
-            SubMenu("主图坐标", {{"普通坐标", Command::PlainScale},
-                                 {"百分比坐标", Command::PercentScale},
-                                 {"对数坐标", Command::LogarithmicScale},
-                                 {"翻转坐标", Command::FlipScale}}),
-            SubMenu("复权处理", AsChoices({{"前复权", Command::AdjustForward},
-                                           {"后复权", Command::AdjustBackward},
-                                           {"除权", Command::AdjustNone}})),
-            {"叠加股票", Command::OverlayStock},
-            {"修改数据", Command::ModifyData},
-            {"放大镜", Command::ToggleMagnifier},
-            {"平移画面", Command::PanChart},
-            {"放大\t↑", Command::ZoomIn},
-            {"缩小\t↓", Command::ZoomOut}};
-}
-
-/// The intraday chart's menu: the stock's own items come with it.
-MenuItems TrendMenu(const StockCode& code)
-{
-    const bool isCustom = IsStockInBlock(code, kSelfBlockName);
-    MenuItems menu{isCustom ? MenuItem{"删除自选股", Command::DeleteCustomStock}
-                            : MenuItem{"加入到自选股\tCtrl+Z", Command::AddCustomStock},
-                   Separator(),
-                   {"返回\tEsc", Command::Back},
-                   {"技术分析\tF5", Command::TechPage},
-                   {"10%分时图坐标", Command::FixedPercentScale},
-                   Separator()};
-    if (!code.IsIndex())
-        menu.push_back({"个股资料\tF10", Command::StockInfo});
-    menu.insert(menu.end(), {{"备忘录...", Command::Memo},
-                             Separator(),
-                             {"多股票组合\tCtrl+M", Command::MultiStockChart},
-                             {"多周期组合", Command::MultiPeriodChart},
-                             SubMenu("多日分时组合", BuildMultiDayTrendMenu()),
-                             {"区间统计", Command::IntervalStatistics},
-                             Separator(),
-                             {"加入到板块...", Command::AddToBlock},
-                             {"所属板块...\tCtrl+R", Command::BlocksOfStock},
-                             Separator(),
-                             {"叠加股票\t键盘精灵+Ctrl", Command::OverlayStock},
-                             {"删除叠加\tDel", Command::DeleteOverlays},
-                             Separator(),
-                             SubMenu("查看", AsChoices({{"分时走势", Command::PlainTrend},
-                                                        {"量比指标", Command::VolumeRatioTrend},
-                                                        {"买卖力道", Command::BuySellForceTrend},
-                                                        {"总持指标", Command::OpenInterestTrend}}))});
-    return menu;
-}
-
-MenuItems IndexMenu()
-{
-    return {{"返回\tEsc", Command::Back},
-            {"技术分析\tF5", Command::TechPage},
-            Separator(),
-            {.text = "上证指数走势", .command = Command::ShanghaiLeadView - 1, .radio = true},
-            {.text = "上证领先指标\tF3", .command = Command::ShanghaiLeadView, .radio = true},
-            {.text = "深证成指走势", .command = Command::ShenzhenLeadView - 1, .radio = true},
-            {.text = "深证领先指标\tF4", .command = Command::ShenzhenLeadView, .radio = true}};
-}
-
-MenuItems AddToBlockMenu(const StockCode& stock)
-{
-    MenuItems items;
-    for (const QString& block : BlockListOp(BlockListKind::User).mid(0, kMaxBlockItems)) {
-        // The custom stocks go their own way, which keeps them in step with their service and their reports.
-        if (block == kSelfBlockName) {
-            if (IsStockInBlock(stock, block))
-                items.push_back({.text = block, .run = [] {}, .enabled = false});
-            else
-                items.push_back({.text = block, .command = Command::AddCustomStock});
-            continue;
-        }
-        const auto add = [block, stock] {
-            BlockFileOp(block, BlockOp::AddStockArray, {{stock}});
-            RefreshSelfBlockNameSet();
-        };
-        items.push_back({.text = block, .run = add, .enabled = !IsStockInBlock(stock, block)});
-    }
     return items;
 }
 
@@ -248,90 +145,282 @@ MenuItems BuildMultiDayTrendMenu()
     return items;
 }
 
-void PageMenus::AddStockItems(MenuItems& menu) const
+int FlattenMenuItems(std::vector<PageMenuEntry>& list, const MenuItems* menu, int level, bool skipDisabled)
 {
-    const StockRecord* stock = m_page.GetCurrentStock();
-    if (!stock)
-        return;
-    const StockCode& code = stock->stockCode;
-    menu.insert(menu.end(), {Separator(), {"成交明细\tF1", Command::TradeDetail}, {"分价表\tF2", Command::PriceTable}});
-    if (!code.IsIndex())
-        menu.push_back({"个股资料\tF10", Command::StockInfo});
-    menu.insert(
-        menu.end(),
-        {{"多股同列\tCtrl+M", Command::MultiStockChart}, {"多周期同列", Command::MultiPeriodChart}, Separator()});
-    if (IsStockInBlock(code, kSelfBlockName))
-        menu.insert(menu.begin(), {{"删除自选股", Command::DeleteCustomStock}, Separator()});
-    else
-        menu.push_back({"加入到自选股\tCtrl+Z", Command::AddCustomStock});
-    menu.push_back(SubMenu("加入到板块", AddToBlockMenu(code)));
-    menu.push_back({"所属板块...\tCtrl+R", Command::BlocksOfStock});
+    if (!menu)
+        return 0;
+    int count = 0;
+    for (const MenuItem& item : *menu) {
+        if (item.IsSeparator()) {
+            list.push_back({.text = "-", .id = 0, .level = level});
+        } else if (!item.command && !item.run) {
+            list.push_back({.text = item.text.left(PageMenuEntry::kMostTextLength), .id = -1, .level = level});
+            count += FlattenMenuItems(list, &item.children, level + 1, false);
+        } else {
+            if (skipDisabled && !item.enabled)
+                continue;
+            list.push_back({.text = item.text.left(PageMenuEntry::kMostTextLength),
+                            .id = static_cast<int>(item.command),
+                            .level = level,
+                            .enabled = item.enabled,
+                            .checked = item.checked});
+        }
+        ++count;
+    }
+    return count;
 }
 
-MenuItems PageMenus::BuildChartMenu(QPoint pos) const
+MenuItems MenuFromEntries(const std::vector<PageMenuEntry>& entries)
 {
-    CQXBase* panel = m_page.GetCurrentPanel();
-    if (!panel || panel->TestStyle(PanelStyle::History))
-        return {};
-    if (panel->GetContextMenuId(pos) == kNoMenuId)
-        return {};
-    const StockRecord* stock = m_page.GetCurrentStock();
     MenuItems menu;
-    if (m_page.GetTechAnalysis()) {
-        menu = KLineMenu();
-        m_page.BuildIndicatorMenus(menu);
-        AddStockItems(menu);
-    } else if (m_page.IsPanelKind(PanelKind::Trend)) {
-        menu = TrendMenu(stock ? stock->stockCode : StockCode());
-    } else {
-        menu = IndexMenu();
-        AddStockItems(menu);
+    // The open sub-menus, outermost first.
+    std::vector<MenuItems*> open{&menu};
+    for (const PageMenuEntry& entry : entries) {
+        const auto depth = static_cast<std::size_t>(std::max(entry.level, 0)) + 1;
+        if (depth > open.size())
+            continue;
+        open.resize(depth);
+        MenuItems& into = *open.back();
+        if (entry.id == 0) {
+            into.push_back(Separator());
+        } else if (entry.id == -1) {
+            into.push_back(SubMenu(entry.text, {}));
+            open.push_back(&into.back().children);
+        } else {
+            into.push_back({.text = entry.text,
+                            .command = CommandId(entry.id),
+                            .enabled = entry.enabled,
+                            .checked = entry.checked});
+        }
     }
-    menu.insert(menu.end(), {Separator(), {"右侧信息栏", Command::ToggleRightPanel}});
-    static_cast<void>(m_page.PrepareChartMenu(menu));
     return menu;
 }
 
-MenuItems PageMenus::BuildReportMenu() const
+MarketType PageMenus::PageMarket() const
 {
+    const StockRecord* stock = m_page.GetCurrentStock();
+    return stock ? stock->stockCode.marketType : m_page.GetPageParam().stock.marketType;
+}
+
+int PageMenus::ResolveForPage(int base, int id) const
+{
+    const int resolved = ResolveMarketCommand(id, GetMarketGroup(PageMarket()));
+    // The block indices have menus of their own, after those of the market groups.
+    if (id == base && resolved != -1 && (PageMarket() & 0xFFF0) == kMarketBlockIndex)
+        return base + MenuResource::kBlockIndexOffset;
+    return resolved;
+}
+
+int PageMenus::ChartMenuId(QPoint pos) const
+{
+    CQXBase* panel = m_page.GetCurrentPanel();
+    if (!panel || panel->TestStyle(PanelStyle::History))
+        return -1;
+    const int mainId = panel->GetContextMenuId(pos).value_or(-1);
+    const bool rightPanel = qobject_cast<const CViewRight*>(&m_page) != nullptr;
+    if (rightPanel && m_page.TestViewStyle(ViewStyle::Unit))
+        return MenuResource::RightPanelUnit;
+    switch (const int group = static_cast<int>(m_page.GetPanelKind())) {
+    case static_cast<int>(PanelKind::Trend): {
+        const int id = mainId != -1 ? mainId
+                       : rightPanel ? int(MenuResource::RightColumn)
+                                    : int(Command::MarketTrendMenu);
+        return ResolveForPage(Command::MarketTrendMenu, id);
+    }
+    case static_cast<int>(PanelKind::KLine):
+    case static_cast<int>(PanelKind::IndexKLine): {
+        if (mainId == MenuResource::KLineAxis)
+            return -1;
+        const bool column = rightPanel && group == static_cast<int>(PanelKind::KLine);
+        const int id = mainId != -1 ? mainId : column ? int(MenuResource::RightColumn) : int(Command::MarketKLineMenu);
+        return ResolveForPage(Command::MarketKLineMenu, id);
+    }
+    case static_cast<int>(PanelKind::IndexTrend):
+    case static_cast<int>(PanelKind::IndexAdlBbi):
+    case static_cast<int>(PanelKind::MultiIndex):
+    case static_cast<int>(PanelKind::IndexLead): return ResolveForPage(0, MenuResource::IndexViews);
+    case static_cast<int>(PanelKind::StarField):
+        return rightPanel ? MenuResource::RightColumn : mainId == -1 ? -1 : ResolveForPage(0, mainId);
+    case static_cast<int>(PanelKind::Gann): return mainId == -1 ? -1 : ResolveForPage(0, mainId);
+    default: return kOtherPageMenu;
+    }
+}
+
+void PageMenus::RemoveStockInfo(MenuItems& menu) const
+{
+    const StockRecord* stock = m_page.GetCurrentStock();
+    if (!stock || m_page.IsPanelKind(PanelKind::IndexKLine) ||
+        (stock->stockCode.IsIndex() && GetMarketGroup(stock->stockCode.marketType) == kGroupDomestic))
+        RemoveMenuItem(menu, Command::StockInfo);
+}
+
+void PageMenus::AddCustomStockItem(MenuItems& menu) const
+{
+    const StockRecord* stock = m_page.GetCurrentStock();
+    if (!stock || FindMenuItemByText(menu, "加入到自选股", true, false) < 0 ||
+        !IsStockInBlock(stock->stockCode, kSelfBlockName))
+        return;
+    RemoveMenuItem(menu, Command::AddCustomStock);
+    QString blockName = GetPublicData() ? GetPublicData()->GetSelfBlockName() : QString();
+    if (blockName.isEmpty())
+        blockName = kSelfBlockName;
+    MenuItem removal = blockName == kSelfBlockName ? MenuItem{"删除自选股", Command::DeleteCustomStock}
+                                                   : MenuItem{"从当前板块删除", Command::RemoveFromBlock};
+    // A block's report may offer the same already.
+    if (!FindMenuItem(menu, removal.command))
+        menu.insert(menu.begin(), std::move(removal));
+}
+
+void PageMenus::FillBlocksToAdd(MenuItems& menu)
+{
+    if (MenuItems* blocks = FindSubMenuByText(menu, "加入到板块"))
+        *blocks = BuildBlockMenu(Command::FirstBlockToAdd);
+}
+
+MenuItems PageMenus::BuildChartMenu(QPoint pos, bool tradeItems) const
+{
+    const int id = ChartMenuId(pos);
+    std::optional<MenuItems> loaded = id >= 0 ? LoadMenuResource(id) : std::nullopt;
+    if (!loaded)
+        return {};
+    MenuItems menu = std::move(*loaded);
+    if (m_page.IsPanelKind(PanelKind::KLine) || m_page.IsPanelKind(PanelKind::IndexKLine))
+        m_page.BuildIndicatorMenus(menu);
+    if (m_page.GetPanelKind() >= PanelKind::IndexTrend && m_page.GetPanelKind() <= PanelKind::IndexLead) {
+        const int checked = (static_cast<int>(m_page.GetPageParam().kind) & 0xFFFF) + Command::FirstIndexView -
+                            static_cast<int>(PageKind::IndexTrend);
+        if (MenuItem* item = FindMenuItem(menu, CommandId(checked)))
+            item->checked = true;
+    }
+    static_cast<void>(m_page.PrepareChartMenu(menu));
+    RemoveStockInfo(menu);
+    const PageFrame* frame = m_page.GetChildFrame();
+    if (id == MenuResource::RightColumn && tradeItems && frame && frame->IsTradingBarShown())
+        menu.insert(menu.begin(), {{"买入", Command::TradeBuy}, {"卖出", Command::TradeSell}, Separator()});
+    AddCustomStockItem(menu);
+    FillBlocksToAdd(menu);
+    return menu;
+}
+
+int PageMenus::ReportMenuId(int menuId) const
+{
+    int id = Command::MarketReportMenu;
+    if (menuId == MenuResource::EmptyReport)
+        id = m_page.IsMainPageOfFrame() ? int(Command::MarketReportMenu) : int(MenuResource::EmptyReport);
+    else if (qobject_cast<const CQXGraphicFinanceView*>(&m_page))
+        id = MenuResource::FinanceGraphic;
+    // A report without stocks and market (an empty block) is one of the program's own lists: it keeps a menu, which
+    // offers to fill it from a file.
+    if (PageMarket() == kAnyMarket)
+        return ResolveMarketCommand(id, kGroupDomestic);
+    return ResolveForPage(Command::MarketReportMenu, id);
+}
+
+MenuItems PageMenus::BuildReportMenu(int menuId) const
+{
+    const int id = ReportMenuId(menuId);
+    std::optional<MenuItems> loaded = id >= 0 ? LoadMenuResource(id) : std::nullopt;
+    if (!loaded)
+        return {};
+    MenuItems menu = std::move(*loaded);
+    FillBlocksToAdd(menu);
     const PageParam& page = m_page.GetPageParam();
     const QString shownBlock = NamesBlock(page) ? page.keyText : QString();
-    MenuItems menu{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}, {"技术分析", Command::TechPage}};
-    AddStockItems(menu);
-    if (page.Family() == PageFamily::UserBlock && shownBlock != kSelfBlockName && m_page.GetCurrentStock())
-        menu.insert(menu.begin(), {"从当前板块删除", Command::RemoveFromBlock});
-    const bool rows = m_page.HasReportHost() && m_page.GetCurrentStock();
-    if (!shownBlock.isEmpty())
-        menu.insert(
-            menu.end(),
-            {Separator(), {"导出" + shownBlock, Command::ExportBlockList}, {"从文件导入...", Command::ImportBlock}});
-    else if (!rows)
-        menu.insert(menu.end(), {Separator(), {"从文件导入...", Command::ImportBlock}});
-    // The rows of a detail table are trades, not stocks to put into a block.
-    if (rows && !IsDetailPage(page))
-        menu.push_back({"批量加入板块...", Command::BatchAddToBlock});
-    menu.insert(menu.end(), {Separator(),
-                             SubMenu("自定义板块", BuildUserBlockMenu(shownBlock)),
-                             SubMenu("系统板块", BuildSystemBlockMenu(shownBlock, true)),
-                             SubMenu("排名", BuildBuiltInRankingMenu()),
-                             Separator(),
-                             {"打印...", Command::Print}});
-    if (CTableBaseWnd* host = m_page.GetTableBaseWnd(); host && host->GetActiveGrid()) {
-        CQXGridTable& grid = *host->GetActiveGrid();
-        // A grid without field settings offers none.
-        if (grid.HasFieldSettings())
-            menu.insert(menu.end() - 2, {Separator(), {"设置显示字段...", Command::ReportFieldSettings}});
-        grid.AddKindMenuItems(menu);
+    CTableBaseWnd* host = m_page.GetTableBaseWnd();
+    CQXGridTable* grid = host ? host->GetActiveGrid() : nullptr;
+    if (host) {
+        const auto position = [&menu](CommandId command) {
+            const auto found = std::ranges::find(menu, command, &MenuItem::command);
+            return found == menu.end() ? -1 : static_cast<int>(found - menu.begin());
+        };
+        // Nothing to add from an empty grid, but a file to take stocks from.
+        if (const int batch = position(Command::BatchAddToBlock);
+            batch >= 0 && (!grid || grid->GetRowCount() <= grid->GetFixedRowCount()))
+            menu[batch] = {"从文件导入...", Command::ImportBlock};
+        if (NamesBlock(page)) {
+            const bool custom = page.keyText.isEmpty() || page.keyText == kSelfBlockName;
+            menu.insert(menu.begin(), custom ? MenuItem{"删除自选股", Command::DeleteCustomStock}
+                                             : MenuItem{"从当前板块删除", Command::RemoveFromBlock});
+            const QString title = shownBlock.isEmpty() ? QString(kSelfBlockName) : shownBlock;
+            MenuItems blockItems{{"导出" + title, Command::ExportBlockList}};
+            if (position(Command::ImportBlock) < 0)
+                blockItems.push_back({"从文件导入...", Command::ImportBlock});
+            int at = position(Command::BatchAddToBlock);
+            if (at < 0)
+                at = position(Command::ImportBlock);
+            menu.insert(at < 0 ? menu.end() : menu.begin() + at, blockItems.begin(), blockItems.end());
+        }
     }
+    // The rows of a detail table are trades, not stocks to put into a block.
+    if (qobject_cast<const CViewDetail*>(&m_page))
+        RemoveMenuItem(menu, Command::BatchAddToBlock);
+    if (MenuItems* blocks = FindSubMenuByText(menu, "自定义板块"))
+        *blocks = BuildUserBlockMenu(shownBlock);
+    if (MenuItems* blocks = FindSubMenuByText(menu, "系统板块"))
+        *blocks = BuildSystemBlockMenu(shownBlock, true);
+    if (MenuItems* rankings = FindSubMenuByText(menu, "排名"))
+        *rankings = BuildBuiltInRankingMenu();
+    if (grid) {
+        const bool empty = id == MenuResource::EmptyReport;
+        // A grid without field settings offers none.
+        if (!empty && !grid->HasFieldSettings()) {
+            if (const int fields = FindMenuItemByText(menu, "设置显示字段...", true, false); fields >= 0)
+                menu.erase(menu.begin() + std::max(fields - 1, 0), menu.begin() + fields + 1);
+            RemoveMenuItem(menu, Command::ReportFieldSettings);
+        }
+        grid->AddKindMenuItems(menu, empty);
+    }
+    AddCustomStockItem(menu);
+    return menu;
+}
+
+std::optional<MenuItems> PageMenus::BuildPageMenu() const
+{
+    int id = MenuResource::OtherPage;
+    if (m_page.HasReportHost() || m_page.IsPanelKind(PanelKind::Report) || m_page.IsPanelKind(PanelKind::Table))
+        id = MenuResource::ReportPage;
+    else if (m_page.IsPanelKind(PanelKind::Trend))
+        id = MenuResource::TrendPage;
+    else if (m_page.IsPanelKind(PanelKind::KLine) || m_page.IsPanelKind(PanelKind::IndexKLine))
+        id = MenuResource::KLinePage;
+    std::optional<MenuItems> menu = LoadMenuResource(id);
+    if (!menu || id == MenuResource::ReportPage || id == MenuResource::TrendPage)
+        return menu;
+    if (id == MenuResource::KLinePage)
+        m_page.BuildIndicatorMenus(*menu);
+    FillBlocksToAdd(*menu);
     return menu;
 }
 
 MenuItems PageMenus::BuildColumnMenu() const
 {
-    MenuItems menu{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}, {"技术分析", Command::TechPage}};
-    AddStockItems(menu);
-    menu.insert(menu.end(), {Separator(), {"右侧信息栏", Command::ToggleRightPanel}});
+    MenuItems menu = *LoadMenuResource(MenuResource::RightPanelUnit);
+    RemoveStockInfo(menu);
+    AddCustomStockItem(menu);
+    FillBlocksToAdd(menu);
     return menu;
+}
+
+std::optional<MenuItems> CViewCutPage::BuildPageMenu() const
+{
+    return m_menus->BuildPageMenu();
+}
+
+const std::vector<PageMenuEntry>* CViewCutPage::GetPageMenuItems(const QPoint* point, int& count)
+{
+    count = 0;
+    if (CQXBase* panel = GetCurrentPanel(); point && panel && IsChartPage() && panel->GetRect().Contains(*point)) {
+        OnChartContextMenu(*point);
+        return nullptr;
+    }
+    m_pageMenuItems.clear();
+    const std::optional<MenuItems> menu = BuildPageMenu();
+    if (!menu)
+        return nullptr;
+    // The states as the active page's frame has them.
+    const MenuItems resolved = ResolveMenu(*menu, this);
+    count = FlattenMenuItems(m_pageMenuItems, &resolved, 0, false);
+    return &m_pageMenuItems;
 }
 
 } // namespace kav

@@ -2,27 +2,69 @@
 
 #include "views/export.h"
 
+#include "foundation/markets/market_type.h"
 #include "platform/gui/menu_model.h"
+
+#include <optional>
+#include <vector>
 
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CViewCutPage;
 
-/// The context menus of a page. Items that nobody on the command route handles drop out when one is shown.
+/// One entry of a menu laid out flat (FlattenMenuItems): a command, a sub-menu (id -1, its entries follow one level
+/// deeper) or a separator (text "-", id 0).
+struct PageMenuEntry {
+    static constexpr int kMostTextLength = 64;
+    QString text;
+    int id = 0;
+    int level = 0;
+    bool enabled = true;
+    std::optional<bool> checked;
+
+    bool operator==(const PageMenuEntry&) const = default;
+};
+
+/// Appends one entry for each entry of the menu, sub-menus after their own entry, and answers how many it appended;
+/// 0 without a menu. With `skipDisabled` the disabled commands of the menu itself are left out, never those of its
+/// sub-menus.
+int FlattenMenuItems(std::vector<PageMenuEntry>& list, const MenuItems* menu, int level, bool skipDisabled);
+/// The menu that the entries were made from.
+MenuItems MenuFromEntries(const std::vector<PageMenuEntry>& entries);
+
+/// The context menus of a page, made from the numbered menus (LoadMenuResource) by the page group and the stock's
+/// market. Items that nobody on the command route handles drop out when one is shown.
 class PageMenus {
 public:
+    /// The chart menu's number for a click at that point; -1 for none. kOtherPageMenu: the page leaves its menu to
+    /// the frame's current page.
+    static constexpr int kOtherPageMenu = -2;
     explicit PageMenus(CViewCutPage& page) : m_page(page) {}
 
-    /// For a click at that point of the chart; empty where the chart has no menu.
-    MenuItems BuildChartMenu(QPoint pos) const;
-    MenuItems BuildReportMenu() const;
+    int ChartMenuId(QPoint pos) const;
+    /// For a click at that point of the chart; empty where the chart has no menu. With `tradeItems` the column's menu
+    /// starts with "买入" and "卖出" while the trading bar is shown.
+    MenuItems BuildChartMenu(QPoint pos, bool tradeItems = false) const;
+    /// The report menu's number: `menuId` MenuResource::EmptyReport for a grid without rows, else 0.
+    int ReportMenuId(int menuId) const;
+    MenuItems BuildReportMenu(int menuId = 0) const;
+    /// The page menu by page group; nothing where its menu is missing.
+    std::optional<MenuItems> BuildPageMenu() const;
     /// For the right-hand column.
     MenuItems BuildColumnMenu() const;
 
 private:
-    /// Appends what all menus offer for the current stock, and puts its removal from the custom block first.
-    void AddStockItems(MenuItems& menu) const;
+    /// The market that picks a menu: of the page's stock, else of what the page shows.
+    MarketType PageMarket() const;
+    /// ResolveMarketCommand of the page's market; for a block index, `id` being the `base`, the indices' own menu.
+    int ResolveForPage(int base, int id) const;
+    /// "个股资料" goes without a stock, on the index K-line and for an index of Shanghai and Shenzhen.
+    void RemoveStockInfo(MenuItems& menu) const;
+    /// A stock of the custom block is taken off it where the menu offers to add it.
+    void AddCustomStockItem(MenuItems& menu) const;
+    /// The blocks under "加入到板块".
+    static void FillBlocksToAdd(MenuItems& menu);
 
     CViewCutPage& m_page;
 };

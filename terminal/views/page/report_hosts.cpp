@@ -1,8 +1,11 @@
 #include "views/page/report_hosts.h"
 
+#include "views/page/menu_resources.h"
+
 #include "foundation/commands/command_id.h"
 #include "reports/table_window.h"
 #include "views/page/cut_page.h"
+#include "views/page/menu_resources.h"
 #include "views/page/page_menus.h"
 #include "views/page/page_switcher.h"
 #include "views/pages/split_unit.h"
@@ -31,8 +34,12 @@ CTableBaseWnd* ReportHosts::FindOrCreate(const PageParam& shown)
         else
             page->Switcher().SwitchChartPage(&stock, Command::TrendPage);
     });
-    QObject::connect(host, &CTableBaseWnd::MenuRequested, page,
-                     [page](const QPoint& position) { page->OnReportContextMenu(position); });
+    QObject::connect(host, &CTableBaseWnd::MenuRequested, page, [page, host](const QPoint& position) {
+        // A grid without rows asks for a menu of its own.
+        const CQXGridTable* grid = host->GetActiveGrid();
+        const bool rows = grid && grid->GetRowCount() > grid->GetFixedRowCount();
+        page->OnReportContextMenu(rows ? 0 : MenuResource::EmptyReport, position);
+    });
     QObject::connect(host, &CTableBaseWnd::PageChanged, page, &CViewCutPage::UpdateFrameTitle);
     return host;
 }
