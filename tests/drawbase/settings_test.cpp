@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace kav {
@@ -32,6 +33,20 @@ TEST_F(Settings, AFirstStartHasTheFactoryTables)
     EXPECT_EQ(data.GetSettingTable().size(), 53u);
     EXPECT_EQ(data.GetOptionWord(), 0x615710FAu);
     EXPECT_EQ(data.Style().GetStyleId(), 1u);
+}
+
+TEST_F(Settings, OnlyListedColoursAreFoundByIdAndLineColoursByIndex)
+{
+    for (const int id : {1, 2, 3, 45, 46, 161, -1})
+        EXPECT_FALSE(data.GetColorItem(id)) << id;
+    for (const int id : {4, 97, 119, 160})
+        EXPECT_EQ(data.GetColorItem(id) ? int(data.GetColorItem(id)->id) : 0, id);
+    EXPECT_EQ(int(data.GetLineColorItem(0)->id), 97);
+    EXPECT_EQ(int(data.GetLineColorItem(22)->id), 119);
+    EXPECT_FALSE(data.GetLineColorItem(23));
+    EXPECT_FALSE(data.GetLineColorItem(-1));
+    EXPECT_TRUE(std::ranges::is_sorted(data.GetColorTable(), {}, [](const ColorProperty* item) { return item->id; }));
+    EXPECT_TRUE(CPublicData().TestStyleFlags(0x80)) << "style id 128 before any style is loaded";
 }
 
 TEST_F(Settings, ASettingIsFoundByItsKeyWhetherFlagOrValue)

@@ -5,6 +5,7 @@
 #include "formula/records/text_helpers.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/market_info.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/image_strip.h"
 
 #include <QCursor>
@@ -200,6 +201,11 @@ int CPublicData::FindMarketCodeType(int value)
 QStringList CPublicData::SplitText(const QString& text, const QString& separators)
 {
     return kav::SplitText(text, separators);
+}
+
+QSize CPublicData::GetTextExtent(const Canvas& dc, const QString& text, int count)
+{
+    return dc.GetTextExtent(count < 0 ? text : text.left(count));
 }
 
 void CPublicData::SetOption(Option bits, bool on)

@@ -12,6 +12,7 @@
 
 #include <QBrush>
 #include <QObject>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -103,6 +104,9 @@ public:
     static int FindMarketCodeType(int value);
     /// The non-empty pieces of the text between any of the separator characters.
     static QStringList SplitText(const QString& text, const QString& separators);
+    /// The width and height of the first `count` characters of the text in the context's font; all of it when `count`
+    /// is negative.
+    static QSize GetTextExtent(const Canvas& dc, const QString& text, int count = -1);
 
     /// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes. False for an
     /// empty rectangle. `direction` is the axis along which the colour changes.
