@@ -107,6 +107,19 @@ TEST(FontZoomFactor, AStoredFactorIsUsedAsReadUnlessNoSizeCanBeDividedByIt)
     EXPECT_FALSE(byHand.IsAtLimit(false));
     for (const char* unusable : {"0", "-1.2", "nan", "inf"})
         EXPECT_FLOAT_EQ(load(unusable).Factor(), 1.0f) << unusable;
+
+    // Down from 1.0: 0.9, 0.8, then the limit; the steps toward the middle work from a factor at either end.
+    FontZoom down = load("1");
+    EXPECT_TRUE(down.Step(-1));
+    EXPECT_TRUE(down.Step(-1));
+    EXPECT_NEAR(down.Factor(), 0.8, 1e-6);
+    EXPECT_TRUE(down.IsAtLimit(false));
+    EXPECT_FALSE(down.Step(-1));
+    for (const auto& [stored, toMiddle] : {std::pair("1.3", -1), std::pair("0.7", 1)}) {
+        FontZoom edge = load(stored);
+        EXPECT_FLOAT_EQ(edge.Factor(), QString(stored).toFloat());
+        EXPECT_TRUE(edge.Step(toMiddle)) << stored;
+    }
 }
 
 TEST(LinkFonts, AreUnderlinedAndTwoUnitsSmaller)
