@@ -287,9 +287,15 @@ TEST(InfoTree, ThePageShowsServerTextsOnlyAsTextAndLinksOnlyToTheWeb)
               "https://example.com/a?b=1&c=2|0\r\n");
     EXPECT_EQ(GetProfileString(kLastUpdatedSection, InfoTreePagePath()), "99");
 
-    ASSERT_TRUE(BuildInfoTreePages(ServiceTable({})));
-    EXPECT_EQ(ReadFile(InfoTreePagePath()).ValueOr("x"), "");
-    EXPECT_TRUE(home.ReadText("Setting/InfoTree.ini").contains("KeyId1"));
+    // Fewer than two rows: an empty page, and the tree's entries stay.
+    for (const std::vector<QStringList>& rows :
+         {std::vector<QStringList>{}, std::vector<QStringList>{{"1", "新闻", "0", "1", "", "", "", "", "7"}}}) {
+        ASSERT_TRUE(SaveFile(InfoTreePagePath(), "old"));
+        ASSERT_TRUE(BuildInfoTreePages(ServiceTable(rows)));
+        EXPECT_EQ(ReadFile(InfoTreePagePath()).ValueOr("x"), "") << rows.size();
+        EXPECT_TRUE(home.ReadText("Setting/InfoTree.ini").contains("KeyId1"));
+        EXPECT_EQ(GetProfileString(kLastUpdatedSection, InfoTreePagePath()), "99");
+    }
 }
 
 TEST(InfoTree, ThePageIsBuiltFromTheTemplatesOfTheInformationFolder)

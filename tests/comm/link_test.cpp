@@ -647,7 +647,9 @@ TEST_F(Link, TheInformationTreeIsFetchedWhenTheServiceChanges)
         if (head.type != RequestType::InfoService)
             return QByteArray();
         const QString text =
-            QStringList{"3", "1", "l_service_no", "vc_service_name", "l_sum_tb", "7", "个股", "42", ""}.join(QChar(1));
+            QStringList{"3",  "2", "l_service_no", "vc_service_name", "l_sum_tb", "7", "个股", "42", "8", "新闻",
+                        "42", ""}
+                .join(QChar(1));
         return BuildInfoServiceAnswer({.function = kInfoServiceListFunction, .owner = head.owner}, text);
     };
     const QSignalSpy changed(&dispatcher, &AnswerDispatcher::InfoTreeChanged);

@@ -33,6 +33,22 @@ protected:
     HostTables m_before = std::exchange(GetHostTables(), {});
 };
 
+TEST(IndexListMapTest, SettingAKeyAgainMovesItToTheEnd)
+{
+    IndexListMap map;
+    EXPECT_TRUE(map.Append("1MACD", "MACD"));
+    EXPECT_TRUE(map.Append("1KDJ", "KDJ"));
+    EXPECT_FALSE(map.Append("1MACD", "平滑异同"));
+    EXPECT_EQ(map.Names(), (QStringList{"MACD", "KDJ"}));
+    map.Set("1MACD", "平滑异同");
+    EXPECT_EQ(map.Keys(), (QStringList{"1KDJ", "1MACD"}));
+    EXPECT_EQ(map.Names(), (QStringList{"KDJ", "平滑异同"}));
+    EXPECT_TRUE(map.Remove("1KDJ"));
+    EXPECT_FALSE(map.Remove("1KDJ"));
+    map.Clear();
+    EXPECT_EQ(map.Count(), 0);
+}
+
 TEST_F(BottomIndicatorsTest, StartsWithTheRecentOrderAndKeepsTheChosenOne)
 {
     WriteProfileString("日线分析", "底部技术指标列表", "底部技术指标列表;BIAS;WR;");

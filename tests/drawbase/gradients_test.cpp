@@ -77,6 +77,34 @@ TEST_F(Gradients, BandsFromANegativeEdgeDrawNothing)
     EXPECT_TRUE(Untouched());
 }
 
+TEST_F(Gradients, BandColoursMoveByWholeStepsRoundedTowardZero)
+{
+    {
+        Canvas dc(&image);
+        DrawGradientBands(dc, {10, 10, 12, 20}, Rgb(255, 101, 0), kBlack, Qt::Horizontal);
+        DrawGradientBands(dc, {20, 10, 30, 12}, kBlack, Rgb(255, 101, 0), Qt::Vertical);
+    }
+    EXPECT_EQ(At(9, 15), QColor(255, 101, 0)) << "the columns begin one pixel left";
+    EXPECT_EQ(At(10, 15), QColor(128, 51, 0)) << "255 - 255 / 2 and 101 - 101 / 2 in integers";
+    EXPECT_EQ(At(11, 15), QColor(kPaper));
+    EXPECT_EQ(At(25, 10), Qt::black);
+    EXPECT_EQ(At(25, 11), QColor(127, 50, 0));
+}
+
+TEST_F(Gradients, AnOutlineInTheBackgroundColourIsSetOffByOneStepOfRed)
+{
+    {
+        Canvas dc(&image);
+        DrawRoundGradient(dc, {0, 0, 20, 12}, {4, 4},
+                          {.top = kWhite, .bottom = kWhite, .outline = Rgb(0, 9, 9), .background = Rgb(0, 9, 9)});
+        DrawRoundGradient(dc, {0, 20, 20, 32}, {4, 4},
+                          {.top = kWhite, .bottom = kWhite, .outline = Rgb(50, 9, 9), .background = Rgb(50, 9, 9)});
+    }
+    EXPECT_EQ(At(10, 0), QColor(1, 9, 9));
+    EXPECT_EQ(At(10, 20), QColor(49, 9, 9));
+    EXPECT_EQ(At(10, 6), Qt::white);
+}
+
 TEST_F(Gradients, AColumnIsAQuarterOfItsWidthDeep)
 {
     const Color red = Rgb(200, 40, 40);

@@ -11,8 +11,12 @@
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QMenu>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 namespace kav {
 namespace {
@@ -29,6 +33,35 @@ TEST_F(Settings, AFirstStartHasTheFactoryTables)
     EXPECT_EQ(data.GetSettingTable().size(), 53u);
     EXPECT_EQ(data.GetOptionWord(), 0x615710FAu);
     EXPECT_EQ(data.Style().GetStyleId(), 1u);
+}
+
+TEST_F(Settings, OnlyListedColoursAreFoundByIdAndLineColoursByIndex)
+{
+    for (const int id : {1, 2, 3, 45, 46, 161, -1})
+        EXPECT_FALSE(data.GetColorItem(id)) << id;
+    for (const int id : {4, 97, 119, 160})
+        EXPECT_EQ(data.GetColorItem(id) ? int(data.GetColorItem(id)->id) : 0, id);
+    EXPECT_EQ(int(data.GetLineColorItem(0)->id), 97);
+    EXPECT_EQ(int(data.GetLineColorItem(22)->id), 119);
+    EXPECT_FALSE(data.GetLineColorItem(23));
+    EXPECT_FALSE(data.GetLineColorItem(-1));
+    EXPECT_TRUE(std::ranges::is_sorted(data.GetColorTable(), {}, [](const ColorProperty* item) { return item->id; }));
+    EXPECT_TRUE(CPublicData().TestStyleFlags(0x80)) << "style id 128 before any style is loaded";
+}
+
+TEST_F(Settings, ASettingIsFoundByItsKeyWhetherFlagOrValue)
+{
+    const struct {
+        std::int32_t key;
+        int id;
+    } cases[] = {{0x8, 4000}, {0x4000000, 4017}, {26170, 4024}, {26228, 4046}, {0x200, -1}, {26216, -1}};
+    for (const auto& [key, id] : cases) {
+        const SettingItem* item = data.GetSettingItem(key);
+        EXPECT_EQ(item ? item->id : -1, id) << key;
+    }
+    EXPECT_EQ(data.GetSettingItem(26170)->text, "10");
+    EXPECT_FALSE(data.FindSettingItem(4018));
+    EXPECT_EQ(data.GetSettingItem(26170), data.GetSettingItem(SettingKey::MultiDayCount));
 }
 
 TEST_F(Settings, ColoursOptionsAndValuesSurviveARestart)
@@ -74,6 +107,19 @@ TEST(FontZoomFactor, AStoredFactorIsUsedAsReadUnlessNoSizeCanBeDividedByIt)
     EXPECT_FALSE(byHand.IsAtLimit(false));
     for (const char* unusable : {"0", "-1.2", "nan", "inf"})
         EXPECT_FLOAT_EQ(load(unusable).Factor(), 1.0f) << unusable;
+
+    // Down from 1.0: 0.9, 0.8, then the limit; the steps toward the middle work from a factor at either end.
+    FontZoom down = load("1");
+    EXPECT_TRUE(down.Step(-1));
+    EXPECT_TRUE(down.Step(-1));
+    EXPECT_NEAR(down.Factor(), 0.8, 1e-6);
+    EXPECT_TRUE(down.IsAtLimit(false));
+    EXPECT_FALSE(down.Step(-1));
+    for (const auto& [stored, toMiddle] : {std::pair("1.3", -1), std::pair("0.7", 1)}) {
+        FontZoom edge = load(stored);
+        EXPECT_FLOAT_EQ(edge.Factor(), QString(stored).toFloat());
+        EXPECT_TRUE(edge.Step(toMiddle)) << stored;
+    }
 }
 
 TEST(LinkFonts, AreUnderlinedAndTwoUnitsSmaller)
@@ -97,6 +143,13 @@ TEST(LinkFonts, AreUnderlinedAndTwoUnitsSmaller)
     }
 }
 
+TEST(PageStyles, TheStyleFileIsMadeUnderItsName)
+{
+    const TempHome home;
+    EXPECT_FALSE(PageStyle().SelectStyle("甲")) << "a style without an id is not taken";
+    EXPECT_TRUE(QDir(home.Path("Setting")).entryList(QDir::Files).contains("windowstyle.ini"));
+}
+
 TEST(PageStyles, AStyleIsTakenOnceAndItsTabFlagToggles)
 {
     const TempHome home;
@@ -104,9 +157,9 @@ TEST(PageStyles, AStyleIsTakenOnceAndItsTabFlagToggles)
     EXPECT_FALSE(style.SetWindowTabFlag(PageStyle::kToggleWindowTab));
     EXPECT_TRUE(style.SaveStyleTemplates({.hotKeys = "我的"}));
     EXPECT_TRUE(style.LoadStyleTemplates().hotKeys.isEmpty());
-    EXPECT_TRUE(home.ReadText("Setting/WindowStyle.ini").isEmpty()) << "nothing is stored without a style";
+    EXPECT_TRUE(home.ReadText("Setting/windowstyle.ini").isEmpty()) << "nothing is stored without a style";
 
-    home.WriteText("Setting/WindowStyle.ini", "[页面风格]\r\n当前风格=Plain\r\n[plain]\r\n风格ID=5\r\n"
+    home.WriteText("Setting/windowstyle.ini", "[页面风格]\r\n当前风格=Plain\r\n[plain]\r\n风格ID=5\r\n"
                                               "是否显示窗口tab=3\r\n[新]\r\n");
     EXPECT_TRUE(style.LoadCurrentStyle());
     EXPECT_FALSE(style.LoadCurrentStyle());
@@ -120,6 +173,15 @@ TEST(PageStyles, AStyleIsTakenOnceAndItsTabFlagToggles)
     EXPECT_EQ(style.GetWindowTabFlag(), 1);
     EXPECT_TRUE(style.SaveStyleTemplates({.hotKeys = "我的"}));
     EXPECT_EQ(style.LoadStyleTemplates().hotKeys, "我的");
+
+    // The templates count as named only with both a colour and a font template.
+    StyleTemplates names{.color = "x", .font = "y", .hotKeys = "z"};
+    EXPECT_FALSE(PageStyle().LoadStyleTemplates(names)) << "no style is current";
+    EXPECT_EQ(std::tuple(names.color, names.font, names.hotKeys), std::tuple(QString("x"), QString("y"), QString("z")));
+    EXPECT_FALSE(style.LoadStyleTemplates(names));
+    EXPECT_EQ(std::tuple(names.color, names.font, names.hotKeys), std::tuple(QString(), QString(), QString("我的")));
+    EXPECT_TRUE(style.SaveStyleTemplates({.color = "暗", .font = "大"}));
+    EXPECT_TRUE(style.LoadStyleTemplates(names));
 
     // A style without an id is repaired, and taken at the next call.
     EXPECT_FALSE(style.SelectStyle("新"));

@@ -4,6 +4,7 @@
 #include "uikit/text/progress_bars.h"
 #include "uikit/tips/data_tip.h"
 
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -72,6 +73,26 @@ TEST(DataTipTest, AHoverTipWaitsAndAMovedCursorCancelsIt)
     EXPECT_FALSE(tip.IsPinned());
     tip.Hide();
     CQXDataTip::SetHoverDelay(800);
+}
+
+TEST(DataTipTest, AProgramTipStaysInsideTheMainWindow)
+{
+    QMainWindow frame;
+    const QRect area = GetWorkArea({10, 10});
+    frame.setGeometry(QRect(area.topLeft() + QPoint(40, 40), QSize(400, 300)));
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QRect window = frame.frameGeometry();
+
+    CQXDataTip* tip =
+        ShowDataTip(window.right() - 4, window.bottom() - 4, "连接/断开", "行情主站: 已连接", TipFlag::AtOnce);
+    ASSERT_EQ(tip, GetDataTip());
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->GetTitle(), "连接/断开");
+    EXPECT_EQ(tip->GetText(), "行情主站: 已连接");
+    EXPECT_LE(tip->frameGeometry().right(), window.right()) << "pushed back into the main window";
+    EXPECT_LE(tip->frameGeometry().bottom(), window.bottom());
+    CloseDataTip();
 }
 
 TEST(BitmapButtonTest, AMissingPictureHidesTheButton)

@@ -118,21 +118,28 @@ TEST_F(Range, ShenzhenASharesBringTheBoardsThatAreNotNamed)
         EXPECT_EQ(Sorted(Codes(BuildRangeStockList(items))), Sorted(expected)) << items.front().name.toStdString();
 }
 
-TEST_F(Range, EachStockOnceWholeCodesAndTheMapsOrder)
+TEST_F(Range, EachCodeOnceTheFirstWinsAndTheMapsOrder)
 {
+    // The map is keyed by the code text alone: of two stocks with the same code, whatever their markets, only the one
+    // added first stays.
     ASSERT_TRUE(BlockFileOp("两市", BlockOp::AddStockArray, {{SampleMarkets::kPingan, kShanghaiTwin}}));
     const std::vector<StockCode> list =
         Codes(BuildRangeStockList({{"两市", NamedValue::kBlock}, {"上证A股", 0x1101}, {"深证A股", 0x1201}}));
-    EXPECT_EQ(Sorted(list), Sorted({SampleMarkets::kPingan, kShanghaiTwin, SampleMarkets::kPufa, SampleMarkets::kBeer,
+    EXPECT_EQ(Sorted(list), Sorted({SampleMarkets::kPingan, SampleMarkets::kPufa, SampleMarkets::kBeer,
                                     SampleMarkets::kVanke, kSme, kGrowth}));
     EXPECT_EQ(Codes(RangeStockList()), list);
+    const std::vector<StockCode> shanghaiFirst = Codes(BuildRangeStockList({{"上证A股", 0x1101}, {"深证A股", 0x1201}}));
+    EXPECT_EQ(std::ranges::count(shanghaiFirst, kShanghaiTwin), 1);
+    EXPECT_EQ(std::ranges::count(shanghaiFirst, SampleMarkets::kPingan), 0);
 
-    // Bucket by bucket, and in a bucket the latest first: both "000001" share one.
+    // Bucket by bucket, and in a bucket the latest first: "600000" and "600132" share one.
     const auto bucket = [](const StockCode& code) { return RangeBucketOf(code.GetCode().toLatin1()); };
     EXPECT_TRUE(std::ranges::is_sorted(list, {}, bucket));
-    const auto first = std::ranges::find(list, kShanghaiTwin);
-    ASSERT_NE(first, list.end());
-    EXPECT_EQ(first[1], SampleMarkets::kPingan) << "the stock added later stands first";
+    ASSERT_EQ(bucket(SampleMarkets::kPufa), bucket(SampleMarkets::kBeer));
+    const auto beer = std::ranges::find(list, SampleMarkets::kBeer);
+    ASSERT_NE(beer, list.end());
+    ASSERT_NE(beer + 1, list.end());
+    EXPECT_EQ(beer[1], SampleMarkets::kPufa) << "the stock added later stands first";
     EXPECT_EQ(RangeBucketOf("1"), 49 % 17);
 }
 

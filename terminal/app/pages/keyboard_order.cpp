@@ -44,7 +44,7 @@ std::vector<MarketType> BuildKeyboardOrder()
         AddMarketWizardItems(*table, items);
 
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));
-    const QString section = GetPublicData()->Style().GetCurrentStyleName();
+    const QString section = GetPublicData()->GetCurrentStyleName();
     const QStringList keys = file.Keys(section);
     const auto position = [&](const MarketSubtype* item) {
         const qsizetype index = keys.indexOf(KeyOf(item->type));

@@ -1,5 +1,6 @@
 #include "app/windows/splash.h"
 
+#include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/version.h"
 
@@ -19,7 +20,10 @@ constexpr int kAboutMargin = 32;
 
 QPixmap LoadSplashPicture()
 {
-    return QPixmap(GetSettingFile("Splash.bmp"));
+    QPixmap picture;
+    if (!CPublicData::LoadBitmapFromFile(picture, GetSettingFile("Splash.bmp")))
+        return {};
+    return picture;
 }
 
 bool g_splashEnabled = false;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -161,7 +163,11 @@ bool BuildInfoTreePages(const StringTableAnswer& table)
         return WriteTextFile(
             GetProfileString("KV_ZXINFO_HELP", "NO_ZIXUN_INFO", "您没有申请任何Vesna等级，无法浏览资讯内容。"), page);
     }
-    const std::vector<InfoServiceItem> items = ReadInfoServiceItems(table);
+    // A table of fewer than two rows makes an empty page, as does one whose rows are all unusable.
+    qsizetype rows = 0;
+    for (const QStringList& column : table.columns)
+        rows = std::max(rows, column.size());
+    const std::vector<InfoServiceItem> items = rows < 2 ? std::vector<InfoServiceItem>() : ReadInfoServiceItems(table);
     if (items.empty())
         return WriteTextFile({}, page);
 

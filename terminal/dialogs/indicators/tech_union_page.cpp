@@ -211,7 +211,7 @@ void CTechUnionDlg::AppendLine(const TechUnionItem& item)
 {
     // An indicator that the formula table does not know (as when the formula library is missing) stays as it is
     // stored, so that saving the combination does not lose it.
-    const CExpression* formula = CPublicData::FindFormulaByName(item.name, FormulaKind::Tech);
+    const CExpression* formula = CPublicData::FindFormulaExpression(item.name, FormulaKind::Tech);
     QString text = formula ? IndicatorText(*formula) : item.name;
     if (!item.parameters.isEmpty())
         text += " (" + item.parameters.join(',') + ')';

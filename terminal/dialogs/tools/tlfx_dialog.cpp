@@ -240,7 +240,7 @@ void CTLFXdlg::OnOK()
         ShowMessageBox(this, "必须选择代码！");
         return;
     }
-    if (!CPublicData::FindFormulaByName(kFormulaName, FormulaKind::Tech)) {
+    if (!CPublicData::FindFormulaExpression(kFormulaName, FormulaKind::Tech)) {
         ShowMessageBox(this, "套利分析公式没有定义！");
         return;
     }

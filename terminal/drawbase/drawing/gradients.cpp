@@ -87,7 +87,14 @@ void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::O
     if (area.IsEmpty() || (horizontal ? area.left : area.top) < 0)
         return;
     const int extent = Extent(area, direction);
-    FillBands(dc, area.Translated(horizontal ? -1 : 0, 0), direction, from, to, extent, extent);
+    // Each channel moves by its whole difference times k / n, rounded toward zero.
+    const auto channel = [extent](int a, int b, int k) { return a + (b - a) * k / extent; };
+    const Rect bands = area.Translated(horizontal ? -1 : 0, 0);
+    for (int k = 0; k < extent; ++k) {
+        dc.FillSolidRect(Band(bands, direction, k, k + 1),
+                         Rgb(channel(from.Red(), to.Red(), k), channel(from.Green(), to.Green(), k),
+                             channel(from.Blue(), to.Blue(), k)));
+    }
 }
 
 void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to)
@@ -112,6 +119,11 @@ void DrawRoundGradient(Canvas& dc, const Rect& rect, QSize corner, const RoundGr
         canvas.RoundRect(Rect::From(stencil.rect()), corner);
     }
 
+    // An outline in the background's colour is set off from it by one step of red.
+    Color outline = colors.outline;
+    if (outline == colors.background)
+        outline = Rgb(outline.Red() == 0 ? 1 : outline.Red() - 1, outline.Green(), outline.Blue());
+
     const CanvasState state(dc);
     dc.FillSolidRect(area, colors.background);
     for (int y = 1; y < area.Height() - 1; ++y) {
@@ -122,7 +134,7 @@ void DrawRoundGradient(Canvas& dc, const Rect& rect, QSize corner, const RoundGr
         dc.FillSolidRect(Rect::At(area.TopLeft() + QPoint(begin, y), {length, 1}),
                          Blend(colors.top, colors.bottom, y - 1, area.Height()));
     }
-    dc.SelectPen({colors.outline});
+    dc.SelectPen({outline});
     dc.SelectBrush(Brush::Null());
     dc.RoundRect(area, corner);
 }

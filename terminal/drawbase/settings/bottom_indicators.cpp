@@ -69,12 +69,18 @@ void MarkRecent(const QString& name)
 
 } // namespace
 
+void IndexListMap::Set(const QString& key, const QString& name)
+{
+    Remove(key);
+    m_keys.append(key);
+    m_names.append(name);
+}
+
 bool IndexListMap::Append(const QString& key, const QString& name)
 {
     if (Contains(key))
         return false;
-    m_keys.append(key);
-    m_names.append(name);
+    Set(key, name);
     return true;
 }
 

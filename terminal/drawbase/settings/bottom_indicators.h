@@ -17,7 +17,9 @@ struct CExpression;
 class IndexListMap {
 public:
     bool Contains(const QString& key) const { return m_keys.contains(key); }
-    /// False when the key is there already.
+    /// Maps the key to the name at the end of the order; a key that is there already leaves its place first.
+    void Set(const QString& key, const QString& name);
+    /// Sets a key that is not there yet; false when it is.
     bool Append(const QString& key, const QString& name);
     bool Remove(const QString& key);
     void Clear();

@@ -23,7 +23,7 @@ IniFile StyleFile()
 
 QString GetStyleFilePath()
 {
-    return IniFile(GetDataPath(DataPathKind::Setting) + "WindowStyle.ini").Path();
+    return IniFile(GetDataPath(DataPathKind::Setting) + "windowstyle.ini").Path();
 }
 
 bool PageStyle::LoadCurrentStyle()
@@ -55,11 +55,19 @@ bool PageStyle::SetWindowTabFlag(int value)
 
 StyleTemplates PageStyle::LoadStyleTemplates() const
 {
+    StyleTemplates names;
+    LoadStyleTemplates(names);
+    return names;
+}
+
+bool PageStyle::LoadStyleTemplates(StyleTemplates& names) const
+{
     if (m_name.isEmpty())
-        return {};
+        return false;
     const auto file = StyleFile().Snapshot();
-    return {file->String(kCommonSection, kColorTemplate), file->String(kCommonSection, kFontTemplate),
-            file->String(m_name, kHotKeyTemplate)};
+    names = {file->String(kCommonSection, kColorTemplate), file->String(kCommonSection, kFontTemplate),
+             file->String(m_name, kHotKeyTemplate)};
+    return !names.color.isEmpty() && !names.font.isEmpty();
 }
 
 bool PageStyle::SaveStyleTemplates(const StyleTemplates& names) const
@@ -69,7 +77,7 @@ bool PageStyle::SaveStyleTemplates(const StyleTemplates& names) const
             file.Set(kCommonSection, kColorTemplate, names.color);
         if (!names.font.isEmpty())
             file.Set(kCommonSection, kFontTemplate, names.font);
-        if (!names.hotKeys.isEmpty())
+        if (!names.hotKeys.isEmpty() && !m_name.isEmpty())
             file.Set(m_name, kHotKeyTemplate, names.hotKeys);
     };
     return StyleFile().Edit(store).Ok();

@@ -28,7 +28,7 @@ struct StyleTemplates {
     QString hotKeys = {};
 };
 
-/// The path of "WindowStyle.ini".
+/// The path of "windowstyle.ini".
 QString GetStyleFilePath();
 
 /// The current page style: a named look of the terminal, kept in the style file.
@@ -51,6 +51,9 @@ public:
 
     /// All three names are empty while no style is current.
     StyleTemplates LoadStyleTemplates() const;
+    /// While no style is current: false, and `names` stays as it is. Otherwise reads the three names into `names`;
+    /// true when the colour and the font template are both named.
+    bool LoadStyleTemplates(StyleTemplates& names) const;
     /// Stores the names that are not empty.
     bool SaveStyleTemplates(const StyleTemplates& names) const;
 

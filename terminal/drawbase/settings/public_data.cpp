@@ -4,6 +4,8 @@
 #include "formula/language/host_tables.h"
 #include "formula/records/text_helpers.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/codes/market_info.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/image_strip.h"
 
 #include <QCursor>
@@ -132,6 +134,11 @@ Font CPublicData::GetLinkFont(const Font& font)
     return m_linkFonts.emplace_back(font, Font(MakeLinkFont(font.Stored()))).second;
 }
 
+Font CPublicData::CreateFont(const QString& face, int size, unsigned flags)
+{
+    return CreateFontByName(face, size, flags);
+}
+
 bool CPublicData::StepFontZoom(int steps)
 {
     if (!m_fontZoom.Step(steps))
@@ -144,6 +151,12 @@ bool CPublicData::StepFontZoom(int steps)
 SettingItem* CPublicData::GetSettingItem(SettingKey key)
 {
     return FindValueSetting(m_settings, key);
+}
+
+SettingItem* CPublicData::GetSettingItem(std::int32_t key)
+{
+    const auto found = std::ranges::find(m_settings, key, &SettingItem::key);
+    return found != m_settings.end() ? &*found : nullptr;
 }
 
 SettingItem* CPublicData::FindSettingItem(int id)
@@ -164,14 +177,35 @@ int CPublicData::SettingInt(SettingKey key, int fallback) const
     return setting && !setting->text.isEmpty() ? setting->ToInt() : fallback;
 }
 
-CExpression* CPublicData::FindFormulaByName(const QString& name, FormulaKind kind)
+CExpression* CPublicData::FindFormulaEntry(const QString& name, FormulaKind kind)
 {
     return GetHostTables().FindFormula(kind, name.toUpper());
+}
+
+CExpression* CPublicData::FindFormulaExpression(const QString& name, FormulaKind kind)
+{
+    return FindFormulaEntry(name, kind);
+}
+
+int CPublicData::FindMarketCode(std::uint16_t group, std::uint16_t subtypeBits)
+{
+    return FindSubtypeValueByType(MarketType(group | subtypeBits));
+}
+
+int CPublicData::FindMarketCodeType(int value)
+{
+    const std::optional<MarketType> type = FindSubtypeTypeByIdAll(value);
+    return type ? int(*type) : -1;
 }
 
 QStringList CPublicData::SplitText(const QString& text, const QString& separators)
 {
     return kav::SplitText(text, separators);
+}
+
+QSize CPublicData::GetTextExtent(const Canvas& dc, const QString& text, int count)
+{
+    return dc.GetTextExtent(count < 0 ? text : text.left(count));
 }
 
 void CPublicData::SetOption(Option bits, bool on)
@@ -210,6 +244,17 @@ const QCursor& CPublicData::GetCursor(CursorId id)
     const auto found = m_artwork->cursors.find(id);
     return found != m_artwork->cursors.end() ? found->second
                                              : m_artwork->cursors.emplace(id, MakeCursor(id)).first->second;
+}
+
+const QBrush& CPublicData::GetSolidBrush(Color color)
+{
+    m_solidBrush = QBrush(QColor(color.Red(), color.Green(), color.Blue()));
+    return m_solidBrush;
+}
+
+bool CPublicData::LoadBitmapFromFile(QPixmap& bitmap, const QString& path)
+{
+    return bitmap.load(path);
 }
 
 CPublicData* GetPublicData()

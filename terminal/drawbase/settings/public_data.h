@@ -10,7 +10,9 @@
 #include "drawbase/settings/shared_icons.h"
 #include "formula/records/formula_kind.h"
 
+#include <QBrush>
 #include <QObject>
+#include <QSize>
 
 #include <array>
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 KAV_DRAWBASE_BEGIN_EXPORTS
 class QCursor;
+class QPixmap;
 
 namespace kav {
 
@@ -64,6 +67,10 @@ public:
     const std::vector<FontProperty*>& GetFontTable() const { return m_fontTable; }
     /// The underlined hyperlink form of a font.
     Font GetLinkFont(const Font& font);
+    /// A font of that face and size; FontFlag bits make it bold, italic or underlined. An empty face gives 宋体 16.
+    static Font CreateFont(const QString& face, int size, unsigned flags = 0);
+    /// What a font item adds to its size: nothing, for every item.
+    static int GetFontAddSize(FontId) { return 0; }
 
     const FontZoom& GetFontZoom() const { return m_fontZoom; }
     /// Changes the zoom by tenths (0 resets it) and applies the font scheme anew; true when it changed.
@@ -73,6 +80,8 @@ public:
     // Settings and options
 
     SettingItem* GetSettingItem(SettingKey key);
+    /// The item registered first under the key: a flag's option bit or a value's SettingKey; null for none.
+    SettingItem* GetSettingItem(std::int32_t key);
     SettingItem* FindSettingItem(int id);
     std::vector<SettingItem>& GetSettingTable() { return m_settings; }
     QString SettingText(SettingKey key) const;
@@ -85,10 +94,19 @@ public:
     void ClearOption(Option bits) { SetOption(bits, false); }
     std::uint32_t GetOptionWord() const { return m_options; }
 
-    /// The formula of that name (in any letter case) and kind in the program's formula table, or null.
-    static CExpression* FindFormulaByName(const QString& name, FormulaKind kind);
+    /// The entry of the formula of that name (in any letter case) and kind in the program's formula table, or null.
+    static CExpression* FindFormulaEntry(const QString& name, FormulaKind kind);
+    /// The compiled expression of that formula, or null. The table keeps the compiled formula as its entry.
+    static CExpression* FindFormulaExpression(const QString& name, FormulaKind kind);
+    /// The value that the code table keeps for the sub-type `group | subtypeBits` in the group's tables; -1 for none.
+    static int FindMarketCode(std::uint16_t group, std::uint16_t subtypeBits);
+    /// The type of the first sub-type, over all tables, that keeps the value; -1 for none.
+    static int FindMarketCodeType(int value);
     /// The non-empty pieces of the text between any of the separator characters.
     static QStringList SplitText(const QString& text, const QString& separators);
+    /// The width and height of the first `count` characters of the text in the context's font; all of it when `count`
+    /// is negative.
+    static QSize GetTextExtent(const Canvas& dc, const QString& text, int count = -1);
 
     /// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes. False for an
     /// empty rectangle. `direction` is the axis along which the colour changes.
@@ -111,12 +129,17 @@ public:
     PageStyle& Style() { return m_style; }
     /// True when the current style's id has any of the PageStyleFlag bits.
     bool TestStyleFlags(std::uint32_t mask) const { return m_style.TestStyleFlags(mask); }
+    QString GetCurrentStyleName() const { return m_style.GetCurrentStyleName(); }
 
     // Artwork
 
     /// The strip of 16-pixel images that SharedIcon indexes.
     const ImageStrip& GetImageList();
     const QCursor& GetCursor(CursorId id);
+    /// The one cached solid brush, made anew in the colour.
+    const QBrush& GetSolidBrush(Color color);
+    /// Reads a picture file into `bitmap`; false when it cannot be read.
+    static bool LoadBitmapFromFile(QPixmap& bitmap, const QString& path);
 
     /// To be called after colours, fonts or options were edited, so that all windows follow.
     void NotifyAppearanceChanged() { emit AppearanceChanged(); }
@@ -151,6 +174,7 @@ private:
     std::uint32_t m_options = kDefaultOptionWord;
     PageStyle m_style;
     QString m_selfBlockName;
+    QBrush m_solidBrush;
     std::unique_ptr<Artwork> m_artwork;
 };
 

@@ -30,14 +30,16 @@ QByteArrayView CodeBytes(const StockCode& code)
     return {code.code.data(), end - code.code.begin()};
 }
 
-/// The map of the range: a stock is the same only with the same market and code, so that 0x1201 "000001" and
-/// 0x1101 "000001" are both kept.
+/// The map of the range, keyed by the code text alone: of 0x1201 "000001" and 0x1101 "000001" only the one added
+/// first is kept.
 class CodeMap {
 public:
     bool Add(const StockRecord* record)
     {
         auto& bucket = m_buckets[RangeBucketOf(CodeBytes(record->stockCode))];
-        if (std::ranges::any_of(bucket, [&](const StockRecord* held) { return held->stockCode == record->stockCode; }))
+        if (std::ranges::any_of(bucket, [&](const StockRecord* held) {
+                return CodeBytes(held->stockCode) == CodeBytes(record->stockCode);
+            }))
             return false;
         bucket.insert(bucket.begin(), record);
         return true;

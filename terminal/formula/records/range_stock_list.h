@@ -33,10 +33,11 @@ void SetRangeStockSource(RangeStockSource source);
 /// the code table. Main thread only.
 const std::vector<const StockRecord*>& RangeStockList();
 
-/// Makes the stocks of the items the range list: each stock once, in the order of a 17-bucket map keyed by the code
-/// text (the bucket is h mod 17, h = h * 33 + c over the code's bytes; the latest entry of a bucket first). Shenzhen
-/// A shares bring the SME and growth boards along unless the items name them. The page description of each item starts
-/// as a copy of `pageTemplate`, or cleared without one. Returns the list.
+/// Makes the stocks of the items the range list: each code text once (the first stock with it wins, whatever its
+/// market), in the order of a 17-bucket map keyed by the code text (the bucket is h mod 17, h = h * 33 + c over the
+/// code's bytes; the latest entry of a bucket first). Shenzhen A shares bring the SME and growth boards along unless
+/// the items name them. The page description of each item starts as a copy of `pageTemplate`, or cleared without one.
+/// Returns the list.
 const std::vector<const StockRecord*>& BuildRangeStockList(const std::vector<NamedValue>& items,
                                                            const PageParam* pageTemplate = nullptr);
 

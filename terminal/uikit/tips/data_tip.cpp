@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -339,6 +340,18 @@ CQXDataTip* GetDataTip()
 void SetDataTipStyle(const DataTipStyle& style)
 {
     GetDataTip()->SetStyle(style);
+}
+
+CQXDataTip* ShowDataTip(int x, int y, const QString& title, const QString& text, TipFlags flags)
+{
+    const QWidget* mainWindow = nullptr;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<const QMainWindow*>(widget)) {
+            mainWindow = widget;
+            break;
+        }
+    }
+    return ShowDataTipAt({x, y}, title, text, flags, mainWindow);
 }
 
 CQXDataTip* ShowDataTipAt(QPoint screenPoint, const QString& title, const QString& text, TipFlags flags,

@@ -106,6 +106,9 @@ void SetDataTipStyle(const DataTipStyle& style);
 /// and the control's id; the result is null when it has neither.
 CQXDataTip* ShowDataTipAt(QPoint screenPoint, const QString& title, const QString& text, TipFlags flags = {},
                           const QWidget* control = nullptr);
+/// Asks for the tip at (x, y) on the screen, kept inside the application's main window (on the screen while there is
+/// none). It never closes the tip.
+CQXDataTip* ShowDataTip(int x, int y, const QString& title, const QString& text, TipFlags flags = {});
 /// Hides the tip when there is one.
 void CloseDataTip();
 
