@@ -1,5 +1,6 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "formula/language/operators.h"
 #include "formula/language/scanner.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
@@ -63,6 +64,41 @@ TEST_F(Language, Evaluates)
         EXPECT_EQ(line.data[0], expected) << text;
         EXPECT_EQ(line.data[4], expected) << text;
     }
+}
+
+TEST(Operators, CombineNumbersAndSeriesAsTheyShould)
+{
+    constexpr double none = kFormulaNoData;
+    using V = std::vector<double>;
+    const auto series = [](V values) { return EvalSeries(FormulaSeries(std::span<const double>(values))); };
+    const auto bars = [](const EvalSeries& value) {
+        return value.IsSeries() ? V(value.Series().Values().begin(), value.Series().Values().end()) : V{};
+    };
+    using enum NodeKind;
+    // Plain numbers.
+    const std::tuple<NodeKind, double, double, double> numbers[] = {
+        {Add, 3, none, none}, {Greater, 3, none, 0},        {Not, none, 0, 0},    {Or, 0, 0, 0},
+        {And, 5, -1, 1},      {Tan, -1, 0, std::tan(-1.0)}, {Power, 2, 10, 1024}, {Subtract, 10, 4, 6}};
+    for (const auto& [kind, a, b, expected] : numbers) {
+        const EvalSeries result = ApplyOperator(kind, a, b);
+        EXPECT_FALSE(result.IsPerBar()) << int(kind);
+        EXPECT_EQ(result.Scalar(), expected) << int(kind);
+    }
+    // Series, with a number on either side.
+    const V some{1, none, 3};
+    const std::tuple<const char*, EvalSeries, V> cases[] = {
+        {"series + 2", ApplyOperator(Add, series(some), 2.0), {3, none, 5}},
+        {"10 - series", ApplyOperator(Subtract, 10.0, series(some)), {9, none, 7}},
+        {"series ^ 2", ApplyOperator(Power, series(some), 2.0), {1, none, 9}},
+        {"series > no-data", ApplyOperator(Greater, series(some), none), {0, none, 0}},
+        {"no-data <> series", ApplyOperator(NotEqual, none, series(some)), {1, none, 1}},
+        {"series - no-data", ApplyOperator(Subtract, series(some), none), {none, none, none}},
+        {"not series", ApplyOperator(Not, series({0, 5, none})), {1, 0, none}},
+        {"tg series", ApplyOperator(Tan, series({-1, 0, 1})), {none, none, std::tan(1.0)}},
+        {"5 bars + 8 bars", ApplyOperator(Add, series(V(5, 1)), series(V(8, 2))), {3, 3, 3, 3, 3, none, none, none}}};
+    for (const auto& [what, result, expected] : cases)
+        EXPECT_EQ(bars(result), expected) << what;
+    EXPECT_TRUE(std::isnan(bars(ApplyOperator(Asin, series({2})))[0]));
 }
 
 TEST_F(Language, ACalculationIntoALineWritesOnlyWhatItHas)

@@ -278,12 +278,8 @@ private:
         const NodePtr statement = ParseList();
         if (!statement)
             return false;
-        if (m_formula.outputs.size() == before) {
-            QString name = "NONE";
-            for (int number = 1; m_formula.Find(name) >= 0; ++number)
-                name = QString("NONE(%1)").arg(number);
-            AddOutput({.name = name, .drawn = true, .unnamed = true, .value = statement});
-        }
+        if (m_formula.outputs.size() == before)
+            RegisterUnnamedOutput(statement);
         // A lone statement without a semicolon is neither checked nor given attributes.
         if (first && Next() != u';')
             return true;
@@ -293,6 +289,15 @@ private:
         if (statement->kind == Kind::List && (last.unnamed || statement->children.front() == m_lastDefinition))
             last.attributes.assign(statement->children.begin() + 1, statement->children.end());
         return true;
+    }
+
+    /// A statement that defines nothing is an output line of its own, called "NONE", "NONE(1)", "NONE(2)" and so on.
+    void RegisterUnnamedOutput(const NodePtr& statement)
+    {
+        QString name = "NONE";
+        for (int number = 1; m_formula.Find(name) >= 0; ++number)
+            name = NormaliseKey(QString("NONE(%1)").arg(number));
+        AddOutput({.name = name, .drawn = true, .unnamed = true, .value = statement});
     }
 
     void AddOutput(FormulaOutput output)

@@ -49,6 +49,10 @@ struct CNumericValue {
 struct CompileResult {
     std::shared_ptr<const CompiledFormula> formula{}; ///< null after an error, and for an empty text
     std::vector<FormulaError> errors{};
+
+    /// 0 when the formula compiled, or when its text is empty.
+    int ErrorCount() const { return int(errors.size()); }
+    bool IsCompiled() const { return formula != nullptr; }
 };
 
 /// One formula as the user wrote it.
