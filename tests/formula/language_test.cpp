@@ -34,6 +34,8 @@ TEST_F(Language, Evaluates)
     const std::pair<const char*, double> cases[] = {{"A:=1;B:A+1;", 2},
                                                     {"１２＋３．５＞（４）", 1},
                                                     {"-2+3", -5},
+                                                    {"(-1+4)*2", -10},
+                                                    {"1.2.3", 1.2},
                                                     {"2^3^2", 64},
                                                     {"0 或 1 and 1", 1},
                                                     {"|1-C|", 2},
@@ -199,15 +201,40 @@ TEST_F(Language, AReferencedFormulaThatFailsReportsItsOwnErrorsFirst)
 TEST_F(Language, AMissingRightOperandIsReportedWithItsOperatorsCode)
 {
     const std::pair<const char*, QString> cases[] = {
-        {"1<", "<"},         {"1>>", ">"},        {"1==", "="},        {"1=>", "="},       {"1>=", QChar(161)},
-        {"1<=", QChar(162)}, {"1<>", QChar(163)}, {"1!=", QChar(163)}, {"1,", QChar(167)}, {"1 or", "||"},
-        {"1 并且", "&&"},    {"1-", "-"},         {"1^", "^"}};
+        {"1<", "<"},         {"1>>", ">"},        {"1==", "="},        {"1=>", "="},
+        {"1>=", QChar(161)}, {"1<=", QChar(162)}, {"1<>", QChar(163)}, {"1!=", QChar(163)},
+        {"1,", QChar(167)},  {"1 or", "||"},      {"1 并且", "&&"},    {"1-", "-"},
+        {"1^", "^"},         {"(1+2", "("},       {"1 2", "2"},        {"1+", "+"}};
     for (const auto& [text, message] : cases) {
         const CompileResult result = CExpression{.text = text}.Compile();
         ASSERT_FALSE(result.errors.empty()) << text;
         EXPECT_EQ(result.errors[0].message, message) << text;
         EXPECT_EQ(result.errors[0].end, int(GbkLength(QString(text)))) << text;
     }
+}
+
+TEST_F(Language, ANumberCannotNameALine)
+{
+    const CompileResult result = CExpression{.text = "1 :2"}.Compile();
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_EQ(result.errors[0].code, FormulaErrorCode::BadNameOrArguments);
+    EXPECT_EQ(result.errors[0].message, "\" 1 \"为非法字符! (\" 1 \"前面必须有字母)");
+    EXPECT_EQ(std::pair(result.errors[0].start, result.errors[0].end), std::pair(0, 2));
+    EXPECT_EQ(result.errors[1].code, FormulaErrorCode::NotCompiled);
+}
+
+TEST_F(Language, OnlyAStatementEndedByASemicolonTakesAttributes)
+{
+    const auto ended = CExpression{.text = "L:1, 5;"}.Compile().formula;
+    const auto open = CExpression{.text = "L:1, 5"}.Compile().formula;
+    ASSERT_TRUE(ended && open);
+    EXPECT_EQ(ended->outputs.at(0).attributes.size(), 1u);
+    EXPECT_EQ(open->outputs.at(0).name, "L");
+    EXPECT_TRUE(open->outputs.at(0).attributes.empty());
+    const auto unnamed = CExpression{.text = "1+2;C"}.Compile().formula;
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(unnamed->outputs.at(0).name, "NONE");
+    EXPECT_EQ(unnamed->outputs.at(1).name, "NONE(1)");
 }
 
 TEST_F(Language, AReferenceLooksUpItsFormulaByWhatItNames)
