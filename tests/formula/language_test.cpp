@@ -1,8 +1,10 @@
 #include "formula/language/evaluator.h"
 #include "formula/language/host_tables.h"
+#include "formula/language/operators.h"
 #include "formula/language/scanner.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
+#include "platform/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ protected:
             {"C", "C: close", 0, [](auto& call) { return call.source.GetSeries(DayField::Close); }});
         GetHostTables().AddFormula({"X", FormulaKind::Tech, "L:C*N;", {{"N", 2}}});
         GetHostTables().AddFormula({"SELF", FormulaKind::Tech, "L:\"SELF.L\";"});
+        GetHostTables().AddFormula({"BAD", FormulaKind::Tech, "L:MA(1);"});
         GetHostTables().AddName("ND", kFormulaNoData);
         GetHostTables().AddFunction(
             {"FAILS", "FAILS: throws", 0, [](auto&) -> EvalSeries { throw std::out_of_range("no such bar"); }});
@@ -31,6 +34,8 @@ TEST_F(Language, Evaluates)
     const std::pair<const char*, double> cases[] = {{"A:=1;B:A+1;", 2},
                                                     {"１２＋３．５＞（４）", 1},
                                                     {"-2+3", -5},
+                                                    {"(-1+4)*2", -10},
+                                                    {"1.2.3", 1.2},
                                                     {"2^3^2", 64},
                                                     {"0 或 1 and 1", 1},
                                                     {"|1-C|", 2},
@@ -42,7 +47,17 @@ TEST_F(Language, Evaluates)
                                                     {"\"X.L#WEEK\"", kFormulaNoData},
                                                     {"C/ND", kFormulaNoData},
                                                     {"A:FAILS+1;B:C;", 3}, // a failing function gives no-data
-                                                    {"FAILS*C", kFormulaNoData}};
+                                                    {"FAILS*C", kFormulaNoData},
+                                                    {"X‘Y:=2;X‘Y*3", 6}, // a curved quote goes on a name
+                                                    // A test against a missing number still tests each bar.
+                                                    {"C>ND", 0},
+                                                    {"C<ND", 1},
+                                                    {"ND<>C", 1},
+                                                    {"C OR ND", 1},
+                                                    {"(C>ND)+(C=ND)*2+C", 3},
+                                                    {"C AND ND AND C>ND", 0},
+                                                    {"C+ND", kFormulaNoData},
+                                                    {"ND-C", kFormulaNoData}};
     for (const auto& [text, expected] : cases) {
         const auto formula = CExpression{.text = text}.Compile().formula;
         ASSERT_TRUE(formula) << text;
@@ -51,6 +66,41 @@ TEST_F(Language, Evaluates)
         EXPECT_EQ(line.data[0], expected) << text;
         EXPECT_EQ(line.data[4], expected) << text;
     }
+}
+
+TEST(Operators, CombineNumbersAndSeriesAsTheyShould)
+{
+    constexpr double none = kFormulaNoData;
+    using V = std::vector<double>;
+    const auto series = [](V values) { return EvalSeries(FormulaSeries(std::span<const double>(values))); };
+    const auto bars = [](const EvalSeries& value) {
+        return value.IsSeries() ? V(value.Series().Values().begin(), value.Series().Values().end()) : V{};
+    };
+    using enum NodeKind;
+    // Plain numbers.
+    const std::tuple<NodeKind, double, double, double> numbers[] = {
+        {Add, 3, none, none}, {Greater, 3, none, 0},        {Not, none, 0, 0},    {Or, 0, 0, 0},
+        {And, 5, -1, 1},      {Tan, -1, 0, std::tan(-1.0)}, {Power, 2, 10, 1024}, {Subtract, 10, 4, 6}};
+    for (const auto& [kind, a, b, expected] : numbers) {
+        const EvalSeries result = ApplyOperator(kind, a, b);
+        EXPECT_FALSE(result.IsPerBar()) << int(kind);
+        EXPECT_EQ(result.Scalar(), expected) << int(kind);
+    }
+    // Series, with a number on either side.
+    const V some{1, none, 3};
+    const std::tuple<const char*, EvalSeries, V> cases[] = {
+        {"series + 2", ApplyOperator(Add, series(some), 2.0), {3, none, 5}},
+        {"10 - series", ApplyOperator(Subtract, 10.0, series(some)), {9, none, 7}},
+        {"series ^ 2", ApplyOperator(Power, series(some), 2.0), {1, none, 9}},
+        {"series > no-data", ApplyOperator(Greater, series(some), none), {0, none, 0}},
+        {"no-data <> series", ApplyOperator(NotEqual, none, series(some)), {1, none, 1}},
+        {"series - no-data", ApplyOperator(Subtract, series(some), none), {none, none, none}},
+        {"not series", ApplyOperator(Not, series({0, 5, none})), {1, 0, none}},
+        {"tg series", ApplyOperator(Tan, series({-1, 0, 1})), {none, none, std::tan(1.0)}},
+        {"5 bars + 8 bars", ApplyOperator(Add, series(V(5, 1)), series(V(8, 2))), {3, 3, 3, 3, 3, none, none, none}}};
+    for (const auto& [what, result, expected] : cases)
+        EXPECT_EQ(bars(result), expected) << what;
+    EXPECT_TRUE(std::isnan(bars(ApplyOperator(Asin, series({2})))[0]));
 }
 
 TEST_F(Language, ACalculationIntoALineWritesOnlyWhatItHas)
@@ -83,7 +133,8 @@ TEST(FormulaText, FullWidthCharactersReadAsTheirAsciiForms)
     } cases[] = {
         {u'.', 1, 0, 0, u'.'},   {u'5', 0, 0, 0, u'5'},   {u'A', 0, 0, 0, u'A'},   {u'．', 2, 0, 2, u'.'},
         {u'。', 2, 0, 2, u'.'},  {u'７', 2, 1, 1, u'7'},  {u'浦', 0, 1, 1, u'浦'}, {u'（', 0, 0, 2, u'（'},
-        {u'　', 0, 0, 2, u'　'}, {u'？', 0, 0, 2, u'？'}, {u'Ａ', 0, 1, 1, u'Ａ'},
+        {u'　', 0, 0, 2, u'　'}, {u'？', 0, 0, 2, u'？'}, {u'Ａ', 0, 1, 1, u'Ａ'}, {u'‘', 0, 1, 1, u'‘'},
+        {u'＃', 0, 0, 2, u'＃'},
     };
     for (const auto& [c, number, letter, nameBreak, ascii] : cases) {
         SCOPED_TRACE(QString(c).toStdString());
@@ -116,7 +167,6 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
         {"(1!2)*C;", Nameless},
         {"/* 1", UnclosedComment},
         {"\"X.L#YEAR\"", BadPeriod},
-        {"\"SELF.L\"", BadReference},
         {QString(100000, u'('), TooComplex},
         {"C" + QString("+C").repeated(5000), TooComplex}};
     for (const auto& [text, code] : cases) {
@@ -127,6 +177,85 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
             EXPECT_EQ(result.errors[1].code, NotCompiled);
         }
     }
+}
+
+TEST_F(Language, AReferencedFormulaThatFailsReportsItsOwnErrorsFirst)
+{
+    using enum FormulaErrorCode;
+    const std::pair<const char*, std::vector<FormulaErrorCode>> cases[] = {
+        {"1+\"BAD.L\"", {UndefinedName, NotCompiled, BadReference, NotCompiled}},
+        {"\"SELF.L\"", {BadReference, NotCompiled, BadReference, NotCompiled}}};
+    for (const auto& [text, codes] : cases) {
+        const CompileResult result = CExpression{.text = text}.Compile();
+        std::vector<FormulaErrorCode> got;
+        for (const FormulaError& error : result.errors)
+            got.push_back(error.code);
+        EXPECT_EQ(got, codes) << text;
+    }
+    const CompileResult bad = CExpression{.text = "1+\"BAD.L\""}.Compile();
+    ASSERT_EQ(bad.errors.size(), 4u);
+    EXPECT_EQ(bad.errors[0].message, "MA");
+    EXPECT_EQ(bad.errors[2].message, "公式\" BAD \"里有错误,具体到\" BAD \"查看! ");
+}
+
+TEST_F(Language, AMissingRightOperandIsReportedWithItsOperatorsCode)
+{
+    const std::pair<const char*, QString> cases[] = {
+        {"1<", "<"},         {"1>>", ">"},        {"1==", "="},        {"1=>", "="},
+        {"1>=", QChar(161)}, {"1<=", QChar(162)}, {"1<>", QChar(163)}, {"1!=", QChar(163)},
+        {"1,", QChar(167)},  {"1 or", "||"},      {"1 并且", "&&"},    {"1-", "-"},
+        {"1^", "^"},         {"(1+2", "("},       {"1 2", "2"},        {"1+", "+"}};
+    for (const auto& [text, message] : cases) {
+        const CompileResult result = CExpression{.text = text}.Compile();
+        ASSERT_FALSE(result.errors.empty()) << text;
+        EXPECT_EQ(result.errors[0].message, message) << text;
+        EXPECT_EQ(result.errors[0].end, int(GbkLength(QString(text)))) << text;
+    }
+}
+
+TEST_F(Language, ANumberCannotNameALine)
+{
+    const CompileResult result = CExpression{.text = "1 :2"}.Compile();
+    ASSERT_EQ(result.errors.size(), 2u);
+    EXPECT_EQ(result.errors[0].code, FormulaErrorCode::BadNameOrArguments);
+    EXPECT_EQ(result.errors[0].message, "\" 1 \"为非法字符! (\" 1 \"前面必须有字母)");
+    EXPECT_EQ(std::pair(result.errors[0].start, result.errors[0].end), std::pair(0, 2));
+    EXPECT_EQ(result.errors[1].code, FormulaErrorCode::NotCompiled);
+}
+
+TEST_F(Language, OnlyAStatementEndedByASemicolonTakesAttributes)
+{
+    const auto ended = CExpression{.text = "L:1, 5;"}.Compile().formula;
+    const auto open = CExpression{.text = "L:1, 5"}.Compile().formula;
+    ASSERT_TRUE(ended && open);
+    EXPECT_EQ(ended->outputs.at(0).attributes.size(), 1u);
+    EXPECT_EQ(open->outputs.at(0).name, "L");
+    EXPECT_TRUE(open->outputs.at(0).attributes.empty());
+    const auto unnamed = CExpression{.text = "1+2;C"}.Compile().formula;
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(unnamed->outputs.at(0).name, "NONE");
+    EXPECT_EQ(unnamed->outputs.at(1).name, "NONE(1)");
+}
+
+TEST_F(Language, AReferenceLooksUpItsFormulaByWhatItNames)
+{
+    GetHostTables().AddFormula({"S", FormulaKind::System, "L:C*5;"});
+    const std::pair<const char*, double> cases[] = {
+        {"\"SYSTEM.S.L\"", 15},
+        {"\"X.L.600000\"", 6}, // a stock after the line does not move a plain reference
+        {"\"x.l#week\"", kFormulaNoData}};
+    for (const auto& [text, expected] : cases) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        ASSERT_TRUE(formula) << text;
+        FormulaLine line{.data = FormulaSeries(5)};
+        FormulaEvaluator(formula, source).CalcToLine(int(formula->outputs.size()) - 1, line, 0, 5);
+        EXPECT_EQ(line.data[4], expected) << text;
+    }
+    // After a stock code or "#", a kind word still looks for an indicator.
+    for (const char* text : {"\"600000$SYSTEM.S.L\"", "\"SYSTEM.S.L#WEEK\""})
+        EXPECT_EQ(CExpression{.text = text}.Compile().errors.at(0).code, FormulaErrorCode::UndefinedName) << text;
+    for (const char* text : {"\"600000$SYSTEM.X.L\"", "\"SYSTEM.X.L#WEEK\""})
+        EXPECT_TRUE(CExpression{.text = text}.Compile().formula) << text;
 }
 
 TEST_F(Language, AttributesAndDefinitionsAreNotEvaluatedWhileCompiling)
@@ -164,6 +293,16 @@ TEST_F(Language, StoredFormulasStillCompile)
         EXPECT_EQ(FormulaEvaluator(formula, source).Attributes(0), (std::vector<double>{5, 6}));
         ArchiveReader cut(QByteArrayView(out.Data()).chopped(1));
         EXPECT_FALSE(CExpression::Read(cut));
+    }
+    // The formula keeps the ";" that storing gives it.
+    const std::pair<QString, QString> stored[] = {{"1+2", "1+2;"}, {"1", "1"}, {"1+2；", "1+2；"}, {"A:1;", "A:1;"}};
+    for (const auto& [text, kept] : stored) {
+        CExpression formula{.text = text};
+        ArchiveWriter out;
+        formula.Write(out);
+        EXPECT_EQ(formula.GetText(), kept);
+        ArchiveReader in(out.Data());
+        EXPECT_EQ(CExpression::Read(in).value().GetText(), kept);
     }
 }
 
@@ -456,6 +595,8 @@ TEST_F(Language, ReferencesEvaluateOnTheNamedStockAndPeriod)
     };
     constexpr double none = kFormulaNoData;
     EXPECT_EQ(values("\"600000$TECH.X.L\"", days), (std::vector<double>{none, 24, 26, none, 36}));
+    // The last piece after a formula and a line takes the place of the stock code.
+    EXPECT_EQ(values("\"999999$TECH.X.L.600000\"", days), (std::vector<double>{none, 24, 26, none, 36}));
     EXPECT_EQ(values("\"600000$C\"+1", days), (std::vector<double>{none, 13, 14, none, 19}));
     EXPECT_EQ(values("\"X.L#WEEK\"", days), (std::vector<double>{100, 100, 100, 100, 120}));
     EXPECT_EQ(values("\"999999$C\"", days), (std::vector<double>(5, none))); // no such stock

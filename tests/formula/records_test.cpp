@@ -44,6 +44,17 @@ TEST(FormulaLine, TakesOnlyOneNumericConversionFromItsFormat)
         EXPECT_EQ(FormulaLine{.format = format}.FormatValue({3.9}).toStdString(), text);
 }
 
+TEST(FormulaLine, ShowsAMissingValueAsNothingAndReadsItAsZero)
+{
+    FormulaLine line{.data = FormulaSeries(std::vector<double>{kFormulaNoData, 2.5}), .format = "%d"};
+    EXPECT_EQ(line.FormatValue({kFormulaNoData}), "");
+    EXPECT_EQ(line.FormatValue({kFormulaNoData, std::make_shared<const CalcResult>(CalcResult{.name = "涨"})}), "涨");
+    EXPECT_EQ(line.GetValue(0), 0);
+    EXPECT_EQ(line.GetValue(1), 2.5);
+    line.ResetBounds();
+    EXPECT_EQ(std::pair(line.minimum, line.maximum), std::pair(kFormulaNoData, kLowerMarker));
+}
+
 TEST(FormulaSeries, KeepsValuesOnlyWhenGrowing)
 {
     FormulaSeries series(2, 7);

@@ -92,7 +92,8 @@ DataTipTexts MakeIndicatorTip(const CTechAnalysisObj& indicator, const FormulaLi
     const CExpression* formula = indicator.GetExpression();
     if (!formula)
         return {};
-    return {name + (indicator.Property().Kind() == FormulaKind::Explorer ? "条件选股" : "五彩K线"), formula->notes};
+    return {name + (indicator.Property().Kind() == FormulaKind::Explorer ? "条件选股" : "五彩K线"),
+            formula->GetNotes()};
 }
 
 QString FormatExRightsTip(const ExRightsRecord& event)

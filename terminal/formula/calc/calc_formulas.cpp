@@ -56,7 +56,7 @@ void CalcFormulas::Add(const CalcColumnItem& condition, HostTables& tables)
     if (!expression)
         return;
     CompileResult result = expression->Compile();
-    if (result.formula)
+    if (result.IsCompiled())
         m_formulas[key] = {name, kind, std::move(result.formula)};
 }
 

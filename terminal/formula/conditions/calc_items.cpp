@@ -39,7 +39,7 @@ QString CalcColumnItem::GetDescription(const QString& prefix) const
     if (prefix.isNull() || FormulaKindName(Kind()).isEmpty())
         return {};
     QString text = "[" + PeriodName(period) + "]" + prefix + ":" + name;
-    if (const CExpression* formula = GetHostTables().FindFormula(Kind(), name); formula && !formula->parameters.empty())
+    if (const CExpression* formula = GetHostTables().FindFormula(Kind(), name); formula && formula->GetParamCount() > 0)
         text += "(" + formula->GetParamValuesText() + ")";
     return Kind() == FormulaKind::Tech ? text + "指标线" + line + ConditionText(condition) : text;
 }

@@ -62,8 +62,44 @@ constexpr BinaryOperator kOperators[] = {{0, u"||", Kind::Or, MissingOrOperand},
                                          {4, u"*", Kind::Multiply, MissingFactor},
                                          {4, u"/", Kind::Divide, MissingDivisor},
                                          {5, u"^", Kind::Power, MissingExponent}};
+constexpr int kComparisonLevel = 2;
 constexpr int kAdditiveLevel = 3;
 constexpr int kUnaryLevel = 6;
+
+/// What a missing right operand is reported with: the operator's code as one character.
+QString OperatorText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Or: return "||";
+    case Kind::And: return "&&";
+    case Kind::Less: return "<";
+    case Kind::Greater: return ">";
+    case Kind::Equal: return "=";
+    case Kind::GreaterEqual: return QString(QChar(161));
+    case Kind::LessEqual: return QString(QChar(162));
+    case Kind::NotEqual: return QString(QChar(163));
+    case Kind::Nameless: return QString(QChar(255));
+    default: return {};
+    }
+}
+constexpr char16_t kListCode = 167;
+
+/// What a name was found as, in the order of the search.
+enum class Binding { None = 0, Formula = 1, Name = 2, Function = 3, Variable = 4, Parameter = 6 };
+
+/// A function's arguments, from the list that follows its name; one argument when it is no list.
+std::vector<NodePtr> CollectArguments(const NodePtr& node)
+{
+    return !node ? std::vector<NodePtr>() : node->kind == Kind::List ? node->children : std::vector{node};
+}
+
+bool CheckArgumentCount(const FormulaFunction* function, const std::vector<NodePtr>& arguments)
+{
+    if (!function)
+        return false;
+    const int count = int(arguments.size());
+    return function->variadic ? count >= function->paramCount : count == function->paramCount;
+}
 
 bool IsOperatorWord(const QString& name)
 {
@@ -79,8 +115,11 @@ struct ReferenceName {
 
 ReferenceName SplitReference(const QString& quoted)
 {
+    // A stock code or "FUN." makes the reference a call on other data; a period word after "#" one in another period.
+    enum class State { Plain, Function, Period };
     ReferenceName ref;
     std::optional<FormulaKind> kind;
+    State state = State::Plain;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= quoted.size(); ++i) {
         const char16_t end = i < quoted.size() ? FoldWidth(quoted[i]) : u'"';
@@ -88,20 +127,40 @@ ReferenceName SplitReference(const QString& quoted)
             continue;
         const QString piece = NormaliseKey(quoted.sliced(start, i - start));
         start = i + 1;
-        if (end == u'.' && kKindWords.contains(piece))
+        if (end == u'.' && kKindWords.contains(piece)) {
             kind = kKindWords.at(piece);
-        else if (end == u'$')
-            ref.stock = piece.left(kStockCodeLength);
-        else if (end == u'"' && ref.period)
+            if (kind == FormulaKind::None)
+                state = State::Function;
+        } else if (end == u'$') {
+            ref.stock = piece;
+            state = State::Function;
+        } else if (end == u'"' && state == State::Period) {
             ref.period = piece;
-        else if (ref.name.isEmpty())
+        } else if (ref.name.isEmpty()) {
             ref.name = piece;
-        else if (ref.line.isEmpty())
+        } else if (end == u'"' && !ref.line.isEmpty()) {
+            ref.stock = piece; // the last piece after a formula and a line
+        } else {
             ref.line = piece;
+        }
         if (end == u'#')
-            ref.period.emplace();
+            state = State::Period;
     }
-    ref.kind = kind.value_or(ref.stock.isEmpty() || ref.period ? FormulaKind::Tech : FormulaKind::None);
+    // Only a call on other data evaluates on the stock that the reference names.
+    if (state == State::Function)
+        ref.stock.truncate(kStockCodeLength);
+    else
+        ref.stock.clear();
+    if (kind == FormulaKind::None)
+        ref.kind = FormulaKind::None;
+    else if (state == State::Function)
+        ref.kind = kind ? FormulaKind::Tech : FormulaKind::None;
+    else if (state == State::Period)
+        ref.kind = FormulaKind::Tech;
+    else
+        ref.kind = kind.value_or(FormulaKind::Tech);
+    if (state == State::Period && !ref.period)
+        ref.period.emplace();
     return ref;
 }
 
@@ -129,6 +188,8 @@ public:
         try {
             ParseStatements();
         } catch (FormulaError& error) {
+            // A referenced formula that failed reports its own errors first.
+            result.errors = std::move(m_referenceErrors);
             result.errors.push_back(std::move(error));
         }
         m_budget.open.pop_back();
@@ -217,12 +278,8 @@ private:
         const NodePtr statement = ParseList();
         if (!statement)
             return false;
-        if (m_formula.outputs.size() == before) {
-            QString name = "NONE";
-            for (int number = 1; m_formula.Find(name) >= 0; ++number)
-                name = QString("NONE(%1)").arg(number);
-            AddOutput({.name = name, .drawn = true, .unnamed = true, .value = statement});
-        }
+        if (m_formula.outputs.size() == before)
+            RegisterUnnamedOutput(statement);
         // A lone statement without a semicolon is neither checked nor given attributes.
         if (first && Next() != u';')
             return true;
@@ -232,6 +289,15 @@ private:
         if (statement->kind == Kind::List && (last.unnamed || statement->children.front() == m_lastDefinition))
             last.attributes.assign(statement->children.begin() + 1, statement->children.end());
         return true;
+    }
+
+    /// A statement that defines nothing is an output line of its own, called "NONE", "NONE(1)", "NONE(2)" and so on.
+    void RegisterUnnamedOutput(const NodePtr& statement)
+    {
+        QString name = "NONE";
+        for (int number = 1; m_formula.Find(name) >= 0; ++number)
+            name = NormaliseKey(QString("NONE(%1)").arg(number));
+        AddOutput({.name = name, .drawn = true, .unnamed = true, .value = statement});
     }
 
     void AddOutput(FormulaOutput output)
@@ -247,15 +313,10 @@ private:
         NodePtr first = ParseDefinition();
         if (!first || Next() != u',')
             return first;
-        std::vector<NodePtr> items = Items(first);
+        std::vector<NodePtr> items = CollectArguments(first);
         while (Accept(u','))
-            items.push_back(Require(ParseDefinition(), MissingListItem, ","));
+            items.push_back(Require(ParseDefinition(), MissingListItem, QString(QChar(kListCode))));
         return Make({.kind = Kind::List, .children = std::move(items)});
-    }
-
-    static std::vector<NodePtr> Items(const NodePtr& node)
-    {
-        return !node ? std::vector<NodePtr>() : node->kind == Kind::List ? node->children : std::vector{node};
     }
 
     NodePtr ParseDefinition()
@@ -270,7 +331,7 @@ private:
         const bool variable = Accept(u'=');
         NodePtr value = variable ? Require(ParseLevel(0), MissingVariableValue, ":=")
                                  : Require(ParseLevel(0), MissingOutputValue, ":");
-        if (GetHostTables().functions.contains(name) || FindValue(name))
+        if (FindName(name, std::nullopt) != Binding::None)
             throw Error(DuplicateName, name, start);
         AddOutput({.name = name, .drawn = !variable, .value = std::move(value)});
         return m_lastDefinition = Make({.number = kFormulaNoData});
@@ -301,7 +362,7 @@ private:
             return ParseUnary();
         NodePtr left = ParseLevel(level + 1);
         while (const BinaryOperator* op = left ? AcceptOperator(level) : nullptr) {
-            const QString text = op->kind == Kind::Or ? "||" : op->kind == Kind::And ? "&&" : op->spelling.toString();
+            const QString text = op->level <= kComparisonLevel ? OperatorText(op->kind) : op->spelling.toString();
             left = Operation(op->kind, {left, Require(ParseLevel(level + 1), op->missingOperand, text)});
         }
         return left;
@@ -372,6 +433,23 @@ private:
         return nullptr;
     }
 
+    /// With a kind, a formula of that kind and nothing else; without, in this order a name of the host, a function of
+    /// the host, a variable or output line of this formula, or one of its parameters.
+    Binding FindName(const QString& name, std::optional<FormulaKind> kind) const
+    {
+        HostTables& tables = GetHostTables();
+        if (kind)
+            return tables.FindFormula(*kind, name) ? Binding::Formula : Binding::None;
+        if (tables.names.contains(name))
+            return Binding::Name;
+        if (tables.functions.contains(name))
+            return Binding::Function;
+        if (m_formula.Find(name) >= 0)
+            return Binding::Variable;
+        const auto named = [&](const CNumericValue& parameter) { return NormaliseKey(parameter.name) == name; };
+        return std::ranges::any_of(m_source.parameters, named) ? Binding::Parameter : Binding::None;
+    }
+
     NodePtr FindValue(const QString& name)
     {
         if (const auto& names = GetHostTables().names; names.contains(name))
@@ -389,18 +467,16 @@ private:
 
     NodePtr Bind(const QString& name, const QString& stock, qsizetype start)
     {
-        const HostTables& tables = GetHostTables();
-        if (tables.names.contains(name) || !tables.functions.contains(name)) {
-            if (NodePtr value = FindValue(name))
-                return value;
+        const Binding found = FindName(name, std::nullopt);
+        if (found == Binding::None)
             throw Error(UndefinedName, name, start);
-        }
-        const auto& function = tables.functions.at(name);
+        if (found != Binding::Function)
+            return FindValue(name);
+        const auto& function = GetHostTables().functions.at(name);
         const NodePtr tree = function->paramCount == 0 ? ParseOptionalArguments() : ParseFactor();
         const auto arguments =
-            tree && !function->variadic && function->paramCount < 2 ? std::vector{tree} : Items(tree);
-        const int count = int(arguments.size());
-        if (function->variadic ? count < function->paramCount : count != function->paramCount)
+            tree && !function->variadic && function->paramCount < 2 ? std::vector{tree} : CollectArguments(tree);
+        if (!CheckArgumentCount(function.get(), arguments))
             throw Error(BadNameOrArguments, QString("\" %1 \"函数参数错误! %2").arg(name, function->usage), start);
         return Make({.kind = Kind::Call, .children = arguments, .text = stock, .function = function});
     }
@@ -411,23 +487,28 @@ private:
         if (quoted.isNull())
             throw Error(UnclosedQuote);
         const ReferenceName ref = SplitReference(quoted);
-        if (ref.period && !kPeriods.contains(*ref.period))
+        if (ref.period && !IsPeriodName(*ref.period))
             throw Error(BadPeriod, *ref.period, start);
         if (ref.kind == FormulaKind::None)
             return Bind(ref.name, ref.stock, start);
 
-        const CExpression* target = GetHostTables().FindFormula(ref.kind, ref.name);
-        if (!target)
+        if (FindName(ref.name, ref.kind) != Binding::Formula)
             throw Error(UndefinedName, ref.name, start);
-        ExprNode node{.kind = Kind::Reference, .children = Items(ParseOptionalArguments()), .text = ref.stock};
-        if (std::ranges::count(m_budget.open, target) == 0)
-            node.formula = Compiler(*target, m_budget, int(node.children.size())).Run().formula;
+        const CExpression* target = GetHostTables().FindFormula(ref.kind, ref.name);
+        ExprNode node{
+            .kind = Kind::Reference, .children = CollectArguments(ParseOptionalArguments()), .text = ref.stock};
+        if (std::ranges::count(m_budget.open, target) == 0) {
+            CompileResult referenced = Compiler(*target, m_budget, int(node.children.size())).Run();
+            node.formula = std::move(referenced.formula);
+            if (!node.formula)
+                m_referenceErrors = std::move(referenced.errors);
+        }
         if (!node.formula || node.formula->CountOutputLines() == 0)
             throw Error(BadReference, QString("公式\" %1 \"里有错误,具体到\" %1 \"查看! ").arg(ref.name), start);
         node.index = ref.line.isEmpty() ? int(node.formula->outputs.size()) - 1 : node.formula->Find(ref.line);
         if (node.index < 0)
             throw Error(BadReference,
-                        QString("公式\" %1 \"里无\" %2 \"变量! %3").arg(ref.name, ref.line, target->notes), start);
+                        QString("公式\" %1 \"里无\" %2 \"变量! %3").arg(ref.name, ref.line, target->GetNotes()), start);
         if (ref.period)
             node.period = kPeriods.at(*ref.period);
         return Make(std::move(node));
@@ -438,10 +519,16 @@ private:
     Budget& m_budget;
     int m_argumentCount;
     CompiledFormula m_formula;
-    NodePtr m_lastDefinition; ///< what stands in a list for the newest definition
+    NodePtr m_lastDefinition;                    ///< what stands in a list for the newest definition
+    std::vector<FormulaError> m_referenceErrors; ///< of a referenced formula that did not compile
 };
 
 } // namespace
+
+bool IsPeriodName(const QString& word)
+{
+    return kPeriods.contains(word.toUpper());
+}
 
 CompileResult CExpression::Compile() const
 {

@@ -113,10 +113,11 @@ std::optional<CExpression> CExpression::Read(ArchiveReader& in)
     return in.Ok() ? std::optional(std::move(f)) : std::nullopt;
 }
 
-void CExpression::Write(ArchiveWriter& out) const
+void CExpression::Write(ArchiveWriter& out)
 {
+    text = Terminated(text);
     out.I32(kFormatVersion).U8(quint8(kind));
-    out.String(name).String(extraText1).String(Terminated(text));
+    out.String(name).String(extraText1).String(text);
     out.String(description).String(notes).String(wizardText).String(extraText2);
     out.I16(extraWord1).I16(extraWord2).U32(flags).I32(int(parameters.size()));
     for (const CNumericValue& parameter : parameters) {

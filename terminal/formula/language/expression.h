@@ -49,6 +49,10 @@ struct CNumericValue {
 struct CompileResult {
     std::shared_ptr<const CompiledFormula> formula{}; ///< null after an error, and for an empty text
     std::vector<FormulaError> errors{};
+
+    /// 0 when the formula compiled, or when its text is empty.
+    int ErrorCount() const { return int(errors.size()); }
+    bool IsCompiled() const { return formula != nullptr; }
 };
 
 /// One formula as the user wrote it.
@@ -79,6 +83,12 @@ struct CExpression {
 
     const QString& GetName() const { return name; }
     const QString& GetDescribe() const { return description; }
+    const QString& GetNotes() const { return notes; }
+    const QString& GetWizardText() const { return wizardText; }
+    const QString& GetText() const { return text; }
+    void SetName(const QString& newName) { name = newName; }
+    quint32 GetFlags() const { return flags; }
+    int GetParamCount() const { return int(parameters.size()); }
     QString GetKeyedName() const { return FormulaKey(kind, name); }
     bool TestFlag(quint32 bits) const { return (flags & bits) != 0; }
     void SetFlag(quint32 bits) { flags |= bits; }
@@ -96,7 +106,8 @@ struct CExpression {
     CompileResult Compile() const;
 
     static std::optional<CExpression> Read(ArchiveReader& in);
-    void Write(ArchiveWriter& out) const;
+    /// A text that would end without a ";" gets one, here and in the store, so that its last line keeps its attributes.
+    void Write(ArchiveWriter& out);
 };
 
 } // namespace kav

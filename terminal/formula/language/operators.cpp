@@ -135,6 +135,55 @@ EvalSeries OnPositiveBars(const EvalSeries& a, Rule rule)
     return Unary(a, [&](double x) { return x > 0 || !a.IsPerBar() ? rule(x) : kFormulaNoData; });
 }
 
+bool IsTest(NodeKind kind)
+{
+    using enum NodeKind;
+    switch (kind) {
+    case Less:
+    case Greater:
+    case Equal:
+    case GreaterEqual:
+    case LessEqual:
+    case NotEqual:
+    case Or:
+    case And: return true;
+    default: return false;
+    }
+}
+
+double Test(NodeKind kind, double x, double y)
+{
+    using enum NodeKind;
+    switch (kind) {
+    case Less: return x < y;
+    case Greater: return x > y;
+    case Equal: return x == y;
+    case GreaterEqual: return x >= y;
+    case LessEqual: return x <= y;
+    case NotEqual: return x != y;
+    case Or: return x != 0 || y != 0;
+    case And: return x != 0 && y != 0;
+    default: return kFormulaNoData;
+    }
+}
+
+/// A test of values over the bars against a plain number that is missing: the number enters as it is, so that each
+/// bar with a value is still tested. Arithmetic on it stays missing, as every other missing operand does.
+EvalSeries TestAgainstMissing(NodeKind kind, const EvalSeries& a, const EvalSeries& b)
+{
+    const bool seriesLeft = a.IsPerBar();
+    const EvalSeries& bars = seriesLeft ? a : b;
+    const double number = (seriesLeft ? b : a).Scalar();
+    const auto test = [&](double v) {
+        return IsValidValue(v) ? (seriesLeft ? Test(kind, v, number) : Test(kind, number, v)) : kFormulaNoData;
+    };
+    if (!bars.IsSeries())
+        return EvalSeries::Uniform(test(bars.Scalar()));
+    FormulaSeries out = FormulaSeries::ForOverwrite(bars.Series().Count());
+    std::ranges::transform(bars.Series().Values(), out.Values().begin(), test);
+    return out;
+}
+
 } // namespace
 
 bool UseWideRegisters()
@@ -171,6 +220,8 @@ bool IsBarwiseOperator(NodeKind kind)
 
 EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& a, const EvalSeries& b)
 {
+    if (IsTest(kind) && a.IsPerBar() != b.IsPerBar() && !IsValidValue((a.IsPerBar() ? b : a).Scalar()))
+        return TestAgainstMissing(kind, a, b);
     if (IsBarwiseOperator(kind) && (a.IsSeries() || (b.IsSeries() && !IsUnary(kind))))
         return ApplyToSeries(kind, a, b);
     using enum NodeKind;
@@ -244,7 +295,14 @@ EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const Ev
         const bool left = takes(steps[i].left);
         perBar[i] = (!IsUnary(steps[i].kind) && takes(steps[i].right)) || left;
     }
-    if (count < 0 || !oneLength || !std::ranges::all_of(perBar, std::identity())) {
+    // A test against a missing plain number is not a bar-by-bar pass (`TestAgainstMissing`).
+    const auto missingNumber = [&](BarwiseOperand of) {
+        return !of.step && !values[size_t(of.index)].IsPerBar() && !IsValidValue(values[size_t(of.index)].Scalar());
+    };
+    const bool testsMissing = std::ranges::any_of(steps, [&](const BarwiseStep& step) {
+        return IsTest(step.kind) && (missingNumber(step.left) || missingNumber(step.right));
+    });
+    if (count < 0 || !oneLength || testsMissing || !std::ranges::all_of(perBar, std::identity())) {
         // Step by step, as the operators one inside another would go.
         std::vector<EvalSeries> results;
         const auto operand = [&](BarwiseOperand of) -> EvalSeries {

@@ -6,7 +6,8 @@ namespace {
 constexpr QStringView kWideTokens = u"＋－＊／！（）｜；，：＞》〉＜《〈＝．。＄＃　＂“”＇‘’";
 constexpr QStringView kAsciiTokens = u"+-*/!()|;,:>>><<<=..$# \"\"\"'''";
 static_assert(kWideTokens.size() == kAsciiTokens.size());
-constexpr QStringView kOtherWidePunctuation = u"＠％＾＆｛｝？";
+/// What ends a name besides the full-width blank. The curved single quotes are not among them.
+constexpr QStringView kWidePunctuation = u"！＠＃＄％＾＆＊（）｜｛｝：；＇＂“”＜＞《》〈〉，．。／？－＋＝";
 constexpr QStringView kBeforeSign = u"(,&|!-=><＆";
 constexpr int kWideOffset = u'０' - u'0';
 
@@ -43,7 +44,7 @@ int IsNameBreak(QChar c)
 {
     if (c.unicode() < 0x80)
         return 0;
-    return FoldWidth(c) < 0x80 || kOtherWidePunctuation.contains(c) ? 2 : 1;
+    return c == u'　' || kWidePunctuation.contains(c) ? 2 : 1;
 }
 
 int FullWidthDigitToAscii(QChar& c)
@@ -145,7 +146,7 @@ QString Scanner::ReadName()
     if (AtEnd() || IsDigit(Peek()) || !(Peek() < 0x80 ? QChar(Peek()).isLetter() : IsNameLetter(Rest()[0]) == 1))
         return {};
     // A character of two bytes goes on until one that breaks a name.
-    while (!AtEnd() && (Peek() < 0x80 ? QChar(Peek()).isLetterOrNumber() : IsNameBreak(Rest()[0]) == 1))
+    while (!AtEnd() && (Rest()[0].unicode() < 0x80 ? Rest()[0].isLetterOrNumber() : IsNameBreak(Rest()[0]) == 1))
         Advance();
     return NormaliseName(m_text.sliced(start, m_position - start));
 }

@@ -25,6 +25,8 @@ QString NormaliseNumberText(QString text);
 QString NormaliseName(const QString& name);
 /// `NormaliseName` without blanks at the ends.
 QString NormaliseKey(const QString& name);
+/// One of the periods that a reference can name after "#", in any case: "MIN1" to "MIN60", "DAY", "WEEK", "MONTH".
+bool IsPeriodName(const QString& word);
 
 /// A cursor over a formula text that reads ASCII and full-width characters alike.
 class Scanner {
