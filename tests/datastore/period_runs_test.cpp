@@ -1,5 +1,7 @@
 #include "datastore/answers/local_answers.h"
 #include "datastore/period_merge.h"
+#include "datastore/store_helpers.h"
+#include "foundation/codes/code_table_base.h"
 #include "foundation/markets/market_type.h"
 
 #include <QDateTime>
@@ -108,6 +110,92 @@ TEST(StoreAnswers, TheAnswerHeadIsTheRequestsOrZeros)
     EXPECT_TRUE(IsTimeEmpty(0));
     EXPECT_TRUE(IsTimeEmpty(-1));
     EXPECT_FALSE(IsTimeEmpty(1));
+}
+
+TEST(StoreAnswers, ADayHeadIsValidByItsOffsetCountRoomAndDate)
+{
+    QByteArray head(kDayHeadSize + 4, '\x55');
+    InitDayHead(head);
+    EXPECT_EQ(head, QByteArray(kDayHeadSize, '\0'));
+    EXPECT_FALSE(IsDayHeadValid(head));
+    const auto entry = [](qint32 date, qint32 offset, quint16 count, quint16 room, qint32 headDate, qint32 last) {
+        ByteWriter out;
+        out.U32(0).I32(date).I32(offset).U16(count).U16(room).I32(headDate).Zeros(116).I32(last);
+        return out.Take();
+    };
+    struct Case {
+        const char* what;
+        QByteArray entry;
+        bool head;
+        bool whole;
+    };
+    const std::vector<Case> cases{
+        {"valid", entry(20240104, 5'000, 3, 3, 20240104, 1), true, true},
+        {"more room than records", entry(20240104, 5'000, 3, 9, 20240104, 1), true, true},
+        {"no offset", entry(20240104, 0, 3, 3, 20240104, 1), false, false},
+        {"no records", entry(20240104, 5'000, 0, 3, 20240104, 1), false, false},
+        {"less room than records", entry(20240104, 5'000, 4, 3, 20240104, 1), false, false},
+        {"another date in the day head", entry(20240104, 5'000, 3, 3, 20240103, 1), true, false},
+        {"no last value", entry(20240104, 5'000, 3, 3, 20240104, 0), true, false},
+        {"only the sixteen bytes of the head", entry(20240104, 5'000, 3, 3, 20240104, 1).first(16), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.entry.size() == kDayHeadSize || c.entry.size() == 16);
+        EXPECT_EQ(IsDayHeadValid(c.entry), c.head);
+        EXPECT_EQ(IsDayEntryValid(c.entry), c.whole);
+    }
+}
+
+TEST(StoreAnswers, FinanceAndExRightsAreReachedThroughTheStore)
+{
+    const StockCode code = kNoHours;
+    EXPECT_FALSE(GetFinanceRecord2(code, 1).has_value());
+    const ExRightsList events{{.date = 20240104, .bonusShares = 0.1f}, {.date = 20240704, .dividend = 0.2f}};
+    SetExRightsList(code, events);
+    ExRightsList copy{{.date = 1}};
+    EXPECT_EQ(CopyExRights2(code, copy), 2);
+    EXPECT_EQ(copy.size(), 2u);
+    EXPECT_EQ(copy[1].date, 20240704);
+    EXPECT_EQ(CopyExRights2({kNoHours.marketType, "600001"}, copy), 0);
+    EXPECT_TRUE(copy.empty());
+    ClearExRightsMap();
+}
+
+TEST(StoreAnswers, TheCodeTableIndexKeepsTheFirstKeyOfACell)
+{
+    CCodeTableBase& index = GetStoreCodeTable();
+    EXPECT_EQ(&index, &GetStoreCodeTable());
+    EXPECT_FALSE(index.Create(0));
+    const std::int32_t one = 1;
+    const std::int32_t two = 2;
+    EXPECT_FALSE(index.SetAt(0, &one)) << "no cells";
+    ASSERT_TRUE(index.Create(7));
+    // "a" (97) and "h" (104) both fall in cell 6 of 7.
+    EXPECT_TRUE(index.SetAt(QString("a"), &one));
+    EXPECT_FALSE(index.SetAt(QString("h"), &two));
+    ASSERT_NE(index.Lookup(QString("h")), nullptr);
+    EXPECT_EQ(*index.Lookup(QString("h")), 1);
+    EXPECT_EQ(index.Lookup(QString("b")), nullptr);
+    EXPECT_FALSE(index.SetAt(3, nullptr));
+    EXPECT_FALSE(index.SetAt(7, &two));
+    EXPECT_EQ(index.Lookup(-1), nullptr);
+
+    // A code's cell: the six characters weighted by powers of 33, modulo 999999; beyond the cells it is refused.
+    const StockCode code = kNoHours;
+    std::uint32_t sum = 0;
+    const std::uint32_t weights[] = {39'135'393u, 1'185'921u, 35'937u, 1'089u, 33u, 1u};
+    for (int i = 0; i < 6; ++i)
+        sum += weights[i] * std::uint32_t(std::int32_t(code.code[std::size_t(i)]));
+    const int cell = int(sum % 999'999u);
+    EXPECT_FALSE(index.SetAt(&code, &two));
+    ASSERT_TRUE(index.Create(1'000'000));
+    EXPECT_EQ(index.CodeCell(&code), cell);
+    EXPECT_TRUE(index.SetAt(&code, &two));
+    ASSERT_NE(index.Lookup(cell), nullptr);
+    EXPECT_EQ(*index.Lookup(&code), 2);
+    index.RemoveAll();
+    EXPECT_EQ(index.Lookup(&code), nullptr);
 }
 
 } // namespace

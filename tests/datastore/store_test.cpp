@@ -23,6 +23,7 @@
 #include "foundation/time/dates.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
@@ -30,6 +31,7 @@
 #include "tests/support/wait.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -1057,9 +1059,6 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
         {"0x0603",
          {BuildRecordList(Head(RequestType::LatestTicks), ticks)},
          BuildLatestTicksRequest(Head(RequestType::LatestTicks), {kPufa, 40})},
-        {"0x0309",
-         {BuildDayTrend(Head(RequestType::DayTrend), {20240103, 9'900, {}, {{1, 2}, {3, 4}}})},
-         BuildDayTrendRequest(Head(RequestType::DayTrend), {kPufa, 20240103})},
         {"0x0305",
          {BuildTickTrend(Head(RequestType::TickTrend), {quote.common, quote.quote, ticks})},
          BuildStockRequest(Head(RequestType::TickTrend))},
@@ -1108,6 +1107,64 @@ TEST_F(Store, AnswersEachKindOfRequestAsItWasReceived)
             AnswerLocalRequest(overstated);
         }
     }
+}
+
+TEST_F(Store, LeavesUnansweredWhatItHasNoAnswerFor)
+{
+    // The day trend is kept beside the history trend but is not among the requests answered here.
+    SaveReceivedAnswer(BuildDayTrend(Head(RequestType::DayTrend), {20240103, 9'900, {}, {{1, 2}, {3, 4}}}));
+    ASSERT_TRUE(FileExists(BuildDataFilePath(kPufa, DataFileKind::Trend)));
+    EXPECT_TRUE(AnswerLocalRequest(BuildDayTrendRequest(Head(RequestType::DayTrend), {kPufa, 20240103})).isEmpty());
+    EXPECT_FALSE(
+        AnswerLocalRequest(BuildDayTrendRequest(Head(RequestType::HistoryTrend), {kPufa, 20240103})).isEmpty());
+
+    // A period is answered from its own file only, never merged from the days.
+    const KLineRequestBlock days{.barCount = 100, .code = kPufa};
+    ASSERT_TRUE(SaveKLineFile(days, std::vector{Bar(20240102, 10), Bar(20240103, 11), Bar(20240104, 12)}));
+    const KLineRequestBlock weeks{.multiplier = KLineRequestBlock::kWeek, .barCount = 100, .code = kPufa};
+    ASSERT_FALSE(FileExists(GetKLineFilePath(weeks)));
+    EXPECT_FALSE(AnswerLocalRequest(BuildKLineRequest(Head(RequestType::DayKLine), days)).isEmpty());
+    EXPECT_TRUE(AnswerLocalRequest(BuildKLineRequest(Head(RequestType::DayKLine), weeks)).isEmpty());
+}
+
+/// A folder in the place of the market's intraday file: the market has no open file.
+void BlockIntradayFile(MarketType market)
+{
+    CloseAllIntradayFiles();
+    const MarketTable* table = FindMarketTable(market);
+    ASSERT_NE(table, nullptr);
+    const QString path = ResolvePath(table->GetDataFilePath("fen"));
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_EQ(GetIntradayFile(market), nullptr);
+}
+
+TEST_F(Store, MarketIndexesLeaveOutAnIndexWhoseMarketHasNoFile)
+{
+    const RealTimeEntry shenzhen{SampleMarkets::kShenzhenIndex, {}, QuoteRecord::Of(IndexQuoteRecord{.latest = 9})};
+    SaveReceivedAnswer(BuildRealTimeAnswer(Head(RequestType::RealTime), std::vector{Quote(kPufa, 10'100), shenzhen}));
+    CloseAllIntradayFiles();
+    const QByteArray request = BuildStockRequest(Head(RequestType::CodeTable, {}));
+    const auto answered = [](std::vector<ShortQuote> quotes) {
+        return BuildRecordList(Head(RequestType::ShortCodeList, {}), quotes).toHex(' ').toStdString();
+    };
+    // The Shanghai index has no entry yet: it keeps its place with its code alone.
+    EXPECT_EQ(AnswerLocalRequest(request).toHex(' ').toStdString(),
+              answered({ShortQuote{.code = SampleMarkets::kShanghaiIndex}, ShortQuote::Of(shenzhen)}));
+    // Without Shanghai's file, the Shenzhen index moves up into the first place.
+    BlockIntradayFile(SampleMarkets::kShanghaiIndex.marketType);
+    EXPECT_EQ(AnswerLocalRequest(request).toHex(' ').toStdString(), answered({ShortQuote::Of(shenzhen), {}}));
+    // Without the index's market table nothing is answered at all.
+    ASSERT_TRUE(RemoveMarketTable(SampleMarkets::kShenzhenIndex.marketType));
+    EXPECT_TRUE(AnswerLocalRequest(request).isEmpty());
+}
+
+TEST_F(Store, TheTickTrendNeedsItsMarketsIntradayFile)
+{
+    SaveReceivedAnswer(BuildRecordList(Head(RequestType::Ticks), std::vector{TickRecord{.minute = 3, .price = 9}}));
+    BlockIntradayFile(kPufa.marketType);
+    ASSERT_FALSE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::Ticks))).isEmpty());
+    EXPECT_TRUE(AnswerLocalRequest(BuildStockRequest(Head(RequestType::TickTrend))).isEmpty());
 }
 
 TEST_F(Store, AStoredRankingFileIsAnsweredByItsLengthAlone)

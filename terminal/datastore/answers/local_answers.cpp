@@ -70,14 +70,13 @@ QByteArray AnswerMarketIndexes(const Request&)
 {
     std::vector<ShortQuote> quotes;
     for (int kind : {index_kind::kShanghaiComposite, index_kind::kShenzhenComponent}) {
-        // An index that the code table lacks, or whose market has no intraday file, is left out; one without an
-        // entry is sent with its code alone.
+        // Without an index's market nothing is answered. An index that the code table lacks, or whose market has no
+        // intraday file, is left out; one without an entry is sent with its code alone.
         const std::optional<StockCode> code = GetIndexKindCode(kind);
-        const StockRecord* record = code ? GetStockRecord(*code) : nullptr;
-        if (!record)
-            continue;
-        if (!FindMarketTable(code->marketType))
+        if (code && !FindMarketTable(code->marketType))
             return {};
+        if (!code || !GetStockRecord(*code))
+            continue;
         const CMarketIntradayFile* file = GetIntradayFile(code->marketType);
         if (!file)
             continue;
@@ -272,18 +271,13 @@ QByteArray AnswerFullKLine(const Request& request)
     const auto block = ParseKLineRequest(request.packet);
     if (!block || block->barCount == 0 || block->localCount != 0)
         return {};
-    if (Result<QByteArray> stored = ReadFileBehind(GetKLineFilePath(*block), kBodyOffset)) {
-        const qsizetype size = stored->size() - kBodyOffset;
-        const bool whole = size > 0 && size % KLineRecord::kFileSize == 0;
-        return whole ? AnswerFromKLineFile(request.packet, std::move(*stored)) : QByteArray();
-    }
-    // A period without a file of its own is merged from the base file.
-    const auto bars = ReadLocalData(*block, KLineReadMode::Whole);
-    if (bars.empty())
+    // The period's own file as it is, without merging: a period that has no file is not answered.
+    Result<QByteArray> stored = ReadFileBehind(GetKLineFilePath(*block), kBodyOffset);
+    if (!stored)
         return {};
-    const QByteArray retyped = WithType(request.packet.first(kBodyOffset).toByteArray(), RequestType::KLineHistory);
-    ByteReader in(retyped);
-    return BuildKLineAnswer(RequestHead::Read(in), bars);
+    const qsizetype size = stored->size() - kBodyOffset;
+    const bool whole = size > 0 && size % KLineRecord::kFileSize == 0;
+    return whole ? AnswerFromKLineFile(request.packet, std::move(*stored)) : QByteArray();
 }
 
 QByteArray AnswerInfoFile(const Request& request)
@@ -326,7 +320,6 @@ constexpr std::pair<RequestType, Answerer> kAnswerers[] = {
     {RequestType::SortedReport, AnswerSortedReport},
     {RequestType::StoredRanking, AnswerStoredAnswerFile},
     {RequestType::HistoryTrend, AnswerHistoryTrend},
-    {RequestType::DayTrend, AnswerHistoryTrend},
     {RequestType::TickTrend, AnswerTickTrend},
     {RequestType::Ticks, AnswerTicks},
     {RequestType::LargeOrders, AnswerLargeOrders},

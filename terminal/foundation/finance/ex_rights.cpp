@@ -147,6 +147,12 @@ void SetExRightsList(const StockCode& code, ExRightsList events)
     g_table.Set(code.GetTrimmedCode(), std::move(events));
 }
 
+int CopyExRights(const StockCode& code, ExRightsList& out)
+{
+    out = GetExRightsList(code);
+    return int(out.size());
+}
+
 std::int32_t AdjustPrice(std::int32_t price, const ExRightsRecord& event, ExRightsMode mode, int priceUnit)
 {
     const double factor = event.Factor();

@@ -79,6 +79,8 @@ void ClearExRightsMap();
 /// A copy of the stock's events; to edit them, hand the list back to SetExRightsList.
 ExRightsList GetExRightsList(const StockCode& code);
 void SetExRightsList(const StockCode& code, ExRightsList events);
+/// Empties `out` and copies the stock's events into it; returns their number.
+int CopyExRights(const StockCode& code, ExRightsList& out);
 
 /// One price carried over one event.
 std::int32_t AdjustPrice(std::int32_t price, const ExRightsRecord& event, ExRightsMode mode, int priceUnit);

@@ -1,6 +1,7 @@
 #include "grid/table/quote_cells.h"
 
 #include "datastore/info/info_files.h"
+#include "datastore/store_helpers.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
@@ -187,7 +188,7 @@ std::optional<CellValue> QuoteCells::StockRow(ColumnId id) const
     case Column::NetValue: return Scaled(quote.valueOrInterest, 10'000, m_decimals);
     case Column::AccruedInterest: return Scaled(quote.valueOrInterest, 100, m_decimals);
     case Column::Turnover: {
-        const auto finance = GetFinanceRecord(m_stock.stockCode);
+        const auto finance = GetFinanceRecord2(m_stock.stockCode);
         const double capital = finance ? finance->GetCapital(m_stock.stockCode) : 0;
         if (capital == 0 || capital == kNoData)
             return Scaled(0, 10'000);

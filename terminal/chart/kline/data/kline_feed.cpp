@@ -5,6 +5,7 @@
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "datastore/period_merge.h"
+#include "datastore/store_helpers.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/records/quote_fields.h"
 
@@ -150,7 +151,7 @@ void KLineFeed::Prepare(KLineDataSet& set)
 {
     const DataScale scale = GetScale(set);
     set.CopyRawToDisplay();
-    if (const ExRightsList events = GetExRightsList(set.code); !events.empty() && GetKeyForm() != KeyForm::Second) {
+    if (ExRightsList events; CopyExRights2(set.code, events) > 0 && GetKeyForm() != KeyForm::Second) {
         for (KLineRecord& bar : set.records)
             ApplyExRights(bar, events, m_options.exRights, scale.price, &set.marks);
     }
@@ -323,8 +324,8 @@ bool KLineFeed::UpdateLastBar(const RealTimeEntry& entry)
             shown.flags = set.records.back().flags;
             shown.marks = set.records.back().marks;
         }
-        if (GetKeyForm() != KeyForm::Second)
-            ApplyExRights(shown, GetExRightsList(set.code), m_options.exRights, GetPriceUnit(), &set.marks);
+        if (ExRightsList events; GetKeyForm() != KeyForm::Second && CopyExRights2(set.code, events) > 0)
+            ApplyExRights(shown, events, m_options.exRights, GetPriceUnit(), &set.marks);
         AppendChartKLineRecord(set.records, shown);
         set.LoadSource(m_period, GetScale(set));
     }

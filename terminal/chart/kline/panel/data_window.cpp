@@ -1,6 +1,7 @@
 #include "chart/kline/panel/data_window.h"
 
 #include "chart/kline/kline_data_set.h"
+#include "datastore/store_helpers.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
@@ -41,7 +42,7 @@ QString PercentText(double part, double whole)
 
 QString TurnoverText(const StockCode& code, std::uint32_t lots)
 {
-    const std::optional<FinanceRecord> finance = GetFinanceRecord(code);
+    const std::optional<FinanceRecord> finance = GetFinanceRecord2(code);
     const double capital = finance ? finance->GetCapital(code) : 0;
     return capital > kSmallestCapital ? QString::asprintf("-%.2f%%", lots / capital * 100) : PercentText(0, 0);
 }
