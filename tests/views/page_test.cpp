@@ -672,6 +672,89 @@ TEST_F(PageTest, TheListButtonOfAChartsBandOpensTheFloatingList)
     menu->close();
 }
 
+TEST_F(PageTest, LinkedViewsAreNumberedDepthFirstAndAgainFromOneAfterAnUnlink)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().CutPage(CutMode::Columns));
+    PageCut* cut = Page().GetCut();
+    ASSERT_TRUE(cut->Pane(1)->CutPage(CutMode::Rows));
+    CViewCutPage* right = cut->Pane(1);
+    std::vector<CViewCutPage*> pages{&Page()};
+    // From any pane the walk starts at the outermost page: first pane, then the second with its own panes.
+    EXPECT_EQ(right->GetCut()->Pane(1)->CollectLinkedViews(pages), cut->Pane(0));
+    const std::vector<CViewCutPage*> order{cut->Pane(0), right, right->GetCut()->Pane(0), right->GetCut()->Pane(1)};
+    EXPECT_EQ(pages, order);
+    for (size_t index = 0; index < order.size(); ++index)
+        EXPECT_EQ(order[index]->GetUnitNumber(), index + 1);
+
+    // The right half goes back to one pane; the two that are left are 1 and 2.
+    cut->Pane(0)->SetUnitNumber(7);
+    right->UnlinkPage();
+    EXPECT_FALSE(right->IsCut());
+    EXPECT_EQ(cut->Pane(0)->GetUnitNumber(), 1);
+    EXPECT_EQ(right->GetUnitNumber(), 2);
+    EXPECT_EQ(Page().CollectLinkedViews(pages), cut->Pane(0));
+    EXPECT_EQ(pages.size(), 2U);
+
+    // A page that is not cut lists nothing and becomes the frame's current view.
+    Page().UnlinkPage();
+    EXPECT_FALSE(Page().IsCut());
+    EXPECT_EQ(Page().CollectLinkedViews(pages), nullptr);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(Page().GetChildFrame()->GetCurrentView(), &Page());
+}
+
+TEST_F(PageTest, PartnersPointAtEachOtherAndContentTakesForwardedCommandsOnlyWhenSent)
+{
+    ShowKLine(M::kPufa);
+    CViewCutPage other;
+    Page().SetPartnerView(&other);
+    EXPECT_EQ(Page().GetPartnerPage(), &other);
+    EXPECT_EQ(other.GetPartnerPage(), &Page());
+    EXPECT_EQ(Page().GetPartnerOrMainView(), &other);
+    EXPECT_EQ(other.GetPartnerOrMainView(), &Page());
+    Page().SetPartnerView(nullptr);
+    EXPECT_FALSE(other.GetPartnerPage());
+    EXPECT_EQ(Page().GetPartnerOrMainView(), &Page());
+
+    const CommandId closeLine = CommandId(ChartKind::CloseLine);
+    EXPECT_EQ(Page().ForwardToContent(closeLine, 0, 0, 0), 0);
+    EXPECT_NE(Page().GetTechAnalysis()->GetMainChartKind(), ChartKind::CloseLine);
+    EXPECT_EQ(Page().ForwardToContent(closeLine, 0, 0, 1), 1);
+    EXPECT_EQ(Page().GetTechAnalysis()->GetMainChartKind(), ChartKind::CloseLine);
+    EXPECT_EQ(other.ForwardToContent(closeLine, 0, 0, 1), 0) << "a page with neither chart nor report";
+}
+
+TEST_F(PageTest, TheFloatingStockWindowTogglesFollowsTheChartAndTheChartAsksForTheAdvancedExRights)
+{
+    ShowKLine(M::kPufa);
+    const ScopedHook<QWidget*> noWindow(SetFloatingStockWindow, nullptr);
+    ASSERT_TRUE(Page().ToggleSharedPopup());
+    QPointer<QWidget> floating = GetFloatingStockWindow();
+    ASSERT_TRUE(floating);
+    const QScopeGuard gone([&] { delete floating.data(); });
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_FALSE(Page().ToggleSharedPopup());
+    EXPECT_TRUE(floating->isHidden());
+    EXPECT_TRUE(Page().ToggleSharedPopup());
+    EXPECT_EQ(GetFloatingStockWindow(), floating) << "made once";
+
+    // 30018 moves it over the rectangle of the page, and without one hides it.
+    ASSERT_TRUE(Page().OnPanelCommand(Command::PlaceFloatingStock, {.rect = Rect(10, 20, 110, 60)}));
+    EXPECT_EQ(floating->geometry(), QRect(Page().mapToGlobal(QPoint(10, 20)), QSize(100, 40)));
+    ASSERT_TRUE(Page().OnPanelCommand(Command::PlaceFloatingStock, {}));
+    EXPECT_TRUE(floating->isHidden());
+
+    // 30019 from a chart is the modeless "高级复权" of the page's stock.
+    std::vector<std::pair<bool, StockCode>> asked;
+    const ScopedHook<CViewCutPage::ExRightsOpener> opener(CViewCutPage::SetExRightsOpener,
+                                                          [&](CViewCutPage&, bool modal, const StockRecord* stock) {
+                                                              asked.emplace_back(modal, StockCode::FromRecord(stock));
+                                                          });
+    ASSERT_TRUE(Page().OnPanelCommand(Command::FinanceData, {}));
+    EXPECT_EQ(asked, (std::vector<std::pair<bool, StockCode>>{{false, M::kPufa}}));
+}
+
 TEST_F(PageTest, F5TurnsTheChartInPlaceAndAHongKongStockOnItsOwnPage)
 {
     // Each kind turns to its other chart; the flags keep their high and second byte.
@@ -1008,6 +1091,25 @@ TEST_F(PageTest, AGroupTabShowsTheFormulasOfItsGroup)
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(last)->rect.ToQRect().center());
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("MACD"));
+
+    // The companion under the strip shows the group's formulas with the last one chosen; a group tab of the hiding
+    // kind takes it away.
+    auto* companion = qobject_cast<CWekCoolTab*>(tabs.GetCompanion());
+    ASSERT_TRUE(companion);
+    EXPECT_TRUE(tabs.IsCompanionShown());
+    ASSERT_EQ(companion->GetItemCount(), 2);
+    EXPECT_EQ(companion->GetItemText(companion->GetCurSel()), "MACD");
+    EXPECT_EQ(companion->geometry().bottom(), tabs.rect().bottom());
+    EXPECT_GT(companion->height(), 0);
+    // A formula of the companion is shown as a strip's formula tab would be.
+    ASSERT_FALSE(Page().GetTechAnalysis()->FindFigureByName("VOL"));
+    companion->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, "VOL");
+    Page().OnCompanionTabClick(2);
+    EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("VOL"));
+    Page().AddPageTab("趋势组", 0, PageTabKind::HideGroup, PageTabFlags("趋势组"));
+    Page().OnTabClick(last + 1);
+    EXPECT_FALSE(tabs.IsCompanionShown());
+    EXPECT_TRUE(companion->isHidden());
 }
 
 TEST_F(PageTest, TheChartMenusIndicatorSubMenusAreFilledWhereTheMenuNamesThem)

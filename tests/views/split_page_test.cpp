@@ -9,6 +9,8 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/dialogs/caption_strip.h"
+#include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
 #include "views/pages/split_unit.h"
@@ -604,6 +606,48 @@ TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)
     const QString system = CWekDlgNewPage::CheckEntry({.name = "多图组合", .hotKey = "DT"}, false);
     EXPECT_TRUE(system.contains("   ( 1)、动态显示牌\r\n"));
     EXPECT_TRUE(system.contains("(21)、"));
+}
+
+/// A page that shows a web page, as far as its tab is concerned.
+class WebAddressPage : public CViewCutPage {
+public:
+    QString GetShownWebAddress() const override { return "https://example.test/news/2026/12/30/a-long-page.html"; }
+};
+
+TEST_F(SplitPageTest, ATabCutShortOverAWebPageShowsItsAddressAndTheCaptionTakesThePictureOfThePageKind)
+{
+    CQXSplitViewBase& unit = Root();
+    unit.resize(800, 500);
+    ASSERT_TRUE(unit.InsertContent(40536, false));
+    ASSERT_TRUE(unit.AdoptTabView(new WebAddressPage, "股市要闻..."));
+    ASSERT_TRUE(unit.AdoptTabView(new WebAddressPage, "公告"));
+    CloseDataTip();
+    EXPECT_FALSE(unit.OnTabTip(0)) << "no web page";
+    EXPECT_FALSE(unit.OnTabTip(2)) << "the whole text is shown";
+    ASSERT_TRUE(unit.OnTabTip(1));
+    EXPECT_EQ(GetDataTip()->GetTitle(), "提示");
+    EXPECT_EQ(GetDataTip()->GetText(), "https://example.test/news/2026/12/30/a-long-page.html");
+    CloseDataTip();
+
+    // The caption of the tab in front shows the picture of its kind: a chart's, then none.
+    auto* caption = new CSuperTitle;
+    struct CaptionedPage : CViewCutPage {
+        CSuperTitle* title = nullptr;
+        CSuperTitle* GetTitleBar() const override { return title; }
+    };
+    auto* captioned = new CaptionedPage;
+    caption->setParent(captioned);
+    captioned->title = caption;
+    ASSERT_TRUE(unit.AdoptTabView(captioned, "走势"));
+    const int index = unit.GetTabCount() - 1;
+    for (const auto& [kind, picture] :
+         {std::pair{96, 30864}, std::pair{36, 30863}, std::pair{130, 30862}, std::pair{272, 30862}, std::pair{1, -1}}) {
+        PageParam page = captioned->GetPageParam();
+        page.kind = PageKind(kind);
+        captioned->SetPageParam(page);
+        ASSERT_TRUE(unit.OnTabSelected(index, false));
+        EXPECT_EQ(caption->GetPicture(), picture) << kind;
+    }
 }
 
 } // namespace

@@ -310,6 +310,7 @@ enum : CommandId {
     EnterKey = 30015,
     CheckUpdateSilently = 30016,
     NextPage = 30017,
+    PlaceFloatingStock = 30018, ///< a chart's notice: the floating stock window moves to a rectangle, or hides
     FinanceData = 30019,
     TipOfTheDay = 30020,
     UpdateProgram = 30021,

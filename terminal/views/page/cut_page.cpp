@@ -32,6 +32,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QWheelEvent>
 
@@ -270,7 +271,18 @@ void CViewCutPage::RenewStock()
 
 CViewRight* CViewCutPage::GetPartnerView() const
 {
+    if (auto* paired = qobject_cast<CViewRight*>(m_partnerPage.data()))
+        return paired;
     return IsMainPageOfFrame() ? GetChildFrame()->GetRightView() : nullptr;
+}
+
+void CViewCutPage::SetPartnerView(CViewCutPage* view)
+{
+    if (m_partnerPage && m_partnerPage != view && m_partnerPage->m_partnerPage == this)
+        m_partnerPage->m_partnerPage = nullptr;
+    m_partnerPage = view;
+    if (view && view != this)
+        view->m_partnerPage = this;
 }
 
 void CViewCutPage::SyncPartner()
@@ -982,9 +994,94 @@ std::vector<CViewCutPage*> CViewCutPage::GetFramePageViews() const
 
 CViewCutPage* CViewCutPage::GetPartnerOrMainView()
 {
+    if (m_partnerPage)
+        return m_partnerPage;
     if (IsMainPageOfFrame())
         return this;
     return GetChildFrame() ? GetChildFrame()->GetCurrentCutPage() : nullptr;
+}
+
+CViewCutPage* CViewCutPage::CollectLinkedViews(std::vector<CViewCutPage*>& pages)
+{
+    pages.clear();
+    CViewCutPage* root = GetRootPage();
+    if (!root)
+        root = this;
+    if (root != this && !root->IsCut()) {
+        if (CViewCutPage* inner = root->GetInnerView())
+            pages.push_back(inner);
+    }
+    quint16 number = 0;
+    const std::function<void(CViewCutPage&)> walk = [&](CViewCutPage& page) {
+        for (int index = 0; page.m_cut && index < 2; ++index) {
+            if (CViewCutPage* pane = page.m_cut->Pane(index)) {
+                pane->SetUnitNumber(++number);
+                pages.push_back(pane);
+                walk(*pane);
+            }
+        }
+    };
+    walk(*root);
+    if (root->m_cut)
+        return root->m_cut->Pane(0) ? root->m_cut->Pane(0) : root->m_cut->Pane(1);
+    // A page that is not cut is the frame's view itself, or through the tab in front.
+    if (PageFrame* frame = GetChildFrame()) {
+        CViewCutPage* inner = root->GetInnerView();
+        frame->SetCurrentView(inner ? inner : root);
+    }
+    return nullptr;
+}
+
+void CViewCutPage::UnlinkPage()
+{
+    if (PageFrame* frame = GetChildFrame())
+        frame->SetCurrentView(nullptr);
+    ResetCut();
+    std::vector<CViewCutPage*> pages;
+    CollectLinkedViews(pages);
+}
+
+int CViewCutPage::ForwardToContent(CommandId command, int argument, int value, int send)
+{
+    static_cast<void>(value);
+    if (send == 0)
+        return 0;
+    if (CQXBase* panel = GetCurrentPanel())
+        return panel->OnCommand(command, argument) ? 1 : 0;
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        return host->GetActiveGrid()->ExecuteCommand(command) ? 1 : 0;
+    return 0;
+}
+
+bool CViewCutPage::ToggleSharedPopup()
+{
+    if (QWidget* window = GetFloatingStockWindow()) {
+        window->setVisible(window->isHidden());
+        return window->isVisible();
+    }
+    CViewCutPage* owner = GetPartnerOrMainView();
+    auto* popup = new QLabel(owner ? owner->window() : window());
+    popup->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    popup->setObjectName("floatingStock");
+    if (const StockRecord* stock = GetCurrentStock())
+        popup->setText(QString("%1 %2").arg(stock->GetName(), stock->stockCode.GetTrimmedCode()));
+    popup->adjustSize();
+    SetFloatingStockWindow(popup);
+    popup->show();
+    return true;
+}
+
+void CViewCutPage::PlaceSharedPopup(const Rect& rect)
+{
+    QWidget* window = GetFloatingStockWindow();
+    if (!window || window->isHidden())
+        return;
+    if (rect.IsEmpty()) {
+        window->hide();
+        return;
+    }
+    const QRect place = rect.ToQRect();
+    window->setGeometry(QRect(mapToGlobal(place.topLeft()), place.size()));
 }
 
 bool CViewCutPage::IsFreePage() const

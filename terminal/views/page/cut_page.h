@@ -276,13 +276,19 @@ public:
     void BuildIndicatorMenus(MenuItems& menu) const;
     /// A click on the tab of that index of the strip.
     virtual void OnTabClick(int index);
+    /// A click on a tab of the strip's companion, which names a formula.
+    void OnCompanionTabClick(int index);
     /// Groups separated by ";", each a "," list that begins with its name: of that key of `iniFile`, or of the
     /// profile without one. Answers the number of groups.
     static int ReadGroupedList(std::vector<TechUnionItem>& list, const QString& key, const QString& section,
                                const QString& iniFile = {});
 
-    /// The right-hand column that follows this page, if any.
+    /// The right-hand column that follows this page, if any: the partner page when it is one, else the frame's column
+    /// on its main page.
     CViewRight* GetPartnerView() const;
+    /// Pairs two pages, each keeping the other as its partner; null undoes the pairing.
+    void SetPartnerView(CViewCutPage* view);
+    CViewCutPage* GetPartnerPage() const { return m_partnerPage; }
 
     // The page among the pages of its frame
 
@@ -293,8 +299,31 @@ public:
     QWidget* GetSplitViewParent() const override;
     /// The pages of the page's frame, the frame's own page first; empty without a frame.
     std::vector<CViewCutPage*> GetFramePageViews() const;
-    /// The page itself when it is its frame's main page, else the frame's page.
+    /// The partner when the page has one; else the page itself when it is its frame's main page, else the frame's page.
     CViewCutPage* GetPartnerOrMainView();
+    /// Empties `pages`, then walks the panes of the outermost page of the cut, first pane before second and depth
+    /// first, numbering them 1, 2, 3 ... and listing them. Answers that page's first pane, else its second; an
+    /// outermost page that is not cut makes its inner view the frame's current view and answers null.
+    CViewCutPage* CollectLinkedViews(std::vector<CViewCutPage*>& pages);
+    /// Undoes the page's cut: the frame forgets its current view, the panes go, and the panes that are left around it
+    /// are numbered again from 1.
+    void UnlinkPage();
+    /// The address of the web page that the view shows; empty for a view that shows none.
+    virtual QString GetShownWebAddress() const { return {}; }
+    /// The view inside the page that shows its content: null here; the tabbed view answers its tab in front.
+    virtual CViewCutPage* GetInnerView() const { return nullptr; }
+    /// Hands a command with its argument to the chart, else to the report's grid; 0 when `send` is 0 or neither
+    /// takes it.
+    int ForwardToContent(CommandId command, int argument, int value, int send);
+    /// The program's one floating stock window: shown when hidden and hidden when shown; made on the first call over
+    /// the window of the page's partner or main page. Answers whether it is shown now.
+    bool ToggleSharedPopup();
+    /// The window of 30018: moved to the rectangle of the page, or hidden for an empty one, while it is shown.
+    void PlaceSharedPopup(const Rect& rect);
+    /// "高级复权" for the stock: a dialog of its own with `modal`, else the program's one window of that title.
+    using ExRightsOpener = std::function<void(CViewCutPage& page, bool modal, const StockRecord* stock)>;
+    static ExRightsOpener SetExRightsOpener(ExRightsOpener opener);
+    void ShowAdvancedExRights(bool modal, const StockRecord* stock);
     /// Neither a report nor a chart.
     bool IsFreePage() const;
     /// No taller or no wider than the smallest pane of a cut, or inside a page that is.
@@ -388,9 +417,10 @@ private:
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
     PageRecord m_pageRecord;
-    std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
-    QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
-    QString m_pageText;              ///< the last information address built for the page
+    std::vector<PageTab> m_pageTabs;      ///< the main tabs of the strip, in its order
+    QPointer<CCutPageBox> m_dataBox;      ///< a child, made on first use
+    QString m_pageText;                   ///< the last information address built for the page
+    QPointer<CViewCutPage> m_partnerPage; ///< the page paired with this one, which points back
 };
 
 } // namespace kav

@@ -83,6 +83,23 @@ CViewCutPage::DataMaintainOpener& DataMaintainOpenerHook()
     return opener;
 }
 
+CViewCutPage::ExRightsOpener& ExRightsOpenerHook()
+{
+    static CViewCutPage::ExRightsOpener opener;
+    return opener;
+}
+
+CViewCutPage::ExRightsOpener CViewCutPage::SetExRightsOpener(ExRightsOpener opener)
+{
+    return std::exchange(ExRightsOpenerHook(), std::move(opener));
+}
+
+void CViewCutPage::ShowAdvancedExRights(bool modal, const StockRecord* stock)
+{
+    if (ExRightsOpenerHook())
+        ExRightsOpenerHook()(*this, modal, stock);
+}
+
 CViewCutPage::DataMaintainOpener CViewCutPage::SetDataMaintainOpener(DataMaintainOpener opener)
 {
     return std::exchange(DataMaintainOpenerHook(), std::move(opener));
@@ -161,6 +178,15 @@ bool CViewCutPage::OnPartNotify(CommandId command, const ReqParamBlock& data)
     }
     if (command == Command::ListDrawings)
         return ShowLineToolList(data.source, this);
+    // From a chart, 30019 asks for the advanced ex-rights of the page's stock rather than the finance data.
+    if (command == Command::FinanceData) {
+        ShowAdvancedExRights(false, GetCurrentStock());
+        return true;
+    }
+    if (command == Command::PlaceFloatingStock) {
+        PlaceSharedPopup(data.rect);
+        return true;
+    }
     if (command == Command::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
         DataMaintainOpenerHook()(*this);
         return true;

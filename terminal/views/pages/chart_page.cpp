@@ -79,6 +79,14 @@ CDiroDodir::CDiroDodir(QWidget* parent)
     SetTabStrip(m_tabs);
     ShowTabStrip(false);
     SetNewsWindows(m_news, m_newsButton);
+    // The companion under the strip lists the formulas of a group tab.
+    auto* companion = new CWekCoolTab(nullptr, TabStyle::Bottom | TabStyle::Dark);
+    m_tabs->SetCompanion(companion);
+    connect(companion, &CWekCoolTab::TabChanged, this, [this](int index, TabNotice notice) {
+        if (notice == TabNotice::Click)
+            OnCompanionTabClick(index);
+    });
+    connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CDiroDodir::RelayoutAll);
 
     // A double click is not a choice of its own.
     connect(m_tabs, &CWekCoolTab::TabChanged, this, [this](int index, TabNotice notice) {

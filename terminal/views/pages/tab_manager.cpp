@@ -3,12 +3,15 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/archive.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tips/data_tip.h"
 #include "views/page_frame.h"
 #include "views/view_classes.h"
 #include "views/view_id.h"
 
 #include <QApplication>
+#include <QCursor>
 
 namespace kav {
 namespace {
@@ -78,6 +81,7 @@ bool CQXTabManagerView::EnsureTabStrip()
             CloseActiveTab();
     });
     connect(m_strip, &CWekCoolTab::LayoutNeeded, this, &CQXTabManagerView::RelayoutAll);
+    connect(m_strip, &CWekCoolTab::TabHovered, this, &CQXTabManagerView::OnTabTip);
     return true;
 }
 
@@ -341,6 +345,9 @@ bool CQXTabManagerView::OnTabSelected(int index, bool closeRequest)
     // The selected page shows its stock again, for the frame's title and its column; the stock change of a main page
     // or of an index counts for the linked units too.
     if (CViewCutPage* view = m_activeView) {
+        CSuperTitle* caption = view->GetTitleBar() ? view->GetTitleBar() : GetTitleBar();
+        if (caption)
+            caption->SetPicture(GetKindBitmapId(static_cast<int>(view->GetPageParam().kind)));
         constexpr quint32 kOwnStockChange = 41;
         constexpr quint32 kLinkedStockChange = 34;
         if (const StockRecord* stock = view->GetCurrentStock())
@@ -349,6 +356,15 @@ bool CQXTabManagerView::OnTabSelected(int index, bool closeRequest)
     }
     emit TabSelected(m_strip->GetCurSel());
     return true;
+}
+
+bool CQXTabManagerView::OnTabTip(int index)
+{
+    // A tab too narrow for its text shows "..."; over a web page the whole address comes up.
+    const CViewCutPage* view = ViewOfTab(index);
+    if (!view || !GetTabText(index).contains("...") || view->GetShownWebAddress().isEmpty())
+        return false;
+    return ShowDataTipAt(QCursor::pos(), "提示", view->GetShownWebAddress()) != nullptr;
 }
 
 bool CQXTabManagerView::OnTabMenu(int index, QPoint globalPos)
