@@ -827,6 +827,21 @@ TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGro
     EXPECT_EQ(Kind(), PageKind::StockKLine);
 }
 
+TEST_F(PageTest, TheColumnCommandsShowAndHideThePagesColumnWithItsStockAndLeaveTheOptionAlone)
+{
+    ShowKLine(M::kPufa);
+    CViewRight& column = *m_desk.Right();
+    ASSERT_TRUE(column.isVisible());
+    const bool option = GetPublicData()->HasOption(Option::RightPanelShown);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::ToggleRightPanel));
+    EXPECT_TRUE(column.isHidden());
+    Page().SetPageStock(*GetStockRecord(M::kVanke));
+    ASSERT_TRUE(Page().ExecuteCommand(Command::ToggleTrendLink));
+    EXPECT_TRUE(column.isVisible());
+    EXPECT_EQ(column.GetCurrentStock()->stockCode, M::kVanke);
+    EXPECT_EQ(GetPublicData()->HasOption(Option::RightPanelShown), option);
+}
+
 TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
 {
     ShowKLine(M::kPufa);
@@ -1134,6 +1149,14 @@ TEST_F(PageTest, TheChartMenusIndicatorSubMenusAreFilledWhereTheMenuNamesThem)
     EXPECT_TRUE(texts(layouts).contains("缺省"));
     EXPECT_EQ(layouts->front().command, Command::FirstIndicatorLayout);
     EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+    // From the sixteenth on, each fifteen stand in a column of their own.
+    for (int index = 0; index < 16; ++index)
+        WriteProfileString("我的收藏夹", QString("组合%1").arg(index), "KDJ");
+    MenuItems many;
+    AppendIndicatorLayouts(many);
+    ASSERT_GE(many.size(), 16U);
+    for (size_t index = 0; index < many.size(); ++index)
+        EXPECT_EQ(many[index].columnBreak, index == 15) << index;
     QStringList groups;
     for (int index = 0; index < 10; ++index) {
         if (FindMaGroup(index))

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
@@ -421,6 +422,7 @@ private:
     QPointer<CCutPageBox> m_dataBox;      ///< a child, made on first use
     QString m_pageText;                   ///< the last information address built for the page
     QPointer<CViewCutPage> m_partnerPage; ///< the page paired with this one, which points back
+    std::optional<bool> m_rightBarShown;  ///< the right-hand column as the page last chose it; the frame's until then
 };
 
 } // namespace kav

@@ -439,9 +439,12 @@ void CViewCutPage::TogglePan()
 
 void CViewCutPage::ToggleRightColumn()
 {
-    const bool show = GetPartnerView()->isHidden();
-    GetPublicData()->SetOption(Option::RightPanelShown, show);
-    GetChildFrame()->ShowRightColumn(show);
+    // The page's own choice; the option that new pages start from stays as the settings have it.
+    m_rightBarShown = !m_rightBarShown.value_or(!GetPartnerView()->isHidden());
+    GetChildFrame()->ShowRightColumn(*m_rightBarShown);
+    if (*m_rightBarShown)
+        SyncPartner();
+    InvalidateArea();
 }
 
 void CViewCutPage::AddReportCommands()
