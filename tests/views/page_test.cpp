@@ -506,6 +506,28 @@ TEST_F(PageTest, AMarketReportAskedForByItsCodeOpensAndAnUnknownCodeAnswersMinus
     EXPECT_EQ(report.GetPageParam().stock.marketType, 0x1101);
 }
 
+TEST_F(PageTest, AReportPageOpensItsReportAsKind130WithoutItsKeyTextAndHandsEventsToItsGrid)
+{
+    auto& report = static_cast<CViewReport&>(m_desk.Show(ViewId::Report));
+    report.OpenDefaultPage();
+    ASSERT_TRUE(report.HasReportHost());
+    CQXGridCtrl& grid = *report.GetTableBaseWnd()->GetActiveGrid();
+    const int focus = grid.GetFocusDataIndex();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_TRUE(report.ForwardToGrid(down));
+    EXPECT_EQ(grid.GetFocusDataIndex(), focus + 1);
+
+    for (const int mode : {CViewReport::kReportInPlace, 0}) {
+        PageParam keyed = report.GetPageParam();
+        keyed.SetKeyText("自选板块");
+        report.OpenStock(keyed);
+        ASSERT_TRUE(report.OpenReport(mode)) << mode;
+        EXPECT_EQ(int(report.GetTableBaseWnd()->GetPageParam().kind), 130) << mode;
+        EXPECT_TRUE(report.GetPageParam().GetKeyText().isEmpty()) << mode;
+        EXPECT_EQ(&m_desk.Active(), &report) << mode;
+    }
+}
+
 TEST_F(PageTest, WithTheHelpPointerOutAPageShowsItAndARightClickEndsTheHelpWithoutAMenu)
 {
     ShowKLine(M::kPufa);

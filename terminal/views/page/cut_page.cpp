@@ -222,6 +222,24 @@ CViewCutPage* CViewCutPage::ShowInInfoPage(const PageParam& page)
     return info ? Switcher().HandOver(*info, page) : nullptr;
 }
 
+CViewCutPage* CViewCutPage::OpenReportPage(const PageParam& page, int viewId, bool makeActive)
+{
+    if (!viewId)
+        viewId = ViewId::Report;
+    PageFrame* own = GetChildFrame();
+    CViewCutPage* report = GetViewId() == viewId && GetPageParam().kind == page.kind ? this : nullptr;
+    PageFrame* frame = report ? own : (own ? own->GetViewById(viewId, true) : nullptr);
+    if (!report)
+        report = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (!report)
+        return nullptr;
+    report->OpenStock(page);
+    report->RequestData();
+    if (makeActive && frame)
+        frame->ActivateFrame();
+    return report;
+}
+
 void CViewCutPage::ResetCut()
 {
     m_cut.reset();

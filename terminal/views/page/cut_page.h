@@ -187,6 +187,10 @@ public:
     /// The market report that another window asks for by its code: codes 1-3, 5-7 and 10 each name a market command,
     /// whose result is the answer; any other code answers -1 and shows nothing.
     int OnMarketReportCode(int code);
+    /// Shows the report in the page of the view id (the quote report for 0): this page when it is that page and shows a
+    /// report of the same kind, else the frame's page of that id, found or opened; it comes to the front with
+    /// `makeActive`. Null when there is none.
+    CViewCutPage* OpenReportPage(const PageParam& page, int viewId = 0, bool makeActive = true);
     /// Opens the ranking (page kind 272) of the market that the report shows, with the ranking's flags (64-74).
     bool OpenKind272(quint32 flags);
     /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".
