@@ -607,14 +607,21 @@ void CViewCutPage::OnCommData(const CommEvent& event)
             partner->OnCommData(event);
         return;
     }
+    if (OnPageAnswer(event) == kAnswerTaken)
+        return;
+    if (CViewRight* partner = GetPartnerView())
+        partner->OnCommData(event);
+}
+
+int CViewCutPage::OnPageAnswer(const CommEvent& event)
+{
     if (CTableBaseWnd* host = GetTableBaseWnd()) {
         host->OnCommData(Answer(event.data, event.isLocal));
-        return;
+        return kAnswerTaken;
     }
     DeliverAnswer(event);
     DeliverPush(event);
-    if (CViewRight* partner = GetPartnerView())
-        partner->OnCommData(event);
+    return kAnswerPassed;
 }
 
 // Input

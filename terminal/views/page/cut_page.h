@@ -211,6 +211,10 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     /// Gives an answer to the charts and to the right-hand column.
     virtual void OnCommData(const CommEvent& event);
+    /// The answer for this page alone: its report takes it (kAnswerTaken), else each part of its chart.
+    static constexpr int kAnswerTaken = 0;
+    static constexpr int kAnswerPassed = -2;
+    int OnPageAnswer(const CommEvent& event);
     std::vector<CQXBase*> GetLinkedParts() const override;
 
     // Input
