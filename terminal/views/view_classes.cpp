@@ -22,6 +22,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CDiroDodir>("CDiroDodir");
         own.Register<CViewCompare>("CViewCompare");
         own.Register<CViewKESHSmall>("CViewKESHSmall");
+        own.Register<CViewGraphAnalyse>("CViewGraphAnalyse");
         own.Register<CViewReport>("CViewReport");
         own.Register<CViewDetail>("CViewDetail");
         own.Register<CViewReportAnalysis>("CViewReportAnalysis");

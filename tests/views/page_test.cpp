@@ -50,6 +50,7 @@
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
+#include "views/view_classes.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -526,6 +527,31 @@ TEST_F(PageTest, AReportPageOpensItsReportAsKind130WithoutItsKeyTextAndHandsEven
         EXPECT_TRUE(report.GetPageParam().GetKeyText().isEmpty()) << mode;
         EXPECT_EQ(&m_desk.Active(), &report) << mode;
     }
+}
+
+TEST_F(PageTest, TheGraphAnalysisShowsTheDaysKLinesTitledWithTheLastFinanceFormula)
+{
+    WriteProfileString("UserData", "LastFinFormula", "KDJ");
+    CViewGraphAnalyse::LastFinanceFormula().clear();
+    const std::unique_ptr<CViewCutPage> made(CreatePageView("CViewGraphAnalyse", nullptr));
+    auto* page = qobject_cast<CViewGraphAnalyse*>(made.get());
+    ASSERT_TRUE(page);
+    page->resize(800, 600);
+    page->SetMainHost(m_desk.Show(ViewId::TechAnalysis).GetMainHost());
+    constexpr quint32 kFlags = 0x12345678;
+    for (const auto& [stock, kind] :
+         {std::pair{M::kPufa, PageKind::StockKLine}, std::pair{M::kShanghaiIndex, PageKind::IndexKLine}}) {
+        ASSERT_TRUE(page->OpenStock({PageKind::StockTrend, kFlags, stock}));
+        EXPECT_EQ(page->GetPageParam().kind, kind);
+        EXPECT_EQ(page->GetPageParam().flags, (kFlags & 0xFF00) | 6 | 0x10000 | 0x12000000);
+        ASSERT_TRUE(page->GetTechAnalysis());
+        auto* main = dynamic_cast<CDrawTechKLine*>(page->GetObjectById(FixedId::MainFigure));
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->GetIndicator()->Property().title, "[图形分析]");
+        EXPECT_EQ(page->GetFormulaNames(), QStringList{"KDJ"});
+        EXPECT_TRUE(page->GetTechAnalysis()->FindFigureByName("KDJ"));
+    }
+    EXPECT_EQ(CViewGraphAnalyse::LastFinanceFormula(), "KDJ");
 }
 
 TEST_F(PageTest, WithTheHelpPointerOutAPageShowsItAndARightClickEndsTheHelpWithoutAMenu)

@@ -64,6 +64,17 @@ MenuItems BottomTabsOf(PanelKind kind, MarketType market)
     return tabs;
 }
 
+namespace {
+
+/// The comparison and the graph analysis title their main chart so.
+void SetGraphTitle(const CViewCutPage& page)
+{
+    if (CCutTechAnalysis* chart = page.GetTechAnalysis())
+        chart->SetMainTitle("[图形分析]");
+}
+
+} // namespace
+
 CDiroDodir::CDiroDodir(QWidget* parent)
     : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
       m_news(new CViewStockNews(this)), m_newsButton(new CWekButton(this))
@@ -257,7 +268,48 @@ bool CViewCompare::OpenStock(PageParam page, const OpenOptions& options)
 {
     if (ShowsInPlace(page) && !IsKLinePage(page.kind))
         page = MakeKLinePage(page, page.stock);
-    return CDiroDodir::OpenStock(page, options);
+    if (!CDiroDodir::OpenStock(page, options))
+        return false;
+    SetGraphTitle(*this);
+    return true;
+}
+
+QString& CViewGraphAnalyse::LastFinanceFormula()
+{
+    static QString name;
+    return name;
+}
+
+bool CViewGraphAnalyse::ShowsInPlace(const PageParam& page) const
+{
+    return IsKLinePage(page.kind);
+}
+
+bool CViewGraphAnalyse::OpenStock(PageParam page, const OpenOptions& options)
+{
+    constexpr quint32 kDayPeriod = 6;
+    constexpr quint32 kGraphLayout = 0x10000;
+    page = MakeKLinePage(page, page.stock);
+    page.flags = (page.flags & 0xFF00) | kDayPeriod | kGraphLayout | (page.flags & 0xFF000000);
+    std::vector<const StockRecord*> overlays;
+    if (CCutTechAnalysis* chart = GetTechAnalysis())
+        overlays = chart->GetOverlayStocks();
+    if (!CViewCutPage::OpenStock(page, options))
+        return false;
+    CCutTechAnalysis* chart = GetTechAnalysis();
+    if (!chart)
+        return true;
+    for (const StockRecord* overlay : overlays)
+        chart->AddOverlayStock(*overlay);
+    QString& last = LastFinanceFormula();
+    if (last.isEmpty())
+        last = GetProfileString("UserData", "LastFinFormula");
+    m_formulas = last.isEmpty() ? QStringList() : QStringList{last};
+    if (!last.isEmpty())
+        chart->ApplyIndicator(last);
+    SetGraphTitle(*this);
+    RelayoutAll();
+    return true;
 }
 
 void CViewKESHSmall::OnInitialUpdate(PageFrame& frame)

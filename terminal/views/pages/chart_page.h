@@ -69,6 +69,27 @@ public:
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
 };
 
+/// The graph analysis: the K-line chart of a stock, titled "[图形分析]", with the finance formula chosen last in its
+/// indicator region.
+class CViewGraphAnalyse : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+
+    /// As the comparison opens a stock, at the day's K-lines.
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    const QStringList& GetFormulaNames() const { return m_formulas; }
+    /// The program's last finance formula, read from the profile when the program has none yet.
+    static QString& LastFinanceFormula();
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+
+private:
+    QStringList m_formulas; ///< the formulas shown
+};
+
 /// A small page of one index's intraday chart, which page files can name: the chart is made with the page and
 /// follows the stock that the page is given.
 class CViewKESHSmall : public CViewCutPage {
