@@ -13,7 +13,9 @@
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
+#include "views/page/page_params.h"
 #include "views/pages/split_unit.h"
+#include "views/pages/tab_manager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -648,6 +650,48 @@ TEST_F(SplitPageTest, ATabCutShortOverAWebPageShowsItsAddressAndTheCaptionTakesT
         ASSERT_TRUE(unit.OnTabSelected(index, false));
         EXPECT_EQ(caption->GetPicture(), picture) << kind;
     }
+}
+
+TEST_F(SplitPageTest, ATabbedPageKeepsTheTabsBehindTheOneInFrontInItsRecordAsInnerViews)
+{
+    CWekMainHost* host = Root().GetMainHost();
+    CQXTabManagerView tabs;
+    tabs.SetMainHost(host);
+    tabs.resize(800, 500);
+    CViewCutPage* behind = tabs.AddTabView("CDiroDodir");
+    CViewCutPage* front = tabs.AddTabView("CDiroDodir");
+    ASSERT_TRUE(behind && front);
+    behind->ShowPage(MakeKLinePage({}, M::kPufa));
+    front->ShowPage(MakeKLinePage({}, M::kMoutai));
+    behind->SetUnitNumber(7);
+    tabs.AddPageTab("浦发", behind, -1, false);
+    tabs.AddPageTab("茅台", front, -1, true);
+    ArchiveWriter out;
+    tabs.Serialize(out);
+
+    CQXTabManagerView read;
+    read.SetMainHost(host);
+    read.resize(800, 500);
+    ArchiveReader in(out.Data());
+    ASSERT_TRUE(read.Deserialize(in));
+    // The tab in front is the page's own content; those behind it come from the strip's record.
+    ASSERT_EQ(read.GetTabCount(), 2);
+    EXPECT_EQ(read.GetActiveView(), read.GetTabView(0));
+    EXPECT_EQ(Stock(read.GetTabView(0)), M::kMoutai);
+    EXPECT_EQ(read.GetTabText(1), "浦发");
+    CViewCutPage* restored = read.GetTabView(1);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->GetClassName(), "CDiroDodir");
+    EXPECT_EQ(Stock(restored), M::kPufa);
+    EXPECT_EQ(restored->GetPageParam().kind, PageKind::StockKLine);
+    EXPECT_EQ(restored->GetUnitNumber(), 7);
+
+    // A record that names no class of page gives no view.
+    ArchiveWriter unknown;
+    MakeKLinePage({}, M::kPufa).Write(unknown);
+    unknown.String(u"CNoSuchView");
+    ArchiveReader none(unknown.Data());
+    EXPECT_FALSE(read.SerializeInnerView(none));
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
+#include "views/view_classes.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -819,6 +820,71 @@ void CViewCutPage::Serialize(ArchiveWriter& out)
     out.String(GetClassName());
     SerializeParts(out);
     out.U16(m_unitNumber);
+}
+
+void CViewCutPage::SerializeInnerView(ArchiveWriter& out)
+{
+    PageParam page = GetPageParam();
+    if (const StockRecord* stock = HasReportHost() ? nullptr : GetCurrentStock())
+        page.stock = stock->stockCode;
+    SetPageParam(page);
+    page.Write(out);
+    out.String(GetClassName());
+    SerializeParts(out);
+    out.U16(m_unitNumber);
+}
+
+CViewCutPage* CViewCutPage::SerializeInnerView(ArchiveReader& in)
+{
+    const PageParam page = PageParam::Read(in, m_fileFormat);
+    if (!in.Ok())
+        return nullptr;
+    CViewCutPage* inner = LoadInnerView(in, true);
+    if (!inner)
+        return nullptr;
+    inner->SetFileFormat(m_fileFormat);
+    const bool read = inner->SerializeParts(in, page);
+    const quint16 unitNumber = in.U16();
+    if (!read || !in.Ok()) {
+        delete inner;
+        return nullptr;
+    }
+    inner->SetUnitNumber(unitNumber);
+    return inner;
+}
+
+CViewCutPage* CViewCutPage::LoadInnerView(ArchiveReader& in, bool keepParam)
+{
+    const QString className = in.String();
+    if (!in.Ok() || className.isEmpty() || !GetViewClasses().Contains(className))
+        return nullptr;
+    if (className == GetClassName()) {
+        // The page is its own content.
+        AddViewStyle(ViewStyle::Unit);
+        ReopenPage(GetPageParam());
+        return nullptr;
+    }
+    CViewCutPage* inner = MakeInnerView(className);
+    if (!inner)
+        return nullptr;
+    inner->AddViewStyle(ViewStyle::Unit);
+    if (!keepParam)
+        inner->OpenStock(GetPageParam());
+    return inner;
+}
+
+CViewCutPage* CViewCutPage::MakeInnerView(const QString& className)
+{
+    CViewCutPage* inner = CreatePageView(className, this);
+    if (!inner)
+        return nullptr;
+    inner->setWindowTitle("未知");
+    inner->hide();
+    if (PageFrame* frame = GetChildFrame())
+        inner->OnInitialUpdate(*frame);
+    else
+        inner->SetMainHost(GetMainHost());
+    return inner;
 }
 
 void CViewCutPage::SerializeParts(ArchiveWriter& out)

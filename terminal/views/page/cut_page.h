@@ -233,6 +233,16 @@ public:
     virtual void Serialize(ArchiveWriter& out);
     /// False when the record is damaged.
     virtual bool Deserialize(ArchiveReader& in);
+    /// The record of the page as the content of a tab: its parameter with its current stock, its class, then what
+    /// SerializeParts writes and its unit number.
+    void SerializeInnerView(ArchiveWriter& out);
+    /// Reads such a record into a view of its class made inside this page (LoadInnerView); null when the record is
+    /// damaged or names no class of page.
+    CViewCutPage* SerializeInnerView(ArchiveReader& in);
+    /// Reads a class name and makes a view of that class inside the page: null for an empty or unknown name, and for
+    /// the page's own class, when the page opens its own parameter as a unit and asks for its data. Unless
+    /// `keepParam`, the new view opens the page's parameter.
+    CViewCutPage* LoadInnerView(ArchiveReader& in, bool keepParam);
     /// The chart's record, or the report's tabs and its own record, then the content item (none).
     void SerializeParts(ArchiveWriter& out);
     /// Reads what SerializeParts wrote, opening `page` on the way; false when the record is damaged.
@@ -367,6 +377,9 @@ public:
 protected:
     /// Forgets the cut and its panes.
     void ResetCut();
+    /// A hidden child view of the class that LoadInnerView makes, set up in the page's frame; null for an unknown
+    /// class.
+    virtual CViewCutPage* MakeInnerView(const QString& className);
     /// Whether the view opens that kind of page itself; others are passed to their built-in page.
     virtual bool ShowsInPlace(const PageParam& page) const;
     void HideReport();

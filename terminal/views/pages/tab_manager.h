@@ -92,6 +92,8 @@ protected:
     /// Writes or reads the style word and the strip's record after what the derived view wrote.
     void SerializeTabs(ArchiveWriter& out) const;
     bool DeserializeTabs(ArchiveReader& in);
+    /// A tab view of the class, for the tabs that a page file gives the strip.
+    CViewCutPage* MakeInnerView(const QString& className) override;
     /// A derived view drops its record of the view before its tab goes.
     virtual void OnTabViewRemoved(CViewCutPage*) {}
     void ActivateTabView(CViewCutPage* view);
