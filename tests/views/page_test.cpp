@@ -152,6 +152,21 @@ TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
     EXPECT_EQ(focus(), row);
     EXPECT_EQ(&Page(), &report);
 
+    // A focus on the code of a row is not brought back.
+    CQXGridCtrl& grid = *report.GetTableBaseWnd()->GetActiveGrid();
+    int codeColumn = -1;
+    for (int index = 0; index < grid.GetColumnCount(); ++index)
+        codeColumn = grid.GetColumnId(index) == Column::Code ? index : codeColumn;
+    ASSERT_GE(codeColumn, 0);
+    grid.MoveFocusCell({grid.GetFocusCell().row, codeColumn});
+    moveDown(3);
+    const int onCode = focus();
+    ASSERT_GT(onCode, 1);
+    ShowKLine(M::kPufa);
+    other.flags ^= 1;
+    ASSERT_EQ(Page().Switcher().OpenReportPageAt(other, 0, true), &report);
+    EXPECT_NE(focus(), onCode);
+
     // The place of another market's list means nothing for this one.
     PageParam shenzhen = shanghai;
     shenzhen.stock.marketType = M::kVanke.marketType;
