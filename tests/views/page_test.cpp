@@ -528,6 +528,9 @@ TEST_F(PageTest, AReportPageOpensItsReportAsKind130WithoutItsKeyTextAndHandsEven
     report.OpenDefaultPage();
     ASSERT_TRUE(report.HasReportHost());
     CQXGridCtrl& grid = *report.GetTableBaseWnd()->GetActiveGrid();
+    EXPECT_EQ(report.GetReportGrid(), &grid);
+    EXPECT_EQ(m_desk.Show(ViewId::TechAnalysis).GetReportGrid(), nullptr);
+    m_desk.Show(ViewId::Report);
     const int focus = grid.GetFocusDataIndex();
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     EXPECT_TRUE(report.ForwardToGrid(down));
@@ -749,6 +752,14 @@ TEST_F(PageTest, LinkedViewsAreNumberedDepthFirstAndAgainFromOneAfterAnUnlink)
     EXPECT_EQ(pages, order);
     for (size_t index = 0; index < order.size(); ++index)
         EXPECT_EQ(order[index]->GetUnitNumber(), index + 1);
+
+    // A page is found by its number, as a number or as text, unless it is locked.
+    EXPECT_EQ(Page().FindPageByUnitNumber(2), right);
+    EXPECT_EQ(Page().FindPageByUnitNumber(QString(" 3")), right->GetCut()->Pane(0));
+    EXPECT_EQ(Page().FindPageByUnitNumber(QString("x")), nullptr);
+    right->AddViewStyle(ViewStyle::Locked);
+    EXPECT_EQ(Page().FindPageByUnitNumber(2), nullptr);
+    right->RemoveViewStyle(ViewStyle::Locked);
 
     // The right half goes back to one pane; the two that are left are 1 and 2.
     cut->Pane(0)->SetUnitNumber(7);

@@ -1061,7 +1061,40 @@ CViewCutPage* CViewCutPage::GetRootPage()
 
 QWidget* CViewCutPage::GetSplitViewParent() const
 {
-    return CQXSplitViewBase::FindUnitOf(this);
+    return FindSplitViewAncestor(this);
+}
+
+CQXSplitViewBase* CViewCutPage::FindSplitViewAncestor(const QWidget* view)
+{
+    return CQXSplitViewBase::FindUnitOf(view);
+}
+
+CViewCutPage* CViewCutPage::FindPageByUnitNumber(quint16 number) const
+{
+    for (CViewCutPage* page : GetFramePageViews()) {
+        if (!page->TestViewStyle(ViewStyle::Locked) && page->IsUnitNumber(number))
+            return page;
+    }
+    return nullptr;
+}
+
+CViewCutPage* CViewCutPage::FindPageByUnitNumber(const QString& number) const
+{
+    bool ok = false;
+    const uint value = number.trimmed().toUInt(&ok);
+    return ok && value <= 0xFFFF ? FindPageByUnitNumber(quint16(value)) : nullptr;
+}
+
+CQXGridTable* CViewCutPage::GetReportGrid() const
+{
+    CTableBaseWnd* host = IsMainPageOfFrame() ? GetTableBaseWnd() : nullptr;
+    return host ? host->GetActiveGrid() : nullptr;
+}
+
+void CViewCutPage::RefreshReportGrid()
+{
+    if (CQXGridTable* grid = GetReportGrid())
+        grid->Refresh(false);
 }
 
 std::vector<CViewCutPage*> CViewCutPage::GetFramePageViews() const

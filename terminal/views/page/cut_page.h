@@ -22,6 +22,8 @@ namespace kav {
 
 class CCutStockTrend;
 class CCutTechAnalysis;
+class CQXGridTable;
+class CQXSplitViewBase;
 class CTableBaseWnd;
 class CViewRight;
 class PageCut;
@@ -316,6 +318,18 @@ public:
     CViewCutPage* GetRootPage() override;
     /// The split unit around the page; null outside a split page.
     QWidget* GetSplitViewParent() const override;
+    /// The nearest split unit that holds the view; null outside a split page.
+    static CQXSplitViewBase* FindSplitViewAncestor(const QWidget* view);
+    /// The first page of the frame that is not locked and has the unit number (given as a number or as its text);
+    /// null when none has.
+    CViewCutPage* FindPageByUnitNumber(quint16 number) const;
+    CViewCutPage* FindPageByUnitNumber(const QString& number) const;
+    /// The frame of the page; null outside one.
+    PageFrame* GetFrame() const { return GetChildFrame(); }
+    /// The report's grid of the frame's main page; null on other pages and without a report.
+    CQXGridTable* GetReportGrid() const;
+    /// The report's grid draws itself again.
+    void RefreshReportGrid();
     /// The pages of the page's frame, the frame's own page first; empty without a frame.
     std::vector<CViewCutPage*> GetFramePageViews() const;
     /// The partner when the page has one; else the page itself when it is its frame's main page, else the frame's page.
