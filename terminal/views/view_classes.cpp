@@ -23,6 +23,7 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CViewCompare>("CViewCompare");
         own.Register<CViewKESHSmall>("CViewKESHSmall");
         own.Register<CViewGraphAnalyse>("CViewGraphAnalyse");
+        own.Register<CViewIndexTech>("CViewIndexTech");
         own.Register<CViewReport>("CViewReport");
         own.Register<CViewDetail>("CViewDetail");
         own.Register<CViewReportAnalysis>("CViewReportAnalysis");

@@ -572,6 +572,35 @@ TEST_F(PageTest, TheGraphAnalysisShowsTheDaysKLinesTitledWithTheLastFinanceFormu
     EXPECT_EQ(CViewGraphAnalyse::LastFinanceFormula(), "KDJ");
 }
 
+TEST_F(PageTest, TheIndexTechnicalPageShowsTheIndexOfItsTabWithTheViewpointIndicatorOnly)
+{
+    const std::unique_ptr<CViewCutPage> made(CreatePageView("CViewIndexTech", nullptr));
+    auto* page = qobject_cast<CViewIndexTech*>(made.get());
+    ASSERT_TRUE(page);
+    page->resize(800, 600);
+    page->SetMainHost(m_desk.Show(ViewId::TechAnalysis).GetMainHost());
+    // Without the indicator there is no chart; the page keeps what it was to show.
+    page->OpenDefaultPage();
+    EXPECT_FALSE(page->GetTechAnalysis());
+    EXPECT_EQ(page->GetPageParam().stock, M::kShanghaiIndex);
+    EXPECT_EQ(page->GetTabStrip()->GetItemCount(), 4);
+    EXPECT_EQ(page->GetTabStrip()->GetItemText(3), "创业板指");
+
+    SampleFormulas::Add("VIEWPOINT_TECH", "V:CLOSE-MA(CLOSE,5);");
+    for (const auto& [tab, index] : {std::pair{1, M::kShenzhenIndex}, std::pair{0, M::kShanghaiIndex}}) {
+        ASSERT_TRUE(page->ShowIndexTab(tab)) << tab;
+        EXPECT_EQ(page->GetTabStrip()->GetCurSel(), tab);
+        EXPECT_EQ(page->GetPageParam().kind, PageKind::IndexKLine);
+        EXPECT_EQ(page->GetPageParam().flags, 0x30006u);
+        EXPECT_EQ(StockCode::FromRecord(page->GetCurrentStock()), index) << tab;
+        ASSERT_TRUE(page->GetTechAnalysis());
+        EXPECT_TRUE(page->GetTechAnalysis()->FindFigureByName("VIEWPOINT_TECH")) << tab;
+    }
+    // Only Esc and the arrows reach the chart.
+    EXPECT_FALSE(page->RouteKeyToFocusPage({VirtualKey::F5}));
+    EXPECT_FALSE(page->RouteKeyToFocusPage({VirtualKey::PageDown}));
+}
+
 TEST_F(PageTest, WithTheHelpPointerOutAPageShowsItAndARightClickEndsTheHelpWithoutAMenu)
 {
     ShowKLine(M::kPufa);

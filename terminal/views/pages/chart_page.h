@@ -90,6 +90,32 @@ private:
     QStringList m_formulas; ///< the formulas shown
 };
 
+/// The index technical page: the day K-lines of one of four indexes with the viewpoint indicator, and a strip
+/// of the indexes below. Without the indicator "VIEWPOINT_TECH" it shows no chart.
+class CViewIndexTech : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    explicit CViewIndexTech(QWidget* parent = nullptr);
+
+    /// The Shanghai composite, its tab chosen.
+    void OpenDefaultPage() override;
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    /// Only Esc and the arrow keys reach the chart.
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    /// The index of the tab (0-3), kind 36, its tab chosen, with its data.
+    bool ShowIndexTab(int tab);
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    CWekCoolTab* m_indexTabs;
+};
+
 /// A small page of one index's intraday chart, which page files can name: the chart is made with the page and
 /// follows the stock that the page is given.
 class CViewKESHSmall : public CViewCutPage {
