@@ -3,8 +3,15 @@
 #include "platform/gui/commands.h"
 
 #include <QActionGroup>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <algorithm>
 
 namespace kav {
 namespace {
@@ -86,9 +93,9 @@ MenuItems Resolve(const MenuItems& items, QWidget* origin, const QList<CommandId
     return resolved;
 }
 
-void AddAction(QMenu& menu, const MenuItem& item, QWidget* origin)
+QAction* MakeAction(QMenu& menu, const MenuItem& item, QWidget* origin)
 {
-    QAction* action = menu.addAction(item.text);
+    auto* action = new QAction(item.text, &menu);
     action->setData(item.command);
     action->setEnabled(item.enabled);
     action->setCheckable(item.checked.has_value());
@@ -104,10 +111,74 @@ void AddAction(QMenu& menu, const MenuItem& item, QWidget* origin)
         else
             PostCommand(origin, item.command);
     });
+    return action;
+}
+
+void AddAction(QMenu& menu, const MenuItem& item, QWidget* origin)
+{
+    menu.addAction(MakeAction(menu, item, origin));
+}
+
+void AddActions(QMenu& menu, const MenuItems& items, QWidget* origin);
+
+/// A menu whose items stand in columns: one widget of buttons, each running its item's action, which also closes
+/// the menu and the menus it came from.
+void AddColumns(QMenu& menu, const MenuItems& items, QWidget* origin)
+{
+    auto* panel = new QWidget(&menu);
+    auto* columns = new QHBoxLayout(panel);
+    columns->setContentsMargins(2, 2, 2, 2);
+    columns->setSpacing(4);
+    QVBoxLayout* column = nullptr;
+    const auto closeAll = [&menu] {
+        for (QWidget* open = &menu; qobject_cast<QMenu*>(open); open = open->parentWidget())
+            open->close();
+    };
+    for (const MenuItem& item : items) {
+        if (!column || item.columnBreak) {
+            if (column)
+                column->addStretch();
+            column = new QVBoxLayout;
+            column->setSpacing(0);
+            columns->addLayout(column);
+        }
+        if (item.IsSeparator()) {
+            auto* line = new QFrame(panel);
+            line->setFrameShape(QFrame::HLine);
+            column->addWidget(line);
+            continue;
+        }
+        auto* button = new QToolButton(panel);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (item.children.empty()) {
+            QAction* action = MakeAction(menu, item, origin);
+            QObject::connect(action, &QAction::triggered, &menu, closeAll);
+            button->setDefaultAction(action);
+        } else {
+            auto* subMenu = new QMenu(item.text, &menu);
+            AddActions(*subMenu, item.children, origin);
+            button->setText(item.text);
+            button->setEnabled(item.enabled);
+            button->setMenu(subMenu);
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
+        column->addWidget(button);
+    }
+    if (column)
+        column->addStretch();
+    auto* host = new QWidgetAction(&menu);
+    host->setDefaultWidget(panel);
+    menu.addAction(host);
 }
 
 void AddActions(QMenu& menu, const MenuItems& items, QWidget* origin)
 {
+    if (std::ranges::any_of(items, &MenuItem::columnBreak)) {
+        AddColumns(menu, items, origin);
+        return;
+    }
     for (const MenuItem& item : items) {
         if (item.IsSeparator()) {
             menu.addSeparator();

@@ -33,6 +33,8 @@ struct MenuItem {
     bool radio = false;
     /// Shown in bold, as what a double click would do.
     bool isDefault = false;
+    /// Begins a new column of the menu, beside the items before it.
+    bool columnBreak = false;
 
     bool IsSeparator() const { return text.isEmpty() && command == 0; }
 };

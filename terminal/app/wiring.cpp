@@ -38,6 +38,7 @@
 #include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
 #include "download/export/data_output.h"
+#include "download/exrights/ex_rights_dialogs.h"
 #include "download/maintain/data_maintain.h"
 #include "download/sheet/data_sheet.h"
 #include "download/update/update_prompt.h"
@@ -197,6 +198,15 @@ void WireFolders()
     });
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CViewCutPage::SetIntervalStatsOpener([](CViewCutPage& page) { ShowIntervalStatistics(page, true); });
+    CViewCutPage::SetExRightsOpener([](CViewCutPage& page, bool modal, const StockRecord* stock) {
+        if (!modal) {
+            CExRightListDlg::ShowAdvanced(&page, &page, stock);
+            return;
+        }
+        CExRightListDlg dialog(&page, CExRightListDlg::Mode::Modeless, &page);
+        dialog.SetStock(stock);
+        dialog.DoModal();
+    });
     CViewCutPage::SetFloatingListOpener(
         [](CViewCutPage& page) { ShowFloatingList(&page, QCursor::pos(), ReadTechUnionNames()); });
     CWekMainHost::SetCostSettingsOpener(ShowMoveCostDialog);

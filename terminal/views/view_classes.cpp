@@ -22,6 +22,8 @@ ClassRegistry<CViewCutPage>& GetViewClasses()
         own.Register<CDiroDodir>("CDiroDodir");
         own.Register<CViewCompare>("CViewCompare");
         own.Register<CViewKESHSmall>("CViewKESHSmall");
+        own.Register<CViewGraphAnalyse>("CViewGraphAnalyse");
+        own.Register<CViewIndexTech>("CViewIndexTech");
         own.Register<CViewReport>("CViewReport");
         own.Register<CViewDetail>("CViewDetail");
         own.Register<CViewReportAnalysis>("CViewReportAnalysis");

@@ -3,7 +3,10 @@
 #include "tests/support/printers.h"
 #include "tests/support/wait.h"
 
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,32 @@ TEST_F(Commands, AMenuShowsOnlyWhatHasAHandler)
     EXPECT_TRUE(actions[0]->isChecked());
     EXPECT_FALSE(actions[1]->isEnabled());
     actions[3]->trigger();
+    ProcessEvents();
+    EXPECT_EQ(log, QStringList{"frame 5"});
+}
+
+TEST_F(Commands, AMenuBreaksIntoColumnsWhereAnItemSaysSoAndItsButtonsRunTheCommands)
+{
+    QMenu menu;
+    FillMenu(menu, {{"one", 1}, {"two", 2}, {.text = "four", .command = 4, .columnBreak = true}, {"five", 5}}, &view);
+    const QList<QAction*> actions = menu.actions();
+    ASSERT_EQ(actions.size(), 1);
+    auto* columns = qobject_cast<QWidgetAction*>(actions.front());
+    ASSERT_TRUE(columns);
+    auto* layout = qobject_cast<QHBoxLayout*>(columns->defaultWidget()->layout());
+    ASSERT_TRUE(layout);
+    ASSERT_EQ(layout->count(), 2);
+    QStringList second;
+    for (int index = 0; index < layout->itemAt(1)->layout()->count(); ++index) {
+        if (auto* button = qobject_cast<QToolButton*>(layout->itemAt(1)->layout()->itemAt(index)->widget()))
+            second << button->text();
+    }
+    EXPECT_EQ(second, (QStringList{"four", "five"}));
+    const QList<QToolButton*> buttons = columns->defaultWidget()->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    EXPECT_TRUE(buttons[0]->isChecked());
+    EXPECT_FALSE(buttons[1]->isEnabled());
+    buttons[3]->click();
     ProcessEvents();
     EXPECT_EQ(log, QStringList{"frame 5"});
 }

@@ -3,6 +3,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/pages/drag_data.h"
 #include "platform/bytes.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
@@ -208,6 +209,37 @@ TEST(BlockPages, TheSectorPageRanksTheSectorsOfItsMarketAndListsTheMembersOfOne)
     EXPECT_EQ(ranking->GetPageParam().stock.marketType, 0x120E);
     EXPECT_EQ(members->GetPageParam().kind, PageKind::Ranking);
     EXPECT_EQ(members->GetPageParam().flags, 512u);
+}
+
+TEST(BlockPages, ASectorPaneKeepsItsStockAsksAgainForTheFramesDataAndSendsTypedStocksToTheChartPage)
+{
+    const TempHome home;
+    TestDesk desk;
+    Route route;
+    const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    auto* page = qobject_cast<CSectorHomeView*>(&desk.Show(ViewId::SectorHotSpots));
+    ASSERT_NE(page, nullptr);
+    page->OpenDefaultPage();
+    auto* chart = qobject_cast<CViewBlockPage*>(page->Panes()[2]);
+    ASSERT_TRUE(chart);
+    const StockCode shown = StockCode::FromRecord(chart->GetCurrentStock());
+    const int pages = int(chart->GetFramePageViews().size());
+    ASSERT_GE(pages, 5);
+
+    // Codes 13 and 34 ask for every page of the frame, 41 for the pane alone; the stock stays.
+    for (const auto& [code, batches] : {std::pair{13, 1}, std::pair{34, 1}, std::pair{41, 1}, std::pair{7, 0}}) {
+        route.sent.clear();
+        EXPECT_EQ(chart->RefreshFrameRequests(code), pages) << code;
+        EXPECT_EQ(route.sent.empty(), batches == 0) << code;
+    }
+    EXPECT_TRUE(chart->SetPageStock(*GetStockRecord(kMoutai), 41));
+    EXPECT_EQ(StockCode::FromRecord(chart->GetCurrentStock()), shown);
+
+    // A stock typed on a pane is shown by the technical-analysis page.
+    chart->OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(kMoutai));
+    CViewCutPage& tech = desk.Show(ViewId::TechAnalysis);
+    EXPECT_EQ(StockCode::FromRecord(tech.GetCurrentStock()), kMoutai);
+    EXPECT_EQ(StockCode::FromRecord(chart->GetCurrentStock()), shown);
 }
 
 TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)

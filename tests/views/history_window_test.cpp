@@ -88,6 +88,9 @@ TEST_F(HistoryWindowTest, ShowsTheDayWithItsQuoteColumnAndStepsWithTheChartsCurs
     EXPECT_EQ(right->GetPanelType(), RightTab::Quote);
     EXPECT_TRUE(right->IsPanelMode(PanelMode::History));
     EXPECT_EQ(right->GetMainChartView(), Window().Frame().GetQuotePane());
+    // The two panes are partners of each other.
+    EXPECT_EQ(Window().Frame().GetQuotePane()->GetPartnerPage(), right);
+    EXPECT_EQ(right->GetPartnerOrMainView(), Window().Frame().GetQuotePane());
     Window().resize(900, 500);
     QApplication::processEvents();
     EXPECT_EQ(right->width(), CHisFrameWnd::kRightPaneWidth);

@@ -50,6 +50,7 @@
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
+#include "views/view_classes.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -150,6 +151,21 @@ TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
     ASSERT_EQ(Page().Switcher().OpenReportPageAt(other, 0, true), &report);
     EXPECT_EQ(focus(), row);
     EXPECT_EQ(&Page(), &report);
+
+    // A focus on the code of a row is not brought back.
+    CQXGridCtrl& grid = *report.GetTableBaseWnd()->GetActiveGrid();
+    int codeColumn = -1;
+    for (int index = 0; index < grid.GetColumnCount(); ++index)
+        codeColumn = grid.GetColumnId(index) == Column::Code ? index : codeColumn;
+    ASSERT_GE(codeColumn, 0);
+    grid.MoveFocusCell({grid.GetFocusCell().row, codeColumn});
+    moveDown(3);
+    const int onCode = focus();
+    ASSERT_GT(onCode, 1);
+    ShowKLine(M::kPufa);
+    other.flags ^= 1;
+    ASSERT_EQ(Page().Switcher().OpenReportPageAt(other, 0, true), &report);
+    EXPECT_NE(focus(), onCode);
 
     // The place of another market's list means nothing for this one.
     PageParam shenzhen = shanghai;
@@ -506,6 +522,85 @@ TEST_F(PageTest, AMarketReportAskedForByItsCodeOpensAndAnUnknownCodeAnswersMinus
     EXPECT_EQ(report.GetPageParam().stock.marketType, 0x1101);
 }
 
+TEST_F(PageTest, AReportPageOpensItsReportAsKind130WithoutItsKeyTextAndHandsEventsToItsGrid)
+{
+    auto& report = static_cast<CViewReport&>(m_desk.Show(ViewId::Report));
+    report.OpenDefaultPage();
+    ASSERT_TRUE(report.HasReportHost());
+    CQXGridCtrl& grid = *report.GetTableBaseWnd()->GetActiveGrid();
+    EXPECT_EQ(report.GetReportGrid(), &grid);
+    EXPECT_EQ(m_desk.Show(ViewId::TechAnalysis).GetReportGrid(), nullptr);
+    m_desk.Show(ViewId::Report);
+    const int focus = grid.GetFocusDataIndex();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_TRUE(report.ForwardToGrid(down));
+    EXPECT_EQ(grid.GetFocusDataIndex(), focus + 1);
+
+    for (const int mode : {CViewReport::kReportInPlace, 0}) {
+        PageParam keyed = report.GetPageParam();
+        keyed.SetKeyText("自选板块");
+        report.OpenStock(keyed);
+        ASSERT_TRUE(report.OpenReport(mode)) << mode;
+        EXPECT_EQ(int(report.GetTableBaseWnd()->GetPageParam().kind), 130) << mode;
+        EXPECT_TRUE(report.GetPageParam().GetKeyText().isEmpty()) << mode;
+        EXPECT_EQ(&m_desk.Active(), &report) << mode;
+    }
+}
+
+TEST_F(PageTest, TheGraphAnalysisShowsTheDaysKLinesTitledWithTheLastFinanceFormula)
+{
+    WriteProfileString("UserData", "LastFinFormula", "KDJ");
+    CViewGraphAnalyse::LastFinanceFormula().clear();
+    const std::unique_ptr<CViewCutPage> made(CreatePageView("CViewGraphAnalyse", nullptr));
+    auto* page = qobject_cast<CViewGraphAnalyse*>(made.get());
+    ASSERT_TRUE(page);
+    page->resize(800, 600);
+    page->SetMainHost(m_desk.Show(ViewId::TechAnalysis).GetMainHost());
+    constexpr quint32 kFlags = 0x12345678;
+    for (const auto& [stock, kind] :
+         {std::pair{M::kPufa, PageKind::StockKLine}, std::pair{M::kShanghaiIndex, PageKind::IndexKLine}}) {
+        ASSERT_TRUE(page->OpenStock({PageKind::StockTrend, kFlags, stock}));
+        EXPECT_EQ(page->GetPageParam().kind, kind);
+        EXPECT_EQ(page->GetPageParam().flags, (kFlags & 0xFF00) | 6 | 0x10000 | 0x12000000);
+        ASSERT_TRUE(page->GetTechAnalysis());
+        auto* main = dynamic_cast<CDrawTechKLine*>(page->GetObjectById(FixedId::MainFigure));
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->GetIndicator()->Property().title, "[图形分析]");
+        EXPECT_EQ(page->GetFormulaNames(), QStringList{"KDJ"});
+        EXPECT_TRUE(page->GetTechAnalysis()->FindFigureByName("KDJ"));
+    }
+    EXPECT_EQ(CViewGraphAnalyse::LastFinanceFormula(), "KDJ");
+}
+
+TEST_F(PageTest, TheIndexTechnicalPageShowsTheIndexOfItsTabWithTheViewpointIndicatorOnly)
+{
+    const std::unique_ptr<CViewCutPage> made(CreatePageView("CViewIndexTech", nullptr));
+    auto* page = qobject_cast<CViewIndexTech*>(made.get());
+    ASSERT_TRUE(page);
+    page->resize(800, 600);
+    page->SetMainHost(m_desk.Show(ViewId::TechAnalysis).GetMainHost());
+    // Without the indicator there is no chart; the page keeps what it was to show.
+    page->OpenDefaultPage();
+    EXPECT_FALSE(page->GetTechAnalysis());
+    EXPECT_EQ(page->GetPageParam().stock, M::kShanghaiIndex);
+    EXPECT_EQ(page->GetTabStrip()->GetItemCount(), 4);
+    EXPECT_EQ(page->GetTabStrip()->GetItemText(3), "创业板指");
+
+    SampleFormulas::Add("VIEWPOINT_TECH", "V:CLOSE-MA(CLOSE,5);");
+    for (const auto& [tab, index] : {std::pair{1, M::kShenzhenIndex}, std::pair{0, M::kShanghaiIndex}}) {
+        ASSERT_TRUE(page->ShowIndexTab(tab)) << tab;
+        EXPECT_EQ(page->GetTabStrip()->GetCurSel(), tab);
+        EXPECT_EQ(page->GetPageParam().kind, PageKind::IndexKLine);
+        EXPECT_EQ(page->GetPageParam().flags, 0x30006u);
+        EXPECT_EQ(StockCode::FromRecord(page->GetCurrentStock()), index) << tab;
+        ASSERT_TRUE(page->GetTechAnalysis());
+        EXPECT_TRUE(page->GetTechAnalysis()->FindFigureByName("VIEWPOINT_TECH")) << tab;
+    }
+    // Only Esc and the arrows reach the chart.
+    EXPECT_FALSE(page->RouteKeyToFocusPage({VirtualKey::F5}));
+    EXPECT_FALSE(page->RouteKeyToFocusPage({VirtualKey::PageDown}));
+}
+
 TEST_F(PageTest, WithTheHelpPointerOutAPageShowsItAndARightClickEndsTheHelpWithoutAMenu)
 {
     ShowKLine(M::kPufa);
@@ -672,6 +767,97 @@ TEST_F(PageTest, TheListButtonOfAChartsBandOpensTheFloatingList)
     menu->close();
 }
 
+TEST_F(PageTest, LinkedViewsAreNumberedDepthFirstAndAgainFromOneAfterAnUnlink)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().CutPage(CutMode::Columns));
+    PageCut* cut = Page().GetCut();
+    ASSERT_TRUE(cut->Pane(1)->CutPage(CutMode::Rows));
+    CViewCutPage* right = cut->Pane(1);
+    std::vector<CViewCutPage*> pages{&Page()};
+    // From any pane the walk starts at the outermost page: first pane, then the second with its own panes.
+    EXPECT_EQ(right->GetCut()->Pane(1)->CollectLinkedViews(pages), cut->Pane(0));
+    const std::vector<CViewCutPage*> order{cut->Pane(0), right, right->GetCut()->Pane(0), right->GetCut()->Pane(1)};
+    EXPECT_EQ(pages, order);
+    for (size_t index = 0; index < order.size(); ++index)
+        EXPECT_EQ(order[index]->GetUnitNumber(), index + 1);
+
+    // A page is found by its number, as a number or as text, unless it is locked.
+    EXPECT_EQ(Page().FindPageByUnitNumber(2), right);
+    EXPECT_EQ(Page().FindPageByUnitNumber(QString(" 3")), right->GetCut()->Pane(0));
+    EXPECT_EQ(Page().FindPageByUnitNumber(QString("x")), nullptr);
+    right->AddViewStyle(ViewStyle::Locked);
+    EXPECT_EQ(Page().FindPageByUnitNumber(2), nullptr);
+    right->RemoveViewStyle(ViewStyle::Locked);
+
+    // The right half goes back to one pane; the two that are left are 1 and 2.
+    cut->Pane(0)->SetUnitNumber(7);
+    right->UnlinkPage();
+    EXPECT_FALSE(right->IsCut());
+    EXPECT_EQ(cut->Pane(0)->GetUnitNumber(), 1);
+    EXPECT_EQ(right->GetUnitNumber(), 2);
+    EXPECT_EQ(Page().CollectLinkedViews(pages), cut->Pane(0));
+    EXPECT_EQ(pages.size(), 2U);
+
+    // A page that is not cut lists nothing and becomes the frame's current view.
+    Page().UnlinkPage();
+    EXPECT_FALSE(Page().IsCut());
+    EXPECT_EQ(Page().CollectLinkedViews(pages), nullptr);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(Page().GetChildFrame()->GetCurrentView(), &Page());
+}
+
+TEST_F(PageTest, PartnersPointAtEachOtherAndContentTakesForwardedCommandsOnlyWhenSent)
+{
+    ShowKLine(M::kPufa);
+    CViewCutPage other;
+    Page().SetPartnerView(&other);
+    EXPECT_EQ(Page().GetPartnerPage(), &other);
+    EXPECT_EQ(other.GetPartnerPage(), &Page());
+    EXPECT_EQ(Page().GetPartnerOrMainView(), &other);
+    EXPECT_EQ(other.GetPartnerOrMainView(), &Page());
+    Page().SetPartnerView(nullptr);
+    EXPECT_FALSE(other.GetPartnerPage());
+    EXPECT_EQ(Page().GetPartnerOrMainView(), &Page());
+
+    const CommandId closeLine = CommandId(ChartKind::CloseLine);
+    EXPECT_EQ(Page().ForwardToContent(closeLine, 0, 0, 0), 0);
+    EXPECT_NE(Page().GetTechAnalysis()->GetMainChartKind(), ChartKind::CloseLine);
+    EXPECT_EQ(Page().ForwardToContent(closeLine, 0, 0, 1), 1);
+    EXPECT_EQ(Page().GetTechAnalysis()->GetMainChartKind(), ChartKind::CloseLine);
+    EXPECT_EQ(other.ForwardToContent(closeLine, 0, 0, 1), 0) << "a page with neither chart nor report";
+}
+
+TEST_F(PageTest, TheFloatingStockWindowTogglesFollowsTheChartAndTheChartAsksForTheAdvancedExRights)
+{
+    ShowKLine(M::kPufa);
+    const ScopedHook<QWidget*> noWindow(SetFloatingStockWindow, nullptr);
+    ASSERT_TRUE(Page().ToggleSharedPopup());
+    QPointer<QWidget> floating = GetFloatingStockWindow();
+    ASSERT_TRUE(floating);
+    const QScopeGuard gone([&] { delete floating.data(); });
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_FALSE(Page().ToggleSharedPopup());
+    EXPECT_TRUE(floating->isHidden());
+    EXPECT_TRUE(Page().ToggleSharedPopup());
+    EXPECT_EQ(GetFloatingStockWindow(), floating) << "made once";
+
+    // 30018 moves it over the rectangle of the page, and without one hides it.
+    ASSERT_TRUE(Page().OnPanelCommand(Command::PlaceFloatingStock, {.rect = Rect(10, 20, 110, 60)}));
+    EXPECT_EQ(floating->geometry(), QRect(Page().mapToGlobal(QPoint(10, 20)), QSize(100, 40)));
+    ASSERT_TRUE(Page().OnPanelCommand(Command::PlaceFloatingStock, {}));
+    EXPECT_TRUE(floating->isHidden());
+
+    // 30019 from a chart is the modeless "高级复权" of the page's stock.
+    std::vector<std::pair<bool, StockCode>> asked;
+    const ScopedHook<CViewCutPage::ExRightsOpener> opener(CViewCutPage::SetExRightsOpener,
+                                                          [&](CViewCutPage&, bool modal, const StockRecord* stock) {
+                                                              asked.emplace_back(modal, StockCode::FromRecord(stock));
+                                                          });
+    ASSERT_TRUE(Page().OnPanelCommand(Command::FinanceData, {}));
+    EXPECT_EQ(asked, (std::vector<std::pair<bool, StockCode>>{{false, M::kPufa}}));
+}
+
 TEST_F(PageTest, F5TurnsTheChartInPlaceAndAHongKongStockOnItsOwnPage)
 {
     // Each kind turns to its other chart; the flags keep their high and second byte.
@@ -742,6 +928,21 @@ TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGro
     m_desk.Right()->AddViewStyle(ViewStyle::Unit);
     m_desk.Right()->RouteKeyToFocusPage({VirtualKey::F5});
     EXPECT_EQ(Kind(), PageKind::StockKLine);
+}
+
+TEST_F(PageTest, TheColumnCommandsShowAndHideThePagesColumnWithItsStockAndLeaveTheOptionAlone)
+{
+    ShowKLine(M::kPufa);
+    CViewRight& column = *m_desk.Right();
+    ASSERT_TRUE(column.isVisible());
+    const bool option = GetPublicData()->HasOption(Option::RightPanelShown);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::ToggleRightPanel));
+    EXPECT_TRUE(column.isHidden());
+    Page().SetPageStock(*GetStockRecord(M::kVanke));
+    ASSERT_TRUE(Page().ExecuteCommand(Command::ToggleTrendLink));
+    EXPECT_TRUE(column.isVisible());
+    EXPECT_EQ(column.GetCurrentStock()->stockCode, M::kVanke);
+    EXPECT_EQ(GetPublicData()->HasOption(Option::RightPanelShown), option);
 }
 
 TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
@@ -1008,6 +1209,25 @@ TEST_F(PageTest, AGroupTabShowsTheFormulasOfItsGroup)
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.GetItemRecord(last)->rect.ToQRect().center());
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("KDJ"));
     EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("MACD"));
+
+    // The companion under the strip shows the group's formulas with the last one chosen; a group tab of the hiding
+    // kind takes it away.
+    auto* companion = qobject_cast<CWekCoolTab*>(tabs.GetCompanion());
+    ASSERT_TRUE(companion);
+    EXPECT_TRUE(tabs.IsCompanionShown());
+    ASSERT_EQ(companion->GetItemCount(), 2);
+    EXPECT_EQ(companion->GetItemText(companion->GetCurSel()), "MACD");
+    EXPECT_EQ(companion->geometry().bottom(), tabs.rect().bottom());
+    EXPECT_GT(companion->height(), 0);
+    // A formula of the companion is shown as a strip's formula tab would be.
+    ASSERT_FALSE(Page().GetTechAnalysis()->FindFigureByName("VOL"));
+    companion->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, "VOL");
+    Page().OnCompanionTabClick(2);
+    EXPECT_TRUE(Page().GetTechAnalysis()->FindFigureByName("VOL"));
+    Page().AddPageTab("趋势组", 0, PageTabKind::HideGroup, PageTabFlags("趋势组"));
+    Page().OnTabClick(last + 1);
+    EXPECT_FALSE(tabs.IsCompanionShown());
+    EXPECT_TRUE(companion->isHidden());
 }
 
 TEST_F(PageTest, TheChartMenusIndicatorSubMenusAreFilledWhereTheMenuNamesThem)
@@ -1032,6 +1252,14 @@ TEST_F(PageTest, TheChartMenusIndicatorSubMenusAreFilledWhereTheMenuNamesThem)
     EXPECT_TRUE(texts(layouts).contains("缺省"));
     EXPECT_EQ(layouts->front().command, Command::FirstIndicatorLayout);
     EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
+    // From the sixteenth on, each fifteen stand in a column of their own.
+    for (int index = 0; index < 16; ++index)
+        WriteProfileString("我的收藏夹", QString("组合%1").arg(index), "KDJ");
+    MenuItems many;
+    AppendIndicatorLayouts(many);
+    ASSERT_GE(many.size(), 16U);
+    for (size_t index = 0; index < many.size(); ++index)
+        EXPECT_EQ(many[index].columnBreak, index == 15) << index;
     QStringList groups;
     for (int index = 0; index < 10; ++index) {
         if (FindMaGroup(index))

@@ -9,9 +9,13 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/dialogs/caption_strip.h"
+#include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
+#include "views/page/page_params.h"
 #include "views/pages/split_unit.h"
+#include "views/pages/tab_manager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -623,6 +627,90 @@ TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)
     const QString system = CWekDlgNewPage::CheckEntry({.name = "多图组合", .hotKey = "DT"}, false);
     EXPECT_TRUE(system.contains("   ( 1)、动态显示牌\r\n"));
     EXPECT_TRUE(system.contains("(21)、"));
+}
+
+/// A page that shows a web page, as far as its tab is concerned.
+class WebAddressPage : public CViewCutPage {
+public:
+    QString GetShownWebAddress() const override { return "https://example.test/news/2026/12/30/a-long-page.html"; }
+};
+
+TEST_F(SplitPageTest, ATabCutShortOverAWebPageShowsItsAddressAndTheCaptionTakesThePictureOfThePageKind)
+{
+    CQXSplitViewBase& unit = Root();
+    unit.resize(800, 500);
+    ASSERT_TRUE(unit.InsertContent(40536, false));
+    ASSERT_TRUE(unit.AdoptTabView(new WebAddressPage, "股市要闻..."));
+    ASSERT_TRUE(unit.AdoptTabView(new WebAddressPage, "公告"));
+    CloseDataTip();
+    EXPECT_FALSE(unit.OnTabTip(0)) << "no web page";
+    EXPECT_FALSE(unit.OnTabTip(2)) << "the whole text is shown";
+    ASSERT_TRUE(unit.OnTabTip(1));
+    EXPECT_EQ(GetDataTip()->GetTitle(), "提示");
+    EXPECT_EQ(GetDataTip()->GetText(), "https://example.test/news/2026/12/30/a-long-page.html");
+    CloseDataTip();
+
+    // The caption of the tab in front shows the picture of its kind: a chart's, then none.
+    auto* caption = new CSuperTitle;
+    struct CaptionedPage : CViewCutPage {
+        CSuperTitle* title = nullptr;
+        CSuperTitle* GetTitleBar() const override { return title; }
+    };
+    auto* captioned = new CaptionedPage;
+    caption->setParent(captioned);
+    captioned->title = caption;
+    ASSERT_TRUE(unit.AdoptTabView(captioned, "走势"));
+    const int index = unit.GetTabCount() - 1;
+    for (const auto& [kind, picture] :
+         {std::pair{96, 30864}, std::pair{36, 30863}, std::pair{130, 30862}, std::pair{272, 30862}, std::pair{1, -1}}) {
+        PageParam page = captioned->GetPageParam();
+        page.kind = PageKind(kind);
+        captioned->SetPageParam(page);
+        ASSERT_TRUE(unit.OnTabSelected(index, false));
+        EXPECT_EQ(caption->GetPicture(), picture) << kind;
+    }
+}
+
+TEST_F(SplitPageTest, ATabbedPageKeepsTheTabsBehindTheOneInFrontInItsRecordAsInnerViews)
+{
+    CWekMainHost* host = Root().GetMainHost();
+    CQXTabManagerView tabs;
+    tabs.SetMainHost(host);
+    tabs.resize(800, 500);
+    CViewCutPage* behind = tabs.AddTabView("CDiroDodir");
+    CViewCutPage* front = tabs.AddTabView("CDiroDodir");
+    ASSERT_TRUE(behind && front);
+    behind->ShowPage(MakeKLinePage({}, M::kPufa));
+    front->ShowPage(MakeKLinePage({}, M::kMoutai));
+    behind->SetUnitNumber(7);
+    tabs.AddPageTab("浦发", behind, -1, false);
+    tabs.AddPageTab("茅台", front, -1, true);
+    ArchiveWriter out;
+    tabs.Serialize(out);
+
+    CQXTabManagerView read;
+    read.SetMainHost(host);
+    read.resize(800, 500);
+    ArchiveReader in(out.Data());
+    ASSERT_TRUE(read.Deserialize(in));
+    // The tab in front is the page's own content; those behind it come from the strip's record.
+    ASSERT_EQ(read.GetTabCount(), 2);
+    EXPECT_EQ(read.GetActiveView(), read.GetTabView(0));
+    EXPECT_EQ(Stock(read.GetTabView(0)), M::kMoutai);
+    EXPECT_EQ(read.GetTabText(1), "浦发");
+    CViewCutPage* restored = read.GetTabView(1);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->GetClassName(), "CDiroDodir");
+    EXPECT_EQ(Stock(restored), M::kPufa);
+    EXPECT_EQ(restored->GetPageParam().kind, PageKind::StockKLine);
+    EXPECT_EQ(restored->GetUnitNumber(), 7);
+
+    // A record that names no class of page gives no view.
+    ArchiveWriter unknown;
+    MakeKLinePage({}, M::kPufa).Write(unknown);
+    unknown.String(u"CNoSuchView");
+    ArchiveReader none(unknown.Data());
+    EXPECT_FALSE(read.SerializeInnerView(none));
 }
 
 } // namespace

@@ -139,6 +139,8 @@ public:
     /// Puts a formula on the chart: one for the main chart there, or off again if it is shown; any other in place of
     /// the selected sub-chart or, with DragKind::FormulaOverlay, on top of it; with Ctrl held in a new region.
     void ShowFormula(const CExpression& formula, DragKind kind = DragKind::Formula);
+    /// The title of the main chart in place of its stock's name; empty for the name.
+    void SetMainTitle(const QString& title);
     /// ShowFormula for the technical indicator of that name, or the main chart of that keyword.
     void ApplyIndicator(const QString& name) override;
     QString GetFirstIndicatorName() const override;
@@ -292,6 +294,7 @@ private:
     std::unique_ptr<BigOrderFeed> m_bigOrders;
     std::unique_ptr<DailyBigOrders> m_bigOrderDays;
     std::optional<std::vector<InfoTitleRecord>> m_infoItems;
+    QString m_mainTitle;
     QPointer<CWekCoolTab> m_bigOrderTabs; ///< none before the first list of the stock
     /// A figure of the big-order chart's region as the tabs left it, and the bottom that its region gave it.
     struct BigOrderCut {

@@ -22,6 +22,8 @@ enum : CommandId {
     PreviousDay = 10085,
     NextDay = 10086,
     ToggleNews = 10492,
+    FirstIndexTechTab = 11520, ///< the index technical page's tabs: 上证指数, 深圳成指, 中小板指, 创业板指
+    LastIndexTechTab = 11523,
     // Menus that differ by market: each base id is followed by those of the market groups
     // (ResolveMarketCommand). 24200 and 24500 are resolved too, though no menu of this program has them.
     MarketMainMenu = 24100,
@@ -315,6 +317,7 @@ enum : CommandId {
     EnterKey = 30015,
     CheckUpdateSilently = 30016,
     NextPage = 30017,
+    PlaceFloatingStock = 30018, ///< a chart's notice: the floating stock window moves to a rectangle, or hides
     FinanceData = 30019,
     TipOfTheDay = 30020,
     UpdateProgram = 30021,

@@ -55,6 +55,11 @@ bool CQXHtmlView::PageCommand(const QString& text)
     return RunPageCommand(*this, text);
 }
 
+QString CQXHtmlView::GetShownWebAddress() const
+{
+    return m_web->GetCurrentURL().toString();
+}
+
 QString CQXHtmlView::GetViewTitle() const
 {
     return m_web->GetTitle().isEmpty() ? QString("主菜单") : m_web->GetTitle();

@@ -21,6 +21,7 @@ public:
     /// Runs a page command ("36;600000"); false when the text is none.
     bool PageCommand(const QString& text);
     QString GetViewTitle() const override;
+    QString GetShownWebAddress() const override;
     /// The main-menu page is not printed.
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;

@@ -27,6 +27,38 @@ QPointer<CSuperTitle>& CurrentStrip()
 
 } // namespace
 
+namespace {
+
+/// A small sign of the page's kind, just left of the title: rows of a report, two lines of a comparison or the
+/// line of a chart.
+void DrawKindPicture(QPainter& painter, const QRect& title, int id)
+{
+    constexpr int kReportPicture = 30862;
+    constexpr int kComparePicture = 30863;
+    constexpr int kSide = 12;
+    const QRect box(title.left() - kSide - 4, title.center().y() - kSide / 2, kSide, kSide);
+    if (box.left() < 0)
+        return;
+    painter.save();
+    painter.setPen(QPen(SchemeColor(ColorId::NameText).ToQColor(), 1));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    if (id == kReportPicture) {
+        for (int y = box.top() + 3; y < box.bottom() - 1; y += 3)
+            painter.drawLine(box.left() + 2, y, box.right() - 2, y);
+    } else {
+        const QPoint line[] = {{box.left() + 2, box.bottom() - 3},
+                               {box.left() + 5, box.top() + 5},
+                               {box.left() + 8, box.top() + 7},
+                               {box.right() - 2, box.top() + 2}};
+        painter.drawPolyline(line, 4);
+        if (id == kComparePicture)
+            painter.drawLine(box.left() + 2, box.top() + 4, box.right() - 2, box.bottom() - 4);
+    }
+    painter.restore();
+}
+
+} // namespace
+
 CSuperTitle::CSuperTitle(QWidget* host) : QWidget(host)
 {
     auto* layout = new QHBoxLayout(this);
@@ -155,12 +187,22 @@ CSuperTitle* CSuperTitle::Current()
     return CurrentStrip();
 }
 
+void CSuperTitle::SetPicture(int id)
+{
+    if (m_picture == id)
+        return;
+    m_picture = id;
+    update();
+}
+
 void CSuperTitle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), SchemeColor(ColorId::Background).ToQColor());
     if (m_title.isEmpty())
         return;
+    if (m_picture >= 0)
+        DrawKindPicture(painter, TitleRect(), m_picture);
     painter.setFont(SchemeFont(FontId::NameTitle).ToQFont());
     painter.setPen(SchemeColor(ColorId::NameText).ToQColor());
     painter.drawText(TitleRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownTitle());

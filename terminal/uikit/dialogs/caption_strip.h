@@ -34,6 +34,9 @@ public:
     /// Paints the strip into another picture: the caption in red at the left, the stock in yellow 5 pixels after
     /// it and, without `noButton`, a close box at the right.
     void PaintInto(QPainter& painter, const QRect& area, bool noButton) const;
+    /// The picture of the page's kind before the title: 30862 a report, 30863 a comparison, 30864 a chart; -1 none.
+    void SetPicture(int id);
+    int GetPicture() const { return m_picture; }
     /// A field at the left that shows a data tip with its text.
     QWidget* AddTipField(int id, const QString& text, int width);
     QWidget* AddButton(int id, const QString& text);
@@ -67,6 +70,7 @@ private:
     QString m_title;
     QString m_stockText;
     std::vector<std::pair<int, QWidget*>> m_items;
+    int m_picture = -1;
 };
 
 } // namespace kav

@@ -104,7 +104,24 @@ void CWekCoolTab::ShowCompanion(bool show)
     m_companionShown = show;
     m_companion->setVisible(show);
     m_companion->setEnabled(show);
+    Layout();
     emit LayoutNeeded();
+}
+
+void CWekCoolTab::SetCompanion(QWidget* companion)
+{
+    if (m_companion == companion)
+        return;
+    delete m_companion;
+    m_companion = companion;
+    m_companionShown = false;
+    if (!companion)
+        return;
+    companion->setParent(this);
+    companion->hide();
+    companion->setEnabled(false);
+    const auto* strip = qobject_cast<const CWekCoolTab*>(companion);
+    companion->resize(width(), strip ? strip->CalcSize().height() : companion->sizeHint().height());
 }
 
 int CWekCoolTab::InsertItem(std::uint32_t flags, int index, const QString& text, int id, const QVariant& data,

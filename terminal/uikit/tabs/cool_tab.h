@@ -60,6 +60,10 @@ public:
     bool IsCompanionShown() const { return m_companion && m_companionShown; }
     /// Emits LayoutNeeded.
     void ShowCompanion(bool show);
+    /// A second strip, or another window, that the strip owns and shows under its tabs while it is shown; hidden at
+    /// first. A strip's height grows by the companion's.
+    void SetCompanion(QWidget* companion);
+    QWidget* GetCompanion() const { return m_companion; }
 
     // Tabs
 

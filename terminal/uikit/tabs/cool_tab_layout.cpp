@@ -57,7 +57,9 @@ int CWekCoolTab::Slant() const
 
 Rect CWekCoolTab::InnerRect() const
 {
-    const Rect client = Rect::From(rect());
+    Rect client = Rect::From(rect());
+    if (IsCompanionShown())
+        client.bottom = std::max(client.top, client.bottom - m_companion->height());
     return IsGrid() || (m_style & TabStyle::Dark) ? client : client.Deflated(1, 1);
 }
 
@@ -128,6 +130,8 @@ int CWekCoolTab::PlaceTab(CoolTabItem& tab, const Rect& run, int textWidth) cons
 
 void CWekCoolTab::Layout()
 {
+    if (IsCompanionShown())
+        m_companion->setGeometry(0, height() - m_companion->height(), width(), m_companion->height());
     const Rect inner = InnerRect();
     const int rightGroup = inner.right - GetRightGroupWidth();
     m_mainRight = rightGroup - (2 * m_margin + 2);

@@ -29,10 +29,12 @@
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
+#include "views/view_classes.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QWheelEvent>
 
@@ -222,6 +224,24 @@ CViewCutPage* CViewCutPage::ShowInInfoPage(const PageParam& page)
     return info ? Switcher().HandOver(*info, page) : nullptr;
 }
 
+CViewCutPage* CViewCutPage::OpenReportPage(const PageParam& page, int viewId, bool makeActive)
+{
+    if (!viewId)
+        viewId = ViewId::Report;
+    PageFrame* own = GetChildFrame();
+    CViewCutPage* report = GetViewId() == viewId && GetPageParam().kind == page.kind ? this : nullptr;
+    PageFrame* frame = report ? own : (own ? own->GetViewById(viewId, true) : nullptr);
+    if (!report)
+        report = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (!report)
+        return nullptr;
+    report->OpenStock(page);
+    report->RequestData();
+    if (makeActive && frame)
+        frame->ActivateFrame();
+    return report;
+}
+
 void CViewCutPage::ResetCut()
 {
     m_cut.reset();
@@ -271,7 +291,18 @@ void CViewCutPage::RenewStock()
 
 CViewRight* CViewCutPage::GetPartnerView() const
 {
+    if (auto* paired = qobject_cast<CViewRight*>(m_partnerPage.data()))
+        return paired;
     return IsMainPageOfFrame() ? GetChildFrame()->GetRightView() : nullptr;
+}
+
+void CViewCutPage::SetPartnerView(CViewCutPage* view)
+{
+    if (m_partnerPage && m_partnerPage != view && m_partnerPage->m_partnerPage == this)
+        m_partnerPage->m_partnerPage = nullptr;
+    m_partnerPage = view;
+    if (view && view != this)
+        view->m_partnerPage = this;
 }
 
 void CViewCutPage::SyncPartner()
@@ -603,14 +634,21 @@ void CViewCutPage::OnCommData(const CommEvent& event)
             partner->OnCommData(event);
         return;
     }
+    if (OnPageAnswer(event) == kAnswerTaken)
+        return;
+    if (CViewRight* partner = GetPartnerView())
+        partner->OnCommData(event);
+}
+
+int CViewCutPage::OnPageAnswer(const CommEvent& event)
+{
     if (CTableBaseWnd* host = GetTableBaseWnd()) {
         host->OnCommData(Answer(event.data, event.isLocal));
-        return;
+        return kAnswerTaken;
     }
     DeliverAnswer(event);
     DeliverPush(event);
-    if (CViewRight* partner = GetPartnerView())
-        partner->OnCommData(event);
+    return kAnswerPassed;
 }
 
 // Input
@@ -830,6 +868,71 @@ void CViewCutPage::Serialize(ArchiveWriter& out)
     out.U16(m_unitNumber);
 }
 
+void CViewCutPage::SerializeInnerView(ArchiveWriter& out)
+{
+    PageParam page = GetPageParam();
+    if (const StockRecord* stock = HasReportHost() ? nullptr : GetCurrentStock())
+        page.stock = stock->stockCode;
+    SetPageParam(page);
+    page.Write(out);
+    out.String(GetClassName());
+    SerializeParts(out);
+    out.U16(m_unitNumber);
+}
+
+CViewCutPage* CViewCutPage::SerializeInnerView(ArchiveReader& in)
+{
+    const PageParam page = PageParam::Read(in, m_fileFormat);
+    if (!in.Ok())
+        return nullptr;
+    CViewCutPage* inner = LoadInnerView(in, true);
+    if (!inner)
+        return nullptr;
+    inner->SetFileFormat(m_fileFormat);
+    const bool read = inner->SerializeParts(in, page);
+    const quint16 unitNumber = in.U16();
+    if (!read || !in.Ok()) {
+        delete inner;
+        return nullptr;
+    }
+    inner->SetUnitNumber(unitNumber);
+    return inner;
+}
+
+CViewCutPage* CViewCutPage::LoadInnerView(ArchiveReader& in, bool keepParam)
+{
+    const QString className = in.String();
+    if (!in.Ok() || className.isEmpty() || !GetViewClasses().Contains(className))
+        return nullptr;
+    if (className == GetClassName()) {
+        // The page is its own content.
+        AddViewStyle(ViewStyle::Unit);
+        ReopenPage(GetPageParam());
+        return nullptr;
+    }
+    CViewCutPage* inner = MakeInnerView(className);
+    if (!inner)
+        return nullptr;
+    inner->AddViewStyle(ViewStyle::Unit);
+    if (!keepParam)
+        inner->OpenStock(GetPageParam());
+    return inner;
+}
+
+CViewCutPage* CViewCutPage::MakeInnerView(const QString& className)
+{
+    CViewCutPage* inner = CreatePageView(className, this);
+    if (!inner)
+        return nullptr;
+    inner->setWindowTitle("未知");
+    inner->hide();
+    if (PageFrame* frame = GetChildFrame())
+        inner->OnInitialUpdate(*frame);
+    else
+        inner->SetMainHost(GetMainHost());
+    return inner;
+}
+
 void CViewCutPage::SerializeParts(ArchiveWriter& out)
 {
     if (CTableBaseWnd* host = GetCurrentPanel() ? nullptr : GetTableBaseWnd())
@@ -1007,7 +1110,40 @@ CViewCutPage* CViewCutPage::GetRootPage()
 
 QWidget* CViewCutPage::GetSplitViewParent() const
 {
-    return CQXSplitViewBase::FindUnitOf(this);
+    return FindSplitViewAncestor(this);
+}
+
+CQXSplitViewBase* CViewCutPage::FindSplitViewAncestor(const QWidget* view)
+{
+    return CQXSplitViewBase::FindUnitOf(view);
+}
+
+CViewCutPage* CViewCutPage::FindPageByUnitNumber(quint16 number) const
+{
+    for (CViewCutPage* page : GetFramePageViews()) {
+        if (!page->TestViewStyle(ViewStyle::Locked) && page->IsUnitNumber(number))
+            return page;
+    }
+    return nullptr;
+}
+
+CViewCutPage* CViewCutPage::FindPageByUnitNumber(const QString& number) const
+{
+    bool ok = false;
+    const uint value = number.trimmed().toUInt(&ok);
+    return ok && value <= 0xFFFF ? FindPageByUnitNumber(quint16(value)) : nullptr;
+}
+
+CQXGridTable* CViewCutPage::GetReportGrid() const
+{
+    CTableBaseWnd* host = IsMainPageOfFrame() ? GetTableBaseWnd() : nullptr;
+    return host ? host->GetActiveGrid() : nullptr;
+}
+
+void CViewCutPage::RefreshReportGrid()
+{
+    if (CQXGridTable* grid = GetReportGrid())
+        grid->Refresh(false);
 }
 
 std::vector<CViewCutPage*> CViewCutPage::GetFramePageViews() const
@@ -1031,9 +1167,94 @@ std::vector<CViewCutPage*> CViewCutPage::GetFramePageViews() const
 
 CViewCutPage* CViewCutPage::GetPartnerOrMainView()
 {
+    if (m_partnerPage)
+        return m_partnerPage;
     if (IsMainPageOfFrame())
         return this;
     return GetChildFrame() ? GetChildFrame()->GetCurrentCutPage() : nullptr;
+}
+
+CViewCutPage* CViewCutPage::CollectLinkedViews(std::vector<CViewCutPage*>& pages)
+{
+    pages.clear();
+    CViewCutPage* root = GetRootPage();
+    if (!root)
+        root = this;
+    if (root != this && !root->IsCut()) {
+        if (CViewCutPage* inner = root->GetInnerView())
+            pages.push_back(inner);
+    }
+    quint16 number = 0;
+    const std::function<void(CViewCutPage&)> walk = [&](CViewCutPage& page) {
+        for (int index = 0; page.m_cut && index < 2; ++index) {
+            if (CViewCutPage* pane = page.m_cut->Pane(index)) {
+                pane->SetUnitNumber(++number);
+                pages.push_back(pane);
+                walk(*pane);
+            }
+        }
+    };
+    walk(*root);
+    if (root->m_cut)
+        return root->m_cut->Pane(0) ? root->m_cut->Pane(0) : root->m_cut->Pane(1);
+    // A page that is not cut is the frame's view itself, or through the tab in front.
+    if (PageFrame* frame = GetChildFrame()) {
+        CViewCutPage* inner = root->GetInnerView();
+        frame->SetCurrentView(inner ? inner : root);
+    }
+    return nullptr;
+}
+
+void CViewCutPage::UnlinkPage()
+{
+    if (PageFrame* frame = GetChildFrame())
+        frame->SetCurrentView(nullptr);
+    ResetCut();
+    std::vector<CViewCutPage*> pages;
+    CollectLinkedViews(pages);
+}
+
+int CViewCutPage::ForwardToContent(CommandId command, int argument, int value, int send)
+{
+    static_cast<void>(value);
+    if (send == 0)
+        return 0;
+    if (CQXBase* panel = GetCurrentPanel())
+        return panel->OnCommand(command, argument) ? 1 : 0;
+    if (CTableBaseWnd* host = GetTableBaseWnd())
+        return host->GetActiveGrid()->ExecuteCommand(command) ? 1 : 0;
+    return 0;
+}
+
+bool CViewCutPage::ToggleSharedPopup()
+{
+    if (QWidget* window = GetFloatingStockWindow()) {
+        window->setVisible(window->isHidden());
+        return window->isVisible();
+    }
+    CViewCutPage* owner = GetPartnerOrMainView();
+    auto* popup = new QLabel(owner ? owner->window() : window());
+    popup->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    popup->setObjectName("floatingStock");
+    if (const StockRecord* stock = GetCurrentStock())
+        popup->setText(QString("%1 %2").arg(stock->GetName(), stock->stockCode.GetTrimmedCode()));
+    popup->adjustSize();
+    SetFloatingStockWindow(popup);
+    popup->show();
+    return true;
+}
+
+void CViewCutPage::PlaceSharedPopup(const Rect& rect)
+{
+    QWidget* window = GetFloatingStockWindow();
+    if (!window || window->isHidden())
+        return;
+    if (rect.IsEmpty()) {
+        window->hide();
+        return;
+    }
+    const QRect place = rect.ToQRect();
+    window->setGeometry(QRect(mapToGlobal(place.topLeft()), place.size()));
 }
 
 bool CViewCutPage::IsFreePage() const

@@ -15,12 +15,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
 class CCutStockTrend;
 class CCutTechAnalysis;
+class CQXGridTable;
+class CQXSplitViewBase;
 class CTableBaseWnd;
 class CViewRight;
 class PageCut;
@@ -191,6 +194,10 @@ public:
     /// The market report that another window asks for by its code: codes 1-3, 5-7 and 10 each name a market command,
     /// whose result is the answer; any other code answers -1 and shows nothing.
     int OnMarketReportCode(int code);
+    /// Shows the report in the page of the view id (the quote report for 0): this page when it is that page and shows a
+    /// report of the same kind, else the frame's page of that id, found or opened; it comes to the front with
+    /// `makeActive`. Null when there is none.
+    CViewCutPage* OpenReportPage(const PageParam& page, int viewId = 0, bool makeActive = true);
     /// Opens the ranking (page kind 272) of the market that the report shows, with the ranking's flags (64-74).
     bool OpenKind272(quint32 flags);
     /// The fixed reports of several markets, each in a tab of its own name: "全球指数" and "所有港股".
@@ -211,6 +218,10 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     /// Gives an answer to the charts and to the right-hand column.
     virtual void OnCommData(const CommEvent& event);
+    /// The answer for this page alone: its report takes it (kAnswerTaken), else each part of its chart.
+    static constexpr int kAnswerTaken = 0;
+    static constexpr int kAnswerPassed = -2;
+    int OnPageAnswer(const CommEvent& event);
     std::vector<CQXBase*> GetLinkedParts() const override;
 
     // Input
@@ -229,6 +240,16 @@ public:
     virtual void Serialize(ArchiveWriter& out);
     /// False when the record is damaged.
     virtual bool Deserialize(ArchiveReader& in);
+    /// The record of the page as the content of a tab: its parameter with its current stock, its class, then what
+    /// SerializeParts writes and its unit number.
+    void SerializeInnerView(ArchiveWriter& out);
+    /// Reads such a record into a view of its class made inside this page (LoadInnerView); null when the record is
+    /// damaged or names no class of page.
+    CViewCutPage* SerializeInnerView(ArchiveReader& in);
+    /// Reads a class name and makes a view of that class inside the page: null for an empty or unknown name, and for
+    /// the page's own class, when the page opens its own parameter as a unit and asks for its data. Unless
+    /// `keepParam`, the new view opens the page's parameter.
+    CViewCutPage* LoadInnerView(ArchiveReader& in, bool keepParam);
     /// The chart's record, or the report's tabs and its own record, then the content item (none).
     void SerializeParts(ArchiveWriter& out);
     /// Reads what SerializeParts wrote, opening `page` on the way; false when the record is damaged.
@@ -281,13 +302,19 @@ public:
     void BuildIndicatorMenus(MenuItems& menu) const;
     /// A click on the tab of that index of the strip.
     virtual void OnTabClick(int index);
+    /// A click on a tab of the strip's companion, which names a formula.
+    void OnCompanionTabClick(int index);
     /// Groups separated by ";", each a "," list that begins with its name: of that key of `iniFile`, or of the
     /// profile without one. Answers the number of groups.
     static int ReadGroupedList(std::vector<TechUnionItem>& list, const QString& key, const QString& section,
                                const QString& iniFile = {});
 
-    /// The right-hand column that follows this page, if any.
+    /// The right-hand column that follows this page, if any: the partner page when it is one, else the frame's column
+    /// on its main page.
     CViewRight* GetPartnerView() const;
+    /// Pairs two pages, each keeping the other as its partner; null undoes the pairing.
+    void SetPartnerView(CViewCutPage* view);
+    CViewCutPage* GetPartnerPage() const { return m_partnerPage; }
 
     // The page among the pages of its frame
 
@@ -296,10 +323,45 @@ public:
     CViewCutPage* GetRootPage() override;
     /// The split unit around the page; null outside a split page.
     QWidget* GetSplitViewParent() const override;
+    /// The nearest split unit that holds the view; null outside a split page.
+    static CQXSplitViewBase* FindSplitViewAncestor(const QWidget* view);
+    /// The first page of the frame that is not locked and has the unit number (given as a number or as its text);
+    /// null when none has.
+    CViewCutPage* FindPageByUnitNumber(quint16 number) const;
+    CViewCutPage* FindPageByUnitNumber(const QString& number) const;
+    /// The frame of the page; null outside one.
+    PageFrame* GetFrame() const { return GetChildFrame(); }
+    /// The report's grid of the frame's main page; null on other pages and without a report.
+    CQXGridTable* GetReportGrid() const;
+    /// The report's grid draws itself again.
+    void RefreshReportGrid();
     /// The pages of the page's frame, the frame's own page first; empty without a frame.
     std::vector<CViewCutPage*> GetFramePageViews() const;
-    /// The page itself when it is its frame's main page, else the frame's page.
+    /// The partner when the page has one; else the page itself when it is its frame's main page, else the frame's page.
     CViewCutPage* GetPartnerOrMainView();
+    /// Empties `pages`, then walks the panes of the outermost page of the cut, first pane before second and depth
+    /// first, numbering them 1, 2, 3 ... and listing them. Answers that page's first pane, else its second; an
+    /// outermost page that is not cut makes its inner view the frame's current view and answers null.
+    CViewCutPage* CollectLinkedViews(std::vector<CViewCutPage*>& pages);
+    /// Undoes the page's cut: the frame forgets its current view, the panes go, and the panes that are left around it
+    /// are numbered again from 1.
+    void UnlinkPage();
+    /// The address of the web page that the view shows; empty for a view that shows none.
+    virtual QString GetShownWebAddress() const { return {}; }
+    /// The view inside the page that shows its content: null here; the tabbed view answers its tab in front.
+    virtual CViewCutPage* GetInnerView() const { return nullptr; }
+    /// Hands a command with its argument to the chart, else to the report's grid; 0 when `send` is 0 or neither
+    /// takes it.
+    int ForwardToContent(CommandId command, int argument, int value, int send);
+    /// The program's one floating stock window: shown when hidden and hidden when shown; made on the first call over
+    /// the window of the page's partner or main page. Answers whether it is shown now.
+    bool ToggleSharedPopup();
+    /// The window of 30018: moved to the rectangle of the page, or hidden for an empty one, while it is shown.
+    void PlaceSharedPopup(const Rect& rect);
+    /// "高级复权" for the stock: a dialog of its own with `modal`, else the program's one window of that title.
+    using ExRightsOpener = std::function<void(CViewCutPage& page, bool modal, const StockRecord* stock)>;
+    static ExRightsOpener SetExRightsOpener(ExRightsOpener opener);
+    void ShowAdvancedExRights(bool modal, const StockRecord* stock);
     /// Neither a report nor a chart.
     bool IsFreePage() const;
     /// No taller or no wider than the smallest pane of a cut, or inside a page that is.
@@ -341,6 +403,9 @@ public:
 protected:
     /// Forgets the cut and its panes.
     void ResetCut();
+    /// A hidden child view of the class that LoadInnerView makes, set up in the page's frame; null for an unknown
+    /// class.
+    virtual CViewCutPage* MakeInnerView(const QString& className);
     /// Whether the view opens that kind of page itself; others are passed to their built-in page.
     virtual bool ShowsInPlace(const PageParam& page) const;
     void HideReport();
@@ -400,10 +465,12 @@ private:
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
     PageRecord m_pageRecord;
-    std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
-    QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
-    QString m_pageText;              ///< the last information address built for the page
+    std::vector<PageTab> m_pageTabs;      ///< the main tabs of the strip, in its order
+    QPointer<CCutPageBox> m_dataBox;      ///< a child, made on first use
+    QString m_pageText;                   ///< the last information address built for the page
     std::vector<PageMenuEntry> m_pageMenuItems;
+    QPointer<CViewCutPage> m_partnerPage; ///< the page paired with this one, which points back
+    std::optional<bool> m_rightBarShown;  ///< the right-hand column as the page last chose it; the frame's until then
 };
 
 } // namespace kav

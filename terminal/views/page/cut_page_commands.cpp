@@ -83,6 +83,23 @@ CViewCutPage::DataMaintainOpener& DataMaintainOpenerHook()
     return opener;
 }
 
+CViewCutPage::ExRightsOpener& ExRightsOpenerHook()
+{
+    static CViewCutPage::ExRightsOpener opener;
+    return opener;
+}
+
+CViewCutPage::ExRightsOpener CViewCutPage::SetExRightsOpener(ExRightsOpener opener)
+{
+    return std::exchange(ExRightsOpenerHook(), std::move(opener));
+}
+
+void CViewCutPage::ShowAdvancedExRights(bool modal, const StockRecord* stock)
+{
+    if (ExRightsOpenerHook())
+        ExRightsOpenerHook()(*this, modal, stock);
+}
+
 CViewCutPage::DataMaintainOpener CViewCutPage::SetDataMaintainOpener(DataMaintainOpener opener)
 {
     return std::exchange(DataMaintainOpenerHook(), std::move(opener));
@@ -161,6 +178,15 @@ bool CViewCutPage::OnPartNotify(CommandId command, const ReqParamBlock& data)
     }
     if (command == Command::ListDrawings)
         return ShowLineToolList(data.source, this);
+    // From a chart, 30019 asks for the advanced ex-rights of the page's stock rather than the finance data.
+    if (command == Command::FinanceData) {
+        ShowAdvancedExRights(false, GetCurrentStock());
+        return true;
+    }
+    if (command == Command::PlaceFloatingStock) {
+        PlaceSharedPopup(data.rect);
+        return true;
+    }
     if (command == Command::ModifyData && DataMaintainOpenerHook() && GetTechAnalysis()) {
         DataMaintainOpenerHook()(*this);
         return true;
@@ -413,9 +439,12 @@ void CViewCutPage::TogglePan()
 
 void CViewCutPage::ToggleRightColumn()
 {
-    const bool show = GetPartnerView()->isHidden();
-    GetPublicData()->SetOption(Option::RightPanelShown, show);
-    GetChildFrame()->ShowRightColumn(show);
+    // The page's own choice; the option that new pages start from stays as the settings have it.
+    m_rightBarShown = !m_rightBarShown.value_or(!GetPartnerView()->isHidden());
+    GetChildFrame()->ShowRightColumn(*m_rightBarShown);
+    if (*m_rightBarShown)
+        SyncPartner();
+    InvalidateArea();
 }
 
 void CViewCutPage::AddReportCommands()

@@ -38,6 +38,16 @@ MenuItems NumberedItems(const QStringList& texts, CommandId first, CommandId las
     return items;
 }
 
+/// A menu of many items stands in columns of this many.
+constexpr std::size_t kItemsPerColumn = 15;
+
+MenuItems InColumns(MenuItems items)
+{
+    for (std::size_t index = kItemsPerColumn; index < items.size(); index += kItemsPerColumn)
+        items[index].columnBreak = true;
+    return items;
+}
+
 } // namespace
 
 void AppendCommonIndicators(MenuItems& menu)
@@ -48,7 +58,7 @@ void AppendCommonIndicators(MenuItems& menu)
         texts << (formula ? name + ' ' + formula->description : name);
     }
     menu.push_back(Separator());
-    std::ranges::move(NumberedItems(texts, Command::FirstCommonIndicator, Command::LastCommonIndicator),
+    std::ranges::move(InColumns(NumberedItems(texts, Command::FirstCommonIndicator, Command::LastCommonIndicator)),
                       std::back_inserter(menu));
 }
 
@@ -73,7 +83,7 @@ void AppendIndicatorLayouts(MenuItems& menu)
 {
     QStringList names = GetIndicatorLayoutNames();
     names.removeAll(QString());
-    std::ranges::move(NumberedItems(names, Command::FirstIndicatorLayout, Command::LastIndicatorLayout),
+    std::ranges::move(InColumns(NumberedItems(names, Command::FirstIndicatorLayout, Command::LastIndicatorLayout)),
                       std::back_inserter(menu));
 }
 

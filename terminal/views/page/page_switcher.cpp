@@ -2,6 +2,8 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "grid/columns/column_id.h"
+#include "grid/control/grid_ctrl.h"
 #include "platform/gui/commands.h"
 #include "reports/detail/detail_window.h"
 #include "reports/table_window.h"
@@ -429,18 +431,22 @@ CViewCutPage* PageSwitcher::OpenReportPageAt(const PageParam& page, int viewId, 
     CViewCutPage* report = frame ? frame->GetCurrentCutPage() : nullptr;
     if (!report)
         return nullptr;
-    // The position in the whole list of the focus row and of the top row.
+    // The position in the whole list of the focus row and of the top row, and the column of the focus.
     std::optional<std::pair<int, int>> saved;
+    ColumnId focusColumn = Column::None;
     if (const CTableBaseWnd* host = report->GetTableBaseWnd();
         host && host->GetPageParam().stock.marketType == page.stock.marketType) {
         const CQXGridCtrl& grid = *host->GetActiveGrid();
         saved = {grid.GetFocusDataIndex(), grid.GetTopDataIndex()};
+        focusColumn = grid.GetColumnId(grid.GetFocusCell().column);
     }
     report->OpenStock(page);
     report->RequestData();
     if (!keepFocus)
         return report;
-    if (CTableBaseWnd* host = report->GetTableBaseWnd(); host && saved && saved->first >= 0) {
+    // A focus on the name or the code of the row is not brought back.
+    const bool restores = focusColumn != Column::Name && focusColumn != Column::Code;
+    if (CTableBaseWnd* host = report->GetTableBaseWnd(); host && saved && saved->first >= 0 && restores) {
         CQXGridCtrl& grid = *host->GetActiveGrid();
         if (grid.GetCurrentPage()) {
             grid.GoToPage(saved->first);

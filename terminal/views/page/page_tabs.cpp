@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/cut_page.h"
+#include "views/page_frame.h"
 
 #include <QCursor>
 
@@ -152,6 +153,8 @@ void CViewCutPage::OnTabClick(int index)
     if (index < 0 || index >= static_cast<int>(m_pageTabs.size()))
         return;
     const PageTab tab = m_pageTabs[static_cast<size_t>(index)];
+    if (PageFrame* frame = GetChildFrame())
+        frame->SetCurrentView(this);
     setFocus();
     switch (tab.kind) {
     case PageTabKind::Formula:
@@ -169,15 +172,36 @@ void CViewCutPage::OnTabClick(int index)
         return;
     case PageTabKind::ShowGroup:
     case PageTabKind::HideGroup: {
-        if (CWekCoolTab* strip = GetTabStrip())
+        CWekCoolTab* strip = GetTabStrip();
+        if (strip)
             strip->ShowCompanion(tab.kind == PageTabKind::ShowGroup);
         std::vector<TechUnionItem> groups;
-        if (ReadGroupedList(groups, tab.text, kFormulaGroupSection) > 0)
-            OnDragTechUnion(groups);
+        if (ReadGroupedList(groups, tab.text, kFormulaGroupSection) == 0)
+            return;
+        // The companion lists the group's formulas, the last one chosen.
+        if (auto* companion = strip ? qobject_cast<CWekCoolTab*>(strip->GetCompanion()) : nullptr) {
+            companion->DeleteAllItems();
+            for (const TechUnionItem& group : groups)
+                companion->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, group.name);
+            companion->SetCurSel(companion->FindItemByText(groups.back().name));
+            companion->update();
+        }
+        OnDragTechUnion(groups);
         return;
     }
     default: return;
     }
+}
+
+void CViewCutPage::OnCompanionTabClick(int index)
+{
+    auto* companion = GetTabStrip() ? qobject_cast<CWekCoolTab*>(GetTabStrip()->GetCompanion()) : nullptr;
+    if (!companion || index < 0 || index >= companion->GetItemCount())
+        return;
+    if (PageFrame* frame = GetChildFrame())
+        frame->SetCurrentView(this);
+    if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, companion->GetItemText(index)))
+        OnDragFormula(DragKind::Formula, *formula);
 }
 
 int CViewCutPage::ReadGroupedList(std::vector<TechUnionItem>& list, const QString& key, const QString& section,

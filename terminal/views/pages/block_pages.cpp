@@ -16,6 +16,7 @@
 #include "views/pages/chart_page.h"
 #include "views/pages/stock_news.h"
 #include "views/view_classes.h"
+#include "views/view_id.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -309,6 +310,51 @@ void CChildFrameBlock::resizeEvent(QResizeEvent* event)
 {
     CViewPanedPage::resizeEvent(event);
     SetPaneProportions();
+}
+
+// The panes of the sector hot-spot page
+
+bool CViewBlockPage::SetPageStock(const StockRecord&, quint32 flags)
+{
+    return RefreshFrameRequests(int(flags & 0xFFFF)) > 0;
+}
+
+int CViewBlockPage::RefreshFrameRequests(int code)
+{
+    constexpr int kFocusChange = 13;
+    constexpr int kLinkedChange = 34;
+    constexpr int kOwnChange = 41;
+    PageFrame* frame = GetChildFrame();
+    const std::vector<CViewCutPage*> pages = GetFramePageViews();
+    if (!frame || pages.empty())
+        return 0;
+    RequestCycle cycle = RequestCycle::Next();
+    bool built = false;
+    if (code == kFocusChange || code == kLinkedChange) {
+        for (CViewCutPage* page : pages) {
+            page->MakeDataRequest(cycle);
+            built = true;
+        }
+    }
+    if (code == kOwnChange || code == kLinkedChange) {
+        MakeDataRequest(cycle);
+        built = true;
+    }
+    if (built) {
+        frame->AddHostRequests(cycle);
+        cycle.Send();
+    }
+    return static_cast<int>(pages.size());
+}
+
+int CViewBlockPage::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+{
+    if (kind != DragKind::Stock)
+        return CViewCutPage::OnCompileDragData(kind, data);
+    PageFrame* own = GetChildFrame();
+    PageFrame* chart = own ? own->GetViewById(ViewId::TechAnalysis, true) : nullptr;
+    CViewCutPage* page = chart ? chart->GetCurrentCutPage() : nullptr;
+    return page && page != this ? page->OnCompileDragData(kind, data) : 0;
 }
 
 // The sector hot-spot page

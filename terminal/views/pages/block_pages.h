@@ -76,6 +76,13 @@ class CViewBlockPage : public CViewCutPage {
 
 public:
     using CViewCutPage::CViewCutPage;
+
+    /// A pane never changes its stock: it asks again for the data, in one batch, of every page of its frame (codes
+    /// 13 and 34 in the low word of the flags) and of its own (41 and 34). Answers the number of the frame's pages.
+    bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
+    int RefreshFrameRequests(int code);
+    /// What the keyboard wizard typed goes to the technical-analysis page, found or opened.
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
 };
 
 /// The block page (view id 42562): the block indices and the stocks of the chosen block above, beside an intraday

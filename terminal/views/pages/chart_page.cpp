@@ -7,6 +7,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/market_type.h"
 #include "foundation/settings/app_profile.h"
 #include "trend/index/index_trend.h"
 #include "trend/trend_kind.h"
@@ -19,7 +20,9 @@
 #include "views/pages/stock_news.h"
 #include "views/view_id.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace kav {
 namespace {
@@ -64,6 +67,17 @@ MenuItems BottomTabsOf(PanelKind kind, MarketType market)
     return tabs;
 }
 
+namespace {
+
+/// The comparison and the graph analysis title their main chart so.
+void SetGraphTitle(const CViewCutPage& page)
+{
+    if (CCutTechAnalysis* chart = page.GetTechAnalysis())
+        chart->SetMainTitle("[图形分析]");
+}
+
+} // namespace
+
 CDiroDodir::CDiroDodir(QWidget* parent)
     : CViewCutPage(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
       m_news(new CViewStockNews(this)), m_newsButton(new CWekButton(this))
@@ -79,6 +93,14 @@ CDiroDodir::CDiroDodir(QWidget* parent)
     SetTabStrip(m_tabs);
     ShowTabStrip(false);
     SetNewsWindows(m_news, m_newsButton);
+    // The companion under the strip lists the formulas of a group tab.
+    auto* companion = new CWekCoolTab(nullptr, TabStyle::Bottom | TabStyle::Dark);
+    m_tabs->SetCompanion(companion);
+    connect(companion, &CWekCoolTab::TabChanged, this, [this](int index, TabNotice notice) {
+        if (notice == TabNotice::Click)
+            OnCompanionTabClick(index);
+    });
+    connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CDiroDodir::RelayoutAll);
 
     // A double click is not a choice of its own.
     connect(m_tabs, &CWekCoolTab::TabChanged, this, [this](int index, TabNotice notice) {
@@ -249,7 +271,143 @@ bool CViewCompare::OpenStock(PageParam page, const OpenOptions& options)
 {
     if (ShowsInPlace(page) && !IsKLinePage(page.kind))
         page = MakeKLinePage(page, page.stock);
-    return CDiroDodir::OpenStock(page, options);
+    if (!CDiroDodir::OpenStock(page, options))
+        return false;
+    SetGraphTitle(*this);
+    return true;
+}
+
+QString& CViewGraphAnalyse::LastFinanceFormula()
+{
+    static QString name;
+    return name;
+}
+
+bool CViewGraphAnalyse::ShowsInPlace(const PageParam& page) const
+{
+    return IsKLinePage(page.kind);
+}
+
+bool CViewGraphAnalyse::OpenStock(PageParam page, const OpenOptions& options)
+{
+    constexpr quint32 kDayPeriod = 6;
+    constexpr quint32 kGraphLayout = 0x10000;
+    page = MakeKLinePage(page, page.stock);
+    page.flags = (page.flags & 0xFF00) | kDayPeriod | kGraphLayout | (page.flags & 0xFF000000);
+    std::vector<const StockRecord*> overlays;
+    if (CCutTechAnalysis* chart = GetTechAnalysis())
+        overlays = chart->GetOverlayStocks();
+    if (!CViewCutPage::OpenStock(page, options))
+        return false;
+    CCutTechAnalysis* chart = GetTechAnalysis();
+    if (!chart)
+        return true;
+    for (const StockRecord* overlay : overlays)
+        chart->AddOverlayStock(*overlay);
+    QString& last = LastFinanceFormula();
+    if (last.isEmpty())
+        last = GetProfileString("UserData", "LastFinFormula");
+    m_formulas = last.isEmpty() ? QStringList() : QStringList{last};
+    if (!last.isEmpty())
+        chart->ApplyIndicator(last);
+    SetGraphTitle(*this);
+    RelayoutAll();
+    return true;
+}
+
+namespace {
+
+/// The indexes of the index technical page's strip, in the order of its tabs.
+struct IndexTab {
+    const char* title;
+    StockCode code;
+};
+const IndexTab kIndexTabs[] = {{"上证指数", {kMarketShanghai, "1A0001"}},
+                               {"深圳成指", {kMarketShenzhen, "2A01"}},
+                               {"中小板指", {kMarketShenzhen, "399005"}},
+                               {"创业板指", {kMarketShenzhen, "399006"}}};
+constexpr quint32 kIndexTechFlags = 0x30006;
+constexpr char kViewpointIndicator[] = "VIEWPOINT_TECH";
+
+} // namespace
+
+CViewIndexTech::CViewIndexTech(QWidget* parent)
+    : CViewCutPage(parent), m_indexTabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark))
+{
+    SetTabStrip(m_indexTabs);
+    for (const IndexTab& tab : kIndexTabs)
+        m_indexTabs->InsertItem(TabFlag::NotifyWhenSelected, CWekCoolTab::kNoTab, tab.title);
+    ShowTabStrip(true);
+    connect(m_indexTabs, &CWekCoolTab::TabChanged, this,
+            [this](int index, TabNotice) { RunCommand(Command::FirstIndexTechTab + index); });
+    Commands().AddRange(Command::FirstIndexTechTab, Command::LastIndexTechTab,
+                        {.run = [this](CommandId id) { ShowIndexTab(id - Command::FirstIndexTechTab); }});
+}
+
+void CViewIndexTech::OpenDefaultPage()
+{
+    ShowIndexTab(0);
+}
+
+bool CViewIndexTech::ShowIndexTab(int tab)
+{
+    if (tab < 0 || tab >= int(std::size(kIndexTabs)))
+        return false;
+    m_indexTabs->SetCurSel(tab);
+    return ShowPage({PageKind::IndexKLine, kIndexTechFlags, kIndexTabs[tab].code});
+}
+
+bool CViewIndexTech::ShowsInPlace(const PageParam& page) const
+{
+    return IsKLinePage(page.kind);
+}
+
+bool CViewIndexTech::OpenStock(PageParam page, const OpenOptions& options)
+{
+    const StockRecord* stock = GetStockRecord(page.stock);
+    if (!stock)
+        stock = FindStockRecord(page.stock.GetTrimmedCode(), kAnyMarket, SearchBy::Code);
+    if (!stock)
+        return false;
+    page.stock = stock->stockCode;
+    // The chart is the viewpoint indicator's; without it there is none.
+    if (!GetHostTables().FindFormula(FormulaKind::Tech, kViewpointIndicator)) {
+        SetPageParam(page);
+        return false;
+    }
+    const bool newChart = !GetTechAnalysis();
+    if (!CViewCutPage::OpenStock(page, options))
+        return false;
+    if (CCutTechAnalysis* chart = GetTechAnalysis(); chart && newChart)
+        chart->ApplyIndicator(kViewpointIndicator);
+    return true;
+}
+
+bool CViewIndexTech::RouteKeyToFocusPage(const KeyEvent& key)
+{
+    switch (key.key) {
+    case VirtualKey::Escape:
+    case VirtualKey::Left:
+    case VirtualKey::Right:
+    case VirtualKey::Up:
+    case VirtualKey::Down: return CViewCutPage::RouteKeyToFocusPage(key);
+    default: return false;
+    }
+}
+
+void CViewIndexTech::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void CViewIndexTech::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}
+
+void CViewIndexTech::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
 }
 
 void CViewKESHSmall::OnInitialUpdate(PageFrame& frame)

@@ -69,6 +69,53 @@ public:
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
 };
 
+/// The graph analysis: the K-line chart of a stock, titled "[图形分析]", with the finance formula chosen last in its
+/// indicator region.
+class CViewGraphAnalyse : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    using CViewCutPage::CViewCutPage;
+
+    /// As the comparison opens a stock, at the day's K-lines.
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    const QStringList& GetFormulaNames() const { return m_formulas; }
+    /// The program's last finance formula, read from the profile when the program has none yet.
+    static QString& LastFinanceFormula();
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+
+private:
+    QStringList m_formulas; ///< the formulas shown
+};
+
+/// The index technical page: the day K-lines of one of four indexes with the viewpoint indicator, and a strip
+/// of the indexes below. Without the indicator "VIEWPOINT_TECH" it shows no chart.
+class CViewIndexTech : public CViewCutPage {
+    Q_OBJECT
+
+public:
+    explicit CViewIndexTech(QWidget* parent = nullptr);
+
+    /// The Shanghai composite, its tab chosen.
+    void OpenDefaultPage() override;
+    bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
+    /// Only Esc and the arrow keys reach the chart.
+    bool RouteKeyToFocusPage(const KeyEvent& key) override;
+    /// The index of the tab (0-3), kind 36, its tab chosen, with its data.
+    bool ShowIndexTab(int tab);
+
+protected:
+    bool ShowsInPlace(const PageParam& page) const override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    CWekCoolTab* m_indexTabs;
+};
+
 /// A small page of one index's intraday chart, which page files can name: the chart is made with the page and
 /// follows the stock that the page is given.
 class CViewKESHSmall : public CViewCutPage {

@@ -150,6 +150,8 @@ bool CHisFrameWnd::CreatePanes()
     right->SetPanelMode(PanelMode::History);
     quote->OnInitialUpdate(*this);
     right->OnInitialUpdate(*this);
+    // The column follows the day's chart as a chart page's column does.
+    quote->SetPartnerView(right);
     quote->installEventFilter(this);
     setFocusProxy(quote);
     m_splitter->show();

@@ -149,6 +149,32 @@ void CViewReportAnalysis::UpdateCaption()
     m_caption->SetItemText(SummaryField, report ? report->SummaryText() : QString());
 }
 
+bool CViewReport::ForwardToGrid(QEvent& event)
+{
+    CTableBaseWnd* host = GetTableBaseWnd();
+    return host && host->GetActiveGrid() && QCoreApplication::sendEvent(host->GetActiveGrid(), &event);
+}
+
+bool CViewReport::OpenReport(int mode)
+{
+    constexpr auto kReportKind = PageKind(130);
+    PageParam own = GetPageParam();
+    if (!own.GetKeyText().isEmpty()) {
+        own.SetKeyText({});
+        SetPageParam(own);
+    }
+    PageParam report = own;
+    report.kind = kReportKind;
+    if (mode != kReportInPlace)
+        return OpenReportPage(report, 0, true) != nullptr;
+    CTableBaseWnd* host = GetTableBaseWnd();
+    if (!host)
+        return false;
+    host->ShowPage(report);
+    host->RequestData();
+    return true;
+}
+
 bool CViewReport::SetPageStock(const StockRecord& stock, quint32 flags)
 {
     return HasReportHost() && FocusReportStock(*GetTableBaseWnd(), stock.stockCode);

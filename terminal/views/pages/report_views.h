@@ -24,6 +24,12 @@ public:
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
     /// Two digits from the keyboard wizard: "01" to "06" press F1 to F6 on the report.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+    /// Hands the event to the report's grid; false without a grid, else the grid's answer.
+    bool ForwardToGrid(QEvent& event);
+    /// The page's report without its key text, as a report of kind 130: shown by the page's own table window in mode
+    /// 1, else by the quote report page (OpenReportPage).
+    static constexpr int kReportInPlace = 1;
+    bool OpenReport(int mode);
 
 protected:
     bool ShowsInPlace(const PageParam& page) const override;

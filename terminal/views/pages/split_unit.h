@@ -106,7 +106,7 @@ public:
     void SetUnitStyle(std::uint32_t bits, bool on);
 
     /// The view of the active tab; null while the unit is empty.
-    CViewCutPage* GetInnerView() const;
+    CViewCutPage* GetInnerView() const override;
     int GetContentCount() const { return GetTabCount(); }
     CommandId GetContentId() const;
     QString GetUnitTitle() const;

@@ -3,12 +3,16 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/archive.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tips/data_tip.h"
 #include "views/page_frame.h"
+#include "views/pages/report_views.h"
 #include "views/view_classes.h"
 #include "views/view_id.h"
 
 #include <QApplication>
+#include <QCursor>
 
 namespace kav {
 namespace {
@@ -78,6 +82,7 @@ bool CQXTabManagerView::EnsureTabStrip()
             CloseActiveTab();
     });
     connect(m_strip, &CWekCoolTab::LayoutNeeded, this, &CQXTabManagerView::RelayoutAll);
+    connect(m_strip, &CWekCoolTab::TabHovered, this, &CQXTabManagerView::OnTabTip);
     return true;
 }
 
@@ -341,6 +346,9 @@ bool CQXTabManagerView::OnTabSelected(int index, bool closeRequest)
     // The selected page shows its stock again, for the frame's title and its column; the stock change of a main page
     // or of an index counts for the linked units too.
     if (CViewCutPage* view = m_activeView) {
+        CSuperTitle* caption = view->GetTitleBar() ? view->GetTitleBar() : GetTitleBar();
+        if (caption)
+            caption->SetPicture(GetKindBitmapId(static_cast<int>(view->GetPageParam().kind)));
         constexpr quint32 kOwnStockChange = 41;
         constexpr quint32 kLinkedStockChange = 34;
         if (const StockRecord* stock = view->GetCurrentStock())
@@ -349,6 +357,15 @@ bool CQXTabManagerView::OnTabSelected(int index, bool closeRequest)
     }
     emit TabSelected(m_strip->GetCurSel());
     return true;
+}
+
+bool CQXTabManagerView::OnTabTip(int index)
+{
+    // A tab too narrow for its text shows "..."; over a web page the whole address comes up.
+    const CViewCutPage* view = ViewOfTab(index);
+    if (!view || !GetTabText(index).contains("...") || view->GetShownWebAddress().isEmpty())
+        return false;
+    return ShowDataTipAt(QCursor::pos(), "提示", view->GetShownWebAddress()) != nullptr;
 }
 
 bool CQXTabManagerView::OnTabMenu(int index, QPoint globalPos)
@@ -405,8 +422,20 @@ void CQXTabManagerView::SerializeTabs(ArchiveWriter& out) const
 {
     out.U32(GetViewStyle());
     out.U8(m_strip ? 1 : 0);
-    if (m_strip)
-        m_strip->Serialize(out);
+    if (!m_strip)
+        return;
+    // Each tab that is not in front keeps its page in the strip's record.
+    m_strip->Serialize(out, [this](const CoolTabItem& tab) -> CWekCoolTab::PageWriter {
+        auto* view = qobject_cast<CViewCutPage*>(tab.data.value<QObject*>());
+        if (!view || IndexOfView(view) < 0)
+            return {};
+        return [view](ArchiveWriter& record) { view->SerializeInnerView(record); };
+    });
+}
+
+CViewCutPage* CQXTabManagerView::MakeInnerView(const QString& className)
+{
+    return CreateTabView(className);
 }
 
 bool CQXTabManagerView::DeserializeTabs(ArchiveReader& in)
@@ -423,7 +452,15 @@ bool CQXTabManagerView::DeserializeTabs(ArchiveReader& in)
         return false;
     // The tabs are those of the views that the page makes again; the strip keeps only its look.
     CWekCoolTab stored;
-    if (!stored.Deserialize(in))
+    const auto readPage = [this, &in](const QString& text) {
+        CViewCutPage* view = SerializeInnerView(in);
+        if (!view)
+            return false;
+        m_tabViews.emplace_back(view);
+        AddPageTab(text, view, -1, false);
+        return true;
+    };
+    if (!stored.Deserialize(in, readPage))
         return false;
     const std::uint32_t placement = IsStripOnTop() ? TabStyle::Top : TabStyle::Bottom;
     m_strip->SetTabStyle((m_strip->GetTabStyle() & ~std::uint32_t(TabStyle::PlacementMask)) | placement);
@@ -432,13 +469,46 @@ bool CQXTabManagerView::DeserializeTabs(ArchiveReader& in)
 
 void CQXTabManagerView::Serialize(ArchiveWriter& out)
 {
-    CViewCutPage::Serialize(out);
+    CViewCutPage* inner = GetInnerView();
+    if (IsCut() || !inner) {
+        CViewCutPage::Serialize(out);
+        SerializeTabs(out);
+        return;
+    }
+    // The tab in front is the page's content: its parameter, with its stock unless it is a report, and its class.
+    PageParam page = inner->GetPageParam();
+    if (const StockRecord* stock = qobject_cast<const CViewReport*>(inner) ? nullptr : inner->GetCurrentStock())
+        page.stock = stock->stockCode;
+    SetPageParam(page);
+    SerializeViewState(out);
+    out.String(inner->GetClassName());
+    inner->SerializeParts(out);
+    out.U16(GetUnitNumber());
     SerializeTabs(out);
 }
 
 bool CQXTabManagerView::Deserialize(ArchiveReader& in)
 {
-    return CViewCutPage::Deserialize(in) && DeserializeTabs(in);
+    ArchiveReader ahead = in;
+    CQXView state;
+    state.DeserializeViewState(ahead, GetFileFormat());
+    if (!ahead.Ok() || state.GetModeValue() != CutMode::None)
+        return CViewCutPage::Deserialize(in) && DeserializeTabs(in);
+    DeserializeViewState(in, GetFileFormat());
+    CViewCutPage* inner = LoadInnerView(in, false);
+    CViewCutPage& content = inner ? *inner : *this;
+    content.SetFileFormat(GetFileFormat());
+    if (!content.SerializeParts(in, GetPageParam()))
+        return false;
+    const quint16 unitNumber = in.U16();
+    if (!in.Ok())
+        return false;
+    SetUnitNumber(unitNumber);
+    if (inner) {
+        m_tabViews.emplace_back(inner);
+        AddPageTab(inner->GetViewTitle(), inner, -1, true);
+    }
+    return DeserializeTabs(in);
 }
 
 } // namespace kav

@@ -27,6 +27,7 @@ public:
     ~CQXTabManagerView() override;
 
     CViewCutPage* GetActiveView() const { return m_activeView; }
+    CViewCutPage* GetInnerView() const override { return m_activeView; }
     int GetActiveIndex() const { return m_activeIndex; }
     int GetTabCount() const { return static_cast<int>(m_tabViews.size()); }
     CViewCutPage* GetTabView(int index) const;
@@ -63,6 +64,9 @@ public:
 
     /// The selected tab after a click on it (or a close request, with `closeRequest`).
     bool OnTabSelected(int index, bool closeRequest);
+    /// The pointer over a tab whose text is cut short with "...": a web page's whole address as a data tip titled
+    /// "提示". False for any other tab.
+    bool OnTabTip(int index);
     /// The strip's menu in a split page: 返回, 标签顶部显示, 关闭当前页面 and 插入内容. True when it was shown.
     bool OnTabMenu(int index, QPoint globalPos);
 
@@ -88,6 +92,8 @@ protected:
     /// Writes or reads the style word and the strip's record after what the derived view wrote.
     void SerializeTabs(ArchiveWriter& out) const;
     bool DeserializeTabs(ArchiveReader& in);
+    /// A tab view of the class, for the tabs that a page file gives the strip.
+    CViewCutPage* MakeInnerView(const QString& className) override;
     /// A derived view drops its record of the view before its tab goes.
     virtual void OnTabViewRemoved(CViewCutPage*) {}
     void ActivateTabView(CViewCutPage* view);

@@ -101,6 +101,11 @@ private:
             return m_desk.m_userFrames[name].get();
         }
         CViewRight* GetRightView() const override { return m_right.get(); }
+        void ShowRightColumn(bool show) override
+        {
+            if (m_right)
+                m_right->setVisible(show);
+        }
         void SetPageTitle(const QString& title) override { m_title = title; }
 
         QString m_title;

@@ -329,6 +329,12 @@ bool CCutTechAnalysis::FeedNewestBar()
     return true;
 }
 
+void CCutTechAnalysis::SetMainTitle(const QString& title)
+{
+    m_mainTitle = title;
+    m_stack->Main()->SetTitle(title);
+}
+
 void CCutTechAnalysis::OnFiguresChanged()
 {
     const int first = m_stack->Main()->GetFirstVisible();
@@ -343,7 +349,7 @@ void CCutTechAnalysis::OnFiguresChanged()
             figure->Show(IsNetValueStock(set.code.marketType));
         if (const StockRecord* stock = set.id == 0 ? GetStockInfo() : GetStockRecord(set.code))
             figure->SetStockInfo(*stock);
-        figure->SetTitle({});
+        figure->SetTitle(figure == m_stack->Main() ? m_mainTitle : QString());
     }
     SetLayoutRect(GetRect(), View());
     m_stack->OrderDrawList();
