@@ -465,9 +465,9 @@ private:
     QTimer m_autoPageTimer;
     int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
     PageRecord m_pageRecord;
-    std::vector<PageTab> m_pageTabs;      ///< the main tabs of the strip, in its order
-    QPointer<CCutPageBox> m_dataBox;      ///< a child, made on first use
-    QString m_pageText;                   ///< the last information address built for the page
+    std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
+    QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
+    QString m_pageText;              ///< the last information address built for the page
     std::vector<PageMenuEntry> m_pageMenuItems;
     QPointer<CViewCutPage> m_partnerPage; ///< the page paired with this one, which points back
     std::optional<bool> m_rightBarShown;  ///< the right-hand column as the page last chose it; the frame's until then
