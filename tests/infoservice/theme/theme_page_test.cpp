@@ -1,3 +1,4 @@
+#include "bars/frames/multi_splitter.h"
 #include "comm/containers.h"
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
@@ -183,12 +184,15 @@ class ThemePage : public testing::Test {
 protected:
     ThemePage() { RegisterThemeViews(); }
 
-    CViewPyrNews& Open()
+    CChildFramePyr& Open()
     {
-        auto& page = dynamic_cast<CViewPyrNews&>(desk.Show(ViewId::Viewpoints));
+        auto& page = dynamic_cast<CChildFramePyr&>(desk.Show(ViewId::Viewpoints));
         page.OpenDefaultPage();
         return page;
     }
+
+    /// The answer as the answer dispatch hands it to the windows.
+    static void Deliver(const QByteArray& bytes) { SendToAnswerWindows(Answer(bytes)); }
 
     TempHome home;
     TestDesk desk;
@@ -198,57 +202,56 @@ protected:
 
 TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
 {
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
     EXPECT_EQ(route.Functions(), std::vector<int>{769});
 
     const QByteArray themes = WriteThemeRecord({.time = 93000, .id = 11, .title = "甲"}) +
                               WriteThemeRecord({.time = 94000, .id = 12, .title = "乙"});
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(2, themes))));
-    ASSERT_EQ(page.Themes()->topLevelItemCount(), 2);
+    Deliver(ServiceAnswer(page.News()->Owner(), PyrFunction::Themes, Counted(2, themes)));
+    ASSERT_EQ(page.News()->List()->topLevelItemCount(), 2);
     // Moving the focus twice in a row asks once, for where it stopped, 80 ms later.
-    page.Themes()->setCurrentItem(page.Themes()->topLevelItem(1));
+    page.News()->List()->setCurrentItem(page.News()->List()->topLevelItem(1));
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
     EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
 
     // A count of 0 leaves the list; another window's answer is not the page's.
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(0, {}))));
+    Deliver(ServiceAnswer(page.News()->Owner(), PyrFunction::Themes, Counted(0, {})));
     // An answer under an older request id is dropped.
-    QByteArray older = ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(1, themes.left(112)));
+    QByteArray older = ServiceAnswer(page.News()->Owner(), PyrFunction::Themes, Counted(1, themes.left(112)));
     older[2] = char(NextRequestId(0) - 1);
-    page.OnAnswer(Answer(older));
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
+    Deliver(older);
+    EXPECT_EQ(page.News()->List()->topLevelItemCount(), 2);
     const OwnerToken other;
-    page.OnAnswer(Answer(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, themes.left(112)))));
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
+    Deliver(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, themes.left(112))));
+    EXPECT_EQ(page.News()->List()->topLevelItemCount(), 2);
     // "自动调整列宽" (30073) fits the columns to their texts.
-    page.Themes()->setColumnWidth(1, 4);
-    EXPECT_TRUE(page.ExecuteCommand(30073));
-    EXPECT_GT(page.Themes()->columnWidth(1), 4);
+    page.News()->List()->setColumnWidth(1, 4);
+    EXPECT_TRUE(page.News()->ExecuteCommand(30073));
+    EXPECT_GT(page.News()->List()->columnWidth(1), 4);
 
-    page.OnAnswer(Answer(
-        ServiceAnswer(page.TrackingOwner(), PyrFunction::Tracking,
-                      Counted(1, WriteTrackingRecord({.date = 20240105, .articleId = 77, .title = "进展 追踪"})))));
-    ASSERT_EQ(page.Tracking()->topLevelItemCount(), 1);
-    EXPECT_EQ(page.Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Background, Text("背景\r\n第二行"))));
-    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景\n第二行");
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::Tracking,
+                          Counted(1, WriteTrackingRecord({.date = 20240105, .articleId = 77, .title = "进展 追踪"}))));
+    ASSERT_EQ(page.LeftBottom()->Tracking()->topLevelItemCount(), 1);
+    EXPECT_EQ(page.LeftBottom()->Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::Background, Text("背景\r\n第二行")));
+    EXPECT_EQ(page.LeftBottom()->Background()->toPlainText(), "【题材背景】\n背景\n第二行");
     // It reads in the reading font, with the terminal's scroll bars.
-    EXPECT_EQ(page.Background()->font(), SchemeFont(FontId::InfoText).ToQFont());
-    EXPECT_NE(page.Background()->verticalScrollBar()->style(), QApplication::style());
-    EXPECT_EQ(page.Themes()->font(), SchemeFont(FontId::ReportRowCompact).ToQFont());
-    EXPECT_EQ(page.Themes()->header()->font(), SchemeFont(FontId::ReportHeaderCompact).ToQFont());
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+    EXPECT_EQ(page.LeftBottom()->Background()->font(), SchemeFont(FontId::InfoText).ToQFont());
+    EXPECT_NE(page.LeftBottom()->Background()->verticalScrollBar()->style(), QApplication::style());
+    EXPECT_EQ(page.News()->List()->font(), SchemeFont(FontId::ReportRowCompact).ToQFont());
+    EXPECT_EQ(page.News()->List()->header()->font(), SchemeFont(FontId::ReportHeaderCompact).ToQFont());
+    Deliver(ServiceAnswer(page.Affected()->Owner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
         out.U16(3);
         SampleMarkets::kPufa.Write(out);
         StockCode(0x1101, "699999").Write(out);
         SampleMarkets::kMoutai.Write(out);
         return out.Take();
-    }())));
-    ASSERT_EQ(page.Affected()->topLevelItemCount(), 2);
+    }()));
+    ASSERT_EQ(page.Affected()->List()->topLevelItemCount(), 2);
     // Their quotes are asked for, and pushed from then on.
     ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
     EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{2});
@@ -261,57 +264,56 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
         // Apart enough not to make a double click of the next.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
     };
-    clickHeader(page.Affected(), 0);
-    const QString first = page.Affected()->topLevelItem(0)->text(0);
-    clickHeader(page.Affected(), 0);
-    EXPECT_EQ(page.Affected()->topLevelItem(1)->text(0), first);
-    clickHeader(page.Affected(), 0);
-    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
+    clickHeader(page.Affected()->List(), 0);
+    const QString first = page.Affected()->List()->topLevelItem(0)->text(0);
+    clickHeader(page.Affected()->List(), 0);
+    EXPECT_EQ(page.Affected()->List()->topLevelItem(1)->text(0), first);
+    clickHeader(page.Affected()->List(), 0);
+    EXPECT_EQ(page.Affected()->List()->topLevelItem(0)->text(0), first);
     // The next theme's stocks come sorted the same way, in whatever order the service sends them.
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+    Deliver(ServiceAnswer(page.Affected()->Owner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
         out.U16(2);
         SampleMarkets::kMoutai.Write(out);
         SampleMarkets::kPufa.Write(out);
         return out.Take();
-    }())));
-    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+    }()));
+    EXPECT_EQ(page.Affected()->List()->topLevelItem(0)->text(0), first);
+    Deliver(ServiceAnswer(page.Affected()->Owner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
         out.U16(2);
         SampleMarkets::kPufa.Write(out);
         SampleMarkets::kMoutai.Write(out);
         return out.Take();
-    }())));
-    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
-    clickHeader(page.Themes(), 1);
-    EXPECT_EQ(page.Themes()->topLevelItem(0)->text(1), "甲");
+    }()));
+    EXPECT_EQ(page.Affected()->List()->topLevelItem(0)->text(0), first);
+    clickHeader(page.News()->List(), 1);
+    EXPECT_EQ(page.News()->List()->topLevelItem(0)->text(1), "甲");
 
     route.sent.clear();
-    page.OnTrackingDblClk(0);
+    page.LeftBottom()->OnTrackingDblClk(0);
     ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
     EXPECT_EQ(route.Functions(), std::vector<int>{773});
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 77);
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text("正文"))));
-    ASSERT_TRUE(page.Article());
-    EXPECT_EQ(page.Article()->windowTitle(), "追踪");
-    EXPECT_EQ(page.Article()->Text()->toPlainText(), "正文");
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::Article, Text("正文")));
+    ASSERT_TRUE(page.LeftBottom()->Article());
+    EXPECT_EQ(page.LeftBottom()->Article()->windowTitle(), "追踪");
+    EXPECT_EQ(page.LeftBottom()->Article()->Text()->toPlainText(), "正文");
 
     // A second article re-uses the dialog, with its own caption; a title without a blank gives none.
-    CDlgPyrArticle* article = page.Article();
-    page.OnAnswer(
-        Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Tracking,
-                             Counted(1, WriteTrackingRecord({.date = 20240106, .articleId = 78, .title = "无空格"})))));
-    page.OnTrackingDblClk(0);
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text("又一篇"))));
-    EXPECT_EQ(page.Article(), article);
+    CDlgPyrArticle* article = page.LeftBottom()->Article();
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::Tracking,
+                          Counted(1, WriteTrackingRecord({.date = 20240106, .articleId = 78, .title = "无空格"}))));
+    page.LeftBottom()->OnTrackingDblClk(0);
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::Article, Text("又一篇")));
+    EXPECT_EQ(page.LeftBottom()->Article(), article);
     EXPECT_EQ(article->windowTitle(), "无空格");
     EXPECT_EQ(article->Text()->toPlainText(), "又一篇");
     // An article or background whose value is 0 changes nothing.
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text(""))));
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Background, Text(""))));
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::Article, Text("")));
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::Background, Text("")));
     EXPECT_EQ(article->Text()->toPlainText(), "又一篇");
-    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景\n第二行");
+    EXPECT_EQ(page.LeftBottom()->Background()->toPlainText(), "【题材背景】\n背景\n第二行");
 
     // "No data" for the tracking pane empties what it names; for a list, the list, whatever it names.
     const auto noData = [](std::uint16_t function) {
@@ -319,16 +321,16 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
         out.U16(function);
         return out.Take();
     };
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::NoData, noData(772))));
-    EXPECT_EQ(page.Tracking()->topLevelItemCount(), 0);
-    EXPECT_FALSE(page.Background()->toPlainText().isEmpty());
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::NoData, noData(771))));
-    EXPECT_TRUE(page.Background()->toPlainText().isEmpty());
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::NoData, noData(769))));
-    EXPECT_EQ(page.Affected()->topLevelItemCount(), 0);
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::NoData, noData(0))));
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 0);
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::NoData, noData(772)));
+    EXPECT_EQ(page.LeftBottom()->Tracking()->topLevelItemCount(), 0);
+    EXPECT_FALSE(page.LeftBottom()->Background()->toPlainText().isEmpty());
+    Deliver(ServiceAnswer(page.LeftBottom()->Owner(), PyrFunction::NoData, noData(771)));
+    EXPECT_TRUE(page.LeftBottom()->Background()->toPlainText().isEmpty());
+    Deliver(ServiceAnswer(page.Affected()->Owner(), PyrFunction::NoData, noData(769)));
+    EXPECT_EQ(page.Affected()->List()->topLevelItemCount(), 0);
+    EXPECT_EQ(page.News()->List()->topLevelItemCount(), 2);
+    Deliver(ServiceAnswer(page.News()->Owner(), PyrFunction::NoData, noData(0)));
+    EXPECT_EQ(page.News()->List()->topLevelItemCount(), 0);
     article->hide();
 }
 
@@ -336,32 +338,32 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
 {
     const SampleFormulas formulas;
     SampleFormulas::Add("VIEWPOINT_TECH", "K:CLOSE;");
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     page.SelectTab(42561);
     ASSERT_EQ(page.CurrentTab(), kViewpointTab);
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
     const QByteArray records = WriteViewpointRecord({.number = 600000, .date = 20240105, .text1 = "买入"}) +
                                WriteViewpointRecord({.number = 9999999, .date = 20240105}) +
                                WriteViewpointRecord({.number = 600519, .date = 20240104});
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
-    ASSERT_EQ(page.Viewpoints()->topLevelItemCount(), 2); // 999999 is no stock
-    EXPECT_EQ(page.Viewpoints()->topLevelItem(1)->text(1), "600519");
+    Deliver(ServiceAnswer(page.ViewPoint()->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
+    ASSERT_EQ(page.ViewPoint()->List()->topLevelItemCount(), 2); // 999999 is no stock
+    EXPECT_EQ(page.ViewPoint()->List()->topLevelItem(1)->text(1), "600519");
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.KLineChart()->GetCurrentStock();
+        const StockRecord* shown = page.Tech()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kPufa;
     }));
-    page.Viewpoints()->setCurrentItem(page.Viewpoints()->topLevelItem(1));
+    page.ViewPoint()->List()->setCurrentItem(page.ViewPoint()->List()->topLevelItem(1));
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.TrendChart()->GetCurrentStock();
+        const StockRecord* shown = page.Trend()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kMoutai;
     }));
 
     // The charts follow the list only: paging keys do not move them to another stock.
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.KLineChart()->GetCurrentStock();
+        const StockRecord* shown = page.Tech()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kMoutai;
     }));
-    for (CViewCutPage* chart : {page.TrendChart(), page.KLineChart()}) {
+    for (CViewCutPage* chart : {static_cast<CViewCutPage*>(page.Trend()), static_cast<CViewCutPage*>(page.Tech())}) {
         const PageKind kind = chart->GetPageParam().kind;
         for (Qt::Key key : {Qt::Key_F5, Qt::Key_PageDown, Qt::Key_PageUp}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -375,38 +377,36 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
 
 TEST_F(ThemePage, TheBottomRowKeepsItsHeightAndItsPanesHalveTheWidth)
 {
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     for (const QSize size : {QSize(1000, 700), QSize(1280, 900), QSize(800, 420)}) {
         page.resize(size);
         page.RelayoutAll();
-        const QWidget* bottom = page.Affected()->parentWidget()->parentWidget(); // the stack of the lower panes
-        EXPECT_EQ(bottom->height(), 250) << size.width() << "x" << size.height();
-        const QWidget* left = page.Tracking()->parentWidget();
-        EXPECT_LE(std::abs(left->width() - page.Affected()->width()), 8) << size.width();
+        EXPECT_EQ(page.InnerSplitter()->height(), 250) << size.width() << "x" << size.height();
+        EXPECT_LE(std::abs(page.LeftBottom()->width() - page.Affected()->width()), 1) << size.width();
     }
 }
 
 TEST_F(ThemePage, WithoutTheViewpointIndicatorTheKLinePaneShowsNoChart)
 {
     const SampleFormulas formulas;
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     page.SelectTab(42561);
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints,
-                                       Counted(1, WriteViewpointRecord({.number = 600000, .date = 20240105})))));
+    Deliver(ServiceAnswer(page.ViewPoint()->Owner(), PyrFunction::Viewpoints,
+                          Counted(1, WriteViewpointRecord({.number = 600000, .date = 20240105}))));
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.TrendChart()->GetCurrentStock();
+        const StockRecord* shown = page.Trend()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kPufa;
     }));
-    EXPECT_TRUE(page.KLineChart()->isHidden());
-    EXPECT_FALSE(page.TrendChart()->isHidden());
+    EXPECT_TRUE(page.Tech()->isHidden());
+    EXPECT_FALSE(page.Trend()->isHidden());
 }
 
 TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
 {
     bool ready = false;
     const ScopedHook tables(SetCodeTableQuery, [&] { return ready; });
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     page.SelectTab(42561);
     // While the code tables are renewed the list waits in steps of 200 ms.
     Pause(450);
@@ -419,8 +419,8 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
         records += WriteViewpointRecord(
             {.number = QByteArray(code).toInt(), .date = 20240105, .text1 = "买入", .description = "估值偏低"});
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
-    QTreeWidget* list = page.Viewpoints();
+    Deliver(ServiceAnswer(page.ViewPoint()->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
+    QTreeWidget* list = page.ViewPoint()->List();
     ASSERT_EQ(list->topLevelItemCount(), 3);
     EXPECT_EQ(list->headerItem()->text(11), "换手率");
     // A fresh list asks the quotes of its rows in sight with the charts' requests.
@@ -432,30 +432,30 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     finance.values[*FinanceRecord::IndexOfField(11157)] = 50'000;
     SetFinanceRecord(SampleMarkets::kPufa, finance);
     ByteWriter head;
-    head.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewpointOwner());
+    head.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewPoint()->Owner());
     SampleMarkets::kPufa.Write(head);
     ByteReader headBytes(head.Data());
     const RealTimeEntry quote{
         SampleMarkets::kPufa, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 1'000'000})};
-    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote})));
+    Deliver(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote}));
     EXPECT_EQ(list->topLevelItem(0)->text(11), "0.20");
     EXPECT_EQ(list->topLevelItem(0)->text(10), "+5.00%"); // 10.500 against 10.000
 
     // A fund's change has the fund's price decimals.
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints,
-                                       Counted(1, WriteViewpointRecord({.number = 510050, .date = 20240105})))));
+    Deliver(ServiceAnswer(page.ViewPoint()->Owner(), PyrFunction::Viewpoints,
+                          Counted(1, WriteViewpointRecord({.number = 510050, .date = 20240105}))));
     ASSERT_EQ(list->topLevelItemCount(), 1);
     ByteWriter fundHead;
-    fundHead.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewpointOwner());
+    fundHead.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewPoint()->Owner());
     SampleMarkets::kFund.Write(fundHead);
     ByteReader fundHeadBytes(fundHead.Data());
     const RealTimeEntry fundQuote{
         SampleMarkets::kFund, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 2'550, .volume = 1'000})};
-    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(fundHeadBytes), std::vector{fundQuote})));
+    Deliver(BuildRealTimeAnswer(RequestHead::Read(fundHeadBytes), std::vector{fundQuote}));
     EXPECT_EQ(list->topLevelItem(0)->text(10),
               "+" + QString::number(2.0, 'f', GetPriceDecimals(SampleMarkets::kFund)) + "%");
     EXPECT_GT(GetPriceDecimals(SampleMarkets::kFund), 2); // more than the shares have
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
+    Deliver(ServiceAnswer(page.ViewPoint()->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
     ASSERT_EQ(list->topLevelItemCount(), 3);
     // A pushed quote of a row's stock, under no owner, updates the row as well.
     ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
@@ -465,7 +465,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     ByteReader pushHeadBytes(pushHead.Data());
     RealTimeEntry pushed = quote;
     pushed.quote = QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 2'000'000});
-    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(pushHeadBytes), std::vector{pushed})));
+    Deliver(BuildRealTimeAnswer(RequestHead::Read(pushHeadBytes), std::vector{pushed}));
     EXPECT_EQ(list->topLevelItem(0)->text(11), "0.40");
     ClearFinanceMap();
 
@@ -486,7 +486,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     // Behind another page a refreshed list asks for nothing: the page in front keeps its quotes.
     desk.Show(ViewId::TechAnalysis);
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
+    Deliver(ServiceAnswer(page.ViewPoint()->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
     Pause(300);
     EXPECT_TRUE(route.sent.empty());
     desk.Show(ViewId::Viewpoints);
@@ -497,7 +497,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     QMouseEvent move(QEvent::MouseMove, point, list->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &move);
-    EXPECT_EQ(page.ViewpointTip()->GetText(), "买入 估值偏低");
+    EXPECT_EQ(page.ViewPoint()->Tip()->GetText(), "买入 估值偏低");
 }
 
 } // namespace
