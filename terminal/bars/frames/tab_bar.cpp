@@ -25,6 +25,10 @@ void CTabBar::SetBackgroundColor(const QColor& color)
 {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, color);
+    // The tabs' texts stay readable on a dark bar.
+    const QColor text = color.lightness() < 128 ? QColor(0xC8, 0xC8, 0xC8) : QColor(Qt::black);
+    colours.setColor(QPalette::WindowText, text);
+    colours.setColor(QPalette::ButtonText, text);
     setPalette(colours);
 }
 

@@ -46,20 +46,11 @@ using namespace std::chrono_literals;
 constexpr int kTabBarHeight = 24;
 constexpr int kBottomRow = 250;
 constexpr int kLeastPane = 50;
-constexpr auto kFocusDelay = 80ms;
 constexpr auto kThemeRefresh = 30s;
 constexpr auto kViewpointRefresh = 60s;
-/// While the code tables are being renewed, the requests that need them wait in these steps.
-constexpr auto kCodeTableRetry = 200ms;
-constexpr int kDataTipDelay = 100;
-/// The column ids of the two lists, in the order shown.
-constexpr int kFirstThemeColumn = 11757;
-constexpr int kThemeColumns = 7;
-constexpr int kFirstViewpointColumn = 11764;
-constexpr int kViewpointColumns = 12;
-/// The turnover of the report's column.
-constexpr int kTurnoverField = 10122;
-
+/// The table windows of the lists and of the affected stocks.
+constexpr int kListWindowId = 101;
+constexpr int kAffectedWindowId = 102;
 /// Only the server answers the service.
 constexpr SendFlags kServiceFlags = 2;
 
@@ -68,22 +59,6 @@ constexpr char kViewpointFormula[] = "VIEWPOINT_TECH";
 /// The edits break lines at LF alone: a CR LF of the service would make two.
 constexpr char kBackgroundFormat[] = "【题材背景】\r\n%1";
 const QColor kTrackingText(0xFF, 0xBF, 0x15);
-
-enum ViewpointColumn {
-    kVpDate,
-    kVpCode,
-    kVpName,
-    kVpText1,
-    kVpText2,
-    kVpAttention,
-    kVpText3,
-    kVpValue,
-    kVpRange,
-    kVpLast,
-    kVpChange,
-    kVpTurnover
-};
-enum AffectedColumn { kAfCode, kAfName, kAfLast, kAfChange };
 
 QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
 {
@@ -106,119 +81,10 @@ QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
     return list;
 }
 
-QStringList ColumnNames(int first, int count)
-{
-    QStringList names;
-    for (int id = first; id < first + count; ++id)
-        names << GetColumnName(ColumnId(id));
-    return names;
-}
-
 std::function<bool()>& CodeTableQuery()
 {
     static std::function<bool()> query;
     return query;
-}
-
-bool AreCodeTablesReady()
-{
-    return !CodeTableQuery() || CodeTableQuery()();
-}
-
-/// The rows of the list that can be seen, from the first to the last, or nothing.
-std::pair<int, int> VisibleRows(const QTreeWidget* list)
-{
-    const int count = list->topLevelItemCount();
-    if (count == 0)
-        return {0, -1};
-    const QRect area = list->viewport()->rect();
-    const QModelIndex top = list->indexAt(area.topLeft());
-    const QModelIndex bottom = list->indexAt(QPoint(0, area.bottom()));
-    const int first = top.isValid() ? top.row() : 0;
-    return {first, bottom.isValid() ? bottom.row() : count - 1};
-}
-
-const StockRecord* RowStock(const QTreeWidgetItem* row)
-{
-    return row ? static_cast<const StockRecord*>(row->data(0, Qt::UserRole).value<const void*>()) : nullptr;
-}
-
-/// The text in the colour of its sign character, without the sign.
-void SetPriceCell(QTreeWidgetItem* row, int column, const QString& text, bool keepSign)
-{
-    const QChar sign = text.isEmpty() ? QChar() : text.front();
-    row->setText(column, (sign == '+' || sign == '-' || sign == ' ') && !keepSign ? text.mid(1) : text);
-    if (sign == '+')
-        row->setForeground(column, SchemeColor(ColorId::Up).ToQColor());
-    else if (sign == '-')
-        row->setForeground(column, SchemeColor(ColorId::Down).ToQColor());
-}
-
-/// The quote requests of the stocks of the rows in sight, owned by `owner`.
-void AddQuoteRequests(const QTreeWidget* list, std::uint32_t owner, std::vector<QByteArray>& packets, std::uint8_t id)
-{
-    std::vector<StockCode> codes;
-    const auto [first, last] = VisibleRows(list);
-    for (int row = first; row <= last; ++row) {
-        if (const StockRecord* stock = RowStock(list->topLevelItem(row)))
-            codes.push_back(stock->stockCode);
-    }
-    if (codes.empty())
-        return;
-    for (QByteArray& packet : BuildCodeListRequest(codes, id, ConnectionKind::Quote, RequestType::RealTime)) {
-        ByteWriter ownerField;
-        ownerField.U32(owner);
-        packet.replace(4, 4, ownerField.Take());
-        packets.push_back(std::move(packet));
-    }
-}
-
-/// The stocks of the rows in sight, to be pushed.
-void AddVisibleStocks(const QTreeWidget* list, RequestCycle& cycle)
-{
-    const auto [first, last] = VisibleRows(list);
-    for (int row = first; row <= last; ++row) {
-        if (const StockRecord* stock = RowStock(list->topLevelItem(row)))
-            cycle.AddStock(stock->stockCode);
-    }
-}
-
-/// Writes the quote of every row of the entry's stock: last price and change, and with `turnoverColumn` the turnover.
-void WriteQuoteCells(QTreeWidget* list, const RealTimeEntry& entry, int lastColumn, int turnoverColumn,
-                     bool ownDecimals)
-{
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        const StockRecord* stock = RowStock(row);
-        if (!stock || !IsSameStockCode(stock->stockCode, entry.code))
-            continue;
-        const std::int64_t last = entry.quote.fields[3];
-        const std::int64_t reference = stock->prevClose;
-        SetPriceCell(
-            row, lastColumn,
-            FormatIntNumberText(last, reference, GetPriceUnit(stock->stockCode), GetPriceDecimals(stock->stockCode)),
-            false);
-        const bool known = last != 0 && reference != 0;
-        // The viewpoints give the change with the stock's price decimals, the affected stocks as a report.
-        const int decimals = ownDecimals ? GetPriceDecimals(stock->stockCode) : 2;
-        SetPriceCell(
-            row, lastColumn + 1,
-            known ? FormatIntNumberText((last - reference) * 100, 0, int(reference), decimals, NumberFlag::Percent)
-                  : QString::asprintf("%.*f%%", decimals, 0.0),
-            true);
-        if (turnoverColumn >= 0) {
-            const double turnover =
-                GetQuoteFieldValue(&entry.quote, &entry.common, stock, GetPriceUnit(stock->stockCode), kTurnoverField);
-            row->setText(turnoverColumn, QString::asprintf("%.2f", turnover));
-        }
-    }
-}
-
-/// Whether the answer is a quote that the list's rows take: pushed to every window, or answered to the owner.
-bool IsQuoteFor(const Answer& answer, std::uint32_t owner)
-{
-    return IsCodeListAnswer(answer) ||
-           (answer.head.type == RequestType::RealTime && answer.head.owner == owner && IsCurrentAnswer(answer));
 }
 
 /// The service's answer addressed to `owner` under the current request id.
@@ -234,22 +100,6 @@ void SendServiceRequests(std::uint8_t requestId, std::vector<QByteArray> packets
     if (!packets.empty())
         SendRequestBatch(requestId, std::move(packets), {}, kServiceFlags | send_flag::kIncremental);
 }
-
-/// A row of the affected stocks: its figures sort by their values, its texts as texts.
-class AffectedRow : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        bool leftIsNumber = false;
-        bool rightIsNumber = false;
-        const double left = QString(text(column)).remove('%').toDouble(&leftIsNumber);
-        const double right = QString(other.text(column)).remove('%').toDouble(&rightIsNumber);
-        return leftIsNumber && rightIsNumber ? left < right : QTreeWidgetItem::operator<(other);
-    }
-};
 
 } // namespace
 
@@ -320,384 +170,158 @@ bool CViewPyrPane::IsFrontPage() const
 
 // ---- the lists of the upper row
 
-CViewPyrBase::CViewPyrBase(const QStringList& headings, std::chrono::milliseconds refresh, QWidget* parent)
-    : CViewPyrPane(parent), m_list(MakeList(this, headings))
+CViewPyrBase::CViewPyrBase(PageKind kind, std::chrono::milliseconds refresh, QWidget* parent)
+    : CViewPyrPane(parent), m_kind(kind)
 {
     m_refresh.setInterval(refresh);
     connect(&m_refresh, &QTimer::timeout, this, [this] { RequestData(); });
-    m_focusTimer.setSingleShot(true);
-    m_focusTimer.setInterval(kFocusDelay);
-    connect(&m_focusTimer, &QTimer::timeout, this, [this] { OnFocusChanged(std::exchange(m_focusWithQuotes, false)); });
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(kCodeTableRetry);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { ScheduleFocusChange(false); });
     RegisterAnswerWindow(this);
 }
 
 CViewPyrBase::~CViewPyrBase()
 {
     UnregisterAnswerWindow(this);
-    // The list goes after this view: what it reports while it goes reaches the view no more.
-    m_list->disconnect(this);
-    m_list->verticalScrollBar()->disconnect(this);
-    m_list->removeEventFilter(this);
-    m_list->viewport()->removeEventFilter(this);
+    if (m_table)
+        m_table->disconnect(this);
 }
 
 void CViewPyrBase::OnInitialUpdate(PageFrame& frame)
 {
-    // The lists are the upper pane: the frame keeps them out of its page-view list.
     CViewCutPage::OnInitialUpdate(frame);
-    RelayoutAll();
+}
+
+CGridTablePyrBase* CViewPyrBase::Grid() const
+{
+    return m_table ? m_table->Grid() : nullptr;
 }
 
 void CViewPyrBase::OpenDefaultPage()
 {
+    if (!m_table) {
+        // The view's part: the table window on the view's page, without its tab strip, and the first data.
+        m_table = new CPyrTableWnd(m_kind, kListWindowId, this);
+        PageParam page;
+        page.kind = m_kind;
+        page.flags = page_flags::kReport;
+        m_table->ShowPage(page);
+        m_table->show();
+        connect(m_table, &CTableBaseWnd::StockActivated, this,
+                [](const StockRecord& stock) { OpenStockInFrame(stock.stockCode); });
+        RelayoutAll();
+    }
     m_refresh.start();
     RequestData();
+}
+
+void CViewPyrBase::RequestData()
+{
+    if (m_table)
+        m_table->RequestData();
 }
 
 void CViewPyrBase::RelayoutAll()
 {
     CViewCutPage::RelayoutAll();
-    m_list->setGeometry(rect());
+    if (m_table)
+        m_table->setGeometry(rect());
 }
 
 void CViewPyrBase::OnAnswer(const Answer& answer)
 {
-    if (IsQuoteFor(answer, Owner()))
-        return OnQuoteAnswer(answer);
-    if (const std::optional<PyrAnswer> parsed = ServiceAnswerFor(answer, Owner()))
-        OnServiceAnswer(*parsed);
+    OnPyrAnswer(answer);
 }
 
-void CViewPyrBase::ScheduleFocusChange(bool withQuotes)
+int CViewPyrBase::OnPyrAnswer(const Answer& answer)
 {
-    m_focusWithQuotes = m_focusWithQuotes || withQuotes;
-    m_focusTimer.start();
+    if (!m_table)
+        return -2;
+    m_table->OnCommData(answer);
+    // A fresh list asks for the details of its focused row 80 ms later; answers that are not current or not the
+    // list's are none of its business.
+    CGridTablePyrBase* grid = Grid();
+    if (grid && answer.head.type == RequestType::PushRegistration && IsCurrentAnswer(answer) &&
+        answer.head.owner == grid->Owner()) {
+        const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes);
+        const bool list =
+            parsed && (parsed->function == PyrFunction::Themes || parsed->function == PyrFunction::Viewpoints);
+        if (list)
+            grid->ScheduleFocusChange(m_kind == PageKind::Viewpoints ? 1 : 0, 0);
+    }
+    return 0;
 }
 
-void CViewPyrBase::SendRequests(std::vector<QByteArray> packets)
+CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPyrBase(PageKind::ThemeNews, kThemeRefresh, parent)
 {
-    SendServiceRequests(m_requestId, std::move(packets));
-}
-
-int CViewPyrBase::FocusRow() const
-{
-    return m_list->indexOfTopLevelItem(m_list->currentItem());
-}
-
-CViewPyrNews::CViewPyrNews(QWidget* parent)
-    : CViewPyrBase(ColumnNames(kFirstThemeColumn, kThemeColumns), kThemeRefresh, parent)
-{
-    m_list->setColumnWidth(1, 260);
-    connect(&m_retry, &QTimer::timeout, this, [this] { ScheduleFocusChange(false); });
     // The columns of the theme list fit their texts.
     Commands().Add(Command::AutoColumnWidth, {.run = [this] {
-                       for (int column = 0; column < m_list->columnCount(); ++column)
-                           m_list->resizeColumnToContents(column);
+                       if (CGridTablePyrBase* grid = Grid())
+                           grid->FitColumnsToTexts();
                    }});
-    // The list's menu holds "自动调整列宽" alone, for the page in front; the command goes through its frame.
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
-        if (IsFrontPage())
-            TrackPopupMenu({{.text = "自动调整列宽", .command = Command::AutoColumnWidth}},
-                           m_list->viewport()->mapTo(this, pos));
-    });
 }
 
-void CViewPyrNews::RequestData()
+CGridTablePyrNews* CViewPyrNews::NewsGrid() const
 {
-    m_requestId = NextRequestId();
-    SendRequests({BuildPyrRequest(PyrFunction::Themes, m_requestId, Owner())});
+    return qobject_cast<CGridTablePyrNews*>(Grid());
 }
 
-void CViewPyrNews::OnServiceAnswer(const PyrAnswer& answer)
-{
-    // "No data" empties the list, whatever it names; a list without themes leaves it.
-    if (answer.function == PyrFunction::NoData) {
-        m_list->clear();
-        m_records.clear();
-    } else if (answer.function == PyrFunction::Themes && !answer.themes.empty()) {
-        FillThemes(answer.themes);
-    }
-}
+CViewPyrViewPoint::CViewPyrViewPoint(QWidget* parent) : CViewPyrBase(PageKind::Viewpoints, kViewpointRefresh, parent) {}
 
-void CViewPyrNews::FillThemes(const std::vector<ThemeRecord>& records)
+CGridTablePyrViewPoint* CViewPyrViewPoint::ViewPointGrid() const
 {
-    const int focus = std::max(0, FocusRow());
-    const QSignalBlocker quiet(m_list);
-    m_records = records;
-    m_list->clear();
-    for (const ThemeRecord& record : records) {
-        auto* row = new QTreeWidgetItem(m_list, ThemeCells(record));
-        row->setData(0, Qt::UserRole, record.id);
-        for (int column : {2, 3})
-            SetPriceCell(row, column, row->text(column), true);
-    }
-    if (QTreeWidgetItem* row = m_list->topLevelItem(std::min(focus, m_list->topLevelItemCount() - 1)))
-        m_list->setCurrentItem(row);
-    ScheduleFocusChange(false);
-}
-
-void CViewPyrNews::OnFocusChanged(bool /*withQuotes*/)
-{
-    // Behind another page the list's refreshes ask for nothing more: that page's quotes are the ones to keep.
-    if (!IsFrontPage())
-        return;
-    if (!AreCodeTablesReady()) {
-        m_retry.start();
-        return;
-    }
-    m_retry.stop();
-    const int row = FocusRow();
-    CChildFramePyr* frame = GetPyrFrame();
-    if (!frame || row < 0 || row >= int(m_records.size()))
-        return;
-    const std::int32_t theme = m_list->topLevelItem(row)->data(0, Qt::UserRole).toInt();
-    m_requestId = NextRequestId();
-    std::vector<QByteArray> batch;
-    for (CViewPyrPane* pane : frame->PageViews()) {
-        if (pane != this)
-            pane->AddThemeRequests(theme, m_requestId, batch);
-    }
-    SendRequests(std::move(batch));
-}
-
-CViewPyrViewPoint::CViewPyrViewPoint(QWidget* parent)
-    : CViewPyrBase(ColumnNames(kFirstViewpointColumn, kViewpointColumns), kViewpointRefresh, parent),
-      m_tip(new CQXDataTip(m_list))
-{
-    connect(&m_retry, &QTimer::timeout, this, [this] { RequestData(); });
-    m_list->setMouseTracking(true);
-    m_list->viewport()->setMouseTracking(true);
-    m_list->viewport()->installEventFilter(this);
-    m_list->installEventFilter(this);
-    CQXDataTip::SetHoverDelay(kDataTipDelay);
-    m_list->setColumnWidth(kVpDate, 60);
-    m_list->setColumnWidth(kVpText2, 120);
-    // Rows that scroll into sight ask for their quotes.
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleFocusChange(true); });
-    connect(m_list, &QTreeWidget::itemActivated, this, [](QTreeWidgetItem* item) {
-        if (const StockRecord* stock = RowStock(item))
-            OpenStockInFrame(stock->stockCode);
-    });
-}
-
-void CViewPyrViewPoint::RequestData()
-{
-    // The codes of the list name no market: they wait for complete code tables.
-    if (!AreCodeTablesReady()) {
-        m_retry.start();
-        return;
-    }
-    m_retry.stop();
-    m_requestId = NextRequestId();
-    SendRequests({BuildPyrRequest(PyrFunction::Viewpoints, m_requestId, Owner())});
-}
-
-void CViewPyrViewPoint::OnServiceAnswer(const PyrAnswer& answer)
-{
-    if (answer.function == PyrFunction::NoData) {
-        m_list->clear();
-        m_records.clear();
-    } else if (answer.function == PyrFunction::Viewpoints && !answer.viewpoints.empty()) {
-        FillViewpoints(answer.viewpoints);
-    }
-}
-
-void CViewPyrViewPoint::FillViewpoints(const std::vector<ViewpointRecord>& records)
-{
-    const int focus = std::max(0, FocusRow());
-    const QSignalBlocker quiet(m_list);
-    m_list->clear();
-    m_records.clear();
-    for (const ViewpointRecord& record : records) {
-        // The code has no market: the code table's first stock of that code.
-        const StockRecord* stock = FindStockRecord(record.Code());
-        if (!stock || stock->name.isEmpty())
-            continue;
-        const ViewpointCells cells = FormatViewpointCells(record);
-        auto* row =
-            new QTreeWidgetItem(m_list, {cells.date, stock->stockCode.GetTrimmedCode(), stock->name, cells.text1,
-                                         cells.text2, cells.attention, cells.text3, cells.value1, cells.range});
-        row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(stock)));
-        if (record.colourClass == 1)
-            row->setForeground(kVpText1, SchemeColor(ColorId::Up).ToQColor());
-        else if (record.colourClass == 2)
-            row->setForeground(kVpText1, SchemeColor(ColorId::Down).ToQColor());
-        m_records.push_back(record);
-    }
-    if (QTreeWidgetItem* row = m_list->topLevelItem(std::min(focus, m_list->topLevelItemCount() - 1)))
-        m_list->setCurrentItem(row);
-    ScheduleFocusChange(true);
-}
-
-void CViewPyrViewPoint::OnQuoteAnswer(const Answer& answer)
-{
-    for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes))
-        WriteQuoteCells(m_list, entry, kVpLast, kVpTurnover, true);
-}
-
-void CViewPyrViewPoint::OnFocusChanged(bool withQuotes)
-{
-    if (!IsFrontPage())
-        return;
-    const StockRecord* stock = RowStock(m_list->currentItem());
-    CChildFramePyr* frame = GetPyrFrame();
-    if (!stock || !frame)
-        return;
-    RequestCycle cycle = RequestCycle::Next();
-    for (CViewPyrPane* pane : frame->PageViews()) {
-        if (pane != this)
-            pane->FollowStock(*stock, cycle);
-    }
-    if (withQuotes)
-        AddQuoteRequests(m_list, Owner(), cycle.packets, cycle.id);
-    AddVisibleStocks(m_list, cycle);
-    m_requestId = cycle.id;
-    if (CWekMainHost* host = GetMainHost())
-        host->AddHostRequests(cycle);
-    cycle.Send();
-}
-
-bool CViewPyrViewPoint::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        // Paging, and stepping past either end, brings rows into sight that need their quotes.
-        const int row = FocusRow();
-        const int last = m_list->topLevelItemCount() - 1;
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End: ScheduleFocusChange(true); break;
-        case Qt::Key_Up:
-            if (row <= 0)
-                ScheduleFocusChange(true);
-            break;
-        case Qt::Key_Down:
-            if (row >= last)
-                ScheduleFocusChange(true);
-            break;
-        default: break;
-        }
-    } else if (watched == m_list->viewport() && event->type() == QEvent::MouseMove) {
-        ShowRatingTip(static_cast<QMouseEvent*>(event)->position().toPoint());
-    } else if (watched == m_list->viewport() && event->type() == QEvent::Leave) {
-        if (!m_tip->isVisible() || !m_tip->geometry().contains(QCursor::pos()))
-            m_tip->Hide();
-    }
-    return CViewPyrBase::eventFilter(watched, event);
-}
-
-void CViewPyrViewPoint::ShowRatingTip(QPoint point)
-{
-    const QModelIndex cell = m_list->indexAt(point);
-    const int row = cell.row();
-    if (!cell.isValid() || cell.column() != kVpText1 || row >= int(m_records.size())) {
-        m_tip->Hide();
-        return;
-    }
-    const ViewpointRecord& record = m_records[row];
-    const QString text = QString("%1 %2").arg(record.text1, record.description);
-    if (m_tip->isVisible() && m_tip->GetText() == text)
-        return;
-    m_tip->ShowTip(m_list->viewport()->mapToGlobal(point), {}, text, this, TipFlag::None);
+    return qobject_cast<CGridTablePyrViewPoint*>(Grid());
 }
 
 // ---- the affected stocks
 
 CViewPyrAffectedStock::CViewPyrAffectedStock(QWidget* parent)
-    : CViewPyrPane(parent), m_list(MakeList(this, {"代码", "名称", "现价", "涨幅"}))
+    : CViewPyrPane(parent), m_table(new CPyrTableWnd(PageKind::AffectedStocks, kAffectedWindowId, this))
 {
-    // The theme and viewpoint columns keep the service's order; the affected stocks sort by a column's header as a
-    // report does, a second click turning the order round.
-    m_list->header()->setSectionsClickable(true);
-    connect(m_list->header(), &QHeaderView::sectionClicked, this, [this] {
-        // The header has turned its indicator round for a click on the same column already.
-        m_list->header()->setSortIndicatorShown(true);
-        Sort();
-        RequestQuotes();
-    });
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewPyrAffectedStock::RequestQuotes);
-    connect(m_list, &QTreeWidget::itemActivated, this, [](QTreeWidgetItem* item) {
-        if (const StockRecord* stock = RowStock(item))
-            OpenStockInFrame(stock->stockCode);
-    });
+    connect(m_table, &CTableBaseWnd::StockActivated, this,
+            [](const StockRecord& stock) { OpenStockInFrame(stock.stockCode); });
     RegisterAnswerWindow(this);
 }
 
 CViewPyrAffectedStock::~CViewPyrAffectedStock()
 {
     UnregisterAnswerWindow(this);
-    m_list->disconnect(this);
-    m_list->header()->disconnect(this);
-    m_list->verticalScrollBar()->disconnect(this);
+    m_table->disconnect(this);
+}
+
+void CViewPyrAffectedStock::OnInitialUpdate(PageFrame& frame)
+{
+    CViewPyrPane::OnInitialUpdate(frame);
+    PageParam page;
+    page.kind = PageKind::AffectedStocks;
+    page.flags = page_flags::kReport;
+    m_table->ShowPage(page);
+    RelayoutAll();
+}
+
+CGridTableAffectedStock* CViewPyrAffectedStock::Grid() const
+{
+    return qobject_cast<CGridTableAffectedStock*>(m_table->Grid());
 }
 
 void CViewPyrAffectedStock::RelayoutAll()
 {
     CViewCutPage::RelayoutAll();
-    m_list->setGeometry(rect());
+    m_table->setGeometry(rect());
+}
+
+void CViewPyrAffectedStock::RequestData()
+{
+    m_table->RequestData();
 }
 
 void CViewPyrAffectedStock::AddThemeRequests(std::int32_t theme, std::uint8_t requestId, std::vector<QByteArray>& batch)
 {
-    batch.push_back(BuildPyrRequest(PyrFunction::AffectedStocks, requestId, Owner(), theme));
+    for (QByteArray& packet : m_table->BuildItemRequest(requestId, theme))
+        batch.push_back(std::move(packet));
 }
 
 void CViewPyrAffectedStock::OnAnswer(const Answer& answer)
 {
-    if (IsQuoteFor(answer, Owner())) {
-        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes))
-            WriteQuoteCells(m_list, entry, kAfLast, -1, false);
-        Sort();
-        return;
-    }
-    const std::optional<PyrAnswer> parsed = ServiceAnswerFor(answer, Owner());
-    if (!parsed)
-        return;
-    if (parsed->function == PyrFunction::NoData)
-        m_list->clear();
-    else if (parsed->function == PyrFunction::AffectedStocks)
-        FillAffected(parsed->stocks);
-}
-
-void CViewPyrAffectedStock::FillAffected(const std::vector<StockCode>& stocks)
-{
-    m_list->clear();
-    for (const StockCode& code : stocks) {
-        const StockRecord* stock = GetStockRecord(code);
-        if (!stock || stock->name.isEmpty())
-            continue;
-        auto* row = new AffectedRow(m_list, {stock->stockCode.GetTrimmedCode(), stock->name});
-        row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<const void*>(stock)));
-    }
-    Sort();
-    RequestQuotes();
-}
-
-void CViewPyrAffectedStock::Sort()
-{
-    // A list sorted by a header stays sorted as its rows and their figures change.
-    if (const QHeaderView* header = m_list->header(); header->isSortIndicatorShown())
-        m_list->sortItems(header->sortIndicatorSection(), header->sortIndicatorOrder());
-}
-
-void CViewPyrAffectedStock::RequestQuotes()
-{
-    if (!IsFrontPage())
-        return;
-    // Under the id of the theme's requests, whose answers stay current; the page's pushes become those of the rows
-    // in sight.
-    RequestCycle cycle = RequestCycle::Continue();
-    cycle.flags &= ~send_flag::kIncremental;
-    AddQuoteRequests(m_list, Owner(), cycle.packets, cycle.id);
-    AddVisibleStocks(m_list, cycle);
-    if (CWekMainHost* host = GetMainHost())
-        host->AddHostRequests(cycle);
-    cycle.Send();
+    m_table->OnCommData(answer);
 }
 
 // ---- the tracking news and background
@@ -902,7 +526,8 @@ void CChildFramePyr::OnTabCommand(int command)
     RelayoutAll();
     if (m_frame) {
         list->OpenDefaultPage();
-        list->List()->setFocus();
+        if (CGridTablePyrBase* grid = list->Grid())
+            grid->setFocus();
     }
     UpdateFrameTitle();
 }
@@ -1024,6 +649,11 @@ void CChildFramePyr::RelayoutAll()
     m_outer->setSizes({std::max(kLeastPane, room - kBottomRow), kBottomRow});
     const int width = area.width() - m_inner->handleWidth();
     m_inner->setSizes({std::max(kLeastPane, width / 2), std::max(kLeastPane, width - width / 2)});
+}
+
+bool AreCodeTablesReady()
+{
+    return !CodeTableQuery() || CodeTableQuery()();
 }
 
 std::function<bool()> SetCodeTableQuery(std::function<bool()> ready)

@@ -3,6 +3,7 @@
 #include "infoservice/export.h"
 
 #include "comm/answer.h"
+#include "infoservice/theme/pyr_grids.h"
 #include "infoservice/theme/pyr_records.h"
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -16,7 +17,6 @@
 
 KAV_INFOSERVICE_BEGIN_EXPORTS
 class QTreeWidget;
-class QTreeWidgetItem;
 
 // The theme and viewpoint page (view id 42557): "今日题材", the themes of the day with the tracking news, background
 // and affected stocks of the chosen one; "明星观点", viewpoints on stocks with the intraday and K-line charts of the
@@ -83,42 +83,32 @@ public:
     bool IsFrontPage() const;
 };
 
-/// The base of the two lists that fill the page's upper row: a list in the service's order, refreshed on the view's
-/// timer, that hands its focused item to the other panes 80 ms after the focus stopped moving.
+/// The base of the two lists that fill the page's upper row: a table window (id 101, no tab strip) with the grid of
+/// the view's page kind, refreshed on the view's timer.
 class CViewPyrBase : public CViewPyrPane, public AnswerReceiver {
     Q_OBJECT
 
 public:
-    CViewPyrBase(const QStringList& headings, std::chrono::milliseconds refresh, QWidget* parent);
+    CViewPyrBase(PageKind kind, std::chrono::milliseconds refresh, QWidget* parent);
     ~CViewPyrBase() override;
 
+    /// The list is the frame's upper pane, which its page-view list does not hold.
     void OnInitialUpdate(PageFrame& frame) override;
     void OpenDefaultPage() override;
+    void RequestData() override;
     void RelayoutAll() override;
     void OnAnswer(const Answer& answer) override;
+    /// -2 while the view has no table window; else the table window takes the answer.
+    int OnPyrAnswer(const Answer& answer);
 
-    /// (Re)starts the 80 ms of the focus change; `withQuotes` also asks the quotes of the rows in sight.
-    void ScheduleFocusChange(bool withQuotes);
-    /// The focus change itself, for the focused row.
-    virtual void OnFocusChanged(bool withQuotes) = 0;
-
-    QTreeWidget* List() const { return m_list; }
-    /// Who its requests are sent for, and whose answers come back to it.
-    std::uint32_t Owner() const { return m_owner.Value(); }
+    CPyrTableWnd* Table() const { return m_table; }
+    CGridTablePyrBase* Grid() const;
+    PageKind Kind() const { return m_kind; }
 
 protected:
-    virtual void OnServiceAnswer(const PyrAnswer& answer) = 0;
-    virtual void OnQuoteAnswer(const Answer& /*answer*/) {}
-    void SendRequests(std::vector<QByteArray> packets);
-    int FocusRow() const;
-
-    QTreeWidget* m_list;
-    OwnerToken m_owner;
-    std::uint8_t m_requestId = 0;
-    QTimer m_refresh;    ///< the list again, every 30 or 60 seconds
-    QTimer m_focusTimer; ///< 80 ms after the last move of the focus
-    QTimer m_retry;      ///< 200 ms steps while the code tables are renewed
-    bool m_focusWithQuotes = false;
+    PageKind m_kind;
+    CPyrTableWnd* m_table = nullptr;
+    QTimer m_refresh; ///< the list again, every 30 or 60 seconds
 };
 
 /// "今日题材": the themes of the day.
@@ -128,18 +118,8 @@ class CViewPyrNews final : public CViewPyrBase {
 public:
     explicit CViewPyrNews(QWidget* parent = nullptr);
 
-    void RequestData() override;
     QString GetViewTitle() const override { return "今日题材"; }
-    void OnFocusChanged(bool withQuotes) override;
-    const std::vector<ThemeRecord>& Records() const { return m_records; }
-
-protected:
-    void OnServiceAnswer(const PyrAnswer& answer) override;
-
-private:
-    void FillThemes(const std::vector<ThemeRecord>& records);
-
-    std::vector<ThemeRecord> m_records;
+    CGridTablePyrNews* NewsGrid() const;
 };
 
 /// "明星观点": the viewpoints on stocks, with their quotes.
@@ -149,25 +129,11 @@ class CViewPyrViewPoint final : public CViewPyrBase {
 public:
     explicit CViewPyrViewPoint(QWidget* parent = nullptr);
 
-    void RequestData() override;
     QString GetViewTitle() const override { return "明星观点"; }
-    void OnFocusChanged(bool withQuotes) override;
-    CQXDataTip* Tip() const { return m_tip; }
-
-protected:
-    void OnServiceAnswer(const PyrAnswer& answer) override;
-    void OnQuoteAnswer(const Answer& answer) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void FillViewpoints(const std::vector<ViewpointRecord>& records);
-    void ShowRatingTip(QPoint point);
-
-    CQXDataTip* m_tip;
-    std::vector<ViewpointRecord> m_records;
+    CGridTablePyrViewPoint* ViewPointGrid() const;
 };
 
-/// "影响个股": the stocks that the focused theme affects, with their quotes.
+/// "影响个股": the stocks that the focused theme affects, with their quotes, in a table window (id 102).
 class CViewPyrAffectedStock final : public CViewPyrPane, public AnswerReceiver {
     Q_OBJECT
 
@@ -175,22 +141,18 @@ public:
     explicit CViewPyrAffectedStock(QWidget* parent = nullptr);
     ~CViewPyrAffectedStock() override;
 
+    void OnInitialUpdate(PageFrame& frame) override;
     void RelayoutAll() override;
+    void RequestData() override;
     void OnAnswer(const Answer& answer) override;
     void AddThemeRequests(std::int32_t theme, std::uint8_t requestId, std::vector<QByteArray>& batch) override;
     QString GetViewTitle() const override { return "影响个股"; }
 
-    QTreeWidget* List() const { return m_list; }
-    std::uint32_t Owner() const { return m_owner.Value(); }
-    /// The quotes of the rows in sight, pushed from then on.
-    void RequestQuotes();
+    CPyrTableWnd* Table() const { return m_table; }
+    CGridTableAffectedStock* Grid() const;
 
 private:
-    void FillAffected(const std::vector<StockCode>& stocks);
-    void Sort();
-
-    QTreeWidget* m_list;
-    OwnerToken m_owner;
+    CPyrTableWnd* m_table;
 };
 
 /// The tracking news of the focused theme in the upper half, its background below, and the article of a tracking
