@@ -11,6 +11,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/markets/market_type.h"
+#include "grid/control/cell_text.h"
 #include "infoservice/theme/pyr_page.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page_frame.h"
@@ -189,8 +190,22 @@ QByteArray CGridTablePyrBase::BuildVisibleQuoteRequest(quint8 requestId) const
 
 void CGridTablePyrBase::SetColumnText(int row, ColumnId id, const QString& text, int flags)
 {
-    if (const int column = GetColumnIndexById(id); column >= 0)
-        SetCellText(row, column, text, flags);
+    const int column = GetColumnIndexById(id);
+    if (column < 0)
+        return;
+    // The sign of these texts is shown, as well as coloured: where the column hides a leading mark, it is doubled.
+    const CQXGridCell* header = GetColumnObject(column);
+    const bool marked = text.startsWith('+') || text.startsWith('-');
+    const bool hidden = marked && header && GetShownText(text, header->GetFlags()) != text;
+    SetCellText(row, column, hidden ? text.front() + text : text, flags);
+}
+
+void CGridTablePyrBase::FitColumnsOnce()
+{
+    // The first rows that come decide the widths; after that they are the user's.
+    if (std::exchange(m_columnsFitted, true))
+        return;
+    FitColumnsToTexts();
 }
 
 // ---- the themes
@@ -233,6 +248,7 @@ void CGridTablePyrNews::OnCommData(const Answer& answer)
     if (parsed->function == PyrFunction::Themes && !parsed->themes.empty()) {
         m_records = parsed->themes;
         BuildPages(GetFixedRowCount() + int(m_records.size()), GetFocusDataIndex());
+        FitColumnsOnce();
         InvalidateGrid();
     } else if (parsed->function == PyrFunction::NoData) {
         m_records.clear();
@@ -470,6 +486,7 @@ void CGridTablePyrViewPoint::OnCommData(const Answer& answer)
             m_stocks = std::move(stocks);
             m_records = std::move(records);
             BuildPages(GetFixedRowCount() + int(m_records.size()), GetFocusDataIndex());
+            FitColumnsOnce();
             InvalidateGrid();
         } else if (parsed->function == PyrFunction::NoData) {
             SetRowCount(GetFixedRowCount());

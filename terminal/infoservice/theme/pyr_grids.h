@@ -63,6 +63,8 @@ protected:
     QByteArray BuildVisibleQuoteRequest(quint8 requestId) const;
     /// Sets the cell of the column id, where the grid shows it.
     void SetColumnText(int row, ColumnId id, const QString& text, int flags = 0);
+    /// Fits the columns to the texts of the first rows that came.
+    void FitColumnsOnce();
 
     /// The 80 ms timer of the focus change.
     QTimer m_focusTimer;
@@ -72,6 +74,7 @@ protected:
 private:
     int m_focusA = 0;
     int m_focusB = 0;
+    bool m_columnsFitted = false;
 };
 
 /// The themes of the day (page kind 273), in the service's order.

@@ -9,6 +9,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/markets/market_type.h"
+#include "grid/control/cell_text.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoservice/theme/pyr_records.h"
 #include "platform/gbk.h"
@@ -198,12 +199,12 @@ protected:
     static void Deliver(const QByteArray& bytes) { SendToAnswerWindows(Answer(bytes)); }
 
     static int DataRows(const CQXGridCtrl* grid) { return grid->GetRowCount() - grid->GetFixedRowCount(); }
-    /// The text of the column on the data row.
+    /// The text that the column shows on the data row.
     static QString Cell(CQXGridTable* grid, int row, int columnId)
     {
         const int column = grid->GetColumnIndexById(ColumnId(columnId));
         GridCell* cell = column < 0 ? nullptr : grid->GetCell(grid->GetFixedRowCount() + row, column);
-        return cell ? cell->text : QString("(none)");
+        return cell ? GetShownText(cell->text, grid->GetColumnObject(column)->GetFlags()) : QString("(none)");
     }
     static void Press(QWidget* target, Qt::Key key)
     {
