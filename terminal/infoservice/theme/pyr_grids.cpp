@@ -106,11 +106,10 @@ const StockRecord* CGridTablePyrBase::RowStock(int row) const
 
 void CGridTablePyrBase::keyPressEvent(QKeyEvent* event)
 {
-    const int before = GetFocusDataIndex();
-    const int last = Pages().RowCount() - 1;
-    const bool onFirst = GetFocusCell().row == GetFixedRowCount() &&
-                         (!GetCurrentPage() || GetCurrentPage()->first == GetFixedRowCount());
-    const bool onLast = before >= last;
+    // Up on the first row shown, and Down on the last position of the page, bring other rows into sight.
+    const int focusRow = GetFocusCell().row;
+    const bool onFirst = focusRow <= GetFixedRowCount();
+    const bool onLast = focusRow >= GetRowCount() - 1;
     CGridTableReport::keyPressEvent(event);
     const bool viewpoints = Kind() == PageKind::Viewpoints;
     switch (event->key()) {

@@ -17,6 +17,7 @@
 #include "foundation/settings/app_profile.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
+#include "uikit/lists/tint_list.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_params.h"
@@ -39,8 +40,6 @@
 namespace kav {
 namespace {
 
-constexpr QColor kPageText(0xC8, 0xC8, 0xC8);
-
 using namespace std::chrono_literals;
 
 constexpr int kTabBarHeight = 24;
@@ -58,28 +57,6 @@ const QColor kListText(0x80, 0x80, 0x80);
 constexpr char kViewpointFormula[] = "VIEWPOINT_TECH";
 /// The edits break lines at LF alone: a CR LF of the service would make two.
 constexpr char kBackgroundFormat[] = "【题材背景】\r\n%1";
-const QColor kTrackingText(0xFF, 0xBF, 0x15);
-
-QTreeWidget* MakeList(QWidget* parent, const QStringList& headings)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setHeaderLabels(headings);
-    list->header()->setSectionsClickable(false); // the service's order stays
-    // The report's big figures where the user has asked for them, else the fonts of these lists.
-    const int stored = GetProfileInt(kGridBigFontKey, kGridBigFontKey, -1);
-    const bool big = stored != -1 && (stored & GridFlag::BigFont);
-    list->setFont(SchemeFont(big ? FontId::ReportBig : FontId::ReportRowCompact).ToQFont());
-    list->header()->setFont(SchemeFont(big ? FontId::ReportBig : FontId::ReportHeaderCompact).ToQFont());
-    const QColor background = SchemeColor(ColorId::Background).ToQColor();
-    list->setStyleSheet(QString("QTreeWidget { background: %1; color: %2; border: none; }"
-                                "QHeaderView::section { background: %1; color: %2; border: 1px solid #3C3C3C; }")
-                            .arg(background.name(), kPageText.name()));
-    return list;
-}
 
 std::function<bool()>& CodeTableQuery()
 {
@@ -327,15 +304,26 @@ void CViewPyrAffectedStock::OnAnswer(const Answer& answer)
 // ---- the tracking news and background
 
 CLeftBottomView::CLeftBottomView(QWidget* parent)
-    : CViewPyrPane(parent), m_tracking(MakeList(this, {"【题材追踪】"})), m_background(new CPyrEdit(this))
+    : CViewPyrPane(parent), m_tracking(new CTintListCtrl(this)), m_background(new CPyrEdit(this))
 {
     m_tracking->setObjectName("10505");
     m_background->setObjectName("10504");
-    // The tracking news reads as a list of headlines: a 14-pixel heading and rows of 18 pixels.
-    QFont heading = m_tracking->header()->font();
-    heading.setPixelSize(14);
-    m_tracking->header()->setFont(heading);
-    m_tracking->setStyleSheet(m_tracking->styleSheet() + "QTreeView::item { height: 18px; }");
+    m_tracking->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tracking->setRootIsDecorated(false);
+    m_tracking->setUniformRowHeights(true);
+    // The tracking news reads as a list of headlines: one column, a 14-pixel heading, rows of 18 pixels, the
+    // headlines in amber over the page's background.
+    m_tracking->InsertColumn(0, "【题材追踪】");
+    m_tracking->header()->setSectionsClickable(false);
+    m_tracking->SetHeaderFont(-14, 0);
+    const Color background = SchemeColor(ColorId::Background);
+    m_tracking->Header()->SetBackColor(background.Red(), background.Green(), background.Blue(), 0);
+    m_tracking->Header()->SetTextColor(Rgb(0x80, 0x80, 0x80));
+    m_tracking->SetBackground(background);
+    m_tracking->SetTextColor(Rgb(0x80, 0x80, 0x80));
+    m_tracking->SetRowHeight(18);
+    m_tracking->SetFrameColor(Rgb(0x3C, 0x3C, 0x3C));
+    m_tracking->AddColumnTextColor(0, Rgb(0xFF, 0xBF, 0x15));
     connect(m_tracking, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OnTrackingDblClk(m_tracking->indexOfTopLevelItem(item)); });
     RegisterAnswerWindow(this);
@@ -407,7 +395,6 @@ void CLeftBottomView::FillTrackingList(const std::vector<TrackingRecord>& record
         row->setText(0, QString::asprintf("%4u-%02u-%02u  ", date / 10000, date / 100 % 100, date % 100) +
                             records[i].title);
         row->setData(0, Qt::UserRole, records[i].articleId);
-        row->setForeground(0, kTrackingText);
     }
 }
 

@@ -27,6 +27,7 @@ class CChildFramePyr;
 class CMultiSplitterWnd;
 class CQXDataTip;
 class CTabBar;
+class CTintListCtrl;
 class IndicatorPanel;
 struct RequestCycle;
 
@@ -173,13 +174,13 @@ public:
     void OnThemeAnswer(const PyrAnswer& answer);
     void FillTrackingList(const std::vector<TrackingRecord>& records);
 
-    QTreeWidget* Tracking() const { return m_tracking; }
+    CTintListCtrl* Tracking() const { return m_tracking; }
     QPlainTextEdit* Background() const { return m_background; }
     CDlgPyrArticle* Article() const { return m_article; }
     std::uint32_t Owner() const { return m_owner.Value(); }
 
 private:
-    QTreeWidget* m_tracking;
+    CTintListCtrl* m_tracking;
     CPyrEdit* m_background;
     CDlgPyrArticle* m_article = nullptr;
     QString m_articleTitle;

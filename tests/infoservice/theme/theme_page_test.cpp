@@ -21,6 +21,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/lists/tint_list.h"
 #include "uikit/tips/data_tip.h"
 #include "views/view_id.h"
 
@@ -545,6 +546,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     Pause(150);
     route.sent.clear();
     list->setFocus();
+    list->MoveFocusCell({list->GetFixedRowCount(), list->GetFixedColumnCount()});
     Press(list, Qt::Key_Down);
     Press(list, Qt::Key_Down);
     ASSERT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
