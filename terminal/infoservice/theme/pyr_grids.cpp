@@ -256,6 +256,12 @@ void CGridTablePyrNews::OnCommData(const Answer& answer)
     }
 }
 
+void CGridTablePyrNews::OnScrolled()
+{
+    if (IsFrontPage())
+        ScheduleFocusChange(0, 0);
+}
+
 void CGridTablePyrNews::FillRow(int row, int dataIndex)
 {
     if (dataIndex < 0 || dataIndex >= int(m_records.size()))
@@ -529,6 +535,12 @@ void CGridTablePyrViewPoint::WriteQuote(const RealTimeEntry& entry, int flags)
         const double turnover = GetQuoteFieldValue(&entry.quote, &entry.common, stock, unit, kTurnoverField);
         SetColumnText(row, kViewpointTurnover, QString::asprintf("%.2f", turnover), cellFlags);
     }
+}
+
+void CGridTablePyrViewPoint::OnScrolled()
+{
+    if (IsFrontPage())
+        ScheduleFocusChange(1, 0);
 }
 
 void CGridTablePyrViewPoint::FillRow(int row, int dataIndex)

@@ -97,6 +97,8 @@ public:
 protected:
     void FillRow(int row, int dataIndex) override;
     void SetupColumns(const QString& columnSet) override;
+    /// Another page of rows: the focus change for the row now in focus.
+    void OnScrolled() override;
 
 private:
     std::vector<ThemeRecord> m_records;
@@ -154,6 +156,8 @@ public:
 protected:
     void FillRow(int row, int dataIndex) override;
     void SetupColumns(const QString& columnSet) override;
+    /// Another page of rows: the focus change with the quotes of the rows now in sight.
+    void OnScrolled() override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:

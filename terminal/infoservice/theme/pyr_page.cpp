@@ -461,15 +461,31 @@ CChildFramePyr::CChildFramePyr(QWidget* parent)
       m_outer(new CMultiSplitterWnd(2, 1, this, SchemeColor(ColorId::FigureBorder).ToQColor())),
       m_inner(new CMultiSplitterWnd(1, 2, m_outer, SchemeColor(ColorId::FigureBorder).ToQColor()))
 {
-    m_tabs->AddTab(kThemeTab, "今日题材");
-    m_tabs->AddTab(kViewpointTab, "明星观点");
-    m_tabs->SetBackgroundColor(SchemeColor(ColorId::Background).ToQColor());
-    connect(m_tabs, &CTabBar::TabCommand, this, &CChildFramePyr::OnTabCommand);
-    m_outer->addWidget(new QWidget); // row 0, until the first tab's list
+    OnCreate();
+    m_outer->addWidget(new QWidget); // row 0, until the client is made
     m_outer->addWidget(m_inner);
     m_inner->addWidget(new QWidget);
     m_inner->addWidget(new QWidget);
     m_outer->show();
+}
+
+void CChildFramePyr::OnCreate()
+{
+    m_tabs->AddTab(kThemeTab, "今日题材");
+    m_tabs->AddTab(kViewpointTab, "明星观点");
+    m_tabs->SetBackgroundColor(SchemeColor(ColorId::Background).ToQColor());
+    connect(m_tabs, &CTabBar::TabCommand, this, &CChildFramePyr::OnTabCommand);
+}
+
+void CChildFramePyr::OnCreateClient(const QString& firstViewClass)
+{
+    // The list of the first view names the tab; any other view leaves the frame's client as it is.
+    if (firstViewClass == "CViewPyrViewPoint") {
+        if (!m_tabs->SelectTab(kViewpointTab) || !ViewPoint())
+            OnTabCommand(kViewpointTab);
+    } else if (firstViewClass == "CViewPyrNews") {
+        OnTabCommand(kThemeTab);
+    }
 }
 
 CChildFramePyr::~CChildFramePyr()
@@ -482,7 +498,7 @@ void CChildFramePyr::OnInitialUpdate(PageFrame& frame)
     CViewCutPage::OnInitialUpdate(frame);
     m_frame = &frame;
     if (!News() && !ViewPoint())
-        OnTabCommand(kThemeTab);
+        OnCreateClient("CViewPyrNews");
 }
 
 void CChildFramePyr::StartPane(CViewPyrPane* pane)
@@ -620,12 +636,17 @@ QString CChildFramePyr::GetViewTitle() const
 void CChildFramePyr::resizeEvent(QResizeEvent* event)
 {
     CViewCutPage::resizeEvent(event);
-    RelayoutAll();
+    OnSize();
 }
 
 void CChildFramePyr::RelayoutAll()
 {
     CViewCutPage::RelayoutAll();
+    OnSize();
+}
+
+void CChildFramePyr::OnSize()
+{
     const QRect area = rect();
     if (area.isEmpty())
         return;

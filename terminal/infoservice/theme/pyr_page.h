@@ -237,6 +237,12 @@ public:
     QString GetViewTitle() const override;
     const StockRecord* GetCurrentStock() const override;
 
+    /// The tab bar with the two tabs, in the page's background colour.
+    void OnCreate();
+    /// The splitters' panes of the tab whose list the first view is; another view leaves them as they are.
+    void OnCreateClient(const QString& firstViewClass);
+    /// The upper row takes all but 250 pixels (at least 50), the lower panes halve the width.
+    void OnSize();
     /// 42558 or 42559: the tab's three panes in place of the others, at the sizes of those.
     void OnTabCommand(int command);
     /// 42560 or 42561: the tab of the command, unless it is current.

@@ -481,6 +481,9 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     bool ready = false;
     const ScopedHook tables(SetCodeTableQuery, [&] { return ready; });
     CChildFramePyr& page = Open();
+    // Wide enough for every column: a scroll bar that comes or goes would change the rows in sight.
+    page.resize(1800, 900);
+    page.RelayoutAll();
     page.SelectTab(42561);
     // While the code tables are renewed the list waits in steps of 200 ms.
     Pause(450);
@@ -527,8 +530,11 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     Deliver(BuildRealTimeAnswer(RequestHead::Read(fundHeadBytes), std::vector{fundQuote}));
     EXPECT_EQ(Cell(list, 0, 11774), "+" + QString::number(2.0, 'f', GetPriceDecimals(SampleMarkets::kFund)) + "%");
     EXPECT_GT(GetPriceDecimals(SampleMarkets::kFund), 2); // more than the shares have
+    route.sent.clear();
     Deliver(ServiceAnswer(list->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
     ASSERT_EQ(DataRows(list), 3);
+    // The fresh list's focus change, with the quotes of its rows.
+    ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
     // A pushed quote of a row's stock, under no owner, updates the row as well.
     ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
     ByteWriter pushHead;
