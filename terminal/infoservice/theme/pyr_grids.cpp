@@ -55,7 +55,7 @@ CGridTablePyrBase::CGridTablePyrBase(QWidget* parent) : CGridTableReport(parent)
 {
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(kFocusDelay);
-    connect(&m_focusTimer, &QTimer::timeout, this, [this] { OnFocusChanged(m_focusA, m_focusB); });
+    connect(&m_focusTimer, &QTimer::timeout, this, &CGridTablePyrBase::OnTimer);
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kRetryStep);
 }
@@ -65,6 +65,13 @@ void CGridTablePyrBase::ScheduleFocusChange(int a, int b)
     m_focusA = a;
     m_focusB = b;
     m_focusTimer.start();
+}
+
+void CGridTablePyrBase::OnTimer()
+{
+    // The single-shot 80 ms have passed since the focus last moved.
+    m_focusTimer.stop();
+    OnFocusChanged(m_focusA, m_focusB);
 }
 
 const Font& CGridTablePyrBase::GetCellFont(int row, int /*column*/) const

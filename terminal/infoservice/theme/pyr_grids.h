@@ -32,6 +32,8 @@ public:
     void ScheduleFocusChange(int a, int b);
     /// The focus change itself; nothing here.
     virtual void OnFocusChanged(int /*a*/, int /*b*/) {}
+    /// The 80 ms after the last move of the focus: the focus change with the kept (a, b).
+    void OnTimer();
     /// The page's kind: 273, 274 or 275.
     PageKind Kind() const { return GetPageParam().kind; }
     /// Who the grid's requests are sent for, and whose answers come back to it.

@@ -184,6 +184,7 @@ void CViewPyrBase::OpenDefaultPage()
         m_table->show();
         connect(m_table, &CTableBaseWnd::StockActivated, this,
                 [](const StockRecord& stock) { OpenStockInFrame(stock.stockCode); });
+        connect(m_table, &CTableBaseWnd::MenuRequested, this, &CViewPyrBase::OnListMenu);
         RelayoutAll();
     }
     m_refresh.start();
@@ -234,6 +235,13 @@ CViewPyrNews::CViewPyrNews(QWidget* parent) : CViewPyrBase(PageKind::ThemeNews, 
                        if (CGridTablePyrBase* grid = Grid())
                            grid->FitColumnsToTexts();
                    }});
+}
+
+void CViewPyrNews::OnListMenu(QPoint globalPosition)
+{
+    // "自动调整列宽" alone, for the page in front; the command goes through its frame.
+    if (IsFrontPage())
+        TrackPopupMenu({{.text = "自动调整列宽", .command = Command::AutoColumnWidth}}, mapFromGlobal(globalPosition));
 }
 
 CGridTablePyrNews* CViewPyrNews::NewsGrid() const

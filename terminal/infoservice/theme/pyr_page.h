@@ -107,6 +107,9 @@ public:
     PageKind Kind() const { return m_kind; }
 
 protected:
+    /// A right click on the rows; no menu here.
+    virtual void OnListMenu(QPoint /*globalPosition*/) {}
+
     PageKind m_kind;
     CPyrTableWnd* m_table = nullptr;
     QTimer m_refresh; ///< the list again, every 30 or 60 seconds
@@ -121,6 +124,10 @@ public:
 
     QString GetViewTitle() const override { return "今日题材"; }
     CGridTablePyrNews* NewsGrid() const;
+
+protected:
+    /// "自动调整列宽" (30073).
+    void OnListMenu(QPoint globalPosition) override;
 };
 
 /// "明星观点": the viewpoints on stocks, with their quotes.
