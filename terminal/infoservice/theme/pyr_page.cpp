@@ -438,9 +438,12 @@ void CViewPyrChart::FollowStock(const StockRecord& stock, RequestCycle& cycle)
         if (!hasFormula)
             return;
     }
-    const PageParam page =
-        m_kLine ? MakeKLinePage({}, stock.stockCode, Period::Day) : MakeTrendPage({}, stock.stockCode);
-    OpenStock(page, {.refreshHost = false});
+    // A pane that shows its chart takes the stock; a new one opens its chart on it first.
+    if (GetCurrentPanel() && GetCurrentStock())
+        SetStock(stock);
+    else
+        OpenStock(m_kLine ? MakeKLinePage({}, stock.stockCode, Period::Day) : MakeTrendPage({}, stock.stockCode),
+                  {.refreshHost = false});
     MakeDataRequest(cycle);
     // The K-line chart of a viewpoint shows the viewpoint indicator, once for each new chart.
     auto* indicators = m_kLine ? dynamic_cast<IndicatorPanel*>(GetCurrentPanel()) : nullptr;
