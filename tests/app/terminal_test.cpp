@@ -1909,7 +1909,7 @@ TEST_F(Terminal, StarViewpointsOpenTheThemePageOnItsTabAndOnlyActivateItOnceOpen
 {
     Window().RouteCommand(Command::StarViewpoints);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::Viewpoints);
-    auto* themes = dynamic_cast<CViewPyrNews*>(&View());
+    auto* themes = dynamic_cast<CChildFramePyr*>(&View());
     ASSERT_TRUE(themes);
     EXPECT_EQ(themes->CurrentTab(), kViewpointTab);
     const std::size_t pages = PageCount();

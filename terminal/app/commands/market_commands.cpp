@@ -303,7 +303,7 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
         commands.Add(command, {.run = [&frame, command, open = openPage(ViewId::Viewpoints)] {
                          open();
                          CQXChildFrame* page = frame.MainFrame().Pages().FindViewById(ViewId::Viewpoints, false);
-                         if (auto* view = page ? dynamic_cast<CViewPyrNews*>(page->GetCurrentCutPage()) : nullptr)
+                         if (auto* view = page ? dynamic_cast<CChildFramePyr*>(page->GetCurrentCutPage()) : nullptr)
                              view->SelectTab(command);
                      }});
     }

@@ -46,6 +46,7 @@ inline constexpr MarketType kMarketShanghaiFutures = 0x4200;
 inline constexpr MarketType kMarketZhengzhou = 0x4300;
 inline constexpr MarketType kMarketGoldFutures = 0x4400;
 inline constexpr MarketType kMarketIndexFutures = 0x4500;
+inline constexpr MarketType kMarketIndexFuturesContracts = 0x4501; ///< the contracts of the stock-index futures
 inline constexpr MarketType kMarketCustomFutures = 0x4600;
 inline constexpr MarketType kMarketSteel = 0x4610;
 inline constexpr MarketType kMarketOpenFund = 0x4650;

@@ -105,6 +105,9 @@ public:
     static constexpr quint32 kStockRequestData = 1;
     static constexpr quint32 kStockOnInactiveTab = 0x10000;
     virtual bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData);
+    /// Hands the stock to the page, whose chart kind follows the stock's market; it asks for no data, which the
+    /// caller gathers (`MakeDataRequest`).
+    bool SetStock(const StockRecord& stock) { return SetPageStock(stock, 0); }
     /// The stock that a linked unit passes on; a page of a kind that keeps its own stock does not take it.
     bool SetLinkedStock(const StockRecord& stock);
     /// The next or previous stock of the page's list.

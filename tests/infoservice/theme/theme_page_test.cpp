@@ -1,10 +1,15 @@
+#include "bars/frames/multi_splitter.h"
 #include "comm/containers.h"
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/markets/market_table.h"
+#include "foundation/markets/market_type.h"
+#include "grid/control/cell_text.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoservice/theme/pyr_records.h"
 #include "platform/gbk.h"
@@ -16,6 +21,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/lists/tint_list.h"
 #include "uikit/tips/data_tip.h"
 #include "views/view_id.h"
 
@@ -183,11 +189,28 @@ class ThemePage : public testing::Test {
 protected:
     ThemePage() { RegisterThemeViews(); }
 
-    CViewPyrNews& Open()
+    CChildFramePyr& Open()
     {
-        auto& page = dynamic_cast<CViewPyrNews&>(desk.Show(ViewId::Viewpoints));
+        auto& page = dynamic_cast<CChildFramePyr&>(desk.Show(ViewId::Viewpoints));
         page.OpenDefaultPage();
         return page;
+    }
+
+    /// The answer as the answer dispatch hands it to the windows.
+    static void Deliver(const QByteArray& bytes) { SendToAnswerWindows(Answer(bytes)); }
+
+    static int DataRows(const CQXGridCtrl* grid) { return grid->GetRowCount() - grid->GetFixedRowCount(); }
+    /// The text that the column shows on the data row.
+    static QString Cell(CQXGridTable* grid, int row, int columnId)
+    {
+        const int column = grid->GetColumnIndexById(ColumnId(columnId));
+        GridCell* cell = column < 0 ? nullptr : grid->GetCell(grid->GetFixedRowCount() + row, column);
+        return cell ? GetShownText(cell->text, grid->GetColumnObject(column)->GetFlags()) : QString("(none)");
+    }
+    static void Press(QWidget* target, Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
     }
 
     TempHome home;
@@ -198,120 +221,110 @@ protected:
 
 TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
 {
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
     EXPECT_EQ(route.Functions(), std::vector<int>{769});
+    CGridTablePyrNews* themes = page.News()->NewsGrid();
+    ASSERT_TRUE(themes);
+    EXPECT_EQ(page.News()->Table()->GetWindowId(), 101);
+    EXPECT_EQ(page.Affected()->Table()->GetWindowId(), 102);
+    EXPECT_EQ(page.Affected()->Table()->GetTitle(), "影响个股");
 
-    const QByteArray themes = WriteThemeRecord({.time = 93000, .id = 11, .title = "甲"}) +
-                              WriteThemeRecord({.time = 94000, .id = 12, .title = "乙"});
+    const QByteArray records = WriteThemeRecord({.time = 93000, .id = 11, .title = "甲", .percent1 = 2}) +
+                               WriteThemeRecord({.time = 94000, .id = 12, .title = "乙", .percent1 = -1.5f});
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(2, themes))));
-    ASSERT_EQ(page.Themes()->topLevelItemCount(), 2);
-    // Moving the focus twice in a row asks once, for where it stopped, 80 ms later.
-    page.Themes()->setCurrentItem(page.Themes()->topLevelItem(1));
+    Deliver(ServiceAnswer(themes->Owner(), PyrFunction::Themes, Counted(2, records)));
+    ASSERT_EQ(DataRows(themes), 2);
+    EXPECT_EQ(Cell(themes, 0, 11757), "09:30");
+    EXPECT_EQ(Cell(themes, 0, 11759), "+2.00%");
+    EXPECT_EQ(Cell(themes, 1, 11759), "-1.50%");
+    EXPECT_EQ(Cell(themes, 1, 11763), "New");
+    // A fresh list asks for its focused row's details 80 ms later: the tracking pane's, then the affected stocks'.
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
+    EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
+    EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 11);
+    // Moving the focus twice in a row asks once, for where it stopped.
+    route.sent.clear();
+    themes->setFocus();
+    Press(themes, Qt::Key_Down);
+    Press(themes, Qt::Key_Up);
+    Press(themes, Qt::Key_Down);
+    ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
+    Pause(150);
     EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
 
-    // A count of 0 leaves the list; another window's answer is not the page's.
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(0, {}))));
-    // An answer under an older request id is dropped.
-    QByteArray older = ServiceAnswer(page.Owner(), PyrFunction::Themes, Counted(1, themes.left(112)));
+    // A count of 0 leaves the list; an answer under an older request id, or to another window, is not the list's.
+    route.sent.clear();
+    Deliver(ServiceAnswer(themes->Owner(), PyrFunction::Themes, Counted(0, {})));
+    QByteArray older = ServiceAnswer(themes->Owner(), PyrFunction::Themes, Counted(1, records.left(112)));
     older[2] = char(NextRequestId(0) - 1);
-    page.OnAnswer(Answer(older));
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
+    Deliver(older);
     const OwnerToken other;
-    page.OnAnswer(Answer(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, themes.left(112)))));
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
-    // "自动调整列宽" (30073) fits the columns to their texts.
-    page.Themes()->setColumnWidth(1, 4);
-    EXPECT_TRUE(page.ExecuteCommand(30073));
-    EXPECT_GT(page.Themes()->columnWidth(1), 4);
+    Deliver(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, records.left(112))));
+    EXPECT_EQ(DataRows(themes), 2);
+    // Each answer of the list's own runs the focus change again, for the row in focus.
+    ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
+    EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
+    // "自动调整列宽" (30073) fits the columns to their texts; the theme columns never sort.
+    themes->SetColumnWidth(1, 4);
+    EXPECT_TRUE(page.News()->ExecuteCommand(30073));
+    EXPECT_GT(themes->GetColumnWidth(1), 4);
+    EXPECT_FALSE(themes->CanSortColumn(1));
 
-    page.OnAnswer(Answer(
-        ServiceAnswer(page.TrackingOwner(), PyrFunction::Tracking,
-                      Counted(1, WriteTrackingRecord({.date = 20240105, .articleId = 77, .title = "进展 追踪"})))));
-    ASSERT_EQ(page.Tracking()->topLevelItemCount(), 1);
-    EXPECT_EQ(page.Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Background, Text("背景\r\n第二行"))));
-    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景\n第二行");
+    CLeftBottomView* left = page.LeftBottom();
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::Tracking,
+                          Counted(1, WriteTrackingRecord({.date = 20240105, .articleId = 77, .title = "进展 追踪"}))));
+    ASSERT_EQ(left->Tracking()->topLevelItemCount(), 1);
+    EXPECT_EQ(left->Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::Background, Text("背景\r\n第二行")));
+    EXPECT_EQ(left->Background()->toPlainText(), "【题材背景】\n背景\n第二行");
     // It reads in the reading font, with the terminal's scroll bars.
-    EXPECT_EQ(page.Background()->font(), SchemeFont(FontId::InfoText).ToQFont());
-    EXPECT_NE(page.Background()->verticalScrollBar()->style(), QApplication::style());
-    EXPECT_EQ(page.Themes()->font(), SchemeFont(FontId::ReportRowCompact).ToQFont());
-    EXPECT_EQ(page.Themes()->header()->font(), SchemeFont(FontId::ReportHeaderCompact).ToQFont());
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
+    EXPECT_EQ(left->Background()->font(), SchemeFont(FontId::InfoText).ToQFont());
+    EXPECT_NE(left->Background()->verticalScrollBar()->style(), QApplication::style());
+
+    CGridTableAffectedStock* affected = page.Affected()->Grid();
+    ASSERT_TRUE(affected);
+    route.sent.clear();
+    Deliver(ServiceAnswer(affected->Owner(), PyrFunction::AffectedStocks, [] {
         ByteWriter out;
         out.U16(3);
         SampleMarkets::kPufa.Write(out);
         StockCode(0x1101, "699999").Write(out);
         SampleMarkets::kMoutai.Write(out);
         return out.Take();
-    }())));
-    ASSERT_EQ(page.Affected()->topLevelItemCount(), 2);
-    // Their quotes are asked for, and pushed from then on.
-    ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
+    }()));
+    ASSERT_EQ(DataRows(affected), 2); // 699999 is no stock
+    EXPECT_EQ(affected->GetRowStock(affected->GetFixedRowCount())->stockCode, SampleMarkets::kPufa);
+    // Their quotes are asked for, and pushed from then on; the affected stocks sort by a header as a report does.
+    ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
     EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{2});
-    // The affected stocks sort by a header, the second click turning the order round; the theme list keeps the
-    // service's order.
-    const auto clickHeader = [](QTreeWidget* list, int column) {
-        const QPoint at(list->header()->sectionViewportPosition(column) + 4, list->header()->height() / 2);
-        QTest::mousePress(list->header()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list->header()->viewport(), Qt::LeftButton, {}, at);
-        // Apart enough not to make a double click of the next.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-    };
-    clickHeader(page.Affected(), 0);
-    const QString first = page.Affected()->topLevelItem(0)->text(0);
-    clickHeader(page.Affected(), 0);
-    EXPECT_EQ(page.Affected()->topLevelItem(1)->text(0), first);
-    clickHeader(page.Affected(), 0);
-    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
-    // The next theme's stocks come sorted the same way, in whatever order the service sends them.
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
-        ByteWriter out;
-        out.U16(2);
-        SampleMarkets::kMoutai.Write(out);
-        SampleMarkets::kPufa.Write(out);
-        return out.Take();
-    }())));
-    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::AffectedStocks, [] {
-        ByteWriter out;
-        out.U16(2);
-        SampleMarkets::kPufa.Write(out);
-        SampleMarkets::kMoutai.Write(out);
-        return out.Take();
-    }())));
-    EXPECT_EQ(page.Affected()->topLevelItem(0)->text(0), first);
-    clickHeader(page.Themes(), 1);
-    EXPECT_EQ(page.Themes()->topLevelItem(0)->text(1), "甲");
+    EXPECT_TRUE(affected->CanSortColumn(affected->GetColumnIndexById(Column::Code)));
 
     route.sent.clear();
-    page.OnTrackingDblClk(0);
+    left->OnTrackingDblClk(0);
     ASSERT_TRUE(WaitFor([&] { return !route.Functions().empty(); }));
     EXPECT_EQ(route.Functions(), std::vector<int>{773});
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 77);
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text("正文"))));
-    ASSERT_TRUE(page.Article());
-    EXPECT_EQ(page.Article()->windowTitle(), "追踪");
-    EXPECT_EQ(page.Article()->Text()->toPlainText(), "正文");
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::Article, Text("正文")));
+    ASSERT_TRUE(left->Article());
+    EXPECT_EQ(left->Article()->windowTitle(), "追踪");
+    EXPECT_EQ(left->Article()->Text()->toPlainText(), "正文");
 
     // A second article re-uses the dialog, with its own caption; a title without a blank gives none.
-    CDlgPyrArticle* article = page.Article();
-    page.OnAnswer(
-        Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Tracking,
-                             Counted(1, WriteTrackingRecord({.date = 20240106, .articleId = 78, .title = "无空格"})))));
-    page.OnTrackingDblClk(0);
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text("又一篇"))));
-    EXPECT_EQ(page.Article(), article);
+    CDlgPyrArticle* article = left->Article();
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::Tracking,
+                          Counted(1, WriteTrackingRecord({.date = 20240106, .articleId = 78, .title = "无空格"}))));
+    left->OnTrackingDblClk(0);
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::Article, Text("又一篇")));
+    EXPECT_EQ(left->Article(), article);
     EXPECT_EQ(article->windowTitle(), "无空格");
     EXPECT_EQ(article->Text()->toPlainText(), "又一篇");
     // An article or background whose value is 0 changes nothing.
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Article, Text(""))));
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::Background, Text(""))));
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::Article, Text("")));
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::Background, Text("")));
     EXPECT_EQ(article->Text()->toPlainText(), "又一篇");
-    EXPECT_EQ(page.Background()->toPlainText(), "【题材背景】\n背景\n第二行");
+    EXPECT_EQ(left->Background()->toPlainText(), "【题材背景】\n背景\n第二行");
 
     // "No data" for the tracking pane empties what it names; for a list, the list, whatever it names.
     const auto noData = [](std::uint16_t function) {
@@ -319,54 +332,117 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
         out.U16(function);
         return out.Take();
     };
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::NoData, noData(772))));
-    EXPECT_EQ(page.Tracking()->topLevelItemCount(), 0);
-    EXPECT_FALSE(page.Background()->toPlainText().isEmpty());
-    page.OnAnswer(Answer(ServiceAnswer(page.TrackingOwner(), PyrFunction::NoData, noData(771))));
-    EXPECT_TRUE(page.Background()->toPlainText().isEmpty());
-    page.OnAnswer(Answer(ServiceAnswer(page.AffectedOwner(), PyrFunction::NoData, noData(769))));
-    EXPECT_EQ(page.Affected()->topLevelItemCount(), 0);
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 2);
-    page.OnAnswer(Answer(ServiceAnswer(page.Owner(), PyrFunction::NoData, noData(0))));
-    EXPECT_EQ(page.Themes()->topLevelItemCount(), 0);
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::NoData, noData(772)));
+    EXPECT_EQ(left->Tracking()->topLevelItemCount(), 0);
+    EXPECT_FALSE(left->Background()->toPlainText().isEmpty());
+    Deliver(ServiceAnswer(left->Owner(), PyrFunction::NoData, noData(771)));
+    EXPECT_TRUE(left->Background()->toPlainText().isEmpty());
+    Deliver(ServiceAnswer(affected->Owner(), PyrFunction::NoData, noData(769)));
+    EXPECT_EQ(DataRows(affected), 0);
+    EXPECT_EQ(DataRows(themes), 2);
+    Deliver(ServiceAnswer(themes->Owner(), PyrFunction::NoData, noData(0)));
+    EXPECT_EQ(DataRows(themes), 0);
     article->hide();
+}
+
+TEST_F(ThemePage, ATabCommandReplacesThePanesAtTheirSizes)
+{
+    CChildFramePyr& page = Open();
+    page.resize(1000, 700);
+    page.RelayoutAll();
+    ASSERT_TRUE(page.News());
+    const std::vector<CViewPyrPane*> themePanes = page.PageViews();
+    ASSERT_EQ(themePanes.size(), 2u);
+    EXPECT_TRUE(qobject_cast<CLeftBottomView*>(themePanes[0]));
+    EXPECT_TRUE(qobject_cast<CViewPyrAffectedStock*>(themePanes[1]));
+    const int top = page.OuterSplitter()->GetPaneSize(0);
+
+    QPointer<CViewPyrPane> old = themePanes[0];
+    route.sent.clear();
+    page.SelectTab(42561);
+    EXPECT_EQ(page.CurrentTab(), kViewpointTab);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(page.ViewPoint());
+    EXPECT_FALSE(page.News());
+    const std::vector<CViewPyrPane*> chartPanes = page.PageViews();
+    ASSERT_EQ(chartPanes.size(), 2u);
+    EXPECT_TRUE(qobject_cast<CViewPyrTrend*>(chartPanes[0]));
+    EXPECT_TRUE(qobject_cast<CViewPyrTech*>(chartPanes[1]));
+    EXPECT_EQ(page.OuterSplitter()->GetPaneSize(0), top);
+    EXPECT_EQ(page.GetViewTitle(), "明星观点");
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
+    // Choosing the tab that is current changes nothing.
+    CViewPyrViewPoint* viewpoints = page.ViewPoint();
+    page.SelectTab(42561);
+    EXPECT_EQ(page.ViewPoint(), viewpoints);
+    page.SelectTab(42560);
+    EXPECT_TRUE(page.News());
+}
+
+TEST_F(ThemePage, AnIndexFuturesPageOfAffectedStocksGainsItsIndex)
+{
+    MarketTable* shanghai = FindMarketTableExact(0x1100);
+    ASSERT_TRUE(shanghai);
+    StockRecord csi300;
+    csi300.stockCode = StockCode(0x1100, "000300");
+    csi300.name = "沪深300";
+    shanghai->AddRecord(csi300);
+    CChildFramePyr& page = Open();
+    CGridTableAffectedStock* affected = page.Affected()->Grid();
+    Deliver(ServiceAnswer(affected->Owner(), PyrFunction::AffectedStocks, [] {
+        ByteWriter out;
+        out.U16(1);
+        SampleMarkets::kPufa.Write(out);
+        return out.Take();
+    }()));
+    ASSERT_EQ(DataRows(affected), 1);
+    PageParam futures = affected->GetPageParam();
+    futures.stock.marketType = kMarketIndexFuturesContracts;
+    affected->RefreshAfterUpdate(futures);
+    ASSERT_EQ(DataRows(affected), 2);
+    EXPECT_EQ(affected->GetRowStock(affected->GetFixedRowCount() + 1)->stockCode.GetTrimmedCode(), "000300");
 }
 
 TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
 {
     const SampleFormulas formulas;
     SampleFormulas::Add("VIEWPOINT_TECH", "K:CLOSE;");
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     page.SelectTab(42561);
     ASSERT_EQ(page.CurrentTab(), kViewpointTab);
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
-    const QByteArray records = WriteViewpointRecord({.number = 600000, .date = 20240105, .text1 = "买入"}) +
-                               WriteViewpointRecord({.number = 9999999, .date = 20240105}) +
-                               WriteViewpointRecord({.number = 600519, .date = 20240104});
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
-    ASSERT_EQ(page.Viewpoints()->topLevelItemCount(), 2); // 999999 is no stock
-    EXPECT_EQ(page.Viewpoints()->topLevelItem(1)->text(1), "600519");
+    CGridTablePyrViewPoint* list = page.ViewPoint()->ViewPointGrid();
+    ASSERT_TRUE(list);
+    const QByteArray records =
+        WriteViewpointRecord({.number = 600000, .date = 20070315, .text1 = "买入", .value1 = 1.5f, .mark1 = 255}) +
+        WriteViewpointRecord({.number = 9999999, .date = 20240105}) +
+        WriteViewpointRecord({.number = 1600519, .date = 20240104});
+    Deliver(ServiceAnswer(list->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
+    ASSERT_EQ(DataRows(list), 2); // 999999 is no stock
+    EXPECT_EQ(Cell(list, 0, 11764), "03-15");
+    EXPECT_EQ(Cell(list, 0, 11771), "-1.500↓");
+    EXPECT_EQ(Cell(list, 1, 11765), "600519");
+    EXPECT_FALSE(list->CanSortColumn(list->GetColumnIndexById(ColumnId(11765))));
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.KLineChart()->GetCurrentStock();
+        const StockRecord* shown = page.Tech()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kPufa;
     }));
-    page.Viewpoints()->setCurrentItem(page.Viewpoints()->topLevelItem(1));
+    list->setFocus();
+    Press(list, Qt::Key_Down);
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.TrendChart()->GetCurrentStock();
+        const StockRecord* shown = page.Trend()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kMoutai;
     }));
 
-    // The charts follow the list only: paging keys do not move them to another stock.
+    // The charts follow the list only: other keys do not move them to another stock or kind.
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.KLineChart()->GetCurrentStock();
+        const StockRecord* shown = page.Tech()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kMoutai;
     }));
-    for (CViewCutPage* chart : {page.TrendChart(), page.KLineChart()}) {
+    for (CViewCutPage* chart : {static_cast<CViewCutPage*>(page.Trend()), static_cast<CViewCutPage*>(page.Tech())}) {
         const PageKind kind = chart->GetPageParam().kind;
-        for (Qt::Key key : {Qt::Key_F5, Qt::Key_PageDown, Qt::Key_PageUp}) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(chart, &press);
-        }
+        for (Qt::Key key : {Qt::Key_F5, Qt::Key_PageDown, Qt::Key_PageUp})
+            Press(chart, key);
         Pause(50);
         EXPECT_EQ(chart->GetCurrentStock()->stockCode, SampleMarkets::kMoutai);
         EXPECT_EQ(chart->GetPageParam().kind, kind);
@@ -375,38 +451,39 @@ TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
 
 TEST_F(ThemePage, TheBottomRowKeepsItsHeightAndItsPanesHalveTheWidth)
 {
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     for (const QSize size : {QSize(1000, 700), QSize(1280, 900), QSize(800, 420)}) {
         page.resize(size);
         page.RelayoutAll();
-        const QWidget* bottom = page.Affected()->parentWidget()->parentWidget(); // the stack of the lower panes
-        EXPECT_EQ(bottom->height(), 250) << size.width() << "x" << size.height();
-        const QWidget* left = page.Tracking()->parentWidget();
-        EXPECT_LE(std::abs(left->width() - page.Affected()->width()), 8) << size.width();
+        EXPECT_EQ(page.InnerSplitter()->height(), 250) << size.width() << "x" << size.height();
+        EXPECT_LE(std::abs(page.LeftBottom()->width() - page.Affected()->width()), 1) << size.width();
     }
 }
 
 TEST_F(ThemePage, WithoutTheViewpointIndicatorTheKLinePaneShowsNoChart)
 {
     const SampleFormulas formulas;
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
     page.SelectTab(42561);
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints,
-                                       Counted(1, WriteViewpointRecord({.number = 600000, .date = 20240105})))));
+    Deliver(ServiceAnswer(page.ViewPoint()->ViewPointGrid()->Owner(), PyrFunction::Viewpoints,
+                          Counted(1, WriteViewpointRecord({.number = 600000, .date = 20240105}))));
     ASSERT_TRUE(WaitFor([&] {
-        const StockRecord* shown = page.TrendChart()->GetCurrentStock();
+        const StockRecord* shown = page.Trend()->GetCurrentStock();
         return shown && shown->stockCode == SampleMarkets::kPufa;
     }));
-    EXPECT_TRUE(page.KLineChart()->isHidden());
-    EXPECT_FALSE(page.TrendChart()->isHidden());
+    EXPECT_TRUE(page.Tech()->isHidden());
+    EXPECT_FALSE(page.Trend()->isHidden());
 }
 
 TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
 {
     bool ready = false;
     const ScopedHook tables(SetCodeTableQuery, [&] { return ready; });
-    CViewPyrNews& page = Open();
+    CChildFramePyr& page = Open();
+    // Wide enough for every column: a scroll bar that comes or goes would change the rows in sight.
+    page.resize(1800, 900);
+    page.RelayoutAll();
     page.SelectTab(42561);
     // While the code tables are renewed the list waits in steps of 200 ms.
     Pause(450);
@@ -414,15 +491,14 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     ready = true;
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
 
+    CGridTablePyrViewPoint* list = page.ViewPoint()->ViewPointGrid();
     QByteArray records;
     for (const char* code : {"600000", "600519", "000001"})
         records += WriteViewpointRecord(
             {.number = QByteArray(code).toInt(), .date = 20240105, .text1 = "买入", .description = "估值偏低"});
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
-    QTreeWidget* list = page.Viewpoints();
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(list->headerItem()->text(11), "换手率");
+    Deliver(ServiceAnswer(list->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
+    ASSERT_EQ(DataRows(list), 3);
     // A fresh list asks the quotes of its rows in sight with the charts' requests.
     ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
     EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{3});
@@ -432,31 +508,33 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     finance.values[*FinanceRecord::IndexOfField(11157)] = 50'000;
     SetFinanceRecord(SampleMarkets::kPufa, finance);
     ByteWriter head;
-    head.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewpointOwner());
+    head.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(list->Owner());
     SampleMarkets::kPufa.Write(head);
     ByteReader headBytes(head.Data());
     const RealTimeEntry quote{
         SampleMarkets::kPufa, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 1'000'000})};
-    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote})));
-    EXPECT_EQ(list->topLevelItem(0)->text(11), "0.20");
-    EXPECT_EQ(list->topLevelItem(0)->text(10), "+5.00%"); // 10.500 against 10.000
+    Deliver(BuildRealTimeAnswer(RequestHead::Read(headBytes), std::vector{quote}));
+    EXPECT_EQ(Cell(list, 0, 11775), "0.20");
+    EXPECT_EQ(Cell(list, 0, 11774), "+5.00%"); // 10.500 against 10.000
 
     // A fund's change has the fund's price decimals.
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints,
-                                       Counted(1, WriteViewpointRecord({.number = 510050, .date = 20240105})))));
-    ASSERT_EQ(list->topLevelItemCount(), 1);
+    Deliver(ServiceAnswer(list->Owner(), PyrFunction::Viewpoints,
+                          Counted(1, WriteViewpointRecord({.number = 510050, .date = 20240105}))));
+    ASSERT_EQ(DataRows(list), 1);
     ByteWriter fundHead;
-    fundHead.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(page.ViewpointOwner());
+    fundHead.U16(0x0201).U8(NextRequestId(0)).U8(0).U32(list->Owner());
     SampleMarkets::kFund.Write(fundHead);
     ByteReader fundHeadBytes(fundHead.Data());
     const RealTimeEntry fundQuote{
         SampleMarkets::kFund, {.minute = 7}, QuoteRecord::Of(StockQuoteRecord{.latest = 2'550, .volume = 1'000})};
-    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(fundHeadBytes), std::vector{fundQuote})));
-    EXPECT_EQ(list->topLevelItem(0)->text(10),
-              "+" + QString::number(2.0, 'f', GetPriceDecimals(SampleMarkets::kFund)) + "%");
+    Deliver(BuildRealTimeAnswer(RequestHead::Read(fundHeadBytes), std::vector{fundQuote}));
+    EXPECT_EQ(Cell(list, 0, 11774), "+" + QString::number(2.0, 'f', GetPriceDecimals(SampleMarkets::kFund)) + "%");
     EXPECT_GT(GetPriceDecimals(SampleMarkets::kFund), 2); // more than the shares have
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
-    ASSERT_EQ(list->topLevelItemCount(), 3);
+    route.sent.clear();
+    Deliver(ServiceAnswer(list->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
+    ASSERT_EQ(DataRows(list), 3);
+    // The fresh list's focus change, with the quotes of its rows.
+    ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
     // A pushed quote of a row's stock, under no owner, updates the row as well.
     ASSERT_TRUE(WaitFor([&] { return route.Subscribes(SampleMarkets::kPufa); }));
     ByteWriter pushHead;
@@ -465,39 +543,40 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     ByteReader pushHeadBytes(pushHead.Data());
     RealTimeEntry pushed = quote;
     pushed.quote = QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 2'000'000});
-    page.OnAnswer(Answer(BuildRealTimeAnswer(RequestHead::Read(pushHeadBytes), std::vector{pushed})));
-    EXPECT_EQ(list->topLevelItem(0)->text(11), "0.40");
+    Deliver(BuildRealTimeAnswer(RequestHead::Read(pushHeadBytes), std::vector{pushed}));
+    EXPECT_EQ(Cell(list, 0, 11775), "0.40");
     ClearFinanceMap();
 
-    // Stepping inside the list moves only the charts; stepping past its end asks the quotes again.
+    // Stepping inside the list moves only the charts, once, 80 ms after the last step; stepping past its end asks the
+    // quotes again.
+    Pause(150);
     route.sent.clear();
     list->setFocus();
-    list->setCurrentItem(list->topLevelItem(1));
+    list->MoveFocusCell({list->GetFixedRowCount(), list->GetFixedColumnCount()});
+    Press(list, Qt::Key_Down);
+    Press(list, Qt::Key_Down);
     ASSERT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
     Pause(150);
     EXPECT_TRUE(route.QuoteRequestSizes().empty());
-    list->setCurrentItem(list->topLevelItem(2));
-    Pause(150);
     route.sent.clear();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(list, &down);
+    Press(list, Qt::Key_Down);
     ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
 
     // Behind another page a refreshed list asks for nothing: the page in front keeps its quotes.
     desk.Show(ViewId::TechAnalysis);
     route.sent.clear();
-    page.OnAnswer(Answer(ServiceAnswer(page.ViewpointOwner(), PyrFunction::Viewpoints, Counted(3, records))));
+    Deliver(ServiceAnswer(list->Owner(), PyrFunction::Viewpoints, Counted(3, records)));
     Pause(300);
     EXPECT_TRUE(route.sent.empty());
     desk.Show(ViewId::Viewpoints);
 
     // The data tip of a rating shows its text and description.
-    const QRect cell = list->visualItemRect(list->topLevelItem(0));
-    const QPoint point(list->header()->sectionViewportPosition(3) + 4, cell.center().y());
-    QMouseEvent move(QEvent::MouseMove, point, list->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+    const QRect cell = list->GetCellRect(list->GetFixedRowCount(), list->GetColumnIndexById(ColumnId(11767)));
+    ASSERT_FALSE(cell.isEmpty());
+    QMouseEvent move(QEvent::MouseMove, cell.center(), list->mapToGlobal(cell.center()), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &move);
-    EXPECT_EQ(page.ViewpointTip()->GetText(), "买入 估值偏低");
+    QCoreApplication::sendEvent(list, &move);
+    EXPECT_EQ(list->Tip()->GetText(), "买入 估值偏低");
 }
 
 } // namespace
