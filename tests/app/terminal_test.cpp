@@ -8,6 +8,7 @@
 #include "app/pages/keyboard_order.h"
 #include "app/pages/quick_pages.h"
 #include "app/pages/recent_files.h"
+#include "app/startup/login_library.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "bars/frame_bars.h"
@@ -15,10 +16,12 @@
 #include "bars/page_tabs.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
+#include "bars/tool_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/info/commentary.h"
@@ -55,13 +58,17 @@
 #include "infoservice/news/info_prompt.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoservice/theme/pyr_page.h"
+#include "infoview/html/color_bar.h"
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
+#include "infoview/web/web_links.h"
+#include "infoview/web/web_module.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/archive.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -104,6 +111,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -193,6 +201,57 @@ protected:
     TempHome m_home;
     std::unique_ptr<CCorvelApp> m_app;
 };
+
+/// A web page that only notes the addresses it is sent to.
+class NotedPage : public WebPageFace {
+public:
+    NotedPage(QWidget* parent, std::vector<QUrl>& shown) : m_widget(new QWidget(parent)), m_shown(shown) {}
+    QWidget* Widget() override { return m_widget; }
+    void SetHooks(WebPageHooks) override {}
+    void Navigate(const QUrl& url) override { m_shown.push_back(url); }
+    void SetHtml(const QString&) override {}
+    QUrl Url() const override { return m_shown.empty() ? QUrl() : m_shown.back(); }
+    QString Title() const override { return {}; }
+    void Back() override {}
+    void Forward() override {}
+    void Reload() override {}
+    void Stop() override {}
+    void SetScrollBars(bool) override {}
+
+private:
+    QWidget* m_widget;
+    std::vector<QUrl>& m_shown;
+};
+
+TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    // The main tool bar's default style has the visible bit: the colour bar shows while the tool bar does not.
+    EXPECT_TRUE(Window().ColorBar().isVisible());
+    EXPECT_FALSE(Window().Bars().MainToolBar().isVisible());
+    ASSERT_TRUE(Window().Login().IsLoaded());
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"张 三")));
+
+    Window().ReportPresence();
+    EXPECT_TRUE(shown.empty()); // no address for the page: nothing is asked of the network
+
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER&size=s"));
+    Window().ReportPresence();
+    Window().ReportPresence();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toString(QUrl::FullyEncoded), "http://127.0.0.1:9/avatar.php?user=%E5%BC%A0%20%E4%B8%89&size=s");
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
+TEST_F(Terminal, TheColourBarFollowsTheVisibleBitOfTheMainToolBarsStyle)
+{
+    ASSERT_TRUE(WriteProfileInt("工具条", "主工具条", 0x40002FB4));
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+    EXPECT_FALSE(Window().ColorBar().isMovable());
+}
 
 TEST_F(Terminal, StartsMaximisedOnTheShanghaiReport)
 {
@@ -464,6 +523,30 @@ TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
     ASSERT_FALSE(View().GetTechAnalysis()->FindFigureByName("RSI"));
     Window().RouteCommand(41124);
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+}
+
+// A known kind word hands the entry's first field to the page in front, as an address: with the quote account in
+// place of "%%USER" on a site of the program, the stock's code in place of "%s", and a trading entry too.
+TEST_F(Terminal, AServiceAddressTakesTheQuoteAccountAndTheStockInFront)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    ASSERT_TRUE(WriteProfileString("网站地址", GetWebHostKey(WebHost::Main), "http://127.0.0.1:9"));
+    const IniFile comm(CServerSiteList::GetIniPath());
+    comm.Set("行情站点信息", "Socket/Http/Https_Cur_Server", "行情一");
+    comm.Set("行情一", "Socket/Http/Https_UserID0", "trader");
+    IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "我的账户", "http://127.0.0.1:9/acct?u=%%USER&c=%s;URL");
+    services.Set("用户服务", "交易", "http://127.0.0.1:9/trade;xiadan;Tools/none.exe");
+    Enter("600000");
+
+    Window().RouteCommand(41123);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().toString(), "http://127.0.0.1:9/acct?u=trader&c=600000");
+    Window().RouteCommand(41124);
+    EXPECT_EQ(shown.back().toString(), "http://127.0.0.1:9/trade");
 }
 
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
