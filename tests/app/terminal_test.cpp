@@ -549,6 +549,63 @@ TEST_F(Terminal, AServiceAddressTakesTheQuoteAccountAndTheStockInFront)
     EXPECT_EQ(shown.back().toString(), "http://127.0.0.1:9/trade");
 }
 
+// Save as makes the page the page of the new name: its frame goes and the page of that name opens, the old page's file
+// as it was. The current name is refused and changes nothing.
+TEST_F(Terminal, SaveAsTurnsThePageIntoThePageOfTheNewName)
+{
+    Enter("600000");
+    SaveAs("看盘");
+    ASSERT_EQ(Page().GetPageEntry().name, "看盘");
+    const QString oldPage = CPageEntry{.name = "看盘"}.GetFilePath();
+    const QByteArray saved = ReadFile(oldPage).ValueOr({});
+    const std::size_t pages = PageCount();
+
+    const QString path = SaveAs("盯盘");
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_EQ(Page().GetPageEntry().name, "盯盘");
+    EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("看盘"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(ReadFile(oldPage).ValueOr({}), saved);
+
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("盯盘");
+        dialog.HotKeyEdit().setText("DP");
+        dialog.accept();
+    });
+    user.Press(DialogResult::Ok);
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) { dialog.reject(); });
+    Window().RouteCommand(Command::SavePageAs);
+    // The page manager refuses the name of a page that is open before the frame could.
+    EXPECT_EQ(user.Texts(), (QStringList{"页面另保存为...", "该页面已经打开,无法产生", "页面另保存为..."}));
+    EXPECT_EQ(Page().GetPageEntry().name, "盯盘");
+    EXPECT_EQ(PageCount(), pages);
+}
+
+// 保存 is offered on every page but those of the system's names; a page that may not be overwritten keeps its file.
+TEST_F(Terminal, SaveIsOfferedOnAllButTheSystemPagesAndKeepsTheFileOfAFixedPage)
+{
+    Enter("600000");
+    ASSERT_TRUE(IsSystemPageName(Page().GetPageEntry().name));
+    EXPECT_FALSE(StateOf(Command::SavePage).enabled);
+    SaveAs("看盘");
+    EXPECT_TRUE(StateOf(Command::SavePage).enabled);
+    Window().Pages().OnFileNew();
+    Window().ClosePage(*Window().Pages().FindChildFrameByPageName("看盘"));
+    ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("看盘"));
+    CPageEntry fixed;
+    ASSERT_EQ(GetPageConfig().ReadPageEntry("看盘", fixed), PageSource::User);
+    fixed.notOverwritable = true;
+    ASSERT_TRUE(GetPageConfig().WritePageEntry(fixed, true));
+    ASSERT_TRUE(Window().OpenPage("看盘"));
+    ASSERT_TRUE(Page().GetPageEntry().notOverwritable);
+    const QByteArray before = ReadFile(fixed.GetFilePath()).ValueOr({});
+    View().SetPageStock(*FindStockRecord("000001", 0x1201));
+    EXPECT_TRUE(StateOf(Command::SavePage).enabled);
+    Window().RouteCommand(Command::SavePage);
+    EXPECT_EQ(ReadFile(fixed.GetFilePath()).ValueOr({}), before);
+}
+
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
 {
     const std::pair<const char*, int> cases[] = {{"url", 1}, {"URLIE", 2},   {"Txt", 3}, {"xiadan", 4},
