@@ -339,9 +339,12 @@ TEST_F(Terminal, TheConnectCommandOpensTheQuoteConnectionOrAsksForAServer)
     EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }, std::chrono::seconds(5)));
 }
 
+// A service counts the entries from 0 at the placeholder: the first entry stands behind it and is never run.
 TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
 {
-    IniFile(GetSettingFile("ServiceTree.ini")).Set("用户服务", "服务说明", "欢迎使用;txt");
+    IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
+    services.Set("用户服务", "服务说明", "欢迎使用;txt");
     Window().RouteCommand(41122);
     EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser) << "the placeholder does nothing";
     Window().RouteCommand(41123);
@@ -431,6 +434,7 @@ TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatTh
 TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
 {
     IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
     services.Set("用户服务", "今日解盘", "解盘存档;info");
     services.Set("用户服务", "空的解盘", "没有存档;INFO");
     InfoIndexRecord record;
@@ -447,7 +451,8 @@ TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
 
     test::ModalAnswerer user(DialogResult::Ok);
     Window().RouteCommand(41124);
-    EXPECT_EQ(user.Texts(), QStringList{"没有发现任何<空的解盘>数据!"});
+    // The title is the text of the command's menu item, and the menu holds none for the services.
+    EXPECT_EQ(user.Texts(), QStringList{"没有发现任何<>数据!"});
 }
 
 TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatItem)
@@ -509,6 +514,7 @@ TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatIte
 TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
 {
     IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
     services.Set("用户服务", "未知指标", "NOSUCH;express;Tech");
     services.Set("用户服务", "相对强弱", "RSI;express;Tech");
     ASSERT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "RSI"));
@@ -537,6 +543,7 @@ TEST_F(Terminal, AServiceAddressTakesTheQuoteAccountAndTheStockInFront)
     comm.Set("行情站点信息", "Socket/Http/Https_Cur_Server", "行情一");
     comm.Set("行情一", "Socket/Http/Https_UserID0", "trader");
     IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
     services.Set("用户服务", "我的账户", "http://127.0.0.1:9/acct?u=%%USER&c=%s;URL");
     services.Set("用户服务", "交易", "http://127.0.0.1:9/trade;xiadan;Tools/none.exe");
     Enter("600000");
