@@ -111,6 +111,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
@@ -611,6 +612,42 @@ TEST_F(Terminal, SaveIsOfferedOnAllButTheSystemPagesAndKeepsTheFileOfAFixedPage)
     EXPECT_TRUE(StateOf(Command::SavePage).enabled);
     Window().RouteCommand(Command::SavePage);
     EXPECT_EQ(ReadFile(fixed.GetFilePath()).ValueOr({}), before);
+}
+
+// The change rankings of the quote menu are the quick pages 60 to 69, both ends included.
+TEST_F(Terminal, TheChangeRankingsAreTheQuickPagesSixtyToSixtyNine)
+{
+    for (const auto& [command, number] : {std::pair{42034, 60}, {42038, 64}, {42043, 69}}) {
+        const std::optional<PageParam> expected = FillQuickPageParam(number);
+        ASSERT_TRUE(expected) << number;
+        Window().RouteCommand(command);
+        EXPECT_EQ(View().GetPageParam().kind, expected->kind) << command;
+        EXPECT_EQ(View().GetPageParam().flags, expected->flags) << command;
+        EXPECT_EQ(View().GetPageParam().stock.marketType, expected->stock.marketType) << command;
+    }
+}
+
+TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
+{
+    const StockRecord* hongKong = nullptr;
+    for (const MarketTable* table : CollectGroupTables(kGroupHongKong)) {
+        if (!hongKong && !table->Records().empty())
+            hongKong = table->Records().front();
+    }
+    ASSERT_TRUE(hongKong);
+    Enter("600000");
+    View().SetPageStock(*hongKong);
+    ASSERT_EQ(StockShown(), hongKong->stockCode.GetCode());
+    QString said;
+    {
+        test::ModalAnswerer user;
+        user.Do<QMessageBox>([&said](QMessageBox& box) {
+            said = box.windowTitle() + ':' + box.text();
+            box.accept();
+        });
+        Window().RouteCommand(Command::PublishTradingPlan);
+    }
+    EXPECT_EQ(said, "错误:非沪深市场交易品种！");
 }
 
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
