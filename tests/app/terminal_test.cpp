@@ -1273,6 +1273,7 @@ TEST_F(Terminal, TheShortTermChancesTakeTheStockOfThePageThatWasInFront)
 TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
 {
     SaveAs("报价");
+    Window().Pages().OnFileNew();
     Window().ClosePage(*Window().Pages().FindChildFrameByPageName("报价"));
     ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
     emit Window().Bars().PageTabs().OpenRequested("报价");
@@ -1545,7 +1546,9 @@ TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
         QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         EXPECT_EQ(user.Texts().value(0), text);
         EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
-        EXPECT_EQ(StateOf(Command::SavePage).enabled, savable);
+        EXPECT_EQ(Page().GetPageEntry().notOverwritable, !savable);
+        // 保存 stays offered: a locked page keeps its file and writes its hot key only.
+        EXPECT_TRUE(StateOf(Command::SavePage).enabled);
     }
 }
 
@@ -1936,11 +1939,9 @@ TEST_F(Terminal, WhileOnlyAUserPageOfAKindIsOpenALookupMakesThePageOfTheKind)
     Window().OpenStockByCode("600000");
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
     SaveAs("看盘");
-    ASSERT_TRUE(Window().OpenPage("看盘"));
-    CQXChildFrame* builtIn = Window().Pages().FindChildFrameByPageName("技术分析");
-    ASSERT_TRUE(builtIn);
-    Window().ClosePage(*builtIn);
-    ProcessEvents();
+    // The built-in chart page became the user's page of the new name.
+    ASSERT_EQ(Page().GetPageEntry().name, "看盘");
+    ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("技术分析"));
     ASSERT_EQ(PageCount(), 2u); // the report and the user's chart page
 
     EXPECT_FALSE(Window().Pages().FindViewById(ViewId::MultiChart, false));
@@ -2304,7 +2305,12 @@ TEST_F(Terminal, AnOpenPageIsWrittenBackAndClosedBeforeTheQuestionAndDeletedOnly
 {
     ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     const QString path = SaveAs("报价");
-    Window().Pages().SwitchTo(*Window().Pages().Frames().front());
+    Window().Pages().OnFileNew();
+    ASSERT_EQ(PageCount(), 2u);
+    for (CQXChildFrame* frame : Window().Pages().Frames()) {
+        if (frame->GetPageEntry().name != "报价")
+            Window().Pages().SwitchTo(*frame);
+    }
     CWekDlgNewPage dialog(
         CWekDlgNewPage::OpenPage,
         {.isOpen = [this](const QString& name) { return Window().Pages().FindChildFrameByPageName(name); },
