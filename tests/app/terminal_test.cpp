@@ -650,6 +650,22 @@ TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
     EXPECT_EQ(said, "错误:非沪深市场交易品种！");
 }
 
+// Pan and zoom are offered with a stock on an intraday chart as on a K-line chart; only the K-lines move.
+TEST_F(Terminal, PanAndZoomAreOfferedOnTheIntradayChartToo)
+{
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_TRUE(StateOf(Command::PanLeft).enabled);
+    Window().RouteCommand(Command::TrendPage);
+    ASSERT_TRUE(View().GetStockTrend());
+    ASSERT_FALSE(View().GetTechAnalysis());
+    EXPECT_TRUE(StateOf(Command::PanLeft).enabled);
+    EXPECT_TRUE(StateOf(Command::LastPan).enabled);
+    Window().RouteCommand(Command::PanLeft); // nothing to move, and nothing breaks
+    EXPECT_TRUE(View().GetStockTrend());
+}
+
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
 {
     const std::pair<const char*, int> cases[] = {{"url", 1}, {"URLIE", 2},   {"Txt", 3}, {"xiadan", 4},
