@@ -666,6 +666,16 @@ TEST_F(Terminal, PanAndZoomAreOfferedOnTheIntradayChartToo)
     EXPECT_TRUE(View().GetStockTrend());
 }
 
+// The print commands are off on the main-menu page, as on the multi-chart page, and on elsewhere.
+TEST_F(Terminal, ThePrintCommandsAreOffOnTheMainMenuPage)
+{
+    EXPECT_TRUE(StateOf(Command::Print).enabled);
+    Enter("0");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+    for (const CommandId id : {Command::PrintSetup, Command::Print, Command::PrintDirect, Command::PrintPreview})
+        EXPECT_FALSE(StateOf(id).enabled) << id;
+}
+
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
 {
     const std::pair<const char*, int> cases[] = {{"url", 1}, {"URLIE", 2},   {"Txt", 3}, {"xiadan", 4},
