@@ -62,13 +62,12 @@
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
-#include "infoview/web/web_links.h"
-#include "infoview/web/web_module.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
+#include "infoview/web/web_links.h"
+#include "infoview/web/web_module.h"
 #include "platform/archive.h"
 #include "platform/files.h"
-#include "platform/gbk.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -93,6 +92,7 @@
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/history_window.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -111,11 +111,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -674,6 +673,22 @@ TEST_F(Terminal, ThePrintCommandsAreOffOnTheMainMenuPage)
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
     for (const CommandId id : {Command::PrintSetup, Command::Print, Command::PrintDirect, Command::PrintPreview})
         EXPECT_FALSE(StateOf(id).enabled) << id;
+}
+
+// The help key in the history window asks for the context help.
+TEST_F(Terminal, TheHelpKeyOfTheHistoryWindowAsksForTheContextHelp)
+{
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    ASSERT_TRUE(OpenHistoryDay(View(), *View().GetCurrentStock(), 20250102));
+    CHisMainWnd* history = GetHisMainWnd(false);
+    ASSERT_TRUE(history);
+    ASSERT_FALSE(HasOption(Option::HelpMode));
+    QTest::keyClick(history->Frame().GetQuotePane(), Qt::Key_F1);
+    EXPECT_TRUE(HasOption(Option::HelpMode));
+    GetPublicData()->ClearOption(Option::HelpMode);
+    history->close();
 }
 
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)

@@ -272,10 +272,9 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::NextPage, {.run = [&pages] { pages.SwitchToNext(); }, .enabled = severalPages});
     commands.Add(Command::ClosePage,
                  {.run = [&frame, active] { frame.ClosePage(*active()); }, .enabled = severalPages});
-    commands.Add(Command::SavePage, {.run = [&frame, active] { SaveCurrentPage(frame, *active()); },
-                                     .enabled = [active] {
-                                         return active() && !IsSystemPageName(active()->GetPageEntry().name);
-                                     }});
+    commands.Add(Command::SavePage,
+                 {.run = [&frame, active] { SaveCurrentPage(frame, *active()); },
+                  .enabled = [active] { return active() && !IsSystemPageName(active()->GetPageEntry().name); }});
     commands.Add(Command::SavePageAs,
                  {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     commands.Add(Command::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});
