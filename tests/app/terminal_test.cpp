@@ -228,9 +228,17 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     std::vector<QUrl> shown;
     SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
     const auto back = qScopeGuard([] { SetWebPageMaker({}); });
-    // The main tool bar's default style has the visible bit: the colour bar shows while the tool bar does not.
+    // The main tool bar's default style has the visible bit: the colour bar shows while the tool bar does not, and
+    // goes with the other bars in the full screen.
     EXPECT_TRUE(Window().ColorBar().isVisible());
     EXPECT_FALSE(Window().Bars().MainToolBar().isVisible());
+    {
+        const test::ModalAnswerer user(DialogResult::Ok);
+        Window().RouteCommand(Command::FullScreen);
+    }
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+    Window().RouteCommand(Command::FullScreen);
+    EXPECT_TRUE(Window().ColorBar().isVisible());
     ASSERT_TRUE(Window().Login().IsLoaded());
     IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"张 三")));
 

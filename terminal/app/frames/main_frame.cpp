@@ -170,7 +170,8 @@ void CMainFrame::CreateBars()
     constexpr int kVisibleStyle = 0x10000000;
     m_colorBar = new CDialogColorBar(this);
     insertToolBar(&m_bars->MainToolBar(), m_colorBar);
-    m_colorBar->setVisible((GetProfileInt("工具条", "主工具条", kMainToolBarStyle) & kVisibleStyle) != 0);
+    m_colorBarShown = (GetProfileInt("工具条", "主工具条", kMainToolBarStyle) & kVisibleStyle) != 0;
+    m_colorBar->setVisible(m_colorBarShown);
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);
@@ -478,6 +479,7 @@ void CMainFrame::ToggleFullScreen()
                          {.icon = MessageIcon::Warning, .again = MessageAgain::Show, .section = "切换到全屏状态"});
     GetPublicData()->SetOption(Option::FullScreen, on);
     m_bars->SetFullScreen(on);
+    m_colorBar->setVisible(!on && m_colorBarShown);
     setWindowState(on ? Qt::WindowFullScreen | Qt::WindowMaximized : Qt::WindowMaximized);
 }
 

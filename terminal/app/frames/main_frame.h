@@ -116,6 +116,8 @@ private:
     std::unique_ptr<CQXDocManager> m_pages;
     std::unique_ptr<FrameBars> m_bars;
     CDialogColorBar* m_colorBar = nullptr;
+    /// Whether the colour bar shows outside the full screen.
+    bool m_colorBarShown = false;
     std::unique_ptr<TrayIcon> m_tray;
     bool m_advertPending = false;
     NoticeWindow* m_notices;
