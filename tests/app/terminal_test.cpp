@@ -72,6 +72,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
+#include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/screenshot.h"
@@ -92,6 +93,7 @@
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/block_pages.h"
 #include "views/pages/history_window.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
@@ -697,6 +699,26 @@ TEST_F(Terminal, TheHelpKeyOfTheHistoryWindowAsksForTheContextHelp)
     EXPECT_TRUE(HasOption(Option::HelpMode));
     GetPublicData()->ClearOption(Option::HelpMode);
     history->close();
+}
+
+// 201 brings the DDE page back to today's money flow, whatever it shows.
+TEST_F(Terminal, TheDdeCommandBringsThePageBackToTodaysMoneyFlow)
+{
+    const auto table = [this]() -> CDdeTableWnd* {
+        auto* dde = dynamic_cast<CChildFrameSplitDDE*>(&View());
+        return dde && dde->Table() ? qobject_cast<CDdeTableWnd*>(dde->Table()->GetTableBaseWnd()) : nullptr;
+    };
+    Window().RouteCommand(Command::DdeMoneyFlow);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Dde);
+    ASSERT_TRUE(table());
+    EXPECT_EQ(table()->GetPageParam().kind, PageKind::DdeToday);
+    EXPECT_EQ(table()->GetPageParam().flags, 0x8100u);
+    table()->ToggleDays();
+    ASSERT_EQ(table()->GetPageParam().kind, PageKind::DdeMultiDay);
+    Window().RouteCommand(Command::DdeMoneyFlow);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Dde);
+    ASSERT_TRUE(table());
+    EXPECT_EQ(table()->GetPageParam().kind, PageKind::DdeToday);
 }
 
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
