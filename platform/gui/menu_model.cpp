@@ -54,8 +54,7 @@ MenuItems Resolve(const MenuItems& items, QWidget* origin, const QList<CommandId
 void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, QList<CommandId> expanding)
 {
     if (item.IsSeparator()) {
-        if (!resolved.empty() && !resolved.back().IsSeparator())
-            resolved.push_back(item);
+        resolved.push_back(item);
         return;
     }
     if (!item.children.empty()) {
@@ -88,9 +87,7 @@ MenuItems Resolve(const MenuItems& items, QWidget* origin, const QList<CommandId
     MenuItems resolved;
     for (const MenuItem& item : items)
         AppendResolved(resolved, item, origin, expanding);
-    if (!resolved.empty() && resolved.back().IsSeparator())
-        resolved.pop_back();
-    return resolved;
+    return PruneMenu(std::move(resolved));
 }
 
 QAction* MakeAction(QMenu& menu, const MenuItem& item, QWidget* origin)
@@ -207,6 +204,27 @@ MenuItem* FindMenuItem(MenuItems& items, const QString& text)
 void RemoveMenuItem(MenuItems& items, CommandId command)
 {
     RemoveIf(items, HasCommand(command));
+}
+
+MenuItems PruneMenu(MenuItems items)
+{
+    MenuItems kept;
+    for (MenuItem& item : items) {
+        if (item.IsSeparator()) {
+            if (!kept.empty() && !kept.back().IsSeparator())
+                kept.push_back(std::move(item));
+            continue;
+        }
+        if (!item.children.empty()) {
+            item.children = PruneMenu(std::move(item.children));
+            if (item.children.empty())
+                continue;
+        }
+        kept.push_back(std::move(item));
+    }
+    if (!kept.empty() && kept.back().IsSeparator())
+        kept.pop_back();
+    return kept;
 }
 
 MenuItems ResolveMenu(const MenuItems& items, QWidget* origin)

@@ -54,6 +54,10 @@ MenuItem* FindMenuItem(MenuItems& items, CommandId command);
 MenuItem* FindMenuItem(MenuItems& items, const QString& text);
 void RemoveMenuItem(MenuItems& items, CommandId command);
 
+/// Leaves out the sub-menus that end up empty and the separators that separate nothing: none first, none last, none
+/// after another.
+MenuItems PruneMenu(MenuItems items);
+
 /// The enable-and-check pass: asks the handlers from `origin` upwards about each command. What has no handler is
 /// dropped, and with it empty sub-menus and separators that separate nothing.
 MenuItems ResolveMenu(const MenuItems& items, QWidget* origin);

@@ -270,7 +270,9 @@ void CCorvelApp::OnLoginSucceeded()
         QMetaObject::invokeMethod(this, &CCorvelApp::Exit, Qt::QueuedConnection);
         return;
     }
-    m_infoRequests.start(InfoRequestInterval() * 1000);
+    // A negative interval is longer than any run: the information is never asked for then.
+    if (const int seconds = InfoRequestInterval(); seconds > 0)
+        m_infoRequests.start(seconds * 1000);
     StartLoginPopups();
     if (CQXChildFrame* page = m_mainFrame->Pages().OpenUserPage("新版首页"))
         page->RefreshPageData();

@@ -67,7 +67,7 @@ TEST(LoginLibrary, AsksForInformationAtMostEveryMinute)
     const TempHome home;
     EXPECT_EQ(InfoRequestInterval(), 300);
     for (const auto& [stored, seconds] :
-         {std::pair{"0", 60}, {"59", 60}, {"-5", 60}, {"600", 600}, {"120s", 120}, {"abc", 60}, {"", 300}}) {
+         {std::pair{"0", 60}, {"59", 60}, {"-5", -5}, {"600", 600}, {"120s", 120}, {"abc", 60}, {"", 300}}) {
         IniFile(GetSettingFile("PopupInfo/config.ini")).Set("config", "getinfo_interval", stored);
         EXPECT_EQ(InfoRequestInterval(), seconds) << stored;
     }

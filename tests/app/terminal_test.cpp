@@ -8,6 +8,7 @@
 #include "app/pages/keyboard_order.h"
 #include "app/pages/quick_pages.h"
 #include "app/pages/recent_files.h"
+#include "app/startup/login_library.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
 #include "bars/frame_bars.h"
@@ -15,10 +16,12 @@
 #include "bars/page_tabs.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
+#include "bars/tool_bar.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/info/commentary.h"
@@ -55,17 +58,21 @@
 #include "infoservice/news/info_prompt.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoservice/theme/pyr_page.h"
+#include "infoview/html/color_bar.h"
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
+#include "infoview/web/web_links.h"
+#include "infoview/web/web_module.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
+#include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/screenshot.h"
@@ -86,6 +93,8 @@
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/block_pages.h"
+#include "views/pages/history_window.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -107,6 +116,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -194,6 +204,65 @@ protected:
     std::unique_ptr<CCorvelApp> m_app;
 };
 
+/// A web page that only notes the addresses it is sent to.
+class NotedPage : public WebPageFace {
+public:
+    NotedPage(QWidget* parent, std::vector<QUrl>& shown) : m_widget(new QWidget(parent)), m_shown(shown) {}
+    QWidget* Widget() override { return m_widget; }
+    void SetHooks(WebPageHooks) override {}
+    void Navigate(const QUrl& url) override { m_shown.push_back(url); }
+    void SetHtml(const QString&) override {}
+    QUrl Url() const override { return m_shown.empty() ? QUrl() : m_shown.back(); }
+    QString Title() const override { return {}; }
+    void Back() override {}
+    void Forward() override {}
+    void Reload() override {}
+    void Stop() override {}
+    void SetScrollBars(bool) override {}
+
+private:
+    QWidget* m_widget;
+    std::vector<QUrl>& m_shown;
+};
+
+TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    // The main tool bar's default style has the visible bit: the colour bar shows while the tool bar does not, and
+    // goes with the other bars in the full screen.
+    EXPECT_TRUE(Window().ColorBar().isVisible());
+    EXPECT_FALSE(Window().Bars().MainToolBar().isVisible());
+    {
+        const test::ModalAnswerer user(DialogResult::Ok);
+        Window().RouteCommand(Command::FullScreen);
+    }
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+    Window().RouteCommand(Command::FullScreen);
+    EXPECT_TRUE(Window().ColorBar().isVisible());
+    ASSERT_TRUE(Window().Login().IsLoaded());
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"张 三")));
+
+    Window().ReportPresence();
+    EXPECT_TRUE(shown.empty()); // no address for the page: nothing is asked of the network
+
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER&size=s"));
+    Window().ReportPresence();
+    Window().ReportPresence();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toString(QUrl::FullyEncoded), "http://127.0.0.1:9/avatar.php?user=%E5%BC%A0%20%E4%B8%89&size=s");
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
+TEST_F(Terminal, TheColourBarFollowsTheVisibleBitOfTheMainToolBarsStyle)
+{
+    ASSERT_TRUE(WriteProfileInt("工具条", "主工具条", 0x40002FB4));
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+    EXPECT_FALSE(Window().ColorBar().isMovable());
+}
+
 TEST_F(Terminal, StartsMaximisedOnTheShanghaiReport)
 {
     EXPECT_TRUE(Window().isMaximized());
@@ -280,9 +349,12 @@ TEST_F(Terminal, TheConnectCommandOpensTheQuoteConnectionOrAsksForAServer)
     EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
 }
 
+// A service counts the entries from 0 at the placeholder: the first entry stands behind it and is never run.
 TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
 {
-    IniFile(GetSettingFile("ServiceTree.ini")).Set("用户服务", "服务说明", "欢迎使用;txt");
+    IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
+    services.Set("用户服务", "服务说明", "欢迎使用;txt");
     Window().RouteCommand(41122);
     EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser) << "the placeholder does nothing";
     Window().RouteCommand(41123);
@@ -372,6 +444,7 @@ TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatTh
 TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
 {
     IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
     services.Set("用户服务", "今日解盘", "解盘存档;info");
     services.Set("用户服务", "空的解盘", "没有存档;INFO");
     InfoIndexRecord record;
@@ -388,7 +461,8 @@ TEST_F(Terminal, AServiceEntryOfStoredInformationBrowsesItOrSaysThatThereIsNone)
 
     test::ModalAnswerer user(DialogResult::Ok);
     Window().RouteCommand(41124);
-    EXPECT_EQ(user.Texts(), QStringList{"没有发现任何<空的解盘>数据!"});
+    // The title is the text of the command's menu item, and the menu holds none for the services.
+    EXPECT_EQ(user.Texts(), QStringList{"没有发现任何<>数据!"});
 }
 
 TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatItem)
@@ -450,6 +524,7 @@ TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatIte
 TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
 {
     IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
     services.Set("用户服务", "未知指标", "NOSUCH;express;Tech");
     services.Set("用户服务", "相对强弱", "RSI;express;Tech");
     ASSERT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "RSI"));
@@ -464,6 +539,186 @@ TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
     ASSERT_FALSE(View().GetTechAnalysis()->FindFigureByName("RSI"));
     Window().RouteCommand(41124);
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+}
+
+// A known kind word hands the entry's first field to the page in front, as an address: with the quote account in
+// place of "%%USER" on a site of the program, the stock's code in place of "%s", and a trading entry too.
+TEST_F(Terminal, AServiceAddressTakesTheQuoteAccountAndTheStockInFront)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    ASSERT_TRUE(WriteProfileString("网站地址", GetWebHostKey(WebHost::Main), "http://127.0.0.1:9"));
+    const IniFile comm(CServerSiteList::GetIniPath());
+    comm.Set("行情站点信息", "Socket/Http/Https_Cur_Server", "行情一");
+    comm.Set("行情一", "Socket/Http/Https_UserID0", "trader");
+    IniFile services(GetSettingFile("ServiceTree.ini"));
+    services.Set("用户服务", "登录说明", "请先登录;txt");
+    services.Set("用户服务", "我的账户", "http://127.0.0.1:9/acct?u=%%USER&c=%s;URL");
+    services.Set("用户服务", "交易", "http://127.0.0.1:9/trade;xiadan;Tools/none.exe");
+    Enter("600000");
+
+    Window().RouteCommand(41123);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().toString(), "http://127.0.0.1:9/acct?u=trader&c=600000");
+    Window().RouteCommand(41124);
+    EXPECT_EQ(shown.back().toString(), "http://127.0.0.1:9/trade");
+}
+
+// Save as makes the page the page of the new name: its frame goes and the page of that name opens, the old page's file
+// as it was. The current name is refused and changes nothing.
+TEST_F(Terminal, SaveAsTurnsThePageIntoThePageOfTheNewName)
+{
+    Enter("600000");
+    SaveAs("看盘");
+    ASSERT_EQ(Page().GetPageEntry().name, "看盘");
+    const QString oldPage = CPageEntry{.name = "看盘"}.GetFilePath();
+    const QByteArray saved = ReadFile(oldPage).ValueOr({});
+    const std::size_t pages = PageCount();
+
+    const QString path = SaveAs("盯盘");
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_EQ(Page().GetPageEntry().name, "盯盘");
+    EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("看盘"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(ReadFile(oldPage).ValueOr({}), saved);
+
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("盯盘");
+        dialog.HotKeyEdit().setText("DP");
+        dialog.accept();
+    });
+    user.Press(DialogResult::Ok);
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) { dialog.reject(); });
+    Window().RouteCommand(Command::SavePageAs);
+    // The page manager refuses the name of a page that is open before the frame could.
+    EXPECT_EQ(user.Texts(), (QStringList{"页面另保存为...", "该页面已经打开,无法产生", "页面另保存为..."}));
+    EXPECT_EQ(Page().GetPageEntry().name, "盯盘");
+    EXPECT_EQ(PageCount(), pages);
+}
+
+// 保存 is offered on every page but those of the system's names; a page that may not be overwritten keeps its file.
+TEST_F(Terminal, SaveIsOfferedOnAllButTheSystemPagesAndKeepsTheFileOfAFixedPage)
+{
+    Enter("600000");
+    ASSERT_TRUE(IsSystemPageName(Page().GetPageEntry().name));
+    EXPECT_FALSE(StateOf(Command::SavePage).enabled);
+    SaveAs("看盘");
+    EXPECT_TRUE(StateOf(Command::SavePage).enabled);
+    Window().Pages().OnFileNew();
+    Window().ClosePage(*Window().Pages().FindChildFrameByPageName("看盘"));
+    ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("看盘"));
+    CPageEntry fixed;
+    ASSERT_EQ(GetPageConfig().ReadPageEntry("看盘", fixed), PageSource::User);
+    fixed.notOverwritable = true;
+    ASSERT_TRUE(GetPageConfig().WritePageEntry(fixed, true));
+    ASSERT_TRUE(Window().OpenPage("看盘"));
+    ASSERT_TRUE(Page().GetPageEntry().notOverwritable);
+    const QByteArray before = ReadFile(fixed.GetFilePath()).ValueOr({});
+    View().SetPageStock(*FindStockRecord("000001", 0x1201));
+    EXPECT_TRUE(StateOf(Command::SavePage).enabled);
+    Window().RouteCommand(Command::SavePage);
+    EXPECT_EQ(ReadFile(fixed.GetFilePath()).ValueOr({}), before);
+}
+
+// The change rankings of the quote menu are the quick pages 60 to 69, both ends included.
+TEST_F(Terminal, TheChangeRankingsAreTheQuickPagesSixtyToSixtyNine)
+{
+    for (const auto& [command, number] : {std::pair{42034, 60}, {42038, 64}, {42043, 69}}) {
+        const std::optional<PageParam> expected = FillQuickPageParam(number);
+        ASSERT_TRUE(expected) << number;
+        Window().RouteCommand(command);
+        EXPECT_EQ(View().GetPageParam().kind, expected->kind) << command;
+        EXPECT_EQ(View().GetPageParam().flags, expected->flags) << command;
+        EXPECT_EQ(View().GetPageParam().stock.marketType, expected->stock.marketType) << command;
+    }
+}
+
+TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
+{
+    const StockRecord* hongKong = nullptr;
+    for (const MarketTable* table : CollectGroupTables(kGroupHongKong)) {
+        if (!hongKong && !table->Records().empty())
+            hongKong = table->Records().front();
+    }
+    ASSERT_TRUE(hongKong);
+    Enter("600000");
+    View().SetPageStock(*hongKong);
+    ASSERT_EQ(StockShown(), hongKong->stockCode.GetCode());
+    QString said;
+    {
+        test::ModalAnswerer user;
+        user.Do<QMessageBox>([&said](QMessageBox& box) {
+            said = box.windowTitle() + ':' + box.text();
+            box.accept();
+        });
+        Window().RouteCommand(Command::PublishTradingPlan);
+    }
+    EXPECT_EQ(said, "错误:非沪深市场交易品种！");
+}
+
+// Pan and zoom are offered with a stock on an intraday chart as on a K-line chart; only the K-lines move.
+TEST_F(Terminal, PanAndZoomAreOfferedOnTheIntradayChartToo)
+{
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_TRUE(StateOf(Command::PanLeft).enabled);
+    Window().RouteCommand(Command::TrendPage);
+    ASSERT_TRUE(View().GetStockTrend());
+    ASSERT_FALSE(View().GetTechAnalysis());
+    EXPECT_TRUE(StateOf(Command::PanLeft).enabled);
+    EXPECT_TRUE(StateOf(Command::LastPan).enabled);
+    Window().RouteCommand(Command::PanLeft); // nothing to move, and nothing breaks
+    EXPECT_TRUE(View().GetStockTrend());
+}
+
+// The print commands are off on the main-menu page, as on the multi-chart page, and on elsewhere.
+TEST_F(Terminal, ThePrintCommandsAreOffOnTheMainMenuPage)
+{
+    EXPECT_TRUE(StateOf(Command::Print).enabled);
+    Enter("0");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+    for (const CommandId id : {Command::PrintSetup, Command::Print, Command::PrintDirect, Command::PrintPreview})
+        EXPECT_FALSE(StateOf(id).enabled) << id;
+}
+
+// The help key in the history window asks for the context help.
+TEST_F(Terminal, TheHelpKeyOfTheHistoryWindowAsksForTheContextHelp)
+{
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    ASSERT_TRUE(OpenHistoryDay(View(), *View().GetCurrentStock(), 20250102));
+    CHisMainWnd* history = GetHisMainWnd(false);
+    ASSERT_TRUE(history);
+    ASSERT_FALSE(HasOption(Option::HelpMode));
+    QTest::keyClick(history->Frame().GetQuotePane(), Qt::Key_F1);
+    EXPECT_TRUE(HasOption(Option::HelpMode));
+    GetPublicData()->ClearOption(Option::HelpMode);
+    history->close();
+}
+
+// 201 brings the DDE page back to today's money flow, whatever it shows.
+TEST_F(Terminal, TheDdeCommandBringsThePageBackToTodaysMoneyFlow)
+{
+    const auto table = [this]() -> CDdeTableWnd* {
+        auto* dde = dynamic_cast<CChildFrameSplitDDE*>(&View());
+        return dde && dde->Table() ? qobject_cast<CDdeTableWnd*>(dde->Table()->GetTableBaseWnd()) : nullptr;
+    };
+    Window().RouteCommand(Command::DdeMoneyFlow);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Dde);
+    ASSERT_TRUE(table());
+    EXPECT_EQ(table()->GetPageParam().kind, PageKind::DdeToday);
+    EXPECT_EQ(table()->GetPageParam().flags, 0x8100u);
+    table()->ToggleDays();
+    ASSERT_EQ(table()->GetPageParam().kind, PageKind::DdeMultiDay);
+    Window().RouteCommand(Command::DdeMoneyFlow);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Dde);
+    ASSERT_TRUE(table());
+    EXPECT_EQ(table()->GetPageParam().kind, PageKind::DdeToday);
 }
 
 TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
@@ -1089,6 +1344,7 @@ TEST_F(Terminal, TheShortTermChancesTakeTheStockOfThePageThatWasInFront)
 TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
 {
     SaveAs("报价");
+    Window().Pages().OnFileNew();
     Window().ClosePage(*Window().Pages().FindChildFrameByPageName("报价"));
     ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("报价"));
     emit Window().Bars().PageTabs().OpenRequested("报价");
@@ -1367,7 +1623,9 @@ TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
         QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         EXPECT_EQ(user.Texts().value(0), text);
         EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
-        EXPECT_EQ(StateOf(Command::SavePage).enabled, savable);
+        EXPECT_EQ(Page().GetPageEntry().notOverwritable, !savable);
+        // 保存 stays offered: a locked page keeps its file and writes its hot key only.
+        EXPECT_TRUE(StateOf(Command::SavePage).enabled);
     }
 }
 
@@ -1813,11 +2071,9 @@ TEST_F(Terminal, WhileOnlyAUserPageOfAKindIsOpenALookupMakesThePageOfTheKind)
     Window().OpenStockByCode("600000");
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
     SaveAs("看盘");
-    ASSERT_TRUE(Window().OpenPage("看盘"));
-    CQXChildFrame* builtIn = Window().Pages().FindChildFrameByPageName("技术分析");
-    ASSERT_TRUE(builtIn);
-    Window().ClosePage(*builtIn);
-    ProcessEvents();
+    // The built-in chart page became the user's page of the new name.
+    ASSERT_EQ(Page().GetPageEntry().name, "看盘");
+    ASSERT_FALSE(Window().Pages().FindChildFrameByPageName("技术分析"));
     ASSERT_EQ(PageCount(), 2u); // the report and the user's chart page
 
     EXPECT_FALSE(Window().Pages().FindViewById(ViewId::MultiChart, false));
@@ -2198,7 +2454,12 @@ TEST_F(Terminal, AnOpenPageIsWrittenBackAndClosedBeforeTheQuestionAndDeletedOnly
 {
     ASSERT_TRUE(GetPageConfig().DeletePageByName("套利分析"));
     const QString path = SaveAs("报价");
-    Window().Pages().SwitchTo(*Window().Pages().Frames().front());
+    Window().Pages().OnFileNew();
+    ASSERT_EQ(PageCount(), 2u);
+    for (CQXChildFrame* frame : Window().Pages().Frames()) {
+        if (frame->GetPageEntry().name != "报价")
+            Window().Pages().SwitchTo(*frame);
+    }
     CWekDlgNewPage dialog(
         CWekDlgNewPage::OpenPage,
         {.isOpen = [this](const QString& name) { return Window().Pages().FindChildFrameByPageName(name); },

@@ -82,6 +82,29 @@ TEST_F(Commands, AMenuBreaksIntoColumnsWhereAnItemSaysSoAndItsButtonsRunTheComma
     EXPECT_EQ(log, QStringList{"frame 5"});
 }
 
+// A menu whose sub-menus all prune away leaves no empty pop-up; two separators collapse to one; none is left first or
+// last.
+TEST(Menus, PruningLeavesNoEmptyPopUpAndNoSeparatorThatSeparatesNothing)
+{
+    const auto texts = [](const MenuItems& items) {
+        QStringList out;
+        for (const MenuItem& item : items)
+            out += item.IsSeparator()
+                       ? "-"
+                       : item.text + (item.children.empty() ? "" : "[" + QString::number(item.children.size()) + "]");
+        return out;
+    };
+    EXPECT_TRUE(PruneMenu({SubMenu("a", {Separator(), SubMenu("b", {Separator()})}), Separator()}).empty());
+    EXPECT_EQ(texts(PruneMenu({Separator(), {"one", 1}, Separator(), Separator(), {"two", 2}, Separator()})),
+              (QStringList{"one", "-", "two"}));
+    EXPECT_EQ(texts(PruneMenu({{"one", 1},
+                               Separator(),
+                               SubMenu("gone", {Separator()}),
+                               Separator(),
+                               SubMenu("kept", {Separator(), {"three", 3}, Separator()})})),
+              (QStringList{"one", "-", "kept[1]"}));
+}
+
 TEST(VirtualKeys, TheNumericPadHasKeysOfItsOwn)
 {
     const std::pair<QKeyCombination, int> keys[] = {{Qt::Key_5, 53},      {Qt::KeypadModifier | Qt::Key_5, 101},

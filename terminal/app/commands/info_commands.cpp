@@ -9,6 +9,7 @@
 #include "app/libraries/tool_libraries.h"
 #include "app/pages/page_file.h"
 #include "app/startup/update_check.h"
+#include "bars/main_menu.h"
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_index.h"
 #include "dialogs/programs/extern_program_page.h"
@@ -126,6 +127,18 @@ void StartChat(QWidget* owner)
         ShowMessageBox(owner, reason, "错误", {.icon = MessageIcon::Warning});
 }
 
+/// The text of the command's item in the main window's menu, as the menu holds it; empty without such an item.
+QString MainMenuText(const MenuItems& items, int command)
+{
+    for (const MenuItem& item : items) {
+        if (item.command == command)
+            return item.text;
+        if (QString text = MainMenuText(item.children, command); !text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
 } // namespace
 
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
@@ -143,17 +156,18 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
         else if (page)
             ExecuteLinkSpec(*page, entry.link, entry.key, entry.section);
     }});
-    // The user services, one for each entry of "ServiceTree.ini"; the placeholder does nothing.
+    // The user services: the command's distance from the placeholder counts the entries of "ServiceTree.ini" from
+    // 0, so that the first entry stands behind the placeholder, which does nothing. The title is the menu's text.
     commands.AddRange(Command::ServiceList + 1, Command::LastService, {.run = [&frame](CommandId id) {
                           const std::vector<LinkEntry> entries = LoadLinkEntries(GetSettingFile(kServiceFile));
-                          const auto index = static_cast<std::size_t>(id - Command::ServiceList - 1);
+                          const auto index = static_cast<std::size_t>(id - Command::ServiceList);
                           if (index >= entries.size()) {
                               ShowMessageBox(&frame, "无此信息!", "提示", {.icon = MessageIcon::Warning});
                               return;
                           }
+                          const QString title = MainMenuText(BuildMainMenu(kGroupDomestic), id);
                           if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
-                              ExecuteServiceLink(*page, entries[index].link, entries[index].key,
-                                                 entries[index].section);
+                              ExecuteServiceLink(*page, entries[index].link, title, entries[index].section);
                       }});
     commands.Add(Command::ServiceList, {.run = [] {}});
     commands.Add(Command::ProgramSettings,

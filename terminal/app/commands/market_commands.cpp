@@ -297,7 +297,14 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::AHComparison, {.run = openPage(ViewId::ReportAH)});
     commands.Add(Command::SectorHotSpots, {.run = openPage(ViewId::SectorHotSpots)});
     commands.Add(Command::HotBlockPage, {.run = openPage(ViewId::HotBlocks)});
-    commands.Add(Command::DdeMoneyFlow, {.run = openPage(ViewId::Dde)});
+    // The DDE page comes back to today's money flow of the Shanghai A shares, with the chart of its first row below.
+    commands.Add(Command::DdeMoneyFlow, {.run = [&frame] {
+                     CQXDocManager& pages = frame.MainFrame().Pages();
+                     if (CQXChildFrame* page = pages.FindViewById(ViewId::Dde, true)) {
+                         pages.SwitchTo(*page);
+                         page->GetCurrentCutPage()->OpenDefaultPage();
+                     }
+                 }});
     // The theme and viewpoint page, on the tab of the command.
     for (const int command : {int(Command::TodayThemes), int(Command::StarViewpoints)}) {
         commands.Add(command, {.run = [&frame, command, open = openPage(ViewId::Viewpoints)] {

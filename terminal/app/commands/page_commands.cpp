@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 
 #include <QFileDialog>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -147,7 +148,25 @@ void SavePageAs(CMainFrame& frame)
     entry.viewId = page.GetFrameViewId();
     if (!Report(frame, SavePage(page, entry)))
         return;
+    // The page becomes the page of the new name: it opens again under that name, and the frame of the old name goes
+    // without writing its old page, which keeps its file as it was.
+    const QPointer<CQXChildFrame> old(&page);
     frame.OpenPage(name);
+    if (old && old != frame.Pages().GetActiveChildFrame() && frame.Pages().CanClose())
+        frame.Pages().Close(*old);
+}
+
+/// 保存: the page's entry and hot key, and its file unless the page may not be overwritten.
+void SaveCurrentPage(CMainFrame& frame, CQXChildFrame& page)
+{
+    const CPageEntry& entry = page.GetPageEntry();
+    if (entry.name.isEmpty())
+        return;
+    if (!entry.notOverwritable) {
+        Report(frame, SavePage(page, entry));
+        return;
+    }
+    RegisterPageHotKey(entry);
 }
 
 void ChoosePage(CMainFrame& frame)
@@ -254,8 +273,8 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::ClosePage,
                  {.run = [&frame, active] { frame.ClosePage(*active()); }, .enabled = severalPages});
     commands.Add(Command::SavePage,
-                 {.run = [&frame, active] { Report(frame, SavePage(*active(), active()->GetPageEntry())); },
-                  .enabled = [active] { return active() && active()->IsSavable(); }});
+                 {.run = [&frame, active] { SaveCurrentPage(frame, *active()); },
+                  .enabled = [active] { return active() && !IsSystemPageName(active()->GetPageEntry().name); }});
     commands.Add(Command::SavePageAs,
                  {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     commands.Add(Command::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});

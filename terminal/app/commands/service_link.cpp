@@ -1,6 +1,9 @@
 #include "app/commands/service_link.h"
 
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
+#include "app/frames/main_frame.h"
+#include "comm/connection/server_sites.h"
 #include "comm/request_head.h"
 #include "comm/sender.h"
 #include "datastore/info/info_config.h"
@@ -21,6 +24,29 @@ namespace {
 
 constexpr char kServiceFile[] = "ServiceTree.ini";
 constexpr char kStoredInfoTitle[] = "实时解盘";
+
+/// An address, a text or a trading call of the entry, handed to the page in front as "Compile Drag Data" does: the
+/// quote account's name and password in place of the first "%%USER" and "%%PASSWORD", and the page's stock in place of
+/// "%s" while it has one.
+void OpenServiceAddress(CQXChildFrame& frame, int kind, const QString& target)
+{
+    CQXChildFrame* active = frame.MainFrame().Pages().GetActiveChildFrame();
+    if (!active)
+        return;
+    const CViewCutPage* page = active->GetCurrentCutPage();
+    const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
+    // Without a stock "%s" stays as it is; it is kept from the filling by a character that no link holds.
+    constexpr QChar kKeptMark(0xE000);
+    QString text = target;
+    if (!stock)
+        text.replace("%s", kKeptMark);
+    const std::optional<AccountEntry> account = ReadAccount("行情站点信息", -1);
+    text = FillLinkPlaceholders(text, account ? account->userId : QString(), account ? account->password : QString(),
+                                stock ? stock->stockCode.GetTrimmedCode() : QString());
+    if (!stock)
+        text.replace(kKeptMark, "%s");
+    active->OnCompileDragData(DragKind::Address, {.kind = kind, .text = text});
+}
 
 /// The formula library on the stock of the page in front: its manager, an indicator or its picking.
 void RunExpressLink(CQXChildFrame& frame, const QStringList& fields)
@@ -87,9 +113,8 @@ void ExecuteServiceLink(CQXChildFrame& frame, const QString& link, const QString
 {
     const QStringList fields = link.split(';');
     const QString word = fields.value(1).trimmed();
-    if (fields.size() >= 2 && ParseLinkKind(word) != 0) {
-        // Addresses, texts and the trading program run as the information links do.
-        ExecuteLinkSpec(frame, link, title, section);
+    if (const int kind = fields.size() >= 2 ? ParseLinkKind(word) : 0; kind != 0) {
+        OpenServiceAddress(frame, kind, fields.value(0));
         return;
     }
     if (fields.size() >= 2 && word.compare("express", Qt::CaseInsensitive) == 0) {

@@ -20,6 +20,7 @@
 #include "bars/status/index_set.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
+#include "bars/tool_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
@@ -30,11 +31,13 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "grid/table/grid_table.h"
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/info_prompt.h"
+#include "infoview/html/color_bar.h"
 #include "platform/gui/global_hot_key.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
@@ -125,7 +128,7 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
     connect(m_login, &LoginLibrary::ExitRequested, this, &CMainFrame::ExitRequested);
     auto* presence = new QTimer(this);
-    connect(presence, &QTimer::timeout, m_login, [this] { m_login->ReportPresence(); });
+    connect(presence, &QTimer::timeout, this, &CMainFrame::ReportPresence);
     presence->start(LoginLibrary::kReportMilliseconds);
 
     ApplyFrameSettings();
@@ -152,9 +155,24 @@ void CMainFrame::PostPromptText(const QString& text)
     m_notices->PostPromptText(text);
 }
 
+void CMainFrame::ReportPresence()
+{
+    m_login->ReportPresence();
+    if (m_login->IsLoaded())
+        m_colorBar->ShowUserAvatar(LoginAccount::Read().user);
+}
+
 void CMainFrame::CreateBars()
 {
     m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
+    // The colour bar stands before the main tool bar and takes its stored style: shown while that has the visible
+    // bit, whether or not the tool bar itself shows.
+    constexpr int kMainToolBarStyle = 0x50002FB4;
+    constexpr int kVisibleStyle = 0x10000000;
+    m_colorBar = new CDialogColorBar(this);
+    insertToolBar(&m_bars->MainToolBar(), m_colorBar);
+    m_colorBarShown = (GetProfileInt("工具条", "主工具条", kMainToolBarStyle) & kVisibleStyle) != 0;
+    m_colorBar->setVisible(m_colorBarShown);
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);
@@ -462,6 +480,7 @@ void CMainFrame::ToggleFullScreen()
                          {.icon = MessageIcon::Warning, .again = MessageAgain::Show, .section = "切换到全屏状态"});
     GetPublicData()->SetOption(Option::FullScreen, on);
     m_bars->SetFullScreen(on);
+    m_colorBar->setVisible(!on && m_colorBarShown);
     setWindowState(on ? Qt::WindowFullScreen | Qt::WindowMaximized : Qt::WindowMaximized);
 }
 

@@ -17,6 +17,7 @@ namespace kav {
 
 class AnswerDispatcher;
 class BackgroundJobs;
+class CDialogColorBar;
 class CompileDataChannel;
 class ServerUpdateCheck;
 class LoginLibrary;
@@ -43,6 +44,11 @@ public:
     BackgroundJobs& Jobs() const { return *m_jobs; }
     /// The login library, which reports the user's presence while a login lasts.
     LoginLibrary& Login() const { return *m_login; }
+    /// The bar with the user's avatar page.
+    CDialogColorBar& ColorBar() const { return *m_colorBar; }
+    /// The login report of every 100 seconds: the user's presence to the login library, and while that library is
+    /// loaded, the user's avatar page in the colour bar anew.
+    void ReportPresence();
     /// The check for a new version that the user asked the server for.
     ServerUpdateCheck& UpdateCheck() const { return *m_updateCheck; }
     /// Shows a notice of a server, an alarm or a job; notices wait for each other.
@@ -109,6 +115,9 @@ private:
     CommandMap m_commands;
     std::unique_ptr<CQXDocManager> m_pages;
     std::unique_ptr<FrameBars> m_bars;
+    CDialogColorBar* m_colorBar = nullptr;
+    /// Whether the colour bar shows outside the full screen.
+    bool m_colorBarShown = false;
     std::unique_ptr<TrayIcon> m_tray;
     bool m_advertPending = false;
     NoticeWindow* m_notices;

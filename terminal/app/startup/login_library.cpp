@@ -196,7 +196,14 @@ int InfoRequestInterval()
         ++digits;
     bool number = false;
     const qint64 seconds = value.left(digits).toLongLong(&number);
-    return number ? int(std::clamp<qint64>(seconds, kShortest, std::numeric_limits<int>::max() / 1000)) : kShortest;
+    if (!number)
+        return kShortest;
+    // The file's value counts as unsigned: a negative one is no short interval but one longer than any run, and is
+    // given back as it is; 0 to 59 become a minute.
+    constexpr qint64 kLongest = std::numeric_limits<int>::max() / 1000;
+    if (seconds < 0)
+        return int(std::max<qint64>(seconds, -kLongest));
+    return int(std::clamp<qint64>(seconds, kShortest, kLongest));
 }
 
 } // namespace kav

@@ -62,8 +62,8 @@ inline constexpr qint64 kWebLogoutMaxBytes = 4096;
 /// "/batch.login.php?action=logout"; empty without a site.
 QUrl WebLogoutAddress();
 
-/// The seconds between two information requests: "getinfo_interval" of "PopupInfo/config.ini", 300 when missing, at
-/// least 60.
+/// The seconds between two information requests: "getinfo_interval" of "PopupInfo/config.ini", 300 when missing, 60
+/// for 0 to 59; a negative value, which the file means as an unsigned one beyond any run, comes back unchanged.
 int InfoRequestInterval();
 
 } // namespace kav

@@ -407,20 +407,21 @@ QString GetToolBarLink(int command)
         .trimmed();
 }
 
+bool OpenToolBarLink(PageFrame& frame, int command, const QString& defaultAddress)
+{
+    const QString own = GetToolBarLink(command);
+    return OpenAddress(frame, own.isEmpty() ? defaultAddress : own);
+}
+
 void AddWebLinkCommands(CommandMap& commands, PageFrame& frame)
 {
     for (const WebLink& link : kWebLinks)
         commands.Add(link.command, {.run = [&frame, link] { OpenAddress(frame, BuildWebLinkAddress(link)); }});
     for (const WebLink& link : kToolBarDefaults) {
-        commands.Add(link.command, {.run = [&frame, link] {
-                         const QString own = GetToolBarLink(link.command);
-                         OpenAddress(frame, own.isEmpty() ? BuildWebLinkAddress(link) : own);
-                     }});
+        commands.Add(link.command,
+                     {.run = [&frame, link] { OpenToolBarLink(frame, link.command, BuildWebLinkAddress(link)); }});
     }
-    commands.Add(42322, {.run = [&frame] {
-                     const QString own = GetToolBarLink(42322);
-                     OpenAddress(frame, own.isEmpty() ? BuildResearchStartAddress() : own);
-                 }});
+    commands.Add(42322, {.run = [&frame] { OpenToolBarLink(frame, 42322, BuildResearchStartAddress()); }});
     for (const auto& [command, type] : kReportTypes) {
         const bool ofIndex = command == 42395;
         commands.Add(command, {.run = [&frame, type, ofIndex] {

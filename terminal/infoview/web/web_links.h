@@ -67,6 +67,8 @@ ToolBarPositionQuery SetToolBarPositionQuery(ToolBarPositionQuery query);
 /// The address of the button's key (its position plus one) in "工具条链接" of "SollenStar.ini"; empty when the
 /// command has no button or its key no value.
 QString GetToolBarLink(int command);
+/// The button's own address when it has one, else `defaultAddress`, in the browser page; false when neither is set.
+bool OpenToolBarLink(PageFrame& frame, int command, const QString& defaultAddress);
 
 /// Puts the formula on the page's K-line chart, switching the page to it; one shown already stays. False when the
 /// formula or the chart is missing.

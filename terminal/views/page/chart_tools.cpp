@@ -188,10 +188,15 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                            [&page](CommandId id) {
                                // The fall-back stock, or one without a name, is not moved about.
                                const StockRecord* stock = page.GetCurrentStock();
-                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty())
+                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty() &&
+                                   page.GetTechAnalysis())
                                    page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id));
                            },
-                       .enabled = [&page](CommandId) { return page.GetTechAnalysis() != nullptr; }});
+                       // Offered with a stock on an intraday or a K-line chart; only the K-lines move.
+                       .enabled =
+                           [&page](CommandId) {
+                               return page.GetCurrentStock() && (page.GetTechAnalysis() || page.GetStockTrend());
+                           }});
     // The K-line's big-order indicators, each shown in place of the one the chart has.
     constexpr std::pair<CommandId, const char*> kBigOrderIndicators[] = {
         {Command::BigOrderNetIndicator, "大单净量"},

@@ -11,6 +11,7 @@
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/time/dates.h"
 #include "platform/bytes.h"
+#include "platform/gui/commands.h"
 #include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/date_dialog.h"
 #include "uikit/splitters/splitter_wnd.h"
@@ -291,6 +292,8 @@ bool CHisFrameWnd::OnFrameKey(const QKeyEvent& event)
         if (!m_quoteView || !m_quoteView->HandleKey({VirtualKey::Escape}))
             m_window.hide();
         return true;
+    // The help key asks for the program's context help, as everywhere in the program.
+    case Qt::Key_F1: return !event.modifiers() && SendCommand(&m_window, Command::ContextHelp);
     case Qt::Key_PageUp: return m_window.RunCommand(Command::PreviousDay);
     case Qt::Key_PageDown: return m_window.RunCommand(Command::NextDay);
     case Qt::Key_Up:

@@ -325,9 +325,19 @@ bool CViewMenuPage::HandleChar(const KeyEvent& key)
 
 bool CViewMenuPage::ExecuteCommand(CommandId id)
 {
+    if (id >= Command::PrintSetup && id <= Command::PrintPreview)
+        return true;
     if (id >= Command::FirstTechCommand && id <= Command::LastTechCommand)
         return SendToTechPage(id);
     return CViewCutPage::ExecuteCommand(id);
+}
+
+bool CViewMenuPage::UpdateCommand(CommandState& state)
+{
+    if (state.id < Command::PrintSetup || state.id > Command::PrintPreview)
+        return CViewCutPage::UpdateCommand(state);
+    state.enabled = false;
+    return true;
 }
 
 void CViewMenuPage::OnContextMenu(QPoint pos)

@@ -55,6 +55,8 @@ public:
     void RelayoutAll() override;
     bool RouteKeyToFocusPage(const KeyEvent& key) override;
     bool ExecuteCommand(CommandId id) override;
+    /// The print commands are off: the page has nothing to print.
+    bool UpdateCommand(CommandState& state) override;
     /// "{" trades; "r", "s" and "u" go to the chart page's table.
     bool HandleChar(const KeyEvent& key);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "infoview/export.h"
+
+#include <QToolBar>
+
+KAV_INFOVIEW_BEGIN_EXPORTS
+namespace kav {
+
+class CQXIEView;
+
+/// The profile key, in the web hosts' section "网站地址", of the user-avatar page: a whole address in which "%%USER"
+/// stands for the user's name.
+inline constexpr char kUserAvatarKey[] = "用户头像";
+
+/// The user-avatar page of `user`; empty while its setting or the user is empty. The name goes in percent-encoded.
+QString UserAvatarAddress(const QString& user);
+
+/// The dialog bar of the main window that shows the user's avatar page in a web control. It stays where it is put:
+/// it cannot be moved, floated or docked elsewhere.
+class CDialogColorBar : public QToolBar {
+    Q_OBJECT
+
+public:
+    static constexpr int kBarId = 30888;
+    /// The area of the page, in pixels.
+    static constexpr QSize kPageSize{180, 28};
+
+    explicit CDialogColorBar(QWidget* parent = nullptr);
+
+    /// Loads the avatar page of `user` again; nothing happens while there is no address for it, so that nothing
+    /// touches the network then.
+    void ShowUserAvatar(const QString& user);
+    CQXIEView& Page() const { return *m_page; }
+
+private:
+    CQXIEView* m_page;
+};
+
+} // namespace kav
+KAV_INFOVIEW_END_EXPORTS
