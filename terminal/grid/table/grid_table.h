@@ -23,6 +23,10 @@ struct BlockIndexAnswer;
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
 
+/// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
+/// a frame to ask.
+bool OpenStockFromGrid(const StockRecord& stock);
+
 /// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
 /// for the quotes of that page, and fills its cells from answers and pushes.
 class CQXGridTable : public CQXGridCtrl, public CGridFormulaCalc, public CommandTarget {

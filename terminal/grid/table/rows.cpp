@@ -1,3 +1,5 @@
+#include "drawbase/view/main_host.h"
+#include "formula/records/channels.h"
 #include "foundation/blocks/block_files.h"
 #include "grid/control/stock_sort.h"
 #include "grid/table/grid_table.h"
@@ -6,6 +8,16 @@
 #include <algorithm>
 
 namespace kav {
+
+bool OpenStockFromGrid(const StockRecord& stock)
+{
+    CWekMainHost* host = GetMainHost();
+    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
+    if (!frame)
+        return false;
+    SendDragData(frame, DragKind::Stock, DragDataInfo::ForStock(stock.stockCode));
+    return true;
+}
 
 void CQXGridTable::SetRowItems(std::vector<const StockRecord*> stocks)
 {

@@ -183,7 +183,7 @@ void CViewPyrBase::OpenDefaultPage()
         m_table->ShowPage(page);
         m_table->show();
         connect(m_table, &CTableBaseWnd::StockActivated, this,
-                [](const StockRecord& stock) { OpenStockInFrame(stock.stockCode); });
+                [](const StockRecord& stock) { OpenStockFromGrid(stock); });
         connect(m_table, &CTableBaseWnd::MenuRequested, this, &CViewPyrBase::OnListMenu);
         RelayoutAll();
     }
@@ -261,8 +261,7 @@ CGridTablePyrViewPoint* CViewPyrViewPoint::ViewPointGrid() const
 CViewPyrAffectedStock::CViewPyrAffectedStock(QWidget* parent)
     : CViewPyrPane(parent), m_table(new CPyrTableWnd(PageKind::AffectedStocks, kAffectedWindowId, this))
 {
-    connect(m_table, &CTableBaseWnd::StockActivated, this,
-            [](const StockRecord& stock) { OpenStockInFrame(stock.stockCode); });
+    connect(m_table, &CTableBaseWnd::StockActivated, this, [](const StockRecord& stock) { OpenStockFromGrid(stock); });
     RegisterAnswerWindow(this);
 }
 
@@ -324,6 +323,7 @@ CLeftBottomView::CLeftBottomView(QWidget* parent)
     m_tracking->InsertColumn(0, "【题材追踪】");
     m_tracking->header()->setSectionsClickable(false);
     m_tracking->SetHeaderFont(-14, 0);
+    m_tracking->Header()->SetHeightRatio(1.2);
     const Color background = SchemeColor(ColorId::Background);
     m_tracking->Header()->SetBackColor(background.Red(), background.Green(), background.Blue(), 0);
     m_tracking->Header()->SetTextColor(Rgb(0x80, 0x80, 0x80));

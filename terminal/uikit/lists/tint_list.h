@@ -27,6 +27,13 @@ public:
     void SetFrameColor(Color color) { m_frame = color; }
     /// "宋体" of this height; negative is the height of the characters, positive that of the line.
     void SetFont(int height, int width);
+    /// The header is this many times as high as its font asks.
+    void SetHeightRatio(double ratio)
+    {
+        m_heightRatio = ratio;
+        updateGeometry();
+    }
+    double HeightRatio() const { return m_heightRatio; }
     /// The colour of the pixel row `y` of the gradient; no channel goes below 0.
     Color GradientAt(int y) const;
 

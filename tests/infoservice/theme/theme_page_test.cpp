@@ -4,6 +4,8 @@
 #include "comm/request_batch.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
@@ -277,6 +279,13 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
                           Counted(1, WriteTrackingRecord({.date = 20240105, .articleId = 77, .title = "进展 追踪"}))));
     ASSERT_EQ(left->Tracking()->topLevelItemCount(), 1);
     EXPECT_EQ(left->Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
+    // Its header stands a fifth higher than its font asks.
+    auto* header = static_cast<CTintHeaderCtrl*>(left->Tracking()->header());
+    EXPECT_EQ(header->HeightRatio(), 1.2);
+    const int asked = header->sizeHint().height();
+    header->SetHeightRatio(1.0);
+    EXPECT_EQ(int(header->sizeHint().height() * 1.2), asked);
+    header->SetHeightRatio(1.2);
     Deliver(ServiceAnswer(left->Owner(), PyrFunction::Background, Text("背景\r\n第二行")));
     EXPECT_EQ(left->Background()->toPlainText(), "【题材背景】\n背景\n第二行");
     // It reads in the reading font, with the terminal's scroll bars.
@@ -300,6 +309,22 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     ASSERT_TRUE(WaitFor([&] { return !route.QuoteRequestSizes().empty(); }));
     EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{2});
     EXPECT_TRUE(affected->CanSortColumn(affected->GetColumnIndexById(Column::Code)));
+    {
+        // Enter on a row opens its stock the way a report's row does, in the frame in front.
+        struct Frame : QWidget, CWekMainHost, DragDataReceiver {
+            QWidget* GetFrameWindow() override { return this; }
+            int OnCompileDragData(DragKind kind, const DragDataInfo& data) override
+            {
+                if (kind == DragKind::Stock)
+                    opened.push_back(data.stock);
+                return 1;
+            }
+            std::vector<StockCode> opened;
+        } frame;
+        affected->setFocus();
+        QTest::keyClick(affected, Qt::Key_Return);
+        EXPECT_EQ(frame.opened, std::vector{SampleMarkets::kPufa});
+    }
 
     route.sent.clear();
     left->OnTrackingDblClk(0);
