@@ -540,6 +540,30 @@ TEST_F(CodeTable, SideTablesKeyStocksByTheirTrimmedCodeText)
     EXPECT_EQ(GetFinanceRecord(zeros).value().values[0], 5);
     ASSERT_TRUE(SaveFinanceData());
     EXPECT_EQ(ReadFile(GetFinanceFilePath()).ValueOr({}), head + item("0001", 5) + item("12", 4) + item("600000", 1));
+
+    // Set together, as one after the other: the last of a code stays, and new codes take their places in the order.
+    const StockCode shanghaiIndex{0x1000, "000001"};
+    const StockCode shenzhen{0x1201, "000001"};
+    const std::pair<StockCode, FinanceRecord> merged[] = {
+        {{0x1201, "9"}, {.values = {6}}}, {shenzhen, {.values = {7}}},         {zeros, {.values = {8}}},
+        {shanghaiIndex, {.values = {9}}}, {{0x1201, "000"}, {.values = {10}}},
+    };
+    SetFinanceRecords(merged);
+    for (const auto& [code, first] : {std::pair{StockCode{0x1201, "9"}, 6.f},
+                                      {shenzhen, 9.f},
+                                      {zeros, 8.f},
+                                      {StockCode{0x1201, "000"}, 10.f},
+                                      {S::kPufa, 1.f},
+                                      {StockCode{0x1201, "12"}, 4.f}})
+        EXPECT_EQ(GetFinanceRecord(code).value().values[0], first) << code.GetTrimmedCode().toStdString();
+    ASSERT_TRUE(SaveFinanceData());
+    EXPECT_EQ(ReadFile(GetFinanceFilePath()).ValueOr({}), head + item("000", 10) + item("000001", 9) + item("0001", 8) +
+                                                              item("12", 4) + item("600000", 1) + item("9", 6));
+
+    // A table made anew keeps the first of a code.
+    ReplaceFinanceRecords(merged);
+    EXPECT_EQ(GetFinanceRecord(shanghaiIndex).value().values[0], 7);
+    EXPECT_FALSE(GetFinanceRecord(S::kPufa));
 }
 
 TEST(ExRights, AdjustmentClosesEveryGap)

@@ -26,9 +26,9 @@ bool HasNext(ByteReader in, int size)
     return in.Remaining() >= size && in.I32() != kEndMark;
 }
 
-Table::Map Parse(QByteArrayView content)
+Table::Entries Parse(QByteArrayView content)
 {
-    Table::Map map;
+    Table::Entries entries;
     // Many stocks share the days of their events: each time is turned into its day once.
     std::unordered_map<std::int32_t, int> days;
     const auto dayOf = [&days](std::int32_t time) {
@@ -44,12 +44,13 @@ Table::Map Parse(QByteArrayView content)
         while (HasNext(in, kEntrySize))
             events.push_back({dayOf(in.I32()), in.F32(), in.F32(), in.F32(), in.F32()});
         if (code && !code->IsEmpty())
-            map.try_emplace(map.end(), *code, std::move(events)); // in order of their codes, as written
+            entries.emplace_back(*code, std::move(events));
     }
-    return map;
+    // In the order of their codes, as written; a code listed twice keeps its first events.
+    return Table::Ordered(std::move(entries));
 }
 
-QByteArray Encode(const Table::Map& map)
+QByteArray Encode(const Table::Entries& map)
 {
     ByteWriter out;
     out.Zeros(kHeadSize);
@@ -155,6 +156,15 @@ ExRightsList GetExRightsList(const StockCode& code)
 void SetExRightsList(const StockCode& code, ExRightsList events)
 {
     g_table.Set(CodeKey::FromCode(code), std::move(events));
+}
+
+void SetExRightsLists(std::vector<std::pair<StockCode, ExRightsList>> lists)
+{
+    Table::Entries entries;
+    entries.reserve(lists.size());
+    for (auto& [code, events] : lists)
+        entries.emplace_back(CodeKey::FromCode(code), std::move(events));
+    g_table.SetAll(std::move(entries));
 }
 
 std::int32_t AdjustPrice(std::int32_t price, const ExRightsRecord& event, ExRightsMode mode, int priceUnit)
