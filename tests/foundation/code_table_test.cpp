@@ -2,6 +2,7 @@
 #include "foundation/codes/pinyin.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/finance/side_table.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/settings/server_settings.h"
 #include "platform/bytes.h"
@@ -471,6 +472,98 @@ TEST_F(CodeTable, SideFilesSurviveSavingAndABadImport)
     InitStockManager();
     EXPECT_EQ(GetExRightsList(S::kPufa), events);
     EXPECT_EQ(GetFinanceRecord(S::kPufa).value().GetFieldById(11151), 7);
+}
+
+// The tables key a stock by its trimmed code text: a stored code of blanks or zeros, a GBK code and a text all find
+// the same entry, and a saved file keeps its stocks in the order of that text.
+TEST_F(CodeTable, SideTablesKeyStocksByTheirTrimmedCodeText)
+{
+    using namespace std::string_view_literals;
+    struct Row {
+        std::string_view field;
+        std::optional<QString> text; ///< nothing: a text too long for a code
+    };
+    const Row rows[] = {
+        {"600000"sv, "600000"},
+        {"  2A01"sv, "2A01"},
+        {"2A01\0\0"sv, "2A01"},
+        {"2A\t01 "sv, "2A\t01"},
+        {"\xA1\xA1"
+         "12 "sv,
+         "12"},
+        {"\xB2\xE2"
+         "12"sv,
+         "测12"},
+        {""sv, ""},
+        {"1234567"sv, std::nullopt},
+        {"12\0"
+         "4567"sv,
+         "12"},
+    };
+    for (const Row& row : rows) {
+        const QByteArrayView field(row.field.data(), qsizetype(row.field.size()));
+        const std::optional<CodeKey> key = CodeKey::FromField(field);
+        ASSERT_EQ(key.has_value(), row.text.has_value()) << field.toByteArray().toHex().constData();
+        if (!key)
+            continue;
+        // As the text that the code gives when it is decoded and trimmed.
+        EXPECT_EQ(key->Text(), FromGbkField(field).trimmed()) << field.toByteArray().toHex().constData();
+        EXPECT_EQ(key->Text(), *row.text) << field.toByteArray().toHex().constData();
+        EXPECT_EQ(CodeKey::FromText(*row.text), key);
+        // Written back as the text would be, cut short or padded.
+        for (const qsizetype size : {4, 6, 14}) {
+            ByteWriter written;
+            key->WriteField(written, size);
+            EXPECT_EQ(written.Data(), ByteWriter().FullText(*row.text, size).Data()) << size;
+        }
+    }
+    const StockCode padded{0x1201, "0001  "};
+    const StockCode zeros{0x1201, "0001"};
+    EXPECT_EQ(CodeKey::FromCode(padded), CodeKey::FromText(u"0001"));
+    EXPECT_EQ(CodeKey::FromCode(zeros), CodeKey::FromCode(padded));
+    EXPECT_LT(CodeKey::FromCode(zeros), CodeKey::FromCode({0x1201, "00010"}));
+    EXPECT_LT(CodeKey::FromCode({0x1201, "00010"}), CodeKey::FromCode({0x1201, "0002"}));
+
+    // Listed out of order and twice: the first record of a code stays, and the saved file lists them by code.
+    const auto item = [](const char* code, float value) {
+        ByteWriter out;
+        out.Zeros(4).FullText(QString::fromLatin1(code), StockCode::kCodeLength).F32(value).Zeros(38 * 4);
+        return out.Take();
+    };
+    const QByteArray head(8, '\0');
+    const QString path =
+        home.Write("finance.fin", head + item("600000", 1) + item("  0001", 2) + item("600000", 3) + item("12", 4));
+    ASSERT_EQ(LoadFinanceData(path), 3);
+    EXPECT_EQ(GetFinanceRecord(S::kPufa).value().values[0], 1);
+    EXPECT_EQ(GetFinanceRecord(zeros).value().values[0], 2);
+    SetFinanceRecord(padded, {.values = {5}});
+    EXPECT_EQ(GetFinanceRecord(zeros).value().values[0], 5);
+    ASSERT_TRUE(SaveFinanceData());
+    EXPECT_EQ(ReadFile(GetFinanceFilePath()).ValueOr({}), head + item("0001", 5) + item("12", 4) + item("600000", 1));
+
+    // Set together, as one after the other: the last of a code stays, and new codes take their places in the order.
+    const StockCode shanghaiIndex{0x1000, "000001"};
+    const StockCode shenzhen{0x1201, "000001"};
+    const std::pair<StockCode, FinanceRecord> merged[] = {
+        {{0x1201, "9"}, {.values = {6}}}, {shenzhen, {.values = {7}}},         {zeros, {.values = {8}}},
+        {shanghaiIndex, {.values = {9}}}, {{0x1201, "000"}, {.values = {10}}},
+    };
+    SetFinanceRecords(merged);
+    for (const auto& [code, first] : {std::pair{StockCode{0x1201, "9"}, 6.f},
+                                      {shenzhen, 9.f},
+                                      {zeros, 8.f},
+                                      {StockCode{0x1201, "000"}, 10.f},
+                                      {S::kPufa, 1.f},
+                                      {StockCode{0x1201, "12"}, 4.f}})
+        EXPECT_EQ(GetFinanceRecord(code).value().values[0], first) << code.GetTrimmedCode().toStdString();
+    ASSERT_TRUE(SaveFinanceData());
+    EXPECT_EQ(ReadFile(GetFinanceFilePath()).ValueOr({}), head + item("000", 10) + item("000001", 9) + item("0001", 8) +
+                                                              item("12", 4) + item("600000", 1) + item("9", 6));
+
+    // A table made anew keeps the first of a code.
+    ReplaceFinanceRecords(merged);
+    EXPECT_EQ(GetFinanceRecord(shanghaiIndex).value().values[0], 7);
+    EXPECT_FALSE(GetFinanceRecord(S::kPufa));
 }
 
 TEST(ExRights, AdjustmentClosesEveryGap)

@@ -64,8 +64,12 @@ bool CDrawTechKLine::ShowsFormula(const CExpression& formula, bool exact) const
 
 const CDrawTechKLine& CDrawTechKLine::GetLeader() const
 {
-    const std::vector<CQXMinuteFigure*> figures = GetRegionFigures(this);
-    const auto* leader = figures.empty() ? nullptr : dynamic_cast<const CDrawTechKLine*>(figures.front());
+    return GetLeader(GetRegionFigures(this));
+}
+
+const CDrawTechKLine& CDrawTechKLine::GetLeader(std::span<CQXMinuteFigure* const> regionFigures) const
+{
+    const auto* leader = regionFigures.empty() ? nullptr : dynamic_cast<const CDrawTechKLine*>(regionFigures.front());
     return leader ? *leader : *this;
 }
 
@@ -182,11 +186,14 @@ void CDrawTechKLine::UpdateValueRange()
 
 void CDrawTechKLine::ApplyScale()
 {
-    const CDrawTechKLine& leader = GetLeader();
+    // The figures of the region are looked up once for the leader and the shared scale: a switch of stocks sets the
+    // scale of each figure some forty times.
+    const std::vector<CQXMinuteFigure*> region = GetRegionFigures(this);
+    const CDrawTechKLine& leader = GetLeader(region);
     const bool isMain = m_indicator->IsMainChart();
     // Signals are placed by the prices of the main chart.
     const CTechAnalysisObj& ranged = m_indicator->HasKind(IndicatorKind::Special) ? *leader.m_indicator : *m_indicator;
-    const ValueBounds bounds = ranged.GetScaleBounds();
+    const ValueBounds bounds = ranged.GetFigure() == this ? ranged.GetScaleBounds(region) : ranged.GetScaleBounds();
     ValueScale scale{bounds.minimum, bounds.maximum, {}, isMain ? m_priceDivisor : 1, m_priceDecimals};
 
     const bool onPriceScale =

@@ -159,6 +159,8 @@ private:
     /// Hands the painter the scale that the figure shares with the others of its region.
     void ApplyScale();
     const CDrawTechKLine& GetLeader() const;
+    /// The same, given the figures of this figure's region.
+    const CDrawTechKLine& GetLeader(std::span<CQXMinuteFigure* const> regionFigures) const;
     std::vector<const CTechAnalysisObj*> GetColorRules() const;
 
     void DrawPeriodSeparators(CQXDC& dc) const;

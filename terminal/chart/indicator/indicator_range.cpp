@@ -55,9 +55,8 @@ void CTechAnalysisObj::CalcValueRange(std::span<const KLineRecord>, int from, in
     }
 }
 
-ValueBounds CTechAnalysisObj::SharedBounds() const
+ValueBounds CTechAnalysisObj::SharedBounds(std::span<CQXMinuteFigure* const> figures) const
 {
-    const std::vector<CQXMinuteFigure*> figures = GetRegionFigures(m_figure);
     if (figures.size() < 2 || !(IsMainChart() || m_overMainChart) || m_figure->TestStyle(FigureStyle::Overlay))
         return m_range;
 
@@ -77,7 +76,12 @@ ValueBounds CTechAnalysisObj::SharedBounds() const
 
 ValueBounds CTechAnalysisObj::GetScaleBounds() const
 {
-    const ValueBounds bounds = SharedBounds();
+    return GetScaleBounds(GetRegionFigures(m_figure));
+}
+
+ValueBounds CTechAnalysisObj::GetScaleBounds(std::span<CQXMinuteFigure* const> regionFigures) const
+{
+    const ValueBounds bounds = SharedBounds(regionFigures);
     return bounds.IsEmpty() ? ValueBounds{.minimum = 0, .maximum = 0} : bounds;
 }
 

@@ -121,6 +121,8 @@ public:
     double GetMaxValue() const;
     /// Both ends of that scale at once, found in one look at the figures that share it.
     ValueBounds GetScaleBounds() const;
+    /// The same, given the figures of the region of the result's own figure (`GetRegionFigures`).
+    ValueBounds GetScaleBounds(std::span<CQXMinuteFigure* const> regionFigures) const;
     /// The value that lies `percent` above the figure's reference price, which is given in price units.
     double GetPercentValue(double referencePrice, double percent) const;
 
@@ -139,7 +141,7 @@ private:
     void BindLines();
     void ApplyAttributes(FormulaLine& line, std::span<const double> attributes, int& nextColor);
     void Calculate(CQXDataSource& source, bool geometryOnly);
-    ValueBounds SharedBounds() const;
+    ValueBounds SharedBounds(std::span<CQXMinuteFigure* const> figures) const;
 
     CQXMinuteFigure* m_figure = nullptr;
     std::shared_ptr<const CompiledFormula> m_formula;

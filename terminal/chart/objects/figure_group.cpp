@@ -145,12 +145,12 @@ std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure)
 {
     if (!figure || !figure->GetOwner())
         return {};
-    for (const CQXBase* child : figure->GetOwner()->GetChildren()) {
-        const auto* group = dynamic_cast<const CQXFigureGroup*>(child);
-        if (group && group->HasMemberId(figure->GetId()))
-            return group->GetMemberFigures();
-    }
-    return {};
+    // Asked for at every setting of a figure's scale: the children are looked through where they are.
+    const CQXBase* region = figure->GetOwner()->FindChild([id = figure->GetId()](const CQXBase& child) {
+        const auto* group = dynamic_cast<const CQXFigureGroup*>(&child);
+        return group && group->HasMemberId(id);
+    });
+    return region ? static_cast<const CQXFigureGroup*>(region)->GetMemberFigures() : std::vector<CQXMinuteFigure*>();
 }
 
 } // namespace kav

@@ -24,8 +24,11 @@ bool MergeFinanceAnswer(QByteArrayView answer)
     const auto records = ParseRecordList<StockFinance>(answer);
     if (!records || records->empty())
         return false;
+    std::vector<std::pair<StockCode, FinanceRecord>> figures;
+    figures.reserve(records->size());
     for (const StockFinance& record : *records)
-        SetFinanceRecord(record.code, record.figures);
+        figures.emplace_back(record.code, record.figures);
+    SetFinanceRecords(figures);
     if (SaveFinanceData())
         NoteUpdate(kFinanceKey);
     return true;
@@ -39,8 +42,7 @@ bool MergeExRightsAnswer(QByteArrayView answer)
     std::map<StockCode, ExRightsList> lists;
     for (const StockExRights& record : *records)
         lists[record.code].push_back(record.event);
-    for (auto& [code, events] : lists)
-        SetExRightsList(code, std::move(events));
+    SetExRightsLists({std::make_move_iterator(lists.begin()), std::make_move_iterator(lists.end())});
     if (SaveExRightsData())
         NoteUpdate(kExRightsKey);
     return true;

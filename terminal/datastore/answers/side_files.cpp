@@ -18,12 +18,14 @@ bool ApplyFinance(ByteReader in)
     const RecordRange records = in.Skip(kHeadSize).RecordsUpTo(in.Size(), StockCode::kSize + FinanceRecord::kSize);
     if (records.empty())
         return false;
-    ClearFinanceMap();
+    // Of stocks that share a code, the first listed keeps it.
+    std::vector<std::pair<StockCode, FinanceRecord>> stocks;
+    stocks.reserve(records.size());
     for (ByteReader record : records) {
         const StockCode code = StockCode::Read(record);
-        if (!GetFinanceRecord(code))
-            SetFinanceRecord(code, {.values = FinanceRecord::Read(record).values});
+        stocks.emplace_back(code, FinanceRecord{.values = FinanceRecord::Read(record).values});
     }
+    ReplaceFinanceRecords(stocks);
     return SaveFinanceData();
 }
 
@@ -48,8 +50,7 @@ bool ApplyExRightsFile(ByteReader in)
     if (stocks.empty())
         return false;
     ClearExRightsMap();
-    for (auto& [code, events] : stocks)
-        SetExRightsList(code, std::move(events));
+    SetExRightsLists(std::move(stocks));
     return SaveExRightsData();
 }
 

@@ -112,6 +112,16 @@ public:
     void RemoveChild(const CQXBase& child);
     /// The first child with the id, or null.
     CQXBase* FindChildById(std::int32_t id) const;
+    /// The first living child, in display order, that passes the test; null when none does.
+    template <typename Test>
+    CQXBase* FindChild(Test test) const
+    {
+        for (const QPointer<CQXBase>& child : m_children) {
+            if (child && test(*child))
+                return child;
+        }
+        return nullptr;
+    }
     /// Drops the data and the children that the object owns.
     virtual void ClearData() {}
 

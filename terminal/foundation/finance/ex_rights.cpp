@@ -26,9 +26,9 @@ bool HasNext(ByteReader in, int size)
     return in.Remaining() >= size && in.I32() != kEndMark;
 }
 
-Table::Map Parse(QByteArrayView content)
+Table::Entries Parse(QByteArrayView content)
 {
-    Table::Map map;
+    Table::Entries entries;
     // Many stocks share the days of their events: each time is turned into its day once.
     std::unordered_map<std::int32_t, int> days;
     const auto dayOf = [&days](std::int32_t time) {
@@ -38,24 +38,35 @@ Table::Map Parse(QByteArrayView content)
         return known->second;
     };
     for (ByteReader in = ByteReader(content).Skip(kHeadSize); HasNext(in, kStockHeadSize); in.Skip(sizeof kEndMark)) {
-        const QString code = in.Skip(kCodeOffset).Text(kStockHeadSize - kCodeOffset).trimmed();
+        const std::optional<CodeKey> code =
+            CodeKey::FromField(in.Skip(kCodeOffset).Bytes(kStockHeadSize - kCodeOffset));
         ExRightsList events;
         while (HasNext(in, kEntrySize))
             events.push_back({dayOf(in.I32()), in.F32(), in.F32(), in.F32(), in.F32()});
-        if (!code.isEmpty() && code.size() <= StockCode::kCodeLength)
-            map.try_emplace(map.end(), code, std::move(events)); // in order of their codes, as written
+        if (code && !code->IsEmpty())
+            entries.emplace_back(*code, std::move(events));
     }
-    return map;
+    // In the order of their codes, as written; a code listed twice keeps its first events.
+    return Table::Ordered(std::move(entries));
 }
 
-QByteArray Encode(const Table::Map& map)
+QByteArray Encode(const Table::Entries& map)
 {
     ByteWriter out;
     out.Zeros(kHeadSize);
+    // Many stocks share the days of their events: each day is turned into its time once (a local time for each
+    // event was most of a save).
+    std::unordered_map<int, std::int32_t> times;
+    const auto timeOf = [&times](int date) {
+        const auto [known, isNew] = times.try_emplace(date);
+        if (isNew)
+            known->second = Saturate<std::int32_t>(YyyymmddToTime(date));
+        return known->second;
+    };
     for (const auto& [code, events] : map) {
-        out.Zeros(kCodeOffset).Text(code, kStockHeadSize - kCodeOffset);
+        out.Zeros(kCodeOffset).Text(code.Text(), kStockHeadSize - kCodeOffset);
         for (const ExRightsRecord& event : events) {
-            out.I32(Saturate<std::int32_t>(YyyymmddToTime(event.date)));
+            out.I32(timeOf(event.date));
             out.F32(event.bonusShares).F32(event.rightsShares).F32(event.rightsPrice).F32(event.dividend);
         }
         out.I32(kEndMark);
@@ -139,12 +150,21 @@ void ClearExRightsMap()
 
 ExRightsList GetExRightsList(const StockCode& code)
 {
-    return g_table.Get(code.GetTrimmedCode()).value_or(ExRightsList());
+    return g_table.Get(CodeKey::FromCode(code)).value_or(ExRightsList());
 }
 
 void SetExRightsList(const StockCode& code, ExRightsList events)
 {
-    g_table.Set(code.GetTrimmedCode(), std::move(events));
+    g_table.Set(CodeKey::FromCode(code), std::move(events));
+}
+
+void SetExRightsLists(std::vector<std::pair<StockCode, ExRightsList>> lists)
+{
+    Table::Entries entries;
+    entries.reserve(lists.size());
+    for (auto& [code, events] : lists)
+        entries.emplace_back(CodeKey::FromCode(code), std::move(events));
+    g_table.SetAll(std::move(entries));
 }
 
 int CopyExRights(const StockCode& code, ExRightsList& out)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Ex-rights (除权) events of every stock, kept by code text alone, and the adjustment of bars by
@@ -81,6 +82,8 @@ ExRightsList GetExRightsList(const StockCode& code);
 void SetExRightsList(const StockCode& code, ExRightsList events);
 /// Empties `out` and copies the stock's events into it; returns their number.
 int CopyExRights(const StockCode& code, ExRightsList& out);
+/// `SetExRightsList` for each in turn, done at once.
+void SetExRightsLists(std::vector<std::pair<StockCode, ExRightsList>> lists);
 
 /// One price carried over one event.
 std::int32_t AdjustPrice(std::int32_t price, const ExRightsRecord& event, ExRightsMode mode, int priceUnit);

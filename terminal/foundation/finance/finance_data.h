@@ -6,6 +6,8 @@
 #include "foundation/records/no_data.h"
 
 #include <optional>
+#include <span>
+#include <utility>
 
 // The current finance figures of every stock, kept by code text alone. Safe on any thread.
 
@@ -51,6 +53,10 @@ void ClearFinanceMap();
 
 std::optional<FinanceRecord> GetFinanceRecord(const StockCode& code);
 void SetFinanceRecord(const StockCode& code, const FinanceRecord& record);
+/// `SetFinanceRecord` for each in turn, done at once.
+void SetFinanceRecords(std::span<const std::pair<StockCode, FinanceRecord>> records);
+/// Makes these the table. Of stocks that share a code text, the first listed keeps it.
+void ReplaceFinanceRecords(std::span<const std::pair<StockCode, FinanceRecord>> records);
 
 } // namespace kav
 KAV_FOUNDATION_END_EXPORTS

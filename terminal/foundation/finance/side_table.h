@@ -2,26 +2,75 @@
 
 #include "foundation/export.h"
 
+#include "foundation/markets/stock_code.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
-#include <map>
+#include <algorithm>
+#include <array>
+#include <compare>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
-/// Values by code text that live in one file of the settings folder: what finance and ex-rights data share.
+/// A stock's code text as the side tables keep it: its characters, at most a code's six, padded with zeros. It
+/// orders as the text does, and a stored code of single-byte characters, as nearly all are, gives its key without
+/// making the text (the tables hold every stock of the markets, and are asked for every row of a report).
+class CodeKey {
+public:
+    static constexpr int kMaxLength = StockCode::kCodeLength;
+
+    CodeKey() = default;
+    /// Nothing for a text longer than a code.
+    static std::optional<CodeKey> FromText(QStringView text);
+    /// The key of a GBK field's trimmed text, up to its first zero byte; nothing when that is longer than a code.
+    static std::optional<CodeKey> FromField(QByteArrayView field);
+    /// The key of the code's trimmed text (`GetTrimmedCode`).
+    static CodeKey FromCode(const StockCode& code);
+
+    QStringView Text() const;
+    /// Writes the text as a zero-filled GBK field that it may fill to the last byte (`ByteWriter::FullText`).
+    void WriteField(ByteWriter& out, qsizetype fieldSize) const;
+    bool IsEmpty() const { return m_units[0] == 0; }
+
+    friend bool operator==(const CodeKey&, const CodeKey&) = default;
+    friend auto operator<=>(const CodeKey&, const CodeKey&) = default;
+
+private:
+    std::array<char16_t, kMaxLength> m_units{};
+};
+
+/// Values by code text that live in one file of the settings folder: what finance and ex-rights data share. They are
+/// kept in one array in the order of their codes, a stock's value beside its key: a table of every stock of the
+/// markets is read at each start, and a tree made a node for each of them.
 template <typename Value>
 class SideTable {
 public:
-    using Map = std::map<QString, Value>;
+    using Entry = std::pair<CodeKey, Value>;
+    /// In the order of their codes, each code once.
+    using Entries = std::vector<Entry>;
 
-    SideTable(QString (*path)(), Map (*parse)(QByteArrayView), QByteArray (*encode)(const Map&))
+    SideTable(QString (*path)(), Entries (*parse)(QByteArrayView), QByteArray (*encode)(const Entries&))
         : m_path(path), m_parse(parse), m_encode(encode)
     {}
+
+    /// Puts entries listed in any order into the order of their codes; of a code listed more than once, the first
+    /// entry stays. A file written by the table is in order already, and is taken as it is.
+    static Entries Ordered(Entries entries)
+    {
+        if (!std::ranges::is_sorted(entries, std::less{}, &Entry::first))
+            std::ranges::stable_sort(entries, std::less{}, &Entry::first);
+        const auto repeated = std::ranges::unique(entries, std::equal_to{}, &Entry::first);
+        entries.erase(repeated.begin(), repeated.end());
+        return entries;
+    }
 
     int Load(const QString& path)
     {
@@ -30,37 +79,72 @@ public:
             return 0;
         }
         const QByteArray content = ReadFile(path.isEmpty() ? m_path() : path).ValueOr({});
-        Map parsed = m_parse(content);
+        Entries parsed = m_parse(content);
         if (parsed.empty() || (!path.isEmpty() && !Write(content)))
             return 0;
         const std::lock_guard lock(m_mutex);
-        m_map = std::move(parsed);
-        return static_cast<int>(m_map.size());
+        m_entries = std::move(parsed);
+        return static_cast<int>(m_entries.size());
     }
 
     bool Save() const
     {
         const std::lock_guard lock(m_mutex);
-        return !m_map.empty() && Write(m_encode(m_map));
+        return !m_entries.empty() && Write(m_encode(m_entries));
     }
 
     void Clear()
     {
         const std::lock_guard lock(m_mutex);
-        m_map.clear();
+        m_entries.clear();
     }
 
-    std::optional<Value> Get(const QString& code) const
+    std::optional<Value> Get(const CodeKey& code) const
     {
         const std::lock_guard lock(m_mutex);
-        const auto found = m_map.find(code);
-        return found == m_map.end() ? std::nullopt : std::optional(found->second);
+        const auto found = std::ranges::lower_bound(m_entries, code, std::less{}, &Entry::first);
+        return found == m_entries.end() || found->first != code ? std::nullopt : std::optional(found->second);
     }
 
-    void Set(const QString& code, Value value)
+    void Set(const CodeKey& code, Value value)
     {
         const std::lock_guard lock(m_mutex);
-        m_map[code] = std::move(value);
+        const auto at = std::ranges::lower_bound(m_entries, code, std::less{}, &Entry::first);
+        if (at != m_entries.end() && at->first == code)
+            at->second = std::move(value);
+        else
+            m_entries.emplace(at, code, std::move(value));
+    }
+
+    /// As `Set` for each entry in turn, so that of a code listed more than once the last entry stays; the codes
+    /// that are new to the table are put in their places together, not each by moving those after it.
+    void SetAll(Entries entries)
+    {
+        std::ranges::stable_sort(entries, std::less{}, &Entry::first);
+        const std::lock_guard lock(m_mutex);
+        Entries added;
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+            if (entry + 1 != entries.end() && entry[1].first == entry->first)
+                continue;
+            const auto at = std::ranges::lower_bound(m_entries, entry->first, std::less{}, &Entry::first);
+            if (at != m_entries.end() && at->first == entry->first)
+                at->second = std::move(entry->second);
+            else
+                added.push_back(std::move(*entry));
+        }
+        if (added.empty())
+            return;
+        const auto listed = std::ssize(m_entries);
+        std::ranges::move(added, std::back_inserter(m_entries));
+        std::ranges::inplace_merge(m_entries, m_entries.begin() + listed, std::less{}, &Entry::first);
+    }
+
+    /// Makes the entries, listed in any order, the table; of a code listed more than once, the first stays.
+    void Replace(Entries entries)
+    {
+        Entries ordered = Ordered(std::move(entries));
+        const std::lock_guard lock(m_mutex);
+        m_entries = std::move(ordered);
     }
 
 private:
@@ -74,10 +158,10 @@ private:
     }
 
     QString (*m_path)();
-    Map (*m_parse)(QByteArrayView);
-    QByteArray (*m_encode)(const Map&);
+    Entries (*m_parse)(QByteArrayView);
+    QByteArray (*m_encode)(const Entries&);
     mutable std::mutex m_mutex;
-    Map m_map;
+    Entries m_entries;
 };
 
 } // namespace kav
