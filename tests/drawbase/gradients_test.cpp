@@ -43,6 +43,22 @@ TEST_F(Gradients, ARectangleReachesItsEndColourOnItsLastRow)
     EXPECT_EQ(At(20, 7), QColor(kPaper));
 }
 
+TEST_F(Gradients, ALineRunsPixelByPixelFromTheFirstColourTowardsTheSecond)
+{
+    {
+        Canvas dc(&image);
+        DrawGradientLine(dc, 3, 10, 3, 20, kBlack, Rgb(100, 0, 0), 1);
+        DrawGradientLine(dc, 5, 2, 15, 2, kBlack, Rgb(0, 0, 100), 0);
+    }
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(At(3, 10 + k), QColor(10 * k, 0, 0)) << k;
+        EXPECT_EQ(At(5 + k, 2), QColor(0, 0, 10 * k)) << k;
+    }
+    EXPECT_EQ(At(3, 20), QColor(kPaper));
+    EXPECT_EQ(At(4, 12), QColor(kPaper));
+    EXPECT_EQ(At(15, 2), QColor(kPaper));
+}
+
 TEST_F(Gradients, ABandPainterTakesOneBandForEachStepOfTheWidestChannel)
 {
     const Color red10 = Rgb(10, 0, 0);

@@ -13,9 +13,11 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 namespace kav {
@@ -216,14 +218,75 @@ TEST_F(Settings, ABitmapFileHasItsPixelsBehindTheWholeColourTableOfItsDepth)
     }
 }
 
+TEST_F(Settings, ABitmapKeepsTheColourDepthOfThePicture)
+{
+    QImage mono(9, 3, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    mono.fill(1);
+    struct Case {
+        QImage picture;
+        int bits;
+    };
+    for (const auto& [picture, bits] : {Case{mono, 1},
+                                        {QImage(5, 3, QImage::Format_RGB555), 16},
+                                        {QImage(5, 3, QImage::Format_RGB888), 24},
+                                        {QImage(5, 3, QImage::Format_RGB32), 32}}) {
+        QImage shown = picture;
+        if (bits > 1) {
+            shown.fill(Qt::green);
+            shown.setPixelColor(4, 2, Qt::red);
+        }
+        const QByteArray dib = BitmapToDib(shown);
+        EXPECT_EQ(ByteReader(dib).At(14).U16(), bits);
+        ASSERT_TRUE(SaveDibToFile(home.Path("a.bmp"), dib));
+        // Five bits a channel come back within a step of eight.
+        const QImage read = QImage(home.Path("a.bmp")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(read.size(), shown.size());
+        for (const QPoint at : {QPoint(0, 0), QPoint(4, 2), QPoint(8, 2)}) {
+            const QColor a = read.pixelColor(std::min(at.x(), read.width() - 1), at.y());
+            const QColor b = shown.pixelColor(std::min(at.x(), read.width() - 1), at.y());
+            EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 24)
+                << bits;
+        }
+    }
+    EXPECT_EQ(ByteReader(home.Read("a.bmp")).At(10).U32(), 54u);
+}
+
+TEST_F(Settings, ABitmapIsRunLengthCodedOnlyAtEightBitsAndNeverInBitFields)
+{
+    QImage indexed(300, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(1);
+    indexed.setPixel(299, 0, 0);
+    const QByteArray dib = BitmapToDib(indexed, DibCompression::RunLength8);
+    EXPECT_EQ(ByteReader(dib).At(16).U32(), quint32(DibCompression::RunLength8));
+    // The bottom row is runs of 255 and 45, the top one of 255, 44 and 1; each ends with its mark.
+    EXPECT_EQ(ByteReader(dib).At(20).U32(), 14u);
+    ASSERT_TRUE(SaveDibToFile(home.Path("a.bmp"), dib));
+    EXPECT_EQ(QImage(home.Path("a.bmp")).convertToFormat(QImage::Format_RGB32),
+              indexed.convertToFormat(QImage::Format_RGB32));
+
+    EXPECT_TRUE(BitmapToDib(indexed, DibCompression::BitFields).isEmpty());
+    EXPECT_TRUE(BitmapToDib32(indexed, DibCompression::RunLength8).isEmpty());
+    EXPECT_TRUE(BitmapToDib(QImage(4, 4, QImage::Format_RGB32), DibCompression::RunLength4).isEmpty());
+}
+
+TEST_F(Settings, OnlyTheNewerFamilyOfTheSystemIsRunning)
+{
+    for (const auto& [kind, answer] : {std::pair{0, true}, {1, false}, {2, false}})
+        EXPECT_EQ(IsWindowsPlatform(kind), answer) << kind;
+}
+
 TEST_F(Settings, AMenuIsTrimmedFromAPositionOn)
 {
     QMenu menu;
     for (int i = 0; i < 5; ++i)
         menu.addAction(QString::number(i));
+    const QPointer<QAction> last = menu.actions().last();
     EXPECT_EQ(TrimMenuItems(&menu, 7), 0);
     EXPECT_EQ(TrimMenuItems(&menu, 3), 2);
     EXPECT_EQ(menu.actions().size(), 3);
+    EXPECT_TRUE(last.isNull()) << "the items are deleted";
     EXPECT_EQ(TrimMenuItems(nullptr, 0), 0);
 }
 

@@ -257,6 +257,14 @@ TEST_F(GridControl, PastesAndSaves)
     ASSERT_TRUE(grid.SaveGridList(home.Path("list.txt")) && grid.SaveGridCsv(home.Path("list.csv")));
     EXPECT_TRUE(home.Read("list.txt").endsWith("\t\r\n\t1\t\"2\t3\t\r\n"));
     EXPECT_TRUE(home.Read("list.csv").endsWith("\r\n,1,\"\"\"2\",3\r\n"));
+
+    // The picture of the grid is a bitmap of the screen's 32 bits a pixel.
+    grid.resize(120, 80);
+    ASSERT_TRUE(grid.SaveAsBitmap(home.Path("grid.bmp")));
+    const QByteArray bitmap = home.Read("grid.bmp");
+    ASSERT_GE(bitmap.size(), 30);
+    EXPECT_EQ(quint8(bitmap[28]), 32);
+    EXPECT_EQ(QImage(home.Path("grid.bmp")).size(), QSize(120, 80));
 }
 
 TEST_F(GridControl, AResizedColumnIsStoredOnlyWhenTheUserAgrees)

@@ -21,6 +21,7 @@
 #include "foundation/settings/app_profile.h"
 #include "grid/table/grid_table.h"
 #include "platform/archive.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/gui/commands.h"
 #include "platform/ini.h"
@@ -1674,6 +1675,7 @@ TEST_F(PageTest, PageIsSavedAsAPictureAndPrintedOnOneSheet)
     ShowKLine(M::kPufa);
     ASSERT_TRUE(Page().SavePicture(m_home.Path("page.bmp")));
     EXPECT_EQ(QImage(m_home.Path("page.bmp"), "BMP").width(), Page().width());
+    EXPECT_EQ(ByteReader(m_home.Read("page.bmp")).At(28).U16(), 32) << "the screen's depth is kept";
     {
         QPdfWriter pdf(m_home.Path("page.pdf"));
         ASSERT_TRUE(Page().PrintTo(pdf));

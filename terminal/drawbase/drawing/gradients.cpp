@@ -97,10 +97,13 @@ void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::O
     }
 }
 
-void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to)
+void DrawGradientLine(Canvas& dc, int x1, int y1, int x2, int y2, Color first, Color second, int vertical)
 {
-    const int length = bottom - top.y();
-    FillBands(dc, Rect::At(top, {1, length}), Qt::Vertical, from, to, length, length);
+    const int length = vertical ? y2 - y1 : x2 - x1;
+    if (length <= 0)
+        return;
+    FillBands(dc, Rect::At({x1, y1}, vertical ? QSize(1, length) : QSize(length, 1)),
+              vertical ? Qt::Vertical : Qt::Horizontal, first, second, length, length);
 }
 
 void DrawRoundGradient(Canvas& dc, const Rect& rect, QSize corner, const RoundGradientColors& colors)

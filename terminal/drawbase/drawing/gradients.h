@@ -23,8 +23,9 @@ void DrawGradientLines(Canvas& dc, const Rect& rect, Qt::Orientation direction, 
 /// drawn when the starting edge is negative.
 void DrawGradientBands(Canvas& dc, const Rect& rect, Color from, Color to, Qt::Orientation direction);
 
-/// A vertical line of one pixel from `top` down to, but not including, `bottom`.
-void DrawGradientLine(Canvas& dc, QPoint top, int bottom, Color from, Color to);
+/// A line of one pixel, drawn pixel by pixel from `first` towards `second`: with `vertical` (mode 1) from (x1, y1)
+/// down to, but not including, y2; in mode 0 across from (x1, y1) to, but not including, x2.
+void DrawGradientLine(Canvas& dc, int x1, int y1, int x2, int y2, Color first, Color second, int vertical = 1);
 
 struct RoundGradientColors {
     Color top;

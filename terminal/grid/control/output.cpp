@@ -1,3 +1,4 @@
+#include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "grid/control/cell_text.h"
 #include "grid/control/grid_ctrl.h"
@@ -75,8 +76,7 @@ bool CQXGridCtrl::SaveGridCsv(const QString& path)
 
 bool CQXGridCtrl::SaveAsBitmap(const QString& path)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && grab().save(&file, "BMP") && file.commit())
+    if (SaveDibToFile(path, BitmapToDib(grab().toImage())))
         return true;
     ShowMessageBox(this, "保存失败");
     return false;

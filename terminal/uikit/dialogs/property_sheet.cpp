@@ -1,5 +1,6 @@
 #include "uikit/dialogs/property_sheet.h"
 
+#include "drawbase/drawing/window_utils.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/support/screen_fit.h"
 #include "uikit/tips/data_tip.h"
@@ -109,6 +110,12 @@ void CQXPropertySheetBase::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
     SetActivePage(m_firstPage);
+    // The older family of the system lays a sheet out only when it is sized again.
+    if (IsWindowsPlatform(2)) {
+        m_tabs->resize(m_tabs->size());
+        resize(size());
+        SetActivePage(m_tabs->currentIndex());
+    }
     // A sheet kept open beside the work shows only its pages.
     m_buttons->setVisible(isModal());
     FitToScreen();

@@ -1,14 +1,12 @@
 #include "views/config/page_config.h"
 
+#include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "uikit/library/compile_library.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -22,7 +20,6 @@ constexpr char kNoResize[] = "不允许改变窗口大小";
 constexpr char kNotOverwritable[] = "不可覆盖";
 constexpr char kFixedTabName[] = "固定分类页签名称";
 
-constexpr int kSmallScreenWidth = 800;
 constexpr int kTrendGroup = 1;
 constexpr int kKLineGroup = 2;
 
@@ -63,12 +60,6 @@ int FindPageType(const QString& name)
     return found == std::end(kPageTypes) ? 0 : found->viewId;
 }
 
-bool HasSmallScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && screen->size().width() <= kSmallScreenWidth;
-}
-
 CPageEntry ReadSection(const IniFile& file, const QString& name)
 {
     CPageEntry entry{.name = name};
@@ -100,7 +91,7 @@ QString CPageEntry::GetFilePath(const QString& extension) const
         return {};
     const QString folder = GetDataPath(DataPathKind::SelfDir);
     const QString small = folder + "800_600/" + name + extension;
-    return HasSmallScreen() && FileExists(small) ? small : folder + name + extension;
+    return IsSmallScreen() && FileExists(small) ? small : folder + name + extension;
 }
 
 int CPageEntry::ParseOpenTypes(const QString& text)

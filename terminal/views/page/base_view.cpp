@@ -2,10 +2,10 @@
 
 #include "chart/objects/line_tool.h"
 #include "chart/objects/minute_figure.h"
+#include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/commands/command_id.h"
-#include "platform/files.h"
 #include "platform/gui/printing.h"
 #include "platform/numbers.h"
 #include "uikit/dialogs/caption_strip.h"
@@ -15,7 +15,6 @@
 #include "uikit/tabs/cool_tab.h"
 #include "views/page_frame.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -237,9 +236,7 @@ void CQXBaseView::RelayoutAll()
 bool CQXBaseView::SavePicture(const QString& path)
 {
     QImage image;
-    QBuffer picture;
-    return RenderToBitmap(image) && picture.open(QIODevice::WriteOnly) && image.save(&picture, "BMP") &&
-           SaveFile(path, picture.data());
+    return RenderToBitmap(image) && SaveDibToFile(path, BitmapToDib(image));
 }
 
 QString CQXBaseView::GetPrintTitle() const
