@@ -397,6 +397,18 @@ TEST_F(StockTrend, ANewPanelStartsInItsPagesKindUpToTheFundItems)
     }
 }
 
+TEST_F(StockTrend, AUnitShowsTheQuoteRowWithTheStockMarked)
+{
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    const CCutStockTrend& panel = Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa);
+    const std::vector<TrendCaption> row = Figure(panel.GetTopFigure()).GetLegend();
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "600000浦发银行|价:10.00|-|-%|现手:-");
+    ASSERT_FALSE(row.empty());
+    EXPECT_TRUE(row.front().highlighted);
+    EXPECT_FALSE(row.back().highlighted);
+    page.Shot("trend_unit_quote_row");
+}
+
 TEST_F(StockTrend, BigOrderPushesOfAnotherStockAreIgnored)
 {
     CCutStockTrend& panel = Open();
