@@ -178,6 +178,9 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_EQ(series.Filled(), 490);
     EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近3日分时"));
     EXPECT_EQ(panel.GetTipText(241, TimeTextKind::DateAndTime), "01/04-09:31");
+    // With every day at hand the panel asks for nothing more.
+    panel.RequestData();
+    EXPECT_EQ(Types(), "");
 
     Push({PushedQuote(Markets::kPufa, 10, 10'100, 23'000)});
     EXPECT_EQ(series.Value(Price, 10), 9800);

@@ -52,8 +52,8 @@ void CCutStockTrend::RequestDays(RequestCycle& cycle)
     const auto request = [&](int daysBack) {
         cycle.Add(BuildDayTrendRequest(head, {head.stock, -daysBack}).leftJustified(kMultiDayRequestSize, '\0'));
     };
-    // With no day missing, the request renews today.
-    if (!m_data.HasDay() || m_data.EarlierDayCount() == m_extraDays)
+    // Today comes along only while it has nothing, as after the tick chart; pushes keep it up afterwards.
+    if (!m_data.HasDay())
         request(0);
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         request(day);
