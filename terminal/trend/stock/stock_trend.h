@@ -113,6 +113,8 @@ private:
     void RequestDays(RequestCycle& cycle);
     void RequestToday(RequestCycle& cycle);
     bool TakeOwnAnswer(const Answer& answer);
+    /// One day of several: an earlier one takes its place by date, today goes last.
+    void AddHistoryDay(const DayTrend& day);
     void TakeBigOrders(const Answer& answer);
     std::optional<int> TakePush(const Answer& answer);
 

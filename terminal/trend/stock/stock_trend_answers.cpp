@@ -139,12 +139,17 @@ bool CCutStockTrend::TakeOwnAnswer(const Answer& answer)
     case RequestType::DayTrend:
         return !ticks && TestStyle(kOtherThanToday) && take(ParseDayTrend(answer.bytes), [this](const DayTrend& day) {
             if (TestStyle(PanelStyle::MultiDay))
-                m_data.AddHistoryDay(day, m_extraDays);
+                AddHistoryDay(day);
             else
                 m_data.TakeDay(day);
         });
     default: return false;
     }
+}
+
+void CCutStockTrend::AddHistoryDay(const DayTrend& day)
+{
+    m_data.AddHistoryDay(day, m_extraDays);
 }
 
 void CCutStockTrend::TakeBigOrders(const Answer& answer)
