@@ -8,6 +8,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/support/wait.h"
 #include "tests/trend/support/trend_fixture.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "trend/figures/price_figures.h"
 
 #include <QTest>
@@ -177,6 +178,9 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_EQ(series.Filled(), 490);
     EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近3日分时"));
     EXPECT_EQ(panel.GetTipText(241, TimeTextKind::DateAndTime), "01/04-09:31");
+    // With every day at hand the panel asks for nothing more.
+    panel.RequestData();
+    EXPECT_EQ(Types(), "");
 
     Push({PushedQuote(Markets::kPufa, 10, 10'100, 23'000)});
     EXPECT_EQ(series.Value(Price, 10), 9800);
@@ -328,6 +332,84 @@ TEST_F(StockTrend, OverlaysShareOnePercentage)
     page.Type(Qt::Key_Delete);
     EXPECT_EQ(Types(), "0301");
     EXPECT_LT(Top(panel.GetTopFigure()), 10'200);
+}
+
+TEST_F(StockTrend, AFullPanelRefusesEveryOverlayButTheKeptOne)
+{
+    CCutStockTrend& panel = Open();
+    const QString refusal = "超出最大叠加支数，不能再叠加！";
+    test::ModalAnswerer user;
+    for (int box = 0; box < 3; ++box)
+        user.Press(DialogResult::Ok);
+    for (const StockCode& code : {Markets::kBeer, Markets::kPingan, Markets::kVanke})
+        ASSERT_TRUE(panel.OverlayStock(code));
+    EXPECT_FALSE(panel.OverlayStock(Markets::kMoutai));
+    // The limit comes first, so a full panel refuses even a stock that it already shows.
+    EXPECT_FALSE(panel.OverlayStock(Markets::kBeer));
+
+    // Taking the middle one off while it is the panel's own stock keeps its place.
+    panel.SetPendingItem(*GetStockRecord(Markets::kPingan));
+    const auto line = [](int item) { return GetPublicData()->GetLineColorItem(item)->GetPen().color; };
+    EXPECT_EQ(panel.FindOverlay(Markets::kBeer)->Caption().color, line(7));
+    EXPECT_EQ(panel.FindOverlay(Markets::kVanke)->Caption().color, line(8));
+    EXPECT_FALSE(panel.OverlayStock(Markets::kMoutai));
+    panel.TakePendingItem();
+    EXPECT_NE(panel.FindOverlay(Markets::kPingan), nullptr);
+    EXPECT_EQ(user.Texts(), QStringList(3, refusal));
+}
+
+TEST_F(StockTrend, EachMarketShowsTheSubChartsItHas)
+{
+    const StockRecord fundFuture = Markets::Stock({0x4661, "IF0001"}, "基金期货");
+    const StockRecord otherFuture = Markets::Stock({0x4681, "IF0002"}, "指数期货");
+    const std::tuple<StockRecord, TrendKind, TrendKind> cases[] = {
+        {*GetStockRecord(Markets::kPufa), TrendKind::OpenInterest, TrendKind::Volume},
+        {*GetStockRecord(Markets::kPufa), TrendKind::FundItems, TrendKind::Volume},
+        {*GetStockRecord(Markets::kFuture), TrendKind::Volume, TrendKind::OpenInterest},
+        {*GetStockRecord(Markets::kForeign), TrendKind::Volume, TrendKind::OpenInterest},
+        {fundFuture, TrendKind::Volume, TrendKind::Volume},
+        {fundFuture, TrendKind::OpenInterest, TrendKind::Volume},
+        {otherFuture, TrendKind::Volume, TrendKind::Volume},
+        {*GetStockRecord(Markets::kFuture), TrendKind::BuySellForce, TrendKind::BuySellForce},
+    };
+    for (const auto& [stock, asked, shown] : cases) {
+        auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, stock);
+        panel.SetDisplayKind(asked, false);
+        EXPECT_EQ(panel.GetDisplayKind(), shown) << stock.stockCode.GetTrimmedCode().toStdString();
+    }
+
+    // A big-order series is asked for whether or not the caller asks; the volume ratio is computed.
+    CCutStockTrend& panel = Open();
+    page.spy.cycles = 0;
+    panel.SetDisplayKind(TrendKind::VolumeRatio, true);
+    EXPECT_EQ(page.spy.cycles, 0);
+    panel.SetDisplayKind(TrendKind::BigNetVolume, false);
+    EXPECT_EQ(page.spy.cycles, 1);
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::BigNetVolume);
+}
+
+TEST_F(StockTrend, ANewPanelStartsInItsPagesKindUpToTheFundItems)
+{
+    const std::pair<int, TrendKind> cases[] = {
+        {49, TrendKind::BuySellForce}, {52, TrendKind::FundItems}, {53, TrendKind::Volume}, {56, TrendKind::Volume}};
+    const StockRecord& stock = *GetStockRecord(Markets::kPufa);
+    for (const auto& [period, shown] : cases) {
+        auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, stock);
+        panel.OnPanelOpened({page, PanelSlot::Trend, stock, {}, {}, period});
+        EXPECT_EQ(panel.GetDisplayKind(), shown) << period;
+    }
+}
+
+TEST_F(StockTrend, AUnitShowsTheQuoteRowWithTheStockMarked)
+{
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    const CCutStockTrend& panel = Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa);
+    const std::vector<TrendCaption> row = Figure(panel.GetTopFigure()).GetLegend();
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "600000浦发银行|价:10.00|-|-%|现手:-");
+    ASSERT_FALSE(row.empty());
+    EXPECT_TRUE(row.front().highlighted);
+    EXPECT_FALSE(row.back().highlighted);
+    page.Shot("trend_unit_quote_row");
 }
 
 TEST_F(StockTrend, BigOrderPushesOfAnotherStockAreIgnored)

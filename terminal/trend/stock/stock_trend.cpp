@@ -104,19 +104,40 @@ void CCutStockTrend::SetDisplayKind(TrendKind kind, bool request)
         kind = HasOpenInterest() ? TrendKind::OpenInterest : TrendKind::Volume;
     ShowKind(kind);
     AnnounceKind(kind);
-    if (request && kind != TrendKind::Volume && kind != TrendKind::VolumeRatio)
+    // The big-order series come with their own registration, so showing one always asks for it.
+    if (ShowsBigOrders())
+        RequestDataSlot();
+    else if (request && (kind == TrendKind::BuySellForce || kind == TrendKind::OpenInterest))
         RequestData();
+}
+
+void CCutStockTrend::RequestDataSlot()
+{
+    RequestData();
+}
+
+TrendKind CCutStockTrend::KindOfNewPanel(int pageKind) const
+{
+    if (TestStyle(TrendStyle::HistoryDay))
+        return TrendKind::Volume;
+    if (IsFuturesOrForeign(m_data.Market()))
+        return TrendKind::OpenInterest;
+    const auto kind = static_cast<TrendKind>(pageKind & 0xFF);
+    return kind >= TrendKind::BuySellForce && kind <= TrendKind::FundItems ? kind : TrendKind::Volume;
 }
 
 void CCutStockTrend::OnPanelOpened(const PanelSetup& setup)
 {
-    if (!setup.isNew)
+    if (!setup.isNew) {
         SetStock(setup.stock);
-    const auto kind = static_cast<TrendKind>(setup.period & 0xFF);
-    if (setup.isNew && kind == TrendKind::FundItems)
-        ShowKind(kind);
-    else
-        SetDisplayKind(kind, false);
+        SetDisplayKind(static_cast<TrendKind>(setup.period & 0xFF), false);
+        return;
+    }
+    // A new panel starts in the kind of its page; a futures or foreign page always shows the open interest.
+    const TrendKind kind = KindOfNewPanel(setup.period);
+    ShowKind(kind);
+    if (kind == TrendKind::OpenInterest)
+        AnnounceKind(kind);
 }
 
 bool CCutStockTrend::SetStock(const StockRecord& stock)

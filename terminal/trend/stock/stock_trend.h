@@ -41,8 +41,8 @@ public:
     void OnPanelLeft() override { m_requestTimer.stop(); }
 
     TrendKind GetDisplayKind() const { return m_kind; }
-    /// Open interest stands for volume where the market has it, and the reverse. With `request`, a kind
-    /// that has data of its own asks for it.
+    /// Open interest stands for volume where the market has it, and the reverse. With `request`, the
+    /// buy/sell force and the open interest ask for their data; a big-order kind always does.
     void SetDisplayKind(TrendKind kind, bool request);
     /// For the style PanelStyle::History: the day to ask for, yyyymmdd; 0 is the market's date.
     void SetHistoryDay(int date);
@@ -64,6 +64,8 @@ public:
     void TakePendingItem();
 
     void RequestData() override;
+    /// Asks for the panel's data; what a change to a big-order kind runs.
+    void RequestDataSlot();
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;
 
@@ -102,6 +104,7 @@ private:
 
     void CreateSubCharts();
     void ShowKind(TrendKind kind);
+    TrendKind KindOfNewPanel(int pageKind) const;
     void ResetForStock();
     StockTrendData::Form DataForm() const;
     bool ShowsBigOrders() const;
@@ -110,6 +113,8 @@ private:
     void RequestDays(RequestCycle& cycle);
     void RequestToday(RequestCycle& cycle);
     bool TakeOwnAnswer(const Answer& answer);
+    /// One day of several: an earlier one takes its place by date, today goes last.
+    void AddHistoryDay(const DayTrend& day);
     void TakeBigOrders(const Answer& answer);
     std::optional<int> TakePush(const Answer& answer);
 

@@ -52,8 +52,8 @@ void CCutStockTrend::RequestDays(RequestCycle& cycle)
     const auto request = [&](int daysBack) {
         cycle.Add(BuildDayTrendRequest(head, {head.stock, -daysBack}).leftJustified(kMultiDayRequestSize, '\0'));
     };
-    // With no day missing, the request renews today.
-    if (!m_data.HasDay() || m_data.EarlierDayCount() == m_extraDays)
+    // Today comes along only while it has nothing, as after the tick chart; pushes keep it up afterwards.
+    if (!m_data.HasDay())
         request(0);
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         request(day);
@@ -139,12 +139,17 @@ bool CCutStockTrend::TakeOwnAnswer(const Answer& answer)
     case RequestType::DayTrend:
         return !ticks && TestStyle(kOtherThanToday) && take(ParseDayTrend(answer.bytes), [this](const DayTrend& day) {
             if (TestStyle(PanelStyle::MultiDay))
-                m_data.AddHistoryDay(day, m_extraDays);
+                AddHistoryDay(day);
             else
                 m_data.TakeDay(day);
         });
     default: return false;
     }
+}
+
+void CCutStockTrend::AddHistoryDay(const DayTrend& day)
+{
+    m_data.AddHistoryDay(day, m_extraDays);
 }
 
 void CCutStockTrend::TakeBigOrders(const Answer& answer)

@@ -76,6 +76,7 @@ std::vector<TrendCaption> CCutStockTrend::QuoteLegend() const
     const ColorId color = latest > 0 ? ChangeColor(latest, reference) : ColorId::Flat;
     std::vector items{
         TextCaption(stock.stockCode.GetTrimmedCode() + stock.GetName(), GetChartBackgroundColor().Reversed())};
+    items.front().highlighted = true;
     const auto add = [&](const QString& text) { items.push_back(TextCaption(text, SchemeColor(color))); };
     if (latest <= 0) {
         add(" 价:" + (reference > 0 ? PriceText(reference).mid(1) : "-"));

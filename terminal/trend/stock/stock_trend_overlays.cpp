@@ -27,16 +27,17 @@ CDrawTOverlayTrend* CCutStockTrend::AddOverlay(const StockRecord& stock)
 {
     if (IsSameStockCode(stock.stockCode, m_data.Stock().stockCode))
         return nullptr;
-    if (CDrawTOverlayTrend* known = FindOverlay(stock.stockCode))
-        return known;
     const int count = static_cast<int>(m_overlays.size());
-    const bool placeIsKept = m_pendingOverlay && m_pendingOverlay->stockCode != stock.stockCode;
-    if (count >= kMaxOverlays - (placeIsKept ? 1 : 0)) {
+    const bool isPending = m_pendingOverlay && IsSameStockCode(m_pendingOverlay->stockCode, stock.stockCode);
+    // The limit counts before anything else, so a full panel refuses even a stock it already shows.
+    if (!isPending && count >= kMaxOverlays - (m_pendingOverlay ? 1 : 0)) {
         ShowMessageBox(View() ? View()->GetWindow() : nullptr, "超出最大叠加支数，不能再叠加！", "叠加提示",
                        {.icon = MessageIcon::Warning});
         return nullptr;
     }
     m_scale.SetTrendScaleMode(TrendScale::Mode::SharedPercent);
+    if (CDrawTOverlayTrend* known = FindOverlay(stock.stockCode))
+        return known;
     auto* overlay = AddFigure(std::make_unique<CDrawTOverlayTrend>(&m_scale, stock, DataForm()));
     overlay->SetLine(GetPublicData()->GetLineColorItem(kFirstOverlayColor + count));
     m_overlays.push_back(overlay);
