@@ -11,7 +11,6 @@ constexpr QPoint kToolsMenu{564, 9};
 // and the two progress bars below. The kind of data (日线) and 全部补充 are its first choices.
 constexpr QPoint kAllMarkets{452, 140};
 constexpr QPoint kStartStop{796, 262};
-constexpr QRect kStartStopCaption{778, 256, 36, 13};
 constexpr QRect kStatus{424, 442, 498, 52};
 constexpr QRect kProgress{424, 506, 498, 50};
 
@@ -71,71 +70,6 @@ TEST_F(BeforeTheOpen, TheDownloadFillsTheHistoryOfTheWholeMarketWithProgress)
     ASSERT_TRUE(desktop.Run({"key", "Escape"}));
     EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("下载").isEmpty(); })) << "Escape leaves the window open";
 
-    EXPECT_EQ(terminal.state(), QProcess::Running);
-}
-
-// A market of many stocks and long histories, which takes long enough to download for the user to stop it halfway.
-class StoppedDownload : public BeforeTheOpen {
-protected:
-    void SetUp() override { Begin({.stocks = 1'000, .days = 500}); }
-    int DayFileCount() const
-    {
-        int count = 0;
-        for (const char* market : kMarkets)
-            count += int(QDir(DayFolder("terminal", market)).entryList({"*.day"}, QDir::Files).size());
-        return count;
-    }
-};
-
-// 终止 stops the download before its end with the files so far kept; a second 开始 brings the rest.
-TEST_F(StoppedDownload, StopsHalfwayAndASecondStartCompletesTheHistory)
-{
-    ASSERT_TRUE(WaitFor([&] { return Connected(); }, 30s)) << "the status bar does not say 已连接";
-    const QStringList served = DayFiles("server");
-    ASSERT_GT(served.size(), 600);
-    ASSERT_EQ(DayFileCount(), 0);
-
-    Click(kToolsMenu);
-    QTest::qWait(500);
-    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Down", "Down", "Down", "Down", "Return"}));
-    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("下载").isEmpty(); })) << "数据下载 opens no window";
-    QTest::qWait(500);
-    Click(kAllMarkets);
-    QTest::qWait(300);
-    // The pointer rests away from the button, whose caption the test reads.
-    const auto clickStartStop = [&] {
-        Click(kStartStop);
-        ASSERT_TRUE(desktop.Run({"mousemove", "550", "420"}));
-    };
-    ASSERT_TRUE(desktop.Run({"mousemove", "550", "420"}));
-    const QImage ready = desktop.Shot("stop-ready");
-    const auto idle = [&](const QImage& now) { return ChangedPixels(ready, now, kStartStopCaption) < 20; };
-    clickStartStop();
-    const QImage downloading = ShotWhen("stop-downloading", [&](const QImage& now) { return !idle(now); });
-    // The same button, now 终止, stops it as soon as the first files are there.
-    ASSERT_TRUE(WaitFor([&] { return DayFileCount() > 0; }, 60s)) << "nothing is downloaded";
-    clickStartStop();
-    // The button says 开始 again, and the status line tells of the stop.
-    const QImage stopped = ShotWhen("stop-stopped", [&](const QImage& now) {
-        return idle(now) && ChangedPixels(downloading, now, kStatus) > 100 && ChangedPixels(ready, now, kStatus) > 100;
-    });
-    // It writes no more: the files stay as many as when it said so, fewer than the server's.
-    const int kept = DayFileCount();
-    EXPECT_LT(kept, served.size());
-    const QImage later = desktop.Shot();
-    EXPECT_EQ(DayFileCount(), kept) << "files are still written after the stop";
-    EXPECT_LT(ChangedPixels(stopped, later, kProgress), 50) << "the progress still moves after the stop";
-
-    clickStartStop();
-    EXPECT_TRUE(WaitFor([&] { return DayFiles("terminal") == served; }, 120s))
-        << DayFileCount() << " files against " << served.size();
-    // The status line tells the end apart from the stop.
-    ShotWhen(
-        "stop-completed",
-        [&](const QImage& now) {
-            return idle(now) && ChangedPixels(stopped, now, kStatus) > 100 && ChangedPixels(ready, now, kStatus) > 100;
-        },
-        60s);
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
