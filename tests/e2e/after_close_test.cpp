@@ -18,6 +18,23 @@ constexpr QPoint kSellingPrice{623, 414};
 constexpr QPoint kCalculate{603, 585};
 constexpr QPoint kCloseCalculator{882, 585};
 constexpr QRect kCalculatorResults{786, 258, 124, 168};
+// The futures calculator, from its top left: the opening and closing prices and the lots, its results, 计算 and 关闭.
+constexpr QPoint kOpenPrice{182, 81};
+constexpr QPoint kClosePrice{412, 81};
+constexpr QPoint kLots{182, 110};
+constexpr QRect kFuturesResults{10, 160, 480, 150};
+constexpr QPoint kOpenMargin{181, 181};
+constexpr QPoint kCloseMargin{406, 181};
+constexpr QPoint kFee{181, 210};
+constexpr QPoint kOpenAmount{406, 210};
+constexpr QPoint kCloseAmount{181, 239};
+constexpr QPoint kProfit{406, 239};
+constexpr QPoint kProfitRate{181, 268};
+constexpr QPoint kBreakEven{406, 268};
+constexpr QPoint kMinimumProfitPrice{181, 297};
+constexpr QPoint kMaximumLossPrice{406, 297};
+constexpr QPoint kCalculateFutures{188, 339};
+constexpr QPoint kCloseFutures{446, 339};
 // The editor of ex-rights events, from its top left: its buttons 新增 and 关闭 and its list of the stock's events; the
 // window of one event, from its own top left: the bonus shares and its 确定.
 constexpr QPoint kAddEvent{205, 270};
@@ -197,6 +214,49 @@ TEST_F(AfterTheClose, TheReplayPlaysTheKLineBackBarByBar)
     ShotWhen("replay-end", [](const QImage& now) { return HasBars(now); });
     Press("Escape");
     EXPECT_TRUE(Goes("历史播放器")) << "Escape leaves the player open";
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// 期货计算器 with the sample's first contract, 虚构大豆 (a margin of 8%, a fee of 2 a lot each way, 10 tonnes a lot):
+// a long trade of 5 lots opened at 4000 and closed at 4100.
+TEST_F(AfterTheClose, TheFuturesCalculatorWorksOutTheTradeAsByHand)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    Menu(kToolsMenu, 12);
+    ASSERT_TRUE(Shows("期货计算器")) << "期货计算器 opens no window";
+    const QPoint calculator = desktop.WindowGeometry(desktop.FindWindow("期货计算器")).topLeft();
+    QTest::qWait(500);
+    Fill(calculator + kOpenPrice, "4000");
+    Fill(calculator + kClosePrice, "4100");
+    Fill(calculator + kLots, "5");
+    const QImage typed = desktop.Shot();
+    Click(calculator + kCalculateFutures);
+    ShotWhenChanged(typed, QRect(calculator + kFuturesResults.topLeft(), kFuturesResults.size()), "futures-calculated",
+                    200);
+    // Each result, copied from its field: 5 x 10 tonnes at 4000 and at 4100, 8% of each, 2 x 5 x 2 in fees, the
+    // difference less the fees, and the fee of 20 spread over 50 tonnes above the opening price.
+    const auto copied = [&](QPoint field) {
+        Click(calculator + field);
+        QTest::qWait(200);
+        EXPECT_TRUE(desktop.Run({"key", "ctrl+a", "ctrl+c"}));
+        QString text;
+        EXPECT_TRUE(WaitFor([&] { return !(text = desktop.Clipboard()).isEmpty(); }));
+        return text;
+    };
+    EXPECT_EQ(copied(kOpenMargin), "16000");
+    EXPECT_EQ(copied(kCloseMargin), "16400");
+    EXPECT_EQ(copied(kFee), "20");
+    EXPECT_EQ(copied(kOpenAmount), "200000");
+    EXPECT_EQ(copied(kCloseAmount), "205000");
+    EXPECT_EQ(copied(kProfit), "4980");
+    // 4980 of 20 + 16000 + 16400 put up.
+    EXPECT_EQ(copied(kProfitRate), "15.3609");
+    EXPECT_EQ(copied(kBreakEven), "4000.4");
+    // 1% of the opening price above the break-even, and 2% below it: the sample's minimum profit and maximum loss.
+    EXPECT_EQ(copied(kMinimumProfitPrice), "4040.4");
+    EXPECT_EQ(copied(kMaximumLossPrice), "3920.4");
+    Click(calculator + kCloseFutures);
+    EXPECT_TRUE(Goes("期货计算器"));
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 

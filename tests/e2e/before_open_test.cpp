@@ -11,6 +11,8 @@ constexpr QPoint kToolsMenu{564, 9};
 // and the two progress bars below. The kind of data (日线) and 全部补充 are its first choices.
 constexpr QPoint kAllMarkets{452, 140};
 constexpr QPoint kStartStop{796, 262};
+constexpr QRect kMarketTree{424, 132, 250, 240};
+constexpr QRect kStartStopCaption{778, 256, 36, 13};
 constexpr QRect kStatus{424, 442, 498, 52};
 constexpr QRect kProgress{424, 506, 498, 50};
 
@@ -70,6 +72,86 @@ TEST_F(BeforeTheOpen, TheDownloadFillsTheHistoryOfTheWholeMarketWithProgress)
     ASSERT_TRUE(desktop.Run({"key", "Escape"}));
     EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("下载").isEmpty(); })) << "Escape leaves the window open";
 
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// A server on a slow line, whose download takes long enough for the user to stop it halfway. The day files of every
+// market count here, none of which the terminal has before.
+class StoppedDownload : public BeforeTheOpen {
+protected:
+    void SetUp() override { Begin({.serverArguments = {"--download-rate", "20"}}); }
+    void PrepareTerminal() override
+    {
+        for (const QString& market : Markets("terminal"))
+            ASSERT_TRUE(QDir(DayFolder("terminal", market)).removeRecursively());
+    }
+    QStringList Markets(const QString& side) const
+    {
+        return QDir(Folder(side + "/data")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    QStringList AllDayFiles(const QString& side) const
+    {
+        QStringList files;
+        for (const QString& market : Markets("server")) {
+            for (const QFileInfo& file : QDir(DayFolder(side, market)).entryInfoList({"*.day"}, QDir::Files))
+                files << QString("%1/%2 %3").arg(market, file.fileName()).arg(file.size());
+        }
+        return files;
+    }
+    int DayFileCount() const { return int(AllDayFiles("terminal").size()); }
+};
+
+// 终止 stops the download before its end with the files so far kept; a second 开始 brings the rest.
+TEST_F(StoppedDownload, StopsHalfwayAndASecondStartCompletesTheHistory)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); }, 30s)) << "the status bar does not say 已连接";
+    const QStringList served = AllDayFiles("server");
+    ASSERT_GT(served.size(), 60);
+    ASSERT_EQ(DayFileCount(), 0);
+
+    Click(kToolsMenu);
+    QTest::qWait(500);
+    ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Down", "Down", "Down", "Down", "Return"}));
+    ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("下载").isEmpty(); })) << "数据下载 opens no window";
+    QTest::qWait(500);
+    Click(kAllMarkets);
+    QTest::qWait(300);
+    // The pointer rests away from the button, whose caption the test reads.
+    const auto clickStartStop = [&] {
+        Click(kStartStop);
+        ASSERT_TRUE(desktop.Run({"mousemove", "550", "420"}));
+    };
+    ASSERT_TRUE(desktop.Run({"mousemove", "550", "420"}));
+    const QImage ready = desktop.Shot("stop-ready");
+    clickStartStop();
+    const QImage downloading = ShotWhen(
+        "stop-downloading", [&](const QImage& now) { return ChangedPixels(ready, now, kStartStopCaption) > 50; });
+    // The same button, now 终止, stops it once the first files are there.
+    ASSERT_TRUE(WaitFor([&] { return DayFileCount() >= 10; }, 30s)) << "nothing is downloaded";
+    clickStartStop();
+    // The button says 开始 again, and the status line tells of the stop.
+    const QImage stopped = ShotWhen("stop-stopped", [&](const QImage& now) {
+        return ChangedPixels(downloading, now, kStartStopCaption) > 50 &&
+               ChangedPixels(downloading, now, kStatus) > 100 && ChangedPixels(ready, now, kStatus) > 100;
+    });
+    // It writes no more: the files stay as many as when it said so, fewer than the server's.
+    const int kept = DayFileCount();
+    EXPECT_LT(kept, served.size());
+    const QImage later = desktop.Shot();
+    EXPECT_EQ(DayFileCount(), kept) << "files are still written after the stop";
+    EXPECT_LT(ChangedPixels(stopped, later, kProgress), 50) << "the progress still moves after the stop";
+
+    clickStartStop();
+    EXPECT_TRUE(WaitFor([&] { return AllDayFiles("terminal") == served; }, 120s))
+        << DayFileCount() << " files against " << served.size();
+    // The status line tells the end apart from the stop, and the choices can be made again.
+    ShotWhen(
+        "stop-completed",
+        [&](const QImage& now) {
+            return ChangedPixels(stopped, now, kStartStopCaption) < 20 && ChangedPixels(stopped, now, kStatus) > 100 &&
+                   ChangedPixels(ready, now, kStatus) > 100 && ChangedPixels(ready, now, kMarketTree) < 50;
+        },
+        60s);
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 

@@ -2,10 +2,12 @@
 
 #include "tests/support/screenshot.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -209,6 +211,46 @@ bool Desktop::AskToClose(const QString& window) const
                                                           reinterpret_cast<const char*>(&request));
     const std::unique_ptr<xcb_generic_error_t, decltype(&free)> error(xcb_request_check(connection.get(), sent), &free);
     return !error;
+}
+
+QString Desktop::Clipboard() const
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> holder(
+        xcb_connect(qPrintable(m_display), nullptr), &xcb_disconnect);
+    xcb_connection_t* connection = holder.get();
+    if (xcb_connection_has_error(connection))
+        return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t requestor = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, requestor, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    const xcb_atom_t text = InternAtom(connection, "UTF8_STRING");
+    const xcb_atom_t property = InternAtom(connection, "KAV_E2E_CLIPBOARD");
+    xcb_convert_selection(connection, requestor, InternAtom(connection, "CLIPBOARD"), text, property, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    // The owner answers with a notification once it has put the text into the property, or none when nobody owns it.
+    bool answered = false;
+    QDeadlineTimer deadline(std::chrono::seconds(5));
+    while (!answered && !deadline.hasExpired()) {
+        const std::unique_ptr<xcb_generic_event_t, decltype(&free)> event(xcb_poll_for_event(connection), &free);
+        if (!event) {
+            QThread::msleep(20);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY)
+            answered = reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property == property;
+    }
+    if (!answered)
+        return {};
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 1, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+            nullptr),
+        &free);
+    if (!reply)
+        return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
 }
 
 int ChangedPixels(const QImage& before, const QImage& after, const QRect& area)

@@ -50,6 +50,8 @@ public:
     /// Takes the system tray's place for the rest of the desktop's life, so that programs see a tray; it shows
     /// nothing of the icons.
     bool HoldSystemTray();
+    /// The text that a program has put on the clipboard, or nothing when none has or it does not answer.
+    QString Clipboard() const;
     /// Asks the window to close, as its title bar's close button does; true once the server has sent the request on.
     [[nodiscard]] bool AskToClose(const QString& window) const;
 

@@ -39,6 +39,10 @@ int main(int argc, char** argv)
           "Announce Hong Kong quotes as N minutes late (rounded up to tens; 0: live). A terminal then "
           "leaves its Hong Kong queue panel empty.",
           "N", "0"},
+         {"download-rate",
+          "Send each client at most N answers of its downloads a second, as over a slow line (0: as fast as the "
+          "client takes them).",
+          "N", "0"},
          {"next-day-after",
           "Move each market on to its next weekday N seconds after it has closed, or after the start when its "
           "day is over already. Every logged-in client is then pushed the market's code table with the new date, "
@@ -92,6 +96,7 @@ int main(int argc, char** argv)
         }
     }
     kav::QuoteServer server(market, parser.value("rate").toInt(), kav::Fault(faults.indexOf(parser.value("fault"))));
+    server.SetDownloadRate(std::max(parser.value("download-rate").toInt(), 0));
     server.SetHongKongDelay((std::max(parser.value("hk-delay").toInt(), 0) + 9) / 10);
     if (parser.isSet("next-day-after"))
         server.SetNextDayAfter(std::max(parser.value("next-day-after").toInt(), 0));

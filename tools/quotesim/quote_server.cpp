@@ -28,7 +28,7 @@ QuoteServer::QuoteServer(LiveMarket& market, int quotesPerSecond, Fault fault)
 {
     connect(&m_listener, &QTcpServer::newConnection, this, [this, fault] {
         while (QTcpSocket* socket = m_listener.nextPendingConnection())
-            new Session(socket, m_market, fault, this, m_hongKongDelay);
+            (new Session(socket, m_market, fault, this, m_hongKongDelay))->SetDownloadRate(m_downloadRate);
     });
     m_timer.callOnTimeout(this, &QuoteServer::PlayTrades);
 }

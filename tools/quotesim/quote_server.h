@@ -39,6 +39,10 @@ public:
     /// Tells each new connection that Hong Kong quotes come this many tens of minutes late; 0 says they are live.
     void SetHongKongDelay(int tensOfMinutes) { m_hongKongDelay = tensOfMinutes; }
 
+    /// Sends each connection at most so many answers of its downloads a second, as a slow line would; 0 sends them
+    /// as fast as the client takes them.
+    void SetDownloadRate(int answersPerSecond) { m_downloadRate = answersPerSecond; }
+
     /// Lets each market move on to its next weekday so many seconds after it has closed; below 0 it never does.
     void SetNextDayAfter(int seconds) { m_nextDayAfter = seconds; }
 
@@ -62,6 +66,7 @@ private:
     LiveMarket& m_market;
     int m_quotesPerSecond;
     int m_hongKongDelay = 0;
+    int m_downloadRate = 0;
     int m_nextDayAfter = -1;
     QTcpServer m_listener;
     QTimer m_timer;

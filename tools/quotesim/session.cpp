@@ -16,6 +16,7 @@
 #include <QPromise>
 #include <QTcpSocket>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -251,11 +252,23 @@ void Session::DrainDownloads()
         }
         if (m_downloads.empty() || m_packing.size() >= packingAhead)
             break;
+        if (m_downloadGap > 0 && !m_nextDownload.hasExpired()) {
+            if (!m_downloadWaiting) {
+                m_downloadWaiting = true;
+                QTimer::singleShot(int(m_nextDownload.remainingTime()), this, [this] {
+                    m_downloadWaiting = false;
+                    DrainDownloads();
+                });
+            }
+            break;
+        }
         PendingAnswer answer = m_downloads.front().Next();
         if (answer.IsEmpty()) {
             m_downloads.pop_front();
             continue;
         }
+        if (m_downloadGap > 0)
+            m_nextDownload.setRemainingTime(m_downloadGap);
         // A fault spoils the answer here, with the session's dice; otherwise the pool makes it.
         if (m_fault != Fault::None)
             answer = {Spoil(std::move(answer).Make()), {}};

@@ -7,6 +7,7 @@
 #include "tools/quotesim/download_answers.h"
 #include "tools/quotesim/quote_server.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 
 #include <deque>
@@ -25,6 +26,9 @@ class Session : public QObject {
 public:
     /// A Hong Kong delay above 0, in tens of minutes, is announced in the answer to the log-in.
     Session(QTcpSocket* socket, const LiveMarket& market, Fault fault, QObject* parent, int hongKongDelay = 0);
+
+    /// At most so many answers of its downloads a second; 0 for no limit.
+    void SetDownloadRate(int answersPerSecond) { m_downloadGap = answersPerSecond > 0 ? 1000 / answersPerSecond : 0; }
 
     /// The stocks of its quote subscription.
     std::vector<StockCode> WatchedStocks() const;
@@ -70,6 +74,9 @@ private:
     Dice m_dice{StockCode(), 0};
     int m_forexQuotes = 0; ///< pushed so far, for `Fault::ZeroBid`
     std::deque<DownloadStream> m_downloads;
+    int m_downloadGap = 0; ///< the least milliseconds between two answers of the downloads
+    QDeadlineTimer m_nextDownload{0};
+    bool m_downloadWaiting = false; ///< a call of `DrainDownloads` is due at `m_nextDownload`
     /// The frames of the downloads in the order they go out, each packed on the thread pool.
     std::deque<QFuture<QByteArray>> m_packing;
     std::optional<MarketType> m_bigTradeExchange;   ///< of the last list of big trades asked for
