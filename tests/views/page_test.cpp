@@ -2290,6 +2290,33 @@ TEST_F(PageTest, APageShowsItsCursorFiguresInTheFramesDataBoxUnlessItBelongsToAL
     page.RemoveViewStyle(ViewStyle::SplitUnit);
 }
 
+TEST_F(PageTest, BackHidesAShownBarWindowBeforeItLeavesThePage)
+{
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Kind(), PageKind::StockTrend);
+    CViewCutPage& page = Page();
+    const QStringList figures{"+20240105", "+10.00", "+10.50", "-9.80", "+10.20", "+1200", "+3.4万", "+1.2%", "0.5%"};
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    CCutPageBox* bar = page.GetBarWindow();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar, page.EnsureDataBox(false));
+    ASSERT_TRUE(bar->isVisible());
+
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Kind(), PageKind::QuoteReport);
+
+    // A page of a linked group has a bar window of its own.
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    EXPECT_EQ(page.GetBarWindow(), nullptr);
+    CCutPageBox* own = page.EnsureDataBox(true);
+    EXPECT_EQ(page.GetBarWindow(), own);
+    page.RemoveViewStyle(ViewStyle::SplitUnit);
+}
+
 TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
 {
     auto& multi = static_cast<CViewMulti&>(m_desk.Show(ViewId::MultiChart));
