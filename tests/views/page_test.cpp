@@ -27,6 +27,7 @@
 #include "platform/scoped_hook.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
+#include "reports/composite_ranking.h"
 #include "reports/detail/order_history.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
@@ -2346,12 +2347,19 @@ TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
     EXPECT_FALSE(multi.CreateLayout(Command::MultiPeriodChart + 1, stock));
     EXPECT_FALSE(multi.GetSplitter());
     EXPECT_TRUE(multi.GetPanes().empty());
-    // Both commands of the nine rankings show them.
+    // Both commands of the nine rankings show them in three rows of three panes.
     for (const CommandId layout : {Command::RankingGridLayout, Command::CompositeRanking}) {
         multi.CreateLayout(Command::MultiStockChart, stock);
         multi.CreateLayout(layout, stock);
-        EXPECT_TRUE(multi.HasReportHost()) << layout;
-        EXPECT_FALSE(multi.GetSplitter()) << layout;
+        EXPECT_EQ(multi.GetMultiMode(), MultiMode::Ranking) << layout;
+        auto* ranking = qobject_cast<CompositeRankingWindow*>(multi.GetTableBaseWnd());
+        ASSERT_TRUE(ranking) << layout;
+        CNestedSplitterWnd* splitter = multi.GetSplitter();
+        ASSERT_TRUE(splitter) << layout;
+        EXPECT_EQ(QSize(splitter->GetColumnCount(), splitter->GetRowCount()), QSize(3, 3)) << layout;
+        EXPECT_EQ(splitter->GetPaneAt(0, 0), ranking->Grids().front()) << layout;
+        EXPECT_EQ(splitter->GetPaneAt(2, 2), ranking->Grids().back()) << layout;
+        EXPECT_TRUE(multi.GetPanes().empty()) << layout;
     }
 }
 

@@ -169,6 +169,15 @@ void CViewMulti::RebuildLayout()
         RebuildLayout(m_mode, m_stocks);
 }
 
+CNestedSplitterWnd* CViewMulti::GetSplitter() const
+{
+    if (m_splitter)
+        return m_splitter;
+    const auto* ranking =
+        m_mode == MultiMode::Ranking ? qobject_cast<CompositeRankingWindow*>(GetTableBaseWnd()) : nullptr;
+    return ranking ? ranking->GetSplitter() : nullptr;
+}
+
 bool CViewMulti::IsActivePane(const CViewCutPage* pane) const
 {
     return m_activePane < PaneCount() && m_panes[m_activePane] == pane;

@@ -41,8 +41,8 @@ public:
     /// Columns by rows.
     QSize GetGridSize() const { return m_grid; }
     const std::vector<CViewCutPage*>& GetPanes() const { return m_panes; }
-    /// The splitter that carries the panes; null without panes.
-    CNestedSplitterWnd* GetSplitter() const { return m_splitter; }
+    /// The splitter that holds the panes; in ranking mode the one of the nine rankings.
+    CNestedSplitterWnd* GetSplitter() const;
     bool IsActivePane(const CViewCutPage* pane) const;
 
     void OpenDefaultPage() override;
