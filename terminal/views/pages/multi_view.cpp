@@ -149,7 +149,7 @@ bool CViewMulti::CreateLayout(CommandId layout, const StockRecord& stock, std::v
     case Command::MultiPeriodChart: return BuildPaneGrid(MultiMode::Periods, kPeriodGrid, stock, std::move(stocks));
     case Command::RankingGridLayout:
     case Command::CompositeRanking:
-        // The nine rankings are one table window of their own, which the page shows in place of panes.
+        // The nine rankings are one table window, which holds them in three rows of three panes.
         return OnMarketCommand(Command::CompositeRanking);
     default: return false;
     }
