@@ -6,6 +6,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "grid/control/cell_text.h"
+#include "uikit/splitters/splitter_wnd.h"
 
 #include <QKeyEvent>
 
@@ -119,6 +120,13 @@ CompositeRankingWindow::CompositeRankingWindow(QWidget* parent)
         WatchGrid(m_grids.emplace_back(new CWekGridTableSpe(list, this)));
     for (CWekGridTableSpe* grid : m_grids)
         grid->installEventFilter(this);
+    // Rows and columns share the window evenly.
+    m_splitter = new CNestedSplitterWnd(this);
+    m_splitter->CreateStatic(kGridsPerRow, kGridsPerRow);
+    m_splitter->SetDrawStyle(SplitterStyle::TextColor, Rgb(255, 255, 255), static_cast<int>(ColorId::SplitterBorder));
+    m_splitter->SetSplitRatio(1.0F / float(kGridsPerRow));
+    for (int i = 0; i < std::ssize(m_grids); ++i)
+        m_splitter->CreateView(i / kGridsPerRow, i % kGridsPerRow, m_grids[i]);
     setPalette(QPalette(SchemeColor(ColorId::ReportRowLine).ToQColor()));
     setAutoFillBackground(true);
     ShowTabBar(false);
@@ -166,14 +174,7 @@ void CompositeRankingWindow::OnCommData(const Answer& answer)
 
 void CompositeRankingWindow::RecalcLayout()
 {
-    // One pixel between the grids shows the background as a line.
-    const auto edge = [](int length, int index) { return (length + 1) * index / kGridsPerRow; };
-    for (int i = 0; i < std::ssize(m_grids); ++i) {
-        const int row = i / kGridsPerRow;
-        const int column = i % kGridsPerRow;
-        m_grids[i]->setGeometry(QRect(QPoint(edge(width(), column), edge(height(), row)),
-                                      QPoint(edge(width(), column + 1) - 2, edge(height(), row + 1) - 2)));
-    }
+    m_splitter->setGeometry(rect());
 }
 
 void CompositeRankingWindow::resizeEvent(QResizeEvent* event)

@@ -7,6 +7,8 @@
 KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
+class CNestedSplitterWnd;
+
 bool IsCompositeRankingPage(const PageParam& page);
 
 /// One of the nine rankings.
@@ -68,6 +70,8 @@ public:
 
     /// Row by row.
     const std::vector<CWekGridTableSpe*>& Grids() const { return m_grids; }
+    /// The splitter of three rows of three panes that holds the rankings; the user moves its bars.
+    CNestedSplitterWnd* GetSplitter() const { return m_splitter; }
     CNotifyScrollBar* AttachScrollBar(Qt::Orientation) override { return nullptr; }
     void RecalcLayout() override;
 
@@ -85,7 +89,8 @@ private:
     void Activate(CQXGridTable* grid, int row);
 
     std::vector<CWekGridTableSpe*> m_grids;
-    QTimer m_resizeTimer; ///< the lists are asked for anew once the size has settled
+    CNestedSplitterWnd* m_splitter; ///< a child; it holds the grids
+    QTimer m_resizeTimer;           ///< the lists are asked for anew once the size has settled
 };
 
 } // namespace kav

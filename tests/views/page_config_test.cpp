@@ -19,24 +19,24 @@
 namespace kav {
 namespace {
 
-TEST(PageConfig, InvalidPagesAreRefusedButKept)
+TEST(PageConfig, InvalidPagesAreDeletedWhenReadUnlessTheyAreBuiltIn)
 {
     const TempHome home;
-    home.WriteText("SelfDir/页面设置.cfg",
-                   "[无号]\r\n描述=x\r\n[拆分]\r\n页面ID=26043\r\n[内置]\r\n页面ID=-1\r\n所属组别=5\r\n");
+    home.WriteText("SelfDir/页面设置.cfg", "[无号]\r\n描述=x\r\n[拆分]\r\n页面ID=26043\r\n[内置]\r\n所属组别=5\r\n"
+                                           "[内置拆分]\r\n页面ID=26043\r\n所属组别=20\r\n[外组]\r\n所属组别=21\r\n");
     home.Write("SelfDir/无号.qte", "data");
     const CPageConfig& config = GetPageConfig();
     CPageEntry entry;
-    EXPECT_EQ(config.ReadPageEntry("无号", entry), PageSource::None);
-    EXPECT_EQ(config.ReadPageEntry("拆分", entry), PageSource::None);
-    EXPECT_EQ(config.GetPageNames().size(), 3);
-    EXPECT_EQ(home.Read("SelfDir/无号.qte"), "data");
+    // No view id, a split page without its file: each goes, page file and section, when it is read.
+    for (const char* name : {"无号", "拆分", "内置", "内置拆分", "外组"})
+        EXPECT_EQ(config.ReadPageEntry(name, entry), PageSource::None) << name;
+    EXPECT_EQ(config.GetPageNames(), QStringList({"内置", "内置拆分"}));
+    EXPECT_TRUE(home.Read("SelfDir/无号.qte").isEmpty());
+    EXPECT_FALSE(config.DeletePageByName("内置"));
 
     EXPECT_EQ(config.ReadPageEntry("拆分页面.qte", entry), PageSource::System);
     EXPECT_EQ(entry.viewId, ViewId::SplitPage);
-    EXPECT_FALSE(config.DeletePageByName("内置"));
-    EXPECT_TRUE(config.DeletePageByName("无号"));
-    EXPECT_TRUE(home.Read("SelfDir/无号.qte").isEmpty());
+    EXPECT_FALSE(entry.showInMainMenu);
 }
 
 TEST(PageConfig, WritesOnlyPlainNamesAndOverwritablePages)

@@ -28,6 +28,7 @@
 #include "platform/scoped_hook.h"
 #include "reports/analysis/reports.h"
 #include "reports/analysis_window.h"
+#include "reports/composite_ranking.h"
 #include "reports/detail/order_history.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
@@ -2292,6 +2293,33 @@ TEST_F(PageTest, APageShowsItsCursorFiguresInTheFramesDataBoxUnlessItBelongsToAL
     page.RemoveViewStyle(ViewStyle::SplitUnit);
 }
 
+TEST_F(PageTest, BackHidesAShownBarWindowBeforeItLeavesThePage)
+{
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Kind(), PageKind::StockTrend);
+    CViewCutPage& page = Page();
+    const QStringList figures{"+20240105", "+10.00", "+10.50", "-9.80", "+10.20", "+1200", "+3.4万", "+1.2%", "0.5%"};
+    page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
+    CCutPageBox* bar = page.GetBarWindow();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar, page.EnsureDataBox(false));
+    ASSERT_TRUE(bar->isVisible());
+
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(Kind(), PageKind::StockTrend);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Kind(), PageKind::QuoteReport);
+
+    // A page of a linked group has a bar window of its own.
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    EXPECT_EQ(page.GetBarWindow(), nullptr);
+    CCutPageBox* own = page.EnsureDataBox(true);
+    EXPECT_EQ(page.GetBarWindow(), own);
+    page.RemoveViewStyle(ViewStyle::SplitUnit);
+}
+
 TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
 {
     auto& multi = static_cast<CViewMulti&>(m_desk.Show(ViewId::MultiChart));
@@ -2321,12 +2349,19 @@ TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
     EXPECT_FALSE(multi.CreateLayout(Command::MultiPeriodChart + 1, stock));
     EXPECT_FALSE(multi.GetSplitter());
     EXPECT_TRUE(multi.GetPanes().empty());
-    // Both commands of the nine rankings show them.
+    // Both commands of the nine rankings show them in three rows of three panes.
     for (const CommandId layout : {Command::RankingGridLayout, Command::CompositeRanking}) {
         multi.CreateLayout(Command::MultiStockChart, stock);
         multi.CreateLayout(layout, stock);
-        EXPECT_TRUE(multi.HasReportHost()) << layout;
-        EXPECT_FALSE(multi.GetSplitter()) << layout;
+        EXPECT_EQ(multi.GetMultiMode(), MultiMode::Ranking) << layout;
+        auto* ranking = qobject_cast<CompositeRankingWindow*>(multi.GetTableBaseWnd());
+        ASSERT_TRUE(ranking) << layout;
+        CNestedSplitterWnd* splitter = multi.GetSplitter();
+        ASSERT_TRUE(splitter) << layout;
+        EXPECT_EQ(QSize(splitter->GetColumnCount(), splitter->GetRowCount()), QSize(3, 3)) << layout;
+        EXPECT_EQ(splitter->GetPaneAt(0, 0), ranking->Grids().front()) << layout;
+        EXPECT_EQ(splitter->GetPaneAt(2, 2), ranking->Grids().back()) << layout;
+        EXPECT_TRUE(multi.GetPanes().empty()) << layout;
     }
 }
 

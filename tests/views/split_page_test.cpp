@@ -508,6 +508,42 @@ TEST_F(SplitPageTest, DeletingAUnitLeavesTheOtherHalfInItsPlace)
     EXPECT_EQ(int(root.GetInnerView()->GetPageParam().kind), 105);
 }
 
+TEST_F(SplitPageTest, AContentViewCutsAndClosesTheUnitThatHoldsIt)
+{
+    CQXSplitViewBase& root = Root();
+    EXPECT_FALSE(root.CloseUnit()) << "the page's last unit";
+    ASSERT_TRUE(root.ExecuteCommand(40536));
+    CViewCutPage* content = root.GetInnerView();
+    ASSERT_TRUE(content);
+    EXPECT_FALSE(content->CutUnit(CutMode::None, true));
+
+    CQXSplitViewBase* below = content->CutUnit(CutMode::Rows, true);
+    ASSERT_TRUE(below);
+    ASSERT_TRUE(root.GetCut());
+    EXPECT_EQ(root.GetCut()->Mode(), CutMode::Rows);
+    EXPECT_EQ(Pane(root, 1), below);
+    EXPECT_FALSE(below->GetInnerView());
+    ASSERT_TRUE(Pane(root, 0)->GetInnerView());
+    EXPECT_EQ(int(Pane(root, 0)->GetInnerView()->GetPageParam().kind), 105);
+
+    // The new unit goes first without `second`.
+    CQXSplitViewBase* left = below->CutUnit(CutMode::Columns, false);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(Pane(*below, 0), left);
+    EXPECT_EQ(below->GetCut()->Mode(), CutMode::Columns);
+
+    EXPECT_EQ(left->CloseUnit(), below);
+    QApplication::processEvents();
+    EXPECT_FALSE(below->GetCut());
+    // Closed from its content, the upper unit goes and the empty lower one takes the whole page.
+    CViewCutPage* upper = Pane(root, 0)->GetInnerView();
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->CloseUnit(), &root);
+    QApplication::processEvents();
+    EXPECT_FALSE(root.GetCut());
+    EXPECT_FALSE(root.GetInnerView());
+}
+
 TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)
 {
     CQXSplitViewBase& unit = Root();

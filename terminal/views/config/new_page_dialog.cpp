@@ -238,7 +238,8 @@ bool CWekDlgNewPage::DeleteSelected()
     }
     if (source == PageSource::User)
         RegisterPageHotKey(entry, true);
-    if (!GetPageConfig().DeletePageByName(name))
+    // A page that cannot be opened went from the file when it was read.
+    if (source != PageSource::None && !GetPageConfig().DeletePageByName(name))
         return false;
     m_name->removeItem(m_name->currentIndex());
     if (m_name->count() == 0) {

@@ -128,11 +128,14 @@ PageSource CPageConfig::ReadPageEntry(const QString& name, CPageEntry& entry) co
         return PageSource::System;
     }
     entry = ReadSection(File(), name);
-    if (entry.viewId != 0 && IsValidPageName(name) &&
-        (entry.viewId != ViewId::SplitPage || FileExists(entry.GetFilePath())))
+    // A name that cannot be a file name is never taken as a path, nor deleted.
+    if (!IsValidPageName(name))
+        return PageSource::None;
+    if (entry.viewId != 0 && (entry.viewId != ViewId::SplitPage || FileExists(entry.GetFilePath())))
         return PageSource::User;
-    if (PageExists(name) == PageSource::User)
-        LogError(log_module::kProgram, "页面无效:" + name);
+    // A page that cannot be opened goes from the file when it is met, so that the file mends itself; the pages of the
+    // built-in groups stay.
+    DeletePage(entry);
     return PageSource::None;
 }
 
@@ -162,7 +165,11 @@ bool CPageConfig::DeletePage(const CPageEntry& entry) const
 
 bool CPageConfig::DeletePageByName(const QString& name) const
 {
-    return DeletePage(ReadSection(File(), name));
+    // Reading deletes a page that cannot be opened already.
+    CPageEntry entry;
+    if (name.isEmpty() || ReadPageEntry(name, entry) == PageSource::None)
+        return false;
+    return DeletePage(entry);
 }
 
 PageSource CPageConfig::PageExists(const QString& name) const

@@ -58,7 +58,7 @@ public:
     QString GetPath() const;
     QStringList GetPageNames() const;
 
-    /// A page without a view id or without its page file is logged, gives None and stays on disk.
+    /// A page without a view id, or a split page without its page file, gives None and is deleted (DeletePage).
     PageSource ReadPageEntry(const QString& name, CPageEntry& entry) const;
     /// A page that is not overwritable is written only with `force`.
     bool WritePageEntry(const CPageEntry& entry, bool force = false) const;

@@ -35,6 +35,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QSplitter>
 #include <QWheelEvent>
 
@@ -180,14 +181,19 @@ bool CViewCutPage::StepStock(bool forward)
     return next && SetPageStock(*next);
 }
 
-bool CViewCutPage::GoBack()
+bool CViewCutPage::HandleBack()
 {
     const std::vector<StockCode> stocks = GetPageStockList();
-    if (!CQXBaseView::GoBack())
-        return m_switcher->ReturnToOrigin();
-    if (!stocks.empty())
-        SetPageStockList(GetPageParam(), stocks);
-    return true;
+    if (CQXBaseView::GoBack()) {
+        if (!stocks.empty())
+            SetPageStockList(GetPageParam(), stocks);
+        return true;
+    }
+    if (CCutPageBox* bar = GetBarWindow(); bar && bar->isVisible()) {
+        bar->hide();
+        return true;
+    }
+    return m_switcher->ReturnToOrigin();
 }
 
 void CViewCutPage::OpenPageWindow(PageWindow window, const PageParam& page)
@@ -441,10 +447,26 @@ CCutPageBox* CViewCutPage::EnsureDataBox(bool own)
     return m_dataBox;
 }
 
+namespace {
+
+/// A page of a linked group, or one outside a frame, has a data box of its own.
+bool HasOwnDataBox(const CViewCutPage& page)
+{
+    return page.TestViewStyle(ViewStyle::Unit) || page.TestViewStyle(ViewStyle::SplitUnit) || !page.GetChildFrame();
+}
+
+} // namespace
+
+CCutPageBox* CViewCutPage::GetBarWindow() const
+{
+    if (HasOwnDataBox(*this))
+        return m_dataBox;
+    return GetChildFrame()->GetCutPageBox();
+}
+
 void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode)
 {
-    const bool linked = TestViewStyle(ViewStyle::Unit) || TestViewStyle(ViewStyle::SplitUnit);
-    CCutPageBox* box = EnsureDataBox(linked || !GetChildFrame());
+    CCutPageBox* box = EnsureDataBox(HasOwnDataBox(*this));
     if (!box || drawCode == kDataBoxCreateOnly)
         return;
     if (!values.isEmpty())
@@ -1116,6 +1138,51 @@ QWidget* CViewCutPage::GetSplitViewParent() const
 CQXSplitViewBase* CViewCutPage::FindSplitViewAncestor(const QWidget* view)
 {
     return CQXSplitViewBase::FindUnitOf(view);
+}
+
+namespace {
+
+/// The unit that a page stands for in a split page: the unit itself, else the unit that holds it.
+CQXSplitViewBase* UnitOfPage(CViewCutPage& page)
+{
+    if (auto* unit = qobject_cast<CQXSplitViewBase*>(&page))
+        return unit;
+    return CViewCutPage::FindSplitViewAncestor(&page);
+}
+
+} // namespace
+
+CQXSplitViewBase* CViewCutPage::CutUnit(CutMode mode, bool second)
+{
+    CQXSplitViewBase* unit = UnitOfPage(*this);
+    if (!unit || (mode != CutMode::Rows && mode != CutMode::Columns))
+        return nullptr;
+    const bool rows = mode == CutMode::Rows;
+    const CommandId side = rows ? (second ? Command::InsertBelow : Command::InsertAbove)
+                                : (second ? Command::InsertRight : Command::InsertLeft);
+    if (!unit->InsertUnit(side) || !unit->GetCut())
+        return nullptr;
+    return qobject_cast<CQXSplitViewBase*>(unit->GetCut()->Pane(second ? 1 : 0));
+}
+
+CQXSplitViewBase* CViewCutPage::CloseUnit()
+{
+    CQXSplitViewBase* unit = UnitOfPage(*this);
+    CQXSplitViewBase* holder = unit ? FindSplitViewAncestor(unit) : nullptr;
+    if (!holder || !unit->DeleteUnit())
+        return nullptr;
+    return holder;
+}
+
+void CViewCutPage::RecalcFrameLayout()
+{
+    PageFrame* frame = GetChildFrame();
+    QWidget* window = frame ? frame->GetFrameWindow() : nullptr;
+    if (!window)
+        return;
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    window->updateGeometry();
 }
 
 CViewCutPage* CViewCutPage::FindPageByUnitNumber(quint16 number) const

@@ -113,7 +113,13 @@ public:
     /// The next or previous stock of the page's list.
     virtual bool StepStock(bool forward);
     /// Leaves the crosshair, else the chart, else the page for the report that the user came from.
-    bool GoBack() override;
+    bool GoBack() override { return HandleBack(); }
+    /// The chart's own step back first; else a shown bar window is hidden; else the page goes back to the page that
+    /// the user came from, as the Esc key of the program's window does.
+    bool HandleBack();
+    /// The page's bar window: its own data box for a page embedded in a split page or outside a frame, else its
+    /// frame's. Null while there is none.
+    CCutPageBox* GetBarWindow() const;
     /// After a change of colours or fonts.
     void RefreshPage();
 
@@ -123,6 +129,16 @@ public:
     /// False when the page is cut already.
     bool CutPage(CutMode mode);
     bool IsCut() const { return m_cut != nullptr; }
+    /// Within a split page: cuts the unit that holds the page in two, rows or columns; the new, empty unit goes
+    /// second (right or below) with `second`, else first, and takes the focus. Answers it; null outside a split page
+    /// or where the unit cannot be cut.
+    CQXSplitViewBase* CutUnit(CutMode mode, bool second);
+    /// Within a split page: takes the unit that holds the page out of its cut, the other half taking the whole place,
+    /// and the frame lays itself out again. Answers the unit that held both; null for the page's last unit or outside
+    /// a split page.
+    CQXSplitViewBase* CloseUnit();
+    /// The page's frame lays itself out again; nothing outside a frame.
+    void RecalcFrameLayout();
     /// Null while the page is not cut.
     PageCut* GetCut() const { return m_cut.get(); }
     /// The page's place in a split page; 0xFFFF outside one.

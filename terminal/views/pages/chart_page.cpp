@@ -135,7 +135,13 @@ bool CDiroDodir::GoBack()
     // The index views lead back to the chart that they replaced; a stock's charts leave the page.
     if (!GetCurrentPanel() || (!IsPanelKind(PanelKind::Trend) && !IsPanelKind(PanelKind::KLine)))
         return CViewCutPage::GoBack();
-    return GetCurrentPanel()->ExitCursorMode() || Switcher().ReturnToOrigin();
+    if (GetCurrentPanel()->ExitCursorMode())
+        return true;
+    if (CCutPageBox* bar = GetBarWindow(); bar && bar->isVisible()) {
+        bar->hide();
+        return true;
+    }
+    return Switcher().ReturnToOrigin();
 }
 
 void CDiroDodir::UpdateFigureButton()

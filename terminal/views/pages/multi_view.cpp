@@ -145,11 +145,11 @@ bool CViewMulti::CreateLayout(CommandId layout, const StockRecord& stock, std::v
         setFocus();
     ReleasePanes();
     switch (layout) {
-    case Command::MultiStockChart: return BuildPanes(MultiMode::Stocks, ReadStockGrid(), stock, std::move(stocks));
-    case Command::MultiPeriodChart: return BuildPanes(MultiMode::Periods, kPeriodGrid, stock, std::move(stocks));
+    case Command::MultiStockChart: return BuildPaneGrid(MultiMode::Stocks, ReadStockGrid(), stock, std::move(stocks));
+    case Command::MultiPeriodChart: return BuildPaneGrid(MultiMode::Periods, kPeriodGrid, stock, std::move(stocks));
     case Command::RankingGridLayout:
     case Command::CompositeRanking:
-        // The nine rankings are one table window of their own, which the page shows in place of panes.
+        // The nine rankings are one table window, which holds them in three rows of three panes.
         return OnMarketCommand(Command::CompositeRanking);
     default: return false;
     }
@@ -169,6 +169,15 @@ void CViewMulti::RebuildLayout()
         RebuildLayout(m_mode, m_stocks);
 }
 
+CNestedSplitterWnd* CViewMulti::GetSplitter() const
+{
+    if (m_splitter)
+        return m_splitter;
+    const auto* ranking =
+        m_mode == MultiMode::Ranking ? qobject_cast<CompositeRankingWindow*>(GetTableBaseWnd()) : nullptr;
+    return ranking ? ranking->GetSplitter() : nullptr;
+}
+
 bool CViewMulti::IsActivePane(const CViewCutPage* pane) const
 {
     return m_activePane < PaneCount() && m_panes[m_activePane] == pane;
@@ -179,7 +188,7 @@ void CViewMulti::CreateStockGrid(int side, std::optional<Period> period, const S
 {
     m_stocksPeriod = period;
     const int clamped = std::clamp(side, 1, kMaxGridSide);
-    BuildPanes(MultiMode::Stocks, QSize(clamped, clamped), stock, std::move(stocks));
+    BuildPaneGrid(MultiMode::Stocks, QSize(clamped, clamped), stock, std::move(stocks));
 }
 
 bool CViewMulti::MakePanes(QSize grid)
@@ -204,7 +213,7 @@ bool CViewMulti::MakePanes(QSize grid)
     return true;
 }
 
-bool CViewMulti::BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks)
+bool CViewMulti::BuildPaneGrid(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks)
 {
     ReleasePanes();
     HideReport();

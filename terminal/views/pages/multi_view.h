@@ -41,8 +41,8 @@ public:
     /// Columns by rows.
     QSize GetGridSize() const { return m_grid; }
     const std::vector<CViewCutPage*>& GetPanes() const { return m_panes; }
-    /// The splitter that carries the panes; null without panes.
-    CNestedSplitterWnd* GetSplitter() const { return m_splitter; }
+    /// The splitter that holds the panes; in ranking mode the one of the nine rankings.
+    CNestedSplitterWnd* GetSplitter() const;
     bool IsActivePane(const CViewCutPage* pane) const;
 
     void OpenDefaultPage() override;
@@ -75,7 +75,9 @@ private:
     int PaneCount() const { return static_cast<int>(m_panes.size()); }
     /// A grid of `grid` new panes in a new splitter; false when the splitter cannot take that grid.
     bool MakePanes(QSize grid);
-    bool BuildPanes(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks);
+    /// The old panes go; a grid of new panes in the mode, which then take the stocks. False when the splitter cannot
+    /// take the grid.
+    bool BuildPaneGrid(MultiMode mode, QSize grid, const StockRecord& stock, std::vector<StockCode> stocks);
     void SetStockList(const StockRecord& stock, std::vector<StockCode> stocks);
     /// Sets the mode word that the page file stores.
     void SetMultiKind(MultiMode mode) { m_mode = mode; }

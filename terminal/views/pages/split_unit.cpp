@@ -546,6 +546,7 @@ bool CQXSplitViewBase::DeleteUnit()
             target->SetFileFormat(2);
             target->Deserialize(in);
             target->RelayoutAll();
+            target->RecalcFrameLayout();
             if (PageFrame* frame = target->GetChildFrame())
                 frame->SetCurrentView(target->IsCut() ? target->GetCut()->ActivePane() : target.data());
         },
@@ -723,8 +724,10 @@ bool CQXSplitViewBase::OnUnitCommand(CommandId id)
     case Command::InsertLeft:
     case Command::InsertRight:
     case Command::InsertAbove:
-    case Command::InsertBelow: return InsertUnit(id);
-    case Command::DeleteUnit: return DeleteUnit();
+    case Command::InsertBelow:
+        return CutUnit(id == Command::InsertAbove || id == Command::InsertBelow ? CutMode::Rows : CutMode::Columns,
+                       id == Command::InsertRight || id == Command::InsertBelow) != nullptr;
+    case Command::DeleteUnit: return CloseUnit() != nullptr;
     case Command::ZoomUnit: return ToggleZoom();
     case Command::LinkSettings: return EditLinks();
     case Command::CloseTab:
