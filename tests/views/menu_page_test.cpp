@@ -1,4 +1,5 @@
 #include "chart/objects/draw_list.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
 #include "views/pages/menu_page.h"
@@ -33,6 +34,8 @@ protected:
 
     TempHome m_home;
     TestDesk m_desk;
+    ScopedHook<std::function<CWekMainHost*()>> m_activeHost{SetActiveHostQuery,
+                                                            [this]() -> CWekMainHost* { return m_desk.ActiveFrame(); }};
 };
 
 TEST_F(MenuPageTest, WalksDownAndBackAndOpensAnIndexInTheChartPage)
@@ -99,6 +102,18 @@ TEST_F(MenuPageTest, AnyPageRunsThePickersOfTheFramesReportCommands)
     EXPECT_TRUE(RunMenuPageCommand(chart, "130;512"));
     EXPECT_EQ(asked, (std::vector<std::pair<int, quint32>>{{4096, 0x8300}, {4096, 0x8100}, {4096, 0x8200}}));
     SetMenuPagePicker({});
+}
+
+TEST_F(MenuPageTest, CommandsRunWhileAnyChildFrameIsActiveAndOpenFromIt)
+{
+    CViewCutPage& menu = Menu();
+    // The chart page is in front; the menu page, whose frame is not, still runs the command.
+    m_desk.Show(ViewId::TechAnalysis);
+    EXPECT_FALSE(menu.GetChildFrame()->IsActiveFrame());
+    EXPECT_TRUE(RunMenuPageCommand(menu, "18"));
+    ASSERT_NE(m_desk.Active().GetCurrentStock(), nullptr);
+    EXPECT_EQ(StockCode::FromRecord(m_desk.Active().GetCurrentStock()),
+              StockCode::FromRecord(GetIndexStockRecord(index_kind::kShanghaiComposite)));
 }
 
 } // namespace
