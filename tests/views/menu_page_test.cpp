@@ -114,6 +114,18 @@ TEST_F(MenuPageTest, CommandsRunWhileAnyChildFrameIsActiveAndOpenFromIt)
     ASSERT_NE(m_desk.Active().GetCurrentStock(), nullptr);
     EXPECT_EQ(StockCode::FromRecord(m_desk.Active().GetCurrentStock()),
               StockCode::FromRecord(GetIndexStockRecord(index_kind::kShanghaiComposite)));
+
+    // The picker runs over the page in front, and the report opens from there.
+    CViewCutPage* pickedOver = nullptr;
+    SetMenuPagePicker([&](CViewCutPage& over, int, PageParam&) {
+        pickedOver = &over;
+        return true;
+    });
+    CViewCutPage& front = m_desk.Active();
+    EXPECT_TRUE(RunMenuPageCommand(menu, "130;768"));
+    EXPECT_EQ(pickedOver, &front);
+    EXPECT_EQ(m_desk.Active().GetViewId(), ViewId::Report);
+    SetMenuPagePicker({});
 }
 
 } // namespace

@@ -240,13 +240,16 @@ bool RunMenuPageCommand(CViewCutPage& over, const QString& text)
 {
     int kind = 0;
     QString rest;
-    if (text.isEmpty() || !ActiveChildFrame() || !SplitHead(text, &kind, &rest))
+    PageFrame* active = ActiveChildFrame();
+    if (text.isEmpty() || !active || !SplitHead(text, &kind, &rest))
         return false;
+    // The picker belongs to the page in front.
+    CViewCutPage& owner = active->GetCurrentCutPage() ? *active->GetCurrentCutPage() : over;
     PageParam page;
     page.kind = PageKind(kind);
     bool hasSecond = false;
     const quint32 second = rest.section(';', 0, 0).toUInt(&hasSecond);
-    const auto pick = [&](int mode) { return Picker() && Picker()(over, mode, page); };
+    const auto pick = [&](int mode) { return Picker() && Picker()(owner, mode, page); };
     constexpr MarketType kBothMarkets = MarketType(kMarketShanghai | 1);
     if (kind >= 16 && kind <= 34) {
         const StockRecord* index = GetIndexStockRecord(kind);
