@@ -491,8 +491,11 @@ TEST_F(SplitPageTest, UnitsArePanesOfNestedSplittersAndTheNewUnitBecomesTheCurre
     EXPECT_EQ(root.GetChildFrame()->GetCurrentView(), static_cast<CQXView*>(upper));
     EXPECT_TRUE(IsRequestSendEnabled());
 
-    // A cut across puts the halves side by side in a splitter of their own, inside the first.
-    ASSERT_TRUE(upper->ExecuteCommand(Command::InsertLeft));
+    // A cut across puts the halves side by side in a splitter of their own, inside the first. The unit's content
+    // view cuts the unit that holds it.
+    ASSERT_TRUE(upper->InsertContent(40533, false));
+    ASSERT_TRUE(upper->GetInnerView());
+    ASSERT_TRUE(upper->GetInnerView()->CutUnit(Command::InsertLeft));
     CNestedSplitterWnd* columns = upper->GetCut()->Nested();
     EXPECT_EQ(columns->GetRowCount(), 1);
     EXPECT_EQ(columns->GetColumnCount(), 2);

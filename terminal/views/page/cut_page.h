@@ -122,6 +122,11 @@ public:
     /// Splits the page into two panes, rows or columns, that are page views again and show what the page showed.
     /// False when the page is cut already.
     bool CutPage(CutMode mode);
+    /// Inside a split page: the unit that is this page, or holds it, is cut in two, the new unit on the side of the
+    /// insert command (29982-29985), which then becomes the current pane. False outside a split page.
+    bool CutUnit(CommandId side);
+    /// Inside a split page: that unit leaves its cut, whose other half takes its place. False for the page's last unit.
+    bool CloseUnit();
     bool IsCut() const { return m_cut != nullptr; }
     /// Null while the page is not cut.
     PageCut* GetCut() const { return m_cut.get(); }

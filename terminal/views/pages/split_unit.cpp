@@ -515,6 +515,28 @@ bool CQXSplitViewBase::InsertUnit(CommandId side)
     return true;
 }
 
+namespace {
+
+CQXSplitViewBase* UnitOfPage(CViewCutPage* page)
+{
+    auto* unit = qobject_cast<CQXSplitViewBase*>(page);
+    return unit ? unit : CViewCutPage::FindSplitViewAncestor(page);
+}
+
+} // namespace
+
+bool CViewCutPage::CutUnit(CommandId side)
+{
+    CQXSplitViewBase* unit = UnitOfPage(this);
+    return unit && unit->InsertUnit(side);
+}
+
+bool CViewCutPage::CloseUnit()
+{
+    CQXSplitViewBase* unit = UnitOfPage(this);
+    return unit && unit->DeleteUnit();
+}
+
 int CQXSplitViewBase::CutDepth() const
 {
     int depth = 0;
@@ -744,8 +766,8 @@ bool CQXSplitViewBase::OnUnitCommand(CommandId id)
     case Command::InsertLeft:
     case Command::InsertRight:
     case Command::InsertAbove:
-    case Command::InsertBelow: return InsertUnit(id);
-    case Command::DeleteUnit: return DeleteUnit();
+    case Command::InsertBelow: return CutUnit(id);
+    case Command::DeleteUnit: return CloseUnit();
     case Command::ZoomUnit: return ToggleZoom();
     case Command::LinkSettings: return EditLinks();
     case Command::CloseTab:
