@@ -1,4 +1,5 @@
 #include "chart/objects/draw_list.h"
+#include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/views/support/test_desk.h"
 #include "views/pages/menu_page.h"
@@ -33,6 +34,8 @@ protected:
 
     TempHome m_home;
     TestDesk m_desk;
+    ScopedHook<std::function<CWekMainHost*()>> m_activeHost{SetActiveHostQuery,
+                                                            [this]() -> CWekMainHost* { return m_desk.ActiveFrame(); }};
 };
 
 TEST_F(MenuPageTest, WalksDownAndBackAndOpensAnIndexInTheChartPage)
@@ -98,6 +101,30 @@ TEST_F(MenuPageTest, AnyPageRunsThePickersOfTheFramesReportCommands)
     m_desk.Show(ViewId::TechAnalysis);
     EXPECT_TRUE(RunMenuPageCommand(chart, "130;512"));
     EXPECT_EQ(asked, (std::vector<std::pair<int, quint32>>{{4096, 0x8300}, {4096, 0x8100}, {4096, 0x8200}}));
+    SetMenuPagePicker({});
+}
+
+TEST_F(MenuPageTest, CommandsRunWhileAnyChildFrameIsActiveAndOpenFromIt)
+{
+    CViewCutPage& menu = Menu();
+    // The chart page is in front; the menu page, whose frame is not, still runs the command.
+    m_desk.Show(ViewId::TechAnalysis);
+    EXPECT_FALSE(menu.GetChildFrame()->IsActiveFrame());
+    EXPECT_TRUE(RunMenuPageCommand(menu, "18"));
+    ASSERT_NE(m_desk.Active().GetCurrentStock(), nullptr);
+    EXPECT_EQ(StockCode::FromRecord(m_desk.Active().GetCurrentStock()),
+              StockCode::FromRecord(GetIndexStockRecord(index_kind::kShanghaiComposite)));
+
+    // The picker runs over the page in front, and the report opens from there.
+    CViewCutPage* pickedOver = nullptr;
+    SetMenuPagePicker([&](CViewCutPage& over, int, PageParam&) {
+        pickedOver = &over;
+        return true;
+    });
+    CViewCutPage& front = m_desk.Active();
+    EXPECT_TRUE(RunMenuPageCommand(menu, "130;768"));
+    EXPECT_EQ(pickedOver, &front);
+    EXPECT_EQ(m_desk.Active().GetViewId(), ViewId::Report);
     SetMenuPagePicker({});
 }
 

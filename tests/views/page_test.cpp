@@ -1022,6 +1022,8 @@ TEST_F(PageTest, TheColumnHasItsWebTabShowTheHomePageOrTheRankingThatItsStripAsk
     ShowTrend(M::kPufa);
     CViewRight* column = m_desk.Right();
     ASSERT_TRUE(column);
+    // Before its panel is made the column has no web window to show them in.
+    EXPECT_EQ(column->OnSideWebPage(0), 1);
     column->ShowPanelType(RightTab::Interactive);
     auto* manager = dynamic_cast<CCutRMainManager*>(column->GetRightMainManager());
     ASSERT_TRUE(manager && manager->GetBottomPanel());
@@ -1030,9 +1032,11 @@ TEST_F(PageTest, TheColumnHasItsWebTabShowTheHomePageOrTheRankingThatItsStripAsk
     pages.clear();
     strip->SelectIndex(0);
     EXPECT_EQ(pages, std::vector{0});
-    EXPECT_EQ(column->OnSideWebPage(1, strip), 0);
-    EXPECT_EQ(column->OnSideWebPage(2, strip), 1);
-    EXPECT_EQ(column->OnSideWebPage(-1, strip), 1);
+    // The column finds its own panel 40035, whichever tab is current.
+    column->ShowPanelType(RightTab::Trades);
+    EXPECT_EQ(column->OnSideWebPage(1), 0);
+    EXPECT_EQ(column->OnSideWebPage(2), 1);
+    EXPECT_EQ(column->OnSideWebPage(-1), 1);
     EXPECT_EQ(pages, (std::vector{0, 1}));
 }
 

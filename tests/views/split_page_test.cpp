@@ -1,3 +1,4 @@
+#include "comm/sender.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/dialogs/field_group_dialog.h"
@@ -10,6 +11,7 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
 #include "uikit/dialogs/caption_strip.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/page_cut.h"
@@ -460,6 +462,62 @@ TEST_F(SplitPageTest, AZoomedUnitHidesTheOthersUntilItIsZoomedBack)
     ASSERT_TRUE(lower->ExecuteCommand(Command::ZoomUnit));
     EXPECT_FALSE(Pane(root, 0)->isHidden());
     EXPECT_FALSE(Pane(*right, 0)->isHidden());
+}
+
+TEST_F(SplitPageTest, UnitsArePanesOfNestedSplittersAndTheNewUnitBecomesTheCurrentPane)
+{
+    CQXSplitViewBase& root = Root();
+    root.window()->show();
+    EXPECT_EQ(root.GetParentSplitter(), nullptr);
+    EXPECT_FALSE(root.ActivatePane()) << "the only unit sits in no splitter";
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertBelow));
+    CNestedSplitterWnd* rows = root.GetCut()->Nested();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->GetRowCount(), 2);
+    EXPECT_EQ(rows->GetColumnCount(), 1);
+    CQXSplitViewBase* upper = Pane(root, 0);
+    CQXSplitViewBase* lower = Pane(root, 1);
+    EXPECT_EQ(rows->GetPaneAt(0, 0), upper);
+    EXPECT_EQ(rows->GetPaneAt(1, 0), lower);
+    EXPECT_EQ(lower->GetParentSplitter(), rows);
+    // The new unit below was activated: it is the splitter's current pane and the frame's current view.
+    EXPECT_TRUE(rows->IsCurrentPane(lower));
+    EXPECT_EQ(root.GetChildFrame()->GetCurrentView(), static_cast<CQXView*>(lower));
+    EXPECT_FALSE(lower->ActivatePane());
+    // Requests are held only while the panes change hands.
+    ASSERT_TRUE(IsRequestSendEnabled());
+    EXPECT_TRUE(upper->ActivatePane());
+    EXPECT_TRUE(rows->IsCurrentPane(upper));
+    EXPECT_EQ(root.GetChildFrame()->GetCurrentView(), static_cast<CQXView*>(upper));
+    EXPECT_TRUE(IsRequestSendEnabled());
+
+    // A cut across puts the halves side by side in a splitter of their own, inside the first. The unit's content
+    // view cuts the unit that holds it.
+    ASSERT_TRUE(upper->InsertContent(40533, false));
+    ASSERT_TRUE(upper->GetInnerView());
+    ASSERT_TRUE(upper->GetInnerView()->CutUnit(CutMode::Columns, false));
+    CNestedSplitterWnd* columns = upper->GetCut()->Nested();
+    EXPECT_EQ(columns->GetRowCount(), 1);
+    EXPECT_EQ(columns->GetColumnCount(), 2);
+    EXPECT_TRUE(columns->IsCurrentPane(Pane(*upper, 0)));
+    EXPECT_EQ(PageCut::FindRootPage(*Pane(*upper, 0)), &root);
+
+    // "锁定宽度" tells the splitter; twice leaves the width free again.
+    CQXSplitViewBase* left = Pane(*upper, 0);
+    ASSERT_TRUE(left->ExecuteCommand(Command::LockWidth));
+    EXPECT_EQ(left->sizePolicy().horizontalStretch(), 0);
+    ASSERT_TRUE(left->ExecuteCommand(Command::LockWidth));
+    EXPECT_EQ(left->sizePolicy().horizontalStretch(), 1);
+
+    // Zooming toggles every splitter above the unit.
+    ASSERT_TRUE(left->ExecuteCommand(Command::ZoomUnit));
+    EXPECT_TRUE(columns->IsZoomed());
+    EXPECT_TRUE(rows->IsZoomed());
+    EXPECT_TRUE(lower->isHidden() || !lower->isVisibleTo(&root));
+    ASSERT_TRUE(left->ExecuteCommand(Command::ZoomUnit));
+    EXPECT_FALSE(columns->IsZoomed());
+    EXPECT_FALSE(rows->IsZoomed());
+    EXPECT_TRUE(lower->isVisibleTo(&root));
 }
 
 TEST_F(SplitPageTest, TheLinkDialogOffersTheNamedUnitsAndLeavesNoMarks)

@@ -132,6 +132,12 @@ CQXDrawObj* CCutRBottom::GetTabPanel() const
     return found != m_tabPanels.end() ? found->second : nullptr;
 }
 
+CQXDrawObj* CCutRBottom::FindTabPanel(RightTab tab) const
+{
+    const auto found = m_tabPanels.find(tab);
+    return found != m_tabPanels.end() ? found->second : nullptr;
+}
+
 CCutRCostUnit* CCutRBottom::GetCostUnit() const
 {
     const auto found = m_tabPanels.find(CostDistribution);

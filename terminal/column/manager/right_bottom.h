@@ -40,6 +40,8 @@ public:
     CDrawRTradeDetail* GetLowerTable() const { return m_lower; }
     /// The panel of the current tab; null for a tab that shows the tables alone.
     CQXDrawObj* GetTabPanel() const;
+    /// The panel of that tab once it has been made, current or not; null before.
+    CQXDrawObj* FindTabPanel(RightTab tab) const;
     /// The index trend while the index tab is current and asked for, made if needed; the cost unit's figure for the id
     /// while the cost tab is current (which links it to the page's host); else null.
     CQXBase* GetTabFigure(int id);

@@ -106,6 +106,19 @@ QWidget* CQXSplitterWnd::GetPane(int row, int column) const
     return IsEmptyPane(pane) ? nullptr : pane;
 }
 
+QWidget* CQXSplitterWnd::ReplaceView(int row, int column, QWidget* view)
+{
+    QSplitter* line = ColumnSplitter(row);
+    if (!line || !view || column < 0 || column >= m_columns)
+        return nullptr;
+    QWidget* old = line->replaceWidget(column, view);
+    view->setMinimumSize(std::max(view->minimumWidth(), m_columnInfo[column].second),
+                         std::max(view->minimumHeight(), m_rowInfo[row].second));
+    if (old)
+        old->hide();
+    return old;
+}
+
 std::pair<int, int> CQXSplitterWnd::FindPane(const QWidget* widget) const
 {
     for (int row = 0; row < GetRowCount(); ++row) {
@@ -290,6 +303,18 @@ void CNestedSplitterWnd::TakeRatio()
 bool CNestedSplitterWnd::IsCurrentPane(const QWidget* view) const
 {
     return view && view == m_current;
+}
+
+void CNestedSplitterWnd::SetCurrentPane(QWidget* view)
+{
+    const auto [row, column] = FindPane(view);
+    if (row >= 0 && GetPane(row, column) == view)
+        m_current = view;
+}
+
+QSplitter* CNestedSplitterWnd::FirstSplit() const
+{
+    return GetRowCount() > 1 ? RowSplitter() : ColumnSplitter(0);
 }
 
 void CNestedSplitterWnd::ToggleCurrentPane()

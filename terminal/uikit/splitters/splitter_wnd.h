@@ -4,6 +4,7 @@
 
 #include "platform/gui/color.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -40,6 +41,9 @@ public:
     bool CreateView(int row, int column, QWidget* view, QSize ideal = {});
     /// Null outside the grid or for an empty pane.
     QWidget* GetPane(int row, int column) const;
+    /// Puts the view in the place of the pane there and hands back the pane it replaced, which the caller owns; null
+    /// outside the grid.
+    QWidget* ReplaceView(int row, int column, QWidget* view);
     /// The row and column of a pane, or of a widget inside one; (-1, -1) for another widget.
     std::pair<int, int> FindPane(const QWidget* widget) const;
 
@@ -100,9 +104,15 @@ public:
     float GetSplitRatio() const { return m_ratio; }
     /// Clamped to 0.05-0.95; a value that is no number gives the default.
     void SetSplitRatio(float ratio);
+    /// The owner sizes the panes itself: the ratio is not applied when the splitter is first shown.
+    void KeepGivenSizes() { m_ratioApplied = true; }
 
     /// The pane that has, or last had, the focus.
     bool IsCurrentPane(const QWidget* view) const;
+    /// Makes the pane the current one; a widget that is no pane of this splitter changes nothing.
+    void SetCurrentPane(QWidget* view);
+    /// The bars of the first split: the rows' with several rows, else those of the first row's columns.
+    QSplitter* FirstSplit() const;
     /// The current pane fills the splitter, or all panes come back.
     void ToggleCurrentPane();
     bool IsZoomed() const { return m_zoomed; }
@@ -121,7 +131,7 @@ private:
     void TakeRatio();
 
     float m_ratio = kDefaultRatio;
-    QWidget* m_current = nullptr;
+    QPointer<QWidget> m_current;
     bool m_zoomed = false;
     bool m_ratioApplied = false;
     std::vector<bool> m_lockedColumns;

@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "platform/archive.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
 #include "views/view_classes.h"
@@ -33,23 +34,40 @@ int CurrentOf(quint32 measure)
 } // namespace
 
 PageCut::PageCut(CViewCutPage& page, CutMode mode, const QString& paneClass)
-    : m_page(page), m_mode(mode),
-      m_splitter(new QSplitter(mode == CutMode::Rows ? Qt::Vertical : Qt::Horizontal, &page))
+    : m_page(page), m_mode(mode), m_nested(new CNestedSplitterWnd(&page))
 {
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setHandleWidth(3);
-    QPalette palette = m_splitter->palette();
-    palette.setColor(QPalette::Window, SchemeColor(ColorId::FigureBorder).ToQColor());
-    m_splitter->setPalette(palette);
-    m_splitter->setAutoFillBackground(true);
-    for (int index = 0; index < 2; ++index)
+    const bool rows = mode == CutMode::Rows;
+    m_nested->CreateStatic(rows ? 2 : 1, rows ? 1 : 2);
+    m_nested->KeepGivenSizes();
+    // Style 5: the bars in the settings' splitter colour.
+    m_nested->SetDrawStyle(SplitterStyle::Color, SchemeColor(ColorId::FigureBorder));
+    for (int index = 0; index < 2; ++index) {
         m_panes[index] = MakePane(paneClass);
-    m_splitter->show();
+        const auto [row, column] = PlaceOf(index);
+        m_nested->CreateView(row, column, m_panes[index]);
+        m_panes[index]->show();
+    }
+    m_nested->show();
 }
 
 PageCut::~PageCut()
 {
-    delete m_splitter.data();
+    delete m_nested.data();
+}
+
+std::pair<int, int> PageCut::PlaceOf(int index) const
+{
+    return m_mode == CutMode::Rows ? std::pair{index, 0} : std::pair{0, index};
+}
+
+CNestedSplitterWnd* PageCut::Nested() const
+{
+    return m_nested;
+}
+
+QSplitter* PageCut::Splitter() const
+{
+    return m_nested ? m_nested->FirstSplit() : nullptr;
 }
 
 CViewCutPage* PageCut::MakePane(const QString& className)
@@ -57,12 +75,10 @@ CViewCutPage* PageCut::MakePane(const QString& className)
     CViewCutPage* pane = CreatePageView(className, nullptr);
     if (!pane)
         pane = new CViewCutPage;
-    m_splitter->addWidget(pane);
     if (PageFrame* frame = m_page.GetChildFrame())
         pane->OnInitialUpdate(*frame);
     else
         pane->SetMainHost(m_page.GetMainHost());
-    pane->show();
     return pane;
 }
 
@@ -101,36 +117,44 @@ bool PageCut::NoteActive(const CViewCutPage& page)
 
 void PageCut::Place(const QRect& rect)
 {
-    m_splitter->setGeometry(rect);
+    m_nested->setGeometry(rect);
+    // The bars are sized at once, so that sizes given right after the placing hold.
+    m_nested->layout()->activate();
+    if (QSplitter* outer = m_nested->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly)) {
+        outer->setGeometry(m_nested->rect());
+        if (QSplitter* split = Splitter(); split && split != outer)
+            split->setGeometry(outer->rect());
+    }
 }
 
 void PageCut::SetDefaultSizes()
 {
     if (m_mode == CutMode::Columns) {
         const int right = PageCut::kRightColumnWidth * m_page.logicalDpiX() / 100;
-        const int total = m_splitter->width();
-        m_splitter->setSizes({std::max(0, total - right), right});
+        const int total = Splitter()->width();
+        Splitter()->setSizes({std::max(0, total - right), right});
     } else {
-        const int half = m_splitter->height() / 2;
-        m_splitter->setSizes({half, m_splitter->height() - half});
+        const int half = Splitter()->height() / 2;
+        Splitter()->setSizes({half, Splitter()->height() - half});
     }
 }
 
 CutSizes PageCut::ReadSizes() const
 {
-    const QList<int> sizes = m_splitter->sizes();
+    QSplitter* split = Splitter();
+    const QList<int> sizes = split->sizes();
     const int first = sizes.value(0);
     const int second = sizes.value(1);
     const float ratio = first + second > 0 ? float(first) / float(first + second) : kDefaultRatio;
     const quint32 ratioBits = std::bit_cast<quint32>(ratio);
     const auto measure = [&](int index, int current) {
-        const QWidget* pane = m_splitter->widget(index);
+        const QWidget* pane = Pane(index);
         const int minimum = !pane ? 0 : m_mode == CutMode::Rows ? pane->minimumHeight() : pane->minimumWidth();
         return PaneMeasure(current, minimum);
     };
     if (m_mode == CutMode::Rows)
-        return {ratioBits, measure(0, first), PaneMeasure(m_splitter->width(), 0), measure(1, second)};
-    return {measure(0, first), ratioBits, measure(1, second), PaneMeasure(m_splitter->height(), 0)};
+        return {ratioBits, measure(0, first), PaneMeasure(split->width(), 0), measure(1, second)};
+    return {measure(0, first), ratioBits, measure(1, second), PaneMeasure(split->height(), 0)};
 }
 
 void PageCut::ApplySizes(const CutSizes& sizes)
@@ -139,12 +163,15 @@ void PageCut::ApplySizes(const CutSizes& sizes)
     const int first = CurrentOf(rows ? sizes[1] : sizes[0]);
     const int second = CurrentOf(rows ? sizes[3] : sizes[2]);
     const float ratio = std::bit_cast<float>(rows ? sizes[0] : sizes[1]);
+    QSplitter* split = Splitter();
+    if (ratio > 0 && ratio < 1)
+        m_nested->SetSplitRatio(ratio);
     if (first + second > 0) {
-        m_splitter->setSizes({first, second});
+        split->setSizes({first, second});
     } else if (ratio > 0 && ratio < 1) {
-        const int total = rows ? m_splitter->height() : m_splitter->width();
+        const int total = rows ? split->height() : split->width();
         const int lead = int(float(total) * ratio);
-        m_splitter->setSizes({lead, total - lead});
+        split->setSizes({lead, total - lead});
     }
 }
 
@@ -175,9 +202,11 @@ bool PageCut::ReadPanes(ArchiveReader& in, int depth)
         const QString className = PeekClassName(in, m_page.GetFileFormat());
         if (!className.isEmpty() && m_panes[index] && className != m_panes[index]->GetClassName() &&
             GetViewClasses().Contains(className)) {
-            delete m_panes[index].data();
-            m_panes[index] = MakePane(className);
-            m_splitter->insertWidget(index, m_panes[index]);
+            CViewCutPage* made = MakePane(className);
+            const auto [row, column] = PlaceOf(index);
+            delete m_nested->ReplaceView(row, column, made);
+            m_panes[index] = made;
+            made->show();
         }
         if (!m_panes[index])
             return false;
@@ -200,16 +229,24 @@ void PageCut::CollectPanels(std::vector<CQXBase*>& panels) const
     }
 }
 
+CViewCutPage* PageCut::FindHolder(const QWidget& page)
+{
+    // The pane sits in a line of the nested splitter, which sits in the splitter's rows, in the cut page.
+    QWidget* parent = page.parentWidget();
+    while (parent && !qobject_cast<CNestedSplitterWnd*>(parent) && qobject_cast<QSplitter*>(parent))
+        parent = parent->parentWidget();
+    auto* holder = parent ? qobject_cast<CViewCutPage*>(parent->parentWidget()) : nullptr;
+    if (!holder || !holder->GetCut() || holder->GetCut()->Nested() != parent)
+        return nullptr;
+    const PageCut* cut = holder->GetCut();
+    return cut->Pane(0) == &page || cut->Pane(1) == &page ? holder : nullptr;
+}
+
 CViewCutPage* PageCut::FindRootPage(const CViewCutPage& page)
 {
     CViewCutPage* root = nullptr;
-    for (QWidget* parent = page.parentWidget(); qobject_cast<QSplitter*>(parent); parent = parent->parentWidget()) {
-        auto* holder = qobject_cast<CViewCutPage*>(parent->parentWidget());
-        if (!holder || !holder->GetCut() || holder->GetCut()->Splitter() != parent)
-            break;
+    for (CViewCutPage* holder = FindHolder(page); holder; holder = FindHolder(*holder))
         root = holder;
-        parent = holder;
-    }
     return root;
 }
 

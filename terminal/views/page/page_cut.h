@@ -15,13 +15,15 @@ namespace kav {
 class ArchiveReader;
 class ArchiveWriter;
 class CViewCutPage;
+class CNestedSplitterWnd;
 
 /// The four size words of a cut in a page file. Each row or column is (minimum << 16) | current size; the split
 /// ratio is a float stored by its bits. Rows: ratio, row 0, column 0, row 1. Columns: column 0, ratio, column 1,
 /// row 0.
 using CutSizes = std::array<quint32, 4>;
 
-/// A page cut into two panes, one above the other or side by side, each a page view again.
+/// A page cut into two panes, one above the other or side by side, each a page view again. The panes sit in a nested
+/// splitter of 2 rows and 1 column, or of 1 row and 2 columns.
 class PageCut {
 public:
     /// Column 1 of a page cut into columns, in hundredths of an inch.
@@ -41,7 +43,9 @@ public:
     CViewCutPage* ActivePane() const;
     /// Remembers the pane, at every level of nested cuts, that holds `page`; false when none does.
     bool NoteActive(const CViewCutPage& page);
-    QSplitter* Splitter() const { return m_splitter; }
+    /// The bars between the two panes.
+    QSplitter* Splitter() const;
+    CNestedSplitterWnd* Nested() const;
 
     void Place(const QRect& rect);
     /// The first pane takes all but the right column's width.
@@ -58,16 +62,20 @@ public:
     void CollectPanels(std::vector<CQXBase*>& panels) const;
     /// The outermost cut page that holds the page; null for a page that is no pane.
     static CViewCutPage* FindRootPage(const CViewCutPage& page);
+    /// The cut page one of whose two panes the page is; null for a page that is no pane.
+    static CViewCutPage* FindHolder(const QWidget& page);
 
     /// The class of the page whose record starts here; empty when it is itself cut.
     static QString PeekClassName(const ArchiveReader& in, int fileFormat);
 
 private:
     CViewCutPage* MakePane(const QString& className);
+    /// The grid place of pane 0 or 1.
+    std::pair<int, int> PlaceOf(int index) const;
 
     CViewCutPage& m_page;
     CutMode m_mode;
-    QPointer<QSplitter> m_splitter;
+    QPointer<CNestedSplitterWnd> m_nested;
     std::array<QPointer<CViewCutPage>, 2> m_panes;
     int m_active = 0; ///< the pane that had the focus last
 };

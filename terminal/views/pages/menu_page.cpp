@@ -57,9 +57,16 @@ bool SplitHead(const QString& text, int* kind, QString* rest)
     return ok;
 }
 
-bool OpenInPage(CViewCutPage& over, int viewId, const PageParam& page, bool request)
+/// The child frame in front, whichever page asks; null while none is active.
+PageFrame* ActiveChildFrame()
 {
-    PageFrame* frame = over.GetChildFrame();
+    auto* frame = dynamic_cast<PageFrame*>(GetMainHost(nullptr));
+    return frame && frame->IsActiveFrame() ? frame : nullptr;
+}
+
+bool OpenInPage(int viewId, const PageParam& page, bool request)
+{
+    PageFrame* frame = ActiveChildFrame();
     PageFrame* target = frame ? frame->GetViewById(viewId, true) : nullptr;
     CViewCutPage* view = target ? target->GetCurrentCutPage() : nullptr;
     if (!view)
@@ -231,39 +238,39 @@ bool CViewMenuPage::RunMenuPageCommand(const QString& text)
 
 bool RunMenuPageCommand(CViewCutPage& over, const QString& text)
 {
-    PageFrame* frame = over.GetChildFrame();
     int kind = 0;
     QString rest;
-    if (text.isEmpty() || !frame || !frame->IsActiveFrame() || !SplitHead(text, &kind, &rest))
+    PageFrame* active = ActiveChildFrame();
+    if (text.isEmpty() || !active || !SplitHead(text, &kind, &rest))
         return false;
+    // The picker belongs to the page in front.
+    CViewCutPage& owner = active->GetCurrentCutPage() ? *active->GetCurrentCutPage() : over;
     PageParam page;
     page.kind = PageKind(kind);
     bool hasSecond = false;
     const quint32 second = rest.section(';', 0, 0).toUInt(&hasSecond);
-    const auto pick = [&](int mode) { return Picker() && Picker()(over, mode, page); };
+    const auto pick = [&](int mode) { return Picker() && Picker()(owner, mode, page); };
     constexpr MarketType kBothMarkets = MarketType(kMarketShanghai | 1);
     if (kind >= 16 && kind <= 34) {
         const StockRecord* index = GetIndexStockRecord(kind);
         if (!index)
             return false;
         page.stock = StockCode::FromRecord(index);
-        return OpenInPage(over, ViewId::TechAnalysis, page, true);
+        return OpenInPage(ViewId::TechAnalysis, page, true);
     }
     switch (kind) {
     case 36:
-    case 96:
-        page.flags = hasSecond ? second : 48;
-        return pick(2048) && OpenInPage(over, ViewId::TechAnalysis, page, true);
-    case 80: page.flags = second; return OpenInPage(over, ViewId::Information, page, false);
-    case 105: return pick(2048) && OpenInPage(over, ViewId::TechAnalysis, page, true);
+    case 96: page.flags = hasSecond ? second : 48; return pick(2048) && OpenInPage(ViewId::TechAnalysis, page, true);
+    case 80: page.flags = second; return OpenInPage(ViewId::Information, page, false);
+    case 105: return pick(2048) && OpenInPage(ViewId::TechAnalysis, page, true);
     case 130:
         page.flags = hasSecond ? (second | 0x8000) : 0x8100;
         page.stock.marketType = kBothMarkets;
-        return pick(4096) && OpenInPage(over, ViewId::Report, page, true);
+        return pick(4096) && OpenInPage(ViewId::Report, page, true);
     case 132:
         page.flags = hasSecond ? (second | 256) : 132;
         page.stock.marketType = kBothMarkets;
-        return OpenInPage(over, ViewId::MultiChart, page, true);
+        return OpenInPage(ViewId::MultiChart, page, true);
     case 256:
         page.flags = hasSecond ? (second | 0x8000) : 0x8100;
         page.stock.marketType = kBothMarkets;
@@ -271,13 +278,13 @@ bool RunMenuPageCommand(CViewCutPage& over, const QString& text)
             return false;
         page.flags = 0;
         page.stock.marketType = MarketType(0);
-        return OpenInPage(over, ViewId::MultiChart, page, true);
+        return OpenInPage(ViewId::MultiChart, page, true);
     case 272:
         page.flags = hasSecond ? (second | 256) : 320;
         page.stock.marketType = kBothMarkets;
         if (!pick(4096))
             return false;
-        return OpenInPage(over, (page.flags & 0xFF) == 'J' ? int(ViewId::MultiChart) : int(ViewId::Report), page, true);
+        return OpenInPage((page.flags & 0xFF) == 'J' ? int(ViewId::MultiChart) : int(ViewId::Report), page, true);
     default: return false;
     }
 }

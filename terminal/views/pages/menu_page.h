@@ -36,7 +36,8 @@ QString SplitMenuText(const QString& text, QString* command = nullptr);
 /// Lets the user pick a stock (mode 2048) or a market page (mode 4096) into `page`; false when cancelled.
 using MenuPagePicker = std::function<bool(CViewCutPage& over, int mode, PageParam& page)>;
 void SetMenuPagePicker(MenuPagePicker picker);
-/// A page-opening command, "kind;parameter", run from the page `over` while its frame is the active one.
+/// A page-opening command, "kind;parameter", run from the page `over` while a child frame is active: the pages open
+/// from the active frame.
 bool RunMenuPageCommand(CViewCutPage& over, const QString& command);
 
 /// The full-screen main menu: one level of the menu at a time, as a list in the page, walked down with Enter and

@@ -212,19 +212,26 @@ bool CViewRight::OnPanelCommand(CommandId command, const ReqParamBlock& data)
     return OnPanelRequest(RightTab(command), data);
 }
 
-int CViewRight::OnSideWebPage(int page, const CDrawRPageTabs* strip)
+int CViewRight::OnSideWebPage(int page)
 {
     constexpr int kHomePage = 0;
     constexpr int kRanking = 1;
-    if ((page != kHomePage && page != kRanking) || !strip || !strip->Window())
+    if (page != kHomePage && page != kRanking)
         return 1;
-    strip->ShowWindowPage(page);
+    CCutRBottom* bottom = Column() ? Column()->GetBottomPanel() : nullptr;
+    const auto* web =
+        bottom ? dynamic_cast<const CDrawRPageTabs*>(bottom->FindTabPanel(RightTab::Interactive)) : nullptr;
+    const TabWindowFactory* factory = FindTabWindowFactory(RightTab::Interactive);
+    // The panel's window must be the web page that knows the service's pages.
+    if (!web || !web->Window() || !factory || !factory->showPage)
+        return 1;
+    web->ShowWindowPage(page);
     return 0;
 }
 
-bool CViewRight::OnSideWebPage(int page, const CQXBase& strip)
+bool CViewRight::OnSideWebPage(int page, const CQXBase&)
 {
-    return OnSideWebPage(page, dynamic_cast<const CDrawRPageTabs*>(&strip)) == 0;
+    return OnSideWebPage(page) == 0;
 }
 
 bool CViewRight::OnPanelRequest(RightTab tab, const ReqParamBlock&)

@@ -40,9 +40,10 @@ public:
     /// What a panel of the column asks of the page when it comes up: the strip follows it, and the cost distribution
     /// has the chart in front draw it.
     bool OnPanelRequest(RightTab tab, const ReqParamBlock& request);
-    /// The web window of the tab "互动" shows the service's home page (0) or its ranking (1), as the strip above it
-    /// asks; 1 for any other page, which it leaves alone.
-    int OnSideWebPage(int page, const CDrawRPageTabs* strip);
+    /// The web window of the column's panel "互动" (40035) shows the service's home page (0) or its ranking (1); 1 for
+    /// any other page, which it leaves alone, and while the panel has no web window.
+    int OnSideWebPage(int page);
+    /// The strip above the web window asks: the column answers for its own panel.
     bool OnSideWebPage(int page, const CQXBase& strip) override;
     CQXView* GetMainChartView() override;
     void Serialize(ArchiveWriter& out) override;

@@ -12,6 +12,7 @@
 #include "platform/archive.h"
 #include "reports/detail/detail_window.h"
 #include "reports/table_window.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "uikit/tabs/tab_right.h"
 #include "views/config/page_config.h"
 #include "views/page/page_cut.h"
@@ -510,9 +511,7 @@ bool CQXSplitViewBase::InsertUnit(CommandId side)
     m_unitStyle = UnitStyle::Default;
     kept->ApplySplitterLocks();
     RelayoutAll();
-    added->setFocus();
-    if (PageFrame* frame = GetChildFrame())
-        frame->SetCurrentView(added);
+    added->ActivatePane();
     return true;
 }
 
@@ -526,8 +525,7 @@ int CQXSplitViewBase::CutDepth() const
 
 bool CQXSplitViewBase::DeleteUnit()
 {
-    auto* splitter = qobject_cast<QSplitter*>(parentWidget());
-    auto* holder = splitter ? qobject_cast<CQXSplitViewBase*>(splitter->parentWidget()) : nullptr;
+    auto* holder = qobject_cast<CQXSplitViewBase*>(PageCut::FindHolder(*this));
     if (!holder || !holder->GetCut())
         return false;
     CViewCutPage* other = holder->GetCut()->Pane(holder->GetCut()->Pane(0) == this ? 1 : 0);
@@ -600,32 +598,55 @@ void CQXSplitViewBase::ApplySplitterLocks()
     // Every cut above the unit: a half that holds a locked unit takes no share of a change of size; across a cut of
     // the other direction the lock means nothing. The keeper asks the units at each change, so unlocking needs no
     // notice of its own.
-    for (auto* splitter = qobject_cast<QSplitter*>(parentWidget()); splitter;
-         splitter = splitter->parentWidget() ? qobject_cast<QSplitter*>(splitter->parentWidget()->parentWidget())
-                                             : nullptr) {
-        if (!splitter->findChild<QObject*>(SplitterLockKeeper::kName, Qt::FindDirectChildrenOnly))
+    for (const QWidget* inner = this; CViewCutPage* holder = PageCut::FindHolder(*inner); inner = holder) {
+        QSplitter* splitter = holder->GetCut()->Splitter();
+        if (splitter && !splitter->findChild<QObject*>(SplitterLockKeeper::kName, Qt::FindDirectChildrenOnly))
             new SplitterLockKeeper(splitter);
-        if (!qobject_cast<CQXSplitViewBase*>(splitter->parentWidget()))
+        if (!qobject_cast<CQXSplitViewBase*>(holder))
             break;
     }
 }
 
+CNestedSplitterWnd* CQXSplitViewBase::GetParentSplitter() const
+{
+    const CViewCutPage* holder = PageCut::FindHolder(*this);
+    return holder ? holder->GetCut()->Nested() : nullptr;
+}
+
+void CQXSplitViewBase::NotifyLock(bool locked, bool width)
+{
+    if (CNestedSplitterWnd* splitter = GetParentSplitter())
+        splitter->LockPane(this, locked, width);
+}
+
+bool CQXSplitViewBase::ActivatePane()
+{
+    CNestedSplitterWnd* splitter = GetParentSplitter();
+    if (!splitter || splitter->IsCurrentPane(this))
+        return false;
+    // No requests go out while the panes change hands; the unit asks for its data as the frame's current view.
+    const bool sending = IsRequestSendEnabled();
+    SetRequestSendEnabled(false);
+    splitter->SetCurrentPane(this);
+    setFocus();
+    if (PageFrame* frame = GetChildFrame())
+        frame->SetCurrentView(this);
+    SetRequestSendEnabled(sending);
+    return true;
+}
+
 bool CQXSplitViewBase::ToggleZoom()
 {
-    // Every level of cuts above the unit shows only the half that holds it, or all halves again.
-    QWidget* inner = this;
+    // Every level of nested splitters above the unit shows only the pane that holds it, or all panes again.
     bool changed = false;
     const bool zoom = !m_zoomed;
-    for (auto* splitter = qobject_cast<QSplitter*>(parentWidget()); splitter;
-         splitter = qobject_cast<QSplitter*>(splitter->parentWidget()->parentWidget())) {
-        for (int index = 0; index < splitter->count(); ++index) {
-            if (QWidget* pane = splitter->widget(index); pane != inner) {
-                pane->setVisible(!zoom);
-                changed = true;
-            }
-        }
-        inner = splitter->parentWidget();
-        if (!qobject_cast<CQXSplitViewBase*>(inner))
+    for (QWidget* inner = this; CViewCutPage* holder = PageCut::FindHolder(*inner); inner = holder) {
+        CNestedSplitterWnd* splitter = holder->GetCut()->Nested();
+        splitter->SetCurrentPane(inner);
+        if (splitter->IsZoomed() != zoom)
+            splitter->ToggleCurrentPane();
+        changed = true;
+        if (!qobject_cast<CQXSplitViewBase*>(holder))
             break;
     }
     if (changed)
@@ -732,16 +753,20 @@ bool CQXSplitViewBase::OnUnitCommand(CommandId id)
     case Command::LinkSettings: return EditLinks();
     case Command::CloseTab:
         SetUnitStyle(UnitStyle::WidthLocked | UnitStyle::HeightLocked, false);
+        NotifyLock(false, true);
+        NotifyLock(false, false);
         ApplySplitterLocks();
         CloseContent();
         return true;
     case Command::LockUnit: SetUnitStyle(UnitStyle::Locked, !TestUnitStyle(UnitStyle::Locked)); return true;
     case Command::LockWidth:
         SetUnitStyle(UnitStyle::WidthLocked, !TestUnitStyle(UnitStyle::WidthLocked));
+        NotifyLock(TestUnitStyle(UnitStyle::WidthLocked), true);
         ApplySplitterLocks();
         return true;
     case Command::LockHeight:
         SetUnitStyle(UnitStyle::HeightLocked, !TestUnitStyle(UnitStyle::HeightLocked));
+        NotifyLock(TestUnitStyle(UnitStyle::HeightLocked), false);
         ApplySplitterLocks();
         return true;
     default: break;
@@ -771,7 +796,7 @@ bool CQXSplitViewBase::UpdateCommand(CommandState& state)
     case Command::LockHeight: state.checked = IsHeightLocked(); return true;
     case Command::CloseTab: state.enabled = GetInnerView() != nullptr; return true;
     case Command::DeleteUnit:
-    case Command::ZoomUnit: state.enabled = qobject_cast<QSplitter*>(parentWidget()) != nullptr; return true;
+    case Command::ZoomUnit: state.enabled = GetParentSplitter() != nullptr; return true;
     case Command::InsertLeft:
     case Command::InsertRight:
     case Command::InsertAbove:

@@ -130,6 +130,11 @@ public:
     bool IsHeightLocked() const { return TestUnitStyle(UnitStyle::HeightLocked) && !IsCut(); }
     /// Tells the cuts around the unit which of their halves hold a locked unit: those do not grow or shrink.
     void ApplySplitterLocks();
+    /// The nested splitter of which the unit is a pane; null for the page's only unit.
+    CNestedSplitterWnd* GetParentSplitter() const;
+    /// Makes the unit the current pane of its splitter, the frame's current view and the owner of the focus, with
+    /// requests held meanwhile. False outside a splitter, or when it is the current pane already.
+    bool ActivatePane();
     /// Asks which units follow this unit's stock and keeps the answer with the page.
     bool EditLinks();
 
@@ -169,6 +174,8 @@ private:
     CViewCutPage* MakeContent(const SplitContentItem& item, const QString& className);
     void ShowContent(int index);
     void RefreshFrame();
+    /// Tells the unit's splitter that the unit's width (`width`) or height is locked or free.
+    void NotifyLock(bool locked, bool width);
 
     /// Removes every content view.
     void ClearContents();

@@ -36,6 +36,8 @@ public:
         return Active();
     }
     CViewCutPage& Active() const { return *m_active->GetCurrentCutPage(); }
+    /// The frame in front; null before the first page is shown.
+    PageFrame* ActiveFrame() const;
     /// Closes the page, as a page file is read into a new one.
     void Close(int viewId)
     {
@@ -130,5 +132,10 @@ private:
     std::map<QString, std::unique_ptr<Frame>> m_userFrames;
     Frame* m_active = nullptr;
 };
+
+inline PageFrame* TestDesk::ActiveFrame() const
+{
+    return m_active;
+}
 
 } // namespace kav
