@@ -599,6 +599,39 @@ TEST_F(Terminal, SaveAsTurnsThePageIntoThePageOfTheNewName)
     EXPECT_EQ(PageCount(), pages);
 }
 
+// A built-in page opened by its name before any stock is entered saves as a page that opens again from its file.
+TEST_F(Terminal, ABuiltInPageSavedBeforeAnyStockIsEnteredOpensAgainFromItsFile)
+{
+    for (const char* name :
+         {"技术分析",     "多图组合", "两股对比", "动态显示牌",   "报表分析",   "明细表",  "拆分页面",
+          "新拆分框架",   "财务图示", "财务分析", "热点板块",     "AH对照框架", "DDE框架", "板块热点追踪",
+          "数据搜索页面", "Pyr框架",  "浏览器",   "特色资料浏览", "资料浏览",   "主菜单",  "信息树浏览"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Window().OpenPage(name));
+        if (!StateOf(Command::SavePageAs).enabled)
+            continue;
+        const QString saved = QString(name) + "页";
+        const QString path = SaveAs(saved);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(Page().GetPageEntry().name, saved);
+        Window().Pages().OnFileNew();
+        Window().ClosePage(*Window().Pages().FindChildFrameByPageName(saved));
+        ASSERT_FALSE(Window().Pages().FindChildFrameByPageName(saved));
+        EXPECT_TRUE(Window().OpenPage(saved));
+        EXPECT_EQ(Page().GetPageEntry().name, saved);
+    }
+    // The chart page read back takes a stock as the built-in page does.
+    const StockRecord& pingan = *FindStockRecord("000001", 0x1201);
+    ASSERT_TRUE(Window().OpenPage("技术分析"));
+    ASSERT_TRUE(View().SetPageStock(pingan));
+    const PanelKind shown = View().GetPanelKind();
+    ASSERT_TRUE(Window().OpenPage("技术分析页"));
+    ASSERT_TRUE(View().SetPageStock(pingan));
+    EXPECT_EQ(Page().GetPageEntry().name, "技术分析页");
+    EXPECT_EQ(StockShown(), "000001");
+    EXPECT_EQ(View().GetPanelKind(), shown);
+}
+
 // 保存 is offered on every page but those of the system's names; a page that may not be overwritten keeps its file.
 TEST_F(Terminal, SaveIsOfferedOnAllButTheSystemPagesAndKeepsTheFileOfAFixedPage)
 {
