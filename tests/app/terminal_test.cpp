@@ -230,8 +230,23 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     std::vector<QUrl> shown;
     SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
     const auto back = qScopeGuard([] { SetWebPageMaker({}); });
-    // The main tool bar's default style has the visible bit: the colour bar shows while the tool bar does not, and
-    // goes with the other bars in the full screen.
+    ASSERT_TRUE(Window().Login().IsLoaded());
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"张 三")));
+    // Without an avatar page the bar has nothing to show: no empty strip under the menu.
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+    Window().ReportPresence();
+    EXPECT_TRUE(shown.empty()); // no address for the page: nothing is asked of the network
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER&size=s"));
+    Window().ReportPresence();
+    Window().ReportPresence();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toString(QUrl::FullyEncoded), "http://127.0.0.1:9/avatar.php?user=%E5%BC%A0%20%E4%B8%89&size=s");
+    EXPECT_EQ(shown[1], shown[0]);
+
+    // The main tool bar's default style has the visible bit: with its page the colour bar shows while the tool bar
+    // does not, and goes with the other bars in the full screen.
     EXPECT_TRUE(Window().ColorBar().isVisible());
     EXPECT_FALSE(Window().Bars().MainToolBar().isVisible());
     {
@@ -241,24 +256,18 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     EXPECT_FALSE(Window().ColorBar().isVisible());
     Window().RouteCommand(Command::FullScreen);
     EXPECT_TRUE(Window().ColorBar().isVisible());
-    ASSERT_TRUE(Window().Login().IsLoaded());
-    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"张 三")));
-
-    Window().ReportPresence();
-    EXPECT_TRUE(shown.empty()); // no address for the page: nothing is asked of the network
-
-    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER&size=s"));
-    Window().ReportPresence();
-    Window().ReportPresence();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].toString(QUrl::FullyEncoded), "http://127.0.0.1:9/avatar.php?user=%E5%BC%A0%20%E4%B8%89&size=s");
-    EXPECT_EQ(shown[1], shown[0]);
 }
 
 TEST_F(Terminal, TheColourBarFollowsTheVisibleBitOfTheMainToolBarsStyle)
 {
     ASSERT_TRUE(WriteProfileInt("工具条", "主工具条", 0x40002FB4));
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER"));
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
     ASSERT_TRUE(Start());
+    Window().ColorBar().ShowUserAvatar("trader");
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(Window().ColorBar().isVisible());
     EXPECT_FALSE(Window().ColorBar().isMovable());
 }
