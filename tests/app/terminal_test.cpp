@@ -230,8 +230,23 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     std::vector<QUrl> shown;
     SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
     const auto back = qScopeGuard([] { SetWebPageMaker({}); });
-    // The main tool bar's default style has the visible bit: the colour bar shows while the tool bar does not, and
-    // goes with the other bars in the full screen.
+    ASSERT_TRUE(Window().Login().IsLoaded());
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"张 三")));
+    // Without an avatar page the bar has nothing to show: no empty strip under the menu.
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+    Window().ReportPresence();
+    EXPECT_TRUE(shown.empty()); // no address for the page: nothing is asked of the network
+    EXPECT_FALSE(Window().ColorBar().isVisible());
+
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER&size=s"));
+    Window().ReportPresence();
+    Window().ReportPresence();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toString(QUrl::FullyEncoded), "http://127.0.0.1:9/avatar.php?user=%E5%BC%A0%20%E4%B8%89&size=s");
+    EXPECT_EQ(shown[1], shown[0]);
+
+    // The main tool bar's default style has the visible bit: with its page the colour bar shows while the tool bar
+    // does not, and goes with the other bars in the full screen.
     EXPECT_TRUE(Window().ColorBar().isVisible());
     EXPECT_FALSE(Window().Bars().MainToolBar().isVisible());
     {
@@ -241,24 +256,18 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     EXPECT_FALSE(Window().ColorBar().isVisible());
     Window().RouteCommand(Command::FullScreen);
     EXPECT_TRUE(Window().ColorBar().isVisible());
-    ASSERT_TRUE(Window().Login().IsLoaded());
-    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"张 三")));
-
-    Window().ReportPresence();
-    EXPECT_TRUE(shown.empty()); // no address for the page: nothing is asked of the network
-
-    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER&size=s"));
-    Window().ReportPresence();
-    Window().ReportPresence();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].toString(QUrl::FullyEncoded), "http://127.0.0.1:9/avatar.php?user=%E5%BC%A0%20%E4%B8%89&size=s");
-    EXPECT_EQ(shown[1], shown[0]);
 }
 
 TEST_F(Terminal, TheColourBarFollowsTheVisibleBitOfTheMainToolBarsStyle)
 {
     ASSERT_TRUE(WriteProfileInt("工具条", "主工具条", 0x40002FB4));
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER"));
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
     ASSERT_TRUE(Start());
+    Window().ColorBar().ShowUserAvatar("trader");
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(Window().ColorBar().isVisible());
     EXPECT_FALSE(Window().ColorBar().isMovable());
 }
@@ -597,6 +606,39 @@ TEST_F(Terminal, SaveAsTurnsThePageIntoThePageOfTheNewName)
     EXPECT_EQ(user.Texts(), (QStringList{"页面另保存为...", "该页面已经打开,无法产生", "页面另保存为..."}));
     EXPECT_EQ(Page().GetPageEntry().name, "盯盘");
     EXPECT_EQ(PageCount(), pages);
+}
+
+// A built-in page opened by its name before any stock is entered saves as a page that opens again from its file.
+TEST_F(Terminal, ABuiltInPageSavedBeforeAnyStockIsEnteredOpensAgainFromItsFile)
+{
+    for (const char* name :
+         {"技术分析",     "多图组合", "两股对比", "动态显示牌",   "报表分析",   "明细表",  "拆分页面",
+          "新拆分框架",   "财务图示", "财务分析", "热点板块",     "AH对照框架", "DDE框架", "板块热点追踪",
+          "数据搜索页面", "Pyr框架",  "浏览器",   "特色资料浏览", "资料浏览",   "主菜单",  "信息树浏览"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Window().OpenPage(name));
+        if (!StateOf(Command::SavePageAs).enabled)
+            continue;
+        const QString saved = QString(name) + "页";
+        const QString path = SaveAs(saved);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(Page().GetPageEntry().name, saved);
+        Window().Pages().OnFileNew();
+        Window().ClosePage(*Window().Pages().FindChildFrameByPageName(saved));
+        ASSERT_FALSE(Window().Pages().FindChildFrameByPageName(saved));
+        EXPECT_TRUE(Window().OpenPage(saved));
+        EXPECT_EQ(Page().GetPageEntry().name, saved);
+    }
+    // The chart page read back takes a stock as the built-in page does.
+    const StockRecord& pingan = *FindStockRecord("000001", 0x1201);
+    ASSERT_TRUE(Window().OpenPage("技术分析"));
+    ASSERT_TRUE(View().SetPageStock(pingan));
+    const PanelKind shown = View().GetPanelKind();
+    ASSERT_TRUE(Window().OpenPage("技术分析页"));
+    ASSERT_TRUE(View().SetPageStock(pingan));
+    EXPECT_EQ(Page().GetPageEntry().name, "技术分析页");
+    EXPECT_EQ(StockShown(), "000001");
+    EXPECT_EQ(View().GetPanelKind(), shown);
 }
 
 // 保存 is offered on every page but those of the system's names; a page that may not be overwritten keeps its file.

@@ -162,17 +162,23 @@ void CMainFrame::ReportPresence()
         m_colorBar->ShowUserAvatar(LoginAccount::Read().user);
 }
 
+void CMainFrame::UpdateColorBar()
+{
+    m_colorBar->setVisible(m_colorBarShown && m_colorBar->HasPage() && !HasOption(Option::FullScreen));
+}
+
 void CMainFrame::CreateBars()
 {
     m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
     // The colour bar stands before the main tool bar and takes its stored style: shown while that has the visible
-    // bit, whether or not the tool bar itself shows.
+    // bit, whether or not the tool bar itself shows, once it has an avatar page to show.
     constexpr int kMainToolBarStyle = 0x50002FB4;
     constexpr int kVisibleStyle = 0x10000000;
     m_colorBar = new CDialogColorBar(this);
     insertToolBar(&m_bars->MainToolBar(), m_colorBar);
     m_colorBarShown = (GetProfileInt("工具条", "主工具条", kMainToolBarStyle) & kVisibleStyle) != 0;
-    m_colorBar->setVisible(m_colorBarShown);
+    UpdateColorBar();
+    connect(m_colorBar, &CDialogColorBar::PageShown, this, &CMainFrame::UpdateColorBar);
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);
@@ -480,7 +486,7 @@ void CMainFrame::ToggleFullScreen()
                          {.icon = MessageIcon::Warning, .again = MessageAgain::Show, .section = "切换到全屏状态"});
     GetPublicData()->SetOption(Option::FullScreen, on);
     m_bars->SetFullScreen(on);
-    m_colorBar->setVisible(!on && m_colorBarShown);
+    UpdateColorBar();
     setWindowState(on ? Qt::WindowFullScreen | Qt::WindowMaximized : Qt::WindowMaximized);
 }
 

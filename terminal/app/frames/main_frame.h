@@ -99,6 +99,7 @@ private:
     static void ShowStockOrRefresh(CQXChildFrame& frame, const StockCode* stock);
     QWidget* CommandOrigin();
     void CreateBars();
+    void UpdateColorBar();
     void AddCommands();
     void ToggleFullScreen();
     void HideToTray();

@@ -33,8 +33,13 @@ CDialogColorBar::CDialogColorBar(QWidget* parent) : QToolBar("头像条", parent
 void CDialogColorBar::ShowUserAvatar(const QString& user)
 {
     const QUrl page(UserAvatarAddress(user));
-    if (page.isValid() && !page.isEmpty())
-        m_page->Navigate(page);
+    if (!page.isValid() || page.isEmpty())
+        return;
+    m_page->Navigate(page);
+    if (!m_hasPage) {
+        m_hasPage = true;
+        emit PageShown();
+    }
 }
 
 } // namespace kav

@@ -31,10 +31,17 @@ public:
     /// Loads the avatar page of `user` again; nothing happens while there is no address for it, so that nothing
     /// touches the network then.
     void ShowUserAvatar(const QString& user);
+    /// Whether an avatar page has been asked for: until then the bar has nothing to show.
+    bool HasPage() const { return m_hasPage; }
     CQXIEView& Page() const { return *m_page; }
+
+signals:
+    /// The first avatar page has been asked for.
+    void PageShown();
 
 private:
     CQXIEView* m_page;
+    bool m_hasPage = false;
 };
 
 } // namespace kav

@@ -970,7 +970,14 @@ bool CViewCutPage::SerializeParts(ArchiveReader& in, const PageParam& page)
     const quint8 part = in.U8();
     if (part != kReportTabsFollow)
         m_pageRecord = {};
-    if (!in.Ok() || (part == kReportTabsFollow && !ReadPageRecord(in)) || !OpenStoredPage(page))
+    if (!in.Ok() || (part == kReportTabsFollow && !ReadPageRecord(in)))
+        return false;
+    // A page saved before it showed anything has nothing to open: it stays as it opened.
+    if (page.kind == PageKind::None && part == 0) {
+        in.I32();
+        return in.Ok();
+    }
+    if (!OpenStoredPage(page))
         return false;
     if (part == kReportTabsFollow) {
         CTableBaseWnd* host = GetTableBaseWnd();
