@@ -31,12 +31,44 @@ void TrendData::ResetDay(const StockRecord& stock, int preOpenSlots)
     m_quote = {};
     m_date = 0;
     ResetTotals();
-    m_slots.Reset(m_dayPoints + preOpenSlots);
+    ReallocSlotBuffers(m_dayPoints + preOpenSlots);
     for (int slot = 0; slot < preOpenSlots; ++slot) {
         m_slots.Set(Price, slot, Reference());
         m_slots.Set(Average, slot, Reference());
     }
     m_slots.SetFilled(preOpenSlots);
+}
+
+void TrendData::ReallocSlotBuffers(int count)
+{
+    m_slots.Reset(count);
+}
+
+void TrendData::ResizeSlotBuffers(int count)
+{
+    if (count != m_slots.Capacity())
+        ReallocSlotBuffers(count);
+}
+
+bool TrendData::GrowSlotBuffers(int add, int needed, int at)
+{
+    if (add <= 0 || m_slots.Filled() + needed < m_slots.Capacity())
+        return false;
+    if (at == -1)
+        m_slots.Append(add);
+    else
+        m_slots.Insert(at, add);
+    return true;
+}
+
+TrendMinuteRecord TrendData::MinuteRecord(int slot) const
+{
+    TrendMinuteRecord record;
+    record.price = m_slots.Value(TrendSeries::Price, slot);
+    if (m_slots.Value(TrendSeries::InfoMark, slot) != 0)
+        record.flags |= TrendMinuteRecord::kHasInfo;
+    record.infoOrTime = m_slots.Value(TrendSeries::Minute, slot);
+    return record;
 }
 
 void TrendData::DropPreOpenSlots()
@@ -59,7 +91,8 @@ std::optional<int> TrendData::OpenEarlierDay(int date, int maxDays)
         if (EarlierDayCount() >= maxDays)
             return std::nullopt;
         m_earlierDates.insert(place, date);
-        m_slots.Insert(first, m_dayPoints - 1);
+        // The shown day keeps its whole day after the earlier ones, so a day before it always needs new room.
+        GrowSlotBuffers(m_dayPoints - 1, m_slots.Capacity(), first);
     }
     return first;
 }

@@ -19,6 +19,16 @@ struct TrendInfoItem {
     QString source = {}; ///< whatever the information browser needs to find it again
 };
 
+/// One slot of the chart as it is kept by the minute.
+struct TrendMinuteRecord {
+    std::int32_t price = 0;
+    std::uint16_t flags = 0; ///< kHasInfo where the minute has news items
+    /// The slot's news items are found by its time; a tick chart keeps the trade's minute here.
+    std::int32_t infoOrTime = 0;
+
+    static constexpr std::uint16_t kHasInfo = 1;
+};
+
 /// What the intraday data of stocks and indices share. The slots hold any earlier days, oldest first
 /// and each without its closing minute, then any minutes of the call auction, then the shown day.
 class TrendData {
@@ -49,6 +59,16 @@ public:
     int EarlierDayCount() const { return static_cast<int>(m_earlierDates.size()); }
     /// Drops the oldest days beyond that number.
     void KeepEarlierDays(int count);
+
+    /// Empties every series to `count` slots, none of them filled.
+    void ReallocSlotBuffers(int count);
+    /// The same, unless the series already have `count` slots.
+    void ResizeSlotBuffers(int count);
+    /// Makes room for `needed` more slots by adding `add`: at the end for an `at` of -1, else before slot `at`.
+    /// False when there was room enough, or nothing to add.
+    bool GrowSlotBuffers(int add, int needed, int at);
+    /// The price, mark and news item or trade time of one slot.
+    TrendMinuteRecord MinuteRecord(int slot) const;
 
     /// Invalid for a slot that has no time.
     virtual QDateTime SlotToTime(int slot) const;
