@@ -176,6 +176,11 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 9900)));
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240102, 9700)));
     EXPECT_EQ(series.Filled(), 490);
+    // Each earlier day keeps its own record, in date order.
+    const std::vector<TrendDataSet>& days = panel.GetTrendData().DaySets();
+    ASSERT_EQ(days.size(), 2U);
+    EXPECT_EQ(std::pair(days[0].date, days[0].prevClose), std::pair(20240103, 9800));
+    EXPECT_EQ(std::pair(days[1].date, days[1].pointCount), std::pair(20240104, 241));
     EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近3日分时"));
     EXPECT_EQ(panel.GetTipText(241, TimeTextKind::DateAndTime), "01/04-09:31");
     // With every day at hand the panel asks for nothing more.

@@ -188,7 +188,7 @@ void StockTrendData::AddHistoryDay(const DayTrend& day, int maxDays)
         return;
     if (day.date <= 0 || day.date >= Date()) {
         TakeDay(day);
-    } else if (const std::optional<int> first = OpenEarlierDay(day.date, maxDays)) {
+    } else if (const std::optional<int> first = OpenEarlierDay(day, maxDays)) {
         // Pushes go on from today's sums.
         const std::pair today(m_totalVolume, m_totalAmount);
         FillDay(*first, day, DayPoints() - 1);

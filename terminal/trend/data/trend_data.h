@@ -29,6 +29,16 @@ struct TrendMinuteRecord {
     static constexpr std::uint16_t kHasInfo = 1;
 };
 
+/// The record of an earlier day that the chart holds, as its answer gave it.
+struct TrendDataSet {
+    int date = 0; ///< yyyymmdd
+    std::int32_t prevClose = 0;
+    QuoteRecord quote{};
+    int pointCount = 241; ///< a whole day, until an answer says otherwise
+
+    void Reset() { *this = {}; }
+};
+
 /// What the intraday data of stocks and indices share. The slots hold any earlier days, oldest first
 /// and each without its closing minute, then any minutes of the call auction, then the shown day.
 class TrendData {
@@ -56,7 +66,9 @@ public:
     /// The shown day, yyyymmdd.
     int Date() const;
 
-    int EarlierDayCount() const { return static_cast<int>(m_earlierDates.size()); }
+    int EarlierDayCount() const { return static_cast<int>(m_daySets.size()); }
+    /// The earlier days, oldest first.
+    const std::vector<TrendDataSet>& DaySets() const { return m_daySets; }
     /// Drops the oldest days beyond that number.
     void KeepEarlierDays(int count);
 
@@ -85,7 +97,7 @@ protected:
     void ResetDay(const StockRecord& stock, int preOpenSlots);
     void DropPreOpenSlots();
     /// The first slot of an earlier day, which is opened if it is new. None for a new day beyond `maxDays`.
-    std::optional<int> OpenEarlierDay(int date, int maxDays);
+    std::optional<int> OpenEarlierDay(const DayTrend& day, int maxDays);
 
     /// Begins a day's sums anew.
     void ResetTotals() { m_totalVolume = m_totalAmount = 0; }
@@ -112,7 +124,7 @@ protected:
 private:
     int m_dayPoints = kDefaultDayPoints;
     int m_preOpenSlots = 0;
-    std::vector<int> m_earlierDates;
+    std::vector<TrendDataSet> m_daySets;
     std::vector<TrendInfoItem> m_infoItems;
 };
 
