@@ -276,6 +276,11 @@ TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
     // Keys and menus go to the figure under the mouse.
     EXPECT_EQ(panel.GetMainFigure(), panel.GetTopFigure());
     EXPECT_EQ(panel.GetHandleCursor(0)->shape(), Qt::CrossCursor);
+    const std::optional<CCutStockTrend::BarAt> bar = panel.GetBarRecordAt({plot.SlotX(30), 0});
+    ASSERT_TRUE(bar);
+    EXPECT_DOUBLE_EQ(bar->price, panel.GetTrendData().Slots().Value(Price, 30) / 1000.0);
+    EXPECT_EQ(bar->stock, Markets::kPufa);
+    EXPECT_FALSE(panel.GetBarRecordAt({plot.SlotX(200), 0}));
     const TrendPlot volume = Figure(panel.GetBottomFigure()).GetPlot();
     page.MoveTo({plot.SlotX(30), volume.Box().Center().y()});
     EXPECT_EQ(panel.GetMainFigure(), panel.GetBottomFigure());
@@ -480,6 +485,8 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
     EXPECT_EQ(panel.GetTrendData().FindInfoMarkNear(30), -1);
     EXPECT_EQ(panel.GetTrendData().MinuteRecord(60).flags, TrendMinuteRecord::kHasInfo);
     EXPECT_EQ(panel.GetTrendData().MinuteRecord(30).flags, 0);
+    ASSERT_EQ(panel.GetSettingsBlock()->size(), 1U);
+    EXPECT_EQ(panel.GetSettingsBlock()->front().time, 103000);
     EXPECT_EQ(panel.GetTrendData().MinuteRecord(60).price, panel.GetTrendData().Slots().Value(Price, 60));
     const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
     page.MoveTo({plot.SlotX(62), plot.Box().top + 5});

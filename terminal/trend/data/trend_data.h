@@ -90,6 +90,7 @@ public:
     /// Replaces the items and their marks.
     void SetInfoItems(std::vector<TrendInfoItem> items);
     std::vector<TrendInfoItem> InfoItemsAt(int slot) const;
+    const std::vector<TrendInfoItem>& InfoItems() const { return m_infoItems; }
     /// The first marked slot within three of this one, or -1.
     int FindInfoMarkNear(int slot) const;
 

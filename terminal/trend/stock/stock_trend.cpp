@@ -3,6 +3,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/codes/market_info.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -227,6 +228,15 @@ void CCutStockTrend::SetHistoryDay(int date)
 {
     m_historyDate = std::max(date, 0);
     ResetForStock();
+}
+
+std::optional<CCutStockTrend::BarAt> CCutStockTrend::GetBarRecordAt(QPoint pos) const
+{
+    const int slot = m_priceFigure->SlotAt(pos.x());
+    if (slot < 0 || slot >= m_data.Filled())
+        return std::nullopt;
+    const StockCode& code = m_data.Stock().stockCode;
+    return BarAt{m_data.Slots().Value(TrendSeries::Price, slot) / double(GetPriceUnit(code)), code};
 }
 
 ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)

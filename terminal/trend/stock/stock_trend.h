@@ -94,6 +94,15 @@ public:
     /// after a change of stock or day.
     std::optional<std::pair<int, int>> GetSelectedClocks() const;
 
+    /// The news items of the day.
+    const std::vector<TrendInfoItem>* GetSettingsBlock() const { return &m_data.InfoItems(); }
+    /// The shown price of the filled slot under the point, and the stock.
+    struct BarAt {
+        double price = 0;
+        StockCode stock{};
+    };
+    std::optional<BarAt> GetBarRecordAt(QPoint pos) const;
+
     /// Any kind but a picture writes the table of minutes.
     ExportResult Export(const QString& path, ExportKind kind) override;
     /// The panel's record, then the chosen fund items.
