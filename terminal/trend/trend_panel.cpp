@@ -114,8 +114,11 @@ bool TrendPanel::StepZoom(int delta)
     if (level == m_zoomLevel || level < 0 || level > TrendFigure::kMaxZoomLevel)
         return false;
     m_zoomLevel = level;
-    for (TrendFigure* figure : GetFigures<TrendFigure>())
-        figure->SetZoomLevel(level);
+    for (TrendFigure* figure : GetFigures<TrendFigure>()) {
+        if (!figure->IsOverlayFigure())
+            figure->SetZoomLevel(level);
+    }
+    ForEachOverlayRange(level);
     m_oldRect = m_rect;
     Invalidate();
     InvalidateOverlay();
@@ -223,12 +226,28 @@ QString TrendPanel::GetTipText(int slot, TimeTextKind kind) const
         return QString::number(slot);
     if (!time.isValid())
         return {};
+    if (GetTrendData().PreOpenSlots() > 0 && !TestStyle(PanelStyle::MultiDay)) {
+        const QString clock = PreOpenTimeText(slot);
+        if (clock.isEmpty() || kind == TimeTextKind::Time || kind == TimeTextKind::ClosingTime)
+            return clock;
+        if (kind == TimeTextKind::DateAndTime)
+            return time.toString("MM/dd-") + clock;
+        return time.toString("MMdd") + QString(clock).remove(':');
+    }
     if (TestStyle(PanelStyle::MultiDay))
         return MultiDayText(slot, time, kind);
     if (kind == TimeTextKind::Packed)
         return time.toString("MMddhhmm");
     const bool dated = kind == TimeTextKind::DateAndTime && !TestStyle(TrendStyle::HistoryDay | PanelStyle::History);
     return time.toString(dated ? "MM/dd-hh:mm" : "hh:mm");
+}
+
+QString TrendPanel::PreOpenTimeText(int slot) const
+{
+    // The call auction's minutes come first, then the day's from the open, whose midday break the
+    // slot of the afternoon's first minute stands for.
+    const QDateTime time = GetTrendData().SlotToTime(slot);
+    return time.isValid() ? time.toString("hh:mm") : QString();
 }
 
 /// The axis names an earlier day near its ends and leaves the rest of it blank.

@@ -28,7 +28,10 @@ public:
 
     CQXMinuteFigure* GetTopFigure() const override;
     CQXMinuteFigure* GetBottomFigure() const override;
-    CQXMinuteFigure* GetMainFigure() const override { return GetTopFigure(); }
+    /// The figure under the mouse, which keys and menus go to; null before the mouse has been over one.
+    CQXMinuteFigure* GetMainFigure() const override;
+    /// A line tool's own cursor for its handles, else the crosshair.
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// 0 takes the title row from the price figure.
@@ -41,6 +44,8 @@ public:
     void ResetZoom();
 
     QString GetTipText(int slot, TimeTextKind kind) const override;
+    /// "09:15" to "15:00" for the slots of a day that opens with a call auction; empty past its close.
+    QString PreOpenTimeText(int slot) const;
     int GetCursorBarIndex() const override { return m_cursorSlot; }
     void MoveCursorTo(int slot, int y, CQXView* view) override;
     void SetCursorMode(int mode) override;
@@ -104,6 +109,14 @@ protected:
     virtual CursorTable GetCursorTable(int slot) const;
     virtual bool HasCrosshair() const { return true; }
     virtual QString InfoTipTitle() const { return "大盘信息地雷"; }
+    /// Sets the time, price and percent tips for the slot at that point; the figure under it when none is given.
+    void UpdateCursorTips(const TrendFigure* figure, int slot, QPoint point);
+    /// Lays the crosshair's table out for a filled slot.
+    void FormatDataTip(int slot);
+    /// The laid-over figures follow the panel's cursor and zoom; a panel without any has nothing to do.
+    virtual void ForEachOverlayCursor(int /*slot*/) {}
+    virtual void ForEachOverlayRange(int /*zoomLevel*/) {}
+
     /// The cursor slot, or else the last filled one.
     int ShownSlot() const { return m_cursorSlot >= 0 ? m_cursorSlot : GetTrendData().Filled() - 1; }
     /// A price as the table shows it, signed against the previous close; and its change.
@@ -125,7 +138,7 @@ private:
 
     std::vector<Row> m_rows;
     std::vector<int> m_rowHeights; ///< their proportions survive a new size
-    TrendFigure* m_pressedFigure = nullptr;
+    TrendFigure* m_currentFigure = nullptr;
     int m_cursorSlot = -1;
     int m_cursorY = -1;
     bool m_infoLoaded = false;

@@ -53,8 +53,11 @@ void TrendPanel::MoveCursorTo(int slot, int y, CQXView*)
     m_cursorSlot = shown ? slot : -1;
     m_cursorY = shown ? y : -1;
     CCutBase::SetCursorMode(shown ? std::max(GetCursorMode(), 1) : 0);
-    for (TrendFigure* figure : GetFigures<TrendFigure>())
-        figure->SetCursorIndex(m_cursorSlot);
+    for (TrendFigure* figure : GetFigures<TrendFigure>()) {
+        if (!figure->IsOverlayFigure())
+            figure->SetCursorIndex(m_cursorSlot);
+    }
+    ForEachOverlayCursor(m_cursorSlot);
     if (shown) {
         ShowDataTip();
         PlaceTips({m_rows.front().figure->SlotX(slot), y});
@@ -117,6 +120,11 @@ void TrendPanel::HideTips()
 
 void TrendPanel::PlaceTips(QPoint point)
 {
+    UpdateCursorTips(nullptr, m_cursorSlot, point);
+}
+
+void TrendPanel::UpdateCursorTips(const TrendFigure* figure, int slot, QPoint point)
+{
     if (!GetTipBox(TipBox::A) || IsUnit() || TestStyle(TrendStyle::NoMenu))
         return;
     const auto place = [this](TipBox box, const QString& text, const Rect& rect) {
@@ -126,9 +134,10 @@ void TrendPanel::PlaceTips(QPoint point)
         tip.Show(!text.isEmpty());
     };
     const Rect area = CrosshairArea();
-    const TrendFigure* figure = point.y() >= 0 ? RowFigureAt({area.left, point.y()}) : nullptr;
+    if (!figure && point.y() >= 0)
+        figure = RowFigureAt({area.left, point.y()});
     const DataTipTexts values = figure ? figure->AxisTextsAt(point.y()) : DataTipTexts{};
-    place(TipBox::A, GetTipText(m_cursorSlot, TimeTextKind::DateAndTime),
+    place(TipBox::A, GetTipText(slot, TimeTextKind::DateAndTime),
           {point.x(), area.bottom + 1, m_rect.right, m_rect.bottom});
     const int valueLeft = area.left - SchemeFont(FontId::FloatingWindow).TextWidth(values.leftValue) - kTipPadding;
     place(TipBox::B, values.leftValue, {std::max(m_rect.left, valueLeft), point.y(), area.right, area.bottom});
@@ -161,9 +170,13 @@ TrendPanel::CursorTable TrendPanel::GetCursorTable(int slot) const
 
 void TrendPanel::ShowDataTip()
 {
-    if (!View() || IsUnit())
-        return;
-    const CursorTable table = GetCursorTable(m_cursorSlot);
+    if (View() && !IsUnit() && m_cursorSlot >= 0 && m_cursorSlot < GetTrendData().Filled())
+        FormatDataTip(m_cursorSlot);
+}
+
+void TrendPanel::FormatDataTip(int slot)
+{
+    const CursorTable table = GetCursorTable(slot);
     ShowAttachedTable(table.values, table.kind, View());
 }
 
@@ -208,9 +221,23 @@ void TrendPanel::FollowMouse(QPoint pos)
     MoveCursorTo(slot, pos.y(), View());
 }
 
+CQXMinuteFigure* TrendPanel::GetMainFigure() const
+{
+    return m_currentFigure;
+}
+
+std::optional<QCursor> TrendPanel::GetHandleCursor(int handle) const
+{
+    if (handle < 0 && m_currentFigure)
+        return m_currentFigure->GetHandleCursor(handle);
+    return QCursor(Qt::CrossCursor);
+}
+
 bool TrendPanel::OnMouseMove(const MouseEvent& event, CQXView*)
 {
     GetButtons().OnMouseMove(event.pos);
+    if (TrendFigure* figure = RowFigureAt(event.pos))
+        m_currentFigure = figure;
     if (!IsUnit())
         FollowMouse(event.pos);
     return false;
@@ -218,20 +245,20 @@ bool TrendPanel::OnMouseMove(const MouseEvent& event, CQXView*)
 
 int TrendPanel::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
 {
-    m_pressedFigure = RowFigureAt(pos);
-    if (!m_pressedFigure)
+    m_currentFigure = RowFigureAt(pos);
+    if (!m_currentFigure)
         return 0;
-    if (m_pressedFigure->HitTestHandle(pos, view, mode) == kLineToolHandle)
+    if (m_currentFigure->HitTestHandle(pos, view, mode) == kLineToolHandle)
         return kLineToolHandle;
     if (mode == HitMode::Press && !IsUnit())
         FollowMouse(pos);
-    return m_pressedFigure->SlotAt(pos.x()) + 1;
+    return m_currentFigure->SlotAt(pos.x()) + 1;
 }
 
 void TrendPanel::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 {
-    if (handle < 0 && m_pressedFigure)
-        m_pressedFigure->MoveHandleTo(handle, pos, view);
+    if (handle < 0 && m_currentFigure)
+        m_currentFigure->MoveHandleTo(handle, pos, view);
 }
 
 int TrendPanel::OnFigureCommand(CQXView* view, FigureCommand command, bool force)

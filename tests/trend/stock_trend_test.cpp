@@ -176,6 +176,11 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 9900)));
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240102, 9700)));
     EXPECT_EQ(series.Filled(), 490);
+    // Each earlier day keeps its own record, in date order.
+    const std::vector<TrendDataSet>& days = panel.GetTrendData().DaySets();
+    ASSERT_EQ(days.size(), 2U);
+    EXPECT_EQ(std::pair(days[0].date, days[0].prevClose), std::pair(20240103, 9800));
+    EXPECT_EQ(std::pair(days[1].date, days[1].pointCount), std::pair(20240104, 241));
     EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近3日分时"));
     EXPECT_EQ(panel.GetTipText(241, TimeTextKind::DateAndTime), "01/04-09:31");
     // With every day at hand the panel asks for nothing more.
@@ -225,8 +230,13 @@ TEST_F(StockTrend, CallAuctionComesBeforeTheOpen)
     EXPECT_EQ(series.Value(Price, 9), 10'050);
     const std::pair<int, QString> times[] = {{0, "09:15"},   {9, "09:24"},   {10, "09:30"}, {129, "11:29"},
                                              {130, "13:00"}, {250, "15:00"}, {251, ""}};
-    for (const auto& [slot, text] : times)
+    for (const auto& [slot, text] : times) {
         EXPECT_EQ(panel.GetTipText(slot, TimeTextKind::Time), text);
+        EXPECT_EQ(panel.PreOpenTimeText(slot), text);
+    }
+    EXPECT_EQ(panel.GetTipText(9, TimeTextKind::DateAndTime), "01/05-09:24");
+    EXPECT_EQ(panel.GetTipText(130, TimeTextKind::Packed), "01051300");
+    EXPECT_EQ(panel.GetTipText(251, TimeTextKind::Packed), "");
     page.Shot("trend_auction");
 }
 
@@ -263,6 +273,18 @@ TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
     EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::C)->GetText(), "0.50%");
     EXPECT_TRUE(Legend(panel.GetTopFigure()).contains("|10.09|"));
     page.Shot("trend_cursor");
+    // Keys and menus go to the figure under the mouse.
+    EXPECT_EQ(panel.GetMainFigure(), panel.GetTopFigure());
+    EXPECT_EQ(panel.GetHandleCursor(0)->shape(), Qt::CrossCursor);
+    const std::optional<CCutStockTrend::BarAt> bar = panel.GetBarRecordAt({plot.SlotX(30), 0});
+    ASSERT_TRUE(bar);
+    EXPECT_DOUBLE_EQ(bar->price, panel.GetTrendData().Slots().Value(Price, 30) / 1000.0);
+    EXPECT_EQ(bar->stock, Markets::kPufa);
+    EXPECT_FALSE(panel.GetBarRecordAt({plot.SlotX(200), 0}));
+    const TrendPlot volume = Figure(panel.GetBottomFigure()).GetPlot();
+    page.MoveTo({plot.SlotX(30), volume.Box().Center().y()});
+    EXPECT_EQ(panel.GetMainFigure(), panel.GetBottomFigure());
+    page.MoveTo({plot.SlotX(30), plot.ValueY(10'050)});
     page.Type(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(panel.GetCursorBarIndex(), 90);
     EXPECT_TRUE(page.Type(Qt::Key_Escape));
@@ -314,9 +336,18 @@ TEST_F(StockTrend, ARightDragMarksMinutesAndOffersTheirStatistics)
 TEST_F(StockTrend, OverlaysShareOnePercentage)
 {
     CCutStockTrend& panel = Open();
+    EXPECT_TRUE(panel.StepZoom(1) && panel.StepZoom(1));
     EXPECT_FALSE(panel.OverlayStock(Markets::kPufa));
-    ASSERT_TRUE(panel.OverlayStock(Markets::kBeer));
+    EXPECT_FALSE(panel.OnViewNotify(CCutStockTrend::kStockChosenWithCtrl - 1, Markets::kBeer));
+    EXPECT_EQ(panel.FindOverlay(Markets::kBeer), nullptr);
+    ASSERT_TRUE(panel.OnViewNotify(CCutStockTrend::kStockChosenWithCtrl, Markets::kBeer));
+    // A new overlay shows the whole day again, from the first page.
+    EXPECT_EQ(panel.GetZoomLevel(), 0);
+    EXPECT_EQ(panel.GetTickPage(), 0);
+    EXPECT_FALSE(panel.ShowPage(0));
+    EXPECT_FALSE(panel.ShowPage(1));
     ASSERT_TRUE(panel.OverlayStock(Markets::kPingan));
+    EXPECT_FALSE(panel.MapOverlay(panel.FindOverlay(Markets::kBeer)));
     EXPECT_EQ(Types(), "0301 0302 0302");
     AnswerMinutes(150);
     // The first overlay is missing from the push.
@@ -324,6 +355,13 @@ TEST_F(StockTrend, OverlaysShareOnePercentage)
     EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 10'500);
     EXPECT_DOUBLE_EQ(Top(panel.FindOverlay(Markets::kBeer)), 63'000);
     page.Shot("trend_overlays");
+    // The overlays follow the crosshair and the zoom.
+    panel.MoveCursorTo(40, -1, &page);
+    EXPECT_EQ(panel.FindOverlay(Markets::kPingan)->GetCursorIndex(), 40);
+    ASSERT_TRUE(panel.StepZoom(2));
+    EXPECT_EQ(panel.FindOverlay(Markets::kBeer)->GetZoomLevel(), 2);
+    panel.MoveCursorTo(-1, -1, &page);
+    EXPECT_EQ(panel.FindOverlay(Markets::kPingan)->GetCursorIndex(), -1);
 
     panel.OnCommand(Command::FixedPercentScale);
     EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 11'000);
@@ -445,6 +483,11 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
         Deliver(BeginPacket(head).Take());
     }
     EXPECT_EQ(panel.GetTrendData().FindInfoMarkNear(30), -1);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(60).flags, TrendMinuteRecord::kHasInfo);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(30).flags, 0);
+    ASSERT_EQ(panel.GetSettingsBlock()->size(), 1U);
+    EXPECT_EQ(panel.GetSettingsBlock()->front().time, 103000);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(60).price, panel.GetTrendData().Slots().Value(Price, 60));
     const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
     page.MoveTo({plot.SlotX(62), plot.Box().top + 5});
     ASSERT_EQ(page.tips.size(), 1U);

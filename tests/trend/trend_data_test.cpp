@@ -77,6 +77,28 @@ TEST_F(TrendMerge, BigQuoteFollowsItsOwnStock)
     page.Shot("trend_big_quote");
 }
 
+TEST(SlotBuffers, GrowOnlyWhenTheRoomRunsOut)
+{
+    TrendData data;
+    data.ReallocSlotBuffers(10);
+    EXPECT_EQ(data.Slots().Capacity(), 10);
+    // Room for what is needed, or nothing to add: the buffers stay.
+    const std::tuple<int, int, bool> refusals[] = {{5, 9, false}, {0, 10, false}, {-3, 20, false}};
+    for (const auto& [add, needed, grown] : refusals) {
+        EXPECT_EQ(data.GrowSlotBuffers(add, needed, -1), grown);
+        EXPECT_EQ(data.Slots().Capacity(), 10);
+    }
+    EXPECT_TRUE(data.GrowSlotBuffers(5, 10, -1));
+    EXPECT_EQ(data.Slots().Capacity(), 15);
+    EXPECT_TRUE(data.GrowSlotBuffers(4, 15, 3));
+    EXPECT_EQ(data.Slots().Capacity(), 19);
+    data.ResizeSlotBuffers(19);
+    EXPECT_EQ(data.Slots().Capacity(), 19);
+    data.ResizeSlotBuffers(7);
+    EXPECT_EQ(data.Slots().Capacity(), 7);
+    EXPECT_EQ(data.Filled(), 0);
+}
+
 TEST(BigTrades, TheLaterRecordOfATimeWins)
 {
     BigTradeList list;

@@ -62,7 +62,7 @@ bool IndexTrendData::MergeHistoryDay(const DayTrend& day, int maxDays)
     const int earliest = (Date() / 10000 - 1) * 10000 + kFirstOfDecember;
     if (std::ssize(day.points) != DayPoints() || day.date < earliest || day.date >= Date())
         return false;
-    const std::optional<int> first = OpenEarlierDay(day.date, maxDays);
+    const std::optional<int> first = OpenEarlierDay(day, maxDays);
     if (!first)
         return false;
 

@@ -136,7 +136,7 @@ void StockTrendData::TakeTicks(const TickTrend& day)
     m_hasDay = true;
     SetLot(m_quote);
     ResetTotals();
-    m_slots.Reset(std::max(static_cast<int>(day.ticks.size()), kTickReserve));
+    ReallocSlotBuffers(std::max(static_cast<int>(day.ticks.size()), kTickReserve));
     int slot = 0;
     for (const TickRecord& tick : day.ticks) {
         m_slots.Set(Minute, slot, tick.minute);
@@ -188,7 +188,7 @@ void StockTrendData::AddHistoryDay(const DayTrend& day, int maxDays)
         return;
     if (day.date <= 0 || day.date >= Date()) {
         TakeDay(day);
-    } else if (const std::optional<int> first = OpenEarlierDay(day.date, maxDays)) {
+    } else if (const std::optional<int> first = OpenEarlierDay(day, maxDays)) {
         // Pushes go on from today's sums.
         const std::pair today(m_totalVolume, m_totalAmount);
         FillDay(*first, day, DayPoints() - 1);
@@ -261,8 +261,7 @@ std::optional<int> StockTrendData::TakeMinutePush(const TickRecord& tick)
 void StockTrendData::AppendTick(const RealTimeEntry& entry)
 {
     const int slot = Filled();
-    if (m_slots.Capacity() - slot < kTickReserve)
-        m_slots.Append(kTickGrowth);
+    GrowSlotBuffers(kTickGrowth, kTickReserve, -1);
     m_slots.Set(Minute, slot, entry.common.minute);
     const double volume = IsForex(Market()) ? 0 : TakeCumulativeVolume(entry.quote.Volume());
     SetMinute(slot, entry.quote.Latest(), volume, IfFirst(slot, FirstPrice()));

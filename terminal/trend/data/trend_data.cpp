@@ -26,17 +26,49 @@ void TrendData::ResetDay(const StockRecord& stock, int preOpenSlots)
     const int points = GetDayMinuteCount(Market());
     m_dayPoints = points > 1 ? points : kDefaultDayPoints;
     m_preOpenSlots = preOpenSlots;
-    m_earlierDates.clear();
+    m_daySets.clear();
     m_infoItems.clear();
     m_quote = {};
     m_date = 0;
     ResetTotals();
-    m_slots.Reset(m_dayPoints + preOpenSlots);
+    ReallocSlotBuffers(m_dayPoints + preOpenSlots);
     for (int slot = 0; slot < preOpenSlots; ++slot) {
         m_slots.Set(Price, slot, Reference());
         m_slots.Set(Average, slot, Reference());
     }
     m_slots.SetFilled(preOpenSlots);
+}
+
+void TrendData::ReallocSlotBuffers(int count)
+{
+    m_slots.Reset(count);
+}
+
+void TrendData::ResizeSlotBuffers(int count)
+{
+    if (count != m_slots.Capacity())
+        ReallocSlotBuffers(count);
+}
+
+bool TrendData::GrowSlotBuffers(int add, int needed, int at)
+{
+    if (add <= 0 || m_slots.Filled() + needed < m_slots.Capacity())
+        return false;
+    if (at == -1)
+        m_slots.Append(add);
+    else
+        m_slots.Insert(at, add);
+    return true;
+}
+
+TrendMinuteRecord TrendData::MinuteRecord(int slot) const
+{
+    TrendMinuteRecord record;
+    record.price = m_slots.Value(TrendSeries::Price, slot);
+    if (m_slots.Value(TrendSeries::InfoMark, slot) != 0)
+        record.flags |= TrendMinuteRecord::kHasInfo;
+    record.infoOrTime = m_slots.Value(TrendSeries::Minute, slot);
+    return record;
 }
 
 void TrendData::DropPreOpenSlots()
@@ -47,20 +79,24 @@ void TrendData::DropPreOpenSlots()
 void TrendData::KeepEarlierDays(int count)
 {
     const int surplus = std::max(0, EarlierDayCount() - std::max(count, 0));
-    m_earlierDates.erase(m_earlierDates.begin(), m_earlierDates.begin() + surplus);
+    m_daySets.erase(m_daySets.begin(), m_daySets.begin() + surplus);
     m_slots.DropFront(surplus * (m_dayPoints - 1));
 }
 
-std::optional<int> TrendData::OpenEarlierDay(int date, int maxDays)
+std::optional<int> TrendData::OpenEarlierDay(const DayTrend& day, int maxDays)
 {
-    const auto place = std::ranges::lower_bound(m_earlierDates, date);
-    const int first = static_cast<int>(place - m_earlierDates.begin()) * (m_dayPoints - 1);
-    if (place == m_earlierDates.end() || *place != date) {
-        if (EarlierDayCount() >= maxDays)
-            return std::nullopt;
-        m_earlierDates.insert(place, date);
-        m_slots.Insert(first, m_dayPoints - 1);
+    const auto place = std::ranges::lower_bound(m_daySets, day.date, {}, &TrendDataSet::date);
+    const int first = static_cast<int>(place - m_daySets.begin()) * (m_dayPoints - 1);
+    const TrendDataSet record{day.date, day.prevClose, day.quote, static_cast<int>(day.points.size())};
+    if (place != m_daySets.end() && place->date == day.date) {
+        *place = record;
+        return first;
     }
+    if (EarlierDayCount() >= maxDays)
+        return std::nullopt;
+    m_daySets.insert(place, record);
+    // The shown day keeps its whole day after the earlier ones, so a day before it always needs new room.
+    GrowSlotBuffers(m_dayPoints - 1, m_slots.Capacity(), first);
     return first;
 }
 
@@ -106,7 +142,7 @@ QDateTime TrendData::SlotToTime(int slot) const
 
     const bool earlier = slot < DayOffset();
     const int minute = earlier ? slot % (m_dayPoints - 1) : slot - DayOffset();
-    const QDate date = ToQDate(earlier ? m_earlierDates[slot / (m_dayPoints - 1)] : Date());
+    const QDate date = ToQDate(earlier ? m_daySets[slot / (m_dayPoints - 1)].date : Date());
     const std::optional<MarketSubtype> subtype = GetMarketSubtype(Market());
     if (!subtype)
         return {};
@@ -122,11 +158,11 @@ QDateTime TrendData::SlotToTime(int slot) const
 
 int TrendData::TimeToSlot(int date, int hhmm) const
 {
-    const auto day = std::ranges::find(m_earlierDates, date);
+    const auto day = std::ranges::find(m_daySets, date, &TrendDataSet::date);
     const int minute = TimeToMinuteIndex(Market(), hhmm);
-    if (day == m_earlierDates.end())
+    if (day == m_daySets.end())
         return DayOffset() + minute;
-    return static_cast<int>(day - m_earlierDates.begin()) * (m_dayPoints - 1) + std::min(minute, m_dayPoints - 2);
+    return static_cast<int>(day - m_daySets.begin()) * (m_dayPoints - 1) + std::min(minute, m_dayPoints - 2);
 }
 
 void TrendData::SetInfoItems(std::vector<TrendInfoItem> items)

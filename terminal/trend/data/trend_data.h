@@ -19,6 +19,26 @@ struct TrendInfoItem {
     QString source = {}; ///< whatever the information browser needs to find it again
 };
 
+/// One slot of the chart as it is kept by the minute.
+struct TrendMinuteRecord {
+    std::int32_t price = 0;
+    std::uint16_t flags = 0; ///< kHasInfo where the minute has news items
+    /// The slot's news items are found by its time; a tick chart keeps the trade's minute here.
+    std::int32_t infoOrTime = 0;
+
+    static constexpr std::uint16_t kHasInfo = 1;
+};
+
+/// The record of an earlier day that the chart holds, as its answer gave it.
+struct TrendDataSet {
+    int date = 0; ///< yyyymmdd
+    std::int32_t prevClose = 0;
+    QuoteRecord quote{};
+    int pointCount = 241; ///< a whole day, until an answer says otherwise
+
+    void Reset() { *this = {}; }
+};
+
 /// What the intraday data of stocks and indices share. The slots hold any earlier days, oldest first
 /// and each without its closing minute, then any minutes of the call auction, then the shown day.
 class TrendData {
@@ -46,9 +66,21 @@ public:
     /// The shown day, yyyymmdd.
     int Date() const;
 
-    int EarlierDayCount() const { return static_cast<int>(m_earlierDates.size()); }
+    int EarlierDayCount() const { return static_cast<int>(m_daySets.size()); }
+    /// The earlier days, oldest first.
+    const std::vector<TrendDataSet>& DaySets() const { return m_daySets; }
     /// Drops the oldest days beyond that number.
     void KeepEarlierDays(int count);
+
+    /// Empties every series to `count` slots, none of them filled.
+    void ReallocSlotBuffers(int count);
+    /// The same, unless the series already have `count` slots.
+    void ResizeSlotBuffers(int count);
+    /// Makes room for `needed` more slots by adding `add`: at the end for an `at` of -1, else before slot `at`.
+    /// False when there was room enough, or nothing to add.
+    bool GrowSlotBuffers(int add, int needed, int at);
+    /// The price, mark and news item or trade time of one slot.
+    TrendMinuteRecord MinuteRecord(int slot) const;
 
     /// Invalid for a slot that has no time.
     virtual QDateTime SlotToTime(int slot) const;
@@ -58,6 +90,7 @@ public:
     /// Replaces the items and their marks.
     void SetInfoItems(std::vector<TrendInfoItem> items);
     std::vector<TrendInfoItem> InfoItemsAt(int slot) const;
+    const std::vector<TrendInfoItem>& InfoItems() const { return m_infoItems; }
     /// The first marked slot within three of this one, or -1.
     int FindInfoMarkNear(int slot) const;
 
@@ -65,7 +98,7 @@ protected:
     void ResetDay(const StockRecord& stock, int preOpenSlots);
     void DropPreOpenSlots();
     /// The first slot of an earlier day, which is opened if it is new. None for a new day beyond `maxDays`.
-    std::optional<int> OpenEarlierDay(int date, int maxDays);
+    std::optional<int> OpenEarlierDay(const DayTrend& day, int maxDays);
 
     /// Begins a day's sums anew.
     void ResetTotals() { m_totalVolume = m_totalAmount = 0; }
@@ -92,7 +125,7 @@ protected:
 private:
     int m_dayPoints = kDefaultDayPoints;
     int m_preOpenSlots = 0;
-    std::vector<int> m_earlierDates;
+    std::vector<TrendDataSet> m_daySets;
     std::vector<TrendInfoItem> m_infoItems;
 };
 

@@ -3,6 +3,7 @@
 
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/codes/market_info.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -21,6 +22,7 @@ constexpr int kPriceWeight = 2;
 CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecord& stock, std::uint32_t style)
     : TrendPanel(rect, view)
 {
+    InitFields();
     AddStyle(style);
     SetName("[分时走势]");
     m_requestTimer.setSingleShot(true);
@@ -33,6 +35,17 @@ CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecor
     CreateSubCharts();
     ResetForStock();
     ShowKind(HasOpenInterest() && !TestStyle(TrendStyle::HistoryDay) ? TrendKind::OpenInterest : TrendKind::Volume);
+}
+
+void CCutStockTrend::InitFields()
+{
+    m_kind = TrendKind::Volume;
+    m_overlays.clear();
+    m_pendingOverlay.reset();
+    m_extraDays = 0;
+    m_historyDate = 0;
+    m_tickPage = -1;
+    m_selectedSlots.reset();
 }
 
 void CCutStockTrend::CreateSubCharts()
@@ -82,8 +95,38 @@ void CCutStockTrend::PlaceCompanions()
     const bool shared = openInterest.IsVisible() && bands.leftScale && bands.rightScale;
     volume.SetScaleLabels(true, !shared);
     openInterest.SetScaleLabels(false, shared);
+    ForEachOverlayRect();
+}
+
+void CCutStockTrend::ForEachOverlayRect()
+{
     for (CDrawTOverlayTrend* overlay : m_overlays)
         overlay->LayOver(*m_priceFigure);
+}
+
+void CCutStockTrend::ForEachOverlayCursor(int slot)
+{
+    for (CDrawTOverlayTrend* overlay : m_overlays)
+        overlay->SetCursorIndex(slot);
+}
+
+void CCutStockTrend::ForEachOverlayRange(int zoomLevel)
+{
+    for (CDrawTOverlayTrend* overlay : m_overlays)
+        overlay->SetZoomLevel(zoomLevel);
+}
+
+bool CCutStockTrend::ShowPage(int step)
+{
+    const int page = m_tickPage < 0 ? 0 : m_tickPage + step;
+    // The figures show every slot of the chart, and the zoom keys narrow that window, so a tick chart has
+    // one page.
+    constexpr int kLastPage = 0;
+    if (page < 0 || page > kLastPage || page == m_tickPage)
+        return false;
+    m_tickPage = page;
+    ResetZoom();
+    return true;
 }
 
 bool CCutStockTrend::HasOpenInterest() const
@@ -175,6 +218,7 @@ void CCutStockTrend::ResetForStock()
     }
     m_scale.Restart();
     m_selectedSlots.reset();
+    m_tickPage = -1;
     for (CDrawTOverlayTrend* overlay : m_overlays)
         overlay->Restart(DataForm());
     ResetFigures();
@@ -184,6 +228,15 @@ void CCutStockTrend::SetHistoryDay(int date)
 {
     m_historyDate = std::max(date, 0);
     ResetForStock();
+}
+
+std::optional<CCutStockTrend::BarAt> CCutStockTrend::GetBarRecordAt(QPoint pos) const
+{
+    const int slot = m_priceFigure->SlotAt(pos.x());
+    if (slot < 0 || slot >= m_data.Filled())
+        return std::nullopt;
+    const StockCode& code = m_data.Stock().stockCode;
+    return BarAt{m_data.Slots().Value(TrendSeries::Price, slot) / double(GetPriceUnit(code)), code};
 }
 
 ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)

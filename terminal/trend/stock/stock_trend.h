@@ -56,12 +56,23 @@ public:
     CDrawTOverlayTrend* AddOverlay(const StockRecord& stock);
     /// A stock chosen with Ctrl in the keyboard wizard: overlays it where the style allows, and asks for it.
     bool OverlayStock(const StockCode& code);
+    /// What the view tells the panel of a stock chosen for it.
+    static constexpr int kStockChosenWithCtrl = 13;
+    /// Only a stock chosen with Ctrl is overlaid; other events are not the panel's.
+    bool OnViewNotify(int event, const StockCode& code);
+    /// Enters the figure under its stock's code, unless that code has one already.
+    bool MapOverlay(CDrawTOverlayTrend* overlay);
     CDrawTOverlayTrend* FindOverlay(const StockCode& code) const;
     void RemoveOverlays(bool request);
     bool HasOverlays() const override { return !m_overlays.empty(); }
     /// Takes an overlay off while its stock is the panel's own, and puts it back afterwards.
     void SetPendingItem(const StockRecord& stock);
     void TakePendingItem();
+
+    /// Pages of a tick chart: from the current page by `step`, or to the first when none is shown. False when
+    /// there is no such page or it is shown already.
+    bool ShowPage(int step);
+    int GetTickPage() const { return m_tickPage; }
 
     void RequestData() override;
     /// Asks for the panel's data; what a change to a big-order kind runs.
@@ -83,6 +94,15 @@ public:
     /// after a change of stock or day.
     std::optional<std::pair<int, int>> GetSelectedClocks() const;
 
+    /// The news items of the day.
+    const std::vector<TrendInfoItem>* GetSettingsBlock() const { return &m_data.InfoItems(); }
+    /// The shown price of the filled slot under the point, and the stock.
+    struct BarAt {
+        double price = 0;
+        StockCode stock{};
+    };
+    std::optional<BarAt> GetBarRecordAt(QPoint pos) const;
+
     /// Any kind but a picture writes the table of minutes.
     ExportResult Export(const QString& path, ExportKind kind) override;
     /// The panel's record, then the chosen fund items.
@@ -102,6 +122,7 @@ private:
     static constexpr std::uint32_t kOtherThanToday =
         PanelStyle::MultiDay | PanelStyle::TickChart | PanelStyle::History | TrendStyle::HistoryDay;
 
+    void InitFields();
     void CreateSubCharts();
     void ShowKind(TrendKind kind);
     TrendKind KindOfNewPanel(int pageKind) const;
@@ -119,6 +140,10 @@ private:
     std::optional<int> TakePush(const Answer& answer);
 
     void OnOverlayData(const Answer& answer);
+    void ForEachOverlayCursor(int slot) override;
+    void ForEachOverlayRange(int zoomLevel) override;
+    /// The overlays take the price figure's place.
+    void ForEachOverlayRect();
     void RemoveOverlay(const CDrawTOverlayTrend* overlay);
     CDrawTOverlayTrend* SelectOverlayAt(QPoint pos);
 
@@ -146,6 +171,7 @@ private:
     TrendDataItemMap m_fundItems;
     int m_extraDays = 0;
     int m_historyDate = 0;
+    int m_tickPage = -1;
     std::optional<std::pair<int, int>> m_selectedSlots;
     QTimer m_requestTimer;
 };

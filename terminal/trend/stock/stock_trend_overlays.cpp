@@ -40,14 +40,29 @@ CDrawTOverlayTrend* CCutStockTrend::AddOverlay(const StockRecord& stock)
         return known;
     auto* overlay = AddFigure(std::make_unique<CDrawTOverlayTrend>(&m_scale, stock, DataForm()));
     overlay->SetLine(GetPublicData()->GetLineColorItem(kFirstOverlayColor + count));
-    m_overlays.push_back(overlay);
+    MapOverlay(overlay);
     // The crosshair and its tips stay on top.
     if (CQXView* view = View(); view && view->GetDrawList().Contains(this)) {
         view->RemoveDrawObject(this);
         RegisterFigure(overlay);
     }
     UpdateFigures();
+    m_tickPage = -1;
+    ShowPage(0);
     return overlay;
+}
+
+bool CCutStockTrend::MapOverlay(CDrawTOverlayTrend* overlay)
+{
+    if (!overlay || FindOverlay(overlay->Code()))
+        return false;
+    m_overlays.push_back(overlay);
+    return true;
+}
+
+bool CCutStockTrend::OnViewNotify(int event, const StockCode& code)
+{
+    return event == kStockChosenWithCtrl && OverlayStock(code);
 }
 
 bool CCutStockTrend::OverlayStock(const StockCode& code)

@@ -231,7 +231,7 @@ bool PageKeys::OverlayStock(const StockRecord& stock)
     if (kline && kline->AddOverlayStock(stock))
         m_page.RequestData();
     else if (trend)
-        trend->OverlayStock(stock.stockCode);
+        trend->OnViewNotify(CCutStockTrend::kStockChosenWithCtrl, stock.stockCode);
     return kline || trend;
 }
 
