@@ -5,6 +5,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/settings/side_files.h"
+#include "formula/language/host_tables.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -304,6 +305,17 @@ TEST_F(Settings, ASavedBitmapOpensAsTheSamePicture)
     picture.setPixelColor(2, 0, Qt::blue);
     ASSERT_TRUE(SaveDibToFile(home.Path("a.bmp"), BitmapToDib(picture)));
     EXPECT_TRUE(QImage(home.Path("a.bmp")) == picture);
+}
+
+TEST(FormulaLookUps, FindTheFormulaOfTheProgramsTableInAnyLetterCase)
+{
+    GetHostTables().AddFormula({"MACD", FormulaKind::Tech, "DIF:C;"});
+    CExpression* entry = GetHostTables().FindFormulaEntry(FormulaKind::Tech, "MACD");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(CPublicData::FindFormulaEntry("macd", FormulaKind::Tech), entry);
+    EXPECT_EQ(CPublicData::FindFormulaExpression("Macd", FormulaKind::Tech), entry);
+    EXPECT_EQ(CPublicData::FindFormulaEntry("macd", FormulaKind::Explorer), nullptr);
+    GetHostTables() = {};
 }
 
 } // namespace

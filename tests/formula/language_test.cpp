@@ -223,6 +223,25 @@ TEST_F(Language, ANumberCannotNameALine)
     EXPECT_EQ(result.errors[1].code, FormulaErrorCode::NotCompiled);
 }
 
+TEST_F(Language, ANameToDefineInsideAnOperandDefinesNothing)
+{
+    // The operand is a missing value and the text after the colon is read on as the rest of the expression.
+    const CompileResult stray = CExpression{.text = "1+A:2"}.Compile();
+    ASSERT_EQ(stray.errors.size(), 2u);
+    EXPECT_EQ(stray.errors[0].code, FormulaErrorCode::UnexpectedText);
+    EXPECT_EQ(stray.errors[0].message, "2");
+    EXPECT_EQ(std::pair(stray.errors[0].start, stray.errors[0].end), std::pair(4, 5));
+    EXPECT_EQ(stray.errors[1].code, FormulaErrorCode::NotCompiled);
+
+    for (const char* text : {"1+A:-2", "1+B := -2"}) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        ASSERT_TRUE(formula) << text;
+        ASSERT_EQ(formula->outputs.size(), 1u) << text;
+        EXPECT_TRUE(formula->outputs[0].unnamed) << text;
+        EXPECT_EQ(FormulaEvaluator(formula, source).Value(0).Scalar(), kFormulaNoData) << text;
+    }
+}
+
 TEST_F(Language, OnlyAStatementEndedByASemicolonTakesAttributes)
 {
     const auto ended = CExpression{.text = "L:1, 5;"}.Compile().formula;
@@ -477,6 +496,110 @@ TEST_F(Language, AParameterStoresItsFiveItemsAndCopiesItsNumbersOnly)
     EXPECT_EQ(std::tuple(copy.name, copy.value, copy.second, copy.third, copy.fourth, copy.text),
               std::tuple(QString("C"), 1.0, 2.0, 3.0, 4.0, QString("own")))
         << "the text is not copied";
+}
+
+TEST_F(Language, FormulasAreFoundByTheKeyOfTheirKindAndName)
+{
+    HostTables& tables = GetHostTables();
+    tables.AddFormula({"ABC", FormulaKind::System, "1;"});
+    CExpression* entry = nullptr;
+    EXPECT_TRUE(tables.FindEntryByKey("2ABC", &entry));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(tables.FindFormulaEntry(FormulaKind::System, "abc"), entry);
+    EXPECT_EQ(tables.FindFormula(FormulaKind::System, "ABC"), entry);
+    EXPECT_EQ(tables.FindFormulaEntry(FormulaKind::Tech, "ABC"), nullptr);
+    EXPECT_FALSE(tables.FindEntryByKey("ABC", &entry));
+    EXPECT_EQ(entry, nullptr);
+}
+
+TEST_F(Language, AListShowsTheParametersOfAFormulaWithAnOutputLine)
+{
+    const std::pair<CExpression, QString> cases[] = {
+        {{"L", FormulaKind::Tech, "L:C*N;M:C*K;", {{"N", 12.7}, {"K", -3.5}}}, "12,-3"},
+        {{"V", FormulaKind::Tech, "V:=C*N;", {{"N", 5}}}, ""}, // a variable alone draws nothing
+        {{"E", FormulaKind::Tech, "", {{"N", 5}}}, ""},
+        {{"F", FormulaKind::Tech, "L:MA(1);", {{"N", 5}}}, ""}, // it does not compile
+        {{"P", FormulaKind::Tech, "C;"}, ""}};
+    for (const auto& [formula, shown] : cases)
+        EXPECT_EQ(formula.GetFirstLineParamText(), shown) << formula.name.toStdString();
+}
+
+TEST(Expression, AssignTakesOverANamedFormula)
+{
+    CExpression source{"SRC", FormulaKind::System, "C>N;", {{"N", 5, 6, 7, 8, "t"}}, "d", "n", "w", 0x09};
+    source.extraText1 = "x1";
+    source.extraText2 = "x2";
+    source.extraWord1 = 3;
+    source.extraWord2 = 4;
+
+    CExpression unnamed{.text = "1;"};
+    CExpression kept = unnamed;
+    kept.Assign(CExpression{.text = "2;"});
+    EXPECT_EQ(kept.GetText(), "1;") << "a formula without a name gives nothing";
+
+    kept.Assign(source);
+    EXPECT_EQ(kept.GetName(), "SRC");
+    EXPECT_EQ(std::tuple(kept.kind, kept.text, kept.description, kept.notes, kept.wizardText, kept.flags),
+              std::tuple(FormulaKind::System, QString("C>N;"), QString("d"), QString("n"), QString("w"), 0x09u));
+    EXPECT_EQ(std::tuple(kept.extraText1, kept.extraText2, kept.extraWord1, kept.extraWord2),
+              std::tuple(QString("x1"), QString("x2"), qint16(3), qint16(4)));
+    ASSERT_EQ(kept.GetParamCount(), 1);
+    const CNumericValue& copied = kept.parameters[0];
+    EXPECT_EQ(std::tuple(copied.name, copied.value, copied.second, copied.third, copied.fourth),
+              std::tuple(QString("N"), 5.0, 6.0, 7.0, 8.0));
+
+    CExpression named{.name = "MINE", .parameters = {{"OLD", 1}, {"K", 2}}};
+    named.Assign(source);
+    EXPECT_EQ(named.GetName(), "MINE") << "a formula keeps its own name";
+    ASSERT_EQ(named.GetParamCount(), 1) << "the parameters are replaced";
+    EXPECT_EQ(named.parameters[0].name, "N");
+}
+
+TEST(Expression, ImportRecordMapsTheKindsOfTheFormulaFiles)
+{
+    const std::tuple<int, FormulaKind, quint32> kinds[] = {
+        {3, FormulaKind::Tech, CExpression::MainChart | CExpression::SubChart},
+        {4, FormulaKind::Tech, CExpression::SubChart},
+        {5, FormulaKind::KColor, CExpression::SubChart},
+        {1, FormulaKind::System, CExpression::SubChart},
+        {0, FormulaKind::Explorer, CExpression::SubChart},
+        {2, FormulaKind::None, CExpression::SubChart},
+        {9, FormulaKind::None, CExpression::SubChart}};
+    for (const auto& [source, kind, flags] : kinds) {
+        CExpression formula{.name = "KEEP", .parameters = {{"OLD", 1}}, .extraText1 = "x", .extraWord2 = 64};
+        formula.ImportRecord({source, "C>N;", "d", "n", "w", {{"N", {1, 2, 30}}, {"", {4, 5, 6}}, {"m", {0, 0, 7}}}});
+        EXPECT_EQ(std::pair(formula.kind, formula.flags), std::pair(kind, flags)) << source;
+        EXPECT_EQ(std::tuple(formula.name, formula.text, formula.description, formula.notes, formula.wizardText),
+                  std::tuple(QString("KEEP"), QString("C>N;"), QString("d"), QString("n"), QString("w")));
+        EXPECT_EQ(std::tuple(formula.extraText1, formula.extraWord1, formula.extraWord2),
+                  std::tuple(QString(), qint16(0), qint16(0)));
+        ASSERT_EQ(formula.GetParamCount(), 2) << "a parameter without a name is left out, the old ones go";
+        EXPECT_EQ(std::tuple(formula.parameters[0].name, formula.parameters[0].value, formula.parameters[0].third),
+                  std::tuple(QString("N"), 30.0, 1.0));
+        EXPECT_EQ(formula.parameters[1].name, "M");
+    }
+}
+
+TEST(FormulaNumbers, ArithmeticGivesThePlainResult)
+{
+    const FormulaNumber shown{6, std::make_shared<const CalcResult>(CalcResult{.name = "text"})};
+    const FormulaNumber missing{};
+    const std::pair<FormulaNumber, double> cases[] = {
+        {AddValue(shown, 2), 8},
+        {AddValue(shown, shown), 12},
+        {SubtractValue(shown, 2), 4},
+        {SubtractValue(shown, shown), 0},
+        {MultiplyValue(shown, 2), 12},
+        {MultiplyValue(shown, shown), 36},
+        {DivideValue(shown, 4), 1.5},
+        {DivideValue(3, shown), 0.5},
+        {DivideValue(shown, shown), 1},
+        {AddValue(missing, 1), kFormulaNoData + 1}, // no test for a missing value
+        {DivideValue(shown, 0), std::numeric_limits<double>::infinity()}};
+    for (const auto& [result, expected] : cases) {
+        EXPECT_EQ(result.value, expected);
+        EXPECT_EQ(result.attachment, nullptr);
+    }
 }
 
 /// The tradable A shares and the B shares as finance columns 11157 and 11155; none for 600001.

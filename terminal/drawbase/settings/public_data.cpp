@@ -179,7 +179,7 @@ int CPublicData::SettingInt(SettingKey key, int fallback) const
 
 CExpression* CPublicData::FindFormulaEntry(const QString& name, FormulaKind kind)
 {
-    return GetHostTables().FindFormula(kind, name.toUpper());
+    return GetHostTables().FindFormulaEntry(kind, name.toUpper());
 }
 
 CExpression* CPublicData::FindFormulaExpression(const QString& name, FormulaKind kind)

@@ -423,7 +423,14 @@ private:
                 throw Error(BadNameOrArguments, QString("\" %1 \"为非法字符! (\" %1 \"前面必须有字母)").arg(number),
                             start);
             return Make({.number = LeadingDouble(number)});
-        } else if (const QString name = m_in.ReadName(); !name.isEmpty() && !IsOperatorWord(name) && Next() != u':') {
+        } else if (const QString name = m_in.ReadName(); !name.isEmpty() && !IsOperatorWord(name)) {
+            if (Accept(u':')) {
+                // A name to define where an operand stands defines nothing: it is a missing value there, and what
+                // follows it is read on as the rest of the expression.
+                Accept(u'=');
+                Next();
+                return Make({.number = kFormulaNoData});
+            }
             if (!kMathFunctions.contains(name))
                 return Bind(name, {}, start);
             if (const NodePtr operand = ParseFactor())

@@ -84,6 +84,69 @@ QString CExpression::GetParamValuesText() const
     return values.join(u',');
 }
 
+QString CExpression::GetFirstLineParamText() const
+{
+    // The lines of a formula take their parameters from the formula itself.
+    const std::shared_ptr<const CompiledFormula> compiled = text.isEmpty() ? nullptr : Compile().formula;
+    return compiled && compiled->CountOutputLines() > 0 ? GetParamValuesText() : QString();
+}
+
+void CExpression::Assign(const CExpression& other)
+{
+    if (other.name.isEmpty() || &other == this)
+        return;
+    kind = other.kind;
+    flags = other.flags;
+    extraText1 = other.extraText1;
+    text = other.text;
+    if (name.isEmpty())
+        name = other.name;
+    description = other.description;
+    notes = other.notes;
+    wizardText = other.wizardText;
+    extraText2 = other.extraText2;
+    extraWord1 = other.extraWord1;
+    extraWord2 = other.extraWord2;
+    parameters.clear();
+    for (const CNumericValue& parameter : other.parameters) {
+        CNumericValue copy{.name = parameter.name};
+        copy.CopyFrom(parameter);
+        AddParameter(std::move(copy));
+    }
+}
+
+void CExpression::ImportRecord(const FormulaRecord& record)
+{
+    switch (record.kind) {
+    case 3:
+        kind = FormulaKind::Tech;
+        SetFlag(MainChart);
+        break;
+    case 4:
+        kind = FormulaKind::Tech;
+        SetFlag(SubChart);
+        break;
+    case 5: kind = FormulaKind::KColor; break;
+    case 1: kind = FormulaKind::System; break;
+    case 0: kind = FormulaKind::Explorer; break;
+    default: kind = FormulaKind::None;
+    }
+    text = record.text;
+    description = record.description;
+    notes = record.notes;
+    wizardText = record.wizardText;
+    extraText1.clear();
+    extraText2.clear();
+    extraWord1 = 0;
+    extraWord2 = 0;
+    parameters.clear();
+    for (const FormulaRecord::Parameter& from : record.parameters) {
+        CNumericValue parameter{.name = from.name};
+        parameter.SetValues(from.numbers[0], from.numbers[1], from.numbers[2]);
+        AddParameter(std::move(parameter));
+    }
+}
+
 bool CExpression::FindText(const QString& search, int fields, QString* summary) const
 {
     if (summary) {

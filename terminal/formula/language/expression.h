@@ -5,6 +5,8 @@
 #include "formula/language/compiled_formula.h"
 #include "formula/records/formula_kind.h"
 
+#include <array>
+
 KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
@@ -44,6 +46,20 @@ struct CNumericValue {
     /// The stored form after the name: value, second, third, text, fourth.
     void Serialize(ArchiveWriter& out) const;
     void Serialize(ArchiveReader& in);
+};
+
+/// A formula as the formula files hand it over, before it becomes a `CExpression`.
+struct FormulaRecord {
+    struct Parameter {
+        QString name{};
+        std::array<float, 3> numbers{}; ///< as `CNumericValue::SetValues` takes them
+    };
+    int kind = 0; ///< 0 screening condition, 1 trading system, 3 main-chart and 4 sub-chart indicator, 5 colour rule
+    QString text{};
+    QString description{};
+    QString notes{};
+    QString wizardText{};
+    std::vector<Parameter> parameters{};
 };
 
 struct CompileResult {
@@ -98,6 +114,14 @@ struct CExpression {
     void AddParameter(CNumericValue parameter);
     /// The values as whole numbers: "12,26,9".
     QString GetParamValuesText() const;
+    /// The parameter values in parentheses' form ("12,26,9") when the formula compiles with an output line, else
+    /// empty. Formula lists show it after the name.
+    QString GetFirstLineParamText() const;
+    /// Takes over another formula with a name: its texts, kind, flags and a copy of its parameters. The name stays
+    /// when this formula has one. A formula without a name changes nothing.
+    void Assign(const CExpression& other);
+    /// Fills the formula from a record of the formula files; the name stays.
+    void ImportRecord(const FormulaRecord& record);
     /// `search` must be in capitals.
     bool FindText(const QString& search, int fields, QString* summary = nullptr) const;
 

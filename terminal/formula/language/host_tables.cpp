@@ -33,10 +33,24 @@ void HostTables::AddFunction(FormulaFunction function)
     functions[key] = std::make_shared<const FormulaFunction>(std::move(function));
 }
 
+bool HostTables::FindEntryByKey(const QString& key, CExpression** entry)
+{
+    const auto found = formulas.find(key);
+    if (entry)
+        *entry = found == formulas.end() ? nullptr : &found->second;
+    return found != formulas.end();
+}
+
+CExpression* HostTables::FindFormulaEntry(FormulaKind kind, const QString& name)
+{
+    CExpression* entry = nullptr;
+    FindEntryByKey(FormulaKey(kind, NormaliseKey(name)), &entry);
+    return entry;
+}
+
 CExpression* HostTables::FindFormula(FormulaKind kind, const QString& name)
 {
-    const auto found = formulas.find(FormulaKey(kind, NormaliseKey(name)));
-    return found == formulas.end() ? nullptr : &found->second;
+    return FindFormulaEntry(kind, name);
 }
 
 HostTables& GetHostTables()

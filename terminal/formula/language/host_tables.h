@@ -65,6 +65,10 @@ struct HostTables {
     void AddFormula(CExpression formula);
     void AddName(const QString& name, double value);
     void AddFunction(FormulaFunction function);
+    /// Whether a formula is kept under the key; `entry`, when given, receives it (null when there is none).
+    bool FindEntryByKey(const QString& key, CExpression** entry = nullptr);
+    /// The formula of that kind and name, by its key.
+    CExpression* FindFormulaEntry(FormulaKind kind, const QString& name);
     CExpression* FindFormula(FormulaKind kind, const QString& name);
 };
 

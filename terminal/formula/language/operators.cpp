@@ -227,10 +227,11 @@ EvalSeries ApplyOperator(NodeKind kind, const EvalSeries& a, const EvalSeries& b
     using enum NodeKind;
     constexpr double kNone = kFormulaNoData;
     switch (kind) {
-    case Add: return Binary(a, b, kNone, std::plus<>());
-    case Subtract: return Binary(a, b, kNone, std::minus<>());
-    case Multiply: return Binary(a, b, kNone, std::multiplies<>());
-    case Divide: return Binary(a, b, kNone, [](double x, double y) { return y != 0 ? x / y : kNone; });
+    case Add: return Binary(a, b, kNone, [](double x, double y) { return AddValue({x}, y).value; });
+    case Subtract: return Binary(a, b, kNone, [](double x, double y) { return SubtractValue({x}, y).value; });
+    case Multiply: return Binary(a, b, kNone, [](double x, double y) { return MultiplyValue({x}, y).value; });
+    case Divide:
+        return Binary(a, b, kNone, [](double x, double y) { return y != 0 ? DivideValue({x}, y).value : kNone; });
     case Power: return Binary(a, b, kNone, [](double x, double y) { return std::pow(x, y); });
     case Less: return Binary(a, b, 0, std::less<>());
     case Greater: return Binary(a, b, 0, std::greater<>());

@@ -65,6 +65,45 @@ struct FormulaNumber {
     bool IsValid() const { return IsValidValue(value); }
 };
 
+/// Arithmetic on single values. The result is the plain number, without an attachment; a missing value is not
+/// tested for and a quotient by zero is what the processor gives, so callers that care test first.
+inline FormulaNumber AddValue(const FormulaNumber& a, double b)
+{
+    return {a.value + b};
+}
+inline FormulaNumber AddValue(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return AddValue(a, b.value);
+}
+inline FormulaNumber SubtractValue(const FormulaNumber& a, double b)
+{
+    return {a.value - b};
+}
+inline FormulaNumber SubtractValue(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return SubtractValue(a, b.value);
+}
+inline FormulaNumber MultiplyValue(const FormulaNumber& a, double b)
+{
+    return {a.value * b};
+}
+inline FormulaNumber MultiplyValue(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return MultiplyValue(a, b.value);
+}
+inline FormulaNumber DivideValue(const FormulaNumber& a, double b)
+{
+    return {a.value / b};
+}
+inline FormulaNumber DivideValue(double a, const FormulaNumber& b)
+{
+    return {a / b.value};
+}
+inline FormulaNumber DivideValue(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return DivideValue(a, b.value);
+}
+
 /// An extreme value and the bar where it lies.
 struct MinMaxValue {
     int index = -1;
