@@ -4,14 +4,21 @@
 #include "chart/objects/figure_group.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
+#include "comm/answer.h"
+#include "datastore/store_paths.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
+#include "foundation/codes/market_info.h"
 #include "platform/archive.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/wait.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 namespace kav {
 namespace {
@@ -31,6 +38,14 @@ struct Figure : CQXMinuteFigure {
         m_bars.clear();
         for (int index = 0; index < m_dataCount; ++index)
             m_bars.push_back({m_drawingRect.left + index * (m_drawingRect.Width() - 2) / 10.0f, index});
+        m_columnPositions.clear();
+        for (int column = 0; column <= m_visibleCount; ++column)
+            m_columnPositions.push_back(m_drawingRect.left + column * 10.5f);
+    }
+    void SetScale(double minimum, double maximum)
+    {
+        m_minValue = minimum;
+        m_maxValue = maximum;
     }
     Rect GetFigurePlotRect() const override { return m_drawingRect; }
     void Draw(CQXDC& dc, CQXView*) override
@@ -260,6 +275,19 @@ TEST_F(ChartObjects, PixelsMapToDataAndBack)
     EXPECT_EQ(figure.FindMarkAt(figure.GetBarPositions(), 10, {168, 50}), 7);
     EXPECT_EQ(figure.GetIndexRangeRect(5, 3), (Rect{119, 0, 151, 200}));
     EXPECT_EQ(figure.GetBarX(11), -1);
+    // The grid line at the visible count is the right edge.
+    EXPECT_EQ(figure.GetGridValueAt(11), 215);
+    EXPECT_EQ(figure.GetGridValueAt(12), -1);
+    EXPECT_EQ(figure.GetGridValueAt(-1), -1);
+
+    figure.SetRows(4, false);
+    EXPECT_EQ(figure.GetRowHeight(), 50);
+    figure.SetRows(0, true);
+    EXPECT_EQ(figure.GetRowHeight(), 50);
+    EXPECT_EQ(figure.GetRowCount(), 0);
+
+    figure.SetScale(40, 40);
+    EXPECT_EQ(figure.IndexValueToPoint({3, 40}), QPoint(-1, -1));
 }
 
 TEST_F(ChartObjects, ARightDragMarksARangeAndARightClickOpensTheMenu)
@@ -347,6 +375,162 @@ TEST_F(ChartObjects, AListWrapsRoundItsLastItem)
     EXPECT_TRUE(list.IsMarked(4));
     page.Type(Qt::Key_Return);
     EXPECT_FALSE(list.IsMarked(4));
+}
+
+TEST_F(ChartObjects, ADrawingObjectKeepsItsHandlesVisibilityAndStock)
+{
+    // The centres round toward zero: (-11 + 0) / 2 would give -5.
+    CQXDrawObj object(Rect{-11, 20, 0, 81});
+    const QPoint topLeft(-11, 20);
+    const std::pair<int, QPoint> handles[] = {{0, topLeft},   {1, topLeft}, {2, {-6, 20}}, {3, {0, 20}},
+                                              {4, {0, 50}},   {5, {0, 81}}, {6, {-6, 81}}, {7, {-11, 81}},
+                                              {8, {-11, 50}}, {9, topLeft}};
+    for (const auto& [handle, point] : handles) {
+        EXPECT_EQ(object.GetHandlePoint(handle), point) << handle;
+        EXPECT_EQ(object.GetHandleCursor(handle).has_value(), handle >= 1 && handle <= 8) << handle;
+    }
+
+    // Reversed edges count in their normal form; hidden objects and those left out of hits meet nothing.
+    EXPECT_TRUE(object.IntersectsRect({5, 90, -5, 30}));
+    object.AddState(ObjectState::Active);
+    EXPECT_TRUE(object.IsActive());
+    object.AddStyle(ObjectStyle::Hidden);
+    EXPECT_FALSE(object.IsVisible());
+    EXPECT_FALSE(object.IsActive());
+    EXPECT_FALSE(object.IntersectsRect({5, 90, -5, 30}));
+    object.RemoveStyle(ObjectStyle::Hidden);
+    object.AddStyle(ObjectStyle::NotHittable);
+    EXPECT_FALSE(object.IntersectsRect({5, 90, -5, 30}));
+
+    // Only a new record of the same stock replaces the copy.
+    EXPECT_FALSE(object.ChangeStock(kStock));
+    object.SetStockInfo(kStock);
+    StockRecord update = kStock;
+    update.prevClose = 12'340;
+    EXPECT_TRUE(object.ChangeStock(update));
+    const StockRecord other{.stockCode = SampleMarkets::kBeer, .prevClose = 7'000};
+    EXPECT_FALSE(object.ChangeStock(other));
+    EXPECT_EQ(object.GetStockInfo()->stockCode, kStock.stockCode);
+    EXPECT_EQ(object.GetStockInfo()->prevClose, 12'340);
+
+    // Showing what is shown leaves the children alone; a change takes them along.
+    panel.lower->CQXBase::Show(false);
+    panel.Show(true);
+    EXPECT_FALSE(panel.lower->IsVisible());
+    panel.Show(false);
+    panel.Show(true);
+    EXPECT_TRUE(panel.lower->IsVisible());
+    EXPECT_TRUE(panel.upper->IsVisible());
+}
+
+TEST_F(ChartObjects, APanelLabelsMinutesLeavesItsCursorAndDropsTheStocksLocalBars)
+{
+    const SampleMarkets markets;
+    // Past the close a closing time is the close; there is no time before the first minute.
+    EXPECT_EQ(panel.GetTipText(1000, TimeTextKind::ClosingTime), "15:00");
+    EXPECT_EQ(panel.GetTipText(-1, TimeTextKind::ClosingTime), "");
+    EXPECT_EQ(panel.GetTipText(0, TimeTextKind::Time), "09:30");
+
+    for (const auto& [mode, left] : {std::pair(0, false), {1, true}, {2, false}}) {
+        panel.SetCursorMode(mode);
+        EXPECT_EQ(panel.ExitCursorMode(), left) << mode;
+        EXPECT_EQ(panel.GetCursorMode(), 0);
+    }
+    EXPECT_EQ(panel.FindFigureById(0x7ffffff0), nullptr);
+
+    // Only the day file is there; the periods that have none are passed over.
+    const QString day = ResolvePath(BuildDataFilePath(kStock.stockCode, DataFileKind::Day));
+    ASSERT_TRUE(MakeFolder(QFileInfo(day).path()));
+    ASSERT_TRUE(SaveFile(day, "bars").Ok());
+    CCutBase::DeleteStockCacheFiles(kStock.stockCode);
+    EXPECT_FALSE(FileExists(day));
+}
+
+/// An answer of `count` items to a request of `owner` for `head`, with the items that `items` writes.
+QByteArray AnswerPacket(std::uint32_t owner, const StockCode& head, std::uint16_t count,
+                        const std::function<void(ByteWriter&)>& items)
+{
+    ByteWriter out;
+    RequestHead{.type = RequestType::StockValues, .owner = owner, .stock = head, .count = count}.Write(out);
+    items(out);
+    return out.Take();
+}
+
+TEST_F(ChartObjects, AnObjectFindsItsStockInAnswers)
+{
+    const SampleMarkets markets;
+    const StockCode other = SampleMarkets::kBeer;
+    const StockCode own = kStock.stockCode;
+    const StockCode lowerCase{own.marketType, "600000"};
+
+    // A code, a count and that many records of 24 bytes: the own item second, after 12 + 2 * 24 bytes.
+    const QByteArray blocks = AnswerPacket(panel.GetOwnerValue(), own, 2, [&](ByteWriter& out) {
+        other.Write(out);
+        out.I32(2).Zeros(2 * 24);
+        lowerCase.Write(out);
+        out.I32(0);
+    });
+    EXPECT_EQ(panel.FindStockInAnswerA(Answer(blocks)), 12 + 2 * 24);
+    const StockRecord otherStock = SampleMarkets::Stock(other, "");
+    EXPECT_EQ(panel.FindStockInAnswerA(Answer(blocks), &otherStock), 0);
+    EXPECT_TRUE(panel.IsOwnAnswer(Answer(blocks)));
+    EXPECT_FALSE(panel.upper->IsOwnAnswer(Answer(blocks)));
+    // The count of the head bounds the search, and 0 finds nothing.
+    QByteArray none = blocks;
+    none[16] = 0;
+    EXPECT_EQ(panel.FindStockInAnswerA(Answer(none)), -1);
+
+    // A code, 8 bytes, a count and that many records of 8 bytes: the second item stands at the size of the first.
+    const QByteArray items = AnswerPacket(0, own, 2, [&](ByteWriter& out) {
+        other.Write(out);
+        out.Zeros(8).I32(3).Zeros(3 * 8);
+        own.Write(out);
+        out.Zeros(8).I32(0);
+    });
+    EXPECT_EQ(panel.FindStockInAnswerB(Answer(items)), 20 + 3 * 8);
+    EXPECT_EQ(panel.FindStockInAnswerB(Answer(QByteArray())), -1);
+
+    // Real-time items: a 32-byte head and the record of the market.
+    const int itemSize = 32 + GetRealTimeRecordSize(own);
+    const QByteArray quotes = AnswerPacket(0, own, 3, [&](ByteWriter& out) {
+        for (const StockCode& code : {other, own, own}) {
+            code.Write(out);
+            out.Zeros(itemSize - 8);
+        }
+    });
+    QByteArrayView item;
+    EXPECT_EQ(panel.FindStockInAnswerC(Answer(quotes), &item), 1);
+    EXPECT_EQ(item.data() - quotes.data(), 20 + itemSize);
+    std::vector<QByteArrayView> all;
+    EXPECT_EQ(panel.FindStockInAnswerC(Answer(quotes), &item, nullptr, &all), 2);
+    EXPECT_EQ(all.size(), 2U);
+    EXPECT_EQ(panel.FindStockInAnswerC(Answer(quotes), nullptr), -1);
+    EXPECT_EQ(panel.lower->FindStockInAnswerC(Answer(quotes), &item), -1);
+
+    // The head's stock as the code table has it; one that the table lacks stands for the default stock.
+    const auto forStock = [&](const StockCode& head, const StockCode& code) {
+        const StockRecord stock = SampleMarkets::Stock(code, "");
+        return panel.IsAnswerForStock(Answer(AnswerPacket(0, head, 0, [](ByteWriter&) {})), &stock);
+    };
+    EXPECT_TRUE(forStock(own, own));
+    EXPECT_FALSE(forStock(other, own));
+    EXPECT_FALSE(forStock({0, "600000"}, own));
+    const StockCode unlisted{0x1101, "688999"};
+    const StockCode defaultStock = GetDefaultStockRecord()->stockCode;
+    EXPECT_FALSE(forStock(unlisted, unlisted));
+    EXPECT_TRUE(forStock(unlisted, defaultStock));
+}
+
+TEST_F(ChartObjects, AFigureCutsPriceDecimalsToTheMostTheSettingsAllow)
+{
+    CPublicData& settings = *GetPublicData();
+    const int kept = settings.GetMaxPriceDecimals();
+    settings.SetMaxPriceDecimals(3);
+    panel.upper->SetValueFormat(1000, 5, true);
+    EXPECT_EQ(panel.upper->GetPriceDecimals(), 3);
+    panel.upper->SetValueFormat(1000, 5, false);
+    EXPECT_EQ(panel.upper->GetPriceDecimals(), 5);
+    settings.SetMaxPriceDecimals(kept);
 }
 
 TEST(SeriesScan, SkipsMissingValuesAndStaysInBounds)

@@ -161,6 +161,16 @@ TEST(Answers, StaleIdIsRefusedExceptForPushes)
     EXPECT_TRUE(IsCurrentAnswer(Answer(packet)));
 }
 
+TEST(Answers, TheIdWrapsFrom255To0AndAnswersOfId0PassAgain)
+{
+    while (NextRequestId(0) != 255)
+        NextRequestId(1);
+    const QByteArray stamped0 = Request(kBank, 0);
+    EXPECT_FALSE(IsCurrentAnswer(Answer(stamped0)));
+    EXPECT_EQ(NextRequestId(1), 0);
+    EXPECT_TRUE(IsCurrentAnswer(Answer(stamped0)));
+}
+
 TEST(Answers, EntryWalkStaysInsideThePacket)
 {
     ByteWriter out;

@@ -219,7 +219,10 @@ TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
 
 TEST_F(StockTrend, CallAuctionComesBeforeTheOpen)
 {
-    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, Markets::Stock({0x1206, "002001"}, "新和成"));
+    // The stock is not in the code table: its answers are known as those of the stock on show.
+    const StockRecord stock = Markets::Stock({0x1206, "002001"}, "新和成");
+    const ScopedHook current(SetCurrentStockHook, [&](StockRecord& shown) { shown = stock; });
+    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, stock);
     panel.RequestData();
     ASSERT_EQ(Types(), "0301 030d");
     Deliver(BuildMinuteSeries(Heads().front(), SwingingDay(10'000, 100)));

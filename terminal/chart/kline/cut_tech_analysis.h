@@ -162,6 +162,10 @@ public:
     bool AddOverlayStock(const StockRecord& stock, std::int32_t targetFigure = FixedId::MainFigure);
     void DeleteOverlayFigures();
     bool HasOverlays() const override { return m_feed.OverlayCount() > 0; }
+    /// Lays the stock that was the main one before over the new one; false when none was waiting.
+    bool TakePendingItem() override;
+    void SetPendingItem(const StockRecord& stock) override { m_pendingOverlay = stock; }
+    bool HasPendingItem() const override { return m_pendingOverlay.has_value(); }
     std::vector<const StockRecord*> GetOverlayStocks() const override;
     bool IsInverseRate() const override { return m_feed.GetOptions().inverseRate; }
     /// Whether the bars are drawn as a compressed series (28749) rather than a plain one (28748).
@@ -267,8 +271,6 @@ private:
     void RemoveFigureAndData(CDrawTechKLine& figure);
     ValueBounds GetPercentBounds() const;
     void AdaptOverlays(const StockRecord& stock);
-    /// Lays the stock that was the main one before over the new one; false when none was waiting.
-    bool TakePendingItem();
     void ApplyZoomLevel(int level);
     void RememberZoom();
     void RestoreZoom();

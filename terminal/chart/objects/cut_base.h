@@ -98,6 +98,10 @@ public:
     virtual CQXMinuteFigure* GetBottomFigure() const { return nullptr; }
     virtual CQXMinuteFigure* GetMainFigure() const { return nullptr; }
     virtual bool HasOverlays() const { return false; }
+    /// A stock that waits for the panel's data before it is laid over the chart: a panel with overlays keeps one.
+    virtual bool TakePendingItem() { return false; }
+    virtual void SetPendingItem(const StockRecord&) {}
+    virtual bool HasPendingItem() const { return false; }
     /// Changes the painter style of every figure that has a painter.
     void ModifyFigurePainterFlags(std::uint32_t add, std::uint32_t remove);
     /// Unselects the lines and titles of all figures.

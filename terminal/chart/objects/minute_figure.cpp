@@ -15,7 +15,6 @@ namespace {
 
 /// The points keep one pixel clear of the frame on each side.
 constexpr int kFramePixels = 2;
-constexpr int kMaxDecimals = 4;
 
 PainterFactory& Painters()
 {
@@ -111,7 +110,7 @@ void CQXMinuteFigure::SetRows(int count, bool fixed)
 void CQXMinuteFigure::SetValueFormat(int divisor, int decimals, bool limit)
 {
     m_priceDivisor = divisor;
-    m_priceDecimals = limit ? std::min(decimals, kMaxDecimals) : decimals;
+    m_priceDecimals = limit ? std::min(decimals, GetPublicData()->GetMaxPriceDecimals()) : decimals;
 }
 
 std::optional<double> CQXMinuteFigure::ValuePerRow(int range) const

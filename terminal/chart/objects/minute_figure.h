@@ -114,7 +114,7 @@ public:
     double GetAxisMaximum() const { return m_maxValue; }
     double GetAxisMinimum() const { return m_minValue; }
     virtual void SetValueRange(double /*minimum*/, double /*maximum*/) {}
-    /// With `limit`, at most four decimals.
+    /// With `limit`, at most the decimals that the settings allow a price.
     void SetValueFormat(int divisor, int decimals, bool limit);
     int GetPriceDivisor() const { return m_priceDivisor; }
     int GetPriceDecimals() const { return m_priceDecimals; }

@@ -1,7 +1,10 @@
 #include "chart/objects/qx_draw_obj.h"
 
+#include "comm/answer.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 
 #include <array>
 
@@ -45,6 +48,37 @@ struct DataWindow {
     std::function<void(CQXDrawObj*)> listener;
 };
 
+/// Reads what follows an item's code.
+using SkipItemBody = void (*)(ByteReader&, const StockCode&);
+
+/// Calls `found` with the index, offset and bytes of every item of the stock, at most as many as the answer counts.
+template <typename Found>
+void ForEachItemOf(const Answer& answer, const StockCode& stock, SkipItemBody skip, Found found)
+{
+    ByteReader in = answer.Body();
+    const qint32 count = in.I32();
+    for (qint32 index = 0; index < count && in.Ok(); ++index) {
+        const qsizetype start = in.Position();
+        const StockCode code = StockCode::Read(in);
+        skip(in, code);
+        if (in.Ok() && IsSameStockCode(code, stock) &&
+            !found(index, int(start - RequestHead::kSize), answer.bytes.sliced(start, in.Position() - start)))
+            return;
+    }
+}
+
+int FindFirstOffset(const Answer& answer, const StockRecord* stock, SkipItemBody skip)
+{
+    int offset = -1;
+    if (stock) {
+        ForEachItemOf(answer, stock->stockCode, skip, [&](int, int at, QByteArrayView) {
+            offset = at;
+            return false;
+        });
+    }
+    return offset;
+}
+
 DataWindow& GetDataWindow()
 {
     static DataWindow dataWindow;
@@ -86,8 +120,9 @@ void CQXDrawObj::Show(bool show, CQXView* view)
 {
     if (IsShown() == show)
         return;
-    for (CQXBase* child : GetChildren())
-        child->CQXBase::Show(show, view);
+    const std::vector<CQXBase*> children = GetChildren();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        (*child)->CQXBase::Show(show, view);
     CQXBase::Show(show, view);
 }
 
@@ -170,6 +205,59 @@ bool CQXDrawObj::ChangeStock(const StockRecord& stock)
         return false;
     m_stock = stock;
     return true;
+}
+
+bool CQXDrawObj::IsOwnAnswer(const Answer& answer) const
+{
+    return answer.head.type != RequestType::None && IsMyAnswer(answer, GetOwnerValue());
+}
+
+int CQXDrawObj::FindStockInAnswerA(const Answer& answer, const StockRecord* stock) const
+{
+    constexpr int kRecordSize = 24;
+    return FindFirstOffset(answer, stock ? stock : GetStockInfo(),
+                           [](ByteReader& in, const StockCode&) { in.Skip(qsizetype(in.I32()) * kRecordSize); });
+}
+
+int CQXDrawObj::FindStockInAnswerB(const Answer& answer, const StockRecord* stock) const
+{
+    constexpr int kBytesBeforeCount = 8;
+    constexpr int kRecordSize = 8;
+    return FindFirstOffset(answer, stock ? stock : GetStockInfo(), [](ByteReader& in, const StockCode&) {
+        in.Skip(qsizetype(in.Skip(kBytesBeforeCount).I32()) * kRecordSize);
+    });
+}
+
+int CQXDrawObj::FindStockInAnswerC(const Answer& answer, QByteArrayView* item, const StockRecord* stock,
+                                   std::vector<QByteArrayView>* all) const
+{
+    // The code, the rest of a 32-byte head, and the real-time record of the stock's market.
+    constexpr int kHeadAfterCode = 24;
+    stock = stock ? stock : GetStockInfo();
+    if (!item || !stock)
+        return -1;
+    int result = -1;
+    const auto skip = [](ByteReader& in, const StockCode& code) {
+        in.Skip(kHeadAfterCode + GetRealTimeRecordSize(code));
+    };
+    ForEachItemOf(answer, stock->stockCode, skip, [&](int index, int, QByteArrayView bytes) {
+        if (!all) {
+            *item = bytes;
+            result = index;
+            return false;
+        }
+        all->push_back(bytes);
+        return true;
+    });
+    return all ? static_cast<int>(all->size()) : result;
+}
+
+bool CQXDrawObj::IsAnswerForStock(const Answer& answer, const StockRecord* stock) const
+{
+    stock = stock ? stock : GetStockInfo();
+    if (!stock || answer.head.type == RequestType::None || answer.head.stock.marketType == 0)
+        return false;
+    return IsSameStockCode(GetStockRecordOrDefault(answer.head.stock)->stockCode, stock->stockCode);
 }
 
 bool CQXDrawObj::IsDomesticSubtype6(std::uint16_t marketType)

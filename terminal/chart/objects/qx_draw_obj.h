@@ -7,13 +7,17 @@
 #include "drawbase/view/object_list.h"
 #include "foundation/records/stock_record.h"
 
+#include <QByteArrayView>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
+
+struct Answer;
 
 /// The eight handles of a rectangle, clockwise.
 namespace Handle {
@@ -86,6 +90,22 @@ public:
     bool ChangeStock(const StockRecord& stock) override;
 
     CFigureButtonList& GetButtons() { return m_buttons; }
+
+    // Answers. An answer's items follow its 20-byte head; an offset counts from the first item.
+
+    /// Whether this object built the request.
+    bool IsOwnAnswer(const Answer& answer) const;
+    /// The offset of the stock's item among items of a code, a count and that many records of 24 bytes; -1 for
+    /// none. A null stock stands for the object's own.
+    int FindStockInAnswerA(const Answer& answer, const StockRecord* stock = nullptr) const;
+    /// The same for items of a code, 8 bytes, a count and that many records of 8 bytes.
+    int FindStockInAnswerB(const Answer& answer, const StockRecord* stock = nullptr) const;
+    /// Among real-time items: without `all`, the first item of the stock and its index; with `all`, every item of
+    /// the stock is appended and the answer is the size of `all`. -1 without `item` or without a stock.
+    int FindStockInAnswerC(const Answer& answer, QByteArrayView* item, const StockRecord* stock = nullptr,
+                           std::vector<QByteArrayView>* all = nullptr) const;
+    /// Whether the answer's own stock is the stock, as the code table knows it.
+    virtual bool IsAnswerForStock(const Answer& answer, const StockRecord* stock = nullptr) const;
 
     /// A domestic stock of sub-type 6, on any exchange.
     static bool IsDomesticSubtype6(std::uint16_t marketType);

@@ -382,7 +382,7 @@ void CCutStarField::OnData(const CommEvent& event, CQXView*)
         }
         return;
     }
-    if (answer.head.type != RequestType::QuoteFields || !IsMyAnswer(answer, GetOwnerValue()))
+    if (answer.head.type != RequestType::QuoteFields || !IsOwnAnswer(answer))
         return;
     const std::optional<QuoteFieldsAnswer> fields = ParseQuoteFieldsAnswer(answer.bytes);
     if (!fields)

@@ -94,6 +94,10 @@ public:
     void ClearOption(Option bits) { SetOption(bits, false); }
     std::uint32_t GetOptionWord() const { return m_options; }
 
+    /// The most decimals of a price that a chart shows.
+    int GetMaxPriceDecimals() const { return m_maxPriceDecimals; }
+    void SetMaxPriceDecimals(int decimals) { m_maxPriceDecimals = static_cast<std::int8_t>(decimals); }
+
     /// The entry of the formula of that name (in any letter case) and kind in the program's formula table, or null.
     static CExpression* FindFormulaEntry(const QString& name, FormulaKind kind);
     /// The compiled expression of that formula, or null. The table keeps the compiled formula as its entry.
@@ -172,6 +176,7 @@ private:
 
     std::vector<SettingItem> m_settings;
     std::uint32_t m_options = kDefaultOptionWord;
+    std::int8_t m_maxPriceDecimals = 4;
     PageStyle m_style;
     QString m_selfBlockName;
     QBrush m_solidBrush;

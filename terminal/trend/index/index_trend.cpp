@@ -70,7 +70,7 @@ void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
         const std::optional<RealTimeEntry> entry = FindPushedQuote(answer, code);
         if (const std::optional<int> firstChanged = entry ? m_data.TakeQuote(*entry) : std::nullopt)
             UpdateFigures(*firstChanged);
-    } else if (!IsMyAnswer(answer, GetOwnerValue()) || !IsAnswerForMyStock(answer, code)) {
+    } else if (!IsOwnAnswer(answer) || !IsAnswerForStock(answer, &m_data.Stock())) {
         return;
     } else if (answer.head.type == DayRequestType()) {
         if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes)) {
@@ -206,14 +206,14 @@ void CCutMajorStockTrendL2::MakePushRequest(RequestCycle& cycle)
 
 void CCutMajorStockTrendL2::OnAnswer(const Answer& answer)
 {
-    const bool ownStock = IsAnswerForMyStock(answer, m_data.Stock().stockCode);
+    const bool ownStock = IsAnswerForStock(answer, &m_data.Stock());
     if (ownStock && answer.head.type == RequestType::PushRegistration) {
         const std::optional<BigOrderAnswer> orders = ParseBigOrderAnswer(answer.bytes);
         if (orders && (orders->stream == BigOrderStream::Push || IsCurrentAnswer(answer))) {
             m_data.TakeBigOrders(*orders);
             UpdateFigures();
         }
-    } else if (ownStock && answer.head.type == RequestType::IndexBuySell && IsMyAnswer(answer, GetOwnerValue())) {
+    } else if (ownStock && answer.head.type == RequestType::IndexBuySell && IsOwnAnswer(answer)) {
         if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes)) {
             m_data.TakeBuySellForce(day->items);
             UpdateFigures();

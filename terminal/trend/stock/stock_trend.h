@@ -66,8 +66,10 @@ public:
     void RemoveOverlays(bool request);
     bool HasOverlays() const override { return !m_overlays.empty(); }
     /// Takes an overlay off while its stock is the panel's own, and puts it back afterwards.
-    void SetPendingItem(const StockRecord& stock);
-    void TakePendingItem();
+    void SetPendingItem(const StockRecord& stock) override;
+    /// False when no overlay was waiting, or it could not be put back.
+    bool TakePendingItem() override;
+    bool HasPendingItem() const override { return m_pendingOverlay.has_value(); }
 
     /// Pages of a tick chart: from the current page by `step`, or to the first when none is shown. False when
     /// there is no such page or it is shown already.

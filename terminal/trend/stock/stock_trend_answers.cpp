@@ -98,11 +98,11 @@ void CCutStockTrend::OnAnswer(const Answer& answer)
     if (IsPushFamily(answer.head.type)) {
         if (const std::optional<int> firstChanged = TakePush(answer))
             UpdateFigures(*firstChanged);
-    } else if (!IsAnswerForMyStock(answer, m_data.Stock().stockCode)) {
+    } else if (!IsAnswerForStock(answer, &m_data.Stock())) {
         return;
     } else if (answer.head.type == RequestType::PushRegistration) {
         TakeBigOrders(answer);
-    } else if (IsMyAnswer(answer, GetOwnerValue()) && TakeOwnAnswer(answer)) {
+    } else if (IsOwnAnswer(answer) && TakeOwnAnswer(answer)) {
         UpdateFigures();
     }
 }

@@ -105,10 +105,12 @@ void CCutStockTrend::SetPendingItem(const StockRecord& stock)
     }
 }
 
-void CCutStockTrend::TakePendingItem()
+bool CCutStockTrend::TakePendingItem()
 {
-    if (m_pendingOverlay && AddOverlay(*m_pendingOverlay))
-        m_pendingOverlay.reset();
+    if (!m_pendingOverlay || !AddOverlay(*m_pendingOverlay))
+        return false;
+    m_pendingOverlay.reset();
+    return true;
 }
 
 void CCutStockTrend::OnOverlayData(const Answer& answer)

@@ -161,7 +161,7 @@ void CCutTechAnalysis::OnAnswer(const Answer& answer)
         }
         if (changed && !m_stack->Main()->IsReplaying())
             FeedFigures(true);
-    } else if (IsMyAnswer(answer, GetOwnerValue()) || BigOrderFeed::IsPush(answer)) {
+    } else if (IsOwnAnswer(answer) || BigOrderFeed::IsPush(answer)) {
         if (TakeBigOrderDays(answer))
             return;
         if (IsDailyPeriod() && m_bigOrders->TakeAnswer(answer, m_feed.Main().code))

@@ -42,7 +42,7 @@ bool CCutTechAnalysis::AddOverlayStock(const StockRecord& stock, std::int32_t ta
     if (!m_stack->Find(targetFigure) || m_feed.Main().Count() == 0 || m_feed.FindDataSetByCode(stock.stockCode))
         return false;
     QWidget* window = View() ? View()->GetWindow() : nullptr;
-    if (m_feed.OverlayCount() + m_pendingOverlay.has_value() >= kMaxOverlays) {
+    if (m_feed.OverlayCount() + HasPendingItem() >= kMaxOverlays) {
         ShowMessageBox(window, "超出最大叠加支数，不能再叠加！", "叠加提示", {.icon = MessageIcon::Warning});
         return false;
     }
@@ -79,7 +79,7 @@ void CCutTechAnalysis::AdaptOverlays(const StockRecord& stock)
     for (CDrawTechKLine* figure : m_stack->All()) {
         const KLineDataSet* set = m_feed.FindDataSetById(figure->GetFigureIndex());
         if (set != &m_feed.Main() && IsSameStockCode(set->code, stock.stockCode)) {
-            m_pendingOverlay = stock;
+            SetPendingItem(stock);
             RemoveFigureAndData(*figure);
         }
     }
@@ -101,7 +101,7 @@ void CCutTechAnalysis::RemoveFigureAndData(CDrawTechKLine& figure)
         m_hitFigure = nullptr;
     const int setId = figure.GetFigureIndex();
     m_stack->Remove(figure);
-    if (m_feed.TakeOverlay(setId) && !HasOverlays() && !m_pendingOverlay)
+    if (m_feed.TakeOverlay(setId) && !HasOverlays() && !HasPendingItem())
         m_stack->Group(m_stack->MainRegion())->SetMemberPainterFlags(PainterStyle::ShowValues);
 }
 
