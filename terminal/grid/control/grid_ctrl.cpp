@@ -27,8 +27,7 @@ CQXGridCtrl::CQXGridCtrl(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    if (const int stored = GetProfileInt(kGridBigFontKey, kGridBigFontKey);
-        stored != -1 && (stored & GridFlag::BigFont)) {
+    if (GetBigFontOption()) {
         m_flags |= GridFlag::BigFont;
         m_rowHeight = SchemeFont(FontId::ReportBig).Height() + 4;
     }
@@ -172,8 +171,7 @@ int CQXGridCtrl::InsertGridColumn(ColumnId id, int index)
 {
     if (HasColumn(id))
         return -2;
-    const GridColumnDef* def = GetColumnDef(id);
-    index = InsertCells(index, (def ? def->width : 7) * CharWidth(m_fixedColumns));
+    index = InsertCells(index, GetColumnCharWidth(id));
     if (index >= 0)
         OnColumnInserted(id, index);
     return index;
@@ -205,8 +203,11 @@ void CQXGridCtrl::DeleteGridColumn(int column)
 
 bool CQXGridCtrl::MoveColumn(int from, int to)
 {
-    if (std::min(from, to) < m_fixedColumns || to == from || to == from + 1 || InsertGridColumnCopy(from, to) < 0)
+    if (from < m_fixedColumns || to < 0 || from >= GetColumnCount() || to >= GetColumnCount() || to == from ||
+        to == from + 1)
         return false;
+    if (InsertGridColumnCopy(from, to) < 0)
+        return true;
     int& sorted = m_view.sortColumn;
     if (sorted == from)
         sorted = to > from ? to - 1 : to;
@@ -220,6 +221,12 @@ bool CQXGridCtrl::MoveColumn(int from, int to)
 bool CQXGridCtrl::IsValidCell(GridCellId id) const
 {
     return id.row >= 0 && id.row < GetRowCount() && id.column >= 0 && id.column < GetColumnCount();
+}
+
+bool CQXGridCtrl::IsValidRange(int minRow, int minColumn, int maxRow, int maxColumn) const
+{
+    return minRow >= 0 && minColumn >= 0 && maxRow >= minRow && maxColumn >= minColumn && maxRow < GetRowCount() &&
+           maxColumn < GetColumnCount();
 }
 
 GridCell* CQXGridCtrl::GetCell(int row, int column)

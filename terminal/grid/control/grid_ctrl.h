@@ -34,6 +34,8 @@ public:
     const GridViewState& ViewState() const { return m_view; }
     GridPage* GetHostWnd() const { return FindGridHost<GridPage>(*this); }
     GridFrame* GetChildFrame() const { return FindGridHost<GridFrame>(*this); }
+    /// True while the page that rows are dropped on still exists.
+    bool HasHostWindow() const;
     /// Repaints, after reading the grid-line setting again if asked to.
     virtual void Refresh(bool reloadSettings);
     /// Repaints everything and ends the flashing of changed cells.
@@ -59,6 +61,8 @@ public:
     /// Puts the column before column `to`.
     virtual bool MoveColumn(int from, int to);
     bool IsValidCell(GridCellId id) const;
+    /// Both corners inside the grid, each maximum not below its minimum.
+    bool IsValidRange(int minRow, int minColumn, int maxRow, int maxColumn) const;
     GridCell* GetCell(int row, int column);
     GridRow* GetRow(int row) { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
     const GridRow* GetRow(int row) const { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
@@ -85,19 +89,30 @@ public:
     bool SetRowHeights(int height, int first = -1, int end = -1);
     bool SetColumnWidth(int column, int width);
     int GetFixedRowHeight() const { return SumHeights(0, m_fixedRows); }
+    int GetTotalRowHeight() const;
     int GetFixedColumnWidth() const { return SumWidths(0, m_fixedColumns); }
     int GetTotalColumnWidth() const { return SumWidths(0, GetColumnCount()); }
     virtual const Font& GetCellFont(int row, int column) const;
+    /// 0: header, 1: fixed columns, 2: cells.
+    const Font& GetFontByKind(int kind) const;
+    /// The width a new column of that id gets.
+    int GetColumnCharWidth(ColumnId id) const;
     QSize MeasureCell(int row, int column) const;
+    /// 0 x 0 for an empty text.
+    QSize MeasureCellText(int row, int column, const QString& text) const;
+    QSize GetCellSizeForChars(int row, int column, int count) const;
     void FitColumnToCells(int column);
+    void FitRowToCells(int row);
     void FitColumnsToTexts();
     void StretchColumnsToWidth();
     void SizeColumnFromDef(int column);
     void SizeColumnsFromDefs();
-    /// Stores the column's present width in its definition. When the user declines, the column gets `formerWidth`
-    /// again, or without one the width of its definition.
-    void ConfirmColumnWidth(int column, bool withoutAsking = false, int formerWidth = -1);
+    /// Stores the column's present width in its definition. When the user declines, the column goes back to the
+    /// width its definition stores.
+    void ConfirmColumnWidth(int column, bool withoutAsking = false);
     void ToggleBigFont();
+    /// The big-font bit of the stored option, read once; a non-zero value replaces the option and is stored.
+    static int GetBigFontOption(int newValue = 0);
 
     // Geometry, scrolling and pages
     QRect GetBlockClientRect() const;

@@ -321,8 +321,10 @@ void CQXGridCtrl::DrawMouseFeedback(QPainter& painter)
     image.moveCenter(m_mouse.last);
     if (m_mouse.mode == MouseMode::DragColumn) {
         image.moveTop(0);
-        if (const QRect target = GetCellRect(0, DropColumnAt(m_mouse.last.x())); target.isValid())
-            painter.fillRect(target.left() - 2, 0, 3, height(), ink);
+        const int column = DropColumnAt(m_mouse.last.x());
+        if (const QRect target = GetCellRect(0, column); target.isValid() && column != m_mouse.cell.column)
+            painter.fillRect(m_mouse.last.x() > target.right() ? target.right() - 1 : target.left() - 1, 0, 3, height(),
+                             ink);
     } else if (const int row = HitTestCell(m_mouse.last).row; row >= m_fixedRows && row != m_mouse.cell.row) {
         DrawFrame(painter, GetCellRect(row, 0), ink);
     }
