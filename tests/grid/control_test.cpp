@@ -347,6 +347,29 @@ TEST_F(GridControl, AHeaderDropsBeforeTheColumnWhoseEdgeIsNear)
     }
 }
 
+// Positions out of range are answered, not errors; a grid without header rows still reports a header's height.
+TEST_F(GridControl, OutOfRangeAnswersAndAnEmptySelection)
+{
+    TestGrid grid(&frame, 3);
+    EXPECT_EQ(grid.GetColumnWidth(4), -1);
+    EXPECT_EQ(grid.GetRowHeight(4), 0);
+    EXPECT_EQ(grid.InsertGridColumn(Column::Open, 4), -1);
+    EXPECT_EQ(grid.InsertGridColumn(Column::Open, -1), 4);
+    EXPECT_EQ(grid.InsertGridColumn(Column::High, 5), -1);
+    const GridCellRange none = grid.GetSelectionBounds();
+    EXPECT_EQ(none.first, (GridCellId{4, 5}));
+    EXPECT_EQ(none.last, (GridCellId{-1, -1}));
+    grid.SelectAll();
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 4}));
+    grid.DeleteGridColumn(4);
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{-1, -1})) << "deleting a column ends the selection";
+
+    const int header = grid.GetFixedRowHeight();
+    grid.SetFixedRowCount(0);
+    EXPECT_EQ(grid.SumFixedRowHeights(), 0);
+    EXPECT_EQ(grid.GetFixedRowHeight(), header);
+}
+
 TEST_F(GridControl, ACsvAsksBeforeOverwritingAndPrintingSharesTheRowsOutOverSheets)
 {
     TestGrid grid(&frame, 150);

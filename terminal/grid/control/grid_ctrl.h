@@ -40,6 +40,15 @@ public:
     virtual void Refresh(bool reloadSettings);
     /// Repaints everything and ends the flashing of changed cells.
     void InvalidateGrid();
+    /// Each is false while drawing is off or the cell is scrolled out.
+    bool RedrawCell(int row, int column);
+    bool RedrawRow(int row);
+    void RedrawVisibleCells();
+    void RedrawFixedRows();
+    void InvalidateCellRect(GridCellId cell);
+    void AddRedrawFlags(int bits, bool invalidate);
+    /// The raised frame around a cell's text; `off` takes it away.
+    void SetCellHighlight(int row, int column, bool off);
 
     // Rows, columns and cells
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -67,6 +76,15 @@ public:
     GridRow* GetRow(int row) { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
     const GridRow* GetRow(int row) const { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
     QString GetItemText(int row, int column) const;
+    /// Every text is stored twice over; this is the copy that header titles do not replace.
+    QString GetItemText2(int row, int column) const;
+    bool SetItemTextRedraw(int row, int column, const QString& text) { return SetItemText(row, column, text, 4); }
+    int GetItemState(int row, int column) const;
+    bool SetItemState(int row, int column, int state);
+    /// No cell-image list is installed, so no cell takes an image.
+    bool SetItemImage(int, int, int) { return false; }
+    /// The first data row whose cell in `column` is `cell`, -1 when none.
+    int FindRowOfCell(const GridCell* cell, int column) const;
     /// `flags` are CellWrite bits. An unchanged text leaves the cell alone.
     bool SetItemText(int row, int column, const QString& text, int flags = 0);
     bool IsCellWritable(int row, int column) const;
@@ -88,7 +106,9 @@ public:
     /// or `end` lies past the rows. A height below 1 changes nothing and still succeeds.
     bool SetRowHeights(int height, int first = -1, int end = -1);
     bool SetColumnWidth(int column, int width);
-    int GetFixedRowHeight() const { return SumHeights(0, m_fixedRows); }
+    int SumFixedRowHeights() const { return SumHeights(0, m_fixedRows); }
+    /// The fixed rows' height; a grid without fixed rows answers the height that a header row would have.
+    int GetFixedRowHeight() const { return m_fixedRows > 0 ? SumFixedRowHeights() : m_headerHeight; }
     int GetTotalRowHeight() const;
     int GetFixedColumnWidth() const { return SumWidths(0, m_fixedColumns); }
     int GetTotalColumnWidth() const { return SumWidths(0, GetColumnCount()); }
@@ -123,6 +143,10 @@ public:
     int GetVisibleRowCount() const;
     /// Empty for a cell that is scrolled out.
     QRect GetCellRect(int row, int column) const;
+    std::optional<QPoint> GetCellTopLeft(int row, int column) const;
+    bool IsCellShown(int row, int column) const { return GetCellRect(row, column).isValid(); }
+    /// Scrolls so that `lead` rows stand above `row`.
+    void ScrollRowToTop(int row, int lead);
     GridCellId HitTestCell(QPoint point) const;
     void ScrollToCell(GridCellId cell);
     void UpdateScrollBars();
@@ -140,6 +164,10 @@ public:
     int GetFocusDataIndex() const;
     /// Pages a list of `rowCount` rows, header included, and shows the page of `focusRow`.
     bool BuildPages(int rowCount, int focusRow = -1);
+    /// The pages one block would need for `rowCount` rows, header included.
+    int CountPages(int rowCount) const;
+    /// The current page becomes the one that holds `row`.
+    void FindPageOfRow(int row);
     /// Lengthens the list; true when that started a new page.
     bool AddColumnBlockPage(int rows);
     void GoToPage(int row);
@@ -150,6 +178,9 @@ public:
     /// Moves the focus and the row highlight.
     void MoveFocusCell(GridCellId cell, bool keepSelection = false);
     virtual void DrawRowRange(int first, int last, bool highlight);
+    void ClearSelectionAndFocus();
+    /// Over the selected cells; the row and column counts and -1, -1 when nothing is selected.
+    GridCellRange GetSelectionBounds() const;
     void MarkSelectedRange(GridCellRange range);
     void SelectAll();
     void ClearSelection();
@@ -201,6 +232,20 @@ protected:
     virtual bool MoveRow(int /*from*/, int /*to*/) { return false; }
     virtual void BeginCellEdit(GridCellId, int /*key*/, const QString& /*typed*/) {}
     virtual bool CanMoveColumn(int) const { return true; }
+    /// While false, a double click on a data row does not open its stock.
+    virtual bool CanOpenByDoubleClick() const { return true; }
+    /// True: a newly filled list shows the page of its last row.
+    virtual bool ShowLastPageAfterInit() const { return false; }
+    /// No cell of this program has a button.
+    virtual bool OnCellButtonClick(Qt::KeyboardModifiers, QPoint) { return false; }
+    virtual GridCell CreateCell(int /*row*/, int /*column*/) { return {}; }
+    virtual void ClearCell(GridCell& cell, int /*row*/, int /*column*/)
+    {
+        cell.state = 0;
+        cell.text.clear();
+    }
+    virtual int GetHeaderRowHeight(int /*row*/) const { return m_headerHeight; }
+    virtual int GetDefaultColumnWidth(int /*column*/) const { return m_columnWidth; }
     virtual bool CanDropOutside() const { return false; }
     virtual bool CanToggleColumnSet() const { return true; }
     virtual QString GetColumnSetName() const { return {}; }

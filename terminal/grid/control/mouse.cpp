@@ -27,7 +27,7 @@ CQXGridCtrl::MouseState CQXGridCtrl::DividerAt(QPoint point) const
         return {MouseMode::SizeColumn, left};
     const GridCellId above = HitTestCell(point - QPoint(0, kDividerReach));
     if (HasFlag(GridFlag::RowSizing) && IsValidCell(above) && above.column < m_fixedColumns &&
-        point.y() >= GetFixedRowHeight() && GetCellRect(above.row, above.column).bottom() - point.y() < kDividerReach)
+        point.y() >= SumFixedRowHeights() && GetCellRect(above.row, above.column).bottom() - point.y() < kDividerReach)
         return {MouseMode::SizeRow, above};
     return {};
 }
@@ -85,6 +85,7 @@ void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
     mouse.press = mouse.last = event->pos();
     m_mouse = mouse;
     m_autoScrollTimer.start();
+    OnCellButtonClick(event->modifiers(), event->pos());
 }
 
 void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
@@ -110,7 +111,7 @@ void CQXGridCtrl::AutoScroll()
         (m_mouse.mode == MouseMode::Select || m_mouse.mode == MouseMode::Edit) && m_mouse.cell.row >= m_fixedRows;
     if (!m_mouse.moved || (!selecting && m_mouse.mode != MouseMode::DragColumn))
         return;
-    if (selecting && (point.y() >= height() || point.y() < GetFixedRowHeight()))
+    if (selecting && (point.y() >= height() || point.y() < SumFixedRowHeights()))
         StepFocusRow(point.y() >= height());
     if (m_view.blockCount == 1 && (point.x() >= GetBlockClientRect().width() || point.x() < GetFixedColumnWidth()))
         OnHScroll(point.x() < GetFixedColumnWidth() ? ScrollCode::LineUp : ScrollCode::LineDown, 0);

@@ -35,6 +35,26 @@ void CQXGridCtrl::ClearSelection()
     CQXGridCtrl::DrawRowRange(0, GetRowCount() - 1, false);
 }
 
+void CQXGridCtrl::ClearSelectionAndFocus()
+{
+    ClearSelection();
+    m_focus = {};
+}
+
+GridCellRange CQXGridCtrl::GetSelectionBounds() const
+{
+    GridCellRange bounds{{GetRowCount(), GetColumnCount()}, {-1, -1}};
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            if (m_rows[row].cells[column].state & CellState::Selected) {
+                bounds.first = {std::min(bounds.first.row, row), std::min(bounds.first.column, column)};
+                bounds.last = {std::max(bounds.last.row, row), std::max(bounds.last.column, column)};
+            }
+        }
+    }
+    return bounds;
+}
+
 void CQXGridCtrl::MarkSelectedRange(GridCellRange range)
 {
     if (!HasFlag(GridFlag::Selection) || !IsValidCell(range.first) || !IsValidCell(range.last))
