@@ -370,6 +370,20 @@ TEST_F(GridControl, OutOfRangeAnswersAndAnEmptySelection)
     EXPECT_EQ(grid.GetFixedRowHeight(), header);
 }
 
+// Outside list mode a header click selects its column; with Shift the columns from the focus cell's on.
+TEST_F(GridControl, AHeaderClickSelectsColumnsFromTheStartCell)
+{
+    TestGrid grid(&frame, 3);
+    grid.ChangeFlags(0, GridFlag::ListMode);
+    grid.Click(2, 1);
+    grid.Click(0, 2);
+    EXPECT_EQ(grid.GetSelectionBounds().first, (GridCellId{1, 2}));
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 2}));
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ShiftModifier, grid.GetCellRect(0, 3).center());
+    EXPECT_EQ(grid.GetSelectionBounds().first, (GridCellId{1, 1}));
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 3}));
+}
+
 TEST_F(GridControl, ACsvAsksBeforeOverwritingAndPrintingSharesTheRowsOutOverSheets)
 {
     TestGrid grid(&frame, 150);

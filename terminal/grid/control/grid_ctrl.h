@@ -158,6 +158,8 @@ public:
     int GetWheelRowsPerNotch() const { return m_wheelRows; }
     static constexpr int kWheelPage = -1;
     void SetPageLayout(int blockCount);
+    /// Takes the area below the header rows again; true when its height changed.
+    bool UpdateDataRect();
     const PageTable& Pages() const { return m_pages; }
     std::optional<PageRange> GetCurrentPage() const { return m_pages.Current(); }
     /// The focus row's position in the whole list.
@@ -183,6 +185,15 @@ public:
     GridCellRange GetSelectionBounds() const;
     void MarkSelectedRange(GridCellRange range);
     void SelectAll();
+    /// What a mouse selection takes, from the selection start cell to `cell`.
+    enum class SelectionSpan { All, Columns, Rows, Cells };
+    void ApplyMouseSelection(SelectionSpan span, GridCellId cell);
+    /// The data columns, the scrollable columns of the rows, or the rectangle between the start cell and `cell`.
+    void SelectColumnSpan(GridCellId cell);
+    void SelectRowSpan(GridCellId cell);
+    void SelectCellSpan(GridCellId cell);
+    /// All cells from a header cell, the rows from a data cell.
+    virtual void SelectFromCell(GridCellId cell);
     void ClearSelection();
     std::vector<int> GetSelectedRows() const;
     /// Without a direction a click on the sort column reverses the order.
@@ -325,7 +336,9 @@ private:
     int m_columnWidth;
     GridViewState m_view;
     GridCellId m_focus;
-    GridCellId m_scroll{0, 0}; ///< rows and columns scrolled out
+    GridCellId m_selectionStart; ///< where Shift and range selections start
+    QRect m_dataRect;            ///< below the header rows, as last taken
+    GridCellId m_scroll{0, 0};   ///< rows and columns scrolled out
     bool m_paged = false;
     bool m_flashing = false;
     PageTable m_pages;

@@ -68,6 +68,8 @@ void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
     const bool left = event->button() == Qt::LeftButton;
     MouseState mouse = left ? DividerAt(event->pos()) : MouseState{};
     const GridCellId cell = HitTestCell(event->pos());
+    if (IsValidCell(cell))
+        m_selectionStart = left && (event->modifiers() & Qt::ShiftModifier) && IsValidCell(m_focus) ? m_focus : cell;
     if (mouse.mode == MouseMode::None && IsValidCell(cell) && cell.row >= m_fixedRows) {
         const GridCellId anchor = m_focus;
         MoveFocusCell({cell.row, std::clamp(m_fixedColumns, cell.column, GetColumnCount() - 1)},

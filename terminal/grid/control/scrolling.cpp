@@ -30,6 +30,15 @@ QRect CQXGridCtrl::GetBlockClientRect() const
     return {0, 0, std::max((width() - taken(m_bars[1])) / m_view.blockCount, 1), height() - taken(m_bars[0])};
 }
 
+bool CQXGridCtrl::UpdateDataRect()
+{
+    const QRect block = GetBlockClientRect();
+    const QRect data(0, SumFixedRowHeights(), block.width(), std::max(block.height() - SumFixedRowHeights(), 0));
+    const bool changed = data.height() != m_dataRect.height();
+    m_dataRect = data;
+    return changed;
+}
+
 int CQXGridCtrl::RowsPerBlock() const
 {
     return std::max((GetBlockClientRect().height() - SumFixedRowHeights()) / m_rowHeight, 1);
@@ -318,7 +327,8 @@ void CQXGridCtrl::Relayout()
 {
     UpdateScrollBars();
     const GridPage* host = GetHostWnd();
-    if (GetCurrentPage() && m_pages.RowsPerPage() != RowsPerBlock() * m_view.blockCount &&
+    const bool resized = UpdateDataRect();
+    if (GetCurrentPage() && (resized || m_pages.RowsPerPage() != RowsPerBlock() * m_view.blockCount) &&
         !(host && host->IsLayoutFrozen())) {
         BuildPages(m_pages.RowCount(), GetFocusDataIndex());
         OnScrolled();
