@@ -339,6 +339,7 @@ TEST_F(GridControl, AHeaderDropsBeforeTheColumnWhoseEdgeIsNear)
                                             : grid.GetCellRect(0, test.edgeOf).topLeft() + QPoint(-4, 6);
         QTest::mousePress(&grid, Qt::LeftButton, {}, grid.GetCellRect(0, test.from).center());
         QTest::mouseMove(&grid, drop);
+        Screenshot(grid, QString("grid_column_drop_%1_%2").arg(test.from).arg(test.edgeOf));
         QTest::mouseRelease(&grid, Qt::LeftButton, {}, drop);
         std::vector<ColumnId> ids;
         for (int column = 0; column < grid.GetColumnCount(); ++column)
