@@ -385,6 +385,46 @@ TEST_F(GridControl, AHeaderClickSelectsColumnsFromTheStartCell)
     EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 3}));
 }
 
+/// Keeps the cells that an edit was asked for.
+struct EditingGrid : TestGrid {
+    using TestGrid::TestGrid;
+    void BeginCellEdit(GridCellId cell, int, const QString&) override { edits.push_back(cell); }
+    std::vector<GridCellId> edits;
+};
+
+// A click on the focus cell asks for an edit; a double click does on a scrollable cell (the focus cell's edit) and on a
+// fixed-column cell only in list mode.
+TEST_F(GridControl, ClicksOnTheFocusAndDoubleClicksAskForAnEdit)
+{
+    struct Case {
+        bool listMode;
+        GridCellId clicked;
+        std::vector<GridCellId> edits;
+    };
+    const Case cases[] = {
+        {true, {2, 2}, {{2, 2}}},
+        {true, {2, 0}, {{2, 0}}},
+        {false, {2, 0}, {}},
+    };
+    for (const Case& test : cases) {
+        EditingGrid grid(&frame, 3);
+        grid.ChangeFlags(0, test.listMode ? 0 : GridFlag::ListMode);
+        const QPoint at = grid.GetCellRect(test.clicked.row, test.clicked.column).center();
+        grid.Click(test.clicked.row, test.clicked.column);
+        grid.edits.clear();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&grid, &twice);
+        EXPECT_EQ(grid.edits, test.edits) << test.listMode << " " << test.clicked.column;
+    }
+    EditingGrid grid(&frame, 3);
+    grid.Click(3, 1);
+    EXPECT_TRUE(grid.edits.empty());
+    grid.Click(2, 1);
+    EXPECT_TRUE(grid.edits.empty());
+    grid.Click(2, 1);
+    EXPECT_EQ(grid.edits, (std::vector<GridCellId>{{2, 1}}));
+}
+
 TEST_F(GridControl, ACsvAsksBeforeOverwritingAndPrintingSharesTheRowsOutOverSheets)
 {
     TestGrid grid(&frame, 150);

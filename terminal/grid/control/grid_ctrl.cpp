@@ -300,6 +300,20 @@ QString CQXGridCtrl::GetItemText2(int row, int column) const
     return IsValidCell({row, column}) ? m_rows[row].cells[column].text : QString();
 }
 
+qint64 CQXGridCtrl::GetItemData(int row, int column) const
+{
+    return IsValidCell({row, column}) ? m_rows[row].cells[column].data : 0;
+}
+
+bool CQXGridCtrl::SetItemData(int row, int column, qint64 value)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->data = value;
+    return true;
+}
+
 int CQXGridCtrl::GetItemState(int row, int column) const
 {
     return IsValidCell({row, column}) ? m_rows[row].cells[column].state : 0;

@@ -79,6 +79,9 @@ public:
     /// Every text is stored twice over; this is the copy that header titles do not replace.
     QString GetItemText2(int row, int column) const;
     bool SetItemTextRedraw(int row, int column, const QString& text) { return SetItemText(row, column, text, 4); }
+    /// The cell's free value; 0 out of range.
+    virtual qint64 GetItemData(int row, int column) const;
+    bool SetItemData(int row, int column, qint64 value);
     int GetItemState(int row, int column) const;
     bool SetItemState(int row, int column, int state);
     /// No cell-image list is installed, so no cell takes an image.

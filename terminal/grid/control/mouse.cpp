@@ -193,7 +193,11 @@ void CQXGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     } else if (divider.mode == MouseMode::SizeRow) {
         FitRowToCells(divider.cell.row);
     } else if (IsValidCell(cell) && cell.row >= m_fixedRows) {
-        BeginCellEdit(cell, 0, {});
+        // A scrollable cell edits the focus cell; a fixed-column cell only in list mode, and then itself.
+        if (cell.column >= m_fixedColumns)
+            BeginCellEdit(m_focus, 0, {});
+        else if (HasFlag(GridFlag::ListMode))
+            BeginCellEdit(cell, 0, {});
     } else {
         CQXGridCtrl::mousePressEvent(event); // a quick second header click reverses the sort
     }
