@@ -236,6 +236,8 @@ bool CQXGridCtrl::MoveColumn(int from, int to)
     else if (sorted >= 0)
         sorted += (sorted >= to) - (sorted > from);
     DeleteGridColumn(to < from ? from + 1 : from);
+    UpdateScrollBars();
+    InvalidateGrid();
     OnColumnsMoved();
     return true;
 }
