@@ -365,7 +365,12 @@ TEST_F(GridControl, OutOfRangeAnswersAndAnEmptySelection)
     grid.DeleteGridColumn(4);
     EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{-1, -1})) << "deleting a column ends the selection";
 
+    // Sized from the definitions, the header row is as high as its tallest title needs.
     const int header = grid.GetFixedRowHeight();
+    grid.SizeColumnsFromDefs();
+    EXPECT_EQ(grid.GetRowHeight(0), grid.GetFontByKind(0).Height() + 4);
+    EXPECT_EQ(grid.MeasureHeaderTextHeight(0), grid.GetRowHeight(0));
+
     grid.SetFixedRowCount(0);
     EXPECT_EQ(grid.SumFixedRowHeights(), 0);
     EXPECT_EQ(grid.GetFixedRowHeight(), header);

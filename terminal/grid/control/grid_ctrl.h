@@ -130,6 +130,8 @@ public:
     void StretchColumnsToWidth();
     void SizeColumnFromDef(int column);
     void SizeColumnsFromDefs();
+    /// The tallest title of the row, wrapped at its column's width, + 4; 0 without column objects.
+    int MeasureHeaderTextHeight(int row) const;
     /// Stores the column's present width in its definition. When the user declines, the column goes back to the
     /// width its definition stores.
     void ConfirmColumnWidth(int column, bool withoutAsking = false);

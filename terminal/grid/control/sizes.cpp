@@ -179,9 +179,26 @@ void CQXGridCtrl::SizeColumnsFromDefs()
 {
     for (int column = 0; column < GetColumnCount(); ++column)
         SizeColumnFromDef(column);
-    for (int row = 0; row < m_fixedRows; ++row)
-        m_rows[row].height = std::max(m_headerHeight, GetCellFont(row, 0).Height() + 4);
+    if (m_fixedRows > 0 && m_rows[0].height != GetHeaderRowHeight(0)) {
+        for (int row = 0; row < m_fixedRows; ++row)
+            m_rows[row].height = GetHeaderRowHeight(row);
+    }
+    if (const int height = m_fixedRows > 0 ? MeasureHeaderTextHeight(0) : 0; height > 0)
+        m_rows[0].height = height;
     UpdateScrollBars();
+}
+
+int CQXGridCtrl::MeasureHeaderTextHeight(int row) const
+{
+    int tallest = 0;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        if (!GetColumnObject(column))
+            continue;
+        const Rect bounds{0, 0, std::max(GetColumnWidth(column), 1), 0};
+        tallest = std::max(tallest,
+                           GetFontByKind(0).TextBounds(GetItemText(row, column), bounds, TextFlag::WordBreak).Height());
+    }
+    return tallest > 0 ? tallest + 4 : 0;
 }
 
 void CQXGridCtrl::ConfirmColumnWidth(int column, bool withoutAsking)
