@@ -52,6 +52,15 @@ private:
     std::vector<CQXGridCell> m_headers;
 };
 
+/// Its last column is drawn in the big font, taller than the others.
+struct TallColumnGrid : TestGrid {
+    using TestGrid::TestGrid;
+    const Font& GetCellFont(int row, int column) const override
+    {
+        return column == 3 && row > 0 ? SchemeFont(FontId::ReportBig) : TestGrid::GetCellFont(row, column);
+    }
+};
+
 struct Frame : QWidget, GridFrame {
     void RunGridCommand(int command) override { commands.push_back(command); }
     std::vector<int> commands;
@@ -271,8 +280,8 @@ TEST_F(GridControl, AResizedColumnIsStoredOnlyWhenTheUserAgrees)
 {
     TestGrid grid(&frame, 3);
     const int before = grid.GetColumnWidth(1);
-    const QPoint divider = grid.GetCellRect(0, 1).topRight() + QPoint(0, 6);
     const auto drag = [&] {
+        const QPoint divider = grid.GetCellRect(0, 1).topRight() + QPoint(0, 6);
         QTest::mouseMove(&grid, divider);
         QTest::mousePress(&grid, Qt::LeftButton, {}, divider);
         QTest::mouseMove(&grid, divider + QPoint(40, 0));
@@ -281,13 +290,152 @@ TEST_F(GridControl, AResizedColumnIsStoredOnlyWhenTheUserAgrees)
     NextMessage no("否");
     drag();
     EXPECT_EQ(no.text, "此列宽度已修改，要保存吗");
-    EXPECT_EQ(grid.GetColumnWidth(1), before);
+    // Declined, the column takes the width its definition stores, not the one it had before the drag.
+    const int stored = GetColumnDef(Column::Last)->width * grid.GetFontByKind(2).TextWidth("0") + 1;
+    EXPECT_NE(stored, before);
+    EXPECT_EQ(grid.GetColumnWidth(1), stored);
     EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
 
     NextMessage yes("是");
     drag();
-    EXPECT_GT(grid.GetColumnWidth(1), before);
+    EXPECT_GT(grid.GetColumnWidth(1), stored);
     EXPECT_FALSE(ReadColumnProperty(Column::Last).isEmpty());
+}
+
+// A divider dragged back to the column's left edge leaves it as narrow as that; a double click on a row's divider
+// fits the row to its tallest cell, whichever column holds it.
+TEST_F(GridControl, DividersSizeToTheReleaseAndDoubleClicksFitTheCells)
+{
+    TallColumnGrid grid(&frame, 3);
+    const QRect cell = grid.GetCellRect(0, 2);
+    NextMessage yes("是");
+    QTest::mouseMove(&grid, cell.topRight() + QPoint(0, 6));
+    QTest::mousePress(&grid, Qt::LeftButton, {}, cell.topRight() + QPoint(0, 6));
+    QTest::mouseMove(&grid, cell.topLeft() + QPoint(2, 6));
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell.topLeft() + QPoint(2, 6));
+    EXPECT_EQ(grid.GetColumnWidth(2), 2);
+
+    grid.SetItemText(2, 3, "+1.00");
+    grid.SetItemText(2, 0, "名");
+    const QPoint divider = grid.GetCellRect(2, 0).bottomLeft() + QPoint(8, 0);
+    QTest::mouseMove(&grid, divider);
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, divider);
+    EXPECT_EQ(grid.GetRowHeight(2), grid.MeasureCell(2, 3).height());
+    EXPECT_GT(grid.GetRowHeight(2), grid.MeasureCell(2, 0).height());
+}
+
+// A header dropped within half a column's width of a left edge goes before that column; dropped on its own place,
+// just right of it or over the far half of the last column it stays.
+TEST_F(GridControl, AHeaderDropsBeforeTheColumnWhoseEdgeIsNear)
+{
+    struct Case {
+        int from;
+        int edgeOf; ///< the column whose left edge the drop is near; -1: the far half of the last column
+        std::vector<ColumnId> after;
+    };
+    const Case cases[] = {
+        {1, 3, {Column::Name, Column::Change, Column::Last, Column::Volume}},
+        {3, 1, {Column::Name, Column::Volume, Column::Last, Column::Change}},
+        {1, 1, {Column::Name, Column::Last, Column::Change, Column::Volume}},
+        {1, 2, {Column::Name, Column::Last, Column::Change, Column::Volume}},
+        {1, -1, {Column::Name, Column::Last, Column::Change, Column::Volume}},
+    };
+    for (const Case& test : cases) {
+        TestGrid grid(&frame, 3);
+        const QRect last = grid.GetCellRect(0, 3);
+        const QPoint drop = test.edgeOf < 0 ? last.topRight() - QPoint(last.width() / 4, -6)
+                                            : grid.GetCellRect(0, test.edgeOf).topLeft() + QPoint(-4, 6);
+        QTest::mousePress(&grid, Qt::LeftButton, {}, grid.GetCellRect(0, test.from).center());
+        QTest::mouseMove(&grid, drop);
+        Screenshot(grid, QString("grid_column_drop_%1_%2").arg(test.from).arg(test.edgeOf));
+        QTest::mouseRelease(&grid, Qt::LeftButton, {}, drop);
+        std::vector<ColumnId> ids;
+        for (int column = 0; column < grid.GetColumnCount(); ++column)
+            ids.push_back(grid.GetColumnId(column));
+        EXPECT_EQ(ids, test.after) << test.from << " near " << test.edgeOf;
+    }
+}
+
+// Positions out of range are answered, not errors; a grid without header rows still reports a header's height.
+TEST_F(GridControl, OutOfRangeAnswersAndAnEmptySelection)
+{
+    TestGrid grid(&frame, 3);
+    EXPECT_EQ(grid.GetColumnWidth(4), -1);
+    EXPECT_EQ(grid.GetRowHeight(4), 0);
+    EXPECT_EQ(grid.InsertGridColumn(Column::Open, 4), -1);
+    EXPECT_EQ(grid.InsertGridColumn(Column::Open, -1), 4);
+    EXPECT_EQ(grid.InsertGridColumn(Column::High, 5), -1);
+    const GridCellRange none = grid.GetSelectionBounds();
+    EXPECT_EQ(none.first, (GridCellId{4, 5}));
+    EXPECT_EQ(none.last, (GridCellId{-1, -1}));
+    grid.SelectAll();
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 4}));
+    grid.DeleteGridColumn(4);
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{-1, -1})) << "deleting a column ends the selection";
+
+    // Sized from the definitions, the header row is as high as its tallest title needs.
+    const int header = grid.GetFixedRowHeight();
+    grid.SizeColumnsFromDefs();
+    EXPECT_EQ(grid.GetRowHeight(0), grid.GetFontByKind(0).Height() + 4);
+    EXPECT_EQ(grid.MeasureHeaderTextHeight(0), grid.GetRowHeight(0));
+
+    grid.SetFixedRowCount(0);
+    EXPECT_EQ(grid.SumFixedRowHeights(), 0);
+    EXPECT_EQ(grid.GetFixedRowHeight(), header);
+}
+
+// Outside list mode a header click selects its column; with Shift the columns from the focus cell's on.
+TEST_F(GridControl, AHeaderClickSelectsColumnsFromTheStartCell)
+{
+    TestGrid grid(&frame, 3);
+    grid.ChangeFlags(0, GridFlag::ListMode);
+    grid.Click(2, 1);
+    grid.Click(0, 2);
+    EXPECT_EQ(grid.GetSelectionBounds().first, (GridCellId{1, 2}));
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 2}));
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ShiftModifier, grid.GetCellRect(0, 3).center());
+    EXPECT_EQ(grid.GetSelectionBounds().first, (GridCellId{1, 1}));
+    EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 3}));
+}
+
+/// Keeps the cells that an edit was asked for.
+struct EditingGrid : TestGrid {
+    using TestGrid::TestGrid;
+    void BeginCellEdit(GridCellId cell, int, const QString&) override { edits.push_back(cell); }
+    std::vector<GridCellId> edits;
+};
+
+// A click on the focus cell asks for an edit; a double click does on a scrollable cell (the focus cell's edit) and on a
+// fixed-column cell only in list mode.
+TEST_F(GridControl, ClicksOnTheFocusAndDoubleClicksAskForAnEdit)
+{
+    struct Case {
+        bool listMode;
+        GridCellId clicked;
+        std::vector<GridCellId> edits;
+    };
+    const Case cases[] = {
+        {true, {2, 2}, {{2, 2}}},
+        {true, {2, 0}, {{2, 0}}},
+        {false, {2, 0}, {}},
+    };
+    for (const Case& test : cases) {
+        EditingGrid grid(&frame, 3);
+        grid.ChangeFlags(0, test.listMode ? 0 : GridFlag::ListMode);
+        const QPoint at = grid.GetCellRect(test.clicked.row, test.clicked.column).center();
+        grid.Click(test.clicked.row, test.clicked.column);
+        grid.edits.clear();
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&grid, &twice);
+        EXPECT_EQ(grid.edits, test.edits) << test.listMode << " " << test.clicked.column;
+    }
+    EditingGrid grid(&frame, 3);
+    grid.Click(3, 1);
+    EXPECT_TRUE(grid.edits.empty());
+    grid.Click(2, 1);
+    EXPECT_TRUE(grid.edits.empty());
+    grid.Click(2, 1);
+    EXPECT_EQ(grid.edits, (std::vector<GridCellId>{{2, 1}}));
 }
 
 TEST_F(GridControl, ACsvAsksBeforeOverwritingAndPrintingSharesTheRowsOutOverSheets)

@@ -27,8 +27,7 @@ CQXGridCtrl::CQXGridCtrl(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    if (const int stored = GetProfileInt(kGridBigFontKey, kGridBigFontKey);
-        stored != -1 && (stored & GridFlag::BigFont)) {
+    if (GetBigFontOption()) {
         m_flags |= GridFlag::BigFont;
         m_rowHeight = SchemeFont(FontId::ReportBig).Height() + 4;
     }
@@ -79,7 +78,13 @@ void CQXGridCtrl::SetRowCount(int count)
     m_fixedRows = std::min(m_fixedRows, count);
     if (m_focus.row >= count)
         m_focus = {};
-    m_rows.resize(count, {.cells = std::vector<GridCell>(m_widths.size()), .height = m_rowHeight});
+    const int before = GetRowCount();
+    m_rows.resize(count);
+    for (int row = before; row < count; ++row) {
+        m_rows[row].height = row < m_fixedRows ? GetHeaderRowHeight(row) : m_rowHeight;
+        for (int column = 0; column < GetColumnCount(); ++column)
+            m_rows[row].cells.push_back(CreateCell(row, column));
+    }
     UpdateScrollBars();
 }
 
@@ -89,9 +94,19 @@ void CQXGridCtrl::SetColumnCount(int count)
     m_fixedColumns = std::min(m_fixedColumns, count);
     if (m_focus.column >= count)
         m_focus = {};
-    m_widths.resize(count, m_columnWidth);
-    for (GridRow& row : m_rows)
-        row.cells.resize(count);
+    const int before = GetColumnCount();
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int column = count; column < before; ++column)
+            ClearCell(m_rows[row].cells[column], row, column);
+    }
+    m_widths.resize(count);
+    for (int column = before; column < count; ++column)
+        m_widths[column] = GetDefaultColumnWidth(column);
+    for (int row = 0; row < GetRowCount(); ++row) {
+        m_rows[row].cells.resize(std::min(count, before));
+        for (int column = before; column < count; ++column)
+            m_rows[row].cells.push_back(CreateCell(row, column));
+    }
     UpdateScrollBars();
 }
 
@@ -99,7 +114,7 @@ void CQXGridCtrl::SetFixedRowCount(int count)
 {
     SetRowCount(std::max(count, GetRowCount()));
     for (int row = m_fixedRows; row < count; ++row)
-        m_rows[row].height = m_headerHeight;
+        m_rows[row].height = GetHeaderRowHeight(row);
     if (m_focus.row < count)
         m_focus = {};
     m_fixedRows = std::max(count, 0);
@@ -123,7 +138,10 @@ int CQXGridCtrl::InsertRow(const QString& heading, int index)
         index = GetRowCount();
     if (m_widths.empty())
         SetColumnCount(1);
-    m_rows.insert(m_rows.begin() + index, {.cells = std::vector<GridCell>(m_widths.size()), .height = m_rowHeight});
+    GridRow added{.height = m_rowHeight};
+    for (int column = 0; column < GetColumnCount(); ++column)
+        added.cells.push_back(CreateCell(index, column));
+    m_rows.insert(m_rows.begin() + index, std::move(added));
     m_rows[index].cells[0].text = heading;
     UpdateScrollBars();
     return index;
@@ -133,7 +151,7 @@ bool CQXGridCtrl::DeleteRow(int row)
 {
     if (!GetRow(row))
         return false;
-    MoveFocusCell({});
+    ClearSelectionAndFocus();
     m_rows.erase(m_rows.begin() + row);
     if (row < m_fixedRows)
         --m_fixedRows;
@@ -162,8 +180,8 @@ int CQXGridCtrl::InsertCells(int index, int width)
         index = GetColumnCount();
     SetRowCount(std::max(GetRowCount(), 1));
     m_widths.insert(m_widths.begin() + index, width);
-    for (GridRow& row : m_rows)
-        row.cells.emplace(row.cells.begin() + index);
+    for (int row = 0; row < GetRowCount(); ++row)
+        m_rows[row].cells.insert(m_rows[row].cells.begin() + index, CreateCell(row, index));
     UpdateScrollBars();
     return index;
 }
@@ -172,8 +190,7 @@ int CQXGridCtrl::InsertGridColumn(ColumnId id, int index)
 {
     if (HasColumn(id))
         return -2;
-    const GridColumnDef* def = GetColumnDef(id);
-    index = InsertCells(index, (def ? def->width : 7) * CharWidth(m_fixedColumns));
+    index = InsertCells(index, GetColumnCharWidth(id));
     if (index >= 0)
         OnColumnInserted(id, index);
     return index;
@@ -193,9 +210,12 @@ void CQXGridCtrl::DeleteGridColumn(int column)
 {
     if (GetColumnWidth(column) < 0)
         return;
+    ClearSelection();
     m_widths.erase(m_widths.begin() + column);
-    for (GridRow& row : m_rows)
-        row.cells.erase(row.cells.begin() + column);
+    for (int row = 0; row < GetRowCount(); ++row) {
+        ClearCell(m_rows[row].cells[column], row, column);
+        m_rows[row].cells.erase(m_rows[row].cells.begin() + column);
+    }
     if (column < m_fixedColumns)
         --m_fixedColumns;
     m_focus.column = std::min(m_focus.column, GetColumnCount() - 1);
@@ -205,14 +225,19 @@ void CQXGridCtrl::DeleteGridColumn(int column)
 
 bool CQXGridCtrl::MoveColumn(int from, int to)
 {
-    if (std::min(from, to) < m_fixedColumns || to == from || to == from + 1 || InsertGridColumnCopy(from, to) < 0)
+    if (from < m_fixedColumns || to < 0 || from >= GetColumnCount() || to >= GetColumnCount() || to == from ||
+        to == from + 1)
         return false;
+    if (InsertGridColumnCopy(from, to) < 0)
+        return true;
     int& sorted = m_view.sortColumn;
     if (sorted == from)
         sorted = to > from ? to - 1 : to;
     else if (sorted >= 0)
         sorted += (sorted >= to) - (sorted > from);
     DeleteGridColumn(to < from ? from + 1 : from);
+    UpdateScrollBars();
+    InvalidateGrid();
     OnColumnsMoved();
     return true;
 }
@@ -220,6 +245,12 @@ bool CQXGridCtrl::MoveColumn(int from, int to)
 bool CQXGridCtrl::IsValidCell(GridCellId id) const
 {
     return id.row >= 0 && id.row < GetRowCount() && id.column >= 0 && id.column < GetColumnCount();
+}
+
+bool CQXGridCtrl::IsValidRange(int minRow, int minColumn, int maxRow, int maxColumn) const
+{
+    return minRow >= 0 && minColumn >= 0 && maxRow >= minRow && maxColumn >= minColumn && maxRow < GetRowCount() &&
+           maxColumn < GetColumnCount();
 }
 
 GridCell* CQXGridCtrl::GetCell(int row, int column)
@@ -258,9 +289,112 @@ bool CQXGridCtrl::SetItemText(int row, int column, const QString& text, int flag
         cell->state |= CellState::Changed;
         m_flashing = true;
     }
-    if (flags & CellWrite::Redraw)
-        update(GetCellRect(row, column));
+    if (flags & CellWrite::Redraw) {
+        RedrawCell(row, column);
+        for (int fixed = 0; fixed < m_fixedColumns; ++fixed)
+            RedrawCell(row, fixed);
+    }
     return true;
+}
+
+QString CQXGridCtrl::GetItemText2(int row, int column) const
+{
+    return IsValidCell({row, column}) ? m_rows[row].cells[column].text : QString();
+}
+
+qint64 CQXGridCtrl::GetItemData(int row, int column) const
+{
+    return IsValidCell({row, column}) ? m_rows[row].cells[column].data : 0;
+}
+
+bool CQXGridCtrl::SetItemData(int row, int column, qint64 value)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->data = value;
+    return true;
+}
+
+int CQXGridCtrl::GetItemState(int row, int column) const
+{
+    return IsValidCell({row, column}) ? m_rows[row].cells[column].state : 0;
+}
+
+bool CQXGridCtrl::SetItemState(int row, int column, int state)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->state = state;
+    return true;
+}
+
+int CQXGridCtrl::FindRowOfCell(const GridCell* cell, int column) const
+{
+    if (column < 0 || column >= GetColumnCount())
+        column = 0;
+    for (int row = m_fixedRows; row < GetRowCount() && column < GetColumnCount(); ++row) {
+        if (&m_rows[row].cells[column] == cell)
+            return row;
+    }
+    return -1;
+}
+
+bool CQXGridCtrl::RedrawCell(int row, int column)
+{
+    const QRect rect = GetCellRect(row, column);
+    if (!HasFlag(GridFlag::Drawing) || !rect.isValid())
+        return false;
+    update(rect);
+    return true;
+}
+
+bool CQXGridCtrl::RedrawRow(int row)
+{
+    bool all = true;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        all = RedrawCell(row, column) && all;
+    return all;
+}
+
+void CQXGridCtrl::RedrawVisibleCells()
+{
+    const GridCellRange visible = GetVisibleCellRange();
+    for (int row = visible.first.row; row <= visible.last.row; ++row) {
+        for (int column = 0; column <= visible.last.column; ++column)
+            RedrawCell(row, column);
+    }
+}
+
+void CQXGridCtrl::RedrawFixedRows()
+{
+    const GridCellRange visible = GetVisibleCellRange();
+    for (int row = 0; row < m_fixedRows; ++row) {
+        for (int column = 0; column <= visible.last.column; ++column)
+            RedrawCell(row, column);
+    }
+}
+
+void CQXGridCtrl::InvalidateCellRect(GridCellId cell)
+{
+    if (const QRect rect = GetCellRect(cell.row, cell.column); rect.isValid())
+        update(rect.adjusted(0, 0, 1, 1));
+}
+
+void CQXGridCtrl::AddRedrawFlags(int bits, bool invalidate)
+{
+    m_flags |= bits;
+    if (invalidate)
+        update();
+}
+
+void CQXGridCtrl::SetCellHighlight(int row, int column, bool off)
+{
+    if (GridCell* cell = GetCell(row, column)) {
+        cell->state = off ? cell->state & ~CellState::Framed : cell->state | CellState::Framed;
+        RedrawCell(row, column);
+    }
 }
 
 bool CQXGridCtrl::IsCellWritable(int row, int column) const

@@ -34,10 +34,21 @@ public:
     const GridViewState& ViewState() const { return m_view; }
     GridPage* GetHostWnd() const { return FindGridHost<GridPage>(*this); }
     GridFrame* GetChildFrame() const { return FindGridHost<GridFrame>(*this); }
+    /// True while the page that rows are dropped on still exists.
+    bool HasHostWindow() const;
     /// Repaints, after reading the grid-line setting again if asked to.
     virtual void Refresh(bool reloadSettings);
     /// Repaints everything and ends the flashing of changed cells.
     void InvalidateGrid();
+    /// Each is false while drawing is off or the cell is scrolled out.
+    bool RedrawCell(int row, int column);
+    bool RedrawRow(int row);
+    void RedrawVisibleCells();
+    void RedrawFixedRows();
+    void InvalidateCellRect(GridCellId cell);
+    void AddRedrawFlags(int bits, bool invalidate);
+    /// The raised frame around a cell's text; `off` takes it away.
+    void SetCellHighlight(int row, int column, bool off);
 
     // Rows, columns and cells
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -59,10 +70,24 @@ public:
     /// Puts the column before column `to`.
     virtual bool MoveColumn(int from, int to);
     bool IsValidCell(GridCellId id) const;
+    /// Both corners inside the grid, each maximum not below its minimum.
+    bool IsValidRange(int minRow, int minColumn, int maxRow, int maxColumn) const;
     GridCell* GetCell(int row, int column);
     GridRow* GetRow(int row) { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
     const GridRow* GetRow(int row) const { return row >= 0 && row < GetRowCount() ? &m_rows[row] : nullptr; }
     QString GetItemText(int row, int column) const;
+    /// Every text is stored twice over; this is the copy that header titles do not replace.
+    QString GetItemText2(int row, int column) const;
+    bool SetItemTextRedraw(int row, int column, const QString& text) { return SetItemText(row, column, text, 4); }
+    /// The cell's free value; 0 out of range.
+    virtual qint64 GetItemData(int row, int column) const;
+    bool SetItemData(int row, int column, qint64 value);
+    int GetItemState(int row, int column) const;
+    bool SetItemState(int row, int column, int state);
+    /// No cell-image list is installed, so no cell takes an image.
+    bool SetItemImage(int, int, int) { return false; }
+    /// The first data row whose cell in `column` is `cell`, -1 when none.
+    int FindRowOfCell(const GridCell* cell, int column) const;
     /// `flags` are CellWrite bits. An unchanged text leaves the cell alone.
     bool SetItemText(int row, int column, const QString& text, int flags = 0);
     bool IsCellWritable(int row, int column) const;
@@ -84,20 +109,35 @@ public:
     /// or `end` lies past the rows. A height below 1 changes nothing and still succeeds.
     bool SetRowHeights(int height, int first = -1, int end = -1);
     bool SetColumnWidth(int column, int width);
-    int GetFixedRowHeight() const { return SumHeights(0, m_fixedRows); }
+    int SumFixedRowHeights() const { return SumHeights(0, m_fixedRows); }
+    /// The fixed rows' height; a grid without fixed rows answers the height that a header row would have.
+    int GetFixedRowHeight() const { return m_fixedRows > 0 ? SumFixedRowHeights() : m_headerHeight; }
+    int GetTotalRowHeight() const;
     int GetFixedColumnWidth() const { return SumWidths(0, m_fixedColumns); }
     int GetTotalColumnWidth() const { return SumWidths(0, GetColumnCount()); }
     virtual const Font& GetCellFont(int row, int column) const;
+    /// 0: header, 1: fixed columns, 2: cells.
+    const Font& GetFontByKind(int kind) const;
+    /// The width a new column of that id gets.
+    int GetColumnCharWidth(ColumnId id) const;
     QSize MeasureCell(int row, int column) const;
+    /// 0 x 0 for an empty text.
+    QSize MeasureCellText(int row, int column, const QString& text) const;
+    QSize GetCellSizeForChars(int row, int column, int count) const;
     void FitColumnToCells(int column);
+    void FitRowToCells(int row);
     void FitColumnsToTexts();
     void StretchColumnsToWidth();
     void SizeColumnFromDef(int column);
     void SizeColumnsFromDefs();
-    /// Stores the column's present width in its definition. When the user declines, the column gets `formerWidth`
-    /// again, or without one the width of its definition.
-    void ConfirmColumnWidth(int column, bool withoutAsking = false, int formerWidth = -1);
+    /// The tallest title of the row, wrapped at its column's width, + 4; 0 without column objects.
+    int MeasureHeaderTextHeight(int row) const;
+    /// Stores the column's present width in its definition. When the user declines, the column goes back to the
+    /// width its definition stores.
+    void ConfirmColumnWidth(int column, bool withoutAsking = false);
     void ToggleBigFont();
+    /// The big-font bit of the stored option, read once; a non-zero value replaces the option and is stored.
+    static int GetBigFontOption(int newValue = 0);
 
     // Geometry, scrolling and pages
     QRect GetBlockClientRect() const;
@@ -108,6 +148,10 @@ public:
     int GetVisibleRowCount() const;
     /// Empty for a cell that is scrolled out.
     QRect GetCellRect(int row, int column) const;
+    std::optional<QPoint> GetCellTopLeft(int row, int column) const;
+    bool IsCellShown(int row, int column) const { return GetCellRect(row, column).isValid(); }
+    /// Scrolls so that `lead` rows stand above `row`.
+    void ScrollRowToTop(int row, int lead);
     GridCellId HitTestCell(QPoint point) const;
     void ScrollToCell(GridCellId cell);
     void UpdateScrollBars();
@@ -119,12 +163,18 @@ public:
     int GetWheelRowsPerNotch() const { return m_wheelRows; }
     static constexpr int kWheelPage = -1;
     void SetPageLayout(int blockCount);
+    /// Takes the area below the header rows again; true when its height changed.
+    bool UpdateDataRect();
     const PageTable& Pages() const { return m_pages; }
     std::optional<PageRange> GetCurrentPage() const { return m_pages.Current(); }
     /// The focus row's position in the whole list.
     int GetFocusDataIndex() const;
     /// Pages a list of `rowCount` rows, header included, and shows the page of `focusRow`.
     bool BuildPages(int rowCount, int focusRow = -1);
+    /// The pages one block would need for `rowCount` rows, header included.
+    int CountPages(int rowCount) const;
+    /// The current page becomes the one that holds `row`.
+    void FindPageOfRow(int row);
     /// Lengthens the list; true when that started a new page.
     bool AddColumnBlockPage(int rows);
     void GoToPage(int row);
@@ -135,8 +185,20 @@ public:
     /// Moves the focus and the row highlight.
     void MoveFocusCell(GridCellId cell, bool keepSelection = false);
     virtual void DrawRowRange(int first, int last, bool highlight);
+    void ClearSelectionAndFocus();
+    /// Over the selected cells; the row and column counts and -1, -1 when nothing is selected.
+    GridCellRange GetSelectionBounds() const;
     void MarkSelectedRange(GridCellRange range);
     void SelectAll();
+    /// What a mouse selection takes, from the selection start cell to `cell`.
+    enum class SelectionSpan { All, Columns, Rows, Cells };
+    void ApplyMouseSelection(SelectionSpan span, GridCellId cell);
+    /// The data columns, the scrollable columns of the rows, or the rectangle between the start cell and `cell`.
+    void SelectColumnSpan(GridCellId cell);
+    void SelectRowSpan(GridCellId cell);
+    void SelectCellSpan(GridCellId cell);
+    /// All cells from a header cell, the rows from a data cell.
+    virtual void SelectFromCell(GridCellId cell);
     void ClearSelection();
     std::vector<int> GetSelectedRows() const;
     /// Without a direction a click on the sort column reverses the order.
@@ -186,6 +248,20 @@ protected:
     virtual bool MoveRow(int /*from*/, int /*to*/) { return false; }
     virtual void BeginCellEdit(GridCellId, int /*key*/, const QString& /*typed*/) {}
     virtual bool CanMoveColumn(int) const { return true; }
+    /// While false, a double click on a data row does not open its stock.
+    virtual bool CanOpenByDoubleClick() const { return true; }
+    /// True: a newly filled list shows the page of its last row.
+    virtual bool ShowLastPageAfterInit() const { return false; }
+    /// No cell of this program has a button.
+    virtual bool OnCellButtonClick(Qt::KeyboardModifiers, QPoint) { return false; }
+    virtual GridCell CreateCell(int /*row*/, int /*column*/) { return {}; }
+    virtual void ClearCell(GridCell& cell, int /*row*/, int /*column*/)
+    {
+        cell.state = 0;
+        cell.text.clear();
+    }
+    virtual int GetHeaderRowHeight(int /*row*/) const { return m_headerHeight; }
+    virtual int GetDefaultColumnWidth(int /*column*/) const { return m_columnWidth; }
     virtual bool CanDropOutside() const { return false; }
     virtual bool CanToggleColumnSet() const { return true; }
     virtual QString GetColumnSetName() const { return {}; }
@@ -265,7 +341,9 @@ private:
     int m_columnWidth;
     GridViewState m_view;
     GridCellId m_focus;
-    GridCellId m_scroll{0, 0}; ///< rows and columns scrolled out
+    GridCellId m_selectionStart; ///< where Shift and range selections start
+    QRect m_dataRect;            ///< below the header rows, as last taken
+    GridCellId m_scroll{0, 0};   ///< rows and columns scrolled out
     bool m_paged = false;
     bool m_flashing = false;
     PageTable m_pages;

@@ -27,19 +27,27 @@ CQXGridCtrl::MouseState CQXGridCtrl::DividerAt(QPoint point) const
         return {MouseMode::SizeColumn, left};
     const GridCellId above = HitTestCell(point - QPoint(0, kDividerReach));
     if (HasFlag(GridFlag::RowSizing) && IsValidCell(above) && above.column < m_fixedColumns &&
-        point.y() >= GetFixedRowHeight() && GetCellRect(above.row, above.column).bottom() - point.y() < kDividerReach)
+        point.y() >= SumFixedRowHeights() && GetCellRect(above.row, above.column).bottom() - point.y() < kDividerReach)
         return {MouseMode::SizeRow, above};
     return {};
 }
 
 int CQXGridCtrl::DropColumnAt(int x) const
 {
+    // A column takes the drop within half its width of its left edge; right of the last column the last one does.
     const auto [first, last] = GetVisibleCellRange();
-    for (int column = first.column; column < last.column; ++column) {
-        if (x < GetCellRect(0, column).center().x())
+    for (int column = std::max(first.column, m_fixedColumns); column <= last.column; ++column) {
+        const QRect header = GetCellRect(0, column);
+        if (header.isValid() && std::abs(x - header.left()) <= header.width() / 2)
             return column;
     }
-    return last.column;
+    const QRect end = GetCellRect(0, last.column);
+    return end.isValid() && last.column >= m_fixedColumns && x > end.right() ? last.column : -1;
+}
+
+bool CQXGridCtrl::HasHostWindow() const
+{
+    return GetHostWnd() != nullptr;
 }
 
 bool CQXGridCtrl::CanDragRow(GridCellId cell) const
@@ -60,6 +68,8 @@ void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
     const bool left = event->button() == Qt::LeftButton;
     MouseState mouse = left ? DividerAt(event->pos()) : MouseState{};
     const GridCellId cell = HitTestCell(event->pos());
+    if (IsValidCell(cell))
+        m_selectionStart = left && (event->modifiers() & Qt::ShiftModifier) && IsValidCell(m_focus) ? m_focus : cell;
     if (mouse.mode == MouseMode::None && IsValidCell(cell) && cell.row >= m_fixedRows) {
         const GridCellId anchor = m_focus;
         MoveFocusCell({cell.row, std::clamp(m_fixedColumns, cell.column, GetColumnCount() - 1)},
@@ -77,6 +87,7 @@ void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
     mouse.press = mouse.last = event->pos();
     m_mouse = mouse;
     m_autoScrollTimer.start();
+    OnCellButtonClick(event->modifiers(), event->pos());
 }
 
 void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
@@ -102,7 +113,7 @@ void CQXGridCtrl::AutoScroll()
         (m_mouse.mode == MouseMode::Select || m_mouse.mode == MouseMode::Edit) && m_mouse.cell.row >= m_fixedRows;
     if (!m_mouse.moved || (!selecting && m_mouse.mode != MouseMode::DragColumn))
         return;
-    if (selecting && (point.y() >= height() || point.y() < GetFixedRowHeight()))
+    if (selecting && (point.y() >= height() || point.y() < SumFixedRowHeights()))
         StepFocusRow(point.y() >= height());
     if (m_view.blockCount == 1 && (point.x() >= GetBlockClientRect().width() || point.x() < GetFixedColumnWidth()))
         OnHScroll(point.x() < GetFixedColumnWidth() ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
@@ -135,11 +146,12 @@ void CQXGridCtrl::FinishMouseAction()
         if (mouse.last != mouse.press)
             FinishSizing(mouse);
     } else if (mouse.mode == MouseMode::DragColumn && mouse.moved) {
-        MoveColumn(mouse.cell.column, DropColumnAt(mouse.last.x()));
+        if (const int target = DropColumnAt(mouse.last.x()); target != -1 && target != mouse.cell.column)
+            MoveColumn(mouse.cell.column, target);
     } else if (mouse.mode == MouseMode::DragRow && mouse.moved) {
         if (const int row = HitTestCell(mouse.last).row; row >= m_fixedRows)
             MoveRow(mouse.cell.row, row);
-        else if (!rect().contains(mouse.last) && CanDropOutside() && GetHostWnd() && GetFocusStock())
+        else if (!rect().contains(mouse.last) && CanDropOutside() && HasHostWindow() && GetFocusStock())
             GetHostWnd()->OnStockDropped(*this, *GetFocusStock());
     } else if (mouse.cell.row >= m_fixedRows) {
         if (mouse.mode == MouseMode::Edit)
@@ -158,11 +170,11 @@ void CQXGridCtrl::FinishSizing(const MouseState& mouse)
 {
     const QPoint size = mouse.last - GetCellRect(mouse.cell.row, mouse.cell.column).topLeft();
     if (mouse.mode == MouseMode::SizeColumn) {
-        const int former = GetColumnWidth(mouse.cell.column);
-        SetColumnWidth(mouse.cell.column, std::max(size.x(), 2 * kDividerReach));
+        // The cursor cannot go left of the column, so the width is never negative.
+        SetColumnWidth(mouse.cell.column, std::max(size.x(), 0));
         UpdateScrollBars();
         InvalidateGrid();
-        return ConfirmColumnWidth(mouse.cell.column, false, former);
+        return ConfirmColumnWidth(mouse.cell.column, false);
     }
     const int height = std::max(size.y(), kMinRowHeight);
     const bool fixed = mouse.cell.row < m_fixedRows;
@@ -179,10 +191,13 @@ void CQXGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if (divider.mode == MouseMode::SizeColumn) {
         FitColumnToCells(divider.cell.column);
     } else if (divider.mode == MouseMode::SizeRow) {
-        SetRowHeight(divider.cell.row, MeasureCell(divider.cell.row, divider.cell.column).height());
-        UpdateScrollBars();
+        FitRowToCells(divider.cell.row);
     } else if (IsValidCell(cell) && cell.row >= m_fixedRows) {
-        BeginCellEdit(cell, 0, {});
+        // A scrollable cell edits the focus cell; a fixed-column cell only in list mode, and then itself.
+        if (cell.column >= m_fixedColumns)
+            BeginCellEdit(m_focus, 0, {});
+        else if (HasFlag(GridFlag::ListMode))
+            BeginCellEdit(cell, 0, {});
     } else {
         CQXGridCtrl::mousePressEvent(event); // a quick second header click reverses the sort
     }

@@ -111,7 +111,7 @@ std::vector<PageRange> CQXGridCtrl::BeginPrintJob(QSize paper) const
 {
     const Sheet sheet(paper, GetFixedColumnWidth() +
                                  SumWidths(GetFirstVisibleCell().column, GetVisibleCellRange().last.column + 1));
-    const int room = sheet.height - 6 * sheet.line - GetFixedRowHeight() - GetPrintMargins().top;
+    const int room = sheet.height - 6 * sheet.line - SumFixedRowHeights() - GetPrintMargins().top;
     std::vector<PageRange> pages;
     int used = 0;
     for (int row = m_fixedRows; row < GetRowCount(); ++row) {

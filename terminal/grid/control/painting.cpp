@@ -119,7 +119,7 @@ void CQXGridCtrl::DrawEmptyHint(QPainter& painter)
 {
     if (m_emptyHint.isEmpty() || GetRowCount() > m_fixedRows)
         return;
-    const QRect body(0, GetFixedRowHeight(), width(), std::max(0, height() - GetFixedRowHeight()));
+    const QRect body(0, SumFixedRowHeights(), width(), std::max(0, height() - SumFixedRowHeights()));
     const QRect line = body.adjusted(0, 0, 0, -body.height() * 2 / 3); // in the upper third, where rows would be
     painter.setPen(Scheme(ColorId::ReportFixedText));
     painter.drawText(line, Qt::AlignCenter | Qt::TextWordWrap, m_emptyHint);
@@ -131,7 +131,7 @@ void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)
     const auto [first, last] = GetVisibleCellRange();
     const int top = first.row + block * RowsPerBlock();
     const int bottom = m_paged ? std::min(last.row, top + RowsPerBlock() - 1) : last.row;
-    const QRect header(area.left(), 0, area.width(), GetFixedRowHeight());
+    const QRect header(area.left(), 0, area.width(), SumFixedRowHeights());
     if (m_view.blockCount > 1)
         painter.setClipRect(area.adjusted(0, 0, -4, 0));
     FillGradient(painter, header, kHeaderTop, kHeaderBottom);
@@ -184,7 +184,7 @@ void CQXGridCtrl::DrawGridLines(QPainter& painter, const QRect& block, const std
         painter.fillRect(dark, kFrameDark);
         painter.fillRect(dark.translated(step), kFrameLight);
     };
-    const int headerBottom = GetFixedRowHeight();
+    const int headerBottom = SumFixedRowHeights();
     if (!HasFlag(GridFlag::NoLines))
         doubleLine({block.left(), 0, block.width(), 1}, {0, 1});
     if (!HasFlag(GridFlag::ColumnLines))
@@ -321,8 +321,10 @@ void CQXGridCtrl::DrawMouseFeedback(QPainter& painter)
     image.moveCenter(m_mouse.last);
     if (m_mouse.mode == MouseMode::DragColumn) {
         image.moveTop(0);
-        if (const QRect target = GetCellRect(0, DropColumnAt(m_mouse.last.x())); target.isValid())
-            painter.fillRect(target.left() - 2, 0, 3, height(), ink);
+        const int column = DropColumnAt(m_mouse.last.x());
+        if (const QRect target = GetCellRect(0, column); target.isValid() && column != m_mouse.cell.column)
+            painter.fillRect(m_mouse.last.x() > target.right() ? target.right() - 1 : target.left() - 1, 0, 3, height(),
+                             ink);
     } else if (const int row = HitTestCell(m_mouse.last).row; row >= m_fixedRows && row != m_mouse.cell.row) {
         DrawFrame(painter, GetCellRect(row, 0), ink);
     }

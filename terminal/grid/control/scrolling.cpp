@@ -30,14 +30,23 @@ QRect CQXGridCtrl::GetBlockClientRect() const
     return {0, 0, std::max((width() - taken(m_bars[1])) / m_view.blockCount, 1), height() - taken(m_bars[0])};
 }
 
+bool CQXGridCtrl::UpdateDataRect()
+{
+    const QRect block = GetBlockClientRect();
+    const QRect data(0, SumFixedRowHeights(), block.width(), std::max(block.height() - SumFixedRowHeights(), 0));
+    const bool changed = data.height() != m_dataRect.height();
+    m_dataRect = data;
+    return changed;
+}
+
 int CQXGridCtrl::RowsPerBlock() const
 {
-    return std::max((GetBlockClientRect().height() - GetFixedRowHeight()) / m_rowHeight, 1);
+    return std::max((GetBlockClientRect().height() - SumFixedRowHeights()) / m_rowHeight, 1);
 }
 
 int CQXGridCtrl::MaxTopRow() const
 {
-    int room = GetBlockClientRect().height() - GetFixedRowHeight();
+    int room = GetBlockClientRect().height() - SumFixedRowHeights();
     int row = GetRowCount() - 1;
     while (row > m_fixedRows && (room -= m_rows[row].height) >= m_rows[row - 1].height)
         --row;
@@ -68,7 +77,7 @@ GridCellRange CQXGridCtrl::GetVisibleCellRange() const
     if (m_paged) {
         end.row = std::min(first.row + RowsPerBlock() * m_view.blockCount, GetRowCount());
     } else {
-        int y = GetFixedRowHeight();
+        int y = SumFixedRowHeights();
         while (end.row < GetRowCount() && ((y += m_rows[end.row].height) <= block.height() || end.row == first.row))
             ++end.row;
     }
@@ -91,15 +100,29 @@ QRect CQXGridCtrl::GetCellRect(int row, int column) const
     const int x =
         column < m_fixedColumns ? SumWidths(0, column) : GetFixedColumnWidth() + SumWidths(first.column, column);
     const int y = row < m_fixedRows ? SumHeights(0, row)
-                                    : GetFixedRowHeight() + SumHeights(first.row + block * RowsPerBlock(), row);
+                                    : SumFixedRowHeights() + SumHeights(first.row + block * RowsPerBlock(), row);
     return {x + block * GetBlockClientRect().width(), y, m_widths[column], m_rows[row].height};
+}
+
+std::optional<QPoint> CQXGridCtrl::GetCellTopLeft(int row, int column) const
+{
+    const QRect rect = GetCellRect(row, column);
+    return rect.isValid() ? std::optional(rect.topLeft()) : std::nullopt;
+}
+
+void CQXGridCtrl::ScrollRowToTop(int row, int lead)
+{
+    if (row < m_fixedRows || row >= GetRowCount() || lead >= row)
+        return;
+    m_scroll.row = std::max(row - lead - m_fixedRows, 0);
+    UpdateScrollBars();
 }
 
 GridCellId CQXGridCtrl::HitTestCell(QPoint point) const
 {
     const int blockWidth = GetBlockClientRect().width();
     const int block = point.x() / blockWidth;
-    if (!rect().contains(point) || block >= m_view.blockCount || (block > 0 && point.y() < GetFixedRowHeight()))
+    if (!rect().contains(point) || block >= m_view.blockCount || (block > 0 && point.y() < SumFixedRowHeights()))
         return {};
     const auto [first, last] = GetVisibleCellRange();
     const auto find = [](int position, int fixed, int from, int to, const auto& size) {
@@ -127,7 +150,7 @@ void CQXGridCtrl::ScrollToCell(GridCellId cell)
     const QRect block = GetBlockClientRect();
     if (!m_paged && cell.row >= m_fixedRows) {
         int top = cell.row;
-        int room = block.height() - GetFixedRowHeight() - m_rows[top].height;
+        int room = block.height() - SumFixedRowHeights() - m_rows[top].height;
         while (top > m_fixedRows + m_scroll.row && (room -= m_rows[top - 1].height) >= 0)
             --top;
         m_scroll.row = top - m_fixedRows;
@@ -232,11 +255,25 @@ int CQXGridCtrl::GetFocusDataIndex() const
     return page ? std::max(m_focus.row, m_fixedRows) + page->first - m_fixedRows : m_focus.row;
 }
 
+int CQXGridCtrl::CountPages(int rowCount) const
+{
+    const int dataHeight = GetBlockClientRect().height() - SumFixedRowHeights();
+    if (rowCount <= 0 || dataHeight <= 0)
+        return 0;
+    const int rowsPerBlock = RowsPerBlock();
+    return std::max((rowCount - m_fixedRows + rowsPerBlock - 1) / rowsPerBlock, 1);
+}
+
 bool CQXGridCtrl::BuildPages(int rowCount, int focusRow)
 {
     m_pages.Build(m_fixedRows, rowCount, RowsPerBlock() * m_view.blockCount);
     GoToPage(focusRow);
-    return rowCount > 0;
+    return CountPages(rowCount) > 0;
+}
+
+void CQXGridCtrl::FindPageOfRow(int row)
+{
+    m_pages.GoToRow(row);
 }
 
 bool CQXGridCtrl::AddColumnBlockPage(int rows)
@@ -290,7 +327,8 @@ void CQXGridCtrl::Relayout()
 {
     UpdateScrollBars();
     const GridPage* host = GetHostWnd();
-    if (GetCurrentPage() && m_pages.RowsPerPage() != RowsPerBlock() * m_view.blockCount &&
+    const bool resized = UpdateDataRect();
+    if (GetCurrentPage() && (resized || m_pages.RowsPerPage() != RowsPerBlock() * m_view.blockCount) &&
         !(host && host->IsLayoutFrozen())) {
         BuildPages(m_pages.RowCount(), GetFocusDataIndex());
         OnScrolled();

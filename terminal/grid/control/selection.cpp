@@ -35,6 +35,26 @@ void CQXGridCtrl::ClearSelection()
     CQXGridCtrl::DrawRowRange(0, GetRowCount() - 1, false);
 }
 
+void CQXGridCtrl::ClearSelectionAndFocus()
+{
+    ClearSelection();
+    m_focus = {};
+}
+
+GridCellRange CQXGridCtrl::GetSelectionBounds() const
+{
+    GridCellRange bounds{{GetRowCount(), GetColumnCount()}, {-1, -1}};
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            if (m_rows[row].cells[column].state & CellState::Selected) {
+                bounds.first = {std::min(bounds.first.row, row), std::min(bounds.first.column, column)};
+                bounds.last = {std::max(bounds.last.row, row), std::max(bounds.last.column, column)};
+            }
+        }
+    }
+    return bounds;
+}
+
 void CQXGridCtrl::MarkSelectedRange(GridCellRange range)
 {
     if (!HasFlag(GridFlag::Selection) || !IsValidCell(range.first) || !IsValidCell(range.last))
@@ -44,6 +64,44 @@ void CQXGridCtrl::MarkSelectedRange(GridCellRange range)
         for (int column = range.first.column; column <= range.last.column; ++column)
             m_rows[row].cells[column].state |= CellState::Selected;
     }
+}
+
+void CQXGridCtrl::SelectColumnSpan(GridCellId cell)
+{
+    if (cell.column < m_fixedColumns)
+        return;
+    const int first = std::max(m_selectionStart.column, m_fixedColumns);
+    MarkSelectedRange({{m_fixedRows, std::min(first, cell.column)}, {GetRowCount() - 1, std::max(first, cell.column)}});
+}
+
+void CQXGridCtrl::SelectRowSpan(GridCellId cell)
+{
+    if (cell.row < m_fixedRows)
+        return;
+    const int first = std::max(m_selectionStart.row, m_fixedRows);
+    MarkSelectedRange({{std::min(first, cell.row), m_fixedColumns}, {std::max(first, cell.row), GetColumnCount() - 1}});
+}
+
+void CQXGridCtrl::SelectCellSpan(GridCellId cell)
+{
+    const GridCellId start = IsValidCell(m_selectionStart) ? m_selectionStart : cell;
+    MarkSelectedRange({{std::min(start.row, cell.row), std::min(start.column, cell.column)},
+                       {std::max(start.row, cell.row), std::max(start.column, cell.column)}});
+}
+
+void CQXGridCtrl::ApplyMouseSelection(SelectionSpan span, GridCellId cell)
+{
+    switch (span) {
+    case SelectionSpan::All: SelectAll(); break;
+    case SelectionSpan::Columns: SelectColumnSpan(cell); break;
+    case SelectionSpan::Rows: SelectRowSpan(cell); break;
+    case SelectionSpan::Cells: SelectCellSpan(cell); break;
+    }
+}
+
+void CQXGridCtrl::SelectFromCell(GridCellId cell)
+{
+    ApplyMouseSelection(cell.row < m_fixedRows ? SelectionSpan::All : SelectionSpan::Rows, cell);
 }
 
 void CQXGridCtrl::SelectAll()
@@ -65,10 +123,7 @@ std::vector<int> CQXGridCtrl::GetSelectedRows() const
 void CQXGridCtrl::OnClickCell(GridCellId cell, std::optional<bool> direction)
 {
     if (!HasFlag(GridFlag::ListMode)) {
-        if (cell.column < m_fixedColumns)
-            SelectAll();
-        else
-            MarkSelectedRange({{m_fixedRows, cell.column}, {GetRowCount() - 1, cell.column}});
+        ApplyMouseSelection(cell.column < m_fixedColumns ? SelectionSpan::All : SelectionSpan::Columns, cell);
     } else if (HasFlag(GridFlag::SortOnClick)) {
         m_view.sortDirection = direction.value_or(cell.column != m_view.sortColumn || !m_view.sortDirection);
         m_view.sortColumn = cell.column;

@@ -41,6 +41,29 @@ int CQXGridCtrl::CharWidth(int column) const
     return std::max(GetCellFont(m_fixedRows, column).TextWidth("0"), 1);
 }
 
+const Font& CQXGridCtrl::GetFontByKind(int kind) const
+{
+    if (const Font* font = GetFontOverride())
+        return *font;
+    if (HasFlag(GridFlag::BigFont))
+        return SchemeFont(FontId::ReportBig);
+    return SchemeFont(kind == 0 ? FontId::ReportHeader : kind == 1 ? FontId::ReportFixed : FontId::ReportCell);
+}
+
+int CQXGridCtrl::GetColumnCharWidth(ColumnId id) const
+{
+    const int fixedDigit = std::max(GetFontByKind(1).TextWidth("0"), 1);
+    const GridColumnDef* def = GetColumnDef(id);
+    if (!def)
+        return 7 * fixedDigit;
+    return def->width * std::max(fixedDigit, GetFontByKind(2).TextWidth("0"));
+}
+
+int CQXGridCtrl::GetTotalRowHeight() const
+{
+    return SumHeights(0, GetRowCount());
+}
+
 void CQXGridCtrl::SetDefaultRowHeight(int height)
 {
     m_rowHeight = std::max(height, 1);
@@ -81,6 +104,26 @@ bool CQXGridCtrl::SetColumnWidth(int column, int width)
 QSize CQXGridCtrl::MeasureCell(int row, int column) const
 {
     return GetCellFont(row, column).TextSize(GetItemText(row, column)) + QSize(4, 2);
+}
+
+QSize CQXGridCtrl::MeasureCellText(int row, int column, const QString& text) const
+{
+    return text.isEmpty() ? QSize(0, 0) : GetCellFont(row, column).TextSize(text) + QSize(4, 2);
+}
+
+QSize CQXGridCtrl::GetCellSizeForChars(int row, int column, int count) const
+{
+    const Font& font = GetCellFont(row, column);
+    return {(count + 1) * font.TextWidth("A") + 4, font.Height() + 2};
+}
+
+void CQXGridCtrl::FitRowToCells(int row)
+{
+    int height = 0;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        height = std::max(height, MeasureCell(row, column).height());
+    SetRowHeight(row, height);
+    UpdateScrollBars();
 }
 
 void CQXGridCtrl::FitColumnToCells(int column)
@@ -136,32 +179,66 @@ void CQXGridCtrl::SizeColumnsFromDefs()
 {
     for (int column = 0; column < GetColumnCount(); ++column)
         SizeColumnFromDef(column);
-    for (int row = 0; row < m_fixedRows; ++row)
-        m_rows[row].height = std::max(m_headerHeight, GetCellFont(row, 0).Height() + 4);
+    if (m_fixedRows > 0 && m_rows[0].height != GetHeaderRowHeight(0)) {
+        for (int row = 0; row < m_fixedRows; ++row)
+            m_rows[row].height = GetHeaderRowHeight(row);
+    }
+    if (const int height = m_fixedRows > 0 ? MeasureHeaderTextHeight(0) : 0; height > 0)
+        m_rows[0].height = height;
     UpdateScrollBars();
 }
 
-void CQXGridCtrl::ConfirmColumnWidth(int column, bool withoutAsking, int formerWidth)
+int CQXGridCtrl::MeasureHeaderTextHeight(int row) const
+{
+    int tallest = 0;
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        if (!GetColumnObject(column))
+            continue;
+        const Rect bounds{0, 0, std::max(GetColumnWidth(column), 1), 0};
+        tallest = std::max(tallest,
+                           GetFontByKind(0).TextBounds(GetItemText(row, column), bounds, TextFlag::WordBreak).Height());
+    }
+    return tallest > 0 ? tallest + 4 : 0;
+}
+
+void CQXGridCtrl::ConfirmColumnWidth(int column, bool withoutAsking)
 {
     const ColumnId id = GetColumnId(column);
-    if (!GetColumnDef(id))
+    GridColumnDef* def = GetColumnDef(id);
+    if (!def)
         return;
-    const int chars = (GetColumnWidth(column) - 1) / CharWidth(column);
+    const int digit = std::max(GetFontByKind(column < m_fixedColumns ? 1 : 2).TextWidth("0"), 1);
     if (withoutAsking || AskYesNo(this, "此列宽度已修改，要保存吗", "提示", MessageIcon::Warning)) {
-        GetColumnDef(id)->width = chars;
-        WriteColumnProperty(id, *GetColumnDef(id));
-    } else if (formerWidth >= 0) {
-        SetColumnWidth(column, formerWidth);
+        def->width = (GetColumnWidth(column) - 1) / digit;
+        WriteColumnProperty(id, *def);
     } else {
-        SizeColumnFromDef(column);
+        // Back to the width that is stored for the column.
+        SetColumnWidth(column, def->width * digit + 1);
+        InvalidateGrid();
     }
     UpdateScrollBars();
+}
+
+int CQXGridCtrl::GetBigFontOption(int newValue)
+{
+    static int cached = -1;
+    if (cached == -1) {
+        cached = GetProfileInt(kGridBigFontKey, kGridBigFontKey, 0);
+        if (cached == -1)
+            cached = 0;
+    }
+    if (newValue != 0) {
+        cached = newValue;
+        WriteProfileInt(kGridBigFontKey, kGridBigFontKey, cached);
+    }
+    return cached & GridFlag::BigFont;
 }
 
 void CQXGridCtrl::ToggleBigFont()
 {
     m_flags ^= GridFlag::BigFont;
-    WriteProfileInt(kGridBigFontKey, kGridBigFontKey, m_flags);
+    // The whole flags word is stored; only the big-font bit of it is read back.
+    GetBigFontOption(m_flags);
     SizeColumnsFromDefs();
     SetDefaultRowHeight(GetCellFont(m_fixedRows, m_fixedColumns).Height() + 4);
 }

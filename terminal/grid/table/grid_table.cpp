@@ -162,7 +162,7 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
 
 void CQXGridTable::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (const StockRecord* stock = GetRowStock(HitTestCell(event->pos()).row))
+    if (const StockRecord* stock = GetRowStock(HitTestCell(event->pos()).row); stock && CanOpenByDoubleClick())
         emit StockActivated(StockRecord(*stock));
     else
         CQXGridCtrl::mouseDoubleClickEvent(event);
