@@ -16,7 +16,7 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan ${KAV_JOBS:+-j "$KAV_JOBS"}
 # The web engine's own library frees objects with a size of its own reckoning, which the address sanitizer calls a
 # mismatch of new and delete; its tests run apart, with that one check off.
-web_engine='^infoview_tests\.WebEngine\.|^infoservice_tests\.StrategyTip\.ThePageBeforeTheFirstTipIsTheProgramsOwn$'
+web_engine='^infoview_tests\.WebEngine\.|^infoservice_tests\.StrategyTip\.'
 ctest --preset asan --parallel "${KAV_JOBS:-$(nproc)}" -E "^e2e_tests\.|$web_engine" "$@"
 if (($# == 0)); then
     ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0" \

@@ -437,7 +437,8 @@ TEST_F(LocalFiles, AHistoryDayThatGrowsMovesToTheEndAndTheDaysBehindItMoveDown)
     const auto records = [](int count, char fill) { return QByteArray(24 * count, fill); };
     // Directory entry i: key at 4, offset at 8, count at 12, room at 14.
     const auto entry = [&](int i) {
-        ByteReader in(ReadFile(path).ValueOr({}));
+        const QByteArray bytes = ReadFile(path).ValueOr({});
+        ByteReader in(bytes);
         in.Seek(24 + 16 * i + 4);
         return std::tuple{in.I32(), in.U32(), in.U16(), in.U16()};
     };

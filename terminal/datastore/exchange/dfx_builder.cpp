@@ -276,7 +276,7 @@ QByteArray CDfxFileBuilder::ReadDayFileRecords(int date, const QString& path, bo
         m_read.scanned = std::max(m_read.scanned, scanEnd);
     }
     const auto recordAt = [&](qint64 offset) {
-        ByteReader in(content.sliced(offset, KLineRecord::kFileSize));
+        ByteReader in(QByteArrayView(content).sliced(offset, KLineRecord::kFileSize));
         return KLineRecord::ReadFile(in);
     };
     ByteWriter out;
