@@ -416,6 +416,24 @@ TEST_F(Formulas, AUsersChangeSurvivesARestartAndADamagedFileIsKept)
     EXPECT_FALSE(SaveUserFormula(changed));
 }
 
+TEST_F(Formulas, AGroupsFormulaIsFoundInItsGroupOnlyAndKeepsItThroughASave)
+{
+    HostTables& tables = GetHostTables();
+    ASSERT_TRUE(tables.FindFormulaInGroup(FormulaKind::Tech, "pyra_oem", "VIEWPOINT_TECH"));
+    EXPECT_FALSE(tables.FindFormulaInGroup(FormulaKind::Tech, "", "VIEWPOINT_TECH"));
+    EXPECT_FALSE(tables.FindFormulaInGroup(FormulaKind::Tech, "OTHER", "VIEWPOINT_TECH"));
+    EXPECT_FALSE(tables.FindFormulaInGroup(FormulaKind::Tech, "PYRA_OEM", "MACD"));
+    EXPECT_FALSE(tables.FindFormulaInGroup(FormulaKind::Explorer, "PYRA_OEM", "VIEWPOINT_TECH"));
+
+    CExpression changed = *tables.FindFormula(FormulaKind::Tech, "VIEWPOINT_TECH");
+    changed.parameters[0].value = 30;
+    ASSERT_TRUE(SaveUserFormula(changed));
+    LoadFormulas();
+    const CExpression* saved = GetHostTables().FindFormulaInGroup(FormulaKind::Tech, "PYRA_OEM", "VIEWPOINT_TECH");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetParamValuesText(), "30,5");
+}
+
 /// Three members of a block: one up 10 %, one down 5 %, one without a trade.
 struct BlockMembers : FormulaDataProvider {
     static constexpr StockCode kUp{0x1101, "600001"};

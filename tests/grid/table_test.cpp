@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -374,6 +376,40 @@ TEST_F(GridTable, RowsFilledAgainShowTheirLastQuoteUntilTheNextAnswer)
     table.SetRowItems(Pointers(stocks));
     EXPECT_EQ(table.Cell(2, Column::Last), shown);
     EXPECT_TRUE(table.Cell(1, Column::Last).isEmpty());
+}
+
+TEST_F(GridTable, AnInstalledCellImageListTakesImagesIntoCellsAndWidensColumnsSizedByCharacters)
+{
+    const auto uninstall = qScopeGuard([] { CQXGridCtrl::SetCellImageList(nullptr); });
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const int row = table.GetFixedRowCount();
+    const int name = table.GetColumnIndexById(Column::Name);
+    ASSERT_GE(name, 0);
+
+    // Without a list no cell takes an image, and a width is that of the characters alone.
+    EXPECT_FALSE(table.SetItemImage(row, name, 0));
+    EXPECT_EQ(table.GetItemImage(row, name), -1);
+    ASSERT_EQ(table.SetColumnWidths(Column::Name, 8, 3, 0), 1);
+    const int plain = table.GetColumnWidth(name);
+    EXPECT_EQ(plain, 9 * table.GetCellFont(0, name).TextWidth("A") + 4 + 3);
+    EXPECT_EQ(table.SetColumnWidths(Column::Volume, 8, 0, 0), -2);
+    EXPECT_EQ(table.SetColumnWidths(table.GetColumnCount(), 8, 0, 1), 0);
+    ASSERT_EQ(table.SetColumnWidths(name, 4, 0, 1), 1);
+    EXPECT_EQ(table.GetColumnWidth(name), 5 * table.GetCellFont(0, name).TextWidth("A") + 4);
+
+    QImage sheet(48, 16, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    CQXGridCtrl::SetCellImageList(std::make_shared<const ImageStrip>(sheet, QSize(16, 16)));
+    EXPECT_TRUE(table.SetItemImage(row, name, 2));
+    EXPECT_EQ(table.GetItemImage(row, name), 2);
+    EXPECT_FALSE(table.SetItemImage(row, name, 3));  // no such image
+    EXPECT_FALSE(table.SetItemImage(row, table.GetColumnCount(), 0));
+    EXPECT_TRUE(table.SetItemImage(row, name, -1));
+    EXPECT_EQ(table.GetItemImage(row, name), -1);
+    ASSERT_EQ(table.SetColumnWidths(Column::Name, 8, 3, 0), 1);
+    EXPECT_EQ(table.GetColumnWidth(name), plain + 16);
 }
 
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)

@@ -588,7 +588,11 @@ TEST_F(PageTest, TheIndexTechnicalPageShowsTheIndexOfItsTabWithTheViewpointIndic
     EXPECT_EQ(page->GetTabStrip()->GetItemCount(), 4);
     EXPECT_EQ(page->GetTabStrip()->GetItemText(3), "创业板指");
 
+    // An indicator of that name outside the viewpoint module's group is not the one.
     SampleFormulas::Add("VIEWPOINT_TECH", "V:CLOSE-MA(CLOSE,5);");
+    page->ShowIndexTab(1);
+    EXPECT_FALSE(page->GetTechAnalysis());
+    SampleFormulas::AddToGroup("PYRA_OEM", "VIEWPOINT_TECH", "V:CLOSE-MA(CLOSE,5);");
     for (const auto& [tab, index] : {std::pair{1, M::kShenzhenIndex}, std::pair{0, M::kShanghaiIndex}}) {
         ASSERT_TRUE(page->ShowIndexTab(tab)) << tab;
         EXPECT_EQ(page->GetTabStrip()->GetCurSel(), tab);
@@ -2133,7 +2137,7 @@ TEST_F(PageTest, MultiChartKeysReachEveryPaneOfSeveralStocksOnly)
     } cases[] = {
         {"several stocks", [&] { multi->CreateStockGrid(2, Period::Day, *GetStockRecord(list[0]), list); }, true},
         {"periods", [&] { multi->CreateLayout(MultiMode::Periods, *GetStockRecord(list[0]), list); }, false},
-        {"two lists", [&] { multi->SetTwoLists(list[0], {list[0], list[1]}, {list[3], list[4]}); }, false},
+        {"two lists", [&] { multi->BuildPairGrid(list[0], {list[0], list[1]}, {list[3], list[4]}); }, false},
     };
     for (const auto& row : cases) {
         row.build();
@@ -2180,10 +2184,13 @@ TEST_F(PageTest, MultiChartPagesByItsPanes)
     // Two lists page together, one stock of each at a time: intraday charts above, K-lines below.
     const std::vector<StockCode> first{M::kPufa, M::kBeer, M::kMoutai};
     const std::vector<StockCode> second{M::kVanke, M::kPingan, M::kFund};
-    EXPECT_FALSE(multi->SetTwoLists(M::kBeer, first, {M::kVanke}));
-    EXPECT_FALSE(multi->SetTwoLists(M::kHongKong, first, second));
-    ASSERT_TRUE(multi->SetTwoLists(M::kPingan, first, second));
+    EXPECT_FALSE(multi->SetTwoLists(M::kPingan, first, second)); // not yet a pair grid
+    EXPECT_FALSE(multi->BuildPairGrid(M::kBeer, first, {M::kVanke}));
+    EXPECT_FALSE(multi->BuildPairGrid(M::kHongKong, first, second));
+    EXPECT_EQ(multi->GetGridSize(), QSize(4, 2)); // refused lists leave the panes
+    ASSERT_TRUE(multi->BuildPairGrid(M::kPingan, first, second));
     EXPECT_EQ(multi->GetGridSize(), QSize(2, 2));
+    EXPECT_EQ(multi->GetMultiMode(), MultiMode::TwoLists);
     EXPECT_EQ(shown(0), M::kBeer);
     EXPECT_EQ(shown(1), M::kPingan);
     EXPECT_EQ(shown(2), M::kBeer);

@@ -11,6 +11,7 @@ constexpr char kDescription[] = "说明";
 constexpr char kNotes[] = "用法";
 constexpr char kParameters[] = "参数";
 constexpr char kOptions[] = "选项";
+constexpr char kGroup[] = "分组";
 constexpr char kBody[] = "公式";
 constexpr char kCommonOption[] = "常用";
 constexpr char kMainChartOption[] = "主图";
@@ -38,6 +39,8 @@ bool ReadField(CExpression& formula, const QString& field, const QString& value)
     } else if (field == kOptions) {
         formula.flags = value.contains(kMainChartOption) ? CExpression::MainChart : CExpression::SubChart;
         formula.SetFlag(value.contains(kCommonOption) ? CExpression::Common : 0);
+    } else if (field == kGroup) {
+        formula.group = value;
     } else if (const auto parameters = field == kParameters ? ParseParameters(value) : std::nullopt) {
         formula.parameters = *parameters;
     } else {
@@ -86,6 +89,8 @@ QString FormatFormulaText(const CExpression& formula)
     addField(kParameters, FormatParameters(formula.parameters));
     addField(kOptions, QString("%1 %2").arg(formula.TestFlag(CExpression::MainChart) ? kMainChartOption : "",
                                             formula.TestFlag(CExpression::Common) ? kCommonOption : ""));
+    if (!formula.group.isEmpty())
+        addField(kGroup, formula.group);
     addField(kBody, {});
     return (lines << formula.text << "").join('\n');
 }

@@ -11,6 +11,7 @@
 //     说明: 平滑异同平均线
 //     参数: SHORT=12, LONG=26, M=9
 //     选项: 常用
+//     分组: MODULE          (only for a formula that belongs to a group)
 //     公式:
 //     DIF: EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);
 KAV_COMPILE_BEGIN_EXPORTS

@@ -105,6 +105,7 @@ void CExpression::Assign(const CExpression& other)
     notes = other.notes;
     wizardText = other.wizardText;
     extraText2 = other.extraText2;
+    group = other.group;
     extraWord1 = other.extraWord1;
     extraWord2 = other.extraWord2;
     parameters.clear();

@@ -91,6 +91,9 @@ struct CExpression {
     QString notes{};
     QString wizardText{};
     quint32 flags = SubChart;
+    /// The formula group it belongs to; empty for none. A page that wants a formula of its own module asks for the
+    /// group as well as the name (`HostTables::FindFormulaInGroup`).
+    QString group{};
     // Stored, and not interpreted here.
     QString extraText1{};
     QString extraText2{};

@@ -53,6 +53,12 @@ CExpression* HostTables::FindFormula(FormulaKind kind, const QString& name)
     return FindFormulaEntry(kind, name);
 }
 
+CExpression* HostTables::FindFormulaInGroup(FormulaKind kind, const QString& group, const QString& name)
+{
+    CExpression* formula = FindFormulaEntry(kind, name);
+    return formula && !group.isEmpty() && formula->group.compare(group, Qt::CaseInsensitive) == 0 ? formula : nullptr;
+}
+
 HostTables& GetHostTables()
 {
     static HostTables tables;

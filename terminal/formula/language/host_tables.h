@@ -70,6 +70,9 @@ struct HostTables {
     /// The formula of that kind and name, by its key.
     CExpression* FindFormulaEntry(FormulaKind kind, const QString& name);
     CExpression* FindFormula(FormulaKind kind, const QString& name);
+    /// The formula of that kind and name when it belongs to the group (compared without case); a formula of that
+    /// name outside the group is not it.
+    CExpression* FindFormulaInGroup(FormulaKind kind, const QString& group, const QString& name);
 };
 
 HostTables& GetHostTables();

@@ -258,6 +258,41 @@ GridCell* CQXGridCtrl::GetCell(int row, int column)
     return IsValidCell({row, column}) ? &m_rows[row].cells[column] : nullptr;
 }
 
+namespace {
+
+std::shared_ptr<const ImageStrip>& CellImageList()
+{
+    static std::shared_ptr<const ImageStrip> images;
+    return images;
+}
+
+} // namespace
+
+void CQXGridCtrl::SetCellImageList(std::shared_ptr<const ImageStrip> images)
+{
+    CellImageList() = std::move(images);
+}
+
+const ImageStrip* CQXGridCtrl::GetCellImageList()
+{
+    return CellImageList().get();
+}
+
+bool CQXGridCtrl::SetItemImage(int row, int column, int image)
+{
+    const ImageStrip* images = GetCellImageList();
+    GridCell* cell = GetCell(row, column);
+    if (!images || !cell || image < -1 || image >= images->Count())
+        return false;
+    cell->image = image;
+    return true;
+}
+
+int CQXGridCtrl::GetItemImage(int row, int column) const
+{
+    return IsValidCell({row, column}) ? m_rows[row].cells[column].image : -1;
+}
+
 ColumnId CQXGridCtrl::GetColumnId(int column) const
 {
     const CQXGridCell* header = GetColumnObject(column);

@@ -6,12 +6,15 @@
 #include "grid/control/page_table.h"
 #include "grid/grid_host.h"
 #include "platform/gui/font.h"
+#include "platform/gui/image_strip.h"
 #include "uikit/scroll/notify_scroll_bar.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 KAV_GRID_BEGIN_EXPORTS
 class QPagedPaintDevice;
@@ -84,8 +87,15 @@ public:
     bool SetItemData(int row, int column, qint64 value);
     int GetItemState(int row, int column) const;
     bool SetItemState(int row, int column, int state);
-    /// No cell-image list is installed, so no cell takes an image.
-    bool SetItemImage(int, int, int) { return false; }
+    /// An index into the program-wide cell-image list (-1: none); refused while no such list is installed, for a
+    /// cell out of range and for an index outside the list.
+    bool SetItemImage(int row, int column, int image);
+    /// -1 for none and out of range.
+    int GetItemImage(int row, int column) const;
+    /// The image list from which grid cells take their images, one for the whole program; null uninstalls it.
+    static void SetCellImageList(std::shared_ptr<const ImageStrip> images);
+    /// Null while none is installed.
+    static const ImageStrip* GetCellImageList();
     /// The first data row whose cell in `column` is `cell`, -1 when none.
     int FindRowOfCell(const GridCell* cell, int column) const;
     /// `flags` are CellWrite bits. An unchanged text leaves the cell alone.
@@ -123,6 +133,7 @@ public:
     QSize MeasureCell(int row, int column) const;
     /// 0 x 0 for an empty text.
     QSize MeasureCellText(int row, int column, const QString& text) const;
+    /// (count + 1) capital A wide, with the margins and, while a cell-image list is installed, an image's width.
     QSize GetCellSizeForChars(int row, int column, int count) const;
     void FitColumnToCells(int column);
     void FitRowToCells(int row);

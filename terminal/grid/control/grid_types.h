@@ -67,6 +67,7 @@ struct GridCell {
     qint64 data = 0;
     std::optional<QColor> color{};
     std::optional<QColor> background{};
+    int image = -1; ///< an index into the program-wide cell-image list, -1 none; kept and copied, not drawn
 };
 
 struct GridRow {

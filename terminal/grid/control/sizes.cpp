@@ -114,7 +114,8 @@ QSize CQXGridCtrl::MeasureCellText(int row, int column, const QString& text) con
 QSize CQXGridCtrl::GetCellSizeForChars(int row, int column, int count) const
 {
     const Font& font = GetCellFont(row, column);
-    return {(count + 1) * font.TextWidth("A") + 4, font.Height() + 2};
+    const ImageStrip* images = GetCellImageList();
+    return {(count + 1) * font.TextWidth("A") + 4 + (images ? images->ImageSize().width() : 0), font.Height() + 2};
 }
 
 void CQXGridCtrl::FitRowToCells(int row)

@@ -57,6 +57,28 @@ int CQXGridTable::GetColumnIndexById(ColumnId id) const
     return found == m_headers.end() ? -1 : int(found - m_headers.begin());
 }
 
+int CQXGridTable::SetColumnWidths(int idOrIndex, int characters, int extra, int flags)
+{
+    if (GetColumnCount() == 0)
+        return 0;
+    std::vector<int> columns;
+    if ((flags & 0xFFFF) != 0) {
+        if (idOrIndex < 0 || idOrIndex >= GetColumnCount())
+            return 0;
+        columns.push_back(idOrIndex);
+    } else {
+        for (int column = 0; column < std::ssize(m_headers); ++column) {
+            if (m_headers[column].GetColumnId() == ColumnId(idOrIndex))
+                columns.push_back(column);
+        }
+        if (columns.empty())
+            return -2;
+    }
+    for (const int column : columns)
+        SetColumnWidth(column, GetCellSizeForChars(0, column, characters).width() + extra);
+    return 1;
+}
+
 const CQXGridCell* CQXGridTable::GetColumnObject(int column) const
 {
     return column >= 0 && column < std::ssize(m_headers) ? &m_headers[column] : nullptr;

@@ -111,7 +111,7 @@ void CQXGridTable::ReloadColumnDefs()
             continue;
         header.text = def->title;
         header.color.reset();
-        SizeColumnFromDef(column);
+        SetColumnWidths(static_cast<int>(header.GetColumnId()), def->width, 0, 0);
     }
     UpdateScrollBars();
     InvalidateGrid();

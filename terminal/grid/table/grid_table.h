@@ -54,6 +54,10 @@ public:
     /// -1 when the column is not shown.
     int GetColumnIndexById(ColumnId id) const;
     const CQXGridCell* GetColumnObject(int column) const override;
+    /// Every column of the id (with the low 16 bits of `flags` set: the column at that index) becomes as wide as
+    /// `characters` in the header row, plus `extra` pixels. 1; 0 without columns or for an index out of range; -2
+    /// when no column shows the id.
+    int SetColumnWidths(int idOrIndex, int characters, int extra, int flags);
     bool HasColumn(ColumnId id) const override { return GetColumnIndexById(id) >= 0; }
     /// The column set that the user chose for this tab, else the one that suits its market.
     QString GetTabTitle() const;

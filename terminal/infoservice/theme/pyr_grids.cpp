@@ -16,6 +16,7 @@
 #include "uikit/tips/data_tip.h"
 #include "views/page_frame.h"
 
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -426,8 +427,19 @@ void CGridTableAffectedStock::OnCommData(const Answer& answer)
 
 // ---- the viewpoints
 
+namespace {
+
+/// Three 16 x 16 images on white, the mask colour.
+constexpr char kCellImages[] = ":/kav/infoservice/viewpoint_marks.svg";
+constexpr QSize kCellImageSize{16, 16};
+
+} // namespace
+
 CGridTablePyrViewPoint::CGridTablePyrViewPoint(QWidget* parent) : CGridTablePyrBase(parent), m_tip(new CQXDataTip(this))
 {
+    // Its images become those from which every grid's cells take theirs.
+    CQXGridCtrl::SetCellImageList(std::make_shared<const ImageStrip>(QImageReader(kCellImages).read(), kCellImageSize,
+                                                                     Color::Rgb(255, 255, 255)));
     CQXDataTip::SetHoverDelay(100);
     // A list request that waits for the code tables.
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { RequestPageData(); });

@@ -55,6 +55,7 @@ constexpr SendFlags kServiceFlags = 2;
 
 const QColor kListText(0x80, 0x80, 0x80);
 constexpr char kViewpointFormula[] = "VIEWPOINT_TECH";
+constexpr char kViewpointGroup[] = "PYRA_OEM";
 /// The edits break lines at LF alone: a CR LF of the service would make two.
 constexpr char kBackgroundFormat[] = "【题材背景】\r\n%1";
 
@@ -433,7 +434,7 @@ void CViewPyrChart::FollowStock(const StockRecord& stock, RequestCycle& cycle)
 {
     if (m_kLine) {
         // Without the viewpoint indicator the K-line pane shows no chart.
-        const bool hasFormula = GetHostTables().FindFormula(FormulaKind::Tech, kViewpointFormula);
+        const bool hasFormula = GetHostTables().FindFormulaInGroup(FormulaKind::Tech, kViewpointGroup, kViewpointFormula);
         setHidden(!hasFormula);
         if (!hasFormula)
             return;

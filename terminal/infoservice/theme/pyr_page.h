@@ -219,7 +219,8 @@ public:
     explicit CViewPyrTrend(QWidget* parent = nullptr) : CViewPyrChart(false, parent) {}
 };
 
-/// The K-line chart of the focused viewpoint with the indicator "VIEWPOINT_TECH"; without it, no chart.
+/// The K-line chart of the focused viewpoint with the indicator "VIEWPOINT_TECH" of the formula group "PYRA_OEM";
+/// without it, no chart.
 class CViewPyrTech final : public CViewPyrChart {
     Q_OBJECT
 

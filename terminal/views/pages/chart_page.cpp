@@ -334,6 +334,7 @@ const IndexTab kIndexTabs[] = {{"上证指数", {kMarketShanghai, "1A0001"}},
                                {"创业板指", {kMarketShenzhen, "399006"}}};
 constexpr quint32 kIndexTechFlags = 0x30006;
 constexpr char kViewpointIndicator[] = "VIEWPOINT_TECH";
+constexpr char kViewpointGroup[] = "PYRA_OEM";
 
 } // namespace
 
@@ -377,7 +378,7 @@ bool CViewIndexTech::OpenStock(PageParam page, const OpenOptions& options)
         return false;
     page.stock = stock->stockCode;
     // The chart is the viewpoint indicator's; without it there is none.
-    if (!GetHostTables().FindFormula(FormulaKind::Tech, kViewpointIndicator)) {
+    if (!GetHostTables().FindFormulaInGroup(FormulaKind::Tech, kViewpointGroup, kViewpointIndicator)) {
         SetPageParam(page);
         return false;
     }

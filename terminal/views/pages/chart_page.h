@@ -91,7 +91,7 @@ private:
 };
 
 /// The index technical page: the day K-lines of one of four indexes with the viewpoint indicator, and a strip
-/// of the indexes below. Without the indicator "VIEWPOINT_TECH" it shows no chart.
+/// of the indexes below. Without the indicator "VIEWPOINT_TECH" of the formula group "PYRA_OEM" it shows no chart.
 class CViewIndexTech : public CViewCutPage {
     Q_OBJECT
 

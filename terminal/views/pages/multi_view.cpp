@@ -226,25 +226,46 @@ bool CViewMulti::BuildPaneGrid(MultiMode mode, QSize grid, const StockRecord& st
     return true;
 }
 
-bool CViewMulti::SetTwoLists(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second)
+namespace {
+
+/// The place of `stock` in the first list, else in the second; nullopt when neither holds it or the lists are of
+/// different or no length.
+std::optional<int> PairIndex(const StockCode& stock, const std::vector<StockCode>& first,
+                             const std::vector<StockCode>& second)
 {
     if (first.empty() || first.size() != second.size())
-        return false;
+        return std::nullopt;
     auto at = std::ranges::find(first, stock);
     if (at == first.end())
         at = first.begin() + (std::ranges::find(second, stock) - second.begin());
     if (at == first.end())
+        return std::nullopt;
+    return static_cast<int>(at - first.begin());
+}
+
+} // namespace
+
+bool CViewMulti::BuildPairGrid(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second)
+{
+    if (!PairIndex(stock, first, second))
         return false;
-    const auto index = static_cast<int>(at - first.begin());
     ReleasePanes();
     HideReport();
     if (!MakePanes(kPairGrid))
         return false;
     SetMultiKind(MultiMode::TwoLists);
-    m_index = index;
+    RelayoutAll();
+    return SetTwoLists(stock, std::move(first), std::move(second));
+}
+
+bool CViewMulti::SetTwoLists(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second)
+{
+    const std::optional<int> index = PairIndex(stock, first, second);
+    if (!index || m_mode != MultiMode::TwoLists || PaneCount() != kPairGrid.width() * kPairGrid.height())
+        return false;
+    m_index = *index;
     m_stocks = std::move(first);
     m_secondStocks = std::move(second);
-    RelayoutAll();
     FillPanes();
     return true;
 }
@@ -552,7 +573,7 @@ bool OpenPairCharts(CViewCutPage& from, std::vector<StockCode> first, std::vecto
     PageFrame* frame =
         stock && from.GetChildFrame() ? from.GetChildFrame()->GetViewById(ViewId::MultiChart, true) : nullptr;
     auto* view = frame ? qobject_cast<CViewMulti*>(frame->GetCurrentCutPage()) : nullptr;
-    if (!view || !view->SetTwoLists(stock->stockCode, std::move(first), std::move(second)))
+    if (!view || !view->BuildPairGrid(stock->stockCode, std::move(first), std::move(second)))
         return false;
     view->Switcher().RememberOrigin(from);
     frame->ActivateFrame();

@@ -33,9 +33,13 @@ public:
     /// A square grid of `side` by `side` charts of the stocks: K-lines of the period, or intraday charts without one.
     void CreateStockGrid(int side, std::optional<Period> period, const StockRecord& stock,
                          std::vector<StockCode> stocks = {});
-    /// Two lists side by side, such as A shares and their H shares: the left column shows the first list, the right
-    /// one the second, both at the place of `stock`; intraday charts above, daily K-lines below. False for lists of
-    /// different or no length, or when neither holds the stock.
+    /// Two lists side by side, such as A shares and their H shares, in a new grid of 2 x 2 panes: the left column
+    /// shows the first list, the right one the second, both at the place of `stock`; intraday charts above, daily
+    /// K-lines below. False, with the old panes left, for lists of different or no length or when neither holds the
+    /// stock; false too when the splitter cannot take the grid.
+    bool BuildPairGrid(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second);
+    /// The pair grid's panes take the two lists at the place of `stock`; false outside a pair grid and for lists
+    /// that BuildPairGrid refuses.
     bool SetTwoLists(const StockCode& stock, std::vector<StockCode> first, std::vector<StockCode> second);
     MultiMode GetMultiMode() const { return m_mode; }
     /// Columns by rows.
@@ -105,7 +109,7 @@ private:
 bool OpenMultiChart(CViewCutPage& from, MultiMode mode);
 /// The same as a square grid of `side` by `side` charts, K-lines of the period or intraday charts.
 bool OpenMultiChartGrid(CViewCutPage& from, int side, std::optional<Period> period);
-/// The same with two lists that page together (see CViewMulti::SetTwoLists).
+/// The same with two lists that page together (see CViewMulti::BuildPairGrid).
 bool OpenPairCharts(CViewCutPage& from, std::vector<StockCode> first, std::vector<StockCode> second);
 
 } // namespace kav

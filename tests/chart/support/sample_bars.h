@@ -66,6 +66,15 @@ public:
                                     .parameters = std::move(parameters),
                                     .flags = flags | CExpression::Common});
     }
+    /// A sub-chart indicator of a formula group.
+    static void AddToGroup(const QString& group, const QString& name, const QString& text)
+    {
+        GetHostTables().AddFormula({.name = name,
+                                    .kind = FormulaKind::Tech,
+                                    .text = text,
+                                    .flags = CExpression::SubChart | CExpression::Common,
+                                    .group = group});
+    }
 
 private:
     static void AddField(const QString& name, DayField field)

@@ -431,13 +431,23 @@ TEST_F(ThemePage, AnIndexFuturesPageOfAffectedStocksGainsItsIndex)
 TEST_F(ThemePage, ViewpointChartsFollowTheFocusedRow)
 {
     const SampleFormulas formulas;
-    SampleFormulas::Add("VIEWPOINT_TECH", "K:CLOSE;");
+    SampleFormulas::AddToGroup("PYRA_OEM", "VIEWPOINT_TECH", "K:CLOSE;");
     CChildFramePyr& page = Open();
     page.SelectTab(42561);
     ASSERT_EQ(page.CurrentTab(), kViewpointTab);
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
     CGridTablePyrViewPoint* list = page.ViewPoint()->ViewPointGrid();
     ASSERT_TRUE(list);
+    // The viewpoint grid's images are the program's cell images: three of 16 x 16 with their white cut out.
+    const ImageStrip* images = CQXGridCtrl::GetCellImageList();
+    ASSERT_TRUE(images);
+    EXPECT_EQ(images->Count(), 3);
+    EXPECT_EQ(images->ImageSize(), QSize(16, 16));
+    for (int image = 0; image < images->Count(); ++image) {
+        EXPECT_EQ(images->Image(image).pixelColor(0, 0).alpha(), 0) << image;
+        EXPECT_EQ(images->Image(image).pixelColor(8, 8).alpha(), 255) << image;
+    }
+    EXPECT_TRUE(list->SetItemImage(list->GetFixedRowCount() - 1, 0, 1));
     const QByteArray records =
         WriteViewpointRecord({.number = 600000, .date = 20070315, .text1 = "买入", .value1 = 1.5f, .mark1 = 255}) +
         WriteViewpointRecord({.number = 9999999, .date = 20240105}) +
@@ -488,6 +498,8 @@ TEST_F(ThemePage, TheBottomRowKeepsItsHeightAndItsPanesHalveTheWidth)
 TEST_F(ThemePage, WithoutTheViewpointIndicatorTheKLinePaneShowsNoChart)
 {
     const SampleFormulas formulas;
+    // The indicator counts only in the viewpoint module's formula group.
+    SampleFormulas::Add("VIEWPOINT_TECH", "K:CLOSE;");
     CChildFramePyr& page = Open();
     page.SelectTab(42561);
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(route.Functions(), 774) > 0; }));
