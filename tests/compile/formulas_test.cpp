@@ -432,6 +432,18 @@ TEST_F(Formulas, AGroupsFormulaIsFoundInItsGroupOnlyAndKeepsItThroughASave)
     const CExpression* saved = GetHostTables().FindFormulaInGroup(FormulaKind::Tech, "PYRA_OEM", "VIEWPOINT_TECH");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->GetParamValuesText(), "30,5");
+    EXPECT_TRUE(DeleteUserFormula(changed));
+
+    // The program folder's copy of the stock formulas from a build before groups keeps the formula in its group;
+    // a user's own formula of that name names no group and is outside it.
+    home.Write("Formula/alarm_signals.txt", ToGbk(QString("[技术指标] VIEWPOINT_TECH\n公式:\nB:CLOSE;\n")));
+    LoadFormulas();
+    ASSERT_TRUE(GetHostTables().FindFormulaInGroup(FormulaKind::Tech, "PYRA_OEM", "VIEWPOINT_TECH"));
+    EXPECT_EQ(GetHostTables().FindFormula(FormulaKind::Tech, "VIEWPOINT_TECH")->GetText(), "B:CLOSE;");
+    home.Write("Formula/User/mine.txt", ToGbk(QString("[技术指标] VIEWPOINT_TECH\n公式:\nU:OPEN;\n")));
+    LoadFormulas();
+    EXPECT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "VIEWPOINT_TECH"));
+    EXPECT_FALSE(GetHostTables().FindFormulaInGroup(FormulaKind::Tech, "PYRA_OEM", "VIEWPOINT_TECH"));
 }
 
 /// Three members of a block: one up 10 %, one down 5 %, one without a trade.

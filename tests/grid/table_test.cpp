@@ -20,11 +20,11 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -404,7 +404,7 @@ TEST_F(GridTable, AnInstalledCellImageListTakesImagesIntoCellsAndWidensColumnsSi
     CQXGridCtrl::SetCellImageList(std::make_shared<const ImageStrip>(sheet, QSize(16, 16)));
     EXPECT_TRUE(table.SetItemImage(row, name, 2));
     EXPECT_EQ(table.GetItemImage(row, name), 2);
-    EXPECT_FALSE(table.SetItemImage(row, name, 3));  // no such image
+    EXPECT_FALSE(table.SetItemImage(row, name, 3)); // no such image
     EXPECT_FALSE(table.SetItemImage(row, table.GetColumnCount(), 0));
     EXPECT_TRUE(table.SetItemImage(row, name, -1));
     EXPECT_EQ(table.GetItemImage(row, name), -1);

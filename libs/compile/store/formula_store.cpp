@@ -33,14 +33,19 @@ QString UserFilePath(const CExpression& formula)
     return ProgramPath(kUserFolder + FormulaKindName(formula.kind) + '-' + formula.name.toUpper() + ".txt");
 }
 
-void AddFormulasOf(const QString& name, const QByteArray& content)
+/// `stockCopy`: the file is the program folder's copy of the stock formulas, which a build before groups wrote
+/// without them; a formula there that names no group stays in the group the program ships it in.
+void AddFormulasOf(const QString& name, const QByteArray& content, bool stockCopy = false)
 {
-    const Result<std::vector<CExpression>> formulas = ParseFormulaText(FromGbk(content));
+    Result<std::vector<CExpression>> formulas = ParseFormulaText(FromGbk(content));
     if (!formulas) {
         LogError("公式库", name + ": " + formulas.Reason());
         return;
     }
-    for (const CExpression& formula : *formulas) {
+    for (CExpression& formula : *formulas) {
+        const CExpression* shipped = GetHostTables().FindFormula(formula.kind, formula.name);
+        if (stockCopy && formula.group.isEmpty() && shipped)
+            formula.group = shipped->group;
         Remember(formula);
         GetHostTables().AddFormula(formula);
     }
@@ -58,7 +63,7 @@ void LoadFormulas()
     for (const QString& folder : {ProgramPath(kStockFolder), ProgramPath(kUserFolder)}) {
         for (const QString& name : ListFiles(folder, kFilePattern)) {
             if (const Result<QByteArray> content = ReadFile(folder + name))
-                AddFormulasOf(folder + name, *content);
+                AddFormulasOf(folder + name, *content, folder == ProgramPath(kStockFolder));
             else
                 LogError("公式库", folder + name + ": " + content.Reason());
         }

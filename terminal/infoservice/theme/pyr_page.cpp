@@ -434,7 +434,8 @@ void CViewPyrChart::FollowStock(const StockRecord& stock, RequestCycle& cycle)
 {
     if (m_kLine) {
         // Without the viewpoint indicator the K-line pane shows no chart.
-        const bool hasFormula = GetHostTables().FindFormulaInGroup(FormulaKind::Tech, kViewpointGroup, kViewpointFormula);
+        const bool hasFormula =
+            GetHostTables().FindFormulaInGroup(FormulaKind::Tech, kViewpointGroup, kViewpointFormula);
         setHidden(!hasFormula);
         if (!hasFormula)
             return;
