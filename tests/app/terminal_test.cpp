@@ -62,6 +62,7 @@
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
+#include "infoview/pages/search_view.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -548,6 +549,31 @@ TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
     ASSERT_FALSE(View().GetTechAnalysis()->FindFigureByName("RSI"));
     Window().RouteCommand(41124);
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+}
+
+// Commands of the frame's own range that no menu holds: the data-search page with the search index above the result,
+// the main-menu page, and the information tree shown and hidden again.
+TEST_F(Terminal, TheFramesRangeOpensTheSearchAndMainMenuPagesAndTheInformationTree)
+{
+    Enter("600000");
+    const PageParam asked = View().GetPageParam();
+    Window().RouteCommand(Command::DataSearch);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Search);
+    auto* search = qobject_cast<CViewSearch*>(&View());
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(IsSameStockCode(search->GetPageParam().stock, asked.stock));
+    ASSERT_TRUE(WaitFor([search] { return search->IndexPane().height() > 0; }));
+    EXPECT_LT(search->IndexPane().geometry().bottom(), search->ContentPane().geometry().top());
+
+    Window().RouteCommand(Command::MainMenuPage);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+
+    Window().RouteCommand(Command::InfoTreeBar);
+    const CDlgToolBarInfoTree* tree = GetInfoTreeBar(&Window(), false);
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->isVisible());
+    Window().RouteCommand(Command::InfoTreeBar);
+    EXPECT_FALSE(tree->isVisible());
 }
 
 // A known kind word hands the entry's first field to the page in front, as an address: with the quote account in

@@ -212,6 +212,8 @@ enum : CommandId {
     InfoTreeFirstPage = 29251,
     ChartPeriodMenu = 29252,
     FirstNamedFormula = 29253,
+    // The child frame's own range, up to LastChildFrameCommand: bars, periods, indicators, picking, reports, tools.
+    FirstChildFrameCommand = 29794,
     MainToolBar = 29795,
     DrawingToolBar = 29797,
     NewsTicker = 29798,
@@ -252,19 +254,27 @@ enum : CommandId {
     SystemTest = 29876,
     ChooseStock = 29878,
     OverlayStock = 29879,
+    ChooseAnyIndicator = 29880, ///< "选择指标" of the indicator chooser that lists every kind
     FixedPercentScale = 29881,
     DeleteOverlays = 29882, ///< "删除叠加"
     DefineScreens = 29883,
+    InfoTreeBar = 29884,   ///< shows or hides the information tree beside the pages
+    SettingsSheet = 29885, ///< the settings sheet, at its page 10021
     FindFormula = 29886,
     PickCustomStockPage = 29887, ///< "自选股/商品"
     PickCategoryPage = 29888,    ///< "分类股"
     PickBlockPage = 29889,       ///< "板块股/商品"
     CommonBlocks = 29890,
+    MenuTrendPage = 29891,    ///< "分时走势图": the menu page's "96;48"
+    MenuBuySellForce = 29892, ///< "买卖力道": "96;49"
+    MenuVolumeRatio = 29893,  ///< "量比指标": "96;50"
     ReinitialiseData = 29894,
     PeriodRanking = 29895,
     Open = 29896, ///< shows the stored result when it is fresh, else asks
     StrengthReport = 29897,
     CompareStocks = 29899,
+    TradingSystemIndication = 29900, ///< "交易系统指示"
+    ColourRuleIndication = 29901,    ///< "五彩K线指示"
     FirstVolumeIndicator = 29902,
     FirstMainIndicator = 29905,
     IntervalRise = 29923,
@@ -337,7 +347,9 @@ enum : CommandId {
     DeleteCustomStock = 30044,
     BlocksOfStock = 30045,
     HongKongRanking = 30049,
+    DataSearch = 30054, ///< the data-search page with the page's parameter
     AddCustomStockAlt = 30056,
+    ChangePassword = 30057, ///< "修改密码..."
     ArbitrageAnalysis = 30058,
     ProfitCalculator = 30059,
     OptionBoard = 30060,
@@ -365,7 +377,9 @@ enum : CommandId {
     DeleteDrawing = 30105,
     SaveDrawings = 30106,
     RevertDrawings = 30107,
-    MenuCommand = 30122, ///< an entry that carries its own page command
+    MainMenuPage = 30121, ///< opens the main-menu page
+    MenuCommand = 30122,  ///< an entry that carries its own page command
+    LastChildFrameCommand = 30294,
     HelpTopics = 30448,
     OnlineHelp = 30449,
     Forum = 30450,
