@@ -96,6 +96,7 @@
 #include "views/page/page_switcher.h"
 #include "views/pages/block_pages.h"
 #include "views/pages/history_window.h"
+#include "views/pages/multi_view.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -574,6 +575,29 @@ TEST_F(Terminal, TheFramesRangeOpensTheSearchAndMainMenuPagesAndTheInformationTr
     EXPECT_TRUE(tree->isVisible());
     Window().RouteCommand(Command::InfoTreeBar);
     EXPECT_FALSE(tree->isVisible());
+}
+
+// The multi-chart page of the custom stocks pages through the block from its first stock; without any, nothing opens.
+TEST_F(Terminal, TheCustomStockChartsPageThroughTheCustomBlock)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace));
+    Window().RouteCommand(Command::CustomStockCharts);
+    EXPECT_NE(Page().GetFrameViewId(), ViewId::MultiChart);
+
+    const std::vector<const StockRecord*> shares = CollectSubtypeRecords(0x1101);
+    ASSERT_GE(shares.size(), 2u);
+    const std::vector<StockCode> block = {shares[1]->stockCode, shares[0]->stockCode};
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = block}));
+    Window().RouteCommand(Command::CustomStockCharts);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+    auto* multi = qobject_cast<CViewMulti*>(&View());
+    ASSERT_TRUE(multi);
+    const std::vector<StockCode> shown = multi->GetPageStockList();
+    ASSERT_EQ(shown.size(), block.size());
+    EXPECT_TRUE(IsSameStockCode(shown.front(), block.front()));
+    ASSERT_FALSE(multi->GetPanes().empty());
+    ASSERT_TRUE(multi->GetPanes().front()->GetCurrentStock());
+    EXPECT_TRUE(IsSameStockCode(multi->GetPanes().front()->GetCurrentStock()->stockCode, block.front()));
 }
 
 // A known kind word hands the entry's first field to the page in front, as an address: with the quote account in

@@ -222,8 +222,10 @@ enum : CommandId {
     PageTabBar = 29802,
     AutoPageDown = 29803,
     Memo = 29804,
+    ReportTabKey = 29806, ///< Tab to a report page
     UniteAnalysis = 29809,
     BlockCalculation = 29810,
+    HtmlToolDialog = 29811,
     AlarmSwitch = 29812,
     AlarmSettings = 29813,
     AlarmList = 29814,
@@ -347,12 +349,14 @@ enum : CommandId {
     DeleteCustomStock = 30044,
     BlocksOfStock = 30045,
     HongKongRanking = 30049,
-    DataSearch = 30054, ///< the data-search page with the page's parameter
+    HistorySyncReplay = 30050, ///< "历史同步回忆": Enter to the page
+    DataSearch = 30054,        ///< the data-search page with the page's parameter
     AddCustomStockAlt = 30056,
     ChangePassword = 30057, ///< "修改密码..."
     ArbitrageAnalysis = 30058,
     ProfitCalculator = 30059,
     OptionBoard = 30060,
+    CustomStockCharts = 30062, ///< the multi-chart page over the custom stocks
     RestoreDefaults = 30063,
     ExportBlockList = 30064,    ///< the stocks of the block shown, into a text file
     IntervalStatistics = 30065, ///< "区间统计"
