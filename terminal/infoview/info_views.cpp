@@ -7,6 +7,7 @@
 #include "infoview/html/page_command.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/pages/html_view.h"
+#include "infoview/pages/search_view.h"
 #include "infoview/pages/side_web.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/web/web_settings.h"
@@ -49,9 +50,11 @@ void RegisterInfoViews()
 {
     GetViewClasses().Register<CViewInfo>("CViewInfo");
     GetViewClasses().Register<CQXHtmlView>("CQXHtmlView");
+    GetViewClasses().Register<CViewSearch>("CViewSearch");
     SetViewClassOfId(ViewId::Information, "CViewInfo");
     SetViewClassOfId(ViewId::Browser, "CViewInfo");
     SetViewClassOfId(ViewId::InfoTree, "CViewInfo");
+    SetViewClassOfId(ViewId::Search, "CViewSearch");
     // The main menu is the web page where one is configured, else the menu drawn in the page.
     SetViewClassChooser(ViewId::MainMenu, [] {
         return GetWebAddress(WebAddress::MainMenu).isEmpty() ? QString("CViewMenuPage") : QString("CQXHtmlView");

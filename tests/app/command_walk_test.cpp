@@ -109,6 +109,7 @@ const PageSpec kPages[] = {
     {"GannSquare", {.kind = PageKind::Gann, .stock = kStock}},
     {"CompanyInformation", {.kind = PageKind::Information, .flags = 96, .stock = kStock}},
     {"MainMenuPage", {}, ViewId::MainMenu},
+    {"DataSearch", {}, ViewId::Search},
     {"MultiChart", {}, ViewId::MultiChart},
     {"SplitPage", {}, ViewId::SplitPage},
     {"AnalysisReports", {}, ViewId::ReportAnalysis},

@@ -62,6 +62,7 @@
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
+#include "infoview/pages/search_view.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "infoview/web/web_links.h"
@@ -95,6 +96,7 @@
 #include "views/page/page_switcher.h"
 #include "views/pages/block_pages.h"
 #include "views/pages/history_window.h"
+#include "views/pages/multi_view.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -548,6 +550,54 @@ TEST_F(Terminal, AnIndicatorServiceShowsItsIndicatorOnTheStocksChart)
     ASSERT_FALSE(View().GetTechAnalysis()->FindFigureByName("RSI"));
     Window().RouteCommand(41124);
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+}
+
+// Commands of the frame's own range that no menu holds: the data-search page with the search index above the result,
+// the main-menu page, and the information tree shown and hidden again.
+TEST_F(Terminal, TheFramesRangeOpensTheSearchAndMainMenuPagesAndTheInformationTree)
+{
+    Enter("600000");
+    const PageParam asked = View().GetPageParam();
+    Window().RouteCommand(Command::DataSearch);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Search);
+    auto* search = qobject_cast<CViewSearch*>(&View());
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(IsSameStockCode(search->GetPageParam().stock, asked.stock));
+    ASSERT_TRUE(WaitFor([search] { return search->IndexPane().height() > 0; }));
+    EXPECT_LT(search->IndexPane().geometry().bottom(), search->ContentPane().geometry().top());
+
+    Window().RouteCommand(Command::MainMenuPage);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+
+    Window().RouteCommand(Command::InfoTreeBar);
+    const CDlgToolBarInfoTree* tree = GetInfoTreeBar(&Window(), false);
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->isVisible());
+    Window().RouteCommand(Command::InfoTreeBar);
+    EXPECT_FALSE(tree->isVisible());
+}
+
+// The multi-chart page of the custom stocks pages through the block from its first stock; without any, nothing opens.
+TEST_F(Terminal, TheCustomStockChartsPageThroughTheCustomBlock)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace));
+    Window().RouteCommand(Command::CustomStockCharts);
+    EXPECT_NE(Page().GetFrameViewId(), ViewId::MultiChart);
+
+    const std::vector<const StockRecord*> shares = CollectSubtypeRecords(0x1101);
+    ASSERT_GE(shares.size(), 2u);
+    const std::vector<StockCode> block = {shares[1]->stockCode, shares[0]->stockCode};
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = block}));
+    Window().RouteCommand(Command::CustomStockCharts);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+    auto* multi = qobject_cast<CViewMulti*>(&View());
+    ASSERT_TRUE(multi);
+    const std::vector<StockCode> shown = multi->GetPageStockList();
+    ASSERT_EQ(shown.size(), block.size());
+    EXPECT_TRUE(IsSameStockCode(shown.front(), block.front()));
+    ASSERT_FALSE(multi->GetPanes().empty());
+    ASSERT_TRUE(multi->GetPanes().front()->GetCurrentStock());
+    EXPECT_TRUE(IsSameStockCode(multi->GetPanes().front()->GetCurrentStock()->stockCode, block.front()));
 }
 
 // A known kind word hands the entry's first field to the page in front, as an address: with the quote account in

@@ -41,13 +41,12 @@ QPointer<CBlockIncludeDlg>& BlockIncludeDialog()
     return dialog;
 }
 
-void ShowBlocksOfStock(CQXChildFrame& frame)
+/// The one window of the blocks that hold a stock: made on first use, afterwards handed the new stock, and shown.
+void ShowBlockIncludeDialog(const StockRecord* stock, QWidget* parent)
 {
-    const StockRecord* stock = frame.GetCurrentStock();
     QPointer<CBlockIncludeDlg>& dialog = BlockIncludeDialog();
     if (!dialog) {
-        QWidget* window = frame.window();
-        dialog = new CBlockIncludeDlg(stock, window, [] {
+        dialog = new CBlockIncludeDlg(stock, parent, [] {
             CWekMainHost* host = GetMainHost();
             const CQXView* view = host ? host->GetCurrentView() : nullptr;
             return view ? view->GetCurrentStockRecord() : nullptr;
@@ -123,8 +122,9 @@ void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame)
                      CBlockCalDlg dialog(nullptr);
                      dialog.DoModal();
                  }});
-    commands.Add(Command::BlocksOfStock, {.run = [&frame] { ShowBlocksOfStock(frame); },
-                                          .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
+    commands.Add(Command::BlocksOfStock,
+                 {.run = [&frame] { ShowBlockIncludeDialog(frame.GetCurrentStock(), frame.window()); },
+                  .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
     commands.Add(Command::BatchAddToBlock, {.run = [&frame] {
                      CBlockBatch dialog(nullptr, ShownRows(frame));
                      dialog.DoModal();

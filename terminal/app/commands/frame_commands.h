@@ -30,6 +30,9 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame);
 void AddBlockCommands(CommandMap& commands, CQXChildFrame& frame);
 /// The calculators and statistics windows of the tool menu.
 void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame);
+/// The frame's own commands of its range that no menu topic above holds: the information tree, the settings sheet at
+/// a page, the data-search and main-menu pages and the password page.
+void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame);
 
 // Those of the whole program.
 

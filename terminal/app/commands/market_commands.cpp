@@ -250,10 +250,12 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     CViewCutPage& view = *frame.GetCurrentCutPage();
 
-    // The stock picker over the report of the custom stocks, of a category or of a block.
+    // The stock picker over the report of the custom stocks, of a category or of a block, and the menu page's
+    // intraday charts.
     for (const auto& [command, text] :
          {std::pair(Command::PickCustomStockPage, "130;768"), std::pair(Command::PickCategoryPage, "130;256"),
-          std::pair(Command::PickBlockPage, "130;512")}) {
+          std::pair(Command::PickBlockPage, "130;512"), std::pair(Command::MenuTrendPage, "96;48"),
+          std::pair(Command::MenuBuySellForce, "96;49"), std::pair(Command::MenuVolumeRatio, "96;50")}) {
         commands.Add(command, {.run = [&view, text] { RunMenuPageCommand(view, text); }});
     }
 

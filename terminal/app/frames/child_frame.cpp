@@ -70,6 +70,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddCustomStockCommands(m_commands, *this);
     AddBlockCommands(m_commands, *this);
     AddCalculatorCommands(m_commands, *this);
+    AddFrameRangeCommands(m_commands, *this);
     AddInfoPageCommands(m_commands, *this);
     AddTemplatePageCommand(m_commands, *this);
     m_commands.Add(Command::WriteVersionList, {.run = [this] {
@@ -191,8 +192,16 @@ void CQXChildFrame::TogglePageLock()
                    {.icon = MessageIcon::Information});
 }
 
+bool CQXChildFrame::OnCommandRange(CommandId id)
+{
+    // A number of the range that the frame has no entry for goes to the page, as the drawing tools do.
+    return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+}
+
 bool CQXChildFrame::ExecuteCommand(CommandId id)
 {
+    if (id >= Command::FirstChildFrameCommand && id <= Command::LastChildFrameCommand)
+        return OnCommandRange(id);
     return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
 }
 

@@ -66,6 +66,9 @@ public:
     void RequestInfoByWeb(QByteArrayView packet) override;
     void AddHostRequests(RequestCycle& cycle) override;
 
+    /// A command of the frame's own range (Command::FirstChildFrameCommand to LastChildFrameCommand): the page in front
+    /// has it first, then the frame's own entries. True when one took it.
+    bool OnCommandRange(CommandId id);
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;
 

@@ -350,7 +350,7 @@ void CDlgUniteAnalysis::OnCancel()
     hide();
 }
 
-CDlgUniteAnalysis* ShowUniteAnalysis(QWidget* parent)
+CDlgUniteAnalysis* ShowUniteAnalysisDialog(QWidget* parent)
 {
     static QPointer<CDlgUniteAnalysis> dialog;
     if (!dialog)

@@ -83,7 +83,7 @@ private:
 };
 
 /// Shows the one list of the program, made on first use; it stays when it is closed.
-CDlgUniteAnalysis* ShowUniteAnalysis(QWidget* parent);
+CDlgUniteAnalysis* ShowUniteAnalysisDialog(QWidget* parent);
 
 } // namespace kav
 KAV_DIALOGS_END_EXPORTS

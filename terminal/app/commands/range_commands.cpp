@@ -1,0 +1,106 @@
+#include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
+#include "app/frames/main_frame.h"
+#include "dialogs/settings/system_settings.h"
+#include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
+#include "grid/control/grid_ctrl.h"
+#include "infoview/html/html_dialogs.h"
+#include "infoview/tree/info_tree_bar.h"
+#include "platform/gui/desktop.h"
+#include "reports/table_window.h"
+#include "views/page/cut_page.h"
+#include "views/pages/multi_view.h"
+#include "views/pages/report_views.h"
+#include "views/view_id.h"
+#include "watch/blocks/block_lists.h"
+
+namespace kav {
+namespace {
+
+constexpr int kSettingsSheetPage = 10021;
+
+/// The page's own address in the profile, else the one that the program's settings keep (empty as shipped).
+QString PasswordPageAddress()
+{
+    const QString own = GetProfileString("用户页面", "密码修改").trimmed();
+    return own.isEmpty() ? GetProfileString("网站地址", "密码修改").trimmed() : own;
+}
+
+/// Opens the page of `viewId` (made when there is none) in front; null when it cannot be made.
+CViewCutPage* OpenPage(CQXChildFrame& frame, int viewId)
+{
+    CQXDocManager& pages = frame.MainFrame().Pages();
+    CQXChildFrame* page = pages.FindViewById(viewId, true);
+    if (!page)
+        return nullptr;
+    pages.SwitchTo(*page);
+    return page->GetCurrentCutPage();
+}
+
+/// The grid of the page's report, if it shows one.
+CQXGridCtrl* ReportGrid(const CQXChildFrame& frame)
+{
+    const CTableBaseWnd* table = frame.GetCurrentCutPage()->GetTableBaseWnd();
+    return table ? table->GetActiveGrid() : nullptr;
+}
+
+} // namespace
+
+void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
+{
+    commands.Add(Command::InfoTreeBar, {.run = [&frame] { ToggleInfoTreeBar(&frame.MainFrame()); }});
+    commands.Add(Command::SettingsSheet, {.run = [&frame] { (void)ShowSystemSettings(&frame, kSettingsSheetPage); }});
+    // The search page takes the parameter of the page that asked for it and reloads.
+    commands.Add(Command::DataSearch, {.run = [&frame] {
+                     const PageParam param = frame.GetCurrentCutPage()->GetPageParam();
+                     if (CViewCutPage* search = OpenPage(frame, ViewId::Search)) {
+                         search->ShowPage(param);
+                         search->RequestData();
+                     }
+                 }});
+    commands.Add(Command::ChangePassword, {.run = [] { OpenUrl(PasswordPageAddress()); },
+                                           .available = [] { return !PasswordPageAddress().isEmpty(); }});
+    commands.Add(Command::MainMenuPage, {.run = [&frame] { OpenPage(frame, ViewId::MainMenu); }});
+    // The multi-chart page pages through the custom stocks, from the first.
+    commands.Add(Command::CustomStockCharts, {.run = [&frame] {
+                     const std::vector<const StockRecord*> records = ReadBlockRecords(kSelfBlockName);
+                     PageFrame* page = records.empty() ? nullptr : frame.GetViewById(ViewId::MultiChart, true);
+                     auto* multi = page ? qobject_cast<CViewMulti*>(page->GetCurrentCutPage()) : nullptr;
+                     if (!multi)
+                         return;
+                     std::vector<StockCode> stocks;
+                     for (const StockRecord* record : records)
+                         stocks.push_back(record->stockCode);
+                     page->ActivateFrame();
+                     if (multi->CreateLayout(Command::MultiStockChart, *records.front(), std::move(stocks)))
+                         multi->RequestData();
+                 }});
+    commands.Add(Command::HtmlToolDialog, {.run = [&frame] {
+                     auto* dialog = new CKAVHtmlDlg(&frame);
+                     dialog->setAttribute(Qt::WA_DeleteOnClose);
+                     dialog->show();
+                 }});
+
+    // Keys that the frame hands to the page.
+    commands.Add(Command::ReportTabKey,
+                 {.run =
+                      [&frame] {
+                          CViewCutPage* page = frame.GetCurrentCutPage();
+                          if (qobject_cast<CViewReport*>(page))
+                              page->RouteKeyToFocusPage({.key = VirtualKey::Tab});
+                      },
+                  .available = [&frame] { return qobject_cast<CViewReport*>(frame.GetCurrentCutPage()) != nullptr; }});
+    commands.Add(Command::HistorySyncReplay,
+                 {.run = [&frame] { frame.GetCurrentCutPage()->RouteKeyToFocusPage({.key = VirtualKey::Enter}); }});
+    commands.Add(Command::AutoColumnWidth, {.run =
+                                                [&frame] {
+                                                    if (CQXGridCtrl* grid = ReportGrid(frame))
+                                                        grid->FitColumnsToTexts();
+                                                },
+                                            .available = [&frame] { return ReportGrid(frame) != nullptr; }});
+}
+
+} // namespace kav
