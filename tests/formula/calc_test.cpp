@@ -681,6 +681,23 @@ TEST_F(Calc, ExchangeCopiesTheLinesOfARange)
     EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::BadRequest);
 }
 
+TEST(CopySeriesValues, PicksTheOutputByWhichAndRefusesWhatIsMissing)
+{
+    const double values[] = {1.5, 2.5};
+    for (const auto& [which, output] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 0}, {7, 0}, {-1, 0}}) {
+        ExchangeRequest record;
+        EXPECT_EQ(CopySeriesValues(&record, values, 2, which), 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(record.outputs[i], (i == output ? std::vector<double>{1.5, 2.5} : std::vector<double>{}))
+                << which;
+    }
+    ExchangeRequest record;
+    record.outputs[0] = {9};
+    EXPECT_EQ(CopySeriesValues(&record, nullptr, 2, 0), 0);
+    EXPECT_EQ(CopySeriesValues(nullptr, values, 2, 0), 0);
+    EXPECT_EQ(record.outputs[0], (std::vector<double>{9}));
+}
+
 } // namespace kav
 
 namespace kav {

@@ -100,7 +100,7 @@ struct Monitor {
             Watch();
         } catch (...) {
             // The monitor ends, and its window hears why before it hears of the end.
-            report.Post([reason = LogCalcException("ConditionMonitor")](CalcReport& window) {
+            report.Post([reason = LogCalcException("ConditionMonitor other Exception: %s")](CalcReport& window) {
                 window.OnCalcFailed(0, reason);
             });
         }

@@ -43,7 +43,7 @@ void RunConditionStats(CalcRun& run)
             run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
         }
     } catch (...) {
-        run.Fail("ConditionStats");
+        run.Fail("ConditionStats other Exception: %s");
     }
     run.ReportFailure();
 }

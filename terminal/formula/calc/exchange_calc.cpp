@@ -4,6 +4,15 @@
 
 namespace kav {
 
+int CopySeriesValues(ExchangeRequest* record, const double* values, int count, int which)
+{
+    if (!record || !values || count < 0)
+        return 0;
+    std::vector<double>& output = record->outputs[which == 1 || which == 2 ? which : 0];
+    output.assign(values, values + count);
+    return 1;
+}
+
 ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvider* base)
 {
     try {
@@ -39,10 +48,10 @@ ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvid
             return ExchangeRequest::NotEvaluated;
         for (int which = 1; which <= 3; ++which) {
             if (const EvalSeries* line = state.Line(which)) {
-                std::vector<double>& output = request.outputs[which - 1];
-                output.clear();
+                std::vector<double> values;
                 for (int bar = start; bar < int(bars.size()); ++bar)
-                    output.push_back(line->At(bar));
+                    values.push_back(line->At(bar));
+                CopySeriesValues(&request, values.data(), int(values.size()), which - 1);
             }
         }
         return ExchangeRequest::Done;

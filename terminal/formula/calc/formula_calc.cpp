@@ -142,9 +142,9 @@ bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcIte
     return true;
 }
 
-void CalcRun::Fail(const char* family, std::source_location where)
+void CalcRun::Fail(const char* format, std::source_location where)
 {
-    failure = LogCalcException(family, where);
+    failure = LogCalcException(format, where);
 }
 
 void CalcRun::ReportFailure() const
@@ -160,10 +160,10 @@ void CalcRun::Finished() const
     report.Post([flags = request.flags](CalcReport& window) { window.OnCalcFinished(flags); });
 }
 
-QString LogCalcException(const char* family, std::source_location where)
+QString LogCalcException(const char* format, std::source_location where)
 {
     const QString what = DescribeCurrentException();
-    LogError(log_module::kFormula, ".\\FormulaCalc", QString("%1 other Exception: %2").arg(family, what), where);
+    LogError(log_module::kFormula, ".\\FormulaCalc", QString::asprintf(format, what.toUtf8().constData()), where);
     return what;
 }
 
@@ -222,15 +222,19 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
         run->provider.TakeQuotes(run->stocks, QuoteItems(run->request));
 
     static const std::map<CalcFamily, void (*)(CalcRun&)> kFamilies = {
-        {CalcFamily::Default, RunConditionSelect},   {CalcFamily::Screening, RunScreening},
-        {CalcFamily::BlockReport, RunBlockReport},   {CalcFamily::TechSort, RunTechSort},
+        {CalcFamily::Default, ConditionSelectThread}, {CalcFamily::Screening, IntelligentSelectThread},
+        {CalcFamily::BlockReport, BlockReportThread}, {CalcFamily::TechSort, TechSortThread},
         {CalcFamily::Statistics, RunConditionStats},
     };
-    const bool started = m_slotA.Start([run, body = kFamilies.at(family)](CalcSlot&) {
+    return StartCalcThread([run, body = kFamilies.at(family)](CalcSlot&) {
         const StoreRootsSnapshot roots; // the run reads the store's settings once
         body(*run);
     });
-    return started ? 1 : 0;
+}
+
+int FormulaCalc::StartCalcThread(CalcSlot::Body routine)
+{
+    return m_slotA.Start(std::move(routine)) ? 1 : 0;
 }
 
 bool FormulaCalc::IsPlanActive(int plan) const

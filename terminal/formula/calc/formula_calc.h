@@ -50,6 +50,10 @@ struct ExchangeRequest {
     std::array<std::vector<double>, 3> outputs{};
 };
 
+/// Copies `count` values into an output of the record: `which` 1 the second, 2 the third, any other the first. 1, or
+/// 0 when there is no record or no values.
+int CopySeriesValues(ExchangeRequest* record, const double* values, int count, int which);
+
 class FormulaCalc {
 public:
     /// The ids of basic-data conditions that are quote values; the others are finance figures.
@@ -84,6 +88,9 @@ public:
     int MonitorCycles() const { return m_cycles ? m_cycles->load() : 0; }
 
 private:
+    /// Slot A's handshake: 1 once the worker runs, 0 when no thread could be made or the worker failed to start.
+    int StartCalcThread(CalcSlot::Body routine);
+
     CalcSlot m_slotA;
     CalcSlot m_slotB;
     QString m_description;

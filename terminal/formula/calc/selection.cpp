@@ -17,7 +17,7 @@ std::span<const KLineRecord> BarsUpTo(std::span<const KLineRecord> bars, int end
 
 } // namespace
 
-void RunConditionSelect(CalcRun& run)
+void ConditionSelectThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
     try {
@@ -63,12 +63,12 @@ void RunConditionSelect(CalcRun& run)
             run.report.PostProgress(std::move(progress));
         }
     } catch (...) {
-        run.Fail("ConditionSelect");
+        run.Fail("ConditionSelect other Exception: %s");
     }
     run.Finished();
 }
 
-void RunScreening(CalcRun& run)
+void IntelligentSelectThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
     const bool valueMode = request.flags & kCalcTechSort;
@@ -119,7 +119,7 @@ void RunScreening(CalcRun& run)
         }
         examined = true;
     } catch (...) {
-        run.Fail("Screening");
+        run.Fail("Screening other Exception: %s");
     }
     // A stopped run leaves what it found in the stocks that it examined; one that failed leaves the file alone.
     if (examined && !groups.empty()) {
