@@ -513,11 +513,12 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     MarketTable* table = RegisterMarketTable(0x1100);
     table->SetHead(head);
     table->ReplaceRecords({Stock("600001"), Stock("600002")});
-    CalcRequest blocks{.flags = kCalcBlockReport,
-                       .columns = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
-                       .blocks = std::vector<CalcBlock>{{"银行", {{0x1101, "600001"}, {0x1101, "600002"}}}, {"空", {}}},
-                       .stockMap = std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]},
-                                                                    {stocks[1].stockCode, stocks[1]}}};
+    CalcRequest blocks{
+        .flags = kCalcBlockReport,
+        .columns = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
+        .blocks = std::vector<NamedIdList>{{"银行", {{0x1101, "600001"}, {0x1101, "600002"}}}, {"空", {}}},
+        .stockMap =
+            std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]}, {stocks[1].stockCode, stocks[1]}}};
     ASSERT_EQ(calc.StartFormulaCalc(Job(blocks)), 1);
     ASSERT_TRUE(Finished());
     EXPECT_EQ(window.log, QStringList({"30", "4", "5"}));

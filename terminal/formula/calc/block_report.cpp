@@ -44,7 +44,7 @@ void BlockReportThread(CalcRun& run)
                     Log("计算终止");
                     break;
                 }
-                const CalcBlock& block = (*request.blocks)[b];
+                const NamedIdList& block = (*request.blocks)[b];
                 if (block.members.empty()) {
                     Log("不合法数据");
                     continue;
