@@ -1,3 +1,5 @@
+#include "formula/language/host_tables.h"
+#include "formula/records/line_style.h"
 #include "formula/records/text_helpers.h"
 #include "formula/values/formula_line.h"
 #include "foundation/pages/drag_data.h"
@@ -20,6 +22,50 @@ TEST(PageParam, SurvivesItsStoredForm)
     EXPECT_TRUE(in.Ok() && in.AtEnd());
     EXPECT_EQ(page.Param(5), -70000);
     EXPECT_EQ(DragDataInfo::ForText(QString(300, u'x')).text.size(), 255);
+}
+
+TEST(SmallRecords, KeepTheirLimitsAndDefaults)
+{
+    PageParam page;
+    page.SetKeyText(QString(40, u'k'));
+    EXPECT_EQ(page.GetKeyText(), QString(32, u'k'));
+
+    DragDataInfo stockOnly;
+    stockOnly.kind = 0x1000;
+    stockOnly.SetStockCode({0x1101, "600000"});
+    EXPECT_EQ(stockOnly.GetText(), "600000");
+    EXPECT_FALSE(stockOnly.IsEmpty());
+    stockOnly.Clear();
+    EXPECT_TRUE(stockOnly.IsEmpty());
+    EXPECT_EQ(stockOnly.kind, 0x1000);
+
+    LineStyle style{.id = 7, .color = 0x123456, .penStyle = 3, .penWidth = 2, .name = "MA5"};
+    style.CopyFrom(nullptr);
+    EXPECT_EQ(style, (LineStyle{.id = -1, .color = 0xFFFF00, .penStyle = 1, .penWidth = 1, .name = "MA5"}));
+
+    for (const auto& [value, valid] : {std::pair{-2147483648.0, false}, {2147483647.0, false}, {0.0, true}})
+        EXPECT_EQ((TypedValue{.type = 3, .value = value}.IsValidOfType(3)), valid) << value;
+    EXPECT_FALSE((TypedValue{.type = -1, .value = 1}.IsValidOfType(-1)));
+    EXPECT_FALSE((TypedValue{.type = 3, .value = 1}.IsValidOfType(4)));
+}
+
+TEST(FormulaFunction, CallStartsTheResultCodeAtMinusOneAndSkipsAnEntryWithoutAFunction)
+{
+    CQXDataSource source;
+    const FunctionCall call{{}, source};
+    EvalSeries result(5.0);
+    EXPECT_EQ(FormulaFunction{.name = "NONE"}.Call(call, result), 0);
+    EXPECT_EQ(result.Scalar(), 5.0);
+
+    const FormulaFunction leaves{.name = "LEAVES", .callable = [](const FunctionCall&) { return EvalSeries(2.0); }};
+    EXPECT_EQ(leaves.Call(call, result), -1);
+    EXPECT_EQ(result.Scalar(), 2.0);
+    const FormulaFunction sets{.name = "SETS", .callable = [](const FunctionCall& c) {
+                                   c.resultCode = call_result::kCodeText;
+                                   return EvalSeries(3.0);
+                               }};
+    EXPECT_EQ(sets.Call(call, result), call_result::kCodeText);
+    EXPECT_EQ(result.Scalar(), 3.0);
 }
 
 TEST(TextHelpers, TrimCutAndEncode)
