@@ -5,6 +5,9 @@
 #include "foundation/pages/drag_data.h"
 #include "platform/archive.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -80,6 +83,29 @@ TEST(TextHelpers, TrimCutAndEncode)
     EXPECT_EQ(budget, 4);
     EXPECT_EQ(SplitText("a,,b", ",").size(), 2);
     EXPECT_EQ(EncodeBytesAsText({"\x00\x01\x10\x7F\xFE", 5}).toStdString(), "AABAABPH?A");
+}
+
+TEST(TextHelpers, UniqueFileNamesNumberTheBaseAndReplaceInvalidNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto touch = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    EXPECT_EQ(MakeUniqueFileName("a/b.txt", folder.path()), "临时.tmp");
+    EXPECT_EQ(MakeUniqueFileName("", folder.path()), "临时.tmp");
+    EXPECT_EQ(MakeUniqueFileName("report.txt", folder.path()), "report.txt");
+    touch("临时.tmp");
+    EXPECT_EQ(MakeUniqueFileName("a|b", folder.path()), "临时1.tmp");
+    touch("report.txt");
+    EXPECT_EQ(MakeUniqueFileName("report.txt", folder.path()), "report1.txt");
+    touch("report1.txt");
+    EXPECT_EQ(MakeUniqueFileName("report.txt", folder.path()), "report2.txt");
+
+    const FileNameParts parts = SplitFileName("x:y");
+    EXPECT_EQ(parts.base, "临时");
+    EXPECT_EQ(parts.extension, "tmp");
 }
 
 TEST(FormulaLine, TakesOnlyOneNumericConversionFromItsFormat)
