@@ -449,7 +449,9 @@ TEST_F(Calc, StopsStillReportAndAllowANewRun)
         .flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2"), .endDate = 20241231};
     ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
     ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));
+    // The stop gives the run its grace: a run that checks before every stock has gone idle by then.
     calc.StopCalcThread();
+    EXPECT_EQ(calc.CalcThreadState(), CalcState::Idle);
     ASSERT_TRUE(Finished());
     EXPECT_LT(window.progresses.size(), 400u);
     // A stopped run leaves the stocks that passed among those it examined.
@@ -515,7 +517,7 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     table->ReplaceRecords({Stock("600001"), Stock("600002")});
     CalcRequest blocks{
         .flags = kCalcBlockReport,
-        .columns = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
+        .columnItems = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
         .blocks = std::vector<NamedIdList>{{"银行", {{0x1101, "600001"}, {0x1101, "600002"}}}, {"空", {}}},
         .stockMap =
             std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]}, {stocks[1].stockCode, stocks[1]}}};
@@ -529,7 +531,7 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     CalcRequest sort{.flags = kCalcTechSort,
                      .endDate = 20240104,
                      .startDate = 20240102,
-                     .columns =
+                     .columnItems =
                          CalcColumns{.items = {{.name = "区间", .function = function("COUNT"), .arguments = {0.0}}},
                                      .definitions = {{"UP", 1, 6, "L"}}}};
     CalcJob job = Job(sort);
@@ -582,7 +584,7 @@ TEST_F(Calc, TechnicalSortEndsWhenItsWindowCloses)
     stocks = Stocks(400);
     auto* closing = new Window;
     const FormulaCalcItem close{.name = "收盘", .function = GetHostTables().functions.at("C")};
-    CalcJob job = Job({.flags = kCalcTechSort, .columns = CalcColumns{{close}, {{"UP", 1, 6, "L"}}}});
+    CalcJob job = Job({.flags = kCalcTechSort, .columnItems = CalcColumns{{close}, {{"UP", 1, 6, "L"}}}});
     job.report = closing;
     ASSERT_EQ(calc.StartFormulaCalc(std::move(job)), 1);
     ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));

@@ -32,11 +32,11 @@ void BlockReportThread(CalcRun& run)
     std::vector<FormulaCalcItem> items;
     std::optional<CalcResultTable> table;
     try {
-        if (!request.columns)
+        if (!request.columnItems)
             Log("非法终止");
-        if (request.columns) {
+        if (request.columnItems) {
             table.emplace();
-            items = request.columns->items;
+            items = request.columnItems->items;
             run.RegisterColumns(*table, items, false);
             const int total = request.blocks ? int(request.blocks->size()) : 0;
             for (int b = 0; b < total && request.stockMap; ++b) {

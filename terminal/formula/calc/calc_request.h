@@ -71,7 +71,7 @@ struct CalcRequest {
     /// yyyymmdd where the hits may begin (default family) or the range begins (technical sort); a number of bars in
     /// screening and the monitor. Its low 16 bits are the minimum lag of groups that have none of their own.
     int startDate = 0;
-    std::optional<CalcColumns> columns{};
+    std::optional<CalcColumns> columnItems{};
     /// Block report: the blocks, and the stocks, by market and code, that their members are looked up in.
     std::optional<std::vector<NamedIdList>> blocks{};
     std::optional<std::map<StockCode, StockRecord>> stockMap{};

@@ -191,12 +191,17 @@ bool FormulaCalc::WaitUntilIdle(std::chrono::milliseconds timeout)
     return m_slotA.WaitUntilIdle(timeout) && m_slotB.WaitUntilIdle(timeout);
 }
 
+void FormulaCalc::Stop(CalcSlot& slot)
+{
+    if (slot.State() != CalcState::Running)
+        return;
+    slot.RequestStop();
+    slot.WaitUntilIdle(kStopGrace);
+}
+
 int FormulaCalc::StartFormulaCalc(CalcJob job)
 {
-    if (m_slotA.State() == CalcState::Running) {
-        m_slotA.RequestStop();
-        m_slotA.WaitUntilIdle(kStopGrace);
-    }
+    Stop(m_slotA);
     if (m_slotA.State() != CalcState::Idle)
         return -1;
     const CalcFamily family = CalcFamilyOf(job.request.flags);

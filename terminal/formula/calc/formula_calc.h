@@ -69,10 +69,11 @@ public:
     /// family has no range; -2 when the default family has no stocks; 1 once the family runs; 0 when no thread could
     /// be made.
     int StartFormulaCalc(CalcJob job);
-    void StopCalcThread() { m_slotA.RequestStop(); }
+    /// A running calculation is asked to stop and given 100 ms to do so; an idle slot is left alone at once.
+    void StopCalcThread() { Stop(m_slotA); }
     /// 1 when the monitor already runs, 0 once it runs, -1 when no thread could be made.
     int StartMonitorThread(MonitorJob job);
-    void StopMonitorThread() { m_slotB.RequestStop(); }
+    void StopMonitorThread() { Stop(m_slotB); }
 
     /// Stops both slots and waits for their threads.
     void StopAll();
@@ -88,6 +89,7 @@ public:
     int MonitorCycles() const { return m_cycles ? m_cycles->load() : 0; }
 
 private:
+    static void Stop(CalcSlot& slot);
     /// Slot A's handshake: 1 once the worker runs, 0 when no thread could be made or the worker failed to start.
     int StartCalcThread(CalcSlot::Body routine);
 

@@ -22,8 +22,8 @@ void ConditionSelectThread(CalcRun& run)
     const CalcRequest& request = run.request;
     try {
         std::vector<CalcResultTable> tables;
-        if (request.columns) {
-            std::vector<FormulaCalcItem> items = request.columns->items;
+        if (request.columnItems) {
+            std::vector<FormulaCalcItem> items = request.columnItems->items;
             if (run.RegisterColumns(tables.emplace_back(), items, true))
                 tables.back().ResetValues();
         }

@@ -25,15 +25,15 @@ void TechSortThread(CalcRun& run)
     std::vector<FormulaCalcItem> items;
     const auto body = [&] {
         bool simple = true;
-        if (request.columns) {
-            items = request.columns->items;
+        if (request.columnItems) {
+            items = request.columnItems->items;
             if (items.empty()) {
                 Log("传入参数错误");
                 return;
             }
             group = ConditionGroup{.minLag = request.startDate, .maxLag = request.endDate};
             run.RegisterColumns(main, items, true);
-            for (const CalcColumnItem& definition : request.columns->definitions) {
+            for (const CalcColumnItem& definition : request.columnItems->definitions) {
                 ConditionState& state = group->conditions.emplace_back(definition);
                 state.AddResultTable();
                 state.SetPeriod(kDailyPeriod);

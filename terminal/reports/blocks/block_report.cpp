@@ -275,7 +275,7 @@ std::optional<CalcRequest> CGridBlockReport::PrepareRun(int command, const CalcR
             calc.function = function->second;
         columns.items.push_back(std::move(calc));
     }
-    request.columns = std::move(columns);
+    request.columnItems = std::move(columns);
     request.blocks = data.blocks;
     std::map<StockCode, StockRecord> stocks;
     for (const StockCode& code : GetExclusiveStock(data.blocks)) {
