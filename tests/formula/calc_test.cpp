@@ -46,6 +46,8 @@ public:
             throw std::bad_alloc();
         if (slow)
             std::this_thread::sleep_for(5ms);
+        while (held)
+            std::this_thread::sleep_for(1ms);
         const auto found = bars.find(stock.GetCode());
         return found == bars.end() ? others : found->second;
     }
@@ -73,6 +75,7 @@ public:
     std::atomic<bool> readFails = false; ///< as a store that runs out of memory
     std::atomic<int> reads = 0;
     std::atomic<bool> slow = false;
+    std::atomic<bool> held = false; ///< a read that does not come back until this is cleared
 };
 
 /// Records what the threads report, in order.
@@ -438,6 +441,41 @@ TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowAndTheLog)
     EXPECT_EQ(window.log, (QStringList{"failed", "27-0"}));
     EXPECT_EQ(window.failure, "BROKEN：数据读不出");
     EXPECT_EQ(calc.MonitorCycles(), 0);
+}
+
+TEST(CalcFamily, FollowsTheFlagsInTheirOrder)
+{
+    const std::pair<quint16, CalcFamily> cases[] = {
+        {0, CalcFamily::Default},
+        {kCalcGroups | kCalcKeepHits, CalcFamily::Default},
+        {kCalcScreening, CalcFamily::Screening},
+        {kCalcScreening | kCalcBlockReport, CalcFamily::Screening},
+        {kCalcScreening | kCalcTechSort, CalcFamily::Screening}, // value mode
+        {kCalcBlockReport | kCalcStatistics, CalcFamily::BlockReport},
+        {kCalcStatistics | kCalcTechSort, CalcFamily::Statistics},
+        {kCalcTechSort | kCalcEndOnOrAfter, CalcFamily::TechSort},
+    };
+    for (const auto& [flags, family] : cases)
+        EXPECT_EQ(CalcFamilyOf(flags), family) << flags;
+}
+
+TEST_F(Calc, ANewStartIsRefusedWhileTheRunningOneHasNotEndedWithinItsGrace)
+{
+    data.others = Bars({1, 2, 3, 4, 5});
+    data.held = true;
+    CalcRequest request{
+        .flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2"), .endDate = 20241231};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(WaitFor([&] { return data.reads > 0; }));
+    EXPECT_EQ(calc.StartFormulaCalc(Job(request)), -1);
+    EXPECT_EQ(calc.CalcThreadState(), CalcState::StopRequested);
+    data.held = false;
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.finishedFlags, kCalcScreening | kCalcSingle); // a stopped run ends with its flags
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    // Stopping an idle slot leaves it as it is.
+    calc.StopCalcThread();
+    EXPECT_EQ(calc.CalcThreadState(), CalcState::Idle);
 }
 
 TEST_F(Calc, StopsStillReportAndAllowANewRun)
