@@ -229,6 +229,42 @@ TEST_F(Calc, ConditionTestsExamineTheLastBarOrEveryBar)
     }
 }
 
+TEST_F(Calc, WithoutDatesOnlyTheLineTrueTestPassesOnTheLastBar)
+{
+    struct Case {
+        CalcColumnItem item;
+        std::vector<KLineRecord> bars;
+        bool passesUndated;
+    };
+    const Case cases[] = {
+        {Item(ConditionKind::Greater, "2"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::Less, "4"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::Equal, "3"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::Between, "2.5", "L", "3.5"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::CrossUp, "2.5"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::CrossDown, "2.5"), Bars({0, 3, 2}), false},
+        {Item(ConditionKind::LineTrue, {}), Bars({0, 2, 3}), true},
+        {{"SYS", 4, 6, {}, {ConditionKind::Signals}}, Bars({0, 2, 3}), false},
+        {Item(ConditionKind::LineTrueDated, {}), Bars({0, 2, 3}), false},
+    };
+    CalcFormulas formulas;
+    formulas.Add(Item(ConditionKind::Greater, "0"));
+    formulas.Add({"SYS", 4, 6});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.item.condition.kind));
+        for (bool dated : {true, false}) {
+            CQXDataSource source;
+            // Only the closes are converted: the bars then have no dates.
+            source.LoadDayRecords(c.bars, {.price = 1}, false, dated ? kAllDayFields : int(DayField::Close));
+            ASSERT_EQ(source.GetSeries(DayField::Date) != nullptr, dated);
+            const ConditionContext context{.formulas = formulas, .source = source};
+            ConditionState state(c.item);
+            EXPECT_EQ(state.Test(context, source.BarCount()), dated || c.passesUndated ? 1 : 0) << dated;
+            EXPECT_EQ(state.hits.size(), dated ? 1u : 0u) << dated;
+        }
+    }
+}
+
 TEST_F(Calc, ConditionTestsNeedTwoBarsAndAFigure)
 {
     CalcFormulas formulas;

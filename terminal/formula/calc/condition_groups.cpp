@@ -97,7 +97,7 @@ void CombineGroupHits(ConditionGroup& group, const CalcRequest& request)
         }
     }
     for (ConditionState& state : conditions)
-        state.hits.clear();
+        state.ClearHits();
 }
 
 bool IsHitInLagWindow(const ConditionGroup& group, const ConditionHit& first, const ConditionHit& other)

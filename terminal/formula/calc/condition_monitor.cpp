@@ -41,7 +41,7 @@ void CombineMonitorGroup(ConditionGroup& group)
         group.hits.push_back(conditions.back().hits.front());
     }
     for (ConditionState& state : conditions)
-        state.hits.clear();
+        state.ClearHits();
 }
 
 struct Monitor {

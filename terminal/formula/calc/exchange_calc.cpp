@@ -43,7 +43,7 @@ ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvid
         source.LoadDayRecords(bars, {.price = provider.PriceUnit(request.stock)}, false, request.loadKind);
         ConditionState state(item);
         const ConditionContext context{.formulas = formulas, .source = source};
-        const int last = state.Evaluate(context, int(bars.size()));
+        const int last = state.EvaluateCondition(context, int(bars.size()));
         if (last < 1 || !state.Line(1))
             return ExchangeRequest::NotEvaluated;
         for (int which = 1; which <= 3; ++which) {

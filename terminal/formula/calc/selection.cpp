@@ -100,14 +100,14 @@ void IntelligentSelectThread(CalcRun& run)
                         continue;
                     }
                     run.bars.Load(stock, Period::Day, bars);
-                    const int last = state.Evaluate(context, int(bars.size()));
+                    const int last = state.EvaluateCondition(context, int(bars.size()));
                     if (const EvalSeries* line = state.Line(1); last >= 0 && line && IsValidValue(line->At(last)))
                         value = line->At(last);
                 }
                 for (ConditionState& state : group.conditions) {
                     if (!state.hits.empty())
                         state.passed.push_back(stock);
-                    state.hits.clear();
+                    state.ClearHits();
                 }
             }
             if (!run.Running())

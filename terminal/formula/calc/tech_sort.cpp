@@ -72,7 +72,7 @@ void TechSortThread(CalcRun& run)
                     }
                     if (!simple) {
                         for (ConditionState& state : group->conditions)
-                            state.Evaluate(context, end + 1);
+                            state.EvaluateCondition(context, end + 1);
                     }
                 }
             }
