@@ -2,11 +2,14 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +388,25 @@ TEST_F(Calc, EveryStocksProgressComesInOrderBeforeTheEndWhenTheWindowIsSlowToTak
         ASSERT_TRUE(window.progresses[i].result);
         ASSERT_EQ(window.progresses[i].passed, i + 1);
     }
+}
+
+TEST_F(Calc, WritingAKeyCreatesAMissingSelectionFileFirst)
+{
+    const QString path = GetSettingFile("IntelligentSelect.ini");
+    ASSERT_FALSE(FileExists(path));
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", "600001"), 0); // creates the file, writes nothing
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_TRUE(IniFile(path).Keys("UP").isEmpty());
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", "600001"), 1);
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", "600002"), 1);
+    EXPECT_EQ(IniFile(path).Keys("UP"), QStringList({"600001", "600002"}));
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", {}), 1); // deletes the section
+    EXPECT_TRUE(IniFile(path).Keys("UP").isEmpty());
+
+    // A section written whole where the file was missing keeps its codes: its first write is the deletion.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(WriteIntelligentSelectSection("MA", {"000001"}));
+    EXPECT_EQ(IniFile(path).Keys("MA"), QStringList({"000001"}));
 }
 
 TEST_F(Calc, ScreeningLeavesThePassingCodes)

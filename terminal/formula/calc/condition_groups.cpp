@@ -2,6 +2,7 @@
 
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 
 #include <mutex>
@@ -178,12 +179,29 @@ void ClearStockHitMap()
     map.hits.clear();
 }
 
+int WriteIntelligentSelectKey(const QString& section, const QString& key)
+{
+    const QString path = GetSettingFile("IntelligentSelect.ini");
+    if (!FileExists(path))
+        return SaveFile(path, {}).Ok() ? 0 : -1;
+    const Status written = IniFile(path).Edit([&](IniDocument& document) {
+        if (key.isEmpty())
+            document.RemoveSection(section);
+        else
+            document.Set(section, key, {});
+    });
+    return written.Ok() ? 1 : -1;
+}
+
 bool WriteIntelligentSelectSection(const QString& section, const QStringList& codes)
 {
-    const IniFile file(GetSettingFile("IntelligentSelect.ini"));
-    return file
+    if (WriteIntelligentSelectKey(section, {}) < 0)
+        return false;
+    if (codes.isEmpty())
+        return true;
+    // The keys of one section go in one write rather than one write each.
+    return IniFile(GetSettingFile("IntelligentSelect.ini"))
         .Edit([&](IniDocument& document) {
-            document.RemoveSection(section);
             for (const QString& code : codes)
                 document.Set(section, code, {});
         })
