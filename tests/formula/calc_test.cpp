@@ -343,6 +343,18 @@ TEST(CalcGroups, CombineAndMatchHits)
     EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Default).front().minLag, 0x10005);
     EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Screening).front().minLag, 5);
     EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Screening).front().maxLag, 9);
+
+    // The hit map is by code text alone: the list stored first stays.
+    ClearStockHitMap();
+    SetStockHits(StockCode{0x1101, "000001"}.GetCode(), {{20240102, 1}});
+    SetStockHits(StockCode{0x1201, "000001"}.GetCode(), {{20240105, 4}});
+    EXPECT_EQ(GetStockHits("000001"), (std::vector<ConditionHit>{{20240102, 1}}));
+    ClearStockHitMap();
+    EXPECT_FALSE(GetStockHits("000001"));
+
+    std::vector<ConditionGroup> run = BuildConditionGroups(grouped, GroupRule::Default);
+    ReleaseCalcConditions(run);
+    EXPECT_TRUE(run.empty());
 }
 
 TEST_F(Calc, DefaultRunReportsEachStockThenEnds)

@@ -139,6 +139,11 @@ int MatchGroupsByLag(std::span<ConditionGroup> groups, const std::function<void(
     return matches;
 }
 
+void ReleaseCalcConditions(std::vector<ConditionGroup>& groups)
+{
+    groups.clear();
+}
+
 QString DescribeConditionGroups(const CalcRequest& request, GroupRule rule)
 {
     QString text;

@@ -38,6 +38,9 @@ const ConditionHit* FindHitByDate(const ConditionHit& hit, const ConditionState&
 /// every group and returns the number of matches, which for a single group is its hit count.
 int MatchGroupsByLag(std::span<ConditionGroup> groups, const std::function<void(const ConditionHit&)>& onMatch);
 
+/// Releases a run's groups with their conditions, the formulas prepared for them and their hits.
+void ReleaseCalcConditions(std::vector<ConditionGroup>& groups);
+
 /// "1.下列条件同时成立\r\n1.1[日线]..." Reads the formula table: main thread.
 QString DescribeConditionGroups(const CalcRequest& request, GroupRule rule);
 

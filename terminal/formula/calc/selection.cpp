@@ -20,6 +20,7 @@ std::span<const KLineRecord> BarsUpTo(std::span<const KLineRecord> bars, int end
 void ConditionSelectThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
+    std::vector<ConditionGroup> groups;
     try {
         std::vector<CalcResultTable> tables;
         if (request.columnItems) {
@@ -27,7 +28,7 @@ void ConditionSelectThread(CalcRun& run)
             if (run.RegisterColumns(tables.emplace_back(), items, true))
                 tables.back().ResetValues();
         }
-        std::vector<ConditionGroup> groups = BuildConditionGroups(request, GroupRule::Default);
+        groups = BuildConditionGroups(request, GroupRule::Default);
         run.columnCounter = CalcRun::kReportColumnId;
         const bool keepAll = groups.size() > 1 || (request.flags & kCalcKeepHits);
         int passed = 0;
@@ -65,6 +66,7 @@ void ConditionSelectThread(CalcRun& run)
     } catch (...) {
         run.Fail("ConditionSelect other Exception: %s");
     }
+    ReleaseCalcConditions(groups);
     run.Finished();
 }
 
@@ -130,6 +132,7 @@ void IntelligentSelectThread(CalcRun& run)
             WriteIntelligentSelectSection(state.Condition() ? state.Condition()->name : QString(), codes);
         }
     }
+    ReleaseCalcConditions(groups);
     run.Finished();
 }
 
