@@ -37,7 +37,7 @@ void BlockReportThread(CalcRun& run)
         if (request.columnItems) {
             table.emplace();
             items = request.columnItems->items;
-            run.RegisterColumns(*table, items, false);
+            run.RegisterColumnsKeepIds(*table, items);
             const int total = request.blocks ? int(request.blocks->size()) : 0;
             for (int b = 0; b < total && request.stockMap; ++b) {
                 if (!run.Running()) {

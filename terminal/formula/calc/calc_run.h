@@ -81,8 +81,13 @@ struct CalcRun {
     int TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> bars, Period period);
     /// A basic-data item tests its figure.
     int TestBasicData(ConditionState& state, const StockRecord& stock, bool quotes);
-    /// Gives the items ids from the counter, or keeps theirs, adds their columns to the table and tells the window.
-    bool RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber);
+    /// Gives the items the next ids of the counter, adds their columns to the table and tells the window, whose
+    /// registration's last id is one past the last item's. False, and nothing sent, for no items.
+    bool RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items);
+    /// The same with the items' own ids; the last id is the last item's.
+    bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items);
+    /// What both do once the ids are set: `lastId` is what the registration carries.
+    bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId);
     /// In the handler of what the family's body threw: logs it by the format, whose %s takes what was thrown, and
     /// keeps it, so that the end of the run tells the window that it failed.
     void Fail(const char* format, std::source_location where = std::source_location::current());

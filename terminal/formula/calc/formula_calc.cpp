@@ -128,16 +128,25 @@ int CalcRun::TestBasicData(ConditionState& state, const StockRecord& stock, bool
     return state.TestBasicData(quote ? source.GetQuoteValue(id) : source.GetFinanceValue(id));
 }
 
-bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber)
+bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
+{
+    for (FormulaCalcItem& item : items)
+        item.id = columnCounter++;
+    return RegisterColumnsKeepIds(table, items, columnCounter);
+}
+
+bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
+{
+    return RegisterColumnsKeepIds(table, items, items.empty() ? 0 : items.back().id);
+}
+
+bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId)
 {
     if (items.empty())
         return false;
-    for (FormulaCalcItem& item : items) {
-        if (renumber)
-            item.id = columnCounter++;
+    for (const FormulaCalcItem& item : items)
         table.AddColumn(item.id, item.name);
-    }
-    const ColumnRegistration columns{renumber ? columnCounter : items.back().id, items.front().id, table.columns};
+    const ColumnRegistration columns{lastId, items.front().id, table.columns};
     report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
     return true;
 }

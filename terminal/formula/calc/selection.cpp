@@ -25,7 +25,7 @@ void ConditionSelectThread(CalcRun& run)
         std::vector<CalcResultTable> tables;
         if (request.columnItems) {
             std::vector<FormulaCalcItem> items = request.columnItems->items;
-            if (run.RegisterColumns(tables.emplace_back(), items, true))
+            if (run.RegisterColumns(tables.emplace_back(), items))
                 tables.back().ResetValues();
         }
         groups = BuildConditionGroups(request, GroupRule::Default);

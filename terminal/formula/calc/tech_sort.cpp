@@ -32,7 +32,7 @@ void TechSortThread(CalcRun& run)
                 return;
             }
             group = ConditionGroup{.minLag = request.startDate, .maxLag = request.endDate};
-            run.RegisterColumns(main, items, true);
+            run.RegisterColumns(main, items);
             for (const CalcColumnItem& definition : request.columnItems->definitions) {
                 ConditionState& state = group->conditions.emplace_back(definition);
                 state.AddResultTable();
