@@ -379,6 +379,32 @@ TEST_F(Calc, DefaultRunReportsEachStockThenEnds)
     EXPECT_EQ(calc.StartFormulaCalc({.request = {.range = std::vector<NamedValue>{}}}), -2);
 }
 
+TEST_F(Calc, ADefaultRunWithoutConditionsExaminesNoStockAndEndsAtOnce)
+{
+    CalcRequest request{.flags = kCalcKeepHits, .range = std::vector<NamedValue>{}};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"5"}));
+    EXPECT_EQ(data.reads, 0);
+}
+
+TEST_F(Calc, ScreeningOverABarCountStopsBeforeTheEndDate)
+{
+    std::vector<KLineRecord> bars = Bars({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    data.bars = {{"600001", bars}};
+    stocks = {Stock("600001")};
+    // Value mode: the last evaluated bar is the one before the end date's (bar 20).
+    CalcRequest request{.flags = kCalcScreening | kCalcTechSort,
+                        .condition = Item(ConditionKind::Greater, "0"),
+                        .endDate = int(bars[20].date),
+                        .startDate = 5};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    ASSERT_EQ(window.progresses.size(), 1u);
+    ASSERT_TRUE(window.progresses[0].result);
+    EXPECT_EQ(window.progresses[0].result->value, 19);
+}
+
 TEST_F(Calc, EveryStocksProgressComesInOrderBeforeTheEndWhenTheWindowIsSlowToTakeIt)
 {
     constexpr int kStocks = 3000;
