@@ -712,6 +712,46 @@ TEST_F(Calc, ColumnItemsStoreNumbersCodesAndMembers)
     EXPECT_EQ(table.texts.at(1), "");
 }
 
+TEST_F(Calc, ABlockReportComputesOverTheMembersItFindsAndSkipsEmptyBlocks)
+{
+    GetHostTables().AddFunction({"MEMBERS", "MEMBERS", 0, [](const FunctionCall& call) -> EvalSeries {
+                                     call.resultCode = call_result::kBlockValue;
+                                     return double(call.block.size());
+                                 }});
+    const FormulaCalcItem members{.id = 9, .name = "成员", .function = GetHostTables().functions.at("MEMBERS")};
+    CalcRequest request{.flags = kCalcBlockReport,
+                        .columnItems = CalcColumns{.items = {members}},
+                        .blocks = std::vector<NamedIdList>{{"无此板块", {{0x1101, "600009"}}}, {"空", {}}},
+                        .stockMap = std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]}}};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"30", "4", "5"}));
+    ASSERT_TRUE(window.progresses[0].result);
+    EXPECT_EQ(window.progresses[0].result->tables[0].Number(9), 0); // no member is in the map
+    EXPECT_FALSE(window.progresses[0].result->stock);               // no block index of that name
+    EXPECT_EQ(window.progresses[0].total, 2);
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_TRUE(log.contains("开始计算"));
+    EXPECT_TRUE(log.contains("不合法数据"));
+
+    // Without the stock map no block is computed.
+    window.log.clear();
+    window.finishedFlags = -1;
+    request.stockMap.reset();
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"30", "5"}));
+
+    // Without columns: "非法终止", and the end.
+    window.log.clear();
+    window.finishedFlags = -1;
+    request.columnItems.reset();
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"5"}));
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("非法终止"));
+}
+
 TEST_F(Calc, TechnicalSortEndsWhenItsWindowCloses)
 {
     data.slow = true;
