@@ -752,6 +752,39 @@ TEST_F(Calc, ABlockReportComputesOverTheMembersItFindsAndSkipsEmptyBlocks)
     EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("非法终止"));
 }
 
+TEST_F(Calc, TechnicalSortFindsItsRangeByTheDatesAndTheEndFlag)
+{
+    GetHostTables().AddFunction({"BARS", "BARS(N)", 1, [](const FunctionCall& call) -> EvalSeries {
+                                     return call.arguments.empty() ? 0.0 : call.arguments[0].Scalar();
+                                 }});
+    const FormulaCalcItem bars{.name = "区间", .function = GetHostTables().functions.at("BARS"), .arguments = {0.0}};
+    stocks = {Stock("600001")}; // bars on 2024-01-01 to 2024-01-05
+    const struct {
+        quint16 flags;
+        int startDate;
+        int endDate;
+        double count;
+    } cases[] = {
+        {kCalcTechSort, 20240102, 20240104, 4},                     // a start on the second bar counts from the first
+        {kCalcTechSort | kCalcEndOnOrAfter, 20240101, 20240110, 5}, // an end past the last bar ends at the last
+        {kCalcTechSort, 20240101, 20240110, kFormulaNoData},        // without the flag the row stays empty
+        {kCalcTechSort, 20240104, 20240102, -1},                    // a start after the end still computes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endDate);
+        Window sorted;
+        CalcJob job = Job({.flags = c.flags,
+                           .endDate = c.endDate,
+                           .startDate = c.startDate,
+                           .columnItems = CalcColumns{.items = {bars}}});
+        job.report = &sorted;
+        ASSERT_EQ(calc.StartFormulaCalc(std::move(job)), 1);
+        ASSERT_TRUE(WaitFor([&] { return sorted.finishedFlags >= 0; }));
+        ASSERT_EQ(sorted.progresses.size(), 1u);
+        EXPECT_EQ(sorted.progresses[0].result->tables[0].Number(CalcRun::kReportColumnId), c.count);
+    }
+}
+
 TEST_F(Calc, TechnicalSortEndsWhenItsWindowCloses)
 {
     data.slow = true;
