@@ -304,6 +304,22 @@ TEST(CalcDates, SearchesFindTheRecordOrItsNeighbour)
     EXPECT_EQ(BarsBefore(Bars({1, 2, 3, 4, 5, 6}), 2, 5).size(), 2u);       // fewer: still before bar 2
 }
 
+TEST(CalcGroups, DescribeNumbersGroupsAndConditionsUnderTheirTypeNames)
+{
+    const Condition above{ConditionKind::Greater, "3", ""};
+    const CalcRequest request{
+        .flags = kCalcGroups,
+        .groups = CalcItemGroup{"g",
+                                {{.all = true, .items = {{"UP", 1, 6, "L", above}, {"PICK", 2, 7, "", {}}}},
+                                 {.items = {{"市盈率", 18, 6, "11160", above}, {"X", 0x101, 6, "L", above}}}}}};
+    EXPECT_EQ(DescribeConditionGroups(request, GroupRule::Default).toStdString(), "1.下列条件同时成立\r\n"
+                                                                                  "1.1[日线]技术指标:UP指标线L大于3\r\n"
+                                                                                  "1.2[周线]条件选股:PICK\r\n"
+                                                                                  "2.下列条件之一成立\r\n"
+                                                                                  "2.1市盈率:[11160]大于3\r\n"
+                                                                                  "2.2\r\n");
+}
+
 TEST(CalcGroups, CombineAndMatchHits)
 {
     const CalcRequest request{.endDate = 20241231};

@@ -155,8 +155,10 @@ QString DescribeConditionGroups(const CalcRequest& request, GroupRule rule)
             if (!state.Condition())
                 continue;
             const CalcColumnItem& item = *state.Condition();
-            text +=
-                QString("%1.%2").arg(g + 1).arg(++number) + item.GetDescription(FormulaKindName(item.Kind())) + "\r\n";
+            // The name of the item's whole type: a type whose low byte alone is a kind's has none.
+            const QString typeName =
+                item.type >= 0 && item.type <= 0xFF ? FormulaKindName(FormulaKind(item.type)) : QString();
+            text += QString("%1.%2").arg(g + 1).arg(++number) + item.GetDescription(typeName) + "\r\n";
         }
     }
     return text;
