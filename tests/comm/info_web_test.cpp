@@ -90,6 +90,7 @@ TEST(InfoWeb, APacketBecomesOneItemForEachThingItAsksFor)
     for (const DownloadFileItem& item : items)
         EXPECT_EQ(item.url, url + EncodeRequestText(stocks)) << "each item carries the whole packet";
     EXPECT_EQ(EncodeRequestText({"\x00\x01\x10\x7F", 4}), "?A?A?A?AAABAABPH") << "behind the prefix 0xFEFEFEFE";
+    EXPECT_EQ(EncodeRequestText({}), "?A?A?A?A");
     EXPECT_EQ(EncodeRequestText(stocks).size(), 2 * (4 + stocks.size()));
 
     const QByteArray truncated = stocks.chopped(3);

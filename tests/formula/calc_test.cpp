@@ -2,11 +2,14 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,8 @@ public:
             throw std::bad_alloc();
         if (slow)
             std::this_thread::sleep_for(5ms);
+        while (held)
+            std::this_thread::sleep_for(1ms);
         const auto found = bars.find(stock.GetCode());
         return found == bars.end() ? others : found->second;
     }
@@ -73,6 +78,7 @@ public:
     std::atomic<bool> readFails = false; ///< as a store that runs out of memory
     std::atomic<int> reads = 0;
     std::atomic<bool> slow = false;
+    std::atomic<bool> held = false; ///< a read that does not come back until this is cleared
 };
 
 /// Records what the threads report, in order.
@@ -226,6 +232,42 @@ TEST_F(Calc, ConditionTestsExamineTheLastBarOrEveryBar)
     }
 }
 
+TEST_F(Calc, WithoutDatesOnlyTheLineTrueTestPassesOnTheLastBar)
+{
+    struct Case {
+        CalcColumnItem item;
+        std::vector<KLineRecord> bars;
+        bool passesUndated;
+    };
+    const Case cases[] = {
+        {Item(ConditionKind::Greater, "2"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::Less, "4"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::Equal, "3"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::Between, "2.5", "L", "3.5"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::CrossUp, "2.5"), Bars({0, 2, 3}), false},
+        {Item(ConditionKind::CrossDown, "2.5"), Bars({0, 3, 2}), false},
+        {Item(ConditionKind::LineTrue, {}), Bars({0, 2, 3}), true},
+        {{"SYS", 4, 6, {}, {ConditionKind::Signals}}, Bars({0, 2, 3}), false},
+        {Item(ConditionKind::LineTrueDated, {}), Bars({0, 2, 3}), false},
+    };
+    CalcFormulas formulas;
+    formulas.Add(Item(ConditionKind::Greater, "0"));
+    formulas.Add({"SYS", 4, 6});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.item.condition.kind));
+        for (bool dated : {true, false}) {
+            CQXDataSource source;
+            // Only the closes are converted: the bars then have no dates.
+            source.LoadDayRecords(c.bars, {.price = 1}, false, dated ? kAllDayFields : int(DayField::Close));
+            ASSERT_EQ(source.GetSeries(DayField::Date) != nullptr, dated);
+            const ConditionContext context{.formulas = formulas, .source = source};
+            ConditionState state(c.item);
+            EXPECT_EQ(state.Test(context, source.BarCount()), dated || c.passesUndated ? 1 : 0) << dated;
+            EXPECT_EQ(state.hits.size(), dated ? 1u : 0u) << dated;
+        }
+    }
+}
+
 TEST_F(Calc, ConditionTestsNeedTwoBarsAndAFigure)
 {
     CalcFormulas formulas;
@@ -260,6 +302,22 @@ TEST(CalcDates, SearchesFindTheRecordOrItsNeighbour)
     EXPECT_EQ(LowerBoundByDate(1, {}), -1);
     EXPECT_EQ(BarsBefore(Bars({1, 2, 3, 4, 5, 6}), 5, 2).front().close, 4); // bars 3 and 4
     EXPECT_EQ(BarsBefore(Bars({1, 2, 3, 4, 5, 6}), 2, 5).size(), 2u);       // fewer: still before bar 2
+}
+
+TEST(CalcGroups, DescribeNumbersGroupsAndConditionsUnderTheirTypeNames)
+{
+    const Condition above{ConditionKind::Greater, "3", ""};
+    const CalcRequest request{
+        .flags = kCalcGroups,
+        .groups = CalcItemGroup{"g",
+                                {{.all = true, .items = {{"UP", 1, 6, "L", above}, {"PICK", 2, 7, "", {}}}},
+                                 {.items = {{"市盈率", 18, 6, "11160", above}, {"X", 0x101, 6, "L", above}}}}}};
+    EXPECT_EQ(DescribeConditionGroups(request, GroupRule::Default).toStdString(), "1.下列条件同时成立\r\n"
+                                                                                  "1.1[日线]技术指标:UP指标线L大于3\r\n"
+                                                                                  "1.2[周线]条件选股:PICK\r\n"
+                                                                                  "2.下列条件之一成立\r\n"
+                                                                                  "2.1市盈率:[11160]大于3\r\n"
+                                                                                  "2.2\r\n");
 }
 
 TEST(CalcGroups, CombineAndMatchHits)
@@ -301,6 +359,18 @@ TEST(CalcGroups, CombineAndMatchHits)
     EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Default).front().minLag, 0x10005);
     EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Screening).front().minLag, 5);
     EXPECT_EQ(BuildConditionGroups(grouped, GroupRule::Screening).front().maxLag, 9);
+
+    // The hit map is by code text alone: the list stored first stays.
+    ClearStockHitMap();
+    SetStockHits(StockCode{0x1101, "000001"}.GetCode(), {{20240102, 1}});
+    SetStockHits(StockCode{0x1201, "000001"}.GetCode(), {{20240105, 4}});
+    EXPECT_EQ(GetStockHits("000001"), (std::vector<ConditionHit>{{20240102, 1}}));
+    ClearStockHitMap();
+    EXPECT_FALSE(GetStockHits("000001"));
+
+    std::vector<ConditionGroup> run = BuildConditionGroups(grouped, GroupRule::Default);
+    ReleaseCalcConditions(run);
+    EXPECT_TRUE(run.empty());
 }
 
 TEST_F(Calc, DefaultRunReportsEachStockThenEnds)
@@ -325,6 +395,32 @@ TEST_F(Calc, DefaultRunReportsEachStockThenEnds)
     EXPECT_EQ(calc.StartFormulaCalc({.request = {.range = std::vector<NamedValue>{}}}), -2);
 }
 
+TEST_F(Calc, ADefaultRunWithoutConditionsExaminesNoStockAndEndsAtOnce)
+{
+    CalcRequest request{.flags = kCalcKeepHits, .range = std::vector<NamedValue>{}};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"5"}));
+    EXPECT_EQ(data.reads, 0);
+}
+
+TEST_F(Calc, ScreeningOverABarCountStopsBeforeTheEndDate)
+{
+    std::vector<KLineRecord> bars = Bars({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    data.bars = {{"600001", bars}};
+    stocks = {Stock("600001")};
+    // Value mode: the last evaluated bar is the one before the end date's (bar 20).
+    CalcRequest request{.flags = kCalcScreening | kCalcTechSort,
+                        .condition = Item(ConditionKind::Greater, "0"),
+                        .endDate = int(bars[20].date),
+                        .startDate = 5};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    ASSERT_EQ(window.progresses.size(), 1u);
+    ASSERT_TRUE(window.progresses[0].result);
+    EXPECT_EQ(window.progresses[0].result->value, 19);
+}
+
 TEST_F(Calc, EveryStocksProgressComesInOrderBeforeTheEndWhenTheWindowIsSlowToTakeIt)
 {
     constexpr int kStocks = 3000;
@@ -346,6 +442,25 @@ TEST_F(Calc, EveryStocksProgressComesInOrderBeforeTheEndWhenTheWindowIsSlowToTak
         ASSERT_TRUE(window.progresses[i].result);
         ASSERT_EQ(window.progresses[i].passed, i + 1);
     }
+}
+
+TEST_F(Calc, WritingAKeyCreatesAMissingSelectionFileFirst)
+{
+    const QString path = GetSettingFile("IntelligentSelect.ini");
+    ASSERT_FALSE(FileExists(path));
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", "600001"), 0); // creates the file, writes nothing
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_TRUE(IniFile(path).Keys("UP").isEmpty());
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", "600001"), 1);
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", "600002"), 1);
+    EXPECT_EQ(IniFile(path).Keys("UP"), QStringList({"600001", "600002"}));
+    EXPECT_EQ(WriteIntelligentSelectKey("UP", {}), 1); // deletes the section
+    EXPECT_TRUE(IniFile(path).Keys("UP").isEmpty());
+
+    // A section written whole where the file was missing keeps its codes: its first write is the deletion.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(WriteIntelligentSelectSection("MA", {"000001"}));
+    EXPECT_EQ(IniFile(path).Keys("MA"), QStringList({"000001"}));
 }
 
 TEST_F(Calc, ScreeningLeavesThePassingCodes)
@@ -440,6 +555,41 @@ TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowAndTheLog)
     EXPECT_EQ(calc.MonitorCycles(), 0);
 }
 
+TEST(CalcFamily, FollowsTheFlagsInTheirOrder)
+{
+    const std::pair<quint16, CalcFamily> cases[] = {
+        {0, CalcFamily::Default},
+        {kCalcGroups | kCalcKeepHits, CalcFamily::Default},
+        {kCalcScreening, CalcFamily::Screening},
+        {kCalcScreening | kCalcBlockReport, CalcFamily::Screening},
+        {kCalcScreening | kCalcTechSort, CalcFamily::Screening}, // value mode
+        {kCalcBlockReport | kCalcStatistics, CalcFamily::BlockReport},
+        {kCalcStatistics | kCalcTechSort, CalcFamily::Statistics},
+        {kCalcTechSort | kCalcEndOnOrAfter, CalcFamily::TechSort},
+    };
+    for (const auto& [flags, family] : cases)
+        EXPECT_EQ(CalcFamilyOf(flags), family) << flags;
+}
+
+TEST_F(Calc, ANewStartIsRefusedWhileTheRunningOneHasNotEndedWithinItsGrace)
+{
+    data.others = Bars({1, 2, 3, 4, 5});
+    data.held = true;
+    CalcRequest request{
+        .flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2"), .endDate = 20241231};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(WaitFor([&] { return data.reads > 0; }));
+    EXPECT_EQ(calc.StartFormulaCalc(Job(request)), -1);
+    EXPECT_EQ(calc.CalcThreadState(), CalcState::StopRequested);
+    data.held = false;
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.finishedFlags, kCalcScreening | kCalcSingle); // a stopped run ends with its flags
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    // Stopping an idle slot leaves it as it is.
+    calc.StopCalcThread();
+    EXPECT_EQ(calc.CalcThreadState(), CalcState::Idle);
+}
+
 TEST_F(Calc, StopsStillReportAndAllowANewRun)
 {
     data.slow = true;
@@ -449,7 +599,9 @@ TEST_F(Calc, StopsStillReportAndAllowANewRun)
         .flags = kCalcScreening | kCalcSingle, .condition = Item(ConditionKind::Greater, "2"), .endDate = 20241231};
     ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
     ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));
+    // The stop gives the run its grace: a run that checks before every stock has gone idle by then.
     calc.StopCalcThread();
+    EXPECT_EQ(calc.CalcThreadState(), CalcState::Idle);
     ASSERT_TRUE(Finished());
     EXPECT_LT(window.progresses.size(), 400u);
     // A stopped run leaves the stocks that passed among those it examined.
@@ -513,11 +665,12 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     MarketTable* table = RegisterMarketTable(0x1100);
     table->SetHead(head);
     table->ReplaceRecords({Stock("600001"), Stock("600002")});
-    CalcRequest blocks{.flags = kCalcBlockReport,
-                       .columns = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
-                       .blocks = std::vector<CalcBlock>{{"银行", {{0x1101, "600001"}, {0x1101, "600002"}}}, {"空", {}}},
-                       .stockMap = std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]},
-                                                                    {stocks[1].stockCode, stocks[1]}}};
+    CalcRequest blocks{
+        .flags = kCalcBlockReport,
+        .columnItems = CalcColumns{.items = {{.id = 7, .name = "领涨股票", .function = function("LEADER")}}},
+        .blocks = std::vector<NamedIdList>{{"银行", {{0x1101, "600001"}, {0x1101, "600002"}}}, {"空", {}}},
+        .stockMap =
+            std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]}, {stocks[1].stockCode, stocks[1]}}};
     ASSERT_EQ(calc.StartFormulaCalc(Job(blocks)), 1);
     ASSERT_TRUE(Finished());
     EXPECT_EQ(window.log, QStringList({"30", "4", "5"}));
@@ -528,7 +681,7 @@ TEST_F(Calc, ReportsRegisterTheirColumnsBeforeTheFirstRow)
     CalcRequest sort{.flags = kCalcTechSort,
                      .endDate = 20240104,
                      .startDate = 20240102,
-                     .columns =
+                     .columnItems =
                          CalcColumns{.items = {{.name = "区间", .function = function("COUNT"), .arguments = {0.0}}},
                                      .definitions = {{"UP", 1, 6, "L"}}}};
     CalcJob job = Job(sort);
@@ -575,13 +728,86 @@ TEST_F(Calc, ColumnItemsStoreNumbersCodesAndMembers)
     EXPECT_EQ(table.texts.at(1), "");
 }
 
+TEST_F(Calc, ABlockReportComputesOverTheMembersItFindsAndSkipsEmptyBlocks)
+{
+    GetHostTables().AddFunction({"MEMBERS", "MEMBERS", 0, [](const FunctionCall& call) -> EvalSeries {
+                                     call.resultCode = call_result::kBlockValue;
+                                     return double(call.block.size());
+                                 }});
+    const FormulaCalcItem members{.id = 9, .name = "成员", .function = GetHostTables().functions.at("MEMBERS")};
+    CalcRequest request{.flags = kCalcBlockReport,
+                        .columnItems = CalcColumns{.items = {members}},
+                        .blocks = std::vector<NamedIdList>{{"无此板块", {{0x1101, "600009"}}}, {"空", {}}},
+                        .stockMap = std::map<StockCode, StockRecord>{{stocks[0].stockCode, stocks[0]}}};
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"30", "4", "5"}));
+    ASSERT_TRUE(window.progresses[0].result);
+    EXPECT_EQ(window.progresses[0].result->tables[0].Number(9), 0); // no member is in the map
+    EXPECT_FALSE(window.progresses[0].result->stock);               // no block index of that name
+    EXPECT_EQ(window.progresses[0].total, 2);
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_TRUE(log.contains("开始计算"));
+    EXPECT_TRUE(log.contains("不合法数据"));
+
+    // Without the stock map no block is computed.
+    window.log.clear();
+    window.finishedFlags = -1;
+    request.stockMap.reset();
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"30", "5"}));
+
+    // Without columns: "非法终止", and the end.
+    window.log.clear();
+    window.finishedFlags = -1;
+    request.columnItems.reset();
+    ASSERT_EQ(calc.StartFormulaCalc(Job(request)), 1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(window.log, QStringList({"5"}));
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("非法终止"));
+}
+
+TEST_F(Calc, TechnicalSortFindsItsRangeByTheDatesAndTheEndFlag)
+{
+    GetHostTables().AddFunction({"BARS", "BARS(N)", 1, [](const FunctionCall& call) -> EvalSeries {
+                                     return call.arguments.empty() ? 0.0 : call.arguments[0].Scalar();
+                                 }});
+    const FormulaCalcItem bars{.name = "区间", .function = GetHostTables().functions.at("BARS"), .arguments = {0.0}};
+    stocks = {Stock("600001")}; // bars on 2024-01-01 to 2024-01-05
+    const struct {
+        quint16 flags;
+        int startDate;
+        int endDate;
+        double count;
+    } cases[] = {
+        {kCalcTechSort, 20240102, 20240104, 4},                     // a start on the second bar counts from the first
+        {kCalcTechSort | kCalcEndOnOrAfter, 20240101, 20240110, 5}, // an end past the last bar ends at the last
+        {kCalcTechSort, 20240101, 20240110, kFormulaNoData},        // without the flag the row stays empty
+        {kCalcTechSort, 20240104, 20240102, -1},                    // a start after the end still computes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endDate);
+        Window sorted;
+        CalcJob job = Job({.flags = c.flags,
+                           .endDate = c.endDate,
+                           .startDate = c.startDate,
+                           .columnItems = CalcColumns{.items = {bars}}});
+        job.report = &sorted;
+        ASSERT_EQ(calc.StartFormulaCalc(std::move(job)), 1);
+        ASSERT_TRUE(WaitFor([&] { return sorted.finishedFlags >= 0; }));
+        ASSERT_EQ(sorted.progresses.size(), 1u);
+        EXPECT_EQ(sorted.progresses[0].result->tables[0].Number(CalcRun::kReportColumnId), c.count);
+    }
+}
+
 TEST_F(Calc, TechnicalSortEndsWhenItsWindowCloses)
 {
     data.slow = true;
     stocks = Stocks(400);
     auto* closing = new Window;
     const FormulaCalcItem close{.name = "收盘", .function = GetHostTables().functions.at("C")};
-    CalcJob job = Job({.flags = kCalcTechSort, .columns = CalcColumns{{close}, {{"UP", 1, 6, "L"}}}});
+    CalcJob job = Job({.flags = kCalcTechSort, .columnItems = CalcColumns{{close}, {{"UP", 1, 6, "L"}}}});
     job.report = closing;
     ASSERT_EQ(calc.StartFormulaCalc(std::move(job)), 1);
     ASSERT_TRUE(WaitFor([&] { return data.reads > 2; }));
@@ -679,6 +905,23 @@ TEST_F(Calc, ExchangeCopiesTheLinesOfARange)
     EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::NoData);
     request.period = Period(77);
     EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::BadRequest);
+}
+
+TEST(CopySeriesValues, PicksTheOutputByWhichAndRefusesWhatIsMissing)
+{
+    const double values[] = {1.5, 2.5};
+    for (const auto& [which, output] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 0}, {7, 0}, {-1, 0}}) {
+        ExchangeRequest record;
+        EXPECT_EQ(CopySeriesValues(&record, values, 2, which), 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(record.outputs[i], (i == output ? std::vector<double>{1.5, 2.5} : std::vector<double>{}))
+                << which;
+    }
+    ExchangeRequest record;
+    record.outputs[0] = {9};
+    EXPECT_EQ(CopySeriesValues(&record, nullptr, 2, 0), 0);
+    EXPECT_EQ(CopySeriesValues(nullptr, values, 2, 0), 0);
+    EXPECT_EQ(record.outputs[0], (std::vector<double>{9}));
 }
 
 } // namespace kav

@@ -1,7 +1,12 @@
+#include "formula/language/host_tables.h"
+#include "formula/records/line_style.h"
 #include "formula/records/text_helpers.h"
 #include "formula/values/formula_line.h"
 #include "foundation/pages/drag_data.h"
 #include "platform/archive.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,50 @@ TEST(PageParam, SurvivesItsStoredForm)
     EXPECT_EQ(DragDataInfo::ForText(QString(300, u'x')).text.size(), 255);
 }
 
+TEST(SmallRecords, KeepTheirLimitsAndDefaults)
+{
+    PageParam page;
+    page.SetKeyText(QString(40, u'k'));
+    EXPECT_EQ(page.GetKeyText(), QString(32, u'k'));
+
+    DragDataInfo stockOnly;
+    stockOnly.kind = 0x1000;
+    stockOnly.SetStockCode({0x1101, "600000"});
+    EXPECT_EQ(stockOnly.GetText(), "600000");
+    EXPECT_FALSE(stockOnly.IsEmpty());
+    stockOnly.Clear();
+    EXPECT_TRUE(stockOnly.IsEmpty());
+    EXPECT_EQ(stockOnly.kind, 0x1000);
+
+    LineStyle style{.id = 7, .color = 0x123456, .penStyle = 3, .penWidth = 2, .name = "MA5"};
+    style.CopyFrom(nullptr);
+    EXPECT_EQ(style, (LineStyle{.id = -1, .color = 0xFFFF00, .penStyle = 1, .penWidth = 1, .name = "MA5"}));
+
+    for (const auto& [value, valid] : {std::pair{-2147483648.0, false}, {2147483647.0, false}, {0.0, true}})
+        EXPECT_EQ((TypedValue{.type = 3, .value = value}.IsValidOfType(3)), valid) << value;
+    EXPECT_FALSE((TypedValue{.type = -1, .value = 1}.IsValidOfType(-1)));
+    EXPECT_FALSE((TypedValue{.type = 3, .value = 1}.IsValidOfType(4)));
+}
+
+TEST(FormulaFunction, CallStartsTheResultCodeAtMinusOneAndSkipsAnEntryWithoutAFunction)
+{
+    CQXDataSource source;
+    const FunctionCall call{{}, source};
+    EvalSeries result(5.0);
+    EXPECT_EQ(FormulaFunction{.name = "NONE"}.Call(call, result), 0);
+    EXPECT_EQ(result.Scalar(), 5.0);
+
+    const FormulaFunction leaves{.name = "LEAVES", .callable = [](const FunctionCall&) { return EvalSeries(2.0); }};
+    EXPECT_EQ(leaves.Call(call, result), -1);
+    EXPECT_EQ(result.Scalar(), 2.0);
+    const FormulaFunction sets{.name = "SETS", .callable = [](const FunctionCall& c) {
+                                   c.resultCode = call_result::kCodeText;
+                                   return EvalSeries(3.0);
+                               }};
+    EXPECT_EQ(sets.Call(call, result), call_result::kCodeText);
+    EXPECT_EQ(result.Scalar(), 3.0);
+}
+
 TEST(TextHelpers, TrimCutAndEncode)
 {
     const std::pair<const char*, const char*> cases[] = {{"1.2300", "1.23"}, {"5.000", "5"}, {"10.0", "10"},
@@ -34,6 +83,29 @@ TEST(TextHelpers, TrimCutAndEncode)
     EXPECT_EQ(budget, 4);
     EXPECT_EQ(SplitText("a,,b", ",").size(), 2);
     EXPECT_EQ(EncodeBytesAsText({"\x00\x01\x10\x7F\xFE", 5}).toStdString(), "AABAABPH?A");
+}
+
+TEST(TextHelpers, UniqueFileNamesNumberTheBaseAndReplaceInvalidNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto touch = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    EXPECT_EQ(MakeUniqueFileName("a/b.txt", folder.path()), "临时.tmp");
+    EXPECT_EQ(MakeUniqueFileName("", folder.path()), "临时.tmp");
+    EXPECT_EQ(MakeUniqueFileName("report.txt", folder.path()), "report.txt");
+    touch("临时.tmp");
+    EXPECT_EQ(MakeUniqueFileName("a|b", folder.path()), "临时1.tmp");
+    touch("report.txt");
+    EXPECT_EQ(MakeUniqueFileName("report.txt", folder.path()), "report1.txt");
+    touch("report1.txt");
+    EXPECT_EQ(MakeUniqueFileName("report.txt", folder.path()), "report2.txt");
+
+    const FileNameParts parts = SplitFileName("x:y");
+    EXPECT_EQ(parts.base, "临时");
+    EXPECT_EQ(parts.extension, "tmp");
 }
 
 TEST(FormulaLine, TakesOnlyOneNumericConversionFromItsFormat)

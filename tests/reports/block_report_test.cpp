@@ -113,7 +113,7 @@ TEST_F(BlockReport, ARunAsksOnceSavesAndIsShownAgainWithinTheHourWithoutAsking)
 
     // Every block with members has its row; every member rose 10 %.
     const int blocks = int(
-        std::ranges::count_if(GetBlockData().blocks, [](const CalcBlock& block) { return !block.members.empty(); }));
+        std::ranges::count_if(GetBlockData().blocks, [](const NamedIdList& block) { return !block.members.empty(); }));
     ASSERT_GT(blocks, 1);
     EXPECT_EQ(grid.ResultCount(), blocks);
     const int change = grid.GetColumnIndexById(11364);

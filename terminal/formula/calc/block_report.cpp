@@ -21,32 +21,35 @@ std::optional<StockRecord> BlockIndexStock(const QString& blockName)
 
 } // namespace
 
-void RunBlockReport(CalcRun& run)
+void BlockReportThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
     Log("开始计算");
     run.columnCounter = CalcRun::kReportColumnId;
     if (request.nowData)
         run.provider.TakeNowQuotes(*request.nowData);
+    // The run's own copies of the column items and the table of the row, released after the body.
+    std::vector<FormulaCalcItem> items;
+    std::optional<CalcResultTable> table;
     try {
-        if (!request.columns)
+        if (!request.columnItems)
             Log("非法终止");
-        if (request.columns) {
-            CalcResultTable table;
-            std::vector<FormulaCalcItem> items = request.columns->items;
-            run.RegisterColumns(table, items, false);
+        if (request.columnItems) {
+            table.emplace();
+            items = request.columnItems->items;
+            run.RegisterColumnsKeepIds(*table, items);
             const int total = request.blocks ? int(request.blocks->size()) : 0;
             for (int b = 0; b < total && request.stockMap; ++b) {
                 if (!run.Running()) {
                     Log("计算终止");
                     break;
                 }
-                const CalcBlock& block = (*request.blocks)[b];
+                const NamedIdList& block = (*request.blocks)[b];
                 if (block.members.empty()) {
                     Log("不合法数据");
                     continue;
                 }
-                table.ResetValues();
+                table->ResetValues();
                 std::vector<StockCode> members;
                 for (const StockCode& member : block.members) {
                     if (!run.Running()) {
@@ -58,18 +61,24 @@ void RunBlockReport(CalcRun& run)
                 }
                 for (const FormulaCalcItem& item : items) {
                     if (run.report.IsAlive())
-                        item.ComputeForBlock(table, run.source, members);
+                        item.ComputeForBlock(*table, run.source, members);
                 }
                 CalcProgress progress{.total = total,
                                       .index = b,
                                       .result =
-                                          CalcStockResult{.tables = {table}, .stock = BlockIndexStock(block.name)}};
+                                          CalcStockResult{.tables = {*table}, .stock = BlockIndexStock(block.name)}};
                 if (run.report.IsAlive())
                     run.report.PostProgress(std::move(progress));
             }
         }
     } catch (...) {
-        run.Fail("BlockReport");
+        run.Fail("BlockReport other Exception: %s");
+    }
+    try {
+        table.reset();
+        items.clear();
+    } catch (...) {
+        Log("板块计算内存异常");
     }
     if (run.report.IsAlive())
         run.Finished();

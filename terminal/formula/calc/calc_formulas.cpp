@@ -28,8 +28,8 @@ CalcFormulas CalcFormulas::ForRequest(const CalcRequest& request, HostTables& ta
                 formulas.Add(item, tables);
         }
     }
-    if (request.columns) {
-        for (const CalcColumnItem& item : request.columns->definitions)
+    if (request.columnItems) {
+        for (const CalcColumnItem& item : request.columnItems->definitions)
             formulas.Add(item, tables);
     }
     return formulas;

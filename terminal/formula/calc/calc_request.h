@@ -53,12 +53,6 @@ inline constexpr int kPrevClose = 10059;
 inline constexpr int kAmount = 10067;
 } // namespace block_quote
 
-/// A block of the block report.
-struct CalcBlock {
-    QString name{};
-    std::vector<StockCode> members{};
-};
-
 /// The columns of a report: functions evaluated at the last bar, and formula lines (technical sort).
 struct CalcColumns {
     std::vector<FormulaCalcItem> items{};
@@ -77,9 +71,9 @@ struct CalcRequest {
     /// yyyymmdd where the hits may begin (default family) or the range begins (technical sort); a number of bars in
     /// screening and the monitor. Its low 16 bits are the minimum lag of groups that have none of their own.
     int startDate = 0;
-    std::optional<CalcColumns> columns{};
+    std::optional<CalcColumns> columnItems{};
     /// Block report: the blocks, and the stocks, by market and code, that their members are looked up in.
-    std::optional<std::vector<CalcBlock>> blocks{};
+    std::optional<std::vector<NamedIdList>> blocks{};
     std::optional<std::map<StockCode, StockRecord>> stockMap{};
     /// Block report: the members' quotes now.
     std::optional<std::map<StockCode, BlockNowRecord>> nowData{};

@@ -81,11 +81,16 @@ struct CalcRun {
     int TestStock(ConditionState& state, const StockRecord& stock, std::span<const KLineRecord> bars, Period period);
     /// A basic-data item tests its figure.
     int TestBasicData(ConditionState& state, const StockRecord& stock, bool quotes);
-    /// Gives the items ids from the counter, or keeps theirs, adds their columns to the table and tells the window.
-    bool RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber);
-    /// In the handler of what the family's body threw: logs it as "<family> other Exception: <what>" and keeps it,
-    /// so that the end of the run tells the window that it failed.
-    void Fail(const char* family, std::source_location where = std::source_location::current());
+    /// Gives the items the next ids of the counter, adds their columns to the table and tells the window, whose
+    /// registration's last id is one past the last item's. False, and nothing sent, for no items.
+    bool RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items);
+    /// The same with the items' own ids; the last id is the last item's.
+    bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items);
+    /// What both do once the ids are set: `lastId` is what the registration carries.
+    bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId);
+    /// In the handler of what the family's body threw: logs it by the format, whose %s takes what was thrown, and
+    /// keeps it, so that the end of the run tells the window that it failed.
+    void Fail(const char* format, std::source_location where = std::source_location::current());
     /// The end message, after the failure when the run had one.
     void Finished() const;
     /// The failure alone, for the families that send no end.
@@ -103,16 +108,17 @@ struct CalcRun {
     std::optional<QString> failure{};
 };
 
-/// Logs what a family threw, as "<family> other Exception: <what>", and gives the words for its window.
-QString LogCalcException(const char* family, std::source_location where = std::source_location::current());
+/// Logs what a family threw by the format, such as "TechSort other Exception: %s", whose %s takes what was thrown,
+/// and gives the words for its window.
+QString LogCalcException(const char* format, std::source_location where = std::source_location::current());
 
 /// The bars that screening and the monitor evaluate: the `count` bars before the one at `end`, or all before it.
 std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int end, int count);
 
-void RunConditionSelect(CalcRun& run);
-void RunScreening(CalcRun& run);
-void RunBlockReport(CalcRun& run);
-void RunTechSort(CalcRun& run);
+void ConditionSelectThread(CalcRun& run);
+void IntelligentSelectThread(CalcRun& run);
+void BlockReportThread(CalcRun& run);
+void TechSortThread(CalcRun& run);
 void RunConditionStats(CalcRun& run);
 
 } // namespace kav

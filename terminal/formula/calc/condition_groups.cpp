@@ -2,6 +2,7 @@
 
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 
 #include <mutex>
@@ -97,7 +98,7 @@ void CombineGroupHits(ConditionGroup& group, const CalcRequest& request)
         }
     }
     for (ConditionState& state : conditions)
-        state.hits.clear();
+        state.ClearHits();
 }
 
 bool IsHitInLagWindow(const ConditionGroup& group, const ConditionHit& first, const ConditionHit& other)
@@ -138,6 +139,11 @@ int MatchGroupsByLag(std::span<ConditionGroup> groups, const std::function<void(
     return matches;
 }
 
+void ReleaseCalcConditions(std::vector<ConditionGroup>& groups)
+{
+    groups.clear();
+}
+
 QString DescribeConditionGroups(const CalcRequest& request, GroupRule rule)
 {
     QString text;
@@ -149,8 +155,10 @@ QString DescribeConditionGroups(const CalcRequest& request, GroupRule rule)
             if (!state.Condition())
                 continue;
             const CalcColumnItem& item = *state.Condition();
-            text +=
-                QString("%1.%2").arg(g + 1).arg(++number) + item.GetDescription(FormulaKindName(item.Kind())) + "\r\n";
+            // The name of the item's whole type: a type whose low byte alone is a kind's has none.
+            const QString typeName =
+                item.type >= 0 && item.type <= 0xFF ? FormulaKindName(FormulaKind(item.type)) : QString();
+            text += QString("%1.%2").arg(g + 1).arg(++number) + item.GetDescription(typeName) + "\r\n";
         }
     }
     return text;
@@ -178,12 +186,29 @@ void ClearStockHitMap()
     map.hits.clear();
 }
 
+int WriteIntelligentSelectKey(const QString& section, const QString& key)
+{
+    const QString path = GetSettingFile("IntelligentSelect.ini");
+    if (!FileExists(path))
+        return SaveFile(path, {}).Ok() ? 0 : -1;
+    const Status written = IniFile(path).Edit([&](IniDocument& document) {
+        if (key.isEmpty())
+            document.RemoveSection(section);
+        else
+            document.Set(section, key, {});
+    });
+    return written.Ok() ? 1 : -1;
+}
+
 bool WriteIntelligentSelectSection(const QString& section, const QStringList& codes)
 {
-    const IniFile file(GetSettingFile("IntelligentSelect.ini"));
-    return file
+    if (WriteIntelligentSelectKey(section, {}) < 0)
+        return false;
+    if (codes.isEmpty())
+        return true;
+    // The keys of one section go in one write rather than one write each.
+    return IniFile(GetSettingFile("IntelligentSelect.ini"))
         .Edit([&](IniDocument& document) {
-            document.RemoveSection(section);
             for (const QString& code : codes)
                 document.Set(section, code, {});
         })

@@ -38,6 +38,9 @@ const ConditionHit* FindHitByDate(const ConditionHit& hit, const ConditionState&
 /// every group and returns the number of matches, which for a single group is its hit count.
 int MatchGroupsByLag(std::span<ConditionGroup> groups, const std::function<void(const ConditionHit&)>& onMatch);
 
+/// Releases a run's groups with their conditions, the formulas prepared for them and their hits.
+void ReleaseCalcConditions(std::vector<ConditionGroup>& groups);
+
 /// "1.下列条件同时成立\r\n1.1[日线]..." Reads the formula table: main thread.
 QString DescribeConditionGroups(const CalcRequest& request, GroupRule rule);
 
@@ -47,7 +50,11 @@ std::optional<std::vector<ConditionHit>> GetStockHits(const QString& code);
 void ClearStockHitMap();
 
 /// "IntelligentSelect.ini" in the settings folder: the section of a condition formula names the stocks that passed it
-/// in the last screening run. Replaces the section, in one write.
+/// in the last screening run. An empty key deletes the section. When the file is missing it is created empty and
+/// nothing is written: 0; else 1, or -1 when the file could not be written.
+int WriteIntelligentSelectKey(const QString& section, const QString& key);
+/// Replaces the section: deletes it (`WriteIntelligentSelectKey` with no key), then writes the codes as its keys, in
+/// one write. False when the file could not be written.
 bool WriteIntelligentSelectSection(const QString& section, const QStringList& codes);
 
 } // namespace kav

@@ -41,7 +41,7 @@ void CombineMonitorGroup(ConditionGroup& group)
         group.hits.push_back(conditions.back().hits.front());
     }
     for (ConditionState& state : conditions)
-        state.hits.clear();
+        state.ClearHits();
 }
 
 struct Monitor {
@@ -100,7 +100,7 @@ struct Monitor {
             Watch();
         } catch (...) {
             // The monitor ends, and its window hears why before it hears of the end.
-            report.Post([reason = LogCalcException("ConditionMonitor")](CalcReport& window) {
+            report.Post([reason = LogCalcException("ConditionMonitor other Exception: %s")](CalcReport& window) {
                 window.OnCalcFailed(0, reason);
             });
         }

@@ -24,7 +24,7 @@ void ConditionState::SetPeriod(int periodCode)
         m_period = Period(periodCode);
 }
 
-int ConditionState::FindLine(const ConditionContext& context, const QString& line, bool columns)
+int ConditionState::PrepareConditionFormula(const ConditionContext& context, const QString& line, bool columns)
 {
     const std::vector<FormulaOutput>& outputs = m_formula->compiled->outputs;
     if (columns) {
@@ -56,15 +56,15 @@ bool ConditionState::Prepare(const ConditionContext& context)
         m_formula = context.formulas.Find(m_condition->Kind(), m_condition->name);
         if (m_formula) {
             m_evaluator = std::make_unique<FormulaEvaluator>(m_formula->compiled, context.source);
-            m_lineIndex = {FindLine(context, m_condition->line, true),
-                           FindLine(context, m_condition->condition.first, false),
-                           FindLine(context, m_condition->condition.second, false)};
+            m_lineIndex = {PrepareConditionFormula(context, m_condition->line, true),
+                           PrepareConditionFormula(context, m_condition->condition.first, false),
+                           PrepareConditionFormula(context, m_condition->condition.second, false)};
         }
     }
     return m_lineIndex[0] >= 0;
 }
 
-int ConditionState::Evaluate(const ConditionContext& context, int count)
+int ConditionState::EvaluateCondition(const ConditionContext& context, int count)
 {
     m_lines = {};
     if (!Prepare(context))
@@ -95,7 +95,7 @@ const EvalSeries* ConditionState::Line(int which) const
 
 void ConditionState::AddHit(const ConditionContext& context, int bar)
 {
-    hits.push_back({TruncateToInt((*context.source.GetSeries(DayField::Date))[bar]), bar});
+    AddHit(TruncateToInt((*context.source.GetSeries(DayField::Date))[bar]), bar);
 }
 
 int ConditionState::Scan(const ConditionContext& context, int count, int first, const std::function<bool(int)>& holds,
@@ -141,7 +141,7 @@ int ConditionState::TestBasicData(double value)
     }
     if (!holds)
         return 0;
-    hits.push_back({});
+    AddHit(-1, -1);
     return 1;
 }
 
@@ -157,7 +157,7 @@ int ConditionState::Test(const ConditionContext& context, int count)
         if (condition.condition.first.isEmpty())
             condition.condition.first = "EXITLONG";
     }
-    if (Evaluate(context, count) <= 0)
+    if (EvaluateCondition(context, count) <= 0)
         return 0;
     const EvalSeries* line1 = Line(1);
     const EvalSeries* line2 = Line(2);

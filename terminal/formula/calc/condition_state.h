@@ -54,7 +54,7 @@ public:
     bool Prepare(const ConditionContext& context);
     /// Prepares on first use. The index of the last bar, or -1 when the formula is missing, does not compile or has
     /// no such output.
-    int Evaluate(const ConditionContext& context, int count);
+    int EvaluateCondition(const ConditionContext& context, int count);
     /// The tested line (1) and the lines that the parameters name (2, 3); none for a parameter that is a number.
     const EvalSeries* Line(int which) const;
 
@@ -63,6 +63,9 @@ public:
     int Test(const ConditionContext& context, int count);
     int TestBasicData(double value);
 
+    void AddHit(int date, int bar) { hits.push_back({date, bar}); }
+    void ClearHits() { hits.clear(); }
+
     int result = 0;
     std::vector<ConditionHit> hits{};
     std::vector<StockRecord> passed{};
@@ -70,7 +73,7 @@ public:
 private:
     /// The output that `line` names, or with `columns` the last one for an empty name. With `columns` the drawn
     /// outputs become columns of the table.
-    int FindLine(const ConditionContext& context, const QString& line, bool columns);
+    int PrepareConditionFormula(const ConditionContext& context, const QString& line, bool columns);
     void AddHit(const ConditionContext& context, int bar);
     /// Over the bars from `first`: each where the rule holds in dates mode, else the last bar only.
     int Scan(const ConditionContext& context, int count, int first, const std::function<bool(int)>& holds,

@@ -26,7 +26,7 @@ void RunConditionStats(CalcRun& run)
                     double value = 0.0;
                     if (!bars.empty()) {
                         run.bars.Load(stock, state.GetPeriod(), bars);
-                        const int last = state.Evaluate(context, int(bars.size()));
+                        const int last = state.EvaluateCondition(context, int(bars.size()));
                         if (const EvalSeries* line = state.Line(1); last >= 1 && line && IsValidValue(line->At(last)))
                             value = line->At(last);
                     }
@@ -43,7 +43,7 @@ void RunConditionStats(CalcRun& run)
             run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
         }
     } catch (...) {
-        run.Fail("ConditionStats");
+        run.Fail("ConditionStats other Exception: %s");
     }
     run.ReportFailure();
 }

@@ -4,6 +4,15 @@
 
 namespace kav {
 
+int CopySeriesValues(ExchangeRequest* record, const double* values, int count, int which)
+{
+    if (!record || !values || count < 0)
+        return 0;
+    std::vector<double>& output = record->outputs[which == 1 || which == 2 ? which : 0];
+    output.assign(values, values + count);
+    return 1;
+}
+
 ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvider* base)
 {
     try {
@@ -34,15 +43,15 @@ ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvid
         source.LoadDayRecords(bars, {.price = provider.PriceUnit(request.stock)}, false, request.loadKind);
         ConditionState state(item);
         const ConditionContext context{.formulas = formulas, .source = source};
-        const int last = state.Evaluate(context, int(bars.size()));
+        const int last = state.EvaluateCondition(context, int(bars.size()));
         if (last < 1 || !state.Line(1))
             return ExchangeRequest::NotEvaluated;
         for (int which = 1; which <= 3; ++which) {
             if (const EvalSeries* line = state.Line(which)) {
-                std::vector<double>& output = request.outputs[which - 1];
-                output.clear();
+                std::vector<double> values;
                 for (int bar = start; bar < int(bars.size()); ++bar)
-                    output.push_back(line->At(bar));
+                    values.push_back(line->At(bar));
+                CopySeriesValues(&request, values.data(), int(values.size()), which - 1);
             }
         }
         return ExchangeRequest::Done;

@@ -128,23 +128,32 @@ int CalcRun::TestBasicData(ConditionState& state, const StockRecord& stock, bool
     return state.TestBasicData(quote ? source.GetQuoteValue(id) : source.GetFinanceValue(id));
 }
 
-bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items, bool renumber)
+bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
+{
+    for (FormulaCalcItem& item : items)
+        item.id = columnCounter++;
+    return RegisterColumnsKeepIds(table, items, columnCounter);
+}
+
+bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
+{
+    return RegisterColumnsKeepIds(table, items, items.empty() ? 0 : items.back().id);
+}
+
+bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId)
 {
     if (items.empty())
         return false;
-    for (FormulaCalcItem& item : items) {
-        if (renumber)
-            item.id = columnCounter++;
+    for (const FormulaCalcItem& item : items)
         table.AddColumn(item.id, item.name);
-    }
-    const ColumnRegistration columns{renumber ? columnCounter : items.back().id, items.front().id, table.columns};
+    const ColumnRegistration columns{lastId, items.front().id, table.columns};
     report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
     return true;
 }
 
-void CalcRun::Fail(const char* family, std::source_location where)
+void CalcRun::Fail(const char* format, std::source_location where)
 {
-    failure = LogCalcException(family, where);
+    failure = LogCalcException(format, where);
 }
 
 void CalcRun::ReportFailure() const
@@ -160,10 +169,10 @@ void CalcRun::Finished() const
     report.Post([flags = request.flags](CalcReport& window) { window.OnCalcFinished(flags); });
 }
 
-QString LogCalcException(const char* family, std::source_location where)
+QString LogCalcException(const char* format, std::source_location where)
 {
     const QString what = DescribeCurrentException();
-    LogError(log_module::kFormula, ".\\FormulaCalc", QString("%1 other Exception: %2").arg(family, what), where);
+    LogError(log_module::kFormula, ".\\FormulaCalc", QString::asprintf(format, what.toUtf8().constData()), where);
     return what;
 }
 
@@ -191,12 +200,17 @@ bool FormulaCalc::WaitUntilIdle(std::chrono::milliseconds timeout)
     return m_slotA.WaitUntilIdle(timeout) && m_slotB.WaitUntilIdle(timeout);
 }
 
+void FormulaCalc::Stop(CalcSlot& slot)
+{
+    if (slot.State() != CalcState::Running)
+        return;
+    slot.RequestStop();
+    slot.WaitUntilIdle(kStopGrace);
+}
+
 int FormulaCalc::StartFormulaCalc(CalcJob job)
 {
-    if (m_slotA.State() == CalcState::Running) {
-        m_slotA.RequestStop();
-        m_slotA.WaitUntilIdle(kStopGrace);
-    }
+    Stop(m_slotA);
     if (m_slotA.State() != CalcState::Idle)
         return -1;
     const CalcFamily family = CalcFamilyOf(job.request.flags);
@@ -222,15 +236,19 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
         run->provider.TakeQuotes(run->stocks, QuoteItems(run->request));
 
     static const std::map<CalcFamily, void (*)(CalcRun&)> kFamilies = {
-        {CalcFamily::Default, RunConditionSelect},   {CalcFamily::Screening, RunScreening},
-        {CalcFamily::BlockReport, RunBlockReport},   {CalcFamily::TechSort, RunTechSort},
+        {CalcFamily::Default, ConditionSelectThread}, {CalcFamily::Screening, IntelligentSelectThread},
+        {CalcFamily::BlockReport, BlockReportThread}, {CalcFamily::TechSort, TechSortThread},
         {CalcFamily::Statistics, RunConditionStats},
     };
-    const bool started = m_slotA.Start([run, body = kFamilies.at(family)](CalcSlot&) {
+    return StartCalcThread([run, body = kFamilies.at(family)](CalcSlot&) {
         const StoreRootsSnapshot roots; // the run reads the store's settings once
         body(*run);
     });
-    return started ? 1 : 0;
+}
+
+int FormulaCalc::StartCalcThread(CalcSlot::Body routine)
+{
+    return m_slotA.Start(std::move(routine)) ? 1 : 0;
 }
 
 bool FormulaCalc::IsPlanActive(int plan) const

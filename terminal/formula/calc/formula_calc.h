@@ -50,6 +50,10 @@ struct ExchangeRequest {
     std::array<std::vector<double>, 3> outputs{};
 };
 
+/// Copies `count` values into an output of the record: `which` 1 the second, 2 the third, any other the first. 1, or
+/// 0 when there is no record or no values.
+int CopySeriesValues(ExchangeRequest* record, const double* values, int count, int which);
+
 class FormulaCalc {
 public:
     /// The ids of basic-data conditions that are quote values; the others are finance figures.
@@ -65,10 +69,11 @@ public:
     /// family has no range; -2 when the default family has no stocks; 1 once the family runs; 0 when no thread could
     /// be made.
     int StartFormulaCalc(CalcJob job);
-    void StopCalcThread() { m_slotA.RequestStop(); }
+    /// A running calculation is asked to stop and given 100 ms to do so; an idle slot is left alone at once.
+    void StopCalcThread() { Stop(m_slotA); }
     /// 1 when the monitor already runs, 0 once it runs, -1 when no thread could be made.
     int StartMonitorThread(MonitorJob job);
-    void StopMonitorThread() { m_slotB.RequestStop(); }
+    void StopMonitorThread() { Stop(m_slotB); }
 
     /// Stops both slots and waits for their threads.
     void StopAll();
@@ -84,6 +89,10 @@ public:
     int MonitorCycles() const { return m_cycles ? m_cycles->load() : 0; }
 
 private:
+    static void Stop(CalcSlot& slot);
+    /// Slot A's handshake: 1 once the worker runs, 0 when no thread could be made or the worker failed to start.
+    int StartCalcThread(CalcSlot::Body routine);
+
     CalcSlot m_slotA;
     CalcSlot m_slotB;
     QString m_description;

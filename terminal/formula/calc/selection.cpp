@@ -17,17 +17,18 @@ std::span<const KLineRecord> BarsUpTo(std::span<const KLineRecord> bars, int end
 
 } // namespace
 
-void RunConditionSelect(CalcRun& run)
+void ConditionSelectThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
+    std::vector<ConditionGroup> groups;
     try {
         std::vector<CalcResultTable> tables;
-        if (request.columns) {
-            std::vector<FormulaCalcItem> items = request.columns->items;
-            if (run.RegisterColumns(tables.emplace_back(), items, true))
+        if (request.columnItems) {
+            std::vector<FormulaCalcItem> items = request.columnItems->items;
+            if (run.RegisterColumns(tables.emplace_back(), items))
                 tables.back().ResetValues();
         }
-        std::vector<ConditionGroup> groups = BuildConditionGroups(request, GroupRule::Default);
+        groups = BuildConditionGroups(request, GroupRule::Default);
         run.columnCounter = CalcRun::kReportColumnId;
         const bool keepAll = groups.size() > 1 || (request.flags & kCalcKeepHits);
         int passed = 0;
@@ -63,12 +64,13 @@ void RunConditionSelect(CalcRun& run)
             run.report.PostProgress(std::move(progress));
         }
     } catch (...) {
-        run.Fail("ConditionSelect");
+        run.Fail("ConditionSelect other Exception: %s");
     }
+    ReleaseCalcConditions(groups);
     run.Finished();
 }
 
-void RunScreening(CalcRun& run)
+void IntelligentSelectThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
     const bool valueMode = request.flags & kCalcTechSort;
@@ -100,14 +102,14 @@ void RunScreening(CalcRun& run)
                         continue;
                     }
                     run.bars.Load(stock, Period::Day, bars);
-                    const int last = state.Evaluate(context, int(bars.size()));
+                    const int last = state.EvaluateCondition(context, int(bars.size()));
                     if (const EvalSeries* line = state.Line(1); last >= 0 && line && IsValidValue(line->At(last)))
                         value = line->At(last);
                 }
                 for (ConditionState& state : group.conditions) {
                     if (!state.hits.empty())
                         state.passed.push_back(stock);
-                    state.hits.clear();
+                    state.ClearHits();
                 }
             }
             if (!run.Running())
@@ -119,7 +121,7 @@ void RunScreening(CalcRun& run)
         }
         examined = true;
     } catch (...) {
-        run.Fail("Screening");
+        run.Fail("Screening other Exception: %s");
     }
     // A stopped run leaves what it found in the stocks that it examined; one that failed leaves the file alone.
     if (examined && !groups.empty()) {
@@ -130,6 +132,7 @@ void RunScreening(CalcRun& run)
             WriteIntelligentSelectSection(state.Condition() ? state.Condition()->name : QString(), codes);
         }
     }
+    ReleaseCalcConditions(groups);
     run.Finished();
 }
 

@@ -15,26 +15,25 @@ void Log(const QString& text, std::source_location where = std::source_location:
 
 } // namespace
 
-void RunTechSort(CalcRun& run)
+void TechSortThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
     run.columnCounter = CalcRun::kReportColumnId;
-    try {
-        std::optional<ConditionGroup> group;
-        CalcResultTable main;
-        std::vector<FormulaCalcItem> items;
+    // The group of the column definitions, the main table and the run's copies of the items, released after the body.
+    std::optional<ConditionGroup> group;
+    CalcResultTable main;
+    std::vector<FormulaCalcItem> items;
+    const auto body = [&] {
         bool simple = true;
-        if (request.columns) {
-            items = request.columns->items;
+        if (request.columnItems) {
+            items = request.columnItems->items;
             if (items.empty()) {
                 Log("传入参数错误");
-                if (run.report.IsAlive())
-                    run.Finished();
                 return;
             }
             group = ConditionGroup{.minLag = request.startDate, .maxLag = request.endDate};
-            run.RegisterColumns(main, items, true);
-            for (const CalcColumnItem& definition : request.columns->definitions) {
+            run.RegisterColumns(main, items);
+            for (const CalcColumnItem& definition : request.columnItems->definitions) {
                 ConditionState& state = group->conditions.emplace_back(definition);
                 state.AddResultTable();
                 state.SetPeriod(kDailyPeriod);
@@ -73,7 +72,7 @@ void RunTechSort(CalcRun& run)
                     }
                     if (!simple) {
                         for (ConditionState& state : group->conditions)
-                            state.Evaluate(context, end + 1);
+                            state.EvaluateCondition(context, end + 1);
                     }
                 }
             }
@@ -91,11 +90,21 @@ void RunTechSort(CalcRun& run)
             CalcProgress progress{.total = int(run.stocks.size()), .index = i, .result = std::move(result)};
             run.report.PostProgress(std::move(progress));
         }
+    };
+    try {
+        body();
     } catch (...) {
-        run.Fail("TechSort");
+        run.Fail("TechSort other Exception: %s");
     }
-    if (run.report.IsAlive())
-        run.Finished();
+    try {
+        group.reset();
+        main = {};
+        items.clear();
+        if (run.report.IsAlive())
+            run.Finished();
+    } catch (...) {
+        Log("排序计算内存异常");
+    }
 }
 
 } // namespace kav

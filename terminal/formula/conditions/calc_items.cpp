@@ -25,23 +25,33 @@ QString ConditionText(const Condition& condition)
     }
 }
 
-QString PeriodName(int period)
+QString PeriodName(int period, int* index)
 {
     static const QStringList kNames = {"1分钟线", "5分钟线", "15分钟线", "30分钟线", "60分钟线",
                                        "日线",    "周线",    "月线",     "多日线"};
-    return kNames.value(period - 1);
+    const bool known = period >= 1 && period <= kNames.size();
+    if (index)
+        *index = known ? period - 1 : -1;
+    return known ? kNames[period - 1] : QString();
 }
 
 QString CalcColumnItem::GetDescription(const QString& prefix) const
 {
-    if (Kind() == FormulaKind::BasicData)
-        return name + ":[" + line + "]" + ConditionText(condition);
-    if (prefix.isNull() || FormulaKindName(Kind()).isEmpty())
+    // By the whole type: a type whose low byte alone names a kind describes nothing.
+    switch (type) {
+    case int(FormulaKind::BasicData): return name + ":[" + line + "]" + ConditionText(condition);
+    case int(FormulaKind::Tech):
+    case int(FormulaKind::Explorer):
+    case int(FormulaKind::System):
+    case int(FormulaKind::KColor): break;
+    default: return {};
+    }
+    if (prefix.isNull())
         return {};
     QString text = "[" + PeriodName(period) + "]" + prefix + ":" + name;
     if (const CExpression* formula = GetHostTables().FindFormula(Kind(), name); formula && formula->GetParamCount() > 0)
         text += "(" + formula->GetParamValuesText() + ")";
-    return Kind() == FormulaKind::Tech ? text + "指标线" + line + ConditionText(condition) : text;
+    return type == int(FormulaKind::Tech) ? text + "指标线" + line + ConditionText(condition) : text;
 }
 
 std::optional<CalcItemGroup> CalcItemGroup::Read(ArchiveReader& in)

@@ -38,8 +38,8 @@ struct Condition {
 };
 
 QString ConditionText(const Condition& condition);
-/// Empty outside 1 to 9.
-QString PeriodName(int period);
+/// Empty outside 1 to 9; `index`, when given, receives the place in the list, 0 to 8, or -1.
+QString PeriodName(int period, int* index = nullptr);
 
 /// One condition on one formula, or on a basic-data item whose id is `line`.
 struct CalcColumnItem {

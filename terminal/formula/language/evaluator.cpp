@@ -543,12 +543,12 @@ EvalSeries FormulaEvaluator::Call(const ExprNode& node, std::vector<EvalSeries> 
             m_functionFailure = called.TakeFunctionFailure();
         return value;
     }
-    if (!node.function->callable)
-        return {};
     // A function that fails gives no-data for this call, and the formula goes on; the failure is kept for whoever
     // must tell it from no data.
     try {
-        return node.function->callable({arguments, source});
+        EvalSeries result;
+        node.function->Call({arguments, source}, result);
+        return result;
     } catch (...) {
         if (!m_functionFailure)
             m_functionFailure = node.function->name + "：" + DescribeCurrentException();

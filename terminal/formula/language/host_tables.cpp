@@ -16,6 +16,15 @@ int FunctionCall::Int(int index) const
     return TruncateToInt(arguments[index].Last());
 }
 
+int FormulaFunction::Call(const FunctionCall& call, EvalSeries& result) const
+{
+    if (!callable)
+        return 0;
+    call.resultCode = -1;
+    result = callable(call);
+    return call.resultCode;
+}
+
 void HostTables::AddFormula(CExpression formula)
 {
     const QString key = FormulaKey(formula.kind, NormaliseKey(formula.name));

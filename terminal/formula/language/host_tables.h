@@ -53,6 +53,10 @@ struct FormulaFunction {
     /// operator), such as ABS, MAX and MIN, that operator: the evaluator then works the call out in the pass of the
     /// operators around it where every argument has a value for every bar.
     std::optional<NodeKind> barwiseOperator{};
+
+    /// Calls the function into `result`, with the call's result code set to -1 first; the code that it leaves. 0,
+    /// and no call, for an entry without a function.
+    int Call(const FunctionCall& call, EvalSeries& result) const;
 };
 
 /// What formulas can name besides their own variables. The formula library fills them; main thread only.

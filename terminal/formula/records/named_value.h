@@ -2,7 +2,11 @@
 
 #include "formula/export.h"
 
+#include "foundation/markets/stock_code.h"
+
 #include <QString>
+
+#include <vector>
 
 KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
@@ -15,6 +19,12 @@ struct NamedValue {
     int value = 0;
 
     friend bool operator==(const NamedValue&, const NamedValue&) = default;
+};
+
+/// A name with its stocks, such as a block with its members.
+struct NamedIdList {
+    QString name{};
+    std::vector<StockCode> members{};
 };
 
 } // namespace kav

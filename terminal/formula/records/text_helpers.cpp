@@ -1,6 +1,7 @@
 #include "formula/records/text_helpers.h"
 
 #include "platform/files.h"
+#include "platform/nibble_text.h"
 
 #include <QDir>
 
@@ -87,14 +88,8 @@ QString MakeUniqueFileName(const QString& name, const QString& folder)
 
 QString EncodeBytesAsText(QByteArrayView bytes)
 {
-    QString text;
-    text.reserve(2 * bytes.size());
-    for (char byte : bytes) {
-        const int value = qint8(byte);
-        text += QChar('A' + value % 16);
-        text += QChar('A' + value / 16);
-    }
-    return text;
+    // The same code as the request texts of the information addresses.
+    return QString::fromLatin1(EncodeNibbleText(bytes));
 }
 
 } // namespace kav

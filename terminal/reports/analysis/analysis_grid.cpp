@@ -377,7 +377,7 @@ CalcRequest CGridReportAnalysisBase::MakeRankingRequest(quint16 threadKind, bool
     }
     if (withIndicators)
         columns.definitions = m_calcItems;
-    request.columns = std::move(columns);
+    request.columnItems = std::move(columns);
     return request;
 }
 

@@ -62,7 +62,7 @@ std::optional<BlockData> ReadBlockData(std::stop_token stop, const std::function
     return data;
 }
 
-int FindBlockIndex(const std::vector<CalcBlock>& blocks, const QString& name)
+int FindBlockIndex(const std::vector<NamedIdList>& blocks, const QString& name)
 {
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -71,7 +71,7 @@ int FindBlockIndex(const std::vector<CalcBlock>& blocks, const QString& name)
     return -1;
 }
 
-std::vector<int> LoadCategoryBlocks(const std::vector<CalcBlock>& blocks, const QString& category)
+std::vector<int> LoadCategoryBlocks(const std::vector<NamedIdList>& blocks, const QString& category)
 {
     std::vector<int> positions;
     if (category.compare(kAllSystemBlocks, Qt::CaseInsensitive) == 0) {
@@ -89,11 +89,11 @@ std::vector<int> LoadCategoryBlocks(const std::vector<CalcBlock>& blocks, const 
     return positions;
 }
 
-std::vector<StockCode> GetExclusiveStock(const std::vector<CalcBlock>& blocks)
+std::vector<StockCode> GetExclusiveStock(const std::vector<NamedIdList>& blocks)
 {
     std::vector<StockCode> stocks;
     std::set<StockCode> seen;
-    for (const CalcBlock& block : blocks) {
+    for (const NamedIdList& block : blocks) {
         for (const StockCode& member : block.members) {
             if (seen.insert(member).second)
                 stocks.push_back(member);

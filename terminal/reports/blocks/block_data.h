@@ -19,7 +19,7 @@ namespace kav {
 inline constexpr char kAllSystemBlocks[] = "全部系统板块";
 
 struct BlockData {
-    std::vector<CalcBlock> blocks{};
+    std::vector<NamedIdList> blocks{};
     /// The groups of "UsrDefblock.def", else of "block.def", in file order.
     QStringList categories{};
     /// By market and code, so that two markets' 000001 stay apart.
@@ -35,12 +35,12 @@ std::optional<BlockData> ReadBlockData(std::stop_token stop, const std::function
 
 /// The positions in `blocks` of the blocks of a group: all for `kAllSystemBlocks`, else those that the group's
 /// section names, in its order; names without a block are left out.
-std::vector<int> LoadCategoryBlocks(const std::vector<CalcBlock>& blocks, const QString& category);
+std::vector<int> LoadCategoryBlocks(const std::vector<NamedIdList>& blocks, const QString& category);
 /// The position of the block of that name, compared without case; -1 when there is none.
-int FindBlockIndex(const std::vector<CalcBlock>& blocks, const QString& name);
+int FindBlockIndex(const std::vector<NamedIdList>& blocks, const QString& name);
 
 /// Every member of every block once, in the order met.
-std::vector<StockCode> GetExclusiveStock(const std::vector<CalcBlock>& blocks);
+std::vector<StockCode> GetExclusiveStock(const std::vector<NamedIdList>& blocks);
 
 /// The fields of the quotes of many stocks that the report asks for: open, latest, volume and amount.
 inline constexpr std::uint32_t kNowDataFields = 57;

@@ -275,7 +275,7 @@ std::optional<CalcRequest> CGridBlockReport::PrepareRun(int command, const CalcR
             calc.function = function->second;
         columns.items.push_back(std::move(calc));
     }
-    request.columns = std::move(columns);
+    request.columnItems = std::move(columns);
     request.blocks = data.blocks;
     std::map<StockCode, StockRecord> stocks;
     for (const StockCode& code : GetExclusiveStock(data.blocks)) {
@@ -285,7 +285,7 @@ std::optional<CalcRequest> CGridBlockReport::PrepareRun(int command, const CalcR
     request.stockMap = std::move(stocks);
     request.nowData = data.nowData;
     m_expectedBlocks =
-        int(std::ranges::count_if(data.blocks, [](const CalcBlock& block) { return !block.members.empty(); }));
+        int(std::ranges::count_if(data.blocks, [](const NamedIdList& block) { return !block.members.empty(); }));
     m_doneBlocks = 0;
     m_store.Clear();
     return request;
@@ -392,7 +392,7 @@ void CGridBlockReport::showEvent(QShowEvent* event)
 void CGridBlockReport::ShowCategoryRows()
 {
     RecalculateWithoutCategory();
-    const std::vector<CalcBlock>& blocks = GetBlockData().blocks;
+    const std::vector<NamedIdList>& blocks = GetBlockData().blocks;
     std::vector<const StockRecord*>& rows = Order();
     rows.clear();
     for (const int position : LoadCategoryBlocks(blocks, m_categoryName)) {
