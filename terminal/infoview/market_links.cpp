@@ -151,7 +151,7 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                      {.run =
                           [&frame, name] {
                               if (CViewCutPage* page = frame.GetCurrentCutPage())
-                                  SetTechIndicator(*page, name, FormulaKind::Tech);
+                                  PutTechIndicator(*page, name, FormulaKind::Tech);
                           },
                       .enabled =
                           [&frame, id] {

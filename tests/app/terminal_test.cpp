@@ -600,6 +600,23 @@ TEST_F(Terminal, TheCustomStockChartsPageThroughTheCustomBlock)
     EXPECT_TRUE(IsSameStockCode(multi->GetPanes().front()->GetCurrentStock()->stockCode, block.front()));
 }
 
+// The volume indicators of the frame's range take the place of the selected sub-chart of a K-line chart, and they are
+// offered on chart pages only.
+TEST_F(Terminal, AVolumeIndicatorTakesThePlaceOfTheSelectedSubChart)
+{
+    EXPECT_FALSE(StateOf(Command::FirstVolumeIndicator + 1).enabled) << "the report has no chart";
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    CCutTechAnalysis* chart = View().GetTechAnalysis();
+    ASSERT_TRUE(chart);
+    ASSERT_FALSE(chart->FindFigureByName("AMOUNT"));
+    const std::size_t regions = chart->GetFigureLayoutList().size();
+    EXPECT_TRUE(StateOf(Command::FirstVolumeIndicator + 1).enabled);
+    Window().RouteCommand(Command::FirstVolumeIndicator + 1);
+    EXPECT_TRUE(chart->FindFigureByName("AMOUNT"));
+    EXPECT_EQ(chart->GetFigureLayoutList().size(), regions);
+}
+
 // A known kind word hands the entry's first field to the page in front, as an address: with the quote account in
 // place of "%%USER" on a site of the program, the stock's code in place of "%s", and a trading entry too.
 TEST_F(Terminal, AServiceAddressTakesTheQuoteAccountAndTheStockInFront)

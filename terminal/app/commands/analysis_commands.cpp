@@ -46,13 +46,15 @@ void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
                 frame.CompileData().ResultGrid().SetFormulaManagerWindow(window);
         };
     };
-    commands.Add(Command::ConditionPicking, {.run = openWindow(ExpressKind::ConditionPicking)});
-    // The same window from the service menu; the page in front keeps the keyboard.
-    commands.Add(Command::ServiceConditionPicking, {.run = [&frame, open = openWindow(ExpressKind::ConditionPicking)] {
-                     open();
-                     if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
-                         page->setFocus();
-                 }});
+    // The picking commands of the frame all open the condition picking, and the page in front keeps the keyboard; an
+    // analysis report in front opens the window of each itself. The same from the service menu.
+    const auto pick = [&frame, open = openWindow(ExpressKind::ConditionPicking)] {
+        open();
+        if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
+            page->setFocus();
+    };
+    commands.AddRange(Command::ConditionPicking, Command::PluginPicking, {.run = [pick](CommandId) { pick(); }});
+    commands.Add(Command::ServiceConditionPicking, {.run = pick});
     commands.Add(Command::SystemTest, {.run = openWindow(ExpressKind::SystemTest)});
     commands.Add(Command::IndicatorSortReport, {.run = [&frame] {
                      CQXGridTable* grid =

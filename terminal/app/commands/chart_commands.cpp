@@ -60,6 +60,27 @@ void AddIndicators(CommandMap& commands, CommandId first, CQXChildFrame& frame, 
         AddFormula(commands, first++, frame, FormulaKind::Tech, name);
 }
 
+/// The indicators that a chart page sets in a region of its K-line chart: the volume ones in place of the selected
+/// sub-chart, the others on the main chart.
+void AddRegionIndicators(CommandMap& commands, CommandId first, CQXChildFrame& frame, DragKind region,
+                         std::span<const char* const> names)
+{
+    for (const char* name : names) {
+        commands.Add(first++,
+                     {.run =
+                          [&frame, region, name] {
+                              if (CViewCutPage* page = frame.GetCurrentCutPage())
+                                  page->SetTechIndicator(region, name);
+                          },
+                      .enabled =
+                          [&frame] {
+                              const CViewCutPage* page = frame.GetCurrentCutPage();
+                              return page && page->GetTechAnalysis() != nullptr;
+                          },
+                      .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
+    }
+}
+
 void ShowIndicatorList(CQXChildFrame& frame, const char* section)
 {
     MenuItems items;
@@ -233,8 +254,8 @@ void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::CommonIndicatorSettings,
                  {.run = [&frame] { ShowSystemSettings(&frame, CCommonTechSetDlg::TemplateId); }});
 
-    AddIndicators(commands, Command::FirstVolumeIndicator, frame, kVolumeIndicators);
-    AddIndicators(commands, Command::FirstMainIndicator, frame, kMainIndicators);
+    AddRegionIndicators(commands, Command::FirstVolumeIndicator, frame, DragKind::FormulaReplace, kVolumeIndicators);
+    AddRegionIndicators(commands, Command::FirstMainIndicator, frame, DragKind::Formula, kMainIndicators);
     AddFormula(commands, Command::FirstNamedFormula, frame, kTrafficLightKind, "红绿灯");
     AddIndicators(commands, Command::FirstNamedFormula + 1, frame, kNamedIndicators);
 

@@ -187,6 +187,8 @@ void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispat
     commands.Add(Command::Connect, {.run = [&frame] { Connect(frame); },
                                     .update = [](CommandState& state) { state.enabled = !IsConnected(); }});
     commands.Add(Command::Disconnect, {.run = ResetConnections, .enabled = IsConnected});
+    // The frame's second connection operation closes and resets its connections as well.
+    commands.Add(Command::CloseConnections, {.run = ResetConnections, .enabled = IsConnected});
     commands.Add(Command::DisconnectInformation, {.run = DisconnectInformation,
                                                   .enabled = IsInformationConnected,
                                                   .available = [] { return InformationConnection() != nullptr; }});

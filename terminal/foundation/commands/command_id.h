@@ -348,6 +348,7 @@ enum : CommandId {
     ZoomOut = 30043,
     DeleteCustomStock = 30044,
     BlocksOfStock = 30045,
+    CloseConnections = 30046,
     HongKongRanking = 30049,
     HistorySyncReplay = 30050, ///< "历史同步回忆": Enter to the page
     DataSearch = 30054,        ///< the data-search page with the page's parameter

@@ -250,17 +250,11 @@ void RunToolProgram(PageFrame& frame, const ToolProgram& program)
 
 } // namespace
 
-bool SetTechIndicator(CViewCutPage& page, const QString& name, FormulaKind kind)
+bool PutTechIndicator(CViewCutPage& page, const QString& name, FormulaKind kind)
 {
-    const CExpression* formula = GetHostTables().FindFormula(kind, name);
-    CCutTechAnalysis* chart = formula ? page.Switcher().EnsureTechAnalysis() : nullptr;
-    if (!chart)
+    if (!GetHostTables().FindFormula(kind, name) || !page.Switcher().EnsureTechAnalysis())
         return false;
-    // A menu sets the formula: one that is shown already stays, where showing it again would take it off.
-    if (!chart->HasMainRegionFormula(name, kind))
-        chart->ShowFormula(*formula);
-    page.InvalidateArea();
-    return true;
+    return page.SetTechIndicator(DragKind::Formula, name, kind);
 }
 
 bool ShowIndicatorOnTechPage(PageFrame& frame, const StockRecord& stock, const QString& name, FormulaKind kind)
@@ -268,8 +262,8 @@ bool ShowIndicatorOnTechPage(PageFrame& frame, const StockRecord& stock, const Q
     CViewCutPage* page = ShowOnChart(frame, stock);
     if (!page)
         return false;
-    SetTechIndicator(*page, "MA", FormulaKind::Tech);
-    return SetTechIndicator(*page, name, kind);
+    PutTechIndicator(*page, "MA", FormulaKind::Tech);
+    return PutTechIndicator(*page, name, kind);
 }
 
 void AddDecisionLineCommands(CommandMap& commands, PageFrame& frame)
@@ -306,7 +300,7 @@ void AddDecisionLineCommands(CommandMap& commands, PageFrame& frame)
                           }
                           const StockRecord shown = *stock;
                           if (CViewCutPage* chart = ShowOnChart(frame, shown))
-                              SetTechIndicator(*chart, kStockDecisionLine, kDecisionLineKind);
+                              PutTechIndicator(*chart, kStockDecisionLine, kDecisionLineKind);
                       },
                   .available = hasFormula(kStockDecisionLine, kDecisionLineKind)});
 }

@@ -72,7 +72,7 @@ bool OpenToolBarLink(PageFrame& frame, int command, const QString& defaultAddres
 
 /// Puts the formula on the page's K-line chart, switching the page to it; one shown already stays. False when the
 /// formula or the chart is missing.
-bool SetTechIndicator(CViewCutPage& page, const QString& name, FormulaKind kind);
+bool PutTechIndicator(CViewCutPage& page, const QString& name, FormulaKind kind);
 /// The stock on the K-line chart of the page, or of the technical-analysis page when the page shows no chart, with
 /// "MA" and then the formula.
 bool ShowIndicatorOnTechPage(PageFrame& frame, const StockRecord& stock, const QString& name, FormulaKind kind);

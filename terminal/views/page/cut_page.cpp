@@ -6,6 +6,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/saved_layout.h"
+#include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
@@ -850,6 +851,19 @@ bool CViewCutPage::OnDragFormula(DragKind kind, const CExpression& formula)
     if (chart)
         chart->ShowFormula(formula, kind);
     return chart;
+}
+
+bool CViewCutPage::SetTechIndicator(DragKind region, const QString& name, FormulaKind kind)
+{
+    CCutTechAnalysis* chart = GetTechAnalysis();
+    const CExpression* formula = chart ? GetHostTables().FindFormula(kind, name) : nullptr;
+    if (!formula)
+        return false;
+    // Setting the main chart's indicator again would take it off.
+    if (region != DragKind::Formula || !chart->HasMainRegionFormula(name, kind))
+        chart->ShowFormula(*formula, region);
+    InvalidateArea();
+    return true;
 }
 
 bool CViewCutPage::OnDragTechUnion(const std::vector<TechUnionItem>& items)

@@ -250,6 +250,10 @@ public:
     /// Stocks, quick numbers, blocks, periods and pages.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
+    /// Sets the formula of that name as the indicator of a region of the page's K-line chart: DragKind::Formula the
+    /// main chart (one shown there already stays), DragKind::FormulaReplace in place of the selected sub-chart. False
+    /// without a K-line chart or without the formula.
+    bool SetTechIndicator(DragKind region, const QString& name, FormulaKind kind = FormulaKind::Tech);
     bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
     void OnCompileUpdateData(const CompileUpdate& update) override;
 
