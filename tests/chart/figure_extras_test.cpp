@@ -210,12 +210,13 @@ TEST_F(FigureExtrasTest, PanModeScrollsTheScaleUpAndDown)
     ASSERT_TRUE(panel.TestStyle(PanelStyle::Pan));
     const double low = chart.GetAxisMinimum();
     const double high = chart.GetAxisMaximum();
+    const double volumeLow = panel.FindFigureByName("VOL")->GetAxisMinimum();
 
     page.Drag(start, start + QPoint(0, 40));
     const double moved = chart.GetAxisMaximum() - high;
     EXPECT_GT(moved, 0);
     EXPECT_NEAR(chart.GetAxisMinimum() - low, moved, 1e-6);
-    EXPECT_EQ(panel.FindFigureByName("VOL")->GetAxisMinimum(), 0); // another region stays
+    EXPECT_EQ(panel.FindFigureByName("VOL")->GetAxisMinimum(), volumeLow); // another region stays
 
     // A right drag stretches: by default it moves the bottom only.
     ASSERT_TRUE(HasOption(Option::StretchFromBottom));

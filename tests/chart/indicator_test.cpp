@@ -62,6 +62,37 @@ TEST_F(IndicatorTest, AttributesStyleTheLinesAndReferenceLinesWidenTheRange)
     EXPECT_EQ(indicator.GetMaxValue(), 20);
 }
 
+TEST_F(IndicatorTest, AReferenceLineTakesItsTurnAmongTheLineColours)
+{
+    // One value after the reference line's own is no colour: the line takes the first, and A the second.
+    Calculate("REFLINE:0,20;A:CLOSE;");
+    ASSERT_TRUE(GetPublicData()->GetLineColorItem(1));
+    EXPECT_EQ(indicator.GetLine(1)->lineStyle.color, GetPublicData()->GetLineColorItem(1)->color.Stored());
+}
+
+TEST_F(IndicatorTest, AWindowPastTheDataLeavesTheRangeAsItWas)
+{
+    Calculate("A:CLOSE;").CalcValueRange(bars, 1, 2);
+    indicator.CalcValueRange(bars, 0, 4);
+    EXPECT_EQ(indicator.GetOwnMinValue(), 7);
+    EXPECT_EQ(indicator.GetOwnMaxValue(), 7);
+    indicator.CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(indicator.GetOwnMinValue(), 5);
+}
+
+TEST_F(IndicatorTest, OnlyAnOrdinaryFormulaOverTheMainChartSaysWhetherTheCandlesStay)
+{
+    SampleFormulas::Add("SAR", "S:CLOSE;", CExpression::MainChart | CExpression::HidesCandles);
+    const std::pair<const char*, int> rows[] = {{"MA", 1}, {"sar", 0}, {"MACD", -1}, {"NONE", -1}};
+    for (const auto& [name, shown] : rows)
+        EXPECT_EQ(CTechAnalysisObj::MainChartShownFor(name), shown) << name;
+    const auto chart = CreateIndicator("BAR", true);
+    EXPECT_TRUE(chart->IsChartKind(ChartKind::Bars));
+    EXPECT_TRUE(chart->IsChartKind(ChartKind::None));
+    EXPECT_FALSE(chart->IsChartKind(ChartKind::Tower));
+    EXPECT_FALSE(indicator.IsChartKind(ChartKind::None));
+}
+
 TEST_F(IndicatorTest, TheTitleShowsTheValuesWithTheFiguresDecimals)
 {
     // A volume title reads "V:7000", not "V:7000.000".
