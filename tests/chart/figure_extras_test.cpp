@@ -257,6 +257,47 @@ TEST(BandIcons, ButtonsStandInTheirOrderAndAnswerTheirBit)
     EXPECT_EQ(painter.GetBandIconRect(1).left, painter.GetPlotRect().right);
 }
 
+TEST(FigurePainter, BandsFollowTheFigureKindAndCutTheRectangle)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CFigurePainter painter(figure);
+    const Rect rect{0, 0, 400, 200};
+    const Font& scale = SchemeFont(FontId::YAxis);
+    const int bottomFont = SchemeFont(FontId::XAxis).Height() + 4;
+    struct Row {
+        bool fill;
+        std::uint32_t style;
+        int right;
+        int bottom;
+    };
+    // A K-line figure's right band without labels is 50 wide; in fill mode it measures "999.99%". The bottom band
+    // has 1 or 3 pixels more than its text.
+    const Row rows[] = {
+        {false, PainterStyle::RightBand | PainterStyle::BottomBand, 50, bottomFont + 1},
+        {true, PainterStyle::RightBand | PainterStyle::BottomBand, scale.TextWidth("999.99%"), bottomFont + 3},
+        {false, PainterStyle::BottomBand, 15, bottomFont + 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.right);
+        if (figure.TestFigureFlag(FigureFlag::Fill) != row.fill)
+            figure.ToggleFigureFlag(FigureFlag::Fill);
+        painter.ModifyStyle(row.style, PainterStyle::AllBands);
+        painter.SetRect(rect);
+        EXPECT_EQ(rect.right - painter.GetPlotRect().right, row.right);
+        EXPECT_EQ(rect.bottom - painter.GetPlotRect().bottom, row.bottom);
+        EXPECT_EQ(painter.GetBandRect(PainterStyle::RightBand | PainterStyle::BottomBand),
+                  (Rect{painter.GetPlotRect().right, 0, 400, 200}));
+        EXPECT_EQ(painter.GetBandRect(PainterStyle::BottomBand), (Rect{0, painter.GetPlotRect().bottom, 400, 200}));
+        EXPECT_TRUE(painter.GetBandRect(PainterStyle::LeftLabels).IsEmpty());
+    }
+    // Without a title band, a scale labelled from its top still keeps room for that label.
+    ASSERT_FALSE(figure.TestFigureFlag(FigureFlag::Fill));
+    painter.ModifyStyle(PainterStyle::FirstLabel, PainterStyle::AllBands);
+    painter.SetRect(rect);
+    EXPECT_EQ(painter.GetPlotRect().top, SchemeFont(FontId::FigureTitle).Height() + 4);
+    EXPECT_EQ(painter.GetInnerRect(), (Rect{1, 1, painter.GetPlotRect().right + 1, painter.GetPlotRect().top - 1}));
+}
+
 TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
 {
     TempHome home;

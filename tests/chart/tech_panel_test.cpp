@@ -88,9 +88,10 @@ protected:
     const ScopedHook<CQXDrawObj::MenuSource> menus{CQXDrawObj::SetMenuSource, [](int id) -> std::optional<MenuItems> {
                                                        if (id != 31917)
                                                            return std::nullopt;
-                                                       return MenuItems{{"大单净量", Command::BigOrderNetIndicator},
-                                                                        {"大单金额(亿)", Command::BigOrderAmountIndicator},
-                                                                        {"散户数量", Command::RetailCountIndicator}};
+                                                       return MenuItems{
+                                                           {"大单净量", Command::BigOrderNetIndicator},
+                                                           {"大单金额(亿)", Command::BigOrderAmountIndicator},
+                                                           {"散户数量", Command::RetailCountIndicator}};
                                                    }};
     CCutTechAnalysis& panel = Open(kStock);
 };
