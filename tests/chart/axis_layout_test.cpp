@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kav {
 namespace {
@@ -40,6 +41,30 @@ std::vector<int> Xs(const AxisDrawing& drawing)
     for (const AxisText& text : drawing.texts)
         xs.push_back(text.at.x());
     return xs;
+}
+
+TEST(AxisLayout, ValuesMapByTheModeAndAFlatRangeByItsOwnRule)
+{
+    AxisFrame frame = Plot(500, 200);
+    constexpr int kLinear = 0, kLog10 = 4, kNaturalLog = 5;
+    struct Row {
+        int mode;
+        double minimum;
+        double maximum;
+        double value;
+        int y;
+    };
+    // A flat range maps (v - min) x N + 0.5, so 11 lands at 200.5 truncated; with the no-data minimum v x N + 0.5.
+    const Row rows[] = {{kLinear, 10, 10, 10, 0},  {kLinear, 10, 10, 11, 200},
+                        {kLinear, 0, 100, 25, 50}, {kLinear, 2147483647.0, 2147483647.0, 0.5, 100},
+                        {kLog10, 1, 100, 10, 100}, {kNaturalLog, 1, std::exp(2.0), std::exp(1.0), 100},
+                        {kLog10, 10, 10, 100, 200}};
+    for (const Row& row : rows) {
+        frame.m_axisMode = row.mode;
+        frame.m_minValue = row.minimum;
+        frame.m_maxValue = row.maximum;
+        EXPECT_EQ(frame.ValueToY(row.value), row.y) << row.mode << ' ' << row.value;
+    }
 }
 
 TEST(AxisLayout, BottomLabelsStandAtLabelledTicksAndAreDroppedWhenTooClose)
