@@ -33,7 +33,7 @@ std::int64_t IntPow(std::int64_t base, int exponent)
 
 QString FormatFixed(double value, int decimals)
 {
-    return QString::number(value, 'f', std::clamp(decimals, 0, 9));
+    return FormatValue(std::clamp(decimals, 0, 9), value);
 }
 
 double Divided(double value, int divisor)
@@ -532,6 +532,14 @@ Rect PlaceAxisText(const AxisText& text, QSize size)
                                                    : text.at.x();
     const int top = text.alignV == kAlignMiddle ? text.at.y() - size.height() / 2 : text.at.y();
     return {left, top, left + size.width(), top + size.height()};
+}
+
+QString FormatValue(int decimals, double value)
+{
+    QString text = QString::number(value, 'f', std::max(decimals, 0));
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text;
 }
 
 QString GetUnitText(std::int64_t factor)
