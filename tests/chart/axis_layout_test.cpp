@@ -122,6 +122,21 @@ TEST(AxisLayout, CallAuctionLabelsStartAtTheOpenAndFollowTheColumnsAfterIt)
                                                         {220, true}}));
     EXPECT_EQ(Xs(drawing).front(), 60);
     EXPECT_EQ(Xs(drawing)[1], 80);
+
+    // On a value axis the first label is still the day's first time.
+    frame.m_style = 0;
+    asked.clear();
+    AxisDrawing values;
+    DrawBottomLabels(
+        values, frame,
+        [&](int position, bool last) {
+            asked.emplace_back(position, last);
+            return QString("t%1").arg(position);
+        },
+        Monospace);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{0, false}}));
+    ASSERT_FALSE(values.texts.empty());
+    EXPECT_EQ(values.texts.front().text, "t0");
     EXPECT_EQ(Xs(drawing)[2], 80 + (500 - 80) / 7);
     EXPECT_EQ(Xs(drawing).back(), 500);
 }
@@ -188,6 +203,24 @@ TEST(AxisLayout, AKLineScaleTooWideForItsBandIsDividedAndSaysByWhat)
     EXPECT_EQ(LabelScaleFactor(frame, 42, Monospace), 0);
     frame.kline = false;
     EXPECT_EQ(LabelScaleFactor(frame, 1, Monospace), 0);
+
+    // The room is the band itself, on either side: a label as wide as the band gets no factor.
+    frame.kline = true;
+    frame.m_maxValue = 123456; // 36 pixels
+    frame.m_bandLeft = frame.m_bandRight = 36;
+    const auto hasFactor = [](const AxisDrawing& drawing) {
+        return std::ranges::any_of(drawing.texts, [](const AxisText& text) { return text.factor; });
+    };
+    AxisDrawing left;
+    DrawLeftScale(left, frame, ColorId::KLineYAxisText, Monospace);
+    EXPECT_FALSE(hasFactor(left));
+    AxisDrawing right;
+    DrawRightScale(right, frame, ColorId::KLineYAxisText, Monospace);
+    EXPECT_FALSE(hasFactor(right));
+    frame.m_bandRight = 35;
+    AxisDrawing narrow;
+    DrawRightScale(narrow, frame, ColorId::KLineYAxisText, Monospace);
+    EXPECT_TRUE(hasFactor(narrow));
 }
 
 TEST(AxisLayout, APercentageScaleShowsTheChangeFromTheBase)
@@ -258,6 +291,16 @@ TEST(AxisLayout, GridLinesFollowTheModeTheFlagsAndTheMiddleLine)
     ASSERT_EQ(middle.lines.size(), 5U);
     EXPECT_EQ(middle.lines[2].color, ColorId::TrendGridHorizontal3);
     EXPECT_EQ(middle.lines[2].from, QPoint(60, 120));
+
+    // An odd count of rows has its middle line at the row c / 2.
+    frame.m_axisMode = 0;
+    frame.m_yDivisions = 5;
+    AxisDrawing odd;
+    DrawGrid(odd, frame, 0x2);
+    ASSERT_EQ(odd.lines.size(), 7U);
+    EXPECT_EQ(odd.lines[2].color, ColorId::TrendGridHorizontal3);
+    EXPECT_EQ(odd.lines[2].from, QPoint(60, 100));
+    frame.m_axisMode = 8;
 
     // A K-line figure needs 0x2, an intraday one 0x10.
     AxisDrawing none;
