@@ -62,6 +62,25 @@ TEST_F(IndicatorTest, AttributesStyleTheLinesAndReferenceLinesWidenTheRange)
     EXPECT_EQ(indicator.GetMaxValue(), 20);
 }
 
+TEST_F(IndicatorTest, ATitleStopsWhereTheNextTextLacksItsRoom)
+{
+    // A name needs 10 pixels beyond it and a value 16; the parameters are followed by 4.
+    Calculate("A:CLOSE;");
+    QImage image(400, 20, QImage::Format_RGB32);
+    CQXDC dc(&image);
+    dc.SelectFont(SchemeFont(FontId::FigureTitle));
+    const int nameEnd = dc.GetTextExtent(indicator.Property().title).width() +
+                        dc.GetTextExtent(indicator.Property().paramText).width() + 4;
+    const int caption = dc.GetTextExtent("A:").width();
+    const int value = dc.GetTextExtent("7.000").width();
+    const auto end = [&](int right) {
+        return DrawFigureTitle(dc, {0, 0, right, 20}, indicator, {.index = 1, .decimals = 3});
+    };
+    EXPECT_EQ(end(nameEnd + caption + value + 16), nameEnd + caption + value + 8);
+    EXPECT_EQ(end(nameEnd + caption + value + 15), nameEnd + caption);
+    EXPECT_EQ(end(nameEnd + caption + 9), nameEnd);
+}
+
 TEST_F(IndicatorTest, AReferenceLineTakesItsTurnAmongTheLineColours)
 {
     // One value after the reference line's own is no colour: the line takes the first, and A the second.
@@ -120,10 +139,10 @@ TEST_F(IndicatorTest, ALineWithoutAValueYetShowsItsNameAlone)
     };
     constexpr int kGap = 8; // between two lines of a title
     dc.SelectFont(SchemeFont(FontId::FigureTitle));
-    for (const auto& [index, shown] : {std::pair(1, "B:"), {2, "B:6"}}) {
-        EXPECT_EQ(titleEnd("A:CLOSE;B:MA(CLOSE,3);", index) - titleEnd("A:CLOSE;", index),
-                  dc.GetTextExtent(shown).width() + kGap)
-            << index;
+    // The name and the value are two texts.
+    const int name = dc.GetTextExtent("B:").width();
+    for (const auto& [index, shown] : {std::pair(1, name), {2, name + dc.GetTextExtent("6").width()}}) {
+        EXPECT_EQ(titleEnd("A:CLOSE;B:MA(CLOSE,3);", index) - titleEnd("A:CLOSE;", index), shown + kGap) << index;
     }
 }
 
