@@ -2,7 +2,9 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/bar_marks.h"
 #include "chart/kline/right_tab_flags.h"
+#include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/series_window.h"
 #include "chart/tools/line_tools.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
@@ -296,6 +298,37 @@ TEST(FigurePainter, BandsFollowTheFigureKindAndCutTheRectangle)
     painter.SetRect(rect);
     EXPECT_EQ(painter.GetPlotRect().top, SchemeFont(FontId::FigureTitle).Height() + 4);
     EXPECT_EQ(painter.GetInnerRect(), (Rect{1, 1, painter.GetPlotRect().right + 1, painter.GetPlotRect().top - 1}));
+}
+
+TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CFigurePainter painter(figure);
+    painter.ModifyStyle(0, PainterStyle::AllBands);
+    painter.SetRect({0, 0, 200, 100});
+    painter.SetScale({.bottom = 0, .top = 100, .decimals = 0});
+    const int right = painter.GetPlotRect().right;
+    const BarPosition bars[] = {{float(right - 3), 0}, {20, 1}};
+    const SeriesWindow window{.painter = painter, .bars = bars};
+    const MinMaxValue high{0, 50};
+    const MinMaxValue low{1, 10};
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    CQXDC dc(&image);
+    dc.SelectFont(SchemeFont(FontId::FigureText));
+    const QSize size = dc.GetTextExtent("50");
+    DrawHighLowLabels(dc, window, &high, nullptr);
+    DrawHighLowLabels(dc, window, nullptr, &low);
+    const int y = window.Y(50);
+    // The high label ends at the edge; the low one stands 5 pixels right of its bar.
+    EXPECT_GT(CountPixelsOtherThan(image, Qt::black,
+                                   {right - size.width(), y - size.height() / 2, size.width(), size.height()}),
+              10);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, {right + 1, 0, 200 - right - 1, 100}), 0);
+    const int lowY = window.Y(10);
+    EXPECT_GT(CountPixelsOtherThan(image, Qt::black, {25, lowY - size.height() / 2, size.width(), size.height()}), 10);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, {0, lowY - size.height() / 2, 18, size.height()}), 0);
 }
 
 TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)

@@ -642,6 +642,7 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_EQ(tabs->GetItemText(tabs->GetCurSel()), "大单净量");
     EXPECT_EQ(tabs->GetTabStyle(), TabStyle::Bottom | TabStyle::Dark);
     EXPECT_EQ(tabs->GetItemData(2).toInt(), Command::RetailCountIndicator);
+    page.Shot("big_order_tabs");
     const Rect chart = Figure("大单净量").GetRect();
     EXPECT_EQ(tabs->geometry().top(), chart.bottom + 2);
     // The strip's room is not taken for the chart's own height when the heights are measured again.
