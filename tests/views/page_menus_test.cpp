@@ -79,7 +79,9 @@ TEST_F(PageMenusTest, TheChartMenuIsTheNumberedMenuOfThePageGroupAndTheStocksMar
     EXPECT_FALSE(LoadMenuResource(-1));
     // The tabs under a K-line chart's big-order figure switch among its three indicators.
     QStringList texts;
-    for (const MenuItem& item : LoadMenuResource(MenuResource::BigOrderList).value())
+    const std::optional<MenuItems> bigOrders = LoadMenuResource(MenuResource::BigOrderList);
+    ASSERT_TRUE(bigOrders);
+    for (const MenuItem& item : *bigOrders)
         texts << item.text + "=" + QString::number(item.command);
     EXPECT_EQ(texts, QStringList({"大单净量=28416", "大单金额(亿)=28417", "散户数量=28418"}));
 }
