@@ -14,6 +14,7 @@
 #include "bars/tool_bar.h"
 #include "chart/gann/gann_analysis.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/objects/qx_draw_obj.h"
 #include "chart/starfield/star_field.h"
 #include "chart/tools/line_tools.h"
 #include "column/hongkong/quote_delay.h"
@@ -86,6 +87,7 @@
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
 #include "views/page/market_tab_menu.h"
+#include "views/page/menu_resources.h"
 #include "views/page/page_params.h"
 #include "views/pages/finance_view.h"
 #include "views/pages/multi_view.h"
@@ -229,6 +231,7 @@ void WireFolders()
                                                                               : ExportKind(0)};
     });
     RegisterKLinePanels();
+    CQXDrawObj::SetMenuSource(LoadMenuResource);
     SetLineToolFactory(CreateLineTool);
     RegisterTrendPanels();
     RegisterStarFieldPanel();

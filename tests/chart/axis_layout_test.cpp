@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kav {
 namespace {
@@ -40,6 +41,30 @@ std::vector<int> Xs(const AxisDrawing& drawing)
     for (const AxisText& text : drawing.texts)
         xs.push_back(text.at.x());
     return xs;
+}
+
+TEST(AxisLayout, ValuesMapByTheModeAndAFlatRangeByItsOwnRule)
+{
+    AxisFrame frame = Plot(500, 200);
+    constexpr int kLinear = 0, kLog10 = 4, kNaturalLog = 5;
+    struct Row {
+        int mode;
+        double minimum;
+        double maximum;
+        double value;
+        int y;
+    };
+    // A flat range maps (v - min) x N + 0.5, so 11 lands at 200.5 truncated; with the no-data minimum v x N + 0.5.
+    const Row rows[] = {{kLinear, 10, 10, 10, 0},  {kLinear, 10, 10, 11, 200},
+                        {kLinear, 0, 100, 25, 50}, {kLinear, 2147483647.0, 2147483647.0, 0.5, 100},
+                        {kLog10, 1, 100, 10, 100}, {kNaturalLog, 1, std::exp(2.0), std::exp(1.0), 100},
+                        {kLog10, 10, 10, 100, 200}};
+    for (const Row& row : rows) {
+        frame.m_axisMode = row.mode;
+        frame.m_minValue = row.minimum;
+        frame.m_maxValue = row.maximum;
+        EXPECT_EQ(frame.ValueToY(row.value), row.y) << row.mode << ' ' << row.value;
+    }
 }
 
 TEST(AxisLayout, BottomLabelsStandAtLabelledTicksAndAreDroppedWhenTooClose)
@@ -97,6 +122,21 @@ TEST(AxisLayout, CallAuctionLabelsStartAtTheOpenAndFollowTheColumnsAfterIt)
                                                         {220, true}}));
     EXPECT_EQ(Xs(drawing).front(), 60);
     EXPECT_EQ(Xs(drawing)[1], 80);
+
+    // On a value axis the first label is still the day's first time.
+    frame.m_style = 0;
+    asked.clear();
+    AxisDrawing values;
+    DrawBottomLabels(
+        values, frame,
+        [&](int position, bool last) {
+            asked.emplace_back(position, last);
+            return QString("t%1").arg(position);
+        },
+        Monospace);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{0, false}}));
+    ASSERT_FALSE(values.texts.empty());
+    EXPECT_EQ(values.texts.front().text, "t0");
     EXPECT_EQ(Xs(drawing)[2], 80 + (500 - 80) / 7);
     EXPECT_EQ(Xs(drawing).back(), 500);
 }
@@ -163,6 +203,24 @@ TEST(AxisLayout, AKLineScaleTooWideForItsBandIsDividedAndSaysByWhat)
     EXPECT_EQ(LabelScaleFactor(frame, 42, Monospace), 0);
     frame.kline = false;
     EXPECT_EQ(LabelScaleFactor(frame, 1, Monospace), 0);
+
+    // The room is the band itself, on either side: a label as wide as the band gets no factor.
+    frame.kline = true;
+    frame.m_maxValue = 123456; // 36 pixels
+    frame.m_bandLeft = frame.m_bandRight = 36;
+    const auto hasFactor = [](const AxisDrawing& drawing) {
+        return std::ranges::any_of(drawing.texts, [](const AxisText& text) { return text.factor; });
+    };
+    AxisDrawing left;
+    DrawLeftScale(left, frame, ColorId::KLineYAxisText, Monospace);
+    EXPECT_FALSE(hasFactor(left));
+    AxisDrawing right;
+    DrawRightScale(right, frame, ColorId::KLineYAxisText, Monospace);
+    EXPECT_FALSE(hasFactor(right));
+    frame.m_bandRight = 35;
+    AxisDrawing narrow;
+    DrawRightScale(narrow, frame, ColorId::KLineYAxisText, Monospace);
+    EXPECT_TRUE(hasFactor(narrow));
 }
 
 TEST(AxisLayout, APercentageScaleShowsTheChangeFromTheBase)
@@ -233,6 +291,16 @@ TEST(AxisLayout, GridLinesFollowTheModeTheFlagsAndTheMiddleLine)
     ASSERT_EQ(middle.lines.size(), 5U);
     EXPECT_EQ(middle.lines[2].color, ColorId::TrendGridHorizontal3);
     EXPECT_EQ(middle.lines[2].from, QPoint(60, 120));
+
+    // An odd count of rows has its middle line at the row c / 2.
+    frame.m_axisMode = 0;
+    frame.m_yDivisions = 5;
+    AxisDrawing odd;
+    DrawGrid(odd, frame, 0x2);
+    ASSERT_EQ(odd.lines.size(), 7U);
+    EXPECT_EQ(odd.lines[2].color, ColorId::TrendGridHorizontal3);
+    EXPECT_EQ(odd.lines[2].from, QPoint(60, 100));
+    frame.m_axisMode = 8;
 
     // A K-line figure needs 0x2, an intraday one 0x10.
     AxisDrawing none;

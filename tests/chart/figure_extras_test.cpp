@@ -2,7 +2,9 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/bar_marks.h"
 #include "chart/kline/right_tab_flags.h"
+#include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/series_window.h"
 #include "chart/tools/line_tools.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
@@ -210,12 +212,13 @@ TEST_F(FigureExtrasTest, PanModeScrollsTheScaleUpAndDown)
     ASSERT_TRUE(panel.TestStyle(PanelStyle::Pan));
     const double low = chart.GetAxisMinimum();
     const double high = chart.GetAxisMaximum();
+    const double volumeLow = panel.FindFigureByName("VOL")->GetAxisMinimum();
 
     page.Drag(start, start + QPoint(0, 40));
     const double moved = chart.GetAxisMaximum() - high;
     EXPECT_GT(moved, 0);
     EXPECT_NEAR(chart.GetAxisMinimum() - low, moved, 1e-6);
-    EXPECT_EQ(panel.FindFigureByName("VOL")->GetAxisMinimum(), 0); // another region stays
+    EXPECT_EQ(panel.FindFigureByName("VOL")->GetAxisMinimum(), volumeLow); // another region stays
 
     // A right drag stretches: by default it moves the bottom only.
     ASSERT_TRUE(HasOption(Option::StretchFromBottom));
@@ -254,6 +257,78 @@ TEST(BandIcons, ButtonsStandInTheirOrderAndAnswerTheirBit)
     painter.ModifyStyle(PainterStyle::RightScale, PainterStyle::LeftScale);
     painter.SetRect({0, 0, 400, 200});
     EXPECT_EQ(painter.GetBandIconRect(1).left, painter.GetPlotRect().right);
+}
+
+TEST(FigurePainter, BandsFollowTheFigureKindAndCutTheRectangle)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CFigurePainter painter(figure);
+    const Rect rect{0, 0, 400, 200};
+    const Font& scale = SchemeFont(FontId::YAxis);
+    const int bottomFont = SchemeFont(FontId::XAxis).Height() + 4;
+    struct Row {
+        bool fill;
+        std::uint32_t style;
+        int right;
+        int bottom;
+    };
+    // A K-line figure's right band without labels is 50 wide; in fill mode it measures "999.99%". The bottom band
+    // has 1 or 3 pixels more than its text.
+    const Row rows[] = {
+        {false, PainterStyle::RightBand | PainterStyle::BottomBand, 50, bottomFont + 1},
+        {true, PainterStyle::RightBand | PainterStyle::BottomBand, scale.TextWidth("999.99%"), bottomFont + 3},
+        {false, PainterStyle::BottomBand, 15, bottomFont + 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.right);
+        if (figure.TestFigureFlag(FigureFlag::Fill) != row.fill)
+            figure.ToggleFigureFlag(FigureFlag::Fill);
+        painter.ModifyStyle(row.style, PainterStyle::AllBands);
+        painter.SetRect(rect);
+        EXPECT_EQ(rect.right - painter.GetPlotRect().right, row.right);
+        EXPECT_EQ(rect.bottom - painter.GetPlotRect().bottom, row.bottom);
+        EXPECT_EQ(painter.GetBandRect(PainterStyle::RightBand | PainterStyle::BottomBand),
+                  (Rect{painter.GetPlotRect().right, 0, 400, 200}));
+        EXPECT_EQ(painter.GetBandRect(PainterStyle::BottomBand), (Rect{0, painter.GetPlotRect().bottom, 400, 200}));
+        EXPECT_TRUE(painter.GetBandRect(PainterStyle::LeftLabels).IsEmpty());
+    }
+    // Without a title band, a scale labelled from its top still keeps room for that label.
+    ASSERT_FALSE(figure.TestFigureFlag(FigureFlag::Fill));
+    painter.ModifyStyle(PainterStyle::FirstLabel, PainterStyle::AllBands);
+    painter.SetRect(rect);
+    EXPECT_EQ(painter.GetPlotRect().top, SchemeFont(FontId::FigureTitle).Height() + 4);
+    EXPECT_EQ(painter.GetInnerRect(), (Rect{1, 1, painter.GetPlotRect().right + 1, painter.GetPlotRect().top - 1}));
+}
+
+TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CFigurePainter painter(figure);
+    painter.ModifyStyle(0, PainterStyle::AllBands);
+    painter.SetRect({0, 0, 200, 100});
+    painter.SetScale({.bottom = 0, .top = 100, .decimals = 0});
+    const int right = painter.GetPlotRect().right;
+    const BarPosition bars[] = {{float(right - 3), 0}, {20, 1}};
+    const SeriesWindow window{.painter = painter, .bars = bars};
+    const MinMaxValue high{0, 50};
+    const MinMaxValue low{1, 10};
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    CQXDC dc(&image);
+    dc.SelectFont(SchemeFont(FontId::FigureText));
+    const QSize size = dc.GetTextExtent("50");
+    DrawHighLowLabels(dc, window, &high, nullptr);
+    DrawHighLowLabels(dc, window, nullptr, &low);
+    const int y = window.Y(50);
+    // The high label ends at the edge; the low one stands 5 pixels right of its bar.
+    EXPECT_GT(CountPixelsOtherThan(image, Qt::black,
+                                   {right - size.width(), y - size.height() / 2, size.width(), size.height()}),
+              10);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, {right + 1, 0, 200 - right - 1, 100}), 0);
+    const int lowY = window.Y(10);
+    EXPECT_GT(CountPixelsOtherThan(image, Qt::black, {25, lowY - size.height() / 2, size.width(), size.height()}), 10);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, {0, lowY - size.height() / 2, 18, size.height()}), 0);
 }
 
 TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)

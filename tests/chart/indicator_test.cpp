@@ -62,6 +62,56 @@ TEST_F(IndicatorTest, AttributesStyleTheLinesAndReferenceLinesWidenTheRange)
     EXPECT_EQ(indicator.GetMaxValue(), 20);
 }
 
+TEST_F(IndicatorTest, ATitleStopsWhereTheNextTextLacksItsRoom)
+{
+    // A name needs 10 pixels beyond it and a value 16; the parameters are followed by 4.
+    Calculate("A:CLOSE;");
+    QImage image(400, 20, QImage::Format_RGB32);
+    CQXDC dc(&image);
+    dc.SelectFont(SchemeFont(FontId::FigureTitle));
+    const int nameEnd = dc.GetTextExtent(indicator.Property().title).width() +
+                        dc.GetTextExtent(indicator.Property().paramText).width() + 4;
+    const int caption = dc.GetTextExtent("A:").width();
+    const int value = dc.GetTextExtent("7.000").width();
+    const auto end = [&](int right) {
+        return DrawFigureTitle(dc, {0, 0, right, 20}, indicator, {.index = 1, .decimals = 3});
+    };
+    EXPECT_EQ(end(nameEnd + caption + value + 16), nameEnd + caption + value + 8);
+    EXPECT_EQ(end(nameEnd + caption + value + 15), nameEnd + caption);
+    EXPECT_EQ(end(nameEnd + caption + 9), nameEnd);
+}
+
+TEST_F(IndicatorTest, AReferenceLineTakesItsTurnAmongTheLineColours)
+{
+    // One value after the reference line's own is no colour: the line takes the first, and A the second.
+    Calculate("REFLINE:0,20;A:CLOSE;");
+    ASSERT_TRUE(GetPublicData()->GetLineColorItem(1));
+    EXPECT_EQ(indicator.GetLine(1)->lineStyle.color, GetPublicData()->GetLineColorItem(1)->color.Stored());
+}
+
+TEST_F(IndicatorTest, AWindowPastTheDataLeavesTheRangeAsItWas)
+{
+    Calculate("A:CLOSE;").CalcValueRange(bars, 1, 2);
+    indicator.CalcValueRange(bars, 0, 4);
+    EXPECT_EQ(indicator.GetOwnMinValue(), 7);
+    EXPECT_EQ(indicator.GetOwnMaxValue(), 7);
+    indicator.CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(indicator.GetOwnMinValue(), 5);
+}
+
+TEST_F(IndicatorTest, OnlyAnOrdinaryFormulaOverTheMainChartSaysWhetherTheCandlesStay)
+{
+    SampleFormulas::Add("SAR", "S:CLOSE;", CExpression::MainChart | CExpression::HidesCandles);
+    const std::pair<const char*, int> rows[] = {{"MA", 1}, {"sar", 0}, {"MACD", -1}, {"NONE", -1}};
+    for (const auto& [name, shown] : rows)
+        EXPECT_EQ(CTechAnalysisObj::MainChartShownFor(name), shown) << name;
+    const auto chart = CreateIndicator("BAR", true);
+    EXPECT_TRUE(chart->IsChartKind(ChartKind::Bars));
+    EXPECT_TRUE(chart->IsChartKind(ChartKind::None));
+    EXPECT_FALSE(chart->IsChartKind(ChartKind::Tower));
+    EXPECT_FALSE(indicator.IsChartKind(ChartKind::None));
+}
+
 TEST_F(IndicatorTest, TheTitleShowsTheValuesWithTheFiguresDecimals)
 {
     // A volume title reads "V:7000", not "V:7000.000".
@@ -89,10 +139,10 @@ TEST_F(IndicatorTest, ALineWithoutAValueYetShowsItsNameAlone)
     };
     constexpr int kGap = 8; // between two lines of a title
     dc.SelectFont(SchemeFont(FontId::FigureTitle));
-    for (const auto& [index, shown] : {std::pair(1, "B:"), {2, "B:6"}}) {
-        EXPECT_EQ(titleEnd("A:CLOSE;B:MA(CLOSE,3);", index) - titleEnd("A:CLOSE;", index),
-                  dc.GetTextExtent(shown).width() + kGap)
-            << index;
+    // The name and the value are two texts.
+    const int name = dc.GetTextExtent("B:").width();
+    for (const auto& [index, shown] : {std::pair(1, name), {2, name + dc.GetTextExtent("6").width()}}) {
+        EXPECT_EQ(titleEnd("A:CLOSE;B:MA(CLOSE,3);", index) - titleEnd("A:CLOSE;", index), shown + kGap) << index;
     }
 }
 

@@ -236,6 +236,8 @@ TEST_F(KLineFigureTest, TooWideAScaleShowsItsFactor)
     EXPECT_GT(factorPixels("HUGE"), 10);
     EXPECT_EQ(GetUnitText(1000), "x千");
     EXPECT_EQ(GetUnitText(3000), "越界");
+    EXPECT_EQ(FormatValue(2, 3.14159), "3.14");
+    EXPECT_EQ(FormatValue(0, 12.0), "12");
     // An indicator's scale has a label at its top, the main chart's not.
     ASSERT_TRUE(panel.FindFigureByName("HUGE"));
     EXPECT_TRUE(panel.FindFigureByName("HUGE")->GetPainter()->TestStyle(PainterStyle::FirstLabel));

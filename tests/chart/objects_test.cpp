@@ -16,6 +16,7 @@
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/wait.h"
+#include "uikit/tabs/cool_tab.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -421,6 +422,56 @@ TEST_F(ChartObjects, ADrawingObjectKeepsItsHandlesVisibilityAndStock)
     panel.Show(true);
     EXPECT_TRUE(panel.lower->IsVisible());
     EXPECT_TRUE(panel.upper->IsVisible());
+}
+
+TEST_F(ChartObjects, ANumberedMenuShowsAsATabListOnce)
+{
+    int loads = 0;
+    const ScopedHook menus(CQXDrawObj::SetMenuSource, [&loads](int id) -> std::optional<MenuItems> {
+        ++loads;
+        if (id != 31917)
+            return std::nullopt;
+        return MenuItems{{"甲", 1}, Separator(), SubMenu("乙", {{"丙", 3}, {QString(130, u'丁'), 4}}), {"戊", 5}};
+    });
+    struct Row {
+        int menu;
+        int subMenu;
+        bool shown;
+        QStringList texts;
+        QList<int> values;
+    };
+    const Row rows[] = {{31917, -1, true, {"甲", "乙", "戊"}, {1, 0, 5}},
+                        {31917, 2, true, {"丙", QString(128, u'丁')}, {3, 4}},
+                        {31917, 0, false, {}, {}},
+                        {31917, 9, false, {}, {}},
+                        {1, -1, false, {}, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.menu << "/" << row.subMenu);
+        CQXDrawObj object;
+        EXPECT_FALSE(object.ShowMenuAsList(nullptr, row.menu, row.subMenu, TabStyle::Bottom | TabStyle::Dark));
+        ASSERT_TRUE(object.GetPopupList());
+        EXPECT_FALSE(object.GetPopupList()->parentWidget());
+        EXPECT_EQ(object.ShowMenuAsList(&page, row.menu, row.subMenu, 0), row.shown);
+        CWekCoolTab* list = object.GetPopupList();
+        EXPECT_EQ(list->parentWidget(), page.GetWindow());
+        EXPECT_EQ(list->GetTabStyle(), TabStyle::Bottom | TabStyle::Dark) << "the first call's style stays";
+        QStringList texts;
+        QList<int> values;
+        for (int index = 0; index < list->GetItemCount(); ++index) {
+            texts << list->GetItemText(index);
+            values << list->GetItemData(index).toInt();
+        }
+        EXPECT_EQ(texts, row.texts);
+        EXPECT_EQ(values, row.values);
+        // Once in the window, a second call builds nothing.
+        const int loaded = loads;
+        EXPECT_TRUE(object.ShowMenuAsList(&page, row.menu, row.subMenu, 0));
+        EXPECT_EQ(list->GetItemCount(), row.texts.size());
+        EXPECT_EQ(loads, loaded);
+        const QPointer<CWekCoolTab> kept(list);
+        object.ClearData();
+        EXPECT_TRUE(kept);
+    }
 }
 
 TEST_F(ChartObjects, APanelLabelsMinutesLeavesItsCursorAndDropsTheStocksLocalBars)

@@ -84,6 +84,15 @@ protected:
 
     SampleMarkets markets;
     SampleFormulas formulas;
+    // The tabs under a big-order chart, as the program's menus have them.
+    const ScopedHook<CQXDrawObj::MenuSource> menus{CQXDrawObj::SetMenuSource, [](int id) -> std::optional<MenuItems> {
+                                                       if (id != 31917)
+                                                           return std::nullopt;
+                                                       return MenuItems{
+                                                           {"大单净量", Command::BigOrderNetIndicator},
+                                                           {"大单金额(亿)", Command::BigOrderAmountIndicator},
+                                                           {"散户数量", Command::RetailCountIndicator}};
+                                                   }};
     CCutTechAnalysis& panel = Open(kStock);
 };
 
@@ -631,6 +640,9 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     CWekCoolTab* tabs = panel.GetBigOrderTabs();
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->GetItemText(tabs->GetCurSel()), "大单净量");
+    EXPECT_EQ(tabs->GetTabStyle(), TabStyle::Bottom | TabStyle::Dark);
+    EXPECT_EQ(tabs->GetItemData(2).toInt(), Command::RetailCountIndicator);
+    page.Shot("big_order_tabs");
     const Rect chart = Figure("大单净量").GetRect();
     EXPECT_EQ(tabs->geometry().top(), chart.bottom + 2);
     // The strip's room is not taken for the chart's own height when the heights are measured again.

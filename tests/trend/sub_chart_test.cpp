@@ -1,5 +1,6 @@
 #include "trend/figures/line_figures.h"
 
+#include "drawbase/settings/public_data.h"
 #include "trend/data/trend_data.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,36 @@ TEST(SubCharts, EachKeepsItsRoomAboveThePlotAndItsDivisions)
             EXPECT_EQ(figure->GetPlot().Rows(), c.rows);
         }
     }
+}
+
+TEST(SubCharts, ALegendEntryGoesWithAllAfterItWhenItLacksSixteenPixelsBeforeThePlotsEdge)
+{
+    FilledDay day;
+    day.Fill(VolumeRatio, {158});
+    CDrawTVolumeRatio figure;
+    figure.SetTrendData(day, 0);
+    PlotTop(figure, 400);
+    const std::vector<TrendCaption> items = figure.GetLegend();
+    ASSERT_EQ(items.size(), 2U);
+    const Rect box = figure.GetPlot().Box();
+    const Rect band = figure.GetPlot().LegendBand();
+    const Font& font = SchemeFont(FontId::FigureTitle);
+    // Entries take their width and 4 pixels; the second needs its width + 4 + 16 before the plot's right edge + 1.
+    const int second = band.left + font.TextSize(items[0].text).width() + 4;
+    const int needed = second + font.TextSize(items[1].text).width() + 4 + 16;
+    const auto entries = [&](int right) {
+        figure.MoveRect({0, 0, right + (800 - box.right) - 1, 400}, nullptr);
+        figure.SetBands({});
+        int count = 0;
+        const Rect legend = figure.GetPlot().LegendBand();
+        for (int x = legend.left; x < legend.right; ++x) {
+            if (figure.LegendItemAt({x, legend.Center().y()}) == count)
+                ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(entries(needed), 2);
+    EXPECT_EQ(entries(needed - 1), 1);
 }
 
 TEST(SubCharts, LegendsShowTheirValuesInTheirOwnUnits)

@@ -77,6 +77,13 @@ TEST_F(PageMenusTest, TheChartMenuIsTheNumberedMenuOfThePageGroupAndTheStocksMar
     // A number that names no menu shows none.
     EXPECT_FALSE(LoadMenuResource(24304));
     EXPECT_FALSE(LoadMenuResource(-1));
+    // The tabs under a K-line chart's big-order figure switch among its three indicators.
+    QStringList texts;
+    const std::optional<MenuItems> bigOrders = LoadMenuResource(MenuResource::BigOrderList);
+    ASSERT_TRUE(bigOrders);
+    for (const MenuItem& item : *bigOrders)
+        texts << item.text + "=" + QString::number(item.command);
+    EXPECT_EQ(texts, QStringList({"大单净量=28416", "大单金额(亿)=28417", "散户数量=28418"}));
 }
 
 TEST_F(PageMenusTest, AStockOfTheCustomBlockIsTakenOffItFromTheTopOfTheMenu)

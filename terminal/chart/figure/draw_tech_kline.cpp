@@ -200,8 +200,8 @@ void CDrawTechKLine::ApplyScale()
         leader.m_indicator->IsMainChart() && (ranged.IsMainChart() || ranged.IsDrawnOverMainChart());
     if (onPriceScale && GetPanel() && !leader.GetPainter()->TestStyle(PainterStyle::ShowValues)) {
         if (const int reference = GetReferencePrice(); reference != kNoValue) {
-            scale.bottom = ranged.GetPercentValue(reference, GetPanel()->GetScaleBottom());
-            scale.top = ranged.GetPercentValue(reference, GetPanel()->GetScaleTop());
+            scale.bottom = ranged.GetPercentMinValue(reference, GetPanel()->GetScaleBottom());
+            scale.top = ranged.GetPercentMaxValue(reference, GetPanel()->GetScaleTop());
             scale.percentBase = ranged.GetPercentValue(reference, 0);
         }
     }

@@ -237,8 +237,9 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
         return rules.empty() ? std::nullopt : std::optional(ColorByRules(rules, index, up));
     });
     DrawSignalMarks(dc, window, *m_set);
-    DrawExtremeLabel(dc, window, chart.GetHighestHigh());
-    DrawExtremeLabel(dc, window, chart.GetLowestLow());
+    // Each label is placed from its own bar.
+    DrawHighLowLabels(dc, window, &chart.GetHighestHigh(), nullptr);
+    DrawHighLowLabels(dc, window, nullptr, &chart.GetLowestLow());
 }
 
 void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const

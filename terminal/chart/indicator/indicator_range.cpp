@@ -24,8 +24,7 @@ void ValueBounds::Include(double value)
 
 void CTechAnalysisObj::CalcValueRange(std::span<const KLineRecord>, int from, int to, bool reset)
 {
-    to = std::min(to, m_length);
-    if (m_length > 0 && (from < 0 || from >= to))
+    if (m_length > 0 && (from < 0 || from >= to || to > m_length))
         return;
     if (reset || m_length == 0 || !m_scaleValues.empty())
         m_range = {};
@@ -48,8 +47,6 @@ void CTechAnalysisObj::CalcValueRange(std::span<const KLineRecord>, int from, in
             line.minimum = found.minimum == 0 ? -1 : std::min(found.minimum, 0.0);
             line.maximum = found.maximum == 0 ? 1 : std::max(found.maximum, 0.0);
         }
-        if (line.TestStyle(LineShape::VolumeStick)) // or the smallest volume would have no height
-            m_range.Include(0);
         m_range.Include(line.minimum);
         m_range.Include(line.maximum);
     }

@@ -59,8 +59,23 @@ bool CTechAnalysisObj::SetFormula(const CExpression* formula)
     return formula && SetFormulaByName(formula->name, formula->kind);
 }
 
+int CTechAnalysisObj::MainChartShownFor(const QString& name)
+{
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
+    if (!formula || !formula->TestFlag(CExpression::MainChart))
+        return -1;
+    return formula->TestFlag(CExpression::HidesCandles) ? 0 : 1;
+}
+
 bool CTechAnalysisObj::SetFormulaByName(const QString& name, FormulaKind kind)
 {
+    // Binding an ordinary formula that is drawn over the main chart shows or hides the candles, whatever comes of
+    // the binding itself.
+    if (const int shown = MainChartShownFor(name); shown >= 0) {
+        if (CTechAnalysisObj* main = FindMainChart(m_figure))
+            main->SetDisplayed(shown == 1);
+    }
+    m_showAllLines = false;
     if (name.isEmpty() || !IsChartFormulaKind(kind) || IsMainChart())
         return false;
     const bool sameFormula = m_property.name.compare(name, Qt::CaseInsensitive) == 0 && m_property.Kind() == kind;
@@ -76,24 +91,23 @@ bool CTechAnalysisObj::SetFormulaByName(const QString& name, FormulaKind kind)
     m_formula = formula ? formula->Compile().formula : nullptr;
     m_showAllLines = formula && formula->TestFlag(CExpression::ShowAllLines);
     m_overMainChart = formula && formula->TestFlag(CExpression::MainChart);
-    m_lines.clear();
+    m_property.ClearFlag(LineProperty::FormulaMissing);
+    if (formula && kind == FormulaKind::Tech) {
+        m_property.title = formula->name;
+        m_property.SetFlag(LineProperty::ShowTitle);
+    }
     m_scaleValues.clear();
     if (!m_formula) {
         m_property.SetFlag(LineProperty::FormulaMissing);
         return true;
     }
-
-    m_property.ClearFlag(LineProperty::FormulaMissing);
-    if (kind == FormulaKind::Tech) {
-        m_property.title = formula->name;
-        m_property.SetFlag(LineProperty::ShowTitle);
-        if (CTechAnalysisObj* main = m_overMainChart ? FindMainChart(m_figure) : nullptr)
-            main->SetDisplayed(!formula->TestFlag(CExpression::HidesCandles));
+    if (m_formula->CountOutputLines() == 0) {
+        DeleteLines();
+        return false;
     }
     const QString parameters = GetParamText(formula);
     m_property.paramText = parameters.isEmpty() ? QString() : '(' + parameters + ')';
-    if (m_formula->CountOutputLines() == 0)
-        return false;
+    m_lines.clear();
     BindLines();
     return true;
 }
@@ -117,6 +131,9 @@ void CTechAnalysisObj::BindLines()
             continue;
         }
         line.ClearStyle(FormulaLine::Drawn);
+        // A reference line without a colour of its own still takes its turn among the line colours.
+        if (attributes.size() < 2)
+            line.lineStyle = TakeLineColor(nextColor);
         if (!m_overMainChart) {
             attributes.insert(attributes.begin(), evaluator.Value(index).Last());
             std::ranges::copy_if(attributes, std::back_inserter(m_scaleValues), IsValidValue);
@@ -172,6 +189,26 @@ int CTechAnalysisObj::GetMaxParam() const
 const FormulaLine* CTechAnalysisObj::GetLine(int index) const
 {
     return index >= 0 && index < std::ssize(m_lines) ? &m_lines[index] : nullptr;
+}
+
+void CTechAnalysisObj::TrimLines(int count)
+{
+    if (count >= 0 && count < std::ssize(m_lines))
+        m_lines.resize(count);
+}
+
+void CTechAnalysisObj::DeleteLines()
+{
+    m_lines.clear();
+}
+
+void CTechAnalysisObj::FreeBuffers()
+{
+    DeleteLines();
+    m_scaleValues.clear();
+    m_length = 0;
+    m_visibleLines = 0;
+    m_range = {};
 }
 
 void CTechAnalysisObj::BuildLines(int length)

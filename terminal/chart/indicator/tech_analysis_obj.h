@@ -70,6 +70,9 @@ public:
     bool SetFormula(const CExpression* formula);
     /// Null for a main chart and for a formula that is missing.
     CExpression* GetExpression() const;
+    /// For an ordinary formula drawn over the main chart: 1 when the candles stay shown with it, 0 when it hides
+    /// them; -1 for any other name.
+    static int MainChartShownFor(const QString& name);
     const QString& GetName() const { return m_property.name; }
     LineProperty& Property() { return m_property; }
     const LineProperty& Property() const { return m_property; }
@@ -86,11 +89,19 @@ public:
     void SetDisplayed(bool on) { m_displayed = on; }
     bool IsSelected() const { return m_selected; }
     void SetSelected(bool on) { m_selected = on; }
+    /// The title's selected bit: 2048 while selected, else 0.
+    std::uint32_t GetSelectedFlag() const { return m_selected ? kSelectedTitle : 0; }
+    static constexpr std::uint32_t kSelectedTitle = 2048;
     /// The lines share the width of each bar.
     bool IsShowAllLines() const { return m_showAllLines; }
 
     virtual bool IsMainChart() const { return false; }
     virtual ChartKind GetChartKind() const { return ChartKind::None; }
+    /// Only a main chart has a kind.
+    virtual void SetChartKind(ChartKind) {}
+    virtual bool IsChartKind(ChartKind) const { return false; }
+    /// Lines of 32-bit integers in place of values; no result of ours keeps them.
+    virtual bool IsIntegerSeries() const { return false; }
 
     // The lines: one for each output of the formula. Those with the style FormulaLine::Drawn are shown.
 
@@ -103,6 +114,11 @@ public:
 
     /// Makes every line `length` missing values.
     void BuildLines(int length);
+    /// Drops lines from the end until at most `count` are left.
+    void TrimLines(int count);
+    void DeleteLines();
+    /// No lines, no data and an empty range.
+    void FreeBuffers();
     /// Calculates all lines over the bars of the source, and takes their count as the data length.
     void Recalc(CQXDataSource& source);
 
@@ -113,6 +129,8 @@ public:
     /// A main chart finds the extremes and the volume of its window.
     virtual void UpdateExtremes(std::span<const KLineRecord> /*records*/, int /*from*/, int /*to*/) {}
     const ValueBounds& GetRange() const { return m_range; }
+    double GetOwnMinValue() const { return m_range.minimum; }
+    double GetOwnMaxValue() const { return m_range.maximum; }
     /// The lines that took part in the range.
     int GetVisibleLineCount() const { return m_visibleLines; }
     /// The scale to draw on; 0 for an empty range. A main chart and the formulas drawn over it share theirs, in
@@ -125,6 +143,15 @@ public:
     ValueBounds GetScaleBounds(std::span<CQXMinuteFigure* const> regionFigures) const;
     /// The value that lies `percent` above the figure's reference price, which is given in price units.
     double GetPercentValue(double referencePrice, double percent) const;
+    /// The ends of a percentage scale: the lower and the upper percentage of the chart settings.
+    double GetPercentMinValue(double referencePrice, double percent) const
+    {
+        return GetPercentValue(referencePrice, percent);
+    }
+    double GetPercentMaxValue(double referencePrice, double percent) const
+    {
+        return GetPercentValue(referencePrice, percent);
+    }
 
     // Texts
 
@@ -163,7 +190,9 @@ public:
 
     bool IsMainChart() const override { return true; }
     ChartKind GetChartKind() const override { return m_kind; }
-    void SetChartKind(ChartKind kind) { m_kind = kind; }
+    void SetChartKind(ChartKind kind) override { m_kind = kind; }
+    /// None stands for any kind.
+    bool IsChartKind(ChartKind kind) const override { return kind == ChartKind::None || kind == m_kind; }
 
     /// Also updates the extremes, over the same records.
     void CalcValueRange(std::span<const KLineRecord> records, int from, int to, bool reset = true) override;

@@ -122,7 +122,7 @@ CCutTechAnalysis::~CCutTechAnalysis()
 {
     m_feed.SaveLiveBars();
     SendToDataWindow(nullptr);
-    delete m_bigOrderTabs;
+    DeletePopupList();
     // The figures point into the data sets, which go before the base class does.
     for (CDrawTechKLine* figure : m_stack->All())
         TakeFigure(figure);

@@ -252,6 +252,7 @@ private:
     CDrawTechKLine* FindBigOrderFigure() const;
     /// Shows the tabs at the foot of the big-order chart, which gives up their height, or hides them.
     void PlaceBigOrderTabs();
+    CWekCoolTab* CreatePopupList(std::uint32_t listStyle) override;
     /// Gives the big-order chart back the room of its tabs, so that its region's height can be measured.
     void RestoreBigOrderChart();
     void OnBigOrderTab(int index);
@@ -297,7 +298,6 @@ private:
     std::unique_ptr<DailyBigOrders> m_bigOrderDays;
     std::optional<std::vector<InfoTitleRecord>> m_infoItems;
     QString m_mainTitle;
-    QPointer<CWekCoolTab> m_bigOrderTabs; ///< none before the first list of the stock
     /// A figure of the big-order chart's region as the tabs left it, and the bottom that its region gave it.
     struct BigOrderCut {
         std::int32_t id = -1;

@@ -5,8 +5,10 @@
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "uikit/tabs/cool_tab.h"
 
 #include <array>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -91,7 +93,72 @@ CQXDrawObj::CQXDrawObj() = default;
 
 CQXDrawObj::CQXDrawObj(const Rect& rect) : CQXBase(rect) {}
 
-CQXDrawObj::~CQXDrawObj() = default;
+CQXDrawObj::~CQXDrawObj()
+{
+    DeletePopupList();
+}
+
+namespace {
+
+CQXDrawObj::MenuSource& GetMenuSource()
+{
+    static CQXDrawObj::MenuSource source;
+    return source;
+}
+
+/// A menu item keeps at most this much of its text.
+constexpr int kMenuTextMax = 128;
+
+} // namespace
+
+CQXDrawObj::MenuSource CQXDrawObj::SetMenuSource(MenuSource source)
+{
+    return std::exchange(GetMenuSource(), std::move(source));
+}
+
+CWekCoolTab* CQXDrawObj::CreatePopupList(std::uint32_t listStyle)
+{
+    return new CWekCoolTab(nullptr, listStyle);
+}
+
+void CQXDrawObj::DeletePopupList()
+{
+    delete m_popupList;
+}
+
+CWekCoolTab* CQXDrawObj::GetPopupList() const
+{
+    return m_popupList;
+}
+
+bool CQXDrawObj::ShowMenuAsList(CQXView* view, int menuId, int subMenu, std::uint32_t listStyle)
+{
+    if (!m_popupList)
+        m_popupList = CreatePopupList(listStyle);
+    // In a window already: it was built then.
+    if (m_popupList->parentWidget())
+        return true;
+    QWidget* window = view ? view->GetWindow() : nullptr;
+    if (!window)
+        return false;
+    m_popupList->setParent(window);
+    m_popupList->show();
+    std::optional<MenuItems> menu = GetMenuSource() ? GetMenuSource()(menuId) : std::nullopt;
+    if (!menu)
+        return false;
+    const MenuItems* items = &*menu;
+    if (subMenu >= 0) {
+        if (subMenu >= static_cast<int>(menu->size()) || (*menu)[subMenu].children.empty())
+            return false;
+        items = &(*menu)[subMenu].children;
+    }
+    for (const MenuItem& item : *items) {
+        const QString text = item.text.left(kMenuTextMax);
+        if (!text.isEmpty())
+            m_popupList->AddItem(text, static_cast<int>(item.command));
+    }
+    return true;
+}
 
 void CQXDrawObj::ClearData()
 {

@@ -6,6 +6,7 @@
 #include "drawbase/objects/qx_base.h"
 #include "drawbase/view/object_list.h"
 #include "foundation/records/stock_record.h"
+#include "platform/gui/menu_model.h"
 
 #include <QByteArrayView>
 #include <QPointer>
@@ -18,6 +19,7 @@ KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
+class CWekCoolTab;
 
 /// The eight handles of a rectangle, clockwise.
 namespace Handle {
@@ -91,6 +93,16 @@ public:
 
     CFigureButtonList& GetButtons() { return m_buttons; }
 
+    /// Shows a numbered menu (with `subMenu` from 0, that sub-menu of it) as a tab list in the view's window: every
+    /// item with a text becomes a tab with its command as its value. True when the list is there, also when it was
+    /// shown before; false without a view window, or without such a menu or sub-menu.
+    bool ShowMenuAsList(CQXView* view, int menuId, int subMenu, std::uint32_t listStyle);
+    /// Null until ShowMenuAsList made it.
+    CWekCoolTab* GetPopupList() const;
+    /// Where the numbered menus come from; the program sets it at start. Gives back the one before.
+    using MenuSource = std::function<std::optional<MenuItems>(int menuId)>;
+    static MenuSource SetMenuSource(MenuSource source);
+
     // Answers. An answer's items follow its 20-byte head; an offset counts from the first item.
 
     /// Whether this object built the request.
@@ -119,11 +131,16 @@ public:
 
 protected:
     static void DrawHandleMark(CQXDC& dc, QPoint center);
+    /// The list of ShowMenuAsList, not yet in a window.
+    virtual CWekCoolTab* CreatePopupList(std::uint32_t listStyle);
+    /// The next ShowMenuAsList builds the list afresh.
+    void DeletePopupList();
 
 private:
     std::optional<StockRecord> m_stock;
     CFigureButtonList m_buttons;
     ObjectList m_subObjects;
+    QPointer<CWekCoolTab> m_popupList; ///< owned
 };
 
 } // namespace kav

@@ -33,7 +33,7 @@ std::int64_t IntPow(std::int64_t base, int exponent)
 
 QString FormatFixed(double value, int decimals)
 {
-    return QString::number(value, 'f', std::clamp(decimals, 0, 9));
+    return FormatValue(std::clamp(decimals, 0, 9), value);
 }
 
 double Divided(double value, int divisor)
@@ -88,11 +88,11 @@ double PixelScaleOf(const LabelRange& range)
     return range.factor != 0 ? static_cast<double>(range.factor) : 1.0;
 }
 
-/// The width that a K-line scale's labels have in their band: the left band less the gap beside the plot, or the
-/// right band less that gap and the two pixels that the labels keep from the figure's edge.
+/// The band against which a K-line scale's widest label is measured for its scale factor: the left band, or the
+/// right band.
 int ScaleRoom(const AxisFrame& frame, bool leftHand)
 {
-    return leftHand ? frame.m_bandLeft - frame.m_gapLeft : frame.m_bandRight - frame.m_gapRight - 2;
+    return leftHand ? frame.m_bandLeft : frame.m_bandRight;
 }
 
 int TickY(const AxisFrame& frame, int i)
@@ -278,7 +278,7 @@ void DrawGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartDispl
     for (int b = 1; b < c; ++b) {
         const int y = logarithmic ? frame.PixelOf(frame.m_maxValue / std::pow(ratio, c - b))
                                   : frame.m_top + TruncateToInt(double(frame.Height()) * b / c);
-        line(y, 2 * b == c);
+        line(y, b == c / 2);
     }
 }
 
@@ -320,7 +320,8 @@ void DrawBottomLabels(AxisDrawing& out, const AxisFrame& frame, const TimeText& 
                                      : valueText(i);
             place(evenX(i), text);
         } else if (i == 0) {
-            place(frame.m_left, timeAxis ? timeText(0, last) : valueText(0));
+            // The day's first time stands at the left edge, whatever the axis.
+            place(frame.m_left, timeText ? timeText(0, last) : valueText(0));
         } else if ((i - 2) % 6 == 0) {
             const int k = (i - 2) / 6;
             if (!timeAxis) {
@@ -532,6 +533,14 @@ Rect PlaceAxisText(const AxisText& text, QSize size)
                                                    : text.at.x();
     const int top = text.alignV == kAlignMiddle ? text.at.y() - size.height() / 2 : text.at.y();
     return {left, top, left + size.width(), top + size.height()};
+}
+
+QString FormatValue(int decimals, double value)
+{
+    QString text = QString::number(value, 'f', std::max(decimals, 0));
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text;
 }
 
 QString GetUnitText(std::int64_t factor)

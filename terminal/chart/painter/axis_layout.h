@@ -182,6 +182,8 @@ LegendLinePlace PlaceRightLegendLine(const AxisFrame& frame, int lfHeight, int r
 
 /// "x万" and the like for a power of ten.
 QString GetUnitText(std::int64_t factor);
+/// The value with that many decimals, and no point after the last digit.
+QString FormatValue(int decimals, double value);
 
 /// The bounds of a text placed against its anchor, for a text of `size`.
 Rect PlaceAxisText(const AxisText& text, QSize size);

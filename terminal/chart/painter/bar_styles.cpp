@@ -239,30 +239,44 @@ void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
     }
 }
 
-void DrawExtremeLabel(CQXDC& dc, const SeriesWindow& window, const MinMaxValue& extreme)
+void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue* high, const MinMaxValue* low)
 {
-    constexpr int kLeader = 12;
-    if (!window.Contains(extreme.index))
-        return;
+    // The label stands 5 pixels right of its bar, or its width + 5 left of the plot's right edge where it would
+    // run past it; a leader goes from the bar's price, which a small plus marks.
+    constexpr int kLabelGap = 5;
+    constexpr int kPointMark = 2;
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::FigureText));
     const ValueScale& scale = window.painter.GetScale();
-    const QString text = QString::number(extreme.value / std::max(scale.divisor, 1), 'f', scale.decimals);
-    const QSize size = dc.GetTextExtent(text);
     const Rect plot = window.painter.GetPlotRect();
-    const QPoint point = window.At(extreme.index, extreme.value);
-
-    const bool toLeft = point.x() + kLeader + size.width() > plot.right;
-    const int top = std::max(plot.top, std::min(point.y() - size.height() / 2, plot.bottom - size.height()));
-    const Rect box = Rect::At({toLeft ? point.x() - kLeader - size.width() : point.x() + kLeader, top}, size);
     const bool highlighted = HasOption(Option::HighlightExtremes);
     const Color ink = GetChartBackgroundColor().Reversed();
     dc.SelectPen({ink});
-    dc.DrawLine(point, {toLeft ? box.right : box.left, box.Center().y()});
-    if (highlighted)
-        dc.FillSolidRect(box, SchemeColor(ColorId::HighlightBackground));
-    dc.SetTextColor(highlighted ? SchemeColor(ColorId::HighlightText) : ink);
-    dc.TextOut(box.TopLeft(), text);
+    std::optional<int> e;
+    for (const MinMaxValue* extreme : {high, low}) {
+        if (!extreme || !window.Contains(extreme->index))
+            continue;
+        const double shown = scale.divisor != 0 ? extreme->value / scale.divisor : extreme->value;
+        const QString text = QString::number(shown, 'f', std::max(scale.decimals, 0));
+        const QSize size = dc.GetTextExtent(text);
+        const int w = size.width();
+        const int h = size.height();
+        const QPoint point = window.At(extreme->index, extreme->value);
+        int labelY = point.y() < h + plot.top ? plot.top + h / 2 : point.y();
+        labelY = std::min(labelY, plot.bottom - h / 2);
+        e = e.value_or(point.x());
+        if (plot.right - w < *e)
+            e = plot.right - w - kLabelGap;
+        dc.DrawLine(point, {*e + kLabelGap, labelY});
+        DrawMarkShape(dc, point.x(), point.y(), MarkShape::Plus, kPointMark);
+        if (plot.right - w == *e + kLabelGap)
+            *e -= w;
+        const Rect box = Rect::At({*e + kLabelGap, labelY - h / 2}, size);
+        if (highlighted)
+            dc.FillSolidRect(box, SchemeColor(ColorId::HighlightBackground));
+        dc.SetTextColor(highlighted ? SchemeColor(ColorId::HighlightText) : ink);
+        dc.TextOut(box.TopLeft(), text);
+    }
 }
 
 } // namespace kav

@@ -37,8 +37,9 @@ void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
 /// The icons of news, memos, screening hits and ex-rights days.
 void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set);
 
-/// The price of a window's highest or lowest bar, beside it.
-void DrawExtremeLabel(CQXDC& dc, const SeriesWindow& window, const MinMaxValue& extreme);
+/// The prices of a window's highest and lowest bar, beside them; either may be null. The low label starts from
+/// where the high one was placed.
+void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue* high, const MinMaxValue* low);
 
 } // namespace kav
 KAV_CHART_END_EXPORTS

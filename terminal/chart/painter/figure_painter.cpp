@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kBandPadding = 4;
 constexpr int kNarrowBand = 15;
+/// The right band of a K-line figure without labels in it; a figure in fill mode measures "999.99%" instead.
+constexpr int kKLineRightBand = 50;
 constexpr double kFarthestPixel = 30000;
 
 int ScaleBandWidth()
@@ -30,22 +32,50 @@ CFigurePainter::CFigurePainter(CQXMinuteFigure& owner) : m_owner(owner) {}
 
 void CFigurePainter::SetRect(const Rect& rect)
 {
-    const int scale = m_owner.TestStyle(FigureStyle::NarrowScale) ? kNarrowBand : ScaleBandWidth();
     m_rect = m_plot = rect;
     if (TestStyle(PainterStyle::Preview))
         return;
-    m_plot.left += TestStyle(PainterStyle::LeftBand) ? scale : 0;
-    m_plot.right -= TestStyle(PainterStyle::RightBand) ? scale : kNarrowBand;
-    m_plot.top += TestStyle(PainterStyle::TopBand) ? SchemeFont(FontId::FigureTitle).Height() + kBandPadding : 0;
-    m_plot.bottom -= TestStyle(PainterStyle::BottomBand) ? SchemeFont(FontId::XAxis).Height() + kBandPadding + 1 : 0;
+    // A figure in fill mode (the intraday plots) takes the measured bands, a K-line figure the fixed ones.
+    const bool measured = m_owner.TestFigureFlag(FigureFlag::Fill);
+    const Font& scaleFont = SchemeFont(FontId::YAxis);
+    const int titleBand = SchemeFont(FontId::FigureTitle).Height() + kBandPadding;
+    int top = 0;
+    if (TestStyle(PainterStyle::TopBand))
+        top = titleBand;
+    else if (TestStyle(PainterStyle::FirstLabel))
+        top = measured ? (scaleFont.Height() + scaleFont.Height() / 3) / 2 + 8 : titleBand;
+    // A right band that carries the scale labels is as wide as the left one would be, so that they are not cut.
+    const int right = measured                               ? scaleFont.TextWidth("999.99%")
+                      : TestStyle(PainterStyle::RightLabels) ? ScaleBandWidth()
+                                                             : kKLineRightBand;
+    m_plot.left += TestStyle(PainterStyle::LeftBand)
+                       ? (m_owner.TestStyle(FigureStyle::NarrowScale) ? kNarrowBand : ScaleBandWidth())
+                       : 0;
+    m_plot.right -= TestStyle(PainterStyle::RightBand) ? right : kNarrowBand;
+    m_plot.top += top;
+    m_plot.bottom -= TestStyle(PainterStyle::BottomBand)
+                         ? SchemeFont(FontId::XAxis).Height() + kBandPadding + (measured ? 3 : 1)
+                         : 0;
     m_plot.right = std::max(m_plot.right, m_plot.left);
     m_plot.bottom = std::max(m_plot.bottom, m_plot.top);
 }
 
+Rect CFigurePainter::GetBandRect(std::uint32_t which) const
+{
+    if (which & PainterStyle::LeftBand)
+        return {m_rect.left, m_rect.top, m_plot.left, m_rect.bottom};
+    if (which & PainterStyle::TopBand)
+        return {m_rect.left, m_rect.top, m_rect.right, m_plot.top};
+    if (which & PainterStyle::RightBand)
+        return {m_plot.right, m_rect.top, m_rect.right, m_rect.bottom};
+    if (which & PainterStyle::BottomBand)
+        return {m_rect.left, m_plot.bottom, m_rect.right, m_rect.bottom};
+    return {};
+}
+
 Rect CFigurePainter::GetScaleRect() const
 {
-    return TestStyle(PainterStyle::RightBand) ? Rect{m_plot.right, m_rect.top, m_rect.right, m_rect.bottom}
-                                              : Rect{m_rect.left, m_rect.top, m_plot.left, m_rect.bottom};
+    return GetBandRect(TestStyle(PainterStyle::RightBand) ? PainterStyle::RightBand : PainterStyle::LeftBand);
 }
 
 bool CFigurePainter::IsLogarithmic() const

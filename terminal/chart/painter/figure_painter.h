@@ -96,8 +96,13 @@ public:
     void SetRect(const Rect& rect) override;
     Rect GetPlotRect() const override { return m_plot; }
     int GetBottomBand() const override { return m_rect.bottom - m_plot.bottom; }
+    /// The figure cut to one band, by the first of the bits LeftBand, TopBand, RightBand and BottomBand that `which`
+    /// holds; empty for none.
+    Rect GetBandRect(std::uint32_t which) const;
+    /// The inside of the top band over the plot's width.
+    Rect GetInnerRect() const { return {m_plot.left + 1, m_rect.top + 1, m_plot.right + 1, m_plot.top - 1}; }
     /// The strip above the plot, and the band that holds the value labels.
-    Rect GetTitleRect() const { return {m_plot.left + 1, m_rect.top + 1, m_plot.right, m_plot.top}; }
+    Rect GetTitleRect() const { return GetInnerRect(); }
     Rect GetScaleRect() const;
     /// Rows of the grid; each has five ticks and one label.
     void SetHorzDivisions(int rows) { m_rows = rows; }

@@ -15,15 +15,17 @@ namespace kav {
 
 namespace {
 
-constexpr int kItemGap = 8;
+constexpr int kItemGap = 8;  ///< between two lines
+constexpr int kParamGap = 4; ///< after the parameters
 constexpr int kIconSize = 16;
+constexpr int kNameRoom = 10;
+constexpr int kValueRoom = 16;
 
-QString GetHeading(const LineProperty& property)
+QString GetName(const LineProperty& property)
 {
-    QString text;
-    if (!property.TestFlag(LineProperty::HideName))
-        text = property.TestFlag(LineProperty::ShowTitle) ? property.title : property.name;
-    return property.TestFlag(LineProperty::HideParams) ? text : text + property.paramText;
+    if (property.TestFlag(LineProperty::HideName))
+        return {};
+    return property.TestFlag(LineProperty::ShowTitle) ? property.title : property.name;
 }
 
 /// A parameter as a title shows it: fixed point, without the zeros that end its fraction.
@@ -51,40 +53,61 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
 {
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::FigureTitle));
-    Rect rest = strip;
-    const auto put = [&](const QString& text, Color color, bool highlighted = false) {
-        const int width = dc.GetTextExtent(text).width();
-        if (width > rest.Width())
-            return false;
+    int x = strip.left;
+    // A name or a parameter text needs 10 pixels beyond it, a value 16.
+    const auto fits = [&](int width, int margin) { return x + width + margin <= strip.right; };
+    const auto draw = [&](const QString& text, Color color, int width, bool highlighted = false) {
         if (highlighted)
-            dc.FillSolidRect({rest.left, rest.top, rest.left + width, rest.bottom},
-                             SchemeColor(ColorId::HighlightBackground));
+            dc.FillSolidRect({x, strip.top, x + width, strip.bottom}, SchemeColor(ColorId::HighlightBackground));
         dc.SetTextColor(color);
-        dc.DrawText(text, rest, kTextLeft);
-        rest.left += text.isEmpty() ? 0 : width + kItemGap;
-        return true;
+        dc.DrawText(text, {x, strip.top, strip.right, strip.bottom}, kTextLeft);
+        x += width;
     };
 
-    if (options.icon && rest.Width() >= kIconSize) {
-        GetPublicData()->GetImageList().Draw(dc, *options.icon, {rest.left, rest.Center().y() - kIconSize / 2});
-        rest.left += kIconSize + 2;
+    if (options.icon && fits(kIconSize, 0)) {
+        GetPublicData()->GetImageList().Draw(dc, *options.icon, {x, strip.Center().y() - kIconSize / 2});
+        x += kIconSize;
     }
     const LineProperty& property = indicator.Property();
-    if (!put(GetHeading(property), Color(property.style.color), options.picked) ||
-        indicator.HasKind(IndicatorKind::Special))
-        return rest.left;
+    const Color titleColor(property.style.color);
+    if (const QString name = GetName(property); !name.isEmpty()) {
+        const int width = dc.GetTextExtent(name).width();
+        if (!fits(width, kNameRoom))
+            return x;
+        draw(name, titleColor, width, options.picked);
+    }
+    if (!property.TestFlag(LineProperty::HideParams) && !property.paramText.isEmpty()) {
+        const int width = dc.GetTextExtent(property.paramText).width();
+        if (!fits(width, kNameRoom))
+            return x;
+        draw(property.paramText, titleColor, width, options.picked);
+    }
+    x += kParamGap;
+    if (indicator.HasKind(IndicatorKind::Special))
+        return x;
     const CExpression* formula = indicator.GetExpression();
     for (const FormulaLine& line : indicator.Lines()) {
         if (!line.TestStyle(FormulaLine::Drawn) || line.TestStyle(LineShape::NameHidden) ||
             line.TestStyle(FormulaLine::DrawItems))
             continue;
-        QString text = line.name.isEmpty() ? QString() : GetLineCaption(line.name, formula) + ':';
-        if (const double value = line.data.ValueOrNoData(options.index); IsSeriesValue(value))
-            text += QString::number(value, 'f', std::max(options.decimals, 0));
-        if (!put(text, Color(line.lineStyle.color)))
-            break;
+        const Color color(line.lineStyle.color);
+        if (!line.name.isEmpty()) {
+            const QString caption = GetLineCaption(line.name, formula) + ':';
+            const int width = dc.GetTextExtent(caption).width();
+            if (!fits(width, kNameRoom))
+                break;
+            draw(caption, color, width);
+        }
+        if (const double value = line.data.ValueOrNoData(options.index); IsSeriesValue(value)) {
+            const QString text = QString::number(value, 'f', std::max(options.decimals, 0));
+            const int width = dc.GetTextExtent(text).width();
+            if (!fits(width, kValueRoom))
+                break;
+            draw(text, color, width);
+        }
+        x += kItemGap;
     }
-    return rest.left;
+    return x;
 }
 
 } // namespace kav

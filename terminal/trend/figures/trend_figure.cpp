@@ -12,7 +12,6 @@
 namespace kav {
 namespace {
 
-constexpr int kLegendGap = 8;
 /// How near the mouse must come to a line for its tip.
 constexpr int kLineReach = 2;
 /// A tick chart labels its axis about this often.
@@ -260,15 +259,20 @@ std::vector<TrendCaption> TrendFigure::GetLegend() const
 /// As many as fit. A figure that lies over another has the right half of the row.
 std::vector<Rect> TrendFigure::PlaceLegend(const std::vector<TrendCaption>& items) const
 {
+    // Each entry takes its width and 4 pixels; an entry is left out, with all after it, unless 16 more pixels
+    // remain before the plot's right edge.
+    constexpr int kEntryGap = 4;
+    constexpr int kEntryRoom = 16;
     const Rect band = m_plot.LegendBand();
+    const int limit = m_plot.Box().right + 1;
     std::vector<Rect> places;
     int left = m_laidOver ? band.Center().x() : band.left;
     for (const TrendCaption& item : items) {
-        const int right = left + SchemeFont(FontId::FigureTitle).TextSize(item.text).width();
-        if (band.IsEmpty() || (right > band.right && !places.empty()))
+        const int width = SchemeFont(FontId::FigureTitle).TextSize(item.text).width() + kEntryGap;
+        if (band.IsEmpty() || limit < left + width + kEntryRoom)
             break;
-        places.push_back({left, band.top, std::min(right, band.right), band.bottom});
-        left = right + kLegendGap;
+        places.push_back({left, band.top, left + width - kEntryGap, band.bottom});
+        left += width;
     }
     return places;
 }

@@ -202,6 +202,9 @@ std::map<int, MenuItems> BuildResources()
     menus[MenuResource::EmptyReport] = Join(
         {{{"返回\tEsc", Command::Back}}, {{"从文件导入...", Command::ImportBlock}}, {{"打印...", Command::Print}}});
     menus[MenuResource::RightPanelUnit] = ColumnUnitMenu();
+    menus[MenuResource::BigOrderList] = {{"大单净量", Command::BigOrderNetIndicator},
+                                         {"大单金额(亿)", Command::BigOrderAmountIndicator},
+                                         {"散户数量", Command::RetailCountIndicator}};
 
     menus[MenuResource::ReportPage] =
         Join({{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}, {"技术分析", Command::TechPage}},

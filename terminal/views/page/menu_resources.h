@@ -30,6 +30,7 @@ enum : int {
     ReportTrend = 31901, ///< the intraday chart of a report pane
     EmptyReport = 31906, ///< a report without rows
     RightPanelUnit = 31911,
+    BigOrderList = 31917, ///< the tabs under a K-line chart's big-order figure
 };
 /// Added to a base menu for the block indices.
 inline constexpr int kBlockIndexOffset = 6;

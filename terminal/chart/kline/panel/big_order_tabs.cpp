@@ -18,11 +18,15 @@ namespace {
 /// The figures that the strip switches among, in its order.
 constexpr const char* kBigOrderTabs[] = {"大单净量", "大单金额(亿)", "散户数量"};
 constexpr int kGap = 2;
+/// The numbered menu whose items the strip shows, and the strip's look: dark, at the foot.
+constexpr int kBigOrderListMenu = 31917;
+constexpr std::uint32_t kBigOrderListStyle = TabStyle::Bottom | TabStyle::Dark;
 
 /// A strip that goes when its chart has left the page, which tells its panels nothing of it.
 class BigOrderTabStrip : public CWekCoolTab {
 public:
-    BigOrderTabStrip(QWidget* parent, std::function<bool()> shown) : CWekCoolTab(parent), m_shown(std::move(shown))
+    BigOrderTabStrip(std::uint32_t style, std::function<bool()> shown)
+        : CWekCoolTab(nullptr, style), m_shown(std::move(shown))
     {
         constexpr int kCheckMs = 200;
         m_check.setInterval(kCheckMs);
@@ -60,7 +64,17 @@ private:
 
 CWekCoolTab* CCutTechAnalysis::GetBigOrderTabs() const
 {
-    return m_bigOrderTabs && m_bigOrderTabs->isVisible() ? m_bigOrderTabs.data() : nullptr;
+    CWekCoolTab* list = GetPopupList();
+    return list && list->isVisible() ? list : nullptr;
+}
+
+CWekCoolTab* CCutTechAnalysis::CreatePopupList(std::uint32_t listStyle)
+{
+    auto* strip = new BigOrderTabStrip(listStyle, [this] {
+        return IsVisible() && View() && View()->GetDrawList().Contains(this) && FindBigOrderFigure();
+    });
+    QObject::connect(strip, &CWekCoolTab::TabChanged, strip, [this](int index, TabNotice) { OnBigOrderTab(index); });
+    return strip;
 }
 
 CDrawTechKLine* CCutTechAnalysis::FindBigOrderFigure() const
@@ -85,29 +99,29 @@ void CCutTechAnalysis::PlaceBigOrderTabs()
     const bool wanted = figure && window && View()->GetDrawList().Contains(this) && !m_compact &&
                         m_mode == KLineMode::Normal && !TestStyle(PanelStyle::History) &&
                         (IsShanghai(code.marketType) || IsShenzhen(code.marketType));
+    CWekCoolTab* tabs = GetPopupList();
     if (!wanted) {
-        if (m_bigOrderTabs)
-            m_bigOrderTabs->hide();
+        if (tabs)
+            tabs->hide();
         return;
     }
-    if (!m_bigOrderTabs || m_bigOrderTabs->parentWidget() != window) {
-        delete m_bigOrderTabs;
-        m_bigOrderTabs = new BigOrderTabStrip(window, [this] {
-            return IsVisible() && View() && View()->GetDrawList().Contains(this) && FindBigOrderFigure();
-        });
-        for (const char* name : kBigOrderTabs)
-            m_bigOrderTabs->AddItem(name);
-        QObject::connect(m_bigOrderTabs, &CWekCoolTab::TabChanged, m_bigOrderTabs,
-                         [this](int index, TabNotice) { OnBigOrderTab(index); });
+    // A list left in the window of another view is built again in this one.
+    if (tabs && tabs->parentWidget() && tabs->parentWidget() != window)
+        DeletePopupList();
+    if (!ShowMenuAsList(View(), kBigOrderListMenu, -1, kBigOrderListStyle)) {
+        if (GetPopupList())
+            GetPopupList()->hide();
+        return;
     }
-    for (int index = 0; index < m_bigOrderTabs->GetItemCount(); ++index) {
-        if (figure->GetIndicator()->GetName().contains(m_bigOrderTabs->GetItemText(index), Qt::CaseInsensitive))
-            m_bigOrderTabs->SetCurSel(index);
+    tabs = GetPopupList();
+    for (int index = 0; index < tabs->GetItemCount(); ++index) {
+        if (figure->GetIndicator()->GetName().contains(tabs->GetItemText(index), Qt::CaseInsensitive))
+            tabs->SetCurSel(index);
     }
     const Rect rect = figure->GetRect();
-    const int height = m_bigOrderTabs->sizeHint().height();
+    const int height = tabs->sizeHint().height();
     if (rect.Height() <= height + kGap) {
-        m_bigOrderTabs->hide();
+        tabs->hide();
         return;
     }
     // The whole region makes room, so that no figure drawn with the chart lies under the tabs. The last region
@@ -120,9 +134,9 @@ void CCutTechAnalysis::PlaceBigOrderTabs()
     }
     if (region == m_stack->RegionCount() - 1)
         m_bigOrderStripTop = rect.bottom - height;
-    m_bigOrderTabs->setGeometry(rect.left, rect.bottom - height, rect.Width(), height);
-    m_bigOrderTabs->show();
-    m_bigOrderTabs->raise();
+    tabs->setGeometry(rect.left, rect.bottom - height, rect.Width(), height);
+    tabs->show();
+    tabs->raise();
 }
 
 void CCutTechAnalysis::RestoreBigOrderChart()
@@ -139,7 +153,7 @@ void CCutTechAnalysis::RestoreBigOrderChart()
 void CCutTechAnalysis::OnBigOrderTab(int index)
 {
     CDrawTechKLine* figure = FindBigOrderFigure();
-    const QString name = m_bigOrderTabs ? m_bigOrderTabs->GetItemText(index) : QString();
+    const QString name = GetPopupList() ? GetPopupList()->GetItemText(index) : QString();
     if (!figure || name.isEmpty() || figure->GetIndicator()->GetName() == name ||
         !GetHostTables().FindFormula(FormulaKind::Tech, name))
         return;
