@@ -21,6 +21,7 @@
 
 KAV_DRAWBASE_BEGIN_EXPORTS
 class QCursor;
+class QListWidget;
 class QPixmap;
 
 namespace kav {
@@ -30,6 +31,8 @@ class Canvas;
 class Color;
 class ImageStrip;
 struct Rect;
+struct StockCode;
+struct StockRecord;
 
 /// The settings that make every chart, grid, panel and dialog look and behave alike: colours, fonts,
 /// system settings, option bits and the page style. It holds the factory values from construction on,
@@ -116,6 +119,18 @@ public:
     /// empty rectangle. `direction` is the axis along which the colour changes.
     static bool DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to,
                                  Qt::Orientation direction = Qt::Vertical);
+
+    // Block-list readers. In test mode the result is 1 when `testKey` is a member, else 0. Otherwise each member that
+    // the code table knows is appended to `stocks`, added as a row of `list` (the record in its user data) and
+    // appended to `texts`, each when given, and the result is their number. 0 for a missing, empty or unknown file;
+    // a file of the older layout is rewritten in the current one first.
+
+    /// The block file "<folder>/<name>.blk".
+    static int ReadBlockStocks(std::vector<const StockRecord*>* stocks, const QString& name, const QString& folder,
+                               bool test, const StockCode* testKey, QListWidget* list, QStringList* texts);
+    /// The block file of that name in the Block folder; 0 for an empty name.
+    static int ReadBlockStocksByName(std::vector<const StockRecord*>* stocks, const QString& name, bool test,
+                                     const StockCode* testKey, QListWidget* list, QStringList* texts);
 
     /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
     QString GetSelfBlockName() const { return m_selfBlockName; }

@@ -108,7 +108,9 @@ std::optional<std::vector<StockCode>> ReadMembers(const QString& path)
         if (const StockRecord* record = GetStockRecord(code))
             stocks.push_back(record->stockCode);
     }
-    WriteMembers(path, stocks);
+    // One that cannot be written again stays as it is and lists nothing, so that it is converted on a later read.
+    if (!WriteMembers(path, stocks))
+        return std::nullopt;
     return stocks;
 }
 
