@@ -33,6 +33,7 @@ class ImageStrip;
 struct Rect;
 struct StockCode;
 struct StockRecord;
+struct TradeLink;
 
 /// The settings that make every chart, grid, panel and dialog look and behave alike: colours, fonts,
 /// system settings, option bits and the page style. It holds the factory values from construction on,
@@ -131,6 +132,27 @@ public:
     /// The block file of that name in the Block folder; 0 for an empty name.
     static int ReadBlockStocksByName(std::vector<const StockRecord*>* stocks, const QString& name, bool test,
                                      const StockCode* testKey, QListWidget* list, QStringList* texts);
+
+    /// Maintains one key of an ini file of names by operation code: 2 adds "key=" to the section, 3 removes the key
+    /// from every section, 4 from the section, 6 renames it to `newKey` wherever it stands; other codes do nothing.
+    /// The file is `file`, else `secondFile`, else the program's settings file, and is created empty when missing.
+    /// 1, or 0 when it cannot be written.
+    static int ProfileKeyOp(const QString& key, const QString& section, const QString& file, int code,
+                            const QString& newKey = {}, const QString& secondFile = {});
+
+    // Side files
+
+    /// The logged-in user's name from the shared login file; empty without one.
+    static QString GetLoginUserName();
+    /// The help text of a key of "HelpID.cfg".
+    static QString GetHelpId(const QString& key);
+    /// Reads the stored link into the record; without one the record stays as the caller prepared it.
+    static void LoadTradeLink(TradeLink* record);
+    /// Stores the record, or with `clear` (or no record) leaves the file empty.
+    static bool SaveTradeLink(const TradeLink* record, bool clear);
+    /// Stores the integer under the key (0 when absent) and returns true; false, with the value untouched, when the
+    /// file does not exist. The default file is the program's settings file.
+    static bool ReadProfileInt(const QString& section, const QString& key, int* value, const QString& file = {});
 
     /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
     QString GetSelfBlockName() const { return m_selfBlockName; }

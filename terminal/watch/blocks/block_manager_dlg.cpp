@@ -2,6 +2,7 @@
 
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
@@ -473,7 +474,7 @@ void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
         }
     }
     const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
-    ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), KeyOp::Rename, name);
+    CPublicData::ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), int(KeyOp::Rename), name);
     const QString group = GetProfileString(kFieldGroupSection, old);
     if (!group.isEmpty()) {
         WriteProfileString(kFieldGroupSection, name, group);
