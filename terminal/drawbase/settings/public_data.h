@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 KAV_DRAWBASE_BEGIN_EXPORTS
@@ -140,6 +141,31 @@ public:
     static int ProfileKeyOp(const QString& key, const QString& section, const QString& file, int code,
                             const QString& newKey = {}, const QString& secondFile = {});
 
+    // Block files. The numbers are the kinds and operation codes of the block routines.
+
+    /// Appends the names of a kind (low four bits: 1 the user's blocks, 2 the system blocks, others the block files)
+    /// to `names` and rows of `list`, each when given. The user's kind gives 1 + the other names, the system kind the
+    /// number of names, the files the count of `names` (0 without), or 1 at once when a file is named `lookFor`.
+    static int BlockListOp(int kind, QStringList* names, QListWidget* list, const QString& lookFor = {});
+    /// Carries out an operation code on the Block folder: 0 adds `stock`, or without one the stocks that the page
+    /// offers; 1 adds `stocks`; 2 creates; 3 deletes; 4 unregisters from and 5 registers in `section`. Gives the
+    /// number of stocks handed in for 0 and 1, 1 for 2 and 3 when done, else 0.
+    static int BlockFileOp(const QString& name, int code, const StockRecord* stock,
+                           const std::vector<const StockRecord*>* stocks, const QString& section, bool system);
+    /// The same on the block files and definition files of another folder.
+    static int WriteBlockFile(const QString& name, const QString& folder, int code, const StockRecord* stock,
+                              const std::vector<const StockRecord*>* stocks, const QString& section, bool system);
+    static bool IsUserBlockName(const QString& name);
+    /// Fills the cache of the system block names once; gives their number.
+    int LoadSystemBlockNames();
+    /// A cached system block name; empty outside the cache.
+    QString GetSystemBlockName(int index) const;
+    /// Appends the names of the blocks that hold the stock, among those of the section or, without one, among the
+    /// block files; gives the count of `names`.
+    static int FindBlocksOfStock(const StockRecord& stock, QStringList& names, const QString& section = {});
+    /// Merges the user's blocks into the system definitions; the start-up does it once.
+    static void UpdateBlockDefinitions();
+
     // Side files
 
     /// The logged-in user's name from the shared login file; empty without one.
@@ -216,6 +242,7 @@ private:
     std::int8_t m_maxPriceDecimals = 4;
     PageStyle m_style;
     QString m_selfBlockName;
+    std::optional<QStringList> m_systemBlockNames; ///< made on first use, filled once
     QBrush m_solidBrush;
     std::unique_ptr<Artwork> m_artwork;
 };

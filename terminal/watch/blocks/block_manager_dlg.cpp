@@ -672,8 +672,8 @@ bool CBlockManagerDlg::DropBlocksAt(QPoint screenPos)
     if (!target || m_systemCategories.contains(target->text(0)))
         return false;
     for (const QString& block : SelectedBlocks()) {
-        BlockFileOp(block, BlockOp::Unregister, {.section = m_category});
-        BlockFileOp(block, BlockOp::Register, {.section = target->text(0)});
+        CPublicData::BlockFileOp(block, 4, nullptr, nullptr, m_category, false);
+        CPublicData::BlockFileOp(block, 5, nullptr, nullptr, target->text(0), false);
     }
     m_categories->setCurrentItem(target);
     return true;
