@@ -9,6 +9,7 @@
 #include "drawbase/settings/setting_items.h"
 #include "drawbase/settings/shared_icons.h"
 #include "formula/records/formula_kind.h"
+#include "platform/gui/text_format.h"
 
 #include <QBrush>
 #include <QObject>
@@ -30,6 +31,7 @@ namespace kav {
 struct CExpression;
 class Canvas;
 class Color;
+class Font;
 class ImageStrip;
 struct Rect;
 struct StockCode;
@@ -116,6 +118,12 @@ public:
     /// The width and height of the first `count` characters of the text in the context's font; all of it when `count`
     /// is negative.
     static QSize GetTextExtent(const Canvas& dc, const QString& text, int count = -1);
+
+    /// Draws the first `length` characters of the text (all with -1) aligned in the rectangle and returns the x of
+    /// its left edge; with a decimal font and TextFlag::SingleLine the part after the point is drawn in that font and
+    /// the point is left out; `textOut` lets the parts run past the rectangle.
+    static int DrawAlignedText(Canvas& dc, const QString& text, int length, const Rect& rect, TextFormat format,
+                               const Font* decimalFont, bool textOut);
 
     /// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes. False for an
     /// empty rectangle. `direction` is the axis along which the colour changes.
