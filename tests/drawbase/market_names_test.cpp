@@ -1,6 +1,7 @@
 #include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
+#include "foundation/info/info_rights_table.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/records/stock_record.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -88,6 +89,21 @@ TEST(AlignedText, TheDecimalsTakeTheirOwnFontAndThePointIsLeftOut)
                   dc.TextOut(0, 0, "12.5%");
                   return 0;
               }));
+}
+
+TEST(InfoRights, UnknownNamesAreAllowedAndOnlyAnActiveTableFlagsWindows)
+{
+    InfoRightsTable table;
+    EXPECT_EQ(table.GetValue("资讯"), 1);
+    EXPECT_EQ(table.GetItemValue("组", "资讯"), 1);
+    EXPECT_TRUE(table.IsAllowed("资讯"));
+    table.SetWindowFlag(7, 1);
+    EXPECT_TRUE(table.IsWindowUnflagged(7)) << "not active";
+    table.SetActive(true);
+    EXPECT_FALSE(table.IsWindowUnflagged(7));
+    EXPECT_TRUE(table.IsWindowUnflagged(8));
+    table.Clear();
+    EXPECT_TRUE(table.IsWindowUnflagged(7));
 }
 
 } // namespace
