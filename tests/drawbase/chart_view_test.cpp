@@ -368,6 +368,31 @@ TEST_F(ChartView, AnObjectStoresAs49Bytes)
     EXPECT_FALSE(loaded.IsShown());
 }
 
+TEST_F(ChartView, TheBaseDefaults)
+{
+    Box box({1, 2, 3, 4});
+    box.SetName("框");
+    box.SetName(QString());
+    EXPECT_EQ(box.GetName(), "框") << "a null name changes nothing";
+    box.SetName("");
+    EXPECT_EQ(box.GetName(), "");
+    EXPECT_EQ(box.GetZoomStepIn(), 50.0);
+    EXPECT_EQ(box.GetZoomStepOut(), -50.0);
+    EXPECT_EQ(box.GetStock(), nullptr);
+    const Box first;
+    const Box second;
+    EXPECT_EQ(second.GetId(), first.GetId() + 1) << "consecutive serial ids";
+    box.AddStyle(ObjectStyle::StyleHidden);
+    box.AddState(ObjectState::Active);
+    EXPECT_FALSE(box.IsVisible() || box.IsActive());
+    box.RemoveStyle(ObjectStyle::StyleHidden);
+    EXPECT_TRUE(box.IsActive());
+    box.SetPrintMode(false);
+    EXPECT_TRUE(box.TestStyle(ObjectStyle::StylePrintOff));
+    box.SetPrintMode(true);
+    EXPECT_FALSE(box.TestStyle(ObjectStyle::StylePrintOff));
+}
+
 TEST_F(ChartView, FixedIdsAreNeverSerialAndAlwaysAccepted)
 {
     while (Box().GetId() < FixedId::GannSquare - 1) {
