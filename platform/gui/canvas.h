@@ -54,6 +54,7 @@ public:
     MixMode SetMixMode(MixMode mode);
 
     const Pen& GetPen() const { return m_tools.pen; }
+    const Brush& GetBrush() const { return m_tools.brush; }
     const Font& GetFont() const { return m_tools.font; }
     Color GetTextColor() const { return m_tools.textColor; }
     Color GetBkColor() const { return m_tools.backColor; }
@@ -115,6 +116,8 @@ public:
 protected:
     /// The colour really used for a pen or text, and for a brush or fill.
     virtual Color InkColor(Color color) const { return color; }
+    /// The colour of a pen, which may follow other rules than text.
+    virtual Color PenColor(Color color) const { return InkColor(color); }
     virtual Color FillColor(Color color) const { return color; }
 
 private:

@@ -184,6 +184,17 @@ TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)
     EXPECT_EQ(page.GetDrawList().Objects().front(), panel.lower);
 }
 
+TEST_F(ChartObjects, AGroupTogglesDisplayFlag8OfEveryMember)
+{
+    CQXFigureGroup group({}, &page, &panel);
+    group.AddMemberId(panel.lower->GetId(), true);
+    group.AddMemberId(panel.upper->GetId(), false);
+    group.ToggleMemberFlag8();
+    EXPECT_TRUE(panel.lower->TestFigureFlag(8) && panel.upper->TestFigureFlag(8));
+    group.ToggleMemberFlag8();
+    EXPECT_FALSE(panel.lower->TestFigureFlag(8) || panel.upper->TestFigureFlag(8));
+}
+
 TEST_F(ChartObjects, APanelStoresItsStock)
 {
     ArchiveWriter out;

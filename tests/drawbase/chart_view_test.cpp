@@ -368,6 +368,31 @@ TEST_F(ChartView, AnObjectStoresAs49Bytes)
     EXPECT_FALSE(loaded.IsShown());
 }
 
+TEST_F(ChartView, TheBaseDefaults)
+{
+    Box box({1, 2, 3, 4});
+    box.SetName("框");
+    box.SetName(QString());
+    EXPECT_EQ(box.GetName(), "框") << "a null name changes nothing";
+    box.SetName("");
+    EXPECT_EQ(box.GetName(), "");
+    EXPECT_EQ(box.GetZoomStepIn(), 50.0);
+    EXPECT_EQ(box.GetZoomStepOut(), -50.0);
+    EXPECT_EQ(box.GetStock(), nullptr);
+    const Box first;
+    const Box second;
+    EXPECT_EQ(second.GetId(), first.GetId() + 1) << "consecutive serial ids";
+    box.AddStyle(ObjectStyle::StyleHidden);
+    box.AddState(ObjectState::Active);
+    EXPECT_FALSE(box.IsVisible() || box.IsActive());
+    box.RemoveStyle(ObjectStyle::StyleHidden);
+    EXPECT_TRUE(box.IsActive());
+    box.SetPrintMode(false);
+    EXPECT_TRUE(box.TestStyle(ObjectStyle::StylePrintOff));
+    box.SetPrintMode(true);
+    EXPECT_FALSE(box.TestStyle(ObjectStyle::StylePrintOff));
+}
+
 TEST_F(ChartView, FixedIdsAreNeverSerialAndAlwaysAccepted)
 {
     while (Box().GetId() < FixedId::GannSquare - 1) {
@@ -493,6 +518,7 @@ TEST_F(ChartView, ARenderedPictureIsWhatTheScreenShowsWhileItsOverlayMoves)
 
 TEST_F(ChartView, PaperSwapsWhiteInkAndBlackFills)
 {
+    CreatePrintSubstitutes();
     page.Open<Box>().SetRect({10, 10, 30, 30});
     QImage paper(page.size(), QImage::Format_RGB32);
     paper.fill(Qt::yellow);
@@ -501,16 +527,16 @@ TEST_F(ChartView, PaperSwapsWhiteInkAndBlackFills)
         page.PrintPage(painter, page.GetPageRect());
         CQXDC dc(painter, true);
         dc.FillSolidRect({50, 50, 60, 60}, Color(0x010101));
-        dc.FillSolidRect({70, 70, 80, 80}, SchemeColor(ColorId::FigureBackground));
+        dc.FillSolidRect({70, 70, 80, 80}, kBlack);
         dc.SetTextColor(kWhite);
         EXPECT_EQ(dc.GetTextColor(), kBlack);
         dc.SetTextColor(Rgb(18, 18, 19));
-        EXPECT_EQ(dc.GetTextColor(), Rgb(237, 237, 236));
+        EXPECT_EQ(dc.GetTextColor(), Rgb(18, 18, 19));
     }
     EXPECT_EQ(paper.pixelColor(10, 10), Qt::black);
     EXPECT_EQ(paper.pixelColor(20, 20), Qt::white);
-    // A chart's dark background prints as the paper, and a shade just above black as one just below white.
-    EXPECT_EQ(paper.pixelColor(55, 55), QColor(254, 254, 254));
+    // Only black is the paper: a shade just above it prints as it is.
+    EXPECT_EQ(paper.pixelColor(55, 55), QColor(1, 1, 1));
     EXPECT_EQ(paper.pixelColor(75, 75), Qt::white);
     EXPECT_EQ(paper.pixelColor(99, 99), Qt::yellow);
     EXPECT_EQ(page.Shot().pixelColor(10, 10), Qt::white);

@@ -1,8 +1,17 @@
 #include "drawbase/settings/market_names.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
+#include "foundation/info/info_rights_table.h"
+#include "foundation/pages/drag_data.h"
+#include "foundation/records/stock_record.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kav {
 namespace {
@@ -27,6 +36,74 @@ TEST(MarketNames, NameSubMarketsCategoriesAndBlockKinds)
     EXPECT_EQ(nameOf(0x4665), "板块指数");
     EXPECT_EQ(nameOf(0x1201), "深证A股");
     EXPECT_EQ(GetMarketGroupName(nullptr), "");
+}
+
+TEST(MarketNames, ADraggedStockStandsInForAMissingKey)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    EXPECT_EQ(StockCodeToText(&SampleMarkets::kPufa), "600000");
+    EXPECT_EQ(StockCodeToText(nullptr), "");
+    EXPECT_EQ(LookupStockEntry(&SampleMarkets::kBeer)->stockCode, SampleMarkets::kBeer);
+    SetGlobalDragData({});
+    EXPECT_EQ(LookupStockEntry(nullptr), nullptr);
+    SetGlobalDragData(DragDataInfo::ForStock(SampleMarkets::kPufa));
+    EXPECT_EQ(LookupStockEntry(nullptr)->stockCode, SampleMarkets::kPufa);
+    SetGlobalDragData({});
+}
+
+// "12.5%" with a decimal font: the 12, then the 5 in the decimal font, then the "%"; the point is not drawn.
+TEST(AlignedText, TheDecimalsTakeTheirOwnFontAndThePointIsLeftOut)
+{
+    const Font main = CPublicData::CreateFont("宋体", 16);
+    const Font small = CPublicData::CreateFont("宋体", 10);
+    const Rect rect{0, 0, 120, 20};
+    const auto paint = [&](const std::function<int(Canvas&)>& draw, int* left = nullptr) {
+        QImage image(120, 20, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        dc.SelectFont(main);
+        dc.SetTextColor(kWhite);
+        const int x = draw(dc);
+        if (left)
+            *left = x;
+        return image;
+    };
+    int left = -1;
+    const QImage drawn = paint(
+        [&](Canvas& dc) {
+            return CPublicData::DrawAlignedText(dc, "12.5%", -1, rect, TextFlag::SingleLine, &small, true);
+        },
+        &left);
+    const QImage expected = paint([&](Canvas& dc) {
+        dc.TextOut(0, 0, "12");
+        dc.SelectFont(small);
+        dc.TextOut(main.TextWidth("12"), 0, "5");
+        dc.SelectFont(main);
+        dc.TextOut(main.TextWidth("12") + small.TextWidth("5"), 0, "%");
+        return 0;
+    });
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(drawn, expected);
+    EXPECT_NE(drawn, paint([&](Canvas& dc) {
+                  dc.TextOut(0, 0, "12.5%");
+                  return 0;
+              }));
+}
+
+TEST(InfoRights, UnknownNamesAreAllowedAndOnlyAnActiveTableFlagsWindows)
+{
+    InfoRightsTable table;
+    EXPECT_EQ(table.GetValue("资讯"), 1);
+    EXPECT_EQ(table.GetItemValue("组", "资讯"), 1);
+    EXPECT_TRUE(table.IsAllowed("资讯"));
+    table.SetWindowFlag(7, 1);
+    EXPECT_TRUE(table.IsWindowUnflagged(7)) << "not active";
+    table.SetActive(true);
+    EXPECT_FALSE(table.IsWindowUnflagged(7));
+    EXPECT_TRUE(table.IsWindowUnflagged(8));
+    table.Clear();
+    EXPECT_TRUE(table.IsWindowUnflagged(7));
 }
 
 } // namespace

@@ -1,32 +1,76 @@
 #include "drawbase/view/qx_dc.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 namespace kav {
 namespace {
 
-TEST(PaperInk, LightInkPrintsDarkInItsOwnHueAndTheScreenKeepsEveryColour)
+// On paper only the extreme colours swap: white ink becomes black and black fills white. Every other colour, and
+// every colour on screen, stays.
+TEST(PaperInk, OnlyWhiteInkAndBlackFillsSwapOnPaper)
+{
+    DestroyPrintSubstitutes();
+    QImage paper(8, 8, QImage::Format_RGB32);
+    QImage window(8, 8, QImage::Format_RGB32);
+    CQXDC printing(&paper, true);
+    CQXDC screen(&window);
+
+    printing.SelectPen(Pen{kWhite});
+    EXPECT_EQ(printing.GetPen().color, kWhite) << "before the print substitutes exist";
+    ASSERT_TRUE(CreatePrintSubstitutes());
+
+    const Color red = Rgb(255, 0, 0);
+    const Color darkGrey(0x191817);
+    const std::tuple<Color, Color, Color, Color> colours[] = {
+        // colour, printed pen and text, printed brush and fill
+        {kWhite, kBlack, kBlack, kWhite},
+        {kBlack, kBlack, kBlack, kWhite},
+        {red, red, red, red},
+        {darkGrey, darkGrey, darkGrey, darkGrey},
+        {Color(0x010101), Color(0x010101), Color(0x010101), Color(0x010101)},
+        {Rgb(192, 192, 192), Rgb(192, 192, 192), Rgb(192, 192, 192), Rgb(192, 192, 192)},
+    };
+    for (const auto& [colour, pen, text, brush] : colours) {
+        SCOPED_TRACE(colour.ToQColor().name().toStdString());
+        printing.SelectPen(Pen{colour});
+        EXPECT_EQ(printing.GetPen().color, pen);
+        printing.SetTextColor(colour);
+        EXPECT_EQ(printing.GetTextColor(), text);
+        printing.SelectBrush(Brush{colour});
+        EXPECT_EQ(printing.GetBrush().color, brush);
+        printing.FillSolidRect({0, 0, 8, 8}, colour);
+        EXPECT_EQ(Color(paper.pixelColor(3, 3)), brush);
+        printing.SetBkColor(colour);
+        EXPECT_EQ(printing.GetBkColor(), colour);
+
+        screen.SelectPen(Pen{colour});
+        screen.SetTextColor(colour);
+        screen.SelectBrush(Brush{colour});
+        EXPECT_EQ(screen.GetPen().color, colour);
+        EXPECT_EQ(screen.GetTextColor(), colour);
+        EXPECT_EQ(screen.GetBrush().color, colour);
+        screen.FillSolidRect({0, 0, 8, 8}, colour);
+        EXPECT_EQ(Color(window.pixelColor(3, 3)), colour);
+    }
+}
+
+TEST(PaperInk, AWrappingCanvasLeavesThePainterUsable)
 {
     QImage paper(8, 8, QImage::Format_RGB32);
-    CQXDC printing(&paper, true);
-    CQXDC screen(&paper);
-    const auto printed = [&](Color color) {
-        printing.SetTextColor(color);
-        return printing.GetTextColor().ToQColor();
-    };
-    EXPECT_EQ(printed(kWhite), QColor(Qt::black));
-    for (const Color light : {Rgb(192, 192, 192), Rgb(255, 255, 0), Rgb(255, 255, 128)}) {
-        const QColor ink = printed(light);
-        EXPECT_LT(qGray(ink.rgb()), 100) << light.ToQColor().name().toStdString();
-        EXPECT_EQ(ink.hslHue(), light.ToQColor().hslHue());
-        screen.SetTextColor(light);
-        EXPECT_EQ(screen.GetTextColor(), light);
+    paper.fill(Qt::yellow);
+    QPainter painter(&paper);
+    {
+        CQXDC wrapped(painter, true);
+        wrapped.FillSolidRect({0, 0, 4, 8}, kBlack);
     }
-    // Colours that read on white stay as they are, and the faint grid lines stay faint.
-    EXPECT_EQ(printed(Rgb(255, 0, 0)), QColor(255, 0, 0));
-    EXPECT_EQ(printed(Rgb(40, 40, 40)), QColor(215, 215, 215));
+    ASSERT_TRUE(painter.isActive());
+    painter.fillRect(4, 0, 4, 8, Qt::red);
+    painter.end();
+    EXPECT_EQ(paper.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(paper.pixelColor(6, 1), QColor(Qt::red));
 }
 
 } // namespace

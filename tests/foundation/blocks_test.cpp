@@ -149,5 +149,37 @@ TEST_F(Blocks, TheSecondProfileOfAPairWins)
     EXPECT_FALSE(WriteProfileStringEx("s", "k", "v", home.Path("missing.ini")));
 }
 
+// A pair of files: the first file's names, then the second's; a first file that is missing leaves the second alone,
+// and one of 0 bytes lets the second be read but gives false.
+TEST_F(Blocks, AProfileSectionIsReadFromBothFilesOfThePair)
+{
+    const QString first = home.WriteText("a.ini", "[s]\nx=\ny=\n");
+    const QString second = home.WriteText("b.ini", "[s]\ny=\nz=\n");
+    const QString empty = home.WriteText("e.ini", "");
+    const QString missing = home.Path("none.ini");
+    const std::tuple<QString, QString, bool, QStringList> cases[] = {
+        {first, second, true, {"x", "y", "y", "z"}},
+        {missing, second, true, {"y", "z"}},
+        {empty, second, false, {"y", "z"}},
+        {{}, second, true, {"y", "z"}},
+        {missing, {}, false, {}},
+    };
+    for (const auto& [one, two, result, names] : cases) {
+        SCOPED_TRACE((one + " | " + two).toStdString());
+        QStringList read{"before"};
+        EXPECT_EQ(ReadProfileSection("s", read, one, two), result);
+        EXPECT_EQ(read, QStringList{"before"} + names);
+    }
+    QStringList sections;
+    EXPECT_TRUE(ReadProfileSection(QString(), sections, first, second));
+    EXPECT_EQ(sections, (QStringList{"s", "s"}));
+
+    home.WriteText("Setting/SollenStar.ini", "[l]\nk=5;10;;x\n");
+    EXPECT_EQ(ReadProfileIntList("l", "k"), (std::vector{5, 10, 0}));
+    QStringList own;
+    EXPECT_TRUE(ReadProfileSection("l", own));
+    EXPECT_EQ(own, QStringList{"k"}) << "two empty names read the program's settings file";
+}
+
 } // namespace
 } // namespace kav

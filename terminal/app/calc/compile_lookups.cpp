@@ -3,6 +3,7 @@
 #include "datastore/disk_comm.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/kline_files.h"
+#include "drawbase/settings/market_names.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -39,7 +40,7 @@ const StockRecord* CompileLookups::FindStockByCodeText(const StockCode& stock)
 
 const StockRecord* CompileLookups::LookupStockEntry(const StockCode& stock)
 {
-    return kav::GetStockRecord(stock, Fallback::None);
+    return kav::LookupStockEntry(&stock);
 }
 
 QStringList CompileLookups::GetStockBlocks(const StockCode& stock)

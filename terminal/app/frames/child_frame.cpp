@@ -103,6 +103,11 @@ void CQXChildFrame::SetPageTitle(const QString& title)
         emit TitleChanged();
 }
 
+CQXView* CQXChildFrame::GetActivePage() const
+{
+    return m_view;
+}
+
 bool CQXChildFrame::IsLocalData(const CommEvent* event) const
 {
     if (event)

@@ -50,6 +50,7 @@ public:
     int GetFrameViewId() const override { return m_pageEntry.viewId; }
     const CPageEntry& GetPageEntry() const override { return m_pageEntry; }
     CViewCutPage* GetCurrentCutPage() const override { return m_view; }
+    CQXView* GetActivePage() const override;
     bool IsActiveFrame() const override;
     void ActivateFrame() override;
     PageFrame* GetViewById(int viewId, bool open) override;

@@ -5,6 +5,7 @@
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
+#include "drawbase/view/qx_dc.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/run_log.h"
 #include "platform/bytes.h"
@@ -58,6 +59,7 @@ bool InitOnFirstFrame(CQXChildFrame&)
     // The code tables, blocks, settings and connections are there before any frame; what is left is what the
     // wizard searches beside the code tables.
     LoadFormerStockNames(false);
+    CreatePrintSubstitutes();
     return true;
 }
 

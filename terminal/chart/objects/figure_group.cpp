@@ -110,7 +110,17 @@ void CQXFigureGroup::SetMemberAxisMode(int mode)
     }
 }
 
-void CQXFigureGroup::FlipChildAxes()
+void CQXFigureGroup::ChangeMemberPainterFlags(int op, std::uint32_t mask)
+{
+    switch (op) {
+    case 1: SetMemberPainterFlags(mask); break;
+    case -1: ClearMemberPainterFlags(mask); break;
+    case 2: SetMemberAxisMode(static_cast<int>(mask)); break;
+    default: break;
+    }
+}
+
+void CQXFigureGroup::ToggleMemberFlag8()
 {
     for (CQXMinuteFigure* figure : GetMemberFigures())
         figure->ToggleFigureFlag(FigureFlag::Flipped);

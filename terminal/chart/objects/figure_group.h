@@ -48,8 +48,11 @@ public:
     void SetMemberPainterFlags(std::uint32_t mask);
     void ClearMemberPainterFlags(std::uint32_t mask);
     void SetMemberAxisMode(int mode);
-    /// Turns every member's value axis upside down, or back.
-    void FlipChildAxes();
+    /// 1 sets the painter flags of `mask` on every member, -1 clears them, 2 hands `mask` to the painters as their
+    /// axis mode; other values do nothing.
+    void ChangeMemberPainterFlags(int op, std::uint32_t mask);
+    /// Toggles display flag 8 (FigureFlag::Flipped) of every member: its value axis turns upside down, or back.
+    void ToggleMemberFlag8();
 
     /// The id of the first member that answers ShowsFormula or HasIndicatorKind; -1 when none does.
     std::int32_t FindMemberByFormula(const CExpression* formula, bool exact) const;

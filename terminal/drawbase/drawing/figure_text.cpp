@@ -139,4 +139,10 @@ int DrawAlignedText(Canvas& dc, const QString& text, const Rect& rect, TextForma
     return left;
 }
 
+int CPublicData::DrawAlignedText(Canvas& dc, const QString& text, int length, const Rect& rect, TextFormat format,
+                                 const Font* decimalFont, bool textOut)
+{
+    return kav::DrawAlignedText(dc, length < 0 ? text : text.left(length), rect, format, decimalFont, textOut);
+}
+
 } // namespace kav

@@ -70,9 +70,10 @@ VirtualKey HotKeyKey::NameToVirtualKey(const QString& name)
         if (name.compare(FunctionKeyName(key), Qt::CaseInsensitive) == 0)
             return key;
     }
-    // The codes of the lower-case letters are those of the numeric pad and the function keys.
+    // Any other name is its first byte: the codes of the lower-case letters are those of the numeric pad and the
+    // function keys, so "a" is the pad's 1.
     return name.isEmpty() ? VirtualKey::None
-                          : static_cast<VirtualKey>(static_cast<std::uint8_t>(name.front().toUpper().toLatin1()));
+                          : static_cast<VirtualKey>(static_cast<std::uint8_t>(name.front().toLatin1()));
 }
 
 QString HotKeyKey::VirtualKeyName(VirtualKey key)

@@ -52,12 +52,21 @@ void HotKeyTable::ApplyHotKeyList(std::vector<HotKeyEntry> entries)
 {
     ClearHotKeyMap();
     m_entries = std::move(entries);
-    for (const HotKeyEntry& entry : m_entries) {
-        if (!entry.typedText.isEmpty())
-            SetTextAction(entry.typedText, entry.action);
-        if (!entry.key.IsNone())
-            SetKeyAction(entry.key, entry.action);
-    }
+    for (const HotKeyEntry& entry : m_entries)
+        ApplyHotKeyEntry(entry);
+}
+
+void HotKeyTable::ApplyHotKeyEntry(const HotKeyEntry& entry)
+{
+    if (!entry.typedText.isEmpty())
+        SetTextAction(entry.typedText, entry.action);
+    if (!entry.key.IsNone())
+        SetKeyAction(entry.key, entry.action);
+}
+
+HotKeyAction HotKeyTable::AddTextActionIfNew(const QString& text, HotKeyAction action)
+{
+    return m_texts.emplace(text, action).first->second;
 }
 
 std::optional<HotKeyAction> HotKeyTable::FindKeyAction(HotKeyKey key) const
@@ -65,7 +74,7 @@ std::optional<HotKeyAction> HotKeyTable::FindKeyAction(HotKeyKey key) const
     return FindAction(m_keys, key.Code());
 }
 
-void HotKeyTable::Read(ArchiveReader& in)
+void HotKeyTable::SerializeHotKeyTables(ArchiveReader& in)
 {
     // Item by item, so that a file cut short keeps what was read before the cut; reading stops at the first
     // failure, which also bounds a count that the file cannot hold.
@@ -83,7 +92,7 @@ void HotKeyTable::Read(ArchiveReader& in)
         const QString text = in.String();
         const HotKeyAction action = ReadAction(in);
         if (in.Ok())
-            m_texts.emplace(text, action);
+            AddTextActionIfNew(text, action);
     }
     for (int left = in.Ok() ? in.I32() : 0; left > 0 && in.Ok(); --left) {
         const std::uint32_t code = in.U32();
@@ -93,7 +102,7 @@ void HotKeyTable::Read(ArchiveReader& in)
     }
 }
 
-void HotKeyTable::Write(ArchiveWriter& out) const
+void HotKeyTable::SerializeHotKeyTables(ArchiveWriter& out) const
 {
     out.I32(static_cast<int>(m_entries.size()));
     for (const HotKeyEntry& entry : m_entries) {
@@ -111,26 +120,38 @@ void HotKeyTable::Write(ArchiveWriter& out) const
 
 bool HotKeyTable::Load(const QString& path)
 {
-    // The file is read whole before it replaces the table, so that a missing or damaged one loses no keys.
+    ClearHotKeyMap();
     const Result<QByteArray> bytes = ReadFile(path);
     if (!bytes)
         return false;
     ArchiveReader in(*bytes);
-    HotKeyTable read;
-    read.Read(in);
+    SerializeHotKeyTables(in);
     if (!in.Ok()) {
+        // The user's file stays for a look; the next save of the template replaces it.
         ReportDamagedFile(path);
         return false;
     }
-    *this = std::move(read);
     return true;
 }
 
 bool HotKeyTable::Save(const QString& path) const
 {
     ArchiveWriter out;
-    Write(out);
+    SerializeHotKeyTables(out);
     return SaveFile(path, out.Data()).Ok();
+}
+
+bool ArchiveHotKeyFile(const QString& path, int mode)
+{
+    HotKeyTable& table = GetHotKeyTable();
+    return mode == 1 ? table.Load(path) : table.Save(path);
+}
+
+bool LoadSaveHotKeyFile(const QString& path, int mode)
+{
+    if (mode == 1)
+        GetHotKeyTable().ClearHotKeyMap();
+    return ArchiveHotKeyFile(path, mode);
 }
 
 HotKeyTable& GetHotKeyTable()
@@ -149,13 +170,13 @@ bool LoadHotKeyTemplate(const QString& name)
     QString chosen = name.isEmpty() ? GetPublicData()->Style().LoadStyleTemplates().hotKeys : name;
     if (chosen.isEmpty())
         chosen = kDefaultHotKeyTemplate;
-    return GetHotKeyTable().Load(GetHotKeyTemplatePath(chosen));
+    return LoadSaveHotKeyFile(GetHotKeyTemplatePath(chosen), 1);
 }
 
 bool SaveHotKeyTemplate(const QString& name)
 {
     const QString path = GetHotKeyTemplatePath(name);
-    return !path.isEmpty() && GetHotKeyTable().Save(path);
+    return !path.isEmpty() && LoadSaveHotKeyFile(path, 0);
 }
 
 } // namespace kav

@@ -34,21 +34,30 @@ public:
     std::vector<HotKeyEntry> FillHotKeyList() const;
     /// Takes the edited rows; they replace every earlier binding.
     void ApplyHotKeyList(std::vector<HotKeyEntry> entries);
+    /// Binds the entry's typed text and key, when it has them.
+    void ApplyHotKeyEntry(const HotKeyEntry& entry);
     void SetKeyAction(HotKeyKey key, HotKeyAction action) { m_keys[key.Code()] = action; }
     void SetTextAction(const QString& text, HotKeyAction action) { m_texts[text] = action; }
+    /// Binds the text unless it is bound already; gives the action that holds.
+    HotKeyAction AddTextActionIfNew(const QString& text, HotKeyAction action);
     void ClearHotKeyMap() { *this = {}; }
 
     std::optional<HotKeyAction> FindKeyAction(HotKeyKey key) const;
+    /// The bindings by key code, by typed text, and the assignable actions.
+    const std::map<std::uint32_t, HotKeyAction>& HotKeyMap() const { return m_keys; }
+    const std::map<QString, HotKeyAction>& HotKeyTextMap() const { return m_texts; }
+    const std::vector<HotKeyEntry>& HotKeyEntries() const { return m_entries; }
 
-    /// The table takes the file's keys only when it reads whole: a missing, short or malformed file leaves the table
-    /// as it was, and the file itself alone.
+    /// Empties the table and reads the file into it. A missing file leaves it empty; of a short or malformed one
+    /// the table keeps what was read before the damage, and the file is reported and left alone. False for both.
     bool Load(const QString& path);
     bool Save(const QString& path) const;
 
-private:
-    void Read(ArchiveReader& in);
-    void Write(ArchiveWriter& out) const;
+    /// The three tables in the file's order.
+    void SerializeHotKeyTables(ArchiveReader& in);
+    void SerializeHotKeyTables(ArchiveWriter& out) const;
 
+private:
     std::vector<HotKeyEntry> m_entries;
     std::map<QString, HotKeyAction> m_texts;
     std::map<std::uint32_t, HotKeyAction> m_keys; ///< by HotKeyKey::Code
@@ -62,6 +71,10 @@ inline constexpr char kDefaultHotKeyTemplate[] = "默认";
 
 /// The file of a template in the "Keyboard" folder; empty for a name that cannot be a file name.
 QString GetHotKeyTemplatePath(const QString& name);
+/// Mode 1 loads the file into the program's table, after emptying it; mode 0 saves the table to it.
+bool ArchiveHotKeyFile(const QString& path, int mode);
+bool LoadSaveHotKeyFile(const QString& path, int mode);
+
 /// Loads the named template into the program's table; without a name, that of the current page
 /// style, else the shipped one.
 bool LoadHotKeyTemplate(const QString& name = {});

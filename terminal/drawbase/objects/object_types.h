@@ -20,12 +20,14 @@ struct StockRecord;
 /// belong to each class, which names them in a namespace of its own.
 namespace ObjectStyle {
 enum : std::uint32_t {
-    FollowsMouse = 0x1, ///< while selected, gets MoveHandleTo also when no button is held
-    Movable = 0x2,      ///< while selected, is moved by a drag that hits no handle
-    ShowsHandles = 0x4, ///< draws its handles while selected
-    NotHittable = 0x8,  ///< is never found by position; its panel routes to it
-    Hidden = 0x2000000,
-    PrintOff = 0x4000000,
+    FollowsMouse = 0x1,   ///< while selected, gets MoveHandleTo also when no button is held
+    Movable = 0x2,        ///< while selected, is moved by a drag that hits no handle
+    ShowsHandles = 0x4,   ///< draws its handles while selected
+    NotHittable = 0x8,    ///< is never found by position; its panel routes to it
+    Hidden = 0x2000000,   ///< IsVisible answers false whatever Show set
+    PrintOff = 0x4000000, ///< set while the object draws for the screen (SetPrintMode(false))
+    StyleHidden = Hidden,
+    StylePrintOff = PrintOff,
 };
 } // namespace ObjectStyle
 

@@ -47,7 +47,12 @@ protected:
 /// Carries a name.
 class CQXNamed {
 public:
-    void SetName(const QString& name) { m_name = name; }
+    /// A null text leaves the name as it was.
+    void SetName(const QString& name)
+    {
+        if (!name.isNull())
+            m_name = name;
+    }
     const QString& GetName() const { return m_name; }
 
 protected:
@@ -229,12 +234,17 @@ public:
     /// Leaves the crosshair or a zoom; true when there was something to leave.
     virtual bool ExitCursorMode() { return false; }
     virtual bool GetDataTipTexts(DataTipTexts&, int /*index*/, QPoint) { return false; }
+    /// The steps, in per cent of the shown range, by which the object zooms in and out.
+    virtual double GetZoomStepIn() const { return 50.0; }
+    virtual double GetZoomStepOut() const { return -50.0; }
     /// The label of a position on the time axis.
     virtual QString GetTipText(int /*index*/, TimeTextKind) const { return {}; }
 
     // The stock and its data
 
     virtual const StockRecord* GetStockInfo() const { return nullptr; }
+    /// The stock that the object shows; null here.
+    const StockRecord* GetStock() const { return GetStockInfo(); }
     /// Only keeps the record.
     virtual void SetStockInfo(const StockRecord&) {}
     /// Takes a newer record of the same stock.

@@ -2,6 +2,8 @@
 
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_table.h"
+#include "foundation/pages/drag_data.h"
+#include "foundation/records/stock_record.h"
 
 namespace kav {
 namespace {
@@ -55,6 +57,39 @@ QString GetMarketGroupName(const StockRecord* stock)
     if (group == kMarketBlockIndex)
         return BlockIndexName(kind);
     return GetMarketSubName(group, kind);
+}
+
+QString StockCodeToText(const StockCode* code)
+{
+    return code ? code->GetCode() : QString();
+}
+
+namespace {
+
+DragDataInfo& DragRecord()
+{
+    static DragDataInfo record;
+    return record;
+}
+
+} // namespace
+
+void SetGlobalDragData(const DragDataInfo& data)
+{
+    DragRecord() = data;
+}
+
+const DragDataInfo& GetGlobalDragData()
+{
+    return DragRecord();
+}
+
+const StockRecord* LookupStockEntry(const StockCode* code, bool fallback)
+{
+    if (code)
+        return GetStockRecord(*code, fallback ? Fallback::DefaultStock : Fallback::None);
+    const StockCode& dragged = DragRecord().stock;
+    return dragged.GetTrimmedCode().isEmpty() ? nullptr : GetStockRecord(dragged, Fallback::None);
 }
 
 } // namespace kav

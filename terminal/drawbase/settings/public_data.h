@@ -9,6 +9,7 @@
 #include "drawbase/settings/setting_items.h"
 #include "drawbase/settings/shared_icons.h"
 #include "formula/records/formula_kind.h"
+#include "platform/gui/text_format.h"
 
 #include <QBrush>
 #include <QObject>
@@ -17,10 +18,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 KAV_DRAWBASE_BEGIN_EXPORTS
 class QCursor;
+class QListWidget;
 class QPixmap;
 
 namespace kav {
@@ -28,8 +31,12 @@ namespace kav {
 struct CExpression;
 class Canvas;
 class Color;
+class Font;
 class ImageStrip;
 struct Rect;
+struct StockCode;
+struct StockRecord;
+struct TradeLink;
 
 /// The settings that make every chart, grid, panel and dialog look and behave alike: colours, fonts,
 /// system settings, option bits and the page style. It holds the factory values from construction on,
@@ -112,10 +119,74 @@ public:
     /// is negative.
     static QSize GetTextExtent(const Canvas& dc, const QString& text, int count = -1);
 
+    /// Draws the first `length` characters of the text (all with -1) aligned in the rectangle and returns the x of
+    /// its left edge; with a decimal font and TextFlag::SingleLine the part after the point is drawn in that font and
+    /// the point is left out; `textOut` lets the parts run past the rectangle.
+    static int DrawAlignedText(Canvas& dc, const QString& text, int length, const Rect& rect, TextFormat format,
+                               const Font* decimalFont, bool textOut);
+
     /// A linear gradient that reaches `to` on the rectangle's right or bottom edge, which it includes. False for an
     /// empty rectangle. `direction` is the axis along which the colour changes.
     static bool DrawGradientRect(Canvas& dc, const Rect& rect, Color from, Color to,
                                  Qt::Orientation direction = Qt::Vertical);
+
+    // Block-list readers. In test mode the result is 1 when `testKey` is a member, else 0. Otherwise each member that
+    // the code table knows is appended to `stocks`, added as a row of `list` (the record in its user data) and
+    // appended to `texts`, each when given, and the result is their number. 0 for a missing, empty or unknown file;
+    // a file of the older layout is rewritten in the current one first.
+
+    /// The block file "<folder>/<name>.blk".
+    static int ReadBlockStocks(std::vector<const StockRecord*>* stocks, const QString& name, const QString& folder,
+                               bool test, const StockCode* testKey, QListWidget* list, QStringList* texts);
+    /// The block file of that name in the Block folder; 0 for an empty name.
+    static int ReadBlockStocksByName(std::vector<const StockRecord*>* stocks, const QString& name, bool test,
+                                     const StockCode* testKey, QListWidget* list, QStringList* texts);
+
+    /// Maintains one key of an ini file of names by operation code: 2 adds "key=" to the section, 3 removes the key
+    /// from every section, 4 from the section, 6 renames it to `newKey` wherever it stands; other codes do nothing.
+    /// The file is `file`, else `secondFile`, else the program's settings file, and is created empty when missing.
+    /// 1, or 0 when it cannot be written.
+    static int ProfileKeyOp(const QString& key, const QString& section, const QString& file, int code,
+                            const QString& newKey = {}, const QString& secondFile = {});
+
+    // Block files. The numbers are the kinds and operation codes of the block routines.
+
+    /// Appends the names of a kind (low four bits: 1 the user's blocks, 2 the system blocks, others the block files)
+    /// to `names` and rows of `list`, each when given. The user's kind gives 1 + the other names, the system kind the
+    /// number of names, the files the count of `names` (0 without), or 1 at once when a file is named `lookFor`.
+    static int BlockListOp(int kind, QStringList* names, QListWidget* list, const QString& lookFor = {});
+    /// Carries out an operation code on the Block folder: 0 adds `stock`, or without one the stocks that the page
+    /// offers; 1 adds `stocks`; 2 creates; 3 deletes; 4 unregisters from and 5 registers in `section`. Gives the
+    /// number of stocks handed in for 0 and 1, 1 for 2 and 3 when done, else 0.
+    static int BlockFileOp(const QString& name, int code, const StockRecord* stock,
+                           const std::vector<const StockRecord*>* stocks, const QString& section, bool system);
+    /// The same on the block files and definition files of another folder.
+    static int WriteBlockFile(const QString& name, const QString& folder, int code, const StockRecord* stock,
+                              const std::vector<const StockRecord*>* stocks, const QString& section, bool system);
+    static bool IsUserBlockName(const QString& name);
+    /// Fills the cache of the system block names once; gives their number.
+    int LoadSystemBlockNames();
+    /// A cached system block name; empty outside the cache.
+    QString GetSystemBlockName(int index) const;
+    /// Appends the names of the blocks that hold the stock, among those of the section or, without one, among the
+    /// block files; gives the count of `names`.
+    static int FindBlocksOfStock(const StockRecord& stock, QStringList& names, const QString& section = {});
+    /// Merges the user's blocks into the system definitions; the start-up does it once.
+    static void UpdateBlockDefinitions();
+
+    // Side files
+
+    /// The logged-in user's name from the shared login file; empty without one.
+    static QString GetLoginUserName();
+    /// The help text of a key of "HelpID.cfg".
+    static QString GetHelpId(const QString& key);
+    /// Reads the stored link into the record; without one the record stays as the caller prepared it.
+    static void LoadTradeLink(TradeLink* record);
+    /// Stores the record, or with `clear` (or no record) leaves the file empty.
+    static bool SaveTradeLink(const TradeLink* record, bool clear);
+    /// Stores the integer under the key (0 when absent) and returns true; false, with the value untouched, when the
+    /// file does not exist. The default file is the program's settings file.
+    static bool ReadProfileInt(const QString& section, const QString& key, int* value, const QString& file = {});
 
     /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
     QString GetSelfBlockName() const { return m_selfBlockName; }
@@ -179,6 +250,7 @@ private:
     std::int8_t m_maxPriceDecimals = 4;
     PageStyle m_style;
     QString m_selfBlockName;
+    std::optional<QStringList> m_systemBlockNames; ///< made on first use, filled once
     QBrush m_solidBrush;
     std::unique_ptr<Artwork> m_artwork;
 };

@@ -1,15 +1,25 @@
 #include "drawbase/settings/side_files.h"
 
+#include "drawbase/settings/public_data.h"
+#include "foundation/blocks/profile_files.h"
+#include "foundation/blocks/user_folder.h"
+
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/pinyin.h"
+#include "foundation/markets/market_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
+#include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/ini.h"
+#include "platform/numbers.h"
 #include "platform/paths.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace kav {
 namespace {
@@ -29,15 +39,31 @@ QString TradeLinkPath()
     return GetDataPath(DataPathKind::InfoData) + "Stenvik";
 }
 
+/// The stock of that code within the group; the stocks' section searches every market.
+const StockRecord* FindFormerNameStock(const QString& code, MarketType group)
+{
+    if (group == kAnyMarket)
+        return FindStockRecord(code);
+    for (const MarketTable* table : CollectGroupTables(group)) {
+        if (const std::optional<int> position = table->FindInMarket(code, SearchBy::Code))
+            return table->Records()[std::size_t(*position)];
+    }
+    return nullptr;
+}
+
 std::vector<StockRecord> ReadFormerNames(const IniFile& file)
 {
     std::vector<StockRecord> records;
     for (const auto& [section, group] : kFormerNameSections) {
         for (const auto& [code, value] : file.Entries(section)) {
-            const StockRecord* stock = FindStockRecord(code, group);
+            const StockRecord* stock = FindFormerNameStock(code, group);
+            // The last name first; an empty piece names nothing.
             for (QStringList names = value.split(',', Qt::SkipEmptyParts); stock && !names.isEmpty();) {
+                const QString name = names.takeLast().trimmed();
+                if (name.isEmpty())
+                    continue;
                 StockRecord& record = records.emplace_back(*stock);
-                record.name = names.takeLast().trimmed();
+                record.name = name;
                 record.pinyin = MakePinyinInitials(record.name);
             }
         }
@@ -66,6 +92,30 @@ bool SaveTradeLink(const std::optional<TradeLink>& link)
     return SaveFile(TradeLinkPath(), out.Data()).Ok();
 }
 
+bool IsTradeLinkOf(const TradeLink& link, const StockCode& stock)
+{
+    return link.code.left(StockCode::kCodeLength).trimmed().compare(stock.GetTrimmedCode(), Qt::CaseInsensitive) == 0;
+}
+
+bool SaveTradeLinkOfAddress(const QString& address)
+{
+    constexpr int kTimeDigits = 8;
+    const auto after = [&](QLatin1StringView key, int length) -> std::optional<QString> {
+        const qsizetype at = address.indexOf(key, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            return std::nullopt;
+        // The value ends where the next one starts.
+        return address.mid(at + key.size(), length).section('&', 0, 0);
+    };
+    const std::optional<QString> code = after(QLatin1StringView("webstockid="), StockCode::kCodeLength);
+    const std::optional<QString> buy = after(QLatin1StringView("buytime="), kTimeDigits);
+    const std::optional<QString> stop = after(QLatin1StringView("stoptime="), kTimeDigits);
+    if (!code || !buy || !stop)
+        return false;
+    const TradeLink link{*code, LeadingInt(*buy), LeadingInt(*stop)};
+    return link.buyTime != 0 && SaveTradeLink(link);
+}
+
 QString GetHelpId(const QString& key)
 {
     return ReadHelpText(GetDataPath(DataPathKind::Setting) + "HelpID.cfg", key);
@@ -84,13 +134,56 @@ bool LoadFormerStockNames(bool force)
     MarketTable* table = FindMarketTableExact(kMarketReserved);
     if (!table || !file.Exists())
         return false;
-    const int stamp = QFileInfo(file.Path()).lastModified().toString("MMddHHmm").toInt();
-    if (!force && stamp == table->GetDate())
-        return true;
-    table->ReplaceRecords(ReadFormerNames(file));
+    // The stamp is month, day, hour and minute of the file's time. Without a time the file is loaded, and the table
+    // keeps the stamp that it had.
+    std::int32_t stamp = table->GetDate();
+    if (const QDateTime modified = QFileInfo(file.Path()).lastModified(); modified.isValid()) {
+        const std::int32_t taken = modified.toString("MMddHHmm").toInt();
+        if (!force && taken == stamp)
+            return true;
+        stamp = taken;
+    } else {
+        LogError(log_module::kDrawing, "PublicData", "得到时间错误");
+    }
+    const bool listed = std::ranges::any_of(kFormerNameSections,
+                                            [&](const auto& section) { return !file.Keys(section.first).isEmpty(); });
+    table->ReplaceRecords(listed ? ReadFormerNames(file) : std::vector<StockRecord>());
     const MarketSubtype names{.type = kMarketReserved | 1, .count = table->GetStockCount()};
     table->SetHead({.name = "曾用名", .type = kMarketReserved, .date = stamp, .subtypes = {names}});
-    return table->GetStockCount() > 0;
+    return listed;
+}
+
+// The settings object's faces of the side files.
+
+QString CPublicData::GetLoginUserName()
+{
+    return kav::GetLoginUserName();
+}
+
+QString CPublicData::GetHelpId(const QString& key)
+{
+    return kav::GetHelpId(key);
+}
+
+void CPublicData::LoadTradeLink(TradeLink* record)
+{
+    if (!record)
+        return;
+    if (std::optional<TradeLink> link = kav::LoadTradeLink())
+        *record = std::move(*link);
+}
+
+bool CPublicData::SaveTradeLink(const TradeLink* record, bool clear)
+{
+    return kav::SaveTradeLink(clear || !record ? std::nullopt : std::optional(*record));
+}
+
+bool CPublicData::ReadProfileInt(const QString& section, const QString& key, int* value, const QString& file)
+{
+    const std::optional<int> read = kav::ReadProfileInt(section, key, file);
+    if (read && value)
+        *value = *read;
+    return read.has_value();
 }
 
 } // namespace kav

@@ -12,6 +12,8 @@ KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
 /// The stretch of a stock's history that a web page asks the charts to mark.
+struct StockCode;
+
 struct TradeLink {
     QString code; ///< six characters at most
     std::int32_t buyTime = 0;
@@ -24,6 +26,14 @@ struct TradeLink {
 std::optional<TradeLink> LoadTradeLink();
 /// Stores the link, or with std::nullopt clears it.
 bool SaveTradeLink(const std::optional<TradeLink>& link);
+
+/// Whether the link is the stock's: the codes compared without case over six characters.
+bool IsTradeLinkOf(const TradeLink& link, const StockCode& stock);
+
+/// A page whose address holds "webstockid=", "buytime=" and "stoptime=" hands the charts a link: the code (up to six
+/// characters) and the numbers of the eight characters after each time key. Saved when the buy time is not 0; true
+/// then.
+bool SaveTradeLinkOfAddress(const QString& address);
 
 /// The help text of a key such as "[dialog-control]".
 QString GetHelpId(const QString& key);

@@ -5,6 +5,7 @@
 
 #include "drawbase/view/qx_view.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/server_settings.h"
 #include "platform/gui/commands.h"
@@ -53,7 +54,12 @@ Stocks StocksOfPage(const PageParam& page)
     if (IsMarketRestricted(page.stock.marketType)) {
         RequestRestrictedMarket(&page.stock, kRestrictedMarketQuery);
     } else if (family == PageFamily::SystemBlock || family == PageFamily::UserBlock) {
-        stocks = LoadBlockStocks(page.GetKeyText());
+        // The custom-stock block is the user's own copy.
+        const QString block = page.GetKeyText();
+        if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0)
+            CPublicData::ReadBlockStocks(&stocks, kSelfBlockName, GetOwnUserDir(), false, nullptr, nullptr, nullptr);
+        else if (!block.isEmpty())
+            CPublicData::ReadBlockStocksByName(&stocks, block, false, nullptr, nullptr, nullptr);
     } else if (family == PageFamily::Market && !listed.empty()) {
         for (const MarketType type : listed)
             AppendMarket(stocks, StockCode(type, ""));

@@ -38,6 +38,11 @@ public:
     virtual const StockRecord* NextStock(const StockCode& code) const;
     virtual const StockRecord* PreviousStock(const StockCode& code) const;
 
+    /// This host while it lives; the watch of it goes null when it is destroyed.
+    CWekMainHost* GetSelf() { return this; }
+    /// The page object in front; none here.
+    virtual CQXView* GetActivePage() const { return nullptr; }
+
     CQXView* GetCurrentView() const { return m_currentView.Get(); }
     void SetCurrentView(CQXView* view);
     PageParam& GetPageParam() { return m_page; }

@@ -7,18 +7,24 @@
 KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
-/// The canvas of all charts, panels and grids. They are drawn light on dark, so on paper white
-/// pens and text become black, other light pens and texts darker shades of their hue, black fills and fills in the
-/// scheme's background colours become white, and other shades near black become the shades near white. On screen
-/// nothing changes.
+/// The canvas of all charts, panels and grids. They are drawn light on dark, so on paper the extreme colours swap:
+/// white text, and white pens once the print substitutes exist, become black; black brushes and black fills become
+/// white. Every other colour, and every colour on screen, is used as it is.
 class CQXDC : public Canvas {
 public:
     using Canvas::Canvas;
 
 protected:
     Color InkColor(Color color) const override;
+    Color PenColor(Color color) const override;
     Color FillColor(Color color) const override;
 };
+
+/// Makes the white print brush and the black print pen that a printing CQXDC puts in place of black brushes and
+/// white pens; until then a white pen prints as it is. Called once by the first page frame; returns true.
+bool CreatePrintSubstitutes();
+/// Goes back to the state before CreatePrintSubstitutes, as at exit.
+void DestroyPrintSubstitutes();
 
 } // namespace kav
 KAV_DRAWBASE_END_EXPORTS

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -52,12 +53,20 @@ bool WriteMembers(const QString& path, const std::vector<StockCode>& stocks)
 {
     ByteWriter out;
     out.I32(kBlockHead);
-    std::unordered_set<StockCode> written;
-    for (const StockCode& stock : stocks) {
-        if (written.insert(stock).second)
-            stock.Write(out);
-    }
+    for (const StockCode& stock : stocks)
+        stock.Write(out);
     return SaveFile(path, out.Data()).Ok();
+}
+
+std::vector<StockCode> EachOnce(const std::vector<StockCode>& stocks)
+{
+    std::vector<StockCode> once;
+    std::unordered_set<StockCode> seen;
+    for (const StockCode& stock : stocks) {
+        if (seen.insert(stock).second)
+            once.push_back(stock);
+    }
+    return once;
 }
 
 /// A file cut short keeps its bytes beside it, and the stocks of its whole records take its place, so that the list
@@ -108,16 +117,35 @@ std::optional<std::vector<StockCode>> ReadMembers(const QString& path)
         if (const StockRecord* record = GetStockRecord(code))
             stocks.push_back(record->stockCode);
     }
-    WriteMembers(path, stocks);
+    // One that cannot be written again stays as it is and lists nothing, so that it is converted on a later read.
+    if (!WriteMembers(path, stocks))
+        return std::nullopt;
     return stocks;
 }
 
+/// Whether the file starts with the head of the older layout, which the writers leave to the readers to convert.
+bool HasOlderHead(const QString& path)
+{
+    const QByteArray content = ReadFile(path).ValueOr({});
+    return content.size() > 2 && ByteReader(content).U16() == kOlderHead;
+}
+
+/// Appends the stocks that are not members yet, in their order; gives the number handed in.
 int AppendMembers(const QString& path, const std::vector<StockCode>& stocks)
 {
+    if (HasOlderHead(path))
+        return 0;
     std::optional<std::vector<StockCode>> members = ReadMembers(path);
     if (!members)
         return 0;
-    members->insert(members->end(), stocks.begin(), stocks.end());
+    std::unordered_set<StockCode> listed(members->begin(), members->end());
+    const std::size_t before = members->size();
+    for (const StockCode& stock : stocks) {
+        if (listed.insert(stock).second)
+            members->push_back(stock);
+    }
+    if (members->size() == before && FileSize(path) > 0)
+        return int(stocks.size());
     return WriteMembers(path, *members) ? int(stocks.size()) : 0;
 }
 
@@ -159,11 +187,12 @@ QStringList BlockListOp(BlockListKind kind)
         names = IniFile(GetBlockDefinitionPath(false)).Keys(kUserBlockSection);
     } else {
         for (const QString& file : ListFiles(BlockFolder(), "*.blk")) {
-            if (const QString name = file.section('.', 0, 0); file.count('.') == 1 && name != kScreeningBlockName)
+            if (const QString name = file.section('.', 0, 0);
+                file.count('.') == 1 && !name.isEmpty() && name != kScreeningBlockName)
                 names << name;
         }
     }
-    names.removeAll(kSelfBlockName);
+    names.removeIf([](const QString& name) { return name.compare(kSelfBlockName, Qt::CaseInsensitive) == 0; });
     names.prepend(kSelfBlockName);
     return names;
 }
@@ -236,7 +265,7 @@ static int ChangeBlock(const QString& name, const QString& path, const QString& 
                ProfileKeyOp(name, {}, InFolder(definitionFolder, kUserDefinitions), KeyOp::RemoveEverywhere);
     case BlockOp::Unregister: return !args.section.isEmpty() && changeName(KeyOp::Remove);
     case BlockOp::Register: return changeName(KeyOp::Add);
-    case BlockOp::Replace: return WriteMembers(path, args.stocks);
+    case BlockOp::Replace: return WriteMembers(path, EachOnce(args.stocks));
     }
     return 0;
 }
@@ -287,8 +316,11 @@ void MergeBlockDefinitions(const QString& folder)
         saved = SaveFile(path, QByteArray(stamp + content), unlessSame);
     if (saved)
         saved = SaveFile(InFolder(folder, "UsrblockInfo.dat"), {}, unlessSame);
-    if (!saved)
-        LogError("Kelbrin", "PublicData", saved.Reason());
+    if (!saved) {
+        const int osError = errno;
+        LogError("Kelbrin", ".\\PublicData",
+                 QString("File:%1, cause:%2, Oserror:%3").arg(path, saved.Reason()).arg(osError));
+    }
 }
 
 bool IsBlockDefinitionMergedFrom(const QString& path, QByteArrayView received)

@@ -22,13 +22,29 @@ std::vector<IniFile> ExistingFiles(const QString& first, const QString& second)
 
 } // namespace
 
+bool ReadProfileSection(const QString& section, QStringList& names, const QString& first, const QString& second)
+{
+    if (first.isEmpty()) {
+        const QString only = second.isEmpty() ? GetAppProfilePath() : second;
+        return !only.isEmpty() && ReadProfileSection(section, names, only, {});
+    }
+    if (!FileExists(first))
+        return !second.isEmpty() && ReadProfileSection(section, names, second, {});
+    const IniFile file(first);
+    const bool empty = FileSize(first) == 0;
+    if (!empty) {
+        const QStringList keys = section.isNull() ? file.Sections() : file.Keys(section);
+        names += keys.isEmpty() && !section.isNull() ? file.Snapshot()->Lines(section) : keys;
+    }
+    if (!second.isEmpty())
+        ReadProfileSection(section, names, second, {});
+    return !empty;
+}
+
 QStringList ReadProfileSection(const QString& section, const QString& first, const QString& second)
 {
     QStringList names;
-    for (const IniFile& file : ExistingFiles(first, second)) {
-        const QStringList keys = file.Keys(section);
-        names += keys.isEmpty() ? file.Snapshot()->Lines(section) : keys;
-    }
+    ReadProfileSection(section.isNull() ? QString("") : section, names, first, second);
     return names;
 }
 
@@ -83,6 +99,8 @@ bool ProfileKeyOp(const QString& key, const QString& section, const QString& fil
     const IniFile ini(file.isEmpty() ? GetAppProfilePath() : file);
     if (!ini.Exists() && !SaveFile(ini.Path(), {}))
         return false;
+    if (key.isEmpty())
+        return true;
     if (op == KeyOp::Add)
         return ini.Set(section, key, {});
     if (op == KeyOp::Remove)

@@ -19,6 +19,11 @@ namespace kav {
 /// without any key gives its raw lines instead.
 QStringList ReadProfileSection(const QString& section, const QString& first = {}, const QString& second = {});
 
+/// The same, appended to `names`; a null section lists the section names. True when the first file of the pair
+/// exists and is not empty: a first file of 0 bytes still lets the second be read.
+bool ReadProfileSection(const QString& section, QStringList& names, const QString& first = {},
+                        const QString& second = {});
+
 /// The section names of the pair, first file first.
 QStringList ReadProfileSectionNames(const QString& first = {}, const QString& second = {});
 
@@ -44,7 +49,8 @@ enum class KeyOp {
     Rename = 6,           ///< in every section that holds the key, replace it by `newKey` with an empty value
 };
 
-/// Maintains one key of a file whose keys are a list of names. A missing file is created first.
+/// Maintains one key of a file whose keys are a list of names. A missing file is created first; without a key
+/// nothing more is done.
 bool ProfileKeyOp(const QString& key, const QString& section, const QString& file, KeyOp op,
                   const QString& newKey = {});
 

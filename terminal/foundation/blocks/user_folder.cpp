@@ -10,8 +10,10 @@ namespace kav {
 
 QString GetLoginUserName()
 {
-    const QString stored = ReadIniString("system", "username", GetDataPath(DataPathKind::Setting) + "Kavfrom.ini");
-    return FromGbkField(DecodeProfileString(stored));
+    // The stored form is read to 512 characters, and the name is 256 at most.
+    const QString stored =
+        ReadIniString("system", "username", GetDataPath(DataPathKind::Setting) + "Kavfrom.ini").left(512);
+    return FromGbkField(DecodeProfileString(stored)).left(256);
 }
 
 QString GetUserDir()

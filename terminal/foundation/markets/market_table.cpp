@@ -177,6 +177,13 @@ void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
         return i < before.size() && StorageKey(before[i]->stockCode) == StorageKey(records[i].stockCode) ? before[i]
                                                                                                          : nullptr;
     };
+    // The former names list a stock once for each of its names, and each name is a record of its own.
+    if (m_marketType == kMarketReserved) {
+        for (StockRecord& record : records)
+            m_records.push_back(&m_pool.emplace_back(std::move(record)));
+        RebuildIndexes();
+        return;
+    }
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i + kPrefetchDistance < records.size() && !listedAt(i + kPrefetchDistance))
             m_storage.Prefetch(StorageKey(records[i + kPrefetchDistance].stockCode));

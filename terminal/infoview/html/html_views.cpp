@@ -1,5 +1,7 @@
 #include "infoview/html/html_views.h"
 
+#include "drawbase/settings/side_files.h"
+
 #include "infoview/html/page_command.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/web/web_module.h"
@@ -86,6 +88,8 @@ bool CQXIEView::EnsureFace()
 
 bool CQXIEView::AcceptNavigation(const QUrl& url)
 {
+    // A page may hand the charts a stretch of a stock's history to mark; it opens as usual.
+    SaveTradeLinkOfAddress(url.toString());
     // A file that the page links to is fetched by a window of its own, which opens it with the desktop's program.
     if (const QString text = url.toString(); HasAttachLinkMarker(text)) {
         OpenAttachLink(text, this);

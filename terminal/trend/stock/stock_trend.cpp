@@ -1,6 +1,8 @@
 // The stock's intraday panel: its figures, its stock and its display kind.
 #include "trend/stock/stock_trend.h"
 
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
@@ -211,6 +213,11 @@ StockTrendData::Form CCutStockTrend::DataForm() const
 
 void CCutStockTrend::ResetForStock()
 {
+    // The link that a web page handed the charts is done with once another stock shows.
+    TradeLink link;
+    CPublicData::LoadTradeLink(&link);
+    if (!link.code.isEmpty() && !IsTradeLinkOf(link, GetStockInfo()->stockCode))
+        CPublicData::SaveTradeLink(nullptr, true);
     m_data.Reset(*GetStockInfo(), DataForm(), m_historyDate);
     for (TrendDataItemMap* items : {&m_items, &m_fundItems}) {
         items->ResizeAll(m_data.Slots().Capacity());

@@ -387,4 +387,9 @@ void ShowHelpTip(const QString& key, const QString& title)
     ShowDataTipAt({}, title, ReadHelpText(GetSettingFile("HelpID.cfg"), '[' + key + ']'), TipFlag::AtOnce);
 }
 
+void HideDataTip(QWidget* /*window*/)
+{
+    CloseDataTip();
+}
+
 } // namespace kav

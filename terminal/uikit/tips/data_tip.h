@@ -111,6 +111,8 @@ CQXDataTip* ShowDataTipAt(QPoint screenPoint, const QString& title, const QStrin
 CQXDataTip* ShowDataTip(int x, int y, const QString& title, const QString& text, TipFlags flags = {});
 /// Hides the tip when there is one.
 void CloseDataTip();
+/// The same, for a window that asks to have the single tip closed.
+void HideDataTip(QWidget* window);
 
 /// Shows the entry of "HelpID.cfg" for `key` at once and pinned.
 void ShowHelpTip(const QString& key, const QString& title = {});

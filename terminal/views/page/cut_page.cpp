@@ -728,7 +728,7 @@ void CViewCutPage::ShowHelpOfObjectAt(QPoint point, QPoint screenPoint)
         shown = &object;
         return true;
     });
-    const QString help = GetHelpId(shown->GetName());
+    const QString help = CPublicData::GetHelpId(shown->GetName());
     if (!help.isEmpty())
         ShowDataTipAt(screenPoint, {}, help, TipFlag::AtOnce, this);
     GetPublicData()->ClearOption(Option::HelpMode);

@@ -147,8 +147,8 @@ PageParam MakePageForStock(const PageParam& from, const StockCode& stock, quint3
 
 PageParam MakeBlockPage(const QString& blockName)
 {
-    PageParam page{PageKind::QuoteReport,
-                   IsUserBlockName(blockName) ? page_flags::kUserBlockReport : page_flags::kSystemBlockReport};
+    PageParam page{PageKind::QuoteReport, CPublicData::IsUserBlockName(blockName) ? page_flags::kUserBlockReport
+                                                                                  : page_flags::kSystemBlockReport};
     page.SetKeyText(blockName);
     return page;
 }

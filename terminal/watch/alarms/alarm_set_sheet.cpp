@@ -2,7 +2,9 @@
 
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/run_log.h"
 #include "uikit/dialogs/message_box.h"
@@ -294,7 +296,9 @@ void CHQAlarmOtherSet::Apply()
     if (m_own->isChecked()) {
         m_stocks.clear();
         m_list->clear();
-        for (const StockRecord* stock : LoadBlockStocks(kSelfBlockName)) {
+        std::vector<const StockRecord*> own;
+        CPublicData::ReadBlockStocks(&own, kSelfBlockName, GetOwnUserDir(), false, nullptr, nullptr, nullptr);
+        for (const StockRecord* stock : own) {
             if (stock) {
                 m_stocks.push_back(*stock);
                 AddRow(*stock);

@@ -1,5 +1,6 @@
 #include "watch/blocks/block_include_dlg.h"
 
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/profile_files.h"
 #include "foundation/records/stock_record.h"
@@ -58,7 +59,9 @@ bool CBlockIncludeDlg::Refresh()
         return false;
     setWindowTitle(DisplayName(*m_stock, kNameBytes) + '(' + m_stock->stockCode.GetTrimmedCode() + ")所属板块");
     m_list->clear();
-    for (const QString& block : FindBlocksOfStock(m_stock->stockCode)) {
+    QStringList holding;
+    CPublicData::FindBlocksOfStock(*m_stock, holding);
+    for (const QString& block : holding) {
         const int count = int(ReadBlockRecords(block).size());
         m_list->insertTopLevelItem(0, new QTreeWidgetItem({block, QString::number(count)}));
         m_list->topLevelItem(0)->setTextAlignment(1, Qt::AlignCenter);

@@ -1,8 +1,10 @@
 #include "watch/blocks/block_lists.h"
 
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "formula/records/channels.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/user_folder.h"
 #include "foundation/records/stock_record.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
@@ -11,7 +13,12 @@ namespace kav {
 
 std::vector<const StockRecord*> ReadBlockRecords(const QString& block)
 {
-    return LoadBlockStocks(IsSelfBlock(block) ? QString(kSelfBlockName) : block);
+    std::vector<const StockRecord*> stocks;
+    if (IsSelfBlock(block))
+        CPublicData::ReadBlockStocks(&stocks, kSelfBlockName, GetOwnUserDir(), false, nullptr, nullptr, nullptr);
+    else
+        CPublicData::ReadBlockStocksByName(&stocks, block, false, nullptr, nullptr, nullptr);
+    return stocks;
 }
 
 std::vector<const StockRecord*> GetMarketStockList(MarketType type)

@@ -2,6 +2,7 @@
 
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
@@ -473,7 +474,7 @@ void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
         }
     }
     const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
-    ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), KeyOp::Rename, name);
+    CPublicData::ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), int(KeyOp::Rename), name);
     const QString group = GetProfileString(kFieldGroupSection, old);
     if (!group.isEmpty()) {
         WriteProfileString(kFieldGroupSection, name, group);
@@ -671,8 +672,8 @@ bool CBlockManagerDlg::DropBlocksAt(QPoint screenPos)
     if (!target || m_systemCategories.contains(target->text(0)))
         return false;
     for (const QString& block : SelectedBlocks()) {
-        BlockFileOp(block, BlockOp::Unregister, {.section = m_category});
-        BlockFileOp(block, BlockOp::Register, {.section = target->text(0)});
+        CPublicData::BlockFileOp(block, 4, nullptr, nullptr, m_category, false);
+        CPublicData::BlockFileOp(block, 5, nullptr, nullptr, target->text(0), false);
     }
     m_categories->setCurrentItem(target);
     return true;

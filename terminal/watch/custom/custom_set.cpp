@@ -1,5 +1,6 @@
 #include "watch/custom/custom_set.h"
 
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/user_folder.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/grid_ctrl.h"
@@ -163,7 +164,7 @@ CCustomSet::CCustomSet(QWidget* parent) : CWekBaseDialog(kTemplateId, parent)
 bool CCustomSet::MaySync()
 {
     CWekBaseDialog::OnOK();
-    if (IsGuest(GetLoginUserName())) {
+    if (IsGuest(CPublicData::GetLoginUserName())) {
         ShowMessageBox(this, "游客登录不支持同步功能，请使用帐户登录后再使用此功能！", "同步提示",
                        {.icon = MessageIcon::Warning});
         return false;
@@ -269,7 +270,7 @@ QString CCustomSet::SendWebRequest(const QString& host, const QByteArray& path, 
 
 QString CCustomSet::GetSyncUserName()
 {
-    return GetLoginUserName();
+    return CPublicData::GetLoginUserName();
 }
 
 bool CCustomSet::IsSameStockList(const std::vector<StockCode>& a, const std::vector<StockCode>& b)

@@ -1,6 +1,7 @@
 #include "watch/range/block_range_dlg.h"
 
 #include "drawbase/channels/block_channel.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
@@ -119,7 +120,7 @@ void CBlockRangeDlg::OnOK()
         const QString file = GetBlockDefinitionPath(false);
         WriteProfileStringEx(kCommonBlockSection, {}, std::nullopt, file);
         for (const NamedValue& item : ticked)
-            ProfileKeyOp(item.name, kCommonBlockSection, file, KeyOp::Add);
+            CPublicData::ProfileKeyOp(item.name, kCommonBlockSection, file, int(KeyOp::Add));
         // The category lists read the merged definitions.
         UpdateBlockDefinitions();
         CWekBaseDialog::OnOK();

@@ -1,5 +1,6 @@
 #include "chart/kline/data/bar_marks.h"
 
+#include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/finance/ex_rights.h"
@@ -25,17 +26,22 @@ void BarMarkDates::Load(const StockCode& code, Period period)
     for (const QByteArray& memo : LoadStockIndexFile(code))
         m_memos.emplace(ByteReader(memo).At(kMemoDateOffset).U32(), GetMemoTitle(memo));
 
-    const std::optional<TradeLink> link = LoadTradeLink();
-    if (!link)
+    TradeLink link;
+    CPublicData::LoadTradeLink(&link);
+    if (link.code.isEmpty())
         return;
-    if (period == Period::Day && link->code.trimmed().compare(code.GetTrimmedCode(), Qt::CaseInsensitive) == 0) {
+    // A link of another stock is done with; the marks show on the day bars only.
+    if (!IsTradeLinkOf(link, code)) {
+        CPublicData::SaveTradeLink(nullptr, true);
+        return;
+    }
+    if (period == Period::Day) {
         // An end without a date is not given; the buy wins where both fall on one day.
-        if (link->stopTime != 0)
-            m_trades[std::uint32_t(link->stopTime)] = kStopSignal;
-        if (link->buyTime != 0)
-            m_trades[std::uint32_t(link->buyTime)] = kBuySignal;
-    } else
-        SaveTradeLink(std::nullopt);
+        if (link.stopTime != 0)
+            m_trades[std::uint32_t(link.stopTime)] = kStopSignal;
+        if (link.buyTime != 0)
+            m_trades[std::uint32_t(link.buyTime)] = kBuySignal;
+    }
 }
 
 void BarMarkDates::Mark(KLineRecord& bar, BarMarkStore& store) const

@@ -124,7 +124,7 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
 
     if (axis != std::end(kAxisCommands)) {
         main.SetMemberPainterFlags(PainterStyle::ShowValues);
-        main.SetMemberAxisMode(axis->second);
+        main.ChangeMemberPainterFlags(2, std::uint32_t(axis->second));
     } else if (command == Command::PlainScale) {
         main.SetMemberAxisMode(AxisMode::Linear);
         target.SetMemberPainterFlags(PainterStyle::ShowValues);
@@ -132,7 +132,7 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
         main.SetMemberAxisMode(AxisMode::Linear);
         target.ClearMemberPainterFlags(PainterStyle::ShowValues);
     } else if (command == Command::FlipScale) {
-        target.FlipChildAxes();
+        target.ToggleMemberFlag8();
     } else if (command == Command::ScaleOnLeft || command == Command::ScaleOnRight) {
         GetPublicData()->SetOption(Option::ScaleOnRight, command == Command::ScaleOnRight);
     } else {
