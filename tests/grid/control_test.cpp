@@ -1,4 +1,5 @@
 #include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -9,6 +10,10 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
 
+#include <QBitmap>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -491,6 +496,131 @@ TEST_F(GridControl, ColumnPropertiesSurviveARestart)
     EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
     EXPECT_EQ(GetColumnDef(11525)->width, 12);
     EXPECT_EQ(GetColumnDef(10099), nullptr);
+}
+
+// Ctrl keeps a row selected while it loses the highlight; the widths come from the definitions alone.
+TEST_F(GridControl, CtrlUnmarksOnlyTheHighlightAndDefinitionsGiveTheWidths)
+{
+    TestGrid grid(&frame, 3);
+    grid.DrawRowRange(1, 2, true);
+    grid.DrawRowRange(1, 1, false, Qt::ControlModifier);
+    grid.DrawRowRange(2, 2, false);
+    EXPECT_EQ(grid.GetItemState(1, 2) & (CellState::Selected | CellState::RowHighlight), CellState::Selected);
+    EXPECT_EQ(grid.GetItemState(2, 2) & (CellState::Selected | CellState::RowHighlight), 0);
+    grid.DrawRowRange(0, 0, true);
+    EXPECT_EQ(grid.GetItemState(0, 1), 0) << "header rows are never marked";
+
+    EXPECT_EQ(grid.GetItemStateRef(4, 0), nullptr);
+    *grid.GetItemStateRef(3, 3) = CellState::ReadOnly;
+    EXPECT_EQ(grid.GetItemState(3, 3), CellState::ReadOnly);
+
+    grid.MoveFocusCell({1, 1});
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, grid.GetCellRect(3, 2).center());
+    EXPECT_EQ(grid.GetFocusCell().row, 3);
+    EXPECT_TRUE(grid.GetItemState(1, 2) & CellState::Selected) << "a Ctrl click adds to the selection";
+    EXPECT_FALSE(grid.GetItemState(1, 2) & CellState::RowHighlight);
+
+    grid.SizeColumnsFromDefs();
+    const int fixedDigit = grid.GetFontByKind(1).TextWidth("0");
+    const int cellDigit = grid.GetFontByKind(2).TextWidth("0");
+    EXPECT_EQ(grid.GetColumnWidth(0), grid.GetColumnObject(0)->GetWidthChars() * fixedDigit);
+    for (int column = 1; column < 4; ++column)
+        EXPECT_EQ(grid.GetColumnWidth(column), grid.GetColumnObject(column)->GetWidthChars() * cellDigit) << column;
+}
+
+TEST_F(GridControl, APriceTextIsHitWhereItIsDrawn)
+{
+    TestGrid grid(&frame, 3);
+    grid.InsertGridColumn(Column::BidPrice);
+    grid.SetColumnWidth(1, 120);
+    grid.SetColumnWidth(4, 120);
+    grid.SetItemText(1, 1, "+12.34");
+    grid.SetItemText(1, 2, "+0.12");
+    grid.SetItemText(2, 1, GetEmptyValueText());
+    grid.SetItemText(1, 4, "-9.50");
+    const QRect last = grid.GetCellRect(1, 1);
+    const int text = grid.GetCellFont(1, 1).TextWidth("+12.34");
+    GridCellId cell;
+    struct Case {
+        QPoint point;
+        bool hit;
+        GridCellId cell;
+    };
+    for (const auto& [point, hit, under] : {
+             Case{last.center() + QPoint(last.width() / 2 - 2, 0), true, {1, 1}},
+             Case{{last.right() - text - 3, last.center().y()}, true, {1, 1}},
+             Case{{last.left() + 2, last.center().y()}, false, {1, 1}},
+             Case{grid.GetCellRect(1, 2).center() + QPoint(grid.GetCellRect(1, 2).width() / 2 - 2, 0), false, {1, 2}},
+             Case{grid.GetCellRect(2, 1).center() + QPoint(58, 0), false, {2, 1}},
+             Case{grid.GetCellRect(3, 1).center(), false, {3, 1}},
+             Case{grid.GetCellRect(0, 1).center(), false, {0, 1}},
+             Case{grid.GetCellRect(1, 4).center() + QPoint(58, 0), true, {1, 4}},
+         }) {
+        EXPECT_EQ(grid.HitTestCellText(point, cell), hit) << under.row << "," << under.column;
+        EXPECT_EQ(cell, under);
+    }
+}
+
+TEST_F(GridControl, TheFocusCellsImageScrollPositionsAndSignedTexts)
+{
+    TestGrid grid(&frame, 60);
+    QSize size;
+    EXPECT_TRUE(grid.MakeFocusCellImage(&size).isNull());
+    grid.SetItemText(2, 1, "+12.34");
+    grid.MoveFocusCell({2, 1});
+    const QPixmap image = grid.MakeFocusCellImage(&size);
+    EXPECT_EQ(size, grid.GetCellRect(2, 1).size());
+    EXPECT_EQ(image.size(), size);
+    EXPECT_GT(CountPixels(image.toImage(), SchemeColor(ColorId::Up).ToQColor()), 0) << "drawn as the grid draws it";
+
+    grid.SetScrollPosSynced(Qt::Vertical, 5);
+    EXPECT_EQ(grid.GetGridScrollPos(Qt::Vertical), 5);
+    EXPECT_EQ(grid.GetFirstVisibleCell().row, 6);
+    grid.SetScrollPosSynced(Qt::Vertical, 1000);
+    EXPECT_LT(grid.GetGridScrollPos(Qt::Vertical), 60) << "held within the rows";
+    EXPECT_EQ(grid.GetFirstVisibleCell().row, grid.GetGridScrollPos(Qt::Vertical) + 1);
+    EXPECT_TRUE(grid.MakeFocusCellImage().isNull()) << "a cell scrolled out has no image";
+    grid.SetPaged(true);
+    EXPECT_EQ(grid.GetGridScrollPos(Qt::Vertical), 0);
+
+    QImage picture(200, 30, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    const Font& font = grid.GetFontByKind(2);
+    EXPECT_EQ(CQXGridCtrl::DrawSignedText(painter, "+1.00", 1, {0, 0, 200, 30}, CellFormat::Right, font), 0);
+    EXPECT_EQ(CQXGridCtrl::DrawSignedText(painter, "+1.00", Column::Last, {0, 0, 200, 30}, CellFormat::Right, font),
+              200);
+    painter.end();
+    EXPECT_GT(CountPixels(picture, SchemeColor(ColorId::Up).ToQColor()), 0);
+}
+
+// A copy carries the focus stock only; the clipboard's lines go into the rows from the focus cell on.
+TEST_F(GridControl, EditKeysCopyTheStockPasteFromTheFocusAndCutTheSelection)
+{
+    TestGrid grid(&frame, 7);
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before") << "no focus stock, nothing copied";
+    EXPECT_EQ(grid.CreateDataSource(), nullptr);
+
+    QGuiApplication::clipboard()->setText("1,2\n3\t4\n");
+    grid.MoveFocusCell({5, 2});
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid.GetItemText(5, 2), "") << "a grid that is not editable takes no paste";
+    grid.ChangeFlags(GridFlag::Editable);
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    for (auto [row, column, text] : {std::tuple{5, 2, "1"}, {5, 3, "2"}, {6, 2, "3"}, {6, 3, "4"}, {7, 2, ""}})
+        EXPECT_EQ(grid.GetItemText(row, column), text) << row << "," << column;
+    EXPECT_TRUE(grid.GetFlags() & GridFlag::Modified);
+
+    grid.MarkSelectedRange({{5, 2}, {5, 3}});
+    grid.SetItemState(5, 3, grid.GetItemState(5, 3) | CellState::ReadOnly);
+    QTest::keyClick(&grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(grid.GetItemText(5, 2), "");
+    EXPECT_EQ(grid.GetItemText(5, 3), "2") << "a read-only cell keeps its text";
+    NextMessage ok("确定");
+    EXPECT_EQ(grid.SaveGridList(home.Path("no-such-folder/list.txt"), 0), 0);
+    EXPECT_FALSE(ok.text.isEmpty()) << "the reason the file could not be made is shown";
 }
 
 } // namespace

@@ -20,7 +20,8 @@ enum : int {
     LineMask = 0x400F,
     Editable = 0x10,
     Modified = 0x20,
-    ListMode = 0x80, ///< clicks select rows and a header click sorts
+    SelectionDrag = 0x40, ///< a drag may start from the selection
+    ListMode = 0x80,      ///< clicks select rows and a header click sorts
     Drawing = 0x100,
     Selection = 0x200,
     SortOnClick = 0x400,

@@ -37,7 +37,7 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
     } else if (event->matches(QKeySequence::Cut)) {
         CutSelection();
     } else if (event->matches(QKeySequence::Paste)) {
-        PasteText(IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell(), QGuiApplication::clipboard()->text());
+        Paste();
     } else if (key == Qt::Key_Tab) {
         if (CanToggleColumnSet() && (!stock || IsDomestic(stock->stockCode.marketType))) {
             const int row = m_focus.row;

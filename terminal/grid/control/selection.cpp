@@ -17,15 +17,19 @@ void CQXGridCtrl::MoveFocusCell(GridCellId cell, bool keepSelection)
 {
     if (!keepSelection)
         ClearSelection();
+    else
+        DrawRowRange(m_focus.row, m_focus.row, false, Qt::ControlModifier);
     m_focus = IsValidCell(cell) ? cell : GridCellId{};
     DrawRowRange(m_focus.row, m_focus.row, true);
 }
 
-void CQXGridCtrl::DrawRowRange(int first, int last, bool highlight)
+void CQXGridCtrl::DrawRowRange(int first, int last, bool highlight, Qt::KeyboardModifiers keys)
 {
+    // Ctrl adds to a selection, so a row that loses the focus keeps its selected mark.
+    const int cleared = keys & Qt::ControlModifier ? int(CellState::RowHighlight) : kMarked;
     for (int row = std::max(first, m_fixedRows); row <= std::min(last, GetRowCount() - 1); ++row) {
         for (GridCell& cell : m_rows[row].cells)
-            cell.state = highlight ? cell.state | kMarked : cell.state & ~kMarked;
+            cell.state = highlight ? cell.state | kMarked : cell.state & ~cleared;
     }
     update();
 }

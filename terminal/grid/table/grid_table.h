@@ -138,6 +138,8 @@ protected:
     void ReplaceColumn(int index, ColumnId id);
     void SaveTabTitle(const QString& title) const;
     virtual void SizeAllColumns();
+    /// Sizes the column that shows `id` from its definition alone.
+    void AutoSizeColumn(ColumnId id);
     /// Also notes whether the column has become too narrow; `OnSorted` then widens it.
     void SetCellText(int row, int column, const QString& text, int flags = 0);
     /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a
