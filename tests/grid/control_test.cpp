@@ -14,7 +14,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QLineEdit>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -621,6 +623,67 @@ TEST_F(GridControl, EditKeysCopyTheStockPasteFromTheFocusAndCutTheSelection)
     NextMessage ok("确定");
     EXPECT_EQ(grid.SaveGridList(home.Path("no-such-folder/list.txt"), 0), 0);
     EXPECT_FALSE(ok.text.isEmpty()) << "the reason the file could not be made is shown";
+}
+
+/// Opens the cell editor where the grid control only asks for an edit.
+struct EditorGrid : TestGrid {
+    using TestGrid::TestGrid;
+    void BeginCellEdit(GridCellId cell, int key, const QString& typed) override
+    {
+        editor = qobject_cast<QLineEdit*>(CreateCellEditor(cell, key, typed));
+    }
+    QPointer<QLineEdit> editor;
+};
+
+TEST_F(GridControl, TheCellEditorEndsOnItsKeysAndGoesOnInTheNextRow)
+{
+    EditorGrid grid(&frame, 3);
+    grid.ChangeFlags(GridFlag::Editable);
+    grid.SetItemText(1, 1, "12.5");
+    grid.SetItemText(2, 1, "8");
+    grid.MoveFocusCell({1, 1});
+
+    // Typed on the cell, 7 replaces its text; the Down arrow stores it and edits the cell below.
+    QTest::keyClick(&grid, Qt::Key_7);
+    ASSERT_TRUE(grid.editor);
+    EXPECT_EQ(grid.editor->text(), "7");
+    QTest::keyClick(grid.editor, Qt::Key_Down);
+    EXPECT_EQ(grid.GetItemText(1, 1), "7");
+    EXPECT_TRUE(grid.GetFlags() & GridFlag::Modified);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{2, 1}));
+    ASSERT_TRUE(grid.editor);
+    EXPECT_EQ(grid.editor->selectedText(), "8") << "an arrow that starts an edit selects the whole text";
+
+    // Esc after typing leaves the old text and the grid unmodified.
+    QTest::keyClick(grid.editor, Qt::Key_Escape);
+    grid.ChangeFlags(0, GridFlag::Modified);
+    QTest::keyClick(&grid, Qt::Key_5);
+    QTest::keyClick(grid.editor, Qt::Key_Escape);
+    EXPECT_EQ(grid.GetItemText(2, 1), "8");
+    EXPECT_FALSE(grid.GetFlags() & GridFlag::Modified);
+
+    for (int key : {Qt::Key_Home, Qt::Key_End, Qt::Key_Space, Qt::Key_PageUp}) {
+        grid.BeginCellEdit({2, 1}, key, {});
+        EXPECT_EQ(grid.editor->selectedText(), "8") << key;
+        QTest::keyClick(grid.editor, Qt::Key_Escape);
+    }
+
+    // Started by the mouse, the arrows move the caret and end the edit only with Ctrl.
+    grid.BeginCellEdit({2, 1}, 0, {});
+    QPointer<QLineEdit> editor = grid.editor;
+    QTest::keyClick(editor, Qt::Key_Left);
+    EXPECT_TRUE(editor && editor->isVisible());
+    EXPECT_EQ(editor->cursorPosition(), 0);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(!editor || !editor->isVisible());
+
+    // A long text widens the editor up to the grid's right edge and no further.
+    grid.BeginCellEdit({2, 1}, 0, {});
+    const int before = grid.editor->width();
+    QTest::keyClicks(grid.editor, "1234567890");
+    EXPECT_GT(grid.editor->width(), before);
+    QTest::keyClicks(grid.editor, QString(200, '9'));
+    EXPECT_EQ(grid.editor->geometry().right(), grid.width() - 1);
 }
 
 } // namespace

@@ -86,7 +86,7 @@ QWidget* CQXGridCtrl::CreateCellEditor(GridCellId cell, int firstKey, const QStr
     editor->setText(GetItemText(cell.row, cell.column));
     if (firstKey == Qt::Key_Backspace)
         editor->backspace();
-    else if (firstKey == Qt::Key_Space || IsMoveKey(firstKey))
+    else if (firstKey == Qt::Key_Space || firstKey == Qt::Key_Home || firstKey == Qt::Key_End || IsMoveKey(firstKey))
         editor->selectAll();
     else if (firstKey != 0 && firstKey != Qt::Key_Return && firstKey != Qt::Key_Enter)
         editor->setText(typed);
