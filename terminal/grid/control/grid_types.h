@@ -93,9 +93,16 @@ struct GridViewState {
     int blockCount = 1;
 };
 
-/// The column by which a report last sorted its stocks itself.
+/// The column by which a report last sorted its stocks itself, and what a finance sort keeps for the next request.
 struct GridSortState {
+    struct Value {
+        const StockRecord* stock;
+        double value;
+    };
     ColumnId columnId = Column::None;
+    int keptCount = 0;      ///< leading entries of the list that stand for header rows
+    int lastDirection = -1; ///< 1 ascending, 0 descending, -1 none yet
+    std::vector<Value> values;
 };
 
 } // namespace kav
