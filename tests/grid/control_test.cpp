@@ -1,5 +1,6 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -684,6 +685,28 @@ TEST_F(GridControl, TheCellEditorEndsOnItsKeysAndGoesOnInTheNextRow)
     EXPECT_GT(grid.editor->width(), before);
     QTest::keyClicks(grid.editor, QString(200, '9'));
     EXPECT_EQ(grid.editor->geometry().right(), grid.width() - 1);
+}
+
+TEST_F(GridControl, ACustomStocksCodeInAFixedColumnTakesTheHeaderColour)
+{
+    TestGrid grid(&frame, 2);
+    grid.SetItemText(1, 0, "600000");
+    grid.SetItemText(2, 0, "000001");
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {{StockCode(0x1101, "600000")}}));
+    RefreshSelfBlockNameSet();
+    EXPECT_TRUE(IsSelfBlockStockCode("600000"));
+    EXPECT_FALSE(IsSelfBlockStockCode("000001"));
+    ColorProperty& headerItem = *GetPublicData()->GetColorItem(ColorId::ReportHeaderText);
+    const Color before = std::exchange(headerItem.color, Color(0x00FFFF));
+    const QImage shot = Screenshot(grid, "grid_custom_code");
+    headerItem.color = before;
+    const QColor header = Color(0x00FFFF).ToQColor();
+    const QColor fixed = SchemeColor(ColorId::ReportFixedText).ToQColor();
+    ASSERT_NE(header, fixed);
+    EXPECT_GT(CountPixels(shot, header, grid.GetCellRect(1, 0)), CountPixels(shot, header, grid.GetCellRect(2, 0)));
+    EXPECT_LT(CountPixels(shot, fixed, grid.GetCellRect(1, 0)), CountPixels(shot, fixed, grid.GetCellRect(2, 0)));
+    BlockFileOp(kSelfBlockName, BlockOp::Replace, {});
+    RefreshSelfBlockNameSet();
 }
 
 } // namespace
