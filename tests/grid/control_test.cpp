@@ -14,8 +14,8 @@
 #include <QBitmap>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QProcess>
@@ -707,6 +707,54 @@ TEST_F(GridControl, ACustomStocksCodeInAFixedColumnTakesTheHeaderColour)
     EXPECT_LT(CountPixels(shot, fixed, grid.GetCellRect(1, 0)), CountPixels(shot, fixed, grid.GetCellRect(2, 0)));
     BlockFileOp(kSelfBlockName, BlockOp::Replace, {});
     RefreshSelfBlockNameSet();
+}
+
+/// Lets a test set the sorted column's flags.
+struct CompareGrid : TestGrid {
+    using TestGrid::TestGrid;
+    int Compare(int flags, const QString& a, const QString& b)
+    {
+        ViewState().sortColumnFlags = flags;
+        return CompareItems(a, b);
+    }
+};
+
+TEST_F(GridControl, SortComparisonsPageDownFromTheLastRowAndAnUnsortableColumn)
+{
+    CompareGrid grid(&frame, 60);
+    constexpr int kNumber = ColumnFlag::Number;
+    struct Case {
+        int flags;
+        const char* first;
+        const char* second;
+        int order;
+    };
+    for (const auto& [flags, first, second, order] : {
+             Case{kNumber, "++5", "+5", 0},
+             Case{kNumber, "+9", "+10.5", 1},
+             Case{kNumber, "+10.5", "+9", -1},
+             Case{ColumnFlag::Integer, "-3", "2", 1},
+             Case{kNumber | ColumnFlag::SortAbsolute, "-3", "2", -1},
+             Case{0, "++a", "+a", 0},
+             Case{0, "+9", "+10.5", 1},
+             Case{0, "abc", "abd", -1},
+         })
+        EXPECT_EQ(grid.Compare(flags, first, second), order) << flags << " " << first << " " << second;
+
+    // The focus on the last row while the view is at the top: Page Down wraps to the first data row.
+    grid.MoveFocusCell({60, 1});
+    ASSERT_EQ(grid.GetFirstVisibleCell().row, 1);
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid.GetFocusCell().row, 1);
+    EXPECT_EQ(grid.GetFirstVisibleCell().row, 1);
+
+    grid.SetItemText(1, 1, "+2");
+    grid.SetItemText(2, 1, "+1");
+    CQXGridCell* header = const_cast<CQXGridCell*>(grid.GetColumnObject(1));
+    header->ChangeFlags(ColumnFlag::NotSortable);
+    EXPECT_FALSE(grid.SortByColumn(1, true, true));
+    EXPECT_EQ(grid.GetItemText(1, 1), "+2");
+    header->ChangeFlags(0, ColumnFlag::NotSortable);
 }
 
 } // namespace

@@ -227,6 +227,11 @@ public:
     /// Without a direction a click on the sort column reverses the order.
     virtual void OnClickCell(GridCellId cell, std::optional<bool> direction = {});
     bool SortByColumn(int column, bool direction, bool keepFocus);
+    /// Rows `low` to `high` (-1: the last) by their texts in `column`, each row moving whole.
+    bool SortRowsByText(int column, bool direction, int low, int high = -1);
+    /// -1, 0 or 1. By the sorted column's flags the texts are numbers, where the larger one gives -1, or bytes, where
+    /// the smaller one does; a doubled mark counts once.
+    int CompareItems(const QString& first, const QString& second) const;
     virtual bool CancelSort();
     virtual bool CanSortColumn(int column) const;
     bool IsHeaderSorted() const;
@@ -337,7 +342,8 @@ protected:
 
     QHash<ColumnId, QString> m_columnTitles; ///< replace the registry's titles
     GridSortState m_stockSort;
-    int m_pendingFocusRow = -1; ///< the list row to focus when the pages are next shown
+    int m_pendingFocusRow = -1;     ///< the list row to focus when the pages are next shown
+    std::vector<int> m_sortOrigins; ///< where each row stood before the last SortRowsByText
 
 private:
     void DrawEmptyHint(QPainter& painter);

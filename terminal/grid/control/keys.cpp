@@ -55,7 +55,7 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
         GetHostWnd()->OnGridStockKey(key, *stock);
     } else if (!OnNavigationKey(key)) {
         event->ignore();
-        if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier))
+        if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier) && m_mouse.mode == MouseMode::None)
             BeginCellEdit(m_focus, key, event->text());
     }
 }
@@ -73,7 +73,8 @@ bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
     } else if (m_paged) {
         OnPageKey(key);
     } else {
-        const bool toTop = key == Qt::Key_Home || (key == Qt::Key_PageDown && m_scroll.row == MaxTopRow());
+        const bool toTop = key == Qt::Key_Home || (key == Qt::Key_PageDown &&
+                                                   (m_scroll.row == MaxTopRow() || m_focus.row == GetRowCount() - 1));
         const bool toBottom = key == Qt::Key_End || (key == Qt::Key_PageUp && m_scroll.row == 0);
         OnVScroll(toTop                   ? ScrollCode::Top
                   : toBottom              ? ScrollCode::Bottom
