@@ -757,5 +757,37 @@ TEST_F(GridControl, SortComparisonsPageDownFromTheLastRowAndAnUnsortableColumn)
     header->ChangeFlags(0, ColumnFlag::NotSortable);
 }
 
+TEST_F(GridControl, ASevenPartValueRenamesAndWidensButAnInternalColumnKeepsItsTitle)
+{
+    FreeColumnGroups();
+    const QString path = GetSettingFile("ColProperty.cfg");
+    GridColumnDef defaults = *GetColumnDef(Column::Last);
+    WriteColumnProperty(Column::Last, defaults);
+    EXPECT_EQ(ReadColumnProperty(Column::Last), "现价;117;38;-1;-1;-1;8") << "a definition as registered";
+    FreeColumnGroups();
+
+    WriteIniString("股票行情字段", "10049", "新价;117;38;-1;-1;-1;10", path);
+    WriteIniString("内部使用", "11530", "别名;117;38;-1;-1;-1;5", path);
+    WriteIniString("股票行情字段", "10048", "短;1;2", path);
+    EXPECT_EQ(GetColumnName(Column::Last), "新价");
+    EXPECT_EQ(GetColumnDef(Column::Last)->width, 10);
+    EXPECT_EQ(GetColumnName(Column::Open), "开盘") << "fewer than seven parts leave the defaults";
+    GridColumnDef* internal = GetColumnDef(11530);
+    ASSERT_NE(internal, nullptr);
+    EXPECT_EQ(internal->width, 5);
+    EXPECT_EQ(internal->title, "11530");
+    EXPECT_EQ(GetColumnDef(11530), internal) << "made once";
+    EXPECT_EQ(GetColumnDef(11531)->width, 12);
+    EXPECT_EQ(GetColumnDef(11300), nullptr);
+    EXPECT_FALSE(IsColumnRegistered(11300)) << "nothing is made outside the internal range";
+    EXPECT_EQ(GetColumnName(9999), "无");
+    EXPECT_EQ(CQXGridCell(9999).GetWidthChars(), 7);
+    EXPECT_EQ(GetColumnFlagsWord(9999), nullptr);
+    *GetColumnExtraWord(Column::Last) = CellFormat::Center;
+    EXPECT_EQ(CQXGridCell(Column::Last).GetHeaderFormat(), CellFormat::Center);
+    const GridColumnDef made = MakeColumnDefFrom({.title = "t", .width = 9});
+    EXPECT_EQ(std::tuple(made.cellMask, made.format, made.colorId, made.width), std::tuple(0x75, 0x26, -1, 9));
+}
+
 } // namespace
 } // namespace kav

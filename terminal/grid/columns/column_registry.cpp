@@ -123,7 +123,39 @@ GridColumnDef* GetColumnDef(ColumnId id)
         return &found->second;
     if (group->kind != ColumnGroupKind::Internal)
         return nullptr;
-    return RegisterColumn(id, {.title = QString::number(id), .width = kInternalWidth, .savedWidth = kInternalWidth});
+    return RegisterColumn(id, MakeColumnDef(id, -1, -1, ColumnFlag::Unset, CellFormat::Unset, -1, kInternalWidth));
+}
+
+GridColumnDef MakeColumnDef(ColumnId id, int mask, int format, int displayFlags, int headerFormat, int colorId,
+                            int width)
+{
+    GridColumnDef def = MakeColumnDefFrom({QString::number(id), mask, format, displayFlags, headerFormat, width});
+    def.colorId = colorId;
+    return def;
+}
+
+GridColumnDef MakeColumnDefFrom(const ColumnDefValues& values)
+{
+    return {.title = values.title,
+            .cellMask = values.cellMask == -1 ? kDefaultItemMask : values.cellMask,
+            .format = values.format == -1 ? int(CellFormat::Default) : values.format,
+            .displayFlags = values.displayFlags,
+            .headerFormat = values.headerFormat,
+            .width = values.width,
+            .savedWidth = values.width,
+            .factoryWidth = values.width};
+}
+
+int* GetColumnFlagsWord(ColumnId id)
+{
+    GridColumnDef* def = GetColumnDef(id);
+    return def ? &def->displayFlags : nullptr;
+}
+
+int* GetColumnExtraWord(ColumnId id)
+{
+    GridColumnDef* def = GetColumnDef(id);
+    return def ? &def->headerFormat : nullptr;
 }
 
 QString GetColumnName(ColumnId id)
