@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
+#include <tuple>
 
 namespace kav {
 namespace {
@@ -787,6 +789,73 @@ TEST_F(GridControl, ASevenPartValueRenamesAndWidensButAnInternalColumnKeepsItsTi
     EXPECT_EQ(CQXGridCell(Column::Last).GetHeaderFormat(), CellFormat::Center);
     const GridColumnDef made = MakeColumnDefFrom({.title = "t", .width = 9});
     EXPECT_EQ(std::tuple(made.cellMask, made.format, made.colorId, made.width), std::tuple(0x75, 0x26, -1, 9));
+}
+
+// The registry as it is built: groups in their order with their ranges and counts, and one row for each column
+// whose definition differs from the defaults.
+TEST_F(GridControl, TheRegistryHoldsItsGroupsAndTheExceptionsToTheDefaults)
+{
+    struct Group {
+        const char* name;
+        ColumnId first;
+        ColumnId last;
+        ColumnGroupKind kind;
+        size_t count;
+    };
+    const Group groups[] = {
+        {"股票行情字段", 10000, 10099, ColumnGroupKind::Ordinary, 50},
+        {"Pyrel", 11757, 11807, ColumnGroupKind::UserDefined, 19},
+        {"明细表", 11000, 11150, ColumnGroupKind::Ordinary, 47},
+        {"股票扩展行情", 10101, 10150, ColumnGroupKind::Ordinary, 26},
+        {"股本数据", 11151, 11170, ColumnGroupKind::Ordinary, 9},
+        {"财务数据", 11172, 11221, ColumnGroupKind::Ordinary, 28},
+        {"期货行情", 10152, 10201, ColumnGroupKind::Ordinary, 32},
+        {"资讯/EMAIL字段", 11726, 11755, ColumnGroupKind::Information, 23},
+        {"联动分析", 11223, 11322, ColumnGroupKind::Ordinary, 51},
+        {"自定义", 11324, 11523, ColumnGroupKind::UserDefined, 200},
+        {"内部使用", 11525, 11724, ColumnGroupKind::Internal, 0},
+    };
+    const std::span<GridColumnGroup> built = GetColumnGroups();
+    ASSERT_EQ(built.size(), std::size(groups));
+    for (size_t i = 0; i < built.size(); ++i) {
+        EXPECT_EQ(built[i].name, groups[i].name);
+        EXPECT_EQ(std::pair(built[i].firstId, built[i].lastId), std::pair(groups[i].first, groups[i].last));
+        EXPECT_EQ(built[i].kind, groups[i].kind) << groups[i].name;
+        EXPECT_EQ(built[i].columns.size(), groups[i].count) << groups[i].name;
+    }
+    for (ColumnId none : {10100, 10151, 11171, 11222, 11323, 11524, 11725, 11756, 9999, 11808})
+        EXPECT_TRUE(GetColumnGroupName(none).isEmpty()) << none;
+
+    struct Def {
+        ColumnId id;
+        int mask;
+        int format;
+        int headerFormat; ///< -1: as the first header cell sets it
+        int colorId;
+        int width;
+    };
+    const Def defs[] = {
+        {10049, 0x75, 0x26, -1, -1, 8}, {10047, 0x75, 0x27, -1, -1, 8},   {10058, 0x75, 0x27, -1, -1, 8},
+        {11272, 0x75, 0x27, -1, -1, 8}, {11273, 0x75, 0x27, -1, -1, 8},   {10075, 0x75, 0x26, -1, 2, 8},
+        {10077, 0x75, 0x26, -1, 2, 8},  {11082, 0x75, 0x26, -1, -1, 9},   {11087, 0x75, 0x26, -1, -1, 9},
+        {11066, 0x75, 0x26, 2, -1, 9},  {11067, 0x75, 0x26, 2, -1, 9},    {11069, 0x75, 0x26, 2, -1, 11},
+        {11068, 0x75, 0x27, 0, -1, 25}, {11070, 0x75, 0x27, 2, -1, 25},   {11080, 0x75, 0x24, -1, -1, 8},
+        {11081, 0x26, 0x26, -1, -1, 8}, {11324, 0x75, 0x26, 0x26, -1, 8}, {11523, 0x75, 0x26, 0x26, -1, 8},
+    };
+    for (const auto& [id, mask, format, headerFormat, colorId, width] : defs) {
+        const GridColumnDef* def = GetColumnDef(id);
+        ASSERT_NE(def, nullptr) << id;
+        EXPECT_EQ(std::tuple(def->cellMask, def->format, def->colorId, def->width),
+                  std::tuple(mask, format, colorId, width))
+            << id;
+        if (headerFormat != -1)
+            EXPECT_EQ(def->headerFormat, headerFormat) << id;
+    }
+    EXPECT_EQ(GetColumnDef(11324)->displayFlags, 0x175);
+    EXPECT_EQ(GetColumnName(11090), "日期");
+    EXPECT_EQ(GetColumnName(11091), "送股");
+    EXPECT_EQ(GetColumnName(11080), "11080");
+    EXPECT_EQ(GetColumnName(11081), "11081");
 }
 
 } // namespace
