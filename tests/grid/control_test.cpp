@@ -767,6 +767,8 @@ TEST_F(GridControl, ASevenPartValueRenamesAndWidensButAnInternalColumnKeepsItsTi
     WriteColumnProperty(Column::Last, defaults);
     EXPECT_EQ(ReadColumnProperty(Column::Last), "现价;117;38;-1;-1;-1;8") << "a definition as registered";
     FreeColumnGroups();
+    EXPECT_EQ(ReadIniString("股本数据", "11159", path), "A2转配股;117;38;-1;-1;-1;8")
+        << "a group torn down writes every definition back";
 
     WriteIniString("股票行情字段", "10049", "新价;117;38;-1;-1;-1;10", path);
     WriteIniString("内部使用", "11530", "别名;117;38;-1;-1;-1;5", path);

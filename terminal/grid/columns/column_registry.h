@@ -47,7 +47,9 @@ std::vector<GridColumnGroup> MakeFactoryColumnGroups();
 
 /// Does nothing when the registry stands.
 void BuildColumnRegistry();
-/// At exit: writes the changed definitions back and empties the registry.
+/// Writes every definition of the group back to the file and takes the group out of the registry.
+void DestroyColumnGroup(const QString& name);
+/// At exit: destroys every group.
 void FreeColumnGroups();
 
 std::span<GridColumnGroup> GetColumnGroups();
