@@ -860,5 +860,36 @@ TEST_F(GridControl, TheRegistryHoldsItsGroupsAndTheExceptionsToTheDefaults)
     EXPECT_EQ(GetColumnName(11081), "11081");
 }
 
+// Right goes to the last visible column first and then on, one column a press; Left to the column before the first
+// visible one.
+TEST_F(GridControl, RightAndLeftMoveTheFocusColumnBeforeTheyScroll)
+{
+    TestGrid grid(&frame, 3);
+    for (ColumnId id : {Column::Open, Column::High, Column::Low, Column::Amount})
+        grid.InsertGridColumn(id);
+    for (int column = 0; column < grid.GetColumnCount(); ++column)
+        grid.SetColumnWidth(column, 60);
+    grid.resize(60 * 4, grid.height()); // the fixed column and three whole columns show
+    grid.MoveFocusCell({2, 1});
+    const int last = grid.GetVisibleCellRange().last.column;
+    ASSERT_EQ(grid.GetFirstVisibleCell().column, 1);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{2, last}));
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 1) << "no scrolling yet";
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetFocusCell().column, last + 1);
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 2);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.GetFocusCell().column, 1);
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 1);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.GetFocusCell().column, 1) << "the fixed column is not a target";
+
+    grid.resize(60 * 4 + 20, grid.height()); // a fourth column shows in part at the right edge
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetFocusCell().column, 4);
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 2) << "a target at the right edge scrolls one column";
+}
+
 } // namespace
 } // namespace kav

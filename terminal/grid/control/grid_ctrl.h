@@ -372,6 +372,7 @@ private:
     void SyncHorzScrollBar();
     void ShowCurrentPage();
     void StepFocusRow(bool down);
+    void StepFocusColumn(bool right);
     bool OnNavigationKey(Qt::Key key);
     MouseState DividerAt(QPoint point) const;
     int DropColumnAt(int x) const;

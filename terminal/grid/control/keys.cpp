@@ -69,7 +69,7 @@ bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         StepFocusRow(key == Qt::Key_Down);
     } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
-        OnHScroll(key == Qt::Key_Left ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+        StepFocusColumn(key == Qt::Key_Right);
     } else if (m_paged) {
         OnPageKey(key);
     } else {
@@ -85,6 +85,25 @@ bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
             MoveFocusCell({toTop ? m_fixedRows : GetRowCount() - 1, GetFirstVisibleCell().column});
     }
     return true;
+}
+
+void CQXGridCtrl::StepFocusColumn(bool right)
+{
+    GridCellId target = IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell();
+    // In blocks side by side a row of a later block stands for the row at its place in the first block.
+    if (m_view.blockCount > 1 && target.row >= m_fixedRows + RowsPerBlock())
+        target.row = (target.row - m_fixedRows) % RowsPerBlock() + m_fixedRows;
+    if (right) {
+        // First to the last visible column, then on from there one column at a time.
+        const int last = GetVisibleCellRange().last.column;
+        target.column = std::min(target.column >= last ? last + 1 : last, GetColumnCount() - 1);
+    } else if (const int before = GetFirstVisibleCell().column - 1; before >= m_fixedColumns) {
+        target.column = before;
+    }
+    if (!IsValidCell(target))
+        return;
+    MoveFocusCell(target);
+    ScrollToCell(target);
 }
 
 void CQXGridCtrl::StepFocusRow(bool down)
