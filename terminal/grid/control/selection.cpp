@@ -150,7 +150,7 @@ bool CQXGridCtrl::SortByColumn(int column, bool direction, bool keepFocus)
     m_view.sortColumnFlags = header->GetFlags();
     const bool sorted = SortRowsByText(column, direction, m_fixedRows, -1);
     GridCellId focus = m_focus;
-    if (keepFocus && IsValidCell(m_focus) && !m_paged) {
+    if (sorted && keepFocus && IsValidCell(m_focus) && !m_paged) {
         // The focus row's cells went with it; its distance from the top stays.
         const auto found = std::ranges::find(m_sortOrigins, m_focus.row);
         focus.row = int(found - m_sortOrigins.begin());

@@ -6,8 +6,8 @@
 #include "platform/gbk.h"
 
 #include <algorithm>
-#include <functional>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <tuple>
