@@ -160,6 +160,7 @@ void CGridTableReport::RankBy(ColumnId id, bool ascending)
     m_rankingColumn = id;
     ViewState().sortDirection = ascending;
     InitGrid();
+    AutoSizeColumn(id);
     ApplySort();
 }
 

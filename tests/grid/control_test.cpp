@@ -1,4 +1,6 @@
 #include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -9,7 +11,13 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
 
+#include <QBitmap>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -20,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
+#include <tuple>
 
 namespace kav {
 namespace {
@@ -491,6 +501,394 @@ TEST_F(GridControl, ColumnPropertiesSurviveARestart)
     EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
     EXPECT_EQ(GetColumnDef(11525)->width, 12);
     EXPECT_EQ(GetColumnDef(10099), nullptr);
+}
+
+// Ctrl keeps a row selected while it loses the highlight; the widths come from the definitions alone.
+TEST_F(GridControl, CtrlUnmarksOnlyTheHighlightAndDefinitionsGiveTheWidths)
+{
+    TestGrid grid(&frame, 3);
+    grid.DrawRowRange(1, 2, true);
+    grid.DrawRowRange(1, 1, false, Qt::ControlModifier);
+    grid.DrawRowRange(2, 2, false);
+    EXPECT_EQ(grid.GetItemState(1, 2) & (CellState::Selected | CellState::RowHighlight), CellState::Selected);
+    EXPECT_EQ(grid.GetItemState(2, 2) & (CellState::Selected | CellState::RowHighlight), 0);
+    grid.DrawRowRange(0, 0, true);
+    EXPECT_EQ(grid.GetItemState(0, 1), 0) << "header rows are never marked";
+
+    EXPECT_EQ(grid.GetItemStateRef(4, 0), nullptr);
+    *grid.GetItemStateRef(3, 3) = CellState::ReadOnly;
+    EXPECT_EQ(grid.GetItemState(3, 3), CellState::ReadOnly);
+
+    grid.MoveFocusCell({1, 1});
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, grid.GetCellRect(3, 2).center());
+    EXPECT_EQ(grid.GetFocusCell().row, 3);
+    EXPECT_TRUE(grid.GetItemState(1, 2) & CellState::Selected) << "a Ctrl click adds to the selection";
+    EXPECT_FALSE(grid.GetItemState(1, 2) & CellState::RowHighlight);
+
+    grid.SizeColumnsFromDefs();
+    const int fixedDigit = grid.GetFontByKind(1).TextWidth("0");
+    const int cellDigit = grid.GetFontByKind(2).TextWidth("0");
+    EXPECT_EQ(grid.GetColumnWidth(0), grid.GetColumnObject(0)->GetWidthChars() * fixedDigit);
+    for (int column = 1; column < 4; ++column)
+        EXPECT_EQ(grid.GetColumnWidth(column), grid.GetColumnObject(column)->GetWidthChars() * cellDigit) << column;
+}
+
+TEST_F(GridControl, APriceTextIsHitWhereItIsDrawn)
+{
+    TestGrid grid(&frame, 3);
+    grid.InsertGridColumn(Column::BidPrice);
+    grid.SetColumnWidth(1, 120);
+    grid.SetColumnWidth(4, 120);
+    grid.SetItemText(1, 1, "+12.34");
+    grid.SetItemText(1, 2, "+0.12");
+    grid.SetItemText(2, 1, GetEmptyValueText());
+    grid.SetItemText(1, 4, "-9.50");
+    const QRect last = grid.GetCellRect(1, 1);
+    const int text = grid.GetCellFont(1, 1).TextWidth("+12.34");
+    GridCellId cell;
+    struct Case {
+        QPoint point;
+        bool hit;
+        GridCellId cell;
+    };
+    for (const auto& [point, hit, under] : {
+             Case{last.center() + QPoint(last.width() / 2 - 2, 0), true, {1, 1}},
+             Case{{last.right() - text - 3, last.center().y()}, true, {1, 1}},
+             Case{{last.left() + 2, last.center().y()}, false, {1, 1}},
+             Case{grid.GetCellRect(1, 2).center() + QPoint(grid.GetCellRect(1, 2).width() / 2 - 2, 0), false, {1, 2}},
+             Case{grid.GetCellRect(2, 1).center() + QPoint(58, 0), false, {2, 1}},
+             Case{grid.GetCellRect(3, 1).center(), false, {3, 1}},
+             Case{grid.GetCellRect(0, 1).center(), false, {0, 1}},
+             Case{grid.GetCellRect(1, 4).center() + QPoint(58, 0), true, {1, 4}},
+         }) {
+        EXPECT_EQ(grid.HitTestCellText(point, cell), hit) << under.row << "," << under.column;
+        EXPECT_EQ(cell, under);
+    }
+}
+
+TEST_F(GridControl, TheFocusCellsImageScrollPositionsAndSignedTexts)
+{
+    TestGrid grid(&frame, 60);
+    QSize size;
+    EXPECT_TRUE(grid.MakeFocusCellImage(&size).isNull());
+    grid.SetItemText(2, 1, "+12.34");
+    grid.MoveFocusCell({2, 1});
+    const QPixmap image = grid.MakeFocusCellImage(&size);
+    EXPECT_EQ(size, grid.GetCellRect(2, 1).size());
+    EXPECT_EQ(image.size(), size);
+    EXPECT_GT(CountPixels(image.toImage(), SchemeColor(ColorId::Up).ToQColor()), 0) << "drawn as the grid draws it";
+
+    grid.SetScrollPosSynced(Qt::Vertical, 5);
+    EXPECT_EQ(grid.GetGridScrollPos(Qt::Vertical), 5);
+    EXPECT_EQ(grid.GetFirstVisibleCell().row, 6);
+    grid.SetScrollPosSynced(Qt::Vertical, 1000);
+    EXPECT_LT(grid.GetGridScrollPos(Qt::Vertical), 60) << "held within the rows";
+    EXPECT_EQ(grid.GetFirstVisibleCell().row, grid.GetGridScrollPos(Qt::Vertical) + 1);
+    EXPECT_TRUE(grid.MakeFocusCellImage().isNull()) << "a cell scrolled out has no image";
+    grid.SetPaged(true);
+    EXPECT_EQ(grid.GetGridScrollPos(Qt::Vertical), 0);
+
+    QImage picture(200, 30, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    const Font& font = grid.GetFontByKind(2);
+    EXPECT_EQ(CQXGridCtrl::DrawSignedText(painter, "+1.00", 1, {0, 0, 200, 30}, CellFormat::Right, font), 0);
+    EXPECT_EQ(CQXGridCtrl::DrawSignedText(painter, "+1.00", Column::Last, {0, 0, 200, 30}, CellFormat::Right, font),
+              200);
+    painter.end();
+    EXPECT_GT(CountPixels(picture, SchemeColor(ColorId::Up).ToQColor()), 0);
+}
+
+// A copy carries the focus stock only; the clipboard's lines go into the rows from the focus cell on.
+TEST_F(GridControl, EditKeysCopyTheStockPasteFromTheFocusAndCutTheSelection)
+{
+    TestGrid grid(&frame, 7);
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before") << "no focus stock, nothing copied";
+    EXPECT_EQ(grid.CreateDataSource(), nullptr);
+
+    QGuiApplication::clipboard()->setText("1,2\n3\t4\n");
+    grid.MoveFocusCell({5, 2});
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid.GetItemText(5, 2), "") << "a grid that is not editable takes no paste";
+    grid.ChangeFlags(GridFlag::Editable);
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    for (auto [row, column, text] : {std::tuple{5, 2, "1"}, {5, 3, "2"}, {6, 2, "3"}, {6, 3, "4"}, {7, 2, ""}})
+        EXPECT_EQ(grid.GetItemText(row, column), text) << row << "," << column;
+    EXPECT_TRUE(grid.GetFlags() & GridFlag::Modified);
+
+    grid.MarkSelectedRange({{5, 2}, {5, 3}});
+    grid.SetItemState(5, 3, grid.GetItemState(5, 3) | CellState::ReadOnly);
+    QTest::keyClick(&grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(grid.GetItemText(5, 2), "");
+    EXPECT_EQ(grid.GetItemText(5, 3), "2") << "a read-only cell keeps its text";
+    NextMessage ok("确定");
+    EXPECT_EQ(grid.SaveGridList(home.Path("no-such-folder/list.txt"), 0), 0);
+    EXPECT_FALSE(ok.text.isEmpty()) << "the reason the file could not be made is shown";
+}
+
+/// Opens the cell editor where the grid control only asks for an edit.
+struct EditorGrid : TestGrid {
+    using TestGrid::TestGrid;
+    void BeginCellEdit(GridCellId cell, int key, const QString& typed) override
+    {
+        editor = qobject_cast<QLineEdit*>(CreateCellEditor(cell, key, typed));
+    }
+    QPointer<QLineEdit> editor;
+};
+
+TEST_F(GridControl, TheCellEditorEndsOnItsKeysAndGoesOnInTheNextRow)
+{
+    EditorGrid grid(&frame, 3);
+    grid.ChangeFlags(GridFlag::Editable);
+    grid.SetItemText(1, 1, "12.5");
+    grid.SetItemText(2, 1, "8");
+    grid.MoveFocusCell({1, 1});
+
+    // Typed on the cell, 7 replaces its text; the Down arrow stores it and edits the cell below.
+    QTest::keyClick(&grid, Qt::Key_7);
+    ASSERT_TRUE(grid.editor);
+    EXPECT_EQ(grid.editor->text(), "7");
+    QTest::keyClick(grid.editor, Qt::Key_Down);
+    EXPECT_EQ(grid.GetItemText(1, 1), "7");
+    EXPECT_TRUE(grid.GetFlags() & GridFlag::Modified);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{2, 1}));
+    ASSERT_TRUE(grid.editor);
+    EXPECT_EQ(grid.editor->selectedText(), "8") << "an arrow that starts an edit selects the whole text";
+
+    // Esc after typing leaves the old text and the grid unmodified.
+    QTest::keyClick(grid.editor, Qt::Key_Escape);
+    grid.ChangeFlags(0, GridFlag::Modified);
+    QTest::keyClick(&grid, Qt::Key_5);
+    QTest::keyClick(grid.editor, Qt::Key_Escape);
+    EXPECT_EQ(grid.GetItemText(2, 1), "8");
+    EXPECT_FALSE(grid.GetFlags() & GridFlag::Modified);
+
+    for (int key : {Qt::Key_Home, Qt::Key_End, Qt::Key_Space, Qt::Key_PageUp}) {
+        grid.BeginCellEdit({2, 1}, key, {});
+        EXPECT_EQ(grid.editor->selectedText(), "8") << key;
+        QTest::keyClick(grid.editor, Qt::Key_Escape);
+    }
+
+    // Started by the mouse, the arrows move the caret and end the edit only with Ctrl.
+    grid.BeginCellEdit({2, 1}, 0, {});
+    QPointer<QLineEdit> editor = grid.editor;
+    QTest::keyClick(editor, Qt::Key_Left);
+    EXPECT_TRUE(editor && editor->isVisible());
+    EXPECT_EQ(editor->cursorPosition(), 0);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(!editor || !editor->isVisible());
+
+    // A long text widens the editor up to the grid's right edge and no further.
+    grid.BeginCellEdit({2, 1}, 0, {});
+    const int before = grid.editor->width();
+    QTest::keyClicks(grid.editor, "1234567890");
+    EXPECT_GT(grid.editor->width(), before);
+    QTest::keyClicks(grid.editor, QString(200, '9'));
+    EXPECT_EQ(grid.editor->geometry().right(), grid.width() - 1);
+}
+
+TEST_F(GridControl, ACustomStocksCodeInAFixedColumnTakesTheHeaderColour)
+{
+    TestGrid grid(&frame, 2);
+    grid.SetItemText(1, 0, "600000");
+    grid.SetItemText(2, 0, "000001");
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {{StockCode(0x1101, "600000")}}));
+    RefreshSelfBlockNameSet();
+    EXPECT_TRUE(IsSelfBlockStockCode("600000"));
+    EXPECT_FALSE(IsSelfBlockStockCode("000001"));
+    ColorProperty& headerItem = *GetPublicData()->GetColorItem(ColorId::ReportHeaderText);
+    const Color before = std::exchange(headerItem.color, Color(0x00FFFF));
+    const QImage shot = Screenshot(grid, "grid_custom_code");
+    headerItem.color = before;
+    const QColor header = Color(0x00FFFF).ToQColor();
+    const QColor fixed = SchemeColor(ColorId::ReportFixedText).ToQColor();
+    ASSERT_NE(header, fixed);
+    EXPECT_GT(CountPixels(shot, header, grid.GetCellRect(1, 0)), CountPixels(shot, header, grid.GetCellRect(2, 0)));
+    EXPECT_LT(CountPixels(shot, fixed, grid.GetCellRect(1, 0)), CountPixels(shot, fixed, grid.GetCellRect(2, 0)));
+    BlockFileOp(kSelfBlockName, BlockOp::Replace, {});
+    RefreshSelfBlockNameSet();
+}
+
+/// Lets a test set the sorted column's flags.
+struct CompareGrid : TestGrid {
+    using TestGrid::TestGrid;
+    int Compare(int flags, const QString& a, const QString& b)
+    {
+        ViewState().sortColumnFlags = flags;
+        return CompareItems(a, b);
+    }
+};
+
+TEST_F(GridControl, SortComparisonsPageDownFromTheLastRowAndAnUnsortableColumn)
+{
+    CompareGrid grid(&frame, 60);
+    constexpr int kNumber = ColumnFlag::Number;
+    struct Case {
+        int flags;
+        const char* first;
+        const char* second;
+        int order;
+    };
+    for (const auto& [flags, first, second, order] : {
+             Case{kNumber, "++5", "+5", 0},
+             Case{kNumber, "+9", "+10.5", 1},
+             Case{kNumber, "+10.5", "+9", -1},
+             Case{ColumnFlag::Integer, "-3", "2", 1},
+             Case{kNumber | ColumnFlag::SortAbsolute, "-3", "2", -1},
+             Case{0, "++a", "+a", 0},
+             Case{0, "+9", "+10.5", 1},
+             Case{0, "abc", "abd", -1},
+         })
+        EXPECT_EQ(grid.Compare(flags, first, second), order) << flags << " " << first << " " << second;
+
+    // The focus on the last row while the view is at the top: Page Down wraps to the first data row.
+    grid.MoveFocusCell({60, 1});
+    ASSERT_EQ(grid.GetFirstVisibleCell().row, 1);
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid.GetFocusCell().row, 1);
+    EXPECT_EQ(grid.GetFirstVisibleCell().row, 1);
+
+    grid.SetItemText(1, 1, "+2");
+    grid.SetItemText(2, 1, "+1");
+    CQXGridCell* header = const_cast<CQXGridCell*>(grid.GetColumnObject(1));
+    header->ChangeFlags(ColumnFlag::NotSortable);
+    EXPECT_FALSE(grid.SortByColumn(1, true, true));
+    EXPECT_EQ(grid.GetItemText(1, 1), "+2");
+    header->ChangeFlags(0, ColumnFlag::NotSortable);
+}
+
+TEST_F(GridControl, ASevenPartValueRenamesAndWidensButAnInternalColumnKeepsItsTitle)
+{
+    FreeColumnGroups();
+    const QString path = GetSettingFile("ColProperty.cfg");
+    GridColumnDef defaults = *GetColumnDef(Column::Last);
+    WriteColumnProperty(Column::Last, defaults);
+    EXPECT_EQ(ReadColumnProperty(Column::Last), "现价;117;38;-1;-1;-1;8") << "a definition as registered";
+    FreeColumnGroups();
+    EXPECT_EQ(ReadIniString("股本数据", "11159", path), "A2转配股;117;38;-1;-1;-1;8")
+        << "a group torn down writes every definition back";
+
+    WriteIniString("股票行情字段", "10049", "新价;117;38;-1;-1;-1;10", path);
+    WriteIniString("内部使用", "11530", "别名;117;38;-1;-1;-1;5", path);
+    WriteIniString("股票行情字段", "10048", "短;1;2", path);
+    EXPECT_EQ(GetColumnName(Column::Last), "新价");
+    EXPECT_EQ(GetColumnDef(Column::Last)->width, 10);
+    EXPECT_EQ(GetColumnName(Column::Open), "开盘") << "fewer than seven parts leave the defaults";
+    GridColumnDef* internal = GetColumnDef(11530);
+    ASSERT_NE(internal, nullptr);
+    EXPECT_EQ(internal->width, 5);
+    EXPECT_EQ(internal->title, "11530");
+    EXPECT_EQ(GetColumnDef(11530), internal) << "made once";
+    EXPECT_EQ(GetColumnDef(11531)->width, 12);
+    EXPECT_EQ(GetColumnDef(11300), nullptr);
+    EXPECT_FALSE(IsColumnRegistered(11300)) << "nothing is made outside the internal range";
+    EXPECT_EQ(GetColumnName(9999), "无");
+    EXPECT_EQ(CQXGridCell(9999).GetWidthChars(), 7);
+    EXPECT_EQ(GetColumnFlagsWord(9999), nullptr);
+    *GetColumnExtraWord(Column::Last) = CellFormat::Center;
+    EXPECT_EQ(CQXGridCell(Column::Last).GetHeaderFormat(), CellFormat::Center);
+    const GridColumnDef made = MakeColumnDefFrom({.title = "t", .width = 9});
+    EXPECT_EQ(std::tuple(made.cellMask, made.format, made.colorId, made.width), std::tuple(0x75, 0x26, -1, 9));
+}
+
+// The registry as it is built: groups in their order with their ranges and counts, and one row for each column
+// whose definition differs from the defaults.
+TEST_F(GridControl, TheRegistryHoldsItsGroupsAndTheExceptionsToTheDefaults)
+{
+    struct Group {
+        const char* name;
+        ColumnId first;
+        ColumnId last;
+        ColumnGroupKind kind;
+        size_t count;
+    };
+    const Group groups[] = {
+        {"股票行情字段", 10000, 10099, ColumnGroupKind::Ordinary, 50},
+        {"Pyrel", 11757, 11807, ColumnGroupKind::UserDefined, 19},
+        {"明细表", 11000, 11150, ColumnGroupKind::Ordinary, 47},
+        {"股票扩展行情", 10101, 10150, ColumnGroupKind::Ordinary, 26},
+        {"股本数据", 11151, 11170, ColumnGroupKind::Ordinary, 9},
+        {"财务数据", 11172, 11221, ColumnGroupKind::Ordinary, 28},
+        {"期货行情", 10152, 10201, ColumnGroupKind::Ordinary, 32},
+        {"资讯/EMAIL字段", 11726, 11755, ColumnGroupKind::Information, 23},
+        {"联动分析", 11223, 11322, ColumnGroupKind::Ordinary, 51},
+        {"自定义", 11324, 11523, ColumnGroupKind::UserDefined, 200},
+        {"内部使用", 11525, 11724, ColumnGroupKind::Internal, 0},
+    };
+    const std::span<GridColumnGroup> built = GetColumnGroups();
+    ASSERT_EQ(built.size(), std::size(groups));
+    for (size_t i = 0; i < built.size(); ++i) {
+        EXPECT_EQ(built[i].name, groups[i].name);
+        EXPECT_EQ(std::pair(built[i].firstId, built[i].lastId), std::pair(groups[i].first, groups[i].last));
+        EXPECT_EQ(built[i].kind, groups[i].kind) << groups[i].name;
+        EXPECT_EQ(built[i].columns.size(), groups[i].count) << groups[i].name;
+    }
+    for (ColumnId none : {10100, 10151, 11171, 11222, 11323, 11524, 11725, 11756, 9999, 11808})
+        EXPECT_TRUE(GetColumnGroupName(none).isEmpty()) << none;
+
+    struct Def {
+        ColumnId id;
+        int mask;
+        int format;
+        int headerFormat; ///< -1: as the first header cell sets it
+        int colorId;
+        int width;
+    };
+    const Def defs[] = {
+        {10049, 0x75, 0x26, -1, -1, 8}, {10047, 0x75, 0x27, -1, -1, 8},   {10058, 0x75, 0x27, -1, -1, 8},
+        {11272, 0x75, 0x27, -1, -1, 8}, {11273, 0x75, 0x27, -1, -1, 8},   {10075, 0x75, 0x26, -1, 2, 8},
+        {10077, 0x75, 0x26, -1, 2, 8},  {11082, 0x75, 0x26, -1, -1, 9},   {11087, 0x75, 0x26, -1, -1, 9},
+        {11066, 0x75, 0x26, 2, -1, 9},  {11067, 0x75, 0x26, 2, -1, 9},    {11069, 0x75, 0x26, 2, -1, 11},
+        {11068, 0x75, 0x27, 0, -1, 25}, {11070, 0x75, 0x27, 2, -1, 25},   {11080, 0x75, 0x24, -1, -1, 8},
+        {11081, 0x26, 0x26, -1, -1, 8}, {11324, 0x75, 0x26, 0x26, -1, 8}, {11523, 0x75, 0x26, 0x26, -1, 8},
+    };
+    for (const auto& [id, mask, format, headerFormat, colorId, width] : defs) {
+        const GridColumnDef* def = GetColumnDef(id);
+        ASSERT_NE(def, nullptr) << id;
+        EXPECT_EQ(std::tuple(def->cellMask, def->format, def->colorId, def->width),
+                  std::tuple(mask, format, colorId, width))
+            << id;
+        if (headerFormat != -1)
+            EXPECT_EQ(def->headerFormat, headerFormat) << id;
+    }
+    EXPECT_EQ(GetColumnDef(11324)->displayFlags, 0x175);
+    EXPECT_EQ(GetColumnName(11090), "日期");
+    EXPECT_EQ(GetColumnName(11091), "送股");
+    EXPECT_EQ(GetColumnName(11080), "11080");
+    EXPECT_EQ(GetColumnName(11081), "11081");
+}
+
+// Right goes to the last visible column first and then on, one column a press; Left to the column before the first
+// visible one.
+TEST_F(GridControl, RightAndLeftMoveTheFocusColumnBeforeTheyScroll)
+{
+    TestGrid grid(&frame, 3);
+    for (ColumnId id : {Column::Open, Column::High, Column::Low, Column::Amount})
+        grid.InsertGridColumn(id);
+    for (int column = 0; column < grid.GetColumnCount(); ++column)
+        grid.SetColumnWidth(column, 60);
+    grid.resize(60 * 4, grid.height()); // the fixed column and three whole columns show
+    grid.MoveFocusCell({2, 1});
+    const int last = grid.GetVisibleCellRange().last.column;
+    ASSERT_EQ(grid.GetFirstVisibleCell().column, 1);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{2, last}));
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 1) << "no scrolling yet";
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetFocusCell().column, last + 1);
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 2);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.GetFocusCell().column, 1);
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 1);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.GetFocusCell().column, 1) << "the fixed column is not a target";
+
+    grid.resize(60 * 4 + 20, grid.height()); // a fourth column shows in part at the right edge
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.GetFocusCell().column, 4);
+    EXPECT_EQ(grid.GetFirstVisibleCell().column, 2) << "a target at the right edge scrolls one column";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "foundation/finance/finance_data.h"
 #include "foundation/records/stock_record.h"
 #include "grid/columns/column_id.h"
 #include "grid/control/stock_sort.h"
@@ -49,6 +50,44 @@ TEST(StockSort, CodesSortByTheirStoredBytes)
     wide.push_back({.stockCode = StockCode(0x1101, QString("指数")), .name = "g"});
     std::vector<QString> expected{"000001/b", "60000/c", "600000/a", "600000/d", "A0001/f", "a0001/e", "指数/g"};
     EXPECT_EQ(SortedCodes(wide, true), expected);
+}
+
+// Header rows keep null entries in front; a finance sort keeps its values, so the same request sorts nothing
+// again, and a stock without finance data sorts as 0.
+TEST(StockSort, HeaderEntriesLeadAndAFinanceSortKeepsItsValues)
+{
+    std::vector<StockRecord> records;
+    for (int i = 0; i < 100; ++i)
+        records.push_back({.stockCode = StockCode(0x1101, QString::asprintf("%06d", (i * 37) % 100))});
+    std::vector<const StockRecord*> stocks(3, nullptr);
+    for (const StockRecord& record : records)
+        stocks.push_back(&record);
+    GridSortState state;
+    SortStockRows(state, stocks, Column::Code, true, 3);
+    EXPECT_EQ(std::count(stocks.begin(), stocks.begin() + 3, nullptr), 3);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(stocks[3 + i]->GetCode(), QString::asprintf("%06d", i));
+
+    ClearFinanceMap();
+    const ColumnId column = Column::FirstCapital;
+    for (int i : {10, 20, 30})
+        SetFinanceRecord(records[i].stockCode, {.values = {0, 0, float(i)}});
+    std::vector<const StockRecord*> some{&records[20], &records[5], &records[30], &records[10]};
+    const auto* values = SortStockRows(state, some, column, false);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(some, (std::vector<const StockRecord*>{&records[30], &records[20], &records[10], &records[5]}));
+    EXPECT_EQ(GetSortValue(state, 3, &records[5]), 0) << "no finance data sorts as 0";
+    EXPECT_EQ(GetSortValue(state, 0, &records[30]), 30);
+    EXPECT_EQ(GetSortValue(state, 0, &records[20]), 0) << "another stock's entry";
+    EXPECT_EQ(GetSortValue(state, 4), 0);
+
+    std::ranges::reverse(some);
+    EXPECT_EQ(SortStockRows(state, some, column, false), values);
+    EXPECT_EQ(some.front(), &records[5]) << "the same column, direction and length sort nothing again";
+    SortStockRows(state, some, column, true);
+    EXPECT_EQ(some, (std::vector<const StockRecord*>{&records[5], &records[10], &records[20], &records[30]}));
+    EXPECT_EQ(SortStockRows(state, std::span<const StockRecord*>(), column, true), nullptr);
+    ClearFinanceMap();
 }
 
 } // namespace kav

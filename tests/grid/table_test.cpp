@@ -7,6 +7,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
@@ -18,6 +19,8 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/trees/folder_dialog.h"
 
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -583,6 +586,53 @@ TEST_F(GridTable, AStockListGoesToTheFileThatTheKitsSaveDialogGives)
 
     user.Press(DialogResult::Cancel);
     EXPECT_EQ(table.ExportStockList(), -1);
+}
+
+/// Counts what the refresh message asks for.
+struct RefreshTable : TestTable {
+    void RequestPageData() override { ++pageRequests; }
+    void OnScrolled() override { ++scrolled; }
+    int pageRequests = 0;
+    int scrolled = 0;
+};
+
+struct GridFrameWidget : QWidget, GridFrame {
+    void RunGridCommand(int command) override { commands.push_back(command); }
+    std::vector<int> commands;
+};
+
+// F10 with or without Alt opens the stock's information through the frame; the menu key opens the menu where the
+// pointer is; the refresh message scrolls or asks for the page again.
+TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    GridFrameWidget frame;
+    RefreshTable table;
+    table.setParent(&frame);
+    frame.resize(600, 400);
+    frame.show();
+    table.SetRowItems(Pointers(stocks));
+    QTest::keyClick(&table, Qt::Key_F10);
+    QTest::keyClick(&table, Qt::Key_F10, Qt::AltModifier);
+    EXPECT_EQ(frame.commands, (std::vector<int>{Command::StockInfo, Command::StockInfo}));
+
+    QSignalSpy menus(&table, &CQXGridTable::MenuRequested);
+    const QPoint pointer = table.mapToGlobal(table.GetCellRect(2, 1).center());
+    QCursor::setPos(pointer);
+    ASSERT_EQ(QCursor::pos(), pointer);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), table.mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(&table, &key);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0][0].toPoint(), pointer);
+
+    table.pageRequests = table.scrolled = 0;
+    table.OnRefreshMessage(1);
+    EXPECT_EQ(std::pair(table.scrolled, table.pageRequests), std::pair(1, 0));
+    table.OnRefreshMessage(2);
+    EXPECT_EQ(std::pair(table.scrolled, table.pageRequests), std::pair(1, 1));
+    EXPECT_TRUE(CQXGridTable::IsAnswerCurrent(NextRequestId(0) + 1, RequestType::RealTime));
+    EXPECT_FALSE(CQXGridTable::IsAnswerCurrent(NextRequestId(0) + 1, RequestType::CodeList));
+    EXPECT_TRUE(CQXGridTable::IsAnswerCurrent(NextRequestId(0), RequestType::CodeList));
 }
 
 } // namespace

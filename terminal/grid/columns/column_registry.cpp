@@ -2,6 +2,8 @@
 
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
+#include "foundation/system/damaged_files.h"
+#include "platform/ini.h"
 
 #include <algorithm>
 
@@ -11,14 +13,13 @@ namespace {
 constexpr int kPropertyFields = 7;
 constexpr int kInternalWidth = 12;
 
-struct Registry {
+struct ColumnRegistryState {
     std::vector<GridColumnGroup> groups;
-    std::map<ColumnId, QString> stored; ///< each definition as registered or last written
 };
 
-Registry& TheRegistry()
+ColumnRegistryState& TheRegistry()
 {
-    static Registry registry;
+    static ColumnRegistryState registry;
     return registry;
 }
 
@@ -52,7 +53,7 @@ void ApplyProperty(const QString& value, const GridColumnGroup& group, GridColum
 
 void BuildColumnRegistry()
 {
-    Registry& registry = TheRegistry();
+    ColumnRegistryState& registry = TheRegistry();
     if (!registry.groups.empty())
         return;
     registry.groups = MakeFactoryColumnGroups();
@@ -63,20 +64,33 @@ void BuildColumnRegistry()
             if (found != group.columns.end() && found->first != Column::FieldName && found->first != Column::FieldValue)
                 ApplyProperty(ReadIniString(group.name, key, path), group, found->second);
         }
-        for (const auto& [id, def] : group.columns)
-            registry.stored[id] = ToProperty(def);
     }
+}
+
+void DestroyColumnGroup(const QString& name)
+{
+    std::vector<GridColumnGroup>& groups = TheRegistry().groups;
+    const auto found = std::ranges::find(groups, name, &GridColumnGroup::name);
+    if (found == groups.end())
+        return;
+    // Every group is backed by the file: all of its definitions go back to it, in one replacement of the file.
+    const QString path = PropertyPath();
+    const Status saved = IniFile(path).Edit([&found](IniDocument& file) {
+        for (auto& [id, def] : found->columns) {
+            def.savedWidth = def.width = std::clamp(def.width, 0, GridColumnDef::kMaxWidth);
+            file.Set(found->name, QString::number(id), ToProperty(def));
+        }
+    });
+    if (!saved)
+        ReportUnsavedFile(path, saved.Reason());
+    groups.erase(found);
 }
 
 void FreeColumnGroups()
 {
-    Registry& registry = TheRegistry();
-    for (GridColumnGroup& group : registry.groups) {
-        for (auto& [id, def] : group.columns) {
-            if (registry.stored[id] != ToProperty(def))
-                WriteColumnProperty(id, def, group.name);
-        }
-    }
+    ColumnRegistryState& registry = TheRegistry();
+    while (!registry.groups.empty())
+        DestroyColumnGroup(registry.groups.front().name);
     registry = {};
 }
 
@@ -123,7 +137,39 @@ GridColumnDef* GetColumnDef(ColumnId id)
         return &found->second;
     if (group->kind != ColumnGroupKind::Internal)
         return nullptr;
-    return RegisterColumn(id, {.title = QString::number(id), .width = kInternalWidth, .savedWidth = kInternalWidth});
+    return RegisterColumn(id, MakeColumnDef(id, -1, -1, ColumnFlag::Unset, CellFormat::Unset, -1, kInternalWidth));
+}
+
+GridColumnDef MakeColumnDef(ColumnId id, int mask, int format, int displayFlags, int headerFormat, int colorId,
+                            int width)
+{
+    GridColumnDef def = MakeColumnDefFrom({QString::number(id), mask, format, displayFlags, headerFormat, width});
+    def.colorId = colorId;
+    return def;
+}
+
+GridColumnDef MakeColumnDefFrom(const ColumnDefValues& values)
+{
+    return {.title = values.title,
+            .cellMask = values.cellMask == -1 ? kDefaultItemMask : values.cellMask,
+            .format = values.format == -1 ? int(CellFormat::Default) : values.format,
+            .displayFlags = values.displayFlags,
+            .headerFormat = values.headerFormat,
+            .width = values.width,
+            .savedWidth = values.width,
+            .factoryWidth = values.width};
+}
+
+int* GetColumnFlagsWord(ColumnId id)
+{
+    GridColumnDef* def = GetColumnDef(id);
+    return def ? &def->displayFlags : nullptr;
+}
+
+int* GetColumnExtraWord(ColumnId id)
+{
+    GridColumnDef* def = GetColumnDef(id);
+    return def ? &def->headerFormat : nullptr;
 }
 
 QString GetColumnName(ColumnId id)
@@ -138,7 +184,6 @@ GridColumnDef* RegisterColumn(ColumnId id, GridColumnDef def)
     if (!group)
         return nullptr;
     ApplyProperty(ReadColumnProperty(id), *group, def);
-    TheRegistry().stored[id] = ToProperty(def);
     return &(group->columns[id] = std::move(def));
 }
 
@@ -161,8 +206,6 @@ bool WriteColumnProperty(ColumnId id, GridColumnDef& def, const QString& section
     const QString value = ToProperty(def);
     if (name.isEmpty() || !WriteIniString(name, QString::number(id), value, path.isEmpty() ? PropertyPath() : path))
         return false;
-    if (path.isEmpty())
-        TheRegistry().stored[id] = value;
     return true;
 }
 

@@ -47,7 +47,9 @@ std::vector<GridColumnGroup> MakeFactoryColumnGroups();
 
 /// Does nothing when the registry stands.
 void BuildColumnRegistry();
-/// At exit: writes the changed definitions back and empties the registry.
+/// Writes every definition of the group back to the file and takes the group out of the registry.
+void DestroyColumnGroup(const QString& name);
+/// At exit: destroys every group.
 void FreeColumnGroups();
 
 std::span<GridColumnGroup> GetColumnGroups();
@@ -58,6 +60,23 @@ bool IsColumnRegistered(ColumnId id);
 
 /// Null for an unknown column. Do not keep the pointer: definitions can be deleted.
 GridColumnDef* GetColumnDef(ColumnId id);
+/// A definition titled with the decimal id; a mask or format of -1 takes the default.
+GridColumnDef MakeColumnDef(ColumnId id, int mask, int format, int displayFlags, int headerFormat, int colorId,
+                            int width);
+/// What the column dialogs fill in.
+struct ColumnDefValues {
+    QString title;
+    int cellMask = -1;
+    int format = -1;
+    int displayFlags = ColumnFlag::Unset;
+    int headerFormat = CellFormat::Unset;
+    int width = GridColumnDef::kDefaultWidth;
+};
+/// The same from the dialogs' values; the colour is none.
+GridColumnDef MakeColumnDefFrom(const ColumnDefValues& values);
+/// The display flags and the header format of the column's definition, to change in place; null without one.
+int* GetColumnFlagsWord(ColumnId id);
+int* GetColumnExtraWord(ColumnId id);
 /// The title, or "无".
 QString GetColumnName(ColumnId id);
 /// Enters the definition, overridden by the file; null for an id outside every group.

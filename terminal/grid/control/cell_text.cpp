@@ -121,14 +121,4 @@ QRect DrawCellText(QPainter& painter, const QRect& rect, const QString& text, in
     return {x, y, std::min(shaped.width, rect.width()), font.Height()};
 }
 
-int DrawColumnText(QPainter& painter, const QString& text, ColumnId id, const QRect& rect, int format, const Font& font)
-{
-    if (!GetColumnDef(id))
-        return 0;
-    const QColor color =
-        CQXGridCell(id).GetColor().value_or(GetMarkColor(text, SchemeColor(ColorId::ReportCellText).ToQColor()));
-    const QString shown = GetShownText(text.isEmpty() ? GetEmptyValueText() : text, ColumnFlag::HideMark);
-    return DrawCellText(painter, rect, shown, format, font, color).right() + 1;
-}
-
 } // namespace kav

@@ -20,9 +20,6 @@ double GetCellNumber(QStringView text);
 /// Draws one line, vertically centred and cut at the rectangle; returns where it lies.
 QRect DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format, const Font& font,
                    const QColor& color);
-/// Draws a value in the colour of its mark or column; returns its right edge, 0 for an unknown column.
-int DrawColumnText(QPainter& painter, const QString& text, ColumnId id, const QRect& rect, int format,
-                   const Font& font);
 
 } // namespace kav
 KAV_GRID_END_EXPORTS

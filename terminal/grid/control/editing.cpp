@@ -86,7 +86,7 @@ QWidget* CQXGridCtrl::CreateCellEditor(GridCellId cell, int firstKey, const QStr
     editor->setText(GetItemText(cell.row, cell.column));
     if (firstKey == Qt::Key_Backspace)
         editor->backspace();
-    else if (firstKey == Qt::Key_Space || IsMoveKey(firstKey))
+    else if (firstKey == Qt::Key_Space || firstKey == Qt::Key_Home || firstKey == Qt::Key_End || IsMoveKey(firstKey))
         editor->selectAll();
     else if (firstKey != 0 && firstKey != Qt::Key_Return && firstKey != Qt::Key_Enter)
         editor->setText(typed);
@@ -95,19 +95,26 @@ QWidget* CQXGridCtrl::CreateCellEditor(GridCellId cell, int firstKey, const QStr
     return editor;
 }
 
-void CQXGridCtrl::CopySelection() const
+QMimeData* CQXGridCtrl::CreateDataSource() const
 {
     const StockRecord* stock = GetFocusStock();
     if (!stock)
-        return;
-    // The market word is no text, so the full key travels beside the code.
+        return nullptr;
+    // The 8 bytes of the stock's key travel whole under the terminal's own format. As plain text the code goes
+    // alone: a market word whose low byte is zero, as Hong Kong's, would end a plain text before the code.
     QByteArray key(sizeof(MarketType), '\0');
     qToLittleEndian(stock->stockCode.marketType, key.data());
     key.append(stock->stockCode.code.data(), StockCode::kCodeLength);
     auto* data = new QMimeData;
     data->setData("application/x-kavlo-stock", key);
     data->setText(stock->stockCode.GetTrimmedCode());
-    QGuiApplication::clipboard()->setMimeData(data);
+    return data;
+}
+
+void CQXGridCtrl::CopySelection() const
+{
+    if (QMimeData* data = CreateDataSource())
+        QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void CQXGridCtrl::CutSelection()
@@ -115,10 +122,18 @@ void CQXGridCtrl::CutSelection()
     if (!HasFlag(GridFlag::Editable))
         return;
     CopySelection();
-    for (GridRow& row : m_rows) {
-        for (GridCell& cell : row.cells) {
+    ClearSelectedCells();
+}
+
+void CQXGridCtrl::ClearSelectedCells()
+{
+    if (!HasFlag(GridFlag::Editable))
+        return;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            GridCell& cell = m_rows[row].cells[column];
             if ((cell.state & CellState::Selected) && !(cell.state & CellState::ReadOnly)) {
-                cell = {};
+                ClearCell(cell, row, column);
                 m_flags |= GridFlag::Modified;
             }
         }
@@ -126,11 +141,18 @@ void CQXGridCtrl::CutSelection()
     InvalidateGrid();
 }
 
+bool CQXGridCtrl::Paste()
+{
+    if (!HasFlag(GridFlag::Editable))
+        return false;
+    return PasteText(IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell(), QGuiApplication::clipboard()->text());
+}
+
 bool CQXGridCtrl::PasteText(GridCellId target, const QString& text)
 {
     if (text.isEmpty() || !IsCellWritable(target.row, target.column))
         return false;
-    static const QRegularExpression kSeparator("[\t,]");
+    static const QRegularExpression kSeparator("[\t,\n]");
     int row = target.row;
     for (const QString& line : text.chopped(text.endsWith('\n') ? 1 : 0).split('\n')) {
         int column = target.column;

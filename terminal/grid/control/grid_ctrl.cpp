@@ -59,6 +59,19 @@ void CQXGridCtrl::SaveGridLineSetting(const QString& value)
         WriteSettingToTemplate(*setting, SettingRecord::Option, value);
 }
 
+bool CQXGridCtrl::ActivateInFrame(GridPage* window)
+{
+    if (!window)
+        return false;
+    window->ActivateForGrid();
+    return true;
+}
+
+Color CQXGridCtrl::GetBackColor() const
+{
+    return SchemeColor(ColorId::Background);
+}
+
 void CQXGridCtrl::InvalidateGrid()
 {
     if (std::exchange(m_flashing, false)) {
@@ -356,12 +369,18 @@ int CQXGridCtrl::GetItemState(int row, int column) const
     return IsValidCell({row, column}) ? m_rows[row].cells[column].state : 0;
 }
 
-bool CQXGridCtrl::SetItemState(int row, int column, int state)
+int* CQXGridCtrl::GetItemStateRef(int row, int column)
 {
     GridCell* cell = GetCell(row, column);
-    if (!cell)
+    return cell ? &cell->state : nullptr;
+}
+
+bool CQXGridCtrl::SetItemState(int row, int column, int state)
+{
+    int* word = GetItemStateRef(row, column);
+    if (!word)
         return false;
-    cell->state = state;
+    *word = state;
     return true;
 }
 

@@ -5,11 +5,13 @@
 #include "grid/control/grid_types.h"
 #include "grid/control/page_table.h"
 #include "grid/grid_host.h"
+#include "platform/gui/color.h"
 #include "platform/gui/font.h"
 #include "platform/gui/image_strip.h"
 #include "uikit/scroll/notify_scroll_bar.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +19,7 @@
 #include <memory>
 
 KAV_GRID_BEGIN_EXPORTS
+class QMimeData;
 class QPagedPaintDevice;
 
 namespace kav {
@@ -37,6 +40,16 @@ public:
     const GridViewState& ViewState() const { return m_view; }
     GridPage* GetHostWnd() const { return FindGridHost<GridPage>(*this); }
     GridFrame* GetChildFrame() const { return FindGridHost<GridFrame>(*this); }
+    /// The page that a press on the grid makes the focus view of its frame: the host page.
+    virtual GridPage* GetActivationWindow() const { return GetHostWnd(); }
+    /// Makes `window` the active pane and focus view of its frame; false when there is none.
+    bool ActivateInFrame(GridPage* window);
+    /// The colour the grid's background is filled with.
+    Color GetBackColor() const;
+    /// Draws a value text in the colour of its mark, or of its column where that has its own, without the mark;
+    /// an empty text shows the empty value. Returns the text's right edge, 0 for a column that is not registered.
+    static int DrawSignedText(QPainter& painter, const QString& text, ColumnId id, const QRect& rect, int format,
+                              const Font& font);
     /// True while the page that rows are dropped on still exists.
     bool HasHostWindow() const;
     /// Repaints, after reading the grid-line setting again if asked to.
@@ -86,6 +99,8 @@ public:
     virtual qint64 GetItemData(int row, int column) const;
     bool SetItemData(int row, int column, qint64 value);
     int GetItemState(int row, int column) const;
+    /// The cell's state word itself; null out of range.
+    int* GetItemStateRef(int row, int column);
     bool SetItemState(int row, int column, int state);
     /// An index into the program-wide cell-image list (-1: none); refused while no such list is installed, for a
     /// cell out of range and for an index outside the list.
@@ -166,6 +181,12 @@ public:
     GridCellId HitTestCell(QPoint point) const;
     void ScrollToCell(GridCellId cell);
     void UpdateScrollBars();
+    /// The horizontal bar alone, after a column changed its width.
+    void UpdatePageHorzScrollBar();
+    /// The bar's position, or where its thumb is being dragged; a paged grid's vertical position reads 0.
+    int GetGridScrollPos(Qt::Orientation bar, bool track = false) const;
+    /// Sets the bar's position; a paged grid's vertical position lives on the lent bar only.
+    void SetScrollPosSynced(Qt::Orientation bar, int position, bool redraw = true);
     virtual void OnVScroll(ScrollCode code, int position);
     virtual void OnHScroll(ScrollCode code, int position);
     void SetPaged(bool paged) { m_paged = paged; }
@@ -195,7 +216,9 @@ public:
     GridCellId GetFocusCell() const { return m_focus; }
     /// Moves the focus and the row highlight.
     void MoveFocusCell(GridCellId cell, bool keepSelection = false);
-    virtual void DrawRowRange(int first, int last, bool highlight);
+    /// Marks the rows' cells as selected and highlighted, or unmarks them; unmarking with Ctrl held keeps the
+    /// selection and takes only the highlight away.
+    virtual void DrawRowRange(int first, int last, bool highlight, Qt::KeyboardModifiers keys = {});
     void ClearSelectionAndFocus();
     /// Over the selected cells; the row and column counts and -1, -1 when nothing is selected.
     GridCellRange GetSelectionBounds() const;
@@ -215,17 +238,35 @@ public:
     /// Without a direction a click on the sort column reverses the order.
     virtual void OnClickCell(GridCellId cell, std::optional<bool> direction = {});
     bool SortByColumn(int column, bool direction, bool keepFocus);
+    /// Rows `low` to `high` (-1: the last) by their texts in `column`, each row moving whole.
+    bool SortRowsByText(int column, bool direction, int low, int high = -1);
+    /// -1, 0 or 1. By the sorted column's flags the texts are numbers, where the larger one gives -1, or bytes, where
+    /// the smaller one does; a doubled mark counts once.
+    int CompareItems(const QString& first, const QString& second) const;
     virtual bool CancelSort();
     virtual bool CanSortColumn(int column) const;
     bool IsHeaderSorted() const;
 
     // Clipboard, editing, files and paper
+    /// What a copy puts on the clipboard: the focus row's stock; null without one.
+    QMimeData* CreateDataSource() const;
     void CopySelection() const;
     void CutSelection();
+    /// The selected cells that are not read-only, in an editable grid.
+    void ClearSelectedCells();
+    /// The clipboard's text into the focus cell, or the first visible one, of an editable grid.
+    bool Paste();
     bool PasteText(GridCellId target, const QString& text);
     /// `firstKey` is the key that started the edit, 0 for the mouse; `typed` replaces the text.
     QWidget* CreateCellEditor(GridCellId cell, int firstKey, const QString& typed = {});
-    bool SaveGridList(const QString& path);
+    /// The focus cell as it is drawn, its background left transparent; null when the cell is scrolled out.
+    QPixmap MakeFocusCellImage(QSize* size = nullptr);
+    /// True when `point` lies over the text of a price cell that shows a value; `cell` always gets the cell
+    /// under the point.
+    bool HitTestCellText(QPoint point, GridCellId& cell) const;
+    static constexpr int kSavePicture = 2;
+    /// 1 saved, 0 not saved, -1 the picture failed.
+    int SaveGridList(const QString& path, int kind = 0);
     bool SaveGridCsv(const QString& path);
     bool SaveAsBitmap(const QString& path);
     void PrintGrid();
@@ -234,6 +275,10 @@ public:
     std::vector<PageRange> BeginPrintJob(QSize paper) const;
     /// `page` counts from 1.
     void PrintPage(QPainter& painter, QSize paper, int page);
+    /// The title band, the header rows and the footer band of a sheet; the rows return the y below them.
+    void PrintPageHeader(QPainter& painter, const QRect& band);
+    int PrintHeadingRows(QPainter& painter, int y);
+    void PrintPageFooter(QPainter& painter, const QRect& band, int page, int pageCount);
     virtual QString GetGridTitle() const { return "报价表"; }
     /// What the grid says in its body while it has no data rows (a list that the user fills); empty for nothing.
     void SetEmptyHint(const QString& hint);
@@ -242,6 +287,8 @@ public:
 signals:
     void CellClicked(int row, int column);
     void CellEdited(int row, int column);
+    /// A drag of the selection began at its top-left cell.
+    void SelectionDragStarted(int row, int column);
 
 protected:
     /// The width of a digit in the column's cell font: the unit of the column widths.
@@ -306,13 +353,15 @@ protected:
 
     QHash<ColumnId, QString> m_columnTitles; ///< replace the registry's titles
     GridSortState m_stockSort;
-    int m_pendingFocusRow = -1; ///< the list row to focus when the pages are next shown
+    int m_pendingFocusRow = -1;     ///< the list row to focus when the pages are next shown
+    std::vector<int> m_sortOrigins; ///< where each row stood before the last SortRowsByText
 
 private:
     void DrawEmptyHint(QPainter& painter);
 
     QString m_emptyHint;
-    enum class MouseMode { None, Select, Edit, SizeRow, SizeColumn, DragRow, DragColumn };
+    /// `DragReady`: a drag of the selection may start; `DragSelection`: it has started.
+    enum class MouseMode { None, Select, Edit, SizeRow, SizeColumn, DragRow, DragColumn, DragReady, DragSelection };
     struct MouseState {
         MouseMode mode = MouseMode::None;
         GridCellId cell{};
@@ -331,16 +380,20 @@ private:
     int MaxTopRow() const;
     int MaxLeftColumn() const;
     void SyncScrollBar(Qt::Orientation orientation, const ScrollInfo& info, bool wanted);
+    void SyncHorzScrollBar();
     void ShowCurrentPage();
     void StepFocusRow(bool down);
+    void StepFocusColumn(bool right);
     bool OnNavigationKey(Qt::Key key);
     MouseState DividerAt(QPoint point) const;
     int DropColumnAt(int x) const;
     bool CanDragRow(GridCellId cell) const;
     void AutoScroll();
     void FinishMouseAction();
+    void BeginSelectionDrag();
     void FinishSizing(const MouseState& mouse);
     bool SaveText(const QString& path, const QString& text);
+    int PrintGridRow(QPainter& painter, int row, int y);
 
     int m_flags = GridFlag::Default;
     std::vector<GridRow> m_rows;

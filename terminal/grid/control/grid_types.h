@@ -20,7 +20,8 @@ enum : int {
     LineMask = 0x400F,
     Editable = 0x10,
     Modified = 0x20,
-    ListMode = 0x80, ///< clicks select rows and a header click sorts
+    SelectionDrag = 0x40, ///< a drag may start from the selection
+    ListMode = 0x80,      ///< clicks select rows and a header click sorts
     Drawing = 0x100,
     Selection = 0x200,
     SortOnClick = 0x400,
@@ -93,9 +94,16 @@ struct GridViewState {
     int blockCount = 1;
 };
 
-/// The column by which a report last sorted its stocks itself.
+/// The column by which a report last sorted its stocks itself, and what a finance sort keeps for the next request.
 struct GridSortState {
+    struct Value {
+        const StockRecord* stock;
+        double value;
+    };
     ColumnId columnId = Column::None;
+    int keptCount = 0;      ///< leading entries of the list that stand for header rows
+    int lastDirection = -1; ///< 1 ascending, 0 descending, -1 none yet
+    std::vector<Value> values;
 };
 
 } // namespace kav

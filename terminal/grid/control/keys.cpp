@@ -37,7 +37,7 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
     } else if (event->matches(QKeySequence::Cut)) {
         CutSelection();
     } else if (event->matches(QKeySequence::Paste)) {
-        PasteText(IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell(), QGuiApplication::clipboard()->text());
+        Paste();
     } else if (key == Qt::Key_Tab) {
         if (CanToggleColumnSet() && (!stock || IsDomestic(stock->stockCode.marketType))) {
             const int row = m_focus.row;
@@ -55,7 +55,7 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
         GetHostWnd()->OnGridStockKey(key, *stock);
     } else if (!OnNavigationKey(key)) {
         event->ignore();
-        if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier))
+        if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier) && m_mouse.mode == MouseMode::None)
             BeginCellEdit(m_focus, key, event->text());
     }
 }
@@ -69,11 +69,12 @@ bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         StepFocusRow(key == Qt::Key_Down);
     } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
-        OnHScroll(key == Qt::Key_Left ? ScrollCode::LineUp : ScrollCode::LineDown, 0);
+        StepFocusColumn(key == Qt::Key_Right);
     } else if (m_paged) {
         OnPageKey(key);
     } else {
-        const bool toTop = key == Qt::Key_Home || (key == Qt::Key_PageDown && m_scroll.row == MaxTopRow());
+        const bool toTop = key == Qt::Key_Home || (key == Qt::Key_PageDown &&
+                                                   (m_scroll.row == MaxTopRow() || m_focus.row == GetRowCount() - 1));
         const bool toBottom = key == Qt::Key_End || (key == Qt::Key_PageUp && m_scroll.row == 0);
         OnVScroll(toTop                   ? ScrollCode::Top
                   : toBottom              ? ScrollCode::Bottom
@@ -84,6 +85,25 @@ bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
             MoveFocusCell({toTop ? m_fixedRows : GetRowCount() - 1, GetFirstVisibleCell().column});
     }
     return true;
+}
+
+void CQXGridCtrl::StepFocusColumn(bool right)
+{
+    GridCellId target = IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell();
+    // In blocks side by side a row of a later block stands for the row at its place in the first block.
+    if (m_view.blockCount > 1 && target.row >= m_fixedRows + RowsPerBlock())
+        target.row = (target.row - m_fixedRows) % RowsPerBlock() + m_fixedRows;
+    if (right) {
+        // First to the last visible column, then on from there one column at a time.
+        const int last = GetVisibleCellRange().last.column;
+        target.column = std::min(target.column >= last ? last + 1 : last, GetColumnCount() - 1);
+    } else if (const int before = GetFirstVisibleCell().column - 1; before >= m_fixedColumns) {
+        target.column = before;
+    }
+    if (!IsValidCell(target))
+        return;
+    MoveFocusCell(target);
+    ScrollToCell(target);
 }
 
 void CQXGridCtrl::StepFocusRow(bool down)

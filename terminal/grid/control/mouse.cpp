@@ -5,6 +5,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "uikit/tips/data_tip.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -61,8 +62,8 @@ void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (m_mouse.mode != MouseMode::None)
         return FinishMouseAction();
-    if (GridPage* host = GetHostWnd())
-        host->ActivateForGrid();
+    // The page becomes the active pane and the focus view of its frame even in help mode.
+    ActivateInFrame(GetActivationWindow());
     if (HasOption(Option::HelpMode))
         return;
     const bool left = event->button() == Qt::LeftButton;
@@ -102,8 +103,23 @@ void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
     }
     m_mouse.last = event->pos();
     m_mouse.moved |= (m_mouse.last - m_mouse.press).manhattanLength() > kDividerReach;
+    if (m_mouse.mode == MouseMode::DragReady && (event->buttons() & Qt::LeftButton))
+        BeginSelectionDrag();
     if (m_mouse.mode != MouseMode::Select && m_mouse.mode != MouseMode::Edit)
         update();
+}
+
+void CQXGridCtrl::BeginSelectionDrag()
+{
+    if (!HasFlag(GridFlag::SelectionDrag))
+        return;
+    // Nothing is carried while the drag has no stock to carry; the owner is told where the selection starts.
+    const std::unique_ptr<QMimeData> data(CreateDataSource());
+    if (!data)
+        return;
+    const GridCellId corner = GetSelectionBounds().first;
+    emit SelectionDragStarted(corner.row, corner.column);
+    m_mouse.mode = MouseMode::DragSelection;
 }
 
 void CQXGridCtrl::AutoScroll()
@@ -140,6 +156,8 @@ void CQXGridCtrl::FinishMouseAction()
     const MouseState mouse = std::exchange(m_mouse, {});
     m_autoScrollTimer.stop();
     update();
+    if (mouse.mode == MouseMode::DragReady)
+        return ClearSelectionAndFocus();
     if (mouse.mode == MouseMode::None || !IsValidCell(mouse.cell))
         return;
     if (mouse.mode == MouseMode::SizeRow || mouse.mode == MouseMode::SizeColumn) {
@@ -174,7 +192,8 @@ void CQXGridCtrl::FinishSizing(const MouseState& mouse)
         SetColumnWidth(mouse.cell.column, std::max(size.x(), 0));
         UpdateScrollBars();
         InvalidateGrid();
-        return ConfirmColumnWidth(mouse.cell.column, false);
+        ConfirmColumnWidth(mouse.cell.column, false);
+        return UpdatePageHorzScrollBar();
     }
     const int height = std::max(size.y(), kMinRowHeight);
     const bool fixed = mouse.cell.row < m_fixedRows;

@@ -27,10 +27,17 @@ QString QuoteCsv(QString text)
 /// The sheet in the grid's own units: as wide as the columns, with four characters on either side.
 struct Sheet {
     Sheet(QSize paper, int gridWidth)
-        : line(SchemeFont(FontId::PrintTitle).Height()), margin(4 * SchemeFont(FontId::PrintTitle).AverageCharWidth()),
+        : line(SchemeFont(FontId::PrintTitle).Height()), margin(4 * PrintCharWidth()),
           width(std::max(gridWidth + 2 * margin, 1)),
           height(static_cast<int>(qint64(width) * paper.height() / std::max(paper.width(), 1)))
     {}
+
+    /// The mean width of the letters in the print font.
+    static int PrintCharWidth()
+    {
+        static const QString kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSATUVWXYZ";
+        return std::max(SchemeFont(FontId::PrintTitle).TextWidth(kLetters) / int(kLetters.size()), 1);
+    }
 
     int line;
     int margin;
@@ -38,26 +45,39 @@ struct Sheet {
     int height;
 };
 
+Font BoldOf(const Font& font)
+{
+    QFont bold = font.ToQFont();
+    bold.setBold(true);
+    return Font(bold);
+}
+
 } // namespace
 
 bool CQXGridCtrl::SaveText(const QString& path, const QString& text)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(ToGbk(text)) >= 0 && file.commit())
+    if (!file.open(QIODevice::WriteOnly)) {
+        ShowMessageBox(this, file.errorString());
+        return false;
+    }
+    if (file.write(ToGbk(text)) >= 0 && file.commit())
         return true;
     ShowMessageBox(this, "Unable to save grid list");
     return false;
 }
 
-bool CQXGridCtrl::SaveGridList(const QString& path)
+int CQXGridCtrl::SaveGridList(const QString& path, int kind)
 {
+    if (kind == kSavePicture)
+        return SaveAsBitmap(path) ? 1 : -1;
     QString text;
     for (int row = 0; row < GetRowCount(); ++row) {
         for (int column = 0; column < GetColumnCount(); ++column)
             text += GetItemText(row, column) + '\t';
         text += "\r\n";
     }
-    return SaveText(path, text);
+    return SaveText(path, text) ? 1 : 0;
 }
 
 bool CQXGridCtrl::SaveGridCsv(const QString& path)
@@ -131,48 +151,70 @@ void CQXGridCtrl::PrintPage(QPainter& painter, QSize paper, int page)
     if (page < 1 || page > std::ssize(pages))
         return;
     const auto [first, last] = GetVisibleCellRange();
-    const int gridWidth = GetFixedColumnWidth() + SumWidths(first.column, last.column + 1);
-    const Sheet sheet(paper, gridWidth);
+    const Sheet sheet(paper, GetFixedColumnWidth() + SumWidths(first.column, last.column + 1));
     const PrintMargins& margins = GetPrintMargins();
     painter.save();
     painter.scale(qreal(paper.width()) / sheet.width, qreal(paper.width()) / sheet.width);
     painter.translate(sheet.margin + margins.left, 0);
-
-    const QRect head(0, margins.top, gridWidth, 2 * sheet.line);
-    const QRect foot(0, sheet.height - 2 * sheet.line, gridWidth, 2 * sheet.line);
-    const Font& titleFont = SchemeFont(FontId::PrintTitle);
-    const Font& footerFont = SchemeFont(FontId::PrintFooter);
-    DrawCellText(painter, head, margins.title.isEmpty() ? GetGridTitle() : margins.title, CellFormat::Center, titleFont,
-                 Qt::black);
-    DrawCellText(painter, head, GetPrintHeaderRightText(), CellFormat::Right, titleFont, Qt::black);
-    DrawCellText(painter, foot, QString("第 %1 页,共 %2 页").arg(page).arg(pages.size()), CellFormat::Left, footerFont,
-                 Qt::black);
-    DrawCellText(painter, foot, QDateTime::currentDateTime().toString("yyyy/MM/dd-HH:mm:ss"), CellFormat::Right,
-                 footerFont, Qt::black);
-    painter.drawLine(head.bottomLeft(), head.bottomRight());
-    painter.drawLine(foot.topLeft(), foot.topRight());
-
-    int y = head.top() + 3 * sheet.line;
-    const auto printRow = [&, from = first.column, to = last.column](int row) {
-        QRect rect(0, y, 0, m_rows[row].height);
-        for (int column = 0; column <= std::min(to, GetColumnCount() - 1); ++column) {
-            if (column >= m_fixedColumns && column < from)
-                continue;
-            rect.setRect(rect.right() + 1, y, m_widths[column], rect.height());
-            DrawAnyCell(painter, row, column, rect, true);
-            painter.setPen(Qt::black);
-            if (HasFlag(GridFlag::RowLines | GridFlag::BothLines))
-                painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-            if (HasFlag(GridFlag::ColumnLines | GridFlag::BothLines))
-                painter.drawLine(rect.topRight(), rect.bottomRight());
-        }
-        y += rect.height();
-    };
-    for (int row = 0; row < m_fixedRows; ++row)
-        printRow(row);
+    const int bandWidth = sheet.width - sheet.margin;
+    PrintPageHeader(painter, {0, margins.top, bandWidth, 2 * sheet.line});
+    int y = PrintHeadingRows(painter, margins.top + 3 * sheet.line);
     for (int row = pages[page - 1].first; row <= pages[page - 1].last; ++row)
-        printRow(row);
+        y = PrintGridRow(painter, row, y);
+    PrintPageFooter(painter, {0, sheet.height - 2 * sheet.line, bandWidth, 2 * sheet.line}, page, int(pages.size()));
     painter.restore();
+}
+
+void CQXGridCtrl::PrintPageHeader(QPainter& painter, const QRect& band)
+{
+    const Font& font = SchemeFont(FontId::PrintTitle);
+    const QString& title = GetPrintMargins().title;
+    DrawCellText(painter, band, title.isEmpty() ? GetGridTitle() : title, CellFormat::Center, font, Qt::black);
+    DrawCellText(painter, band, GetPrintHeaderRightText(), CellFormat::Right, BoldOf(font), Qt::black);
+    painter.setPen(Qt::black);
+    painter.drawLine(band.bottomLeft(), band.bottomRight());
+}
+
+int CQXGridCtrl::PrintHeadingRows(QPainter& painter, int y)
+{
+    for (int row = 0; row < m_fixedRows; ++row)
+        y = PrintGridRow(painter, row, y);
+    return y;
+}
+
+int CQXGridCtrl::PrintGridRow(QPainter& painter, int row, int y)
+{
+    const auto [first, last] = GetVisibleCellRange();
+    QRect rect(0, y, 0, m_rows[row].height);
+    for (int column = 0; column <= std::min(last.column, GetColumnCount() - 1); ++column) {
+        if (column >= m_fixedColumns && column < first.column)
+            continue;
+        rect.setRect(rect.right() + 1, y, m_widths[column], rect.height());
+        DrawAnyCell(painter, row, column, rect, true);
+        painter.setPen(Qt::black);
+        if (rect.left() == 0)
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        if (HasFlag(GridFlag::RowLines | GridFlag::BothLines))
+            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        if (HasFlag(GridFlag::ColumnLines | GridFlag::BothLines))
+            painter.drawLine(rect.topRight(), rect.bottomRight());
+    }
+    return y + rect.height();
+}
+
+void CQXGridCtrl::PrintPageFooter(QPainter& painter, const QRect& band, int page, int pageCount)
+{
+    painter.setPen(Qt::black);
+    painter.drawLine(band.topLeft(), band.topRight());
+    const Font font = BoldOf(SchemeFont(FontId::PrintFooter));
+    const QRect text = band.translated(0, SchemeFont(FontId::PrintTitle).Height() / 2);
+    const QDateTime now = QDateTime::currentDateTime();
+    DrawCellText(painter, text, QString::asprintf("第 %d 页,共 %d 页", page, pageCount), CellFormat::Left, font,
+                 Qt::black);
+    DrawCellText(painter, text,
+                 QString::asprintf("%04i/%02i/%02i-%02i:%02i:%02i", now.date().year(), now.date().month(),
+                                   now.date().day(), now.time().hour(), now.time().minute(), now.time().second()),
+                 CellFormat::Right, font, Qt::black);
 }
 
 } // namespace kav

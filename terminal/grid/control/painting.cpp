@@ -1,10 +1,13 @@
 #include "drawbase/drawing/gradients.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
 #include "foundation/blocks/block_files.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "grid/control/grid_ctrl.h"
 #include "platform/gui/canvas.h"
 
+#include <QBitmap>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSet>
@@ -95,7 +98,7 @@ bool IsSelfBlockStockCode(const QString& text)
 void CQXGridCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Scheme(ColorId::Background));
+    painter.fillRect(event->rect(), GetBackColor().ToQColor());
     FillGradient(painter, {0, height() - 7, width(), 5}, kScrollShadeTop, kScrollShadeBottom);
     painter.fillRect(0, height() - 1, width(), 1, kScrollBottomLine);
     if (!HasFlag(GridFlag::Drawing) || m_rows.empty())
@@ -283,6 +286,65 @@ void CQXGridCtrl::DrawCellContent(QPainter& painter, const GridItem& item)
         DrawTriangle(painter, {drawn.left() - kMarkWidth / 2 - 1, item.rect.center().y()}, rise, color);
 }
 
+int CQXGridCtrl::DrawSignedText(QPainter& painter, const QString& text, ColumnId id, const QRect& rect, int format,
+                                const Font& font)
+{
+    if (!GetColumnDef(id))
+        return 0;
+    const QColor color =
+        CQXGridCell(id).GetColor().value_or(GetMarkColor(text, SchemeColor(ColorId::ReportCellText).ToQColor()));
+    const QString shown = GetShownText(text.isEmpty() ? GetEmptyValueText() : text, ColumnFlag::HideMark);
+    return DrawCellText(painter, rect, shown, format | CellFormat::SingleLine | CellFormat::VCenter, font, color)
+               .right() +
+           1;
+}
+
+QPixmap CQXGridCtrl::MakeFocusCellImage(QSize* size)
+{
+    const QRect rect = GetCellRect(m_focus.row, m_focus.column);
+    if (!IsValidCell(m_focus) || !rect.isValid())
+        return {};
+    if (size)
+        *size = rect.size();
+    const QColor background = GetBackColor().ToQColor();
+    QPixmap image(rect.size());
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        DrawCell(painter, {m_focus.row, m_focus.column, QRect(QPoint(), rect.size()),
+                           m_rows[m_focus.row].cells[m_focus.column], GetColumnObject(m_focus.column), false});
+    }
+    image.setMask(image.createMaskFromColor(background, Qt::MaskInColor));
+    return image;
+}
+
+bool CQXGridCtrl::HitTestCellText(QPoint point, GridCellId& cell) const
+{
+    static constexpr ColumnId kPriceColumns[] = {Column::Open, Column::Last, Column::High,     Column::Low,
+                                                 Column::Bid,  Column::Ask,  Column::BidPrice, Column::AskPrice};
+    cell = HitTestCell(point);
+    if (!IsValidCell(cell) || cell.row < m_fixedRows ||
+        std::ranges::count(kPriceColumns, GetColumnId(cell.column)) == 0)
+        return false;
+    const QString& text = m_rows[cell.row].cells[cell.column].text;
+    if (text.isEmpty() || text.compare(GetEmptyValueText(), Qt::CaseInsensitive) == 0)
+        return false;
+    const CQXGridCell* header = GetColumnObject(cell.column);
+    const QRect rect = GetCellRect(cell.row, cell.column);
+    const int width = GetCellFont(cell.row, cell.column).TextWidth(text);
+    const int format = header ? header->GetDataFormat() : CellFormat::Default;
+    int left = rect.left() - 2;
+    int right = rect.left() + width;
+    if (format & CellFormat::Center) {
+        left = rect.left();
+        right = rect.right();
+    } else if (format & CellFormat::Right) {
+        left = rect.right() - width - 4;
+        right = rect.right() + 2;
+    }
+    return point.x() >= left && point.x() <= right;
+}
+
 void CQXGridCtrl::DrawBarCell(QPainter& painter, const GridItem& item, double minimum, double maximum)
 {
     const double value = std::abs(GetCellNumber(item.cell.text));
@@ -310,7 +372,7 @@ void CQXGridCtrl::DrawMouseFeedback(QPainter& painter)
 {
     if (!m_mouse.moved || !IsValidCell(m_mouse.cell))
         return;
-    const QColor ink = SchemeColor(ColorId::Background).Reversed().ToQColor();
+    const QColor ink = GetBackColor().Reversed().ToQColor();
     if (m_mouse.mode == MouseMode::SizeColumn)
         painter.fillRect(m_mouse.last.x() - 1, 0, 2, height(), ink);
     if (m_mouse.mode == MouseMode::SizeRow)

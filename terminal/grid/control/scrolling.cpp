@@ -199,15 +199,52 @@ void CQXGridCtrl::UpdateScrollBars()
         const GridCellId limit{MaxTopRow(), MaxLeftColumn()};
         m_scroll = {std::min(m_scroll.row, limit.row), std::min(m_scroll.column, limit.column)};
         const int rows = std::max(GetRowCount() - m_fixedRows, 1);
-        const int columns = std::max(GetColumnCount() - m_fixedColumns, 1);
-        SyncScrollBar(Qt::Horizontal, {0, columns - 1, columns - limit.column, m_scroll.column},
-                      ShowHorzScrollBar() && !HasFlag(GridFlag::StretchColumns));
+        SyncHorzScrollBar();
         SyncScrollBar(Qt::Vertical,
                       m_paged ? ScrollInfo{0, std::max(m_pages.PageCount() - 1, 0), 1, m_pages.CurrentIndex()}
                               : ScrollInfo{0, rows - 1, rows - limit.row, m_scroll.row},
                       ShowVertScrollBar() && !HasCustomHeader());
     }
     update();
+}
+
+void CQXGridCtrl::SyncHorzScrollBar()
+{
+    const int columns = std::max(GetColumnCount() - m_fixedColumns, 1);
+    SyncScrollBar(Qt::Horizontal, {0, columns - 1, columns - MaxLeftColumn(), m_scroll.column},
+                  ShowHorzScrollBar() && !HasFlag(GridFlag::StretchColumns));
+}
+
+void CQXGridCtrl::UpdatePageHorzScrollBar()
+{
+    m_scroll.column = std::min(m_scroll.column, MaxLeftColumn());
+    SyncHorzScrollBar();
+    update();
+}
+
+int CQXGridCtrl::GetGridScrollPos(Qt::Orientation bar, bool track) const
+{
+    const bool vertical = bar == Qt::Vertical;
+    if (track && m_bars[vertical])
+        return m_bars[vertical]->sliderPosition();
+    if (vertical)
+        return m_paged ? 0 : m_scroll.row;
+    return m_scroll.column;
+}
+
+void CQXGridCtrl::SetScrollPosSynced(Qt::Orientation bar, int position, bool redraw)
+{
+    const bool vertical = bar == Qt::Vertical;
+    // A paged grid scrolls by pages, which only the bar counts; otherwise the bar shows the rows or columns
+    // scrolled out.
+    if (!(vertical && m_paged)) {
+        int& scrolled = vertical ? m_scroll.row : m_scroll.column;
+        position = scrolled = std::clamp(position, 0, vertical ? MaxTopRow() : MaxLeftColumn());
+    }
+    if (m_bars[vertical])
+        m_bars[vertical]->SetScrollPos(position);
+    if (redraw)
+        update();
 }
 
 void CQXGridCtrl::OnHScroll(ScrollCode code, int position)

@@ -2,7 +2,10 @@
 #include "grid/control/grid_ctrl.h"
 #include "platform/gbk.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <numeric>
 
 namespace kav {
 namespace {
@@ -17,15 +20,19 @@ void CQXGridCtrl::MoveFocusCell(GridCellId cell, bool keepSelection)
 {
     if (!keepSelection)
         ClearSelection();
+    else
+        DrawRowRange(m_focus.row, m_focus.row, false, Qt::ControlModifier);
     m_focus = IsValidCell(cell) ? cell : GridCellId{};
     DrawRowRange(m_focus.row, m_focus.row, true);
 }
 
-void CQXGridCtrl::DrawRowRange(int first, int last, bool highlight)
+void CQXGridCtrl::DrawRowRange(int first, int last, bool highlight, Qt::KeyboardModifiers keys)
 {
+    // Ctrl adds to a selection, so a row that loses the focus keeps its selected mark.
+    const int cleared = keys & Qt::ControlModifier ? int(CellState::RowHighlight) : kMarked;
     for (int row = std::max(first, m_fixedRows); row <= std::min(last, GetRowCount() - 1); ++row) {
         for (GridCell& cell : m_rows[row].cells)
-            cell.state = highlight ? cell.state | kMarked : cell.state & ~kMarked;
+            cell.state = highlight ? cell.state | kMarked : cell.state & ~cleared;
     }
     update();
 }
@@ -125,11 +132,13 @@ void CQXGridCtrl::OnClickCell(GridCellId cell, std::optional<bool> direction)
     if (!HasFlag(GridFlag::ListMode)) {
         ApplyMouseSelection(cell.column < m_fixedColumns ? SelectionSpan::All : SelectionSpan::Columns, cell);
     } else if (HasFlag(GridFlag::SortOnClick)) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_view.sortDirection = direction.value_or(cell.column != m_view.sortColumn || !m_view.sortDirection);
         m_view.sortColumn = cell.column;
         SortByColumn(cell.column, m_view.sortDirection, true);
         OnSorted();
         InvalidateGrid();
+        QGuiApplication::restoreOverrideCursor();
     }
 }
 
@@ -138,44 +147,80 @@ bool CQXGridCtrl::SortByColumn(int column, bool direction, bool keepFocus)
     const CQXGridCell* header = GetColumnObject(column);
     if (!header || column >= GetColumnCount() || !isVisible() || (header->GetFlags() & ColumnFlag::NotSortable))
         return false;
-    const int flags = m_view.sortColumnFlags = header->GetFlags();
-    const bool numeric = flags & (ColumnFlag::Number | ColumnFlag::Integer);
-    struct Key {
-        double number;
-        QByteArray text;
-        int row;
-    };
-    std::vector<Key> keys;
-    for (int row = m_fixedRows; row < GetRowCount(); ++row) {
-        const QString& text = m_rows[row].cells[column].text;
-        const double number = GetCellNumber(text);
-        keys.push_back(
-            {flags & ColumnFlag::SortAbsolute ? std::abs(number) : number, numeric ? QByteArray() : ToGbk(text), row});
-    }
-    // The first click puts the smallest number first, but the largest text.
-    const auto before = [numeric](const Key& a, const Key& b) {
-        return numeric ? a.number < b.number : b.text < a.text;
-    };
-    std::ranges::stable_sort(keys, [&](const Key& a, const Key& b) { return direction ? before(a, b) : before(b, a); });
-
+    m_view.sortColumnFlags = header->GetFlags();
+    const bool sorted = SortRowsByText(column, direction, m_fixedRows, -1);
     GridCellId focus = m_focus;
-    std::vector<GridRow> sorted(m_rows.begin(), m_rows.begin() + m_fixedRows);
-    for (const Key& key : keys) {
-        if (key.row == m_focus.row && keepFocus && !m_paged)
-            focus.row = static_cast<int>(sorted.size());
-        sorted.push_back(std::move(m_rows[key.row]));
+    if (sorted && keepFocus && IsValidCell(m_focus) && !m_paged) {
+        // The focus row's cells went with it; its distance from the top stays.
+        const auto found = std::ranges::find(m_sortOrigins, m_focus.row);
+        focus.row = int(found - m_sortOrigins.begin());
     }
-    m_rows = std::move(sorted);
     m_scroll.row = std::max(m_scroll.row + focus.row - m_focus.row, 0);
     MoveFocusCell(focus);
     UpdateScrollBars();
+    return sorted;
+}
+
+int CQXGridCtrl::CompareItems(const QString& first, const QString& second) const
+{
+    const auto plain = [](const QString& text) {
+        return text.startsWith(u"++") || text.startsWith(u"--") ? QStringView(text).mid(1) : QStringView(text);
+    };
+    const int flags = m_view.sortColumnFlags;
+    if (flags & (ColumnFlag::Number | ColumnFlag::Integer)) {
+        double a = GetCellNumber(plain(first));
+        double b = GetCellNumber(plain(second));
+        if (flags & ColumnFlag::SortAbsolute) {
+            a = std::abs(a);
+            b = std::abs(b);
+        }
+        return a == b ? 0 : a > b ? -1 : 1;
+    }
+    const QByteArray a = ToGbk(plain(first).toString());
+    const QByteArray b = ToGbk(plain(second).toString());
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+bool CQXGridCtrl::SortRowsByText(int column, bool direction, int low, int high)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return false;
+    if (high < 0)
+        high = GetRowCount() - 1;
+    low = std::max(low, 0);
+    m_sortOrigins.resize(GetRowCount());
+    std::iota(m_sortOrigins.begin(), m_sortOrigins.end(), 0);
+    if (low >= high)
+        return true;
+    // With the direction set a row goes first while it compares above the other: numbers end smallest first and
+    // texts largest first. Rows move whole, their heights with them.
+    struct Entry {
+        GridRow row;
+        int origin;
+    };
+    std::vector<Entry> entries;
+    for (int row = low; row <= high; ++row)
+        entries.push_back({std::move(m_rows[row]), row});
+    std::ranges::stable_sort(entries, [this, column, direction](const Entry& a, const Entry& b) {
+        const int order = CompareItems(a.row.cells[column].text, b.row.cells[column].text);
+        return direction ? order > 0 : order < 0;
+    });
+    for (int row = low; row <= high; ++row) {
+        m_sortOrigins[row] = entries[row - low].origin;
+        m_rows[row] = std::move(entries[row - low].row);
+    }
     return true;
 }
 
 bool CQXGridCtrl::CancelSort()
 {
+    const bool headerSorted = IsHeaderSorted();
+    m_view.sortColumn = -1;
+    m_stockSort.values.clear();
+    m_stockSort.keptCount = 0;
+    m_stockSort.lastDirection = -1;
     InvalidateGrid();
-    return std::exchange(m_view.sortColumn, -1) >= 0;
+    return headerSorted;
 }
 
 bool CQXGridCtrl::IsHeaderSorted() const

@@ -178,8 +178,13 @@ void CQXGridCtrl::SizeColumnFromDef(int column)
 
 void CQXGridCtrl::SizeColumnsFromDefs()
 {
-    for (int column = 0; column < GetColumnCount(); ++column)
-        SizeColumnFromDef(column);
+    // The stored widths alone, in "0" widths of the column's font, without the pads of SizeColumnFromDef.
+    const int fixedDigit = std::max(GetFontByKind(1).TextWidth("0"), 1);
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        const CQXGridCell* header = GetColumnObject(column);
+        const int digit = column < m_fixedColumns ? fixedDigit : std::max(GetFontByKind(2).TextWidth("0"), 1);
+        m_widths[column] = header ? header->GetWidthChars() * digit : 7 * fixedDigit;
+    }
     if (m_fixedRows > 0 && m_rows[0].height != GetHeaderRowHeight(0)) {
         for (int row = 0; row < m_fixedRows; ++row)
             m_rows[row].height = GetHeaderRowHeight(row);

@@ -123,8 +123,22 @@ bool CQXGridTable::SetColumnSetName(const QString& name)
 void CQXGridTable::Refresh(bool reloadSettings)
 {
     CQXGridCtrl::Refresh(reloadSettings);
-    if (reloadSettings)
-        SizeAllColumns();
+    if (reloadSettings) {
+        SizeColumnsFromDefs();
+        if (HasFlag(GridFlag::StretchColumns))
+            StretchColumnsToWidth();
+    }
+    InvalidateGrid();
+}
+
+void CQXGridTable::AutoSizeColumn(ColumnId id)
+{
+    const int column = GetColumnIndexById(id);
+    if (column < 0)
+        return;
+    const CQXGridCell* header = GetColumnObject(column);
+    const int digit = std::max(GetFontByKind(column < GetFixedColumnCount() || !header ? 1 : 2).TextWidth("0"), 1);
+    SetColumnWidth(column, header ? header->GetWidthChars() * digit : 7 * digit);
 }
 
 void CQXGridTable::AddColumnById(ColumnId id)
@@ -157,10 +171,12 @@ void CQXGridTable::ReplaceColumn(int index, ColumnId id)
 void CQXGridTable::SizeAllColumns()
 {
     m_columnsOutgrown = false;
-    SizeColumnsFromDefs();
+    for (int column = 0; column < GetColumnCount(); ++column)
+        SizeColumnFromDef(column);
     if (HasFlag(GridFlag::StretchColumns))
         StretchColumnsToWidth();
     UpdateScrollBars();
+    UpdatePageHorzScrollBar();
 }
 
 void CQXGridTable::OnColumnInserted(ColumnId id, int index)

@@ -22,9 +22,14 @@ bool IsPriceColumn(ColumnId id)
 
 } // namespace
 
+QString CQXGridTable::GetExportFolder() const
+{
+    return GetDataPath(DataPathKind::SaveGridInfo);
+}
+
 bool CQXGridTable::ExportToText()
 {
-    const QString folder = GetDataPath(DataPathKind::SaveGridInfo);
+    const QString folder = GetExportFolder();
     QDir().mkpath(folder);
     return SaveGridCsv(folder + (GetGridTitle().isEmpty() ? CQXGridCtrl::GetGridTitle() : GetGridTitle()) + ".TXT");
 }

@@ -51,7 +51,7 @@ void CQXGridTable::OnLinesChanged(const std::vector<FormulaLine>* lines)
         if (column >= 0) {
             m_headers[column].text = line.name;
             m_headers[column].color = Color(line.lineStyle.color).ToQColor();
-            SizeColumnFromDef(column);
+            AutoSizeColumn(id);
         }
     }
     SetRowCount(GetFixedRowCount());

@@ -7,6 +7,7 @@
 #include "grid/dialogs/field_group_dialog.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 
 namespace kav {
 namespace {
@@ -149,9 +150,41 @@ void CQXGridTable::SetAutoPageTurn(bool on)
         m_pageTurnTimer.stop();
 }
 
+bool CQXGridTable::IsSamePageParam(const PageParam& page) const
+{
+    return page.kind == m_page.kind && page.flags == m_page.flags && page.stock.marketType == m_page.stock.marketType;
+}
+
+bool CQXGridTable::IsAnswerCurrent(quint8 requestId, RequestType type)
+{
+    return type != RequestType::CodeList || requestId == NextRequestId(0);
+}
+
+void CQXGridTable::OnRefreshMessage(int mode)
+{
+    if (mode == 1)
+        OnScrolled();
+    else
+        RequestPageData();
+}
+
+int CQXGridTable::Reload()
+{
+    if (const int answer = BeforeReload())
+        return answer;
+    ReloadGrid();
+    return 0;
+}
+
 void CQXGridTable::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    // F10, alone or with Alt, opens the stock's information through the frame.
+    if (key == Qt::Key_F10 && !(event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier))) {
+        if (GridFrame* frame = GetChildFrame())
+            frame->RunGridCommand(Command::StockInfo);
+        return;
+    }
     if (key == Qt::Key_Minus)
         SetAutoPageTurn(!m_pageTurnTimer.isActive());
     else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) && GetFocusStock())
@@ -170,17 +203,21 @@ void CQXGridTable::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
 {
-    const GridCellId cell = HitTestCell(event->pos());
+    ActivateInFrame(GetActivationWindow());
+    // The menu key opens the menu where the mouse pointer is, as a right click there would.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapFromGlobal(QCursor::pos()) : event->pos();
+    const QPoint global = mapToGlobal(at);
+    const GridCellId cell = HitTestCell(at);
     if (!IsValidCell(cell) || cell.row >= GetFixedRowCount()) {
         if (IsValidCell(cell) && event->reason() == QContextMenuEvent::Mouse)
             MoveFocusCell(cell, true);
-        emit MenuRequested(event->globalPos());
+        emit MenuRequested(global);
     } else if (HasFieldSettings()) {
         m_contextColumn = cell.column;
         MenuItems sets{{"设置显示字段", Command::FieldGroups}, {"设置列格式...", Command::ColumnFormat}, Separator()};
         for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)
             sets.push_back({.command = id, .radio = true});
-        ShowMenu(sets, this, event->globalPos());
+        ShowMenu(sets, this, global);
     }
 }
 

@@ -47,6 +47,19 @@ public:
     virtual void RefreshAfterUpdate(const PageParam& page) = 0;
     /// The name of its tab, under which its column set is remembered, and the tab's own set if it names one.
     void SetGridName(const QString& name, const QString& columnSet = {});
+    QString GetGridName() const { return m_gridName; }
+    /// True when kind, flags and market are those of the grid's page.
+    bool IsSamePageParam(const PageParam& page) const;
+    /// A stock-list answer (0x0A01) is current only under the present request id; other answers always are.
+    static bool IsAnswerCurrent(quint8 requestId, RequestType type);
+    /// 1 asks what the grid asks after scrolling; anything else asks for the page again.
+    void OnRefreshMessage(int mode);
+    /// Builds the rows again unless `BeforeReload` answers non-zero, which is then the answer.
+    int Reload();
+    virtual int BeforeReload() { return 0; }
+    virtual void ReloadGrid() {}
+    /// The folder that exports are saved in.
+    QString GetExportFolder() const;
 
     // Columns (columns.cpp)
     /// Builds the columns of the named set anew, or of the remembered one.
@@ -142,6 +155,8 @@ protected:
     void ReplaceColumn(int index, ColumnId id);
     void SaveTabTitle(const QString& title) const;
     virtual void SizeAllColumns();
+    /// Sizes the column that shows `id` from its definition alone.
+    void AutoSizeColumn(ColumnId id);
     /// Also notes whether the column has become too narrow; `OnSorted` then widens it.
     void SetCellText(int row, int column, const QString& text, int flags = 0);
     /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a

@@ -180,7 +180,10 @@ bool CQXGridTable::CanSortColumn(int column) const
 
 bool CQXGridTable::CancelSort()
 {
-    if (!CQXGridCtrl::CancelSort())
+    // Any sort returns to the list order here, one by the name or code as well as one by a header.
+    const bool sorted = ViewState().sortColumn >= 0;
+    CQXGridCtrl::CancelSort();
+    if (!sorted)
         return false;
     ViewState().sortDirection = true;
     m_received.clear();

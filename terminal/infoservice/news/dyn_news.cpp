@@ -15,6 +15,7 @@
 #include "foundation/system/damaged_files.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
+#include "grid/control/grid_ctrl.h"
 #include "infoservice/news/ticker_settings.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
@@ -738,8 +739,8 @@ void DynNewsItem::Paint(QPainter& painter) const
             const auto found = item.columnTexts.find(column);
             const QString value = found == item.columnTexts.end() ? QString() : found->second;
             // The value in the colour of its rise or fall, as the report shows it.
-            if (DrawColumnText(painter, value, ColumnId(column), cell.adjusted(0, 0, -4, 0), CellFormat::Right,
-                               kav::Font(TickerFont())) == 0)
+            if (CQXGridCtrl::DrawSignedText(painter, value, ColumnId(column), cell.adjusted(0, 0, -4, 0),
+                                            CellFormat::Right, kav::Font(TickerFont())) == 0)
                 painter.drawText(cell.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                                  value);
             painter.setPen(Colour(settings.textColour));

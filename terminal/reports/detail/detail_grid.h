@@ -59,8 +59,9 @@ protected:
     /// The request for today's trades; Hong Kong trades have to be subscribed to as well.
     RequestList BuildTickRequests(quint8 requestId) const;
 
-    /// After the records were replaced: shows the page of that record, by default the last page.
-    void ReloadGrid(int record = kNoRecord);
+    /// After the records were replaced: shows the page of that record; without one, the last page.
+    void ReloadGrid(int record);
+    void ReloadGrid() override { ReloadGrid(kNoRecord); }
     /// After records were changed or added. New rows go to the end, and the last page follows them.
     void UpdateRows();
     /// The record at a position of the list as it is shown, counted from 0.

@@ -13,6 +13,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
 #include "grid/control/cell_text.h"
+#include "grid/control/multi_period_guard.h"
 #include "reports/detail/detail_window.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
@@ -250,8 +251,8 @@ void CViewCutPage::AddSwitchCommands()
     commands.AddRange(Command::FirstPeriod, Command::LastPeriod,
                       {.run =
                            [this](CommandId id) {
-                               if (id == Command::MultiPeriod && MultiPeriodPromptHook() &&
-                                   !MultiPeriodPromptHook()(this))
+                               if (id == Command::MultiPeriod && IsMultiPeriodPromptAllowed() &&
+                                   MultiPeriodPromptHook() && !MultiPeriodPromptHook()(this))
                                    return;
                                m_switcher->ShowTechPage(nullptr, PeriodOfCommand(id));
                            },
