@@ -135,6 +135,8 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 
     LoadResourceLibrary();
     LoadSettings();
+    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
+    m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
     ReturnFocusAfterDialogs();
     RegisterProgramPath();
     EnableSplashScreen(true);
@@ -312,20 +314,10 @@ void CCorvelApp::ListenToOtherPrograms()
 
 int CCorvelApp::Run()
 {
-    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove. The look for
-    // them goes through every folder of the program, tens of thousands of files, and waits until the main window has
-    // shown its first picture rather than share the processors with the start.
-    const auto removeScratchFiles = [this, folder = ProgramFolder()] {
-        m_chores.Post([folder](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
-    };
-    if (!m_mainFrame->isVisible()) {
-        removeScratchFiles();
-    } else {
-        AfterFirstExpose(m_mainFrame.get(), removeScratchFiles);
-        // The tip of the day comes once the main window has shown its first picture too: made and shown before it,
-        // the tip held that picture back, and the main window painted only inside the tip's own loop.
+    // The tip of the day comes once the main window has shown its first picture: made and shown before it, the tip
+    // held that picture back, and the main window painted only inside the tip's own loop.
+    if (m_mainFrame->isVisible())
         AfterFirstExpose(m_mainFrame.get(), [this] { ShowTipAtStartup(m_mainFrame.get()); });
-    }
     try {
         return QApplication::exec();
     } catch (const std::exception&) {
