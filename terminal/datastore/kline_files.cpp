@@ -67,15 +67,18 @@ bool CanSave(const KLineRequestBlock& block, std::span<const KLineRecord> bars, 
     return true;
 }
 
+/// Each bar of a later date than the one before it.
+bool IsRisingByDate(std::span<const KLineRecord> bars)
+{
+    return std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end();
+}
+
 /// The bars of both by date, oldest first; of two bars of one date the later, and `newer` before `older`.
 std::vector<KLineRecord> MergeByDate(std::span<const KLineRecord> older, std::span<const KLineRecord> newer)
 {
-    const auto rising = [](std::span<const KLineRecord> bars) {
-        return std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end();
-    };
     std::vector<KLineRecord> merged;
     merged.reserve(older.size() + newer.size());
-    if (rising(older) && rising(newer)) {
+    if (IsRisingByDate(older) && IsRisingByDate(newer)) {
         // What the files and the server hold: one pass suffices.
         auto next = newer.begin();
         for (const KLineRecord& bar : older) {
@@ -359,6 +362,11 @@ bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRec
         return Refuse("盘后数据保存:文件不能打开" + path);
     const QByteArray* const stored = &read->content;
     const std::vector<KLineRecord>* const storedBars = &*read->records;
+    // The answer for a stock paged to again holds the bars of its file as they are: the file stays as it is, and
+    // no merged copy of its bars is made to find that out.
+    if (exists && read->plain && !read->possible && HasOwnFile(block) && std::ranges::equal(bars, *storedBars) &&
+        IsRisingByDate(bars) && !bars.empty())
+        return true;
     const std::vector<KLineRecord> merged = MergeByDate(PossibleBars(path, *read), bars);
     if (!CanSave(block, merged, path))
         return false;

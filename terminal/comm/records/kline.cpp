@@ -27,10 +27,8 @@ std::optional<KLineAnswer> ParseKLineAnswer(QByteArrayView packet)
     KLineAnswer answer;
     if (RequestType(PacketTypeWord(packet)) == RequestType::KLineWithStart)
         answer.newStart = in.I32();
-    const RecordRange records = in.Records(count, KLineRecord::kWireSize);
-    answer.bars.reserve(records.size());
-    for (ByteReader record : records)
-        answer.bars.push_back(KLineRecord::ReadWire(record));
+    // A count that the packet cannot hold, or a negative one, fails the read.
+    answer.bars = KLineRecord::ReadWireRecords(in.Bytes(qsizetype(count) * KLineRecord::kWireSize));
     return IfComplete(in, std::move(answer));
 }
 

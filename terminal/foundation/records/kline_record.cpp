@@ -21,6 +21,17 @@ KLineRecord KLineRecord::ReadWire(ByteReader& in)
             .extra = in.I32()};
 }
 
+std::vector<KLineRecord> KLineRecord::ReadWireRecords(QByteArrayView bytes)
+{
+    // As for the records of a file: each read is inlined into a block of moves (a page switch reads 2,000 bars).
+    std::vector<KLineRecord> bars(bytes.size() / kWireSize);
+    for (qsizetype i = 0; i < std::ssize(bars); ++i) {
+        ByteReader in(QByteArrayView(bytes.data() + i * kWireSize, kWireSize));
+        bars[i] = ReadWire(in);
+    }
+    return bars;
+}
+
 void KLineRecord::WriteWire(ByteWriter& out) const
 {
     out.U32(date).I32(open).I32(high).I32(low).I32(close).I32(amount).U32(volume).I32(extra);

@@ -44,6 +44,8 @@ struct KLineRecord {
     BarMarks* marks = nullptr; ///< owned by the chart's BarMarkStore; never stored
 
     static KLineRecord ReadWire(ByteReader& in);
+    /// The records of `bytes`, one after the other as `WriteWire` writes them; a part record at the end is left.
+    static std::vector<KLineRecord> ReadWireRecords(QByteArrayView bytes);
     void WriteWire(ByteWriter& out) const;
     static KLineRecord ReadFile(ByteReader& in);
     /// All the records of a file, which holds nothing else; nothing when it is not made of whole records.
