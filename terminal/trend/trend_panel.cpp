@@ -92,8 +92,13 @@ void TrendPanel::Recalc()
 {
     CCutBase::Recalc();
     for (std::size_t index = 0; index < m_rows.size(); ++index)
-        m_rowHeights[index] = std::max(1, m_rows[index].figure->GetRect().Height());
+        m_rowHeights[index] = std::max(1, RowArea(index).Height());
     PlaceCompanions();
+}
+
+Rect TrendPanel::RowArea(std::size_t index) const
+{
+    return m_rows[index].figure->GetRect();
 }
 
 void TrendPanel::NotifyUpdate(CQXView* view, const UpdateHint& hint)

@@ -83,8 +83,12 @@ protected:
 
     /// Shows these figures, from the top, and hides the other ones that a row has held.
     void SetRows(std::vector<Row> rows);
+    std::size_t RowCount() const { return m_rows.size(); }
     /// After the rows have been placed, or moved by a split bar.
     virtual void PlaceCompanions() {}
+    /// The area that row `index` holds, from which a drag's new share is read; the row figure's rectangle unless
+    /// a companion moved it inside its row.
+    virtual Rect RowArea(std::size_t index) const;
     void Recalc() override;
     /// Hands the data to every figure that draws it.
     void UpdateFigures(int firstChanged = 0);

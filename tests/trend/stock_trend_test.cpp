@@ -134,12 +134,19 @@ TEST_F(StockTrend, TheOpenInterestLabelsItsOwnScaleOverTheVolume)
     ASSERT_TRUE(openInterest->IsVisible());
     const TrendPlot volume = Figure(panel.GetBottomFigure()).GetPlot();
     const TrendPlot over = openInterest->GetPlot();
-    // The volume keeps the left band, the open interest takes the right one, 20 pixels lower at the top.
+    // The open interest fills the lower area, the volume stands 20 pixels lower in it, below the open interest's
+    // legend row, and is the lower figure; their plots meet. The volume keeps the left band, the open interest
+    // takes the right one.
+    const Rect area = openInterest->GetRect();
+    const Rect lowered = Figure(panel.GetBottomFigure()).GetRect();
+    EXPECT_EQ(lowered.top, area.top + 20);
+    EXPECT_EQ(lowered.bottom, area.bottom);
+    EXPECT_EQ(over.Box().top, volume.Box().top);
+    EXPECT_EQ(over.Box().bottom, volume.Box().bottom);
     EXPECT_TRUE(volume.GetAxisFrame().TestStyle(AxisStyle::LeftLabels));
     EXPECT_FALSE(volume.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
     EXPECT_FALSE(over.GetAxisFrame().TestStyle(AxisStyle::LeftLabels));
     EXPECT_TRUE(over.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
-    EXPECT_EQ(over.Box().top, volume.Box().top + 20);
     page.Shot("trend_open_interest");
 }
 TEST_F(StockTrend, FundItemLinesComeFromTheirAnswers)

@@ -16,6 +16,8 @@ namespace kav {
 namespace {
 
 constexpr int kPriceWeight = 2;
+/// Where the open interest shares the lower area, the volume starts this much lower, below its legend row.
+constexpr int kVolumeBelowOpenInterest = 20;
 
 } // namespace
 
@@ -89,6 +91,16 @@ void CCutStockTrend::PlaceCompanions()
     TrendFigure& volume = *m_subCharts[TrendKind::Volume];
     TrendFigure& openInterest = *m_subCharts[TrendKind::OpenInterest];
     openInterest.LayOver(volume);
+    m_loweredVolume = {};
+    if (openInterest.IsVisible()) {
+        // The open interest fills the lower area; the volume stands in it below the open interest's legend row.
+        const Rect area = m_lowerArea = RowArea(RowCount() - 1);
+        openInterest.MoveRect(area, View());
+        Rect lowered = area;
+        lowered.top = std::min(area.top + kVolumeBelowOpenInterest, area.bottom);
+        volume.MoveRect(lowered, View());
+        m_loweredVolume = lowered;
+    }
     // The open interest labels the right band with its own scale, the volume keeps the left; with one band
     // the volume's labels stay, as two scales in one band would overwrite each other.
     const TrendBands bands = volume.GetPlot().Bands(); // the plot is a value made for the call
@@ -96,6 +108,12 @@ void CCutStockTrend::PlaceCompanions()
     volume.SetScaleLabels(true, !shared);
     openInterest.SetScaleLabels(false, shared);
     ForEachOverlayRect();
+}
+
+Rect CCutStockTrend::RowArea(std::size_t index) const
+{
+    const Rect rect = TrendPanel::RowArea(index);
+    return !m_loweredVolume.IsEmpty() && rect == m_loweredVolume ? m_lowerArea : rect;
 }
 
 void CCutStockTrend::ForEachOverlayRect()

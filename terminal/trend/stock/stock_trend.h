@@ -115,6 +115,7 @@ protected:
     void OnAnswer(const Answer& answer) override;
     TrendData& MutableData() override { return m_data; }
     void PlaceCompanions() override;
+    Rect RowArea(std::size_t index) const override;
     CursorTable GetCursorTable(int slot) const override;
     bool HasCrosshair() const override { return !TestStyle(TrendStyle::HistoryDay); }
     QString InfoTipTitle() const override { return "个股信息地雷"; }
@@ -167,6 +168,9 @@ private:
     TrendKind m_kind = TrendKind::Volume;
     CDrawTStockTrend* m_priceFigure = nullptr;
     std::map<TrendKind, TrendFigure*> m_subCharts;
+    /// The lower area while the open interest fills it, and the volume's place in it; empty otherwise.
+    Rect m_lowerArea;
+    Rect m_loweredVolume;
     std::vector<CDrawTOverlayTrend*> m_overlays;
     std::optional<StockRecord> m_pendingOverlay;
     TrendDataItemMap m_items;
