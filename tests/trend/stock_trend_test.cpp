@@ -71,6 +71,31 @@ TEST_F(StockTrend, PushesFillGapsAndOnlyWidenTheScale)
     EXPECT_EQ(series.Filled(), 0);
 }
 
+TEST_F(StockTrend, EverySlotIsADayRecordForTheIndicatorLines)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 2);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    const auto expectRecords = [&] {
+        ASSERT_EQ(panel.GetIndicatorRecords().size(), std::size_t(series.Filled()));
+        for (int slot = 0; slot < series.Filled(); ++slot) {
+            const KLineRecord& record = panel.GetIndicatorRecords()[slot];
+            EXPECT_EQ(record.date, panel.GetTipText(slot, TimeTextKind::Packed).toUInt()) << slot;
+            for (const std::int32_t price : {record.open, record.high, record.low, record.close})
+                EXPECT_EQ(price, series.Value(Price, slot)) << slot;
+            EXPECT_EQ(record.volume, std::uint32_t(series.Value(Volume, slot))) << slot;
+        }
+    };
+    expectRecords();
+    Push({PushedQuote(Markets::kPufa, 5, 10'500, 4000)});
+    expectRecords();
+    // An earlier minute moves the last slot, whose record follows.
+    Push({PushedQuote(Markets::kPufa, 3, 10'010, 4100)});
+    EXPECT_EQ(panel.GetIndicatorRecords().back().close, 10'010);
+    expectRecords();
+    panel.SetStock(*GetStockRecord(Markets::kVanke));
+    EXPECT_TRUE(panel.GetIndicatorRecords().empty());
+}
+
 TEST_F(StockTrend, CutAndStaleAnswersChangeNothing)
 {
     CCutStockTrend& panel = Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa);

@@ -1,6 +1,7 @@
 // The stock's intraday panel: its figures, its stock and its display kind.
 #include "trend/stock/stock_trend.h"
 
+#include "chart/indicator/tech_analysis_obj.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
@@ -234,6 +235,8 @@ void CCutStockTrend::ResetForStock()
         items->ResizeAll(m_data.Slots().Capacity());
         items->ClearAll();
     }
+    m_indicatorRecords.clear();
+    m_indicatorSource.Clear();
     m_scale.Restart();
     m_selectedSlots.reset();
     m_tickPage = -1;
@@ -255,6 +258,30 @@ std::optional<CCutStockTrend::BarAt> CCutStockTrend::GetBarRecordAt(QPoint pos) 
         return std::nullopt;
     const StockCode& code = m_data.Stock().stockCode;
     return BarAt{m_data.Slots().Value(TrendSeries::Price, slot) / double(GetPriceUnit(code)), code};
+}
+
+void CCutStockTrend::BuildIndicatorRecords(int from)
+{
+    const int filled = m_data.Filled();
+    from = std::clamp(from, 0, filled);
+    m_indicatorRecords.resize(filled);
+    for (int slot = from; slot < filled; ++slot) {
+        const std::int32_t price = m_data.Slots().Value(TrendSeries::Price, slot);
+        m_indicatorRecords[slot] = {.date = GetTipText(slot, TimeTextKind::Packed).toUInt(),
+                                    .open = price,
+                                    .high = price,
+                                    .low = price,
+                                    .close = price,
+                                    .volume =
+                                        std::uint32_t(std::max(0, m_data.Slots().Value(TrendSeries::Volume, slot)))};
+    }
+    const StockCode& code = m_data.Stock().stockCode;
+    m_indicatorSource.SetStockInfo(code, Period::Minute1);
+    m_indicatorSource.LoadDayRecords(m_indicatorRecords, {.volume = m_data.LotSize(), .price = GetPriceUnit(code)});
+    for (TrendFigure* figure : {static_cast<TrendFigure*>(m_priceFigure), m_subCharts[TrendKind::Volume]}) {
+        if (CTechAnalysisObj* indicator = figure->GetIndicator())
+            indicator->Recalc(m_indicatorSource);
+    }
 }
 
 ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)

@@ -3,7 +3,9 @@
 #include "foundation/commands/command_id.h"
 #include "trend/export.h"
 
+#include "formula/data/data_source.h"
 #include "foundation/pages/page_param.h"
+#include "foundation/records/kline_record.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
 #include "trend/figures/trend_scale.h"
@@ -104,6 +106,10 @@ public:
         StockCode stock{};
     };
     std::optional<BarAt> GetBarRecordAt(QPoint pos) const;
+    /// Rewrites the day records of the slots from `from` on, each a bar of the slot's price, timed by its packed
+    /// time text, and lets the price and volume figures recompute their indicator lines over them.
+    void BuildIndicatorRecords(int from);
+    const std::vector<KLineRecord>& GetIndicatorRecords() const { return m_indicatorRecords; }
 
     /// Any kind but a picture writes the table of minutes.
     ExportResult Export(const QString& path, ExportKind kind) override;
@@ -168,6 +174,8 @@ private:
     TrendKind m_kind = TrendKind::Volume;
     CDrawTStockTrend* m_priceFigure = nullptr;
     std::map<TrendKind, TrendFigure*> m_subCharts;
+    std::vector<KLineRecord> m_indicatorRecords;
+    CQXDataSource m_indicatorSource;
     /// The lower area while the open interest fills it, and the volume's place in it; empty otherwise.
     Rect m_lowerArea;
     Rect m_loweredVolume;
