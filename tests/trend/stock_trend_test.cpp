@@ -147,6 +147,52 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     EXPECT_EQ(Types(), "0301");
 }
 
+TEST_F(StockTrend, TheKindKeysStepThroughEachMarketsSubCharts)
+{
+    using enum TrendKind;
+    struct Case {
+        StockCode stock;
+        Qt::Key key;
+        std::vector<TrendKind> kinds;
+    };
+    // A futures stock, which opens on its open interest, is first taken back to its volume by Home.
+    const Case cases[] = {
+        {Markets::kPufa, Qt::Key_End, {BuySellForce, VolumeRatio, Volume}},
+        {Markets::kPufa, Qt::Key_Home, {VolumeRatio, BuySellForce, Volume}},
+        {Markets::kFuture, Qt::Key_End, {OpenInterest, BuySellForce, VolumeRatio, Volume}},
+        {Markets::kFuture, Qt::Key_Home, {VolumeRatio, BuySellForce, OpenInterest, Volume}},
+    };
+    for (const Case& test : cases) {
+        const CCutStockTrend& panel = Open(test.stock);
+        if (panel.GetDisplayKind() == OpenInterest)
+            page.Type(Qt::Key_Home);
+        ASSERT_EQ(panel.GetDisplayKind(), Volume);
+        for (const TrendKind kind : test.kinds) {
+            page.spy.cycles = 0;
+            page.Type(test.key);
+            EXPECT_EQ(panel.GetDisplayKind(), kind) << test.stock.GetCode().toStdString() << " " << test.key;
+            // The buy and sell force and the open interest come with their own series at once.
+            EXPECT_EQ(page.spy.cycles, kind == BuySellForce || kind == OpenInterest ? 1 : 0) << int(kind);
+        }
+    }
+}
+
+TEST_F(StockTrend, DownOnTheTicksGoesBackToTheMinutesWithoutOverlays)
+{
+    CCutStockTrend& panel = Open();
+    ASSERT_TRUE(panel.OverlayStock(Markets::kPingan));
+    page.Type(Qt::Key_Tab);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::TickChart));
+    EXPECT_FALSE(panel.HasOverlays());
+    panel.OnCommand(Command::VolumeRatioTrend);
+    ASSERT_EQ(panel.GetDisplayKind(), TrendKind::VolumeRatio);
+    page.Type(Qt::Key_Down);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay));
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::Volume);
+    EXPECT_FALSE(panel.HasOverlays());
+    EXPECT_EQ(Types(), "0301");
+}
+
 TEST_F(StockTrend, TheOpenInterestLabelsItsOwnScaleOverTheVolume)
 {
     const CCutStockTrend& panel = Open(Markets::kFuture);
@@ -538,6 +584,19 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
                                         "01050930\t10.00\t0.00\t10.00\t10\r\n");
     EXPECT_EQ(panel.Export(path + "/inside", ExportKind{}), ExportResult::Failed);
     EXPECT_EQ(page.messages, QStringList{"保存失败"});
+
+    // The tick chart numbers its rows by the tick.
+    page.Type(Qt::Key_Tab);
+    Deliver(BuildTickTrend(Heads().front(), {.ticks = {{.minute = 0, .price = 10'010, .volume = 100},
+                                                       {.minute = 3, .price = 10'020, .volume = 400}}}));
+    ASSERT_EQ(panel.Export(path, ExportKind{1}), ExportResult::Done);
+    EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 2), (QStringList{"0\t10.01\t0.01\t10.01\t1",
+                                                                              "1\t10.02\t0.02\t10.02\t3"}));
+
+    // A stock without trades has the two header lines alone.
+    CCutStockTrend& quiet = Open(Markets::kVanke, 0);
+    ASSERT_EQ(quiet.Export(path, ExportKind{}), ExportResult::Done);
+    EXPECT_EQ(FromGbk(*ReadFile(path)), "股票名称:万科Ａ\t股票代码:000002\r\n\r\n时间\t\t最新价\t涨跌幅\t均价\t量\r\n");
 }
 
 } // namespace

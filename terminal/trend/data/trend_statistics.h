@@ -4,6 +4,8 @@
 
 #include "trend/data/stock_trend_data.h"
 
+#include <functional>
+
 KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
@@ -29,8 +31,9 @@ struct TrendIntervalStats {
 /// Over the slots from `first` to `last`, as far as they are filled; none for an empty range.
 std::optional<TrendIntervalStats> FillIntervalStats(const TrendData& data, int first, int last);
 
-/// The minutes as tab-separated text; `forSpreadsheet` gives each heading a cell of its own.
-QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet);
+/// The minutes as tab-separated text, each row led by the slot's time text; `forSpreadsheet` gives each heading a
+/// cell of its own.
+QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet, const std::function<QString(int)>& timeText);
 
 } // namespace kav
 KAV_TREND_END_EXPORTS

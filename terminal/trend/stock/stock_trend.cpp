@@ -29,7 +29,7 @@ CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecor
     AddStyle(style);
     SetName("[分时走势]");
     m_requestTimer.setSingleShot(true);
-    connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::RequestData);
+    connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::ShowTrendTimer);
     m_fundItems.SetDefaultIds(
         {TrendDataItemMap::kPrice, TrendDataItemMap::kIopv, TrendDataItemMap::kNoItem, TrendDataItemMap::kNoItem});
     // The figure below the order-book lines shows the fund's price against its IOPV.
@@ -284,11 +284,19 @@ void CCutStockTrend::BuildIndicatorRecords(int from)
     }
 }
 
+void CCutStockTrend::ShowTrendTimer()
+{
+    m_requestTimer.stop();
+    RequestData();
+}
+
 ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)
 {
     if (kind == ExportKind::Picture)
         return TrendPanel::Export(path, kind);
-    if (SaveFile(path, ToGbk(FormatMinuteTable(m_data, kind != ExportKind{}))))
+    const auto timeText = [this](int slot) { return GetTipText(slot, TimeTextKind::Packed); };
+    if (GetStockInfo() && GetMainHost(View()) &&
+        SaveFile(path, ToGbk(FormatMinuteTable(m_data, kind != ExportKind{}, timeText))))
         return ExportResult::Done;
     if (View())
         View()->ShowMessage("保存失败");

@@ -159,6 +159,9 @@ private:
     bool OnPagingKey(const KeyEvent& event);
     bool StepDisplayKind(bool forward);
     void ToggleTickChart();
+    bool ShowOneDayMore();
+    /// The debounce timer of stock changes has run out: the data of the stock that stays is asked for.
+    void ShowTrendTimer();
     void ShowDays(int extraDays);
     void OpenDetailPage(PageKind kind);
     MenuItems FundItemMenu();
