@@ -105,6 +105,8 @@ protected:
 
     RequestHead MakeHead(RequestType type, const RequestCycle& cycle) const;
     void RequestInfoItems(RequestCycle& cycle) const;
+    /// Marks the filled minutes that have news items, and redraws.
+    virtual void MarkInfoMines();
     /// The entry of that stock in a real-time push.
     static std::optional<RealTimeEntry> FindPushedQuote(const Answer& answer, const StockCode& stock);
     virtual void OnAnswer(const Answer& answer) = 0;

@@ -9,8 +9,8 @@
 namespace kav {
 namespace {
 
-/// The marks stand in a strip of this height at the top of the price plot.
-constexpr int kMarkStripHeight = 17;
+/// The news of a minute is found over the price plot and this far below it.
+constexpr int kMarkReachBelow = 17;
 
 TrendInfoService& InfoService()
 {
@@ -42,19 +42,32 @@ bool TrendPanel::TakeInfoItems(const Answer& answer)
         return false;
     MutableData().SetInfoItems(std::move(*items));
     m_infoLoaded = true;
-    Invalidate();
+    MarkInfoMines();
     return true;
+}
+
+void TrendPanel::MarkInfoMines()
+{
+    MutableData().MarkInfoItems(GetTrendData().Filled());
+    Invalidate();
 }
 
 int TrendPanel::InfoSlotAt(QPoint pos) const
 {
-    Rect strip = CrosshairArea();
-    strip.bottom = strip.top + kMarkStripHeight;
-    return strip.Contains(pos) ? GetTrendData().FindInfoMarkNear(m_rows.front().figure->SlotAt(pos.x())) : -1;
+    if (m_rows.empty())
+        return -1;
+    const TrendFigure& price = *m_rows.front().figure;
+    Rect area = price.GetFigurePlotRect();
+    area.bottom += kMarkReachBelow;
+    return area.Contains(pos) ? price.SlotAt(pos.x()) : -1;
 }
 
 bool TrendPanel::OpenInfoItem(int slot) const
 {
+    // The slot's own items, else those of the first minute near it that has any.
+    const TrendData& data = GetTrendData();
+    if (slot < 0 || slot >= data.Filled() || data.MinuteRecord(slot).flags == 0)
+        slot = data.FindInfoMarkNear(slot);
     const std::vector<TrendInfoItem> items = GetTrendData().InfoItemsAt(slot);
     if (items.empty() || !InfoService().open)
         return false;
@@ -64,13 +77,14 @@ bool TrendPanel::OpenInfoItem(int slot) const
 
 bool TrendPanel::OnLButtonDblClk(const MouseEvent& event, CQXView*)
 {
-    return OpenInfoItem(InfoSlotAt(event.pos));
+    const int slot = InfoSlotAt(event.pos);
+    return slot >= 0 && OpenInfoItem(m_cursorSlot >= 0 ? m_cursorSlot : slot);
 }
 
 bool TrendPanel::OnMouseMoveTrack(const MouseEvent& event, CQXView* view)
 {
     QStringList lines;
-    for (const TrendInfoItem& item : GetTrendData().InfoItemsAt(InfoSlotAt(event.pos)))
+    for (const TrendInfoItem& item : GetTrendData().InfoItemsAt(GetTrendData().FindInfoMarkNear(InfoSlotAt(event.pos))))
         lines << QString("%1、%2").arg(lines.size() + 1).arg(item.title.trimmed());
 
     DataTipTexts texts;

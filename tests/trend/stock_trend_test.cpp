@@ -573,6 +573,29 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
     page.MoveTo({plot.SlotX(62), plot.Box().top + 5});
     ASSERT_EQ(page.tips.size(), 1U);
     EXPECT_EQ(page.tips.back().text, "1、公告");
+    // Anywhere over the price plot and just below it, up to three minutes on either side.
+    page.MoveTo({plot.SlotX(57), plot.Box().bottom + 10});
+    ASSERT_EQ(page.tips.size(), 2U);
+    EXPECT_EQ(page.tips.back().text, "1、公告");
+    page.MoveTo({plot.SlotX(64), plot.Box().Center().y()});
+    EXPECT_TRUE(page.tips.size() == 2U || page.tips.back().text != "1、公告");
+
+    // Only the minutes that are filled carry a mark; the next answer of minutes marks the new ones.
+    {
+        const ScopedHook news(SetTrendInfoService, {.read = [&](const Answer&) {
+                                  return std::optional(std::vector<TrendInfoItem>{{Markets::kDate, 140000, "午后"}});
+                              }});
+        RequestHead head = Heads().front();
+        head.type = RequestType::InfoIndex;
+        Deliver(BeginPacket(head).Take());
+    }
+    const int afternoon = panel.GetTrendData().TimeToSlot(Markets::kDate, 1400);
+    ASSERT_GE(afternoon, 150);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(afternoon).flags, 0);
+    page.RequestData();
+    AnswerMinutes(200);
+    ASSERT_EQ(panel.GetTrendData().Filled(), 200);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(afternoon).flags, TrendMinuteRecord::kHasInfo);
 }
 
 TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
@@ -590,8 +613,8 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
     Deliver(BuildTickTrend(Heads().front(), {.ticks = {{.minute = 0, .price = 10'010, .volume = 100},
                                                        {.minute = 3, .price = 10'020, .volume = 400}}}));
     ASSERT_EQ(panel.Export(path, ExportKind{1}), ExportResult::Done);
-    EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 2), (QStringList{"0\t10.01\t0.01\t10.01\t1",
-                                                                              "1\t10.02\t0.02\t10.02\t3"}));
+    EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 2),
+              (QStringList{"0\t10.01\t0.01\t10.01\t1", "1\t10.02\t0.02\t10.02\t3"}));
 
     // A stock without trades has the two header lines alone.
     CCutStockTrend& quiet = Open(Markets::kVanke, 0);

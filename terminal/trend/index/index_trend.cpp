@@ -223,4 +223,10 @@ void CCutMajorStockTrendL2::OnAnswer(const Answer& answer)
     }
 }
 
+void CCutMajorIndexTrend::MarkInfoItems()
+{
+    m_data.MarkInfoItems(m_data.Slots().Capacity(), 0);
+    Invalidate();
+}
+
 } // namespace kav

@@ -34,6 +34,9 @@ public:
 protected:
     void OnAnswer(const Answer& answer) override;
     TrendData& MutableData() override { return m_data; }
+    /// Every slot of the day can carry a mark, and items outside its minutes mark the first.
+    void MarkInfoMines() override { MarkInfoItems(); }
+    void MarkInfoItems();
     virtual RequestType DayRequestType() const;
     virtual std::vector<TrendCaption> Legend() const;
     void ShowDays(int extraDays);

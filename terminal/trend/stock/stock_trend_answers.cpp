@@ -122,6 +122,7 @@ bool CCutStockTrend::TakeOwnAnswer(const Answer& answer)
     case RequestType::IndexMinutes:
         return !ticks && minutes([&](const MinuteSeries& day) {
             m_data.TakeMinutes(day);
+            MarkInfoMines();
             BuildIndicatorRecords(0);
             if (CWekMainHost* host = GetMainHost(View()))
                 host->OnQuoteAnswer({.data = answer.bytes});
