@@ -549,6 +549,31 @@ TEST_F(StockTrend, BigOrderPushesOfAnotherStockAreIgnored)
     EXPECT_EQ(Legend(panel.GetBottomFigure()), "大单净量分时:1.50");
 }
 
+TEST_F(StockTrend, TheIntervalOfTwoClocksOrOfTheMarkedRange)
+{
+    const CCutStockTrend& panel = Open();
+    TrendIntervalRequest request{
+        .startDate = Markets::kDate, .endDate = Markets::kDate, .startTime = 1000, .endTime = 1030};
+    EXPECT_EQ(panel.OnPanelRequest(request), 0) << "no figure under the mouse yet";
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    page.MoveTo({plot.SlotX(20), plot.Box().Center().y()});
+    ASSERT_EQ(panel.OnPanelRequest(request), 1);
+    EXPECT_EQ(request.stats->count, 31);
+    EXPECT_EQ(request.stats->first.time.time(), QTime(10, 0));
+    EXPECT_EQ(request.stats->previousPrice, panel.GetTrendData().Slots().Value(Price, 29));
+    struct Case {
+        int start, end;
+    };
+    // Reversed, and beyond the filled minutes.
+    for (const Case test : {Case{1030, 1000}, Case{1400, 1410}}) {
+        request = {
+            .startDate = Markets::kDate, .endDate = Markets::kDate, .startTime = test.start, .endTime = test.end};
+        EXPECT_EQ(panel.OnPanelRequest(request), 0) << test.start;
+    }
+    request = {};
+    EXPECT_EQ(panel.OnPanelRequest(request), 0) << "nothing marked";
+}
+
 TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
 {
     const CCutStockTrend& panel = Open();

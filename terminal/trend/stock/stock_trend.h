@@ -8,6 +8,7 @@
 #include "foundation/records/kline_record.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
+#include "trend/data/trend_statistics.h"
 #include "trend/figures/trend_scale.h"
 #include "trend/trend_panel.h"
 
@@ -97,6 +98,8 @@ public:
     /// The clocks (hhmm) of the first and last minute of the range last marked; none before one is, and
     /// after a change of stock or day.
     std::optional<std::pair<int, int>> GetSelectedClocks() const;
+    /// Fills the statistics of the asked range; 0 without a figure under the mouse or for a range without data.
+    int OnPanelRequest(TrendIntervalRequest& request) const;
 
     /// The news items of the day.
     const std::vector<TrendInfoItem>* GetSettingsBlock() const { return &m_data.InfoItems(); }

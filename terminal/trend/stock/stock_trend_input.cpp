@@ -231,6 +231,28 @@ std::optional<std::pair<int, int>> CCutStockTrend::GetSelectedClocks() const
     return std::pair(first.hour() * 100 + first.minute(), last.hour() * 100 + last.minute());
 }
 
+int CCutStockTrend::OnPanelRequest(TrendIntervalRequest& request) const
+{
+    const auto* figure = dynamic_cast<const TrendFigure*>(GetMainFigure());
+    if (!figure)
+        return 0;
+    int first = 0;
+    int last = 0;
+    if (request.startDate == -1 && request.endDate == -1) {
+        if (!m_selectedSlots)
+            return 0;
+        const int shownFirst = figure->GetFirstShown();
+        const int shownLast = shownFirst + std::max(0, figure->GetShownCount() - 1);
+        first = std::clamp(m_selectedSlots->first, shownFirst, shownLast);
+        last = std::clamp(m_selectedSlots->second, shownFirst, shownLast);
+    } else {
+        first = m_data.TimeToSlot(request.startDate, request.startTime);
+        last = m_data.TimeToSlot(request.endDate, request.endTime);
+    }
+    request.stats = first < 0 || last < first ? std::nullopt : FillIntervalStats(m_data, first, last);
+    return request.stats ? 1 : 0;
+}
+
 bool CCutStockTrend::OnRButtonUp(const MouseEvent& event, CQXView* view)
 {
     if (!view || TestStyle(PanelStyle::History | TrendStyle::HistoryDay))
