@@ -59,6 +59,12 @@ void TrendPanel::SetRows(std::vector<Row> rows)
     SetLayoutRect(m_rect, View());
 }
 
+void TrendPanel::SetRowShares(std::vector<int> shares)
+{
+    if (shares.size() == m_rows.size())
+        m_rowHeights = std::move(shares);
+}
+
 bool TrendPanel::SetLayoutRect(const Rect& rect, CQXView* view)
 {
     if (m_rows.empty() || CCutBase::SetLayoutRect(rect, view))

@@ -84,6 +84,8 @@ protected:
     /// Shows these figures, from the top, and hides the other ones that a row has held.
     void SetRows(std::vector<Row> rows);
     std::size_t RowCount() const { return m_rows.size(); }
+    /// The proportions of the rows' heights, one for each row.
+    void SetRowShares(std::vector<int> shares);
     /// After the rows have been placed, or moved by a split bar.
     virtual void PlaceCompanions() {}
     /// The area that row `index` holds, from which a drag's new share is read; the row figure's rectangle unless

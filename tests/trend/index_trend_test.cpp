@@ -46,6 +46,20 @@ TEST_F(IndexTrend, ShowingTheIndexPageAgainLeavesTheMultiDayStyle)
     EXPECT_EQ(Types(), "0702 0706");
 }
 
+TEST_F(IndexTrend, TheIndexPageSplitsAtTwoThirdsOfItsOwnHeight)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    // 302 pixels from y = 37: two thirds counted in whole thirds, 2 × 100, below the panel's top.
+    panel.MoveRect({0, 37, 400, 339}, &page);
+    EXPECT_EQ(Figure(panel.GetTopFigure()).GetRect().bottom, 237);
+    EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect().top, 237);
+    EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect().bottom, 339);
+    // Each kind takes the place below the same split.
+    panel.SetTrendKind(TrendKind::BuySellForce);
+    EXPECT_EQ(panel.GetBottomFigure()->GetName(), "[买卖力道]");
+    EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect().top, 237);
+}
+
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);

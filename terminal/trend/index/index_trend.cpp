@@ -163,13 +163,20 @@ void CCutMajorStockTrendL2::OnPanelOpened(const PanelSetup& setup)
 
 void CCutMajorStockTrendL2::SetTrendKind(TrendKind kind)
 {
-    if (!m_subCharts.contains(kind))
+    if (!View() || !m_subCharts.contains(kind))
         return;
     m_kind = kind;
     SetRows({{m_priceFigure, kPriceWeight}, {m_subCharts[kind]}});
     AnnounceKind(kind);
     if (kind == TrendKind::BigOrderNet)
         RequestData();
+}
+
+bool CCutMajorStockTrendL2::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    const int split = 2 * (rect.Height() / 3);
+    SetRowShares({std::max(split, 0), std::max(rect.Height() - split, 0)});
+    return CCutMajorIndexTrend::SetLayoutRect(rect, view);
 }
 
 bool CCutMajorStockTrendL2::OnCommand(CommandId command, int argument)

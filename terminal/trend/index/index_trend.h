@@ -62,6 +62,8 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;
     bool OnCommand(CommandId command, int argument = 0) override;
+    /// The price figure takes two thirds of the height at every layout, the sub-chart the rest.
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
 
 protected:
     void OnAnswer(const Answer& answer) override;
