@@ -60,6 +60,22 @@ TEST_F(IndexTrend, TheIndexPageSplitsAtTwoThirdsOfItsOwnHeight)
     EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect().top, 237);
 }
 
+TEST_F(IndexTrend, TheBuyingAndSellingForceTakesEachMinuteAsItComes)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(3);
+    panel.SetTrendKind(TrendKind::BuySellForce);
+    RequestHead head = Heads().front();
+    head.type = RequestType::IndexBuySell;
+    Deliver(BuildMinuteSeries(head,
+                              {.items = {{.bidVolume = 50, .askVolume = 30}, {}, {.bidVolume = 70, .askVolume = 10}}}));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    // A minute without force keeps its 0.
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 0), series.Value(SellVolume, 0)), std::pair(50, 30));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 1), series.Value(SellVolume, 1)), std::pair(0, 0));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+}
+
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
