@@ -74,6 +74,12 @@ TEST_F(IndexTrend, TheBuyingAndSellingForceTakesEachMinuteAsItComes)
     EXPECT_EQ(std::pair(series.Value(BuyVolume, 0), series.Value(SellVolume, 0)), std::pair(50, 30));
     EXPECT_EQ(std::pair(series.Value(BuyVolume, 1), series.Value(SellVolume, 1)), std::pair(0, 0));
     EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+    // The force comes with its own answers alone; the order books of a push are not it.
+    Push({{kIndex,
+           {.minute = 2},
+           QuoteRecord::Of(IndexQuoteRecord{.latest = 2'990'000, .bidVolume = 999, .askVolume = 9})}});
+    EXPECT_EQ(series.Value(Price, 2), 2'990'000);
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
 }
 
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)

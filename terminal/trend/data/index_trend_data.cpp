@@ -125,8 +125,6 @@ std::optional<int> IndexTrendData::TakeQuote(const RealTimeEntry& entry)
         SetLead(slot, quote.lead, quote.buyCount, quote.sellCount);
     if (m_type == RequestType::IndexAdl)
         m_slots.Set(Indicator, slot, quote.adl);
-    m_slots.Set(BuyVolume, slot, quote.bidVolume);
-    m_slots.Set(SellVolume, slot, quote.askVolume);
     return firstChanged;
 }
 
