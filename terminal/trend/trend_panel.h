@@ -117,6 +117,10 @@ protected:
     virtual CursorTable GetCursorTable(int slot) const;
     virtual bool HasCrosshair() const { return true; }
     virtual QString InfoTipTitle() const { return "大盘信息地雷"; }
+    /// Where the mouse finds the news of a minute: the top strip of the price plot.
+    virtual Rect InfoMarkArea() const;
+    /// How many slots after the one under the mouse a mark is looked for; three before it always.
+    virtual int InfoMarkReachAfter() const { return 2; }
     /// Sets the time, price and percent tips for the slot at that point; the figure under it when none is given.
     void UpdateCursorTips(const TrendFigure* figure, int slot, QPoint point);
     /// Lays the crosshair's table out for a filled slot.
@@ -140,7 +144,9 @@ private:
     void ShowDataTip();
     void DrawButtons(CQXDC& dc);
     int InfoSlotAt(QPoint pos) const;
-    bool OpenInfoItem(int slot) const;
+    int FindInfoMarkNear(int slot) const;
+    /// The slot's first item; with `nearby`, those of the first marked slot near it where the slot has none.
+    bool OpenInfoItem(int slot, bool nearby) const;
     bool TakeInfoItems(const Answer& answer);
     QString MultiDayText(int slot, const QDateTime& time, TimeTextKind kind) const;
 

@@ -9,8 +9,8 @@
 namespace kav {
 namespace {
 
-/// The news of a minute is found over the price plot and this far below it.
-constexpr int kMarkReachBelow = 17;
+/// The marks of an index stand in a strip of this height at the top of the price plot.
+constexpr int kMarkStrip = 17;
 
 TrendInfoService& InfoService()
 {
@@ -52,22 +52,32 @@ void TrendPanel::MarkInfoMines()
     Invalidate();
 }
 
-int TrendPanel::InfoSlotAt(QPoint pos) const
+Rect TrendPanel::InfoMarkArea() const
 {
-    if (m_rows.empty())
-        return -1;
-    const TrendFigure& price = *m_rows.front().figure;
-    Rect area = price.GetFigurePlotRect();
-    area.bottom += kMarkReachBelow;
-    return area.Contains(pos) ? price.SlotAt(pos.x()) : -1;
+    Rect strip = m_rows.front().figure->GetFigurePlotRect();
+    strip.bottom = strip.top + kMarkStrip;
+    return strip;
 }
 
-bool TrendPanel::OpenInfoItem(int slot) const
+int TrendPanel::InfoSlotAt(QPoint pos) const
+{
+    if (m_rows.empty() || !InfoMarkArea().Contains(pos))
+        return -1;
+    return m_rows.front().figure->SlotAt(pos.x());
+}
+
+int TrendPanel::FindInfoMarkNear(int slot) const
+{
+    return GetTrendData().FindInfoMarkNear(slot, InfoMarkReachAfter());
+}
+
+bool TrendPanel::OpenInfoItem(int slot, bool nearby) const
 {
     // The slot's own items, else those of the first minute near it that has any.
     const TrendData& data = GetTrendData();
-    if (slot < 0 || slot >= data.Filled() || data.MinuteRecord(slot).flags == 0)
-        slot = data.FindInfoMarkNear(slot);
+    const bool marked = slot >= 0 && slot < data.Filled() && data.MinuteRecord(slot).flags != 0;
+    if (!marked && nearby)
+        slot = FindInfoMarkNear(slot);
     const std::vector<TrendInfoItem> items = GetTrendData().InfoItemsAt(slot);
     if (items.empty() || !InfoService().open)
         return false;
@@ -78,13 +88,13 @@ bool TrendPanel::OpenInfoItem(int slot) const
 bool TrendPanel::OnLButtonDblClk(const MouseEvent& event, CQXView*)
 {
     const int slot = InfoSlotAt(event.pos);
-    return slot >= 0 && OpenInfoItem(m_cursorSlot >= 0 ? m_cursorSlot : slot);
+    return slot >= 0 && OpenInfoItem(m_cursorSlot >= 0 ? m_cursorSlot : slot, true);
 }
 
 bool TrendPanel::OnMouseMoveTrack(const MouseEvent& event, CQXView* view)
 {
     QStringList lines;
-    for (const TrendInfoItem& item : GetTrendData().InfoItemsAt(GetTrendData().FindInfoMarkNear(InfoSlotAt(event.pos))))
+    for (const TrendInfoItem& item : GetTrendData().InfoItemsAt(FindInfoMarkNear(InfoSlotAt(event.pos))))
         lines << QString("%1、%2").arg(lines.size() + 1).arg(item.title.trimmed());
 
     DataTipTexts texts;

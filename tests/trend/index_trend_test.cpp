@@ -1,5 +1,6 @@
 #include "trend/index/index_trend.h"
 
+#include "platform/scoped_hook.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "trend/index/index_indicator.h"
 #include "trend/index/multi_index.h"
@@ -80,6 +81,41 @@ TEST_F(IndexTrend, TheBuyingAndSellingForceTakesEachMinuteAsItComes)
            QuoteRecord::Of(IndexQuoteRecord{.latest = 2'990'000, .bidVolume = 999, .askVolume = 9})}});
     EXPECT_EQ(series.Value(Price, 2), 2'990'000);
     EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+}
+
+TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)
+{
+    const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(150);
+    {
+        const ScopedHook read(SetTrendInfoService, {.read = [](const Answer&) {
+                                  return std::optional(
+                                      std::vector<TrendInfoItem>{{SampleMarkets::kDate, 103000, "公告"}});
+                              }});
+        RequestHead head = Heads().front();
+        head.type = RequestType::InfoIndex;
+        Deliver(BeginPacket(head).Take());
+    }
+    ASSERT_EQ(panel.GetTrendData().MinuteRecord(60).flags, TrendMinuteRecord::kHasInfo);
+    QStringList opened;
+    const ScopedHook open(SetTrendInfoService,
+                          {.open = [&](const StockRecord&, const TrendInfoItem& item) { opened << item.title; }});
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    const int strip = plot.Box().top + 5;
+    page.MoveTo({plot.SlotX(62), strip});
+    ASSERT_FALSE(page.tips.empty());
+    EXPECT_EQ(page.tips.back().title, "大盘信息地雷");
+    EXPECT_EQ(page.tips.back().text, "1、公告");
+    // Below the strip the price plot gives its own tips.
+    const std::size_t shown = page.tips.size();
+    page.MoveTo({plot.SlotX(60), plot.Box().Center().y()});
+    EXPECT_TRUE(page.tips.size() == shown || page.tips.back().text != "1、公告");
+    // Two slots right of the mark opens it, three slots left does not.
+    page.DoubleClick({plot.SlotX(57), strip});
+    EXPECT_TRUE(opened.isEmpty());
+    page.Type(Qt::Key_Escape);
+    page.DoubleClick({plot.SlotX(62), strip});
+    EXPECT_EQ(opened, QStringList{"公告"});
 }
 
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)

@@ -192,11 +192,11 @@ std::vector<TrendInfoItem> TrendData::InfoItemsAt(int slot) const
     return found;
 }
 
-int TrendData::FindInfoMarkNear(int slot) const
+int TrendData::FindInfoMarkNear(int slot, int after) const
 {
     if (slot < 0)
         return -1;
-    const int last = std::min(slot + kInfoMarkReach, Filled() - 1);
+    const int last = std::min(slot + after, Filled() - 1);
     for (int near = std::max(0, slot - kInfoMarkReach); near <= last; ++near) {
         if (m_slots.Value(InfoMark, near) != 0)
             return near;

@@ -95,8 +95,8 @@ public:
     void MarkInfoItems(int count, std::optional<int> outsideSlot = std::nullopt);
     std::vector<TrendInfoItem> InfoItemsAt(int slot) const;
     const std::vector<TrendInfoItem>& InfoItems() const { return m_infoItems; }
-    /// The first marked slot within three of this one, or -1.
-    int FindInfoMarkNear(int slot) const;
+    /// The first marked slot from three before this one to `after` slots after it, or -1.
+    int FindInfoMarkNear(int slot, int after = 3) const;
 
 protected:
     void ResetDay(const StockRecord& stock, int preOpenSlots);

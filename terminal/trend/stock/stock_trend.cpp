@@ -284,6 +284,14 @@ void CCutStockTrend::BuildIndicatorRecords(int from)
     }
 }
 
+Rect CCutStockTrend::InfoMarkArea() const
+{
+    constexpr int kBelowThePlot = 17;
+    Rect area = m_priceFigure->GetFigurePlotRect();
+    area.bottom += kBelowThePlot;
+    return area;
+}
+
 void CCutStockTrend::ShowTrendTimer()
 {
     m_requestTimer.stop();

@@ -128,6 +128,9 @@ protected:
     CursorTable GetCursorTable(int slot) const override;
     bool HasCrosshair() const override { return !TestStyle(TrendStyle::HistoryDay); }
     QString InfoTipTitle() const override { return "个股信息地雷"; }
+    /// The whole price plot and 17 pixels below it, three slots on either side.
+    Rect InfoMarkArea() const override;
+    int InfoMarkReachAfter() const override { return 3; }
 
 private:
     /// The styles that show something other than today's minutes.
