@@ -118,6 +118,35 @@ TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)
     EXPECT_EQ(opened, QStringList{"公告"});
 }
 
+TEST_F(IndexTrend, TheCursorKeysAndTheDayKeysOfTheIndex)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(150);
+    page.Type(Qt::Key_Right);
+    page.Type(Qt::Key_Right);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 1);
+    // With the first slot in view a step past it changes nothing; one that reaches it does.
+    EXPECT_FALSE(page.Type(Qt::Key_Left, Qt::ControlModifier));
+    EXPECT_EQ(panel.GetCursorBarIndex(), 1);
+    page.Type(Qt::Key_Left);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 0);
+    page.Type(Qt::Key_Escape);
+    // Without a cursor Ctrl+Home starts it at the first slot in view.
+    for (int press = 0; press < 8; ++press)
+        page.Type(Qt::Key_Up);
+    ASSERT_EQ(panel.GetZoomLevel(), 7);
+    page.Type(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(panel.GetCursorBarIndex(), Figure(panel.GetTopFigure()).GetFirstShown());
+    EXPECT_GT(panel.GetCursorBarIndex(), 0);
+
+    // On a lead page Up takes a day away from one to nine earlier days only.
+    auto& lead = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    lead.OnCommand(Command::FirstMultiDayTrend + 9);
+    ASSERT_EQ(lead.GetExtraDays(), 10);
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(lead.GetExtraDays(), 10);
+}
+
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);

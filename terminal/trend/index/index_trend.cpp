@@ -133,12 +133,31 @@ bool CCutMajorIndexTrend::OnKeyDown(const KeyEvent& event)
     // Up zooms in and, on a lead page, takes a day away; Down the reverse.
     const bool up = event.key == VirtualKey::Up;
     const bool zoomed = StepZoom(up ? 1 : -1);
-    const bool fewer = up && m_extraDays > 0;
+    const bool fewer = up && m_extraDays >= 1 && m_extraDays <= kMaxExtraDaysByKey;
     const bool more = !up && m_extraDays < kMaxExtraDaysByKey;
     if (!IsLeadPage() || (!fewer && !more))
         return zoomed;
     ShowDays(m_extraDays + (more ? 1 : -1));
     return true;
+}
+
+bool CCutMajorIndexTrend::OnKeyboard(const KeyEvent& event, CQXView* view)
+{
+    using enum VirtualKey;
+    const int cursor = GetCursorBarIndex();
+    // A step left past the first slot stays where it is while the first slot is in view.
+    if (event.key == Left && cursor >= 0 && m_priceFigure->GetFirstShown() == 0) {
+        const int step = event.Ctrl() ? std::max(1, m_priceFigure->GetShownCount() / 4) : 1;
+        if (cursor - step < 0)
+            return false;
+    }
+    // Without a cursor Home and End start it in view, with Ctrl as well.
+    if (cursor < 0 && (event.key == Home || event.key == End)) {
+        KeyEvent plain = event;
+        plain.modifiers &= ~Qt::ControlModifier;
+        return TrendPanel::OnKeyboard(plain, view);
+    }
+    return TrendPanel::OnKeyboard(event, view);
 }
 
 CCutMajorStockTrendL2::CCutMajorStockTrendL2(const Rect& rect, CQXView* view, const StockRecord& stock)

@@ -25,10 +25,12 @@ public:
     void SetStock(const StockRecord& stock);
     bool OnStockChanged(const StockRecord& stock) override;
     bool IsLeadPage() const;
+    int GetExtraDays() const { return m_extraDays; }
     int GetPanelValue() const override { return IsLeadPage() ? 1 : TrendPanel::GetPanelValue(); }
 
     void MakeDataRequest(RequestCycle& cycle) override;
     bool OnKeyDown(const KeyEvent& event) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     bool OnCommand(CommandId command, int argument = 0) override;
 
 protected:
