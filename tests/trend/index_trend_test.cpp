@@ -18,6 +18,7 @@ TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
     EXPECT_EQ(Types(), "0702 0706");
     AnswerMinutes(150);
     EXPECT_EQ(Legend(panel.GetTopFigure()), "上证指数|分时 2985.39|领先 2991.30");
+    EXPECT_EQ(panel.GetTopFigure()->GetLineProperty().name, "上证领先");
     page.Shot("trend_lead");
 
     page.Type(Qt::Key_Down);
@@ -150,6 +151,7 @@ TEST_F(IndexTrend, TheCursorKeysAndTheDayKeysOfTheIndex)
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    EXPECT_EQ(panel.GetTopFigure()->GetLineProperty().name, "上证指数");
     AnswerMinutes(5);
     Push({PushedQuote(kIndex, 5, 2'750'000, 1)});
     EXPECT_EQ(Figure(panel.GetTopFigure()).GetPlot().axis.minimum, 2'730'000);

@@ -28,6 +28,10 @@ CCutMajorIndexTrend::CCutMajorIndexTrend(const Rect& rect, CQXView* view, const 
 
 void CCutMajorIndexTrend::SetStock(const StockRecord& stock)
 {
+    const PageKind page = View() ? View()->GetPageParam().kind : PageKind::None;
+    m_priceFigure->SetTitle(!IsLeadPage()                    ? stock.GetName()
+                            : page == PageKind::ShanghaiLead ? QString("上证领先")
+                                                             : QString("深证领先"));
     AnnounceStock(stock);
     RemoveStyle(PanelStyle::MultiDay);
     m_extraDays = 0;
