@@ -34,6 +34,9 @@ TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
     EXPECT_EQ(series.Value(Volume, 390), 0);
     EXPECT_EQ(series.Value(Lead, 390), series.Value(Lead, 389));
     EXPECT_EQ(Figure(panel.GetTopFigure()).GetPlot().axis.maximum, 3'090'000);
+    // With its day at hand and today shown, the panel asks for nothing more.
+    page.RequestData();
+    EXPECT_EQ(Types(), "");
 }
 
 // Showing the index page again leaves the earlier days: the page asks for today again, not for no days at all.

@@ -61,7 +61,8 @@ void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
     const StockCode& code = m_data.Stock().stockCode;
     cycle.AddStock(code);
     RequestInfoItems(cycle);
-    if (m_data.EarlierDayCount() == m_extraDays || m_data.Filled() == m_data.DayOffset())
+    // Several days ask only for the days they lack; today comes along only while it has nothing.
+    if (!TestStyle(PanelStyle::MultiDay) || m_data.Filled() == m_data.DayOffset())
         cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         cycle.Add(BuildDayTrendRequest(MakeHead(RequestType::DayTrend, cycle), {code, -day}));
