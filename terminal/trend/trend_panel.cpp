@@ -245,10 +245,11 @@ QString TrendPanel::GetTipText(int slot, TimeTextKind kind) const
             return time.toString("MM/dd-") + clock;
         return time.toString("MMdd") + QString(clock).remove(':');
     }
-    if (TestStyle(PanelStyle::MultiDay))
-        return MultiDayText(slot, time, kind);
+    // The packed form names the day in every style: exports and day records are read by it.
     if (kind == TimeTextKind::Packed)
         return time.toString("MMddhhmm");
+    if (TestStyle(PanelStyle::MultiDay))
+        return MultiDayText(slot, time, kind);
     const bool dated = kind == TimeTextKind::DateAndTime && !TestStyle(TrendStyle::HistoryDay | PanelStyle::History);
     return time.toString(dated ? "MM/dd-hh:mm" : "hh:mm");
 }

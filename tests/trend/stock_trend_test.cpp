@@ -261,6 +261,8 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_EQ(std::pair(days[1].date, days[1].pointCount), std::pair(20240104, 241));
     EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近3日分时"));
     EXPECT_EQ(panel.GetTipText(241, TimeTextKind::DateAndTime), "01/04-09:31");
+    EXPECT_EQ(panel.GetTipText(241, TimeTextKind::Packed), "01040931");
+    EXPECT_EQ(panel.GetTipText(480, TimeTextKind::Packed), "01050930");
     // With every day at hand the panel asks for nothing more.
     panel.RequestData();
     EXPECT_EQ(Types(), "");
