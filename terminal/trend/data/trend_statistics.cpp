@@ -52,8 +52,7 @@ QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet, const
     text += "最新价\t涨跌幅\t均价\t量\r\n";
     for (int slot = 0; slot < data.Filled(); ++slot) {
         const double price = data.Slots().Value(Price, slot);
-        const QStringList row{timeText(slot), priceText(price),
-                              priceText(price != 0 ? price - data.Reference() : 0),
+        const QStringList row{timeText(slot), priceText(price), priceText(price != 0 ? price - data.Reference() : 0),
                               priceText(data.Slots().Value(Average, slot)),
                               QString::number(data.Slots().Value(Volume, slot) / data.LotSize())};
         text += row.join('\t') + "\r\n";
