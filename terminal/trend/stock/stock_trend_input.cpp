@@ -196,7 +196,8 @@ bool CCutStockTrend::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (CCutBase::OnLButtonDown(event, view))
         return true;
-    if (!GetMainFigure())
+    // The figure under a press is the current one, whether or not the mouse moved over it before.
+    if (!GetMainFigure() && !RowFigureAt(event.pos))
         return false;
     const bool selected = SelectOverlayAt(event.pos) != nullptr;
     return GetButtons().OnLButtonDown(event.pos) || selected;
