@@ -5,6 +5,7 @@
 #include "comm/records/quotes.h"
 #include "drawbase/settings/font_items.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
@@ -62,12 +63,17 @@ void CDrawRBigQuote::OnData(const CommEvent& event, CQXView* view)
     const bool hasQuotes = IsCodeListAnswer(answer) || answer.head.type == RequestType::RealTime;
     if (event.code != CommEventCode::Data || !GetStockInfo() || !hasQuotes || !IsCurrentAnswer(answer))
         return;
+    bool found = false;
     for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
         if (IsSameStockCode(entry.code, GetStockInfo()->stockCode)) {
             m_quote = entry.quote;
-            m_oldRect = m_rect;
-            Invalidate(view);
+            found = true;
         }
+    }
+    // A push repaints the table whether or not it carried the stock.
+    if (found || IsCodeListAnswer(answer)) {
+        m_oldRect = m_rect;
+        Invalidate(view);
     }
 }
 
@@ -105,6 +111,8 @@ void CDrawRBigQuote::Draw(CQXDC& dc, CQXView*)
     dc.DrawText(stock->GetCode() + "  " + stock->name, area.Adjusted(0, 0, -kMargin, 0),
                 TextFlag::SingleLine | TextFlag::Right);
 
+    if (!GetMainHost(View()))
+        return;
     const int pricesY = area.top + m_headerFont.Height() * 3 / 2 + kMargin;
     DrawPrices(dc, area, pricesY);
 
@@ -119,15 +127,19 @@ void CDrawRBigQuote::Draw(CQXDC& dc, CQXView*)
 void CDrawRBigQuote::DrawPrices(CQXDC& dc, const Rect& area, int y) const
 {
     const MarketType market = GetStockInfo()->stockCode.marketType;
-    const QString bid = PriceText(m_quote.BestBid(market));
-    const QString ask = '/' + PriceText(m_quote.BestAsk(market));
-    const int bidWidth = m_priceFont.TextWidth(bid) + 2;
-    const int x = area.left + (area.Width() - bidWidth - m_secondPriceFont.TextWidth(ask)) / 2;
+    constexpr int kSlashGap = 2;
+    constexpr int kSecondGap = 10;
+    const QString first = PriceText(m_quote.BestBid(market));
+    const QString second = PriceText(m_quote.BestAsk(market));
+    // Both are measured in the header's type, and the line is centred by those widths.
+    const int firstWidth = m_headerFont.TextWidth(first);
+    const int x = area.left + (area.Width() - firstWidth - m_headerFont.TextWidth(second) - kSecondGap) / 2;
     dc.SetTextColor(kBlack);
     dc.SelectFont(m_priceFont);
-    dc.TextOut(x, y, bid);
+    dc.TextOut(x, y, first);
     dc.SelectFont(m_secondPriceFont);
-    dc.TextOut(x + bidWidth, y, ask);
+    dc.TextOut(x + firstWidth + kSlashGap, y, "/");
+    dc.TextOut(x + firstWidth + kSecondGap, y, second);
 }
 
 /// Two rows of two labelled prices, placed in widths of a letter.

@@ -59,6 +59,12 @@ void TrendPanel::SetRows(std::vector<Row> rows)
     SetLayoutRect(m_rect, View());
 }
 
+void TrendPanel::SetRowShares(std::vector<int> shares)
+{
+    if (shares.size() == m_rows.size())
+        m_rowHeights = std::move(shares);
+}
+
 bool TrendPanel::SetLayoutRect(const Rect& rect, CQXView* view)
 {
     if (m_rows.empty() || CCutBase::SetLayoutRect(rect, view))
@@ -92,8 +98,13 @@ void TrendPanel::Recalc()
 {
     CCutBase::Recalc();
     for (std::size_t index = 0; index < m_rows.size(); ++index)
-        m_rowHeights[index] = std::max(1, m_rows[index].figure->GetRect().Height());
+        m_rowHeights[index] = std::max(1, RowArea(index).Height());
     PlaceCompanions();
+}
+
+Rect TrendPanel::RowArea(std::size_t index) const
+{
+    return m_rows[index].figure->GetRect();
 }
 
 void TrendPanel::NotifyUpdate(CQXView* view, const UpdateHint& hint)
@@ -234,10 +245,11 @@ QString TrendPanel::GetTipText(int slot, TimeTextKind kind) const
             return time.toString("MM/dd-") + clock;
         return time.toString("MMdd") + QString(clock).remove(':');
     }
-    if (TestStyle(PanelStyle::MultiDay))
-        return MultiDayText(slot, time, kind);
+    // The packed form names the day in every style: exports and day records are read by it.
     if (kind == TimeTextKind::Packed)
         return time.toString("MMddhhmm");
+    if (TestStyle(PanelStyle::MultiDay))
+        return MultiDayText(slot, time, kind);
     const bool dated = kind == TimeTextKind::DateAndTime && !TestStyle(TrendStyle::HistoryDay | PanelStyle::History);
     return time.toString(dated ? "MM/dd-hh:mm" : "hh:mm");
 }

@@ -83,8 +83,14 @@ protected:
 
     /// Shows these figures, from the top, and hides the other ones that a row has held.
     void SetRows(std::vector<Row> rows);
+    std::size_t RowCount() const { return m_rows.size(); }
+    /// The proportions of the rows' heights, one for each row.
+    void SetRowShares(std::vector<int> shares);
     /// After the rows have been placed, or moved by a split bar.
     virtual void PlaceCompanions() {}
+    /// The area that row `index` holds, from which a drag's new share is read; the row figure's rectangle unless
+    /// a companion moved it inside its row.
+    virtual Rect RowArea(std::size_t index) const;
     void Recalc() override;
     /// Hands the data to every figure that draws it.
     void UpdateFigures(int firstChanged = 0);
@@ -101,6 +107,8 @@ protected:
 
     RequestHead MakeHead(RequestType type, const RequestCycle& cycle) const;
     void RequestInfoItems(RequestCycle& cycle) const;
+    /// Marks the filled minutes that have news items, and redraws.
+    virtual void MarkInfoMines();
     /// The entry of that stock in a real-time push.
     static std::optional<RealTimeEntry> FindPushedQuote(const Answer& answer, const StockCode& stock);
     virtual void OnAnswer(const Answer& answer) = 0;
@@ -109,6 +117,10 @@ protected:
     virtual CursorTable GetCursorTable(int slot) const;
     virtual bool HasCrosshair() const { return true; }
     virtual QString InfoTipTitle() const { return "大盘信息地雷"; }
+    /// Where the mouse finds the news of a minute: the top strip of the price plot.
+    virtual Rect InfoMarkArea() const;
+    /// How many slots after the one under the mouse a mark is looked for; three before it always.
+    virtual int InfoMarkReachAfter() const { return 2; }
     /// Sets the time, price and percent tips for the slot at that point; the figure under it when none is given.
     void UpdateCursorTips(const TrendFigure* figure, int slot, QPoint point);
     /// Lays the crosshair's table out for a filled slot.
@@ -132,7 +144,9 @@ private:
     void ShowDataTip();
     void DrawButtons(CQXDC& dc);
     int InfoSlotAt(QPoint pos) const;
-    bool OpenInfoItem(int slot) const;
+    int FindInfoMarkNear(int slot) const;
+    /// The slot's first item; with `nearby`, those of the first marked slot near it where the slot has none.
+    bool OpenInfoItem(int slot, bool nearby) const;
     bool TakeInfoItems(const Answer& answer);
     QString MultiDayText(int slot, const QDateTime& time, TimeTextKind kind) const;
 

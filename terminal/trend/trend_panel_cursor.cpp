@@ -183,7 +183,7 @@ void TrendPanel::FormatDataTip(int slot)
 bool TrendPanel::OnEnter(const KeyEvent& event)
 {
     if (event.Ctrl()) {
-        OpenInfoItem(m_cursorSlot);
+        OpenInfoItem(m_cursorSlot, false);
         return true;
     }
     const CommandId command = event.Shift() ? Command::ShiftEnter : Command::TechPage;

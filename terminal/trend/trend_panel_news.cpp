@@ -9,8 +9,8 @@
 namespace kav {
 namespace {
 
-/// The marks stand in a strip of this height at the top of the price plot.
-constexpr int kMarkStripHeight = 17;
+/// The marks of an index stand in a strip of this height at the top of the price plot.
+constexpr int kMarkStrip = 17;
 
 TrendInfoService& InfoService()
 {
@@ -42,19 +42,42 @@ bool TrendPanel::TakeInfoItems(const Answer& answer)
         return false;
     MutableData().SetInfoItems(std::move(*items));
     m_infoLoaded = true;
-    Invalidate();
+    MarkInfoMines();
     return true;
+}
+
+void TrendPanel::MarkInfoMines()
+{
+    MutableData().MarkInfoItems(GetTrendData().Filled());
+    Invalidate();
+}
+
+Rect TrendPanel::InfoMarkArea() const
+{
+    Rect strip = m_rows.front().figure->GetFigurePlotRect();
+    strip.bottom = strip.top + kMarkStrip;
+    return strip;
 }
 
 int TrendPanel::InfoSlotAt(QPoint pos) const
 {
-    Rect strip = CrosshairArea();
-    strip.bottom = strip.top + kMarkStripHeight;
-    return strip.Contains(pos) ? GetTrendData().FindInfoMarkNear(m_rows.front().figure->SlotAt(pos.x())) : -1;
+    if (m_rows.empty() || !InfoMarkArea().Contains(pos))
+        return -1;
+    return m_rows.front().figure->SlotAt(pos.x());
 }
 
-bool TrendPanel::OpenInfoItem(int slot) const
+int TrendPanel::FindInfoMarkNear(int slot) const
 {
+    return GetTrendData().FindInfoMarkNear(slot, InfoMarkReachAfter());
+}
+
+bool TrendPanel::OpenInfoItem(int slot, bool nearby) const
+{
+    // The slot's own items, else those of the first minute near it that has any.
+    const TrendData& data = GetTrendData();
+    const bool marked = slot >= 0 && slot < data.Filled() && data.MinuteRecord(slot).flags != 0;
+    if (!marked && nearby)
+        slot = FindInfoMarkNear(slot);
     const std::vector<TrendInfoItem> items = GetTrendData().InfoItemsAt(slot);
     if (items.empty() || !InfoService().open)
         return false;
@@ -64,13 +87,14 @@ bool TrendPanel::OpenInfoItem(int slot) const
 
 bool TrendPanel::OnLButtonDblClk(const MouseEvent& event, CQXView*)
 {
-    return OpenInfoItem(InfoSlotAt(event.pos));
+    const int slot = InfoSlotAt(event.pos);
+    return slot >= 0 && OpenInfoItem(m_cursorSlot >= 0 ? m_cursorSlot : slot, true);
 }
 
 bool TrendPanel::OnMouseMoveTrack(const MouseEvent& event, CQXView* view)
 {
     QStringList lines;
-    for (const TrendInfoItem& item : GetTrendData().InfoItemsAt(InfoSlotAt(event.pos)))
+    for (const TrendInfoItem& item : GetTrendData().InfoItemsAt(FindInfoMarkNear(InfoSlotAt(event.pos))))
         lines << QString("%1、%2").arg(lines.size() + 1).arg(item.title.trimmed());
 
     DataTipTexts texts;

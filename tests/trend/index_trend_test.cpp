@@ -1,5 +1,6 @@
 #include "trend/index/index_trend.h"
 
+#include "platform/scoped_hook.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "trend/index/index_indicator.h"
 #include "trend/index/multi_index.h"
@@ -17,6 +18,7 @@ TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
     EXPECT_EQ(Types(), "0702 0706");
     AnswerMinutes(150);
     EXPECT_EQ(Legend(panel.GetTopFigure()), "上证指数|分时 2985.39|领先 2991.30");
+    EXPECT_EQ(panel.GetTopFigure()->GetLineProperty().name, "上证领先");
     page.Shot("trend_lead");
 
     page.Type(Qt::Key_Down);
@@ -32,6 +34,9 @@ TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
     EXPECT_EQ(series.Value(Volume, 390), 0);
     EXPECT_EQ(series.Value(Lead, 390), series.Value(Lead, 389));
     EXPECT_EQ(Figure(panel.GetTopFigure()).GetPlot().axis.maximum, 3'090'000);
+    // With its day at hand and today shown, the panel asks for nothing more.
+    page.RequestData();
+    EXPECT_EQ(Types(), "");
 }
 
 // Showing the index page again leaves the earlier days: the page asks for today again, not for no days at all.
@@ -46,9 +51,110 @@ TEST_F(IndexTrend, ShowingTheIndexPageAgainLeavesTheMultiDayStyle)
     EXPECT_EQ(Types(), "0702 0706");
 }
 
+TEST_F(IndexTrend, TheIndexPageSplitsAtTwoThirdsOfItsOwnHeight)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    // 302 pixels from y = 37: two thirds counted in whole thirds, 2 × 100, below the panel's top.
+    panel.MoveRect({0, 37, 400, 339}, &page);
+    EXPECT_EQ(Figure(panel.GetTopFigure()).GetRect().bottom, 237);
+    EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect().top, 237);
+    EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect().bottom, 339);
+    // Each kind takes the place below the same split.
+    panel.SetTrendKind(TrendKind::BuySellForce);
+    EXPECT_EQ(panel.GetBottomFigure()->GetName(), "[买卖力道]");
+    EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect().top, 237);
+}
+
+TEST_F(IndexTrend, TheBuyingAndSellingForceTakesEachMinuteAsItComes)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(3);
+    panel.SetTrendKind(TrendKind::BuySellForce);
+    RequestHead head = Heads().front();
+    head.type = RequestType::IndexBuySell;
+    Deliver(BuildMinuteSeries(head,
+                              {.items = {{.bidVolume = 50, .askVolume = 30}, {}, {.bidVolume = 70, .askVolume = 10}}}));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    // A minute without force keeps its 0.
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 0), series.Value(SellVolume, 0)), std::pair(50, 30));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 1), series.Value(SellVolume, 1)), std::pair(0, 0));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+    // The force comes with its own answers alone; the order books of a push are not it.
+    Push({{kIndex,
+           {.minute = 2},
+           QuoteRecord::Of(IndexQuoteRecord{.latest = 2'990'000, .bidVolume = 999, .askVolume = 9})}});
+    EXPECT_EQ(series.Value(Price, 2), 2'990'000);
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+}
+
+TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)
+{
+    const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(150);
+    {
+        const ScopedHook read(SetTrendInfoService, {.read = [](const Answer&) {
+                                  return std::optional(
+                                      std::vector<TrendInfoItem>{{SampleMarkets::kDate, 103000, "公告"}});
+                              }});
+        RequestHead head = Heads().front();
+        head.type = RequestType::InfoIndex;
+        Deliver(BeginPacket(head).Take());
+    }
+    ASSERT_EQ(panel.GetTrendData().MinuteRecord(60).flags, TrendMinuteRecord::kHasInfo);
+    QStringList opened;
+    const ScopedHook open(SetTrendInfoService,
+                          {.open = [&](const StockRecord&, const TrendInfoItem& item) { opened << item.title; }});
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    const int strip = plot.Box().top + 5;
+    page.MoveTo({plot.SlotX(62), strip});
+    ASSERT_FALSE(page.tips.empty());
+    EXPECT_EQ(page.tips.back().title, "大盘信息地雷");
+    EXPECT_EQ(page.tips.back().text, "1、公告");
+    // Below the strip the price plot gives its own tips.
+    const std::size_t shown = page.tips.size();
+    page.MoveTo({plot.SlotX(60), plot.Box().Center().y()});
+    EXPECT_TRUE(page.tips.size() == shown || page.tips.back().text != "1、公告");
+    // Two slots right of the mark opens it, three slots left does not.
+    page.DoubleClick({plot.SlotX(57), strip});
+    EXPECT_TRUE(opened.isEmpty());
+    page.Type(Qt::Key_Escape);
+    page.DoubleClick({plot.SlotX(62), strip});
+    EXPECT_EQ(opened, QStringList{"公告"});
+}
+
+TEST_F(IndexTrend, TheCursorKeysAndTheDayKeysOfTheIndex)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(150);
+    page.Type(Qt::Key_Right);
+    page.Type(Qt::Key_Right);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 1);
+    // With the first slot in view a step past it changes nothing; one that reaches it does.
+    EXPECT_FALSE(page.Type(Qt::Key_Left, Qt::ControlModifier));
+    EXPECT_EQ(panel.GetCursorBarIndex(), 1);
+    page.Type(Qt::Key_Left);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 0);
+    page.Type(Qt::Key_Escape);
+    // Without a cursor Ctrl+Home starts it at the first slot in view.
+    for (int press = 0; press < 8; ++press)
+        page.Type(Qt::Key_Up);
+    ASSERT_EQ(panel.GetZoomLevel(), 7);
+    page.Type(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(panel.GetCursorBarIndex(), Figure(panel.GetTopFigure()).GetFirstShown());
+    EXPECT_GT(panel.GetCursorBarIndex(), 0);
+
+    // On a lead page Up takes a day away from one to nine earlier days only.
+    auto& lead = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    lead.OnCommand(Command::FirstMultiDayTrend + 9);
+    ASSERT_EQ(lead.GetExtraDays(), 10);
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(lead.GetExtraDays(), 10);
+}
+
 TEST_F(IndexTrend, ScaleOfALargeMoveDoesNotOverflow)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    EXPECT_EQ(panel.GetTopFigure()->GetLineProperty().name, "上证指数");
     AnswerMinutes(5);
     Push({PushedQuote(kIndex, 5, 2'750'000, 1)});
     EXPECT_EQ(Figure(panel.GetTopFigure()).GetPlot().axis.minimum, 2'730'000);

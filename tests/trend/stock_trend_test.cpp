@@ -71,6 +71,31 @@ TEST_F(StockTrend, PushesFillGapsAndOnlyWidenTheScale)
     EXPECT_EQ(series.Filled(), 0);
 }
 
+TEST_F(StockTrend, EverySlotIsADayRecordForTheIndicatorLines)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 2);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    const auto expectRecords = [&] {
+        ASSERT_EQ(panel.GetIndicatorRecords().size(), std::size_t(series.Filled()));
+        for (int slot = 0; slot < series.Filled(); ++slot) {
+            const KLineRecord& record = panel.GetIndicatorRecords()[slot];
+            EXPECT_EQ(record.date, panel.GetTipText(slot, TimeTextKind::Packed).toUInt()) << slot;
+            for (const std::int32_t price : {record.open, record.high, record.low, record.close})
+                EXPECT_EQ(price, series.Value(Price, slot)) << slot;
+            EXPECT_EQ(record.volume, std::uint32_t(series.Value(Volume, slot))) << slot;
+        }
+    };
+    expectRecords();
+    Push({PushedQuote(Markets::kPufa, 5, 10'500, 4000)});
+    expectRecords();
+    // An earlier minute moves the last slot, whose record follows.
+    Push({PushedQuote(Markets::kPufa, 3, 10'010, 4100)});
+    EXPECT_EQ(panel.GetIndicatorRecords().back().close, 10'010);
+    expectRecords();
+    panel.SetStock(*GetStockRecord(Markets::kVanke));
+    EXPECT_TRUE(panel.GetIndicatorRecords().empty());
+}
+
 TEST_F(StockTrend, CutAndStaleAnswersChangeNothing)
 {
     CCutStockTrend& panel = Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa);
@@ -122,6 +147,52 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     EXPECT_EQ(Types(), "0301");
 }
 
+TEST_F(StockTrend, TheKindKeysStepThroughEachMarketsSubCharts)
+{
+    using enum TrendKind;
+    struct Case {
+        StockCode stock;
+        Qt::Key key;
+        std::vector<TrendKind> kinds;
+    };
+    // A futures stock, which opens on its open interest, is first taken back to its volume by Home.
+    const Case cases[] = {
+        {Markets::kPufa, Qt::Key_End, {BuySellForce, VolumeRatio, Volume}},
+        {Markets::kPufa, Qt::Key_Home, {VolumeRatio, BuySellForce, Volume}},
+        {Markets::kFuture, Qt::Key_End, {OpenInterest, BuySellForce, VolumeRatio, Volume}},
+        {Markets::kFuture, Qt::Key_Home, {VolumeRatio, BuySellForce, OpenInterest, Volume}},
+    };
+    for (const Case& test : cases) {
+        const CCutStockTrend& panel = Open(test.stock);
+        if (panel.GetDisplayKind() == OpenInterest)
+            page.Type(Qt::Key_Home);
+        ASSERT_EQ(panel.GetDisplayKind(), Volume);
+        for (const TrendKind kind : test.kinds) {
+            page.spy.cycles = 0;
+            page.Type(test.key);
+            EXPECT_EQ(panel.GetDisplayKind(), kind) << test.stock.GetCode().toStdString() << " " << test.key;
+            // The buy and sell force and the open interest come with their own series at once.
+            EXPECT_EQ(page.spy.cycles, kind == BuySellForce || kind == OpenInterest ? 1 : 0) << int(kind);
+        }
+    }
+}
+
+TEST_F(StockTrend, DownOnTheTicksGoesBackToTheMinutesWithoutOverlays)
+{
+    CCutStockTrend& panel = Open();
+    ASSERT_TRUE(panel.OverlayStock(Markets::kPingan));
+    page.Type(Qt::Key_Tab);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::TickChart));
+    EXPECT_FALSE(panel.HasOverlays());
+    panel.OnCommand(Command::VolumeRatioTrend);
+    ASSERT_EQ(panel.GetDisplayKind(), TrendKind::VolumeRatio);
+    page.Type(Qt::Key_Down);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay));
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::Volume);
+    EXPECT_FALSE(panel.HasOverlays());
+    EXPECT_EQ(Types(), "0301");
+}
+
 TEST_F(StockTrend, TheOpenInterestLabelsItsOwnScaleOverTheVolume)
 {
     const CCutStockTrend& panel = Open(Markets::kFuture);
@@ -134,12 +205,19 @@ TEST_F(StockTrend, TheOpenInterestLabelsItsOwnScaleOverTheVolume)
     ASSERT_TRUE(openInterest->IsVisible());
     const TrendPlot volume = Figure(panel.GetBottomFigure()).GetPlot();
     const TrendPlot over = openInterest->GetPlot();
-    // The volume keeps the left band, the open interest takes the right one, 20 pixels lower at the top.
+    // The open interest fills the lower area, the volume stands 20 pixels lower in it, below the open interest's
+    // legend row, and is the lower figure; their plots meet. The volume keeps the left band, the open interest
+    // takes the right one.
+    const Rect area = openInterest->GetRect();
+    const Rect lowered = Figure(panel.GetBottomFigure()).GetRect();
+    EXPECT_EQ(lowered.top, area.top + 20);
+    EXPECT_EQ(lowered.bottom, area.bottom);
+    EXPECT_EQ(over.Box().top, volume.Box().top);
+    EXPECT_EQ(over.Box().bottom, volume.Box().bottom);
     EXPECT_TRUE(volume.GetAxisFrame().TestStyle(AxisStyle::LeftLabels));
     EXPECT_FALSE(volume.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
     EXPECT_FALSE(over.GetAxisFrame().TestStyle(AxisStyle::LeftLabels));
     EXPECT_TRUE(over.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
-    EXPECT_EQ(over.Box().top, volume.Box().top + 20);
     page.Shot("trend_open_interest");
 }
 TEST_F(StockTrend, FundItemLinesComeFromTheirAnswers)
@@ -183,6 +261,8 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_EQ(std::pair(days[1].date, days[1].pointCount), std::pair(20240104, 241));
     EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近3日分时"));
     EXPECT_EQ(panel.GetTipText(241, TimeTextKind::DateAndTime), "01/04-09:31");
+    EXPECT_EQ(panel.GetTipText(241, TimeTextKind::Packed), "01040931");
+    EXPECT_EQ(panel.GetTipText(480, TimeTextKind::Packed), "01050930");
     // With every day at hand the panel asks for nothing more.
     panel.RequestData();
     EXPECT_EQ(Types(), "");
@@ -471,6 +551,31 @@ TEST_F(StockTrend, BigOrderPushesOfAnotherStockAreIgnored)
     EXPECT_EQ(Legend(panel.GetBottomFigure()), "大单净量分时:1.50");
 }
 
+TEST_F(StockTrend, TheIntervalOfTwoClocksOrOfTheMarkedRange)
+{
+    const CCutStockTrend& panel = Open();
+    TrendIntervalRequest request{
+        .startDate = Markets::kDate, .endDate = Markets::kDate, .startTime = 1000, .endTime = 1030};
+    EXPECT_EQ(panel.OnPanelRequest(request), 0) << "no figure under the mouse yet";
+    const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
+    page.MoveTo({plot.SlotX(20), plot.Box().Center().y()});
+    ASSERT_EQ(panel.OnPanelRequest(request), 1);
+    EXPECT_EQ(request.stats->count, 31);
+    EXPECT_EQ(request.stats->first.time.time(), QTime(10, 0));
+    EXPECT_EQ(request.stats->previousPrice, panel.GetTrendData().Slots().Value(Price, 29));
+    struct Case {
+        int start, end;
+    };
+    // Reversed, and beyond the filled minutes.
+    for (const Case test : {Case{1030, 1000}, Case{1400, 1410}}) {
+        request = {
+            .startDate = Markets::kDate, .endDate = Markets::kDate, .startTime = test.start, .endTime = test.end};
+        EXPECT_EQ(panel.OnPanelRequest(request), 0) << test.start;
+    }
+    request = {};
+    EXPECT_EQ(panel.OnPanelRequest(request), 0) << "nothing marked";
+}
+
 TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
 {
     const CCutStockTrend& panel = Open();
@@ -495,6 +600,29 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
     page.MoveTo({plot.SlotX(62), plot.Box().top + 5});
     ASSERT_EQ(page.tips.size(), 1U);
     EXPECT_EQ(page.tips.back().text, "1、公告");
+    // Anywhere over the price plot and just below it, up to three minutes on either side.
+    page.MoveTo({plot.SlotX(57), plot.Box().bottom + 10});
+    ASSERT_EQ(page.tips.size(), 2U);
+    EXPECT_EQ(page.tips.back().text, "1、公告");
+    page.MoveTo({plot.SlotX(64), plot.Box().Center().y()});
+    EXPECT_TRUE(page.tips.size() == 2U || page.tips.back().text != "1、公告");
+
+    // Only the minutes that are filled carry a mark; the next answer of minutes marks the new ones.
+    {
+        const ScopedHook news(SetTrendInfoService, {.read = [&](const Answer&) {
+                                  return std::optional(std::vector<TrendInfoItem>{{Markets::kDate, 140000, "午后"}});
+                              }});
+        RequestHead head = Heads().front();
+        head.type = RequestType::InfoIndex;
+        Deliver(BeginPacket(head).Take());
+    }
+    const int afternoon = panel.GetTrendData().TimeToSlot(Markets::kDate, 1400);
+    ASSERT_GE(afternoon, 150);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(afternoon).flags, 0);
+    page.RequestData();
+    AnswerMinutes(200);
+    ASSERT_EQ(panel.GetTrendData().Filled(), 200);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(afternoon).flags, TrendMinuteRecord::kHasInfo);
 }
 
 TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
@@ -506,6 +634,19 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
                                         "01050930\t10.00\t0.00\t10.00\t10\r\n");
     EXPECT_EQ(panel.Export(path + "/inside", ExportKind{}), ExportResult::Failed);
     EXPECT_EQ(page.messages, QStringList{"保存失败"});
+
+    // The tick chart numbers its rows by the tick.
+    page.Type(Qt::Key_Tab);
+    Deliver(BuildTickTrend(Heads().front(), {.ticks = {{.minute = 0, .price = 10'010, .volume = 100},
+                                                       {.minute = 3, .price = 10'020, .volume = 400}}}));
+    ASSERT_EQ(panel.Export(path, ExportKind{1}), ExportResult::Done);
+    EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 2),
+              (QStringList{"0\t10.01\t0.01\t10.01\t1", "1\t10.02\t0.02\t10.02\t3"}));
+
+    // A stock without trades has the two header lines alone.
+    CCutStockTrend& quiet = Open(Markets::kVanke, 0);
+    ASSERT_EQ(quiet.Export(path, ExportKind{}), ExportResult::Done);
+    EXPECT_EQ(FromGbk(*ReadFile(path)), "股票名称:万科Ａ\t股票代码:000002\r\n\r\n时间\t\t最新价\t涨跌幅\t均价\t量\r\n");
 }
 
 } // namespace

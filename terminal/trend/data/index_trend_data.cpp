@@ -50,9 +50,11 @@ void IndexTrendData::TakeMinutes(RequestType type, const MinuteSeries& day)
 
 void IndexTrendData::TakeBuySellForce(std::span<const MinuteItem> items)
 {
-    for (int slot = DayOffset(); const MinuteItem& item : items) {
-        SetOrRepeat(BuyVolume, slot, item.bidVolume);
-        SetOrRepeat(SellVolume, slot++, item.askVolume);
+    // Each minute of the day takes its two values as they come, a 0 as well.
+    const int count = std::min(static_cast<int>(items.size()), DayPoints());
+    for (int minute = 0; minute < count; ++minute) {
+        m_slots.Set(BuyVolume, DayOffset() + minute, items[minute].bidVolume);
+        m_slots.Set(SellVolume, DayOffset() + minute, items[minute].askVolume);
     }
 }
 
@@ -123,8 +125,6 @@ std::optional<int> IndexTrendData::TakeQuote(const RealTimeEntry& entry)
         SetLead(slot, quote.lead, quote.buyCount, quote.sellCount);
     if (m_type == RequestType::IndexAdl)
         m_slots.Set(Indicator, slot, quote.adl);
-    m_slots.Set(BuyVolume, slot, quote.bidVolume);
-    m_slots.Set(SellVolume, slot, quote.askVolume);
     return firstChanged;
 }
 

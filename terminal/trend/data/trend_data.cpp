@@ -169,9 +169,19 @@ void TrendData::SetInfoItems(std::vector<TrendInfoItem> items)
 {
     std::erase_if(items, [this](const TrendInfoItem& item) { return item.date < Date(); });
     m_infoItems = std::move(items);
+}
+
+void TrendData::MarkInfoItems(int count, std::optional<int> outsideSlot)
+{
     m_slots.Clear(InfoMark);
-    for (const TrendInfoItem& item : m_infoItems)
-        m_slots.Set(InfoMark, TimeToSlot(item.date, item.time / 100), 1);
+    count = std::min(count, m_slots.Capacity());
+    for (const TrendInfoItem& item : m_infoItems) {
+        int slot = TimeToSlot(item.date, item.time / 100);
+        if (slot < 0)
+            slot = outsideSlot.value_or(-1);
+        if (slot >= 0 && slot < count)
+            m_slots.Set(InfoMark, slot, 1);
+    }
 }
 
 std::vector<TrendInfoItem> TrendData::InfoItemsAt(int slot) const
@@ -182,13 +192,12 @@ std::vector<TrendInfoItem> TrendData::InfoItemsAt(int slot) const
     return found;
 }
 
-int TrendData::FindInfoMarkNear(int slot) const
+int TrendData::FindInfoMarkNear(int slot, int after) const
 {
     if (slot < 0)
         return -1;
-    if (slot < Filled() && m_slots.Value(InfoMark, slot) != 0)
-        return slot;
-    for (int near = std::max(0, slot - kInfoMarkReach); near < std::min(slot + kInfoMarkReach, Filled()); ++near) {
+    const int last = std::min(slot + after, Filled() - 1);
+    for (int near = std::max(0, slot - kInfoMarkReach); near <= last; ++near) {
         if (m_slots.Value(InfoMark, near) != 0)
             return near;
     }

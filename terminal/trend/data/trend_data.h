@@ -7,6 +7,7 @@
 #include "trend/data/trend_slots.h"
 
 #include <QDateTime>
+#include <optional>
 
 KAV_TREND_BEGIN_EXPORTS
 namespace kav {
@@ -87,12 +88,15 @@ public:
     /// The slot of a minute of a day that is held; the shown day for any other date.
     int TimeToSlot(int date, int hhmm) const;
 
-    /// Replaces the items and their marks.
+    /// Replaces the items; their marks follow with MarkInfoItems.
     void SetInfoItems(std::vector<TrendInfoItem> items);
+    /// Marks the slots below `count` that have items; an item outside the day's minutes marks `outsideSlot`
+    /// where one is given, else none.
+    void MarkInfoItems(int count, std::optional<int> outsideSlot = std::nullopt);
     std::vector<TrendInfoItem> InfoItemsAt(int slot) const;
     const std::vector<TrendInfoItem>& InfoItems() const { return m_infoItems; }
-    /// The first marked slot within three of this one, or -1.
-    int FindInfoMarkNear(int slot) const;
+    /// The first marked slot from three before this one to `after` slots after it, or -1.
+    int FindInfoMarkNear(int slot, int after = 3) const;
 
 protected:
     void ResetDay(const StockRecord& stock, int preOpenSlots);

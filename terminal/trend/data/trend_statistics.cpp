@@ -39,7 +39,7 @@ std::optional<TrendIntervalStats> FillIntervalStats(const TrendData& data, int f
     return stats;
 }
 
-QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet)
+QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet, const std::function<QString(int)>& timeText)
 {
     const StockRecord& stock = data.Stock();
     const double unit = GetPriceUnit(stock.stockCode);
@@ -52,8 +52,7 @@ QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet)
     text += "最新价\t涨跌幅\t均价\t量\r\n";
     for (int slot = 0; slot < data.Filled(); ++slot) {
         const double price = data.Slots().Value(Price, slot);
-        const QStringList row{data.SlotToTime(slot).toString("MMddhhmm"), priceText(price),
-                              priceText(price != 0 ? price - data.Reference() : 0),
+        const QStringList row{timeText(slot), priceText(price), priceText(price != 0 ? price - data.Reference() : 0),
                               priceText(data.Slots().Value(Average, slot)),
                               QString::number(data.Slots().Value(Volume, slot) / data.LotSize())};
         text += row.join('\t') + "\r\n";

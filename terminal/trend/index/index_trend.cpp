@@ -28,6 +28,10 @@ CCutMajorIndexTrend::CCutMajorIndexTrend(const Rect& rect, CQXView* view, const 
 
 void CCutMajorIndexTrend::SetStock(const StockRecord& stock)
 {
+    const PageKind page = View() ? View()->GetPageParam().kind : PageKind::None;
+    m_priceFigure->SetTitle(!IsLeadPage()                    ? stock.GetName()
+                            : page == PageKind::ShanghaiLead ? QString("上证领先")
+                                                             : QString("深证领先"));
     AnnounceStock(stock);
     RemoveStyle(PanelStyle::MultiDay);
     m_extraDays = 0;
@@ -57,7 +61,8 @@ void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
     const StockCode& code = m_data.Stock().stockCode;
     cycle.AddStock(code);
     RequestInfoItems(cycle);
-    if (m_data.EarlierDayCount() == m_extraDays || m_data.Filled() == m_data.DayOffset())
+    // Several days ask only for the days they lack; today comes along only while it has nothing.
+    if (!TestStyle(PanelStyle::MultiDay) || m_data.Filled() == m_data.DayOffset())
         cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         cycle.Add(BuildDayTrendRequest(MakeHead(RequestType::DayTrend, cycle), {code, -day}));
@@ -133,12 +138,31 @@ bool CCutMajorIndexTrend::OnKeyDown(const KeyEvent& event)
     // Up zooms in and, on a lead page, takes a day away; Down the reverse.
     const bool up = event.key == VirtualKey::Up;
     const bool zoomed = StepZoom(up ? 1 : -1);
-    const bool fewer = up && m_extraDays > 0;
+    const bool fewer = up && m_extraDays >= 1 && m_extraDays <= kMaxExtraDaysByKey;
     const bool more = !up && m_extraDays < kMaxExtraDaysByKey;
     if (!IsLeadPage() || (!fewer && !more))
         return zoomed;
     ShowDays(m_extraDays + (more ? 1 : -1));
     return true;
+}
+
+bool CCutMajorIndexTrend::OnKeyboard(const KeyEvent& event, CQXView* view)
+{
+    using enum VirtualKey;
+    const int cursor = GetCursorBarIndex();
+    // A step left past the first slot stays where it is while the first slot is in view.
+    if (event.key == Left && cursor >= 0 && m_priceFigure->GetFirstShown() == 0) {
+        const int step = event.Ctrl() ? std::max(1, m_priceFigure->GetShownCount() / 4) : 1;
+        if (cursor - step < 0)
+            return false;
+    }
+    // Without a cursor Home and End start it in view, with Ctrl as well.
+    if (cursor < 0 && (event.key == Home || event.key == End)) {
+        KeyEvent plain = event;
+        plain.modifiers &= ~Qt::ControlModifier;
+        return TrendPanel::OnKeyboard(plain, view);
+    }
+    return TrendPanel::OnKeyboard(event, view);
 }
 
 CCutMajorStockTrendL2::CCutMajorStockTrendL2(const Rect& rect, CQXView* view, const StockRecord& stock)
@@ -163,13 +187,20 @@ void CCutMajorStockTrendL2::OnPanelOpened(const PanelSetup& setup)
 
 void CCutMajorStockTrendL2::SetTrendKind(TrendKind kind)
 {
-    if (!m_subCharts.contains(kind))
+    if (!View() || !m_subCharts.contains(kind))
         return;
     m_kind = kind;
     SetRows({{m_priceFigure, kPriceWeight}, {m_subCharts[kind]}});
     AnnounceKind(kind);
     if (kind == TrendKind::BigOrderNet)
         RequestData();
+}
+
+bool CCutMajorStockTrendL2::SetLayoutRect(const Rect& rect, CQXView* view)
+{
+    const int split = 2 * (rect.Height() / 3);
+    SetRowShares({std::max(split, 0), std::max(rect.Height() - split, 0)});
+    return CCutMajorIndexTrend::SetLayoutRect(rect, view);
 }
 
 bool CCutMajorStockTrendL2::OnCommand(CommandId command, int argument)
@@ -221,6 +252,12 @@ void CCutMajorStockTrendL2::OnAnswer(const Answer& answer)
     } else {
         CCutMajorIndexTrend::OnAnswer(answer);
     }
+}
+
+void CCutMajorIndexTrend::MarkInfoItems()
+{
+    m_data.MarkInfoItems(m_data.Slots().Capacity(), 0);
+    Invalidate();
 }
 
 } // namespace kav

@@ -25,15 +25,20 @@ public:
     void SetStock(const StockRecord& stock);
     bool OnStockChanged(const StockRecord& stock) override;
     bool IsLeadPage() const;
+    int GetExtraDays() const { return m_extraDays; }
     int GetPanelValue() const override { return IsLeadPage() ? 1 : TrendPanel::GetPanelValue(); }
 
     void MakeDataRequest(RequestCycle& cycle) override;
     bool OnKeyDown(const KeyEvent& event) override;
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     bool OnCommand(CommandId command, int argument = 0) override;
 
 protected:
     void OnAnswer(const Answer& answer) override;
     TrendData& MutableData() override { return m_data; }
+    /// Every slot of the day can carry a mark, and items outside its minutes mark the first.
+    void MarkInfoMines() override { MarkInfoItems(); }
+    void MarkInfoItems();
     virtual RequestType DayRequestType() const;
     virtual std::vector<TrendCaption> Legend() const;
     void ShowDays(int extraDays);
@@ -59,6 +64,8 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;
     bool OnCommand(CommandId command, int argument = 0) override;
+    /// The price figure takes two thirds of the height at every layout, the sub-chart the rest.
+    bool SetLayoutRect(const Rect& rect, CQXView* view) override;
 
 protected:
     void OnAnswer(const Answer& answer) override;

@@ -1,6 +1,7 @@
 // The stock's intraday panel: its figures, its stock and its display kind.
 #include "trend/stock/stock_trend.h"
 
+#include "chart/indicator/tech_analysis_obj.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/main_host.h"
@@ -18,6 +19,8 @@ namespace kav {
 namespace {
 
 constexpr int kPriceWeight = 2;
+/// Where the open interest shares the lower area, the volume starts this much lower, below its legend row.
+constexpr int kVolumeBelowOpenInterest = 20;
 
 } // namespace
 
@@ -28,7 +31,7 @@ CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecor
     AddStyle(style);
     SetName("[分时走势]");
     m_requestTimer.setSingleShot(true);
-    connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::RequestData);
+    connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::ShowTrendTimer);
     m_fundItems.SetDefaultIds(
         {TrendDataItemMap::kPrice, TrendDataItemMap::kIopv, TrendDataItemMap::kNoItem, TrendDataItemMap::kNoItem});
     // The figure below the order-book lines shows the fund's price against its IOPV.
@@ -91,6 +94,16 @@ void CCutStockTrend::PlaceCompanions()
     TrendFigure& volume = *m_subCharts[TrendKind::Volume];
     TrendFigure& openInterest = *m_subCharts[TrendKind::OpenInterest];
     openInterest.LayOver(volume);
+    m_loweredVolume = {};
+    if (openInterest.IsVisible()) {
+        // The open interest fills the lower area; the volume stands in it below the open interest's legend row.
+        const Rect area = m_lowerArea = RowArea(RowCount() - 1);
+        openInterest.MoveRect(area, View());
+        Rect lowered = area;
+        lowered.top = std::min(area.top + kVolumeBelowOpenInterest, area.bottom);
+        volume.MoveRect(lowered, View());
+        m_loweredVolume = lowered;
+    }
     // The open interest labels the right band with its own scale, the volume keeps the left; with one band
     // the volume's labels stay, as two scales in one band would overwrite each other.
     const TrendBands bands = volume.GetPlot().Bands(); // the plot is a value made for the call
@@ -98,6 +111,12 @@ void CCutStockTrend::PlaceCompanions()
     volume.SetScaleLabels(true, !shared);
     openInterest.SetScaleLabels(false, shared);
     ForEachOverlayRect();
+}
+
+Rect CCutStockTrend::RowArea(std::size_t index) const
+{
+    const Rect rect = TrendPanel::RowArea(index);
+    return !m_loweredVolume.IsEmpty() && rect == m_loweredVolume ? m_lowerArea : rect;
 }
 
 void CCutStockTrend::ForEachOverlayRect()
@@ -223,6 +242,8 @@ void CCutStockTrend::ResetForStock()
         items->ResizeAll(m_data.Slots().Capacity());
         items->ClearAll();
     }
+    m_indicatorRecords.clear();
+    m_indicatorSource.Clear();
     m_scale.Restart();
     m_selectedSlots.reset();
     m_tickPage = -1;
@@ -246,11 +267,51 @@ std::optional<CCutStockTrend::BarAt> CCutStockTrend::GetBarRecordAt(QPoint pos) 
     return BarAt{m_data.Slots().Value(TrendSeries::Price, slot) / double(GetPriceUnit(code)), code};
 }
 
+void CCutStockTrend::BuildIndicatorRecords(int from)
+{
+    const int filled = m_data.Filled();
+    from = std::clamp(from, 0, filled);
+    m_indicatorRecords.resize(filled);
+    for (int slot = from; slot < filled; ++slot) {
+        const std::int32_t price = m_data.Slots().Value(TrendSeries::Price, slot);
+        m_indicatorRecords[slot] = {.date = GetTipText(slot, TimeTextKind::Packed).toUInt(),
+                                    .open = price,
+                                    .high = price,
+                                    .low = price,
+                                    .close = price,
+                                    .volume =
+                                        std::uint32_t(std::max(0, m_data.Slots().Value(TrendSeries::Volume, slot)))};
+    }
+    const StockCode& code = m_data.Stock().stockCode;
+    m_indicatorSource.SetStockInfo(code, Period::Minute1);
+    m_indicatorSource.LoadDayRecords(m_indicatorRecords, {.volume = m_data.LotSize(), .price = GetPriceUnit(code)});
+    for (TrendFigure* figure : {static_cast<TrendFigure*>(m_priceFigure), m_subCharts[TrendKind::Volume]}) {
+        if (CTechAnalysisObj* indicator = figure->GetIndicator())
+            indicator->Recalc(m_indicatorSource);
+    }
+}
+
+Rect CCutStockTrend::InfoMarkArea() const
+{
+    constexpr int kBelowThePlot = 17;
+    Rect area = m_priceFigure->GetFigurePlotRect();
+    area.bottom += kBelowThePlot;
+    return area;
+}
+
+void CCutStockTrend::ShowTrendTimer()
+{
+    m_requestTimer.stop();
+    RequestData();
+}
+
 ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)
 {
     if (kind == ExportKind::Picture)
         return TrendPanel::Export(path, kind);
-    if (SaveFile(path, ToGbk(FormatMinuteTable(m_data, kind != ExportKind{}))))
+    const auto timeText = [this](int slot) { return GetTipText(slot, TimeTextKind::Packed); };
+    if (GetStockInfo() && GetMainHost(View()) &&
+        SaveFile(path, ToGbk(FormatMinuteTable(m_data, kind != ExportKind{}, timeText))))
         return ExportResult::Done;
     if (View())
         View()->ShowMessage("保存失败");

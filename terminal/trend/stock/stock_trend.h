@@ -3,9 +3,12 @@
 #include "foundation/commands/command_id.h"
 #include "trend/export.h"
 
+#include "formula/data/data_source.h"
 #include "foundation/pages/page_param.h"
+#include "foundation/records/kline_record.h"
 #include "trend/data/item_map.h"
 #include "trend/data/stock_trend_data.h"
+#include "trend/data/trend_statistics.h"
 #include "trend/figures/trend_scale.h"
 #include "trend/trend_panel.h"
 
@@ -95,6 +98,8 @@ public:
     /// The clocks (hhmm) of the first and last minute of the range last marked; none before one is, and
     /// after a change of stock or day.
     std::optional<std::pair<int, int>> GetSelectedClocks() const;
+    /// Fills the statistics of the asked range; 0 without a figure under the mouse or for a range without data.
+    int OnPanelRequest(TrendIntervalRequest& request) const;
 
     /// The news items of the day.
     const std::vector<TrendInfoItem>* GetSettingsBlock() const { return &m_data.InfoItems(); }
@@ -104,6 +109,10 @@ public:
         StockCode stock{};
     };
     std::optional<BarAt> GetBarRecordAt(QPoint pos) const;
+    /// Rewrites the day records of the slots from `from` on, each a bar of the slot's price, timed by its packed
+    /// time text, and lets the price and volume figures recompute their indicator lines over them.
+    void BuildIndicatorRecords(int from);
+    const std::vector<KLineRecord>& GetIndicatorRecords() const { return m_indicatorRecords; }
 
     /// Any kind but a picture writes the table of minutes.
     ExportResult Export(const QString& path, ExportKind kind) override;
@@ -115,9 +124,13 @@ protected:
     void OnAnswer(const Answer& answer) override;
     TrendData& MutableData() override { return m_data; }
     void PlaceCompanions() override;
+    Rect RowArea(std::size_t index) const override;
     CursorTable GetCursorTable(int slot) const override;
     bool HasCrosshair() const override { return !TestStyle(TrendStyle::HistoryDay); }
     QString InfoTipTitle() const override { return "个股信息地雷"; }
+    /// The whole price plot and 17 pixels below it, three slots on either side.
+    Rect InfoMarkArea() const override;
+    int InfoMarkReachAfter() const override { return 3; }
 
 private:
     /// The styles that show something other than today's minutes.
@@ -152,6 +165,9 @@ private:
     bool OnPagingKey(const KeyEvent& event);
     bool StepDisplayKind(bool forward);
     void ToggleTickChart();
+    bool ShowOneDayMore();
+    /// The debounce timer of stock changes has run out: the data of the stock that stays is asked for.
+    void ShowTrendTimer();
     void ShowDays(int extraDays);
     void OpenDetailPage(PageKind kind);
     MenuItems FundItemMenu();
@@ -167,6 +183,11 @@ private:
     TrendKind m_kind = TrendKind::Volume;
     CDrawTStockTrend* m_priceFigure = nullptr;
     std::map<TrendKind, TrendFigure*> m_subCharts;
+    std::vector<KLineRecord> m_indicatorRecords;
+    CQXDataSource m_indicatorSource;
+    /// The lower area while the open interest fills it, and the volume's place in it; empty otherwise.
+    Rect m_lowerArea;
+    Rect m_loweredVolume;
     std::vector<CDrawTOverlayTrend*> m_overlays;
     std::optional<StockRecord> m_pendingOverlay;
     TrendDataItemMap m_items;

@@ -122,6 +122,8 @@ bool CCutStockTrend::TakeOwnAnswer(const Answer& answer)
     case RequestType::IndexMinutes:
         return !ticks && minutes([&](const MinuteSeries& day) {
             m_data.TakeMinutes(day);
+            MarkInfoMines();
+            BuildIndicatorRecords(0);
             if (CWekMainHost* host = GetMainHost(View()))
                 host->OnQuoteAnswer({.data = answer.bytes});
         });
@@ -183,7 +185,14 @@ std::optional<int> CCutStockTrend::TakePush(const Answer& answer)
     if (!IsCodeListAnswer(answer) || IsHongKong(code.marketType) || IsForeign(code.marketType))
         return std::nullopt;
     const std::optional<RealTimeEntry> entry = FindPushedQuote(answer, code);
-    return entry ? m_data.TakeQuote(*entry) : std::nullopt;
+    if (!entry)
+        return std::nullopt;
+    const int filledBefore = m_data.Filled();
+    const std::optional<int> changed = m_data.TakeQuote(*entry);
+    // The push may also have moved the last slot that was filled before it.
+    if (changed && !TestStyle(PanelStyle::MultiDay))
+        BuildIndicatorRecords(std::min(filledBefore, *changed));
+    return changed;
 }
 
 } // namespace kav

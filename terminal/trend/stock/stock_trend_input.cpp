@@ -30,7 +30,8 @@ bool CCutStockTrend::OnKeyDown(const KeyEvent& event)
     using enum VirtualKey;
     if (!View())
         return false;
-    const bool pastDay = TestStyle(PanelStyle::History | TrendStyle::HistoryDay);
+    // Several days are counted back from today, which a past day's window does not show.
+    const bool pastDay = TestStyle(PanelStyle::History);
     switch (event.key) {
     case PageUp:
     case PageDown: return OnPagingKey(event);
@@ -52,10 +53,7 @@ bool CCutStockTrend::OnKeyDown(const KeyEvent& event)
         if (m_extraDays > 0)
             ShowDays(m_extraDays - 1);
         return !pastDay;
-    case Down:
-        if (!pastDay && m_extraDays < kMaxExtraDaysByKey)
-            ShowDays(TestStyle(PanelStyle::TickChart) ? 0 : m_extraDays + 1);
-        return !pastDay;
+    case Down: return !pastDay && ShowOneDayMore();
     default: return false;
     }
 }
@@ -84,15 +82,38 @@ bool CCutStockTrend::OnPagingKey(const KeyEvent& event)
 
 bool CCutStockTrend::StepDisplayKind(bool forward)
 {
+    using enum TrendKind;
     if (TestStyle(PanelStyle::TickChart))
         return false;
     if (IsForex(m_data.Market()) || IsForeign(m_data.Market()))
         return true;
-    // Where the market has an open interest, it takes the place of the volume.
-    constexpr std::array kCycle{TrendKind::Volume, TrendKind::BuySellForce, TrendKind::VolumeRatio};
-    const auto found = std::ranges::find(kCycle, m_kind);
-    const std::size_t current = found == kCycle.end() ? 0 : found - kCycle.begin();
-    SetDisplayKind(kCycle[(current + (forward ? 1 : kCycle.size() - 1)) % kCycle.size()], true);
+    // Futures have the open interest between the volume and the buy and sell force. The keys show the kind they
+    // name: a futures stock can show its volume alone.
+    const bool futures = IsFutures(m_data.Market());
+    TrendKind kind = Volume;
+    switch (m_kind) {
+    case BuySellForce: kind = forward ? VolumeRatio : (futures ? OpenInterest : Volume); break;
+    case VolumeRatio: kind = forward ? Volume : BuySellForce; break;
+    case OpenInterest: kind = forward ? BuySellForce : Volume; break;
+    default: kind = forward ? (futures ? OpenInterest : BuySellForce) : VolumeRatio; break;
+    }
+    ShowKind(kind);
+    AnnounceKind(m_kind);
+    if (m_kind == BuySellForce || m_kind == OpenInterest)
+        RequestData();
+    return true;
+}
+
+bool CCutStockTrend::ShowOneDayMore()
+{
+    if (!TestStyle(PanelStyle::MultiDay))
+        m_extraDays = 0;
+    if (m_extraDays >= kMaxExtraDaysByKey)
+        return true;
+    if (TestStyle(PanelStyle::TickChart))
+        ToggleTickChart();
+    else
+        ShowDays(m_extraDays + 1);
     return true;
 }
 
@@ -164,13 +185,22 @@ bool CCutStockTrend::OnCommand(CommandId command, int argument)
         }
         return true;
     case Command::PhaseStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
-    default: return false;
+    default: {
+        CQXMinuteFigure* figure = GetMainFigure();
+        return figure && figure->IsVisible() && figure->OnCommand(command, argument);
+    }
     }
 }
 
 bool CCutStockTrend::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
-    return TrendPanel::OnLButtonDown(event, view) || SelectOverlayAt(event.pos);
+    if (CCutBase::OnLButtonDown(event, view))
+        return true;
+    // The figure under a press is the current one, whether or not the mouse moved over it before.
+    if (!GetMainFigure() && !RowFigureAt(event.pos))
+        return false;
+    const bool selected = SelectOverlayAt(event.pos) != nullptr;
+    return GetButtons().OnLButtonDown(event.pos) || selected;
 }
 
 bool CCutStockTrend::OnRButtonDown(const MouseEvent& event, CQXView* view)
@@ -200,6 +230,28 @@ std::optional<std::pair<int, int>> CCutStockTrend::GetSelectedClocks() const
     if (!first.isValid() || !last.isValid())
         return std::nullopt;
     return std::pair(first.hour() * 100 + first.minute(), last.hour() * 100 + last.minute());
+}
+
+int CCutStockTrend::OnPanelRequest(TrendIntervalRequest& request) const
+{
+    const auto* figure = dynamic_cast<const TrendFigure*>(GetMainFigure());
+    if (!figure)
+        return 0;
+    int first = 0;
+    int last = 0;
+    if (request.startDate == -1 && request.endDate == -1) {
+        if (!m_selectedSlots)
+            return 0;
+        const int shownFirst = figure->GetFirstShown();
+        const int shownLast = shownFirst + std::max(0, figure->GetShownCount() - 1);
+        first = std::clamp(m_selectedSlots->first, shownFirst, shownLast);
+        last = std::clamp(m_selectedSlots->second, shownFirst, shownLast);
+    } else {
+        first = m_data.TimeToSlot(request.startDate, request.startTime);
+        last = m_data.TimeToSlot(request.endDate, request.endTime);
+    }
+    request.stats = first < 0 || last < first ? std::nullopt : FillIntervalStats(m_data, first, last);
+    return request.stats ? 1 : 0;
 }
 
 bool CCutStockTrend::OnRButtonUp(const MouseEvent& event, CQXView* view)
