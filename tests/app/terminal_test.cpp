@@ -258,6 +258,52 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     EXPECT_TRUE(Window().ColorBar().isVisible());
 }
 
+TEST_F(Terminal, EachQuoteServerThatComesUpShowsTheAvatarPageAgain)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER"));
+    ASSERT_TRUE(Start());
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"trader")));
+    CCommDataManager& manager = GetCommDataManager();
+    emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = CommEventCode::Connected});
+    emit manager.EventOccurred(ConnectionKind::HongKong, CommEvent{.code = CommEventCode::Connected});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toString(), "http://127.0.0.1:9/avatar.php?user=trader");
+    // The information service is no quote server.
+    emit manager.EventOccurred(ConnectionKind::Information, CommEvent{.code = CommEventCode::Connected});
+    emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = CommEventCode::Closed});
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(Terminal, TheStatusBarsDataIndicatorFollowsSendsAnswersAndLostConnections)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    const CStatusBarWnd& status = Window().Bars().StatusBar();
+    const auto expect = [&](float value, const QString& text) {
+        EXPECT_EQ(GetStatusDataIndicator(), value);
+        EXPECT_EQ(status.GetDataIndicator(), value);
+        EXPECT_EQ(status.GetDataIndicatorText(), text);
+    };
+    emit manager.PacketSent();
+    expect(0.0F, "↑");
+    emit manager.EventOccurred(ConnectionKind::Quote,
+                               CommEvent{.code = CommEventCode::Data, .received = 50, .total = 200});
+    expect(0.25F, "↓");
+    emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = CommEventCode::Failed});
+    expect(-1.0F, "");
+    emit manager.PacketSent();
+    emit manager.EventOccurred(ConnectionKind::Futures, CommEvent{.code = CommEventCode::Closed});
+    expect(-1.0F, "");
+    // Without a status bar the value is still kept.
+    SetDataIndicatorBar(nullptr);
+    SetStatusDataIndicator(0.5F);
+    EXPECT_EQ(GetStatusDataIndicator(), 0.5F);
+    EXPECT_EQ(status.GetDataIndicator(), -1.0F);
+    SetDataIndicatorBar(&Window().Bars().StatusBar());
+}
+
 TEST_F(Terminal, TheColourBarFollowsTheVisibleBitOfTheMainToolBarsStyle)
 {
     ASSERT_TRUE(WriteProfileInt("工具条", "主工具条", 0x40002FB4));

@@ -5,6 +5,7 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/caption_buttons.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/frame_requests.h"
 #include "app/frames/hide_hot_key.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
@@ -180,6 +181,15 @@ void CMainFrame::CreateBars()
     UpdateColorBar();
     connect(m_colorBar, &CDialogColorBar::PageShown, this, &CMainFrame::UpdateColorBar);
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
+    SetDataIndicatorBar(&m_bars->StatusBar());
+    CCommDataManager& manager = GetCommDataManager();
+    connect(&manager, &CCommDataManager::PacketSent, this, [] { SetStatusDataIndicator(0.0F); });
+    connect(&m_dispatcher, &AnswerDispatcher::DataIndicatorChanged, this, &SetStatusDataIndicator);
+    // Each quote server that comes up shows the user's avatar page anew.
+    connect(&manager, &CCommDataManager::EventOccurred, this, [this](ConnectionKind kind, const CommEvent& event) {
+        if (event.code == CommEventCode::Connected && kind != ConnectionKind::Information)
+            m_colorBar->ShowUserAvatar(LoginAccount::Read().user);
+    });
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);
 
