@@ -6,6 +6,7 @@
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "app/pages/page_file.h"
 #include "app/pages/quick_pages.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/login_library.h"
@@ -40,6 +41,7 @@
 #include "dialogs/tools/tlfx_dialog.h"
 #include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
+#include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "formula/language/host_tables.h"
@@ -2469,6 +2471,54 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     EXPECT_TRUE(user.Texts().value(0).contains("最近文件列表"));
     EXPECT_TRUE(RecentPageFiles().isEmpty());
     EXPECT_TRUE(FileExists(path));
+}
+
+TEST_F(Terminal, APageFileKeepsItsFramePlacementAndOpensFromAQuotedName)
+{
+    Window().OpenStockByCode("600000");
+    const QString path = m_home.Path("位置.qte");
+    ASSERT_TRUE(SavePageFile(Page(), path));
+    // The normal rectangle of the placement is the last four of its eleven values.
+    QByteArray content = *ReadFile(path);
+    ByteWriter corner;
+    corner.I32(-4).I32(-4).I32(500).I32(400);
+    content.replace(content.size() - 16, 16, corner.Data());
+    ASSERT_TRUE(SaveFile(path, content));
+
+    CQXChildFrame* opened = Window().Pages().OpenDocumentFile('"' + path + "\" -a");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->GetPageEntry().name, "位置.qte");
+    EXPECT_EQ(GetProfileString("System", "LastOpenDoc"), '"' + path + "\" -a");
+    const QRect placed = IsSmallScreen() ? QRect(0, 0, 760, 470) : QRect(0, 0, 984, 638);
+    EXPECT_EQ(opened->GetNormalPlacement(), placed);
+    // Written again, it keeps the corrected rectangle.
+    ASSERT_TRUE(SavePageFile(*opened, path));
+    const QByteArray again = *ReadFile(path);
+    ByteReader tail(QByteArrayView(again).last(16));
+    EXPECT_EQ(tail.I32(), 0);
+    EXPECT_EQ(tail.I32(), 0);
+    EXPECT_EQ(tail.I32(), placed.width());
+    EXPECT_EQ(tail.I32(), placed.height());
+}
+
+TEST_F(Terminal, APageThatMayNotBeOverwrittenIsSavedOnlyWhenAskedToBeAllTheSame)
+{
+    Window().OpenStockByCode("600000");
+    CPageEntry entry{.viewId = ViewId::TechAnalysis, .name = "锁定页", .notOverwritable = true};
+    EXPECT_FALSE(SavePage(Page(), entry, PageSaveMode::Replace));
+    EXPECT_FALSE(FileExists(entry.GetFilePath()));
+    EXPECT_EQ(GetPageConfig().PageExists("锁定页"), PageSource::None);
+    EXPECT_FALSE(SavePage(Page(), entry, PageSaveMode(3)));
+    EXPECT_FALSE(FileExists(entry.GetFilePath()));
+    EXPECT_TRUE(SavePage(Page(), entry, PageSaveMode::Always));
+    EXPECT_TRUE(FileExists(entry.GetFilePath()));
+
+    // Saving and closing: the page goes even when its save is refused.
+    const std::size_t pages = PageCount();
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    EXPECT_TRUE(SavePage(Page(), entry, PageSaveMode::ReplaceAndClose));
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("第二页"));
 }
 
 TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)

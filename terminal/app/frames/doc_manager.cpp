@@ -97,10 +97,13 @@ Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QS
     std::unique_ptr<CQXChildFrame> frame = CreateNewFrame(entry);
     if (!frame)
         return Failure{"没有这种页面"};
-    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage(), frame->GetRightView()); !read) {
+    QRect placement;
+    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage(), frame->GetRightView(), &placement);
+        !read) {
         ReportDamagedFile(path, read.Reason());
         return Failure{read.Reason()};
     }
+    frame->SetNormalPlacement(placement);
     return Adopt(std::move(frame));
 }
 
@@ -135,8 +138,14 @@ CQXChildFrame* CQXDocManager::LoadUserPageByName(const QString& name, bool runHo
 
 CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
 {
-    const QFileInfo file(QString(path).remove('"'));
-    WriteProfileString(kDocumentSection, kLastDocumentKey, file.absoluteFilePath());
+    WriteProfileString(kDocumentSection, kLastDocumentKey, path);
+    // A name in double quotes, as the shell gives it, is the text between them; a link stands for its target.
+    QString name = path.startsWith('"') ? path.mid(1) : path;
+    if (const qsizetype quote = name.lastIndexOf('"'); quote >= 0)
+        name.truncate(quote);
+    QFileInfo file(name);
+    if (file.isSymLink())
+        file = QFileInfo(file.symLinkTarget());
 
     const int viewId = ReadPageFileViewId(ReadFile(file.absoluteFilePath()).ValueOr({})).value_or(ViewId::SplitPage);
     const CPageEntry entry{.viewId = viewId, .name = file.fileName(), .notOverwritable = true};
