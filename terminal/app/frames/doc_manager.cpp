@@ -86,7 +86,7 @@ CQXChildFrame* CQXDocManager::Adopt(std::unique_ptr<CQXChildFrame> frame)
     return page;
 }
 
-Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QString& path)
+Result<CQXChildFrame*> CQXDocManager::OnOpenDocument(const CPageEntry& entry, const QString& path)
 {
     const Result<QByteArray> content = ReadFile(path);
     if (!content)
@@ -112,7 +112,7 @@ CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
     CQXChildFrame* previous = GetActiveChildFrame();
     CQXChildFrame* frame = FindChildFrameByPageName(name);
     if (CPageEntry entry; !frame && GetPageConfig().ReadPageEntry(name, entry) == PageSource::User)
-        frame = Logged(LoadPage(entry, entry.GetFilePath()), name);
+        frame = Logged(OnOpenDocument(entry, entry.GetFilePath()), name);
     if (!frame)
         return nullptr;
     // The short-term chances follow the stock of the page that was in front.
@@ -149,7 +149,7 @@ CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
 
     const int viewId = ReadPageFileViewId(ReadFile(file.absoluteFilePath()).ValueOr({})).value_or(ViewId::SplitPage);
     const CPageEntry entry{.viewId = viewId, .name = file.fileName(), .notOverwritable = true};
-    CQXChildFrame* frame = Logged(LoadPage(entry, file.absoluteFilePath()), path);
+    CQXChildFrame* frame = Logged(OnOpenDocument(entry, file.absoluteFilePath()), path);
     if (frame) {
         AddRecentPageFile(file.absoluteFilePath());
         Activate(*frame);

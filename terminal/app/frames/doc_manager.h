@@ -69,7 +69,7 @@ private:
     /// The frame is none of the pages until it is adopted.
     std::unique_ptr<CQXChildFrame> CreateNewFrame(const CPageEntry& entry);
     CQXChildFrame* Adopt(std::unique_ptr<CQXChildFrame> frame);
-    Result<CQXChildFrame*> LoadPage(const CPageEntry& entry, const QString& path);
+    Result<CQXChildFrame*> OnOpenDocument(const CPageEntry& entry, const QString& path);
 
     CMainFrame& m_mainFrame;
     QStackedWidget& m_client;
