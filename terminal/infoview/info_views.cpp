@@ -49,9 +49,9 @@ void RegisterInfoViews()
 {
     GetViewClasses().Register<CViewInfo>("CViewInfo");
     GetViewClasses().Register<CQXHtmlView>("CQXHtmlView");
-    SetViewClassOfId(ViewId::Information, "CViewInfo");
-    SetViewClassOfId(ViewId::Browser, "CViewInfo");
-    SetViewClassOfId(ViewId::InfoTree, "CViewInfo");
+    RegisterTemplateById(ViewId::Information, "CViewInfo");
+    RegisterTemplateById(ViewId::Browser, "CViewInfo");
+    RegisterTemplateById(ViewId::InfoTree, "CViewInfo");
     // The main menu is the web page where one is configured, else the menu drawn in the page.
     SetViewClassChooser(ViewId::MainMenu, [] {
         return GetWebAddress(WebAddress::MainMenu).isEmpty() ? QString("CViewMenuPage") : QString("CQXHtmlView");

@@ -2,6 +2,7 @@
 #include "drawbase/view/qx_view.h"
 #include "platform/archive.h"
 #include "views/page/page_cut.h"
+#include "views/view_classes.h"
 #include "views/view_id.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,18 @@ TEST(PageFile, CutPageIsOfTheKindOfItsPanes)
     // A cut without its first pane, or nested beyond what a page file may hold, names no kind.
     EXPECT_EQ(ReadPageFileViewId(CutPageFile(1, "CDiroDodir", 0)), std::nullopt);
     EXPECT_EQ(ReadPageFileViewId(CutPageFile(PageCut::kMaxDepth + 1, "CDiroDodir")), std::nullopt);
+}
+
+TEST(PageFile, AViewIdNamesOneSixteenBitEntryOfTheRegistry)
+{
+    RegisterTemplateById(30999, "CViewReport");
+    RegisterTemplateById(30999, "CViewDetail");
+    EXPECT_EQ(GetTemplateById(30999), "CViewDetail");
+    EXPECT_EQ(GetTemplateById(30999 - 65536), "CViewDetail");
+    EXPECT_EQ(GetTemplateById(ViewId::Dde), "CChildFrameSplitDDE");
+    EXPECT_EQ(GetTemplateById(65535), GetTemplateById(ViewId::TechAnalysis));
+    EXPECT_EQ(GetTemplateById(65535), "CDiroDodir");
+    EXPECT_EQ(GetTemplateById(30998), "");
 }
 
 TEST(PageFile, AFramePlacementOffTheScreenComesBackToItsCorner)

@@ -2521,6 +2521,24 @@ TEST_F(Terminal, APageThatMayNotBeOverwrittenIsSavedOnlyWhenAskedToBeAllTheSame)
     EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("第二页"));
 }
 
+TEST_F(Terminal, APageKindFoundByIdComesToTheFrontAndAnUnknownIdGivesTheSplitPage)
+{
+    CQXChildFrame* report = &Page();
+    CQXChildFrame* chart = Window().Pages().FindViewById(ViewId::TechAnalysis, true);
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(Window().Pages().FindViewById(ViewId::Report, false), report);
+    EXPECT_EQ(&Page(), chart); // found without the create flag, it stays behind
+    EXPECT_EQ(Window().Pages().FindViewById(ViewId::Report, true), report);
+    EXPECT_EQ(&Page(), report);
+
+    CQXChildFrame* unknown = Window().Pages().FindViewById(31999, true);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->GetFrameViewId(), ViewId::SplitPage);
+    EXPECT_EQ(Window().Pages().FindViewById(31998, false), unknown);
+    EXPECT_EQ(Window().Pages().FindViewById(65535, false), chart);
+}
+
 TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
 {
     Window().OpenStockByCode("600000");

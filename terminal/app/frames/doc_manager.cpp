@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "views/page/cut_page.h"
 #include "views/view_classes.h"
+#include "views/view_id.h"
 
 #include <QFileInfo>
 #include <QLayout>
@@ -54,13 +55,24 @@ CQXChildFrame* CQXDocManager::FindChildFrameByPageName(const QString& name) cons
 
 CQXChildFrame* CQXDocManager::FindViewById(int viewId, bool open)
 {
+    if (quint16(viewId) == 0xFFFF)
+        viewId = ViewId::TechAnalysis;
+    // An id of no kind of page stands for the first kind, the split page.
+    if (GetTemplateById(viewId).isEmpty() && ViewIdToPageTypeName(viewId).isEmpty())
+        viewId = ViewId::SplitPage;
     const QString name = ViewIdToPageTypeName(viewId);
-    if (CQXChildFrame* frame = FindChildFrameByPageName(name))
+    if (CQXChildFrame* frame = FindChildFrameByPageName(name)) {
+        if (open && frame != GetActiveChildFrame())
+            Activate(*frame);
         return frame;
+    }
     // The user's own pages of the kind do not count, and while one is open a page of the kind is made anyway.
     const bool userPageOpen = std::ranges::any_of(
         m_frames, [viewId](const CQXChildFrame* frame) { return frame->GetFrameViewId() == viewId; });
-    return open || userPageOpen ? Adopt(CreateNewFrame({.viewId = viewId, .name = name})) : nullptr;
+    CQXChildFrame* frame = open || userPageOpen ? Adopt(CreateNewFrame({.viewId = viewId, .name = name})) : nullptr;
+    if (frame)
+        Activate(*frame);
+    return frame;
 }
 
 std::unique_ptr<CQXChildFrame> CQXDocManager::CreateNewFrame(const CPageEntry& entry)
