@@ -326,9 +326,13 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
 {
     if (!m_pages->CanClose())
         return;
-    if (const Status saved = frame.IsSavable() ? SavePage(frame, frame.GetPageEntry()) : Status(); !saved)
-        LogError(log_module::kProgram, saved.Reason());
-    m_pages->Close(frame);
+    // A user page goes into its page file as it closes; the save's failure is logged and does not keep it open.
+    if (!frame.IsSavable()) {
+        m_pages->Close(frame);
+        return;
+    }
+    if (const Status closed = SavePage(frame, frame.GetPageEntry(), PageSaveMode::ReplaceAndClose); !closed)
+        LogError(log_module::kProgram, closed.Reason());
 }
 
 CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
