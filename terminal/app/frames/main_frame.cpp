@@ -63,7 +63,8 @@ namespace {
 constexpr QSize kMinimumSize(800, 520);
 constexpr QSize kRestoredSize(1200, 720);
 
-QString ReadBaseTitle()
+/// The base title at creation: the product name, or the system name that the login gave.
+QString SetFrameTitle()
 {
     const QString name = IniFile(GetSettingFile("Kavfrom.ini")).String("system", "sysname");
     return name.isEmpty() ? "Kavlo行情终端" : name;
@@ -83,7 +84,7 @@ void ApplyDataTipStyle()
 } // namespace
 
 CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
-    : m_dispatcher(dispatcher), m_login(new LoginLibrary(this)), m_baseTitle(ReadBaseTitle()),
+    : m_dispatcher(dispatcher), m_login(new LoginLibrary(this)), m_baseTitle(SetFrameTitle()),
       m_notices(new NoticeWindow(this)), m_hotKey(new GlobalHotKey(this)),
       m_jobs(std::make_unique<BackgroundJobs>(*this)),
       m_compileData(std::make_unique<CompileDataChannel>(*this, *m_jobs)), m_updateCheck(new ServerUpdateCheck(*this))
@@ -457,10 +458,15 @@ QString CMainFrame::GetFrameTitle() const
     return delay == 0 ? m_baseTitle : m_baseTitle + QString(" - 港股行情延时: %1 分钟").arg(delay);
 }
 
+void CMainFrame::UpdateFrameTitleForDocument(const QString& documentTitle)
+{
+    setWindowTitle(documentTitle.isEmpty() ? GetFrameTitle() : GetFrameTitle() + " - " + documentTitle);
+}
+
 void CMainFrame::UpdateMainFrameTitle()
 {
     const CQXChildFrame* frame = m_pages->GetActiveChildFrame();
-    setWindowTitle(frame ? GetFrameTitle() + " - " + frame->GetTitle() : GetFrameTitle());
+    UpdateFrameTitleForDocument(frame ? frame->GetTitle() : QString());
     if (m_publishTitle && testAttribute(Qt::WA_WState_Created) && isVisible())
         m_publishTitle->start();
 }
