@@ -118,6 +118,8 @@ TEST(Notices, ASecondOneWaitsForTheFirst)
 TEST(CaptionButtons, ComeFromTheProfile)
 {
     EXPECT_EQ(ParseColourText("123456"), Rgb(0x21, 0x43, 0x65));
+    EXPECT_EQ(ParseColourText("FF0000"), Rgb(0xFF, 0, 0));
+    EXPECT_EQ(ParseColourText("00ff00"), Rgb(0, 0xFF, 0));
     EXPECT_FALSE(ParseColourText("12345"));
     EXPECT_FALSE(ParseColourText("12345g"));
 
