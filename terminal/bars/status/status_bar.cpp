@@ -98,6 +98,7 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     m_requestTimer.start();
 
     connect(m_tickers, &IndexTickers::Hovered, this, &CStatusBarWnd::ShowIndexTip);
+    connect(m_tickers, &IndexTickers::HoverEnded, this, [] { ShowIndexTipWindow(false); });
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CStatusBarWnd::ApplyColors);
     ApplyColors();
     ShowTime();
@@ -260,12 +261,11 @@ void CStatusBarWnd::ShowMarketMenu(QPoint corner)
 
 void CStatusBarWnd::ShowIndexTip(const StockRecord& index, QPoint corner)
 {
-    if (!m_tip) {
-        m_tip = new IndexTipWindow(this);
-        connect(m_tickers, &IndexTickers::HoverEnded, m_tip, &QWidget::hide);
-    }
-    if (!m_tip->isVisible() || m_tip->GetPageParam().stock != index.stockCode)
-        m_tip->ShowIndex(index, corner);
+    IndexTipWindow* tip = GetIndexTipFrame(true, this);
+    if (!tip)
+        return;
+    if (!tip->isVisible() || tip->GetPageParam().stock != index.stockCode)
+        tip->ShowIndex(index, corner);
 }
 
 void CStatusBarWnd::ShowConnectionState()

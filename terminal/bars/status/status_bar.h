@@ -94,7 +94,6 @@ private:
     QLabel* m_notice;
     QTimer m_noticeTimer;
     CAnimatedGifCtrl* m_logo = nullptr;
-    IndexTipWindow* m_tip = nullptr; ///< made on the first hover
     QPointer<CCommDataManager> m_manager;
     QTimer m_clockTimer;
     QTimer m_idleTimer;
