@@ -2,6 +2,7 @@
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/commands/service_link.h"
+#include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -1676,6 +1677,26 @@ TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
     EXPECT_TRUE(ReadIniString(GetColumnGroupName(Column::Last), QString::number(Column::Last),
                               GetSettingFile("ColProperty.cfg"))
                     .endsWith(";17"));
+}
+
+TEST_F(Terminal, TheExRightsModeIsRecordedAtTheExitOnlyWhileItsSettingSaysSo)
+{
+    SetExRightsSetting(ExRightsMode::Backward);
+    GetPublicData()->GetSettingItem(SettingKey::PromptOnExit)->text = "0";
+    m_app->Exit();
+    EXPECT_EQ(GetProfileString("system", "除权设置"), "");
+
+    ASSERT_TRUE(Start());
+    SetExRightsSetting(ExRightsMode::Forward);
+    GetPublicData()->GetSettingItem(SettingKey::PromptOnExit)->text = "1";
+    m_app->Exit();
+    EXPECT_EQ(GetProfileString("system", "除权设置"), "-1");
+
+    // No adjustment removes the key.
+    ASSERT_TRUE(Start());
+    SetExRightsSetting(ExRightsMode::None);
+    m_app->Exit();
+    EXPECT_FALSE(IniFile(GetAppProfilePath()).Value("system", "除权设置"));
 }
 
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
