@@ -2560,6 +2560,23 @@ TEST_F(Terminal, APageKindFoundByIdComesToTheFrontAndAnUnknownIdGivesTheSplitPag
     EXPECT_EQ(Window().Pages().FindViewById(65535, false), chart);
 }
 
+TEST_F(Terminal, TheSixNumbersThatTwoCommandBlocksShareDoNothing)
+{
+    Window().OpenStockByCode("600000");
+    CQXChildFrame* before = &Page();
+    const std::size_t pages = PageCount();
+    const PageParam shown = View().GetPageParam();
+    test::ModalAnswerer user; // a window that came would be closed and its text kept
+    for (const int id : {42100, 42150, 42200, 42250, 42300, 42414}) {
+        Window().RouteCommand(id);
+        EXPECT_EQ(&Page(), before) << id;
+        EXPECT_EQ(PageCount(), pages) << id;
+        EXPECT_EQ(View().GetPageParam().kind, shown.kind) << id;
+        EXPECT_EQ(View().GetPageParam().stock, shown.stock) << id;
+    }
+    EXPECT_TRUE(user.Texts().isEmpty());
+}
+
 TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)
 {
     Window().OpenStockByCode("600000");
