@@ -471,7 +471,36 @@ TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
     EXPECT_TRUE(textsOf(28573).isEmpty());
     ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), {}));
     EXPECT_EQ(textsOf(28573), QStringList{"无定义"});
-    EXPECT_FALSE(StateOf(28573).enabled);
+    // It stays a number of the information menu, which takes the tree's entry of that number: here there is none.
+    EXPECT_TRUE(StateOf(28573).enabled);
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(28573);
+    EXPECT_EQ(PageCount(), pages);
+}
+
+// Each number of the information menu from 28513 to 28690 that is no item of its own runs the entry of the
+// information tree that it counts to from 28514.
+TEST_F(Terminal, TheInformationMenuNumbersRunTheTreeEntryTheyCountTo)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    for (const int id : {28514, 28573, 28574, 28580, 28587, 28690}) {
+        QString text = "[我的资讯]\r\n";
+        for (int entry = 0; entry < id - 28514; ++entry)
+            text += QString("项%1=%1;txt\r\n").arg(entry);
+        text += "网上个股资料=http://127.0.0.1:9/entry.html;url\r\n";
+        ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), ToGbk(text)));
+        shown.clear();
+        Window().RouteCommand(id);
+        ASSERT_EQ(shown.size(), 1u) << id;
+        EXPECT_EQ(shown[0].toString(), "http://127.0.0.1:9/entry.html") << id;
+        EXPECT_EQ(Page().GetFrameViewId(), ViewId::Information) << id;
+        // A number past the entries does nothing.
+        shown.clear();
+        Window().RouteCommand(id + 1);
+        EXPECT_TRUE(shown.empty()) << id + 1;
+    }
 }
 
 TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatThereAreNone)
