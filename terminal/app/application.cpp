@@ -342,14 +342,16 @@ void CCorvelApp::Exit()
     }
     if (!m_exitByUpdater)
         CloseRunningUpdater();
-    SaveExRightsSetting();
     // The ticker's settings are stored, and its announcements written back.
     DestroyAllDynNews();
     // What the session changed in the column definitions goes to the column-property file.
     FreeColumnGroups();
     m_infoRequests.stop();
-    if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0)
+    // Setting 26211 guards the ex-rights mode's record and the log-out alike; the program ends either way.
+    if (GetPublicData()->SettingInt(SettingKey::PromptOnExit) != 0) {
+        SaveExRightsSetting();
         m_mainFrame->Login().LogOut();
+    }
     m_mainFrame->PrepareExit();
     ReleaseOutDlls(ProgramOutDlls());
     GetCommDataManager().CloseAll();

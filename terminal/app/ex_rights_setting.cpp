@@ -36,11 +36,12 @@ void LoadExRightsSetting()
 
 void SaveExRightsSetting()
 {
+    // No adjustment leaves no key.
     const ExRightsMode mode = GetExRightsSetting();
-    WriteProfileInt(kSection, kKey,
-                    mode == ExRightsMode::Forward    ? kStoredForward
-                    : mode == ExRightsMode::Backward ? kStoredBackward
-                                                     : 0);
+    if (mode == ExRightsMode::None)
+        DeleteProfileKey(kSection, kKey);
+    else
+        WriteProfileInt(kSection, kKey, mode == ExRightsMode::Forward ? kStoredForward : kStoredBackward);
 }
 
 } // namespace kav

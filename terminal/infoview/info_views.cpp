@@ -51,10 +51,10 @@ void RegisterInfoViews()
     GetViewClasses().Register<CViewInfo>("CViewInfo");
     GetViewClasses().Register<CQXHtmlView>("CQXHtmlView");
     GetViewClasses().Register<CViewSearch>("CViewSearch");
-    SetViewClassOfId(ViewId::Information, "CViewInfo");
-    SetViewClassOfId(ViewId::Browser, "CViewInfo");
-    SetViewClassOfId(ViewId::InfoTree, "CViewInfo");
-    SetViewClassOfId(ViewId::Search, "CViewSearch");
+    RegisterTemplateById(ViewId::Information, "CViewInfo");
+    RegisterTemplateById(ViewId::Browser, "CViewInfo");
+    RegisterTemplateById(ViewId::InfoTree, "CViewInfo");
+    RegisterTemplateById(ViewId::Search, "CViewSearch");
     // The main menu is the web page where one is configured, else the menu drawn in the page.
     SetViewClassChooser(ViewId::MainMenu, [] {
         return GetWebAddress(WebAddress::MainMenu).isEmpty() ? QString("CViewMenuPage") : QString("CQXHtmlView");

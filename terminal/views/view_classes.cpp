@@ -59,20 +59,34 @@ std::map<int, std::function<QString()>>& ClassChoosers()
     return choosers;
 }
 
+/// The registry's key is the id as a 16-bit word: 65535 is the chart page's -1.
+int ViewIdKey(int viewId)
+{
+    const auto word = quint16(viewId);
+    return word == 0xFFFF ? ViewId::TechAnalysis : int(word);
+}
+
 } // namespace
 
-void SetViewClassOfId(int viewId, const QString& className)
+void RegisterTemplateById(int viewId, const QString& className)
 {
-    ClassesOfIds()[viewId] = className;
+    if (!className.isEmpty())
+        ClassesOfIds()[ViewIdKey(viewId)] = className;
+}
+
+QString GetTemplateById(int viewId)
+{
+    return GetViewClassName(viewId);
 }
 
 void SetViewClassChooser(int viewId, std::function<QString()> chooser)
 {
-    ClassChoosers()[viewId] = std::move(chooser);
+    ClassChoosers()[ViewIdKey(viewId)] = std::move(chooser);
 }
 
 QString GetViewClassName(int viewId)
 {
+    viewId = ViewIdKey(viewId);
     if (const auto chooser = ClassChoosers().find(viewId); chooser != ClassChoosers().end() && chooser->second)
         return chooser->second();
     if (const auto found = ClassesOfIds().find(viewId); found != ClassesOfIds().end())

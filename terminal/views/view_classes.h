@@ -23,9 +23,12 @@ CViewCutPage* CreatePageView(const QString& className, QWidget* parent);
 CViewCutPage* CreatePageView(int viewId, QWidget* parent);
 /// Empty for an id without a view.
 QString GetViewClassName(int viewId);
-/// Lets a higher folder give a view id the class that it registered.
-void SetViewClassOfId(int viewId, const QString& className);
-/// Decides the class of a page each time one is made, over SetViewClassOfId.
+/// The page kinds by view id: a higher folder gives a view id the class that it registered, and a later
+/// registration replaces an earlier one. The id counts as a 16-bit value, so that 65535 and -1 are one entry.
+void RegisterTemplateById(int viewId, const QString& className);
+/// The class registered or built in for the id; empty when there is none.
+QString GetTemplateById(int viewId);
+/// Decides the class of a page each time one is made, over RegisterTemplateById.
 void SetViewClassChooser(int viewId, std::function<QString()> chooser);
 
 } // namespace kav

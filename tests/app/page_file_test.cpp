@@ -2,6 +2,7 @@
 #include "drawbase/view/qx_view.h"
 #include "platform/archive.h"
 #include "views/page/page_cut.h"
+#include "views/view_classes.h"
 #include "views/view_id.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,41 @@ TEST(PageFile, CutPageIsOfTheKindOfItsPanes)
     // A cut without its first pane, or nested beyond what a page file may hold, names no kind.
     EXPECT_EQ(ReadPageFileViewId(CutPageFile(1, "CDiroDodir", 0)), std::nullopt);
     EXPECT_EQ(ReadPageFileViewId(CutPageFile(PageCut::kMaxDepth + 1, "CDiroDodir")), std::nullopt);
+}
+
+TEST(PageFile, AViewIdNamesOneSixteenBitEntryOfTheRegistry)
+{
+    RegisterTemplateById(30999, "CViewReport");
+    RegisterTemplateById(30999, "CViewDetail");
+    EXPECT_EQ(GetTemplateById(30999), "CViewDetail");
+    EXPECT_EQ(GetTemplateById(30999 - 65536), "CViewDetail");
+    EXPECT_EQ(GetTemplateById(ViewId::Dde), "CChildFrameSplitDDE");
+    EXPECT_EQ(GetTemplateById(65535), GetTemplateById(ViewId::TechAnalysis));
+    EXPECT_EQ(GetTemplateById(65535), "CDiroDodir");
+    EXPECT_EQ(GetTemplateById(30998), "");
+}
+
+TEST(PageFile, AFramePlacementOffTheScreenComesBackToItsCorner)
+{
+    struct Case {
+        QRect stored;
+        bool small;
+        QRect placed;
+    };
+    const auto edges = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    };
+    const Case cases[] = {
+        {edges(-4, -4, 500, 400), false, edges(0, 0, 984, 638)},
+        {edges(-4, -4, 500, 400), true, edges(0, 0, 760, 470)},
+        {edges(1024, 768, 1200, 900), false, edges(1024, 768, 1200, 900)},
+        {edges(1025, 769, 1200, 900), false, edges(0, 0, 984, 638)},
+        {edges(800, 600, 900, 700), true, edges(800, 600, 900, 700)},
+        {edges(801, 10, 900, 700), true, edges(0, 10, 760, 700)},
+        {edges(10, 601, 900, 700), true, edges(10, 0, 900, 470)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CorrectFramePlacement(c.stored, c.small), c.placed) << c.stored.x() << ',' << c.stored.y() << c.small;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/windows/tip_dialog.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/settings/app_profile.h"
+#include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -32,24 +33,24 @@ TEST(CommandLine, TheHiddenModeWordCountsAsFirstOrSecondSwitchOnly)
     EXPECT_EQ(CommandLine::Parse({"/x", "/pages/a.qte"}).pageFile, "/pages/a.qte");
 }
 
-TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumber)
+TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumberOrRemoved)
 {
     const TempHome home;
     const struct {
         int stored;
         ExRightsMode mode;
-        int written;
-    } cases[] = {{-1, ExRightsMode::Forward, -1},
-                 {1, ExRightsMode::Backward, 1},
-                 {0, ExRightsMode::None, 0},
-                 {5, ExRightsMode::None, 0}};
+        std::optional<QString> written;
+    } cases[] = {{-1, ExRightsMode::Forward, "-1"},
+                 {1, ExRightsMode::Backward, "1"},
+                 {0, ExRightsMode::None, std::nullopt},
+                 {5, ExRightsMode::None, std::nullopt}};
     for (const auto& test : cases) {
         WriteProfileInt("system", "除权设置", test.stored);
         LoadExRightsSetting();
         EXPECT_EQ(GetExRightsSetting(), test.mode) << test.stored;
         WriteProfileInt("system", "除权设置", 99);
         SaveExRightsSetting();
-        EXPECT_EQ(GetProfileString("system", "除权设置"), QString::number(test.written)) << test.stored;
+        EXPECT_EQ(IniFile(GetAppProfilePath()).Value("system", "除权设置"), test.written) << test.stored;
     }
 }
 
@@ -118,6 +119,8 @@ TEST(Notices, ASecondOneWaitsForTheFirst)
 TEST(CaptionButtons, ComeFromTheProfile)
 {
     EXPECT_EQ(ParseColourText("123456"), Rgb(0x21, 0x43, 0x65));
+    EXPECT_EQ(ParseColourText("FF0000"), Rgb(0xFF, 0, 0));
+    EXPECT_EQ(ParseColourText("00ff00"), Rgb(0, 0xFF, 0));
     EXPECT_FALSE(ParseColourText("12345"));
     EXPECT_FALSE(ParseColourText("12345g"));
 

@@ -2,10 +2,12 @@
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
 #include "app/commands/service_link.h"
+#include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
+#include "app/pages/page_file.h"
 #include "app/pages/quick_pages.h"
 #include "app/pages/recent_files.h"
 #include "app/startup/login_library.h"
@@ -40,6 +42,7 @@
 #include "dialogs/tools/tlfx_dialog.h"
 #include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
+#include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "formula/language/host_tables.h"
@@ -260,6 +263,52 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     EXPECT_TRUE(Window().ColorBar().isVisible());
 }
 
+TEST_F(Terminal, EachQuoteServerThatComesUpShowsTheAvatarPageAgain)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    ASSERT_TRUE(WriteProfileString("网站地址", kUserAvatarKey, "http://127.0.0.1:9/avatar.php?user=%%USER"));
+    ASSERT_TRUE(Start());
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "username", EncodeProfileBinary(ToGbk(u"trader")));
+    CCommDataManager& manager = GetCommDataManager();
+    emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = CommEventCode::Connected});
+    emit manager.EventOccurred(ConnectionKind::HongKong, CommEvent{.code = CommEventCode::Connected});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toString(), "http://127.0.0.1:9/avatar.php?user=trader");
+    // The information service is no quote server.
+    emit manager.EventOccurred(ConnectionKind::Information, CommEvent{.code = CommEventCode::Connected});
+    emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = CommEventCode::Closed});
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(Terminal, TheStatusBarsDataIndicatorFollowsSendsAnswersAndLostConnections)
+{
+    CCommDataManager& manager = GetCommDataManager();
+    const CStatusBarWnd& status = Window().Bars().StatusBar();
+    const auto expect = [&](float value, const QString& text) {
+        EXPECT_EQ(GetStatusDataIndicator(), value);
+        EXPECT_EQ(status.GetDataIndicator(), value);
+        EXPECT_EQ(status.GetDataIndicatorText(), text);
+    };
+    emit manager.PacketSent();
+    expect(0.0F, "↑");
+    emit manager.EventOccurred(ConnectionKind::Quote,
+                               CommEvent{.code = CommEventCode::Data, .received = 50, .total = 200});
+    expect(0.25F, "↓");
+    emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = CommEventCode::Failed});
+    expect(-1.0F, "");
+    emit manager.PacketSent();
+    emit manager.EventOccurred(ConnectionKind::Futures, CommEvent{.code = CommEventCode::Closed});
+    expect(-1.0F, "");
+    // Without a status bar the value is still kept.
+    SetDataIndicatorBar(nullptr);
+    SetStatusDataIndicator(0.5F);
+    EXPECT_EQ(GetStatusDataIndicator(), 0.5F);
+    EXPECT_EQ(status.GetDataIndicator(), -1.0F);
+    SetDataIndicatorBar(&Window().Bars().StatusBar());
+}
+
 TEST_F(Terminal, TheColourBarFollowsTheVisibleBitOfTheMainToolBarsStyle)
 {
     ASSERT_TRUE(WriteProfileInt("工具条", "主工具条", 0x40002FB4));
@@ -424,7 +473,36 @@ TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
     EXPECT_TRUE(textsOf(28573).isEmpty());
     ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), {}));
     EXPECT_EQ(textsOf(28573), QStringList{"无定义"});
-    EXPECT_FALSE(StateOf(28573).enabled);
+    // It stays a number of the information menu, which takes the tree's entry of that number: here there is none.
+    EXPECT_TRUE(StateOf(28573).enabled);
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(28573);
+    EXPECT_EQ(PageCount(), pages);
+}
+
+// Each number of the information menu from 28513 to 28690 that is no item of its own runs the entry of the
+// information tree that it counts to from 28514.
+TEST_F(Terminal, TheInformationMenuNumbersRunTheTreeEntryTheyCountTo)
+{
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    for (const int id : {28514, 28573, 28574, 28580, 28587, 28690}) {
+        QString text = "[我的资讯]\r\n";
+        for (int entry = 0; entry < id - 28514; ++entry)
+            text += QString("项%1=%1;txt\r\n").arg(entry);
+        text += "网上个股资料=http://127.0.0.1:9/entry.html;url\r\n";
+        ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), ToGbk(text)));
+        shown.clear();
+        Window().RouteCommand(id);
+        ASSERT_EQ(shown.size(), 1u) << id;
+        EXPECT_EQ(shown[0].toString(), "http://127.0.0.1:9/entry.html") << id;
+        EXPECT_EQ(Page().GetFrameViewId(), ViewId::Information) << id;
+        // A number past the entries does nothing.
+        shown.clear();
+        Window().RouteCommand(id + 1);
+        EXPECT_TRUE(shown.empty()) << id + 1;
+    }
 }
 
 TEST_F(Terminal, TheCommentaryCommandBrowsesTheDaysItemsOfTheSourcesOrSaysThatThereAreNone)
@@ -1697,6 +1775,26 @@ TEST_F(Terminal, TheExitWritesTheChangedColumnDefinitions)
                     .endsWith(";17"));
 }
 
+TEST_F(Terminal, TheExRightsModeIsRecordedAtTheExitOnlyWhileItsSettingSaysSo)
+{
+    SetExRightsSetting(ExRightsMode::Backward);
+    GetPublicData()->GetSettingItem(SettingKey::PromptOnExit)->text = "0";
+    m_app->Exit();
+    EXPECT_EQ(GetProfileString("system", "除权设置"), "");
+
+    ASSERT_TRUE(Start());
+    SetExRightsSetting(ExRightsMode::Forward);
+    GetPublicData()->GetSettingItem(SettingKey::PromptOnExit)->text = "1";
+    m_app->Exit();
+    EXPECT_EQ(GetProfileString("system", "除权设置"), "-1");
+
+    // No adjustment removes the key.
+    ASSERT_TRUE(Start());
+    SetExRightsSetting(ExRightsMode::None);
+    m_app->Exit();
+    EXPECT_FALSE(IniFile(GetAppProfilePath()).Value("system", "除权设置"));
+}
+
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
 {
     QTcpServer site; // it never answers
@@ -2490,6 +2588,89 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
     EXPECT_TRUE(user.Texts().value(0).contains("最近文件列表"));
     EXPECT_TRUE(RecentPageFiles().isEmpty());
     EXPECT_TRUE(FileExists(path));
+}
+
+TEST_F(Terminal, APageFileKeepsItsFramePlacementAndOpensFromAQuotedName)
+{
+    Window().OpenStockByCode("600000");
+    const QString path = m_home.Path("位置.qte");
+    ASSERT_TRUE(SavePageFile(Page(), path));
+    // The normal rectangle of the placement is the last four of its eleven values.
+    QByteArray content = *ReadFile(path);
+    ByteWriter corner;
+    corner.I32(-4).I32(-4).I32(500).I32(400);
+    content.replace(content.size() - 16, 16, corner.Data());
+    ASSERT_TRUE(SaveFile(path, content));
+
+    CQXChildFrame* opened = Window().Pages().OpenDocumentFile('"' + path + "\" -a");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->GetPageEntry().name, "位置.qte");
+    EXPECT_EQ(GetProfileString("System", "LastOpenDoc"), '"' + path + "\" -a");
+    const QRect placed = IsSmallScreen() ? QRect(0, 0, 760, 470) : QRect(0, 0, 984, 638);
+    EXPECT_EQ(opened->GetNormalPlacement(), placed);
+    // Written again, it keeps the corrected rectangle.
+    ASSERT_TRUE(SavePageFile(*opened, path));
+    const QByteArray again = *ReadFile(path);
+    ByteReader tail(QByteArrayView(again).last(16));
+    EXPECT_EQ(tail.I32(), 0);
+    EXPECT_EQ(tail.I32(), 0);
+    EXPECT_EQ(tail.I32(), placed.width());
+    EXPECT_EQ(tail.I32(), placed.height());
+}
+
+TEST_F(Terminal, APageThatMayNotBeOverwrittenIsSavedOnlyWhenAskedToBeAllTheSame)
+{
+    Window().OpenStockByCode("600000");
+    CPageEntry entry{.viewId = ViewId::TechAnalysis, .name = "锁定页", .notOverwritable = true};
+    EXPECT_FALSE(SavePage(Page(), entry, PageSaveMode::Replace));
+    EXPECT_FALSE(FileExists(entry.GetFilePath()));
+    EXPECT_EQ(GetPageConfig().PageExists("锁定页"), PageSource::None);
+    EXPECT_FALSE(SavePage(Page(), entry, PageSaveMode(3)));
+    EXPECT_FALSE(FileExists(entry.GetFilePath()));
+    EXPECT_TRUE(SavePage(Page(), entry, PageSaveMode::Always));
+    EXPECT_TRUE(FileExists(entry.GetFilePath()));
+
+    // Saving and closing: the page goes even when its save is refused.
+    const std::size_t pages = PageCount();
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    EXPECT_TRUE(SavePage(Page(), entry, PageSaveMode::ReplaceAndClose));
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("第二页"));
+}
+
+TEST_F(Terminal, APageKindFoundByIdComesToTheFrontAndAnUnknownIdGivesTheSplitPage)
+{
+    CQXChildFrame* report = &Page();
+    CQXChildFrame* chart = Window().Pages().FindViewById(ViewId::TechAnalysis, true);
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(Window().Pages().FindViewById(ViewId::Report, false), report);
+    EXPECT_EQ(&Page(), chart); // found without the create flag, it stays behind
+    EXPECT_EQ(Window().Pages().FindViewById(ViewId::Report, true), report);
+    EXPECT_EQ(&Page(), report);
+
+    CQXChildFrame* unknown = Window().Pages().FindViewById(31999, true);
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->GetFrameViewId(), ViewId::SplitPage);
+    EXPECT_EQ(Window().Pages().FindViewById(31998, false), unknown);
+    EXPECT_EQ(Window().Pages().FindViewById(65535, false), chart);
+}
+
+TEST_F(Terminal, TheSixNumbersThatTwoCommandBlocksShareDoNothing)
+{
+    Window().OpenStockByCode("600000");
+    CQXChildFrame* before = &Page();
+    const std::size_t pages = PageCount();
+    const PageParam shown = View().GetPageParam();
+    test::ModalAnswerer user; // a window that came would be closed and its text kept
+    for (const int id : {42100, 42150, 42200, 42250, 42300, 42414}) {
+        Window().RouteCommand(id);
+        EXPECT_EQ(&Page(), before) << id;
+        EXPECT_EQ(PageCount(), pages) << id;
+        EXPECT_EQ(View().GetPageParam().kind, shown.kind) << id;
+        EXPECT_EQ(View().GetPageParam().stock, shown.stock) << id;
+    }
+    EXPECT_TRUE(user.Texts().isEmpty());
 }
 
 TEST_F(Terminal, ACutPageFileOpensNothingAndIsKept)

@@ -339,6 +339,31 @@ TEST(ConnectionMenu, ItsSettingsItemShowsTheModulesWindowOverTheBar)
     EXPECT_EQ(manager.CountConnected(), 0) << "a cancelled window connects nothing";
 }
 
+TEST(IndexTip, TheProgramsOneTipIsMadeOnceAndReusedWhereItStands)
+{
+    TempHome home;
+    SampleMarkets markets;
+    RegisterTrendPanels();
+    auto owner = std::make_unique<QWidget>();
+    ASSERT_FALSE(GetIndexTipFrame(false));
+    ShowIndexTipWindow(true); // nothing to show yet
+    IndexTipWindow* tip = GetIndexTipFrame(true, owner.get());
+    ASSERT_TRUE(tip);
+    EXPECT_FALSE(tip->isVisible());
+    tip->ShowIndex(*GetStockRecord(SampleMarkets::kShanghaiIndex), {40, 500});
+    const QPoint where = tip->pos();
+    EXPECT_EQ(GetIndexTipFrame(true, owner.get()), tip);
+    EXPECT_EQ(GetIndexTipFrame(false), tip);
+    EXPECT_EQ(tip->pos(), where);
+    EXPECT_EQ(tip->size(), QSize(300, 250));
+    ShowIndexTipWindow(false);
+    EXPECT_FALSE(tip->isVisible());
+    ShowIndexTipWindow(true);
+    EXPECT_TRUE(tip->isVisible());
+    owner.reset();
+    EXPECT_FALSE(GetIndexTipFrame(false));
+}
+
 TEST(IndexTip, ARoundedTranslucentWindowWhoseLowerLeftCornerIsAtTheTicker)
 {
     TempHome home;

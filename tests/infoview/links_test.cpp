@@ -88,6 +88,8 @@ TEST(LinkSpecs, TheAccountGoesOnlyToAConfiguredHostAndIsEncoded)
     // Another site gets no account at all.
     EXPECT_EQ(FillLinkPlaceholders("http://other.example/?u=%%USER&p=%%PASSWORD", "me", "secret", ""),
               "http://other.example/?u=&p=");
+    // Without a stock on the page the code's mark stays.
+    EXPECT_EQ(FillLinkPlaceholders("http://other.example/f10/%s.html", "", "", ""), "http://other.example/f10/%s.html");
 }
 
 TEST(LinkSpecs, TheAddressBarNeverShowsTheFilledPassword)

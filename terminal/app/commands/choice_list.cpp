@@ -4,25 +4,26 @@ namespace kav {
 
 void AddChoiceList(CommandMap& commands, const ChoiceList& list)
 {
-    commands.Add(list.placeholder, {.update = [list](CommandState& state) {
-                     const int current = list.current ? list.current() : -1;
-                     MenuItems items;
-                     const CommandId menuLast = list.lastInMenu ? list.lastInMenu : list.last;
-                     for (QString text : list.texts().mid(0, menuLast - list.first + 1)) {
-                         const int index = int(items.size());
-                         items.push_back({.text = text.replace('&', "&&"), .command = list.first + index});
-                         if (list.current)
-                             items.back().checked = index == current;
-                     }
-                     if (items.empty() && list.whenEmpty)
-                         list.whenEmpty();
-                     // The placeholder that stays says that there is nothing; nothing takes it.
-                     if (items.empty() && list.keepPlaceholder) {
-                         state.enabled = false;
-                         return;
-                     }
-                     state.replacement = std::move(items);
-                 }});
+    commands.Add(list.placeholder,
+                 {.run = list.placeholderRun, .update = [list](CommandState& state) {
+                      const int current = list.current ? list.current() : -1;
+                      MenuItems items;
+                      const CommandId menuLast = list.lastInMenu ? list.lastInMenu : list.last;
+                      for (QString text : list.texts().mid(0, menuLast - list.first + 1)) {
+                          const int index = int(items.size());
+                          items.push_back({.text = text.replace('&', "&&"), .command = list.first + index});
+                          if (list.current)
+                              items.back().checked = index == current;
+                      }
+                      if (items.empty() && list.whenEmpty)
+                          list.whenEmpty();
+                      // The placeholder that stays says that there is nothing; nothing takes it.
+                      if (items.empty() && list.keepPlaceholder) {
+                          state.enabled = bool(list.placeholderRun);
+                          return;
+                      }
+                      state.replacement = std::move(items);
+                  }});
     commands.AddRange(
         list.first, list.last,
         {.run = [list](CommandId id) { list.choose(id - list.first); },

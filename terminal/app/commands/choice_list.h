@@ -26,6 +26,8 @@ struct ChoiceList {
     std::function<void()> whenEmpty = {};
     /// Without entries the placeholder stays, disabled, with its own text; else it goes.
     bool keepPlaceholder = false;
+    /// The placeholder's own command, where it has one: a placeholder that stays is then enabled and runs it.
+    std::function<void()> placeholderRun = {};
     /// Every command of the range reaches `choose`, also one past the entries, which `choose` then refuses.
     bool wholeRange = false;
 };

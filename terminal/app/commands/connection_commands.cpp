@@ -1,8 +1,8 @@
 #include "app/commands/frame_commands.h"
+#include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "bars/frame_bars.h"
 #include "bars/status/connection_menu.h"
-#include "bars/status/status_bar.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/request_batch.h"
 #include "drawbase/settings/public_data.h"
@@ -165,7 +165,7 @@ void ConnectQuoteConnection(CMainFrame& frame, bool apply, CCommConnection* conn
     }
     connection->Connect();
     if (connection->Handle() == 0)
-        frame.Bars().StatusBar().SetDataIndicator(CStatusBarWnd::Traffic::Sending);
+        SetStatusDataIndicator(-1.0F);
 }
 
 void ReconnectQuoteConnection(CMainFrame& frame)

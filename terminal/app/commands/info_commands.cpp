@@ -242,22 +242,30 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                      if (IsWebAddress(QUrl(address)))
                          OpenUrl(address);
                  }});
+    // Every number of the information menu that is no item of its own names an entry of the information tree,
+    // counted from 28514 over all its sections; an entry that is not there does nothing.
+    const auto runTreeEntry = [&frame](CommandId id) { RunEntry(frame, TreeLinks(), id - Command::FirstInfoLink); };
     AddChoiceList(commands, {.placeholder = Command::InfoLinkList,
                              .first = Command::FirstInfoLink,
                              .last = Command::LastInfoLink,
                              .texts = [] { return Titles(TreeLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, TreeLinks(), index); },
-                             .keepPlaceholder = true});
+                             .keepPlaceholder = true,
+                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::InfoLinkList); }});
+    commands.Add(Command::InfoListCommand, {.run = [runTreeEntry] { runTreeEntry(Command::InfoListCommand); }});
+    commands.AddRange(Command::SingleLink + 1, Command::LastInfoEntry, {.run = runTreeEntry});
     AddChoiceList(commands, {.placeholder = Command::ExternalLinkList,
                              .first = Command::FirstOutsideLink,
                              .last = Command::LastOutsideLink,
                              .texts = [] { return Keys(OutsideLinks()); },
-                             .choose = [&frame](int index) { RunEntry(frame, OutsideLinks(), index); }});
+                             .choose = [&frame](int index) { RunEntry(frame, OutsideLinks(), index); },
+                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalLinkList); }});
     AddChoiceList(commands, {.placeholder = Command::ExternalTradingList,
                              .first = Command::FirstTradingLink,
                              .last = Command::LastTradingLink,
                              .texts = [] { return Keys(TradingLinks()); },
-                             .choose = [&frame](int index) { RunEntry(frame, TradingLinks(), index); }});
+                             .choose = [&frame](int index) { RunEntry(frame, TradingLinks(), index); },
+                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalTradingList); }});
 }
 
 } // namespace kav

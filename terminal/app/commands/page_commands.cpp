@@ -13,7 +13,6 @@
 #include "foundation/settings/app_profile.h"
 #include "platform/paths.h"
 
-#include <QFileDialog>
 #include <QPointer>
 
 #include <algorithm>
@@ -188,8 +187,6 @@ void OpenChartPage(CQXDocManager& pages)
     page->GetCurrentCutPage()->OpenDefaultPage();
 }
 
-constexpr char kPageFileFilter[] = "页面文件 (*.qte);;所有文件 (*.*)";
-
 /// The dialog starts where the last page file was.
 QString PageFileFolder()
 {
@@ -197,9 +194,19 @@ QString PageFileFolder()
     return last.isEmpty() ? ProgramFolder() : QFileInfo(last).absolutePath();
 }
 
-void OpenPageFile(CMainFrame& frame)
+/// The page-file dialog: page files first, then every file; empty when the user cancelled.
+QString DoPromptFileName(CMainFrame& frame, const QString& title, bool open)
 {
-    const QString path = ChooseFileToOpen(&frame, "打开页面文件", PageFileFolder(), kPageFileFilter);
+    CWekFileDialogBase dialog(open, "qte", {}, "页面文件 (*.qte)|*.qte|所有文件 (*.*)|*.*||", &frame);
+    dialog.setWindowTitle(title);
+    dialog.setDirectory(PageFileFolder());
+    dialog.exec();
+    return dialog.GetPathName();
+}
+
+void OnFileOpen(CMainFrame& frame)
+{
+    const QString path = DoPromptFileName(frame, "打开页面文件", true);
     if (path.isEmpty())
         return;
     if (CQXChildFrame* page = frame.Pages().OpenDocumentFile(path))
@@ -210,13 +217,9 @@ void OpenPageFile(CMainFrame& frame)
 
 void SavePageFileAs(CMainFrame& frame)
 {
-    QFileDialog dialog(&frame, "页面文件另存为", PageFileFolder(), kPageFileFilter);
-    UseProgramFileColumns(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("qte");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = DoPromptFileName(frame, "页面文件另存为", false);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     if (Report(frame, SavePageFile(*frame.Pages().GetActiveChildFrame(), path))) {
         WriteProfileString("System", "LastOpenDoc", QFileInfo(path).absoluteFilePath());
         AddRecentPageFile(path);
@@ -278,7 +281,7 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::SavePageAs,
                  {.run = [&frame] { SavePageAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     commands.Add(Command::OpenOrDeletePage, {.run = [&frame] { ChoosePage(frame); }});
-    commands.Add(Command::OpenPageFile, {.run = [&frame] { OpenPageFile(frame); }});
+    commands.Add(Command::OpenPageFile, {.run = [&frame] { OnFileOpen(frame); }});
     commands.Add(Command::SavePageFileAs,
                  {.run = [&frame] { SavePageFileAs(frame); }, .enabled = [active] { return active() != nullptr; }});
     // 数据修正 asks for the page's data afresh; the information, browser and download pages have none to mend.

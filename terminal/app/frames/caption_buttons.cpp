@@ -2,6 +2,7 @@
 
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/process_manager.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/gui/desktop.h"
@@ -38,7 +39,11 @@ bool Run(const CaptionButton& button)
     case CaptionButton::Type::Open:
         return FileExists(button.target) ? QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(button.target)))
                                          : OpenUrl(button.target);
-    case CaptionButton::Type::ExternalProgram: return StartProgram(ResolvePath(button.target));
+    case CaptionButton::Type::ExternalProgram: {
+        // As the outside programs of the menus start: one that runs already comes to the front.
+        constexpr int kStarted = 32;
+        return RunExternalProgram(ResolvePath(button.target), {}, {}, {}) > kStarted;
+    }
     case CaptionButton::Type::TradingProgram: return RunCommandLine(button.target, GetDataPath(DataPathKind::XiaDan));
     default: return RunCommandLine(button.target);
     }

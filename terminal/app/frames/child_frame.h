@@ -35,6 +35,9 @@ public:
     const QString& GetPageTitle() const { return m_pageTitle; }
     /// Whether it is a user page that may be overwritten.
     bool IsSavable() const;
+    /// The frame's normal rectangle as its page file keeps it: the one that the file gave, else where it stands.
+    QRect GetNormalPlacement() const { return m_normalPlacement.isNull() ? geometry() : m_normalPlacement; }
+    void SetNormalPlacement(const QRect& rect) { m_normalPlacement = rect; }
     /// The stock of the chart, or of the report's current row; null when there is none.
     const StockRecord* GetCurrentStock() const;
     bool IsRightColumnShown() const;
@@ -89,6 +92,7 @@ protected:
 private:
     CMainFrame& m_mainFrame;
     CPageEntry m_pageEntry;
+    QRect m_normalPlacement;
     QString m_pageTitle;
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;

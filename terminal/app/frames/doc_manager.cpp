@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "views/page/cut_page.h"
 #include "views/view_classes.h"
+#include "views/view_id.h"
 
 #include <QFileInfo>
 #include <QLayout>
@@ -54,13 +55,24 @@ CQXChildFrame* CQXDocManager::FindChildFrameByPageName(const QString& name) cons
 
 CQXChildFrame* CQXDocManager::FindViewById(int viewId, bool open)
 {
+    if (quint16(viewId) == 0xFFFF)
+        viewId = ViewId::TechAnalysis;
+    // An id of no kind of page stands for the first kind, the split page.
+    if (GetTemplateById(viewId).isEmpty() && ViewIdToPageTypeName(viewId).isEmpty())
+        viewId = ViewId::SplitPage;
     const QString name = ViewIdToPageTypeName(viewId);
-    if (CQXChildFrame* frame = FindChildFrameByPageName(name))
+    if (CQXChildFrame* frame = FindChildFrameByPageName(name)) {
+        if (open && frame != GetActiveChildFrame())
+            Activate(*frame);
         return frame;
+    }
     // The user's own pages of the kind do not count, and while one is open a page of the kind is made anyway.
     const bool userPageOpen = std::ranges::any_of(
         m_frames, [viewId](const CQXChildFrame* frame) { return frame->GetFrameViewId() == viewId; });
-    return open || userPageOpen ? Adopt(CreateNewFrame({.viewId = viewId, .name = name})) : nullptr;
+    CQXChildFrame* frame = open || userPageOpen ? Adopt(CreateNewFrame({.viewId = viewId, .name = name})) : nullptr;
+    if (frame)
+        Activate(*frame);
+    return frame;
 }
 
 std::unique_ptr<CQXChildFrame> CQXDocManager::CreateNewFrame(const CPageEntry& entry)
@@ -86,7 +98,7 @@ CQXChildFrame* CQXDocManager::Adopt(std::unique_ptr<CQXChildFrame> frame)
     return page;
 }
 
-Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QString& path)
+Result<CQXChildFrame*> CQXDocManager::OnOpenDocument(const CPageEntry& entry, const QString& path)
 {
     const Result<QByteArray> content = ReadFile(path);
     if (!content)
@@ -97,10 +109,13 @@ Result<CQXChildFrame*> CQXDocManager::LoadPage(const CPageEntry& entry, const QS
     std::unique_ptr<CQXChildFrame> frame = CreateNewFrame(entry);
     if (!frame)
         return Failure{"没有这种页面"};
-    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage(), frame->GetRightView()); !read) {
+    QRect placement;
+    if (const Status read = ReadPageFile(*content, *frame->GetCurrentCutPage(), frame->GetRightView(), &placement);
+        !read) {
         ReportDamagedFile(path, read.Reason());
         return Failure{read.Reason()};
     }
+    frame->SetNormalPlacement(placement);
     return Adopt(std::move(frame));
 }
 
@@ -109,7 +124,7 @@ CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
     CQXChildFrame* previous = GetActiveChildFrame();
     CQXChildFrame* frame = FindChildFrameByPageName(name);
     if (CPageEntry entry; !frame && GetPageConfig().ReadPageEntry(name, entry) == PageSource::User)
-        frame = Logged(LoadPage(entry, entry.GetFilePath()), name);
+        frame = Logged(OnOpenDocument(entry, entry.GetFilePath()), name);
     if (!frame)
         return nullptr;
     // The short-term chances follow the stock of the page that was in front.
@@ -135,12 +150,18 @@ CQXChildFrame* CQXDocManager::LoadUserPageByName(const QString& name, bool runHo
 
 CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
 {
-    const QFileInfo file(QString(path).remove('"'));
-    WriteProfileString(kDocumentSection, kLastDocumentKey, file.absoluteFilePath());
+    WriteProfileString(kDocumentSection, kLastDocumentKey, path);
+    // A name in double quotes, as the shell gives it, is the text between them; a link stands for its target.
+    QString name = path.startsWith('"') ? path.mid(1) : path;
+    if (const qsizetype quote = name.lastIndexOf('"'); quote >= 0)
+        name.truncate(quote);
+    QFileInfo file(name);
+    if (file.isSymLink())
+        file = QFileInfo(file.symLinkTarget());
 
     const int viewId = ReadPageFileViewId(ReadFile(file.absoluteFilePath()).ValueOr({})).value_or(ViewId::SplitPage);
     const CPageEntry entry{.viewId = viewId, .name = file.fileName(), .notOverwritable = true};
-    CQXChildFrame* frame = Logged(LoadPage(entry, file.absoluteFilePath()), path);
+    CQXChildFrame* frame = Logged(OnOpenDocument(entry, file.absoluteFilePath()), path);
     if (frame) {
         AddRecentPageFile(file.absoluteFilePath());
         Activate(*frame);

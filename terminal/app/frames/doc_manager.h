@@ -33,8 +33,8 @@ public:
     CQXChildFrame* GetActiveChildFrame() const { return m_history.empty() ? nullptr : m_history.back(); }
     CQXChildFrame* FindChildFrameByPageName(const QString& name) const;
 
-    /// The built-in page with that id, left where it is. With `open` a missing one is made, still empty; null when
-    /// there is no such kind of page.
+    /// The built-in page with that id; with `open` it comes to the front, and a missing one is made, still empty, in
+    /// front. An id of no kind of page gives the split page; null when the kind cannot be made here.
     CQXChildFrame* FindViewById(int viewId, bool open);
     /// Brings the user's page of that name to the front, reading its page file unless it is open. It requests no data.
     /// Null for a page that is unknown or cannot be read; the reason is logged and its files stay as they are.
@@ -69,7 +69,7 @@ private:
     /// The frame is none of the pages until it is adopted.
     std::unique_ptr<CQXChildFrame> CreateNewFrame(const CPageEntry& entry);
     CQXChildFrame* Adopt(std::unique_ptr<CQXChildFrame> frame);
-    Result<CQXChildFrame*> LoadPage(const CPageEntry& entry, const QString& path);
+    Result<CQXChildFrame*> OnOpenDocument(const CPageEntry& entry, const QString& path);
 
     CMainFrame& m_mainFrame;
     QStackedWidget& m_client;

@@ -2,6 +2,7 @@
 
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "bars/status/status_bar.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
@@ -15,12 +16,24 @@
 #include "views/view_id.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QUuid>
 
 namespace kav {
 namespace {
+
+struct DataIndicator {
+    QPointer<CStatusBarWnd> bar;
+    float value = -1.0F;
+};
+
+DataIndicator& LastDataIndicator()
+{
+    static DataIndicator indicator;
+    return indicator;
+}
 
 constexpr int kServerTimeRequestSize = 48;
 constexpr quint32 kMachineNumberOffset = 1234500001;
@@ -129,6 +142,24 @@ QString GetClientId(int bufferSize)
         LogError(log_module::kProgram, "QXChildFrame", "客户标识无法打开: " + path); // the id holds for this run
     }
     return candidate.left(limit);
+}
+
+void SetStatusDataIndicator(float value)
+{
+    DataIndicator& indicator = LastDataIndicator();
+    indicator.value = value;
+    if (indicator.bar)
+        indicator.bar->SetDataIndicator(value);
+}
+
+float GetStatusDataIndicator()
+{
+    return LastDataIndicator().value;
+}
+
+void SetDataIndicatorBar(CStatusBarWnd* bar)
+{
+    LastDataIndicator().bar = bar;
 }
 
 } // namespace kav

@@ -11,6 +11,7 @@ KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CQXChildFrame;
+class CStatusBarWnd;
 
 /// Once a run, as the first page frame is made: what needs both the code tables and a main window. False when it
 /// has run before.
@@ -32,6 +33,13 @@ bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragData
 QString GetClientId(int bufferSize = 11);
 /// The name of that file: the machine's number less 1234500001, in hexadecimal, and ".dat".
 QString ClientIdFileName(quint32 machineNumber);
+
+/// Hands the value to the status bar's data indicator, when there is a status bar, and keeps it as the last value:
+/// 0 before a request goes out, the part of an answer that has come, -1 when a connection fails or closes.
+void SetStatusDataIndicator(float value);
+float GetStatusDataIndicator();
+/// The status bar that shows the values; the main frame names its own once its bars stand.
+void SetDataIndicatorBar(CStatusBarWnd* bar);
 
 } // namespace kav
 KAV_APP_END_EXPORTS

@@ -5,6 +5,7 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/caption_buttons.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/frame_requests.h"
 #include "app/frames/hide_hot_key.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
@@ -62,7 +63,8 @@ namespace {
 constexpr QSize kMinimumSize(800, 520);
 constexpr QSize kRestoredSize(1200, 720);
 
-QString ReadBaseTitle()
+/// The base title at creation: the product name, or the system name that the login gave.
+QString SetFrameTitle()
 {
     const QString name = IniFile(GetSettingFile("Kavfrom.ini")).String("system", "sysname");
     return name.isEmpty() ? "Kavlo行情终端" : name;
@@ -82,7 +84,7 @@ void ApplyDataTipStyle()
 } // namespace
 
 CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
-    : m_dispatcher(dispatcher), m_login(new LoginLibrary(this)), m_baseTitle(ReadBaseTitle()),
+    : m_dispatcher(dispatcher), m_login(new LoginLibrary(this)), m_baseTitle(SetFrameTitle()),
       m_notices(new NoticeWindow(this)), m_hotKey(new GlobalHotKey(this)),
       m_jobs(std::make_unique<BackgroundJobs>(*this)),
       m_compileData(std::make_unique<CompileDataChannel>(*this, *m_jobs)), m_updateCheck(new ServerUpdateCheck(*this))
@@ -180,6 +182,15 @@ void CMainFrame::CreateBars()
     UpdateColorBar();
     connect(m_colorBar, &CDialogColorBar::PageShown, this, &CMainFrame::UpdateColorBar);
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
+    SetDataIndicatorBar(&m_bars->StatusBar());
+    CCommDataManager& manager = GetCommDataManager();
+    connect(&manager, &CCommDataManager::PacketSent, this, [] { SetStatusDataIndicator(0.0F); });
+    connect(&m_dispatcher, &AnswerDispatcher::DataIndicatorChanged, this, &SetStatusDataIndicator);
+    // Each quote server that comes up shows the user's avatar page anew.
+    connect(&manager, &CCommDataManager::EventOccurred, this, [this](ConnectionKind kind, const CommEvent& event) {
+        if (event.code == CommEventCode::Connected && kind != ConnectionKind::Information)
+            m_colorBar->ShowUserAvatar(LoginAccount::Read().user);
+    });
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);
 
@@ -316,9 +327,13 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
 {
     if (!m_pages->CanClose())
         return;
-    if (const Status saved = frame.IsSavable() ? SavePage(frame, frame.GetPageEntry()) : Status(); !saved)
-        LogError(log_module::kProgram, saved.Reason());
-    m_pages->Close(frame);
+    // A user page goes into its page file as it closes; the save's failure is logged and does not keep it open.
+    if (!frame.IsSavable()) {
+        m_pages->Close(frame);
+        return;
+    }
+    if (const Status closed = SavePage(frame, frame.GetPageEntry(), PageSaveMode::ReplaceAndClose); !closed)
+        LogError(log_module::kProgram, closed.Reason());
 }
 
 CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
@@ -443,10 +458,15 @@ QString CMainFrame::GetFrameTitle() const
     return delay == 0 ? m_baseTitle : m_baseTitle + QString(" - 港股行情延时: %1 分钟").arg(delay);
 }
 
+void CMainFrame::UpdateFrameTitleForDocument(const QString& documentTitle)
+{
+    setWindowTitle(documentTitle.isEmpty() ? GetFrameTitle() : GetFrameTitle() + " - " + documentTitle);
+}
+
 void CMainFrame::UpdateMainFrameTitle()
 {
     const CQXChildFrame* frame = m_pages->GetActiveChildFrame();
-    setWindowTitle(frame ? GetFrameTitle() + " - " + frame->GetTitle() : GetFrameTitle());
+    UpdateFrameTitleForDocument(frame ? frame->GetTitle() : QString());
     if (m_publishTitle && testAttribute(Qt::WA_WState_Created) && isVisible())
         m_publishTitle->start();
 }

@@ -106,6 +106,8 @@ private:
     void ShowMainWindow();
     void OnAnswer(const Answer& answer);
     void UpdateMainFrameTitle();
+    /// The base title, and " - " and the page's title when there is one.
+    void UpdateFrameTitleForDocument(const QString& documentTitle);
     void ApplyFrameSettings();
     void OnHideHotKey();
     void RefreshAllAfterColorChange();

@@ -1,6 +1,10 @@
 #include "app/pages/page_file.h"
 
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
+#include "app/frames/main_frame.h"
+#include "drawbase/drawing/window_utils.h"
+#include "foundation/system/run_log.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "views/page/cut_page.h"
@@ -39,18 +43,46 @@ Status SavePageFile(const CQXChildFrame& frame, const QString& path)
     frame.GetCurrentCutPage()->Serialize(out);
     if (column)
         column->Serialize(out);
-    WritePlacement(out, frame.geometry());
+    WritePlacement(out, frame.GetNormalPlacement());
     return SaveFile(path, out.Data());
 }
 
-Status SavePage(const CQXChildFrame& frame, const CPageEntry& entry)
+Status SavePage(CQXChildFrame& frame, const CPageEntry& entry, PageSaveMode mode)
 {
+    if (mode == PageSaveMode::ReplaceAndClose) {
+        // The page closes whatever came of its save.
+        if (const Status saved = SavePage(frame, entry, PageSaveMode::Replace); !saved)
+            LogError(log_module::kProgram, QString("保存页面:%1 %2").arg(entry.name, saved.Reason()));
+        frame.MainFrame().Pages().Close(frame);
+        return {};
+    }
+    if (mode != PageSaveMode::Replace && mode != PageSaveMode::Always)
+        return Failure{"没有这种保存方式"};
+    if (entry.name.isEmpty() || (mode == PageSaveMode::Replace && entry.notOverwritable))
+        return Failure{"页面不能覆盖"};
     if (const Status saved = SavePageFile(frame, entry.GetFilePath()); !saved)
         return saved;
-    if (!GetPageConfig().WritePageEntry(entry))
+    if (!GetPageConfig().WritePageEntry(entry, mode == PageSaveMode::Always))
         return Failure{"页面设置无法写入"};
     RegisterPageHotKey(entry);
     return {};
+}
+
+QRect CorrectFramePlacement(QRect normal, bool smallScreen)
+{
+    int left = normal.left();
+    int top = normal.top();
+    int right = normal.left() + normal.width();
+    int bottom = normal.top() + normal.height();
+    if (left < 0 || left > (smallScreen ? 800 : 1024)) {
+        left = 0;
+        right = smallScreen ? 760 : 984;
+    }
+    if (top < 0 || top > (smallScreen ? 600 : 768)) {
+        top = 0;
+        bottom = smallScreen ? 470 : 638;
+    }
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 std::optional<int> ReadPageFileViewId(QByteArrayView content)
@@ -76,7 +108,7 @@ std::optional<int> ReadPageFileViewId(QByteArrayView content)
     return std::nullopt;
 }
 
-Status ReadPageFile(QByteArrayView content, CViewCutPage& view, CViewRight* column)
+Status ReadPageFile(QByteArrayView content, CViewCutPage& view, CViewRight* column, QRect* placement)
 {
     if (content.isEmpty())
         return {};
@@ -93,9 +125,17 @@ Status ReadPageFile(QByteArrayView content, CViewCutPage& view, CViewRight* colu
         column->SetFileFormat(format);
         viewRead = column->Deserialize(in);
     }
-    in.Skip(kPlacementSize); // a page always fills the main window
+    // The placement is kept for the next save; a page fills the main window whatever it says.
+    constexpr int kPlacementHead = 7;
+    in.Skip(kPlacementHead * int(sizeof(qint32)));
+    const int left = in.I32();
+    const int top = in.I32();
+    const int right = in.I32();
+    const int bottom = in.I32();
     if (!viewRead || !in.Ok())
         return Failure{"文件不完整或已经损坏"};
+    if (placement)
+        *placement = CorrectFramePlacement(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), IsSmallScreen());
     return {};
 }
 

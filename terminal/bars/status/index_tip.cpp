@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 
 namespace kav {
@@ -14,6 +15,12 @@ namespace {
 
 constexpr double kOpacity = 240.0 / 255;
 constexpr int kCornerRadius = 5;
+
+QPointer<IndexTipWindow>& TheTip()
+{
+    static QPointer<IndexTipWindow> tip;
+    return tip;
+}
 
 } // namespace
 
@@ -62,6 +69,20 @@ void IndexTipWindow::OnAnswer(const Answer& answer)
 {
     if (isVisible())
         m_view->OnCommData({.data = answer.bytes, .isLocal = answer.isLocal});
+}
+
+IndexTipWindow* GetIndexTipFrame(bool create, QWidget* owner)
+{
+    QPointer<IndexTipWindow>& tip = TheTip();
+    if (!tip && create && owner)
+        tip = new IndexTipWindow(owner);
+    return tip;
+}
+
+void ShowIndexTipWindow(bool shown)
+{
+    if (IndexTipWindow* tip = TheTip())
+        tip->setVisible(shown);
 }
 
 } // namespace kav

@@ -38,5 +38,11 @@ private:
     CViewSimpIndexTrend* m_view;
 };
 
+/// The program's one tip window. With `create` a missing one is made, hidden, for `owner` (whose window it leaves
+/// with); without, null until then. A tip that is there is reused where it stands.
+IndexTipWindow* GetIndexTipFrame(bool create, QWidget* owner = nullptr);
+/// Shows or hides the tip when there is one.
+void ShowIndexTipWindow(bool shown);
+
 } // namespace kav
 KAV_BARS_END_EXPORTS

@@ -92,12 +92,13 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.callOnTimeout(m_notice, &QWidget::hide);
     m_idleTimer.setSingleShot(true);
-    m_idleTimer.callOnTimeout(this, [this] { SetDataIndicator(Traffic::Idle); });
+    m_idleTimer.callOnTimeout(m_indicator, &QLabel::clear);
     m_requestTimer.setSingleShot(true);
     m_requestTimer.callOnTimeout(m_tickers, &IndexTickers::RequestQuotes);
     m_requestTimer.start();
 
     connect(m_tickers, &IndexTickers::Hovered, this, &CStatusBarWnd::ShowIndexTip);
+    connect(m_tickers, &IndexTickers::HoverEnded, this, [] { ShowIndexTipWindow(false); });
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CStatusBarWnd::ApplyColors);
     ApplyColors();
     ShowTime();
@@ -137,11 +138,8 @@ void CStatusBarWnd::WatchConnections(CCommDataManager& manager, AnswerDispatcher
 {
     m_manager = &manager;
     connect(&manager, &CCommDataManager::StatusChanged, this, &CStatusBarWnd::ShowConnectionState);
-    connect(&manager, &CCommDataManager::PacketSent, this, [this] { SetDataIndicator(Traffic::Sending); });
     connect(&manager, &CCommDataManager::EventOccurred, this, [this](ConnectionKind, const CommEvent& event) {
-        if (event.code == CommEventCode::Data)
-            SetDataIndicator(Traffic::Received);
-        else if (event.code == CommEventCode::Connected)
+        if (event.code == CommEventCode::Connected)
             m_requestTimer.start();
     });
     connect(&dispatcher, &AnswerDispatcher::DataRenewed, &m_requestTimer, qOverload<>(&QTimer::start));
@@ -165,11 +163,21 @@ void CStatusBarWnd::ReloadIndexSet()
     SetMarketGroup(kGroupDomestic);
 }
 
-void CStatusBarWnd::SetDataIndicator(Traffic traffic)
+void CStatusBarWnd::SetDataIndicator(float value)
 {
-    m_indicator->setText(traffic == Traffic::Sending ? "↑" : traffic == Traffic::Received ? "↓" : "");
-    if (traffic != Traffic::Idle)
-        m_idleTimer.start(kTrafficAfterglow);
+    m_indicatorValue = value;
+    if (value < 0) {
+        m_idleTimer.stop();
+        m_indicator->clear();
+        return;
+    }
+    m_indicator->setText(value == 0 ? "↑" : "↓");
+    m_idleTimer.start(kTrafficAfterglow);
+}
+
+QString CStatusBarWnd::GetDataIndicatorText() const
+{
+    return m_indicator->text();
 }
 
 void CStatusBarWnd::SetTickerWindow(QWidget* ticker)
@@ -253,12 +261,11 @@ void CStatusBarWnd::ShowMarketMenu(QPoint corner)
 
 void CStatusBarWnd::ShowIndexTip(const StockRecord& index, QPoint corner)
 {
-    if (!m_tip) {
-        m_tip = new IndexTipWindow(this);
-        connect(m_tickers, &IndexTickers::HoverEnded, m_tip, &QWidget::hide);
-    }
-    if (!m_tip->isVisible() || m_tip->GetPageParam().stock != index.stockCode)
-        m_tip->ShowIndex(index, corner);
+    IndexTipWindow* tip = GetIndexTipFrame(true, this);
+    if (!tip)
+        return;
+    if (!tip->isVisible() || tip->GetPageParam().stock != index.stockCode)
+        tip->ShowIndex(index, corner);
 }
 
 void CStatusBarWnd::ShowConnectionState()

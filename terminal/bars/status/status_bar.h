@@ -27,8 +27,6 @@ class CStatusBarWnd : public QStatusBar {
     Q_OBJECT
 
 public:
-    enum class Traffic { Sending = -1, Idle = 0, Received = 1 };
-
     explicit CStatusBarWnd(QWidget* parent = nullptr);
 
     void WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher);
@@ -36,8 +34,12 @@ public:
     void SetMarketGroup(MarketType group);
     /// Reads the indices of every group again and turns to the domestic ones, as each new page has it.
     void ReloadIndexSet();
-    /// It goes back to idle by itself.
-    void SetDataIndicator(Traffic traffic);
+    /// Keeps the value and repaints: 0 a request has gone out, above 0 the part of an answer that has come (1 all of
+    /// it), below 0 a connection failed or closed. The arrows go out again by themselves; the value stays.
+    void SetDataIndicator(float value);
+    float GetDataIndicator() const { return m_indicatorValue; }
+    /// What the indicator shows now.
+    QString GetDataIndicatorText() const;
     /// An alarm list that keeps itself hidden has new hits: "预警" appears and flashes until StopAlarmFlash.
     void StartAlarmFlash();
     /// The hits have been seen: "预警" stays, without flashing.
@@ -83,6 +85,7 @@ private:
     QToolButton* m_marketTab;
     IndexTickers* m_tickers;
     QLabel* m_indicator;
+    float m_indicatorValue = -1.0F;
     QToolButton* m_connection;
     QToolButton* m_alarm;
     QWidget* m_tickerRow;
@@ -91,7 +94,6 @@ private:
     QLabel* m_notice;
     QTimer m_noticeTimer;
     CAnimatedGifCtrl* m_logo = nullptr;
-    IndexTipWindow* m_tip = nullptr; ///< made on the first hover
     QPointer<CCommDataManager> m_manager;
     QTimer m_clockTimer;
     QTimer m_idleTimer;

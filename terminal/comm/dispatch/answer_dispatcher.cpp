@@ -156,8 +156,14 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
 {
     const CommThreadData* record = m_manager.GetRecord(kind);
     if (event.code == CommEventCode::Data && event.IsPartial()) {
-        m_progress.SetPos(double(event.received) / double(event.total));
+        const double ratio = double(event.received) / double(event.total);
+        if (m_progress.IsShown())
+            m_progress.SetPos(ratio);
+        else if (!event.isLocal)
+            emit DataIndicatorChanged(float(ratio));
     } else if (event.code == CommEventCode::Data) {
+        if (!event.isLocal && !m_progress.IsShown())
+            emit DataIndicatorChanged(1.0F);
         if (m_progress.IsShown()) {
             m_progress.SetText(ServerPrefix(kind) + "初始化传输完成");
             // With the initialisation done and no connection left waiting to be made, the window has told it all.
@@ -179,6 +185,7 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
         m_progress.SetText(event.reason.isEmpty() ? QString("登陆失败,服务器%1:请查看网络").arg(server)
                                                   : QString("登陆失败,服务器%1:%2").arg(server, event.reason));
         m_progress.SetPos(0);
+        emit DataIndicatorChanged(-1.0F);
         if (event.isFinal)
             emit PromptReceived(event.reason);
         // Working offline is no fault: once the first round of connections has failed, the window goes by itself
@@ -188,6 +195,8 @@ void AnswerDispatcher::OnCommEvent(ConnectionKind kind, const CommEvent& event)
             if (m_pendingInitSteps == 0 && !m_manager.IsTryingFirstRound())
                 m_progress.Close();
         });
+    } else if (event.code == CommEventCode::Closed) {
+        emit DataIndicatorChanged(-1.0F);
     }
 }
 
@@ -220,6 +229,7 @@ void AnswerDispatcher::OnServerConnected(QByteArrayView packet, ConnectionKind k
     if (RemoveListedMarketTables() > 0)
         emit DataRenewed();
     if (settings) {
+        emit DataIndicatorChanged(1.0F);
         m_progress.SetPos(1);
         m_progress.SetText(ServerPrefix(kind) + "连接成功");
         // The extra log-in bytes served this log-in only; the information grade's value stays for the next.

@@ -69,6 +69,9 @@ signals:
     void InfoTreeChanged();
     /// The account texts of `GetAccountTexts` are new.
     void AccountTextsChanged();
+    /// For the status bar's data indicator: -1 a connection failed or closed, the part of an answer that has come
+    /// while the initialisation window does not follow it, 1 a server that has taken the log-in.
+    void DataIndicatorChanged(float value);
 
 private:
     void OnCommEvent(ConnectionKind kind, const CommEvent& event);

@@ -10,7 +10,7 @@
 namespace kav {
 namespace {
 
-MenuItems ExternProgramMenuItems()
+MenuItems BuildExternalProgramMenu()
 {
     MenuItems items;
     for (const ExternProgramMenuItem& entry : BuildExternProgramMenu()) {
@@ -60,7 +60,7 @@ void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
                        .update =
                            [](CommandState& state) {
                                if (state.id == Command::FirstExternProgram)
-                                   state.replacement = ExternProgramMenuItems();
+                                   state.replacement = BuildExternalProgramMenu();
                            }});
 }
 

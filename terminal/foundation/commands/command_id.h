@@ -119,6 +119,7 @@ enum : CommandId {
     LastTradingLink = 28584,
     ProgramSettings = 28585,
     SingleLink = 28586,
+    LastInfoEntry = 28690, ///< the numbers after SingleLink up to here name entries of the information tree
     OnlineInfoMenu = 28696,
     StockInfoPage = 28705,
     CompanyInfo = 28706,

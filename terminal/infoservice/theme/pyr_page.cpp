@@ -692,7 +692,7 @@ void RegisterThemeViews()
     classes.Register<CLeftBottomView>("CLeftBottomView");
     classes.Register<CViewPyrTrend>("CViewPyrTrend");
     classes.Register<CViewPyrTech>("CViewPyrTech");
-    SetViewClassOfId(ViewId::Viewpoints, "CChildFramePyr");
+    RegisterTemplateById(ViewId::Viewpoints, "CChildFramePyr");
 }
 
 } // namespace kav

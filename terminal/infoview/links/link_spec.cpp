@@ -204,7 +204,8 @@ QString FillLinkPlaceholders(QString address, const QString& user, const QString
     // The page may need the password; the address bar never shows it.
     if (trusted && address.contains(QString::fromLatin1(QUrl::toPercentEncoding(password))))
         HideInAddressBar(password);
-    return address.replace("%s", QString::fromLatin1(QUrl::toPercentEncoding(code)));
+    // The code only where the page has a stock; else the mark stays as it is.
+    return code.isEmpty() ? address : address.replace("%s", QString::fromLatin1(QUrl::toPercentEncoding(code)));
 }
 
 std::optional<QString> ResolveProgramPath(const QString& relative)

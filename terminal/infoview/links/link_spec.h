@@ -50,7 +50,8 @@ QString ReadIniLink(const QString& iniPath, const QString& section, int index, c
 QString InfoTreePath();
 
 /// Fills "%%USER" and "%%PASSWORD" (the first of each) with the quote account, percent-encoded, but only for an
-/// address on one of the configured web hosts: elsewhere they become empty. "%s" becomes the stock's code.
+/// address on one of the configured web hosts: elsewhere they become empty. "%s" becomes the stock's code; without a
+/// code it stays.
 QString FillLinkPlaceholders(QString address, const QString& user, const QString& password, const QString& code);
 
 /// The program of an "EXE" or trading link, which must lie inside the program folder; none for any other.

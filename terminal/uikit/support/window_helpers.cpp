@@ -6,17 +6,11 @@
 #include "platform/gui/image_strip.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
 
 namespace kav {
-namespace {
-
-QPointer<QWidget> g_indexTipWindow;
-
-} // namespace
 
 QRect GetWorkArea(QPoint screenPoint)
 {
@@ -57,12 +51,6 @@ bool PlaceWindowOnMainFrame(QWidget* window, MainFramePlace place)
 bool HasVisibleStyle(const QWidget* widget)
 {
     return widget && !widget->isHidden();
-}
-
-void ShowIndexTipWindow(bool show)
-{
-    if (g_indexTipWindow)
-        g_indexTipWindow->setVisible(show);
 }
 
 void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, Color color)

@@ -31,9 +31,6 @@ bool PlaceWindowOnMainFrame(QWidget* window, MainFramePlace place);
 /// True when the widget was not hidden itself, whatever its parents are.
 bool HasVisibleStyle(const QWidget* widget);
 
-/// Does nothing while there is no such window.
-void ShowIndexTipWindow(bool show);
-
 /// Sets one colour of a widget's palette.
 void SetPaletteColor(QWidget* widget, QPalette::ColorRole role, Color color);
 

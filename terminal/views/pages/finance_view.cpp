@@ -387,7 +387,7 @@ int CQXGraphicFinanceView::OnCompileDragData(DragKind kind, const DragDataInfo& 
 void RegisterFinanceView()
 {
     GetViewClasses().Register<CQXGraphicFinanceView>("CQXGraphicFinanceView");
-    SetViewClassOfId(ViewId::FinanceFigures, "CQXGraphicFinanceView");
+    RegisterTemplateById(ViewId::FinanceFigures, "CQXGraphicFinanceView");
 }
 
 } // namespace kav
