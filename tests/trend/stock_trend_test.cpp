@@ -218,6 +218,12 @@ TEST_F(StockTrend, TheOpenInterestLabelsItsOwnScaleOverTheVolume)
     EXPECT_FALSE(volume.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
     EXPECT_FALSE(over.GetAxisFrame().TestStyle(AxisStyle::LeftLabels));
     EXPECT_TRUE(over.GetAxisFrame().TestStyle(AxisStyle::RightLabels));
+    // Each answer lays the companions out again, and the lower area stays where it was.
+    for (int again = 0; again < 3; ++again) {
+        AnswerMinutes(150);
+        EXPECT_EQ(openInterest->GetRect(), area) << again;
+        EXPECT_EQ(Figure(panel.GetBottomFigure()).GetRect(), lowered) << again;
+    }
     page.Shot("trend_open_interest");
 }
 TEST_F(StockTrend, FundItemLinesComeFromTheirAnswers)

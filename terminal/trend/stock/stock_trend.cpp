@@ -94,10 +94,13 @@ void CCutStockTrend::PlaceCompanions()
     TrendFigure& volume = *m_subCharts[TrendKind::Volume];
     TrendFigure& openInterest = *m_subCharts[TrendKind::OpenInterest];
     openInterest.LayOver(volume);
+    // The lower row as the layout made it, taken while the lowered volume still stands for it: a second pass would
+    // otherwise lower the volume again from where the first left it.
+    const Rect lowerRow = RowCount() > 0 ? RowArea(RowCount() - 1) : Rect{};
     m_loweredVolume = {};
     if (openInterest.IsVisible()) {
         // The open interest fills the lower area; the volume stands in it below the open interest's legend row.
-        const Rect area = m_lowerArea = RowArea(RowCount() - 1);
+        const Rect area = m_lowerArea = lowerRow;
         openInterest.MoveRect(area, View());
         Rect lowered = area;
         lowered.top = std::min(area.top + kVolumeBelowOpenInterest, area.bottom);
