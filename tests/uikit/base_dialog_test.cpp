@@ -73,7 +73,7 @@ TEST(BaseDialogTest, SkinsOnlyPlainPushButtonsAndLeavesF1Alone)
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(dialog.helps, 0) << "F1 alone does nothing";
     QTest::keyClick(&dialog, Qt::Key_F1, Qt::ShiftModifier);
-    EXPECT_EQ(dialog.helps, 1);
+    EXPECT_EQ(dialog.helps, 0) << "Shift+F1 asks for help, and the dialog swallows the request";
 }
 
 TEST(BaseDialogTest, OkOrEscapeOnAModelessDialogEmptiesTheSlotAndFreesItOnce)
@@ -141,6 +141,11 @@ TEST(BaseDialogTest, HoveringAButtonRecordsItsCaptionAndAnEditedTipShowsAfterThe
     QTest::mouseMove(button, middle + QPoint(1, 0));
     EXPECT_TRUE(WaitFor([&] { return home.ReadText("Setting/DialogTip.cfg").contains("10066=添加"); }));
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a caption alone is no tip";
+    auto* edit = SetControlId(new QLineEdit, 10070);
+    layout->addWidget(edit);
+    EXPECT_EQ(ShowDataTipAt({}, {}, {}, TipFlag::DialogTip, edit), GetDataTip());
+    EXPECT_TRUE(home.ReadText("Setting/DialogTip.cfg").contains("10070="))
+        << "a control without a caption gets its entry too";
 
     const QString section = '[' + dialog.GetHelpKey() + ']';
     home.WriteText("Setting/DialogTip.cfg", section + "\r\n10066=把股票加入当前列表\r\n");

@@ -133,6 +133,14 @@ QString CWekBaseDialog::GetHelpKey() const
     return m_helpId == 0 ? QString() : QString("%1-%2").arg(program).arg(m_helpId);
 }
 
+bool CWekBaseDialog::OnOpenDataTip(QString* key) const
+{
+    if (!key)
+        return false;
+    *key = GetHelpKey();
+    return true;
+}
+
 void CWekBaseDialog::ShowHelp()
 {
     if (const QString key = GetHelpKey(); !key.isEmpty())
@@ -183,10 +191,9 @@ bool CWekBaseDialog::event(QEvent* event)
 
 void CWekBaseDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_F1)
+    // F1 alone is eaten; with Shift it goes on, and the help request it makes is swallowed too.
+    if (event->key() != Qt::Key_F1 || (event->modifiers() & Qt::ShiftModifier))
         QDialog::keyPressEvent(event);
-    else if (event->modifiers() & Qt::ShiftModifier)
-        ShowHelp();
 }
 
 } // namespace kav

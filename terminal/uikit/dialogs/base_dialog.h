@@ -42,10 +42,12 @@ public:
 
     /// Whether the content unfolds from the centre when the dialog appears (it does by default).
     void SetAnimated(bool animated) { m_animated = animated; }
-    /// Puts a "?" into the caption; call it before the first show. Shift+F1 works without it.
+    /// Puts a "?" into the caption; call it before the first show. F1 and Shift+F1 show no help.
     void EnableHelpButton();
     /// Such as "kav-10263"; empty for a dialog without a number.
     QString GetHelpKey() const;
+    /// Hands the key out to the data tip, which finds the tips of the dialog's controls under it.
+    bool OnOpenDataTip(QString* key) const;
     virtual void ShowHelp();
 
     void accept() final { OnOK(); }
