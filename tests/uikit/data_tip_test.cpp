@@ -121,6 +121,12 @@ TEST(DataTipTest, AProgramTipStaysInsideTheMainWindow)
     EXPECT_EQ(tip->GetText(), "行情主站: 已连接");
     EXPECT_LE(tip->frameGeometry().right(), window.right()) << "pushed back into the main window";
     EXPECT_LE(tip->frameGeometry().bottom(), window.bottom());
+
+    // Placed at a point: right-aligned on a point near the left edge, the tip is pushed into the client area.
+    const QPoint client = frame.mapToGlobal(QPoint(0, 0));
+    tip = ShowDataTip(client.x() + 5, client.y() + 100, "涨跌", "一行",
+                      TipFlag::AtOnce | TipFlag::AtPoint | TipFlag::AlignRight);
+    EXPECT_EQ(tip->frameGeometry().left(), client.x() + 2);
     CloseDataTip();
 }
 

@@ -216,6 +216,18 @@ QPoint CQXDataTip::Placement()
         };
         box.translate(shift(width(), TipFlag::AlignRight, TipFlag::AlignCenter),
                       shift(height(), TipFlag::AlignBottom, TipFlag::AlignVCenter));
+        // A tip at a point is kept 2 pixels inside the main window's client area.
+        if (const QWidget* mainWindow = MainWindow()) {
+            const QRect work(mainWindow->mapToGlobal(QPoint(0, 0)), mainWindow->size());
+            if (box.left() < work.left())
+                box.moveLeft(work.left() + 2);
+            else if (box.right() > work.right())
+                box.moveRight(work.right() - 2);
+            if (box.top() < work.top())
+                box.moveTop(work.top() + 2);
+            else if (box.bottom() > work.bottom())
+                box.moveBottom(work.bottom() - 2);
+        }
     } else {
         box.translate(kCursorOffset, kCursorOffset);
         if (box.right() > m_reference.right()) {
