@@ -178,7 +178,7 @@ void CQXDataTip::ShowTip(QPoint screenPoint, const QString& title, const QString
         ShowNow();
     } else if (!staysInPlace) {
         if (isVisible() && !atPoint)
-            move(Placement());
+            Layout();
         m_showTimer.start(atPoint ? kPointDelayMs : g_hoverDelayMs);
     }
 }
@@ -204,6 +204,11 @@ void CQXDataTip::SetText(const QString& text)
     const int textHeight = std::min(lines, g_maxLines) * (metrics.lineSpacing() + 1) + 2 * kTextMargin;
     resize(width + 2, TitleHeight() + textHeight + 2);
     update();
+}
+
+void CQXDataTip::Layout()
+{
+    move(Placement());
 }
 
 QPoint CQXDataTip::Placement()
@@ -250,7 +255,7 @@ void CQXDataTip::ShowNow()
     if (isVisible())
         Hide();
     m_showTimer.stop();
-    move(Placement());
+    Layout();
     // A modal dialog blocks the input of every window that is not its own.
     winId();
     const QWidget* modal = QApplication::activeModalWidget();

@@ -92,6 +92,8 @@ private:
     void SetPinned(bool pinned);
     void SetText(const QString& text);
     void ShowNow();
+    /// Moves the tip to its place at the anchor; its size is set with the text.
+    void Layout();
     QPoint Placement();
     QRect MouseZone() const;
     int TitleHeight() const;
