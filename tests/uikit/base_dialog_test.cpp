@@ -9,6 +9,7 @@
 #include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QInputDialog>
@@ -73,7 +74,7 @@ TEST(BaseDialogTest, SkinsOnlyPlainPushButtonsAndLeavesF1Alone)
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(dialog.helps, 0) << "F1 alone does nothing";
     QTest::keyClick(&dialog, Qt::Key_F1, Qt::ShiftModifier);
-    EXPECT_EQ(dialog.helps, 1);
+    EXPECT_EQ(dialog.helps, 0) << "Shift+F1 asks for help, and the dialog swallows the request";
 }
 
 TEST(BaseDialogTest, OkOrEscapeOnAModelessDialogEmptiesTheSlotAndFreesItOnce)
@@ -95,6 +96,46 @@ TEST(BaseDialogTest, OkOrEscapeOnAModelessDialogEmptiesTheSlotAndFreesItOnce)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(deletions, 1) << (escape ? "Escape" : "OK");
     }
+}
+
+TEST(BaseDialogTest, ShowCommandsRunEndAndHideTheDialog)
+{
+    CountingDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] { dialog.ShowDialog(273); });
+    EXPECT_EQ(dialog.ShowDialog(5), static_cast<int>(DialogResult::Ok)) << "a dialog never shown runs modally";
+    EXPECT_FALSE(dialog.isVisible());
+
+    QTimer::singleShot(0, &dialog, [&] { EXPECT_EQ(dialog.ShowDialog(18), 0); });
+    EXPECT_EQ(dialog.RunModalLoop(), DialogResult::Cancel);
+
+    // Show commands 1 to 5 start a modal run on the shown dialog; StopModal ends it with its result as it is.
+    bool ran = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.ShowDialog(1);
+        EXPECT_FALSE(dialog.isVisible()) << "a dialog once ended by a command is closed again at once";
+        ran = true;
+    });
+    dialog.RunModalLoop();
+    EXPECT_TRUE(ran);
+
+    CountingDialog fresh;
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    bool stopped = false;
+    EXPECT_EQ(fresh.ShowDialog(4), 0);
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, &fresh, [&] {
+        if (QApplication::activeModalWidget() != &fresh)
+            return; // the run of command 4 has not started yet
+        stopper.stop();
+        fresh.StopModal();
+        stopped = true;
+    });
+    stopper.start(0);
+    EXPECT_TRUE(WaitFor([&] { return stopped && !fresh.isVisible(); })) << "StopModal ended the run";
+    fresh.ShowWindow();
+    EXPECT_EQ(fresh.ShowDialog(0), 0);
+    EXPECT_FALSE(fresh.isVisible()) << "command 0 hides";
 }
 
 TEST(BaseDialogTest, HelpWithoutAnEntryShowsTheQuestionAndAppendsTheMarkerOnce)
@@ -141,6 +182,11 @@ TEST(BaseDialogTest, HoveringAButtonRecordsItsCaptionAndAnEditedTipShowsAfterThe
     QTest::mouseMove(button, middle + QPoint(1, 0));
     EXPECT_TRUE(WaitFor([&] { return home.ReadText("Setting/DialogTip.cfg").contains("10066=添加"); }));
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a caption alone is no tip";
+    auto* edit = SetControlId(new QLineEdit, 10070);
+    layout->addWidget(edit);
+    EXPECT_EQ(ShowDataTipAt({}, {}, {}, TipFlag::DialogTip, edit), GetDataTip());
+    EXPECT_TRUE(home.ReadText("Setting/DialogTip.cfg").contains("10070="))
+        << "a control without a caption gets its entry too";
 
     const QString section = '[' + dialog.GetHelpKey() + ']';
     home.WriteText("Setting/DialogTip.cfg", section + "\r\n10066=把股票加入当前列表\r\n");

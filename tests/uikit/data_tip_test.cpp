@@ -55,6 +55,35 @@ TEST(DataTipTest, SizesFollowTheTextWithinTheirLimits)
     EXPECT_FALSE(tip.IsPinned()) << "hiding takes the pin out";
 }
 
+TEST(DataTipTest, AHelpTextIsPinnedUnlessATipWasUpAndTheButtonsPinAndClose)
+{
+    CQXDataTip tip;
+    const QPoint point = GetWorkArea({10, 10}).topLeft() + QPoint(60, 60);
+    const TipFlags help = TipFlag::AtOnce | TipFlag::AtPoint;
+
+    tip.ShowTip(point, "一个很长很长很长很长很长很长很长的标题", "短", nullptr, help);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_TRUE(tip.IsPinned()) << "shown at once on a hidden tip: pinned";
+    EXPECT_EQ(tip.width(), 130 + 2) << "the width follows the text, not the title";
+
+    tip.ShowTip(point + QPoint(5, 0), "帮助", "第二个帮助", nullptr, help);
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_FALSE(tip.IsPinned()) << "the tip was up, and showing hid it first";
+
+    struct Press {
+        int id;
+        bool visible;
+        bool pinned;
+    };
+    for (const Press press : {Press{4097, true, true}, Press{4097, true, false}, Press{4097, true, true},
+                              Press{4096, true, true}, Press{4098, false, false}}) {
+        tip.OnButton(press.id);
+        EXPECT_EQ(tip.isVisible(), press.visible) << press.id;
+        EXPECT_EQ(tip.IsPinned(), press.pinned) << press.id;
+    }
+    EXPECT_FALSE(tip.OnOpenDataTip(nullptr, "标题", {})) << "an empty text shows nothing";
+}
+
 TEST(DataTipTest, AHoverTipWaitsAndAMovedCursorCancelsIt)
 {
     CQXDataTip::SetHoverDelay(100);
@@ -92,6 +121,12 @@ TEST(DataTipTest, AProgramTipStaysInsideTheMainWindow)
     EXPECT_EQ(tip->GetText(), "行情主站: 已连接");
     EXPECT_LE(tip->frameGeometry().right(), window.right()) << "pushed back into the main window";
     EXPECT_LE(tip->frameGeometry().bottom(), window.bottom());
+
+    // Placed at a point: right-aligned on a point near the left edge, the tip is pushed into the client area.
+    const QPoint client = frame.mapToGlobal(QPoint(0, 0));
+    tip = ShowDataTip(client.x() + 5, client.y() + 100, "涨跌", "一行",
+                      TipFlag::AtOnce | TipFlag::AtPoint | TipFlag::AlignRight);
+    EXPECT_EQ(tip->frameGeometry().left(), client.x() + 2);
     CloseDataTip();
 }
 

@@ -63,8 +63,68 @@ CWekBaseDialog::~CWekBaseDialog()
 
 DialogResult CWekBaseDialog::DoModal()
 {
+    return RunModalLoop();
+}
+
+DialogResult CWekBaseDialog::RunModalLoop()
+{
+    // A window that is up becomes modal only when it is shown again.
+    if (isVisible() && !testAttribute(Qt::WA_ShowModal))
+        hide();
+    m_modalRunning = true;
     const int result = exec();
+    m_modalRunning = false;
     return result == QDialog::Rejected ? DialogResult::Cancel : static_cast<DialogResult>(result);
+}
+
+int CWekBaseDialog::ShowDialog(int command)
+{
+    if (!m_initialized)
+        return static_cast<int>(DoModal());
+    switch (command) {
+    case 0:
+        StopModal();
+        hide();
+        break;
+    case 6:
+        StopModal();
+        showMinimized();
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        StopModal();
+        setResult(-1);
+        ShowWindow();
+        // The modal run starts on the shown dialog once the caller is back in the event loop.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !m_modalRunning && !m_destroyed)
+                RunModalLoop();
+        });
+        setFocus();
+        if (m_endedByCommand && !m_destroyed)
+            DestroyWindow();
+        break;
+    case 18:
+        m_endedByCommand = true;
+        EndDialog(DialogResult::Cancel);
+        break;
+    case 273:
+        m_endedByCommand = true;
+        EndDialog(DialogResult::Ok);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void CWekBaseDialog::StopModal()
+{
+    // The run ends with the result as it stands; the window goes as at the end of every modal run.
+    if (m_modalRunning)
+        QDialog::done(result());
 }
 
 void CWekBaseDialog::ShowWindow()
@@ -133,6 +193,14 @@ QString CWekBaseDialog::GetHelpKey() const
     return m_helpId == 0 ? QString() : QString("%1-%2").arg(program).arg(m_helpId);
 }
 
+bool CWekBaseDialog::OnOpenDataTip(QString* key) const
+{
+    if (!key)
+        return false;
+    *key = GetHelpKey();
+    return true;
+}
+
 void CWekBaseDialog::ShowHelp()
 {
     if (const QString key = GetHelpKey(); !key.isEmpty())
@@ -183,10 +251,9 @@ bool CWekBaseDialog::event(QEvent* event)
 
 void CWekBaseDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_F1)
+    // F1 alone is eaten; with Shift it goes on, and the help request it makes is swallowed too.
+    if (event->key() != Qt::Key_F1 || (event->modifiers() & Qt::ShiftModifier))
         QDialog::keyPressEvent(event);
-    else if (event->modifiers() & Qt::ShiftModifier)
-        ShowHelp();
 }
 
 } // namespace kav

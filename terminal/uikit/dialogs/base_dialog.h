@@ -34,6 +34,14 @@ public:
     ~CWekBaseDialog() override;
 
     DialogResult DoModal();
+    /// The modal run on the dialog's window as it stands, with the unfolding first show.
+    DialogResult RunModalLoop();
+    /// Drives the dialog by a show command: 0 hides it, 6 minimises it, 1 to 5 show it and start a modal run once
+    /// the caller is back in the event loop, 18 cancels it and 273 confirms it. A dialog never shown runs DoModal
+    /// and gets its result back; everything else returns 0.
+    int ShowDialog(int command);
+    /// Ends a running modal run, keeping the result it has.
+    void StopModal();
     /// Shows the dialog without blocking and activates it; a minimised one is restored.
     void ShowWindow();
     /// Closes the dialog without OnOK or OnCancel. One that a DialogSlot holds is deleted soon after.
@@ -42,10 +50,12 @@ public:
 
     /// Whether the content unfolds from the centre when the dialog appears (it does by default).
     void SetAnimated(bool animated) { m_animated = animated; }
-    /// Puts a "?" into the caption; call it before the first show. Shift+F1 works without it.
+    /// Puts a "?" into the caption; call it before the first show. F1 and Shift+F1 show no help.
     void EnableHelpButton();
     /// Such as "kav-10263"; empty for a dialog without a number.
     QString GetHelpKey() const;
+    /// Hands the key out to the data tip, which finds the tips of the dialog's controls under it.
+    bool OnOpenDataTip(QString* key) const;
     virtual void ShowHelp();
 
     void accept() final { OnOK(); }
@@ -84,6 +94,8 @@ private:
     bool m_initialized = false;
     bool m_selfDeleting = false;
     bool m_destroyed = false;
+    bool m_modalRunning = false;
+    bool m_endedByCommand = false; ///< ended by ShowDialog 18 or 273
 };
 
 /// The owner's handle on a modeless dialog. The dialog deletes itself when it is closed, and the slot

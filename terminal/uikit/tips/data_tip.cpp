@@ -32,6 +32,8 @@ constexpr int kPushBackGap = 26;
 constexpr int kPointZoneReach = 20;
 constexpr int kMaxDialogTipLength = 255;
 constexpr QPoint kFrameShift(-4, -2);
+constexpr int kPinButtonId = 4097;
+constexpr int kCloseButtonId = 4098;
 
 /// A tip's text as the tip shows it: one kind of line break, no blank lines round it.
 QString NormalisedText(const QString& text)
@@ -49,16 +51,28 @@ QString ReadDialogTip(const QString& dialogKey, int controlId, const QString& ca
     const QString path = GetSettingFile("DialogTip.cfg");
     const QString key = QString::number(controlId);
     const QString text = ReadIniString(dialogKey, key, path).left(kMaxDialogTipLength);
-    if (text.isEmpty() && !caption.isEmpty())
+    if (text.isEmpty())
         WriteIniString(dialogKey, key, caption, path);
     return text.compare(caption.trimmed(), Qt::CaseInsensitive) == 0 ? QString() : text;
+}
+
+const QWidget* MainWindow()
+{
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<const QMainWindow*>(widget))
+            return widget;
+    }
+    return nullptr;
 }
 
 QString DialogKeyOf(const QWidget* control)
 {
     for (const QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (const auto* dialog = qobject_cast<const CWekBaseDialog*>(parent))
-            return dialog->GetHelpKey();
+        if (const auto* dialog = qobject_cast<const CWekBaseDialog*>(parent)) {
+            QString key;
+            dialog->OnOpenDataTip(&key);
+            return key;
+        }
     }
     return {};
 }
@@ -84,8 +98,8 @@ CQXDataTip::CQXDataTip(QWidget* parent)
               &gdi.tipBackground, &gdi.tipText});
     SetPinned(false);
 
-    connect(m_pin, &CWekButton::clicked, this, [this] { SetPinned(!IsPinned()); });
-    connect(m_close, &CWekButton::clicked, this, &CQXDataTip::Hide);
+    connect(m_pin, &CWekButton::clicked, this, [this] { OnButton(kPinButtonId); });
+    connect(m_close, &CWekButton::clicked, this, [this] { OnButton(kCloseButtonId); });
     m_showTimer.setSingleShot(true);
     connect(&m_showTimer, &QTimer::timeout, this, [this] {
         // A click that opens a menu leaves the mouse where it rested.
@@ -144,9 +158,9 @@ void CQXDataTip::ShowTip(QPoint screenPoint, const QString& title, const QString
     const bool atOnce = flags.testFlag(TipFlag::AtOnce);
     const bool atPoint = flags.testFlag(TipFlag::AtPoint);
     const bool pinned = IsPinned() || atOnce || flags.testFlag(TipFlag::Pinned);
-    const bool staysInPlace = isVisible() && IsPinned();
     m_flags = flags;
     SetPinned(pinned);
+    const bool staysInPlace = isVisible() && IsPinned();
 
     const QPoint anchor = atPoint && screenPoint.x() >= 1 ? screenPoint : QCursor::pos();
     // A hover tip asked for again where the mouse rests goes on as it is. A tip placed at a point comes again there
@@ -164,7 +178,7 @@ void CQXDataTip::ShowTip(QPoint screenPoint, const QString& title, const QString
         ShowNow();
     } else if (!staysInPlace) {
         if (isVisible() && !atPoint)
-            move(Placement());
+            Layout();
         m_showTimer.start(atPoint ? kPointDelayMs : g_hoverDelayMs);
     }
 }
@@ -173,8 +187,7 @@ void CQXDataTip::SetText(const QString& text)
 {
     const QString plain = NormalisedText(text);
     const QFontMetrics metrics = m_textBox->fontMetrics();
-    const int titleWidth = Font(*m_style.titleFont).TextWidth(m_title) + 2 * kButtonSize;
-    const int wanted = std::max(metrics.size(Qt::TextExpandTabs, plain).width(), titleWidth) + kTextPadding;
+    const int wanted = metrics.size(Qt::TextExpandTabs, plain).width() + kTextPadding;
     int width = std::min(std::max(wanted, kMinWidth), GetWorkArea(*m_anchor).width() / 2);
 
     const QRect wrapped =
@@ -185,12 +198,17 @@ void CQXDataTip::SetText(const QString& text)
     if (scrolls)
         width += m_textBox->verticalScrollBar()->sizeHint().width();
 
-    SetPaletteColor(m_textBox, QPalette::Base, *m_style.textBack);
-    SetPaletteColor(m_textBox, QPalette::Text, *m_style.text);
+    SetPaletteColor(m_textBox, QPalette::Base, GetTextBkColor());
+    SetPaletteColor(m_textBox, QPalette::Text, GetTextColor());
     m_textBox->setPlainText(plain);
     const int textHeight = std::min(lines, g_maxLines) * (metrics.lineSpacing() + 1) + 2 * kTextMargin;
     resize(width + 2, TitleHeight() + textHeight + 2);
     update();
+}
+
+void CQXDataTip::Layout()
+{
+    move(Placement());
 }
 
 QPoint CQXDataTip::Placement()
@@ -203,6 +221,18 @@ QPoint CQXDataTip::Placement()
         };
         box.translate(shift(width(), TipFlag::AlignRight, TipFlag::AlignCenter),
                       shift(height(), TipFlag::AlignBottom, TipFlag::AlignVCenter));
+        // A tip at a point is kept 2 pixels inside the main window's client area.
+        if (const QWidget* mainWindow = MainWindow()) {
+            const QRect work(mainWindow->mapToGlobal(QPoint(0, 0)), mainWindow->size());
+            if (box.left() < work.left())
+                box.moveLeft(work.left() + 2);
+            else if (box.right() > work.right())
+                box.moveRight(work.right() - 2);
+            if (box.top() < work.top())
+                box.moveTop(work.top() + 2);
+            else if (box.bottom() > work.bottom())
+                box.moveBottom(work.bottom() - 2);
+        }
     } else {
         box.translate(kCursorOffset, kCursorOffset);
         if (box.right() > m_reference.right()) {
@@ -221,8 +251,11 @@ QPoint CQXDataTip::Placement()
 
 void CQXDataTip::ShowNow()
 {
+    // The tip that is up goes first, and its pin with it.
+    if (isVisible())
+        Hide();
     m_showTimer.stop();
-    move(Placement());
+    Layout();
     // A modal dialog blocks the input of every window that is not its own.
     winId();
     const QWidget* modal = QApplication::activeModalWidget();
@@ -236,6 +269,25 @@ void CQXDataTip::Hide()
     m_showTimer.stop();
     hide();
     SetPinned(false);
+}
+
+void CQXDataTip::OnButton(int id)
+{
+    if (id == kPinButtonId)
+        SetPinned(!IsPinned());
+    else if (id == kCloseButtonId)
+        Hide();
+    else
+        return;
+    update();
+}
+
+bool CQXDataTip::OnOpenDataTip(const QWidget* reference, const QString& title, const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    ShowTip({}, title, text, reference, {});
+    return true;
 }
 
 void CQXDataTip::SetPinned(bool pinned)
@@ -302,10 +354,10 @@ void CQXDataTip::hideEvent(QHideEvent*)
 void CQXDataTip::paintEvent(QPaintEvent*)
 {
     Canvas dc(this);
-    dc.FillSolidRect(Rect::From(rect()), *m_style.titleBack);
+    dc.FillSolidRect(Rect::From(rect()), GetTitleBkColor());
     dc.FrameRect(Rect::From(rect()), GetGdiSet().windowFrame);
     dc.SelectFont(*m_style.titleFont);
-    dc.SetTextColor(*m_style.title);
+    dc.SetTextColor(GetTitleTextColor());
     dc.DrawText(m_title, {kButtonSize, 1, width() - kButtonSize, 1 + TitleHeight()}, kTextCenter);
 }
 
@@ -344,14 +396,7 @@ void SetDataTipStyle(const DataTipStyle& style)
 
 CQXDataTip* ShowDataTip(int x, int y, const QString& title, const QString& text, TipFlags flags)
 {
-    const QWidget* mainWindow = nullptr;
-    for (const QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<const QMainWindow*>(widget)) {
-            mainWindow = widget;
-            break;
-        }
-    }
-    return ShowDataTipAt({x, y}, title, text, flags, mainWindow);
+    return ShowDataTipAt({x, y}, title, text, flags, MainWindow());
 }
 
 CQXDataTip* ShowDataTipAt(QPoint screenPoint, const QString& title, const QString& text, TipFlags flags,
@@ -372,7 +417,7 @@ CQXDataTip* ShowDataTipAt(QPoint screenPoint, const QString& title, const QStrin
         body = ReadDialogTip(dialogKey, GetControlId(control), caption);
     }
     if (!body.isEmpty())
-        tip->ShowTip(screenPoint, caption, body, nullptr, flags);
+        tip->ShowTip(screenPoint, caption, body, MainWindow(), flags);
     return tip;
 }
 

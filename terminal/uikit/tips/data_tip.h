@@ -62,6 +62,17 @@ public:
     /// Also cancels a pending show and takes the pin out.
     void Hide();
 
+    /// The pin (4097) toggles the pin, the close button (4098) hides the tip.
+    void OnButton(int id);
+    /// A window's own request for the tip at the cursor; false, and nothing shown, for an empty text.
+    bool OnOpenDataTip(const QWidget* reference, const QString& title, const QString& text);
+
+    /// The colours in force: the ones handed to SetStyle, or the kit's tip colours.
+    const Color& GetTextBkColor() const { return *m_style.textBack; }
+    const Color& GetTextColor() const { return *m_style.text; }
+    const Color& GetTitleBkColor() const { return *m_style.titleBack; }
+    const Color& GetTitleTextColor() const { return *m_style.title; }
+
     bool IsPinned() const { return m_flags.testFlag(TipFlag::Pinned); }
     bool IsPending() const { return m_showTimer.isActive(); }
     const QString& GetTitle() const { return m_title; }
@@ -81,6 +92,8 @@ private:
     void SetPinned(bool pinned);
     void SetText(const QString& text);
     void ShowNow();
+    /// Moves the tip to its place at the anchor; its size is set with the text.
+    void Layout();
     QPoint Placement();
     QRect MouseZone() const;
     int TitleHeight() const;
