@@ -85,6 +85,7 @@ CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
 {
     SetName("[个股-右小图基本信息]");
     m_lower->AddStyle(TableStyle::RowSelection);
+    m_title->BuildRows(view);
     m_title->SetStocks(stock);
     m_lower->SetStocks(stock);
     ChooseTables();
@@ -335,7 +336,7 @@ bool CCutRBottom::OnCommand(CommandId command, int)
 
 bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
-    if (m_tab && m_title->OnTitleClick(int(*m_tab), event.pos, view))
+    if (m_tab && m_title->OnLButtonDown(int(*m_tab), event.pos, view))
         return true;
     if (auto* alerts = dynamic_cast<CDrawRShortTerm*>(GetTabPanel()))
         return alerts->OnLButtonDown(event, view);
