@@ -4,6 +4,7 @@
 #include "column/distribution/cost_unit.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/info/page_tabs.h"
+#include "column/quote/contract_tables.h"
 #include "column/quote/title_table.h"
 #include "column/quote/trade_detail.h"
 #include "column/table/special_markets.h"
@@ -100,8 +101,11 @@ void CCutRBottom::ChooseTables()
 {
     const StockRecord& stock = *GetStockInfo();
     const UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
-    if (kind != UpperTable::None && !m_uppers.contains(kind))
+    if (kind != UpperTable::None && !m_uppers.contains(kind)) {
         m_uppers[kind] = AddPanel(MakeUpperTable(kind));
+        if (auto* compact = dynamic_cast<CDrawRCompactQuote*>(m_uppers[kind]))
+            compact->BuildRows(View());
+    }
     m_upper = kind != UpperTable::None ? m_uppers[kind] : nullptr;
     if (m_upper)
         m_upper->SetStocks(stock);
