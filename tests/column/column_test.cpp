@@ -11,6 +11,7 @@
 #include "comm/answer.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_dc.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
@@ -136,6 +137,86 @@ TEST_F(ColumnTest, TheTitleKeepsTheStockMarksOfTheLiveQuotes)
     EXPECT_EQ(title.GetStockMarks(), marks("..S.")) << "a past day takes no live quote";
 }
 
+/// Counts the repaints that objects ask of it.
+struct RepaintCountingView : CQXView {
+    void InvalidateArea(std::optional<Rect>) override { ++repaints; }
+    int repaints = 0;
+};
+
+TEST_F(ColumnTest, TheTitleRepaintsForTheAnswersOfItsStockThatFitTheMode)
+{
+    RepaintCountingView view;
+    CDrawRTitleTable title;
+    title.BuildRows(&view);
+    title.SetStocks(*GetStockRecord(M::kPufa));
+    RealTimeEntry entry = ShareQuote();
+    entry.common.closedToday = 'N' | '.' << 8 | '.' << 16 | '.' << 24;
+    const auto answer = [&](RequestType type, const StockCode& code) {
+        RealTimeEntry carried = entry;
+        carried.code = code;
+        return BuildRealTimeAnswer(Head(type, code), {&carried, 1});
+    };
+    struct Case {
+        RequestType type;
+        bool history;
+        bool repaints;
+        bool takesMarks;
+    };
+    // The table is hidden: only a list answer waits for it to be seen.
+    for (const auto& [type, history, repaints, takesMarks] : {
+             Case{RequestType::RealTime, false, true, true},
+             Case{RequestType::CodeList, false, false, true},
+             Case{RequestType::BigOrderTrend, false, true, false},
+             Case{RequestType::HistoryTrend, false, false, false},
+             Case{RequestType::DayTrend, false, false, false},
+             Case{RequestType::RealTime, true, false, false},
+             Case{RequestType::CodeList, true, false, false},
+             Case{RequestType::HistoryTrend, true, true, false},
+             Case{RequestType::DayTrend, true, true, false},
+         }) {
+        SCOPED_TRACE(int(type) + 0x10000 * history);
+        title.RemoveStyle(PanelStyle::History);
+        if (history)
+            title.AddStyle(PanelStyle::History);
+        view.repaints = 0;
+        ++entry.common.closedToday;
+        const std::uint32_t before = title.GetStockMarks();
+        title.OnData({.data = answer(type, M::kPufa)}, &view);
+        EXPECT_EQ(view.repaints, int(repaints));
+        EXPECT_EQ(title.GetStockMarks(), takesMarks ? entry.common.closedToday : before);
+
+        view.repaints = 0;
+        title.OnData({.data = answer(type, M::kVanke)}, &view);
+        EXPECT_EQ(view.repaints, 0) << "another stock";
+        EXPECT_EQ(title.GetStockMarks(), takesMarks ? entry.common.closedToday : before);
+    }
+}
+
+TEST_F(ColumnTest, TheTitleDrawsTheCodeOnTheBackgroundWithinItsInsets)
+{
+    CQXView view;
+    CDrawRTitleTable title;
+    QImage image(200, 24, QImage::Format_RGB32);
+    const auto drawn = [&] {
+        image.fill(Qt::magenta);
+        CQXDC dc(&image);
+        title.Draw(dc, &view);
+    };
+    title.MoveRect({0, 0, 200, 24}, &view);
+    title.SetStocks(*GetStockRecord(M::kPufa));
+    drawn();
+    EXPECT_EQ(image.pixelColor(100, 12), QColor(Qt::magenta)) << "no rows laid out yet";
+
+    title.BuildRows(&view);
+    title.SetStocks(*GetStockRecord(M::kPufa));
+    drawn();
+    EXPECT_EQ(image.pixelColor(2, 12), QColor(Qt::magenta));
+    EXPECT_EQ(image.pixelColor(197, 12), QColor(Qt::magenta));
+    EXPECT_EQ(image.pixelColor(190, 12), SchemeColor(ColorId::Background).ToQColor());
+    EXPECT_EQ(title.GetItemDef(0).valueColor, ColorId::CodeText);
+    EXPECT_EQ(title.GetItemDef(0).caption, GetStockRecord(M::kPufa)->stockCode.GetCode());
+}
+
 TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
 {
     // Asking for the cost unit does not make it.
@@ -240,8 +321,8 @@ TEST_F(ColumnTest, AClickOnTheNameExplainsTheStockMarks)
     ProcessEvents();
     CDrawRTitleTable& title = *Bottom().GetTitleTable();
     const QPoint name = title.GetRect().TopLeft() + QPoint(60, title.GetRect().Height() / 2);
-    EXPECT_TRUE(title.OnTitleClick(int(RightTab::Trades), name, &page));
-    EXPECT_FALSE(title.OnTitleClick(int(RightTab::Trades), {title.GetRect().right - 2, name.y()}, &page));
+    EXPECT_TRUE(title.OnLButtonDown(int(RightTab::Trades), name, &page));
+    EXPECT_FALSE(title.OnLButtonDown(int(RightTab::Trades), {title.GetRect().right - 2, name.y()}, &page));
 }
 
 TEST_F(ColumnTest, AValueClickWithTheRightButtonHeldUsesThePointOfTheRightPress)

@@ -2,6 +2,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/magnifier.h"
 #include "comm/answer.h"
+#include "drawbase/view/qx_dc.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -28,6 +29,38 @@ TEST_F(ChartTest, TheMagnifierSwitchHidesIt)
     MagnifierEnabled() = false;
     page.update();
     EXPECT_FALSE(hasFrame());
+    MagnifierEnabled() = true;
+}
+
+TEST_F(ChartTest, TheMagnifierStretchesItsBitmapAndFramesItInWhite)
+{
+    CDrawMagnifier picture(CDrawMagnifier::kPlace);
+    picture.SetView(&page);
+    QImage image(300, 200, QImage::Format_RGB32);
+    const auto drawn = [&] {
+        image.fill(Qt::magenta);
+        CQXDC dc(&image);
+        picture.Refresh(&page, &dc);
+    };
+    EXPECT_FALSE(picture.IsVisible()) << "hidden at first";
+    picture.Show(true);
+    ASSERT_TRUE(picture.IsVisible());
+    drawn();
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(Qt::magenta)) << "no bitmap, no picture";
+
+    ASSERT_TRUE(picture.CreateBitmap(&page));
+    picture.GetBitmap()->fill(Qt::red);
+    drawn();
+    for (const QPoint white : {QPoint(77, 100), QPoint(228, 100), QPoint(150, 21), QPoint(150, 143)})
+        EXPECT_EQ(image.pixelColor(white), QColor(Qt::white)) << white.x() << "," << white.y();
+    for (const QPoint red : {QPoint(229, 100), QPoint(230, 144), QPoint(150, 22)})
+        EXPECT_EQ(image.pixelColor(red), QColor(Qt::red)) << red.x() << "," << red.y();
+    for (const QPoint outside : {QPoint(231, 100), QPoint(150, 145), QPoint(76, 100)})
+        EXPECT_EQ(image.pixelColor(outside), QColor(Qt::magenta)) << outside.x() << "," << outside.y();
+
+    MagnifierEnabled() = false;
+    picture.Show(true);
+    EXPECT_FALSE(picture.IsVisible()) << "the switch vetoes showing";
     MagnifierEnabled() = true;
 }
 

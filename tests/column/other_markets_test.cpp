@@ -318,5 +318,41 @@ TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)
     EXPECT_EQ(bottom, (QStringList{"+50.00%", "+200", "+40", "+25"}));
 }
 
+TEST_F(ColumnTest, ABlockIndexShowsItsTwelveFiguresInTwoGroups)
+{
+    const StockCode code(0x4660, "880001");
+    MarketBlock block = M::Block("板块指数", {M::Stock(code, "板块一", 900)}, 100);
+    block.head.subtypes.front().decimals = 2;
+    ImportMarketBlock(EncodeMarketBlock(block));
+    SwitchTo(code);
+    QuoteRecord quote;
+    quote.fields[3] = 1'100;                        // latest
+    quote.fields[4] = std::int32_t(2'500'000'000u); // total volume, read unsigned
+    quote.fields[5] = 1'000'000;                    // current volume: ten thousand hands
+    quote.fields[10] = 1'000;                       // previous close
+    quote.fields[22] = 1'050'000;                   // average price, in thousandths
+    const auto deliver = [&] { DeliverQuote({code, {}, quote}); };
+    deliver();
+    const QStringList expected{"+11.00", "+1.00", "+10.00%", "+2500.00万", "+1.00万", "+10.50", "－"};
+    EXPECT_EQ((QStringList{Value(Upper(), "成交"), Value(Upper(), "涨跌"), Value(Upper(), "幅度"),
+                           Value(Upper(), "总手").trimmed(), Value(Upper(), "现手").trimmed(), Value(Upper(), "均价"),
+                           Value(Upper(), "总额").trimmed()}),
+              expected)
+        << "an amount of 0 leaves the last row empty";
+    EXPECT_EQ(Upper().GetItemDef(0).align, TextFlag::Center);
+
+    // Without a previous close of its own the change stays empty, while the stock's close still measures it.
+    quote.fields[10] = 0;
+    deliver();
+    EXPECT_EQ(Value(Upper(), "涨跌"), " －");
+    EXPECT_EQ(Value(Upper(), "成交"), "+11.00");
+
+    // No cell is written without a page host.
+    quote.fields[3] = 1'200;
+    page.SetMainHost(nullptr);
+    deliver();
+    EXPECT_EQ(Value(Upper(), "成交"), "+11.00");
+}
+
 } // namespace
 } // namespace kav

@@ -1,6 +1,7 @@
 #include "column/manager/index_units.h"
 #include "column/position/market_position.h"
 #include "column/quote/index_info.h"
+#include "drawbase/view/qx_dc.h"
 #include "foundation/settings/app_profile.h"
 #include "tests/column/column_fixture.h"
 #include "tests/support/wait.h"
@@ -73,6 +74,22 @@ protected:
     CCutRIndexTrend& Unit() const { return dynamic_cast<CCutRIndexTrend&>(*column->GetActivePanel()); }
     CDrawRMarketPosition& Position() const { return *Unit().GetPositionPanel(); }
 };
+
+TEST_F(PositionTest, TheTwoBottomLinesLieOnTheLastRowAndAlongTheBottomEdge)
+{
+    CQXView view;
+    CDrawRMarketPosition panel;
+    panel.MoveRect({0, 0, 200, 70}, &view);
+    QImage image(200, 80, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    {
+        CQXDC dc(&image);
+        panel.Draw(dc, &view);
+    }
+    EXPECT_EQ(image.pixelColor(100, 68), QColor(Qt::magenta));
+    EXPECT_EQ(image.pixelColor(100, 69), QColor(0x11, 0x12, 0x13));
+    EXPECT_EQ(image.pixelColor(100, 70), QColor(0x1D, 0x1E, 0x1F));
+}
 
 TEST_F(PositionTest, TheIndexPageShowsTheLevelOfTheServiceBetweenTableAndTrend)
 {

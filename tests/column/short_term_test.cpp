@@ -117,7 +117,7 @@ TEST_F(ShortTermTest, CountsAreKeptToWhatCame)
     EXPECT_EQ(Times().size(), 2u) << "a short entry is no entry";
 }
 
-TEST_F(ShortTermTest, ADayOfPushesKeepsItsNewest)
+TEST_F(ShortTermTest, ADayOfPushesKeepsEveryAlert)
 {
     for (int i = 0; i < 100'000; i += 500) {
         std::vector<ShortTermAlert> batch;
@@ -125,9 +125,10 @@ TEST_F(ShortTermTest, ADayOfPushesKeepsItsNewest)
             batch.push_back(Alert(i + j));
         Deliver(Packet(CDrawRShortTerm::kAllStream, CDrawRShortTerm::kPushKind, batch));
     }
-    ASSERT_EQ(int(alerts->GetShownList().size()), CDrawRShortTerm::kMaxAlerts);
+    ASSERT_EQ(alerts->GetShownList().size(), 100'000u);
+    EXPECT_EQ(alerts->GetShownList().front().time, 0);
     EXPECT_EQ(alerts->GetShownList().back().time, 99'999);
-    EXPECT_EQ(alerts->GetSelected(), CDrawRShortTerm::kMaxAlerts - 1);
+    EXPECT_EQ(alerts->GetSelected(), 99'999);
 }
 
 TEST_F(ShortTermTest, KeysAndScrollingStayWithinTheList)
@@ -141,6 +142,8 @@ TEST_F(ShortTermTest, KeysAndScrollingStayWithinTheList)
     EXPECT_EQ(alerts->GetFirstVisible(), 7);
 
     const auto key = [&](VirtualKey k) { return alerts->OnKeyDown({.key = k}); };
+    EXPECT_FALSE(key(VirtualKey::Home)) << "only once the list is selected";
+    page.GetSelection().AddLast(*alerts);
     key(VirtualKey::Home);
     EXPECT_EQ(alerts->GetSelected(), 0);
     EXPECT_FALSE(alerts->IsFollowing());
@@ -166,13 +169,42 @@ TEST_F(ShortTermTest, KeysAndScrollingStayWithinTheList)
     EXPECT_EQ(alerts->GetPageRows(), 0);
 }
 
-TEST_F(ShortTermTest, AStockChangeDropsTheAlertsOfTheStockShownBefore)
+TEST_F(ShortTermTest, PressesChooseTheListAndSelectWithinIt)
 {
-    alerts->SetChoice(Choice::Current);
-    Deliver(Packet(0, CDrawRShortTerm::kCurrentSnapshot, {Alert(93000)}));
-    alerts->SetChoice(Choice::All);
+    std::vector<ShortTermAlert> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(Alert(93000 + i));
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, ten));
+    const Rect r = alerts->GetRect();
+    ASSERT_GT(alerts->GetPageRows(), 12);
+    const auto row = [&](int line) { return QPoint(r.left + 120, r.top + 18 * line + 9); };
+
+    page.Click(row(4));
+    EXPECT_EQ(alerts->GetSelected(), 2);
+    page.Click(row(14));
+    EXPECT_EQ(alerts->GetSelected(), 9) << "below the list the last is selected";
+    EXPECT_EQ(alerts->HitTestHandle({r.left + 120, r.top - 5}, &page, HitMode::Press), 0);
+    EXPECT_EQ(alerts->GetSelected(), -1) << "a press outside drops the selection";
+
+    page.Click({r.left + 60, r.top + 27});
+    EXPECT_EQ(alerts->GetChoice(), Choice::Current);
+    Push(93300);
+    EXPECT_TRUE(Times().empty()) << "pushes of all stocks are then ignored";
+}
+
+TEST_F(ShortTermTest, AStockChangeEmptiesTheListsOnlyWhileThePageStocksAlertsAreShown)
+{
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, {Alert(93000)}));
     SwitchTo(M::kVanke);
+    EXPECT_EQ(Times(), std::vector{93000}) << "the alerts of all stocks stay";
+
+    SwitchTo(M::kPufa);
     alerts->SetChoice(Choice::Current);
+    Deliver(Packet(0, CDrawRShortTerm::kCurrentSnapshot, {Alert(93100)}));
+    ASSERT_EQ(Times(), std::vector{93100});
+    SwitchTo(M::kVanke);
+    EXPECT_TRUE(Times().empty());
+    alerts->SetChoice(Choice::All);
     EXPECT_TRUE(Times().empty());
 }
 

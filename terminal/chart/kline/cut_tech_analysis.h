@@ -4,6 +4,7 @@
 
 #include "chart/kline/data/kline_feed.h"
 #include "chart/kline/kline_host.h"
+#include "chart/kline/panel/magnifier.h"
 #include "chart/objects/cut_base.h"
 #include "datastore/info/info_records.h"
 #include "drawbase/view/panel_factory.h"
@@ -307,6 +308,7 @@ private:
     std::vector<BigOrderCut> m_bigOrderCuts;
     int m_bigOrderStripTop = -1; ///< when the tabs lie under the time axis, at the foot of the panel
     std::unique_ptr<FigureStack> m_stack;
+    std::unique_ptr<CDrawMagnifier> m_magnifier; ///< made when first wanted
     KLineMode m_mode;
     bool m_compact;
     std::uint8_t m_layoutTag = 0;

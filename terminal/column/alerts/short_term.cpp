@@ -1,5 +1,6 @@
 #include "column/alerts/short_term.h"
 
+#include "column/manager/right_bottom.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/packet_body.h"
@@ -70,11 +71,17 @@ void CDrawRShortTerm::SetChoice(Choice choice)
 
 void CDrawRShortTerm::AskAgain()
 {
-    // The owner is the column's panel set, which sends its tab's requests; a panel on its own sends its own.
-    if (CQXBase* owner = GetOwner())
+    // A unit of a larger page asks with the whole page; the column's panel set sends its tab's requests; a panel
+    // on its own sends its own.
+    CQXView* view = View();
+    if (view && view->HasSpecialStyle())
+        view->RequestData();
+    else if (auto* set = dynamic_cast<CCutRBottom*>(GetOwner()))
+        set->RequestTabData();
+    else if (CQXBase* owner = GetOwner())
         owner->RequestData();
-    else if (View())
-        View()->RunRequestCycle(*this);
+    else if (view)
+        view->RunRequestCycle(*this);
 }
 
 void CDrawRShortTerm::AddAlerts(std::span<const ShortTermAlert> alerts, Choice which, bool append)
@@ -82,28 +89,19 @@ void CDrawRShortTerm::AddAlerts(std::span<const ShortTermAlert> alerts, Choice w
     if (alerts.empty())
         return;
     std::deque<ShortTermAlert>& list = List(which);
+    // The selection and the scroll position belong to the list shown.
     const bool shown = which == m_choice;
     if (shown)
         m_follow = list.empty() || m_selected == int(list.size()) - 1;
     if (!append)
         list.clear();
     list.insert(list.end(), alerts.begin(), alerts.end());
-    // A long day of pushes: the oldest go first.
-    const int dropped = std::max(0, int(list.size()) - kMaxAlerts);
-    list.erase(list.begin(), list.begin() + dropped);
     if (shown) {
-        if (!append) {
-            m_first = 0;
-            m_selected = -1;
-        } else if (dropped > 0) {
-            m_first -= dropped;
-            m_selected = m_selected >= dropped ? m_selected - dropped : -1;
-        }
         if (m_follow)
             m_selected = int(list.size()) - 1;
         ClampPosition();
-        Repaint();
     }
+    Invalidate();
 }
 
 QByteArray CDrawRShortTerm::BuildSnapshotRequest(std::uint8_t id) const
@@ -202,15 +200,14 @@ bool CDrawRShortTerm::OnStockChanged(const StockRecord& stock)
         return false;
     }
     SetStockInfo(stock);
-    // The alerts of the page's stock belong to the stock that was shown, whichever list is shown.
-    m_current.clear();
     if (m_choice == Choice::Current) {
         m_all.clear();
+        m_current.clear();
         m_first = 0;
         m_selected = -1;
         m_follow = true;
+        Repaint();
     }
-    Repaint();
     return true;
 }
 
@@ -253,19 +250,18 @@ void CDrawRShortTerm::Draw(CQXDC& dc, CQXView*)
 
     dc.SelectFont(SchemeFont(FontId::ReportHeader));
     dc.SetTextColor(kTitleColor);
-    dc.DrawText(kTitle, {r.left + 2, r.top, r.left + r.Width() / 3, r.top + 18},
-                TextFlag::SingleLine | TextFlag::Bottom);
+    dc.DrawText(kTitle, {r.left, r.top, r.left + r.Width() / 3, r.top + 18}, TextFlag::SingleLine | TextFlag::Bottom);
 
     const int tabTop = r.top + 19;
     const int tabBottom = r.top + kHeadHeight;
     const std::pair<Choice, const char*> tabs[] = {{Choice::All, "全部"}, {Choice::Current, "当前"}};
     for (int i = 0; i < 2; ++i) {
-        const Rect tab{r.left + 1 + i * (kTabWidth - 1), tabTop + 1, r.left + (i + 1) * kTabWidth, tabBottom - 1};
+        const Rect tab{i == 0 ? r.left + 1 : r.left + i * kTabWidth, tabTop, r.left + (i + 1) * kTabWidth, tabBottom};
         dc.SetTextColor(tabs[i].first == m_choice ? kChosenTab : kOtherTab);
         dc.DrawText(tabs[i].second, tab, kTextCenter);
         FrameTwice(dc, tab);
     }
-    FrameTwice(dc, {r.left + 2 * kTabWidth + 1, tabTop + 1, r.right - 2, tabBottom - 1});
+    FrameTwice(dc, {r.left + 2 * kTabWidth, tabTop, r.right - 1, tabBottom});
 
     const std::deque<ShortTermAlert>& list = GetShownList();
     if (m_pageRows == 0 || list.empty())
@@ -280,7 +276,7 @@ void CDrawRShortTerm::Draw(CQXDC& dc, CQXView*)
         if (i == m_selected)
             dc.FillSolidRect({r.left, top, r.right, bottom}, kSelectedRow);
         dc.SetTextColor(kAlertWhite);
-        dc.DrawText(TimeText(alert.time), {r.left + 2, top, r.left + w - 20, bottom}, kTextLeft);
+        dc.DrawText(TimeText(alert.time), {r.left, top, r.left + w - 20, bottom}, kTextLeft);
         // A code that the table does not know shows as its code.
         const StockRecord* stock = GetStockRecord(alert.code);
         dc.SetTextColor(kNameYellow);
@@ -302,22 +298,39 @@ std::optional<int> CDrawRShortTerm::EntryAt(QPoint pos) const
     return entry < int(GetShownList().size()) ? std::optional(entry) : std::nullopt;
 }
 
-bool CDrawRShortTerm::OnLButtonDown(const MouseEvent& event, CQXView*)
+int CDrawRShortTerm::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    if (mode != HitMode::Press)
+        return 0;
+    if (!m_rect.Contains(pos)) {
+        m_selected = -1;
+        return 0;
+    }
+    const int row = (pos.y() - m_rect.top) / kRowHeight;
+    if (row == 0)
+        return 0;
+    if (row == 1) {
+        const int tab = (pos.x() - m_rect.left) / kTabWidth;
+        if (tab == 0 || tab == 1)
+            SetChoice(Choice(tab));
+        return 1;
+    }
+    // A point below the last entry selects the last.
+    const int count = int(GetShownList().size());
+    m_selected = std::min(row + m_first - 2, count - 1);
+    if (view)
+        view->InvalidateObject(this);
+    return 0;
+}
+
+bool CDrawRShortTerm::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (!IsVisible() || !m_rect.Contains(event.pos))
         return false;
-    const int row = (event.pos.y() - m_rect.top) / kRowHeight;
-    if (row == 1) {
-        const int tab = (event.pos.x() - m_rect.left) / kTabWidth;
-        if (tab == 0 || tab == 1)
-            SetChoice(Choice(tab));
-        return true;
-    }
-    if (const std::optional<int> entry = EntryAt(event.pos)) {
-        m_selected = *entry;
-        m_follow = m_selected == int(GetShownList().size()) - 1;
-        Repaint();
-    }
+    // Where the panel lies in the view's own list, the view's press has already tested it.
+    view = view ? view : View();
+    if (!view || !view->GetDrawList().Contains(this))
+        HitTestHandle(event.pos, view, HitMode::Press);
     return true;
 }
 
@@ -326,10 +339,12 @@ bool CDrawRShortTerm::OnLButtonUp(const MouseEvent& event, CQXView* view)
     const std::optional<int> entry = EntryAt(event.pos);
     if (!IsVisible() || !entry)
         return false;
-    const ShortTermAlert& alert = GetShownList()[*entry];
+    m_selected = *entry;
     view = view ? view : View();
-    // An alert of a stock that the code table does not know opens nothing.
-    if (GetStockRecord(alert.code) && view && view->GetWindow())
+    if (view)
+        view->InvalidateObject(this);
+    const ShortTermAlert& alert = GetShownList()[*entry];
+    if (view && view->GetWindow())
         PostDragData(view->GetWindow()->window(), DragKind::Stock, DragDataInfo::ForStock(alert.code));
     return true;
 }
@@ -343,7 +358,8 @@ bool CDrawRShortTerm::OnMouseWheel(const WheelEvent& event)
 
 bool CDrawRShortTerm::OnKeyDown(const KeyEvent& event)
 {
-    if (!IsVisible())
+    // Keys move the list only after it was chosen with the mouse.
+    if (!IsVisible() || !View() || !View()->IsSelected(this))
         return false;
     const int n = int(GetShownList().size());
     const int p = std::max(1, m_pageRows);

@@ -24,8 +24,6 @@ public:
     /// Entries the all-stocks snapshot asks for, and those of the page's stock.
     static constexpr int kAllSnapshotLimit = 150;
     static constexpr int kCurrentSnapshotLimit = 32767;
-    /// The most a list keeps; older pushed alerts go.
-    static constexpr int kMaxAlerts = kCurrentSnapshotLimit;
 
     /// Sub-types of the alert registrations (0x0F02), and the streams that they push.
     enum : std::uint16_t { kAllSnapshot = 515, kCurrentSnapshot = 516, kCleared = 256, kPushKind = 0xF200 };
@@ -53,6 +51,8 @@ public:
 
     bool MoveRect(const Rect& rect, CQXView* view) override;
     void Draw(CQXDC& dc, CQXView* view) override;
+    /// With a press: the tabs choose the list, the rows below select an entry, a point outside drops the selection.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnMouseWheel(const WheelEvent& event) override;

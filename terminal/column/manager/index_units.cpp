@@ -91,6 +91,7 @@ bool CCutRIndexUnit::OnMouseMove(const MouseEvent& event, CQXView* view)
 CCutRIndexTrend::CCutRIndexTrend(const StockRecord& stock, CQXView* view)
     : CCutRIndexUnit(stock, view, std::make_unique<CDrawRTitleTable>(), true)
 {
+    TitleTable().BuildRows(view);
     SetTitleStock(stock);
     m_position = AddPanel(std::make_unique<CDrawRMarketPosition>());
     m_position->OnStockChanged(stock);

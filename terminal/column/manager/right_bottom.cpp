@@ -4,6 +4,7 @@
 #include "column/distribution/cost_unit.h"
 #include "column/hongkong/paged_lists.h"
 #include "column/info/page_tabs.h"
+#include "column/quote/contract_tables.h"
 #include "column/quote/title_table.h"
 #include "column/quote/trade_detail.h"
 #include "column/table/special_markets.h"
@@ -85,6 +86,7 @@ CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
 {
     SetName("[个股-右小图基本信息]");
     m_lower->AddStyle(TableStyle::RowSelection);
+    m_title->BuildRows(view);
     m_title->SetStocks(stock);
     m_lower->SetStocks(stock);
     ChooseTables();
@@ -99,8 +101,11 @@ void CCutRBottom::ChooseTables()
 {
     const StockRecord& stock = *GetStockInfo();
     const UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
-    if (kind != UpperTable::None && !m_uppers.contains(kind))
+    if (kind != UpperTable::None && !m_uppers.contains(kind)) {
         m_uppers[kind] = AddPanel(MakeUpperTable(kind));
+        if (auto* compact = dynamic_cast<CDrawRCompactQuote*>(m_uppers[kind]))
+            compact->BuildRows(View());
+    }
     m_upper = kind != UpperTable::None ? m_uppers[kind] : nullptr;
     if (m_upper)
         m_upper->SetStocks(stock);
@@ -335,7 +340,7 @@ bool CCutRBottom::OnCommand(CommandId command, int)
 
 bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
-    if (m_tab && m_title->OnTitleClick(int(*m_tab), event.pos, view))
+    if (m_tab && m_title->OnLButtonDown(int(*m_tab), event.pos, view))
         return true;
     if (auto* alerts = dynamic_cast<CDrawRShortTerm*>(GetTabPanel()))
         return alerts->OnLButtonDown(event, view);

@@ -90,7 +90,7 @@ CDrawRMarketPosition::CDrawRMarketPosition()
 
 CDrawRMarketPosition::~CDrawRMarketPosition() = default;
 
-bool CDrawRMarketPosition::OnStockChanged(const StockRecord& stock)
+bool CDrawRMarketPosition::ChangeStock(const StockRecord& stock)
 {
     SetStockInfo(stock);
     Fetch();
@@ -126,7 +126,8 @@ void CDrawRMarketPosition::Draw(CQXDC& dc, CQXView*)
     if (!IsVisible() || m_rect.IsEmpty())
         return;
     const CanvasState state(dc);
-    dc.IntersectClip(m_rect);
+    // The lighter of the two bottom lines lies along the bottom edge, just below the panel.
+    dc.IntersectClip(m_rect.Adjusted(0, 0, 0, 1));
     dc.SelectFont(SchemeFont(FontId::FigureText));
     dc.SetTextColor(SchemeColor(ColorId::FixedText));
     const QSize caption = dc.GetTextExtent(kCaption);
@@ -135,13 +136,13 @@ void CDrawRMarketPosition::Draw(CQXDC& dc, CQXView*)
     if (m_level >= 1 && m_level <= kLevels) {
         const int top = m_rect.top + caption.height();
         const Rect picture{m_rect.left, top, m_rect.left + std::min(kPictureWidth, m_rect.Width()),
-                           std::min(top + kPictureHeight, m_rect.bottom - 2)};
+                           std::min(top + kPictureHeight, m_rect.bottom - 1)};
         DrawLevelPicture(dc, picture.Deflated(4, 2), m_level);
     }
     dc.SelectPen({kDarkLine});
-    dc.DrawLine(m_rect.left, m_rect.bottom - 2, m_rect.right, m_rect.bottom - 2);
-    dc.SelectPen({kLightLine});
     dc.DrawLine(m_rect.left, m_rect.bottom - 1, m_rect.right, m_rect.bottom - 1);
+    dc.SelectPen({kLightLine});
+    dc.DrawLine(m_rect.left, m_rect.bottom, m_rect.right, m_rect.bottom);
 }
 
 } // namespace kav

@@ -38,8 +38,9 @@ public:
     /// A fetch that takes longer ends without a level.
     void SetFetchTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
-    /// Asks the service again; its answer does not depend on the stock.
-    bool OnStockChanged(const StockRecord& stock) override;
+    /// Keeps the stock and asks the service again; its answer does not depend on the stock.
+    bool ChangeStock(const StockRecord& stock) override;
+    bool OnStockChanged(const StockRecord& stock) override { return ChangeStock(stock); }
     void Draw(CQXDC& dc, CQXView* view) override;
     bool IntersectsRect(const Rect&) const override { return false; }
 

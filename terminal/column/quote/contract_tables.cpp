@@ -5,8 +5,12 @@
 #include "comm/records/quotes.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
+#include "platform/bytes.h"
 #include "platform/numbers.h"
+#include "trend/stock/stock_trend.h"
 
 namespace kav {
 namespace {
@@ -14,6 +18,9 @@ namespace {
 using namespace ItemFlag;
 
 constexpr int kTenThousand = 10'000;
+constexpr int kHundredMillion = 100'000'000;
+/// The quote of the markets 0x466x ends with the average price at 88.
+constexpr int kCompactRecordSize = 92;
 
 /// The 32-bit fields of a quote of the markets 0x466x.
 namespace CompactField {
@@ -47,43 +54,137 @@ void AddFrame(CDrawRTable& table)
 CDrawRCompactQuote::CDrawRCompactQuote()
 {
     AddFrame(*this);
-    const auto yellow = [](const char* caption) { return TableItemDef{caption, None, ColorId::CurrentVolume}; };
-    SetupTable({.rows = {{"成交"},
-                         {"涨跌", ChangeMark},
-                         {"幅度"},
-                         yellow("总手"),
-                         yellow("换手"),
-                         yellow("现手"),
-                         {"均价"},
-                         {"开盘"},
-                         {"最高"},
-                         {"最低"},
-                         yellow("量比"),
-                         yellow("总额")},
-                .rowsPerGroup = 6,
-                .groups = 2});
+    if (GetPublicData()->TestStyleFlags(PageStyleFlag::Compact))
+        AddStyle(TableStyle::RowsFollowHeight);
+}
+
+bool CDrawRCompactQuote::BuildRows(CQXView*)
+{
+    const auto row = [](const char* caption, unsigned flags = None) {
+        return TableItemDef{caption, flags, std::nullopt, TextFlag::Center};
+    };
+    const auto yellow = [](const char* caption) {
+        return TableItemDef{caption, None, ColorId::CurrentVolume, TextFlag::Center};
+    };
+    SetupTable(
+        {.columns = {{{}, Fill, std::nullopt, TextFlag::Center}},
+         .rows = {row("成交"), row("涨跌", ChangeMark), row("幅度"), yellow("总手"), yellow("换手"), yellow("现手"),
+                  row("均价"), row("开盘"), row("最高"), row("最低"), yellow("量比"), yellow("总额")},
+         .rowsPerGroup = 6,
+         .groups = 2});
+    return true;
+}
+
+void CDrawRCompactQuote::OnData(const CommEvent& event, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    if (event.code != CommEventCode::Data || event.data.isEmpty() || !stock)
+        return;
+    const Answer answer(event.data);
+    if (!IsCurrentAnswer(answer))
+        return;
+    const bool history = IsHistory();
+    const ByteReader packet(answer.bytes);
+    // A record and the block before it where the answer carries them; a short answer shows nothing.
+    const auto show = [&](qsizetype recordAt, std::optional<QuoteCommonBlock> common, qsizetype commonAt) {
+        ByteReader in = packet.At(recordAt);
+        const QuoteRecord record = QuoteRecord::Read(in, kCompactRecordSize);
+        if (!common) {
+            ByteReader blockIn = packet.At(commonAt);
+            common = QuoteCommonBlock::Read(blockIn);
+            if (!blockIn.Ok())
+                return;
+        }
+        if (in.Ok())
+            ShowQuote(record, *common, view);
+    };
+    if (IsCodeListAnswer(answer)) {
+        if (history)
+            return;
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+            if (IsSameStockCode(entry.code, stock->stockCode)) {
+                ShowQuote(entry.quote, entry.common, view);
+                Repaint();
+                return;
+            }
+        }
+        return;
+    }
+    if (!IsAnswerForMyStock(answer, stock->stockCode))
+        return;
+    switch (answer.head.type) {
+    case RequestType::RealTime:
+        if (history || packet.At(16).I16() <= 0)
+            return;
+        show(52, std::nullopt, 28);
+        break;
+    case RequestType::Trend:
+        if (history)
+            return;
+        show(44, std::nullopt, 20);
+        break;
+    case RequestType::TickTrend:
+        if (history)
+            return;
+        show(40, std::nullopt, 16);
+        break;
+    case RequestType::HistoryTrend:
+    case RequestType::DayTrend: {
+        if (!history)
+            return;
+        // The answer of another day than the one the chart shows is dropped.
+        const CQXView* chartView = view ? view->GetMainChartView() : nullptr;
+        const auto* trend = chartView ? dynamic_cast<const CCutStockTrend*>(chartView->GetCurrentPanel()) : nullptr;
+        if (trend && trend->GetHistoryDay() != packet.At(16).I32())
+            return;
+        show(24, QuoteCommonBlock{.minute = packet.At(136).U16()}, 0);
+        break;
+    }
+    default: break;
+    }
+    Invalidate(view);
+}
+
+void CDrawRCompactQuote::ShowQuote(const QuoteRecord& record, const QuoteCommonBlock& common, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    if (!stock || !GetMainHost(view))
+        return;
+    ShowQuoteData(*stock, {record, common, stock->prevClose});
 }
 
 void CDrawRCompactQuote::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
     const QuoteRecord& quote = shown.quote;
     const auto field = [&](int index) -> std::int64_t { return quote.fields[index]; };
-    const std::int64_t reference =
-        field(CompactField::PrevClose) > 0 ? field(CompactField::PrevClose) : shown.reference;
+    const std::int64_t prevClose = field(CompactField::PrevClose);
+    const std::int64_t reference = prevClose > 0 ? prevClose : shown.reference;
     const PriceFormat prices(stock.stockCode, reference);
-    const auto scaled = [&](double value, unsigned flags = 0) {
-        return FormatNumberText(value, 0, prices.Unit(), prices.Decimals(), flags);
+    const auto plain = [&](std::int64_t value, unsigned flags = 0) {
+        return FormatIntNumberText(value, 0, prices.Unit(), prices.Decimals(), flags);
     };
+    // Hands: from a hundred million on in 亿, from ten thousand on in 万.
+    const auto hands = [](std::int64_t volume) {
+        const std::int64_t v = volume / 100;
+        if (v >= kHundredMillion)
+            return FormatIntNumberText(v, 0, kHundredMillion, 2) + "亿";
+        if (v >= kTenThousand)
+            return FormatIntNumberText(v, 0, kTenThousand, 2) + "万";
+        return FormatIntNumberText(v, 0, 1, 0);
+    };
+    const std::int64_t latest = quote.Latest();
+    const std::int64_t change = latest >= 1 && prevClose >= 1 ? latest - prevClose : 0;
 
     const double amount = 10.0 * field(CompactField::Amount); // in ten thousands, times the price unit
-    const QString amountText = amount >= 1.0 * prices.Unit() * kTenThousand ? scaled(amount / kTenThousand) + "亿"
-                               : amount > 0                                 ? scaled(amount) + "万"
-                                                                            : QString();
-    SetValues({prices.Price(quote.Latest()), prices.Change(quote.Latest()), prices.ChangePercent(quote.Latest()),
-               LargeCountText(quote.Volume() / 100), scaled(field(CompactField::Turnover), NumberFlag::Percent),
-               LargeCountText(field(CompactField::CurrentVolume) / 100),
+    const QString amountText =
+        amount >= 1.0 * prices.Unit() * kTenThousand
+            ? FormatNumberText(amount, double(reference), prices.Unit() * kTenThousand, prices.Decimals()) + "亿"
+        : amount > 0 ? FormatNumberText(amount, double(reference), prices.Unit(), prices.Decimals()) + "万"
+                     : QString();
+    SetValues({prices.Price(latest), plain(change), prices.ChangePercent(latest), hands(quote.Volume()),
+               plain(field(CompactField::Turnover), NumberFlag::Percent), hands(field(CompactField::CurrentVolume)),
                prices.Price(RoundToInt(field(CompactField::AveragePrice) / 1000.0)), prices.Price(quote.Open()),
-               prices.Price(quote.High()), prices.Price(quote.Low()), scaled(field(CompactField::VolumeRatio)),
+               prices.Price(quote.High()), prices.Price(quote.Low()), plain(field(CompactField::VolumeRatio)),
                amountText});
 }
 

@@ -12,6 +12,12 @@ class CDrawRCompactQuote : public CDrawRQuoteTable {
 public:
     CDrawRCompactQuote();
 
+    /// Lays out the twelve rows in two groups of six; the panel set calls it once, with its view.
+    bool BuildRows(CQXView* view);
+    void OnData(const CommEvent& event, CQXView* view) override;
+    /// Writes the twelve values of a quote record and the block before it; nothing without a page host.
+    void ShowQuote(const QuoteRecord& record, const QuoteCommonBlock& common, CQXView* view);
+
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
 };

@@ -3,16 +3,20 @@
 #include "column/table/quote_table.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
+#include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
+#include "platform/bytes.h"
 #include "platform/ini.h"
+#include "trend/stock/stock_trend.h"
 #include "uikit/tips/data_tip.h"
 
-#include <QCursor>
+#include <QWidget>
 
 namespace kav {
 namespace {
@@ -24,17 +28,23 @@ constexpr int kMarksBoxCodes[] = {27, 59, 58, 57};
 
 } // namespace
 
-CDrawRTitleTable::CDrawRTitleTable()
+CDrawRTitleTable::CDrawRTitleTable() = default;
+
+bool CDrawRTitleTable::BuildRows(CQXView*)
 {
-    SetupTable({.rows = {{"股票代码", ItemFlag::KeepSign, ColorId::NameText, TextFlag::Left, ColorId::CodeText}},
+    // The caption column is laid out by the table itself: the row draws its own code and name.
+    SetupTable({.columns = {{"股票名称", ItemFlag::None, std::nullopt, TextFlag::Right, ColorId::NameText}},
+                .rows = {{"股票代码", ItemFlag::KeepSign, ColorId::CodeText, TextFlag::Left, ColorId::NameText}},
                 .font = FontId::NameTitle});
+    m_built = true;
+    return true;
 }
 
 void CDrawRTitleTable::SetStocks(const StockRecord& stock)
 {
     CDrawRTable::SetStocks(stock);
-    SetCaption(0, stock.stockCode.GetTrimmedCode());
-    SetCellText(0, 0, stock.GetName());
+    SetCaption(0, stock.stockCode.GetCode());
+    SetCellText(0, 0, stock.name);
 }
 
 int CDrawRTitleTable::GetTitleHeight() const
@@ -43,29 +53,68 @@ int CDrawRTitleTable::GetTitleHeight() const
     return text + 2 * (text / 5);
 }
 
-void CDrawRTitleTable::OnData(const CommEvent& event, CQXView* view)
+void CDrawRTitleTable::OnQuoteData(const CommEvent& event, CQXView* view)
 {
     const StockRecord* stock = GetStockInfo();
-    if (!stock)
+    if (event.code != CommEventCode::Data || event.data.isEmpty() || !stock)
         return;
     const Answer answer(event.data);
-    // A past day's trend brings no marks, but the row repaints when it belongs to the day shown.
-    const std::optional<ShownQuote> shown = FindShownQuote(event, *stock, IsHistory(), view);
-    if (!shown)
+    if (!IsCurrentAnswer(answer))
+        return;
+    const bool history = IsHistory();
+    const ByteReader packet(answer.bytes);
+    // The sixth value of the block before a domestic quote carries the marks.
+    const auto takeMarks = [&](qsizetype offset) {
+        ByteReader in = packet.At(offset);
+        const std::uint32_t marks = in.U32();
+        if (in.Ok())
+            m_stockMarks = marks;
+    };
+    if (IsCodeListAnswer(answer)) {
+        if (history)
+            return;
+        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
+            if (IsSameStockCode(entry.code, stock->stockCode)) {
+                m_stockMarks = entry.common.closedToday;
+                Repaint();
+                return;
+            }
+        }
+        return;
+    }
+    if (!IsAnswerForMyStock(answer, stock->stockCode))
         return;
     switch (answer.head.type) {
-    case RequestType::CodeList:
     case RequestType::RealTime:
+        if (history || packet.At(16).I16() <= 0)
+            return;
+        takeMarks(48);
+        break;
     case RequestType::Trend:
+        if (history)
+            return;
+        takeMarks(40);
+        break;
     case RequestType::TickTrend:
-        // The sixth value of the block before a domestic quote carries the marks.
-        m_stockMarks = shown->common.closedToday;
+        if (history)
+            return;
+        takeMarks(36);
         break;
     case RequestType::HistoryTrend:
-    case RequestType::DayTrend: break;
-    default: return;
+    case RequestType::DayTrend: {
+        if (!history)
+            return;
+        // A past day's trend brings no marks; the answer of another day than the chart's is dropped.
+        const CQXView* chartView = view ? view->GetMainChartView() : nullptr;
+        const auto* trend = chartView ? dynamic_cast<const CCutStockTrend*>(chartView->GetCurrentPanel()) : nullptr;
+        if (trend && trend->GetHistoryDay() != packet.At(16).I32())
+            return;
+        break;
     }
-    Repaint();
+    default: break;
+    }
+    // Here the row repaints also while it is hidden.
+    Invalidate(view);
 }
 
 QString CDrawRTitleTable::GetMarksTipText(std::uint32_t marks)
@@ -83,12 +132,14 @@ QString CDrawRTitleTable::GetMarksTipText(std::uint32_t marks)
     return text;
 }
 
-bool CDrawRTitleTable::OnTitleClick(int tab, QPoint pos, CQXView* view)
+bool CDrawRTitleTable::OnLButtonDown(int tab, QPoint pos, CQXView* view)
 {
-    if (IsHistory() || !IsVisible())
+    if (IsHistory())
         return false;
     if (m_stockMarks != 0 && m_marksArea.Contains(pos)) {
-        ShowDataTipAt(QCursor::pos(), "信息提示", GetMarksTipText(m_stockMarks), TipFlag::AtOnce);
+        const QWidget* window = view ? view->GetWindow() : nullptr;
+        ShowDataTipAt(window ? window->mapToGlobal(pos) : pos, "信息提示", GetMarksTipText(m_stockMarks),
+                      TipFlag::AtOnce);
         return true;
     }
     if (tab != kCostTab || !m_rect.Contains(pos))
@@ -107,18 +158,26 @@ bool CDrawRTitleTable::OnTitleClick(int tab, QPoint pos, CQXView* view)
 void CDrawRTitleTable::Draw(CQXDC& dc, CQXView*)
 {
     const StockRecord* stock = GetStockInfo();
-    if (!stock)
+    if (!m_built || !stock)
         return;
     const TableItemDef& def = GetItemDef(0);
+    const Font oldFont = dc.SelectFont(SchemeFont(FontId::TitleCode));
+    const BackgroundMode oldMode = dc.SetBkMode(BackgroundMode::Transparent);
+    if (def.valueColor)
+        dc.SetTextColor(SchemeColor(*def.valueColor));
     Rect area = m_rect.Deflated(kInset, 0);
-    dc.SetTextColor(SchemeColor(def.captionColor));
-    dc.SelectFont(SchemeFont(FontId::TitleCode));
-    dc.DrawText(def.caption, area, kTextLeft);
-    area.left += dc.GetTextExtent(def.caption).width() + 1 + kInset;
+    dc.FillRect(area, Brush{SchemeColor(ColorId::Background)});
+    const QString code = StockCodeToText(&stock->stockCode);
+    const int codeWidth = dc.GetTextExtent(code).width();
+    const TextFormat format = TextFormat(def.align) | kTextLeft;
+    dc.DrawText(code, {area.left, area.top, area.left + codeWidth + 1, area.bottom}, format);
+    area.left += codeWidth + 1 + kInset;
     dc.SelectFont(CaptionFont());
-    dc.DrawText(stock->GetName(), area, kTextLeft);
+    dc.DrawText(stock->GetName(), area, format);
     m_marksArea = {area.left, area.top, std::min(area.right, area.left + dc.GetTextExtent(stock->GetName()).width()),
                    area.bottom};
+    dc.SelectFont(oldFont);
+    dc.SetBkMode(oldMode);
 }
 
 } // namespace kav

@@ -5,16 +5,13 @@
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace kav {
-namespace {
-
-constexpr Rect kPlace{77, 21, 227, 141};
-
-} // namespace
 
 bool& MagnifierEnabled()
 {
@@ -22,12 +19,11 @@ bool& MagnifierEnabled()
     return enabled;
 }
 
-void DrawMagnifier(CQXDC& dc, const Rect& page, std::span<CDrawTechKLine* const> prices, CDrawTechKLine* volume,
+bool DrawMagnifier(CQXDC& dc, const Rect& box, std::span<CDrawTechKLine* const> prices, CDrawTechKLine* volume,
                    int centre)
 {
-    const Rect box = kPlace.Translated(page.TopLeft());
     if (prices.empty() || !prices.front()->GetDataSet().At(centre))
-        return;
+        return false;
 
     const CanvasState state(dc);
     dc.FillSolidRect(box, SchemeColor(ColorId::FigureBackground));
@@ -49,7 +45,68 @@ void DrawMagnifier(CQXDC& dc, const Rect& page, std::span<CDrawTechKLine* const>
         dc.SelectPen(SchemePen(ColorId::FigureBorder));
         dc.DrawLine(box.left, upper.bottom, box.right, upper.bottom);
     }
-    dc.FrameRect(box, kWhite);
+    return true;
+}
+
+CDrawMagnifier::CDrawMagnifier(const Rect& rect) : CQXDrawObj(rect)
+{
+    AddStyle(LeftLine | RightLine | TopLine | BottomLine);
+    CQXDrawObj::Show(false);
+}
+
+bool CDrawMagnifier::CreateBitmap(CQXView*, int)
+{
+    m_bitmap.emplace(std::max(m_rect.Width(), 1), std::max(m_rect.Height(), 1), QImage::Format_RGB32);
+    m_bitmap->fill(Qt::black);
+    return true;
+}
+
+void CDrawMagnifier::Refresh(CQXView* view, CQXDC* dc)
+{
+    if (!view)
+        return;
+    if (dc)
+        Draw(*dc, view);
+    else
+        view->InvalidateObject(nullptr);
+}
+
+void CDrawMagnifier::Show(bool show, CQXView* view)
+{
+    CQXDrawObj::Show(show && MagnifierEnabled(), view);
+}
+
+void CDrawMagnifier::Draw(CQXDC& dc, CQXView*)
+{
+    if (!IsVisible() || !m_bitmap)
+        return;
+    const CanvasState state(dc);
+    dc.SetBkMode(BackgroundMode::Transparent);
+    const Rect& r = m_rect;
+    dc.DrawImage({r.left, r.top, r.left + r.Width() + 4, r.top + r.Height() + 4}, *m_bitmap);
+    DrawFrame(dc);
+}
+
+void CDrawMagnifier::DrawFrame(CQXDC& dc) const
+{
+    if (!TestStyle(LeftLine | RightLine | TopLine | BottomLine))
+        return;
+    const CanvasState state(dc);
+    dc.SelectPen({kWhite});
+    auto [l, t, r, b] = std::tuple(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+    // Each line runs up to its second point, which stays unpainted.
+    if (TestStyle(LeftLine)) {
+        dc.DrawLine(l, t, l, b + 1);
+        ++l;
+    }
+    if (TestStyle(RightLine)) {
+        dc.DrawLine(r + 1, t, r + 1, b + 1);
+        --r;
+    }
+    if (TestStyle(TopLine))
+        dc.DrawLine(l, t, r + 1, t);
+    if (TestStyle(BottomLine))
+        dc.DrawLine(l - 1, b + 2, r + 2, b + 2);
 }
 
 } // namespace kav

@@ -125,7 +125,7 @@ void CCutTechAnalysis::DrawPeriodBox(CQXDC& dc) const
     dc.Draw3dRect(box.Adjusted(0, -1, 0, 0), kPeriodLight, kPeriodShade);
 }
 
-void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView*)
+void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView* view)
 {
     const int x = IsCursorShown() ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
     if (x < 0 || dc.IsPrinting())
@@ -135,8 +135,23 @@ void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView*)
     dc.DrawLine(x, area.top + 1, x, area.bottom);
     if (m_mode == KLineMode::Normal && m_cursorY >= 0)
         dc.DrawLine(area.left + 1, m_cursorY, area.right, m_cursorY);
-    if (MagnifierEnabled() && m_mode == KLineMode::Normal && m_stack->Main()->GetBarStep() <= kMagnifiedBarStep)
-        DrawMagnifier(dc, GetRect(), m_stack->Region(m_stack->MainRegion()), FindFigureByName("VOL"), m_cursorIndex);
+    const bool magnified = m_mode == KLineMode::Normal && m_stack->Main()->GetBarStep() <= kMagnifiedBarStep;
+    if (!magnified && !m_magnifier)
+        return;
+    const Rect place = CDrawMagnifier::kPlace.Translated(GetRect().TopLeft());
+    if (!m_magnifier || m_magnifier->GetRect() != place) {
+        m_magnifier = std::make_unique<CDrawMagnifier>(place);
+        m_magnifier->SetView(view ? view : View());
+        m_magnifier->CreateBitmap(m_magnifier->View());
+    }
+    bool drawn = false;
+    if (magnified && MagnifierEnabled()) {
+        CQXDC picture(m_magnifier->GetBitmap());
+        drawn = DrawMagnifier(picture, Rect::At({0, 0}, m_magnifier->GetBitmap()->size()),
+                              m_stack->Region(m_stack->MainRegion()), FindFigureByName("VOL"), m_cursorIndex);
+    }
+    m_magnifier->Show(drawn);
+    m_magnifier->Refresh(m_magnifier->View(), &dc);
 }
 
 } // namespace kav
