@@ -17,6 +17,7 @@
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QClipboard>
+#include <set>
 
 namespace kav {
 namespace {
@@ -185,6 +186,49 @@ TEST_F(KLineFigureTest, ATowerThatClosesAtTheEndOfTheBoxBeforeItDrawsNothing)
         };
         EXPECT_EQ(paint(first + 3), paint(first + 2)) << bars[0].open;
     }
+}
+
+TEST_F(KLineFigureTest, ANarrowOxColumnIsOneLineAndACloseLineStartsAtItsSecondBar)
+{
+    SeriesWindow window = chart.GetSeriesWindow();
+    window.bodyWidth = 0; // a body one pixel wide
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    const int first = window.End() - 2;
+    const double step = (scale.top - scale.bottom) / 10;
+    const auto at = [&](double tenths) { return static_cast<std::int32_t>(scale.bottom + tenths * step); };
+    KLineDataSet set;
+    set.records.resize(window.End());
+    set.records[first] = {1, at(6), at(8), at(2), at(3)};
+    set.records[first + 1] = {2, at(3), at(7), at(3), at(6)};
+    const auto paint = [&](ChartKind kind, int end) {
+        QImage image(page.GetPageRect().Width(), page.GetPageRect().Height(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        KLineStyle style{.style = kind};
+        for (int index = first; index < end; ++index)
+            DrawKLineBar(dc, style, window, index, set);
+        return image;
+    };
+    const auto columns = [](const QImage& image) {
+        std::set<int> xs;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != Qt::black)
+                    xs.insert(x);
+        return xs;
+    };
+    // Rising from the bar before it, the column is one line from the high to the low.
+    const QImage ox = paint(ChartKind::OxColumns, first + 2);
+    EXPECT_EQ(columns(ox), std::set<int>({window.X(first), window.X(first + 1)}));
+    EXPECT_EQ(Color(ox.pixelColor(window.X(first + 1), window.Y(at(5)))), SchemeColor(ColorId::CandleUpLine));
+
+    EXPECT_TRUE(columns(paint(ChartKind::CloseLine, first + 1)).empty());
+    const QImage line = paint(ChartKind::CloseLine, first + 2);
+    // From the first close up towards the second, in the colour of the rising bar.
+    int drawn = 0;
+    for (int y = window.Y(at(6)); y <= window.Y(at(3)); ++y)
+        drawn += Color(line.pixelColor(window.X(first), y)) == SchemeColor(ColorId::CandleUpLine);
+    EXPECT_GT(drawn, 1);
 }
 
 TEST_F(KLineFigureTest, AnEquivolumeBodyRunsFromTheTruncatedEdgesOfItsShare)
