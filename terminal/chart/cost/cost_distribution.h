@@ -54,7 +54,7 @@ struct CostDistResult {
         int layer = 0;
         double percent = 0;
     };
-    /// The age bands that hold some of the chips.
+    /// The age bands up to the first flame band without chips or the first activity band with all of them.
     std::vector<Band> bands;
 };
 
