@@ -1,5 +1,6 @@
 #include "chart/cost/cost_distribution.h"
 
+#include "drawbase/settings/public_data.h"
 #include "platform/gui/canvas.h"
 #include "tests/support/temp_home.h"
 
@@ -169,6 +170,32 @@ TEST(CostDistribution, BarsFromTheLeftEdgeStartNinePixelsLower)
     };
     EXPECT_EQ(firstRow(true), 20);
     EXPECT_EQ(firstRow(false), 29);
+}
+
+TEST(CostDistribution, LayerColoursFollowTheModeThatTheOptionsChoose)
+{
+    const bool wasPlain = HasOption(Option::CostPlain);
+    const CostMode before = GetCostMode();
+    SetCostMode(CostMode::Flame); // the flame item's red 0x0000FF
+    const CostLayerColorSet& set = GetCostLayerColors();
+    ASSERT_EQ(set.colors.size(), 11U);
+    const Color red = SchemeColor(ColorId::FlameMountain);
+    EXPECT_EQ(set.property.id, ColorId::FlameMountain);
+    EXPECT_EQ(set.colors[0].color, Rgb(red.Red(), 255, 0));
+    EXPECT_EQ(set.colors[3].color, Rgb(red.Red(), 56, red.Blue()));
+    SetCostMode(CostMode::Activity);
+    EXPECT_EQ(set.colors[10].color, Rgb(SchemeColor(ColorId::Activity).Red(), 255, 0));
+    EXPECT_EQ(set.colors[2].color, Rgb(SchemeColor(ColorId::Activity).Red(), 56, 255 - 56));
+
+    // With no mode chosen a colour stays as it was.
+    for (const Option mode : {Option::CostPlain, Option::CostFlame, Option::CostActivity})
+        GetPublicData()->SetOption(mode, false);
+    CostLayerColor layer{3, Color(0x123456)};
+    layer.Compute(1, 2, 3);
+    EXPECT_EQ(layer.color, Color(0x123456));
+
+    SetCostMode(before);
+    GetPublicData()->SetOption(Option::CostPlain, wasPlain);
 }
 
 } // namespace

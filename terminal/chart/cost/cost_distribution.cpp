@@ -104,6 +104,7 @@ void SetCostMode(CostMode mode)
     GetPublicData()->SetOption(Option::CostPlain, mode == CostMode::Plain);
     GetPublicData()->SetOption(Option::CostFlame, mode == CostMode::Flame);
     GetPublicData()->SetOption(Option::CostActivity, mode == CostMode::Activity);
+    InitPainterColors();
 }
 
 std::optional<CostDistResult> ComputeCostDistribution(const CostDistributionInput& input,

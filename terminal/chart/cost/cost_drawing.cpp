@@ -16,6 +16,13 @@ constexpr int kLegendCharacters = 16;
 constexpr int kLeftAnchoredDrop = 9;
 constexpr int kLegendMargin = 5;
 
+Color LayerColorOf(CostMode mode, int layer, Color base);
+
+Color LayerColor(int layer)
+{
+    return GetCostLayerColors().colors[layer].color;
+}
+
 const ColorProperty& ModeColorItem(CostMode mode)
 {
     const ColorId id = mode == CostMode::Flame      ? ColorId::FlameMountain
@@ -44,7 +51,7 @@ public:
             if (row % stride == 0 && tip.x() != m_base)
                 lines.emplace_back(tip, QPoint(m_base, tip.y()));
         }
-        Pen pen = ModeColorItem(m_result.mode).GetPen();
+        Pen pen = GetCostLayerColors().property.GetPen();
         pen.color = color;
         if (thin)
             pen = Pen{color};
@@ -52,7 +59,7 @@ public:
         m_dc.DrawLines(lines);
     }
 
-    void DrawLayer(int layer) { DrawRows(layer, GetCostLayerColor(m_result.mode, layer), 0, m_rows); }
+    void DrawLayer(int layer) { DrawRows(layer, LayerColor(layer), 0, m_rows); }
 
     /// Rows that hold nothing break the outline.
 
@@ -93,9 +100,51 @@ QString CirculatingText(double lots)
 
 Color GetCostLayerColor(CostMode mode, int layer)
 {
+    return LayerColorOf(mode, layer, ModeColorItem(mode).color);
+}
+
+namespace {
+
+CostLayerColorSet& LayerColors()
+{
+    static CostLayerColorSet set;
+    return set;
+}
+
+} // namespace
+
+void CostLayerColor::Compute(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    if (!HasOption(Option::CostPlain) && !HasOption(Option::CostFlame) && !HasOption(Option::CostActivity))
+        return;
+    color = LayerColorOf(GetCostMode(), layer, Rgb(red, green, blue));
+}
+
+const CostLayerColorSet& GetCostLayerColors()
+{
+    return LayerColors();
+}
+
+void InitPainterColors()
+{
+    CostLayerColorSet& set = LayerColors();
+    if (set.colors.empty()) {
+        for (int layer = 0; layer < CostDistResult::kLayerCount; ++layer)
+            set.colors.push_back({static_cast<std::uint8_t>(layer)});
+    }
+    set.property = ModeColorItem(GetCostMode());
+    const Color base = set.property.color;
+    for (CostLayerColor& layer : set.colors)
+        layer.Compute(static_cast<std::uint8_t>(base.Red()), static_cast<std::uint8_t>(base.Green()),
+                      static_cast<std::uint8_t>(base.Blue()));
+}
+
+namespace {
+
+Color LayerColorOf(CostMode mode, int layer, Color base)
+{
     constexpr int kGreenStep = 28;
     constexpr int kShadeStep = 25;
-    const Color base = ModeColorItem(mode).color;
     switch (mode) {
     case CostMode::Flame:
         return layer == 0 ? Rgb(base.Red(), 255, 0) : Rgb(base.Red(), kGreenStep * (layer - 1), base.Blue());
@@ -109,11 +158,15 @@ Color GetCostLayerColor(CostMode mode, int layer)
                                : Rgb(base.Red() - shade, base.Green() - shade, base.Blue() - shade);
 }
 
+} // namespace
+
 void DrawCostBars(Canvas& dc, const CostDistResult& result, const Rect& plot, bool fromRight)
 {
+    if (GetCostLayerColors().colors.size() < CostDistResult::kLayerCount)
+        InitPainterColors();
     const CanvasState state(dc);
     BarDrawer bars(dc, result, plot, fromRight);
-    const Color lastColor = GetCostLayerColor(result.mode, kLastLayer);
+    const Color lastColor = LayerColor(kLastLayer);
     if (result.mode == CostMode::Activity) {
         bars.DrawRows(kLastLayer, lastColor, 0, bars.Rows(), kHatchRows, true);
         for (int layer = kLastLayer - 1; layer >= 0; --layer)
@@ -123,7 +176,7 @@ void DrawCostBars(Canvas& dc, const CostDistResult& result, const Rect& plot, bo
         bars.DrawRows(0, GetChartBackgroundColor().Reversed(), result.closeRow, bars.Rows(), kHatchRows, true);
         for (int layer = 1; layer < kLastLayer; ++layer)
             bars.DrawLayer(layer);
-        bars.DrawRows(kLastLayer, GetCostLayerColor(result.mode, 0), 0, bars.Rows());
+        bars.DrawRows(kLastLayer, LayerColor(0), 0, bars.Rows());
     }
     if (result.mode == CostMode::Plain)
         return;
@@ -133,6 +186,8 @@ void DrawCostBars(Canvas& dc, const CostDistResult& result, const Rect& plot, bo
 
 void DrawCostLegend(Canvas& dc, const CostDistResult& result, const Rect& area, double circulatingShares)
 {
+    if (GetCostLayerColors().colors.size() < CostDistResult::kLayerCount)
+        InitPainterColors();
     if (result.mode == CostMode::Plain || result.date == 0)
         return;
     const CanvasState state(dc);
@@ -154,7 +209,7 @@ void DrawCostLegend(Canvas& dc, const CostDistResult& result, const Rect& area, 
     for (const CostDistResult::Band& band : result.bands) {
         if (band.percent == 0)
             break;
-        dc.FillSolidRect(box, GetCostLayerColor(result.mode, band.layer));
+        dc.FillSolidRect(box, LayerColor(band.layer));
         dc.SetTextColor(kBlack);
         dc.Draw3dRect(box, ink, ink);
         const char* format = result.mode == CostMode::Flame ? "%d天前%.2f%%" : "%d天内%.2f%%";

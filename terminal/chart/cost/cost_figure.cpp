@@ -54,6 +54,8 @@ void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLi
     const std::optional<CostDistResult> result = ComputeCostDistribution(input, GetCostDistributionSettings());
     if (!result)
         return;
+    // The colours may have changed since the last time.
+    InitPainterColors();
     const CanvasState state(dc);
     dc.IntersectClip(area);
     DrawCostBars(dc, *result, plot, fromRight);
