@@ -96,5 +96,54 @@ TEST(FormulaItems, StayWithinThePlotWhateverTheirValues)
     }
 }
 
+TEST(FormulaItems, AnImageTooNearAnEdgeTellsWhichAndDrawsNothing)
+{
+    const Rect plot{10, 10, 90, 90};
+    const struct {
+        QPoint point;
+        int result;
+    } cases[] = {
+        {{50, 20}, -30}, // 10 pixels below the plot's top
+        {{50, 80}, -31}, {{20, 50}, -32}, {{80, 50}, -33}, {{50, 50}, -1},
+    };
+    for (const auto& at : cases) {
+        const ItemGeometry geometry{
+            plot, 7, 0, 2, [&](int) { return float(at.point.x()); }, [&](double) { return at.point.y(); }, {}};
+        FormulaLine line{.data = FormulaSeries(2)};
+        line.data[1] = 1;
+        line.data.Attach(1, {DrawItemKind::Image, {1}, 0});
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        Canvas dc(&image);
+        EXPECT_EQ(DrawFormulaItem(dc, geometry, line, Pen{kWhite}, 1), at.result)
+            << at.point.x() << ',' << at.point.y();
+    }
+}
+
+TEST(FormulaItems, ARayEndsWhereItsLastPixelStillLiesInThePlot)
+{
+    const Rect plot{10, 10, 90, 90};
+    const ItemGeometry geometry{plot, 7, 0, 2, [](int) { return 40.0F; }, [](double) { return 50; }, {}};
+    // From (40, 50): with slope 1 the end comes back to (80, 90), the bottom edge; with slope 3 to (53, 89),
+    // the last x whose y lies inside.
+    for (const auto& [slope, end] : {std::pair(1.0, QPoint(80, 90)), std::pair(3.0, QPoint(53, 89))}) {
+        FormulaLine line{.data = FormulaSeries(2)};
+        line.data[1] = 50;
+        line.data.Attach(1, {DrawItemKind::Ray, {}, slope});
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            Canvas dc(&image);
+            DrawFormulaItems(dc, geometry, line, Pen{kWhite});
+        }
+        int lastX = 0;
+        for (int at = 0; at < 100 * 100; ++at)
+            if (image.pixelColor(at % 100, at / 100) == Qt::white)
+                lastX = std::max(lastX, at % 100);
+        // A line stops short of its end point.
+        EXPECT_EQ(lastX, end.x() - 1) << slope;
+    }
+}
+
 } // namespace
 } // namespace kav

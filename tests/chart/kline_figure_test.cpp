@@ -17,6 +17,7 @@
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QClipboard>
+#include <set>
 
 namespace kav {
 namespace {
@@ -105,24 +106,23 @@ TEST_F(KLineFigureTest, EachBarStyleAndScaleHasItsOwnPicture)
         expectNewPicture(scale);
 }
 
-TEST_F(KLineFigureTest, OxBoxesStandOnOneGridFromTheTopOfTheScale)
+TEST_F(KLineFigureTest, OxColumnsStartAtTheirBarsHigh)
 {
     panel.OnCommand(CommandId(ChartKind::OxColumns));
     const QImage shot = page.Shot("figure_ox");
     const SeriesWindow window = chart.GetSeriesWindow();
-    const int size = window.bodyWidth / 2 * 2;
-    ASSERT_GE(size, 2);
-    const int gridTop = window.Y(chart.GetPainter()->GetScale().top);
+    ASSERT_GE(window.bodyWidth / 2 * 2, 2);
     const QColor down = SchemeColor(ColorId::CandleDownLine).ToQColor();
     int columns = 0;
     for (int index = window.End() - 30; index < window.End(); ++index) {
         if (Bar(index).close >= Bar(index - 1).close)
             continue;
+        // The first circle's top touches the high, whatever the columns beside it.
         const int x = window.X(index);
         const int high = window.Y(Bar(index).high);
-        for (int y = window.painter.GetPlotRect().top; y <= high; ++y) {
+        for (int y = window.painter.GetPlotRect().top; y <= high + window.bodyWidth; ++y) {
             if (shot.pixelColor(x, y) == down) {
-                EXPECT_EQ((y - gridTop) % size, 0) << index;
+                EXPECT_EQ(y, high) << index;
                 ++columns;
                 break;
             }
@@ -157,6 +157,107 @@ TEST_F(KLineFigureTest, ATowerTurnsOnlyBelowTheBoxBeforeIt)
     EXPECT_EQ(colorAt(5), SchemeColor(ColorId::CandleDownLine));
     // The first bar only sets the direction.
     EXPECT_EQ(Color(image.pixelColor(window.Body(first, 0, 0).left, window.Y(at(5.5)))), Color(Rgb(0, 0, 0)));
+}
+
+TEST_F(KLineFigureTest, ATowerThatClosesAtTheEndOfTheBoxBeforeItDrawsNothing)
+{
+    const SeriesWindow window = chart.GetSeriesWindow();
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    const int first = window.End() - 3;
+    const double step = (scale.top - scale.bottom) / 10;
+    const auto at = [&](double tenths) { return static_cast<std::int32_t>(scale.bottom + tenths * step); };
+    // Rising, rising, then falling to the bottom of the second box, and the same turned upside down.
+    const std::vector<std::vector<KLineRecord>> cases{
+        {{1, at(5), at(6), at(5), at(6)}, {2, at(6), at(7), at(6), at(7)}, {3, at(7), at(7), at(6), at(6)}},
+        {{1, at(7), at(7), at(6), at(6)}, {2, at(6), at(6), at(5), at(5)}, {3, at(5), at(6), at(5), at(6)}},
+    };
+    for (const std::vector<KLineRecord>& bars : cases) {
+        KLineDataSet set;
+        set.records.resize(window.End());
+        std::ranges::copy(bars, set.records.begin() + first);
+        const auto paint = [&](int end) {
+            QImage image(page.GetPageRect().Width(), page.GetPageRect().Height(), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            CQXDC dc(&image);
+            KLineStyle style{.style = ChartKind::Tower};
+            for (int index = first; index < end; ++index)
+                DrawKLineBar(dc, style, window, index, set);
+            return image;
+        };
+        EXPECT_EQ(paint(first + 3), paint(first + 2)) << bars[0].open;
+    }
+}
+
+TEST_F(KLineFigureTest, ANarrowOxColumnIsOneLineAndACloseLineStartsAtItsSecondBar)
+{
+    SeriesWindow window = chart.GetSeriesWindow();
+    window.bodyWidth = 0; // a body one pixel wide
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    const int first = window.End() - 2;
+    const double step = (scale.top - scale.bottom) / 10;
+    const auto at = [&](double tenths) { return static_cast<std::int32_t>(scale.bottom + tenths * step); };
+    KLineDataSet set;
+    set.records.resize(window.End());
+    set.records[first] = {1, at(6), at(8), at(2), at(3)};
+    set.records[first + 1] = {2, at(3), at(7), at(3), at(6)};
+    const auto paint = [&](ChartKind kind, int end) {
+        QImage image(page.GetPageRect().Width(), page.GetPageRect().Height(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        KLineStyle style{.style = kind};
+        for (int index = first; index < end; ++index)
+            DrawKLineBar(dc, style, window, index, set);
+        return image;
+    };
+    const auto columns = [](const QImage& image) {
+        std::set<int> xs;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != Qt::black)
+                    xs.insert(x);
+        return xs;
+    };
+    // Rising from the bar before it, the column is one line from the high to the low.
+    const QImage ox = paint(ChartKind::OxColumns, first + 2);
+    EXPECT_EQ(columns(ox), std::set<int>({window.X(first), window.X(first + 1)}));
+    EXPECT_EQ(Color(ox.pixelColor(window.X(first + 1), window.Y(at(5)))), SchemeColor(ColorId::CandleUpLine));
+
+    EXPECT_TRUE(columns(paint(ChartKind::CloseLine, first + 1)).empty());
+    const QImage line = paint(ChartKind::CloseLine, first + 2);
+    // From the first close up towards the second, in the colour of the rising bar.
+    int drawn = 0;
+    for (int y = window.Y(at(6)); y <= window.Y(at(3)); ++y)
+        drawn += Color(line.pixelColor(window.X(first), y)) == SchemeColor(ColorId::CandleUpLine);
+    EXPECT_GT(drawn, 1);
+}
+
+TEST_F(KLineFigureTest, AnEquivolumeBodyRunsFromTheTruncatedEdgesOfItsShare)
+{
+    const SeriesWindow window = chart.GetSeriesWindow();
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    const int index = window.End() - 1;
+    const auto mid = static_cast<std::int32_t>((scale.top + scale.bottom) / 2);
+    const auto span = static_cast<std::int32_t>((scale.top - scale.bottom) / 10);
+    KLineDataSet set;
+    set.records.resize(window.End());
+    set.records[index] = {1, mid, mid + span, mid - span, mid + span / 2};
+    set.records[index].volume = 1;
+    const int width = window.painter.GetPlotRect().Width();
+    // A share of 5 pixels: h = 2.5, so the body runs from truncate(x - 2.5) = x - 3 to truncate(x + 2.5) = x + 2.
+    KLineStyle style{.style = ChartKind::EquiVolume, .totalVolume = width / 5.0};
+    QImage image(page.GetPageRect().Width(), page.GetPageRect().Height(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        CQXDC dc(&image);
+        DrawKLineBar(dc, style, window, index, set);
+    }
+    const int x = window.X(index);
+    const int y = window.Y(set.records[index].close);
+    const QColor up = SchemeColor(ColorId::CandleUpLine).ToQColor();
+    EXPECT_EQ(image.pixelColor(x - 3, y), up);
+    EXPECT_EQ(image.pixelColor(x + 2, y), up);
+    EXPECT_NE(image.pixelColor(x - 4, y), up);
+    EXPECT_NE(image.pixelColor(x + 3, y), up);
 }
 
 TEST_F(KLineFigureTest, EveryDrawingComesBackFromTheStocksFile)

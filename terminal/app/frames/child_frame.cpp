@@ -9,6 +9,7 @@
 #include "app/pages/quick_pages.h"
 #include "bars/frame_bars.h"
 #include "bars/status/status_bar.h"
+#include "chart/cost/cost_distribution.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
@@ -47,6 +48,9 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     : m_mainFrame(mainFrame), m_pageEntry(entry), m_view(view)
 {
     InitOnFirstFrame(*this);
+    // Without a stored block the cost distribution keeps the settings it has.
+    LoadMoveCostData();
+    InitPainterColors();
     m_mainFrame.Bars().StatusBar().ReloadIndexSet();
     BuildSplitContentMenu();
     auto* layout = new QHBoxLayout(this);
@@ -141,6 +145,7 @@ void CQXChildFrame::RefreshPageData()
 
 void CQXChildFrame::RefreshColors()
 {
+    InitPainterColors();
     if (m_rightView)
         m_rightView->RefreshPage();
     m_view->RefreshPage();

@@ -26,13 +26,20 @@ int DaysOfOneTurnover(const CostDistributionInput& input)
     return input.day;
 }
 
-/// A day exactly on a limit belongs to the band that ends there, but for the first limit, which starts one.
-int LayerOfAge(int age, std::span<const std::int32_t> limits)
+/// A day exactly on a limit belongs to the band that ends there, but for the first limit, which starts one. None
+/// where no band holds the age (a day exactly on the only limit); the day then joins the band of the day after it.
+std::optional<int> LayerOfAge(int age, std::span<const std::int32_t> limits)
 {
+    const int n = static_cast<int>(limits.size());
+    for (int j = 0; j < n - 1; ++j) {
+        if (limits[j] <= age && age <= limits[j + 1])
+            return j + 1;
+    }
     if (age < limits.front())
         return 0;
-    const auto end = std::find_if(limits.begin() + 1, limits.end(), [age](int limit) { return age <= limit; });
-    return static_cast<int>(end - limits.begin());
+    if (age > limits.back())
+        return n;
+    return std::nullopt;
 }
 
 int RowOfPrice(const CostDistributionInput& input, double price)
@@ -49,12 +56,11 @@ void SpreadDay(std::vector<double>& layer, const KLineRecord& day, const CostDis
     const std::int64_t top = std::max<std::int64_t>(highRow, 0);
     const std::int64_t bottom = std::min<std::int64_t>(lowRow, input.rows);
     const std::int64_t depth = bottom - top;
+    const std::int64_t even = volume / std::max<std::int64_t>(lowRow - highRow + 1, 1);
     for (std::int64_t row = top; row < bottom; ++row) {
         const std::int64_t fromEdge = row < (top + bottom) / 2 ? row - top : bottom - row;
-        // The triangle of a day that is only one row deep would hold more than the day's volume.
-        const std::int64_t triangular = std::min(4 * volume * fromEdge / depth / depth, volume);
-        layer[row] +=
-            static_cast<double>(spreading == CostSpreading::Even ? volume / (lowRow - highRow + 1) : triangular);
+        const std::int64_t triangular = 4 * volume * fromEdge / depth / depth;
+        layer[row] += static_cast<double>(spreading == CostSpreading::Even ? even : triangular);
     }
 }
 
@@ -77,7 +83,8 @@ void AddStatistics(CostDistResult& result, std::span<const double> total, std::s
     for (int band = 0; band < std::ssize(limits); ++band) {
         const int layer = result.mode == CostMode::Flame ? band + 1 : band;
         const double part = Sum(result.layers[layer]);
-        if (part == 0 || (result.mode == CostMode::Activity && part == all))
+        // The flame bands end at the first empty one, the activity bands at the first that holds every chip.
+        if (result.mode == CostMode::Flame ? part == 0 : part == all)
             break;
         result.bands.push_back({limits[band], layer, part / all * 100});
     }
@@ -97,6 +104,7 @@ void SetCostMode(CostMode mode)
     GetPublicData()->SetOption(Option::CostPlain, mode == CostMode::Plain);
     GetPublicData()->SetOption(Option::CostFlame, mode == CostMode::Flame);
     GetPublicData()->SetOption(Option::CostActivity, mode == CostMode::Activity);
+    InitPainterColors();
 }
 
 std::optional<CostDistResult> ComputeCostDistribution(const CostDistributionInput& input,
@@ -111,8 +119,9 @@ std::optional<CostDistResult> ComputeCostDistribution(const CostDistributionInpu
     result.mode = input.mode;
     result.layers.fill(std::vector<double>(input.rows));
     const int window = DaysOfOneTurnover(input);
+    int layer = 0;
     for (int age = 0; age <= std::min(window, input.day); ++age) {
-        const int layer = plain ? kPlainBands - 1 - age / (window / kPlainBands + 1) : LayerOfAge(age, limits);
+        layer = plain ? kPlainBands - 1 - age / (window / kPlainBands + 1) : LayerOfAge(age, limits).value_or(layer);
         SpreadDay(result.layers[layer], input.days[input.day - age], input, settings.spreading);
     }
 

@@ -3,6 +3,7 @@
 #include "chart/export.h"
 
 #include "chart/cost/cost_settings.h"
+#include "drawbase/settings/color_items.h"
 #include "foundation/records/kline_record.h"
 #include "platform/gui/color.h"
 #include "platform/gui/rect.h"
@@ -54,7 +55,7 @@ struct CostDistResult {
         int layer = 0;
         double percent = 0;
     };
-    /// The age bands that hold some of the chips.
+    /// The age bands up to the first flame band without chips or the first activity band with all of them.
     std::vector<Band> bands;
 };
 
@@ -62,7 +63,29 @@ struct CostDistResult {
 std::optional<CostDistResult> ComputeCostDistribution(const CostDistributionInput& input,
                                                       const MoveCostSettings& settings);
 
+/// The colour of a layer in a mode, from the mode's colour item.
 Color GetCostLayerColor(CostMode mode, int layer);
+
+/// The colour of one layer, worked out from the colour item of the mode that the options choose.
+struct CostLayerColor {
+    std::uint8_t layer = 0;
+    Color color = kBlack;
+
+    /// Leaves the colour as it is when the options choose no mode.
+    void Compute(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+};
+
+/// The pens of the bars: the mode's colour item and a colour for each layer.
+struct CostLayerColorSet {
+    ColorProperty property;
+    std::vector<CostLayerColor> colors;
+};
+
+/// The program's layer colours, as the last InitPainterColors left them.
+const CostLayerColorSet& GetCostLayerColors();
+/// Takes the colour item of the current mode and works out the layer colours from it; called when a page starts
+/// and before the bars are drawn after the colours or the mode changed.
+void InitPainterColors();
 
 /// The bars grow from the plot's left edge or, with `fromRight`, over a third of it from the right one.
 void DrawCostBars(Canvas& dc, const CostDistResult& result, const Rect& plot, bool fromRight);

@@ -12,9 +12,16 @@ constexpr int kLastLayer = CostDistResult::kLayerCount - 1;
 /// The layer of all chips is hatched: only every third row is drawn.
 constexpr int kHatchRows = 3;
 constexpr int kLegendCharacters = 16;
+/// Bars that grow from the left edge start this much lower, below the figure's title.
+constexpr int kLeftAnchoredDrop = 9;
 constexpr int kLegendMargin = 5;
-/// The grey level below which black text cannot be read.
-constexpr int kDarkFill = 80;
+
+Color LayerColorOf(CostMode mode, int layer, Color base);
+
+Color LayerColor(int layer)
+{
+    return GetCostLayerColors().colors[layer].color;
+}
 
 const ColorProperty& ModeColorItem(CostMode mode)
 {
@@ -27,14 +34,16 @@ const ColorProperty& ModeColorItem(CostMode mode)
 class BarDrawer {
 public:
     BarDrawer(Canvas& dc, const CostDistResult& result, const Rect& plot, bool fromRight)
-        : m_dc(dc), m_result(result), m_base(fromRight ? plot.right : plot.left), m_top(plot.top),
+        : m_dc(dc), m_result(result), m_base(fromRight ? plot.right : plot.left),
+          m_top(plot.top + (fromRight ? 0 : kLeftAnchoredDrop)),
           m_pixelsPerChip((fromRight ? -plot.Width() / 3 : plot.Width()) / result.largest),
           m_rows(static_cast<int>(result.layers.front().size()))
     {}
 
     int Rows() const { return m_rows; }
 
-    void DrawRows(int layer, Color color, int from, int to, int stride = 1)
+    /// The pen has the mode's style and width, or width 1 with `thin`.
+    void DrawRows(int layer, Color color, int from, int to, int stride = 1, bool thin = false)
     {
         std::vector<QLine> lines;
         for (int row = from; row < std::min(to, m_rows); ++row) {
@@ -42,20 +51,24 @@ public:
             if (row % stride == 0 && tip.x() != m_base)
                 lines.emplace_back(tip, QPoint(m_base, tip.y()));
         }
-        Pen pen = ModeColorItem(m_result.mode).GetPen();
+        Pen pen = GetCostLayerColors().property.GetPen();
         pen.color = color;
+        if (thin)
+            pen = Pen{color};
         m_dc.SelectPen(pen);
         m_dc.DrawLines(lines);
     }
 
-    void DrawLayer(int layer) { DrawRows(layer, GetCostLayerColor(m_result.mode, layer), 0, m_rows); }
+    void DrawLayer(int layer) { DrawRows(layer, LayerColor(layer), 0, m_rows); }
+
+    /// Rows that hold nothing break the outline.
 
     void DrawOutline(int layer)
     {
         std::vector<QLine> lines;
         for (int row = 1; row < m_rows; ++row) {
             const QLine line(Tip(layer, row - 1), Tip(layer, row));
-            if (line.x1() != m_base || line.x2() != m_base)
+            if (line.x1() != m_base && line.x2() != m_base)
                 lines.push_back(line);
         }
         m_dc.SelectPen(Pen{GetChartBackgroundColor().Reversed()});
@@ -87,9 +100,51 @@ QString CirculatingText(double lots)
 
 Color GetCostLayerColor(CostMode mode, int layer)
 {
+    return LayerColorOf(mode, layer, ModeColorItem(mode).color);
+}
+
+namespace {
+
+CostLayerColorSet& LayerColors()
+{
+    static CostLayerColorSet set;
+    return set;
+}
+
+} // namespace
+
+void CostLayerColor::Compute(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    if (!HasOption(Option::CostPlain) && !HasOption(Option::CostFlame) && !HasOption(Option::CostActivity))
+        return;
+    color = LayerColorOf(GetCostMode(), layer, Rgb(red, green, blue));
+}
+
+const CostLayerColorSet& GetCostLayerColors()
+{
+    return LayerColors();
+}
+
+void InitPainterColors()
+{
+    CostLayerColorSet& set = LayerColors();
+    if (set.colors.empty()) {
+        for (int layer = 0; layer < CostDistResult::kLayerCount; ++layer)
+            set.colors.push_back({static_cast<std::uint8_t>(layer)});
+    }
+    set.property = ModeColorItem(GetCostMode());
+    const Color base = set.property.color;
+    for (CostLayerColor& layer : set.colors)
+        layer.Compute(static_cast<std::uint8_t>(base.Red()), static_cast<std::uint8_t>(base.Green()),
+                      static_cast<std::uint8_t>(base.Blue()));
+}
+
+namespace {
+
+Color LayerColorOf(CostMode mode, int layer, Color base)
+{
     constexpr int kGreenStep = 28;
     constexpr int kShadeStep = 25;
-    const Color base = ModeColorItem(mode).color;
     switch (mode) {
     case CostMode::Flame:
         return layer == 0 ? Rgb(base.Red(), 255, 0) : Rgb(base.Red(), kGreenStep * (layer - 1), base.Blue());
@@ -103,21 +158,25 @@ Color GetCostLayerColor(CostMode mode, int layer)
                                : Rgb(base.Red() - shade, base.Green() - shade, base.Blue() - shade);
 }
 
+} // namespace
+
 void DrawCostBars(Canvas& dc, const CostDistResult& result, const Rect& plot, bool fromRight)
 {
+    if (GetCostLayerColors().colors.size() < CostDistResult::kLayerCount)
+        InitPainterColors();
     const CanvasState state(dc);
     BarDrawer bars(dc, result, plot, fromRight);
-    const Color lastColor = GetCostLayerColor(result.mode, kLastLayer);
+    const Color lastColor = LayerColor(kLastLayer);
     if (result.mode == CostMode::Activity) {
-        bars.DrawRows(kLastLayer, lastColor, 0, bars.Rows(), kHatchRows);
+        bars.DrawRows(kLastLayer, lastColor, 0, bars.Rows(), kHatchRows, true);
         for (int layer = kLastLayer - 1; layer >= 0; --layer)
             bars.DrawLayer(layer);
     } else {
-        bars.DrawRows(0, lastColor, 0, result.closeRow, kHatchRows);
-        bars.DrawRows(0, GetChartBackgroundColor().Reversed(), result.closeRow, bars.Rows(), kHatchRows);
+        bars.DrawRows(0, lastColor, 0, result.closeRow, kHatchRows, true);
+        bars.DrawRows(0, GetChartBackgroundColor().Reversed(), result.closeRow, bars.Rows(), kHatchRows, true);
         for (int layer = 1; layer < kLastLayer; ++layer)
             bars.DrawLayer(layer);
-        bars.DrawRows(kLastLayer, GetCostLayerColor(result.mode, 0), 0, bars.Rows());
+        bars.DrawRows(kLastLayer, LayerColor(0), 0, bars.Rows());
     }
     if (result.mode == CostMode::Plain)
         return;
@@ -127,31 +186,32 @@ void DrawCostBars(Canvas& dc, const CostDistResult& result, const Rect& plot, bo
 
 void DrawCostLegend(Canvas& dc, const CostDistResult& result, const Rect& area, double circulatingShares)
 {
-    if (result.mode == CostMode::Plain)
+    if (GetCostLayerColors().colors.size() < CostDistResult::kLayerCount)
+        InitPainterColors();
+    if (result.mode == CostMode::Plain || result.date == 0)
         return;
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::CostDistribution));
     const Color ink = GetChartBackgroundColor().Reversed();
     const QString lines[] = {
-        Sprintf("成本分布日期：%u", result.date),
+        Sprintf("成本分布日期：%d", static_cast<int>(result.date)),
         Sprintf("获利盘：%.2f%%", result.profitRatio * 100),
         Sprintf("套牢盘：%.2f%%", (1 - result.profitRatio) * 100),
         CirculatingText(circulatingShares),
     };
     const QSize letter = dc.GetTextExtent("A");
     const int height = letter.height() + 2;
-    const int width = std::max(letter.width() * kLegendCharacters, dc.GetTextExtent(lines[0]).width());
-    const int left = std::max(area.right - width - kLegendMargin, 0);
+    const int width = letter.width() * kLegendCharacters + kLegendMargin;
+    const int left = std::max(area.right - kLegendMargin - width, 0);
     int y = area.bottom - static_cast<int>(std::size(lines)) * height;
 
     Rect box{left, y - 3 - height, area.right - kLegendMargin, y - 3};
     for (const CostDistResult::Band& band : result.bands) {
-        if (box.top < area.Center().y())
-            break; // the upper half is left to the bars
-        const Color fill = GetCostLayerColor(result.mode, band.layer);
-        dc.FillSolidRect(box, fill);
-        dc.SetTextColor(qGray(fill.ToQColor().rgb()) < kDarkFill ? kWhite : kBlack);
-        dc.FrameRect(box, ink);
+        if (band.percent == 0)
+            break;
+        dc.FillSolidRect(box, LayerColor(band.layer));
+        dc.SetTextColor(kBlack);
+        dc.Draw3dRect(box, ink, ink);
         const char* format = result.mode == CostMode::Flame ? "%d天前%.2f%%" : "%d天内%.2f%%";
         dc.DrawText(Sprintf(format, band.days, band.percent), box.Adjusted(2, 0, 0, 0), kTextLeft);
         box = box.Translated(0, -height);

@@ -45,7 +45,7 @@ void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLi
     const CostDistributionInput input{
         .days = days.records,
         .day = days.At(cursor) ? cursor : mainChart.GetVisibleEnd() - 1,
-        .capital = IsValidFigure(capital) && capital > 0 ? std::optional(capital * kLotsPerCapitalUnit) : std::nullopt,
+        .capital = IsValidFigure(capital) && capital >= 0 ? std::optional(capital * kLotsPerCapitalUnit) : std::nullopt,
         .minimum = low,
         .maximum = high,
         .rows = plot.Height(),
@@ -54,6 +54,8 @@ void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLi
     const std::optional<CostDistResult> result = ComputeCostDistribution(input, GetCostDistributionSettings());
     if (!result)
         return;
+    // The colours may have changed since the last time.
+    InitPainterColors();
     const CanvasState state(dc);
     dc.IntersectClip(area);
     DrawCostBars(dc, *result, plot, fromRight);

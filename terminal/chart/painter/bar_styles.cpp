@@ -35,76 +35,104 @@ void DrawOhlcBar(CQXDC& dc, const BarShape& bar, Color color)
     dc.FillSolidRect({bar.x, bar.close, bar.body.right, bar.close + 1}, color);
 }
 
-void DrawWideCandle(CQXDC& dc, const BarShape& bar, int halfWidth, Color color)
+/// The body runs from truncate(x - h) to truncate(x + h), h being half the bar's share of the plot's width.
+void DrawWideCandle(CQXDC& dc, const BarShape& bar, double halfWidth, Color color)
 {
     DrawVertical(dc, bar.x, std::min(bar.high, bar.low), bar.body.top, color);
     DrawVertical(dc, bar.x, bar.body.bottom - 1, std::max(bar.high, bar.low), color);
-    dc.FrameRect({bar.x - halfWidth, bar.body.top, bar.x + halfWidth + 1, bar.body.bottom}, color);
+    const int left = TruncateToInt(bar.x - halfWidth);
+    const int right = TruncateToInt(bar.x + halfWidth);
+    dc.FrameRect({left, bar.body.top, right + 1, bar.body.bottom}, color);
 }
 
-/// `gridTop` is the pixel of the scale's maximum, where the grid of the boxes starts.
-void DrawOXBar(CQXDC& dc, const BarShape& bar, bool up, Color color, int gridTop)
+void DrawCross(CQXDC& dc, int x, int y, int d)
 {
-    const int size = bar.body.Width() - 1;
-    if (size < 2)
-        return DrawVertical(dc, bar.x, bar.high, bar.low, color);
+    dc.DrawLine(x - d, y - d, x + d, y + d);
+    dc.DrawLine(x + d, y - d, x - d, y + d);
+}
+
+/// Crosses for a rising column, circles for a falling one, each a body width high, from the bar's high down.
+void DrawOXBar(CQXDC& dc, const BarShape& bar, bool up, Color color)
+{
+    const int d = bar.body.Width() - 1;
+    const int y1 = std::min(bar.high, bar.low);
+    const int y2 = std::max(bar.high, bar.low);
+    if (d < 2)
+        return DrawVertical(dc, bar.x, y1, y2, color);
     dc.SelectPen({color});
     dc.SelectBrush(Brush::Null());
-    // The columns share one grid, so that their cells line up.
-    const int above = std::min(bar.high, bar.low) - gridTop;
-    const int first = gridTop + (above >= 0 ? above / size : -((size - 1 - above) / size)) * size;
-    for (int y = first; y <= std::max(bar.high, bar.low); y += size) {
-        const Rect cell{bar.body.left, y, bar.body.left + size, y + size};
-        if (up) {
-            dc.DrawLine(cell.TopLeft(), cell.BottomRight());
-            dc.DrawLine(cell.right, cell.top, cell.left, cell.bottom);
-        } else {
-            dc.Ellipse(cell.Adjusted(0, 0, 1, 1));
-        }
+    const int c = d / 2;
+    const int n = (y2 - y1) / d + 1;
+    for (int i = 0; i < n; ++i) {
+        const int y = y1 + c + i * d;
+        if (up)
+            DrawCross(dc, bar.x, y, c);
+        else
+            dc.Ellipse({bar.x - c, y - c, bar.x + c, y + c});
     }
 }
 
 /// A tower keeps its colour until a bar closes beyond the far end of the box before it.
-class Tower {
-public:
-    void Draw(CQXDC& dc, const Rect& body, bool up)
-    {
-        const auto box = [&](int y1, int y2, bool rising) {
-            dc.FrameRect({body.left, std::min(y1, y2), body.right, std::max(y1, y2) + 1},
-                         (rising ? BarColors::Up() : BarColors::Down()).line);
-        };
-        const int top = body.top;
-        const int bottom = body.bottom - 1;
-        if (!m_rising || *m_rising == up) {
-            if (m_rising)
-                box(top, bottom, up);
-            m_rising = up;
-            m_top = top;
-            m_bottom = bottom;
-        } else if (*m_rising) {
-            box(m_top, std::min(bottom, m_bottom), true);
-            if (bottom > m_bottom) {
-                box(m_bottom + 1, bottom, false);
-                m_rising = false;
-            }
-            m_bottom = bottom;
-            m_top = std::min(m_top, bottom);
+void DrawTowerBar(CQXDC& dc, KLineStyle& style, const Rect& body, bool up)
+{
+    const auto box = [&](int y1, int y2, bool rising) {
+        dc.FrameRect({body.left, std::min(y1, y2), body.right, std::max(y1, y2) + 1},
+                     (rising ? BarColors::Up() : BarColors::Down()).line);
+    };
+    const int t = body.top;
+    const int b = body.bottom - 1;
+    int& top = style.towerTop;
+    int& bottom = style.towerBottom;
+    if (style.towerDirection < 0) {
+        style.towerDirection = up ? 1 : 0;
+        top = t;
+        bottom = b;
+    } else if ((style.towerDirection == 1) == up) {
+        box(t, b, up);
+        top = t;
+        bottom = b;
+    } else if (style.towerDirection == 1) {
+        if (b < bottom) {
+            box(top, b, true);
+        } else if (b > bottom) {
+            box(top, bottom, true);
+            box(bottom + 1, b, false);
+            style.towerDirection = 0;
+        }
+        bottom = b;
+        if (top >= b)
+            top = b;
+    } else {
+        if (t > top) {
+            box(t, bottom, false);
+        } else if (t < top) {
+            box(top, bottom, false);
+            box(top - 1, t, true);
+            style.towerDirection = 1;
+        }
+        if (t < bottom) {
+            top = t;
         } else {
-            box(std::max(top, m_top), m_bottom, false);
-            if (top < m_top) {
-                box(top, m_top - 1, true);
-                m_rising = true;
-            }
-            m_top = std::min(top, m_bottom);
-            m_bottom = std::max(top, m_bottom);
+            top = bottom;
+            bottom = t;
         }
     }
+}
 
-private:
-    std::optional<bool> m_rising;
-    int m_top = 0;
-    int m_bottom = 0;
-};
+/// The first bar only places the pen; every later one draws on from where the pen stands.
+void DrawCloseLine(CQXDC& dc, KLineStyle& style, int x, int closeY, Color color)
+{
+    if (style.closeX == -1 && style.closeY == -1) {
+        style.closeX = x;
+        style.closeY = closeY;
+        dc.MoveTo(x, closeY);
+        return;
+    }
+    if (x == style.closeX)
+        return;
+    dc.SelectPen({color});
+    dc.LineTo(x, closeY);
+}
 
 BarShape ShapeOf(const SeriesWindow& window, int index, const KLineRecord& record)
 {
@@ -112,15 +140,6 @@ BarShape ShapeOf(const SeriesWindow& window, int index, const KLineRecord& recor
                  window.Y(record.close)};
     bar.body = window.Body(index, bar.open, bar.close);
     return bar;
-}
-
-/// Half the pixels that one unit of volume takes up when the bars of the window share the plot's width.
-double HalfWidthPerVolume(const SeriesWindow& window, const KLineDataSet& set)
-{
-    double total = 0;
-    for (int index = window.first; index < window.End(); ++index)
-        total += set.records[index].volume;
-    return total > 0 ? window.painter.GetPlotRect().Width() / total / 2 : 0;
 }
 
 } // namespace
@@ -148,12 +167,44 @@ void DrawBox(CQXDC& dc, const Rect& body, const BarColors& colors)
         dc.FillSolidRect(inside, colors.fill);
 }
 
+void DrawKLineBar(CQXDC& dc, KLineStyle& style, const SeriesWindow& window, int index, const KLineDataSet& set,
+                  const BarRecolor& recolor)
+{
+    const KLineRecord& record = set.records[index];
+    const BarShape bar = ShapeOf(window, index, record);
+    const bool up = style.style == ChartKind::OxColumns ? index > 0 && record.close > set.records[index - 1].close
+                                                        : set.IsUpBar(index);
+    const BarColors own = up ? BarColors::Up() : BarColors::Down();
+    const BarColors colors = recolor ? recolor(index, up).value_or(own) : own;
+    switch (style.style) {
+    case ChartKind::Candles: DrawCandle(dc, bar.x, bar.high, bar.low, bar.body, colors); break;
+    case ChartKind::Bars: DrawOhlcBar(dc, bar, colors.line); break;
+    case ChartKind::CloseLine: DrawCloseLine(dc, style, bar.x, bar.close, colors.line); break;
+    case ChartKind::Tower: DrawTowerBar(dc, style, bar.body, up); break;
+    case ChartKind::EquiVolume:
+        DrawWideCandle(
+            dc, bar,
+            style.totalVolume > 0 ? record.volume * window.painter.GetPlotRect().Width() / style.totalVolume * 0.5 : 0,
+            colors.line);
+        break;
+    // Point-and-figure columns keep the colours of their direction.
+    case ChartKind::OxColumns: DrawOXBar(dc, bar, up, own.line); break;
+    case ChartKind::None:
+    case ChartKind::NoBars: break;
+    }
+}
+
 void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set, ChartKind kind,
                      const BarRecolor& recolor)
 {
+    if (kind == ChartKind::None || kind == ChartKind::NoBars)
+        return;
     const CanvasState state(dc);
-    const double halfPerVolume = kind == ChartKind::EquiVolume ? HalfWidthPerVolume(window, set) : 0;
-    Tower tower;
+    KLineStyle style{.style = kind};
+    if (kind == ChartKind::EquiVolume) {
+        for (int index = window.first; index < window.End(); ++index)
+            style.totalVolume += set.records[index].volume;
+    }
     std::optional<BarShape> before;
     for (int index = window.first; index < window.End(); ++index) {
         const KLineRecord& record = set.records[index];
@@ -162,26 +213,7 @@ void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
         const BarShape bar = ShapeOf(window, index, record);
         if (bar == before)
             continue;
-        const bool up = kind == ChartKind::OxColumns ? index > 0 && record.close > set.records[index - 1].close
-                                                     : set.IsUpBar(index);
-        const BarColors own = up ? BarColors::Up() : BarColors::Down();
-        const BarColors colors = recolor ? recolor(index, up).value_or(own) : own;
-        switch (kind) {
-        case ChartKind::Candles: DrawCandle(dc, bar.x, bar.high, bar.low, bar.body, colors); break;
-        case ChartKind::Bars: DrawOhlcBar(dc, bar, colors.line); break;
-        case ChartKind::CloseLine:
-            dc.SelectPen({colors.line});
-            if (before)
-                dc.DrawLine(before->x, before->close, bar.x, bar.close);
-            break;
-        case ChartKind::Tower: tower.Draw(dc, bar.body, up); break;
-        case ChartKind::EquiVolume:
-            DrawWideCandle(dc, bar, TruncateToInt(record.volume * halfPerVolume), colors.line);
-            break;
-        case ChartKind::OxColumns: DrawOXBar(dc, bar, up, own.line, window.Y(window.painter.GetScale().top)); break;
-        case ChartKind::None:
-        case ChartKind::NoBars: return;
-        }
+        DrawKLineBar(dc, style, window, index, set, recolor);
         before = bar;
     }
 }

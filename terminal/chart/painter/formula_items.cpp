@@ -41,25 +41,54 @@ public:
         const auto& items = m_line.data.Attachments();
         if (items.empty())
             return;
-        const FormulaDrawItem& last = *items.rbegin()->second;
-        if (last.kind == DrawItemKind::SideHistogram)
-            return DrawSideHistogram(last);
+        if (DrawSpecialLine())
+            return;
         // The neighbours outside the window take part, so that a polyline runs on to the edges.
         auto from = items.lower_bound(m_geometry.first);
         auto to = items.lower_bound(m_geometry.end);
-        if (last.kind == DrawItemKind::Polyline) {
+        if (items.rbegin()->second->kind == DrawItemKind::Polyline) {
             from = from == items.begin() ? from : std::prev(from);
             to = to == items.end() ? to : std::next(to);
         }
         for (auto at = from; at != to; ++at) {
             if (!IsValidFigure(m_line.data.ValueOrNoData(at->first)))
                 continue;
-            if (at->second->kind == DrawItemKind::Ray)
-                return DrawRay(PointOf(at->first), at->second->value);
-            Draw(at->first, *at->second);
+            DrawFormulaItem(at->first, *at->second);
         }
     }
 
+    /// The kinds that draw the whole line from its last item: a ray from its first value and a side histogram.
+    /// Returns whether the line was one of them.
+    bool DrawSpecialLine()
+    {
+        const auto& items = m_line.data.Attachments();
+        const FormulaDrawItem& last = *items.rbegin()->second;
+        if (last.kind == DrawItemKind::SideHistogram) {
+            DrawSideHistogram(last);
+            return true;
+        }
+        if (last.kind != DrawItemKind::Ray)
+            return false;
+        // From the first value of the window.
+        const auto end = items.lower_bound(m_geometry.end);
+        const auto first = std::find_if(items.lower_bound(m_geometry.first), end, [this](const auto& entry) {
+            return IsValidFigure(m_line.data.ValueOrNoData(entry.first));
+        });
+        if (first != end)
+            DrawRay(PointOf(first->first), first->second->value);
+        return true;
+    }
+
+public:
+    /// Draws the item of one bar. Returns -1, or for an image that does not fit the plot with its 16 pixels
+    /// around it, -30 (above), -31 (below), -32 (left) or -33 (right), and then draws nothing.
+    int DrawFormulaItem(int index, const FormulaDrawItem& item)
+    {
+        Draw(index, item);
+        return m_result;
+    }
+
+private:
 private:
     QPoint PointAt(int index, double value) const
     {
@@ -74,7 +103,7 @@ private:
         const QPoint previous = hasPrevious ? PointOf(index - 1) : point;
         const int stepEnd = index + StepOf(item);
         switch (item.kind) {
-        case DrawItemKind::Image: return DrawImage(point, item.params[0]);
+        case DrawItemKind::Image: m_result = DrawImage(point, item.params[0]); return;
         case DrawItemKind::Segment:
             if (stepEnd < m_line.Count())
                 DrawSegment(point, PointAt(stepEnd, item.value), item.params[2]);
@@ -97,18 +126,25 @@ private:
             return;
         case DrawItemKind::Candle: return DrawCandle(index, item.entries);
         case DrawItemKind::None:
-        case DrawItemKind::SideHistogram:
-        case DrawItemKind::Ray: return;
+        case DrawItemKind::SideHistogram: return;
+        case DrawItemKind::Ray: return DrawRay(point, item.value);
         }
     }
 
-    void DrawImage(QPoint point, int number)
+    int DrawImage(QPoint point, int number)
     {
-        if (!m_plot.Deflated(kIconSize, kIconSize).Adjusted(0, 0, 1, 1).Contains(point))
-            return;
+        if (point.y() - kIconSize < m_plot.top)
+            return -30;
+        if (m_plot.bottom < point.y() + kIconSize)
+            return -31;
+        if (point.x() - kIconSize < m_plot.left)
+            return -32;
+        if (m_plot.right < point.x() + kIconSize)
+            return -33;
         const int icon =
             std::min<int>(SharedIcon::FirstFormulaIcon + std::max(number - 1, 0), SharedIcon::LastFormulaIcon);
         GetPublicData()->GetImageList().Draw(m_dc, icon, point);
+        return -1;
     }
 
     void DrawEndBox(QPoint point) { m_dc.Rectangle(Rect::Between(point, point).Inflated(kEndBoxSize, kEndBoxSize)); }
@@ -155,7 +191,16 @@ private:
             draw(length);
     }
 
-    void DrawRay(QPoint from, double slope) { m_dc.DrawLine(from, Follow(from, slope, m_plot.right)); }
+    /// To the plot's right edge; where the ray leaves the plot at its top or bottom first, the end comes back one
+    /// pixel at a time until it lies inside.
+    void DrawRay(QPoint from, double slope)
+    {
+        const auto yAt = [&](int x) { return TruncateToInt(slope * (x - from.x()) + from.y()); };
+        int x = std::max(m_plot.right, from.x());
+        while (x > from.x() && (yAt(x) > m_plot.bottom || yAt(x) < m_plot.top))
+            --x;
+        m_dc.DrawLine(from, {x, yAt(x)});
+    }
 
     void DrawLabel(QPoint point, const QString& text)
     {
@@ -163,10 +208,14 @@ private:
             return;
         const CanvasState state(m_dc);
         m_dc.SelectFont(SchemeFont(FontId::FigureText));
-        m_dc.SelectPen(Pen{GetChartBackgroundColor().Reversed()});
+        Pen pen = SchemePen(ColorId::Background);
+        pen.color = pen.color.Reversed();
+        m_dc.SelectPen(pen);
         const QSize size = m_dc.GetTextExtent(text);
         const int y = std::min(std::max(point.y(), m_plot.top + size.height()), m_plot.bottom - size.height());
-        const int x = std::min(point.x() + kLabelGap, m_plot.right - size.width());
+        // Where the text would pass the plot's right edge it ends 5 pixels before it.
+        const int x =
+            (m_plot.right - size.width() < point.x() ? m_plot.right - size.width() - kLabelGap : point.x()) + kLabelGap;
         const Rect box = Rect::At({x, y - size.height() / 2}, size);
         const bool highlighted = HasOption(Option::HighlightExtremes);
         if (highlighted)
@@ -187,7 +236,7 @@ private:
         if (item.params[1] != 0)
             m_dc.FrameRect(stick, m_pen.color);
         else if (m_geometry.shaded)
-            DrawSolidBar(m_dc, stick.Translated(2, 0), BarStyle::Column, m_pen.color);
+            DrawSolidBar(m_dc, stick.Translated(2, 0).Adjusted(0, 0, 0, 1), BarStyle::Column, m_pen.color);
         else
             m_dc.FillSolidRect(stick, m_pen.color);
     }
@@ -207,16 +256,23 @@ private:
         constexpr int kArrowRaise = 5;
         const CanvasState state(m_dc);
         const int width = m_geometry.barWidth;
+        Pen line = SchemePen(ColorId::Up);
+        line.width = 2;
+        line.color = kSignalColor;
+        if (signal != kBuySignal && signal != kSellSignal) {
+            m_dc.SelectPen(line);
+            m_dc.DrawLine(from, to);
+            return;
+        }
         if (signal == kBuySignal)
             from.rx() -= width * 3 / 2;
-        if (signal != kSellSignal) {
-            m_dc.SelectPen(Pen{kSignalColor, 2});
-            m_dc.DrawLine(from, to);
-        }
-        if (signal != kBuySignal && signal != kSellSignal)
-            return;
         m_dc.SetTextColor(SchemeColor(signal == kBuySignal ? ColorId::Up : ColorId::Down));
         DrawMarkShape(m_dc, from.x(), from.y(), MarkShape::Text, width, signal == kBuySignal ? "B" : "S");
+        // A buy draws its line from under its letter, over the letter.
+        if (signal == kBuySignal) {
+            m_dc.SelectPen(line);
+            m_dc.DrawLine(from, to);
+        }
         m_dc.SelectPen(Pen{kSignalColor, 1, PenStyle::DashDot});
         DrawMarkShape(m_dc, from.x(), from.y() - kArrowRaise, MarkShape::UpArrow, kArrowSize);
     }
@@ -253,6 +309,7 @@ private:
     const FormulaLine& m_line;
     Pen m_pen;
     std::optional<QPoint> m_polylineEnd;
+    int m_result = -1;
 };
 
 } // namespace
@@ -268,6 +325,18 @@ int GetStickWidth(double factor, int barWidth)
     if (core > 2 && core % 2 == 0)
         ++core;
     return core + TruncateToInt(std::ceil((50 - scaled) * barWidth / 800));
+}
+
+int DrawFormulaItem(Canvas& dc, const ItemGeometry& geometry, const FormulaLine& line, const Pen& pen, int index)
+{
+    const FormulaDrawItem* item = line.data.AttachmentAt(index);
+    if (!item || geometry.plot.IsEmpty())
+        return -1;
+    const CanvasState state(dc);
+    dc.IntersectClip(geometry.plot);
+    dc.SelectPen(pen);
+    dc.SelectBrush(Brush{pen.color});
+    return ItemDrawer(dc, geometry, line, pen).DrawFormulaItem(index, *item);
 }
 
 void DrawFormulaItems(Canvas& dc, const ItemGeometry& geometry, const FormulaLine& line, const Pen& pen)
