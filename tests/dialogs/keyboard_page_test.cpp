@@ -44,7 +44,7 @@ TEST_F(KeyboardPage, TheKeyFieldTakesAKeyWithCtrlOrShift)
     key.clear();
     QTest::keyClicks(&key, "f9"); // plain typing edits the field
     EXPECT_EQ(key.text(), "f9");
-    dialog.WordEdit().setText(" 88 ");
+    dialog.WordEdit().setText("88");
     dialog.accept();
     EXPECT_EQ(entry.key, HotKeyKey::Parse("F9"));
     EXPECT_EQ(entry.typedText, "88");

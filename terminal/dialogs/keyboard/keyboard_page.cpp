@@ -126,7 +126,7 @@ bool CKeySet::eventFilter(QObject* watched, QEvent* event)
 void CKeySet::OnOK()
 {
     m_entry.key = HotKeyKey::Parse(m_key->text());
-    m_entry.typedText = m_word->text().trimmed();
+    m_entry.typedText = m_word->text();
     CWekBaseDialog::OnOK();
 }
 
