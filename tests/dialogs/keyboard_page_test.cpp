@@ -44,7 +44,7 @@ TEST_F(KeyboardPage, TheKeyFieldTakesAKeyWithCtrlOrShift)
     key.clear();
     QTest::keyClicks(&key, "f9"); // plain typing edits the field
     EXPECT_EQ(key.text(), "f9");
-    dialog.WordEdit().setText(" 88 ");
+    dialog.WordEdit().setText("88");
     dialog.accept();
     EXPECT_EQ(entry.key, HotKeyKey::Parse("F9"));
     EXPECT_EQ(entry.typedText, "88");
@@ -57,6 +57,11 @@ TEST_F(KeyboardPage, ACapturedKeySavedAsATemplateWorksAfterARestart)
         EXPECT_EQ(page.Templates().currentText(), kDefaultHotKeyTemplate);
         ASSERT_GT(page.List().topLevelItemCount(), 0);
         EXPECT_FALSE(page.List().topLevelItem(0)->icon(0).isNull()) << "every line has the key mark";
+        page.show();
+        const int width = page.List().viewport()->width() - 20;
+        EXPECT_EQ(page.List().columnWidth(0), width * 4 / 10);
+        EXPECT_EQ(page.List().columnWidth(1), width * 3 / 10);
+        page.hide();
         page.List().setCurrentItem(page.List().topLevelItem(0));
         test::ModalAnswerer user;
         user.Do<CKeySet>([](CKeySet& dialog) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,31 @@ TEST(MultiPeriodPrompt, ShowsAndStoresTheNumberOfItsKind)
     EXPECT_TRUE(again.Minutes().isChecked());
     EXPECT_EQ(again.Number().text(), "15");
     again.Minutes().setChecked(false);
-    again.Number().setText("x");
+    again.Number().clear();
+    QTest::keyClicks(&again.Number(), "x"); // typed as the user types it
     test::ModalAnswerer user(DialogResult::Ok);
     again.accept();
     EXPECT_EQ(user.Texts().size(), 1);
     EXPECT_EQ(GetProfileInt("多日线天数", "多周期类型"), 1) << "nothing stored";
     again.reject();
+
+    // Any whole number is taken as typed.
+    {
+        CInputMultiPeriod days;
+        days.Minutes().setChecked(false);
+        days.Number().clear();
+        QTest::keyClicks(&days.Number(), "40000");
+        days.accept();
+    }
+    EXPECT_EQ(GetProfileInt("多日线天数", "多日线天数"), 40000);
+    WriteProfileInt("多日线天数", "多分钟", 15);
+
+    // The seconds kind, which only the keyboard route writes, shows the minutes.
+    WriteProfileInt("多日线天数", "多周期类型", 2);
+    CInputMultiPeriod seconds;
+    EXPECT_TRUE(seconds.Minutes().isChecked());
+    EXPECT_EQ(seconds.Number().text(), "15");
+    EXPECT_EQ(seconds.GetUnit(), "分");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "drawbase/hotkeys/hot_key_table.h"
+#include "drawbase/settings/public_data.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -47,6 +48,8 @@ TEST_F(HotKeys, TheShippedTemplateBindsEveryAction)
 {
     const std::vector<HotKeyEntry> unbound = table.FillHotKeyList();
     ASSERT_TRUE(InstallDefaultFiles());
+    // As at start-up: the current page style is read first, and names the template.
+    ASSERT_TRUE(GetPublicData()->Style().LoadCurrentStyle());
     ASSERT_TRUE(LoadHotKeyTemplate());
     const std::vector<HotKeyEntry> entries = table.FillHotKeyList();
     ASSERT_EQ(entries.size(), 9u);
@@ -66,7 +69,10 @@ TEST_F(HotKeys, ASavedKeyWorksAfterARestartAndAfterAPageWasClosed)
     table.ApplyHotKeyList(entries);
     ASSERT_TRUE(SaveHotKeyTemplate("我的"));
     table.ClearHotKeyMap();
+    // The start-up load goes by the page style alone, and this style names no template.
     ASSERT_TRUE(LoadHotKeyTemplate("我的"));
+    EXPECT_TRUE(table.HotKeyMap().empty());
+    ASSERT_TRUE(LoadSaveHotKeyFile(GetHotKeyTemplatePath("我的"), 1));
     EXPECT_EQ(table.FillHotKeyList(), entries);
     // The typed texts are stored beside the entries: saved again, the template is the same file.
     ASSERT_TRUE(SaveHotKeyTemplate("再存"));

@@ -827,8 +827,18 @@ TEST_F(Calc, StatisticsSendTheLastValuesAndAnEndRecord)
     EXPECT_EQ(window.stats[0].values, (std::vector<double>{10, 700}));
     EXPECT_EQ(window.stats[2].values, (std::vector<double>{0, kFormulaNoData}));
     EXPECT_EQ(window.stats[3].index, 5);
+    // The end record is the last stock's, with the index past the end.
+    EXPECT_EQ(window.stats[3].values, window.stats[2].values);
+    EXPECT_EQ(window.stats[3].stock->stockCode, stocks[2].stockCode);
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
     EXPECT_EQ(window.finishedFlags, -1); // statistics send no end of run
+
+    // Without conditions each stock has only its circulating shares.
+    window.stats.clear();
+    ASSERT_EQ(calc.StartFormulaCalc(Job({.flags = kCalcStatistics, .groups = CalcItemGroup{"g", {}}})), 1);
+    ASSERT_TRUE(WaitFor([&] { return window.stats.size() == 4; }));
+    EXPECT_EQ(window.stats[0].values, (std::vector<double>{700}));
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
 
     window.stats.clear();
     ASSERT_EQ(calc.StartFormulaCalc({.request = request, .report = &window, .provider = &data}), 1);
@@ -887,6 +897,25 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
     EXPECT_LE(data.reads, calc.MonitorCycles() + 1);
 }
 
+TEST_F(Calc, MonitorTestsEveryBarOnlyWhileTheLastCalculationAskedForDates)
+{
+    // Only the earlier bars are below 3: a test of the last bar alone finds nothing.
+    const MonitorPlan plan{
+        .definition = {.flags = kCalcDates, .condition = Item(ConditionKind::Less, "3"), .endDate = 20241231},
+        .stocks = {stocks[0]}};
+    for (const quint16 last : {quint16(kCalcStatistics), quint16(kCalcStatistics | kCalcDates)}) {
+        window.hits.clear();
+        ASSERT_EQ(calc.StartFormulaCalc(Job({.flags = last, .groups = CalcItemGroup{"g", {}}})), 1);
+        ASSERT_TRUE(calc.WaitUntilIdle(5s));
+        ASSERT_EQ(calc.StartMonitorThread({.plans = {plan}, .report = &window, .provider = &data}), 0);
+        ASSERT_TRUE(WaitFor([&] { return calc.MonitorCycles() >= 2; }));
+        calc.StopMonitorThread();
+        ASSERT_TRUE(calc.WaitUntilIdle(5s));
+        ProcessEvents();
+        EXPECT_EQ(window.hits.empty(), !(last & kCalcDates)) << last;
+    }
+}
+
 TEST_F(Calc, ExchangeCopiesTheLinesOfARange)
 {
     ExchangeRequest request{.stock = {0x1101, "600001"},
@@ -901,8 +930,32 @@ TEST_F(Calc, ExchangeCopiesTheLinesOfARange)
     EXPECT_EQ(request.outputs[1], (std::vector<double>{4, 6, 8}));
     EXPECT_TRUE(request.outputs[2].empty());
 
+    // An output without data is not copied: what the record held stays.
+    GetHostTables().AddFunction(
+        {"NONE", "NONE: nothing", 0, [](const FunctionCall&) { return EvalSeries(SharedSeries{}); }});
+    GetHostTables().AddFormula({"GAP", FormulaKind::Tech, "L:C;E:NONE;"});
+    ExchangeRequest gap = request;
+    gap.formulaName = "GAP";
+    gap.first = "E";
+    gap.outputs = {std::vector<double>{}, {9}, {9}};
+    EXPECT_EQ(ExchangeCalc(gap, &data), ExchangeRequest::Done);
+    EXPECT_EQ(gap.outputs[0], (std::vector<double>{2, 3, 4}));
+    EXPECT_EQ(gap.outputs[1], (std::vector<double>{9}));
+    EXPECT_EQ(gap.outputs[2], (std::vector<double>{9}));
+    // A first line without data is a failed evaluation.
+    gap.line = "E";
+    gap.first.clear();
+    EXPECT_EQ(ExchangeCalc(gap, &data), ExchangeRequest::NotEvaluated);
+
     request.endDate = 20240101; // on the first bar
     EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::NoData);
+    request.endDate = 20990101; // after the last bar: every bar
+    EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::Done);
+    EXPECT_EQ(request.outputs[0], (std::vector<double>{2, 3, 4, 5}));
+    request.startDate = 20231201; // before the first bar: from bar 0
+    EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::Done);
+    EXPECT_EQ(request.outputs[0], (std::vector<double>{1, 2, 3, 4, 5}));
+    request.endDate = 20240101;
     request.period = Period(77);
     EXPECT_EQ(ExchangeCalc(request, &data), ExchangeRequest::BadRequest);
 }

@@ -417,7 +417,9 @@ std::vector<SystemTestWindow::Trade> SystemTestWindow::TestSystem(const QString&
                             .line = "ENTERLONG",
                             .first = "EXITLONG",
                             .endDate = kLastDate};
-    if (ExchangeCalc(request) != ExchangeRequest::Done)
+    // The terminal computes the formula for us, between its own calculations.
+    CalcChannel* calc = GetCalcChannel();
+    if (!calc || calc->RunReportCalculation(request) != ExchangeRequest::Done)
         return {};
     const std::vector<KLineRecord> bars = GetLocalFormulaData().ReadBars(stock, Period::Day);
     const double unit = std::max(1, GetPriceUnit(stock));

@@ -126,7 +126,7 @@ bool CKeySet::eventFilter(QObject* watched, QEvent* event)
 void CKeySet::OnOK()
 {
     m_entry.key = HotKeyKey::Parse(m_key->text());
-    m_entry.typedText = m_word->text().trimmed();
+    m_entry.typedText = m_word->text();
     CWekBaseDialog::OnOK();
 }
 
@@ -144,10 +144,7 @@ CKeyboardSet::CKeyboardSet(QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeaderLabels({"页面名称", "快键", "键盘精灵"});
     m_list->header()->setStretchLastSection(true);
-    const int width = m_list->fontMetrics().averageCharWidth() * 60;
-    m_list->setColumnWidth(0, width * 4 / 10);
-    m_list->setColumnWidth(1, width * 3 / 10);
-    m_list->setMinimumWidth(width);
+    m_list->setMinimumWidth(m_list->fontMetrics().averageCharWidth() * 60);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("当前使用的："));
@@ -182,6 +179,19 @@ CKeyboardSet::CKeyboardSet(QWidget* parent)
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CKeyboardSet::EditSelected);
 }
 
+void CKeyboardSet::showEvent(QShowEvent* event)
+{
+    CQXPropertyPageBase::showEvent(event);
+    if (m_sized)
+        return;
+    // The columns share the list's width, less room for the scroll bar: 40, 30 and 30 in a hundred.
+    m_sized = true;
+    const int width = std::max(0, m_list->viewport()->width() - 20);
+    m_list->setColumnWidth(0, width * 4 / 10);
+    m_list->setColumnWidth(1, width * 3 / 10);
+    m_list->setColumnWidth(2, width * 3 / 10);
+}
+
 void CKeyboardSet::FillList()
 {
     m_entries = GetHotKeyTable().FillHotKeyList();
@@ -210,7 +220,9 @@ void CKeyboardSet::LoadTemplate()
     if (name.isEmpty())
         return;
     RecordTemplate(name);
-    LoadHotKeyTemplate(name);
+    // A file that cannot be read leaves the table as far as it was read, and the list shows that.
+    if (const QString path = GetHotKeyTemplatePath(name); !path.isEmpty())
+        LoadSaveHotKeyFile(path, 1);
     FillList();
 }
 

@@ -57,6 +57,9 @@ public:
 
     void OnOK() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FillList();
     QStringList TemplateNames() const;
@@ -64,6 +67,7 @@ private:
     std::vector<HotKeyEntry> m_entries; ///< the lines, in list order
     QComboBox* m_templates;
     QTreeWidget* m_list;
+    bool m_sized = false;
 };
 
 /// The names of the hot-key templates: the files of the Keyboard folder.

@@ -6,7 +6,6 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +27,6 @@ CInputMultiPeriod::CInputMultiPeriod(QWidget* parent)
       m_minutes(SetControlId(new QCheckBox("多分钟线"), kMinutesId)), m_unit(SetControlId(new QLabel, kUnitId))
 {
     setWindowTitle("请输入分析周期");
-    m_number->setValidator(new QIntValidator(1, 32767, m_number));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("周期:"));
     row->addWidget(m_number, 1);

@@ -165,11 +165,11 @@ QString GetHotKeyTemplatePath(const QString& name)
     return IsSafeName(name) ? GetDataFile(DataPathKind::Keyboard, name) : QString();
 }
 
-bool LoadHotKeyTemplate(const QString& name)
+bool LoadHotKeyTemplate(const QString& /*unused*/)
 {
-    QString chosen = name.isEmpty() ? GetPublicData()->Style().LoadStyleTemplates().hotKeys : name;
+    const QString chosen = GetPublicData()->Style().LoadStyleTemplates().hotKeys;
     if (chosen.isEmpty())
-        chosen = kDefaultHotKeyTemplate;
+        return true;
     return LoadSaveHotKeyFile(GetHotKeyTemplatePath(chosen), 1);
 }
 

@@ -75,9 +75,9 @@ QString GetHotKeyTemplatePath(const QString& name);
 bool ArchiveHotKeyFile(const QString& path, int mode);
 bool LoadSaveHotKeyFile(const QString& path, int mode);
 
-/// Loads the named template into the program's table; without a name, that of the current page
-/// style, else the shipped one.
-bool LoadHotKeyTemplate(const QString& name = {});
+/// Loads the template that the current page style names into the program's table; the argument is not used. True
+/// when the style names none, as there is nothing to load.
+bool LoadHotKeyTemplate(const QString& unused = {});
 bool SaveHotKeyTemplate(const QString& name);
 
 } // namespace kav

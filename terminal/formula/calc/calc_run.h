@@ -119,7 +119,7 @@ void ConditionSelectThread(CalcRun& run);
 void IntelligentSelectThread(CalcRun& run);
 void BlockReportThread(CalcRun& run);
 void TechSortThread(CalcRun& run);
-void RunConditionStats(CalcRun& run);
+void ConditionStatsThread(CalcRun& run);
 
 } // namespace kav
 KAV_FORMULA_END_EXPORTS

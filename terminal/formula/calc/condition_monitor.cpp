@@ -57,14 +57,23 @@ struct Monitor {
     StockBars bars{provider, source};
     std::shared_ptr<std::vector<std::atomic<bool>>> active;
     std::shared_ptr<std::atomic<int>> cycles;
+    /// Slot A's: every bar is tested only while the last calculation asked for its dates.
+    std::shared_ptr<const std::atomic<bool>> datesSwitch;
+    std::vector<ConditionGroup> groups;
+    std::vector<PlanGroups> ranges;
 
-    std::optional<std::vector<PlanGroups>> BuildGroups(std::vector<ConditionGroup>& groups) const
+    /// The groups of every plan in list order, each plan's range noted. 0, and no groups, when a plan has neither a
+    /// condition nor a group holder.
+    int BuildMonitorGroups()
     {
-        std::vector<PlanGroups> ranges;
+        ReleaseMonitorGroups();
         for (const MonitorPlan& plan : plans) {
             const CalcRequest& definition = plan.definition;
-            if (!definition.condition && !definition.groups)
-                return std::nullopt;
+            if (!definition.condition && !definition.groups) {
+                ReleaseMonitorGroups();
+                return 0;
+            }
+            // A single condition is a group of its own in which one condition suffices, its lags those of the plan.
             CalcRequest single = definition;
             single.flags = definition.condition ? kCalcSingle : 0;
             PlanGroups range{groups.size(), 0};
@@ -74,7 +83,13 @@ struct Monitor {
             range.end = groups.size();
             ranges.push_back(range);
         }
-        return ranges;
+        return 1;
+    }
+
+    void ReleaseMonitorGroups()
+    {
+        ReleaseCalcConditions(groups);
+        ranges.clear();
     }
 
     int Evaluate(ConditionState& state, const MonitorPlan& plan, const StockRecord& stock)
@@ -89,12 +104,11 @@ struct Monitor {
             return 0;
         const auto cut = BarsBefore(all, end, plan.definition.startDate);
         bars.Load(stock, state.GetPeriod(), cut);
-        const ConditionContext context{
-            .formulas = formulas, .source = source, .datesMode = (plan.definition.flags & kCalcDates) != 0};
+        const ConditionContext context{.formulas = formulas, .source = source, .datesMode = datesSwitch->load()};
         return state.Test(context, int(cut.size()));
     }
 
-    void Run()
+    int ConditionMonitorThread()
     {
         try {
             Watch();
@@ -105,13 +119,14 @@ struct Monitor {
             });
         }
         report.Post([](CalcReport& window) { window.OnMonitorEnded(); });
+        ReleaseMonitorGroups();
+        return 0;
     }
 
     void Watch()
     {
-        std::vector<ConditionGroup> groups;
-        const std::optional<std::vector<PlanGroups>> ranges = BuildGroups(groups);
-        while (ranges && !plans.empty() && slot.IsRunning()) {
+        const bool built = BuildMonitorGroups() != 0;
+        while (built && !plans.empty() && slot.IsRunning()) {
             const auto started = steady_clock::now();
             const StoreRootsSnapshot roots; // each cycle sees the settings as they are now
             bool watched = false;
@@ -119,7 +134,7 @@ struct Monitor {
                 if (!(*active)[p])
                     continue;
                 const MonitorPlan& plan = plans[p];
-                const auto [first, end] = (*ranges)[p];
+                const auto [first, end] = ranges[p];
                 for (const StockRecord& stock : plan.stocks) {
                     if (!slot.IsRunning())
                         break;
@@ -145,10 +160,9 @@ struct Monitor {
                     slot.Sleep(std::clamp(milliseconds(plan.stocks.size()), kMinStockPause, kMaxStockPause));
                 }
             }
-            // A cycle that a stop cut short is not counted: it may not have read every stock.
+            ++*cycles;
             if (!slot.IsRunning())
                 break;
-            ++*cycles;
             const auto interval = duration_cast<milliseconds>(seconds(plans.front().interval));
             const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - started);
             slot.Sleep(std::max(interval - elapsed, watched ? milliseconds(0) : kMinCycle));
@@ -176,7 +190,8 @@ int FormulaCalc::StartMonitorThread(MonitorJob job)
     m_cycles = std::make_shared<std::atomic<int>>(0);
     monitor->active = m_planActive;
     monitor->cycles = m_cycles;
-    return m_slotB.Start([monitor](CalcSlot&) { monitor->Run(); }) ? 0 : -1;
+    monitor->datesSwitch = m_datesSwitch;
+    return m_slotB.Start([monitor](CalcSlot&) { monitor->ConditionMonitorThread(); }) ? 0 : -1;
 }
 
 } // namespace kav

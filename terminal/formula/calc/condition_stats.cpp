@@ -2,7 +2,7 @@
 
 namespace kav {
 
-void RunConditionStats(CalcRun& run)
+void ConditionStatsThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
     if (!request.groups)
@@ -37,9 +37,8 @@ void RunConditionStats(CalcRun& run)
             run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
         }
         if (i == std::ssize(run.stocks) && run.Running()) {
+            // The end record is the last stock's with the index past the end.
             stats.index = int(run.stocks.size()) + 2;
-            stats.values.clear();
-            stats.stock.reset();
             run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
         }
     } catch (...) {

@@ -3,6 +3,15 @@
 #include "foundation/system/run_log.h"
 
 namespace kav {
+namespace {
+
+/// A line without data is missing, or a series that came out empty.
+bool HasData(const EvalSeries* line)
+{
+    return line && (line->IsSeries() || IsValidValue(line->Scalar()));
+}
+
+} // namespace
 
 int CopySeriesValues(ExchangeRequest* record, const double* values, int count, int which)
 {
@@ -40,23 +49,28 @@ ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvid
         formulas.Add(item);
         CQXDataSource source(&provider);
         source.SetStockInfo(request.stock, request.period);
+        source.LoadFinanceBlock(request.stock);
         source.LoadDayRecords(bars, {.price = provider.PriceUnit(request.stock)}, false, request.loadKind);
         ConditionState state(item);
         const ConditionContext context{.formulas = formulas, .source = source};
         const int last = state.EvaluateCondition(context, int(bars.size()));
-        if (last < 1 || !state.Line(1))
+        const EvalSeries* first = state.Line(1);
+        if (last < 1 || !HasData(first))
             return ExchangeRequest::NotEvaluated;
         for (int which = 1; which <= 3; ++which) {
-            if (const EvalSeries* line = state.Line(which)) {
-                std::vector<double> values;
-                for (int bar = start; bar < int(bars.size()); ++bar)
-                    values.push_back(line->At(bar));
-                CopySeriesValues(&request, values.data(), int(values.size()), which - 1);
-            }
+            const EvalSeries* line = state.Line(which);
+            // The first line is always copied; the others only when the formula has them with data.
+            if (which > 1 && !HasData(line))
+                continue;
+            std::vector<double> values;
+            for (int bar = start; bar < int(bars.size()); ++bar)
+                values.push_back(line->At(bar));
+            if (!CopySeriesValues(&request, values.data(), int(values.size()), which - 1))
+                return ExchangeRequest::CopyFailed;
         }
         return ExchangeRequest::Done;
-    } catch (const std::exception& error) {
-        LogError(log_module::kFormula, ".\\FormulaCalc", QString("QevExchCalc other Exception: %1").arg(error.what()));
+    } catch (...) {
+        LogCalcException("QevExchCalc other Exception: %s");
         return ExchangeRequest::CopyFailed;
     }
 }

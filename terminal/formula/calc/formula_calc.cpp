@@ -214,6 +214,7 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
     if (m_slotA.State() != CalcState::Idle)
         return -1;
     const CalcFamily family = CalcFamilyOf(job.request.flags);
+    *m_datesSwitch = (job.request.flags & kCalcDates) != 0;
     if (family == CalcFamily::Default) {
         if (!job.request.range)
             return -1;
@@ -236,9 +237,9 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
         run->provider.TakeQuotes(run->stocks, QuoteItems(run->request));
 
     static const std::map<CalcFamily, void (*)(CalcRun&)> kFamilies = {
-        {CalcFamily::Default, ConditionSelectThread}, {CalcFamily::Screening, IntelligentSelectThread},
-        {CalcFamily::BlockReport, BlockReportThread}, {CalcFamily::TechSort, TechSortThread},
-        {CalcFamily::Statistics, RunConditionStats},
+        {CalcFamily::Default, ConditionSelectThread},   {CalcFamily::Screening, IntelligentSelectThread},
+        {CalcFamily::BlockReport, BlockReportThread},   {CalcFamily::TechSort, TechSortThread},
+        {CalcFamily::Statistics, ConditionStatsThread},
     };
     return StartCalcThread([run, body = kFamilies.at(family)](CalcSlot&) {
         const StoreRootsSnapshot roots; // the run reads the store's settings once

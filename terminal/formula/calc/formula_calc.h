@@ -99,6 +99,8 @@ private:
     std::map<const QObject*, CalcReportTarget::RunCounter> m_runsByWindow;
     std::shared_ptr<std::vector<std::atomic<bool>>> m_planActive;
     std::shared_ptr<std::atomic<int>> m_cycles;
+    /// Set from each calculation's request; the monitor reads it too.
+    std::shared_ptr<std::atomic<bool>> m_datesSwitch = std::make_shared<std::atomic<bool>>(false);
 };
 
 /// The program's calculation threads; they are stopped and joined when the event loop ends.
