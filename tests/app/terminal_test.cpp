@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/calc/background_jobs.h"
 #include "app/calc/compile_data.h"
+#include "app/commands/frame_commands.h"
 #include "app/commands/service_link.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
@@ -1595,6 +1596,64 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     ASSERT_TRUE(RemoveMarketTable(0x8200));
     ASSERT_TRUE(RemoveMarketTable(0x8100));
     EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
+}
+
+TEST_F(Terminal, TheIndicatorListsNumberTheirFilledEntriesAndTheHongKongListNamesTheBoardsSubtypes)
+{
+    ASSERT_TRUE(SaveFile(GetSettingFile("TechList.ini"),
+                         ToGbk(u"[趋势指标]\r\nMACD=平滑异同\r\nEMPTY=\r\nDMI=趋向\r\n[摆动指标]\r\nKDJ=随机\r\n")));
+    MenuItems trend;
+    BuildIndicatorMenu(Page(), trend, Command::TrendIndicators);
+    ASSERT_EQ(trend.size(), 2u);
+    // The empty entry takes no number.
+    EXPECT_EQ(trend[0].text, "MACD\t平滑异同");
+    EXPECT_EQ(trend[0].command, 1);
+    EXPECT_EQ(trend[1].text, "DMI\t趋向");
+    EXPECT_EQ(trend[1].command, 2);
+    MenuItems swing;
+    BuildIndicatorMenu(Page(), swing, Command::SwingIndicators);
+    ASSERT_EQ(swing.size(), 1u);
+    EXPECT_EQ(swing[0].text, "KDJ\t随机");
+    MenuItems volume;
+    BuildIndicatorMenu(Page(), volume, Command::VolumeIndicators);
+    EXPECT_TRUE(volume.empty());
+
+    // The Hong Kong list: both boards' named sub-types with stocks, the main board first.
+    MarketTable* main = FindMarketTableExact(kMarketHongKongMain);
+    ASSERT_TRUE(main);
+    RemoveMarketTable(kMarketHongKongGrowth);
+    MenuItems none;
+    AppendHkSubtypeItems(none);
+    EXPECT_TRUE(none.empty()) << "the growth board's table is missing";
+
+    MarketHead mainHead = main->Head();
+    mainHead.subtypes = {{.name = "主板", .type = 0x2101, .count = 5, .commandId = 26717},
+                         {.name = "  ", .type = 0x2102, .count = 2, .commandId = 26718},
+                         {.name = "空板", .type = 0x2103, .count = 0, .commandId = 26719}};
+    main->SetHead(mainHead);
+    MarketTable* growth = RegisterMarketTable(kMarketHongKongGrowth);
+    ASSERT_TRUE(growth);
+    MarketHead growthHead = growth->Head();
+    growthHead.subtypes = {{.name = " 创业板 ", .type = 0x2201, .count = 1, .commandId = 26720}};
+    growth->SetHead(growthHead);
+    MenuItems boards;
+    BuildIndicatorMenu(Page(), boards, Command::HongKongRanking);
+    ASSERT_EQ(boards.size(), 2u);
+    EXPECT_EQ(boards[0].text, "主板");
+    EXPECT_EQ(boards[0].command, 26717 + 471);
+    EXPECT_EQ(boards[1].text, "创业板");
+    EXPECT_EQ(boards[1].command, 26720 + 471);
+
+    // The command shows the list at the cursor.
+    ASSERT_TRUE(Window().RouteCommand(Command::HongKongRanking));
+    ProcessEvents();
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    QStringList texts;
+    for (const QAction* action : shown->actions())
+        texts << action->text();
+    shown->close();
+    EXPECT_EQ(texts, QStringList({"主板", "创业板"}));
 }
 
 TEST_F(Terminal, TheIndicatorButtonOfAChartsBandOffersTheChoiceOfAnotherIndicatorToo)

@@ -129,6 +129,15 @@ TEST(LinkSpecs, EntriesAreCountedOverTheSectionsWithValues)
     EXPECT_EQ(ReadIniLink(path, {}, 3), "");
     EXPECT_EQ(ReadIniLink(path, "乙", 0), "c;url");
     EXPECT_EQ(ReadIniLink(path, {}, 0, "深证信息"), "b");
+
+    // Over all sections, the section of the link found comes back with it.
+    QString section = "old";
+    EXPECT_EQ(LoadWebLinks("InfoTree.ini", 2, {}, &section), "c;url");
+    EXPECT_EQ(section, "乙");
+    EXPECT_EQ(LoadWebLinks("InfoTree.ini", 0, "深证信息", &section), "b");
+    EXPECT_EQ(section, "甲");
+    EXPECT_EQ(LoadWebLinks("InfoTree.ini", 0, "空", &section), "");
+    EXPECT_EQ(section, "");
 }
 
 TEST(WebLinks, APageLiesOnItsHostOrNowhere)

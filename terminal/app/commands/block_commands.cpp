@@ -58,12 +58,12 @@ void ShowBlockIncludeDialog(const StockRecord* stock, QWidget* parent)
     dialog->ShowWindow();
 }
 
-/// The block that an import goes into: the report's selected tab, else the custom stocks.
+/// The block that an import goes into: the selected tab of a report's table, else the custom stocks.
 QString ImportTarget(const CQXChildFrame& frame)
 {
     const CViewCutPage* page = frame.GetCurrentCutPage();
     const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
-    const QString tab = table ? table->GetTitle().trimmed() : QString();
+    const QString tab = table && table->GetActiveGrid() ? table->GetTitle().trimmed() : QString();
     return tab.isEmpty() ? QString(kSelfBlockName) : tab;
 }
 

@@ -10,7 +10,9 @@
 #include "download/exrights/ex_rights_mode.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/market_type.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/numbers.h"
 #include "reports/table_window.h"
@@ -29,7 +31,8 @@
 namespace kav {
 namespace {
 
-constexpr const char* kIndicatorLists[] = {"趋势指标", "摆动指标", "量仓指标"};
+/// A Hong Kong sub-type of the ranking menu stands for its market code moved up by this much.
+constexpr int kHkSubtypeCommandOffset = 471;
 
 constexpr const char* kVolumeIndicators[] = {"VOL", "AMOUNT", "换手率"};
 constexpr const char* kMainIndicators[] = {
@@ -79,17 +82,6 @@ void AddRegionIndicators(CommandMap& commands, CommandId first, CQXChildFrame& f
                           },
                       .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
     }
-}
-
-void ShowIndicatorList(CQXChildFrame& frame, const char* section)
-{
-    MenuItems items;
-    for (const IniDocument::Entry& entry : IniFile(GetSettingFile("TechList.ini")).Entries(section)) {
-        if (!entry.value.isEmpty())
-            items.push_back({.text = entry.key + '\t' + entry.value,
-                             .run = [&frame, name = entry.key] { ShowFormula(frame, FormulaKind::Tech, name); }});
-    }
-    ShowMenu(items, &frame, QCursor::pos());
 }
 
 void ShowPeriodMenu(CQXChildFrame& frame)
@@ -223,6 +215,41 @@ void CompareStocks(CQXChildFrame& frame)
 
 } // namespace
 
+void AppendHkSubtypeItems(MenuItems& menu)
+{
+    const MarketTable* main = FindMarketTable(kMarketHongKongMain);
+    const MarketTable* growth = FindMarketTable(kMarketHongKongGrowth);
+    if (!main || !growth)
+        return;
+    for (const MarketTable* table : {main, growth}) {
+        for (const MarketSubtype& subtype : table->Subtypes()) {
+            const QString name = subtype.name.trimmed();
+            if (name.isEmpty() || subtype.count <= 0)
+                continue;
+            const int code = CPublicData::FindMarketCode(std::uint16_t(table->GetMarketType()), subtype.type & 0xF);
+            menu.push_back({.text = name, .command = CommandId(kHkSubtypeCommandOffset + code)});
+        }
+    }
+}
+
+void BuildIndicatorMenu(CQXChildFrame& frame, MenuItems& menu, CommandId id)
+{
+    if (id == Command::HongKongRanking) {
+        AppendHkSubtypeItems(menu);
+        return;
+    }
+    const char* section = id == Command::TrendIndicators   ? "趋势指标"
+                          : id == Command::SwingIndicators ? "摆动指标"
+                                                           : "量仓指标";
+    CommandId next = 1;
+    for (const IniDocument::Entry& entry : IniFile(GetSettingFile("TechList.ini")).Entries(section)) {
+        if (!entry.value.isEmpty())
+            menu.push_back({.text = entry.key + '\t' + entry.value,
+                            .command = next++,
+                            .run = [&frame, name = entry.key] { ShowFormula(frame, FormulaKind::Tech, name); }});
+    }
+}
+
 void KeepAutoPageTurning(CQXChildFrame& frame)
 {
     if (!CViewCutPage::IsAutoPageTurning())
@@ -247,7 +274,9 @@ void RestartReportPaging(CQXChildFrame& frame)
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     commands.AddRange(Command::TrendIndicators, Command::VolumeIndicators, {.run = [&frame](CommandId id) {
-                          ShowIndicatorList(frame, kIndicatorLists[id - Command::TrendIndicators]);
+                          MenuItems items;
+                          BuildIndicatorMenu(frame, items, id);
+                          ShowMenu(items, &frame, QCursor::pos());
                       }});
     commands.Add(Command::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
     commands.Add(Command::ChartPeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});

@@ -2,6 +2,8 @@
 
 #include "app/export.h"
 
+#include "platform/gui/menu_model.h"
+
 // The commands that the page views leave to the frames, one file for each topic. Each registers a command's behaviour
 // together with its state; a command that nothing registers is not shown.
 KAV_APP_BEGIN_EXPORTS
@@ -19,6 +21,17 @@ class CQXChildFrame;
 void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame);
 /// Indicators, ex-rights adjustment, chart keys and the right-hand column.
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame);
+/// Appends the sub-types of the Hong Kong main and growth boards that have a name and stocks; nothing when either
+/// board's table is missing.
+void AppendHkSubtypeItems(MenuItems& menu);
+/// The popup of an indicator list of "TechList.ini" (28775 趋势指标, 28776 摆动指标, else 量仓指标), its entries
+/// numbered from 1; 30049 gives the Hong Kong sub-types instead.
+void BuildIndicatorMenu(CQXChildFrame& frame, MenuItems& menu, CommandId id);
+/// The forum: the link "Velkar论坛" of the information tree, else the program's forum address, in the browser.
+void OpenForumPage();
+/// The online help: the information tree's link "网上帮助", else the one that [system] "网上帮助" names, else the
+/// program's help address; run as a link of the page in front.
+void OpenOnlineHelp(CMainFrame& frame);
 /// A report that is turning its pages by itself goes on at the interval now set.
 void RestartReportPaging(CQXChildFrame& frame);
 /// With the program's page-turning switch on, the page in front turns its pages: a chart by its own timer, a report by

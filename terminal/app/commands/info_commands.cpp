@@ -141,6 +141,30 @@ QString MainMenuText(const MenuItems& items, int command)
 
 } // namespace
 
+void OpenForumPage()
+{
+    QString address = LoadWebLinks(kInfoTreeFile, 0, "Velkar论坛").section(';', 0, 0);
+    if (address.isEmpty())
+        address = GetWebHost(WebHost::Forum);
+    // Only a web address goes to the user's browser.
+    if (IsWebAddress(QUrl(address)))
+        OpenUrl(address);
+}
+
+void OpenOnlineHelp(CMainFrame& frame)
+{
+    QString section;
+    QString link = LoadWebLinks(kInfoTreeFile, 0, "网上帮助", &section);
+    if (link.isEmpty()) {
+        if (const QString key = GetProfileString("system", "网上帮助"); !key.isEmpty())
+            link = LoadWebLinks(kInfoTreeFile, 0, key, &section);
+    }
+    if (link.isEmpty() && !GetWebHost(WebHost::Main).isEmpty())
+        link = GetWebHost(WebHost::Main) + "/help/;URL";
+    if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !link.isEmpty())
+        ExecuteLinkSpec(*page, link, "网上帮助", section);
+}
+
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
 {
     commands.AddRange(
@@ -182,17 +206,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                    },
                                .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
     }
-    commands.Add(Command::OnlineHelp, {.run = [&frame] {
-                     LinkEntry help = TreeLinkNamed("网上帮助");
-                     if (help.link.isEmpty()) {
-                         if (const QString key = GetProfileString("system", "网上帮助"); !key.isEmpty())
-                             help = TreeLinkNamed(key);
-                     }
-                     if (help.link.isEmpty() && !GetWebHost(WebHost::Main).isEmpty())
-                         help.link = GetWebHost(WebHost::Main) + "/help/;URL";
-                     if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !help.link.isEmpty())
-                         ExecuteLinkSpec(*page, help.link, "网上帮助", help.section);
-                 }});
+    commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); }});
     // The day's commentary of every source in one browser; the commentary window's page button sends this too.
     commands.Add(Command::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
     commands.Add(Command::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
@@ -234,14 +248,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                             {.icon = MessageIcon::Warning});
                      }
                  }});
-    commands.Add(Command::Forum, {.run = [] {
-                     QString address = TreeLinkNamed("Velkar论坛").link.section(';', 0, 0);
-                     if (address.isEmpty())
-                         address = GetWebHost(WebHost::Forum);
-                     // Only a web address goes to the user's browser.
-                     if (IsWebAddress(QUrl(address)))
-                         OpenUrl(address);
-                 }});
+    commands.Add(Command::Forum, {.run = [] { OpenForumPage(); }});
     // Every number of the information menu that is no item of its own names an entry of the information tree,
     // counted from 28514 over all its sections; an entry that is not there does nothing.
     const auto runTreeEntry = [&frame](CommandId id) { RunEntry(frame, TreeLinks(), id - Command::FirstInfoLink); };

@@ -17,6 +17,8 @@
 #include "views/view_id.h"
 #include "watch/blocks/block_lists.h"
 
+#include <QCursor>
+
 namespace kav {
 namespace {
 
@@ -63,6 +65,11 @@ void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
                  }});
     commands.Add(Command::ChangePassword, {.run = [] { OpenUrl(PasswordPageAddress()); },
                                            .available = [] { return !PasswordPageAddress().isEmpty(); }});
+    commands.Add(Command::HongKongRanking, {.run = [&frame] {
+                     MenuItems items;
+                     BuildIndicatorMenu(frame, items, Command::HongKongRanking);
+                     ShowMenu(items, &frame, QCursor::pos());
+                 }});
     commands.Add(Command::MainMenuPage, {.run = [&frame] { OpenPage(frame, ViewId::MainMenu); }});
     // The multi-chart page pages through the custom stocks, from the first.
     commands.Add(Command::CustomStockCharts, {.run = [&frame] {

@@ -113,9 +113,21 @@ QString CurrentCode(const PageFrame& frame)
 
 } // namespace
 
-QString LoadWebLinks(const QString& fileName, int index, const QString& keyName)
+QString LoadWebLinks(const QString& fileName, int index, const QString& keyName, QString* section)
 {
-    return ReadIniLink(GetDataPath(DataPathKind::Setting) + fileName, {}, index, keyName);
+    const std::vector<LinkEntry> entries = LoadLinkEntries(GetDataPath(DataPathKind::Setting) + fileName);
+    const LinkEntry* found = nullptr;
+    if (!keyName.isEmpty()) {
+        const auto named = std::ranges::find_if(entries, [&keyName](const LinkEntry& entry) {
+            return entry.key.compare(keyName, Qt::CaseInsensitive) == 0;
+        });
+        found = named == entries.end() ? nullptr : &*named;
+    } else if (index >= 0 && index < std::ssize(entries)) {
+        found = &entries[index];
+    }
+    if (section)
+        *section = found ? found->section : QString();
+    return found ? found->link : QString();
 }
 
 LinkSpec ParseLinkSpec(const QString& text)

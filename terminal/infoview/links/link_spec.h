@@ -58,8 +58,8 @@ QString FillLinkPlaceholders(QString address, const QString& user, const QString
 std::optional<QString> ResolveProgramPath(const QString& relative);
 
 /// The value of the entry `index` over all sections of an ini file of the settings folder, or of the first key of that
-/// name.
-QString LoadWebLinks(const QString& fileName, int index, const QString& keyName = {});
+/// name; `section`, when given, receives the section in which it was found.
+QString LoadWebLinks(const QString& fileName, int index, const QString& keyName = {}, QString* section = nullptr);
 
 /// Runs one link text from the frame. `section` is the entry's: an entry that the server wrote (section
 /// "_系统信息_") never starts a program.

@@ -1,5 +1,6 @@
 #include "watch/custom/block_import.h"
 
+#include "drawbase/settings/market_names.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "platform/files.h"
@@ -24,7 +25,7 @@ std::vector<StockCode> ParseBlockImport(QByteArrayView text)
             continue;
         const StockCode key(market, QString::fromLatin1(fields[1].left(StockCode::kCodeLength)));
         // Only a stock that the code table knows: no other one takes its place.
-        if (const StockRecord* record = GetStockRecord(key))
+        if (const StockRecord* record = LookupStockEntry(&key))
             stocks.push_back(StockCode::FromRecord(record));
     }
     return stocks;
