@@ -66,6 +66,7 @@ public:
             ids.push_back(GetColumnId(column));
         return ids;
     }
+    void SetColumnTitle(ColumnId id, const QString& title) { m_columnTitles[id] = title; }
     bool updatesWhenShown = true;
 
 protected:
@@ -413,6 +414,60 @@ TEST_F(GridTable, AnInstalledCellImageListTakesImagesIntoCellsAndWidensColumnsSi
     EXPECT_EQ(table.GetItemImage(row, name), -1);
     ASSERT_EQ(table.SetColumnWidths(Column::Name, 8, 3, 0), 1);
     EXPECT_EQ(table.GetColumnWidth(name), plain + 16);
+}
+
+TEST_F(GridTable, AColumnShownTwiceIsFoundAtItsFirstPlace)
+{
+    TestTable table;
+    const int last = table.GetColumnIndexById(Column::Last);
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(table.GetColumnIndexOfId(Column::Last), last);
+    EXPECT_EQ(table.FindColumnOfCell(table.GetColumnObject(last)), last);
+    EXPECT_EQ(table.FindColumnOfCell(nullptr), -1);
+    int index = 0;
+    EXPECT_EQ(table.FindColumnById(Column::Volume, &index), nullptr);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(table.GetColumnIndexById(Column::Volume), -1);
+
+    const int copy = table.InsertGridColumnCopy(last, -1);
+    ASSERT_GT(copy, last);
+    EXPECT_EQ(table.GetColumnIndexById(Column::Last), last);
+    std::vector<int> columns;
+    EXPECT_EQ(table.FindColumnsOfId(Column::Last, columns), 1);
+    EXPECT_EQ(columns, std::vector<int>{last});
+    ASSERT_EQ(table.SetColumnWidths(Column::Last, 20, 0, 0), 1);
+    EXPECT_NE(table.GetColumnWidth(last), table.GetColumnWidth(copy));
+
+    // An id that no column shows changes no width.
+    std::vector<int> widths;
+    for (int column = 0; column < table.GetColumnCount(); ++column)
+        widths.push_back(table.GetColumnWidth(column));
+    EXPECT_EQ(table.SetColumnWidths(Column::Volume, 8, 0, 0), -2);
+    for (int column = 0; column < table.GetColumnCount(); ++column)
+        EXPECT_EQ(table.GetColumnWidth(column), widths[column]);
+
+    // Deleting a column moves the ids behind it one place to the left.
+    const int name = table.GetColumnIndexById(Column::Name);
+    table.DeleteGridColumn(0);
+    EXPECT_EQ(table.GetColumnIndexById(Column::Name), name - 1);
+}
+
+TEST_F(GridTable, TheSortColumnNeedsRoomForItsMark)
+{
+    struct Case {
+        bool sorted;
+        int length;
+        int needed;
+    };
+    for (const Case& each : {Case{true, 3, 7}, Case{true, 5, 6}, Case{false, 3, 5}, Case{false, 5, 6}}) {
+        TestTable table;
+        table.SetColumnTitle(Column::Last, "ABCD");
+        const int last = table.GetColumnIndexById(Column::Last);
+        ASSERT_EQ(table.GetColumnObject(last)->neededChars, 0);
+        table.ViewState().sortColumn = each.sorted ? last : -1;
+        table.FitColumnChars(last, each.length);
+        EXPECT_EQ(table.GetColumnObject(last)->neededChars, each.needed) << each.sorted << " " << each.length;
+    }
 }
 
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)

@@ -41,8 +41,7 @@ QString ColumnSetOfMarket(MarketType market)
 void CQXGridTable::InitGrid(const QString& columnSet)
 {
     const int focusRow = GetFocusCell().row;
-    while (GetColumnCount() > 0)
-        DeleteGridColumn(GetColumnCount() - 1);
+    DeleteHeaderCells(-1, -1);
     SetupColumns(columnSet.isEmpty() ? GetTabTitle() : columnSet);
     SetFixedRowCount(1);
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
@@ -53,8 +52,80 @@ void CQXGridTable::InitGrid(const QString& columnSet)
 
 int CQXGridTable::GetColumnIndexById(ColumnId id) const
 {
+    return m_columnIndex.value(id, -1);
+}
+
+const CQXGridCell* CQXGridTable::FindColumnById(ColumnId id, int* index) const
+{
     const auto found = std::ranges::find(m_headers, id, &CQXGridCell::GetColumnId);
-    return found == m_headers.end() ? -1 : int(found - m_headers.begin());
+    if (index)
+        *index = found == m_headers.end() ? -1 : int(found - m_headers.begin());
+    return found == m_headers.end() ? nullptr : &*found;
+}
+
+int CQXGridTable::GetColumnIndexOfId(ColumnId id) const
+{
+    int index = -1;
+    FindColumnById(id, &index);
+    return index;
+}
+
+int CQXGridTable::FindColumnsOfId(ColumnId id, std::vector<int>& columns) const
+{
+    if (const auto mapped = m_columnIndex.constFind(id); mapped != m_columnIndex.cend()) {
+        columns.push_back(*mapped);
+    } else {
+        for (int column = 0; column < std::ssize(m_headers); ++column) {
+            if (m_headers[column].GetColumnId() == id)
+                columns.push_back(column);
+        }
+    }
+    return int(columns.size());
+}
+
+int CQXGridTable::FindColumnOfCell(const CQXGridCell* header) const
+{
+    if (!header || m_headers.empty() || header < m_headers.data() || header >= m_headers.data() + m_headers.size())
+        return -1;
+    return int(header - m_headers.data());
+}
+
+void CQXGridTable::RebuildColumnIndex()
+{
+    if (m_headers.empty())
+        return;
+    m_columnIndex.clear();
+    m_columnIndex.reserve(int(std::ssize(m_headers) * 1.2));
+    for (int column = 0; column < std::ssize(m_headers); ++column)
+        if (!m_columnIndex.contains(m_headers[column].GetColumnId()))
+            m_columnIndex.insert(m_headers[column].GetColumnId(), column);
+}
+
+void CQXGridTable::DeleteHeaderCells(int first, int end)
+{
+    first = first == -1 ? 0 : first;
+    end = end == -1 ? int(std::ssize(m_headers)) : std::min(end, int(std::ssize(m_headers)));
+    for (int column = end - 1; column >= first; --column)
+        DeleteGridColumn(column);
+    SetFixedColumnCount(0);
+    if (m_headers.empty())
+        m_columnIndex.clear();
+    RebuildColumnIndex();
+}
+
+void CQXGridTable::FitColumnChars(int column, int length)
+{
+    if (column < 0 || column >= std::ssize(m_headers))
+        return;
+    CQXGridCell& header = m_headers[column];
+    const int title = GetTextChars(m_columnTitles.value(header.GetColumnId(), header.text));
+    int needed = header.neededChars == 0 ? title + 1 : header.neededChars;
+    needed = std::max(needed, length + 1);
+    if (column == ViewState().sortColumn && needed < title + 2)
+        needed += 2;
+    if (needed > header.neededChars)
+        m_columnsOutgrown = true;
+    header.neededChars = needed;
 }
 
 int CQXGridTable::SetColumnWidths(int idOrIndex, int characters, int extra, int flags)
@@ -66,13 +137,8 @@ int CQXGridTable::SetColumnWidths(int idOrIndex, int characters, int extra, int 
         if (idOrIndex < 0 || idOrIndex >= GetColumnCount())
             return 0;
         columns.push_back(idOrIndex);
-    } else {
-        for (int column = 0; column < std::ssize(m_headers); ++column) {
-            if (m_headers[column].GetColumnId() == ColumnId(idOrIndex))
-                columns.push_back(column);
-        }
-        if (columns.empty())
-            return -2;
+    } else if (FindColumnsOfId(ColumnId(idOrIndex), columns) == 0) {
+        return -2;
     }
     for (const int column : columns)
         SetColumnWidth(column, GetCellSizeForChars(0, column, characters).width() + extra);
@@ -181,28 +247,31 @@ void CQXGridTable::SizeAllColumns()
 
 void CQXGridTable::OnColumnInserted(ColumnId id, int index)
 {
-    CQXGridCell& header = *m_headers.emplace(m_headers.begin() + index, id);
-    header.neededChars = GetTextChars(m_columnTitles.value(id, header.text)) + 1;
+    m_headers.emplace(m_headers.begin() + index, id);
+    RebuildColumnIndex();
 }
 
-void CQXGridTable::OnColumnDeleted(int index)
+int CQXGridTable::OnColumnDeleted(int index)
 {
+    if (index < 0 || index >= std::ssize(m_headers))
+        return 0;
     m_headers.erase(m_headers.begin() + index);
+    if (m_headers.empty())
+        m_columnIndex.clear();
+    RebuildColumnIndex();
+    return 1;
 }
 
 void CQXGridTable::SetCellText(int row, int column, const QString& text, int flags)
 {
     SetItemText(row, column, text, flags);
-    int needed = GetTextChars(text) + 1;
+    int length = GetTextChars(text);
     // Widths count in digits; letters, such as a currency pair's code, are wider than digits in most fonts.
     if (std::ranges::any_of(text, [](QChar c) { return c.isLetter() && c.unicode() <= 0x7F; })) {
         const int digit = CharWidth(column);
-        needed = std::max(needed, (GetCellFont(row, column).TextWidth(text) + digit - 1) / digit + 1);
+        length = std::max(length, (GetCellFont(row, column).TextWidth(text) + digit - 1) / digit);
     }
-    if (needed > m_headers[column].neededChars) {
-        m_headers[column].neededChars = needed;
-        m_columnsOutgrown = true;
-    }
+    FitColumnChars(column, length);
 }
 
 } // namespace kav

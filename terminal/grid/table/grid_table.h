@@ -64,14 +64,26 @@ public:
     // Columns (columns.cpp)
     /// Builds the columns of the named set anew, or of the remembered one.
     void InitGrid(const QString& columnSet = {});
-    /// -1 when the column is not shown.
+    /// The first column that shows the id, from the column index map; -1 when the id is not shown.
     int GetColumnIndexById(ColumnId id) const;
+    /// The first header cell with the id and its index (linear search); null and -1 when none.
+    const CQXGridCell* FindColumnById(ColumnId id, int* index = nullptr) const;
+    int GetColumnIndexOfId(ColumnId id) const;
+    /// The map's column when the id is in it, else every column whose header cell has the id. The count.
+    int FindColumnsOfId(ColumnId id, std::vector<int>& columns) const;
+    /// The column of the header cell; -1 for none or a null cell.
+    int FindColumnOfCell(const CQXGridCell* header) const;
+    void RebuildColumnIndex();
+    /// Deletes the columns of the header cells first..end (-1: from the first, to the last); no column stays fixed.
+    void DeleteHeaderCells(int first, int end);
+    /// A text of `length` characters was put into the column: the width that the column needs grows to hold it.
+    void FitColumnChars(int column, int length);
     const CQXGridCell* GetColumnObject(int column) const override;
     /// Every column of the id (with the low 16 bits of `flags` set: the column at that index) becomes as wide as
     /// `characters` in the header row, plus `extra` pixels. 1; 0 without columns or for an index out of range; -2
     /// when no column shows the id.
     int SetColumnWidths(int idOrIndex, int characters, int extra, int flags);
-    bool HasColumn(ColumnId id) const override { return GetColumnIndexById(id) >= 0; }
+    const CQXGridCell* HasColumn(ColumnId id) const override { return FindColumnById(id); }
     /// The column set that the user chose for this tab, else the one that suits its market.
     QString GetTabTitle() const;
     /// The set of a tab that the user chose none for: the one that suits its market.
@@ -189,7 +201,7 @@ protected:
     void OnSorted() override;
     void OnColumnInserted(ColumnId id, int index) override;
     void OnColumnCopied(int source, int index) override { OnColumnInserted(GetColumnId(source), index); }
-    void OnColumnDeleted(int index) override;
+    int OnColumnDeleted(int index) override;
     void OnLinesChanged(const std::vector<FormulaLine>* lines) override;
     void OnLineResult(int reportLine, const FormulaLine* line, const GridStockInfo* info, int& rowCounter,
                       int flags) override;
@@ -239,6 +251,7 @@ private:
     QString m_gridName;
     QString m_tabColumnSet;
     std::vector<CQXGridCell> m_headers;
+    QHash<ColumnId, int> m_columnIndex; ///< column id -> the first column that shows it
     bool m_columnsOutgrown = false;
     std::vector<const StockRecord*> m_items;
     std::vector<const StockRecord*> m_received; ///< the list in the server's order
