@@ -8,6 +8,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
@@ -468,6 +469,68 @@ TEST_F(GridTable, TheSortColumnNeedsRoomForItsMark)
         table.FitColumnChars(last, each.length);
         EXPECT_EQ(table.GetColumnObject(last)->neededChars, each.needed) << each.sorted << " " << each.length;
     }
+}
+
+TEST_F(GridTable, TheTabTitleByPageKindProfileAndMarket)
+{
+    struct Case {
+        PageKind kind;
+        MarketType market;
+        quint32 flags;
+        const char* title;
+        int result;
+    };
+    const Case cases[] = {
+        {PageKind::AHReport, kShanghaiA, 0, "AH对照", 1},
+        {PageKind::DdeToday, kShanghaiA, 0, "当日DDE决策", 1},
+        {PageKind::BlockStockReport, kShanghaiA, 0, "当日DDE决策", 1},
+        {PageKind::DdeMultiDay, kShanghaiA, 0, "多日DDE决策", 1},
+        {PageKind::ThemeNews, kShanghaiA, 0, "今日题材", 1},
+        {PageKind::Viewpoints, kShanghaiA, 0, "明星观点", 1},
+        {PageKind::AffectedStocks, kShanghaiA, 0, "影响个股", 1},
+        {PageKind::None, 0x1104, 0, "基金", 0},
+        {PageKind::None, 0x1108, 0, "基金", 0},
+        {PageKind::None, 0x1103, 0, "债券", 0},
+        {PageKind::None, 0x1107, 0, "债券", 0},
+        {PageKind::None, 0x1101, 0, "股票", 0},
+        {PageKind::None, 0x1104, 0x200, "股票", 0},
+        {PageKind::None, 0x2001, 0, "港股", 0},
+        {PageKind::None, 0x8001, 0, "外汇", 0},
+        {PageKind::None, 0x4661, 0, "板块指数", 0},
+        {PageKind::None, 0x4651, 0, "Kavlo开放式基金", 1},
+        {PageKind::None, 0x5F10, 0, "黄金期货", 0},
+        {PageKind::None, 0x4101, 0, "期货", 0},
+        {PageKind::None, 0x5101, 0, "股票", 0},
+    };
+    for (const Case& each : cases) {
+        TestTable table;
+        PageParam page;
+        page.kind = each.kind;
+        page.flags = each.flags;
+        page.stock.marketType = each.market;
+        table.SetPageParam(page);
+        table.SetGridName("测试表");
+        QString title;
+        EXPECT_EQ(table.GetTabTitle(title), each.result) << each.title;
+        EXPECT_EQ(title, QString(each.title));
+    }
+
+    TestTable table;
+    QString untouched = "x";
+    EXPECT_EQ(table.GetTabTitle(untouched), 0); // no grid name
+    EXPECT_EQ(untouched, "x");
+
+    table.SetGridName("测试表");
+    for (const char* stored : {"缺省", ""}) {
+        WriteProfileString("报表TAB对应的抬头", "测试表", stored);
+        QString title;
+        EXPECT_EQ(table.GetTabTitle(title), 0);
+        EXPECT_EQ(title, "股票");
+    }
+    ASSERT_TRUE(table.SetColumnSetName(CQXGridTable::kDefaultColumnSet));
+    EXPECT_EQ(GetProfileString("报表TAB对应的抬头", "测试表"), CQXGridTable::kDefaultColumnSet);
+    EXPECT_EQ(GetProfileString(QString("%1-报表标签设置").arg(GetReportTabTitle(table.GetPageParam())), "测试表"),
+              CQXGridTable::kDefaultColumnSet);
 }
 
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)

@@ -33,10 +33,42 @@ QString ColumnSetOfMarket(MarketType market)
         return "外汇";
     if (IsDomesticSubtype(market, kSubtypeFund) || IsDomesticSubtype(market, kEtf))
         return "基金";
-    return IsDomesticSubtype(market, kSubtypeBond) ? "债券" : "股票";
+    return IsDomestic(market) && (GetMarketSubtypeIndex(market) & kSubtypeBond) == kSubtypeBond ? "债券" : "股票";
+}
+
+/// The fixed title of a page kind that has one.
+QString TitleOfPageKind(PageKind kind)
+{
+    switch (kind) {
+    case PageKind::AHReport: return "AH对照";
+    case PageKind::DdeToday:
+    case PageKind::BlockStockReport: return "当日DDE决策";
+    case PageKind::DdeMultiDay: return "多日DDE决策";
+    case PageKind::ThemeNews: return "今日题材";
+    case PageKind::Viewpoints: return "明星观点";
+    case PageKind::AffectedStocks: return "影响个股";
+    default: return {};
+    }
 }
 
 } // namespace
+
+QString GetReportTabTitle(const PageParam& page)
+{
+    // The A/H and DDE reports have sets of their own.
+    if (page.kind == PageKind::AHReport)
+        return "AH对照";
+    if (page.kind == PageKind::DdeToday)
+        return "TodayDDE";
+    if (page.kind == PageKind::DdeMultiDay)
+        return "MultiDaysDDE";
+    const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
+    if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
+        return QString::number(kGroupDomestic, 16);
+    if (GetMarketKey(market) == kMarketHongKongFutures)
+        return QString::number(kGroupHongKong, 16);
+    return QString::number(IsOpenFund(market) ? kMarketOpenFund : GetMarketGroup(market), 16);
+}
 
 void CQXGridTable::InitGrid(const QString& columnSet)
 {
@@ -156,14 +188,39 @@ void CQXGridTable::SetGridName(const QString& name, const QString& columnSet)
     m_tabColumnSet = columnSet;
 }
 
+int CQXGridTable::GetTabTitle(QString& title) const
+{
+    if (m_gridName.isEmpty())
+        return 0;
+    if (const QString fixed = TitleOfPageKind(m_page.kind); !fixed.isEmpty()) {
+        title = fixed;
+        return 1;
+    }
+    const QString chosen = GetProfileString(kTabTitleSection, m_gridName);
+    if (!chosen.isEmpty() && chosen.compare(kDefaultColumnSet, Qt::CaseInsensitive) != 0) {
+        title = chosen;
+        return 1;
+    }
+    if (!m_tabColumnSet.isEmpty()) {
+        title = m_tabColumnSet;
+        return 0;
+    }
+    title = GetDefaultColumnSet();
+    return title == "Kavlo开放式基金" ? 1 : 0;
+}
+
 QString CQXGridTable::GetTabTitle() const
 {
-    const QString chosen = GetProfileString(kTabTitleSection, m_gridName);
-    if (!chosen.isEmpty() && chosen != kDefaultColumnSet)
-        return chosen;
-    if (!m_tabColumnSet.isEmpty())
-        return m_tabColumnSet;
-    return GetDefaultColumnSet();
+    QString title;
+    if (m_gridName.isEmpty())
+        return GetDefaultColumnSet();
+    GetTabTitle(title);
+    return title;
+}
+
+void CQXGridTable::GetTabSettingsSection(QString& section) const
+{
+    section = QString("%1-报表标签设置").arg(GetReportTabTitle(m_page));
 }
 
 QString CQXGridTable::GetDefaultColumnSet() const
@@ -173,7 +230,12 @@ QString CQXGridTable::GetDefaultColumnSet() const
 
 void CQXGridTable::SaveTabTitle(const QString& title) const
 {
+    if (m_gridName.isEmpty())
+        return;
     WriteProfileString(kTabTitleSection, m_gridName, title);
+    QString section;
+    GetTabSettingsSection(section);
+    WriteProfileString(section, m_gridName, title);
 }
 
 bool CQXGridTable::SetColumnSetName(const QString& name)

@@ -23,6 +23,9 @@ struct BlockIndexAnswer;
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
 
+/// The name of the report tab set that goes with the page.
+QString GetReportTabTitle(const PageParam& page);
+
 /// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
 /// a frame to ask.
 bool OpenStockFromGrid(const StockRecord& stock);
@@ -84,8 +87,14 @@ public:
     /// when no column shows the id.
     int SetColumnWidths(int idOrIndex, int characters, int extra, int flags);
     const CQXGridCell* HasColumn(ColumnId id) const override { return FindColumnById(id); }
-    /// The column set that the user chose for this tab, else the one that suits its market.
+    /// The title of the grid's tab: that of a special page, the column set that the user chose for this tab, else
+    /// one that suits its market. 1 for the first two and the open-end fund title, 0 for another title; 0 without
+    /// writing for a grid without a name.
+    int GetTabTitle(QString& title) const;
+    /// The same title; a grid without a name takes the one that suits its market.
     QString GetTabTitle() const;
+    /// The profile section of the tab settings of the grid's report page.
+    void GetTabSettingsSection(QString& section) const;
     /// The set of a tab that the user chose none for: the one that suits its market.
     virtual QString GetDefaultColumnSet() const;
     bool SetColumnSetName(const QString& name) override;
@@ -149,7 +158,16 @@ public:
     /// Turns the pages by itself, at the interval of the settings.
     void SetAutoPageTurn(bool on);
 
-    bool ExecuteCommand(CommandId id) override { return m_commands.ExecuteCommand(id); }
+    bool ExecuteCommand(CommandId id) override;
+    /// The grid's own menu commands: sorting by the context column, grid lines, alignment, the field and column
+    /// format dialogs, column sets and printing. False for an id that it does not run.
+    bool OnGridMenuCommand(CommandId id);
+    /// Quote reports offer the column sets in their header menu.
+    virtual bool IsQuoteReport() const { return false; }
+    /// The header menu: the field-group item and the column sets, when the grid offers them.
+    void ShowHeaderMenu(const QPoint& globalPosition);
+    /// The column sets, one item each, the current one checked.
+    static void AddTemplateItems(MenuItems& menu);
     bool UpdateCommand(CommandState& state) override { return m_commands.UpdateCommand(state); }
 
 signals:
