@@ -533,6 +533,22 @@ TEST_F(GridTable, TheTabTitleByPageKindProfileAndMarket)
               CQXGridTable::kDefaultColumnSet);
 }
 
+TEST_F(GridTable, TheListFocusesThePagesStockByMarketAndCode)
+{
+    std::vector<StockRecord> stocks = MakeStocks({"600001", "600002", "600003", "600004", "600005", "600006"});
+    stocks[1].stockCode = {kMarketShenzhen | kSubtypeAShare, "600005"}; // the code of the page's stock elsewhere
+    TestTable table;
+    PageParam page = table.GetPageParam();
+    page.stock = stocks[4].stockCode;
+    table.SetPageParam(page);
+    std::vector<const StockRecord*> items = Pointers(stocks);
+    items.insert(items.begin() + 2, nullptr);
+    items.erase(items.begin() + 3);
+    table.SetRowItems(items);
+    EXPECT_EQ(table.GetFocusCell().row, 5);
+    EXPECT_EQ(table.Cell(5, Column::Code), "600005");
+}
+
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)
 {
     std::vector<StockRecord> stocks = MakeStocks({"600000"});

@@ -140,7 +140,7 @@ public:
     int WriteStockList(const QString& path) const;
 
     struct PickedPrice {
-        const StockRecord* stock;
+        const StockRecord* stock; ///< null for a row without a stock
         double price;
     };
     /// The price in the cell at that point, or else the last price of its row.
