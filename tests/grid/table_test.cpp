@@ -58,6 +58,8 @@ public:
     using CQXGridTable::BuildReportInfoRequest;
     using CQXGridTable::MakeRequestHead;
     using CQXGridTable::MoveRow;
+    using CQXGridTable::SetCellFloat;
+    using CQXGridTable::SetCellText;
 
     QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
     std::vector<ColumnId> ColumnIds() const
@@ -547,6 +549,23 @@ TEST_F(GridTable, TheListFocusesThePagesStockByMarketAndCode)
     table.SetRowItems(items);
     EXPECT_EQ(table.GetFocusCell().row, 5);
     EXPECT_EQ(table.Cell(5, Column::Code), "600005");
+}
+
+TEST_F(GridTable, CellWritersAnswerForColumnsOutOfRange)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const int row = table.GetFixedRowCount();
+    const int last = table.GetColumnIndexById(Column::Last);
+    EXPECT_EQ(table.SetCellText(row, last, "+12.34"), row);
+    EXPECT_EQ(table.GetItemText(row, last), "+12.34");
+    EXPECT_EQ(table.SetCellText(row, table.GetColumnCount(), "x"), -1);
+    EXPECT_EQ(table.SetCellText(row, -1, "x"), -1);
+    EXPECT_EQ(table.SetCellText(table.GetRowCount() + 5, last, "x"), -1); // no such row: the cell refuses
+    EXPECT_EQ(table.SetCellFloat(row, table.GetColumnCount(), 1.5, 1, 1, 2, 0), 0);
+    EXPECT_EQ(table.SetCellFloat(table.GetRowCount() + 5, last, 1.5, 1, 1, 2, 0), -1);
+    EXPECT_EQ(table.SetCellFloat(row, last, 1.5, 1, 1, 2, 0), 1);
 }
 
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)

@@ -324,9 +324,12 @@ int CQXGridTable::OnColumnDeleted(int index)
     return 1;
 }
 
-void CQXGridTable::SetCellText(int row, int column, const QString& text, int flags)
+int CQXGridTable::SetCellText(int row, int column, const QString& text, int flags)
 {
-    SetItemText(row, column, text, flags);
+    if (GetColumnCount() == 0 || column < 0 || column >= GetColumnCount() || !SetItemText(row, column, text, flags))
+        return -1;
+    if (row < GetFixedRowCount())
+        m_headers[column].text = text;
     int length = GetTextChars(text);
     // Widths count in digits; letters, such as a currency pair's code, are wider than digits in most fonts.
     if (std::ranges::any_of(text, [](QChar c) { return c.isLetter() && c.unicode() <= 0x7F; })) {
@@ -334,6 +337,7 @@ void CQXGridTable::SetCellText(int row, int column, const QString& text, int fla
         length = std::max(length, (GetCellFont(row, column).TextWidth(text) + digit - 1) / digit);
     }
     FitColumnChars(column, length);
+    return row;
 }
 
 } // namespace kav

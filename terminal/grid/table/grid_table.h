@@ -188,7 +188,8 @@ protected:
     /// Sizes the column that shows `id` from its definition alone.
     void AutoSizeColumn(ColumnId id);
     /// Also notes whether the column has become too narrow; `OnSorted` then widens it.
-    void SetCellText(int row, int column, const QString& text, int flags = 0);
+    /// The row; -1 without columns, for a column out of range or a text that the cell refuses.
+    int SetCellText(int row, int column, const QString& text, int flags = 0);
     /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a
     /// column out of range, -1 without columns.
     int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals, int flags);

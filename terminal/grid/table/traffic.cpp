@@ -361,8 +361,7 @@ int CQXGridTable::SetCellNumber(int row, int column, qint64 value, qint64 refere
         return -1;
     if (column < 0 || column >= GetColumnCount())
         return 0;
-    SetCellText(row, column, FormatIntNumberText(value, reference, divisor, decimals), flags);
-    return 1;
+    return SetCellText(row, column, FormatIntNumberText(value, reference, divisor, decimals), flags) < 0 ? -1 : 1;
 }
 
 int CQXGridTable::SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals,
@@ -372,8 +371,7 @@ int CQXGridTable::SetCellFloat(int row, int column, double value, double referen
         return -1;
     if (column < 0 || column >= GetColumnCount())
         return 0;
-    SetCellText(row, column, FormatNumberText(value, reference, divisor, decimals), flags);
-    return 1;
+    return SetCellText(row, column, FormatNumberText(value, reference, divisor, decimals), flags) < 0 ? -1 : 1;
 }
 
 void CQXGridTable::OnRedrawTimer()
