@@ -568,6 +568,32 @@ TEST_F(GridTable, CellWritersAnswerForColumnsOutOfRange)
     EXPECT_EQ(table.SetCellFloat(row, last, 1.5, 1, 1, 2, 0), 1);
 }
 
+TEST_F(GridTable, SortStateIsSetAndForgottenWithoutRequestsOrNewTexts)
+{
+    RecordingRoute route;
+    ScopedHook<ServerRoute*> routed{SetServerRoute, &route};
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const int row = table.GetFixedRowCount();
+    const QString name = table.Cell(row, Column::Name);
+    ASSERT_FALSE(name.isEmpty());
+    route.sent.clear();
+
+    table.SetSortState(3, true);
+    EXPECT_EQ(table.ViewState().sortColumn, table.GetFixedColumnCount());
+    EXPECT_TRUE(table.ViewState().sortDirection);
+    EXPECT_EQ(table.GetIndicatorSortId(), 3);
+    EXPECT_TRUE(route.sent.empty());
+
+    table.ClearCellTexts();
+    EXPECT_EQ(table.ViewState().sortColumn, -1);
+    EXPECT_EQ(table.GetIndicatorSortId(), Column::None);
+    EXPECT_EQ(table.Cell(row, Column::Name), name);
+    EXPECT_FALSE(table.CancelSort()); // nothing left to cancel
+    EXPECT_TRUE(route.sent.empty());
+}
+
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)
 {
     std::vector<StockRecord> stocks = MakeStocks({"600000"});

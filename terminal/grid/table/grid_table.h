@@ -130,7 +130,13 @@ public:
     virtual void OnCommData(const Answer& answer);
     bool CancelSort() override;
     /// The column by which a ranking report ranks, while it does.
-    virtual ColumnId GetIndicatorSortId() const { return Column::None; }
+    virtual ColumnId GetIndicatorSortId() const { return m_indicatorSortId; }
+    /// Sorted by the indicator in the first non-fixed column, in the direction; nothing is asked for.
+    void SetSortState(ColumnId indicator, bool direction);
+    /// Sorts by the indicator: its column is built again in the first non-fixed place and the sorted page asked for.
+    void SortByIndicator(ColumnId indicator);
+    /// Forgets the sort: no sort column, no indicator, no sorted values. The cells keep their texts.
+    void ClearCellTexts() override;
 
     // Export (export.cpp)
     /// Saves the cells, comma-separated, under the grid's title in the SaveGridInfo folder.
@@ -283,6 +289,7 @@ private:
     QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
     QTimer m_pageTurnTimer;
     int m_contextColumn = -1; ///< the header last right-clicked
+    ColumnId m_indicatorSortId = Column::None;
 };
 
 } // namespace kav
