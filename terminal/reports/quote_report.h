@@ -15,6 +15,7 @@ public:
     explicit CGridTableReport(QWidget* parent = nullptr);
 
     void RefreshAfterUpdate(const PageParam& page) override;
+    bool IsQuoteReport() const override { return true; }
 
     /// Ranks by the column, which moves behind the fixed ones.
     void RankBy(ColumnId id, bool ascending);

@@ -39,23 +39,6 @@ QString GetReportTabUsrIniPath()
     return GetDataPath(DataPathKind::Setting) + "ReportTabUsr.ini";
 }
 
-QString GetReportTabTitle(const PageParam& page)
-{
-    // The A/H and DDE reports have sets of their own.
-    if (page.kind == PageKind::AHReport)
-        return "AH对照";
-    if (page.kind == PageKind::DdeToday)
-        return "TodayDDE";
-    if (page.kind == PageKind::DdeMultiDay)
-        return "MultiDaysDDE";
-    const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
-    if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
-        return QString::number(kGroupDomestic, 16);
-    if (GetMarketKey(market) == kMarketHongKongFutures)
-        return QString::number(kGroupHongKong, 16);
-    return QString::number(IsOpenFund(market) ? kMarketOpenFund : GetMarketGroup(market), 16);
-}
-
 std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& value)
 {
     // An empty field keeps its place: most tabs leave the title empty before their fixed-tab number.

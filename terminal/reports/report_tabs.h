@@ -3,6 +3,7 @@
 #include "reports/export.h"
 
 #include "foundation/pages/page_param.h"
+#include "grid/table/grid_table.h"
 
 #include <vector>
 
@@ -20,9 +21,6 @@ struct ReportTabItem {
 
 QString GetReportTabIniPath();
 QString GetReportTabUsrIniPath();
-
-/// The name of the set that goes with the page.
-QString GetReportTabTitle(const PageParam& page);
 
 /// A value is "kind;flags;market[;title[;value[;group]]]" in hexadecimal, where the market may be a list. A name that
 /// holds "市场名" becomes the name of the market's sub-type; without such a sub-type there is no tab.

@@ -55,7 +55,11 @@ public:
 protected:
     void OnColumnInserted(ColumnId id, int index) override { m_headers.emplace(m_headers.begin() + index, id); }
     void OnColumnCopied(int source, int index) override { OnColumnInserted(GetColumnId(source), index); }
-    void OnColumnDeleted(int index) override { m_headers.erase(m_headers.begin() + index); }
+    int OnColumnDeleted(int index) override
+    {
+        m_headers.erase(m_headers.begin() + index);
+        return 1;
+    }
     void SetRowRange(PageRange page) override { SetRowCount(page.Count() + 1); }
 
 private:

@@ -8,6 +8,7 @@
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "platform/bytes.h"
@@ -57,6 +58,8 @@ public:
     using CQXGridTable::BuildReportInfoRequest;
     using CQXGridTable::MakeRequestHead;
     using CQXGridTable::MoveRow;
+    using CQXGridTable::SetCellFloat;
+    using CQXGridTable::SetCellText;
 
     QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
     std::vector<ColumnId> ColumnIds() const
@@ -66,6 +69,7 @@ public:
             ids.push_back(GetColumnId(column));
         return ids;
     }
+    void SetColumnTitle(ColumnId id, const QString& title) { m_columnTitles[id] = title; }
     bool updatesWhenShown = true;
 
 protected:
@@ -413,6 +417,181 @@ TEST_F(GridTable, AnInstalledCellImageListTakesImagesIntoCellsAndWidensColumnsSi
     EXPECT_EQ(table.GetItemImage(row, name), -1);
     ASSERT_EQ(table.SetColumnWidths(Column::Name, 8, 3, 0), 1);
     EXPECT_EQ(table.GetColumnWidth(name), plain + 16);
+}
+
+TEST_F(GridTable, AColumnShownTwiceIsFoundAtItsFirstPlace)
+{
+    TestTable table;
+    const int last = table.GetColumnIndexById(Column::Last);
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(table.GetColumnIndexOfId(Column::Last), last);
+    EXPECT_EQ(table.FindColumnOfCell(table.GetColumnObject(last)), last);
+    EXPECT_EQ(table.FindColumnOfCell(nullptr), -1);
+    int index = 0;
+    EXPECT_EQ(table.FindColumnById(Column::Volume, &index), nullptr);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(table.GetColumnIndexById(Column::Volume), -1);
+
+    const int copy = table.InsertGridColumnCopy(last, -1);
+    ASSERT_GT(copy, last);
+    EXPECT_EQ(table.GetColumnIndexById(Column::Last), last);
+    std::vector<int> columns;
+    EXPECT_EQ(table.FindColumnsOfId(Column::Last, columns), 1);
+    EXPECT_EQ(columns, std::vector<int>{last});
+    ASSERT_EQ(table.SetColumnWidths(Column::Last, 20, 0, 0), 1);
+    EXPECT_NE(table.GetColumnWidth(last), table.GetColumnWidth(copy));
+
+    // An id that no column shows changes no width.
+    std::vector<int> widths;
+    for (int column = 0; column < table.GetColumnCount(); ++column)
+        widths.push_back(table.GetColumnWidth(column));
+    EXPECT_EQ(table.SetColumnWidths(Column::Volume, 8, 0, 0), -2);
+    for (int column = 0; column < table.GetColumnCount(); ++column)
+        EXPECT_EQ(table.GetColumnWidth(column), widths[column]);
+
+    // Deleting a column moves the ids behind it one place to the left.
+    const int name = table.GetColumnIndexById(Column::Name);
+    table.DeleteGridColumn(0);
+    EXPECT_EQ(table.GetColumnIndexById(Column::Name), name - 1);
+}
+
+TEST_F(GridTable, TheSortColumnNeedsRoomForItsMark)
+{
+    struct Case {
+        bool sorted;
+        int length;
+        int needed;
+    };
+    for (const Case& each : {Case{true, 3, 7}, Case{true, 5, 6}, Case{false, 3, 5}, Case{false, 5, 6}}) {
+        TestTable table;
+        table.SetColumnTitle(Column::Last, "ABCD");
+        const int last = table.GetColumnIndexById(Column::Last);
+        ASSERT_EQ(table.GetColumnObject(last)->neededChars, 0);
+        table.ViewState().sortColumn = each.sorted ? last : -1;
+        table.FitColumnChars(last, each.length);
+        EXPECT_EQ(table.GetColumnObject(last)->neededChars, each.needed) << each.sorted << " " << each.length;
+    }
+}
+
+TEST_F(GridTable, TheTabTitleByPageKindProfileAndMarket)
+{
+    struct Case {
+        PageKind kind;
+        MarketType market;
+        quint32 flags;
+        const char* title;
+        int result;
+    };
+    const Case cases[] = {
+        {PageKind::AHReport, kShanghaiA, 0, "AH对照", 1},
+        {PageKind::DdeToday, kShanghaiA, 0, "当日DDE决策", 1},
+        {PageKind::BlockStockReport, kShanghaiA, 0, "当日DDE决策", 1},
+        {PageKind::DdeMultiDay, kShanghaiA, 0, "多日DDE决策", 1},
+        {PageKind::ThemeNews, kShanghaiA, 0, "今日题材", 1},
+        {PageKind::Viewpoints, kShanghaiA, 0, "明星观点", 1},
+        {PageKind::AffectedStocks, kShanghaiA, 0, "影响个股", 1},
+        {PageKind::None, 0x1104, 0, "基金", 0},
+        {PageKind::None, 0x1108, 0, "基金", 0},
+        {PageKind::None, 0x1103, 0, "债券", 0},
+        {PageKind::None, 0x1107, 0, "债券", 0},
+        {PageKind::None, 0x1101, 0, "股票", 0},
+        {PageKind::None, 0x1104, 0x200, "股票", 0},
+        {PageKind::None, 0x2001, 0, "港股", 0},
+        {PageKind::None, 0x8001, 0, "外汇", 0},
+        {PageKind::None, 0x4661, 0, "板块指数", 0},
+        {PageKind::None, 0x4651, 0, "Kavlo开放式基金", 1},
+        {PageKind::None, 0x5F10, 0, "黄金期货", 0},
+        {PageKind::None, 0x4101, 0, "期货", 0},
+        {PageKind::None, 0x5101, 0, "股票", 0},
+    };
+    for (const Case& each : cases) {
+        TestTable table;
+        PageParam page;
+        page.kind = each.kind;
+        page.flags = each.flags;
+        page.stock.marketType = each.market;
+        table.SetPageParam(page);
+        table.SetGridName("测试表");
+        QString title;
+        EXPECT_EQ(table.GetTabTitle(title), each.result) << each.title;
+        EXPECT_EQ(title, QString(each.title));
+    }
+
+    TestTable table;
+    QString untouched = "x";
+    EXPECT_EQ(table.GetTabTitle(untouched), 0); // no grid name
+    EXPECT_EQ(untouched, "x");
+
+    table.SetGridName("测试表");
+    for (const char* stored : {"缺省", ""}) {
+        WriteProfileString("报表TAB对应的抬头", "测试表", stored);
+        QString title;
+        EXPECT_EQ(table.GetTabTitle(title), 0);
+        EXPECT_EQ(title, "股票");
+    }
+    ASSERT_TRUE(table.SetColumnSetName(CQXGridTable::kDefaultColumnSet));
+    EXPECT_EQ(GetProfileString("报表TAB对应的抬头", "测试表"), CQXGridTable::kDefaultColumnSet);
+    EXPECT_EQ(GetProfileString(QString("%1-报表标签设置").arg(GetReportTabTitle(table.GetPageParam())), "测试表"),
+              CQXGridTable::kDefaultColumnSet);
+}
+
+TEST_F(GridTable, TheListFocusesThePagesStockByMarketAndCode)
+{
+    std::vector<StockRecord> stocks = MakeStocks({"600001", "600002", "600003", "600004", "600005", "600006"});
+    stocks[1].stockCode = {kMarketShenzhen | kSubtypeAShare, "600005"}; // the code of the page's stock elsewhere
+    TestTable table;
+    PageParam page = table.GetPageParam();
+    page.stock = stocks[4].stockCode;
+    table.SetPageParam(page);
+    std::vector<const StockRecord*> items = Pointers(stocks);
+    items.insert(items.begin() + 2, nullptr);
+    items.erase(items.begin() + 3);
+    table.SetRowItems(items);
+    EXPECT_EQ(table.GetFocusCell().row, 5);
+    EXPECT_EQ(table.Cell(5, Column::Code), "600005");
+}
+
+TEST_F(GridTable, CellWritersAnswerForColumnsOutOfRange)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const int row = table.GetFixedRowCount();
+    const int last = table.GetColumnIndexById(Column::Last);
+    EXPECT_EQ(table.SetCellText(row, last, "+12.34"), row);
+    EXPECT_EQ(table.GetItemText(row, last), "+12.34");
+    EXPECT_EQ(table.SetCellText(row, table.GetColumnCount(), "x"), -1);
+    EXPECT_EQ(table.SetCellText(row, -1, "x"), -1);
+    EXPECT_EQ(table.SetCellText(table.GetRowCount() + 5, last, "x"), -1); // no such row: the cell refuses
+    EXPECT_EQ(table.SetCellFloat(row, table.GetColumnCount(), 1.5, 1, 1, 2, 0), 0);
+    EXPECT_EQ(table.SetCellFloat(table.GetRowCount() + 5, last, 1.5, 1, 1, 2, 0), -1);
+    EXPECT_EQ(table.SetCellFloat(row, last, 1.5, 1, 1, 2, 0), 1);
+}
+
+TEST_F(GridTable, SortStateIsSetAndForgottenWithoutRequestsOrNewTexts)
+{
+    RecordingRoute route;
+    ScopedHook<ServerRoute*> routed{SetServerRoute, &route};
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const int row = table.GetFixedRowCount();
+    const QString name = table.Cell(row, Column::Name);
+    ASSERT_FALSE(name.isEmpty());
+    route.sent.clear();
+
+    table.SetSortState(3, true);
+    EXPECT_EQ(table.ViewState().sortColumn, table.GetFixedColumnCount());
+    EXPECT_TRUE(table.ViewState().sortDirection);
+    EXPECT_EQ(table.GetIndicatorSortId(), 3);
+    EXPECT_TRUE(route.sent.empty());
+
+    table.ClearCellTexts();
+    EXPECT_EQ(table.ViewState().sortColumn, -1);
+    EXPECT_EQ(table.GetIndicatorSortId(), Column::None);
+    EXPECT_EQ(table.Cell(row, Column::Name), name);
+    EXPECT_FALSE(table.CancelSort()); // nothing left to cancel
+    EXPECT_TRUE(route.sent.empty());
 }
 
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)

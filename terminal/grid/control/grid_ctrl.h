@@ -119,7 +119,8 @@ public:
     int FindPlaceholderRow(int column) const;
     virtual void ClearCellTexts();
     virtual const CQXGridCell* GetColumnObject(int /*column*/) const { return nullptr; }
-    virtual bool HasColumn(ColumnId) const { return false; }
+    /// The first header cell that shows the id, or null.
+    virtual const CQXGridCell* HasColumn(ColumnId) const { return nullptr; }
     virtual const StockRecord* GetFocusStock() const { return nullptr; }
     ColumnId GetColumnId(int column) const;
 
@@ -301,7 +302,7 @@ protected:
     virtual void OnSorted() {}
     virtual void OnColumnInserted(ColumnId, int /*index*/) {}
     virtual void OnColumnCopied(int /*source*/, int /*index*/) {}
-    virtual void OnColumnDeleted(int /*index*/) {}
+    virtual int OnColumnDeleted(int /*index*/) { return 1; }
     virtual void OnColumnsMoved() {}
     virtual bool MoveRow(int /*from*/, int /*to*/) { return false; }
     virtual void BeginCellEdit(GridCellId, int /*key*/, const QString& /*typed*/) {}

@@ -33,16 +33,47 @@ QString ColumnSetOfMarket(MarketType market)
         return "外汇";
     if (IsDomesticSubtype(market, kSubtypeFund) || IsDomesticSubtype(market, kEtf))
         return "基金";
-    return IsDomesticSubtype(market, kSubtypeBond) ? "债券" : "股票";
+    return IsDomestic(market) && (GetMarketSubtypeIndex(market) & kSubtypeBond) == kSubtypeBond ? "债券" : "股票";
+}
+
+/// The fixed title of a page kind that has one.
+QString TitleOfPageKind(PageKind kind)
+{
+    switch (kind) {
+    case PageKind::AHReport: return "AH对照";
+    case PageKind::DdeToday:
+    case PageKind::BlockStockReport: return "当日DDE决策";
+    case PageKind::DdeMultiDay: return "多日DDE决策";
+    case PageKind::ThemeNews: return "今日题材";
+    case PageKind::Viewpoints: return "明星观点";
+    case PageKind::AffectedStocks: return "影响个股";
+    default: return {};
+    }
 }
 
 } // namespace
 
+QString GetReportTabTitle(const PageParam& page)
+{
+    // The A/H and DDE reports have sets of their own.
+    if (page.kind == PageKind::AHReport)
+        return "AH对照";
+    if (page.kind == PageKind::DdeToday)
+        return "TodayDDE";
+    if (page.kind == PageKind::DdeMultiDay)
+        return "MultiDaysDDE";
+    const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
+    if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
+        return QString::number(kGroupDomestic, 16);
+    if (GetMarketKey(market) == kMarketHongKongFutures)
+        return QString::number(kGroupHongKong, 16);
+    return QString::number(IsOpenFund(market) ? kMarketOpenFund : GetMarketGroup(market), 16);
+}
+
 void CQXGridTable::InitGrid(const QString& columnSet)
 {
     const int focusRow = GetFocusCell().row;
-    while (GetColumnCount() > 0)
-        DeleteGridColumn(GetColumnCount() - 1);
+    DeleteHeaderCells(-1, -1);
     SetupColumns(columnSet.isEmpty() ? GetTabTitle() : columnSet);
     SetFixedRowCount(1);
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
@@ -53,8 +84,80 @@ void CQXGridTable::InitGrid(const QString& columnSet)
 
 int CQXGridTable::GetColumnIndexById(ColumnId id) const
 {
+    return m_columnIndex.value(id, -1);
+}
+
+const CQXGridCell* CQXGridTable::FindColumnById(ColumnId id, int* index) const
+{
     const auto found = std::ranges::find(m_headers, id, &CQXGridCell::GetColumnId);
-    return found == m_headers.end() ? -1 : int(found - m_headers.begin());
+    if (index)
+        *index = found == m_headers.end() ? -1 : int(found - m_headers.begin());
+    return found == m_headers.end() ? nullptr : &*found;
+}
+
+int CQXGridTable::GetColumnIndexOfId(ColumnId id) const
+{
+    int index = -1;
+    FindColumnById(id, &index);
+    return index;
+}
+
+int CQXGridTable::FindColumnsOfId(ColumnId id, std::vector<int>& columns) const
+{
+    if (const auto mapped = m_columnIndex.constFind(id); mapped != m_columnIndex.cend()) {
+        columns.push_back(*mapped);
+    } else {
+        for (int column = 0; column < std::ssize(m_headers); ++column) {
+            if (m_headers[column].GetColumnId() == id)
+                columns.push_back(column);
+        }
+    }
+    return int(columns.size());
+}
+
+int CQXGridTable::FindColumnOfCell(const CQXGridCell* header) const
+{
+    if (!header || m_headers.empty() || header < m_headers.data() || header >= m_headers.data() + m_headers.size())
+        return -1;
+    return int(header - m_headers.data());
+}
+
+void CQXGridTable::RebuildColumnIndex()
+{
+    if (m_headers.empty())
+        return;
+    m_columnIndex.clear();
+    m_columnIndex.reserve(int(std::ssize(m_headers) * 1.2));
+    for (int column = 0; column < std::ssize(m_headers); ++column)
+        if (!m_columnIndex.contains(m_headers[column].GetColumnId()))
+            m_columnIndex.insert(m_headers[column].GetColumnId(), column);
+}
+
+void CQXGridTable::DeleteHeaderCells(int first, int end)
+{
+    first = first == -1 ? 0 : first;
+    end = end == -1 ? int(std::ssize(m_headers)) : std::min(end, int(std::ssize(m_headers)));
+    for (int column = end - 1; column >= first; --column)
+        DeleteGridColumn(column);
+    SetFixedColumnCount(0);
+    if (m_headers.empty())
+        m_columnIndex.clear();
+    RebuildColumnIndex();
+}
+
+void CQXGridTable::FitColumnChars(int column, int length)
+{
+    if (column < 0 || column >= std::ssize(m_headers))
+        return;
+    CQXGridCell& header = m_headers[column];
+    const int title = GetTextChars(m_columnTitles.value(header.GetColumnId(), header.text));
+    int needed = header.neededChars == 0 ? title + 1 : header.neededChars;
+    needed = std::max(needed, length + 1);
+    if (column == ViewState().sortColumn && needed < title + 2)
+        needed += 2;
+    if (needed > header.neededChars)
+        m_columnsOutgrown = true;
+    header.neededChars = needed;
 }
 
 int CQXGridTable::SetColumnWidths(int idOrIndex, int characters, int extra, int flags)
@@ -66,13 +169,8 @@ int CQXGridTable::SetColumnWidths(int idOrIndex, int characters, int extra, int 
         if (idOrIndex < 0 || idOrIndex >= GetColumnCount())
             return 0;
         columns.push_back(idOrIndex);
-    } else {
-        for (int column = 0; column < std::ssize(m_headers); ++column) {
-            if (m_headers[column].GetColumnId() == ColumnId(idOrIndex))
-                columns.push_back(column);
-        }
-        if (columns.empty())
-            return -2;
+    } else if (FindColumnsOfId(ColumnId(idOrIndex), columns) == 0) {
+        return -2;
     }
     for (const int column : columns)
         SetColumnWidth(column, GetCellSizeForChars(0, column, characters).width() + extra);
@@ -90,14 +188,39 @@ void CQXGridTable::SetGridName(const QString& name, const QString& columnSet)
     m_tabColumnSet = columnSet;
 }
 
+int CQXGridTable::GetTabTitle(QString& title) const
+{
+    if (m_gridName.isEmpty())
+        return 0;
+    if (const QString fixed = TitleOfPageKind(m_page.kind); !fixed.isEmpty()) {
+        title = fixed;
+        return 1;
+    }
+    const QString chosen = GetProfileString(kTabTitleSection, m_gridName);
+    if (!chosen.isEmpty() && chosen.compare(kDefaultColumnSet, Qt::CaseInsensitive) != 0) {
+        title = chosen;
+        return 1;
+    }
+    if (!m_tabColumnSet.isEmpty()) {
+        title = m_tabColumnSet;
+        return 0;
+    }
+    title = GetDefaultColumnSet();
+    return title == "Kavlo开放式基金" ? 1 : 0;
+}
+
 QString CQXGridTable::GetTabTitle() const
 {
-    const QString chosen = GetProfileString(kTabTitleSection, m_gridName);
-    if (!chosen.isEmpty() && chosen != kDefaultColumnSet)
-        return chosen;
-    if (!m_tabColumnSet.isEmpty())
-        return m_tabColumnSet;
-    return GetDefaultColumnSet();
+    QString title;
+    if (m_gridName.isEmpty())
+        return GetDefaultColumnSet();
+    GetTabTitle(title);
+    return title;
+}
+
+void CQXGridTable::GetTabSettingsSection(QString& section) const
+{
+    section = QString("%1-报表标签设置").arg(GetReportTabTitle(m_page));
 }
 
 QString CQXGridTable::GetDefaultColumnSet() const
@@ -107,7 +230,12 @@ QString CQXGridTable::GetDefaultColumnSet() const
 
 void CQXGridTable::SaveTabTitle(const QString& title) const
 {
+    if (m_gridName.isEmpty())
+        return;
     WriteProfileString(kTabTitleSection, m_gridName, title);
+    QString section;
+    GetTabSettingsSection(section);
+    WriteProfileString(section, m_gridName, title);
 }
 
 bool CQXGridTable::SetColumnSetName(const QString& name)
@@ -181,28 +309,35 @@ void CQXGridTable::SizeAllColumns()
 
 void CQXGridTable::OnColumnInserted(ColumnId id, int index)
 {
-    CQXGridCell& header = *m_headers.emplace(m_headers.begin() + index, id);
-    header.neededChars = GetTextChars(m_columnTitles.value(id, header.text)) + 1;
+    m_headers.emplace(m_headers.begin() + index, id);
+    RebuildColumnIndex();
 }
 
-void CQXGridTable::OnColumnDeleted(int index)
+int CQXGridTable::OnColumnDeleted(int index)
 {
+    if (index < 0 || index >= std::ssize(m_headers))
+        return 0;
     m_headers.erase(m_headers.begin() + index);
+    if (m_headers.empty())
+        m_columnIndex.clear();
+    RebuildColumnIndex();
+    return 1;
 }
 
-void CQXGridTable::SetCellText(int row, int column, const QString& text, int flags)
+int CQXGridTable::SetCellText(int row, int column, const QString& text, int flags)
 {
-    SetItemText(row, column, text, flags);
-    int needed = GetTextChars(text) + 1;
+    if (GetColumnCount() == 0 || column < 0 || column >= GetColumnCount() || !SetItemText(row, column, text, flags))
+        return -1;
+    if (row < GetFixedRowCount())
+        m_headers[column].text = text;
+    int length = GetTextChars(text);
     // Widths count in digits; letters, such as a currency pair's code, are wider than digits in most fonts.
     if (std::ranges::any_of(text, [](QChar c) { return c.isLetter() && c.unicode() <= 0x7F; })) {
         const int digit = CharWidth(column);
-        needed = std::max(needed, (GetCellFont(row, column).TextWidth(text) + digit - 1) / digit + 1);
+        length = std::max(length, (GetCellFont(row, column).TextWidth(text) + digit - 1) / digit);
     }
-    if (needed > m_headers[column].neededChars) {
-        m_headers[column].neededChars = needed;
-        m_columnsOutgrown = true;
-    }
+    FitColumnChars(column, length);
+    return row;
 }
 
 } // namespace kav

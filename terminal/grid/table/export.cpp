@@ -5,8 +5,10 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/trees/folder_dialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace kav {
 namespace {
@@ -52,12 +54,19 @@ int CQXGridTable::ExportStockList()
 int CQXGridTable::WriteStockList(const QString& path) const
 {
     QString text;
-    for (const StockRecord* stock : m_items)
+    int lines = 0;
+    for (const StockRecord* stock : m_items) {
+        if (!stock)
+            continue;
         text += QString("%1 %2 %3\n")
                     .arg(qint16(stock->stockCode.marketType))
                     .arg(stock->stockCode.GetCode(), stock->GetName());
+        ++lines;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(ToGbk(text)) >= 0 && file.commit() ? int(m_items.size()) : -1;
+    return file.open(QIODevice::WriteOnly) && file.write(ToGbk(text)) >= 0 && file.commit() ? lines : -1;
 }
 
 std::optional<CQXGridTable::PickedPrice> CQXGridTable::PickStockAndPrice(QPoint point) const
@@ -66,7 +75,7 @@ std::optional<CQXGridTable::PickedPrice> CQXGridTable::PickStockAndPrice(QPoint 
     const int column = IsPriceColumn(GetColumnId(cell.column)) ? cell.column : GetColumnIndexById(Column::Last);
     const QString text = GetItemText(cell.row, column);
     const StockRecord* stock = GetRowStock(cell.row);
-    if (!stock || text.isEmpty())
+    if (text.isEmpty())
         return std::nullopt;
     return PickedPrice{stock, std::abs(GetCellNumber(text))};
 }

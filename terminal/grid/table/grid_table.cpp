@@ -136,7 +136,11 @@ void CQXGridTable::AddCommands()
     m_commands.AddRange(
         Command::FirstColumnSet, Command::LastColumnSet,
         {.run = [this](CommandId id) { SetColumnSetName(ColumnSetOfCommand(id)); },
-         .checked = [this](CommandId id) { return ColumnSetOfCommand(id) == GetTabTitle(); },
+         .checked =
+             [this](CommandId id) {
+                 const QString set = ColumnSetOfCommand(id);
+                 return !set.isEmpty() && set.compare(GetColumnSetName(), Qt::CaseInsensitive) == 0;
+             },
          .update = [](CommandState& state) { state.text = DescribeColumnSet(ColumnSetOfCommand(state.id)); },
          .available = [this](CommandId id) { return CanToggleColumnSet() && !ColumnSetOfCommand(id).isEmpty(); }});
 }
@@ -212,13 +216,39 @@ void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
         if (IsValidCell(cell) && event->reason() == QContextMenuEvent::Mouse)
             MoveFocusCell(cell, true);
         emit MenuRequested(global);
-    } else if (HasFieldSettings()) {
+    } else {
         m_contextColumn = cell.column;
-        MenuItems sets{{"设置显示字段", Command::FieldGroups}, {"设置列格式...", Command::ColumnFormat}, Separator()};
-        for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)
-            sets.push_back({.command = id, .radio = true});
-        ShowMenu(sets, this, global);
+        ShowHeaderMenu(global);
     }
+}
+
+void CQXGridTable::ShowHeaderMenu(const QPoint& globalPosition)
+{
+    if (!HasFieldSettings() || !IsQuoteReport())
+        return;
+    MenuItems sets{{"设置显示字段", Command::FieldGroups}, {"设置列格式...", Command::ColumnFormat}, Separator()};
+    AddTemplateItems(sets);
+    ShowMenu(sets, this, globalPosition);
+}
+
+void CQXGridTable::AddTemplateItems(MenuItems& menu)
+{
+    for (CommandId id = Command::FirstColumnSet; id <= Command::LastColumnSet; ++id)
+        menu.push_back({.command = id, .radio = true});
+}
+
+bool CQXGridTable::ExecuteCommand(CommandId id)
+{
+    if (id >= Command::SortAscending && id <= Command::PrintGrid)
+        return OnGridMenuCommand(id);
+    return m_commands.ExecuteCommand(id);
+}
+
+bool CQXGridTable::OnGridMenuCommand(CommandId id)
+{
+    if (id < Command::SortAscending || id > Command::PrintGrid)
+        return false;
+    return m_commands.ExecuteCommand(id);
 }
 
 void CQXGridTable::hideEvent(QHideEvent*)

@@ -23,6 +23,9 @@ struct BlockIndexAnswer;
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
 
+/// The name of the report tab set that goes with the page.
+QString GetReportTabTitle(const PageParam& page);
+
 /// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
 /// a frame to ask.
 bool OpenStockFromGrid(const StockRecord& stock);
@@ -64,16 +67,34 @@ public:
     // Columns (columns.cpp)
     /// Builds the columns of the named set anew, or of the remembered one.
     void InitGrid(const QString& columnSet = {});
-    /// -1 when the column is not shown.
+    /// The first column that shows the id, from the column index map; -1 when the id is not shown.
     int GetColumnIndexById(ColumnId id) const;
+    /// The first header cell with the id and its index (linear search); null and -1 when none.
+    const CQXGridCell* FindColumnById(ColumnId id, int* index = nullptr) const;
+    int GetColumnIndexOfId(ColumnId id) const;
+    /// The map's column when the id is in it, else every column whose header cell has the id. The count.
+    int FindColumnsOfId(ColumnId id, std::vector<int>& columns) const;
+    /// The column of the header cell; -1 for none or a null cell.
+    int FindColumnOfCell(const CQXGridCell* header) const;
+    void RebuildColumnIndex();
+    /// Deletes the columns of the header cells first..end (-1: from the first, to the last); no column stays fixed.
+    void DeleteHeaderCells(int first, int end);
+    /// A text of `length` characters was put into the column: the width that the column needs grows to hold it.
+    void FitColumnChars(int column, int length);
     const CQXGridCell* GetColumnObject(int column) const override;
     /// Every column of the id (with the low 16 bits of `flags` set: the column at that index) becomes as wide as
     /// `characters` in the header row, plus `extra` pixels. 1; 0 without columns or for an index out of range; -2
     /// when no column shows the id.
     int SetColumnWidths(int idOrIndex, int characters, int extra, int flags);
-    bool HasColumn(ColumnId id) const override { return GetColumnIndexById(id) >= 0; }
-    /// The column set that the user chose for this tab, else the one that suits its market.
+    const CQXGridCell* HasColumn(ColumnId id) const override { return FindColumnById(id); }
+    /// The title of the grid's tab: that of a special page, the column set that the user chose for this tab, else
+    /// one that suits its market. 1 for the first two and the open-end fund title, 0 for another title; 0 without
+    /// writing for a grid without a name.
+    int GetTabTitle(QString& title) const;
+    /// The same title; a grid without a name takes the one that suits its market.
     QString GetTabTitle() const;
+    /// The profile section of the tab settings of the grid's report page.
+    void GetTabSettingsSection(QString& section) const;
     /// The set of a tab that the user chose none for: the one that suits its market.
     virtual QString GetDefaultColumnSet() const;
     bool SetColumnSetName(const QString& name) override;
@@ -109,7 +130,13 @@ public:
     virtual void OnCommData(const Answer& answer);
     bool CancelSort() override;
     /// The column by which a ranking report ranks, while it does.
-    virtual ColumnId GetIndicatorSortId() const { return Column::None; }
+    virtual ColumnId GetIndicatorSortId() const { return m_indicatorSortId; }
+    /// Sorted by the indicator in the first non-fixed column, in the direction; nothing is asked for.
+    void SetSortState(ColumnId indicator, bool direction);
+    /// Sorts by the indicator: its column is built again in the first non-fixed place and the sorted page asked for.
+    void SortByIndicator(ColumnId indicator);
+    /// Forgets the sort: no sort column, no indicator, no sorted values. The cells keep their texts.
+    void ClearCellTexts() override;
 
     // Export (export.cpp)
     /// Saves the cells, comma-separated, under the grid's title in the SaveGridInfo folder.
@@ -119,7 +146,7 @@ public:
     int WriteStockList(const QString& path) const;
 
     struct PickedPrice {
-        const StockRecord* stock;
+        const StockRecord* stock; ///< null for a row without a stock
         double price;
     };
     /// The price in the cell at that point, or else the last price of its row.
@@ -137,7 +164,16 @@ public:
     /// Turns the pages by itself, at the interval of the settings.
     void SetAutoPageTurn(bool on);
 
-    bool ExecuteCommand(CommandId id) override { return m_commands.ExecuteCommand(id); }
+    bool ExecuteCommand(CommandId id) override;
+    /// The grid's own menu commands: sorting by the context column, grid lines, alignment, the field and column
+    /// format dialogs, column sets and printing. False for an id that it does not run.
+    bool OnGridMenuCommand(CommandId id);
+    /// Quote reports offer the column sets in their header menu.
+    virtual bool IsQuoteReport() const { return false; }
+    /// The header menu: the field-group item and the column sets, when the grid offers them.
+    void ShowHeaderMenu(const QPoint& globalPosition);
+    /// The column sets, one item each, the current one checked.
+    static void AddTemplateItems(MenuItems& menu);
     bool UpdateCommand(CommandState& state) override { return m_commands.UpdateCommand(state); }
 
 signals:
@@ -158,7 +194,8 @@ protected:
     /// Sizes the column that shows `id` from its definition alone.
     void AutoSizeColumn(ColumnId id);
     /// Also notes whether the column has become too narrow; `OnSorted` then widens it.
-    void SetCellText(int row, int column, const QString& text, int flags = 0);
+    /// The row; -1 without columns, for a column out of range or a text that the cell refuses.
+    int SetCellText(int row, int column, const QString& text, int flags = 0);
     /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a
     /// column out of range, -1 without columns.
     int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals, int flags);
@@ -189,7 +226,7 @@ protected:
     void OnSorted() override;
     void OnColumnInserted(ColumnId id, int index) override;
     void OnColumnCopied(int source, int index) override { OnColumnInserted(GetColumnId(source), index); }
-    void OnColumnDeleted(int index) override;
+    int OnColumnDeleted(int index) override;
     void OnLinesChanged(const std::vector<FormulaLine>* lines) override;
     void OnLineResult(int reportLine, const FormulaLine* line, const GridStockInfo* info, int& rowCounter,
                       int flags) override;
@@ -239,6 +276,7 @@ private:
     QString m_gridName;
     QString m_tabColumnSet;
     std::vector<CQXGridCell> m_headers;
+    QHash<ColumnId, int> m_columnIndex; ///< column id -> the first column that shows it
     bool m_columnsOutgrown = false;
     std::vector<const StockRecord*> m_items;
     std::vector<const StockRecord*> m_received; ///< the list in the server's order
@@ -251,6 +289,7 @@ private:
     QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
     QTimer m_pageTurnTimer;
     int m_contextColumn = -1; ///< the header last right-clicked
+    ColumnId m_indicatorSortId = Column::None;
 };
 
 } // namespace kav

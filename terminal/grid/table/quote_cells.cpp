@@ -399,6 +399,8 @@ std::optional<QString> FormatStockCell(const StockRecord& stock, ColumnId id)
         return stock.stockCode.GetTrimmedCode();
     if (id == Column::Warning)
         return IsInReportInfoSet(stock.stockCode.GetTrimmedCode()) ? "*" : " ";
+    if (id == Column::Marker)
+        return "!";
     if (id == Column::PrevClose)
         return FormatIntNumberText(stock.prevClose, stock.prevClose, GetPriceUnit(stock.stockCode),
                                    GetPriceDecimals(stock.stockCode));

@@ -23,7 +23,8 @@ void CQXGridTable::SetRowItems(std::vector<const StockRecord*> stocks)
 {
     m_items = std::move(stocks);
     m_received.clear();
-    const auto own = std::ranges::find(m_items, m_page.stock.code, [](auto* stock) { return stock->stockCode.code; });
+    const auto own = std::ranges::find_if(
+        m_items, [this](const StockRecord* stock) { return stock && stock->stockCode == m_page.stock; });
     const int position = ShowLastPageAfterInit() ? std::max(int(m_items.size()) - 1, 0)
                          : own == m_items.end()  ? 0
                                                  : int(own - m_items.begin());

@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <map>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -185,12 +186,42 @@ bool CQXGridTable::CancelSort()
     CQXGridCtrl::CancelSort();
     if (!sorted)
         return false;
+    if (std::exchange(m_indicatorSortId, Column::None) != Column::None) {
+        InitGrid();
+        SizeColumnFromDef(GetFixedColumnCount());
+    }
     ViewState().sortDirection = true;
     m_received.clear();
     SortRowItems(Column::Code, true);
     m_stockSort = {};
     RequestPageData();
     return true;
+}
+
+void CQXGridTable::SetSortState(ColumnId indicator, bool direction)
+{
+    ViewState().sortColumn = GetFixedColumnCount();
+    ViewState().sortDirection = direction;
+    m_indicatorSortId = indicator;
+}
+
+void CQXGridTable::SortByIndicator(ColumnId indicator)
+{
+    SetSortState(indicator, false);
+    InitGrid();
+    ViewState().sortColumn = GetFixedColumnCount();
+    AutoSizeColumn(indicator);
+    InvalidateGrid();
+    RequestSortedData(false);
+}
+
+void CQXGridTable::ClearCellTexts()
+{
+    ViewState().sortColumn = -1;
+    m_indicatorSortId = Column::None;
+    m_stockSort.values.clear();
+    m_stockSort.keptCount = 0;
+    m_stockSort.lastDirection = -1;
 }
 
 void CQXGridTable::OnCommData(const Answer& answer)
@@ -361,8 +392,7 @@ int CQXGridTable::SetCellNumber(int row, int column, qint64 value, qint64 refere
         return -1;
     if (column < 0 || column >= GetColumnCount())
         return 0;
-    SetCellText(row, column, FormatIntNumberText(value, reference, divisor, decimals), flags);
-    return 1;
+    return SetCellText(row, column, FormatIntNumberText(value, reference, divisor, decimals), flags) < 0 ? -1 : 1;
 }
 
 int CQXGridTable::SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals,
@@ -372,8 +402,7 @@ int CQXGridTable::SetCellFloat(int row, int column, double value, double referen
         return -1;
     if (column < 0 || column >= GetColumnCount())
         return 0;
-    SetCellText(row, column, FormatNumberText(value, reference, divisor, decimals), flags);
-    return 1;
+    return SetCellText(row, column, FormatNumberText(value, reference, divisor, decimals), flags) < 0 ? -1 : 1;
 }
 
 void CQXGridTable::OnRedrawTimer()
