@@ -844,6 +844,13 @@ TEST_F(Calc, StatisticsSendTheLastValuesAndAnEndRecord)
     ASSERT_EQ(calc.StartFormulaCalc({.request = request, .report = &window, .provider = &data}), 1);
     ASSERT_TRUE(WaitFor([&] { return window.stats.size() == 1; }));
     EXPECT_EQ(window.stats[0].index, 2);
+
+    // Without a group holder the run sends nothing at all, not even the end record.
+    window.stats.clear();
+    ASSERT_EQ(calc.StartFormulaCalc(Job({.flags = kCalcStatistics})), 1);
+    EXPECT_TRUE(calc.WaitUntilIdle(5s));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.stats.empty());
 }
 
 TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
