@@ -65,7 +65,7 @@ struct TwoStocks : FormulaDataProvider {
             return StockCode{0x1201, code};
         return code == "600000" ? std::optional(StockCode{0x1101, code}) : std::nullopt;
     }
-    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period) override
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period, int) override
     {
         std::vector<KLineRecord> bars;
         for (quint32 day = 0; day < 3; ++day)
@@ -305,7 +305,7 @@ TEST_F(Formulas, AnotherStocksDataIsReadThroughTheProvider)
     TwoStocks stocks;
     CQXDataSource over(&stocks);
     over.SetStockInfo(StockCode{0x1101, "600000"});
-    over.LoadDayRecords(stocks.ReadBars(StockCode{0x1101, "600000"}, Period::Day));
+    over.LoadDayRecords(stocks.ReadBars(StockCode{0x1101, "600000"}, Period::Day, 0));
     const CExpression* spread = GetHostTables().FindFormula(FormulaKind::Tech, "TLFX");
     ASSERT_TRUE(spread);
     const CompileResult compiled = spread->Compile();
@@ -453,7 +453,7 @@ struct BlockMembers : FormulaDataProvider {
     static constexpr StockCode kIdle{0x1201, "000003"};
 
     std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
-    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override { return {}; }
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period, int) override { return {}; }
     int PriceUnit(const StockCode&) override { return 1000; }
     double FinanceValue(const StockCode& stock, int id) override
     {

@@ -1,4 +1,5 @@
 #include "formula/calc/calc_run.h"
+#include "formula/data/local_provider.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
@@ -42,9 +43,10 @@ std::vector<KLineRecord> Bars(std::initializer_list<int> closes)
 class FakeData final : public FormulaDataProvider {
 public:
     std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
-    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period) override
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period, int readOption) override
     {
         ++reads;
+        lastReadOption = readOption;
         if (readFails)
             throw std::bad_alloc();
         if (slow)
@@ -77,6 +79,7 @@ public:
     std::map<QString, double> finance;
     std::atomic<bool> readFails = false; ///< as a store that runs out of memory
     std::atomic<int> reads = 0;
+    std::atomic<int> lastReadOption = -1;
     std::atomic<bool> slow = false;
     std::atomic<bool> held = false; ///< a read that does not come back until this is cleared
 };
@@ -921,6 +924,68 @@ TEST_F(Calc, MonitorTestsEveryBarOnlyWhileTheLastCalculationAskedForDates)
         ProcessEvents();
         EXPECT_EQ(window.hits.empty(), !(last & kCalcDates)) << last;
     }
+}
+
+TEST_F(Calc, EachFamilyReadsItsBarsWithItsOwnExRightsOption)
+{
+    GetHostTables().AddFunction({"COUNT", "COUNT(N)", 1, [](const FunctionCall& call) -> EvalSeries {
+                                     call.resultCode = call_result::kBlockValue;
+                                     return call.arguments.empty() ? 0.0 : call.arguments[0].Scalar();
+                                 }});
+    const auto function = [](const char* name) { return GetHostTables().functions.at(name); };
+    const CalcColumns sortColumns{.items = {{.name = "区间", .function = function("COUNT"), .arguments = {0.0}}},
+                                  .definitions = {{"UP", 1, 6, "L"}}};
+    struct Case {
+        const char* family;
+        CalcRequest request;
+        int option;
+    };
+    const Case cases[] = {
+        // The default family hands its flag on as it is, which no ex-rights mode knows.
+        {"default",
+         {.flags = kCalcSingle, .range = std::vector<NamedValue>{}, .condition = Item(ConditionKind::Greater, "3")},
+         0},
+        {"default with the flag",
+         {.flags = kCalcSingle | kCalcLocalReadOption,
+          .range = std::vector<NamedValue>{},
+          .condition = Item(ConditionKind::Greater, "3")},
+         kCalcLocalReadOption},
+        // The technical sort reads with option 1, the forward adjustment.
+        {"sort", {.flags = kCalcTechSort, .endDate = 20240104, .startDate = 20240102, .columnItems = sortColumns}, 0},
+        {"sort with the flag",
+         {.flags = kCalcTechSort | kCalcLocalReadOption,
+          .endDate = 20240104,
+          .startDate = 20240102,
+          .columnItems = sortColumns},
+         1},
+        // The statistics always read with option 0.
+        {"statistics with the flag",
+         {.flags = kCalcStatistics | kCalcLocalReadOption,
+          .groups = CalcItemGroup{"g", {{.items = {{"UP", 1, 6, "M"}}}}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        data.lastReadOption = -1;
+        ASSERT_EQ(calc.StartFormulaCalc(Job(c.request)), 1) << c.family;
+        EXPECT_TRUE(calc.WaitUntilIdle(5s)) << c.family;
+        EXPECT_EQ(data.lastReadOption, c.option) << c.family;
+    }
+
+    ExchangeRequest exchange{.stock = {0x1101, "600001"}, .formulaName = "UP", .line = "L", .endDate = 20240104};
+    exchange.readOption = 0x40000;
+    EXPECT_EQ(ExchangeCalc(exchange, &data), ExchangeRequest::Done);
+    EXPECT_EQ(data.lastReadOption, 0x40000) << "the request's own option";
+}
+
+TEST(ReadOption, NamesTheExRightsModeOfTheLocalRead)
+{
+    for (const auto& [option, mode] : {std::pair{0, ExRightsMode::None},
+                                       {1, ExRightsMode::Forward},
+                                       {0x20000, ExRightsMode::Forward},
+                                       {0x40000, ExRightsMode::Backward},
+                                       {0x0020, ExRightsMode::None},
+                                       {2, ExRightsMode::None}})
+        EXPECT_EQ(ReadOptionMode(option), mode) << option;
 }
 
 TEST_F(Calc, ExchangeCopiesTheLinesOfARange)

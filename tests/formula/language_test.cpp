@@ -606,7 +606,7 @@ TEST(FormulaNumbers, ArithmeticGivesThePlainResult)
 class ShareCapital final : public FormulaDataProvider {
 public:
     std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
-    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override { return {}; }
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period, int) override { return {}; }
     int PriceUnit(const StockCode&) override { return 1; }
     double FinanceValue(const StockCode& stock, int columnId) override
     {
@@ -685,7 +685,7 @@ public:
     {
         return code == u"600000" ? std::optional(StockCode(0x1101, "600000")) : std::nullopt;
     }
-    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) override
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period, int) override
     {
         if (period == Period::Week)
             return {{.date = 20240105, .close = 50}, {.date = 20240112, .close = 60}};

@@ -629,7 +629,7 @@ TEST_F(GridTable, MovingARowOfAUsersBlockKeepsTheStocksOfItsOtherPages)
 
 struct FlatBars : FormulaDataProvider {
     std::optional<StockCode> FindStock(const QString&) override { return {}; }
-    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period, int) override
     {
         std::vector<KLineRecord> bars;
         for (std::uint32_t day = 1; day <= barCount; ++day)

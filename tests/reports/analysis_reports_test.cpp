@@ -347,7 +347,7 @@ public:
     std::atomic<quint32> endDate{0};
 
     std::optional<StockCode> FindStock(const QString&) override { return std::nullopt; }
-    std::vector<KLineRecord> ReadBars(const StockCode&, Period) override
+    std::vector<KLineRecord> ReadBars(const StockCode&, Period, int) override
     {
         std::vector<KLineRecord> bars;
         for (const KLineRecord& bar : m_bars) {
@@ -443,7 +443,7 @@ TEST_F(AnalysisReports, TheWorkerHandsOverThreeLinesOfTheDayFileOnTheMainThread)
     ASSERT_TRUE(WaitFor([&] { return worker.Latest().has_value(); }));
     const TechAnalysisWorker::Result& result = *worker.Latest();
     EXPECT_EQ(result.stock, stock->stockCode);
-    const size_t bars = GetLocalFormulaData().ReadBars(stock->stockCode, Period::Day).size();
+    const size_t bars = GetLocalFormulaData().ReadBars(stock->stockCode, Period::Day, 0).size();
     ASSERT_GT(bars, 20u);
     for (const std::vector<int>& line : result.lines)
         EXPECT_EQ(line.size(), bars); // sized by the file's bars

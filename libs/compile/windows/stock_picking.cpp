@@ -421,7 +421,7 @@ std::vector<SystemTestWindow::Trade> SystemTestWindow::TestSystem(const QString&
     CalcChannel* calc = GetCalcChannel();
     if (!calc || calc->RunReportCalculation(request) != ExchangeRequest::Done)
         return {};
-    const std::vector<KLineRecord> bars = GetLocalFormulaData().ReadBars(stock, Period::Day);
+    const std::vector<KLineRecord> bars = GetLocalFormulaData().ReadBars(stock, Period::Day, request.readOption);
     const double unit = std::max(1, GetPriceUnit(stock));
     std::vector<Trade> trades;
     const std::vector<double>& enter = request.outputs[0];

@@ -23,9 +23,9 @@ public:
     void TakeNowQuotes(const std::map<StockCode, BlockNowRecord>& quotes);
 
     std::optional<StockCode> FindStock(const QString& code) override { return m_base->FindStock(code); }
-    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) override
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period, int readOption) override
     {
-        return m_base->ReadBars(stock, period);
+        return m_base->ReadBars(stock, period, readOption);
     }
     int PriceUnit(const StockCode& stock) override { return m_base->PriceUnit(stock); }
     double FinanceValue(const StockCode& stock, int columnId) override { return m_base->FinanceValue(stock, columnId); }
@@ -47,6 +47,13 @@ public:
     void Load(const StockRecord& stock, Period period, std::span<const KLineRecord> bars);
     /// For figures that need no bars.
     void SetStock(const StockRecord& stock);
+    /// The ex-rights option of the reads that follow (see `FormulaDataProvider::ReadBars`).
+    void SetReadOption(int option)
+    {
+        if (option != m_readOption)
+            Forget();
+        m_readOption = option;
+    }
     /// The next read goes to the store again.
     void Forget()
     {
@@ -59,6 +66,7 @@ private:
     FormulaDataProvider& m_provider;
     CQXDataSource& m_source;
     StockCode m_readStock{};
+    int m_readOption = 0;
     std::map<Period, std::vector<KLineRecord>> m_read;
     struct Loaded {
         StockCode stock{};

@@ -28,7 +28,7 @@ ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvid
         if (!GetPeriodName(request.period))
             return ExchangeRequest::BadRequest;
         CalcDataProvider provider(base);
-        const std::vector<KLineRecord> all = provider.ReadBars(request.stock, request.period);
+        const std::vector<KLineRecord> all = provider.ReadBars(request.stock, request.period, request.readOption);
         if (all.empty())
             return ExchangeRequest::NoData;
         const int end = LowerBoundByDate(request.endDate, all);

@@ -86,7 +86,7 @@ std::span<const KLineRecord> StockBars::Read(const StockRecord& stock, Period pe
     const auto found = m_read.find(period);
     if (found != m_read.end())
         return found->second;
-    return m_read[period] = m_provider.ReadBars(stock.stockCode, period);
+    return m_read[period] = m_provider.ReadBars(stock.stockCode, period, m_readOption);
 }
 
 void StockBars::Load(const StockRecord& stock, Period period, std::span<const KLineRecord> bars)

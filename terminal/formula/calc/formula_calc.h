@@ -47,6 +47,8 @@ struct ExchangeRequest {
     int loadKind = kAllDayFields;
     /// Set by the calculation: the bar where the copied values begin.
     int firstRecord = -1;
+    /// The ex-rights option of the local read (see `FormulaDataProvider::ReadBars`).
+    int readOption = 0;
     std::array<std::vector<double>, 3> outputs{};
 };
 

@@ -20,6 +20,8 @@ std::span<const KLineRecord> BarsUpTo(std::span<const KLineRecord> bars, int end
 void ConditionSelectThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
+    // The flag itself is the read's option, which adjusts no price.
+    run.bars.SetReadOption(request.flags & kCalcLocalReadOption);
     std::vector<ConditionGroup> groups;
     try {
         std::vector<CalcResultTable> tables;

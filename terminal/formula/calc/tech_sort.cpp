@@ -18,6 +18,8 @@ void Log(const QString& text, std::source_location where = std::source_location:
 void TechSortThread(CalcRun& run)
 {
     const CalcRequest& request = run.request;
+    // With the flag the bars come brought to today's prices.
+    run.bars.SetReadOption((request.flags & kCalcLocalReadOption) ? 1 : 0);
     run.columnCounter = CalcRun::kReportColumnId;
     // The group of the column definitions, the main table and the run's copies of the items, released after the body.
     std::optional<ConditionGroup> group;

@@ -342,7 +342,7 @@ int CQXDataSource::LoadReferenceDays(const QString& code)
     if (!found)
         return 0;
     m_stock.marketType = found->marketType;
-    const std::vector<KLineRecord> bars = m_provider->ReadBars(m_stock, m_period);
+    const std::vector<KLineRecord> bars = m_provider->ReadBars(m_stock, m_period, 0);
     if (bars.empty())
         return -3;
     constexpr std::int32_t kMissing = 0x7FFFFFFF;
@@ -391,7 +391,7 @@ CQXDataSource CQXDataSource::LoadRelated(const QString& code, std::optional<Peri
         wanted = "1A0001";
     if (const auto stock = wanted.isEmpty() ? m_stock : m_provider->FindStock(wanted)) {
         related.SetStockInfo(*stock, period.value_or(m_period));
-        related.LoadDayRecords(m_provider->ReadBars(*stock, related.m_period),
+        related.LoadDayRecords(m_provider->ReadBars(*stock, related.m_period, 0),
                                {code.isEmpty() ? m_scale.volume : 1, m_scale.amount, m_provider->PriceUnit(*stock)});
     }
     return related;

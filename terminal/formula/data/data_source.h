@@ -18,7 +18,9 @@ class FormulaDataProvider {
 public:
     virtual ~FormulaDataProvider() = default;
     virtual std::optional<StockCode> FindStock(const QString& code) = 0;
-    virtual std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) = 0;
+    /// `readOption` is the local read's ex-rights mode: 1 or 0x20000 brings earlier day bars to today's prices,
+    /// 0x40000 later ones to the first day's, any other value leaves the prices as stored.
+    virtual std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period, int readOption) = 0;
     virtual int PriceUnit(const StockCode& stock) = 0;
     virtual double FinanceValue(const StockCode& stock, int columnId) = 0;
     /// The stock's finance record as a whole; none when it has none.

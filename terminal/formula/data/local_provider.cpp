@@ -9,6 +9,17 @@
 #include "platform/worker.h"
 
 namespace kav {
+
+ExRightsMode ReadOptionMode(int readOption)
+{
+    switch (readOption) {
+    case 1:
+    case int(ExRightsMode::Forward): return ExRightsMode::Forward;
+    case int(ExRightsMode::Backward): return ExRightsMode::Backward;
+    default: return ExRightsMode::None;
+    }
+}
+
 namespace {
 
 class LocalFormulaData final : public FormulaDataProvider {
@@ -19,12 +30,13 @@ public:
         return record ? std::optional(record->stockCode) : std::nullopt;
     }
 
-    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period) override
+    std::vector<KLineRecord> ReadBars(const StockCode& stock, Period period, int readOption) override
     {
         const std::optional<PeriodInfo> info = GetPeriodName(period);
         if (!info)
             return {};
-        return ReadLocalData({.multiplier = info->multiplier, .baseKind = info->dataKind, .code = stock});
+        return ReadLocalData({.multiplier = info->multiplier, .baseKind = info->dataKind, .code = stock},
+                             KLineReadMode::Merged, ReadOptionMode(readOption));
     }
 
     int PriceUnit(const StockCode& stock) override { return GetPriceUnit(stock); }

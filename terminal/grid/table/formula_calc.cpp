@@ -145,7 +145,7 @@ int CGridFormulaCalc::CountReportLines() const
 
 bool CGridFormulaCalc::LoadStock(const StockCode& stock)
 {
-    const std::vector<KLineRecord> bars = m_provider->ReadBars(stock, Period::Day);
+    const std::vector<KLineRecord> bars = m_provider->ReadBars(stock, Period::Day, 0);
     m_source.SetStockInfo(stock, Period::Day);
     m_source.LoadDayRecords(bars, {.price = m_provider->PriceUnit(stock)});
     return !bars.empty();

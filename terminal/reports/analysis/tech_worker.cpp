@@ -84,7 +84,7 @@ void TechAnalysisWorker::Loop(std::stop_token stop)
 std::optional<TechAnalysisWorker::Result> TechAnalysisWorker::Compute(const Job& job)
 {
     FormulaDataProvider& files = GetLocalFormulaData();
-    const std::vector<KLineRecord> bars = files.ReadBars(job.stock, Period::Day);
+    const std::vector<KLineRecord> bars = files.ReadBars(job.stock, Period::Day, 0);
     if (bars.empty()) {
         // An empty day file is a result of no bars; without a file there is none.
         const QString path = BuildDataFilePath(job.stock, DataFileKind::Day);
