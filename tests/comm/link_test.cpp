@@ -352,7 +352,12 @@ TEST_F(Link, TheKindsWithoutALinkArePendingUntilTakenAndAgainOnceAllTimersAreSwi
 
     // Without its timer the idle link gets no keep-alive; the timer found by its type word brings them back.
     EXPECT_EQ(manager.ForEachConnection(false, kQuote), 1);
-    const int before = server.keepAlives;
+    // A keep-alive sent before the switch may still be on its way: count from when none has come for a while.
+    int before = -1;
+    for (int settle = 0; settle < 20 && before != server.keepAlives; ++settle) {
+        before = server.keepAlives;
+        QTest::qWait(5 * 20);
+    }
     QTest::qWait(30 * 20);
     EXPECT_EQ(server.keepAlives, before);
     EXPECT_EQ(manager.ForEachConnection(true, RequestType::ConnectQuote), 1);
