@@ -28,21 +28,26 @@ void TechSortThread(CalcRun& run)
     const auto body = [&] {
         bool simple = true;
         if (request.columnItems) {
-            items = request.columnItems->items;
-            if (items.empty()) {
+            if (request.columnItems->items.empty()) {
                 Log("传入参数错误");
                 return;
             }
-            group = ConditionGroup{.minLag = request.startDate, .maxLag = request.endDate};
-            run.RegisterColumns(main, items);
-            for (const CalcColumnItem& definition : request.columnItems->definitions) {
-                ConditionState& state = group->conditions.emplace_back(definition);
-                state.AddResultTable();
-                state.SetPeriod(kDailyPeriod);
+            try {
+                items = request.columnItems->items;
+                group = ConditionGroup{.minLag = request.startDate, .maxLag = request.endDate};
+                run.RegisterColumns(main, items);
+                for (const CalcColumnItem& definition : request.columnItems->definitions) {
+                    ConditionState& state = group->conditions.emplace_back(definition);
+                    state.AddResultTable();
+                    state.SetPeriod(kDailyPeriod);
+                }
+                simple = group->conditions.empty();
+                if (simple)
+                    group->conditions.emplace_back().SetPeriod(kDailyPeriod);
+            } catch (const std::bad_alloc&) {
+                run.Fail("分配内存错误");
+                return;
             }
-            simple = group->conditions.empty();
-            if (simple)
-                group->conditions.emplace_back().SetPeriod(kDailyPeriod);
         }
         const ConditionContext context = run.Context();
         if (!simple) {
