@@ -34,9 +34,17 @@ void BlockReportThread(CalcRun& run)
     try {
         if (!request.columnItems)
             Log("非法终止");
+        bool copied = false;
         if (request.columnItems) {
+            try {
+                items = request.columnItems->items;
+                copied = true;
+            } catch (const std::bad_alloc&) {
+                run.Fail("分配内存错误");
+            }
+        }
+        if (copied) {
             table.emplace();
-            items = request.columnItems->items;
             run.RegisterColumnsKeepIds(*table, items);
             const int total = request.blocks ? int(request.blocks->size()) : 0;
             for (int b = 0; b < total && request.stockMap; ++b) {
