@@ -25,6 +25,30 @@ TEST(CalcItemGroup, IsStoredAndDescribed)
     EXPECT_TRUE(CalcItemGroup::Read(twoIn) == two);
 }
 
+TEST(CalcItemGroup, CopiesReplaceTheChildrenAndASetKeepsItsStoredOnlyFields)
+{
+    const CalcColumnItem item{"KDJ", 1, 6, "K", {ConditionKind::Between, "10.50", "20.00"}};
+    const CalcItemGroup from{"G", {{"a", 1, 2, 3, 4, true, {item, item}}, {"b", -1, 5, 7, 8, false, {item}}}};
+    CalcItemGroup to{"old", {{"z", 0, 0, 0, 0, false, {}}, {}, {}}};
+    to.CopyFrom(&from);
+    EXPECT_EQ(to.name, "G");
+    ASSERT_EQ(to.sets.size(), 2u);
+    // A copied set takes the name, the lags, the flag and the items, but not the two fields that are only stored.
+    EXPECT_EQ(to.sets[0], (CalcItemSet{"a", 1, 2, 0, 0, true, {item, item}}));
+    EXPECT_EQ(to.sets[1], (CalcItemSet{"b", -1, 5, 0, 0, false, {item}}));
+
+    CalcItemSet set{"s", 0, 0, 9, 10, false, {item}};
+    set.CopyFrom(from.sets[1]);
+    EXPECT_EQ(set, (CalcItemSet{"b", -1, 5, 9, 10, false, {item}}));
+    set.CopyFrom(set);
+    EXPECT_EQ(set.items.size(), 1u) << "a set copied onto itself keeps its items";
+
+    to.CopyFrom(nullptr);
+    EXPECT_EQ(to.name, "G") << "no other group changes nothing";
+    to.DestroyItems();
+    EXPECT_TRUE(to.sets.empty());
+}
+
 TEST(CalcColumnItem, IsDescribedByItsWholeType)
 {
     const Condition greater{ConditionKind::Greater, "50.00", ""};

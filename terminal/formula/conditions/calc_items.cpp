@@ -54,6 +54,29 @@ QString CalcColumnItem::GetDescription(const QString& prefix) const
     return type == int(FormulaKind::Tech) ? text + "指标线" + line + ConditionText(condition) : text;
 }
 
+void CalcItemSet::CopyFrom(const CalcItemSet& other)
+{
+    if (&other == this)
+        return;
+    DestroyItems();
+    name = other.name;
+    minLag = other.minLag;
+    maxLag = other.maxLag;
+    all = other.all;
+    for (const CalcColumnItem& item : other.items)
+        items.emplace_back().CopyFrom(item);
+}
+
+void CalcItemGroup::CopyFrom(const CalcItemGroup* other)
+{
+    if (!other || other == this)
+        return;
+    DestroyItems();
+    name = other->name;
+    for (const CalcItemSet& set : other->sets)
+        sets.emplace_back().CopyFrom(set);
+}
+
 std::optional<CalcItemGroup> CalcItemGroup::Read(ArchiveReader& in)
 {
     constexpr int kMinSetBytes = 16;

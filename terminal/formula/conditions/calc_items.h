@@ -50,6 +50,8 @@ struct CalcColumnItem {
     Condition condition{};
 
     FormulaKind Kind() const { return FormulaKind(type & 0xFF); }
+    /// Name, type, period, line and condition.
+    void CopyFrom(const CalcColumnItem& other) { *this = other; }
     /// Reads the formula table: main thread only.
     QString GetDescription(const QString& prefix) const;
 
@@ -65,6 +67,10 @@ struct CalcItemSet {
     bool all = false; ///< every condition must hold, not just one
     std::vector<CalcColumnItem> items{};
 
+    void DestroyItems() { items.clear(); }
+    /// The name, both lags, the flag and a copy of every item, in order; the two stored-only fields stay as they are.
+    void CopyFrom(const CalcItemSet& other);
+
     friend bool operator==(const CalcItemSet&, const CalcItemSet&) = default;
 };
 
@@ -72,6 +78,9 @@ struct CalcItemGroup {
     QString name{};
     std::vector<CalcItemSet> sets{};
 
+    void DestroyItems() { sets.clear(); }
+    /// The name and a copy of every set, in order; nothing without another group.
+    void CopyFrom(const CalcItemGroup* other);
     static std::optional<CalcItemGroup> Read(ArchiveReader& in);
     void Write(ArchiveWriter& out) const;
 
