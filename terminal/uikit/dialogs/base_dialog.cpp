@@ -72,8 +72,11 @@ DialogResult CWekBaseDialog::RunModalLoop()
     if (isVisible() && !testAttribute(Qt::WA_ShowModal))
         hide();
     m_modalRunning = true;
+    // The owner may destroy the dialog while it runs, and takes it along.
+    const QPointer self(this);
     const int result = exec();
-    m_modalRunning = false;
+    if (self)
+        m_modalRunning = false;
     return result == QDialog::Rejected ? DialogResult::Cancel : static_cast<DialogResult>(result);
 }
 
