@@ -209,6 +209,21 @@ TEST(FolderDialogTest, OnlyAFolderThatHoldsFoldersOffersToOpen)
     EXPECT_TRUE(model.hasChildren(index(QFileInfo(full).path())));
     EXPECT_FALSE(model.hasChildren(index(full))) << "a file is no folder";
     EXPECT_FALSE(model.hasChildren(index(empty)));
+
+    // A right click selects the folder under it, without a menu.
+    tree.resize(400, 600);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QModelIndex parent = index(QFileInfo(full).path());
+    tree.expand(parent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.visualRect(index(full)).isValid(); }, 5000));
+    tree.setCurrentIndex(parent);
+    QSignalSpy selected(&tree, &CShellFolderTree::PathSelected);
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(index(full)).center());
+    EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(full));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), QDir::toNativeSeparators(full));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST(FolderDialogTest, TheFileListNamesTypesInChineseAndShowsWholeDates)
