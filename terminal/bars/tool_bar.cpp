@@ -188,8 +188,11 @@ void CFlatToolBar::PutButtons()
     }
     SetCommandTexts(std::move(texts));
     const QSize iconSizeChosen = iconSize();
-    LoadButtons(m_id == ToolBarId::Main ? ":/kav/strips/main_tool_bar.svg" : ":/kav/strips/drawing_tool_bar.svg",
-                kIconSize, kButtonSize);
+    // The bar itself stands already; this gives it its number and its buttons, which a strip that cannot be read
+    // leaves without pictures.
+    CreateBar(static_cast<int>(m_id),
+              m_id == ToolBarId::Main ? ":/kav/strips/main_tool_bar.svg" : ":/kav/strips/drawing_tool_bar.svg",
+              kIconSize, kButtonSize);
     setIconSize(iconSizeChosen);
 
     const QList<QAction*> loaded = actions();

@@ -176,7 +176,7 @@ TEST_F(PaletteTest, AColourOutsideTheTableShowsInASunkenSwatchInsideARaisedFrame
 {
     CWekDropColorPalettePopup odd(Rgb(1, 2, 3));
     odd.resize(300, 200);
-    const QImage image = odd.grab().toImage();
+    const QImage image = Screenshot(odd, "palette_outside_colour");
     const QColor shadow = GetGdiSet().shadow.ToQColor();
     const QRect more = odd.MoreRect();
     const QRect swatch(more.right() - 20, more.top(), 21, more.height());
