@@ -434,6 +434,7 @@ TEST(CommandToolBarTest, APressSendsTheCommandAtOnceAndItsClickDoesNotSendItAgai
     QTest::mouseClick(&bar, Qt::LeftButton, {}, {bar.width() - 1, bar.height() - 1});
     EXPECT_TRUE(bar.sent.empty()) << "a press between buttons sends nothing";
     EXPECT_EQ(bar.LoadToolTipText(30001), "选择股票");
+    EXPECT_EQ(bar.actions().at(0)->toolTip(), "选择股票") << "the button's tip is the long text";
     EXPECT_EQ(bar.LoadToolTipText(30002), QString(79, QChar(u'长'))) << "no line feed: the whole text, cut to 79";
 }
 

@@ -80,7 +80,7 @@ bool CCommandToolBarCtrl::LoadButtons(const QString& stripPath, QSize imageSize,
         const int command = m_commandIds[i];
         QAction* button = addAction(strip.Icon(static_cast<int>(i)), LoadToolTipText(command));
         button->setData(command);
-        button->setToolTip(LoadToolTipText(command));
+        button->setToolTip(OnToolTipTextA(command));
         // A click that no press began (the extension menu of the buttons that do not fit) sends the command here.
         connect(button, &QAction::triggered, this, [this, command] {
             if (std::exchange(m_sentOnPress, -1) != command)

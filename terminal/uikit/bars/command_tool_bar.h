@@ -32,6 +32,8 @@ public:
     virtual int SendCommand(int commandId);
     /// The long text of the command, at most 79 characters.
     QString LoadToolTipText(int commandId) const;
+    /// The tip that a button of the command shows: its `LoadToolTipText`.
+    virtual QString OnToolTipTextA(int commandId) const { return LoadToolTipText(commandId); }
     void Cleanup();
 
 protected:
