@@ -142,13 +142,19 @@ CFlatToolBar::CFlatToolBar(ToolBarId id, CommandOrigin origin, QWidget* parent)
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setIconSize(kIconSize);
 
-    // The indicator and period buttons send their commands too: the page shows their menus at the cursor.
-    connect(this, &CCommandToolBarCtrl::SendCommand, this, [this](int command) { PostCommand(m_origin(), command); });
     m_textOption = static_cast<ToolBarText>(
         std::clamp(GetProfileInt(kSection, kTextOptionKey, int(ToolBarText::SelectiveRight)), 0, 2));
     ApplyTextOption();
     OfferHiddenButtonsInAMenu();
     m_pendingLayout = StoredLayoutOf(m_id).value_or(DefaultLayoutOf(m_id));
+}
+
+int CFlatToolBar::SendCommand(int commandId)
+{
+    // To the page, after the press; the indicator and period buttons send theirs too: the page shows their menus at
+    // the cursor.
+    PostCommand(m_origin(), commandId);
+    return 1;
 }
 
 void CFlatToolBar::setVisible(bool visible)
@@ -182,8 +188,11 @@ void CFlatToolBar::PutButtons()
     }
     SetCommandTexts(std::move(texts));
     const QSize iconSizeChosen = iconSize();
-    LoadButtons(m_id == ToolBarId::Main ? ":/kav/strips/main_tool_bar.svg" : ":/kav/strips/drawing_tool_bar.svg",
-                kIconSize, kButtonSize);
+    // The bar itself stands already; this gives it its number and its buttons, which a strip that cannot be read
+    // leaves without pictures.
+    CreateBar(static_cast<int>(m_id),
+              m_id == ToolBarId::Main ? ":/kav/strips/main_tool_bar.svg" : ":/kav/strips/drawing_tool_bar.svg",
+              kIconSize, kButtonSize);
     setIconSize(iconSizeChosen);
 
     const QList<QAction*> loaded = actions();

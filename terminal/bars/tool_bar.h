@@ -21,7 +21,7 @@ using ToolBarLayout = std::vector<CommandId>;
 /// How the buttons show their labels; the numbers are the items of the customise dialog.
 enum class ToolBarText { UnderIcons = 0, SelectiveRight = 1, None = 2 };
 
-/// A bar of command buttons; a click posts the button's command to the page once. As in the menus, a button
+/// A bar of command buttons; a press posts the button's command to the page once. As in the menus, a button
 /// whose command nobody handles is not shown. The buttons are made when the bar is first shown or asked about them.
 class CFlatToolBar : public CCommandToolBarCtrl {
     Q_OBJECT
@@ -61,6 +61,7 @@ public:
     void SaveState() const;
     bool RestoreState();
 
+    int SendCommand(int commandId) override;
     void setVisible(bool visible) override;
 
 protected:

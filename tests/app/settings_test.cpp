@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -71,6 +73,32 @@ TEST(Splash, ShowsOnlyOnceAllowedAndOneAtATime)
     ShowSplashScreen(&main);
     EXPECT_EQ(shown(), 1);
     EnableSplashScreen(false);
+}
+
+TEST(AboutPicture, IsExactlyThePictureCentredOrAnEmptyBoxOfItsTemplateAndAClickCancelsIt)
+{
+    const TempHome home;
+    {
+        CVerInfoDlg empty;
+        empty.show();
+        EXPECT_EQ(empty.size(), empty.TemplateSize()) << "no Splash.bmp: the template's size";
+        EXPECT_GT(empty.TemplateSize().width(), 294);
+        QTest::mouseClick(&empty, Qt::LeftButton);
+        EXPECT_FALSE(empty.isVisible());
+        EXPECT_EQ(empty.result(), QDialog::Rejected);
+    }
+    QPixmap picture(400, 300);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(QDir().mkpath(home.Path("Setting")));
+    ASSERT_TRUE(picture.save(home.Path("Setting/Splash.bmp"), "BMP"));
+    CVerInfoDlg box;
+    box.show();
+    EXPECT_EQ(box.frameGeometry().size(), QSize(400, 300)) << "the window is the picture";
+    EXPECT_EQ(box.geometry().center(), box.screen()->geometry().center());
+    EXPECT_EQ(box.grab().toImage().pixelColor(200, 150), QColor(Qt::blue));
+    QTest::mouseClick(&box, Qt::RightButton, {}, {10, 10});
+    EXPECT_FALSE(box.isVisible()) << "a right click closes it too";
+    EXPECT_EQ(box.result(), QDialog::Rejected);
 }
 
 TEST(Tips, GoOnAcrossRunsAndWrapRound)

@@ -189,7 +189,10 @@ TEST_F(SettingsPages, AColourRowOpensThePaletteUnderItself)
         EXPECT_EQ(list.GetItem(list.currentRow())->value, after.Stored());
         if (example.id == kReportRowLine)
             EXPECT_EQ(data.GetColorItem(example.id)->GetPen().width, 3);
-        EXPECT_EQ(changed.count(), example.expected || example.lineButton ? 1 : 0);
+        // "更多颜色..." closes the palette, whose loss of its place chooses the colour in force; the colour dialog's
+        // colour follows.
+        const bool more = example.expected && *example.expected == Rgb(0x12, 0x34, 0x56);
+        EXPECT_EQ(changed.count(), more ? 2 : example.expected || example.lineButton ? 1 : 0);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/gui/commands.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -6,11 +7,13 @@
 #include "uikit/bars/outlook_bar.h"
 #include "uikit/lists/drag_list_box.h"
 #include "uikit/lists/list_ctrl_base.h"
+#include "uikit/support/control_id.h"
 #include "uikit/text/hyperlink.h"
 #include "uikit/trees/check_tree.h"
 #include "uikit/trees/folder_dialog.h"
 #include "uikit/trees/folder_tree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -206,6 +209,21 @@ TEST(FolderDialogTest, OnlyAFolderThatHoldsFoldersOffersToOpen)
     EXPECT_TRUE(model.hasChildren(index(QFileInfo(full).path())));
     EXPECT_FALSE(model.hasChildren(index(full))) << "a file is no folder";
     EXPECT_FALSE(model.hasChildren(index(empty)));
+
+    // A right click selects the folder under it, without a menu.
+    tree.resize(400, 600);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    const QModelIndex parent = index(QFileInfo(full).path());
+    tree.expand(parent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.visualRect(index(full)).isValid(); }, 5000));
+    tree.setCurrentIndex(parent);
+    QSignalSpy selected(&tree, &CShellFolderTree::PathSelected);
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(index(full)).center());
+    EXPECT_EQ(tree.SelectedPath(), QDir::toNativeSeparators(full));
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), QDir::toNativeSeparators(full));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST(FolderDialogTest, TheFileListNamesTypesInChineseAndShowsWholeDates)
@@ -369,23 +387,73 @@ TEST_F(OutlookBarTest, MaximisedKeepsTheSelectedFolder)
     EXPECT_EQ(trees[1]->geometry(), bar.GetInsideRect());
 }
 
-TEST(CommandToolBarTest, OneClickRunsTheCommandOnce)
+/// Keeps what the bar sends, as the main tool bar hands it to the page.
+class RecordingToolBar : public CCommandToolBarCtrl {
+public:
+    int SendCommand(int commandId) override
+    {
+        sent.push_back(commandId);
+        return 1;
+    }
+    int OnAddButton(int index) override
+    {
+        added.push_back(index);
+        return CCommandToolBarCtrl::OnAddButton(index);
+    }
+    std::vector<int> sent;
+    std::vector<int> added;
+};
+
+TEST(CommandToolBarTest, APressSendsTheCommandAtOnceAndItsClickDoesNotSendItAgain)
 {
-    CCommandToolBarCtrl bar;
+    RecordingToolBar bar;
     bar.GetCommandIds() = {30001, 30002};
     bar.SetCommandTexts({{30001, "选择股票\n股票"}, {30002, QString(100, QChar(u'长'))}});
-    bar.LoadButtons(":/kav/uikit/glyphs.svg", {16, 16}, {24, 24});
+    EXPECT_TRUE(bar.CreateBar(28598, ":/kav/uikit/glyphs.svg", {16, 16}, {24, 24}));
+    EXPECT_EQ(GetControlId(&bar), 28598);
+    EXPECT_EQ(bar.added, (std::vector{0, 1}));
     bar.show();
-    std::vector<int> sent;
-    QObject::connect(&bar, &CCommandToolBarCtrl::SendCommand, [&](int id) { sent.push_back(id); });
     auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(bar.actions().at(0)));
     ASSERT_TRUE(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(sent, std::vector{30001});
+    QSignalSpy clicked(bar.actions().at(0), &QAction::triggered);
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(bar.sent, std::vector{30001}) << "sent before the release";
+    EXPECT_TRUE(button->isDown()) << "the button took the press first";
+    EXPECT_EQ(clicked.size(), 0);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.size(), 1) << "the button's own click follows on release";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.sent, std::vector{30001});
+    // A click that no press began, as from the menu of the buttons that do not fit, sends the command.
+    bar.actions().at(1)->trigger();
+    EXPECT_EQ(bar.sent, (std::vector{30001, 30002}));
+
     EXPECT_EQ(bar.ButtonFromPoint(button->geometry().center()), 30001);
     EXPECT_EQ(bar.ButtonFromPoint({-5, -5}), -1);
+    bar.sent.clear();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, {bar.width() - 1, bar.height() - 1});
+    EXPECT_TRUE(bar.sent.empty()) << "a press between buttons sends nothing";
     EXPECT_EQ(bar.LoadToolTipText(30001), "选择股票");
-    EXPECT_EQ(bar.LoadToolTipText(30002).size(), 79);
+    EXPECT_EQ(bar.actions().at(0)->toolTip(), "选择股票") << "the button's tip is the long text";
+    EXPECT_EQ(bar.LoadToolTipText(30002), QString(79, QChar(u'长'))) << "no line feed: the whole text, cut to 79";
+}
+
+TEST(CommandToolBarTest, SendCommandGoesToTheMainWindowAndGivesZeroWithoutOne)
+{
+    CCommandToolBarCtrl bar;
+    EXPECT_EQ(bar.SendCommand(30001), 0);
+
+    struct MainWindow : QMainWindow, CommandTarget {
+        bool ExecuteCommand(CommandId id) override
+        {
+            taken.push_back(id);
+            return true;
+        }
+        bool UpdateCommand(CommandState&) override { return false; }
+        std::vector<int> taken;
+    } window;
+    EXPECT_EQ(bar.SendCommand(30001), 1);
+    EXPECT_EQ(window.taken, std::vector{30001});
 }
 
 TEST(CommandToolBarTest, ANarrowBarMovesButtonsToItsExtensionInsteadOfCuttingTheirTexts)

@@ -1,3 +1,4 @@
+#include "drawbase/drawing/window_utils.h"
 #include "platform/archive.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -7,6 +8,7 @@
 #include "uikit/tabs/market_tabs.h"
 #include "uikit/tabs/tab_right.h"
 
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,96 @@ TEST_F(CoolTabTest, TheSelectedTabNotifiesOnlyWhenItAsksTo)
     QTest::mouseClick(&strip, Qt::RightButton, {}, {strip.width() - 120, strip.height() / 2});
     EXPECT_EQ(rightClicks, (std::vector<std::pair<int, int>>{{2, 0}, {-7, -7}}));
     EXPECT_EQ(strip.GetCurSel(), 2);
+}
+
+TEST_F(CoolTabTest, TabsAnswerQueriesAndListModeHandsThemToItsList)
+{
+    EXPECT_EQ(strip.InsertItem(TabFlag::LeftGroup, 0, "港股", FixedTab::HongKong), 0);
+    EXPECT_EQ(strip.InsertItem(TabFlag::LeftGroup, 0, "期货", FixedTab::Futures), 1);
+    EXPECT_EQ(strip.InsertItem(TabFlag::LeftGroup, 0, "期货", FixedTab::Futures), 0) << "the same id and text";
+    EXPECT_EQ(strip.GetLeftItems().size(), 2U);
+
+    TabQuery query{.mask = TabQuery::Text | TabQuery::Id | TabQuery::Data};
+    EXPECT_TRUE(strip.SetItem(2, {.mask = TabQuery::Id | TabQuery::Data, .id = 7, .data = 42}));
+    EXPECT_TRUE(strip.GetItem(2, query));
+    EXPECT_EQ(query.text, "自选股");
+    EXPECT_EQ(query.id, 7);
+    EXPECT_EQ(query.data.toInt(), 42);
+    EXPECT_TRUE(strip.SetItem(2, {.mask = TabQuery::Text}));
+    EXPECT_EQ(strip.GetItemText(2), "未知") << "an empty text set by query";
+    EXPECT_TRUE(strip.SetItemText(2, {}));
+    EXPECT_EQ(strip.GetItemText(2), "") << "SetItemText replaces the text as it is";
+    EXPECT_FALSE(strip.GetItem(3, query));
+    EXPECT_EQ(strip.EnsureVisible(3), -1);
+    EXPECT_EQ(strip.EnsureVisible(2), 1);
+
+    EXPECT_TRUE(strip.SetListMode(true));
+    EXPECT_TRUE(strip.SetListMode(true));
+    EXPECT_TRUE(strip.IsListMode());
+    auto* list = strip.findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible()) << "on twice, the list still shows";
+    EXPECT_EQ(strip.CalcSize(), QSize(-1, -1));
+    EXPECT_EQ(strip.GetItemRecord(0), nullptr);
+    EXPECT_FALSE(strip.DeleteItem(0));
+    EXPECT_FALSE(strip.SetItem(0, {.mask = TabQuery::Id, .id = 3}));
+    TabQuery data{.mask = TabQuery::Text | TabQuery::Data};
+    EXPECT_TRUE(strip.GetItem(2, data));
+    EXPECT_EQ(data.data.toInt(), 42);
+    EXPECT_TRUE(data.text.isEmpty()) << "a list answers only the data";
+    strip.SetListMode(false);
+    EXPECT_FALSE(list->isVisible());
+
+    CWekCoolTab empty;
+    EXPECT_TRUE(empty.GetBarRect().IsEmpty());
+}
+
+TEST(CoolTabShapeTest, TheGapFollowsTheHeightAndTwoRowsComeWithTheThirteenthTab)
+{
+    // (height / 4) x 2 + 1, and a slant of the smaller of half of it and 6: tab to tab 2 x slant + 2.
+    for (const auto [height, slant] : {std::pair{20, 5}, std::pair{40, 6}}) {
+        CWekCoolTab strip;
+        strip.AddItem("上证A股");
+        strip.AddItem("深证A股");
+        strip.resize(500, height);
+        strip.show();
+        EXPECT_EQ(strip.GetItemRecord(1)->rect.left - strip.GetItemRecord(0)->rect.right, 2 * slant + 2) << height;
+    }
+
+    CWekCoolTab symbols;
+    symbols.BuildMarketTabs(FixedTab::Close | FixedTab::Maximize);
+    symbols.resize(500, 20);
+    symbols.show();
+    for (const CoolTabItem& tab : symbols.GetRightItems())
+        EXPECT_EQ(tab.rect.Width(), 14) << tab.text.toStdString();
+
+    CWekCoolTab grid(nullptr, TabStyle::TwoRows);
+    grid.resize(900, 40);
+    grid.show();
+    for (int i = 0; i < 12; ++i)
+        grid.AddItem(QString("板块%1").arg(i));
+    const int oneRow = grid.CalcSize().height();
+    grid.AddItem("板块12");
+    if (!IsSmallScreen()) {
+        EXPECT_GT(grid.CalcSize().height(), oneRow) << "the thirteenth tab makes two rows";
+        EXPECT_GT(grid.GetItemRecord(12)->rect.top, grid.GetItemRecord(0)->rect.top);
+    }
+}
+
+TEST(CoolTabShapeTest, TheDarkSelectedBodyCountsDownInEightBitsAndWraps)
+{
+    CWekCoolTab strip(nullptr, TabStyle::Dark);
+    for (const char* text : {"一", "二", "三"})
+        strip.AddItem(text);
+    strip.SetCurSel(1);
+    strip.resize(300, 40);
+    strip.show();
+    const QImage image = strip.grab().toImage();
+    const Rect tab = strip.GetItemRecord(1)->rect;
+    const int x = tab.right + 4; // inside the body, right of the caption
+    // Row r of the selected body is (35 - 2r, 36 - r, 40 - 2r), each modulo 256.
+    EXPECT_EQ(image.pixelColor(x, tab.top + 1 + 5), QColor(25, 31, 30));
+    EXPECT_EQ(image.pixelColor(x, tab.top + 1 + 18), QColor(255, 18, 4)) << "the red channel starts again at 255";
 }
 
 TEST_F(CoolTabTest, ScrollsTheSelectedTabIntoSight)

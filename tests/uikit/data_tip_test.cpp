@@ -1,5 +1,8 @@
+#include "platform/gui/canvas.h"
 #include "tests/support/wait.h"
 #include "uikit/buttons/bitmap_button.h"
+#include "uikit/buttons/glyph_strip.h"
+#include "uikit/support/gdi_set.h"
 #include "uikit/support/window_helpers.h"
 #include "uikit/text/progress_bars.h"
 #include "uikit/tips/data_tip.h"
@@ -142,25 +145,80 @@ TEST(BitmapButtonTest, AMissingPictureHidesTheButton)
     EXPECT_FALSE(missing->isVisible());
 }
 
-TEST(GradientProgressTest, TheBarFillsFromTheLeftAndWritesThePercentage)
+TEST(GlyphStripTest, CellsOfTheStripDrawInTheButtonColoursAndAMissingStripIsTriedAgain)
+{
+    CGlyphImageStrip strip;
+    EXPECT_EQ(strip.GetCellSize(), QSize(16, 15));
+    EXPECT_FALSE(strip.EnsureGlyphStrip(":/kav/uikit/no-such-strip.svg")) << "no strip, no glyph";
+    EXPECT_FALSE(strip.PrepareDraw());
+    ASSERT_TRUE(strip.EnsureGlyphStrip(":/kav/uikit/glyphs.svg")) << "tried again at the next draw";
+    EXPECT_EQ(strip.GetCellSize(), QSize(kGlyphSize, kGlyphSize));
+    EXPECT_EQ(strip.GetImageCount(), 5) << "45 pixels of 9-pixel cells";
+
+    QImage canvas(20, 20, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        Canvas dc(&canvas);
+        ASSERT_TRUE(strip.PrepareDraw());
+        EXPECT_FALSE(strip.DrawImage(dc, {0, 0}, strip.GetImageCount())) << "one past the last cell";
+        EXPECT_FALSE(strip.DrawImage(dc, {0, 0}, -1));
+        EXPECT_TRUE(strip.DrawImage(dc, {0, 0}, static_cast<int>(Glyph::Close)));
+        strip.EndDraw();
+    }
+    EXPECT_EQ(canvas.pixelColor(4, 4), GetGdiSet().buttonText.ToQColor()) << "the black of the strip";
+    EXPECT_EQ(canvas.pixelColor(15, 15), QColor(Qt::white));
+
+    // The key colour is left out.
+    QImage keyed(2, 1, QImage::Format_ARGB32);
+    keyed.setPixelColor(0, 0, QColor(255, 0, 255));
+    keyed.setPixelColor(1, 0, QColor(255, 0, 0));
+    canvas.fill(Qt::white);
+    {
+        Canvas dc(&canvas);
+        CGlyphImageStrip::DrawTransparent(dc, {0, 0}, keyed, Rgb(255, 0, 255));
+    }
+    EXPECT_EQ(canvas.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(canvas.pixelColor(1, 0), QColor(255, 0, 0));
+}
+
+TEST(GradientProgressTest, TheBarUncoversItsBandsUpToTheOneWhereTheWorkEndsAndWritesThePercentage)
 {
     CGradientProgressCtrl bar;
     bar.resize(255, 20);
-    bar.SetPos(0.5);
+    const QColor face = GetGdiSet().face.ToQColor();
+    // Pixels that are neither the band of their column nor the background: the percentage.
+    const auto textIn = [&face](const QImage& image) {
+        int text = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                text += pixel != face && pixel != QColor(255 - x, 0, x);
+            }
+        }
+        return text;
+    };
+    EXPECT_EQ(bar.SetPos(0.5), 0);
     const QImage half = bar.grab().toImage();
-    const QColor left = half.pixelColor(3, 10);
-    const QColor right = half.pixelColor(240, 10);
-    EXPECT_GT(left.red(), 200) << "red at the left edge";
-    EXPECT_LT(left.blue(), 60);
-    EXPECT_NE(right, left) << "the right half is the background";
-    EXPECT_LT(right.blue(), 250);
+    // 255 bands of one pixel each: band i is (255 - i, 0, i); the middle band (127) is the last one painted.
+    EXPECT_EQ(half.pixelColor(3, 1), QColor(252, 0, 3));
+    EXPECT_EQ(half.pixelColor(127, 1), QColor(128, 0, 127));
+    EXPECT_EQ(half.pixelColor(128, 1), face) << "after the band in which the work ends: background";
+    EXPECT_EQ(half.pixelColor(254, 19), face);
+    EXPECT_GT(textIn(half), 0) << "the percentage";
 
-    bar.SetPos(1.0);
+    EXPECT_EQ(bar.SetPos(1.0), 0);
     const QImage full = bar.grab().toImage();
-    EXPECT_GT(full.pixelColor(250, 10).blue(), 200) << "blue at the right edge";
-    EXPECT_LT(full.pixelColor(250, 10).red(), 60);
-    bar.SetPos(-1.0);
-    EXPECT_EQ(bar.GetPos(), 0.0);
+    EXPECT_EQ(full.pixelColor(254, 1), QColor(1, 0, 254)) << "the whole gradient";
+    EXPECT_EQ(full.pixelColor(0, 19), QColor(255, 0, 0));
+
+    for (const double nothing : {0.0, -1.0}) {
+        bar.SetPos(nothing);
+        EXPECT_EQ(bar.GetPos(), nothing) << "kept as given";
+        const QImage empty = bar.grab().toImage();
+        EXPECT_EQ(empty.pixelColor(0, 1), face) << nothing;
+        EXPECT_EQ(empty.pixelColor(127, 10), face) << "no text at " << nothing;
+        EXPECT_EQ(textIn(empty), 0) << nothing;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/support/gdi_set.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -174,7 +176,7 @@ TEST_F(PaletteTest, AColourOutsideTheTableShowsInASunkenSwatchInsideARaisedFrame
 {
     CWekDropColorPalettePopup odd(Rgb(1, 2, 3));
     odd.resize(300, 200);
-    const QImage image = odd.grab().toImage();
+    const QImage image = Screenshot(odd, "palette_outside_colour");
     const QColor shadow = GetGdiSet().shadow.ToQColor();
     const QRect more = odd.MoreRect();
     const QRect swatch(more.right() - 20, more.top(), 21, more.height());
@@ -206,6 +208,54 @@ TEST_F(PaletteTest, APickAnswersOnceAndArrowsThenEscapeCancel)
     EXPECT_EQ(answers, QStringList{"cancel " + Name(Rgb(255, 128, 0))}) << "no choice follows the cancel";
 }
 
+TEST_F(PaletteTest, ADragChoosesTheCellUnderTheReleaseAndKeysWrapRound)
+{
+    const QPoint first = palette.CellRect(0).center();
+    QTest::mousePress(&palette, Qt::LeftButton, {}, first);
+    QTest::mouseMove(&palette, palette.CellRect(9).center());
+    QTest::mouseRelease(&palette, Qt::LeftButton, {}, palette.CellRect(10).center());
+    EXPECT_EQ(answers, QStringList{"chosen " + Name(StandardPaletteColors()[10])}) << "the cell under the release";
+
+    palette.show();
+    answers.clear();
+    QTest::mousePress(&palette, Qt::LeftButton, {}, first);
+    QTest::mouseRelease(&palette, Qt::LeftButton, {}, {5, 5});
+    EXPECT_TRUE(answers.isEmpty()) << "released outside every cell and button: nothing chosen";
+    EXPECT_TRUE(palette.isVisible());
+
+    const auto& colors = StandardPaletteColors();
+    const struct {
+        int from;
+        Qt::Key key;
+        int to;
+    } moves[] = {
+        {47, Qt::Key_Right, 0}, {3, Qt::Key_Up, 43}, {43, Qt::Key_Down, 3}, {8, Qt::Key_Left, 7}, {0, Qt::Key_Left, 0},
+    };
+    for (const auto& move : moves) {
+        CWekDropColorPalettePopup keys(colors[move.from]);
+        keys.show();
+        QTest::keyClick(&keys, move.key);
+        EXPECT_EQ(keys.GetSelected(), colors[move.to]) << move.from << " " << move.key;
+    }
+}
+
+TEST_F(PaletteTest, NearTheBottomRightCornerItOpensAboveTheAnchorAndEndsAtItsRightEdge)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect anchor(work.right() - 60, work.bottom() - 20, 50, 16);
+    CWekDropColorPalettePopup corner(Rgb(255, 0, 0));
+    ASSERT_TRUE(corner.CreatePopup(CWekDropColorPalettePopup::kAlignLeft, anchor, nullptr, Rgb(255, 0, 0), 300, 200));
+    EXPECT_EQ(corner.geometry().right(), anchor.right());
+    EXPECT_EQ(corner.geometry().bottom(), anchor.top() - 1);
+    corner.hide();
+
+    CWekDropColorPalettePopup below(Rgb(255, 0, 0));
+    const QRect middle(work.center(), QSize(50, 16));
+    ASSERT_TRUE(below.CreatePopup(CWekDropColorPalettePopup::kAlignLeft, middle, nullptr, Rgb(255, 0, 0), 300, 200));
+    EXPECT_EQ(below.geometry().topLeft(), middle.bottomLeft() + QPoint(0, 1)) << "below, left edges aligned";
+    below.hide();
+}
+
 TEST_F(PaletteTest, TheButtonsAskTheOwner)
 {
     QTest::mouseClick(&palette, Qt::LeftButton, {}, palette.MoreRect().center());
@@ -215,7 +265,9 @@ TEST_F(PaletteTest, TheButtonsAskTheOwner)
     palette.SetLineStyleButton(false);
     EXPECT_TRUE(palette.LineStyleRect().isEmpty());
     QTest::keyClick(&palette, Qt::Key_Tab);
-    EXPECT_EQ(answers, (QStringList{"more", "line", "more"}));
+    // The loss of its place after "更多颜色..." chooses the colour in force; after "设置线条风格..." it does not.
+    const QString red = "chosen " + Name(Rgb(255, 0, 0));
+    EXPECT_EQ(answers, (QStringList{"more", red, "line", "more", red}));
 
     // Shown again, a popup that loses its place counts as choosing the colour in force.
     palette.show();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +40,19 @@ TEST(PrintFrameTest, TypedMarginsRedrawThePagesAndEscapeTellsTheOpener)
     EXPECT_EQ(GetPrintMargins().title, "日线");
     ASSERT_FALSE(drawnWithLeft.empty());
     EXPECT_EQ(drawnWithLeft.back(), 30);
+    // Letters are no number: the margin is 0, and the pages are drawn again with it.
+    frame->LeftField()->selectAll();
+    QTest::keyClicks(frame->LeftField(), "ab");
+    EXPECT_EQ(frame->LeftField()->text(), "ab");
+    EXPECT_EQ(GetPrintMargins().left, 0);
+    EXPECT_EQ(drawnWithLeft.back(), 0);
+    EXPECT_EQ(frame->windowTitle(), QGuiApplication::applicationDisplayName());
+    // The right and bottom margins have hidden fields.
+    QStringList hidden;
+    for (const QLabel* label : frame->findChildren<QLabel*>())
+        if (!label->isVisible())
+            hidden << label->text();
+    EXPECT_EQ(hidden, (QStringList{"右边距:", "下边距:"}));
 
     QTest::keyClick(frame.data(), Qt::Key_Escape);
     EXPECT_EQ(closed.size(), 1);
@@ -66,7 +80,8 @@ TEST(PrintFrameTest, InformationPagesKeepTheirMargins)
     frame.setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_FALSE(frame.LeftField()->isEnabled());
     EXPECT_FALSE(frame.TitleField()->isEnabled());
-    QSignalSpy print(&frame, &CWekPrintWnd::PrintRequested);
+    std::vector<bool> printedWhileOpen;
+    QObject::connect(&frame, &CWekPrintWnd::PrintRequested, [&] { printedWhileOpen.push_back(frame.isVisible()); });
     frame.show();
     // The menu "操作" has the bar's commands; its "打印" prints and closes the preview.
     const QMenuBar* menuBar = frame.findChild<QMenuBar*>();
@@ -79,7 +94,7 @@ TEST(PrintFrameTest, InformationPagesKeepTheirMargins)
         texts << item->text();
     EXPECT_EQ(texts, (QStringList{"打印", "下一页", "前一页", "放大", "缩小", "关闭"}));
     actions->actions().at(0)->trigger();
-    EXPECT_EQ(print.size(), 1);
+    EXPECT_EQ(printedWhileOpen, std::vector{true}) << "the print command goes out first, then the preview closes";
     EXPECT_FALSE(frame.isVisible());
 }
 

@@ -55,10 +55,14 @@ TEST(PropertySheetTest, AModelessSheetShowsOnlyItsPagesAndASheetWithoutCaptionHa
     sheet.AddPage(new CWekPropertyPage("条件"));
     sheet.ShowWindow();
     const auto buttons = sheet.findChildren<QPushButton*>();
-    for (const QPushButton* button : buttons)
+    for (const QPushButton* button : buttons) {
         EXPECT_FALSE(button->isVisible()) << button->text().toStdString();
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    }
     CQXPropertySheetBase bare({});
     EXPECT_TRUE(bare.GetHelpMarker().isEmpty());
+    CQXPropertySheetBase noPage("行情设置");
+    EXPECT_EQ(noPage.GetHelpMarker(), "[行情设置]") << "without an active page the key is the caption alone";
 }
 
 } // namespace

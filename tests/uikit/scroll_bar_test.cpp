@@ -43,3 +43,53 @@ TEST(SkinScrollBarTest, AHeldArrowRepeatsAndTheThumbDragsOverAHundredThousandRow
 
 } // namespace
 } // namespace kav
+
+namespace kav {
+namespace {
+
+/// Keeps the press that each ended tracking reports.
+class TrackingBar : public CNotifyScrollBar {
+public:
+    using CNotifyScrollBar::CNotifyScrollBar;
+    std::vector<std::pair<Qt::KeyboardModifiers, QPoint>> ends;
+
+protected:
+    void OnTrackEnd(Qt::KeyboardModifiers keys, QPoint point) override { ends.emplace_back(keys, point); }
+};
+
+TEST(NotifyScrollBarTest, WithoutAReceiverOnlyTheBarMovesAndTheEndOfTrackingReportsThePress)
+{
+    TrackingBar bar(Qt::Horizontal);
+    bar.resize(300, 16);
+    bar.SetScrollInfo({.minimum = 0, .maximum = 99, .page = 10, .position = 0});
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const QPoint page(bar.width() * 3 / 4, bar.height() / 2);
+    QTest::mousePress(&bar, Qt::LeftButton, Qt::ShiftModifier, page);
+    EXPECT_TRUE(bar.ends.empty()) << "tracking lasts until the release";
+    QTest::mouseRelease(&bar, Qt::LeftButton, Qt::ShiftModifier, {5, 5});
+    EXPECT_GT(bar.value(), 0) << "the bar scrolled by itself";
+    ASSERT_EQ(bar.ends.size(), 1U);
+    EXPECT_EQ(bar.ends[0].first, Qt::ShiftModifier);
+    EXPECT_EQ(bar.ends[0].second, page) << "the keys and point of the press";
+
+    QWidget receiver;
+    std::vector<ScrollCode> seen;
+    bar.SetNotifyWnd(&receiver, [&](ScrollCode code, int) { seen.push_back(code); });
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, page);
+    EXPECT_FALSE(seen.empty());
+    bar.ClearNotifyWnd();
+    seen.clear();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, page);
+    EXPECT_TRUE(seen.empty());
+
+    EXPECT_TRUE(bar.EnableScrollBar(3));
+    EXPECT_FALSE(bar.isEnabled());
+    EXPECT_TRUE(bar.EnableScrollBar(0));
+    EXPECT_TRUE(bar.isEnabled());
+    EXPECT_TRUE(bar.ShowScrollBar(false));
+    EXPECT_FALSE(bar.isVisible());
+}
+
+} // namespace
+} // namespace kav

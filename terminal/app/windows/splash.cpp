@@ -2,11 +2,10 @@
 
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
-#include "platform/version.h"
 
-#include <QBoxLayout>
-#include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,8 +14,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kSplashTime(750);
 constexpr int kAboutDialogId = 7108;
-constexpr int kLogoSize = 96;
-constexpr int kAboutMargin = 32;
+constexpr int kTemplateWidth = 294; ///< dialog units
+constexpr int kTemplateHeight = 195;
 
 QPixmap LoadSplashPicture()
 {
@@ -60,20 +59,48 @@ void ShowSplashScreen(QWidget* parent)
 CVerInfoDlg::CVerInfoDlg(QWidget* parent) : CWekBaseDialog(kAboutDialogId, parent)
 {
     setWindowTitle("关于");
-    auto* layout = new QHBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* picture = new QLabel;
-    layout->addWidget(picture);
+}
 
-    if (const QPixmap splash = LoadSplashPicture(); !splash.isNull()) {
-        picture->setPixmap(splash);
-        layout->setContentsMargins({});
+QSize CVerInfoDlg::TemplateSize() const
+{
+    // A dialog unit is a quarter of the font's average letter width across and an eighth of its height down.
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    constexpr int kLetterCount = sizeof(kLetters) - 1;
+    const QFontMetrics metrics(font());
+    const int letterWidth = (metrics.horizontalAdvance(kLetters) / (kLetterCount / 2) + 1) / 2;
+    return {kTemplateWidth * letterWidth / 4, kTemplateHeight * metrics.height() / 8};
+}
+
+void CVerInfoDlg::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    m_picture = LoadSplashPicture();
+    if (m_picture.isNull()) {
+        // Nothing to show: the box keeps its template's size, and a click still closes it.
+        setFixedSize(TemplateSize());
         return;
     }
-    picture->setPixmap(QIcon(":/kav/kavlo.svg").pixmap(kLogoSize));
-    layout->setContentsMargins(QMargins() + kAboutMargin);
-    layout->setSpacing(kAboutMargin);
-    layout->addWidget(new QLabel(QString("<h2>Kavlo行情终端</h2>版本 %1").arg(ProductVersion())));
+    // The window is the picture: no frame, exactly its size, in the middle of the screen.
+    setWindowFlag(Qt::FramelessWindowHint);
+    const QSize size = m_picture.deviceIndependentSize().toSize();
+    setFixedSize(size);
+    const QRect screenArea = (parentWidget() ? parentWidget()->screen() : screen())->geometry();
+    move(screenArea.center() - QRect(QPoint(), size).center());
+}
+
+void CVerInfoDlg::mousePressEvent(QMouseEvent* event)
+{
+    CWekBaseDialog::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        OnCancel();
+}
+
+void CVerInfoDlg::paintEvent(QPaintEvent* /*event*/)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
 }
 
 } // namespace kav

@@ -13,15 +13,24 @@ void EnableSplashScreen(bool enable);
 /// splash is not allowed.
 void ShowSplashScreen(QWidget* parent);
 
-/// The About box: the splash picture, or the program's name and version in its place. Any click closes it.
+/// The About box: nothing but the splash picture, exactly its size and centred on the screen; without the picture an
+/// empty box of the template's size. A left or right click cancels it.
 class CVerInfoDlg : public CWekBaseDialog {
     Q_OBJECT
 
 public:
     explicit CVerInfoDlg(QWidget* parent = nullptr);
 
+    /// 294 x 195 dialog units of the dialog's font.
+    QSize TemplateSize() const;
+
 protected:
-    void mousePressEvent(QMouseEvent*) override { accept(); }
+    void OnInitDialog() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
 };
 
 } // namespace kav

@@ -1,15 +1,32 @@
 #include "uikit/bars/command_tool_bar.h"
 
+#include "platform/gui/commands.h"
 #include "platform/gui/image_strip.h"
+#include "uikit/support/control_id.h"
 
 #include <QAction>
 #include <QActionEvent>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace kav {
 namespace {
 
 constexpr int kTipLength = 79;
+
+QWidget* ApplicationMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(widget))
+            return widget;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -47,7 +64,13 @@ void CCommandToolBarCtrl::FitButtons()
         FitButton(button);
 }
 
-void CCommandToolBarCtrl::LoadButtons(const QString& stripPath, QSize imageSize, QSize buttonSize)
+bool CCommandToolBarCtrl::CreateBar(int controlId, const QString& stripPath, QSize imageSize, QSize buttonSize)
+{
+    SetControlId(this, controlId);
+    return LoadButtons(stripPath, imageSize, buttonSize);
+}
+
+bool CCommandToolBarCtrl::LoadButtons(const QString& stripPath, QSize imageSize, QSize buttonSize)
 {
     clear();
     m_leastButtonSize = buttonSize;
@@ -57,10 +80,59 @@ void CCommandToolBarCtrl::LoadButtons(const QString& stripPath, QSize imageSize,
         const int command = m_commandIds[i];
         QAction* button = addAction(strip.Icon(static_cast<int>(i)), LoadToolTipText(command));
         button->setData(command);
-        button->setToolTip(LoadToolTipText(command));
-        connect(button, &QAction::triggered, this, [this, command] { emit SendCommand(command); });
+        button->setToolTip(OnToolTipTextA(command));
+        // A click that no press began (the extension menu of the buttons that do not fit) sends the command here.
+        connect(button, &QAction::triggered, this, [this, command] {
+            if (std::exchange(m_sentOnPress, -1) != command)
+                SendCommand(command);
+        });
+        if (QWidget* widget = widgetForAction(button))
+            widget->installEventFilter(this);
         FitButton(button);
+        OnAddButton(static_cast<int>(i));
     }
+    return true;
+}
+
+int CCommandToolBarCtrl::OnAddButton(int /*index*/)
+{
+    return 0;
+}
+
+bool CCommandToolBarCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button || button->parentWidget() != this || button->defaultAction() == nullptr)
+        return QToolBar::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && button->isEnabled()) {
+        // The button's own press handling first, then the command.
+        static_cast<QObject*>(button)->event(event);
+        OnLButtonDown(button->mapTo(this, mouse->position().toPoint()));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        // The click, if the release makes one, comes within this event; a press that ends elsewhere makes none.
+        QTimer::singleShot(0, this, [this] { m_sentOnPress = -1; });
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
+void CCommandToolBarCtrl::OnLButtonDown(QPoint point)
+{
+    const int command = ButtonFromPoint(point);
+    if (command == -1)
+        return;
+    m_sentOnPress = command;
+    SendCommand(command);
+}
+
+int CCommandToolBarCtrl::SendCommand(int commandId)
+{
+    QWidget* main = ApplicationMainWindow();
+    if (!main)
+        return 0;
+    return ::kav::SendCommand(main, commandId) ? 1 : 0;
 }
 
 int CCommandToolBarCtrl::ButtonFromPoint(QPoint point) const

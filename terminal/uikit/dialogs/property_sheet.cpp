@@ -116,8 +116,9 @@ void CQXPropertySheetBase::OnInitDialog()
         resize(size());
         SetActivePage(m_tabs->currentIndex());
     }
-    // A sheet kept open beside the work shows only its pages.
+    // A sheet kept open beside the work shows only its pages: its buttons are hidden and off, keys included.
     m_buttons->setVisible(isModal());
+    m_buttons->setEnabled(isModal());
     FitToScreen();
 }
 

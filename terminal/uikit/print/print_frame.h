@@ -33,9 +33,9 @@ public:
     void RunCommand(int command);
 
 signals:
-    /// "打印": the opener prints the pages.
+    /// "打印": the opener prints the pages, before the preview closes.
     void PrintRequested();
-    /// The window is going away; the opener may print or preview again.
+    /// "WEK PRINT ONPRINT": the window is going away; the opener may print or preview again.
     void PrintFrameClosed();
 
 protected:
@@ -48,6 +48,8 @@ private:
     QPrintPreviewWidget* m_preview;
     QLineEdit* m_left;
     QLineEdit* m_top;
+    QLineEdit* m_right;
+    QLineEdit* m_bottom;
     QLineEdit* m_title;
     bool m_closed = false;
 };

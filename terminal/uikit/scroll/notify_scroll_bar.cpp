@@ -1,5 +1,7 @@
 #include "uikit/scroll/notify_scroll_bar.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 
 namespace kav {
@@ -35,6 +37,37 @@ int CNotifyScrollBar::SetScrollPos(int position)
     const int previous = value();
     setValue(position);
     return previous;
+}
+
+bool CNotifyScrollBar::ShowScrollBar(bool show)
+{
+    setVisible(show);
+    return true;
+}
+
+bool CNotifyScrollBar::EnableScrollBar(int arrowFlags)
+{
+    constexpr int kBothArrowsOff = 3;
+    setEnabled((arrowFlags & kBothArrowsOff) != kBothArrowsOff);
+    return true;
+}
+
+void CNotifyScrollBar::OnTrackEnd(Qt::KeyboardModifiers /*keys*/, QPoint /*point*/) {}
+
+void CNotifyScrollBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_press.emplace(event->modifiers(), event->position().toPoint());
+    QScrollBar::mousePressEvent(event);
+}
+
+void CNotifyScrollBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    QScrollBar::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && m_press) {
+        const auto [keys, point] = *std::exchange(m_press, std::nullopt);
+        OnTrackEnd(keys, point);
+    }
 }
 
 void CNotifyScrollBar::OnAction(int action)

@@ -4,6 +4,9 @@
 
 #include <QScrollBar>
 
+#include <optional>
+#include <utility>
+
 KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
@@ -42,6 +45,15 @@ public:
     void SetScrollRange(int minimum, int maximum);
     /// Returns the previous position.
     int SetScrollPos(int position);
+    bool ShowScrollBar(bool show);
+    /// Arrow flags as the system has them: 0 both arrows on, 3 both off; a bar with one arrow off stays usable.
+    bool EnableScrollBar(int arrowFlags);
+
+protected:
+    /// Called once the mouse tracking that a left press began has ended, with the keys and point of the press.
+    virtual void OnTrackEnd(Qt::KeyboardModifiers keys, QPoint point);
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 signals:
     /// The user scrolled. The bar goes to `position` unless the receiver sets another one.
@@ -51,6 +63,8 @@ private:
     void OnAction(int action);
 
     QMetaObject::Connection m_notify;
+    /// The left press whose tracking is under way.
+    std::optional<std::pair<Qt::KeyboardModifiers, QPoint>> m_press;
     int m_page = 0;
     int m_contentMaximum = 0;
 };

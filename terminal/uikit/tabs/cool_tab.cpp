@@ -155,13 +155,16 @@ int CWekCoolTab::AddItem(const QString& text, const QVariant& data)
 
 bool CWekCoolTab::DeleteItem(int index)
 {
-    if (!IsValid(index))
+    if (!IsValid(index) || IsListMode())
         return false;
     m_tabs.erase(m_tabs.begin() + index);
+    // The selection stays with its tab, and the strip does not scroll past its last tab.
     if (m_selected >= index)
         m_selected = m_selected == index ? kNoTab : m_selected - 1;
     m_hot = kNoTab;
-    UpdateFont();
+    m_first = std::clamp(m_first, 0, std::max(GetItemCount() - 1, 0));
+    FillList();
+    Layout();
     return true;
 }
 
@@ -175,7 +178,40 @@ void CWekCoolTab::DeleteAllItems()
 
 const CoolTabItem* CWekCoolTab::GetItemRecord(int index) const
 {
-    return IsValid(index) ? &m_tabs[index] : nullptr;
+    return IsValid(index) && !IsListMode() ? &m_tabs[index] : nullptr;
+}
+
+bool CWekCoolTab::GetItem(int index, TabQuery& query) const
+{
+    if (!IsValid(index))
+        return false;
+    const CoolTabItem& tab = m_tabs[index];
+    if (query.mask & TabQuery::Data)
+        query.data = tab.data;
+    if (IsListMode())
+        return true;
+    if (query.mask & TabQuery::Text)
+        query.text = tab.text;
+    if (query.mask & TabQuery::Id)
+        query.id = tab.id;
+    return true;
+}
+
+bool CWekCoolTab::SetItem(int index, const TabQuery& query)
+{
+    if (!IsValid(index) || IsListMode())
+        return false;
+    CoolTabItem& tab = m_tabs[index];
+    if (query.mask & TabQuery::Data)
+        tab.data = query.data;
+    if (query.mask & TabQuery::Text) {
+        tab.text = query.text.isEmpty() ? QString("未知") : query.text;
+        FillList();
+        Layout();
+    }
+    if (query.mask & TabQuery::Id)
+        tab.id = query.id;
+    return true;
 }
 
 QString CWekCoolTab::GetItemText(int index) const
@@ -192,7 +228,7 @@ bool CWekCoolTab::SetItemText(int index, const QString& text)
 {
     if (!IsValid(index))
         return false;
-    m_tabs[index].text = text.isEmpty() ? QString("未知") : text;
+    m_tabs[index].text = text;
     FillList();
     Layout();
     return true;
@@ -268,7 +304,7 @@ bool CWekCoolTab::SetItemTextByImage(int id, const QString& text)
     return false;
 }
 
-void CWekCoolTab::SetListMode(bool on)
+bool CWekCoolTab::SetListMode(bool on)
 {
     m_style = on ? m_style | TabStyle::ListMode : m_style & ~TabStyle::ListMode;
     if (on && !m_list) {
@@ -281,6 +317,7 @@ void CWekCoolTab::SetListMode(bool on)
     }
     if (m_list)
         m_list->setVisible(on);
+    return m_list != nullptr || !on;
 }
 
 void CWekCoolTab::FillList()

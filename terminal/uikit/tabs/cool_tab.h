@@ -25,6 +25,18 @@ class Font;
 /// How a main tab came to be chosen.
 enum class TabNotice { Click = -1, DoubleClick = -2 };
 
+/// The three groups of a strip.
+enum class TabGroup { Left, Main, Right };
+
+/// What `GetItem` and `SetItem` read or write of a main tab, by the bits of `mask`.
+struct TabQuery {
+    enum : std::uint32_t { Text = 0x1, Id = 0x2, Data = 0x8 };
+    std::uint32_t mask = 0;
+    QString text;
+    int id = CoolTabItem::kNone;
+    QVariant data;
+};
+
 /// The tab strip: a fixed left group (market tabs), the main tabs, and a fixed right group of
 /// one-character buttons. It only reports clicks; its owner decides what a tab means.
 /// Indexes are those of the main tabs, and all are range-checked.
@@ -72,15 +84,18 @@ public:
     int InsertItem(std::uint32_t flags, int index, const QString& text, int id = CoolTabItem::kNone,
                    const QVariant& data = {}, std::uint16_t value = 0);
     int AddItem(const QString& text, const QVariant& data = {});
-    /// The selection stays with its tab; deleting the selected tab leaves none selected.
+    /// The selection stays with its tab; deleting the selected tab leaves none selected. False in list mode.
     bool DeleteItem(int index);
     void DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_tabs.size()); }
-    /// Null out of range; valid until a tab is inserted or deleted.
+    /// Null out of range and in list mode; valid until a tab is inserted or deleted.
     const CoolTabItem* GetItemRecord(int index) const;
+    /// Fills the query by its mask; in list mode only the data is answered.
+    bool GetItem(int index, TabQuery& query) const;
+    /// Sets what the mask names; an empty text becomes "未知". False out of range and in list mode.
+    bool SetItem(int index, const TabQuery& query);
     QString GetItemText(int index) const;
     QVariant GetItemData(int index) const;
-    /// An empty text becomes "未知".
     bool SetItemText(int index, const QString& text);
     bool SetItemData(int index, const QVariant& data);
     int FindItemByData(const QVariant& data) const;
@@ -90,11 +105,13 @@ public:
     int GetCurSel() const;
     /// Notifies nobody. Returns the index, or kNoTab when it is selected already and `force` is not set.
     int SetCurSel(int index, bool force = false);
-    /// Scrolls the tab into view; false out of range.
-    bool EnsureVisible(int index);
+    /// Scrolls the tab into view; 1, or -1 out of range.
+    int EnsureVisible(int index);
     int GetFirstShown() const { return m_first; }
     /// The main tab at a point of the strip, or kNoTab.
-    int HitTest(QPoint point) const;
+    int HitTest(QPoint point) const { return HitTestGroup(TabGroup::Main, point); }
+    /// The tab of the group at the point, or kNoTab; of the main tabs only those from the first shown.
+    int HitTestGroup(TabGroup group, QPoint point) const;
     /// Offers the tabs from `start` up to but not including `end` (-1: all) in a menu at the cursor and
     /// selects the chosen one. Returns its index plus 1, or 0 when the menu was dismissed.
     int TrackItemMenu(int start = -1, int end = -1);
@@ -112,7 +129,8 @@ public:
 
     // List mode: the main tabs are the rows of a list, and a double click chooses one.
 
-    void SetListMode(bool on);
+    /// False when the list cannot be made.
+    bool SetListMode(bool on);
     bool IsListMode() const { return m_list && (m_style & TabStyle::ListMode); }
 
     // Page files

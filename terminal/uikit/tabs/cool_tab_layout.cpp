@@ -2,6 +2,7 @@
 
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
+#include "platform/gbk.h"
 #include "platform/gui/canvas.h"
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tabs/tab_painter.h"
@@ -19,8 +20,8 @@ constexpr int kMaxSlant = 6;
 constexpr int kEmbeddedLeft = 400;
 constexpr int kOneRowTabs = 12;
 constexpr int kOneRowTabsOnSmallScreen = 9;
-/// In two rows, captions of up to this many Chinese characters get some room around them.
-constexpr int kShortCaption = 4;
+/// In two rows, captions of up to this many bytes (four Chinese characters) get some room around them.
+constexpr int kShortCaption = 8;
 constexpr int kShortCaptionPadding = 6;
 
 constexpr Color kGridBottomLine = Rgb(192, 0, 0);
@@ -96,10 +97,10 @@ int CWekCoolTab::GetRightGroupWidth() const
     return sum;
 }
 
-bool CWekCoolTab::EnsureVisible(int index)
+int CWekCoolTab::EnsureVisible(int index)
 {
     if (!IsValid(index))
-        return false;
+        return -1;
     m_first = std::min(m_first, index);
     Layout();
     // A tab counts as shown while it is painted whole: the painting is cut off a slant right of the main area.
@@ -108,7 +109,7 @@ bool CWekCoolTab::EnsureVisible(int index)
         ++m_first;
         Layout();
     }
-    return true;
+    return 1;
 }
 
 void CWekCoolTab::resizeEvent(QResizeEvent*)
@@ -139,7 +140,8 @@ void CWekCoolTab::Layout()
     Rect run{inner.left + (m_left.empty() ? 0 : kLeftGroupIndent), 0, inner.right, inner.bottom / Rows()};
     for (CoolTabItem& tab : m_left)
         run.left = PlaceTab(tab, run, TabFont().TextWidth(tab.text) + kFirstTabIndent);
-    LayoutMainTabs(run.left);
+    // After a left group the main tabs begin that far from the strip's inner left edge.
+    LayoutMainTabs(m_left.empty() ? run.left : inner.left + run.left);
 
     run.left = rightGroup + Slant();
     for (CoolTabItem& tab : m_right)
@@ -161,21 +163,22 @@ void CWekCoolTab::LayoutMainTabs(int left)
     else
         left += IsGrid() ? 2 : 2 * m_margin;
 
-    const int perRow = std::max((count + Rows() - 1) / Rows(), 1);
-    const int share = std::max((m_mainRight - left) / perRow, 0);
+    // A grid row holds (count + 1) / rows tabs; a single row holds them all.
+    const int perRow = std::max(IsGrid() ? (count + 1) / Rows() : count, 1);
+    const int share = (m_mainRight - left) / perRow;
     Rect run{left, 0, m_mainRight, InnerRect().bottom / Rows()};
     for (int i = 0; i < count; ++i) {
         CoolTabItem& tab = m_tabs[i];
         if (i == perRow)
             run = {left, run.bottom, run.right, 2 * run.bottom};
         const int textWidth = TabFont().TextWidth(tab.text);
-        if (i < m_first) {
-            tab.rect = {};
+        if (i < m_first || (!IsGrid() && share <= 0)) {
+            tab.rect = {}; // scrolled out, or no room at all: not drawn
         } else if (equalWidth) {
-            PlaceTab(tab, run, std::max(share - Slant(), 0));
-            run.left += share;
+            PlaceTab(tab, run, share);
+            run.left += share + Slant();
         } else if (m_style & TabStyle::TwoRows) {
-            const int padding = tab.text.size() <= kShortCaption ? kShortCaptionPadding : 0;
+            const int padding = GbkLength(tab.text) <= kShortCaption ? kShortCaptionPadding : 0;
             run.left = PlaceTab(tab, run, std::min(textWidth + padding, share));
         } else {
             run.left = PlaceTab(tab, run, textWidth + (i == m_first && !IsGrid() ? kFirstTabIndent : 0));
@@ -214,12 +217,8 @@ void CWekCoolTab::DrawTabs(Canvas& dc) const
         dc.DrawText(m_stock.GetTrimmedCode(), {first.left, first.Height() + 3, first.right, 2 * first.Height() + 3},
                     kTextCenter | TextFlag::NoClip);
     }
-    for (const CoolTabItem& tab : m_right)
-        fixed.Draw(tab, TabRole::Plain, TabPlace::Middle);
 
-    const CanvasState state(dc);
-    if (!m_right.empty())
-        dc.IntersectClip({0, 0, m_mainRight + Slant(), height()});
+    // Main tabs that run past the main area are drawn anyway; the right group comes last, over them.
     const TabPainter main(dc, m_style, Slant());
     const auto draw = [&](int index, TabRole role) {
         if (index >= m_first && IsValid(index))
@@ -230,6 +229,8 @@ void CWekCoolTab::DrawTabs(Canvas& dc) const
     draw(m_selected, TabRole::Selected);
     if (m_hot != m_selected)
         draw(m_hot, TabRole::Hot);
+    for (const CoolTabItem& tab : m_right)
+        fixed.Draw(tab, TabRole::Plain, TabPlace::Middle);
 }
 
 } // namespace kav

@@ -36,11 +36,14 @@ void RunTabSetMenu(const TabSetMenu* tabSet)
 
 } // namespace
 
-int CWekCoolTab::HitTest(QPoint point) const
+int CWekCoolTab::HitTestGroup(TabGroup group, QPoint point) const
 {
-    // As far as the main tabs are painted.
-    const CoolTabItem* tab = point.x() < m_mainRight + Slant() ? TabAt(m_tabs, point) : nullptr;
-    return tab ? static_cast<int>(tab - m_tabs.data()) : kNoTab;
+    // The main tabs before the first shown have no place; those past the right edge cannot be hit.
+    const std::vector<CoolTabItem>& tabs = group == TabGroup::Left   ? m_left
+                                           : group == TabGroup::Main ? m_tabs
+                                                                     : m_right;
+    const CoolTabItem* tab = TabAt(tabs, point);
+    return tab ? static_cast<int>(tab - tabs.data()) : kNoTab;
 }
 
 int CWekCoolTab::TrackItemMenu(int start, int end)
@@ -96,10 +99,10 @@ void CWekCoolTab::SetHot(int index)
 void CWekCoolTab::OnLeftPress(QPoint point)
 {
     emit Pressed();
-    for (const std::vector<CoolTabItem>* group : {&m_left, &m_right}) {
-        if (const CoolTabItem* tab = TabAt(*group, point))
-            return RunAction(*tab, Qt::LeftButton);
-    }
+    if (const int left = HitTestGroup(TabGroup::Left, point); left != kNoTab)
+        return RunAction(m_left[left], Qt::LeftButton);
+    if (const int right = HitTestGroup(TabGroup::Right, point); right != kNoTab)
+        return RunAction(m_right[right], Qt::LeftButton);
     const int index = HitTest(point);
     if (index != kNoTab && (index != m_selected || (m_tabs[index].flags & TabFlag::NotifyWhenSelected)))
         Choose(index, TabNotice::Click);
@@ -109,8 +112,8 @@ void CWekCoolTab::OnRightPress(QPoint point)
 {
     if (OfferHiddenTabs(point))
         return;
-    if (const CoolTabItem* tab = TabAt(m_left, point))
-        return RunAction(*tab, Qt::RightButton);
+    if (const int left = HitTestGroup(TabGroup::Left, point); left != kNoTab)
+        return RunAction(m_left[left], Qt::RightButton);
 
     const int previous = m_selected;
     const int index = HitTest(point);

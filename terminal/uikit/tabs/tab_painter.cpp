@@ -17,11 +17,15 @@ constexpr Color kSunkenCap = Rgb(28, 29, 32);
 constexpr int kCapWidth = 16;
 constexpr int kCapInset = 6;
 
+/// Each channel counts down in 8 bits and wraps below 0, as the pens of the body were made.
 Color BodyColor(bool sunken, int row)
 {
-    const auto fade = [row](int start, int step) { return std::max(start - step * row, 0); };
+    const auto fade = [row](int start, int step) { return (start - step * row) & 0xFF; };
     return sunken ? Rgb(fade(35, 2), fade(36, 1), fade(40, 2)) : Rgb(fade(53, 1), fade(54, 1), fade(58, 1));
 }
+
+/// The body has one pen for each of its first rows.
+constexpr int kBodyRows = 50;
 
 } // namespace
 
@@ -29,28 +33,29 @@ void TabPainter::Draw(const CoolTabItem& tab, TabRole role, TabPlace place) cons
 {
     const bool dark = m_style & TabStyle::Dark;
     const bool twoRows = m_style & TabStyle::TwoRows;
-    const bool onTop = role == TabRole::Selected || role == TabRole::Hot;
+    const bool framed = m_style & (TabStyle::TwoRows | TabStyle::EqualWidth);
+    // The selected and the hot tab are drawn a second time, over their neighbours.
+    const bool again = role == TabRole::Selected || role == TabRole::Hot;
     const Rect shape = tab.rect.Inflated(m_slant + 1, twoRows ? -1 : 0);
 
-    if (dark || (m_style & TabStyle::Gradient)) {
-        const Rect body = dark ? shape.Adjusted(-1, 0, 1, 0) : shape;
-        DrawDarkBody(body, dark ? onTop : role != TabRole::LeftGroup, place);
+    if (dark) {
+        const Rect body = shape.Adjusted(again ? 0 : -1, 0, 1, 0);
+        DrawDarkBody(body, again, place);
         DrawDarkFrame(body, place);
-    } else if (m_style & (TabStyle::TwoRows | TabStyle::EqualWidth)) {
+    } else if ((m_style & TabStyle::Gradient) && !again) {
+        DrawDarkBody(shape, role != TabRole::LeftGroup, place);
+        DrawDarkFrame(shape, place);
+    } else if (framed) {
         m_dc.FrameRect(shape.Adjusted(0, 0, 1, 0), SchemeColor(ColorId::TabBorder));
     } else {
         DrawTrapezoid(shape);
     }
 
-    // Only the dark look has a body of its own for the selected tab; the others show it by the caption.
-    if (role == TabRole::Selected && !dark)
-        m_dc.SetTextColor(SchemeColor(ColorId::TabActiveText));
-    else if (dark && (role == TabRole::LeftGroup || role == TabRole::Selected))
-        m_dc.SetTextColor(SchemeColor(ColorId::TabText));
-    else
-        m_dc.SetTextColor(kTabText);
-    const int indent = place == TabPlace::First && dark ? kFirstTabIndent / 2 : 0;
-    m_dc.DrawText(tab.text, tab.rect.Adjusted(indent - m_slant, 1, m_slant, 0), kTextCenter);
+    m_dc.SetTextColor(dark && role == TabRole::LeftGroup ? SchemeColor(ColorId::TabText) : kTabText);
+    Rect text = twoRows ? tab.rect.Adjusted(2, 1, -2, 0) : tab.rect.Adjusted(1, 1, 1, 0);
+    if (place == TabPlace::First)
+        text.left += kFirstTabIndent;
+    m_dc.DrawText(tab.text, text, kTextLeft);
 }
 
 void TabPainter::DrawTrapezoid(const Rect& shape) const
@@ -81,7 +86,7 @@ void TabPainter::DrawDarkBody(const Rect& shape, bool sunken, TabPlace place) co
         else
             lines.right = shape.right - kCapInset;
     }
-    for (int y = lines.top; y < lines.bottom; ++y)
+    for (int y = lines.top; y < std::min(lines.bottom, lines.top + kBodyRows); ++y)
         m_dc.FillSolidRect({lines.left, y, lines.right, y + 1}, BodyColor(sunken, y - lines.top));
 }
 

@@ -4,13 +4,11 @@
 #include "uikit/support/gdi_set.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace kav {
 namespace {
-
-constexpr Color kGradientStart = Rgb(255, 0, 0);
-constexpr Color kGradientEnd = Rgb(0, 0, 255);
 
 QSize BarSizeHint(const QWidget* bar)
 {
@@ -36,10 +34,11 @@ CGradientProgressCtrl::CGradientProgressCtrl(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CGradientProgressCtrl::SetPos(double fraction)
+int CGradientProgressCtrl::SetPos(double fraction)
 {
-    m_fraction = fraction > 0 ? std::min(fraction, 1.0) : 0;
+    m_fraction = fraction;
     update();
+    return std::exchange(m_position, static_cast<int>(fraction));
 }
 
 QSize CGradientProgressCtrl::sizeHint() const
@@ -49,18 +48,38 @@ QSize CGradientProgressCtrl::sizeHint() const
 
 void CGradientProgressCtrl::paintEvent(QPaintEvent*)
 {
-    const GlobalGdiSet& gdi = GetGdiSet();
+    const Color background = GetGdiSet().face;
     Canvas dc(this);
     const Rect area = Rect::From(rect());
-    const int filled = static_cast<int>(width() * m_fraction);
-    dc.FillGradient(area, kGradientStart, kGradientEnd, Qt::Horizontal);
-    dc.FillSolidRect({filled, 0, area.right, area.bottom}, gdi.face);
-    dc.Draw3dRect(area, gdi.shadow, gdi.highlight);
-    if (m_fraction > 0) {
+    if (m_fraction <= 0) {
+        dc.FillSolidRect(area, background);
+        return;
+    }
+    const int width = area.Width();
+    const int filled = static_cast<int>(width * m_fraction);
+    // One band for each step of the channel that changes most; each band one n-th of the width and one pixel taller
+    // than the bar. The band in which the filled part ends is painted whole, and the rest is background.
+    const int red = m_endColor.Red() - m_startColor.Red();
+    const int green = m_endColor.Green() - m_startColor.Green();
+    const int blue = m_endColor.Blue() - m_startColor.Blue();
+    const int bands = std::max({std::abs(red), std::abs(green), std::abs(blue)});
+    for (int band = 0; band < bands; ++band) {
+        const int left = static_cast<int>(double(band) * width / bands);
+        const int right = static_cast<int>(double(band + 1) * width / bands);
+        dc.FillSolidRect({left, area.top, right, area.bottom + 1},
+                         Rgb(m_startColor.Red() + band * red / bands, m_startColor.Green() + band * green / bands,
+                             m_startColor.Blue() + band * blue / bands));
+        if (right > filled) {
+            dc.FillSolidRect({right, area.top, area.right, area.bottom}, background);
+            break;
+        }
+    }
+    if (m_showText) {
         dc.SelectFont(font());
+        dc.SetBkMode(BackgroundMode::Transparent);
+        dc.SetTextColor(m_textColor);
         // The margin keeps 0.29 from reading as 28.
-        const QString text = QString("%1%").arg(static_cast<int>(m_fraction * 100 + 1e-4));
-        DrawSplitText(dc, text, area, filled, kWhite, gdi.buttonText);
+        dc.DrawText(QString("%1%").arg(static_cast<int>(m_fraction * 100 + 1e-4)), area, kTextCenter);
     }
 }
 

@@ -16,8 +16,8 @@ class CGradientProgressCtrl : public QWidget {
 public:
     explicit CGradientProgressCtrl(QWidget* parent = nullptr);
 
-    /// From 0 to 1.
-    void SetPos(double fraction);
+    /// From 0 to 1; repaints. Returns the previous whole position (0 until the fraction reaches 1).
+    int SetPos(double fraction);
     double GetPos() const { return m_fraction; }
     QSize sizeHint() const override;
 
@@ -26,6 +26,11 @@ protected:
 
 private:
     double m_fraction = 0;
+    int m_position = 0; ///< the fraction's whole part
+    Color m_startColor = Rgb(255, 0, 0);
+    Color m_endColor = Rgb(0, 0, 255);
+    Color m_textColor = Rgb(255, 255, 255);
+    bool m_showText = true;
 };
 
 /// A bar whose percentage, or a text in its place, changes colour at the edge of the filled part.

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace kav {
@@ -50,6 +51,7 @@ CShellFolderTree::CShellFolderTree(QWidget* parent) : QTreeView(parent), m_model
     // Rows arrive and are sorted in batches after the folder has been read.
     connect(m_model, &QFileSystemModel::rowsInserted, this, &CShellFolderTree::RevealChosen, Qt::QueuedConnection);
     connect(m_model, &QFileSystemModel::layoutChanged, this, &CShellFolderTree::RevealChosen, Qt::QueuedConnection);
+    connect(this, &QTreeView::expanded, this, &CShellFolderTree::OnItemExpanding);
     // Once the user scrolls, the view is theirs.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_reveal.clear(); });
 }
@@ -115,8 +117,48 @@ void CShellFolderTree::currentChanged(const QModelIndex& current, const QModelIn
     QTreeView::currentChanged(current, previous);
     if (m_model->filePath(current) != m_reveal)
         m_reveal.clear();
-    if (const QString path = SelectedPath(); !path.isEmpty())
+    if (QString path; OnSelChanged(&path))
         emit PathSelected(path);
+}
+
+void CShellFolderTree::FillFolder(const QModelIndex& folder)
+{
+    if (m_model->canFetchMore(folder))
+        m_model->fetchMore(folder);
+}
+
+bool CShellFolderTree::OnItemExpanding(const QModelIndex& folder)
+{
+    FillFolder(folder);
+    return true;
+}
+
+bool CShellFolderTree::OnSelChanged(QString* path)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    if (!isExpanded(current) && m_model->hasChildren(current))
+        FillFolder(current);
+    *path = SelectedPath();
+    return !path->isEmpty();
+}
+
+int CShellFolderTree::OnRightClick(QPoint point)
+{
+    if (const QModelIndex item = indexAt(point); item.isValid())
+        setCurrentIndex(item);
+    return 0;
+}
+
+void CShellFolderTree::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_reveal.clear();
+        OnRightClick(event->position().toPoint());
+        return;
+    }
+    QTreeView::mousePressEvent(event);
 }
 
 } // namespace kav

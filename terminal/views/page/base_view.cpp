@@ -362,8 +362,8 @@ void CQXBaseView::OnFilePrintPreview()
     // A window of its own that goes with the page; information pages print as they are.
     m_printFrame = new CWekPrintWnd(
         m_previewPrinter.get(), [this](QPrinter* target) { PrintTo(*target); }, !IsInformationView(), this);
-    // The print dialog opens once the preview has closed.
-    connect(m_printFrame, &CWekPrintWnd::PrintRequested, this, &CQXBaseView::OnFilePrint, Qt::QueuedConnection);
+    // The print dialog opens from the preview, which closes after it.
+    connect(m_printFrame, &CWekPrintWnd::PrintRequested, this, &CQXBaseView::OnFilePrint);
     connect(m_printFrame, &CWekPrintWnd::PrintFrameClosed, this, &CQXBaseView::OnPrintFrameClosed);
     m_printFrame->show();
 }

@@ -160,12 +160,18 @@ QWidget* Tabs()
         Log("存储标签: " + QString::fromLatin1(out.Take().toHex(' ')));
     });
     layout->addWidget(store);
-    auto* tools = new CCommandToolBarCtrl;
+    /// Logs what its buttons send.
+    struct LoggingToolBar : CCommandToolBarCtrl {
+        int SendCommand(int command) override
+        {
+            Log(QString("工具栏 SendCommand(%1)").arg(command));
+            return 1;
+        }
+    };
+    auto* tools = new LoggingToolBar;
     tools->GetCommandIds() = {1, 2, 3, 4, 5};
     tools->SetCommandTexts({{1, "右\n右"}, {2, "下\n下"}, {3, "左\n左"}, {4, "上\n上"}, {5, "关闭\n关闭"}});
     tools->LoadButtons(":/kav/uikit/glyphs.svg", {9, 9}, {20, 20});
-    QObject::connect(tools, &CCommandToolBarCtrl::SendCommand,
-                     [](int command) { Log(QString("工具栏 SendCommand(%1)").arg(command)); });
     layout->addWidget(tools);
     auto* address = new QWidget;
     auto* addressRow = new QHBoxLayout(address);
