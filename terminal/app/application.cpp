@@ -22,7 +22,6 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
-#include "drawbase/settings/shared_objects.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/codes/pinyin.h"
 #include "foundation/commands/command_id.h"
@@ -121,8 +120,6 @@ CCorvelApp::~CCorvelApp()
     SetCustomStocks(nullptr);
     m_customStocks.reset();
     GetCompileDll().CloseCompile();
-    // The frames and everything that looked stocks up are gone.
-    ReleaseCodeTables();
 }
 
 bool CCorvelApp::InitInstance(const CommandLine& commandLine)
