@@ -22,7 +22,6 @@
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
-#include "foundation/blocks/block_market.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/codes/pinyin.h"
 #include "foundation/commands/command_id.h"
@@ -144,7 +143,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     // The initials of names are wanted first by the keyboard wizard or an import of codes, not by the first report:
     // their table is read beside the start (or by the first use, if that comes sooner).
     m_chores.Post([](std::stop_token) { LoadPinyinTable(); });
-    InitUserBlocks(false);
+    CPublicData::InitUserBlocks(false);
     WireFolders();
     if (!LoadFormulaLibrary())
         LogError(log_module::kProgram, "公式库无法载入");
@@ -234,7 +233,7 @@ void CCorvelApp::ConnectAnswers()
         },
         Qt::QueuedConnection);
     const auto reloadBlocks = [] {
-        InitUserBlocks(true);
+        CPublicData::InitUserBlocks(true);
         LoadKeyboardOrder();
     };
     connect(&m_storeLink->Store(), &CQXDiskComm::SystemBlocksChanged, this, reloadBlocks);

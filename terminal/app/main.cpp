@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/startup/look.h"
+#include "drawbase/settings/shared_objects.h"
 #include "platform/exit_signals.h"
 #include "platform/module_version_block.h"
 
@@ -16,10 +17,15 @@ int main(int argc, char** argv)
     kav::ApplyProgramLook();
 
     const kav::ExitSignals exitSignals;
-    kav::CCorvelApp terminal;
-    QObject::connect(&exitSignals, &kav::ExitSignals::ExitRequested, &terminal, &kav::CCorvelApp::Exit);
-    QObject::connect(&terminal, &kav::CCorvelApp::Exited, &application, [] { QApplication::exit(); });
-    if (!terminal.InitInstance(kav::CommandLine::Parse(QApplication::arguments().mid(1))))
-        return EXIT_FAILURE;
-    return terminal.Run();
+    int result = EXIT_FAILURE;
+    {
+        kav::CCorvelApp terminal;
+        QObject::connect(&exitSignals, &kav::ExitSignals::ExitRequested, &terminal, &kav::CCorvelApp::Exit);
+        QObject::connect(&terminal, &kav::CCorvelApp::Exited, &application, [] { QApplication::exit(); });
+        if (terminal.InitInstance(kav::CommandLine::Parse(QApplication::arguments().mid(1))))
+            result = terminal.Run();
+    }
+    // The frames, the workers and everything else that looked stocks up have gone with the program object.
+    kav::ReleaseCodeTables();
+    return result;
 }

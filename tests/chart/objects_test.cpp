@@ -184,6 +184,17 @@ TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)
     EXPECT_EQ(page.GetDrawList().Objects().front(), panel.lower);
 }
 
+TEST_F(ChartObjects, AGroupAnswersNoMemberOutsideItsList)
+{
+    CQXFigureGroup group({}, &page, &panel);
+    EXPECT_EQ(group.GetFirstMember(), nullptr);
+    EXPECT_EQ(group.GetLastMember(), nullptr);
+    group.AddMemberId(panel.lower->GetId(), true);
+    EXPECT_EQ(group.GetMember(0), panel.lower);
+    EXPECT_EQ(group.GetMember(-1), nullptr);
+    EXPECT_EQ(group.GetMember(group.MemberCount()), nullptr);
+}
+
 TEST_F(ChartObjects, AGroupTogglesDisplayFlag8OfEveryMember)
 {
     CQXFigureGroup group({}, &page, &panel);

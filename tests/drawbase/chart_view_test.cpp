@@ -403,6 +403,20 @@ TEST_F(ChartView, FixedIdsAreNeverSerialAndAlwaysAccepted)
     EXPECT_TRUE(box.SetFixedId(FixedId::GannSquare, DragMode::Both));
 }
 
+TEST_F(ChartView, ShowingAShownObjectRepaintsNothing)
+{
+    Box& box = page.Open<Box>();
+    box.SetRect({100, 100, 200, 150});
+    page.Shot();
+    box.draws = 0;
+    box.Show(true);
+    page.Shot();
+    EXPECT_EQ(box.draws, 0);
+    box.Show(false);
+    page.Shot();
+    EXPECT_EQ(box.GetOldRect(), box.GetRect()) << "the area to repaint";
+}
+
 TEST_F(ChartView, ADragMovesAlongItsAxisAndLeavesNoTrace)
 {
     Box& box = page.Open<Box>();

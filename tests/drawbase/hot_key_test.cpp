@@ -44,6 +44,26 @@ TEST_F(HotKeys, KeyTextsParseAndPrint)
     EXPECT_EQ(HotKeyKey::VirtualKeyName(VirtualKey::Numpad0), "");
 }
 
+// The action's number picks what the target does; a number outside 0 to 15 and a missing target do nothing.
+TEST_F(HotKeys, AnItemDispatchesItsActionByNumber)
+{
+    struct Target : CQXHotKeyTarget {
+        bool OnHotKeyAction(HotKeyAction action, const KeyEvent&) override
+        {
+            seen.push_back(action);
+            return true;
+        }
+        std::vector<HotKeyAction> seen;
+    } target;
+    const KeyEvent key{};
+    EXPECT_EQ(HotKeyItem{HotKeyAction::CompanyInfo}.Dispatch(&target, key), true);
+    EXPECT_EQ(HotKeyItem{HotKeyAction(12)}.Dispatch(&target, key), true);
+    EXPECT_EQ(HotKeyItem{HotKeyAction(16)}.Dispatch(&target, key), std::nullopt);
+    EXPECT_EQ(HotKeyItem{HotKeyAction(-1)}.Dispatch(&target, key), std::nullopt);
+    EXPECT_EQ(HotKeyItem{HotKeyAction::TradeDetails}.Dispatch(nullptr, key), std::nullopt);
+    EXPECT_EQ(target.seen, (std::vector{HotKeyAction::CompanyInfo, HotKeyAction(12)}));
+}
+
 TEST_F(HotKeys, TheShippedTemplateBindsEveryAction)
 {
     const std::vector<HotKeyEntry> unbound = table.FillHotKeyList();

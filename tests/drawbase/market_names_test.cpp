@@ -1,12 +1,21 @@
+#include "datastore/exchange/day_files.h"
+#include "datastore/store_paths.h"
 #include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_objects.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/info/info_rights_table.h"
 #include "foundation/pages/drag_data.h"
+#include "foundation/records/kline_record.h"
 #include "foundation/records/stock_record.h"
+#include "platform/bytes.h"
+#include "platform/gui/image_strip.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -20,6 +29,8 @@ TEST(MarketNames, NameSubMarketsCategoriesAndBlockKinds)
 {
     const TempHome home;
     const SampleMarkets markets;
+    EXPECT_EQ(GetMarketSubName(0x1100, 1), "") << "no chart host";
+    const CWekMainHost host; // the newest host is the one that GetMainHost finds
     EXPECT_EQ(GetMarketSubName(0x1100, 1), "上证A股");
     EXPECT_EQ(GetMarketSubName(0x1200, 0), "深证指数");
     EXPECT_EQ(GetMarketSubName(0x1100, 9), "");
@@ -50,6 +61,47 @@ TEST(MarketNames, ADraggedStockStandsInForAMissingKey)
     SetGlobalDragData(DragDataInfo::ForStock(SampleMarkets::kPufa));
     EXPECT_EQ(LookupStockEntry(nullptr)->stockCode, SampleMarkets::kPufa);
     SetGlobalDragData({});
+}
+
+TEST(SharedObjects, TheTableIsFilledOnceInItsOrder)
+{
+    const TempHome home;
+    CPublicData& data = *GetPublicData();
+    int first = 1;
+    int second = 2;
+    ASSERT_EQ(data.BuildSharedObjects({&first, nullptr, &second}), 8) << "the extra entries end at the null one";
+    const auto& table = data.GetSharedObjects();
+    ASSERT_EQ(table.size(), 8U);
+    for (int at = 0; at < 3; ++at)
+        EXPECT_NE(std::get<IndexListMap*>(table[at]), nullptr) << at;
+    EXPECT_NE(std::get<IndexListMap*>(table[0]), std::get<IndexListMap*>(table[1]));
+    EXPECT_EQ(std::get<int (*)(CExpression*, char)>(table[3]), &EditBottomIndexList);
+    EXPECT_NE(std::get<const void*>(table[4]), std::get<const void*>(table[5]));
+    EXPECT_EQ(std::get<const ImageStrip*>(table[6]), &data.GetImageList());
+    EXPECT_FALSE(data.GetImageList().IsEmpty());
+    EXPECT_EQ(std::get<const void*>(table[7]), &first);
+    EXPECT_EQ(data.BuildSharedObjects({&second}), 8) << "filled once";
+}
+
+// The reader takes the day file of the data folders; taking the code table down frees it with the markets.
+TEST(SharedObjects, TheLocalReaderReadsDayFilesUntilTheCodeTablesGo)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    ByteWriter out;
+    KLineRecord{.date = 20260302, .open = 10, .high = 12, .low = 9, .close = 11}.WriteFile(out);
+    home.Write(QDir(home.Path()).relativeFilePath(BuildDataFilePath(SampleMarkets::kPufa, DataFileKind::Day)),
+               out.Take());
+    DayDataReader* reader = GetDataFileReader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(GetDataFileReader(), reader) << "one reader for the program";
+    const std::vector<KLineRecord> bars = reader->ReadDayRecords(SampleMarkets::kPufa, 1);
+    ASSERT_EQ(bars.size(), 1U);
+    EXPECT_EQ(bars[0].close, 11);
+
+    ReleaseCodeTables();
+    EXPECT_TRUE(IsCodeTableEmpty());
+    EXPECT_EQ(GetStockRecord(SampleMarkets::kPufa), nullptr);
 }
 
 // "12.5%" with a decimal font: the 12, then the 5 in the decimal font, then the "%"; the point is not drawn.

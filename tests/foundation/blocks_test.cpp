@@ -2,6 +2,7 @@
 #include "foundation/blocks/block_market.h"
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/pinyin.h"
 #include "foundation/markets/market_table.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
@@ -11,6 +12,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,15 @@ TEST_F(Blocks, CustomStocksAreReadWhereTheyAreWritten)
     EXPECT_EQ(LoadBlockStocks(kSelfBlockName), std::vector{GetStockRecord(SampleMarkets::kBeer)});
     ASSERT_TRUE(InitUserBlocks(false));
     EXPECT_EQ(FindLongNameStock(kSelfBlockName)->GetCode(), "BK0001");
+
+    // A block keeps two spellings of its initials.
+    ASSERT_TRUE(BlockFileOp("重行", BlockOp::Create, {.section = kUserBlockSection}));
+    ASSERT_TRUE(InitUserBlocks(true));
+    const PinyinField full = MakePinyinInitials(u"重行");
+    ASSERT_NE(full[8], '\0') << "the name has four spellings";
+    PinyinField two = full;
+    std::fill(two.begin() + 8, two.end(), '\0');
+    EXPECT_EQ(FindLongNameStock("重行")->pinyin, two);
 }
 
 // The block market is built again only when the system blocks' file has a new date; without the file's time the
@@ -54,6 +66,7 @@ TEST_F(Blocks, TheBlockMarketFollowsTheDateOfTheSystemBlocks)
     };
     ASSERT_TRUE(InitUserBlocks(false));
     EXPECT_EQ(IniFile(GetBlockDefinitionPath(false)).String(kUserBlockSection, kSelfBlockName), "-");
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("模块：Kelbrin  文件：.\\PublicData 行：530 "), 1);
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("得到时间错误"), 1);
     EXPECT_EQ(BlockMarketCode(9999).GetCode(), "BK0000") << "the 10000th block";
     ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = kUserBlockSection}));

@@ -71,6 +71,14 @@ TEST(BaseDialogTest, SkinsOnlyPlainPushButtonsAndLeavesF1Alone)
     for (const QWidget* kept : std::initializer_list<const QWidget*>{flat, check, radio, inner})
         EXPECT_FALSE(ControlSkinner::IsSkinned(kept)) << qPrintable(kept->property("text").toString());
 
+    // Given back, the plain buttons have their own look again; the kit's shade buttons keep theirs.
+    auto* shade = new CWekShadeButton("阴影", &dialog, 1);
+    ControlSkinner::RestoreChildren(&dialog);
+    EXPECT_FALSE(ControlSkinner::IsSkinned(plain) || ControlSkinner::IsSkinned(byDefault));
+    EXPECT_TRUE(ControlSkinner::IsSkinned(shade));
+    ControlSkinner::SkinChildren(&dialog);
+    EXPECT_TRUE(ControlSkinner::IsSkinned(plain));
+
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(dialog.helps, 0) << "F1 alone does nothing";
     QTest::keyClick(&dialog, Qt::Key_F1, Qt::ShiftModifier);

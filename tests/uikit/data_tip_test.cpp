@@ -107,6 +107,32 @@ TEST(DataTipTest, AHoverTipWaitsAndAMovedCursorCancelsIt)
     CQXDataTip::SetHoverDelay(800);
 }
 
+// Pushed back from the right edge of its reference window, a tip at the cursor ends 26 pixels inside it. Any key but
+// F1 and Shift hides even a pinned tip.
+TEST(DataTipTest, ATipAtTheCursorIsPushedBackAndAKeyHidesItPinnedOrNot)
+{
+    QWidget reference;
+    const QRect area = GetWorkArea({10, 10});
+    reference.setGeometry(QRect(area.topLeft() + QPoint(40, 40), QSize(400, 300)));
+    reference.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&reference));
+    const QRect window = reference.frameGeometry();
+    QCursor::setPos(window.right() - 20, window.top() + 100);
+
+    CQXDataTip tip;
+    tip.ShowTip({}, "提示", "靠右的提示", &reference, TipFlag::AtOnce);
+    ASSERT_TRUE(tip.isVisible() && tip.IsPinned());
+    // The tip has no frame of its own (the test platform draws it one round every window).
+    EXPECT_EQ(tip.frameGeometry().left() + tip.width() - 1, window.right() - 26);
+
+    for (const Qt::Key kept : {Qt::Key_F1, Qt::Key_Shift}) {
+        QTest::keyClick(&reference, kept);
+        EXPECT_TRUE(tip.isVisible()) << kept;
+    }
+    QTest::keyClick(&reference, Qt::Key_A);
+    EXPECT_FALSE(tip.isVisible() || tip.IsPinned());
+}
+
 TEST(DataTipTest, AProgramTipStaysInsideTheMainWindow)
 {
     QMainWindow frame;

@@ -73,6 +73,7 @@ bool InitOnFirstFrame(CQXChildFrame&)
     // wizard searches beside the code tables.
     LoadFormerStockNames(false);
     CreatePrintSubstitutes();
+    GetPublicData()->BuildSharedObjects();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "chart/objects/figure_group.h"
 
+#include "chart/figure/draw_tech_kline.h"
 #include "chart/objects/minute_figure.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/system/run_log.h"
 
 #include <algorithm>
 
@@ -136,6 +138,24 @@ std::int32_t CQXFigureGroup::FindMemberByAnalysisFlag(std::uint32_t mask) const
 {
     return FirstId(GetMemberFigures(),
                    [mask](const CQXMinuteFigure* figure) { return figure->HasIndicatorKind(mask); });
+}
+
+void CQXFigureGroup::ForEachKLineMember(const ZoomCommand* command)
+{
+    const ZoomKind kind = command ? command->kind : ZoomKind::ResetScroll;
+    const bool toAll = kind == ZoomKind::ResetScroll;
+    if (!toAll && kind != ZoomKind::ShiftVertical && kind != ZoomKind::StretchVertical)
+        return;
+    const ZoomCommand applied = command ? *command : ZoomCommand{};
+    try {
+        for (CQXMinuteFigure* figure : GetMemberFigures()) {
+            auto* kline = dynamic_cast<CDrawTechKLine*>(figure);
+            if (kline && (toAll || !kline->IsObjectId(FixedId::MainFigure)))
+                kline->ApplyZoomCommand(applied);
+        }
+    } catch (...) {
+        LogError(log_module::kDrawing, "QXFigureGroup", "ForEachKLineMember: " + DescribeCurrentException());
+    }
 }
 
 void CQXFigureGroup::MoveOverlaysToFront()

@@ -54,6 +54,11 @@ public:
     /// Toggles display flag 8 (FigureFlag::Flipped) of every member: its value axis turns upside down, or back.
     void ToggleMemberFlag8();
 
+    /// Hands the command to every K-line member: all of them without a command or for ZoomKind::ResetScroll, only
+    /// those that are not the main chart for ZoomKind::ShiftVertical and ZoomKind::StretchVertical; any other command
+    /// reaches none. A member that throws ends the walk.
+    void ForEachKLineMember(const ZoomCommand* command);
+
     /// The id of the first member that answers ShowsFormula or HasIndicatorKind; -1 when none does.
     std::int32_t FindMemberByFormula(const CExpression* formula, bool exact) const;
     std::int32_t FindMemberByAnalysisFlag(std::uint32_t mask) const;

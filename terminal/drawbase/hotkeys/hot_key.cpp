@@ -1,5 +1,7 @@
 #include "drawbase/hotkeys/hot_key.h"
 
+#include "platform/archive.h"
+
 #include <QStringList>
 
 namespace kav {
@@ -83,6 +85,17 @@ QString HotKeyKey::VirtualKeyName(VirtualKey key)
     if (IsBetween(key, VirtualKey::Numpad1, VirtualKey::NumpadDivide))
         return QChar(Number(key) - Number(VirtualKey::Numpad0) + Number(VirtualKey::Digit0));
     return FunctionKeyName(key);
+}
+
+void HotKeyKey::Serialize(ArchiveWriter& out) const
+{
+    out.U16(modifiers).U16(static_cast<quint16>(key));
+}
+
+void HotKeyKey::Serialize(ArchiveReader& in)
+{
+    modifiers = in.U16();
+    key = static_cast<VirtualKey>(in.U16());
 }
 
 QString HotKeyKey::FunctionKeyName(VirtualKey key)

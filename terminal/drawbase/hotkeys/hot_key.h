@@ -11,6 +11,9 @@
 KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
 
+class ArchiveReader;
+class ArchiveWriter;
+
 /// A key with its modifiers, as hot-key templates store it.
 struct HotKeyKey {
     enum Modifier : std::uint16_t { Shift = 0x4, Ctrl = 0x8, Alt = 0x10 };
@@ -31,6 +34,10 @@ struct HotKeyKey {
     /// Empty for a key that cannot be named.
     static QString VirtualKeyName(VirtualKey key);
     static QString FunctionKeyName(VirtualKey key);
+
+    /// The modifiers, then the key, 16 bits each.
+    void Serialize(ArchiveWriter& out) const;
+    void Serialize(ArchiveReader& in);
 
     friend bool operator==(const HotKeyKey&, const HotKeyKey&) = default;
 };

@@ -16,26 +16,65 @@ constexpr const char* kActionNames[] = {"成交明细", "分价表",        "上
 
 HotKeyAction ReadAction(ArchiveReader& in)
 {
-    return static_cast<HotKeyAction>(in.I32());
+    HotKeyItem item;
+    item.Serialize(in);
+    return item.action;
+}
+
+constexpr bool IsKnownAction(HotKeyAction action)
+{
+    return action >= HotKeyAction::TradeDetails && action <= HotKeyAction::Last;
 }
 
 template <typename Map>
 std::optional<HotKeyAction> FindAction(const Map& map, const typename Map::key_type& key)
 {
     const auto found = map.find(key);
-    if (found == map.end() || found->second < HotKeyAction::TradeDetails || found->second > HotKeyAction::Last)
+    if (found == map.end() || !IsKnownAction(found->second))
         return std::nullopt;
     return found->second;
 }
 
 } // namespace
 
+std::optional<bool> HotKeyItem::Dispatch(CQXHotKeyTarget* target, const KeyEvent& event) const
+{
+    if (!target || !IsKnownAction(action))
+        return std::nullopt;
+    return target->OnHotKeyAction(action, event);
+}
+
+void HotKeyItem::Serialize(ArchiveWriter& out) const
+{
+    out.I32(static_cast<int>(action));
+}
+
+void HotKeyItem::Serialize(ArchiveReader& in)
+{
+    action = static_cast<HotKeyAction>(in.I32());
+}
+
 std::optional<bool> CQXHotKeyTarget::OnHotKey(const KeyEvent& event)
 {
     const std::optional<HotKeyAction> action = GetHotKeyTable().FindKeyAction(HotKeyKey::From(event));
     if (!action)
         return std::nullopt;
-    return OnHotKeyAction(*action, event);
+    return HotKeyItem{*action}.Dispatch(this, event);
+}
+
+void HotKeyEntry::Serialize(ArchiveWriter& out) const
+{
+    HotKeyItem{action}.Serialize(out);
+    out.String(name).String(typedText);
+    key.Serialize(out);
+}
+
+void HotKeyEntry::Serialize(ArchiveReader& in)
+{
+    action = ReadAction(in);
+    name = in.String();
+    typedText = in.String();
+    key.Serialize(in);
 }
 
 std::vector<HotKeyEntry> HotKeyTable::FillHotKeyList() const
@@ -79,11 +118,8 @@ void HotKeyTable::SerializeHotKeyTables(ArchiveReader& in)
     // Item by item, so that a file cut short keeps what was read before the cut; reading stops at the first
     // failure, which also bounds a count that the file cannot hold.
     for (int left = in.I32(); left > 0 && in.Ok(); --left) {
-        HotKeyEntry entry{.action = ReadAction(in)};
-        entry.name = in.String();
-        entry.typedText = in.String();
-        entry.key.modifiers = in.U16();
-        entry.key.key = static_cast<VirtualKey>(in.U16());
+        HotKeyEntry entry;
+        entry.Serialize(in);
         if (in.Ok())
             m_entries.push_back(std::move(entry));
     }
@@ -105,17 +141,18 @@ void HotKeyTable::SerializeHotKeyTables(ArchiveReader& in)
 void HotKeyTable::SerializeHotKeyTables(ArchiveWriter& out) const
 {
     out.I32(static_cast<int>(m_entries.size()));
-    for (const HotKeyEntry& entry : m_entries) {
-        out.I32(static_cast<int>(entry.action));
-        out.String(entry.name).String(entry.typedText);
-        out.U16(entry.key.modifiers).U16(static_cast<quint16>(entry.key.key));
-    }
+    for (const HotKeyEntry& entry : m_entries)
+        entry.Serialize(out);
     out.I32(static_cast<int>(m_texts.size()));
-    for (const auto& [text, action] : m_texts)
-        out.String(text).I32(static_cast<int>(action));
+    for (const auto& [text, action] : m_texts) {
+        out.String(text);
+        HotKeyItem{action}.Serialize(out);
+    }
     out.I32(static_cast<int>(m_keys.size()));
-    for (const auto& [code, action] : m_keys)
-        out.U32(code).I32(static_cast<int>(action));
+    for (const auto& [code, action] : m_keys) {
+        out.U32(code);
+        HotKeyItem{action}.Serialize(out);
+    }
 }
 
 bool HotKeyTable::Load(const QString& path)

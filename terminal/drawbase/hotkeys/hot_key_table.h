@@ -24,6 +24,10 @@ struct HotKeyEntry {
     QString typedText = {};
     HotKeyKey key = {};
 
+    /// The action's number, the name, the typed text and the key.
+    void Serialize(ArchiveWriter& out) const;
+    void Serialize(ArchiveReader& in);
+
     friend bool operator==(const HotKeyEntry&, const HotKeyEntry&) = default;
 };
 

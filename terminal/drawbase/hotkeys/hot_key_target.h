@@ -23,6 +23,21 @@ enum class HotKeyAction : int {
     Last = 15,
 };
 
+class ArchiveReader;
+class ArchiveWriter;
+class CQXHotKeyTarget;
+
+/// A bound action, as the key and text maps hold it.
+struct HotKeyItem {
+    HotKeyAction action = {};
+
+    /// The target's answer for the action; none without a target or for a number outside 0 to 15.
+    std::optional<bool> Dispatch(CQXHotKeyTarget* target, const KeyEvent& event) const;
+    /// The action's number.
+    void Serialize(ArchiveWriter& out) const;
+    void Serialize(ArchiveReader& in);
+};
+
 /// Whatever carries out the actions that the user has bound to keys.
 class CQXHotKeyTarget {
 public:
@@ -33,6 +48,9 @@ protected:
     ~CQXHotKeyTarget() = default;
 
     virtual bool OnHotKeyAction(HotKeyAction, const KeyEvent&) { return false; }
+
+private:
+    friend struct HotKeyItem;
 };
 
 } // namespace kav

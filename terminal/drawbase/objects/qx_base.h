@@ -192,7 +192,7 @@ public:
     /// Here: drags the object along its drag mode.
     virtual bool OnLButtonDown(const MouseEvent& event, CQXView* view);
     virtual bool OnLButtonDblClk(const MouseEvent&, CQXView*) { return false; }
-    virtual bool OnLButtonUp(const MouseEvent&, CQXView*) { return IsVisible(); }
+    virtual bool OnLButtonUp(const MouseEvent&, CQXView*) { return false; }
     virtual bool OnMouseMove(const MouseEvent&, CQXView*) { return false; }
     virtual bool OnRButtonDown(const MouseEvent&, CQXView*) { return false; }
     virtual bool OnRButtonUp(const MouseEvent&, CQXView*) { return false; }

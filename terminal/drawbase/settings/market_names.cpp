@@ -1,5 +1,6 @@
 #include "drawbase/settings/market_names.h"
 
+#include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/pages/drag_data.h"
@@ -35,7 +36,8 @@ QString BlockIndexName(int kind)
 
 QString GetMarketSubName(MarketType group, int kind)
 {
-    const MarketTable* table = FindMarketTable(group);
+    // The names are those of the markets that the chart host's page can show: none without a host.
+    const MarketTable* table = GetMainHost() ? FindMarketTable(group) : nullptr;
     if (!table)
         return {};
     for (const MarketSubtype& subtype : table->Subtypes()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawbase/export.h"
+#include "drawbase/settings/bottom_indicators.h"
 
 #include "drawbase/settings/color_items.h"
 #include "drawbase/settings/font_items.h"
@@ -17,8 +18,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 KAV_DRAWBASE_BEGIN_EXPORTS
@@ -33,6 +36,7 @@ class Canvas;
 class Color;
 class Font;
 class ImageStrip;
+class MarketTable;
 struct Rect;
 struct StockCode;
 struct StockRecord;
@@ -173,6 +177,11 @@ public:
     static int FindBlocksOfStock(const StockRecord& stock, QStringList& names, const QString& section = {});
     /// Merges the user's blocks into the system definitions; the start-up does it once.
     static void UpdateBlockDefinitions();
+    /// Builds the block market of the hot-block report from the block files (see foundation/blocks/block_market.h):
+    /// 1 when the table holds the blocks, 0 when it was not built.
+    static int InitUserBlocks(bool force);
+    /// Appends the user blocks that the block market does not hold yet; false when there were none.
+    static bool RegisterUserBlocks(MarketTable& table);
 
     // Side files
 
@@ -205,6 +214,16 @@ public:
     /// True when the current style's id has any of the PageStyleFlag bits.
     bool TestStyleFlags(std::uint32_t mask) const { return m_style.TestStyleFlags(mask); }
     QString GetCurrentStyleName() const { return m_style.GetCurrentStyleName(); }
+
+    // Shared objects
+
+    /// One entry of the table that the settings object hands to the modules.
+    using SharedObject = std::variant<IndexListMap*, int (*)(CExpression*, char), const void*, const ImageStrip*>;
+    /// Fills the table on the first call, in this order: the formula table, two further lists, EditBottomIndexList,
+    /// the colour items, the font items, the image strip (listed also when it cannot be loaded, which the user is
+    /// told), then the entries of `extra` up to the first null one. Later calls only give the count.
+    int BuildSharedObjects(std::initializer_list<const void*> extra = {});
+    const std::vector<SharedObject>& GetSharedObjects() const { return m_sharedObjects; }
 
     // Artwork
 
@@ -253,6 +272,9 @@ private:
     std::optional<QStringList> m_systemBlockNames; ///< made on first use, filled once
     QBrush m_solidBrush;
     std::unique_ptr<Artwork> m_artwork;
+    std::unique_ptr<IndexListMap> m_formulaTable;
+    std::array<std::unique_ptr<IndexListMap>, 2> m_sharedLists;
+    std::vector<SharedObject> m_sharedObjects;
 };
 
 /// The one settings object; never null.

@@ -12,17 +12,30 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
 constexpr char kMarketName[] = "热门板块报价表";
 constexpr MarketType kBlockType = kMarketLongName | 1;
+/// A block's initials hold two spellings at most.
+constexpr int kBlockInitialsBytes = 8;
+/// Where support staff find the entry of an unreadable file time.
+constexpr int kFileTimeErrorLine = 530;
+
+PinyinField BlockInitials(const QString& name)
+{
+    PinyinField initials = MakePinyinInitials(name);
+    std::fill(initials.begin() + kBlockInitialsBytes, initials.end(), '\0');
+    return initials;
+}
 
 StockRecord BlockRecord(const QString& name, int position)
 {
     return {.stockCode = BlockMarketCode(position),
             .name = CutToGbkLength(name, StockRecord::kNameBytes),
-            .pinyin = MakePinyinInitials(name),
+            .pinyin = BlockInitials(name),
             .longName = CutToGbkLength(name, StockRecord::kLongNameBytes)};
 }
 
@@ -51,7 +64,7 @@ bool InitUserBlocks(bool force)
     // Without the time of the system blocks' file the table keeps the date of its last build.
     const QDateTime modified = QFileInfo(GetBlockDefinitionPath(true)).lastModified();
     if (!modified.isValid()) {
-        LogError(log_module::kDrawing, "PublicData", "得到时间错误");
+        LogError(log_module::kDrawing, ".\\PublicData", kFileTimeErrorLine, "得到时间错误");
     } else if (const int date = ToYyyymmdd(modified.date()); force) {
         UpdateHead(*table, date);
     } else {

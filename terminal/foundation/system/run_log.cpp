@@ -47,8 +47,13 @@ void LogError(const char* module, const QString& description, std::source_locati
 
 void LogError(const char* module, const char* source, const QString& description, std::source_location where)
 {
+    LogError(module, source, static_cast<int>(where.line()), description);
+}
+
+void LogError(const char* module, const char* source, int line, const QString& description)
+{
     WriteRunLog(QString("模块：%1  文件：%2 行：%3 \r\n\t\t\t描述：%4")
-                    .arg(module, source, QString::number(where.line()), description));
+                    .arg(module, source, QString::number(line), description));
 }
 
 void ReportError(const QString& /*description*/, std::source_location /*where*/) {}

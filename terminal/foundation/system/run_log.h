@@ -32,6 +32,8 @@ void LogError(const char* module, const QString& description,
 /// The same with a fixed word in place of the source file.
 void LogError(const char* module, const char* source, const QString& description,
               std::source_location where = std::source_location::current());
+/// The same with a fixed source word and line, for entries whose place the log's readers know by them.
+void LogError(const char* module, const char* source, int line, const QString& description);
 
 /// The sink of the block-list reader's reports ("板块格式不对", "memeroy out"): they are taken and dropped, and no log
 /// line is written for them.

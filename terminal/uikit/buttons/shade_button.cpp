@@ -107,6 +107,19 @@ bool ControlSkinner::SkinControl(QWidget* control)
     return true;
 }
 
+void ControlSkinner::RestoreChildren(QWidget* window)
+{
+    if (!window)
+        return;
+    // The kit's own shade buttons keep their skin: it is their look, not one lent to them.
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->metaObject() == &QPushButton::staticMetaObject) {
+            delete button->findChild<QObject*>(kSkinName, Qt::FindDirectChildrenOnly);
+            button->update();
+        }
+    }
+}
+
 bool ControlSkinner::IsSkinned(const QWidget* control)
 {
     return control && control->findChild<QObject*>(kSkinName, Qt::FindDirectChildrenOnly);

@@ -24,6 +24,8 @@ public:
     /// False for anything but a plain push button that is not skinned yet.
     static bool SkinControl(QWidget* control);
     static bool IsSkinned(const QWidget* control);
+    /// Gives the plain push buttons below the window that SkinChildren skinned their own look back.
+    static void RestoreChildren(QWidget* window);
 };
 
 } // namespace kav

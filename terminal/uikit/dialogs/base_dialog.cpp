@@ -58,6 +58,7 @@ CWekBaseDialog::CWekBaseDialog(int helpId, QWidget* parent) : QDialog(parent), m
 
 CWekBaseDialog::~CWekBaseDialog()
 {
+    ControlSkinner::RestoreChildren(this);
     CloseDataTip();
 }
 

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <utility>
+
 namespace kav {
 namespace {
 
@@ -102,10 +104,20 @@ CQXDataTip::CQXDataTip(QWidget* parent)
     connect(m_close, &CWekButton::clicked, this, [this] { OnButton(kCloseButtonId); });
     m_showTimer.setSingleShot(true);
     connect(&m_showTimer, &QTimer::timeout, this, [this] {
-        // A click that opens a menu leaves the mouse where it rested.
-        if (m_flags.testFlag(TipFlag::AtPoint) || (QCursor::pos() == m_anchor && !QApplication::activePopupWidget()))
+        if (m_flags.testFlag(TipFlag::AtPoint) || QCursor::pos() == m_anchor)
             ShowNow();
     });
+}
+
+CQXDataTip::~CQXDataTip()
+{
+    DestroyButtons();
+}
+
+void CQXDataTip::DestroyButtons()
+{
+    delete std::exchange(m_pin, nullptr);
+    delete std::exchange(m_close, nullptr);
 }
 
 CWekButton* CQXDataTip::CreateButton(const char* picture, const QString& toolTip)
@@ -429,7 +441,8 @@ void CloseDataTip()
 
 void ShowHelpTip(const QString& key, const QString& title)
 {
-    ShowDataTipAt({}, title, ReadHelpText(GetSettingFile("HelpID.cfg"), '[' + key + ']'), TipFlag::AtOnce);
+    ShowDataTipAt({}, title, ReadHelpText(GetSettingFile("HelpID.cfg"), '[' + key + ']'), TipFlag::AtOnce,
+                  MainWindow());
 }
 
 void HideDataTip(QWidget* /*window*/)

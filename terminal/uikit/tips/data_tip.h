@@ -50,6 +50,7 @@ class CQXDataTip : public QWidget {
 
 public:
     explicit CQXDataTip(QWidget* parent = nullptr);
+    ~CQXDataTip() override;
 
     /// For all tips; values below 1 are ignored.
     static void SetHoverDelay(int milliseconds);
@@ -89,6 +90,8 @@ protected:
 
 private:
     CWekButton* CreateButton(const char* picture, const QString& toolTip);
+    /// Takes the pin and the close button down before the tip goes.
+    void DestroyButtons();
     void SetPinned(bool pinned);
     void SetText(const QString& text);
     void ShowNow();
