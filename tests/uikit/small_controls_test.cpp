@@ -4,8 +4,10 @@
 #include "tests/support/wait.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/dialogs/caption_strip.h"
+#include "uikit/support/gdi_set.h"
 #include "uikit/text/colour_text.h"
 #include "uikit/text/hyperlink.h"
+#include "uikit/text/progress_bars.h"
 #include "uikit/tips/stock_tip.h"
 
 #include <QApplication>
@@ -43,6 +45,32 @@ TEST(ColourTextTest, ALinkLabelOpensItsTextWithoutATarget)
     label.SetLinkText("https://example.com/b");
     QTest::mouseClick(&label, Qt::LeftButton);
     EXPECT_EQ(opened, (std::vector<QString>{"https://example.com/a", "https://example.com/b"}));
+}
+
+TEST(ColourTextTest, APercentBarWritesItsShareInTwoColours)
+{
+    CPercentProgressCtrl bar;
+    bar.resize(60, 20);
+    bar.show();
+    EXPECT_EQ(bar.SetPos(45), 0);
+    EXPECT_EQ(bar.GetShownText(), "45%");
+    EXPECT_EQ(bar.GetText(), "") << "the stored text stays empty";
+    const GlobalGdiSet& gdi = GetGdiSet();
+    const QImage picture = bar.grab().toImage();
+    // The filled part ends at 45% of the width; the text over it is in the bar's own text colour.
+    EXPECT_EQ(picture.pixelColor(1, 1), gdi.selection.ToQColor());
+    EXPECT_EQ(picture.pixelColor(26, 1), gdi.selection.ToQColor());
+    EXPECT_EQ(picture.pixelColor(27, 1), gdi.window.ToQColor());
+    const QRect overBar(0, 0, 27, 20), overBack(27, 0, 33, 20);
+    EXPECT_GT(CountPixels(picture.copy(overBar), gdi.window.ToQColor()), 0) << "the text over the bar";
+    EXPECT_GT(CountPixels(picture.copy(overBack), gdi.selection.ToQColor()), 0) << "the text over the rest";
+
+    EXPECT_EQ(bar.SetPos(120), 45);
+    EXPECT_EQ(bar.GetShownText(), "120%");
+    bar.SetText("下载中");
+    EXPECT_EQ(bar.GetShownText(), "下载中");
+    bar.SetRange(10, 10);
+    EXPECT_EQ(CountPixels(bar.grab().toImage(), gdi.selection.ToQColor()), 0) << "an empty range draws nothing";
 }
 
 TEST(DarkButtonTest, DrawsItsFaceAndGreysWhenDisabled)

@@ -22,6 +22,7 @@ constexpr int kPressedShift = 2;
 
 CText::CText(QWidget* parent) : CWekEdit(parent), m_back(GetGdiSet().window), m_text(GetGdiSet().windowText)
 {
+    CreateBackBrush();
     Apply();
 }
 
@@ -29,8 +30,16 @@ Color CText::SetBackColor(Color color)
 {
     const Color previous = m_back;
     m_back = color;
-    Apply();
+    CreateBackBrush();
+    repaint();
     return previous;
+}
+
+void CText::CreateBackBrush()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, m_back.ToQColor());
+    setPalette(colours);
 }
 
 Color CText::SetTextColor(Color color)
@@ -44,10 +53,9 @@ Color CText::SetTextColor(Color color)
 void CText::Apply()
 {
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, m_back.ToQColor());
     colours.setColor(QPalette::Text, m_text.ToQColor());
     setPalette(colours);
-    update();
+    repaint();
 }
 
 CColorLabel::CColorLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
@@ -95,7 +103,7 @@ void CColorLabel::mousePressEvent(QMouseEvent* event)
 {
     if (m_link && event->button() == Qt::LeftButton) {
         const QString target = m_target.isEmpty() ? text() : m_target;
-        emit LinkOpened(target, CHyperLink::GotoURL(target));
+        emit LinkOpened(target, CHyperLink::GotoURL(target) > CHyperLink::kLastFailure);
     }
     QLabel::mousePressEvent(event);
 }

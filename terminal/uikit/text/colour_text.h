@@ -23,6 +23,10 @@ public:
     Color GetBackColor() const { return m_back; }
     Color GetTextColor() const { return m_text; }
 
+protected:
+    /// Makes the fill of the background colour.
+    virtual void CreateBackBrush();
+
 private:
     void Apply();
 
