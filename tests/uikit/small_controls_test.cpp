@@ -111,6 +111,30 @@ TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
     EXPECT_EQ(tip.Anchor(), QPoint(0, 0));
 }
 
+TEST(StockTipTest, ALongLineCountsTwiceAndAQuickSecondRequestOnlyMoves)
+{
+    QPoint cursor(300, 300);
+    StockToolTip tip;
+    tip.SetCursorSource([&] { return cursor; });
+    QTest::qWait(StockToolTip::kRequestGapMs + 10);
+    tip.ShowTip(cursor, "标题", "短");
+    const int oneLine = tip.height();
+    // A second request within 100 ms only moves and sizes the tip; the show that the first one armed
+    // looks at the new anchor.
+    cursor = {320, 300};
+    tip.ShowTip(cursor, "标题", QString(60, QChar(u'长')));
+    EXPECT_EQ(tip.Anchor(), QPoint(320, 300));
+    EXPECT_GE(tip.height(), oneLine + 14) << "a line wider than 200 pixels counts as two or more";
+    QTest::qWait(StockToolTip::kDelayMs + 100);
+    EXPECT_TRUE(tip.isVisible());
+
+    // A middle click leaves it; a right click hides it.
+    QTest::mouseClick(&tip, Qt::MiddleButton, {}, {40, 20});
+    EXPECT_TRUE(tip.isVisible());
+    QTest::mouseClick(&tip, Qt::RightButton, {}, {40, 20});
+    EXPECT_FALSE(tip.isVisible());
+}
+
 TEST(StockTipTest, ADarkGradientWithAnEngravedRuleUnderTheTitle)
 {
     StockToolTip tip;
