@@ -1,4 +1,5 @@
 #include "foundation/markets/stock_code.h"
+#include "platform/gui/commands.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
@@ -84,6 +85,40 @@ TEST(DarkButtonTest, DrawsItsFaceAndGreysWhenDisabled)
     const QImage disabled = Screenshot(button);
     EXPECT_EQ(CountPixels(disabled, QColor(222, 222, 222)), 0);
     EXPECT_GT(CountPixels(disabled, QColor(111, 111, 111)), 10);
+}
+
+TEST(DarkButtonTest, APressedCaptionMovesInAndTheAlignmentPlacesIt)
+{
+    const auto captionBox = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(222, 222, 222))
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    CXButton button("数据");
+    button.resize(120, 40);
+    const QRect normal = captionBox(Screenshot(button));
+    ASSERT_FALSE(normal.isEmpty());
+    EXPECT_NEAR(normal.center().x(), 60, 2) << "centred both ways by default";
+    EXPECT_NEAR(normal.center().y(), 20, 3);
+    button.setDown(true);
+    const QRect pressed = captionBox(Screenshot(button));
+    EXPECT_EQ(pressed.topLeft(), normal.topLeft() + QPoint(1, 1)) << "2 pixels further in, centred in the rest";
+    button.setDown(false);
+
+    button.SetAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect topLeft = captionBox(Screenshot(button));
+    EXPECT_LT(topLeft.left(), 8);
+    EXPECT_LT(topLeft.top(), 8);
+
+    CXButton bare;
+    bare.resize(80, 30);
+    const QImage face = Screenshot(bare);
+    EXPECT_EQ(CountPixels(face, QColor(222, 222, 222)), 0);
+    EXPECT_EQ(face.pixelColor(10, 0), QColor(80, 80, 80)) << "the top edge";
+    EXPECT_GT(face.pixelColor(10, 2).red(), face.pixelColor(10, 27).red()) << "the gradient darkens downwards";
 }
 
 TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
@@ -174,6 +209,72 @@ TEST(CaptionStripTest, TitleFieldsAndKeysGoToThePage)
     other.MakeCurrent();
     EXPECT_FALSE(strip.isVisible());
     EXPECT_EQ(CSuperTitle::Current(), &other);
+}
+
+TEST(CaptionStripTest, AStripWithoutCentringTitlesFromItsFrameAndReservesItsHeight)
+{
+    const struct {
+        int flags;
+        bool fromFrame;
+        bool withinFrame;
+    } cases[] = {{CSuperTitle::CentreTitle, false, false},
+                 {CSuperTitle::CentreTitle | CSuperTitle::WithinFrame, false, false},
+                 {0, true, false},
+                 {CSuperTitle::WithinFrame, true, true}};
+    for (const auto& [flags, fromFrame, withinFrame] : cases) {
+        CSuperTitle strip(nullptr, flags);
+        strip.SetTitle("明细");
+        QWidget* frame = strip.AddTipField(CSuperTitle::kTitleFrame, {}, 100);
+        strip.resize(600, strip.StripHeight());
+        strip.show();
+        QApplication::processEvents();
+        frame->setGeometry(300, 0, 100, strip.height());
+        const QRect title = strip.TitleRect();
+        const int centre = fromFrame ? (withinFrame ? 350 : (300 + 600) / 2) : 300;
+        EXPECT_NEAR(title.center().x(), centre, 1) << flags;
+    }
+
+    CSuperTitle strip;
+    strip.AddTipField(10221, "x", 80);
+    strip.SetItemWidth(10221, 120);
+    EXPECT_EQ(strip.Item(10221)->width(), 120);
+    strip.SetItemWidth(4711, 10); // no such item
+    QRect client;
+    QSize size(50, 7);
+    EXPECT_EQ(strip.CalcSize(client, &size), 0);
+    EXPECT_EQ(size, QSize(50, 7 + strip.StripHeight()));
+    EXPECT_EQ(client, strip.rect());
+    EXPECT_EQ(strip.CalcSize(client, nullptr), 0);
+}
+
+TEST(CaptionStripTest, UpdateMenuCmdUIDisablesWhatNoHandlerTakes)
+{
+    struct Target : QWidget, CommandTarget {
+        bool ExecuteCommand(CommandId) override { return false; }
+        bool UpdateCommand(CommandState& state) override
+        {
+            if (state.id != 1 && state.id != 3)
+                return false;
+            state.checked = state.id == 3;
+            return true;
+        }
+    } target;
+    const MenuItems menu{{"一", 1}, {"二", 2}, SubMenu("子", {{"三", 3}, {"四", 4}})};
+    MenuItems all = menu;
+    UpdateMenuCmdUI(all, &target, true);
+    EXPECT_TRUE(all[0].enabled);
+    EXPECT_FALSE(all[1].enabled);
+    EXPECT_TRUE(all[2].children[0].enabled);
+    EXPECT_EQ(all[2].children[0].checked, true);
+    EXPECT_FALSE(all[2].children[1].enabled);
+
+    MenuItems last{{"一", 1}, {"二", 2}, {"五", 5}};
+    UpdateMenuCmdUI(last, &target, false);
+    EXPECT_TRUE(last[1].enabled) << "only the last item is updated";
+    EXPECT_FALSE(last[2].enabled);
+    MenuItems none = menu;
+    UpdateMenuCmdUI(none, nullptr, true);
+    EXPECT_TRUE(none[1].enabled);
 }
 
 TEST(CaptionStripTest, TheTitleStaysCentredUntilTheFieldsReachItAndThenFollowsThem)

@@ -116,6 +116,14 @@ CXButton::CXButton(const QString& text, QWidget* parent) : QAbstractButton(paren
     setFont(caption);
 }
 
+void CXButton::SetAlignment(Qt::Alignment alignment)
+{
+    Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    Qt::Alignment vertical = alignment & Qt::AlignVertical_Mask;
+    m_alignment = (horizontal ? horizontal : Qt::AlignHCenter) | (vertical ? vertical : Qt::AlignVCenter);
+    update();
+}
+
 QSize CXButton::sizeHint() const
 {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
@@ -127,7 +135,8 @@ void CXButton::resizeEvent(QResizeEvent* event)
     QAbstractButton::resizeEvent(event);
     if (width() > 0 && height() > 0) {
         QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(rect()), 2, 2);
+        // Corners of a 2 x 2 ellipse.
+        rounded.addRoundedRect(QRectF(rect()), 1, 1);
         setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     }
 }
@@ -151,8 +160,7 @@ void CXButton::paintEvent(QPaintEvent*)
     if (isDown())
         caption.adjust(kPressedShift, kPressedShift, 0, 0);
     const bool oneLine = (m_alignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter;
-    painter.drawText(caption, static_cast<int>(m_alignment) | (oneLine ? Qt::TextSingleLine : Qt::TextWordWrap),
-                     text());
+    painter.drawText(caption, static_cast<int>(m_alignment) | (oneLine ? Qt::TextSingleLine : 0), text());
 }
 
 } // namespace kav

@@ -479,7 +479,7 @@ CCutPageBox* CViewCutPage::GetBarWindow() const
 {
     if (HasOwnDataBox(*this))
         return m_dataBox;
-    return GetChildFrame()->GetCutPageBox();
+    return GetChildFrame()->PeekCutPageBox();
 }
 
 void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode)
