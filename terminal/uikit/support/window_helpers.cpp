@@ -78,4 +78,24 @@ bool DrawImageListItem(const ImageStrip& images, Canvas& dc, int index, QPoint a
     return index >= 0 && index < images.Count();
 }
 
+bool CResourceLibrary::Load(const QString& name)
+{
+    if (!Module::IsInstalled(name))
+        return false;
+    Result<Module> library = Module::Load(name);
+    if (!library)
+        return false;
+    m_module.emplace(std::move(*library));
+    m_getFile = m_module->Find<GetFileFunction>("WekGetFile");
+    m_load = m_module->Find<LoadFunction>("WekLoad");
+    return true;
+}
+
+CResourceLibrary::~CResourceLibrary()
+{
+    m_getFile = nullptr;
+    m_load = nullptr;
+    m_module.reset();
+}
+
 } // namespace kav
