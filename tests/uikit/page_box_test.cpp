@@ -153,6 +153,21 @@ TEST(PageBox, SplitsAMinuteStampOfAKLineInYellowAndDrawsADateWhole)
         item->color = color;
 }
 
+TEST(PageBox, APopUpIsPlacedByItsHostsWindowAndShowsWhileTheMainWindowDoes)
+{
+    QWidget page;
+    page.setGeometry(200, 150, 400, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    CCutPageBox box;
+    ASSERT_TRUE(box.Create(&page, &page));
+    EXPECT_TRUE(box.isWindow());
+    EXPECT_EQ(box.pos(), page.mapToGlobal(QPoint(0, 30)));
+    box.SetData(kStockValues, Kind::Index, &page);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.GetKind(), Kind::Index);
+}
+
 TEST(PageBox, TheFixedDisplayCommandTogglesItsFlag)
 {
     BoxOnPage fixture;

@@ -1,12 +1,16 @@
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/image_strip.h"
 #include "uikit/support/window_helpers.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +62,26 @@ TEST(WindowHelpers, AFocusedImageGetsADottedBoxOfTwelveByFourteenAndIsDrawnUnble
     EXPECT_NE(picture.pixelColor(19, 34), outline) << "the box ends 13 below the image's top";
     EXPECT_EQ(picture.pixelColor(18, 25), ground) << "nothing left of the box";
     EXPECT_EQ(picture.pixelColor(25, 25), QColor(10, 200, 30)) << "the image itself, not blended";
+}
+
+TEST(WindowHelpers, TheMainWorkAreaIsWhatTheBarsLeaveOfTheMainWindow)
+{
+    struct Host : CWekMainHost {
+        Host()
+        {
+            main.setCentralWidget(central);
+            main.addToolBar("bar")->addAction("x");
+        }
+        QWidget* GetFrameWindow() override { return central; }
+        QMainWindow main;
+        QWidget* central = new QWidget;
+    } host;
+    host.main.setGeometry(100, 80, 800, 600);
+    host.main.show();
+    QApplication::processEvents();
+    const QRect area = GetMainWorkArea();
+    EXPECT_EQ(area, QRect(host.central->mapToGlobal(QPoint(0, 0)), host.central->size()));
+    EXPECT_LT(area.height(), 600) << "less the tool bar";
 }
 
 TEST(WindowHelpers, AResourceLibraryThatIsNotInstalledLeavesTheHolderEmpty)

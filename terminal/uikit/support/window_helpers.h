@@ -21,6 +21,10 @@ class ImageStrip;
 /// The usable area of the screen that holds the point.
 QRect GetWorkArea(QPoint screenPoint);
 
+/// The main window's working area in screen coordinates: what its bars and frame leave of it. Empty
+/// without a main window.
+QRect GetMainWorkArea();
+
 /// Centres the window on its screen, keeping its size, and raises it.
 void CenterWindowOnScreen(QWidget* window);
 

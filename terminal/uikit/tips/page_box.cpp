@@ -6,10 +6,9 @@
 #include "drawbase/view/qx_view.h"
 #include "platform/gui/image_strip.h"
 #include "uikit/buttons/bitmap_button.h"
+#include "uikit/support/window_helpers.h"
 
-#include <QApplication>
 #include <QMouseEvent>
-#include <QScreen>
 
 #include <cstdlib>
 
@@ -170,7 +169,9 @@ void CCutPageBox::SetData(const QStringList& values, Kind kind, QWidget* host)
             hide();
         return;
     }
-    if (const QWidget* main = window(); main && (!main->isVisible() || main->isMinimized()))
+    // A pop-up box is a window of its own; the main window is then its parent's.
+    const QWidget* main = isWindow() ? (parentWidget() ? parentWidget()->window() : nullptr) : window();
+    if (main && (!main->isVisible() || main->isMinimized()))
         return;
     SetKind(kind, host);
     if (isHidden())
@@ -382,11 +383,9 @@ void CCutPageBox::DragTo(QPoint globalCursor)
         update();
         return;
     }
-    QRect area;
-    if (const QWidget* main = parent ? parent->window() : nullptr)
-        area = QRect(main->mapToGlobal(QPoint(0, 0)), main->size());
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
+    QRect area = GetMainWorkArea();
+    if (area.isEmpty())
+        area = GetWorkArea(globalCursor);
     move(KeepInside(QRect(globalCursor - *m_grip, size()), area).topLeft());
 }
 
