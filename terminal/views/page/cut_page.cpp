@@ -191,7 +191,7 @@ bool CViewCutPage::HandleBack()
         return true;
     }
     if (CCutPageBox* bar = GetBarWindow(); bar && bar->isVisible()) {
-        bar->hide();
+        bar->Show(false);
         return true;
     }
     return m_switcher->ReturnToOrigin();
