@@ -92,18 +92,14 @@ void AfterFirstExpose(QWidget* widget, std::function<void()> then)
         QMetaObject::invokeMethod(widget, std::move(then), Qt::QueuedConnection);
 }
 
-/// The outside resource library, when it is installed, is told the program folder once and then left alone; what it
-/// does with it is its own affair.
-void LoadResourceLibrary()
+/// The outside resource library, when it is installed, is told the program folder once and then kept until the
+/// program ends; what it does with the folder is its own affair.
+void LoadResourceLibrary(CResourceLibrary& library)
 {
-    constexpr char kResourceLibrary[] = "Fenwick";
-    if (!Module::IsInstalled(kResourceLibrary))
+    // A library that does not load is skipped, as a missing one is.
+    if (!library.Load("Fenwick"))
         return;
-    const Result<Module> library = Module::Load(kResourceLibrary);
-    if (!library) // a library that does not load is skipped, as a missing one is
-        return;
-    using WekLoad = int(const char* folder, int flags);
-    if (WekLoad* load = library->Find<WekLoad>("WekLoad"))
+    if (CResourceLibrary::LoadFunction* load = library.WekLoad())
         load(QFile::encodeName(ProgramFolder()).constData(), 0);
 }
 
@@ -132,7 +128,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
         CloseRunningUpdater();
     ListenToOtherPrograms();
 
-    LoadResourceLibrary();
+    LoadResourceLibrary(m_resourceLibrary);
     LoadSettings();
     // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
     m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });

@@ -6,6 +6,7 @@
 #include "platform/program_channel.h"
 #include "platform/worker.h"
 #include "reports/analysis/tech_worker.h"
+#include "uikit/support/window_helpers.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -66,6 +67,7 @@ private:
     QPointer<CDlgStrategyTip> m_strategyTip;
     bool m_exitByUpdater = false;
     bool m_exiting = false;
+    CResourceLibrary m_resourceLibrary;
     Worker m_chores{"start-chores"};
     /// Computes the background indicator of a stock; it ends with the program.
     TechAnalysisWorker m_techWorker;

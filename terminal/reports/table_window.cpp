@@ -10,6 +10,7 @@
 #include "reports/dde/dde_window.h"
 #include "reports/detail/detail_window.h"
 #include "uikit/scroll/skin_scroll_bar.h"
+#include "uikit/support/window_helpers.h"
 #include "uikit/tabs/cool_tab.h"
 
 #include <QCursor>
@@ -343,11 +344,11 @@ void CTableBaseWnd::RecalcLayout()
 {
     if (!m_grid)
         return;
-    const bool scrolls = !m_horizontalBar->isHidden();
+    const bool scrolls = HasVisibleStyle(m_horizontalBar);
     const int bandHeight = m_tabs->isHidden() ? (scrolls ? CSkinScrollBar::kThickness : 0)
                                               : std::max(m_tabs->sizeHint().height(), CSkinScrollBar::kThickness);
     const int gridHeight = height() - bandHeight;
-    const int gridWidth = width() - (m_verticalBar->isHidden() ? 0 : CSkinScrollBar::kThickness);
+    const int gridWidth = width() - (HasVisibleStyle(m_verticalBar) ? CSkinScrollBar::kThickness : 0);
     const int barLeft = m_tabs->isHidden() ? 0 : std::max(width() - (scrolls ? m_horizontalBarWidth : 0), 0);
     const int tabWidth = std::max(barLeft - (scrolls ? kSplitterWidth : 0), 0);
     // The place beside the tabs offers the tab set and the block wizard on a right-click, so the tabs leave it room

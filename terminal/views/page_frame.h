@@ -58,10 +58,17 @@ public:
     /// The floating data box that the frame's pages share, made on first use over the frame's window (over its main
     /// page where the frame is no window); null without either.
     CCutPageBox* GetCutPageBox();
+    /// The box if it has been made; a made box shows at once, so a look must not make one.
+    CCutPageBox* PeekCutPageBox() const { return m_cutPageBox; }
+    /// Makes the page the frame's active view again: it gets the keys.
+    void SetActiveView(CViewCutPage* page);
 
 private:
     QPointer<CCutPageBox> m_cutPageBox; ///< a child of the frame's window, else of its main page
 };
+
+/// Makes a click on the data box hand the keys back to the page in front.
+void BindDataBox(CCutPageBox* box);
 
 /// The page view that is current in the frame (none: in the active frame), or null.
 inline CViewCutPage* GetActiveCutPage(const PageFrame* frame = nullptr)

@@ -63,8 +63,7 @@ TEST_F(Jobs, StoppingABusyJobFromItsWindowAsksFirst)
         EXPECT_EQ(user.Texts(), QStringList{"当前正在处理，是否终止？"});
     }
     EXPECT_EQ(busy->load(), 1);
-    ASSERT_TRUE(WaitFor([&] { return !m_jobs.Dialog(); })); // closed either way
-    m_jobs.Begin();
+    ASSERT_TRUE(m_jobs.Dialog()) << "No leaves the window and the job";
     {
         ModalAnswerer user(DialogResult::Yes);
         m_jobs.Dialog()->reject();

@@ -491,31 +491,42 @@ TEST(CommandToolBarTest, ANarrowBarMovesButtonsToItsExtensionInsteadOfCuttingThe
 }
 TEST(HyperLinkTest, OpensWebAddressesAndRefusesPrograms)
 {
-    EXPECT_FALSE(CHyperLink::GotoURL("/usr/bin/xterm"));
-    EXPECT_FALSE(CHyperLink::GotoURL("file:///usr/bin/xterm"));
-    EXPECT_FALSE(CHyperLink::GotoURL("/usr/bin/xterm", true)) << "a local file must be a document the program has";
+    EXPECT_EQ(CHyperLink::GotoURL("/usr/bin/xterm"), 5);
+    EXPECT_EQ(CHyperLink::GotoURL("file:///usr/bin/xterm"), 5);
+    EXPECT_LE(CHyperLink::GotoURL("/usr/bin/xterm", true), CHyperLink::kLastFailure)
+        << "a local file must be a document the program has";
 
     std::vector<QString> opened;
     const ScopedHook opener(&CHyperLink::SetOpener, [&](const QString& target, bool) {
         opened.push_back(target);
         return target.startsWith("http");
     });
+    // A link without a text shows its target, one without a target opens its text.
     CHyperLink link;
     link.SetURL("https://example.com/news");
     EXPECT_EQ(link.text(), "https://example.com/news");
     EXPECT_EQ(link.toolTip(), "https://example.com/news");
+    EXPECT_EQ(link.size(), link.fontMetrics().size(Qt::TextSingleLine, link.text()));
+    CHyperLink named("https://example.com/quotes");
+    EXPECT_EQ(named.GetURL(), "https://example.com/quotes");
     link.show();
+    EXPECT_GT(CHyperLink::GotoURL("https://example.com/x"), CHyperLink::kLastFailure);
     QTest::mouseClick(&link, Qt::LeftButton);
     EXPECT_TRUE(link.IsVisited());
     EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(85, 26, 139));
+    link.SetColours(Rgb(1, 2, 3), Rgb(4, 5, 6));
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(4, 5, 6));
 
+    // A failure warns with the text of its code.
     CHyperLink bad("C:\\Windows\\calc.exe");
     QSignalSpy failed(&bad, &CHyperLink::OpenFailed);
     bad.show();
+    test::ModalAnswerer user(DialogResult::Ok);
     QTest::mouseClick(&bad, Qt::LeftButton);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0][0].toString(),
               "Unable to open hyperlink:\n\nThe operating system denied\naccess to the specified file.");
+    EXPECT_EQ(user.Texts(), QStringList{failed[0][0].toString()});
     EXPECT_FALSE(bad.IsVisited());
     EXPECT_EQ(CHyperLink::OpenFailure("/no/such/notice.htm", true), 2);
     EXPECT_EQ(CHyperLink::OpenFailure("https://example.com", false), 31);

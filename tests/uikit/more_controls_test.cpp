@@ -87,21 +87,6 @@ TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
     EXPECT_EQ(clicked.size(), 1) << "a button without a menu is a plain button";
 }
 
-TEST(AnimatedPictureTest, StillPicturesAndAnimations)
-{
-    TempHome home;
-    QImage still(8, 8, QImage::Format_RGB32);
-    still.fill(Qt::red);
-    const QString png = home.Path("logo.png");
-    ASSERT_TRUE(still.save(png));
-    CAnimatedGifCtrl control;
-    EXPECT_TRUE(control.Load(png));
-    EXPECT_FALSE(control.IsAnimated());
-    EXPECT_EQ(control.FrameCount(), 1);
-    EXPECT_FALSE(control.Load(home.Write("bad.gif", "GIF89a junk")));
-    EXPECT_EQ(control.FrameCount(), 0);
-}
-
 /// Three 1 x 1 frames, each shown for `delay` hundredths of a second.
 QByteArray ThreeFrameGif(char delay)
 {
@@ -111,6 +96,32 @@ QByteArray ThreeFrameGif(char delay)
         gif += QByteArray("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02", 12) + code + QByteArray("\x01\x00", 2);
     }
     return gif + ';';
+}
+
+TEST(AnimatedPictureTest, StillPicturesAndAnimations)
+{
+    TempHome home;
+    QImage still(8, 8, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    const QString png = home.Path("logo.png");
+    ASSERT_TRUE(still.save(png));
+    CAnimatedGifCtrl control;
+    EXPECT_FALSE(control.Draw()) << "nothing is loaded";
+    EXPECT_TRUE(control.Load(png));
+    EXPECT_FALSE(control.IsAnimated());
+    EXPECT_EQ(control.FrameCount(), 1);
+    EXPECT_TRUE(control.Draw());
+    EXPECT_FALSE(control.pixmap().isNull());
+    // A GIF of one frame is a still picture too.
+    QByteArray single = ThreeFrameGif('\x05');
+    single = single.left(19 + 8 + 15) + ';';
+    EXPECT_TRUE(control.LoadFromMemory(single));
+    EXPECT_FALSE(control.IsAnimated());
+    EXPECT_EQ(control.size(), QSize(1, 1));
+    control.UnLoad();
+    EXPECT_EQ(control.FrameCount(), 0);
+    EXPECT_FALSE(control.Load(home.Write("bad.gif", "GIF89a junk")));
+    EXPECT_EQ(control.FrameCount(), 0);
 }
 
 TEST(AnimatedPictureTest, ShortFramesPlayAtATenthOfASecondAndOthersAtTheirOwnDelay)
@@ -136,7 +147,7 @@ TEST(AnimatedPictureTest, ShortFramesPlayAtATenthOfASecondAndOthersAtTheirOwnDel
         });
         QObject::connect(control.movie(), &QMovie::stateChanged,
                          [&](QMovie::MovieState state) { played.held |= state == QMovie::Paused; });
-        control.Play();
+        EXPECT_FALSE(control.Draw()) << "an animation starts";
         EXPECT_TRUE(WaitFor([&] { return frames >= 6; })) << "and the three frames start again";
         control.Stop();
         return played;

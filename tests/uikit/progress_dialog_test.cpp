@@ -92,7 +92,7 @@ TEST(ProgressDialog, AsksBeforeStoppingACalculationOrABusyJob)
     EXPECT_FALSE(calc);
     EXPECT_EQ(stops, 1);
 
-    // A busy block refresh asks; "否" closes the window and lets the job go on.
+    // A busy block refresh asks; "否" leaves the window and lets the job go on.
     bool busy = true;
     DialogSlot<CProgressDlg> block;
     block.Reset(new CProgressDlg)->SetKind(CProgressDlg::BlockRefresh);
@@ -105,8 +105,32 @@ TEST(ProgressDialog, AsksBeforeStoppingACalculationOrABusyJob)
         EXPECT_EQ(user.Texts(), QStringList{"当前正在处理，是否终止？"});
     }
     ProcessEvents();
-    EXPECT_FALSE(block);
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->isVisible());
     EXPECT_TRUE(busy);
+    {
+        test::ModalAnswerer user(DialogResult::Yes);
+        QTest::keyClick(block.Get(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(block);
+    EXPECT_FALSE(busy);
+    // Not busy: it closes at once, without a question.
+    block.Reset(new CProgressDlg)->SetKind(CProgressDlg::BlockRefresh);
+    block->SetBusyQuery([] { return false; });
+    block->ShowWindow();
+    QTest::keyClick(block.Get(), Qt::Key_Escape);
+    EXPECT_FALSE(block);
+
+    // The window of the initialisation data knows its answer while it waits for one.
+    DialogSlot<CProgressDlg> init;
+    init.Reset(new CProgressDlg);
+    const QByteArray answer("\x01\x02\x00\x00", 4), other("\x02\x02\x00\x00", 4);
+    EXPECT_FALSE(init->IsWaitingFor(&answer));
+    init->SetWaitingForAnswer(true);
+    EXPECT_TRUE(init->IsWaitingFor(&answer));
+    EXPECT_FALSE(init->IsWaitingFor(&other));
+    EXPECT_FALSE(init->IsWaitingFor(nullptr));
+    init.Reset();
 
     // The job ends while its question is open, and its owner destroys the window: the answer touches nothing of it.
     for (const DialogResult answer : {DialogResult::Yes, DialogResult::No}) {

@@ -1,6 +1,11 @@
 #include "tests/support/wait.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 
+#include "tests/support/screenshot.h"
+
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,6 +44,129 @@ TEST(SkinScrollBarTest, AHeldArrowRepeatsAndTheThumbDragsOverAHundredThousandRow
     EXPECT_EQ(seen.back().first, ScrollCode::ThumbTrack);
     EXPECT_GT(seen.back().second, 65'535) << "positions keep all their bits";
     EXPECT_GT(bar.value(), 90'000);
+}
+
+struct HeldBar {
+    explicit HeldBar(ScrollInfo info, Qt::Orientation orientation = Qt::Vertical) : bar(orientation)
+    {
+        bar.resize(CSkinScrollBar::kThickness, 300);
+        bar.SetScrollInfo(info);
+        bar.SetNotifyWnd(&receiver, [this](ScrollCode code, int position) { seen.emplace_back(code, position); });
+        bar.show();
+    }
+    long Count(ScrollCode code) const
+    {
+        return std::ranges::count_if(seen, [code](const auto& event) { return event.first == code; });
+    }
+    CSkinScrollBar bar;
+    QWidget receiver;
+    std::vector<std::pair<ScrollCode, int>> seen;
+};
+
+TEST(SkinScrollBarTest, HeldArrowsStopAtTheirEndsButAPageNeverReachesTheMaximum)
+{
+    const QPoint firstArrow(CSkinScrollBar::kThickness / 2, 4);
+    const QPoint secondArrow(CSkinScrollBar::kThickness / 2, 296);
+    {
+        // A page of 10 never lets the position reach 100, so line-down goes on until release.
+        HeldBar held({.minimum = 0, .maximum = 100, .page = 10, .position = 88});
+        QTest::mousePress(&held.bar, Qt::LeftButton, {}, secondArrow);
+        QTest::qWait(900);
+        EXPECT_GE(held.Count(ScrollCode::LineDown), 4);
+        const long sent = held.Count(ScrollCode::LineDown);
+        QTest::qWait(250);
+        EXPECT_GT(held.Count(ScrollCode::LineDown), sent);
+        QTest::mouseRelease(&held.bar, Qt::LeftButton, {}, secondArrow);
+    }
+    {
+        // The first arrow stops repeating at the minimum.
+        HeldBar held({.minimum = 0, .maximum = 100, .page = 10, .position = 2});
+        QTest::mousePress(&held.bar, Qt::LeftButton, {}, firstArrow);
+        QTest::qWait(900);
+        const long sent = held.Count(ScrollCode::LineUp);
+        EXPECT_EQ(held.bar.value(), 0);
+        QTest::qWait(300);
+        EXPECT_EQ(held.Count(ScrollCode::LineUp), sent);
+        EXPECT_LE(sent, 3);
+        QTest::mouseRelease(&held.bar, Qt::LeftButton, {}, firstArrow);
+    }
+}
+
+TEST(SkinScrollBarTest, APagePressStopsUnderTheThumbAndADoubleClickScrollsOnce)
+{
+    HeldBar held({.minimum = 0, .maximum = 1000, .page = 100, .position = 0});
+    const QPoint low(CSkinScrollBar::kThickness / 2, 200);
+    QTest::mousePress(&held.bar, Qt::LeftButton, {}, low);
+    QTest::qWait(1500);
+    const long pages = held.Count(ScrollCode::PageDown);
+    EXPECT_GE(pages, 2);
+    EXPECT_TRUE(held.bar.GetThumbRect().contains(low) || held.bar.GetThumbRect().top() > low.y() - 40);
+    QTest::qWait(300);
+    EXPECT_EQ(held.Count(ScrollCode::PageDown), pages) << "the thumb is under the cursor";
+    QTest::mouseRelease(&held.bar, Qt::LeftButton, {}, low);
+
+    HeldBar clicked({.minimum = 0, .maximum = 1000, .page = 100, .position = 0});
+    const QPoint arrow(CSkinScrollBar::kThickness / 2, 296);
+    QTest::mouseDClick(&clicked.bar, Qt::LeftButton, {}, arrow);
+    EXPECT_LE(clicked.Count(ScrollCode::LineDown), 1);
+}
+
+TEST(SkinScrollBarTest, ADragSendsOnlyChangedPositionsAndNothingOnRelease)
+{
+    HeldBar held({.minimum = 0, .maximum = 1000, .page = 100, .position = 0});
+    const QPoint grip = held.bar.GetThumbRect().center();
+    QTest::mousePress(&held.bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&held.bar, grip + QPoint(0, 30));
+    const long tracks = held.Count(ScrollCode::ThumbTrack);
+    EXPECT_GE(tracks, 1);
+    QTest::mouseMove(&held.bar, grip + QPoint(1, 30));
+    EXPECT_EQ(held.Count(ScrollCode::ThumbTrack), tracks) << "the same position is not sent again";
+    const size_t before = held.seen.size();
+    QTest::mouseRelease(&held.bar, Qt::LeftButton, {}, grip + QPoint(1, 30));
+    EXPECT_EQ(held.seen.size(), before);
+}
+
+TEST(SkinScrollCoverTest, ShortBarsHaveNoThumbEmptyOnesNoPictureAndClicksStillScroll)
+{
+    QListWidget list;
+    for (int row = 0; row < 200; ++row)
+        list.addItem(QString::number(row));
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(CSkinScrollCover::Follow(nullptr, Qt::Vertical));
+    ASSERT_TRUE(CSkinScrollCover::Attach(&list, Qt::Vertical));
+    EXPECT_TRUE(CSkinScrollCover::Follow(&list, Qt::Vertical));
+    QScrollBar* bar = list.verticalScrollBar();
+    const auto thumb = [bar] {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.pageStep = bar->pageStep();
+        option.sliderPosition = bar->sliderPosition();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    };
+    const struct {
+        int length;
+        bool hasThumb;
+    } lengths[] = {{45, false}, {46, true}, {200, true}};
+    for (const auto& [length, hasThumb] : lengths) {
+        bar->resize(CSkinScrollBar::kThickness, length);
+        EXPECT_EQ(!thumb().isEmpty(), hasThumb) << length;
+    }
+
+    list.resize(120, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const int before = bar->value();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() / 2, bar->height() - 4});
+    EXPECT_GT(bar->value(), before) << "the click reaches the real bar";
+
+    // Nothing to scroll: no picture, so the bar shows only what lies behind it.
+    list.clear();
+    QTest::qWait(20);
+    const QImage empty = bar->grab().toImage();
+    EXPECT_EQ(CountPixels(empty, QColor(130, 130, 130)), 0);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "foundation/markets/stock_code.h"
+#include "platform/gui/commands.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/dialogs/caption_strip.h"
+#include "uikit/support/gdi_set.h"
 #include "uikit/text/colour_text.h"
 #include "uikit/text/hyperlink.h"
+#include "uikit/text/progress_bars.h"
 #include "uikit/tips/stock_tip.h"
 
 #include <QApplication>
@@ -45,6 +48,32 @@ TEST(ColourTextTest, ALinkLabelOpensItsTextWithoutATarget)
     EXPECT_EQ(opened, (std::vector<QString>{"https://example.com/a", "https://example.com/b"}));
 }
 
+TEST(ColourTextTest, APercentBarWritesItsShareInTwoColours)
+{
+    CPercentProgressCtrl bar;
+    bar.resize(60, 20);
+    bar.show();
+    EXPECT_EQ(bar.SetPos(45), 0);
+    EXPECT_EQ(bar.GetShownText(), "45%");
+    EXPECT_EQ(bar.GetText(), "") << "the stored text stays empty";
+    const GlobalGdiSet& gdi = GetGdiSet();
+    const QImage picture = bar.grab().toImage();
+    // The filled part ends at 45% of the width; the text over it is in the bar's own text colour.
+    EXPECT_EQ(picture.pixelColor(1, 1), gdi.selection.ToQColor());
+    EXPECT_EQ(picture.pixelColor(26, 1), gdi.selection.ToQColor());
+    EXPECT_EQ(picture.pixelColor(27, 1), gdi.window.ToQColor());
+    const QRect overBar(0, 0, 27, 20), overBack(27, 0, 33, 20);
+    EXPECT_GT(CountPixels(picture.copy(overBar), gdi.window.ToQColor()), 0) << "the text over the bar";
+    EXPECT_GT(CountPixels(picture.copy(overBack), gdi.selection.ToQColor()), 0) << "the text over the rest";
+
+    EXPECT_EQ(bar.SetPos(120), 45);
+    EXPECT_EQ(bar.GetShownText(), "120%");
+    bar.SetText("下载中");
+    EXPECT_EQ(bar.GetShownText(), "下载中");
+    bar.SetRange(10, 10);
+    EXPECT_EQ(CountPixels(bar.grab().toImage(), gdi.selection.ToQColor()), 0) << "an empty range draws nothing";
+}
+
 TEST(DarkButtonTest, DrawsItsFaceAndGreysWhenDisabled)
 {
     CXButton button("数据中心");
@@ -56,6 +85,40 @@ TEST(DarkButtonTest, DrawsItsFaceAndGreysWhenDisabled)
     const QImage disabled = Screenshot(button);
     EXPECT_EQ(CountPixels(disabled, QColor(222, 222, 222)), 0);
     EXPECT_GT(CountPixels(disabled, QColor(111, 111, 111)), 10);
+}
+
+TEST(DarkButtonTest, APressedCaptionMovesInAndTheAlignmentPlacesIt)
+{
+    const auto captionBox = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(222, 222, 222))
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    CXButton button("数据");
+    button.resize(120, 40);
+    const QRect normal = captionBox(Screenshot(button));
+    ASSERT_FALSE(normal.isEmpty());
+    EXPECT_NEAR(normal.center().x(), 60, 2) << "centred both ways by default";
+    EXPECT_NEAR(normal.center().y(), 20, 3);
+    button.setDown(true);
+    const QRect pressed = captionBox(Screenshot(button));
+    EXPECT_EQ(pressed.topLeft(), normal.topLeft() + QPoint(1, 1)) << "2 pixels further in, centred in the rest";
+    button.setDown(false);
+
+    button.SetAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect topLeft = captionBox(Screenshot(button));
+    EXPECT_LT(topLeft.left(), 8);
+    EXPECT_LT(topLeft.top(), 8);
+
+    CXButton bare;
+    bare.resize(80, 30);
+    const QImage face = Screenshot(bare);
+    EXPECT_EQ(CountPixels(face, QColor(222, 222, 222)), 0);
+    EXPECT_EQ(face.pixelColor(10, 0), QColor(80, 80, 80)) << "the top edge";
+    EXPECT_GT(face.pixelColor(10, 2).red(), face.pixelColor(10, 27).red()) << "the gradient darkens downwards";
 }
 
 TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
@@ -81,6 +144,30 @@ TEST(StockTipTest, ShowsWhileTheCursorRestsAndPlacesItself)
     EXPECT_EQ(tip.width(), StockToolTip::kMaxLineWidth + 41);
     tip.ShowTip({-5, -5}, "x", "y");
     EXPECT_EQ(tip.Anchor(), QPoint(0, 0));
+}
+
+TEST(StockTipTest, ALongLineCountsTwiceAndAQuickSecondRequestOnlyMoves)
+{
+    QPoint cursor(300, 300);
+    StockToolTip tip;
+    tip.SetCursorSource([&] { return cursor; });
+    QTest::qWait(StockToolTip::kRequestGapMs + 10);
+    tip.ShowTip(cursor, "标题", "短");
+    const int oneLine = tip.height();
+    // A second request within 100 ms only moves and sizes the tip; the show that the first one armed
+    // looks at the new anchor.
+    cursor = {320, 300};
+    tip.ShowTip(cursor, "标题", QString(60, QChar(u'长')));
+    EXPECT_EQ(tip.Anchor(), QPoint(320, 300));
+    EXPECT_GE(tip.height(), oneLine + 14) << "a line wider than 200 pixels counts as two or more";
+    QTest::qWait(StockToolTip::kDelayMs + 100);
+    EXPECT_TRUE(tip.isVisible());
+
+    // A middle click leaves it; a right click hides it.
+    QTest::mouseClick(&tip, Qt::MiddleButton, {}, {40, 20});
+    EXPECT_TRUE(tip.isVisible());
+    QTest::mouseClick(&tip, Qt::RightButton, {}, {40, 20});
+    EXPECT_FALSE(tip.isVisible());
 }
 
 TEST(StockTipTest, ADarkGradientWithAnEngravedRuleUnderTheTitle)
@@ -122,6 +209,72 @@ TEST(CaptionStripTest, TitleFieldsAndKeysGoToThePage)
     other.MakeCurrent();
     EXPECT_FALSE(strip.isVisible());
     EXPECT_EQ(CSuperTitle::Current(), &other);
+}
+
+TEST(CaptionStripTest, AStripWithoutCentringTitlesFromItsFrameAndReservesItsHeight)
+{
+    const struct {
+        int flags;
+        bool fromFrame;
+        bool withinFrame;
+    } cases[] = {{CSuperTitle::CentreTitle, false, false},
+                 {CSuperTitle::CentreTitle | CSuperTitle::WithinFrame, false, false},
+                 {0, true, false},
+                 {CSuperTitle::WithinFrame, true, true}};
+    for (const auto& [flags, fromFrame, withinFrame] : cases) {
+        CSuperTitle strip(nullptr, flags);
+        strip.SetTitle("明细");
+        QWidget* frame = strip.AddTipField(CSuperTitle::kTitleFrame, {}, 100);
+        strip.resize(600, strip.StripHeight());
+        strip.show();
+        QApplication::processEvents();
+        frame->setGeometry(300, 0, 100, strip.height());
+        const QRect title = strip.TitleRect();
+        const int centre = fromFrame ? (withinFrame ? 350 : (300 + 600) / 2) : 300;
+        EXPECT_NEAR(title.center().x(), centre, 1) << flags;
+    }
+
+    CSuperTitle strip;
+    strip.AddTipField(10221, "x", 80);
+    strip.SetItemWidth(10221, 120);
+    EXPECT_EQ(strip.Item(10221)->width(), 120);
+    strip.SetItemWidth(4711, 10); // no such item
+    QRect client;
+    QSize size(50, 7);
+    EXPECT_EQ(strip.CalcSize(client, &size), 0);
+    EXPECT_EQ(size, QSize(50, 7 + strip.StripHeight()));
+    EXPECT_EQ(client, strip.rect());
+    EXPECT_EQ(strip.CalcSize(client, nullptr), 0);
+}
+
+TEST(CaptionStripTest, UpdateMenuCmdUIDisablesWhatNoHandlerTakes)
+{
+    struct Target : QWidget, CommandTarget {
+        bool ExecuteCommand(CommandId) override { return false; }
+        bool UpdateCommand(CommandState& state) override
+        {
+            if (state.id != 1 && state.id != 3)
+                return false;
+            state.checked = state.id == 3;
+            return true;
+        }
+    } target;
+    const MenuItems menu{{"一", 1}, {"二", 2}, SubMenu("子", {{"三", 3}, {"四", 4}})};
+    MenuItems all = menu;
+    UpdateMenuCmdUI(all, &target, true);
+    EXPECT_TRUE(all[0].enabled);
+    EXPECT_FALSE(all[1].enabled);
+    EXPECT_TRUE(all[2].children[0].enabled);
+    EXPECT_EQ(all[2].children[0].checked, true);
+    EXPECT_FALSE(all[2].children[1].enabled);
+
+    MenuItems last{{"一", 1}, {"二", 2}, {"五", 5}};
+    UpdateMenuCmdUI(last, &target, false);
+    EXPECT_TRUE(last[1].enabled) << "only the last item is updated";
+    EXPECT_FALSE(last[2].enabled);
+    MenuItems none = menu;
+    UpdateMenuCmdUI(none, nullptr, true);
+    EXPECT_TRUE(none[1].enabled);
 }
 
 TEST(CaptionStripTest, TheTitleStaysCentredUntilTheFieldsReachItAndThenFollowsThem)

@@ -2285,7 +2285,8 @@ TEST_F(PageTest, APageShowsItsCursorFiguresInTheFramesDataBoxUnlessItBelongsToAL
     CCutPageBox* shared = page.EnsureDataBox(false);
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->objectName(), "CCutPageBox");
-    EXPECT_FALSE(shared->isVisible());
+    // Made, it stands one line high over the frame, still without a kind.
+    EXPECT_EQ(shared->GetKind(), CCutPageBox::Kind::None);
     page.ShowDataBox(figures, CCutPageBox::Kind::KLine);
     EXPECT_TRUE(shared->isVisible());
     EXPECT_EQ(page.EnsureDataBox(false), shared);

@@ -130,7 +130,7 @@ void CStatusBarWnd::ShowLogo()
     logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     logo->setMaximumHeight(m_marketTab->sizeHint().height());
     insertPermanentWidget(0, logo);
-    logo->Play();
+    logo->Draw();
     m_logo = logo;
 }
 

@@ -7,6 +7,7 @@
 #include "formula/values/formula_line.h"
 #include "platform/gui/image_strip.h"
 #include "platform/numbers.h"
+#include "uikit/support/window_helpers.h"
 
 #include <array>
 
@@ -143,7 +144,7 @@ private:
             return -33;
         const int icon =
             std::min<int>(SharedIcon::FirstFormulaIcon + std::max(number - 1, 0), SharedIcon::LastFormulaIcon);
-        GetPublicData()->GetImageList().Draw(m_dc, icon, point);
+        DrawImageListItem(GetPublicData()->GetImageList(), m_dc, icon, point);
         return -1;
     }
 

@@ -5,6 +5,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/gui/commands.h"
+#include "uikit/support/window_helpers.h"
 #include "uikit/trees/folder_dialog.h"
 
 #include <QApplication>
@@ -147,6 +148,7 @@ bool ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog)
         forward->SetSourceServer(download.ServerEntry());
         download.SetForwarder(forward, forward);
         forward->ShowWindow();
+        CenterWindowOnScreen(forward);
         const QRect at = forward->geometry();
         forward->move(at.left() - (at.width() - 200), at.top());
     }

@@ -7,6 +7,7 @@
 #include "infoservice/service/info_user_state.h"
 #include "infoview/info/pellum_library.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/support/window_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,6 +214,8 @@ void CZiXunUserGrade::OnInitDialog()
     else
         SendGrades();
     m_caption = windowTitle();
+    adjustSize();
+    CenterWindowOnScreen(this);
 }
 
 void CZiXunUserGrade::Send(const QString& text, int function)

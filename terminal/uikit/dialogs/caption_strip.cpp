@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
+#include "platform/gui/commands.h"
 #include "platform/gui/font.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/tips/data_tip.h"
@@ -59,7 +60,7 @@ void DrawKindPicture(QPainter& painter, const QRect& title, int id)
 
 } // namespace
 
-CSuperTitle::CSuperTitle(QWidget* host) : QWidget(host)
+CSuperTitle::CSuperTitle(QWidget* host, int flags) : QWidget(host), m_flags(flags)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
@@ -165,6 +166,20 @@ void CSuperTitle::ShowItem(int id, bool show)
         item->setVisible(show);
 }
 
+void CSuperTitle::SetItemWidth(int id, int width)
+{
+    if (QWidget* item = Item(id))
+        item->setFixedWidth(width);
+}
+
+int CSuperTitle::CalcSize(QRect& client, QSize* size) const
+{
+    client = rect();
+    if (size)
+        size->rheight() += StripHeight();
+    return 0;
+}
+
 int CSuperTitle::StripHeight() const
 {
     return 2 * QFontMetrics(SchemeFont(FontId::NameTitle).ToQFont()).height();
@@ -218,7 +233,14 @@ QRect CSuperTitle::TitleRect() const
 {
     constexpr int kFieldGap = 12;
     const int width = QFontMetrics(SchemeFont(FontId::NameTitle).ToQFont()).horizontalAdvance(ShownTitle());
-    QRect title((this->width() - width) / 2, 0, width, height());
+    // The space the title is centred in: the whole strip, or from the frame field on.
+    QRect space = rect();
+    if (const QWidget* frame = Item(kTitleFrame); frame && !(m_flags & CentreTitle)) {
+        space.setLeft(frame->x());
+        if (m_flags & WithinFrame)
+            space.setRight(frame->geometry().right());
+    }
+    QRect title(space.left() + (space.width() - width) / 2, 0, width, height());
     // A long range or summary would run under a centred title: the title then moves right, past the texts.
     int fieldsEnd = 0;
     for (const auto& [id, item] : m_items) {
@@ -237,6 +259,34 @@ void CSuperTitle::keyPressEvent(QKeyEvent* event)
 {
     emit KeyForPage(event);
     event->accept();
+}
+
+void UpdateMenuCmdUI(MenuItems& menu, QWidget* target, bool all)
+{
+    if (!target || menu.empty())
+        return;
+    const auto update = [target](MenuItem& item) {
+        if (item.command == 0 || item.run)
+            return;
+        CommandState state{.id = item.command, .text = item.text, .checked = item.checked, .radio = item.radio};
+        const bool handled = QueryCommand(target, state);
+        item.enabled = handled && state.enabled;
+        if (handled) {
+            item.text = state.text;
+            item.checked = state.checked;
+            item.radio = state.radio;
+        }
+    };
+    if (!all) {
+        update(menu.back());
+        return;
+    }
+    for (MenuItem& item : menu) {
+        if (!item.children.empty())
+            UpdateMenuCmdUI(item.children, target, true);
+        else
+            update(item);
+    }
 }
 
 bool CSuperTitle::eventFilter(QObject* watched, QEvent* event)

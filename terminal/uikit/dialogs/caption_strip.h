@@ -2,6 +2,8 @@
 
 #include "uikit/export.h"
 
+#include "platform/gui/menu_model.h"
+
 #include <QWidget>
 
 KAV_UIKIT_BEGIN_EXPORTS
@@ -23,7 +25,15 @@ class CSuperTitle : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CSuperTitle(QWidget* host = nullptr);
+    enum Flag {
+        CentreTitle = 0x01, ///< the title is centred in the whole strip
+        WithinFrame =
+            0x02, ///< without CentreTitle: the title keeps within the frame field, not only after its left edge
+    };
+    /// The field that a strip without CentreTitle draws its title from.
+    static constexpr int kTitleFrame = 10206;
+
+    explicit CSuperTitle(QWidget* host = nullptr, int flags = CentreTitle);
 
     /// With a code that the code table knows, the title is "name[code]-text"; otherwise the text.
     void SetTitle(const QString& text, const StockCode* code = nullptr);
@@ -42,6 +52,10 @@ public:
     QWidget* AddButton(int id, const QString& text);
     void SetItemText(int id, const QString& text);
     void ShowItem(int id, bool show);
+    /// Keeps the item's height and place.
+    void SetItemWidth(int id, int width);
+    /// The client rectangle; the strip's height is added to the size where one is given. Returns 0.
+    int CalcSize(QRect& client, QSize* size) const;
     QWidget* Item(int id) const;
     /// The strip's height: twice that of "A" in the title font.
     int StripHeight() const;
@@ -71,7 +85,13 @@ private:
     QString m_stockText;
     std::vector<std::pair<int, QWidget*>> m_items;
     int m_picture = -1;
+    int m_flags = CentreTitle;
 };
+
+/// Brings a menu's entries up to date from the target's command handlers: an entry without a handler is
+/// disabled. With `all` clear only the last entry is updated; otherwise every entry and, recursively, those
+/// of its sub-menus. Nothing without a target.
+void UpdateMenuCmdUI(MenuItems& menu, QWidget* target, bool all);
 
 } // namespace kav
 KAV_UIKIT_END_EXPORTS

@@ -3,32 +3,37 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/text/progress_bars.h"
 
+#include "uikit/support/control_id.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QtEndian>
 
 namespace kav {
 namespace {
 
 constexpr int kStopButton = 2;
+constexpr int kBar = 1000;
+constexpr int kTextLine = 1003;
+constexpr int kLog = 10320;
 constexpr int kDetailsButton = 10321;
 constexpr int kTextWidth = 320;
-/// The result of a window that was closed while its job goes on.
-constexpr int kClosedJobGoesOn = 1000;
+/// The answer to the request for a market's initialisation data.
+constexpr quint16 kInitDataAnswer = 0x0201;
 
 } // namespace
 
 CProgressDlg::CProgressDlg(QWidget* parent, bool withDetails) : CWekBaseDialog(0, parent)
 {
     setWindowTitle("请等待...");
-    SetAnimated(false);
-    m_text = new QLabel;
+    m_text = SetControlId(new QLabel, kTextLine);
     m_text->setMinimumWidth(kTextWidth);
     m_text->setWordWrap(true);
-    m_bar = new CGradientProgressCtrl;
+    m_bar = SetControlId(new CGradientProgressCtrl, kBar);
     m_stop = CreateButton("关闭", kStopButton);
     connect(m_stop, &QPushButton::clicked, this, &CProgressDlg::OnCancel);
 
@@ -42,7 +47,7 @@ CProgressDlg::CProgressDlg(QWidget* parent, bool withDetails) : CWekBaseDialog(0
     if (withDetails) {
         QPushButton* details = CreateButton("详细信息(&M)", kDetailsButton);
         connect(details, &QPushButton::clicked, this, &CProgressDlg::ToggleLog);
-        m_log = new QPlainTextEdit;
+        m_log = SetControlId(new QPlainTextEdit, kLog);
         m_log->setReadOnly(true);
         m_log->hide();
         layout->addWidget(details, 0, Qt::AlignLeft);
@@ -85,6 +90,13 @@ double CProgressDlg::GetPos() const
     return m_bar->GetPos();
 }
 
+bool CProgressDlg::IsWaitingFor(const QByteArray* answer) const
+{
+    if (!answer || answer->size() < 2)
+        return false;
+    return m_waitingForAnswer && qFromLittleEndian<quint16>(answer->constData()) == kInitDataAnswer;
+}
+
 bool CProgressDlg::OnProgress(std::uint32_t done, std::uint32_t total, bool reset, const QString& text)
 {
     if (IsDestroyed())
@@ -112,18 +124,13 @@ void CProgressDlg::OnCancel()
             !AskYesNo(this, "这将导致计算结果不完整甚至错误!\n确实要停止吗?", "提示", MessageIcon::Warning))
             return;
         break;
-    case BlockRefresh: {
-        // The window closes either way; only "是" stops the job.
-        const bool goOn = m_busy && m_busy() &&
-                          !AskYesNo(parentWidget() ? parentWidget()->window() : this, "当前正在处理，是否终止？",
-                                    "提示：", MessageIcon::Question, DialogResult::No);
-        if (goOn && self) {
-            // Not Rejected, which the owners take for a stop.
-            done(kClosedJobGoesOn);
+    case BlockRefresh:
+        // "否" leaves the window and the job running; "是" stops the job and closes the window.
+        if (m_busy && m_busy() &&
+            !AskYesNo(parentWidget() ? parentWidget()->window() : this, "当前正在处理，是否终止？", "提示：",
+                      MessageIcon::Question, DialogResult::No))
             return;
-        }
         break;
-    }
     default: break;
     }
     if (!self)

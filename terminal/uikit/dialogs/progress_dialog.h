@@ -16,9 +16,17 @@ namespace kav {
 
 class CGradientProgressCtrl;
 
+/// What a long job reports to its window.
+class CProgressCallback {
+public:
+    virtual ~CProgressCallback() = default;
+    /// A text, a new start, or `done` of `total`. False once the job is to stop reporting.
+    virtual bool OnProgress(std::uint32_t done, std::uint32_t total, bool reset, const QString& text) = 0;
+};
+
 /// The small modeless "请等待..." window of a long job: one line of text, a bar, a button that stops the job and, on
 /// demand, a log of every text. Keep it in a DialogSlot: stopping closes it.
-class CProgressDlg : public CWekBaseDialog {
+class CProgressDlg : public CWekBaseDialog, public CProgressCallback {
     Q_OBJECT
 
 public:
@@ -49,7 +57,10 @@ public:
     void SetNoConfirmation(bool skip) { m_noConfirmation = skip; }
     /// A worker's report: a text, a new start, or `done` of `total`. False once the window is closed,
     /// so that the worker stops reporting. Call it through the slot that holds the dialog.
-    bool OnProgress(std::uint32_t done, std::uint32_t total, bool reset, const QString& text);
+    bool OnProgress(std::uint32_t done, std::uint32_t total, bool reset, const QString& text) override;
+    /// Whether the window waits for this answer: an answer of type 0x0201 while it waits for one.
+    bool IsWaitingFor(const QByteArray* answer) const;
+    void SetWaitingForAnswer(bool waiting) { m_waitingForAnswer = waiting; }
 
     QString GetText() const;
     QString GetLog() const;
@@ -69,6 +80,7 @@ private:
     int m_kind = 1;
     bool m_stopAllowed = true;
     bool m_noConfirmation = false;
+    bool m_waitingForAnswer = false;
     std::function<bool()> m_busy;
     QLabel* m_text = nullptr;
     CGradientProgressCtrl* m_bar = nullptr;

@@ -1,7 +1,12 @@
 #include "uikit/lists/drag_list_box.h"
 
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/image_strip.h"
+#include "uikit/support/window_helpers.h"
+
 #include <QDropEvent>
-#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -25,8 +30,8 @@ public:
             return;
         QRect box = option.rect;
         if (m_list->GetMode() == DragListMode::IndicatorList) {
-            static const QIcon icon(":/kav/uikit/indicator.svg");
-            icon.paint(painter, QRect(box.topLeft(), QSize(16, 16)).translated(0, (box.height() - 16) / 2));
+            Canvas dc(*painter);
+            DrawImageListItem(GetPublicData()->GetImageList(), dc, SharedIcon::Indicator, box.topLeft());
             box.setLeft(box.left() + kIndent);
         }
         if (const QString text = index.data().toString(); !text.isEmpty()) {

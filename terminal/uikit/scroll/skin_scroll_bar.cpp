@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCommonStyle>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionSlider>
@@ -45,7 +46,7 @@ public:
         const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
         if (control != CC_ScrollBar || !bar)
             return QCommonStyle::subControlRect(control, option, part, widget);
-        const Rect upright = UprightRect(*bar, part);
+        const Rect upright = UprightRect(*bar, part, IsCover(widget));
         return (IsVertical(*bar) ? upright : Rect{upright.top, upright.left, upright.bottom, upright.right}).ToQRect();
     }
 
@@ -57,26 +58,33 @@ public:
             QCommonStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
+        // A covered bar with nothing to scroll shows no picture.
+        const bool cover = IsCover(widget);
+        if (cover && bar->minimum >= bar->maximum)
+            return;
         painter->save();
         const bool vertical = IsVertical(*bar);
         if (!vertical)
             painter->setTransform(QTransform(0, 1, 1, 0, 0, 0), true);
         // Raised parts are dark at the left of a vertical bar and light at the top of a horizontal one.
-        DrawShade(*painter, UprightRect(*bar, SC_ScrollBarGroove), !vertical);
+        DrawShade(*painter, UprightRect(*bar, SC_ScrollBarGroove, cover), !vertical);
         for (const SubControl part : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSlider})
-            DrawShade(*painter, UprightRect(*bar, part), vertical);
-        DrawMarks(*painter, *bar);
+            DrawShade(*painter, UprightRect(*bar, part, cover), vertical);
+        DrawMarks(*painter, *bar, cover);
         painter->restore();
     }
 
 private:
     static bool IsVertical(const QStyleOptionSlider& bar) { return bar.orientation == Qt::Vertical; }
+    /// The own scroll bar of a list or view, covered by CSkinScrollCover: its arrows are square.
+    static bool IsCover(const QWidget* widget) { return !qobject_cast<const CSkinScrollBar*>(widget); }
 
-    static Rect UprightRect(const QStyleOptionSlider& bar, SubControl part)
+    static Rect UprightRect(const QStyleOptionSlider& bar, SubControl part, bool cover)
     {
         const QSize size = IsVertical(bar) ? bar.rect.size() : bar.rect.size().transposed();
         const int length = size.height();
-        const int arrow = std::min(size.width() + kArrowExtra, length / 2);
+        const int arrow = cover ? (length < 2 * size.width() + 1 ? (length - 1) / 2 : size.width())
+                                : std::min(size.width() + kArrowExtra, length / 2);
         const int track = length - 2 * arrow;
         const qint64 content = qint64{bar.maximum} - bar.minimum + std::max(bar.pageStep, 1);
         const auto share = static_cast<int>(track * qint64{std::max(bar.pageStep, 1)} / content);
@@ -111,15 +119,15 @@ private:
         }
     }
 
-    static void DrawMarks(QPainter& painter, const QStyleOptionSlider& bar)
+    static void DrawMarks(QPainter& painter, const QStyleOptionSlider& bar, bool cover)
     {
-        const Rect thumb = UprightRect(bar, SC_ScrollBarSlider);
+        const Rect thumb = UprightRect(bar, SC_ScrollBarSlider, cover);
         if (thumb.Height() >= kMinThumb) {
             for (const int offset : {-2, 0, 2})
                 painter.fillRect(4, thumb.Center().y() + offset, thumb.Width() - 7, 1, kMarks.ToQColor());
         }
 
-        const Rect last = UprightRect(bar, SC_ScrollBarAddLine);
+        const Rect last = UprightRect(bar, SC_ScrollBarAddLine, cover);
         const int centre = last.Center().x();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(kMarks.ToQColor(), 2));
@@ -145,6 +153,28 @@ QStyle* SkinStyle()
 CSkinScrollBar::CSkinScrollBar(Qt::Orientation orientation, QWidget* parent) : CNotifyScrollBar(orientation, parent)
 {
     setStyle(SkinStyle());
+    connect(this, &QAbstractSlider::actionTriggered, this, &CSkinScrollBar::StopRepeatAtEnd);
+}
+
+void CSkinScrollBar::StopRepeatAtEnd(int action)
+{
+    if (repeatAction() == SliderNoAction)
+        return;
+    bool stop = false;
+    if (action == SliderSingleStepSub) {
+        stop = sliderPosition() == minimum();
+    } else if (action == SliderSingleStepAdd) {
+        // The range's own maximum, which a page of more than one line never lets the position reach.
+        stop = sliderPosition() == GetScrollInfo().maximum;
+    } else if (action == SliderPageStepSub || action == SliderPageStepAdd) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QStyle::SubControl area =
+            action == SliderPageStepSub ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage;
+        stop = !style()->subControlRect(QStyle::CC_ScrollBar, &option, area, this).contains(m_cursor);
+    }
+    if (stop)
+        setRepeatAction(SliderNoAction);
 }
 
 QRect CSkinScrollBar::GetThumbRect() const
@@ -156,9 +186,16 @@ QRect CSkinScrollBar::GetThumbRect() const
 
 void CSkinScrollBar::mousePressEvent(QMouseEvent* event)
 {
+    m_cursor = event->position().toPoint();
     CNotifyScrollBar::mousePressEvent(event);
     if (repeatAction() != SliderNoAction)
         setRepeatAction(repeatAction(), kRepeatDelayMs, kRepeatIntervalMs);
+}
+
+void CSkinScrollBar::mouseMoveEvent(QMouseEvent* event)
+{
+    m_cursor = event->position().toPoint();
+    CNotifyScrollBar::mouseMoveEvent(event);
 }
 
 void CSkinScrollBar::mouseDoubleClickEvent(QMouseEvent*)
@@ -171,6 +208,14 @@ bool CSkinScrollCover::Attach(QAbstractScrollArea* target, Qt::Orientation bar)
     if (target)
         (bar == Qt::Vertical ? target->verticalScrollBar() : target->horizontalScrollBar())->setStyle(SkinStyle());
     return target != nullptr;
+}
+
+bool CSkinScrollCover::Follow(QAbstractScrollArea* target, Qt::Orientation bar)
+{
+    if (!target)
+        return false;
+    (bar == Qt::Vertical ? target->verticalScrollBar() : target->horizontalScrollBar())->update();
+    return true;
 }
 
 void CSkinScrollCover::AttachBoth(QAbstractScrollArea* target)

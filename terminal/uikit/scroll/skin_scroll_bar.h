@@ -23,14 +23,25 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    /// Ends the repeat of a held arrow at its end of the range, and of a page area once the thumb has
+    /// come under the cursor.
+    void StopRepeatAtEnd(int action);
+
+    QPoint m_cursor;
 };
 
 /// Gives the own scroll bars of a list or text view the look of CSkinScrollBar.
 class CSkinScrollCover {
 public:
-    /// False without a target.
+    /// False without a target. The bar keeps its own input, so clicks scroll it as ever.
     static bool Attach(QAbstractScrollArea* target, Qt::Orientation bar);
+    /// Paints the picture again from the bar's geometry; the bar also does so itself whenever it
+    /// scrolls or changes size. False without a target.
+    static bool Follow(QAbstractScrollArea* target, Qt::Orientation bar);
     static void AttachBoth(QAbstractScrollArea* target);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/gui/image_strip.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -16,6 +17,18 @@ QRect GetWorkArea(QPoint screenPoint)
 {
     const QScreen* screen = QGuiApplication::screenAt(screenPoint);
     return (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
+}
+
+QRect GetMainWorkArea()
+{
+    CWekMainHost* host = GetMainHost();
+    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
+    QWidget* main = frame ? frame->window() : nullptr;
+    if (!main)
+        return {};
+    const auto* window = qobject_cast<const QMainWindow*>(main);
+    const QWidget* area = window && window->centralWidget() ? window->centralWidget() : main;
+    return {area->mapToGlobal(QPoint(0, 0)), area->size()};
 }
 
 void CenterWindowOnScreen(QWidget* window)
@@ -76,6 +89,26 @@ bool DrawImageListItem(const ImageStrip& images, Canvas& dc, int index, QPoint a
     }
     images.Draw(dc, index, at);
     return index >= 0 && index < images.Count();
+}
+
+bool CResourceLibrary::Load(const QString& name)
+{
+    if (!Module::IsInstalled(name))
+        return false;
+    Result<Module> library = Module::Load(name);
+    if (!library)
+        return false;
+    m_module.emplace(std::move(*library));
+    m_getFile = m_module->Find<GetFileFunction>("WekGetFile");
+    m_load = m_module->Find<LoadFunction>("WekLoad");
+    return true;
+}
+
+CResourceLibrary::~CResourceLibrary()
+{
+    m_getFile = nullptr;
+    m_load = nullptr;
+    m_module.reset();
 }
 
 } // namespace kav

@@ -1,6 +1,7 @@
 #include "uikit/text/animated_picture.h"
 
-#include <QFileInfo>
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QMovie>
 #include <QPointer>
@@ -21,35 +22,83 @@ CAnimatedGifCtrl::CAnimatedGifCtrl(QWidget* parent) : QLabel(parent) {}
 
 bool CAnimatedGifCtrl::Load(const QString& path)
 {
+    UnLoad();
+    QFile file(path);
+    if (file.size() > kMaxPictureBytes || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    return !data.isEmpty() && LoadFromMemory(data);
+}
+
+bool CAnimatedGifCtrl::LoadFromMemory(const QByteArray& data)
+{
+    UnLoad();
+    const bool gif = data.startsWith("GIF87a") || data.startsWith("GIF89a");
+    if (gif) {
+        auto* buffer = new QBuffer(this);
+        buffer->setData(data);
+        buffer->open(QIODevice::ReadOnly);
+        QImageReader frames(buffer, "gif");
+        const int count = frames.imageCount();
+        buffer->seek(0);
+        if (count > 1) {
+            m_movieData = buffer;
+            m_movie = new QMovie(buffer, "gif", this);
+            if (!m_movie->isValid()) {
+                UnLoad();
+                return false;
+            }
+            connect(m_movie, &QMovie::frameChanged, this, &CAnimatedGifCtrl::HoldShortFrame);
+            // After the last frame the picture starts again at the first, whatever loop count the file gives.
+            connect(
+                m_movie, &QMovie::finished, this,
+                [this] {
+                    if (m_playing && m_movie && m_movie->state() == QMovie::NotRunning)
+                        m_movie->start();
+                },
+                Qt::QueuedConnection);
+            setMovie(m_movie);
+            m_movie->jumpToFrame(0);
+            resize(m_movie->frameRect().size());
+            return true;
+        }
+        delete buffer;
+        if (count == 0)
+            return false;
+    }
+    // One frame, or no GIF: one still picture.
+    QImage picture;
+    if (!picture.loadFromData(data) || picture.isNull())
+        return false;
+    m_still = QPixmap::fromImage(picture);
+    resize(m_still.size());
+    return true;
+}
+
+bool CAnimatedGifCtrl::Draw()
+{
+    if (m_movie) {
+        m_holding = false;
+        m_playing = true;
+        m_movie->start();
+        return false;
+    }
+    if (m_still.isNull())
+        return false;
+    setPixmap(m_still);
+    return true;
+}
+
+void CAnimatedGifCtrl::UnLoad()
+{
     Stop();
+    setMovie(nullptr);
     delete m_movie;
     m_movie = nullptr;
+    delete m_movieData;
+    m_movieData = nullptr;
+    m_still = {};
     clear();
-    if (QFileInfo(path).size() > kMaxPictureBytes)
-        return false;
-    QImageReader reader(path);
-    if (!reader.canRead())
-        return false;
-    if (reader.supportsAnimation() && reader.imageCount() > 1) {
-        m_movie = new QMovie(path, {}, this);
-        connect(m_movie, &QMovie::frameChanged, this, &CAnimatedGifCtrl::HoldShortFrame);
-        // After the last frame the picture starts again at the first, whatever loop count the file gives.
-        connect(
-            m_movie, &QMovie::finished, this,
-            [this] {
-                if (m_playing && m_movie && m_movie->state() == QMovie::NotRunning)
-                    m_movie->start();
-            },
-            Qt::QueuedConnection);
-        setMovie(m_movie);
-        m_movie->jumpToFrame(0);
-        return true;
-    }
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return false;
-    setPixmap(QPixmap::fromImage(picture));
-    return true;
 }
 
 void CAnimatedGifCtrl::HoldShortFrame()
@@ -69,14 +118,6 @@ void CAnimatedGifCtrl::HoldShortFrame()
     });
 }
 
-void CAnimatedGifCtrl::Play()
-{
-    m_holding = false;
-    m_playing = m_movie != nullptr;
-    if (m_movie)
-        m_movie->start();
-}
-
 void CAnimatedGifCtrl::Stop()
 {
     m_holding = false;
@@ -87,7 +128,7 @@ void CAnimatedGifCtrl::Stop()
 
 int CAnimatedGifCtrl::FrameCount() const
 {
-    return m_movie ? m_movie->frameCount() : (pixmap().isNull() ? 0 : 1);
+    return m_movie ? m_movie->frameCount() : (m_still.isNull() ? 0 : 1);
 }
 
 } // namespace kav

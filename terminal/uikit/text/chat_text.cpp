@@ -16,8 +16,9 @@ CChatRichEd::CChatRichEd(QWidget* parent) : QTextBrowser(parent)
     setReadOnly(true);
     setOpenLinks(false);
     setFocusPolicy(Qt::ClickFocus);
-    connect(this, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& link) { emit LinkOpened(link, CHyperLink::GotoURL(link.toString())); });
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        emit LinkOpened(link, CHyperLink::GotoURL(link.toString()) > CHyperLink::kLastFailure);
+    });
 }
 
 void CChatRichEd::AddLine(const QString& text, Color color)

@@ -22,6 +22,7 @@ constexpr int kPressedShift = 2;
 
 CText::CText(QWidget* parent) : CWekEdit(parent), m_back(GetGdiSet().window), m_text(GetGdiSet().windowText)
 {
+    CreateBackBrush();
     Apply();
 }
 
@@ -29,8 +30,16 @@ Color CText::SetBackColor(Color color)
 {
     const Color previous = m_back;
     m_back = color;
-    Apply();
+    CreateBackBrush();
+    repaint();
     return previous;
+}
+
+void CText::CreateBackBrush()
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, m_back.ToQColor());
+    setPalette(colours);
 }
 
 Color CText::SetTextColor(Color color)
@@ -44,10 +53,9 @@ Color CText::SetTextColor(Color color)
 void CText::Apply()
 {
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, m_back.ToQColor());
     colours.setColor(QPalette::Text, m_text.ToQColor());
     setPalette(colours);
-    update();
+    repaint();
 }
 
 CColorLabel::CColorLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
@@ -95,7 +103,7 @@ void CColorLabel::mousePressEvent(QMouseEvent* event)
 {
     if (m_link && event->button() == Qt::LeftButton) {
         const QString target = m_target.isEmpty() ? text() : m_target;
-        emit LinkOpened(target, CHyperLink::GotoURL(target));
+        emit LinkOpened(target, CHyperLink::GotoURL(target) > CHyperLink::kLastFailure);
     }
     QLabel::mousePressEvent(event);
 }
@@ -106,6 +114,14 @@ CXButton::CXButton(const QString& text, QWidget* parent) : QAbstractButton(paren
     QFont caption("微软雅黑");
     caption.setPixelSize(20);
     setFont(caption);
+}
+
+void CXButton::SetAlignment(Qt::Alignment alignment)
+{
+    Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    Qt::Alignment vertical = alignment & Qt::AlignVertical_Mask;
+    m_alignment = (horizontal ? horizontal : Qt::AlignHCenter) | (vertical ? vertical : Qt::AlignVCenter);
+    update();
 }
 
 QSize CXButton::sizeHint() const
@@ -119,7 +135,8 @@ void CXButton::resizeEvent(QResizeEvent* event)
     QAbstractButton::resizeEvent(event);
     if (width() > 0 && height() > 0) {
         QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(rect()), 2, 2);
+        // Corners of a 2 x 2 ellipse.
+        rounded.addRoundedRect(QRectF(rect()), 1, 1);
         setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     }
 }
@@ -143,8 +160,7 @@ void CXButton::paintEvent(QPaintEvent*)
     if (isDown())
         caption.adjust(kPressedShift, kPressedShift, 0, 0);
     const bool oneLine = (m_alignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter;
-    painter.drawText(caption, static_cast<int>(m_alignment) | (oneLine ? Qt::TextSingleLine : Qt::TextWordWrap),
-                     text());
+    painter.drawText(caption, static_cast<int>(m_alignment) | (oneLine ? Qt::TextSingleLine : 0), text());
 }
 
 } // namespace kav

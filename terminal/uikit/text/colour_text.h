@@ -23,6 +23,10 @@ public:
     Color GetBackColor() const { return m_back; }
     Color GetTextColor() const { return m_text; }
 
+protected:
+    /// Makes the fill of the background colour.
+    virtual void CreateBackBrush();
+
 private:
     void Apply();
 
@@ -63,6 +67,9 @@ class CXButton : public QAbstractButton {
 public:
     explicit CXButton(const QString& text = {}, QWidget* parent = nullptr);
 
+    /// Where the caption sits; centred both ways on one line by default. Without vertical centring the
+    /// caption starts at the top or ends at the bottom and keeps its line breaks.
+    void SetAlignment(Qt::Alignment alignment);
     QSize sizeHint() const override;
 
 protected:

@@ -4,9 +4,9 @@
 #include "platform/http.h"
 #include "uikit/dialogs/message_box.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QUrl>
@@ -28,6 +28,8 @@ CHyperLink::CHyperLink(const QString& text, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
+    // As a plain static text: from the top left.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!text.isEmpty())
         SetURL(text);
     Refresh();
@@ -40,14 +42,14 @@ void CHyperLink::SetURL(const QString& target)
     if (text().isEmpty())
         setText(target);
     setToolTip(target);
-    adjustSize();
+    FitToText();
 }
 
-void CHyperLink::SetColours(Color link, Color visited, Color hover)
+void CHyperLink::SetColours(Color link, Color visited, std::optional<Color> hover)
 {
     m_link = link;
     m_visitedColour = visited;
-    m_hover = hover;
+    m_hover = hover ? *hover : Color(palette().color(QPalette::Highlight));
     Refresh();
 }
 
@@ -56,15 +58,18 @@ CHyperLink::Opener CHyperLink::SetOpener(Opener opener)
     return std::exchange(CurrentOpener(), std::move(opener));
 }
 
-bool CHyperLink::GotoURL(const QString& target, bool localFile)
+int CHyperLink::GotoURL(const QString& target, bool localFile)
 {
+    bool opened = false;
     if (CurrentOpener())
-        return CurrentOpener()(target, localFile);
+        opened = CurrentOpener()(target, localFile);
     // A file the program fetched itself opens as any document; any other text must be a web address,
     // so that a notice cannot start a program.
-    if (localFile)
-        return QFileInfo(target).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(target));
-    return OpenUrl(target);
+    else if (localFile)
+        opened = QFileInfo(target).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+    else
+        opened = OpenUrl(target);
+    return opened ? kOpened : OpenFailure(target, localFile);
 }
 
 int CHyperLink::OpenFailure(const QString& target, bool localFile)
@@ -100,15 +105,16 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !rect().contains(event->pos()))
         return;
     const QString target = m_target.isEmpty() ? text() : m_target;
-    if (GotoURL(target, m_localFile)) {
+    const int result = GotoURL(target, m_localFile);
+    if (result > kLastFailure) {
         m_visited = true;
         Refresh();
         return;
     }
-    const QString message = "Unable to open hyperlink:\n\n" + OpenErrorText(OpenFailure(target, m_localFile));
+    const QString message = "Unable to open hyperlink:\n\n" + OpenErrorText(result);
     emit OpenFailed(message);
-    if (!isSignalConnected(QMetaMethod::fromSignal(&CHyperLink::OpenFailed)))
-        ShowMessageBox(this, message, "提示");
+    QApplication::beep();
+    ShowMessageBox(this, message, {}, {.icon = MessageIcon::Warning});
 }
 
 void CHyperLink::enterEvent(QEnterEvent* event)
@@ -129,7 +135,22 @@ void CHyperLink::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        adjustSize();
+        FitToText();
+}
+
+void CHyperLink::FitToText()
+{
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    QRect place = geometry();
+    if (alignment() & Qt::AlignVCenter)
+        place.adjust(0, (place.height() - text.height()) / 2, 0, -((place.height() - text.height()) / 2));
+    else
+        place.setHeight(text.height());
+    if (alignment() & Qt::AlignHCenter)
+        place.adjust((place.width() - text.width()) / 2, 0, -((place.width() - text.width()) / 2), 0);
+    else
+        place.setWidth(text.width());
+    setGeometry(place);
 }
 
 void CHyperLink::Refresh()

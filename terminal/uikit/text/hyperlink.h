@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <functional>
+#include <optional>
 
 KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
@@ -22,13 +23,18 @@ public:
     /// An empty text shows the target; a link without a target opens its text.
     void SetURL(const QString& target);
     QString GetURL() const { return m_target; }
-    void SetColours(Color link, Color visited, Color hover);
+    /// No hover colour: the system's highlight colour.
+    void SetColours(Color link, Color visited, std::optional<Color> hover = std::nullopt);
     bool IsVisited() const { return m_visited; }
 
     /// Opens the target; false when it is refused or fails. Replaceable for tests.
     using Opener = std::function<bool(const QString& target, bool localFile)>;
     static Opener SetOpener(Opener opener);
-    static bool GotoURL(const QString& target, bool localFile = false);
+    /// A result above this one means that the target opened.
+    static constexpr int kLastFailure = 32;
+    /// Opens the target: kOpened, or why it did not open (OpenFailure).
+    static int GotoURL(const QString& target, bool localFile = false);
+    static constexpr int kOpened = 33;
     /// Why a target did not open: 2 a local file that is gone, 5 a target that is no web address,
     /// 31 nothing on the desktop opens it.
     static int OpenFailure(const QString& target, bool localFile);
@@ -36,7 +42,7 @@ public:
     static QString OpenErrorText(int code);
 
 signals:
-    /// The target could not be opened; the text is the one shown to the user.
+    /// The target could not be opened; the text is the one the warning shows.
     void OpenFailed(const QString& message);
 
 protected:
@@ -47,6 +53,8 @@ protected:
 
 private:
     void Refresh();
+    /// Sizes the label to its text: centred on an axis where the text is centred, else from the top left.
+    void FitToText();
 
     Color m_link = Rgb(250, 0, 0);
     Color m_visitedColour = Rgb(85, 26, 139);

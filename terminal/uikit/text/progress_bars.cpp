@@ -83,7 +83,9 @@ void CGradientProgressCtrl::paintEvent(QPaintEvent*)
     }
 }
 
-CPercentProgressCtrl::CPercentProgressCtrl(QWidget* parent) : QWidget(parent), m_backColor(GetGdiSet().window)
+CPercentProgressCtrl::CPercentProgressCtrl(QWidget* parent)
+    : QWidget(parent), m_barColor(GetGdiSet().selection), m_backColor(GetGdiSet().window),
+      m_textOverBack(GetGdiSet().selection), m_textOverBar(GetGdiSet().window)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -92,30 +94,37 @@ void CPercentProgressCtrl::SetRange(int minimum, int maximum)
 {
     m_minimum = minimum;
     m_maximum = maximum;
-    update();
 }
 
 int CPercentProgressCtrl::SetPos(int position)
 {
-    update();
-    return std::exchange(m_position, position);
+    const int previous = std::exchange(m_position, position);
+    const int barWidth = static_cast<int>(Fraction() * width());
+    if (barWidth != m_barWidth) {
+        m_barWidth = barWidth;
+        repaint();
+    }
+    return previous;
 }
 
 void CPercentProgressCtrl::SetShowText(bool show)
 {
+    if (show != m_showText)
+        update();
     m_showText = show;
-    update();
 }
 
 void CPercentProgressCtrl::SetText(const QString& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     update();
 }
 
-QString CPercentProgressCtrl::GetText() const
+QString CPercentProgressCtrl::GetShownText() const
 {
-    return m_text.isEmpty() ? QString("%1%").arg(Share(100)) : m_text;
+    return m_text.isEmpty() ? QString::asprintf("%d%%", static_cast<int>(Fraction() * 100)) : m_text;
 }
 
 void CPercentProgressCtrl::SetBkColor(Color color)
@@ -129,28 +138,32 @@ QSize CPercentProgressCtrl::sizeHint() const
     return BarSizeHint(this);
 }
 
-int CPercentProgressCtrl::Share(int whole) const
+double CPercentProgressCtrl::Fraction() const
 {
     if (m_minimum >= m_maximum)
         return 0;
-    const qint64 done = qint64{std::clamp(m_position, m_minimum, m_maximum)} - m_minimum;
-    return static_cast<int>(done * whole / (qint64{m_maximum} - m_minimum));
+    return (static_cast<double>(m_position) - m_minimum) / (static_cast<double>(m_maximum) - m_minimum);
+}
+
+void CPercentProgressCtrl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_barWidth = -1;
 }
 
 void CPercentProgressCtrl::paintEvent(QPaintEvent*)
 {
     if (m_minimum >= m_maximum)
         return;
-    const GlobalGdiSet& gdi = GetGdiSet();
     Canvas dc(this);
     const Rect area = Rect::From(rect());
-    const int split = Share(width());
-    dc.FillSolidRect(area, m_backColor);
-    dc.FillSolidRect({0, 0, split, area.bottom}, gdi.selection);
-    dc.Draw3dRect(area, gdi.shadow, gdi.highlight);
+    // Beyond the range the bar is simply full or empty.
+    const int split = std::clamp(area.left + static_cast<int>(area.Width() * Fraction()), area.left, area.right);
+    dc.FillSolidRect({area.left, area.top, split, area.bottom}, m_barColor);
+    dc.FillSolidRect({split, area.top, area.right, area.bottom}, m_backColor);
     if (m_showText) {
         dc.SelectFont(font());
-        DrawSplitText(dc, GetText(), area, split, gdi.window, gdi.selection);
+        DrawSplitText(dc, GetShownText(), area, split, m_textOverBar, m_textOverBack);
     }
 }
 

@@ -40,31 +40,39 @@ class CPercentProgressCtrl : public QWidget {
 public:
     explicit CPercentProgressCtrl(QWidget* parent = nullptr);
 
+    /// Takes effect at the next paint.
     void SetRange(int minimum, int maximum);
-    /// Returns the previous position.
+    /// Repaints at once when the filled part changes width; returns the previous position.
     int SetPos(int position);
     int GetPos() const { return m_position; }
     void SetShowText(bool show);
-    /// An empty text brings the percentage back.
+    /// Shown in place of the percentage; an empty text brings the percentage back.
     void SetText(const QString& text);
-    /// What the bar shows.
-    QString GetText() const;
+    /// The text set, empty while the percentage shows.
+    QString GetText() const { return m_text; }
+    /// What the bar writes across itself.
+    QString GetShownText() const;
     void SetBkColor(Color color);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    /// The part of `whole` that the position stands for.
-    int Share(int whole) const;
+    /// The filled part of the range, from 0 to 1 within it.
+    double Fraction() const;
 
-    int m_minimum = 0;
-    int m_maximum = 100;
     int m_position = 0;
+    int m_maximum = 100;
+    int m_minimum = 0;
     QString m_text;
     bool m_showText = true;
+    int m_barWidth = -1; ///< at the last SetPos; -1 after a resize
+    Color m_barColor;
     Color m_backColor;
+    Color m_textOverBack;
+    Color m_textOverBar;
 };
 
 } // namespace kav

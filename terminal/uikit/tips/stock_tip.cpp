@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -159,7 +160,8 @@ void StockToolTip::paintEvent(QPaintEvent*)
 
 void StockToolTip::mousePressEvent(QMouseEvent* event)
 {
-    Hide();
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        Hide();
     QWidget::mousePressEvent(event);
 }
 

@@ -155,10 +155,13 @@ void CQXBaseView::ExcludeBars(Rect& rect) const
     if (m_topBar && m_showTopBar)
         rect.top += m_topBar->height();
     if (const CSuperTitle* title = GetTitleBar(); IsShown(title)) {
+        QRect strip;
+        QSize reserved(0, 0);
+        title->CalcSize(strip, &reserved);
         if (TestViewStyle(ViewStyle::TitleOnTop))
-            rect.top += title->StripHeight();
+            rect.top += reserved.height();
         else
-            rect.bottom -= title->StripHeight();
+            rect.bottom -= reserved.height();
     }
     rect.bottom = std::max(rect.top, rect.bottom);
 }

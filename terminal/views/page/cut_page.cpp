@@ -191,7 +191,7 @@ bool CViewCutPage::HandleBack()
         return true;
     }
     if (CCutPageBox* bar = GetBarWindow(); bar && bar->isVisible()) {
-        bar->hide();
+        bar->Show(false);
         return true;
     }
     return m_switcher->ReturnToOrigin();
@@ -431,10 +431,26 @@ CCutPageBox* PageFrame::GetCutPageBox()
     if (!window)
         window = GetCurrentCutPage();
     if (!m_cutPageBox && window) {
-        m_cutPageBox = new CCutPageBox(window);
-        m_cutPageBox->setObjectName("CCutPageBox");
+        m_cutPageBox = new CCutPageBox(nullptr, true);
+        m_cutPageBox->Create(nullptr, window);
+        BindDataBox(m_cutPageBox);
     }
     return m_cutPageBox;
+}
+
+void PageFrame::SetActiveView(CViewCutPage* page)
+{
+    if (page)
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+void BindDataBox(CCutPageBox* box)
+{
+    // A click on the box leaves the keys with the page in front.
+    QObject::connect(box, &CCutPageBox::Released, box, [] {
+        if (CViewCutPage* page = GetActiveCutPage(); page && page->GetChildFrame())
+            page->GetChildFrame()->SetActiveView(page);
+    });
 }
 
 CCutPageBox* CViewCutPage::EnsureDataBox(bool own)
@@ -442,8 +458,9 @@ CCutPageBox* CViewCutPage::EnsureDataBox(bool own)
     if (!own)
         return GetChildFrame() ? GetChildFrame()->GetCutPageBox() : nullptr;
     if (!m_dataBox) {
-        m_dataBox = new CCutPageBox(this);
-        m_dataBox->setObjectName("CCutPageBox");
+        m_dataBox = new CCutPageBox(this, true);
+        m_dataBox->Create(this, this);
+        BindDataBox(m_dataBox);
     }
     return m_dataBox;
 }
@@ -462,7 +479,7 @@ CCutPageBox* CViewCutPage::GetBarWindow() const
 {
     if (HasOwnDataBox(*this))
         return m_dataBox;
-    return GetChildFrame()->GetCutPageBox();
+    return GetChildFrame()->PeekCutPageBox();
 }
 
 void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind, int drawCode)
@@ -471,7 +488,7 @@ void CViewCutPage::ShowDataBox(const QStringList& values, CCutPageBox::Kind kind
     if (!box || drawCode == kDataBoxCreateOnly)
         return;
     if (!values.isEmpty())
-        box->SetData(values, kind);
+        box->SetData(values, kind, this);
     else if (box->isVisible())
         box->update();
 }

@@ -11,6 +11,7 @@
 #include "reports/ranking_menu.h"
 #include "reports/table_window.h"
 #include "trend/trend_kind.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "views/page/chart_tools.h"
 #include "views/page/cut_page.h"
 #include "views/page/indicator_lists.h"
@@ -424,10 +425,11 @@ const std::vector<PageMenuEntry>* CViewCutPage::GetPageMenuItems(const QPoint* p
         return nullptr;
     }
     m_pageMenuItems.clear();
-    const std::optional<MenuItems> menu = BuildPageMenu();
+    std::optional<MenuItems> menu = BuildPageMenu();
     if (!menu)
         return nullptr;
-    // The states as the active page's frame has them.
+    // The states as the active page's frame has them; the lists that placeholders stand for are filled in.
+    UpdateMenuCmdUI(*menu, this, true);
     const MenuItems resolved = ResolveMenu(*menu, this);
     count = FlattenMenuItems(m_pageMenuItems, &resolved, 0, false);
     return &m_pageMenuItems;

@@ -138,7 +138,7 @@ bool CDiroDodir::GoBack()
     if (GetCurrentPanel()->ExitCursorMode())
         return true;
     if (CCutPageBox* bar = GetBarWindow(); bar && bar->isVisible()) {
-        bar->hide();
+        bar->Show(false);
         return true;
     }
     return Switcher().ReturnToOrigin();

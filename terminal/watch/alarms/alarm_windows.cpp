@@ -1,13 +1,12 @@
 #include "watch/alarms/alarm_windows.h"
 
+#include "uikit/support/window_helpers.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
 #include "watch/alarms/condition_alarm_thread.h"
 #include "watch/blocks/block_lists.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace kav {
 namespace {
@@ -45,11 +44,7 @@ CDlgHQAlarmList* AlarmWindowSet::ListWindow(AlarmListKind kind)
         // The list belongs to the page that made it: it goes with that page, saving its engine.
         if (frame)
             QObject::connect(frame, &QObject::destroyed, slot, [list = slot] { delete list; });
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = slot->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            slot->move(frame.topLeft());
-        }
+        CenterWindowOnScreen(slot);
         slot->SetMode(int(kind));
     }
     return slot;

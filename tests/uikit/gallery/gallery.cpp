@@ -629,7 +629,8 @@ private:
         dark.setColor(QPalette::Window, QColor(0x17, 0x18, 0x19));
         page->setPalette(dark);
         page->setMinimumSize(110, 200);
-        auto* box = new CCutPageBox(page);
+        auto* box = new CCutPageBox(page, true);
+        box->Create(page, page);
         box->move(6, 6);
         QObject::connect(box, &CCutPageBox::Released, [box] {
             Log(QString("数据框 Released, %1 × %2%3")
@@ -638,9 +639,9 @@ private:
                     .arg(box->IsCollapsed() ? ", 已收起" : ""));
         });
         // The box shows figures only once its window is on screen.
-        QTimer::singleShot(0, box, [box] {
+        QTimer::singleShot(0, box, [box, page] {
             // Each figure follows its sign character.
-            box->SetData({" 14:35", "+10.52", "+0.13", "-10.47", " 12345"}, CCutPageBox::Kind::Stock);
+            box->SetData({" 14:35", "+10.52", "+0.13", "-10.47", " 12345"}, CCutPageBox::Kind::Stock, page);
         });
         return page;
     }
