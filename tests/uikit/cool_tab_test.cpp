@@ -4,9 +4,11 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "uikit/tabs/market_tabs.h"
 #include "uikit/tabs/tab_right.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,44 @@ TEST_F(CoolTabTest, MarketTabsAreBuiltOnceAndOpenTheirMenus)
     EXPECT_EQ(clicked, (std::vector<int>{FixedTab::HongKong, FixedTab::Futures, FixedTab::Close}));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_TRUE(std::ranges::all_of(menus[0].markets, IsFutures));
+}
+
+TEST_F(CoolTabTest, TheButtonsKeepTheirObjectAndTheTabCommandsAskTheHolder)
+{
+    QPointer<QObject> kept = new QObject;
+    strip.BuildMarketTabs(FixedTab::Maximize | FixedTab::Restore, std::unique_ptr<QObject>(kept.data()));
+    ASSERT_EQ(strip.GetRightItems().size(), 2u);
+    EXPECT_EQ(strip.GetOwnedObject(FixedTab::Maximize), kept.data()) << "both buttons share the key 0";
+    QPointer<QObject> late = new QObject;
+    strip.BuildMarketTabs(FixedTab::Maximize, std::unique_ptr<QObject>(late.data()));
+    EXPECT_TRUE(late.isNull()) << "the key is taken and the button exists";
+    EXPECT_EQ(strip.GetRightItems().size(), 2u);
+
+    int asked = 0;
+    QObject::connect(&strip, &CWekCoolTab::TabSettingsCommand, [&] { ++asked; });
+    for (int id = 27870; id <= 27881; ++id)
+        strip.OnTabCommand(id);
+    EXPECT_EQ(asked, 1);
+
+    // A tab-set tab without pages opens nothing, tells nobody and answers 0; the others answer 1.
+    std::vector<int> clicked;
+    QObject::connect(&strip, &CWekCoolTab::FixedTabClicked, [&](int id) { clicked.push_back(id); });
+    const TabSetMenu empty;
+    const CoolTabItem tabSet{.id = FixedTab::TabSet, .data = TabData(&empty)};
+    EXPECT_EQ(tabSet.RunAction(strip, Qt::LeftButton), 0);
+    EXPECT_EQ(CoolTabItem{.id = FixedTab::TabSet}.RunAction(strip, Qt::LeftButton), 0);
+    EXPECT_EQ(strip.GetRightItems()[0].RunAction(strip, Qt::LeftButton), 1);
+    EXPECT_EQ(clicked, std::vector<int>{strip.GetRightItems()[0].id});
+
+    std::vector<int> opened;
+    const TabSetMenu pages{.names = {"甲", "乙"}, .open = [&](int index) { opened.push_back(index); }};
+    const CoolTabItem withPages{.id = FixedTab::TabSet, .data = TabData(&pages)};
+    test::ModalAnswerer user;
+    user.Choose("乙").Choose("");
+    EXPECT_EQ(withPages.RunAction(strip, Qt::RightButton), 1);
+    EXPECT_EQ(withPages.RunAction(strip, Qt::LeftButton), 0) << "dismissed";
+    EXPECT_EQ(opened, std::vector<int>{1});
+    EXPECT_EQ(clicked.size(), 1u);
 }
 
 TEST_F(CoolTabTest, StoresAllButTheSelectedTab)

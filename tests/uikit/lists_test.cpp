@@ -1,3 +1,4 @@
+#include "drawbase/settings/public_data.h"
 #include "platform/gui/font.h"
 #include "tests/support/screenshot.h"
 #include "uikit/lists/cell_list.h"
@@ -39,10 +40,53 @@ TEST(TintListTest, ACellColourBeatsItsColumnAndHeadingsFollowPositions)
     EXPECT_EQ(list.TextColorOf(3, 1), Color(0x00FF00));
     EXPECT_EQ(list.TextColorOf(3, 2), Color(0xC8C8C8));
 
-    // The gradient loses 8 on each channel per row and stops at black.
-    list.Header()->SetBackColor(171, 199, 235, 8);
+    // Cells are known by the low 16 bits of row and column.
+    EXPECT_EQ(list.TextColorOf(3 + 65536, 1), Color(0x00FF00));
+    EXPECT_EQ(list.TextColorOf(3, 1 + 65536), Color(0x00FF00));
+    EXPECT_TRUE(list.SetTextColor(Color(0xC8C8C8)));
+
+    // The gradient loses the step on each channel per row and stops at black; a step of 0 is flat.
+    list.SetHeaderBackColor(171, 199, 235, 8);
     EXPECT_EQ(list.Header()->GradientAt(1), Rgb(163, 191, 227));
     EXPECT_EQ(list.Header()->GradientAt(40), Rgb(0, 0, 0));
+    list.SetHeaderBackColor(171, 199, 235, 0);
+    EXPECT_EQ(list.Header()->GradientAt(30), Rgb(171, 199, 235));
+}
+
+TEST(TintListTest, TheHeaderIsCutToItsRatioAndRowsTakeTheirHeight)
+{
+    CTintListCtrl list;
+    list.InsertColumn(0, "代码");
+    for (const QString& text : {"甲", "乙"})
+        list.InsertItem(list.topLevelItemCount(), text);
+    EXPECT_TRUE(list.SubclassHeader());
+    CTintHeaderCtrl& header = *list.Header();
+    list.SetHeaderHeightRatio(1.0F);
+    const int natural = header.sizeHint().height();
+    for (const float ratio : {1.2F, 0.5F, 1.5F}) {
+        list.SetHeaderHeightRatio(ratio);
+        EXPECT_EQ(header.sizeHint().height(), int(float(natural) * ratio)) << ratio;
+    }
+    // A row height is the rows' height even below the font's; 0 keeps the natural one.
+    list.SetRowHeight(6);
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).height(), 6);
+    list.SetRowHeight(30);
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).top(), 30);
+
+    // Rows on their own colour, the program's background below them; a framed header ends in a line.
+    list.SetBackground(Rgb(10, 20, 30));
+    list.SetHeaderFrameColor(Rgb(0, 0, 255));
+    list.setColumnWidth(0, 100);
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QImage rows = list.viewport()->grab().toImage();
+    EXPECT_EQ(rows.pixelColor(150, 10), QColor(10, 20, 30));
+    EXPECT_EQ(rows.pixelColor(150, 100), SchemeColor(ColorId::Background).ToQColor());
+    EXPECT_EQ(header.grab().toImage().pixelColor(100, header.height() / 2), QColor(0, 0, 255));
+    list.SetHeaderDrawFrame(0);
+    header.viewport()->repaint();
+    EXPECT_NE(header.grab().toImage().pixelColor(100, header.height() / 2), QColor(0, 0, 255));
 }
 
 TEST(TintListTest, HeaderAndRowsHaveFontsOfTheirOwn)

@@ -1,6 +1,7 @@
 #include "uikit/tabs/cool_tab.h"
 
 #include "drawbase/settings/public_data.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 
 #include <QListWidget>
@@ -232,7 +233,7 @@ int CWekCoolTab::SetCurSel(int index, bool force)
     return m_selected;
 }
 
-void CWekCoolTab::BuildMarketTabs(std::uint32_t set)
+void CWekCoolTab::BuildMarketTabs(std::uint32_t set, std::unique_ptr<QObject> owned)
 {
     for (const StandardTab& standard : kStandardTabs) {
         if (!(set & static_cast<std::uint32_t>(standard.id)) || HasFixedItem(standard.id))
@@ -240,8 +241,24 @@ void CWekCoolTab::BuildMarketTabs(std::uint32_t set)
         const std::uint32_t flags = standard.id == FixedTab::Domestic ? set & TabFlag::SecondMarketList : 0;
         (standard.symbol == CoolTabItem::kNone ? m_left : m_right)
             .push_back({.flags = flags, .text = standard.text, .id = standard.id, .symbol = standard.symbol});
+        const auto key = static_cast<std::uint16_t>(standard.id & 0xFFFF);
+        if (owned && (standard.id == FixedTab::Restore || standard.id == FixedTab::Maximize) &&
+            !m_ownedObjects.contains(key))
+            m_ownedObjects.emplace(key, std::move(owned));
     }
     Layout();
+}
+
+QObject* CWekCoolTab::GetOwnedObject(int id) const
+{
+    const auto found = m_ownedObjects.find(static_cast<std::uint16_t>(id & 0xFFFF));
+    return found != m_ownedObjects.end() ? found->second.get() : nullptr;
+}
+
+void CWekCoolTab::OnTabCommand(int id)
+{
+    if (id == Command::EditTabSet)
+        emit TabSettingsCommand();
 }
 
 void CWekCoolTab::DeleteLeftItems()
