@@ -10,6 +10,7 @@
 #include "uikit/text/hyperlink.h"
 
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMovie>
 #include <QSignalSpy>
@@ -85,6 +86,39 @@ TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
     QSignalSpy clicked(&other, &QAbstractButton::clicked);
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(clicked.size(), 1) << "a button without a menu is a plain button";
+}
+
+TEST(DropMenuButtonTest, AHoveredButtonLiftsItsTextOverAGreyShadowAndTheBrowserStaysRed)
+{
+    const auto shown = [](int command, bool hovered) {
+        auto* button = new CDropMenuButton(command, "浏览器");
+        button->resize(80, 24);
+        button->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(button));
+        if (hovered) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+            QCoreApplication::sendEvent(button, &enter);
+        }
+        const QImage image = button->grab().toImage();
+        delete button;
+        return image;
+    };
+    const auto count = [](const QImage& image, const QColor& color) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                // Glyph edges are blended with the face: near enough counts.
+                found += std::abs(pixel.red() - color.red()) < 40 && std::abs(pixel.green() - color.green()) < 40 &&
+                         std::abs(pixel.blue() - color.blue()) < 40;
+            }
+        return found;
+    };
+    const QColor shadow(0xB4, 0xB4, 0xB4);
+    // The hovered face is pale blue: grey there is the shadow of the text.
+    EXPECT_GT(count(shown(12345, true), shadow), 0);
+    EXPECT_GT(count(shown(Command::Browser, true), QColor(255, 0, 0)), 0) << "red while hovered";
+    EXPECT_GT(count(shown(Command::Browser, false), QColor(255, 0, 0)), 0);
 }
 
 TEST(AnimatedPictureTest, StillPicturesAndAnimations)

@@ -1,5 +1,9 @@
 #include "uikit/lists/drag_list_box.h"
 
+#include "drawbase/settings/public_data.h"
+#include "platform/gui/canvas.h"
+#include "uikit/support/window_helpers.h"
+
 #include <QDropEvent>
 #include <QIcon>
 #include <QMouseEvent>
@@ -11,12 +15,21 @@ namespace {
 
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kIndent = 18;
+/// The indicator's picture in the shared images of the settings.
+constexpr int kIndicatorImage = 12;
 /// The frame of the selected row.
 const QColor kFrame(0, 125, 250);
 
 class DragListDelegate : public QStyledItemDelegate {
 public:
     explicit DragListDelegate(CDragListBoxEx* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    /// A line of the list's font with its leading.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics metrics(m_list->font());
+        return {QStyledItemDelegate::sizeHint(option, index).width(), metrics.height() + metrics.leading()};
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -25,13 +38,13 @@ public:
             return;
         QRect box = option.rect;
         if (m_list->GetMode() == DragListMode::IndicatorList) {
-            static const QIcon icon(":/kav/uikit/indicator.svg");
-            icon.paint(painter, QRect(box.topLeft(), QSize(16, 16)).translated(0, (box.height() - 16) / 2));
+            Canvas dc(*painter);
+            DrawImageListItem(GetPublicData()->GetImageList(), dc, kIndicatorImage, box.topLeft());
             box.setLeft(box.left() + kIndent);
         }
         if (const QString text = index.data().toString(); !text.isEmpty()) {
             painter->setPen(Qt::black);
-            painter->setFont(option.font);
+            painter->setFont(m_list->font());
             painter->drawText(box.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
         if (option.state & QStyle::State_Selected) {

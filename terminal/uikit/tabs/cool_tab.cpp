@@ -4,6 +4,8 @@
 #include "foundation/commands/command_id.h"
 #include "platform/archive.h"
 
+#include "uikit/tabs/list_box_index.h"
+
 #include <QListWidget>
 
 #include <algorithm>
@@ -142,8 +144,7 @@ int CWekCoolTab::InsertItem(std::uint32_t flags, int index, const QString& text,
         m_tabs.insert(m_tabs.begin() + index, std::move(tab));
         if (m_selected >= index)
             ++m_selected;
-        if (m_list)
-            m_list->insertItem(index, text);
+        FillList();
     }
     Layout();
     return index;
@@ -289,11 +290,8 @@ void CWekCoolTab::SetListMode(bool on)
 {
     m_style = on ? m_style | TabStyle::ListMode : m_style & ~TabStyle::ListMode;
     if (on && !m_list) {
-        m_list = new QListWidget(this);
-        m_list->setFrameShape(QFrame::NoFrame);
+        m_list = new CQXListBoxIndex(this);
         m_list->setGeometry(rect());
-        connect(m_list, &QListWidget::itemDoubleClicked, this,
-                [this] { Choose(m_list->currentRow(), TabNotice::Click); });
         FillList();
     }
     if (m_list)
@@ -311,9 +309,12 @@ void CWekCoolTab::FillList()
     colors.setColor(QPalette::HighlightedText, Qt::white);
     m_list->setPalette(colors);
     m_list->setFont(SchemeFont(FontId::InfoText).ToQFont());
-    m_list->clear();
-    for (const CoolTabItem& tab : m_tabs)
-        m_list->addItem(tab.text);
+    m_list->ResetItems();
+    // A tab handed in with its block shows that block; the strip's own tabs make one of their text.
+    for (const CoolTabItem& tab : m_tabs) {
+        const QByteArray block = tab.data.typeId() == QMetaType::QByteArray ? tab.data.toByteArray() : QByteArray();
+        m_list->AddItem(block.isEmpty() ? CQXListBoxIndex::MakeBlock(tab.text) : block);
+    }
     m_list->setCurrentRow(m_selected);
 }
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 KAV_UIKIT_BEGIN_EXPORTS
-class QListWidget;
 
 namespace kav {
 
 class ArchiveReader;
+class CQXListBoxIndex;
 class ArchiveWriter;
 class Canvas;
 class Font;
@@ -191,7 +191,7 @@ private:
     int m_mainRight = 0; ///< where the main tabs are cut off
     FontId m_font = FontId::Tab;
     StockCode m_stock;
-    QListWidget* m_list = nullptr;
+    CQXListBoxIndex* m_list = nullptr;
     QPointer<QWidget> m_embedded;
     QPointer<QWidget> m_companion;
     bool m_companionShown = false;

@@ -4,6 +4,7 @@
 #include "drawbase/settings/public_data.h"
 #include "platform/gui/canvas.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tabs/list_box_index.h"
 #include "uikit/tabs/tab_painter.h"
 
 #include <QListWidget>
