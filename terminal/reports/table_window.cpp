@@ -83,13 +83,15 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
         if (index == CWekCoolTab::kBesideTabs && (editable || BlockWizardHook())) {
             QMenu menu(this);
             if (editable)
-                menu.addAction("定义常用TAB页", this, &CTableBaseWnd::EditTabSet)->setData(Command::EditTabSet);
+                menu.addAction("定义常用TAB页", m_tabs, [this] { m_tabs->OnTabCommand(Command::EditTabSet); })
+                    ->setData(Command::EditTabSet);
             if (BlockWizardHook())
                 menu.addAction("板块向导", this, &CTableBaseWnd::RunBlockWizard)->setData(Command::BlockWizard);
             menu.exec(QCursor::pos());
         }
     });
     connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CTableBaseWnd::RecalcLayout);
+    connect(m_tabs, &CWekCoolTab::TabSettingsCommand, this, &CTableBaseWnd::EditTabSet);
 }
 
 CTableBaseWnd::TabSetEditor CTableBaseWnd::SetTabSetEditor(TabSetEditor editor)

@@ -1,4 +1,5 @@
 #include "dialogs/settings/setting_list.h"
+#include "drawbase/settings/font_id.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "formula/records/channels.h"
@@ -6,6 +7,7 @@
 #include "tests/support/wait.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -159,6 +161,53 @@ TEST_F(SettingList, APressOnASwitchTurnsItOverAndTwiceBack)
     EXPECT_FALSE(HasOption(Option::HighlightUpdates));
     EXPECT_EQ(list.GetItem(0)->value, 0U);
     EXPECT_EQ(changed.count(), 2);
+}
+
+/// Counts the left presses that reach it.
+class Holder : public QWidget {
+public:
+    int presses = 0;
+    QPoint last;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        last = event->position().toPoint();
+    }
+};
+
+TEST_F(SettingList, AnOwnersRowTakesItsColourFromTheOwnerAndOnlyAColourItemOpensThePalette)
+{
+    // The cost curves' rows: their ids are line numbers, and 1 is no colour item of the settings.
+    ASSERT_EQ(data.GetColorItem(1), nullptr);
+    Holder holder;
+    auto* list = new CSettingListBox(&holder);
+    list->setGeometry(0, 0, 300, 150);
+    list->AddItem(-1, {.type = SettingRowType::Plain, .id = 1, .value = 0x0000FF, .text = "5天前成本分布"});
+    list->AddItem(-1, {.type = SettingRowType::Font, .id = int(FontId::InfoText), .text = "字体"});
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+
+    const QPoint box = list->BoxRect(0).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->OpenPalette(), nullptr) << "nothing to edit without a colour item";
+    EXPECT_EQ(holder.presses, 1) << "the holder hears of the press";
+    EXPECT_EQ(holder.last, list->viewport()->mapTo(&holder, box));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, box);
+    EXPECT_EQ(holder.presses, 1) << "only left presses go on";
+
+    // The owner sets the row's value; a row of any kind takes it, a colour item only where there is one.
+    const Color background = SchemeColor(ColorId::Background);
+    EXPECT_TRUE(list->SetSelectedColor(0x00FF00));
+    EXPECT_EQ(list->GetItem(0)->value, 0x00FF00U);
+    list->setCurrentRow(1);
+    EXPECT_TRUE(list->SetSelectedColor(0x123456));
+    EXPECT_EQ(list->GetItem(1)->value, 0x123456U);
+    EXPECT_EQ(SchemeColor(ColorId::Background), background);
+    list->setCurrentRow(-1);
+    EXPECT_FALSE(list->SetSelectedColor(0x111111)) << "no selected row";
 }
 
 TEST(SettingListText, AFontRowNamesTheEntryFaceAndHeight)

@@ -104,10 +104,12 @@ TEST_F(SettingsPages, ALineTakesItsStyleAndWidthFromTheList)
     constexpr int kReportRowLine = 78;
     {
         CDlgColorSetting page(SettingsPage::Colors, kColorPage);
-        Select(page, int(ColorId::Background));
-        EXPECT_FALSE(page.List().EditSelectedLineStyle()); // not drawn as a line: no dialog
-        Select(page, kReportRowLine);
         test::ModalAnswerer user;
+        // Any colour row asks for its style; a cancelled dialog changes nothing.
+        Select(page, int(ColorId::Background));
+        user.Do<CDlgSetLineStyle>([](CDlgSetLineStyle& dialog) { dialog.reject(); });
+        EXPECT_FALSE(page.List().EditSelectedLineStyle());
+        Select(page, kReportRowLine);
         user.Do<CDlgSetLineStyle>([](CDlgSetLineStyle& dialog) {
             dialog.Styles().setCurrentIndex(dialog.Styles().findData(int(PenStyle::Dot)));
             dialog.Widths().setCurrentIndex(dialog.Widths().findData(2));

@@ -129,6 +129,35 @@ TEST(DragListBoxTest, DroppingMovesTheRowWithItsData)
     EXPECT_EQ(list.DropRowAt({5, first.bottom()}), 1);
 }
 
+TEST(DragListBoxTest, RowsAreALineHighAndARowWithoutDataIsNotDrawn)
+{
+    CDragListBoxEx list;
+    list.AddString("空", 0);
+    list.AddString("指标", 5);
+    list.SetMode(DragListMode::IndicatorList);
+    list.resize(200, 100);
+    list.setCurrentRow(0);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QFontMetrics metrics(list.font());
+    EXPECT_EQ(list.visualItemRect(list.item(0)).height(), metrics.height() + metrics.leading());
+    const QImage shown = list.viewport()->grab().toImage();
+    const QColor background = shown.pixelColor(150, 90);
+    const QRect empty = list.visualItemRect(list.item(0));
+    int drawn = 0;
+    for (int y = empty.top(); y <= empty.bottom(); ++y)
+        for (int x = empty.left(); x <= empty.right(); ++x)
+            drawn += shown.pixelColor(x, y) != background;
+    EXPECT_EQ(drawn, 0) << "not even the selection frame";
+    // The indicator row shows the shared picture before its text.
+    const QRect row = list.visualItemRect(list.item(1));
+    int picture = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x < row.left() + 16; ++x)
+            picture += shown.pixelColor(x, y) != background;
+    EXPECT_GT(picture, 0);
+}
+
 TEST(DragListBoxTest, ApplyModeAsksBeforeLeavingTheSelectedRow)
 {
     CDragListBoxEx list;
@@ -181,6 +210,12 @@ TEST(CheckTreeTest, ABoxClickTicksTheSubtreeAndNotifies)
     // A new text is no click on the box.
     leaf->setText(0, "B股");
     EXPECT_FALSE(CNotifyTreeCtrl::GetCheck(leaf));
+
+    // The subtree at any depth, never the item itself.
+    tree.SetSubtreeCheck(root, true);
+    EXPECT_FALSE(CNotifyTreeCtrl::GetCheck(root));
+    EXPECT_TRUE(CNotifyTreeCtrl::GetCheck(market) && CNotifyTreeCtrl::GetCheck(leaf));
+    EXPECT_EQ(changed.size(), 1);
 }
 
 TEST(FolderDialogTest, OkReturnsTheChosenFolder)

@@ -1,14 +1,20 @@
 #include "drawbase/drawing/window_utils.h"
+#include "drawbase/settings/public_data.h"
 #include "platform/archive.h"
+#include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
+#include "uikit/support/control_id.h"
+#include "uikit/tabs/list_box_index.h"
 #include "uikit/tabs/market_tabs.h"
 #include "uikit/tabs/tab_right.h"
 
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -190,6 +196,100 @@ TEST_F(CoolTabTest, MarketTabsAreBuiltOnceAndOpenTheirMenus)
     EXPECT_EQ(clicked, (std::vector<int>{FixedTab::HongKong, FixedTab::Futures, FixedTab::Close}));
     ASSERT_EQ(menus.size(), 1u);
     EXPECT_TRUE(std::ranges::all_of(menus[0].markets, IsFutures));
+}
+
+TEST_F(CoolTabTest, TheButtonsKeepTheirObjectAndTheTabCommandsAskTheHolder)
+{
+    QPointer<QObject> kept = new QObject;
+    strip.BuildMarketTabs(FixedTab::Maximize | FixedTab::Restore, std::unique_ptr<QObject>(kept.data()));
+    ASSERT_EQ(strip.GetRightItems().size(), 2u);
+    EXPECT_EQ(strip.GetOwnedObject(FixedTab::Maximize), kept.data()) << "both buttons share the key 0";
+    QPointer<QObject> late = new QObject;
+    strip.BuildMarketTabs(FixedTab::Maximize, std::unique_ptr<QObject>(late.data()));
+    EXPECT_TRUE(late.isNull()) << "the key is taken and the button exists";
+    EXPECT_EQ(strip.GetRightItems().size(), 2u);
+
+    int asked = 0;
+    QObject::connect(&strip, &CWekCoolTab::TabSettingsCommand, [&] { ++asked; });
+    for (int id = 27870; id <= 27881; ++id)
+        strip.OnTabCommand(id);
+    EXPECT_EQ(asked, 1);
+
+    // A tab-set tab without pages opens nothing, tells nobody and answers 0; the others answer 1.
+    std::vector<int> clicked;
+    QObject::connect(&strip, &CWekCoolTab::FixedTabClicked, [&](int id) { clicked.push_back(id); });
+    const TabSetMenu empty;
+    const CoolTabItem tabSet{.id = FixedTab::TabSet, .data = TabData(&empty)};
+    EXPECT_EQ(tabSet.RunAction(strip, Qt::LeftButton), 0);
+    EXPECT_EQ(CoolTabItem{.id = FixedTab::TabSet}.RunAction(strip, Qt::LeftButton), 0);
+    EXPECT_EQ(strip.GetRightItems()[0].RunAction(strip, Qt::LeftButton), 1);
+    EXPECT_EQ(clicked, std::vector<int>{strip.GetRightItems()[0].id});
+
+    std::vector<int> opened;
+    const TabSetMenu pages{.names = {"甲", "乙"}, .open = [&](int index) { opened.push_back(index); }};
+    const CoolTabItem withPages{.id = FixedTab::TabSet, .data = TabData(&pages)};
+    test::ModalAnswerer user;
+    user.Choose("乙").Choose("");
+    EXPECT_EQ(withPages.RunAction(strip, Qt::RightButton), 1);
+    EXPECT_EQ(withPages.RunAction(strip, Qt::LeftButton), 0) << "dismissed";
+    EXPECT_EQ(opened, std::vector<int>{1});
+    EXPECT_EQ(clicked.size(), 1u);
+}
+
+/// A holder that folds its strip's list away when asked.
+class FoldingHolder : public QWidget, public TabListFolder {
+public:
+    int Layout(int mode) override
+    {
+        modes.push_back(mode);
+        return 1;
+    }
+    std::vector<int> modes;
+};
+
+TEST(CoolTabListMode, TheListShowsTheBlocksTextsAndADoubleClickReportsTheRow)
+{
+    TempHome home;
+    FoldingHolder holder;
+    auto* outer = new QWidget(&holder);
+    auto* strip = new CWekCoolTab(outer);
+    strip->AddItem("公司概况");
+    QByteArray blank(CQXListBoxIndex::kBlockSize, '\0');
+    strip->AddItem("看不见", blank); // byte 11 is 0: a row without text
+    strip->AddItem("财务分析");
+    strip->SetListMode(true);
+    ASSERT_TRUE(strip->IsListMode());
+    auto* list = strip->findChild<CQXListBoxIndex*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(GetControlId(list), 1001);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(FromGbkField(QByteArrayView(list->GetItemBlock(0)).sliced(CQXListBoxIndex::kTextOffset)), "公司概况");
+    EXPECT_EQ(list->GetItemBlock(1), blank);
+    const QFontMetrics info(SchemeFont(FontId::InfoText).ToQFont());
+    EXPECT_EQ(list->MeasureItem(), info.height() + 4 * info.leading());
+
+    holder.resize(300, 200);
+    outer->resize(300, 200);
+    strip->resize(300, 150);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    std::vector<int> chosen;
+    QObject::connect(strip, &CWekCoolTab::TabChanged, [&](int index) { chosen.push_back(index); });
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(chosen.empty()) << "Enter does nothing";
+    const QImage shown = list->viewport()->grab().toImage();
+    const QRect row = list->visualItemRect(list->item(1));
+    const QColor highlight = SchemeColor(ColorId::HighlightBackground).ToQColor();
+    EXPECT_EQ(shown.pixelColor(row.center()), highlight) << "only the selection colours";
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(chosen, std::vector<int>{2});
+    EXPECT_EQ(holder.modes, std::vector<int>{1});
+
+    strip->DeleteAllItems();
+    EXPECT_EQ(list->count(), 0);
+    const QImage empty = list->viewport()->grab().toImage();
+    EXPECT_EQ(empty.pixelColor(10, 10), SchemeColor(ColorId::InfoBackground).ToQColor());
 }
 
 TEST_F(CoolTabTest, StoresAllButTheSelectedTab)

@@ -1,3 +1,4 @@
+#include "drawbase/settings/public_data.h"
 #include "platform/gui/font.h"
 #include "tests/support/screenshot.h"
 #include "uikit/lists/cell_list.h"
@@ -41,10 +42,53 @@ TEST(TintListTest, ACellColourBeatsItsColumnAndHeadingsFollowPositions)
     EXPECT_EQ(list.TextColorOf(3, 1), Color(0x00FF00));
     EXPECT_EQ(list.TextColorOf(3, 2), Color(0xC8C8C8));
 
-    // The gradient loses 8 on each channel per row and stops at black.
-    list.Header()->SetBackColor(171, 199, 235, 8);
+    // Cells are known by the low 16 bits of row and column.
+    EXPECT_EQ(list.TextColorOf(3 + 65536, 1), Color(0x00FF00));
+    EXPECT_EQ(list.TextColorOf(3, 1 + 65536), Color(0x00FF00));
+    EXPECT_TRUE(list.SetTextColor(Color(0xC8C8C8)));
+
+    // The gradient loses the step on each channel per row and stops at black; a step of 0 is flat.
+    list.SetHeaderBackColor(171, 199, 235, 8);
     EXPECT_EQ(list.Header()->GradientAt(1), Rgb(163, 191, 227));
     EXPECT_EQ(list.Header()->GradientAt(40), Rgb(0, 0, 0));
+    list.SetHeaderBackColor(171, 199, 235, 0);
+    EXPECT_EQ(list.Header()->GradientAt(30), Rgb(171, 199, 235));
+}
+
+TEST(TintListTest, TheHeaderIsCutToItsRatioAndRowsTakeTheirHeight)
+{
+    CTintListCtrl list;
+    list.InsertColumn(0, "代码");
+    for (const QString& text : {"甲", "乙"})
+        list.InsertItem(list.topLevelItemCount(), text);
+    EXPECT_TRUE(list.SubclassHeader());
+    CTintHeaderCtrl& header = *list.Header();
+    list.SetHeaderHeightRatio(1.0F);
+    const int natural = header.sizeHint().height();
+    for (const float ratio : {1.2F, 0.5F, 1.5F}) {
+        list.SetHeaderHeightRatio(ratio);
+        EXPECT_EQ(header.sizeHint().height(), int(float(natural) * ratio)) << ratio;
+    }
+    // A row height is the rows' height even below the font's; 0 keeps the natural one.
+    list.SetRowHeight(6);
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).height(), 6);
+    list.SetRowHeight(30);
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).top(), 30);
+
+    // Rows on their own colour, the program's background below them; a framed header ends in a line.
+    list.SetBackground(Rgb(10, 20, 30));
+    list.SetHeaderFrameColor(Rgb(0, 0, 255));
+    list.setColumnWidth(0, 100);
+    list.resize(300, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QImage rows = list.viewport()->grab().toImage();
+    EXPECT_EQ(rows.pixelColor(150, 10), QColor(10, 20, 30));
+    EXPECT_EQ(rows.pixelColor(150, 100), SchemeColor(ColorId::Background).ToQColor());
+    EXPECT_EQ(header.grab().toImage().pixelColor(100, header.height() / 2), QColor(0, 0, 255));
+    list.SetHeaderDrawFrame(0);
+    header.viewport()->repaint();
+    EXPECT_NE(header.grab().toImage().pixelColor(100, header.height() / 2), QColor(0, 0, 255));
 }
 
 TEST(TintListTest, HeaderAndRowsHaveFontsOfTheirOwn)
@@ -92,7 +136,7 @@ TEST(CellListTest, PaintsCellColoursAndPromptsWhileEmpty)
     EXPECT_EQ(list.InsertItem(-1, "x"), -1);
     list.InsertItem(0, "甲", Rgb(255, 0, 0), Rgb(0, 0, 128));
     list.InsertItem(1, "乙");
-    EXPECT_TRUE(list.SetItemFloat(1, 1, 3.14159, 2));
+    EXPECT_TRUE(list.SetItemFloat(1, 1, 3.14159F, 2));
     EXPECT_EQ(list.topLevelItem(1)->text(1), "3.14");
     EXPECT_FALSE(list.SetItemText(1, 2, "x"));
     EXPECT_EQ(list.GetCellStyle(0, 0).back, Rgb(0, 0, 128));
@@ -107,6 +151,51 @@ TEST(CellListTest, PaintsCellColoursAndPromptsWhileEmpty)
             blue += pixel.blue() > pixel.red() + 80 && pixel.blue() > pixel.green() + 80;
         }
     EXPECT_GT(blue, 10) << "blue headings";
+}
+
+TEST(CellListTest, CellsKeepRoomForTheirImageAndNumbersFollowTheirDecimals)
+{
+    CCellListCtrl list;
+    list.SetColumns({"名称", "数值", "备注"});
+    list.setColumnWidth(0, 80);
+    list.setColumnWidth(1, 80);
+    for (int row = 0; row < 3; ++row)
+        list.InsertItem(row, QString(8, QChar(u'国')), kBlack, kWhite);
+    list.SetItemFloat(0, 1, 2.4F, 0);
+    EXPECT_EQ(list.topLevelItem(0)->text(1), "2") << "no decimals: no point";
+    list.SetItemFloat(0, 2, 1.0F / 3, 3);
+    EXPECT_EQ(list.topLevelItem(0)->text(2), "0.333");
+    EXPECT_TRUE(list.GetCellRect(3, 0).isNull());
+    EXPECT_TRUE(list.GetCellRect(0, 3).isNull());
+    EXPECT_FALSE(list.InvalidateCell(0, -1));
+    list.resize(300, 160);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(list.GetCellRect(0, 0).right() + 1, list.GetCellRect(0, 1).left());
+    EXPECT_TRUE(list.InvalidateCell(0, 0));
+
+    // Row 0 without image keeps 10 pixels; row 1 names an image but the list has none: no room kept;
+    // row 2's image sits at the right end, 2 pixels in.
+    list.SetCellStyle(1, 0, {kBlack, kWhite, false, 0});
+    list.SetCellStyle(2, 0, {kBlack, kWhite, false, 0});
+    const auto inkRight = [&](int row) {
+        const QImage shown = list.viewport()->grab().toImage();
+        const QRect cell = list.GetCellRect(row, 0);
+        for (int x = cell.right(); x >= cell.left(); --x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (shown.pixelColor(x, y) != QColor(Qt::white))
+                    return cell.right() - x;
+        return -1;
+    };
+    EXPECT_GE(inkRight(0), 10);
+    EXPECT_LT(inkRight(1), 10);
+    QPixmap red(6, 6);
+    red.fill(Qt::red);
+    list.SetSmallImageList({red});
+    const QImage shown = list.viewport()->grab().toImage();
+    const QRect cell = list.GetCellRect(2, 0);
+    EXPECT_EQ(shown.pixelColor(cell.right() - 2, cell.center().y()), QColor(Qt::red));
+    EXPECT_NE(shown.pixelColor(cell.right() - 1, cell.center().y()), QColor(Qt::red));
 }
 
 TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
@@ -131,6 +220,19 @@ TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
     EXPECT_FALSE(list.GetCellLine(300 - 256, 0, 1)->text.size() > 0);
     EXPECT_EQ(list.GetCellLine(300, 0, 1)->text, "第300行");
     EXPECT_EQ(list.GetCellLine(300, 0, 0)->color, Rgb(255, 255, 0)) << "the other lines are empty and yellow";
+    EXPECT_EQ(list.GetCellLine(300, 0, 0)->format, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+    // A row without lines shows the list's background only, even where it is selected.
+    list.resize(300, 200);
+    list.setCurrentItem(list.topLevelItem(0));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QImage shown = list.viewport()->grab().toImage();
+    const QRect first = list.visualItemRect(list.topLevelItem(0));
+    int other = 0;
+    for (int y = first.top(); y <= first.bottom(); ++y)
+        for (int x = first.left(); x <= first.right(); ++x)
+            other += shown.pixelColor(x, y) != list.Background().ToQColor();
+    EXPECT_EQ(other, 0);
     EXPECT_FALSE(list.SetCellLine(301, 0, 0, "x", kWhite));
     EXPECT_FALSE(list.SetCellLine(0, 0, 3, "x", kWhite));
 

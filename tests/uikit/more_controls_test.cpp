@@ -10,6 +10,7 @@
 #include "uikit/text/hyperlink.h"
 
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMovie>
 #include <QSignalSpy>
@@ -85,6 +86,56 @@ TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
     QSignalSpy clicked(&other, &QAbstractButton::clicked);
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(clicked.size(), 1) << "a button without a menu is a plain button";
+}
+
+TEST(DropMenuButtonTest, AHoveredButtonLiftsItsTextOverAGreyShadowAndTheBrowserStaysRed)
+{
+    // The picture of the button with the mouse away from it and over it.
+    const auto shown = [](int command) {
+        CDropMenuButton button(command, "浏览器");
+        button.resize(80, 24);
+        button.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&button));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&button, &leave);
+        const QImage away = button.grab().toImage();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button.mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(&button, &enter);
+        return std::pair{away, button.grab().toImage()};
+    };
+    const auto count = [](const QImage& image, const QColor& color) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                // Glyph edges are blended with the face: near enough counts.
+                found += std::abs(pixel.red() - color.red()) < 40 && std::abs(pixel.green() - color.green()) < 40 &&
+                         std::abs(pixel.blue() - color.blue()) < 40;
+            }
+        return found;
+    };
+    // The darkest ink is the text: hovered, it stands one pixel left of and above its normal place.
+    const auto inkCorner = [](const QImage& image) {
+        QPoint corner(image.width(), image.height());
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                if (qGray(image.pixel(x, y)) < 60)
+                    corner = {std::min(corner.x(), x), std::min(corner.y(), y)};
+        return corner;
+    };
+    const auto [away, over] = shown(12345);
+    EXPECT_NE(away.pixelColor(3, 3), over.pixelColor(3, 3)) << "lit under the mouse";
+    EXPECT_EQ(inkCorner(over), inkCorner(away) - QPoint(1, 1));
+    // The shadow lies right of and below the text, where the text itself is not.
+    const QPoint corner = inkCorner(over);
+    int shadow = 0;
+    for (int y = corner.y(); y < over.height() - 1; ++y)
+        for (int x = corner.x(); x < over.width() - 1; ++x)
+            shadow += std::abs(qGray(over.pixel(x, y)) - 0xB4) < 12 && qGray(away.pixel(x, y)) > 200;
+    EXPECT_GT(shadow, 0);
+    const auto [browserAway, browserOver] = shown(Command::Browser);
+    EXPECT_GT(count(browserOver, QColor(255, 0, 0)), 0) << "red while hovered";
+    EXPECT_GT(count(browserAway, QColor(255, 0, 0)), 0);
 }
 
 /// Three 1 x 1 frames, each shown for `delay` hundredths of a second.

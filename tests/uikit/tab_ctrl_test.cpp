@@ -4,6 +4,7 @@
 #include "uikit/support/gdi_set.h"
 #include "uikit/tabs/tab_ctrl.h"
 
+#include <QHeaderView>
 #include <QPaintEvent>
 #include <QTest>
 
@@ -54,6 +55,35 @@ public:
 private:
     QRegion& m_painted;
 };
+
+TEST(SimpleListTest, AListWithoutImagesSelectsRowsAndMovesColumnsAndItsHeaderHookLetsClicksThrough)
+{
+    CSimpleListCtrl plain;
+    plain.SetColumns({"代码", "名称"});
+    plain.ensurePolished();
+    EXPECT_EQ(plain.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_TRUE(plain.header()->sectionsMovable());
+    EXPECT_EQ(plain.palette().color(QPalette::Base), GetGdiSet().ListBackground().ToQColor());
+
+    CSimpleListCtrl withImages;
+    withImages.SetImageList({QPixmap(16, 16)});
+    withImages.ensurePolished();
+    EXPECT_EQ(withImages.selectionBehavior(), QAbstractItemView::SelectItems) << "its ways stay as they were";
+    EXPECT_FALSE(withImages.header()->sectionsMovable());
+    EXPECT_EQ(withImages.palette().color(QPalette::Base), GetGdiSet().ListBackground().ToQColor());
+
+    ASSERT_TRUE(plain.InstallHeaderHook(3));
+    EXPECT_EQ(plain.GetHeaderHook()->Option(), 3);
+    plain.header()->setSectionsClickable(true);
+    plain.resize(300, 120);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    int clicked = -1;
+    QObject::connect(plain.header(), &QHeaderView::sectionClicked, [&](int section) { clicked = section; });
+    QTest::mouseClick(plain.header()->viewport(), Qt::LeftButton, {},
+                      {plain.header()->sectionViewportPosition(1) + 5, plain.header()->height() / 2});
+    EXPECT_EQ(clicked, 1);
+}
 
 TEST(KavListTest, OnlyTheFirstSelectedRowIsBlue)
 {

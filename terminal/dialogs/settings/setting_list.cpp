@@ -162,7 +162,7 @@ private:
 
     void DrawItem(QPainter& painter, const QRect& rect, const SettingListItem& row, bool selected) const
     {
-        const QFont font = m_list.RowFont();
+        const QFont font = m_list.font();
         const QFontMetrics metrics(font);
         const int boxWidth = BoxWidth(row, metrics.horizontalAdvance('A'), false);
         const QRect box = QRect(rect.left(), rect.top(), boxWidth, rect.height()).adjusted(1, 1, -1, -1);
@@ -316,7 +316,7 @@ QRect CSettingListBox::BoxRect(int row) const
     if (!record)
         return {};
     const QRect rect = visualItemRect(found);
-    const int width = BoxWidth(*record, QFontMetrics(RowFont()).horizontalAdvance('A'), true);
+    const int width = BoxWidth(*record, fontMetrics().horizontalAdvance('A'), true);
     return QRect(rect.left(), rect.top(), width, rect.height()).adjusted(1, 1, -1, -1);
 }
 
@@ -361,17 +361,24 @@ bool CSettingListBox::SetSelectedColor(std::uint32_t color)
 {
     QListWidgetItem* selected = currentItem();
     std::optional<SettingListItem> row = RecordOf(selected);
-    if (!row || !IsColorRow(row->type))
+    if (!row)
         return false;
-    ColorProperty* live = GetPublicData()->GetColorItem(EntryId(*row));
-    if (!live)
-        return false;
-    live->color = Color(color);
-    row->value = live->color.Stored();
+    row->value = color;
+    if (ColorProperty* live = GetPublicData()->GetColorItem(EntryId(*row)))
+        live->color = Color(color);
     selected->setData(Qt::UserRole, QVariant::fromValue(*row));
+    viewport()->update(visualItemRect(selected));
     RefreshProgram();
     emit RowChanged(this->row(selected));
     return true;
+}
+
+bool CSettingListBox::TakePaletteColor(std::uint32_t color)
+{
+    const std::optional<SettingListItem> row = RecordOf(currentItem());
+    if (!row || !IsColorRow(row->type) || !GetPublicData()->GetColorItem(EntryId(*row)))
+        return false;
+    return SetSelectedColor(color);
 }
 
 bool CSettingListBox::SetSelectedFont(const QFont& font)
@@ -414,7 +421,7 @@ bool CSettingListBox::EditSelectedLineStyle()
 {
     const std::optional<SettingListItem> row = RecordOf(currentItem());
     ColorProperty* live = row && IsColorRow(row->type) ? GetPublicData()->GetColorItem(EntryId(*row)) : nullptr;
-    if (!live || live->penStyle == ColorProperty::kNoPen)
+    if (!live)
         return false;
     if (CDlgSetLineStyle(live, this).DoModal() != DialogResult::Ok)
         return false;
@@ -432,12 +439,19 @@ bool CSettingListBox::PickMoreColors()
         return false;
     const QColor chosen =
         QColorDialog::getColor(live->color.ToQColor(), this, "选择颜色", QColorDialog::DontUseNativeDialog);
-    return chosen.isValid() && SetSelectedColor(Color(chosen).Stored());
+    return chosen.isValid() && TakePaletteColor(Color(chosen).Stored());
 }
 
 void CSettingListBox::mousePressEvent(QMouseEvent* event)
 {
     QListWidget::mousePressEvent(event);
+    if (QWidget* parent = parentWidget(); parent && !isWindow() && event->button() == Qt::LeftButton) {
+        // The holder hears of every left press, at the same point in its own coordinates.
+        const QPointF at = viewport()->mapTo(parent, event->position());
+        QMouseEvent copy(QEvent::MouseButtonPress, at, event->globalPosition(), Qt::LeftButton, Qt::LeftButton,
+                         event->modifiers());
+        QCoreApplication::sendEvent(parent, &copy);
+    }
     if (m_slot || event->button() != Qt::LeftButton)
         return;
     const int index = row(itemAt(event->position().toPoint()));
@@ -498,13 +512,15 @@ void CSettingListBox::OpenColorPalette(int index)
     ClosePalette();
     const SettingListItem row = RowOf(item(index));
     const ColorProperty* live = GetPublicData()->GetColorItem(EntryId(row));
-    auto* palette = new CWekDropColorPalettePopup(live ? live->color : Color(row.value), this, true);
+    if (!live)
+        return; // a row without a colour entry has nothing to edit
+    auto* palette = new CWekDropColorPalettePopup(live->color, this, true);
     m_palette = palette;
-    palette->SetLineStyleButton(live && live->penStyle != ColorProperty::kNoPen);
+    palette->SetLineStyleButton(live->penStyle >= 0);
     // The dialogs open once the palette has closed, not from inside its mouse or key handling.
     connect(palette, &CWekDropColorPalettePopup::ColorChosen, this, [this](Color color) {
         ClosePalette();
-        SetSelectedColor(color.Stored());
+        TakePaletteColor(color.Stored());
         viewport()->update();
     });
     connect(palette, &CWekDropColorPalettePopup::Cancelled, this, &CSettingListBox::ClosePalette);

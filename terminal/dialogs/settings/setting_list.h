@@ -95,11 +95,12 @@ public:
     void AddString(const QString& text);
     bool IsPopup() const { return m_slot != nullptr; }
 
-    /// Gives the selected colour row and its live item the colour.
+    /// Gives the selected row, of any kind, the value, and its live colour item, when it has one, the colour;
+    /// the holders of the list set the colours of their own rows this way. False when no row is selected.
     bool SetSelectedColor(std::uint32_t color);
     /// Gives the selected font row and its live item the font.
     bool SetSelectedFont(const QFont& font);
-    /// Asks for the pen style and width of the selected colour row; false when it is not drawn as a line.
+    /// Asks for the pen style and width of the selected colour row; false without a colour row or item.
     bool EditSelectedLineStyle();
     /// The full colour dialog for the selected colour row.
     bool PickMoreColors();
@@ -141,6 +142,8 @@ private:
     void ChooseFont(int row);
     void ToggleSwitch(int row);
     void OpenColorPalette(int row);
+    /// A colour picked in the palette or the colour dialog: only a colour row with its live item takes it.
+    bool TakePaletteColor(std::uint32_t color);
     void ClosePalette();
     /// A pick list's end: clears the owner's variable and deletes the list.
     void PostNcDestroy();

@@ -87,6 +87,7 @@ CDlgUniteAnalysis::CDlgUniteAnalysis(QWidget* parent)
 {
     setWindowTitle("联动分析");
     m_list->setObjectName(QString::number(kListId));
+    m_list->InstallHeaderHook(0);
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* layout = new QVBoxLayout(this);

@@ -324,7 +324,7 @@ CLeftBottomView::CLeftBottomView(QWidget* parent)
     m_tracking->InsertColumn(0, "【题材追踪】");
     m_tracking->header()->setSectionsClickable(false);
     m_tracking->SetHeaderFont(-14, 0);
-    m_tracking->Header()->SetHeightRatio(1.2);
+    m_tracking->Header()->SetHeightRatio(1.2F);
     const Color background = SchemeColor(ColorId::Background);
     m_tracking->Header()->SetBackColor(background.Red(), background.Green(), background.Blue(), 0);
     m_tracking->Header()->SetTextColor(Rgb(0x80, 0x80, 0x80));

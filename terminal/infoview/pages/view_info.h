@@ -3,6 +3,7 @@
 #include "infoview/export.h"
 
 #include "datastore/info/info_files.h"
+#include "uikit/tabs/list_box_index.h"
 #include "views/page/cut_page.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ class InfoRequester;
 /// The information page (view 28491) and the browser page (28691): a stock's company information (F10), one tab for
 /// each of the sections that the current provider lists under "%sF10资讯路径" of "infopath.ini" and the text of the
 /// chosen one; or, in browser mode, the tabbed web browser.
-class CViewInfo : public CViewCutPage {
+class CViewInfo : public CViewCutPage, public TabListFolder {
     Q_OBJECT
 
 public:
@@ -35,7 +36,7 @@ public:
     /// Shows or hides the browser's address bar, and lays the view out again.
     void ShowAddressBar(bool show);
     /// With 1, a section list in list mode gives its room to the text; 0 when the view has no strip.
-    int Layout(int mode);
+    int Layout(int mode) override;
     void SetMode(Mode mode);
     Mode GetMode() const { return m_mode; }
 

@@ -4,6 +4,7 @@
 #include "uikit/support/color_adjust.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/support/menu.h"
+#include "uikit/support/scoped_gdi.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -79,26 +80,30 @@ void CDropMenuButton::paintEvent(QPaintEvent*)
     else if (m_hover && m_command != Command::Browser)
         caption = kBlack;
 
-    QPainter painter(this);
-    painter.setPen(pen.ToQColor());
-    painter.setBrush(fill.ToQColor());
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    constexpr int kCentred = Qt::AlignCenter | Qt::TextSingleLine;
+    Canvas target(this);
+    CBufferDC dc(target, Rect::From(rect()));
+    const ScopedStockFont font(dc, StockFont::DefaultGui);
+    {
+        const ScopedPen frame(dc, pen);
+        const ScopedBrush brush(dc, fill);
+        dc.Rectangle(Rect::From(rect()));
+    }
+    dc.SetBkMode(BackgroundMode::Transparent);
     QRect area = rect();
     if (!icon().isNull()) {
         const QSize size = iconSize();
         const QRect picture(QPoint(kIconGap, (height() - size.height()) / 2), size);
-        icon().paint(&painter, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        icon().paint(&dc.Painter(), picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         area.setLeft(picture.right() + 1);
     }
     if (m_hover) {
-        painter.setPen(kArrowPressed);
-        painter.drawText(area.translated(1, 1), kCentred, text());
-        painter.setPen(caption.ToQColor());
-        painter.drawText(area.translated(-1, -1), kCentred, text());
+        dc.SetTextColor(Color(kArrowPressed));
+        dc.DrawText(text(), Rect::From(area.translated(1, 1)), kTextCenter);
+        dc.SetTextColor(caption);
+        dc.DrawText(text(), Rect::From(area.translated(-1, -1)), kTextCenter);
     } else {
-        painter.setPen(caption.ToQColor());
-        painter.drawText(area, kCentred, text());
+        dc.SetTextColor(caption);
+        dc.DrawText(text(), Rect::From(area), kTextCenter);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "uikit/support/gdi_set.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -24,17 +25,13 @@ public:
     {
         const CellStyle style = m_list->GetCellStyle(index.row(), index.column());
         const QColor text = m_list->IsRowEnabled(index.row()) ? style.text.ToQColor() : GetGdiSet().greyText.ToQColor();
-        QRect box = option.rect;
+        QRect box = m_list->GetCellRect(index.row(), index.column());
+        if (box.isEmpty())
+            box = option.rect;
         painter->fillRect(box, style.back.ToQColor());
-        int room = kNoImageRoom;
-        if (!style.image.isNull()) {
-            const int side = std::min(16, box.height());
-            style.image.paint(
-                painter, QRect(box.right() + 1 - kSpacing - side, box.top() + (box.height() - side) / 2, side, side));
-            room = side + kSpacing;
-        }
-        box.setRight(box.right() - room);
+        box.setRight(box.right() - ImageRoom(*painter, box, style));
         box.setBottom(box.bottom() - 2);
+        painter->fillRect(box, style.back.ToQColor());
         if (const QString value = index.data().toString(); !value.isEmpty()) {
             QFont font = option.font;
             font.setBold(style.bold);
@@ -42,9 +39,11 @@ public:
             painter->setPen(text);
             const auto alignment =
                 Qt::Alignment(m_list->headerItem()->textAlignment(index.column()) & Qt::AlignHorizontal_Mask);
-            painter->drawText(box.adjusted(2, 0, 0, 0),
-                              (alignment ? alignment : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                              QFontMetrics(font).elidedText(value, Qt::ElideRight, box.width() - 2));
+            painter->save();
+            painter->setClipRect(box);
+            painter->drawText(box, (alignment ? alignment : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+                              value);
+            painter->restore();
         }
         if (index.row() % 2 == 1 && index.column() == m_list->GetColumnCount() - 1) {
             painter->setPen(QPen(kPairLine, 0, Qt::DotLine));
@@ -53,6 +52,25 @@ public:
     }
 
 private:
+    /// Draws the cell's image at its right end and answers the room it takes from the text.
+    int ImageRoom(QPainter& painter, const QRect& box, const CellStyle& style) const
+    {
+        if (style.image == -1)
+            return kNoImageRoom;
+        const std::vector<QPixmap>& images = m_list->GetSmallImageList();
+        if (images.empty() || style.image < 0 || std::size_t(style.image) >= images.size())
+            return 0;
+        const QPixmap& image = images[std::size_t(style.image)];
+        if (box.width() - kSpacing <= 0)
+            return 0;
+        painter.save();
+        painter.setClipRect(box);
+        painter.drawPixmap(box.right() + 1 - kSpacing - image.width(), box.top() + (box.height() - image.height()) / 2,
+                           image);
+        painter.restore();
+        return image.width() + kSpacing;
+    }
+
     CCellListCtrl* m_list;
 };
 
@@ -79,16 +97,33 @@ void CRukHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logi
         painter->setPen(gdi.highlight.ToQColor());
         painter->drawLine(rect.right(), rect.top() + 2, rect.right(), rect.bottom() - 2);
     }
-    painter->setPen(gdi.shadow.ToQColor());
-    painter->drawLine(rect.left(), rect.bottom() - 1, rect.right(), rect.bottom() - 1);
-    painter->setPen(gdi.highlight.ToQColor());
-    painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     // Headings are blue and centred, whatever the alignment of their column.
     painter->setPen(kHeadingText);
     const QRect box = rect.adjusted(kSpacing, 0, 0, -3);
     painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
                       painter->fontMetrics().elidedText(model()->headerData(logicalIndex, orientation()).toString(),
                                                         Qt::ElideRight, box.width()));
+}
+
+void CRukHeaderCtrl::paintEvent(QPaintEvent* event)
+{
+    const GlobalGdiSet& gdi = GetGdiSet();
+    {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), gdi.face.ToQColor());
+    }
+    QHeaderView::paintEvent(event);
+    if (length() <= 0)
+        return;
+    // Across the items, and at least across the window that holds the list.
+    const QWidget* owner = parentWidget() ? parentWidget() : this;
+    const int right = std::max(owner->width(), length() - offset());
+    QPainter painter(viewport());
+    const int bottom = viewport()->height() - 1;
+    painter.setPen(gdi.shadow.ToQColor());
+    painter.drawLine(0, bottom - 1, right, bottom - 1);
+    painter.setPen(gdi.highlight.ToQColor());
+    painter.drawLine(0, bottom, right, bottom);
 }
 
 CCellListCtrl::CCellListCtrl(QWidget* parent) : QTreeWidget(parent), m_header(new CRukHeaderCtrl(this))
@@ -135,9 +170,35 @@ bool CCellListCtrl::SetItemText(int row, int column, const QString& text)
     return true;
 }
 
-bool CCellListCtrl::SetItemFloat(int row, int column, double value, int decimals)
+bool CCellListCtrl::SetItemFloat(int row, int column, float value, int decimals)
 {
-    return SetItemText(row, column, QString::number(value, 'f', std::max(0, decimals)));
+    return SetItemText(row, column, QString::asprintf(QString("%.%1f").arg(decimals).toLatin1().constData(), value));
+}
+
+QRect CCellListCtrl::GetCellRect(int row, int column) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || column < 0 || column >= columnCount())
+        return {};
+    QRect cell = visualRect(indexFromItem(item, column));
+    if (column == 0 && columnCount() >= 2)
+        cell.setRight(header()->sectionViewportPosition(1) - 1);
+    return cell;
+}
+
+bool CCellListCtrl::InvalidateCell(int row, int column)
+{
+    const QRect cell = GetCellRect(row, column);
+    if (cell.isNull())
+        return false;
+    viewport()->repaint(cell);
+    return true;
+}
+
+void CCellListCtrl::SetSmallImageList(std::vector<QPixmap> images)
+{
+    m_images = std::move(images);
+    viewport()->update();
 }
 
 bool CCellListCtrl::SetCellStyle(int row, int column, const CellStyle& style)
@@ -149,7 +210,7 @@ bool CCellListCtrl::SetCellStyle(int row, int column, const CellStyle& style)
     item->setData(column, kBackRole, style.back.Stored());
     item->setData(column, kBoldRole, style.bold);
     item->setData(column, kImageRole, style.image);
-    viewport()->update(visualRect(indexFromItem(item, column)));
+    viewport()->update(GetCellRect(row, column));
     return true;
 }
 
@@ -160,7 +221,7 @@ CellStyle CCellListCtrl::GetCellStyle(int row, int column) const
     if (!item || !item->data(column, kTextRole).isValid())
         return {gdi.windowText, gdi.window};
     return {Color(item->data(column, kTextRole).toUInt()), Color(item->data(column, kBackRole).toUInt()),
-            item->data(column, kBoldRole).toBool(), item->data(column, kImageRole).value<QIcon>()};
+            item->data(column, kBoldRole).toBool(), item->data(column, kImageRole).toInt()};
 }
 
 void CCellListCtrl::SetRowEnabled(int row, bool enabled)

@@ -5,7 +5,10 @@
 #include "platform/gui/color.h"
 
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTreeWidget>
+
+#include <vector>
 
 KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
@@ -22,6 +25,8 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    /// The face colour under everything, and the two bottom lines across the owner's width.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_locked = true;
@@ -32,8 +37,8 @@ struct CellStyle {
     Color text;
     Color back;
     bool bold = false;
-    /// None when null.
-    QIcon image;
+    /// An index into the list's small images; -1 for none.
+    int image = -1;
 };
 
 /// A report list that paints each cell in its own colours, can grey out a row, marks the rows off in pairs
@@ -53,12 +58,21 @@ public:
     int InsertItem(int row, const QString& text);
     int InsertItem(int row, const QString& text, Color textColor, Color backColor);
     bool SetItemText(int row, int column, const QString& text);
-    bool SetItemFloat(int row, int column, double value, int decimals);
+    /// The value with this many decimals, as "%.2f" would write it; 0 decimals write no point.
+    bool SetItemFloat(int row, int column, float value, int decimals);
     bool SetCellStyle(int row, int column, const CellStyle& style);
     CellStyle GetCellStyle(int row, int column) const;
     void SetRowEnabled(int row, bool enabled);
     bool IsRowEnabled(int row) const;
     void DeleteAllItems() { clear(); }
+    /// The cell's rectangle in viewport coordinates; that of column 0 ends where column 1 begins. Empty for a
+    /// cell that is not there.
+    QRect GetCellRect(int row, int column) const;
+    /// Repaints one cell at once; false for a cell that is not there.
+    bool InvalidateCell(int row, int column);
+    /// The images that cells name by index; none at first.
+    void SetSmallImageList(std::vector<QPixmap> images);
+    const std::vector<QPixmap>& GetSmallImageList() const { return m_images; }
 
 signals:
     /// The list was scrolled sideways.
@@ -70,6 +84,7 @@ protected:
 
 private:
     CRukHeaderCtrl* m_header;
+    std::vector<QPixmap> m_images;
 };
 
 } // namespace kav

@@ -23,6 +23,13 @@ class DragListDelegate : public QStyledItemDelegate {
 public:
     explicit DragListDelegate(CDragListBoxEx* list) : QStyledItemDelegate(list), m_list(list) {}
 
+    /// A line of the list's font with its leading.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics metrics(m_list->font());
+        return {QStyledItemDelegate::sizeHint(option, index).width(), metrics.height() + metrics.leading()};
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const qint64 data = index.data(kDataRole).toLongLong();
@@ -36,7 +43,7 @@ public:
         }
         if (const QString text = index.data().toString(); !text.isEmpty()) {
             painter->setPen(Qt::black);
-            painter->setFont(option.font);
+            painter->setFont(m_list->font());
             painter->drawText(box.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
         if (option.state & QStyle::State_Selected) {

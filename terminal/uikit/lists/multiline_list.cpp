@@ -45,9 +45,7 @@ public:
             const int bottom = y + style.lines * LineHeight(style.font);
             painter->setFont(style.font);
             painter->setPen((*lines)[j].color.ToQColor());
-            const Qt::Alignment format = (*lines)[j].format;
-            const int flags = static_cast<int>(format) | (style.lines > 1 ? Qt::TextWordWrap : Qt::TextSingleLine);
-            painter->drawText(QRect(text.left(), y, text.width(), bottom - y), flags, (*lines)[j].text);
+            painter->drawText(QRect(text.left(), y, text.width(), bottom - y), (*lines)[j].format, (*lines)[j].text);
             y = bottom;
         }
     }
@@ -96,8 +94,7 @@ int CMultilineListCtrl::RowHeight() const
     return total > 0 && lines > 0 ? total + GetLineStyleCount() * kLineGap + kLineGap : 0;
 }
 
-bool CMultilineListCtrl::SetCellLine(int row, int column, int line, const QString& text, Color color,
-                                     Qt::Alignment format)
+bool CMultilineListCtrl::SetCellLine(int row, int column, int line, const QString& text, Color color, int format)
 {
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item || column < 0 || column >= columnCount() || line < 0 || line >= GetLineStyleCount())

@@ -18,7 +18,9 @@ namespace kav {
 struct CellLine {
     QString text;
     Color color = Rgb(255, 255, 0);
-    Qt::Alignment format = Qt::AlignLeft | Qt::AlignVCenter;
+    /// Qt::Alignment and Qt::TextFlag bits, as QPainter::drawText takes them: one vertically centred line at
+    /// first; a line that wraps says so with Qt::TextWordWrap.
+    int format = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 };
 
 /// A dark report list whose cells hold several lines each; every row has the same line styles (a font and
@@ -36,7 +38,7 @@ public:
     int GetLineStyleCount() const { return static_cast<int>(m_styles.size()); }
     /// False for a row, column or line outside the list or its styles.
     bool SetCellLine(int row, int column, int line, const QString& text, Color color,
-                     Qt::Alignment format = Qt::AlignLeft | Qt::AlignVCenter);
+                     int format = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
     std::optional<CellLine> GetCellLine(int row, int column, int line) const;
     int RowHeight() const;
 

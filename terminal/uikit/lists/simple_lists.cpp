@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace kav {
 namespace {
 
@@ -55,17 +57,45 @@ void CKavListCtrlBase::selectionChanged(const QItemSelection& selected, const QI
     viewport()->update();
 }
 
+bool CSimpleHeaderHook::eventFilter(QObject*, QEvent*)
+{
+    return false;
+}
+
 CSimpleListCtrl::CSimpleListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
-    setSelectionBehavior(SelectRows);
-    setAllColumnsShowFocus(true);
-    header()->setSectionsMovable(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, GetGdiSet().ListBackground().ToQColor());
-    setPalette(colours);
+    setSelectionBehavior(SelectItems);
+    header()->setSectionsMovable(false);
+}
+
+bool CSimpleListCtrl::event(QEvent* event)
+{
+    // The list's creation: before it is first shown.
+    if (event->type() == QEvent::Polish && !std::exchange(m_created, true)) {
+        if (m_images.empty()) {
+            setSelectionBehavior(SelectRows);
+            setAllColumnsShowFocus(true);
+            header()->setSectionsMovable(true);
+        }
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, GetGdiSet().ListBackground().ToQColor());
+        setPalette(colours);
+    }
+    return QTreeWidget::event(event);
+}
+
+bool CSimpleListCtrl::InstallHeaderHook(int option)
+{
+    delete m_headerHook.data();
+    QHeaderView* watched = header();
+    if (!watched)
+        return false;
+    m_headerHook = new CSimpleHeaderHook(option, this);
+    watched->installEventFilter(m_headerHook);
+    return true;
 }
 
 void CSimpleListCtrl::SetColumns(const QStringList& headings)

@@ -1,5 +1,6 @@
 #include "uikit/lists/tint_list.h"
 
+#include "drawbase/settings/public_data.h"
 #include "platform/gui/font.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 
@@ -8,6 +9,11 @@
 
 namespace kav {
 namespace {
+
+std::uint32_t CellKey(int row, int column)
+{
+    return (std::uint32_t(row) & 0xFFFF) << 16 | (std::uint32_t(column) & 0xFFFF);
+}
 
 class TintDelegate : public QStyledItemDelegate {
 public:
@@ -27,7 +33,7 @@ public:
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (m_list->RowHeight() > 0)
-            size.setHeight(std::max(m_list->RowHeight(), option.fontMetrics.height()));
+            size.setHeight(m_list->RowHeight());
         return size;
     }
 
@@ -109,6 +115,14 @@ void CTintHeaderCtrl::paintEvent(QPaintEvent* event)
         }
     }
     QHeaderView::paintEvent(event);
+    const int last = logicalIndex(count() - 1);
+    if (m_drawFrame && last >= 0 && !isSectionHidden(last)) {
+        // The line that closes the last heading, just right of it.
+        QPainter painter(viewport());
+        const int x = sectionViewportPosition(last) + sectionSize(last);
+        painter.setPen(m_frame.ToQColor());
+        painter.drawLine(x, 0, x, height() - 1);
+    }
 }
 
 CTintListCtrl::CTintListCtrl(QWidget* parent) : QTreeWidget(parent), m_header(new CTintHeaderCtrl(this))
@@ -124,8 +138,29 @@ CTintListCtrl::CTintListCtrl(QWidget* parent) : QTreeWidget(parent), m_header(ne
     setColumnCount(0);
     SetItemFontSize(m_itemFontHeight, m_itemFontWidth);
     // The dark bars of the kit; the list never scrolls sideways.
-    CSkinScrollCover::AttachBoth(this);
+    AttachScrollBars();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void CTintListCtrl::AttachScrollBars()
+{
+    if (m_barsAttached)
+        return;
+    CSkinScrollCover::AttachBoth(this);
+    m_barsAttached = true;
+}
+
+void CTintListCtrl::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), GetPublicData()->ColorItem(ColorId::Background).GetColor().ToQColor());
+        if (QTreeWidgetItem* last = topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1) : nullptr) {
+            const QRect rows(0, 0, viewport()->width(), visualItemRect(last).bottom() + 1);
+            painter.fillRect(rows & event->rect(), palette().color(QPalette::Base));
+        }
+    }
+    QTreeWidget::paintEvent(event);
 }
 
 void CTintListCtrl::InsertColumn(int position, const QString& heading, Qt::Alignment alignment, int width)
@@ -191,12 +226,12 @@ void CTintListCtrl::AddColumnTextColor(int column, Color color)
 
 void CTintListCtrl::SetCellColor(int column, int row, Color color)
 {
-    m_cellColors[{row, column}] = color;
+    m_cellColors[CellKey(row, column)] = color;
 }
 
 Color CTintListCtrl::TextColorOf(int row, int column) const
 {
-    if (const auto cell = m_cellColors.find({row, column}); cell != m_cellColors.end())
+    if (const auto cell = m_cellColors.find(CellKey(row, column)); cell != m_cellColors.end())
         return cell->second;
     for (const auto& [which, color] : m_columnColors)
         if (which == column)

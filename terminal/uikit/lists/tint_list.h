@@ -25,15 +25,17 @@ public:
     void SetBackColor(int red, int green, int blue, int step);
     void SetTextColor(Color color) { m_text = color; }
     void SetFrameColor(Color color) { m_frame = color; }
+    /// Whether every heading is framed, with a line after the last one.
+    void SetDrawFrame(bool on) { m_drawFrame = on; }
     /// "宋体" of this height; negative is the height of the characters, positive that of the line.
     void SetFont(int height, int width);
-    /// The header is this many times as high as its font asks.
-    void SetHeightRatio(double ratio)
+    /// The header is this many times as high as its font asks, cut to whole pixels.
+    void SetHeightRatio(float ratio)
     {
         m_heightRatio = ratio;
         updateGeometry();
     }
-    double HeightRatio() const { return m_heightRatio; }
+    float HeightRatio() const { return m_heightRatio; }
     /// The colour of the pixel row `y` of the gradient; no channel goes below 0.
     Color GradientAt(int y) const;
 
@@ -46,7 +48,7 @@ protected:
 private:
     int m_red = 171, m_green = 199, m_blue = 235;
     int m_step = 8;
-    double m_heightRatio = 1.0;
+    float m_heightRatio = 1.0F;
     Color m_text = kBlack;
     Color m_frame = Rgb(255, 0, 0);
     bool m_drawFrame = true;
@@ -61,6 +63,16 @@ public:
     explicit CTintListCtrl(QWidget* parent = nullptr);
 
     CTintHeaderCtrl* Header() const { return m_header; }
+    /// The header's setters, as the holders of the list call them.
+    void SetHeaderBackColor(int red, int green, int blue, int step) { m_header->SetBackColor(red, green, blue, step); }
+    void SetHeaderHeightRatio(float ratio) { m_header->SetHeightRatio(ratio); }
+    void SetHeaderTextColor(Color color) { m_header->SetTextColor(color); }
+    void SetHeaderFrameColor(Color color) { m_header->SetFrameColor(color); }
+    void SetHeaderDrawFrame(int on) { m_header->SetDrawFrame(on != 0); }
+    /// The gradient header is the list's own from construction on; false would mean a list without one.
+    bool SubclassHeader() const { return header() == m_header; }
+    /// Puts the kit's dark bars over the list's scroll bars, once.
+    void AttachScrollBars();
     /// Heading and alignment are kept by position, also for a column inserted between others.
     void InsertColumn(int position, const QString& heading, Qt::Alignment alignment = Qt::AlignLeft, int width = 80);
     /// Changes the heading and the alignment of a column, each when given; false for a column that is not there.
@@ -68,10 +80,11 @@ public:
     int InsertItem(int row, const QString& text);
     void SetItemText(int row, int column, const QString& text);
 
-    void SetTextColor(Color color)
+    bool SetTextColor(Color color)
     {
         m_textColor = color;
         viewport()->update();
+        return true;
     }
     void AddColumnTextColor(int column, Color color);
     void SetCellColor(int column, int row, Color color);
@@ -91,6 +104,8 @@ public:
 protected:
     /// The list has no menu of its own.
     void contextMenuEvent(QContextMenuEvent*) override {}
+    /// Below the rows the list shows the program's background colour.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     CTintHeaderCtrl* m_header;
@@ -98,7 +113,9 @@ private:
     Color m_textColor = kBlack;
     Color m_frameColor = Rgb(255, 0, 0);
     std::vector<std::pair<int, Color>> m_columnColors;
-    std::map<std::pair<int, int>, Color> m_cellColors;
+    /// By (row & 0xFFFF) << 16 | (column & 0xFFFF): row 65536 shares the colours of row 0.
+    std::map<std::uint32_t, Color> m_cellColors;
+    bool m_barsAttached = false;
     int m_itemFontHeight = 12;
     int m_itemFontWidth = 0;
     QString m_itemFace = "宋体";

@@ -25,6 +25,8 @@ constexpr std::uint32_t PackBarTime(int year, int month, int day, int hour, int 
 
 /// The decimal digits MMDDhhmmss of the local time; 0 for an invalid time.
 std::uint32_t PackMonthDayTime(const QDateTime& time);
+/// The same for a time in seconds since 1970; 0 without one.
+std::uint32_t PackMonthDayTime(const std::int64_t* time);
 
 /// True for a bar without a time or with a price that is not positive.
 constexpr bool IsBarRecordInvalid(std::uint32_t time, int open, int high, int low, int close)

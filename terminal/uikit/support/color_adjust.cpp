@@ -32,9 +32,9 @@ int HueToComponent(float m1, float m2, float hue)
     return ToByte(m1 * 255);
 }
 
+/// Callers keep the percentage within -100 to 100, which keeps the result a byte.
 std::uint8_t Adjusted(int value, int percent)
 {
-    percent = std::clamp(percent, -100, 100);
     return static_cast<std::uint8_t>(percent > 0 ? value + (255 - value) * percent / 100
                                                  : value * (100 + percent) / 100);
 }

@@ -1,7 +1,10 @@
 #include "uikit/tabs/cool_tab.h"
 
 #include "drawbase/settings/public_data.h"
+#include "foundation/commands/command_id.h"
 #include "platform/archive.h"
+
+#include "uikit/tabs/list_box_index.h"
 
 #include <QListWidget>
 
@@ -141,8 +144,7 @@ int CWekCoolTab::InsertItem(std::uint32_t flags, int index, const QString& text,
         m_tabs.insert(m_tabs.begin() + index, std::move(tab));
         if (m_selected >= index)
             ++m_selected;
-        if (m_list)
-            m_list->insertItem(index, text);
+        FillList();
     }
     Layout();
     return index;
@@ -268,7 +270,7 @@ int CWekCoolTab::SetCurSel(int index, bool force)
     return m_selected;
 }
 
-void CWekCoolTab::BuildMarketTabs(std::uint32_t set)
+void CWekCoolTab::BuildMarketTabs(std::uint32_t set, std::unique_ptr<QObject> owned)
 {
     for (const StandardTab& standard : kStandardTabs) {
         if (!(set & static_cast<std::uint32_t>(standard.id)) || HasFixedItem(standard.id))
@@ -276,8 +278,24 @@ void CWekCoolTab::BuildMarketTabs(std::uint32_t set)
         const std::uint32_t flags = standard.id == FixedTab::Domestic ? set & TabFlag::SecondMarketList : 0;
         (standard.symbol == CoolTabItem::kNone ? m_left : m_right)
             .push_back({.flags = flags, .text = standard.text, .id = standard.id, .symbol = standard.symbol});
+        const auto key = static_cast<std::uint16_t>(standard.id & 0xFFFF);
+        if (owned && (standard.id == FixedTab::Restore || standard.id == FixedTab::Maximize) &&
+            !m_ownedObjects.contains(key))
+            m_ownedObjects.emplace(key, std::move(owned));
     }
     Layout();
+}
+
+QObject* CWekCoolTab::GetOwnedObject(int id) const
+{
+    const auto found = m_ownedObjects.find(static_cast<std::uint16_t>(id & 0xFFFF));
+    return found != m_ownedObjects.end() ? found->second.get() : nullptr;
+}
+
+void CWekCoolTab::OnTabCommand(int id)
+{
+    if (id == Command::EditTabSet)
+        emit TabSettingsCommand();
 }
 
 void CWekCoolTab::DeleteLeftItems()
@@ -308,11 +326,8 @@ bool CWekCoolTab::SetListMode(bool on)
 {
     m_style = on ? m_style | TabStyle::ListMode : m_style & ~TabStyle::ListMode;
     if (on && !m_list) {
-        m_list = new QListWidget(this);
-        m_list->setFrameShape(QFrame::NoFrame);
+        m_list = new CQXListBoxIndex(this);
         m_list->setGeometry(rect());
-        connect(m_list, &QListWidget::itemDoubleClicked, this,
-                [this] { Choose(m_list->currentRow(), TabNotice::Click); });
         FillList();
     }
     if (m_list)
@@ -331,9 +346,12 @@ void CWekCoolTab::FillList()
     colors.setColor(QPalette::HighlightedText, Qt::white);
     m_list->setPalette(colors);
     m_list->setFont(SchemeFont(FontId::InfoText).ToQFont());
-    m_list->clear();
-    for (const CoolTabItem& tab : m_tabs)
-        m_list->addItem(tab.text);
+    m_list->ResetItems();
+    // A tab handed in with its block shows that block; the strip's own tabs make one of their text.
+    for (const CoolTabItem& tab : m_tabs) {
+        const QByteArray block = tab.data.typeId() == QMetaType::QByteArray ? tab.data.toByteArray() : QByteArray();
+        m_list->AddItem(block.isEmpty() ? CQXListBoxIndex::MakeBlock(tab.text) : block);
+    }
     m_list->setCurrentRow(m_selected);
 }
 

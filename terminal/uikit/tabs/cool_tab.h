@@ -10,14 +10,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 KAV_UIKIT_BEGIN_EXPORTS
-class QListWidget;
 
 namespace kav {
 
 class ArchiveReader;
+class CQXListBoxIndex;
 class ArchiveWriter;
 class Canvas;
 class Font;
@@ -118,14 +120,22 @@ public:
 
     // Fixed tabs
 
-    /// Adds the missing ones of a set of FixedTab bits, which may include TabFlag::SecondMarketList.
-    void BuildMarketTabs(std::uint32_t set);
+    /// Adds the missing ones of a set of FixedTab bits, which may include TabFlag::SecondMarketList. When
+    /// the "原" or "大" button is added with an object, the strip keeps it for as long as it lives, one per
+    /// button key; an object that finds its key taken, or no such button, is deleted.
+    void BuildMarketTabs(std::uint32_t set, std::unique_ptr<QObject> owned = nullptr);
+    /// The object kept for the buttons whose ids share these low 16 bits; null when none.
+    QObject* GetOwnedObject(int id) const;
     void DeleteLeftItems();
     bool HasFixedItem(int id) const;
     /// Renames the fixed tab with this id.
     bool SetItemTextByImage(int id, const QString& text);
     const std::vector<CoolTabItem>& GetLeftItems() const { return m_left; }
     const std::vector<CoolTabItem>& GetRightItems() const { return m_right; }
+
+    /// The strip's commands 27870-27881. 27881 edits the tabs of the holder (TabSettingsCommand); the others do
+    /// nothing.
+    virtual void OnTabCommand(int id);
 
     // List mode: the main tabs are the rows of a list, and a double click chooses one.
 
@@ -149,6 +159,8 @@ signals:
     void TabChanged(int index, kav::TabNotice notice);
     /// A click on a fixed tab, after its menu has closed. Right clicks come from the left group only.
     void FixedTabClicked(int id, Qt::MouseButton button);
+    /// The tab-settings command: a holder that keeps tabs edits them.
+    void TabSettingsCommand();
     /// Every move of the mouse over a main tab.
     void TabHovered(int index);
     /// The clicked tab is selected by now; a click beside the tabs gives kBesideTabs for both.
@@ -182,7 +194,6 @@ private:
     void OnLeftPress(QPoint point);
     void OnRightPress(QPoint point);
     bool OfferHiddenTabs(QPoint point);
-    void RunAction(CoolTabItem tab, Qt::MouseButton button);
     void Choose(int index, TabNotice notice);
     void SetHot(int index);
 
@@ -198,10 +209,11 @@ private:
     int m_mainRight = 0; ///< where the main tabs are cut off
     FontId m_font = FontId::Tab;
     StockCode m_stock;
-    QListWidget* m_list = nullptr;
+    CQXListBoxIndex* m_list = nullptr;
     QPointer<QWidget> m_embedded;
     QPointer<QWidget> m_companion;
     bool m_companionShown = false;
+    std::map<std::uint16_t, std::unique_ptr<QObject>> m_ownedObjects; ///< by the low 16 bits of a button id
 };
 
 /// A visible strip that `parent` owns.

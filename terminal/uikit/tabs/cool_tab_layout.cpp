@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "platform/gui/canvas.h"
 #include "uikit/tabs/cool_tab.h"
+#include "uikit/tabs/list_box_index.h"
 #include "uikit/tabs/tab_painter.h"
 
 #include <QListWidget>

@@ -21,17 +21,20 @@ const CoolTabItem* TabAt(const std::vector<CoolTabItem>& group, QPoint point)
     return found != group.end() ? &*found : nullptr;
 }
 
-void RunTabSetMenu(const TabSetMenu* tabSet)
+int RunTabSetMenu(const TabSetMenu* tabSet)
 {
     if (!tabSet || tabSet->names.isEmpty() || !tabSet->open)
-        return;
+        return 0;
     // The owner may rebuild its tabs while the menu is open.
     const TabSetMenu offered = *tabSet;
     CWekMenu menu;
     for (int i = 0; i < offered.names.size(); ++i)
         menu.AppendMenu(i + 1, offered.names[i]);
-    if (const int chosen = menu.TrackPopupMenu(QCursor::pos()))
-        offered.open(chosen - 1);
+    const int chosen = menu.TrackPopupMenu(QCursor::pos());
+    if (chosen < 1 || chosen > offered.names.size())
+        return 0;
+    offered.open(chosen - 1);
+    return 1;
 }
 
 } // namespace
@@ -100,9 +103,9 @@ void CWekCoolTab::OnLeftPress(QPoint point)
 {
     emit Pressed();
     if (const int left = HitTestGroup(TabGroup::Left, point); left != kNoTab)
-        return RunAction(m_left[left], Qt::LeftButton);
+        return void(CoolTabItem(m_left[left]).RunAction(*this, Qt::LeftButton));
     if (const int right = HitTestGroup(TabGroup::Right, point); right != kNoTab)
-        return RunAction(m_right[right], Qt::LeftButton);
+        return void(CoolTabItem(m_right[right]).RunAction(*this, Qt::LeftButton));
     const int index = HitTest(point);
     if (index != kNoTab && (index != m_selected || (m_tabs[index].flags & TabFlag::NotifyWhenSelected)))
         Choose(index, TabNotice::Click);
@@ -113,7 +116,7 @@ void CWekCoolTab::OnRightPress(QPoint point)
     if (OfferHiddenTabs(point))
         return;
     if (const int left = HitTestGroup(TabGroup::Left, point); left != kNoTab)
-        return RunAction(m_left[left], Qt::RightButton);
+        return void(CoolTabItem(m_left[left]).RunAction(*this, Qt::RightButton));
 
     const int previous = m_selected;
     const int index = HitTest(point);
@@ -138,15 +141,18 @@ bool CWekCoolTab::OfferHiddenTabs(QPoint point)
     return true;
 }
 
-// The tab is a copy, because a menu command may rebuild the groups or delete the strip.
-void CWekCoolTab::RunAction(CoolTabItem tab, Qt::MouseButton button)
+// Called on a copy of the tab, because a menu command may rebuild the groups or delete the strip.
+int CoolTabItem::RunAction(CWekCoolTab& parent, Qt::MouseButton button) const
 {
-    if (tab.id == FixedTab::TabSet)
-        return RunTabSetMenu(tab.DataAs<TabSetMenu>());
-    const QPointer<CWekCoolTab> alive(this);
-    ShowMarketTabMenu(tab, QCursor::pos());
+    if (id == FixedTab::TabSet)
+        return RunTabSetMenu(DataAs<TabSetMenu>());
+    if (id == FixedTab::Maximize)
+        parent.update(rect.ToQRect());
+    const QPointer<CWekCoolTab> alive(&parent);
+    ShowMarketTabMenu(*this, QCursor::pos());
     if (alive)
-        emit FixedTabClicked(tab.id, button);
+        emit parent.FixedTabClicked(id, button);
+    return 1;
 }
 
 void CWekCoolTab::Choose(int index, TabNotice notice)

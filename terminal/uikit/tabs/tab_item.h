@@ -57,6 +57,8 @@ enum : int {
 };
 } // namespace FixedTab
 
+class CWekCoolTab;
+
 /// One tab of a CWekCoolTab.
 struct CoolTabItem {
     static constexpr int kNone = -1;
@@ -75,6 +77,11 @@ struct CoolTabItem {
     {
         return static_cast<T*>(data.value<void*>());
     }
+
+    /// What a click on this fixed tab does: opens its menu at the cursor, then tells `parent`'s holder by
+    /// FixedTabClicked. A tab-set tab only offers its pages and tells nobody. Returns 1, or for a tab-set tab
+    /// 1 when a page was chosen and 0 when none was.
+    int RunAction(CWekCoolTab& parent, Qt::MouseButton button) const;
 };
 
 /// A pointer as the data of a tab; the strip never owns what it points to.

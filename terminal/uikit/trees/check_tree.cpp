@@ -38,7 +38,17 @@ QTreeWidgetItem* CNotifyTreeCtrl::InsertItem(const QString& text, QTreeWidgetIte
 void CNotifyTreeCtrl::SetCheck(QTreeWidgetItem* item, bool checked)
 {
     m_spreading = true;
-    SpreadCheck(item, checked ? Qt::Checked : Qt::Unchecked);
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, kSeenCheckRole, checked);
+    m_spreading = false;
+    SetSubtreeCheck(item, checked);
+}
+
+void CNotifyTreeCtrl::SetSubtreeCheck(QTreeWidgetItem* item, bool checked)
+{
+    m_spreading = true;
+    for (int i = 0; i < item->childCount(); ++i)
+        SpreadCheck(item->child(i), checked ? Qt::Checked : Qt::Unchecked);
     m_spreading = false;
 }
 
@@ -56,7 +66,8 @@ void CNotifyTreeCtrl::OnItemChanged(QTreeWidgetItem* item, int column)
     const bool checked = GetCheck(item);
     if (item->data(0, kSeenCheckRole).toBool() == checked)
         return;
-    SetCheck(item, checked);
+    item->setData(0, kSeenCheckRole, checked);
+    SetSubtreeCheck(item, checked);
     if (m_byMouse)
         emit CheckChanged(item, checked);
 }

@@ -22,6 +22,9 @@ public:
     static bool GetCheck(const QTreeWidgetItem* item) { return item->checkState(0) == Qt::Checked; }
     /// Sets the mark of the item and of everything below it.
     void SetCheck(QTreeWidgetItem* item, bool checked);
+    /// Sets the mark of everything below the item, children first and each followed by its own subtree; the
+    /// item itself keeps its mark.
+    void SetSubtreeCheck(QTreeWidgetItem* item, bool checked);
 
 signals:
     void CheckChanged(QTreeWidgetItem* item, bool checked);

@@ -281,11 +281,11 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(left->Tracking()->topLevelItem(0)->text(0), "2024-01-05  进展 追踪");
     // Its header stands a fifth higher than its font asks.
     auto* header = static_cast<CTintHeaderCtrl*>(left->Tracking()->header());
-    EXPECT_EQ(header->HeightRatio(), 1.2);
+    EXPECT_EQ(header->HeightRatio(), 1.2F);
     const int asked = header->sizeHint().height();
-    header->SetHeightRatio(1.0);
+    header->SetHeightRatio(1.0F);
     EXPECT_EQ(int(header->sizeHint().height() * 1.2), asked);
-    header->SetHeightRatio(1.2);
+    header->SetHeightRatio(1.2F);
     Deliver(ServiceAnswer(left->Owner(), PyrFunction::Background, Text("背景\r\n第二行")));
     EXPECT_EQ(left->Background()->toPlainText(), "【题材背景】\n背景\n第二行");
     // It reads in the reading font, with the terminal's scroll bars.

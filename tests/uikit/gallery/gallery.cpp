@@ -341,7 +341,7 @@ QWidget* CellLists()
     list->InsertItem(0, "成交量", kBlack, Rgb(255, 255, 192));
     list->SetItemText(0, 1, "12345");
     list->InsertItem(1, "成交额");
-    list->SetItemFloat(1, 1, 98765.4321, 2);
+    list->SetItemFloat(1, 1, 98765.4321F, 2);
     list->InsertItem(2, "停牌");
     list->SetRowEnabled(2, false);
     list->SetCellStyle(1, 1, {Rgb(200, 0, 0), kWhite, true});
