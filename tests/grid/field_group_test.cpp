@@ -242,7 +242,7 @@ TEST_F(FieldGroups, LinkedPagesNumberTheNamedPagesAndGiveBackTheChoiceInOrder)
     dialog.emplace(QString("分析单元：2"), pages, std::vector<int>{5}, nullptr);
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "请给\"分析单元：2\"设定关联页面");
-    EXPECT_EQ(Texts(List(0)), (QStringList{"1、日线图", "2、走势图*", "3、股市要闻"}));
+    EXPECT_EQ(Texts(List(0)), (QStringList{"1、日线图", "2、走势图", "3、股市要闻"})) << "offered unmarked";
     EXPECT_EQ(Texts(List(1)), QStringList{"2、走势图"});
     EXPECT_FALSE(Button("上移(&U)")->isVisibleTo(&*dialog));
     EXPECT_FALSE(Button("字段属性(&P)")->isVisibleTo(&*dialog));

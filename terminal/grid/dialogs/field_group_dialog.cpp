@@ -1,6 +1,7 @@
 #include "grid/dialogs/field_group_dialog.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/blocks/profile_files.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
@@ -132,7 +133,7 @@ int CFieldGroupDlg::FillFieldList(FieldListMode mode, QListWidget* list, const Q
     case FieldListMode::RankItems: {
         const QString profile = GetAppProfilePath();
         std::map<int, RankItemRecord>& names = RankItemMap();
-        for (const QString& key : ReadIniSectionKeys(kRankSection, profile)) {
+        for (const QString& key : ReadProfileSection(kRankSection, profile)) {
             const std::optional<QByteArray> bytes =
                 ReadEncodedIniString(kRankSection, key, RankItemRecord::kSize, profile);
             if (!bytes)
@@ -383,9 +384,8 @@ void CFieldGroupDlg::FillAvailable(const QString& select)
     for (const LinkablePage& page : m_pages) {
         if (page.name.isEmpty())
             continue;
-        const QString text = QString("%1、%2").arg(++number).arg(page.name);
-        const bool chosen = m_chosen->count() > 0 && FindColumn(m_chosen, ColumnId(page.id)) >= 0;
-        AddEntry(m_available, chosen ? text + kChosenMark : text, ColumnId(page.id));
+        // Pages are offered unmarked; only a move marks them.
+        AddEntry(m_available, QString("%1、%2").arg(++number).arg(page.name), ColumnId(page.id));
     }
     SelectEntry(m_available, select);
 }
@@ -412,7 +412,7 @@ bool CFieldGroupDlg::MoveListItem(QListWidget* from)
     const ColumnId id = IdOf(item);
     const QString text = PlainText(item->text());
     if (from == m_available) {
-        if (m_use == FieldGroupUse::StarAxes && m_chosen->count() >= kMaxAxisColumns && FindColumn(m_chosen, id) < 0) {
+        if (m_use == FieldGroupUse::StarAxes && m_chosen->count() >= kMaxAxisColumns) {
             ShowMessageBox(this, "已超过可设置选项的最大数目，建议您删除一些不常用的选项", "提示",
                            {.icon = MessageIcon::Warning});
             return false;
