@@ -187,5 +187,17 @@ TEST_F(FuturesFile, TheCalculatorWorksWithTheContractChosenAndItsSettings)
     EXPECT_EQ(told().value(3), "计算失败");
 }
 
+TEST_F(FuturesFile, DeletingTheLastContractLeavesNoneSelected)
+{
+    FuturesSettings settings({});
+    settings.contracts = {kSoy};
+    CDlgFuturesSetting dialog;
+    dialog.SetSettings(&settings, 0);
+    dialog.show();
+    dialog.OnDelete();
+    EXPECT_TRUE(settings.contracts.empty());
+    EXPECT_EQ(dialog.Selected(), -1);
+}
+
 } // namespace
 } // namespace kav
