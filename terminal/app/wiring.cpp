@@ -35,6 +35,7 @@
 #include "dialogs/settings/property_page.h"
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/small/public_input.h"
 #include "dialogs/tabs/tab_set_dialog.h"
 #include "dialogs/tools/area_statistics_dialog.h"
 #include "dialogs/tools/disclaimer_dialog.h"
@@ -55,6 +56,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/pages/page_param.h"
 #include "foundation/system/damaged_files.h"
+#include "grid/dialogs/field_group_dialog.h"
 #include "infoservice/news/commentary_settings.h"
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/dyn_news.h"
@@ -238,6 +240,9 @@ void WireFolders()
     RegisterGannPanel();
     RegisterFinanceView();
     SetGannParameterEditors({.square = EditGannSquareParams, .hexagon = EditGannHexagonParams});
+    CFieldGroupDlg::SetTextPrompt([](QWidget* parent, const QString& caption, const QString& prompt) {
+        return PromptForText(parent, caption, prompt);
+    });
     RegisterSidePanels();
     RegisterWatchWindows();
     // The status bar's "更换指数..." and the "添加" of "指数条设置" take one stock from "选择股票".

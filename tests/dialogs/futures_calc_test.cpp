@@ -103,7 +103,7 @@ TEST_F(FuturesFile, ContractsGoBackAsTheyCameAndDeletedOnesStayDeleted)
 TEST_F(FuturesFile, TheCalculatorWorksWithTheContractChosenAndItsSettings)
 {
     test::ModalAnswerer user;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         user.Press(DialogResult::Ok);
     auto told = [&user] { return user.Texts(); };
     {
@@ -119,19 +119,41 @@ TEST_F(FuturesFile, TheCalculatorWorksWithTheContractChosenAndItsSettings)
         EXPECT_EQ(dialog.Field(10332).text(), "3000.4");
         Screenshot(dialog, "futures_calc");
 
-        // A bad field keeps the settings as they were and the dialog open.
+        // A bad margin is told and ends the taking of fields; the dialog still ends with OK, the fee and the
+        // later fields keeping their old values.
+        {
+            const float minimumProfit = dialog.Settings().minimumProfit;
+            CDlgFuturesSetting bad(&dialog);
+            bad.SetSettings(&dialog.Settings(), 0);
+            bad.show();
+            EXPECT_EQ(bad.Field(10038).text(), "10");
+            bad.Field(10037).setText("5");
+            bad.Field(10036).setText("8%");
+            bad.Field(10039).setText("7");
+            QTest::mouseClick(FindControl<QPushButton>(&bad, 1), Qt::LeftButton);
+            EXPECT_EQ(told().value(0), "不合法的保证金比例!");
+            EXPECT_FALSE(bad.isVisible());
+            EXPECT_EQ(bad.result(), QDialog::Accepted);
+            EXPECT_FLOAT_EQ(dialog.Settings().contracts[0].fee, 2);
+            EXPECT_FLOAT_EQ(dialog.Settings().minimumProfit, minimumProfit);
+        }
+        // A bad maximum loss skips only itself.
+        {
+            CDlgFuturesSetting loss(&dialog);
+            loss.SetSettings(&dialog.Settings(), 0);
+            loss.show();
+            loss.Field(10039).setText("7");
+            loss.Field(10040).setText("x");
+            QTest::mouseClick(FindControl<QPushButton>(&loss, 1), Qt::LeftButton);
+            EXPECT_EQ(told().value(1), "不合法的最大止损!");
+            EXPECT_FLOAT_EQ(dialog.Settings().minimumProfit, 7);
+        }
+
+        // OK edits the contract chosen, whatever the name box now says.
         CDlgFuturesSetting settings(&dialog);
         settings.SetSettings(&dialog.Settings(), 0);
         settings.show();
-        EXPECT_EQ(settings.Field(10038).text(), "10");
         settings.Field(10037).setText("5");
-        settings.Field(10036).setText("8%");
-        QTest::mouseClick(FindControl<QPushButton>(&settings, 1), Qt::LeftButton);
-        EXPECT_EQ(told().value(0), "不合法的保证金比例!");
-        EXPECT_TRUE(settings.isVisible());
-        EXPECT_FLOAT_EQ(dialog.Settings().contracts[0].fee, 2);
-
-        // OK edits the contract chosen, whatever the name box now says.
         settings.Field(10036).setText("9");
         settings.Names().setEditText("改了名字");
         QTest::mouseClick(FindControl<QPushButton>(&settings, 1), Qt::LeftButton);
@@ -150,7 +172,7 @@ TEST_F(FuturesFile, TheCalculatorWorksWithTheContractChosenAndItsSettings)
         EXPECT_EQ(settings.Selected(), 1) << "the last contract";
         settings.Names().setCurrentText("虚构股指");
         settings.OnAdd();
-        EXPECT_EQ(told().value(1), "对不起，此名称已使用!");
+        EXPECT_EQ(told().value(2), "对不起，此名称已使用!");
     }
     // The calculator saved its settings when it went.
     const FuturesSettings saved(path);
@@ -162,7 +184,19 @@ TEST_F(FuturesFile, TheCalculatorWorksWithTheContractChosenAndItsSettings)
     CDlgFuturesCalc empty(nullptr, path);
     empty.show();
     QTest::mouseClick(FindControl<QPushButton>(&empty, 1), Qt::LeftButton);
-    EXPECT_EQ(told().value(2), "计算失败");
+    EXPECT_EQ(told().value(3), "计算失败");
+}
+
+TEST_F(FuturesFile, DeletingTheLastContractLeavesNoneSelected)
+{
+    FuturesSettings settings({});
+    settings.contracts = {kSoy};
+    CDlgFuturesSetting dialog;
+    dialog.SetSettings(&settings, 0);
+    dialog.show();
+    dialog.OnDelete();
+    EXPECT_TRUE(settings.contracts.empty());
+    EXPECT_EQ(dialog.Selected(), -1);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST(GannDialogs, NumbersTakeDigitsSignsAndPointsAndEmptyIsZero)
     }
 }
 
-TEST(GannDialogs, TheSquareLoadsTheRecordAndStoresItOnlyWhenEveryFieldIsValid)
+TEST(GannDialogs, TheSquareLoadsTheRecordAndStoresTheFieldsBeforeARefusedOne)
 {
     TempHome home;
     GannSquareParams params{.startPrice = 10, .factor = 0.1, .gridCount = 25, .arrangement = 0, .showNumbers = 1};
@@ -41,10 +41,14 @@ TEST(GannDialogs, TheSquareLoadsTheRecordAndStoresItOnlyWhenEveryFieldIsValid)
         dialog.Algorithm().setCurrentIndex(1);
         dialog.StartPrice().setText("9x");
         dialog.accept();
-        // The refused price keeps the dialog open and the record as it was.
+        // The refused price keeps the dialog open, with step, cells and algorithm already stored.
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_DOUBLE_EQ(params.factor, 0.1);
-        EXPECT_EQ(params.gridCount, 25);
+        EXPECT_DOUBLE_EQ(params.factor, 1);
+        EXPECT_EQ(params.gridCount, 7);
+        EXPECT_EQ(params.algorithm, 1);
+        EXPECT_DOUBLE_EQ(params.startPrice, 10);
+        EXPECT_EQ(params.showNumbers, 1);
+        dialog.ShowNumbers().setChecked(false);
         dialog.StartPrice().setText("");
         dialog.accept();
     });
@@ -55,6 +59,7 @@ TEST(GannDialogs, TheSquareLoadsTheRecordAndStoresItOnlyWhenEveryFieldIsValid)
     EXPECT_DOUBLE_EQ(params.factor, 1);
     EXPECT_EQ(params.gridCount, 7);
     EXPECT_EQ(params.algorithm, 1);
+    EXPECT_EQ(params.showNumbers, 0);
 }
 
 TEST(GannDialogs, ACellCountWithAPointIsRefused)
@@ -73,7 +78,8 @@ TEST(GannDialogs, ACellCountWithAPointIsRefused)
     CDlgGannSquareParam dialog(nullptr, params);
     EXPECT_EQ(dialog.DoModal(), DialogResult::Cancel);
     EXPECT_EQ(user.Texts().value(1), "格数输入不合法!");
-    EXPECT_DOUBLE_EQ(params.factor, 0.1) << "nothing is stored before every field is valid";
+    EXPECT_DOUBLE_EQ(params.factor, 10) << "the step before the refused cells is already stored";
+    EXPECT_EQ(params.gridCount, 9);
 }
 
 TEST(GannDialogs, TheHexagonDateLoadsAndStoresUnchanged)
@@ -92,6 +98,24 @@ TEST(GannDialogs, TheHexagonDateLoadsAndStoresUnchanged)
     EXPECT_TRUE(EditGannHexagonParams(nullptr, params));
     EXPECT_EQ(params.startDate, 20080105);
     EXPECT_DOUBLE_EQ(params.factor, 1);
+}
+
+TEST(GannDialogs, TheHexagonStoresThePriceBeforeARefusedCoefficient)
+{
+    TempHome home;
+    GannHexagonParams params{.startPrice = 10, .factor = 10, .startDate = 20080105};
+    test::ModalAnswerer user;
+    user.Do<CDlgGannHexagon>([](CDlgGannHexagon& dialog) {
+        dialog.StartPrice().setText("12");
+        dialog.Coefficient().setEditText("1..x");
+        dialog.accept();
+    });
+    user.Do<CMessageBox>([](CMessageBox& box) { box.accept(); });
+    user.Press(DialogResult::Cancel);
+    EXPECT_FALSE(EditGannHexagonParams(nullptr, params));
+    EXPECT_EQ(user.Texts().value(1), "变换系数输入不合法!");
+    EXPECT_DOUBLE_EQ(params.startPrice, 12);
+    EXPECT_DOUBLE_EQ(params.factor, 10);
 }
 
 } // namespace

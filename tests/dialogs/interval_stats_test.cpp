@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -100,9 +102,21 @@ TEST_F(IntervalStatsMarket, KLineFiguresOverAnInterval)
     // 110,000 lots of 100 shares over a capital of 1,000,000 lots: 11 per cent.
     EXPECT_EQ(two->texts[9], "11.00%");
 
-    // No bar inside the interval: nothing to show, not the whole data nor a low of 999999999.
-    EXPECT_FALSE(ComputeKLineStatistics(bars, 20240201, 20240301, M::kPufa, std::nullopt));
-    EXPECT_FALSE(ComputeKLineStatistics(bars, 20231201, 20231231, M::kPufa, std::nullopt));
+    // A begin after every bar starts at the first bar.
+    const std::optional<KLineStatistics> late = ComputeKLineStatistics(bars, 20240201, 20240301, M::kPufa, {});
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->first, 0);
+    EXPECT_EQ(late->countText, "3个");
+    EXPECT_EQ(late->texts[0], "10.00");
+    EXPECT_EQ(late->texts[3], "11.00");
+    // An end before every bar runs to the last bar and ends at its open.
+    const std::optional<KLineStatistics> early = ComputeKLineStatistics(bars, 20231201, 20231231, M::kPufa, {});
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->end, 3);
+    EXPECT_EQ(early->texts[3], "10.90");
+    EXPECT_EQ(early->texts[7], "0.90(9.00%)");
+    // An end before the begin counts no bar: nothing is shown rather than a low of 999999999.
+    EXPECT_FALSE(ComputeKLineStatistics(bars, 20240104, 20240102, M::kPufa, std::nullopt));
     EXPECT_FALSE(ComputeKLineStatistics({}, 0, 0, M::kPufa, std::nullopt));
 
     // An index has no average price and no turnover.
@@ -281,6 +295,29 @@ TEST_F(IntervalStatsMarket, TheTickDialogAsksForTicksAndReclassifiesThem)
     Screenshot(dialog, "interval-stats-big-orders");
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(IntervalStats, APieOfOneWholeSliceIsAFullCircleWithItsShare)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        const int percents[] = {0, 0, 0, 0, 100};
+        const QRgb colours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFF00, 0xFF00FF};
+        DrawPercentPie(painter, QRect(0, 0, 200, 200), percents, colours);
+    }
+    // The fifth colour, 0x00BBGGRR 0xFFFF00: cyan, all round the circle. The label's anchor lies at half the
+    // radius along the slice's middle, at 180 degrees, and the label ends there.
+    const QColor fifth(0, 0xFF, 0xFF);
+    for (const QPoint point : {QPoint(170, 100), QPoint(100, 25), QPoint(100, 175), QPoint(140, 60)})
+        EXPECT_EQ(image.pixelColor(point), fifth) << point.x() << "," << point.y();
+    int marked = 0;
+    for (int y = 90; y < 110; ++y) {
+        for (int x = 10; x < 50; ++x)
+            marked += image.pixelColor(x, y) != fifth ? 1 : 0;
+    }
+    EXPECT_GT(marked, 0) << "the slice is labelled \"100%\"";
 }
 
 } // namespace

@@ -95,11 +95,15 @@ TEST_F(OptionBoard, UnderlyingsComeFromHongKongOnlyAndStockOptionsKeepTwenty)
 {
     CRukQZReportDlg board;
     board.ShowWindow();
+    const QComboBox& underlyings = *FindControl<QComboBox>(&board, 1006);
+    const int shown = underlyings.count();
     {
         test::ModalAnswerer user(DialogResult::Ok);
         board.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(M::kPufa));
         EXPECT_EQ(user.Texts(), QStringList{"请选择港股市场"});
     }
+    EXPECT_EQ(underlyings.count(), shown) << "a Shanghai stock changes nothing";
+    EXPECT_TRUE(board.StockOptions().size() <= std::size_t(CRukQZReportDlg::kMaxStockOptions));
     FindControl<QPushButton>(&board, 10351)->click();
     EXPECT_EQ(board.GetMode(), 1);
     for (int i = 0; i < CRukQZReportDlg::kMaxStockOptions + 1; ++i)
@@ -108,6 +112,22 @@ TEST_F(OptionBoard, UnderlyingsComeFromHongKongOnlyAndStockOptionsKeepTwenty)
     EXPECT_EQ(board.StockOptions().front().stockCode, StockCode(0x2200, "00001"));
     FindControl<QPushButton>(&board, 10351)->click();
     EXPECT_EQ(board.GetMode(), 0);
+}
+
+TEST_F(OptionBoard, ASecondCommandOnlyBringsTheOpenBoardForward)
+{
+    QWidget origin;
+    CRukQZReportDlg* board = ShowOptionBoard(&origin);
+    ASSERT_TRUE(board);
+    FindControl<QPushButton>(board, 10351)->click();
+    EXPECT_EQ(ShowOptionBoard(&origin), board);
+    EXPECT_EQ(board->GetMode(), 1) << "the open board keeps its state";
+    board->close();
+    QApplication::processEvents();
+    CRukQZReportDlg* again = ShowOptionBoard(&origin);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetMode(), 0) << "closing cleared the program's board";
+    again->close();
 }
 
 } // namespace

@@ -168,6 +168,9 @@ TEST_F(TabSets, ListModeHandsTheEditedLinesBackAndPropertiesRewriteADefinition)
         EXPECT_EQ(properties.Popups().currentText(), "沪深股票");
         properties.Tags().setCurrentIndex(properties.Tags().findText("自选股"));
         EXPECT_EQ(properties.Popups().count(), 2); // empty and 自选股
+        properties.Tags().setCurrentIndex(properties.Tags().findText("分类股"));
+        EXPECT_EQ(properties.Popups().currentText(), "沪深股票") << "the definition's pop-up is chosen again";
+        properties.Tags().setCurrentIndex(properties.Tags().findText("自选股"));
         properties.Popups().setCurrentIndex(1);
         properties.accept();
     });
@@ -177,6 +180,20 @@ TEST_F(TabSets, ListModeHandsTheEditedLinesBackAndPropertiesRewriteADefinition)
     EXPECT_TRUE(dialog.GetTabLines()[0].startsWith("丙=82;300;"));
     EXPECT_TRUE(dialog.GetTabLines()[0].endsWith(";丙;40;"));
     EXPECT_EQ(dialog.GetTabLines()[1], "甲=82;200;1101;甲");
+}
+
+TEST_F(TabSets, RemovingSelectsThePlaceOnePastTheRemovedOneAndKeepsEachDefinition)
+{
+    CZubTabManageSet dialog;
+    dialog.SetTabLines({"甲=82;200;1101;甲", "乙=82;300;;40", "丙=82;8100;1101;股票;1", "丁=82;200;1101;丁"});
+    dialog.show();
+    dialog.Chosen().setCurrentRow(1);
+    dialog.RemoveSelected();
+    EXPECT_EQ(dialog.Chosen().currentItem()->text(), "丁");
+    dialog.RemoveSelected();
+    EXPECT_EQ(dialog.Chosen().currentItem()->text(), "丙") << "past the end: the last entry";
+    dialog.accept();
+    EXPECT_EQ(dialog.GetTabLines(), (QStringList{"甲=82;200;1101;甲", "丙=82;8100;1101;股票;1"}));
 }
 
 TEST_F(TabSets, TabPropertiesWakeWithTheChosenListAndTheSystemBlocksHaveTheirOwnImage)
@@ -215,6 +232,11 @@ TEST_F(TabSets, ANewCategoryStartsEmpty)
     dialog.NewCategory();
     EXPECT_EQ(dialog.GetCategory(), "我的分类");
     EXPECT_EQ(dialog.Chosen().count(), 0);
+    // The name dialog checks nothing: an empty name comes back as it is.
+    user.Do<CNewTabDlg>([](CNewTabDlg& ask) { ask.accept(); });
+    CNewTabDlg empty;
+    EXPECT_EQ(empty.DoModal(), DialogResult::Ok);
+    EXPECT_EQ(empty.GetName(), "");
     EXPECT_EQ(TabCategoryName("2000"), "香港股市");
     EXPECT_EQ(TabCategorySection("外汇市场"), "8000");
 }

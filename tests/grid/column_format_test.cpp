@@ -75,30 +75,62 @@ TEST_F(ColumnFormat, AnUnsetColumnIsWrittenWithFlagsOfItsOwn)
     EXPECT_TRUE(ReadColumnProperty(Column::Last).endsWith(";11"));
 }
 
-TEST_F(ColumnFormat, AllFieldsTogetherKeepWhatNoControlEditsAndWidthsStayInRange)
+TEST_F(ColumnFormat, AllFieldsTogetherWriteTheBoxesAndTheHiddenBitsIntoEveryColumn)
 {
     BuildColumnRegistry();
     GridColumnDef& last = *GetColumnDef(Column::Last);
-    last.displayFlags = 0x200000 | 0x20000;
+    last.displayFlags = 0x200000 | 0x20000 | 0x1000;
+    last.format = CellFormat::Center;
     GridColumnDef& name = *GetColumnDef(Column::Name);
     name.displayFlags = 0x400000;
     const int nameWidth = name.width;
+    const QString nameTitle = name.title;
     dialog.SetGridColumns({{"现价", Column::Last}, {"名称", Column::Name}});
     dialog.show();
     dialog.findChildren<QCheckBox*>().front()->click(); // 选中以上全部字段
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open to save again";
-    EXPECT_EQ(last.displayFlags & 0x600000, 0x200000);
+    // Nothing chosen: the fixed bit is cleared and the best width set in every column, the boxes written as
+    // they stand; type, width, name and alignment stay.
+    EXPECT_EQ(last.displayFlags & 0x600000, 0x400000);
     EXPECT_EQ(name.displayFlags & 0x600000, 0x400000);
+    EXPECT_EQ(last.displayFlags & 0x1000, 0);
     EXPECT_EQ(last.displayFlags & 0x0E1F0000, 0x20000);
+    EXPECT_EQ(last.format, CellFormat::Center);
     EXPECT_EQ(name.width, nameWidth);
+    EXPECT_EQ(name.title, nameTitle);
 
+    // One column: the fixed bit as it was loaded, the best width cleared, the width kept in its byte.
+    last.displayFlags |= 0x200000;
     dialog.findChildren<QCheckBox*>().front()->click();
-    List()->setCurrentRow(0);
+    ASSERT_EQ(List()->currentRow(), 0);
     Edit(1)->setText("300");
     dialog.accept();
     EXPECT_EQ(last.width, GridColumnDef::kMaxWidth);
     EXPECT_EQ(last.displayFlags & 0x600000, 0x200000) << "one column keeps its fixed bit";
+}
+
+TEST_F(ColumnFormat, TheAbsoluteBoxFollowsTheStoredBitsOnLoadAndTheTypeListWhenChosen)
+{
+    BuildColumnRegistry();
+    GetColumnDef(Column::Last)->displayFlags = 0x100000; // 备注型
+    GetColumnDef(Column::Name)->displayFlags = 0x40000;  // 浮点型
+    dialog.SetGridColumns({{"现价", Column::Last}, {"名称", Column::Name}});
+    dialog.show();
+    QCheckBox* absolute = nullptr;
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+        if (box->text() == "列排序时将数值取绝对值。")
+            absolute = box;
+    }
+    ASSERT_TRUE(absolute);
+    EXPECT_EQ(Combo(1)->currentIndex(), 4);
+    EXPECT_FALSE(absolute->isEnabled()) << "loaded: only number and floating point enable it";
+    Combo(1)->setCurrentIndex(3);
+    EXPECT_FALSE(absolute->isEnabled());
+    Combo(1)->setCurrentIndex(4);
+    EXPECT_TRUE(absolute->isEnabled()) << "chosen: every type but text and date enables it";
+    List()->setCurrentRow(1);
+    EXPECT_TRUE(absolute->isEnabled());
 }
 
 TEST_F(ColumnFormat, AGridListsItsOwnColumnsAndAColumnKeepsWhatWasTypedWhenLeft)

@@ -70,6 +70,7 @@ TEST_F(FieldGroups, AddingMarksTheFieldOnceAndANewSetLeadsWithTheIdentifyingColu
     List(1)->setCurrentRow(0);
     dialog->MoveListItem(List(1));
     EXPECT_EQ(Texts(List(1)), (QStringList{"现价", "名称"}));
+    EXPECT_EQ(List(1)->currentRow(), 1) << "one past the removed place in the shortened list";
     EXPECT_TRUE(Texts(List(0)).contains("代码"));
 
     const ColumnId other = Column::Volume;
@@ -118,7 +119,7 @@ TEST_F(FieldGroups, TheLabelsKeysGoToTheControlsUnderThem)
     EXPECT_EQ(buddies["按此顺序显示这些字段(&O):"], List(1));
 }
 
-TEST_F(FieldGroups, ASystemSetMayNotBeEmptiedAndClearingAUsersSetDeletesIt)
+TEST_F(FieldGroups, ASystemSetMayNotBeEmptiedAndClearingAUsersSetDeletesItAtOnce)
 {
     dialog.emplace("股票");
     dialog->show();
@@ -141,15 +142,9 @@ TEST_F(FieldGroups, ASystemSetMayNotBeEmptiedAndClearingAUsersSetDeletesIt)
 
     Sets()->setCurrentIndex(Sets()->findText("我的"));
     Button("<- 全部删除(&R)")->click();
-    EXPECT_TRUE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的")) << "kept until the dialog saves";
+    EXPECT_FALSE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的")) << "gone from the file at once";
     dialog->reject();
-    EXPECT_TRUE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的"));
-
-    dialog.emplace("我的");
-    dialog->show();
-    Button("<- 全部删除(&R)")->click();
-    dialog->accept();
-    EXPECT_FALSE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的"));
+    EXPECT_FALSE(GetTemplateNames(TemplateKind::ColumnGroups).contains("我的")) << "a cancel does not bring it back";
 }
 
 TEST(RankItems, CommandIdsFollowTheNamesAndStopAt27280)
@@ -247,7 +242,7 @@ TEST_F(FieldGroups, LinkedPagesNumberTheNamedPagesAndGiveBackTheChoiceInOrder)
     dialog.emplace(QString("分析单元：2"), pages, std::vector<int>{5}, nullptr);
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), "请给\"分析单元：2\"设定关联页面");
-    EXPECT_EQ(Texts(List(0)), (QStringList{"1、日线图", "2、走势图*", "3、股市要闻"}));
+    EXPECT_EQ(Texts(List(0)), (QStringList{"1、日线图", "2、走势图", "3、股市要闻"})) << "offered unmarked";
     EXPECT_EQ(Texts(List(1)), QStringList{"2、走势图"});
     EXPECT_FALSE(Button("上移(&U)")->isVisibleTo(&*dialog));
     EXPECT_FALSE(Button("字段属性(&P)")->isVisibleTo(&*dialog));

@@ -19,6 +19,7 @@
 #include "reports/analysis/reports.h"
 #include "reports/analysis/tech_worker.h"
 #include "reports/blocks/block_report.h"
+#include "tests/drawbase/support/chart_page.h"
 #include "tests/support/market_data.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -691,13 +692,22 @@ TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAft
 {
     std::optional<CGridPhaseReport::Settings> sent;
     CPhaseSortDlg::SharedRange().clear();
+    if (GetMainHost() == nullptr) {
+        CPhaseSortDlg alone(20240101, 20240201, nullptr, [](const CGridPhaseReport::Settings&) { return true; });
+        alone.show();
+        EXPECT_EQ(alone.RangeText(), "目前空，请选择") << "without a page the range stays empty";
+        alone.reject();
+    }
+    // A page in front gives the market of its stock, by its name.
+    const TestChartPage page;
+    const StockRecord* stock = page.GetCurrentStockRecord();
+    ASSERT_TRUE(stock);
     CPhaseSortDlg dialog(20240101, 20240201, nullptr, [&](const CGridPhaseReport::Settings& settings) {
         sent = settings;
         return true;
     });
     dialog.show();
-    EXPECT_EQ(dialog.RangeText().count(','), 1); // the two A-share markets by their names
-    EXPECT_FALSE(dialog.RangeText().contains("目前空"));
+    EXPECT_EQ(dialog.RangeText(), MarketSubtypeName(stock->stockCode.marketType));
     EXPECT_TRUE(dialog.PreciseBox()->isChecked());
     EXPECT_EQ(CPhaseSortDlg::KindCode(CPhaseSortDlg::Amount), Command::IntervalRise);
     dialog.CheckKind(CPhaseSortDlg::Turnover);
@@ -713,7 +723,7 @@ TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAft
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->kind, Command::IntervalTurnover);
     EXPECT_EQ(sent->startDate, 20240201);
-    EXPECT_EQ(sent->range->size(), 2u);
+    EXPECT_EQ(sent->range->size(), 1u);
     EXPECT_TRUE(CPhaseSortDlg::SharedRange().empty());
 }
 

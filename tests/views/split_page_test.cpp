@@ -542,7 +542,7 @@ TEST_F(SplitPageTest, TheLinkDialogOffersTheNamedUnitsAndLeavesNoMarks)
         ASSERT_EQ(lists.size(), 2);
         const QString entry = QString("1、分析单元：%1").arg(lower->GetUnitNumber());
         ASSERT_EQ(lists[0]->count(), 1);
-        EXPECT_EQ(lists[0]->item(0)->text(), entry + "*");
+        EXPECT_EQ(lists[0]->item(0)->text(), entry) << "offered unmarked; only a move marks an entry";
         ASSERT_EQ(lists[1]->count(), 1);
         EXPECT_EQ(lists[1]->item(0)->text(), entry);
         dialog.reject();

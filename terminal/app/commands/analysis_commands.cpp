@@ -21,12 +21,14 @@ constexpr int kDefaultSpanDays = 30;
 } // namespace
 
 /// The period ranking: its settings run the interval report.
-void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate)
+void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate, bool takeReportRange)
 {
     CalcRouter& calculations = frame.CompileData().Calculations();
-    // The ranking on the page in front takes over its range.
+    // From "区间分析报表" the ranking on the page in front hands over its range.
     const CQXChildFrame* active = frame.Pages().GetActiveChildFrame();
-    const CTableBaseWnd* table = active ? active->GetCurrentCutPage()->GetTableBaseWnd() : nullptr;
+    const CTableBaseWnd* table = takeReportRange && active && active->GetCurrentCutPage()
+                                     ? active->GetCurrentCutPage()->GetTableBaseWnd()
+                                     : nullptr;
     if (const auto* report = table ? dynamic_cast<const CGridPhaseReport*>(table->GetActiveGrid()) : nullptr)
         CPhaseSortDlg::SharedRange() = report->Range();
     CPhaseSortDlg dialog(beginDate, endDate, &frame, [&calculations](const CGridPhaseReport::Settings& settings) {
@@ -74,7 +76,7 @@ void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
                  }});
     commands.Add(Command::IntervalReport, {.run = [&frame] {
                      const QDate today = QDate::currentDate();
-                     RunPeriodRanking(frame, ToYyyymmdd(today.addDays(-kDefaultSpanDays)), ToYyyymmdd(today));
+                     RunPeriodRanking(frame, ToYyyymmdd(today.addDays(-kDefaultSpanDays)), ToYyyymmdd(today), true);
                  }});
     commands.Add(Command::PeriodRanking, {.run = [&frame] { RunPeriodRanking(frame, 0, 0); }});
 }

@@ -67,7 +67,8 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame);
 /// The menu 选股: the picking windows, the system test and the analysis reports.
 void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame);
 /// The period ranking over two yyyymmdd dates (0: those that it kept), which runs the interval report it is set to.
-void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate);
+/// With `takeReportRange` an interval report in front hands the dialog its range first.
+void RunPeriodRanking(CMainFrame& frame, int beginDate, int endDate, bool takeReportRange = false);
 /// The link lists of the information menu.
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame);
 /// The data download and maintenance windows of the tool menu.

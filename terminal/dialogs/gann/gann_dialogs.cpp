@@ -92,22 +92,23 @@ void CDlgGannSquareParam::OnInitDialog()
 
 void CDlgGannSquareParam::OnOK()
 {
-    // Every field is checked before any is stored, so that a refused one leaves the record as it was.
+    // Fields are stored in this order as they pass; a refused one keeps the dialog open with those before it
+    // already in the record.
     const std::optional<double> step = ParseGannNumber(m_step->currentText(), true);
     if (!step)
         return Refuse(this, "步长输入不合法!");
+    m_params.factor = *step;
     QString cellText = m_cells->currentText().trimmed();
     while (cellText.endsWith('*'))
         cellText.chop(1);
     const std::optional<double> cells = ParseGannNumber(cellText, false);
     if (!cells)
         return Refuse(this, "格数输入不合法!");
+    m_params.gridCount = int(*cells);
+    m_params.algorithm = std::max(0, m_algorithm->currentIndex());
     const std::optional<double> price = ParseGannNumber(m_startPrice->text(), true);
     if (!price)
         return Refuse(this, "起始价格输入不合法!");
-    m_params.factor = *step;
-    m_params.gridCount = int(*cells);
-    m_params.algorithm = std::max(0, m_algorithm->currentIndex());
     m_params.startPrice = *price;
     m_params.arrangement = std::max(0, m_arrangement->currentIndex());
     m_params.showNumbers = m_showNumbers->isChecked() ? 1 : 0;
@@ -145,10 +146,10 @@ void CDlgGannHexagon::OnOK()
     const std::optional<double> price = ParseGannNumber(m_startPrice->text(), true);
     if (!price)
         return Refuse(this, "起始价格输入不合法!");
+    m_params.startPrice = *price;
     const std::optional<double> coefficient = ParseGannNumber(m_coefficient->currentText(), true);
     if (!coefficient)
         return Refuse(this, "变换系数输入不合法!");
-    m_params.startPrice = *price;
     m_params.factor = *coefficient;
     const QDate date = m_date->date();
     m_params.startDate = date.year() * 10000 + date.month() * 100 + date.day();

@@ -21,7 +21,8 @@ class CWekEdit;
 std::optional<double> ParseGannNumber(const QString& text, bool decimal);
 
 /// "江恩正方参数设置": the start price, the step, the grid count, the arrangement, the algorithm and
-/// whether the cells show numbers. The record is written only when every field is valid.
+/// whether the cells show numbers. Fields are stored in turn as they pass their check; the first refused
+/// one keeps the dialog open.
 class CDlgGannSquareParam : public CWekBaseDialog {
     Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include "reports/report_tabs.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "uikit/text/edit.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -56,6 +57,7 @@ constexpr int kDataRole = Qt::UserRole;
 constexpr int kDefinitionRole = Qt::UserRole + 1;
 constexpr int kNoMarket = -1;
 constexpr char kStyleSection[] = "股票风格";
+constexpr MarketType kNoTabTable = 0x1400;
 
 const std::pair<const char*, const char*> kCategoryNames[] = {
     {"1000", "沪深股票"}, {"2000", "香港股市"}, {"4000", "国内期货"}, {"5000", "国际指数"}, {"8000", "外汇市场"},
@@ -98,6 +100,9 @@ std::vector<MarketSubtype> TabSubtypes(MarketType group)
 {
     std::vector<MarketSubtype> subtypes;
     for (const MarketTable* table : CollectGroupTables(group)) {
+        // The table under 0x1400 offers no tabs.
+        if (table->GetMarketType() == kNoTabTable)
+            continue;
         for (const MarketSubtype& subtype : table->Subtypes()) {
             if (!subtype.name.trimmed().isEmpty() && subtype.count > 0)
                 subtypes.push_back(subtype);
@@ -188,7 +193,7 @@ QString TabCategorySection(const QString& name)
 }
 
 CNewTabDlg::CNewTabDlg(QWidget* parent)
-    : CWekBaseDialog(kNewDialogId, parent), m_edit(SetControlId(new QLineEdit, kNameId))
+    : CWekBaseDialog(kNewDialogId, parent), m_edit(SetControlId(new CWekEdit, kNameId))
 {
     setWindowTitle("Dialog");
     auto* ok = new QPushButton("确定");
@@ -263,7 +268,8 @@ ZubTabPropertySet::ZubTabPropertySet(const QString& title, const QString& defini
     m_tags->setCurrentIndex(std::max(m_tags->findData(tag), 0));
     m_markets->setCurrentIndex(m_markets->count() > 0 ? std::max(m_markets->findText(marketName), 0) : -1);
     FillPopups(popupName);
-    connect(m_tags, &QComboBox::currentIndexChanged, this, [this] { FillPopups(m_popups->currentText()); });
+    // A new page tag offers its own pop-up menus, with the definition's one chosen again where it is offered.
+    connect(m_tags, &QComboBox::currentIndexChanged, this, [this, popupName] { FillPopups(popupName); });
     connect(m_popups, &QComboBox::activated, this, [this] {
         if (m_markets->count() > 0 && m_markets->currentIndex() < 0)
             ShowMessageBox(this, "请选择市场类别!");
@@ -575,7 +581,8 @@ void CZubTabManageSet::RemoveSelected()
     if (row < 0)
         return;
     delete m_chosen->takeItem(row);
-    m_chosen->setCurrentRow(std::min(row, m_chosen->count() - 1));
+    // The place one past the removed one, else the last entry.
+    m_chosen->setCurrentRow(row + 1 < m_chosen->count() ? row + 1 : m_chosen->count() - 1);
 }
 
 void CZubTabManageSet::RemoveAll()
@@ -623,8 +630,10 @@ void CZubTabManageSet::NewCategory()
             index = i;
     }
     if (index < 0) {
+        // The list stays in the order of its names.
         m_categories->addItem(name);
-        index = m_categories->count() - 1;
+        m_categories->model()->sort(0);
+        index = m_categories->findText(name);
     }
     m_categories->setCurrentIndex(index);
     m_category = m_categories->itemText(index);

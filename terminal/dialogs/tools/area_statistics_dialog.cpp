@@ -118,7 +118,8 @@ QString MinuteKeyText(std::uint32_t date)
                              int(low % 100));
 }
 
-/// Draws the slices counter-clockwise from three o'clock, each labelled with its share where there is room.
+} // namespace
+
 void DrawPercentPie(QPainter& painter, const QRect& area, std::span<const int> percents, std::span<const QRgb> colours)
 {
     const QPointF centre = QRectF(area).center();
@@ -180,6 +181,8 @@ void DrawPercentPie(QPainter& painter, const QRect& area, std::span<const int> p
         painter.setPen(QPen(Qt::white, 1));
     }
 }
+
+namespace {
 
 /// The interval that the user has marked on the page's K-line chart; none without a mark.
 std::optional<IntervalSelection> MarkedInterval(const CCutTechAnalysis& chart)
@@ -445,6 +448,11 @@ void CAreaStatisticsDlg::RequestTicks()
 }
 
 void CAreaStatisticsDlg::OnAnswer(const Answer& answer)
+{
+    OnCommData(answer);
+}
+
+void CAreaStatisticsDlg::OnCommData(const Answer& answer)
 {
     if (m_mode != TickMode || !IsMyAnswer(answer, m_owner.Value()))
         return;

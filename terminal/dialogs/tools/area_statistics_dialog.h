@@ -8,9 +8,14 @@
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
 
+#include <QColor>
+#include <QRect>
+
 #include <functional>
+#include <span>
 
 KAV_DIALOGS_BEGIN_EXPORTS
+class QPainter;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -59,6 +64,8 @@ public:
     std::uint32_t GetOwnerToken() const { return m_owner.Value(); }
 
     void OnAnswer(const Answer& answer) override;
+    /// "WEK Comm Data": an answer to its own tick request replaces the ticks and repaints.
+    void OnCommData(const Answer& answer);
 
     /// Runs the period ranking over two yyyymmdd dates; set where the program joins its folders.
     using RankingOpener = std::function<void(QWidget* owner, int beginDate, int endDate)>;
@@ -107,6 +114,10 @@ private:
     QTreeWidget* m_list = nullptr;
     PercentPie* m_pie = nullptr;
 };
+
+/// Draws the slices counter-clockwise from three o'clock, each labelled with its share where there is room; the
+/// colours are 0x00BBGGRR, taken in turn, random ones when none are given.
+void DrawPercentPie(QPainter& painter, const QRect& area, std::span<const int> percents, std::span<const QRgb> colours);
 
 /// "区间统计" of the page's stock, modal: over the bars of its K-line chart (the marked interval with
 /// `withSelection`), or over today's ticks when the page has no K-line chart.

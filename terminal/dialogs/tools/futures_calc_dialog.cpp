@@ -225,47 +225,45 @@ void CDlgFuturesSetting::OnOK()
         CWekBaseDialog::OnOK();
         return;
     }
-    // Every field is checked before any is taken, so that a bad one leaves the settings as they were.
-    struct Check {
-        int id;
-        const char* message;
-    };
-    constexpr std::array kChecks{Check{kMargin, "不合法的保证金比例!"},      Check{kContractFee, "不合法的交易手续费!"},
-                                 Check{kUnits, "不合法的手数单位!"},         Check{kT0Fee, "不合法的T+0手续费!"},
-                                 Check{kMinimumProfit, "不合法的最小盈利!"}, Check{kMaximumLoss, "不合法的最大止损!"}};
-    QHash<int, float> values;
-    for (const Check& check : kChecks) {
-        const std::optional<float> value = ParseSettingNumber(Field(check.id).text().trimmed());
-        if (!value) {
-            Tell(this, check.message);
-            Field(check.id).setFocus();
-            Field(check.id).selectAll();
-            return;
-        }
-        values.insert(check.id, *value);
-    }
-
-    FuturesContract* contract = nullptr;
-    if (m_settings->At(m_selected)) {
-        contract = &m_settings->contracts[std::size_t(m_selected)];
-    } else if (const QString name = m_names->currentText().trimmed(); !name.isEmpty()) {
-        contract = m_settings->Find(name);
-        if (!contract) {
+    FuturesContract* contract = m_settings->At(m_selected) ? &m_settings->contracts[std::size_t(m_selected)] : nullptr;
+    if (!contract) {
+        // A name typed in the list is a new contract; a contract without a name cannot be stored.
+        const QString name = m_names->currentText().trimmed();
+        contract = name.isEmpty() ? nullptr : m_settings->Find(name);
+        if (!contract && !name.isEmpty()) {
             m_settings->contracts.push_back({.name = name});
             contract = &m_settings->contracts.back();
         }
+        if (!contract) {
+            LogFuturesLine(386, "加入不成功");
+            CWekBaseDialog::OnOK();
+            return;
+        }
         m_selected = int(contract - m_settings->contracts.data());
     }
-    if (contract) {
-        contract->marginRate = values.value(kMargin);
-        contract->fee = values.value(kContractFee);
-        contract->unitsPerLot = values.value(kUnits);
-        contract->feePerLot = m_feePerLot->isChecked();
-        contract->t0Fee = values.value(kT0Fee);
-        contract->t0FeePerLot = m_t0PerLot->isChecked();
-    }
-    m_settings->minimumProfit = values.value(kMinimumProfit);
-    m_settings->maximumLoss = values.value(kMaximumLoss);
+    // The fields are taken in turn; a bad one is told and ends the taking, except that a bad maximum loss only
+    // skips itself. Either way the dialog ends with OK, keeping the fields taken before.
+    const auto take = [this](int id, const char* message, auto store) {
+        const std::optional<float> value = ParseSettingNumber(Field(id).text().trimmed());
+        if (!value) {
+            Tell(this, message);
+            return false;
+        }
+        store(*value);
+        return true;
+    };
+    const auto radios = [&](bool t0) {
+        (t0 ? contract->t0FeePerLot : contract->feePerLot) = (t0 ? m_t0PerLot : m_feePerLot)->isChecked();
+        return true;
+    };
+    const bool taken = take(kMargin, "不合法的保证金比例!", [&](float v) { contract->marginRate = v; }) &&
+                       take(kContractFee, "不合法的交易手续费!", [&](float v) { contract->fee = v; }) &&
+                       take(kUnits, "不合法的手数单位!", [&](float v) { contract->unitsPerLot = v; }) &&
+                       radios(false) && take(kT0Fee, "不合法的T+0手续费!", [&](float v) { contract->t0Fee = v; }) &&
+                       radios(true) &&
+                       take(kMinimumProfit, "不合法的最小盈利!", [&](float v) { m_settings->minimumProfit = v; });
+    if (taken)
+        take(kMaximumLoss, "不合法的最大止损!", [&](float v) { m_settings->maximumLoss = v; });
     CWekBaseDialog::OnOK();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/system/run_log.h"
+#include "foundation/system/text_utils.h"
 
 #include <QStringList>
 
@@ -14,11 +15,15 @@ namespace {
 constexpr char kContracts[] = "futures";
 constexpr char kSystem[] = "system";
 
-void LogLine(int line, const QString& description)
+} // namespace
+
+void LogFuturesLine(int line, const QString& description)
 {
     WriteRunLog(QString("模块：%1  文件：%2 行：%3 \r\n\t\t\t描述：%4")
                     .arg(log_module::kProgram, "DlgFuturesSetting", QString::number(line), description));
 }
+
+namespace {
 
 QString ContractLine(const FuturesContract& c)
 {
@@ -45,9 +50,9 @@ void FuturesSettings::Load()
         const QString value = ReadIniString(kContracts, key, path);
         if (value.isEmpty())
             continue;
-        const QStringList parts = value.split(';');
+        const QStringList parts = SplitString(value, ";");
         if (parts.size() < 6) {
-            LogLine(73, value);
+            LogFuturesLine(73, value);
             continue;
         }
         contracts.push_back({.name = key,

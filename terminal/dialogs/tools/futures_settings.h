@@ -47,6 +47,9 @@ struct FuturesSettings {
     int t0 = 0;
 };
 
+/// A run-log line of the futures settings: the line number of the place and what went wrong.
+void LogFuturesLine(int line, const QString& description);
+
 /// The file of the program's settings folder.
 QString FuturesSettingsPath();
 

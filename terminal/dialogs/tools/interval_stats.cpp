@@ -138,20 +138,23 @@ std::optional<KLineStatistics> ComputeKLineStatistics(std::span<const KLineRecor
         end = bars.back().date;
     }
     KLineStatistics stats;
+    // A begin after every bar starts at the first bar; an end before every bar runs to the last one and ends at
+    // its open.
     const auto firstIn = std::ranges::find_if(bars, [begin](const KLineRecord& bar) { return bar.date >= begin; });
-    stats.first = int(firstIn - bars.begin());
-    stats.end = 0;
+    stats.first = firstIn == bars.end() ? 0 : int(firstIn - bars.begin());
+    const std::int32_t startPrice = bars[stats.first].open;
+    stats.end = n;
+    std::int32_t endPrice = bars.back().open;
     for (int i = n - 1; i >= 0; --i) {
         if (bars[i].date <= end) {
             stats.end = i + 1;
+            endPrice = bars[i].close;
             break;
         }
     }
-    // An interval without a bar of its own has nothing to show.
-    if (firstIn == bars.end() || stats.end <= stats.first)
+    // An end before the begin leaves no bar to count, and a high of 0 over a low of 999999999 would be shown.
+    if (stats.end <= stats.first)
         return std::nullopt;
-    const std::int32_t startPrice = bars[stats.first].open;
-    const std::int32_t endPrice = bars[stats.end - 1].close;
 
     std::int32_t high = 0;
     std::int32_t low = 999999999;

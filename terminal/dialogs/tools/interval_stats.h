@@ -69,7 +69,7 @@ struct KLineStatistics {
 };
 
 /// The figures of the bars from `begin` to `end` (both 0: all of them). `capital` is the share capital in lots of
-/// 100, none when the stock has no finance record. None when no bar lies in the interval.
+/// 100, none when the stock has no finance record. None without bars, or when the end comes before the begin.
 std::optional<KLineStatistics> ComputeKLineStatistics(std::span<const KLineRecord> bars, std::uint32_t begin,
                                                       std::uint32_t end, const StockCode& code,
                                                       std::optional<double> capital);

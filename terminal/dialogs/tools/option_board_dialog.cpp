@@ -1,6 +1,8 @@
 #include "dialogs/tools/option_board_dialog.h"
 
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/market_names.h"
+#include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_type.h"
 #include "foundation/pages/drag_data.h"
@@ -295,11 +297,11 @@ void CRukQZReportDlg::ChooseStock()
     PageParam page;
     CStockPickerDlg picker(this);
     picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
-    picker.SetMarketFilter(kGroupHongKong);
     picker.SetOutputPage(&page);
-    if (picker.DoModal() != DialogResult::Ok)
+    // The choice counts only while a page frame is open to take it.
+    if (picker.DoModal() != DialogResult::Ok || !GetMainHost())
         return;
-    if (const StockRecord* stock = GetStockRecord(page.stock, Fallback::DefaultStock))
+    if (const StockRecord* stock = LookupStockEntry(&page.stock, true))
         AddUnderlying(*stock);
 }
 

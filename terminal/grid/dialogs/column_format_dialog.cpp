@@ -1,6 +1,7 @@
 #include "grid/dialogs/column_format_dialog.h"
 
 #include "drawbase/settings/public_data.h"
+#include "grid/dialogs/field_group_dialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,16 +49,19 @@ int AlignmentOf(int format)
     return format & CellFormat::Right ? kRight : format & CellFormat::Center ? kCenter : kLeft;
 }
 
-/// Outside all-fields mode no choice means left; inside it the word stays.
+/// Outside all-fields mode left or no choice clears the alignment; inside it the word stays.
 void ApplyAlignment(int& format, int chosen, bool allFields)
 {
+    if (allFields && chosen != kCenter && chosen != kRight)
+        return;
+    // A word never set is given its bits before one of them changes, so that -1 is never written with a bit changed.
     if (format == CellFormat::Unset)
         format = CellFormat::Default;
     if (chosen == kCenter)
         format = (format | CellFormat::Center) & ~CellFormat::Right;
     else if (chosen == kRight)
         format = (format | CellFormat::Right) & ~CellFormat::Center;
-    else if (chosen == kLeft || !allFields)
+    else if (!allFields)
         format &= ~CellFormat::AlignMask;
 }
 
@@ -194,6 +198,16 @@ CColumnFormatDlg::CColumnFormatDlg(QWidget* parent) : CWekBaseDialog(kHelpId, pa
     right->addWidget(buttons);
     layout->addLayout(right, 1);
 
+    m_fixed = new QCheckBox("设定为固定字段（列）。", this);
+    m_fixed->setEnabled(false);
+    m_fixed->hide();
+    m_bestWidth = new QButtonGroup(this);
+    for (const auto& [id, text] : {std::pair(0, "最佳宽度:"), {1, "最佳匹配。"}}) {
+        auto* radio = new QRadioButton(text, this);
+        radio->hide();
+        m_bestWidth->addButton(radio, id);
+    }
+
     connect(m_text, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (QListWidgetItem* item = m_columns->currentItem())
             item->setText(text);
@@ -224,42 +238,24 @@ void CColumnFormatDlg::OnInitDialog()
         for (const ColorProperty* item : data->GetColorTable())
             m_color->addItem(ColorSwatch(item->color.ToQColor()), item->name.left(kColorNameChars), int(item->id));
     }
-    for (const GridColumnGroup& group : GetColumnGroups()) {
-        if (group.kind != ColumnGroupKind::Internal)
-            m_groups->addItem(group.name);
-    }
-    m_groups->model()->sort(0);
+    FillGroupCombo(m_group, m_groups);
     m_groups->setEnabled(!m_gridColumns);
-    m_groups->setCurrentIndex(std::max(m_groups->findText(m_group), 0));
-    FillColumns();
-    int selected = 0;
-    if (!m_columnName.isEmpty()) {
-        const QList<QListWidgetItem*> found = m_columns->findItems(m_columnName, Qt::MatchExactly);
-        selected = found.isEmpty() ? -1 : m_columns->row(found.front());
-    }
-    {
-        const QSignalBlocker blockColumns(m_columns);
-        m_columns->setCurrentRow(selected);
-    }
-    if (selected >= 0)
+    FillColumns(m_columnName);
+    if (m_columns->count() > 0)
         LoadColumnItem(-1);
 }
 
-void CColumnFormatDlg::FillColumns()
+void CColumnFormatDlg::FillColumns(const QString& select)
 {
     const QSignalBlocker block(m_columns);
-    m_columns->clear();
     m_shownRow = -1;
-    const auto add = [this](const QString& title, ColumnId id) {
-        auto* item = new QListWidgetItem(title, m_columns);
-        item->setData(Qt::UserRole, int(id));
-    };
     if (m_gridColumns) {
+        std::vector<std::pair<QString, ColumnId>> columns;
         for (const GridColumn& column : *m_gridColumns)
-            add(column.title, column.id);
-    } else if (const GridColumnGroup* group = FindColumnGroup(m_groups->currentText())) {
-        for (const auto& [id, def] : group->columns)
-            add(def.title, id);
+            columns.emplace_back(column.title, column.id);
+        CFieldGroupDlg::FillFieldList(m_columns, columns, select);
+    } else {
+        CFieldGroupDlg::FillFieldList(FieldListMode::Group, m_columns, m_groups->currentText(), nullptr, select);
     }
 }
 
@@ -286,6 +282,8 @@ void CColumnFormatDlg::LoadColumnItem(int index)
         m_color->setCurrentIndex(-1);
         m_sameColor->setChecked(false);
         m_absolute->setChecked(false);
+        m_fixed->setChecked(false);
+        ClearRadios(m_bestWidth);
         return;
     }
     const int row = index == -1 ? m_columns->currentRow() : index;
@@ -295,13 +293,18 @@ void CColumnFormatDlg::LoadColumnItem(int index)
     m_shownRow = row;
     m_text->setText(def->title);
     const int flags = def->displayFlags;
-    m_sameColor->setChecked(flags != ColumnFlag::Unset && flags & kSameColor);
-    m_absolute->setChecked(flags != ColumnFlag::Unset && flags & ColumnFlag::SortAbsolute);
-    m_type->setCurrentIndex(TypeIndexOf(flags));
+    const bool unset = flags == ColumnFlag::Unset;
+    m_sameColor->setChecked(!unset && flags & kSameColor);
+    m_fixed->setChecked(!unset && flags & ColumnFlag::FixedColumn);
+    m_absolute->setChecked(!unset && flags & ColumnFlag::SortAbsolute);
+    {
+        // Loading a type is no choice of the user's: the box follows the stored bits, not the type list's rule.
+        const QSignalBlocker block(m_type);
+        m_type->setCurrentIndex(TypeIndexOf(flags));
+    }
     m_decoration->setCurrentIndex(DecorationIndexOf(flags));
-    UpdateAbsoluteBox();
-    if (flags == ColumnFlag::Unset)
-        m_absolute->setEnabled(true);
+    m_absolute->setEnabled(unset || flags & (ColumnFlag::Number | ColumnFlag::Integer));
+    m_bestWidth->button(0)->setChecked(true);
     m_width->setText(QString::number(def->savedWidth));
     m_columnAlign->button(AlignmentOf(def->headerFormat == CellFormat::Unset ? CellFormat::Center : def->headerFormat))
         ->setChecked(true);
@@ -328,12 +331,11 @@ void CColumnFormatDlg::ApplyTo(int row)
     if (!all && !m_text->text().isEmpty())
         def->title = m_text->text();
     int flags = def->displayFlags == ColumnFlag::Unset ? 0 : def->displayFlags;
-    // The best-width choice is not offered: one column clears it. Neither it nor the fixed-column bit, which no control
-    // edits, is touched when all columns are written together.
-    if (!all)
-        flags &= ~BestWidth;
+    // The hidden best-width radio is reset to its first button by every load and blanked with all fields.
+    flags = m_bestWidth->checkedId() != 0 ? flags | BestWidth : flags & ~BestWidth;
     if (!m_width->text().isEmpty())
         def->width = std::clamp(m_width->text().toInt(), 0, GridColumnDef::kMaxWidth);
+    flags = m_fixed->isChecked() ? flags | FixedColumn : flags & ~FixedColumn;
     flags = m_sameColor->isChecked() ? flags | kSameColor : flags & ~kSameColor;
     flags = m_absolute->isChecked() ? flags | ColumnFlag::SortAbsolute : flags & ~ColumnFlag::SortAbsolute;
     if (m_type->currentIndex() >= 0)
@@ -370,12 +372,11 @@ void CColumnFormatDlg::OnSelectionChanged()
 
 void CColumnFormatDlg::OnGroupChanged()
 {
-    if (!IsAllFields())
-        ApplyColumnItem(-1);
+    ApplyColumnItem(-1);
     // A group chosen by the user lists that group's columns, also in a dialog opened from a grid.
     m_gridColumns.reset();
     FillColumns();
-    m_columns->setCurrentRow(0);
+    LoadColumnItem(-1);
 }
 
 void CColumnFormatDlg::UpdateAbsoluteBox()

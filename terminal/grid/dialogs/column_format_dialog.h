@@ -52,7 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FillColumns();
+    /// The columns of the grid or of the group chosen, with the entry named `select` (the first when empty) selected.
+    void FillColumns(const QString& select = {});
     bool IsAllFields() const;
     void OnSelectionChanged();
     void OnGroupChanged();
@@ -80,6 +81,9 @@ private:
     QComboBox* m_decoration;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    // Kept hidden: the fixed-column box and the best-width choice, which the user cannot reach.
+    QCheckBox* m_fixed;
+    QButtonGroup* m_bestWidth;
 };
 
 } // namespace kav

@@ -1,6 +1,7 @@
 #include "grid/dialogs/field_group_dialog.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/blocks/profile_files.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
 #include "grid/columns/column_registry.h"
@@ -64,7 +65,101 @@ int FindColumn(const QListWidget* list, ColumnId id)
     return -1;
 }
 
+/// Selects the entry whose text is `select`, the first one when it is empty, none when no entry has it.
+int SelectEntry(QListWidget* list, const QString& select)
+{
+    int row = select.isEmpty() ? 0 : -1;
+    if (!select.isEmpty()) {
+        if (const QList<QListWidgetItem*> found = list->findItems(select, Qt::MatchExactly); !found.isEmpty())
+            row = list->row(found.front());
+    }
+    list->setCurrentRow(row < list->count() ? row : -1);
+    return list->count();
+}
+
+CFieldGroupDlg::TextPrompt& Prompt()
+{
+    static CFieldGroupDlg::TextPrompt prompt = [](QWidget* parent, const QString& caption, const QString& text) {
+        return QInputDialog::getText(parent, caption, text, QLineEdit::Normal, {}, nullptr);
+    };
+    return prompt;
+}
+
 } // namespace
+
+CFieldGroupDlg::TextPrompt CFieldGroupDlg::SetTextPrompt(TextPrompt prompt)
+{
+    return std::exchange(Prompt(), std::move(prompt));
+}
+
+int FillGroupCombo(const QString& current, QComboBox* combo, const QStringList& exclusions, FieldGroupUse use)
+{
+    combo->clear();
+    for (const GridColumnGroup& group : GetColumnGroups()) {
+        if (group.kind == ColumnGroupKind::Internal || exclusions.contains(group.name, Qt::CaseInsensitive))
+            continue;
+        if (use == FieldGroupUse::StarAxes && std::ranges::count(kAxisGroups, group.name) == 0)
+            continue;
+        combo->addItem(group.name);
+    }
+    combo->model()->sort(0);
+    combo->setCurrentIndex(combo->findText(current));
+    return combo->count();
+}
+
+int CFieldGroupDlg::FillFieldList(FieldListMode mode, QListWidget* list, const QString& source,
+                                  const QListWidget* chosen, const QString& select, FieldGroupUse use)
+{
+    list->clear();
+    switch (mode) {
+    case FieldListMode::Template:
+        for (int id : source.isEmpty() ? std::vector<int>() : LoadColumnGroup(source)) {
+            if (const GridColumnDef* def = GetColumnDef(ColumnId(id)))
+                AddEntry(list, def->title, ColumnId(id));
+        }
+        break;
+    case FieldListMode::Group: {
+        const GridColumnGroup* group = FindColumnGroup(source);
+        if (!group)
+            return 0;
+        for (const auto& [id, def] : group->columns) {
+            if (use == FieldGroupUse::StarAxes && std::ranges::count(kNoAxisColumns, int(id)) > 0)
+                continue;
+            const bool marked = chosen && chosen->count() > 0 && FindColumn(chosen, id) >= 0;
+            AddEntry(list, marked ? def.title + kChosenMark : def.title, id);
+        }
+        break;
+    }
+    case FieldListMode::RankItems: {
+        const QString profile = GetAppProfilePath();
+        std::map<int, RankItemRecord>& names = RankItemMap();
+        for (const QString& key : ReadProfileSection(kRankSection, profile)) {
+            const std::optional<QByteArray> bytes =
+                ReadEncodedIniString(kRankSection, key, RankItemRecord::kSize, profile);
+            if (!bytes)
+                continue;
+            const RankItemRecord record = RankItemRecord::FromBytes(*bytes);
+            const GridColumnDef* def = GetColumnDef(ColumnId(record.columnId));
+            if (!def)
+                continue;
+            AddEntry(list, def->title, ColumnId(record.columnId));
+            names.try_emplace(record.columnId, record);
+        }
+        break;
+    }
+    case FieldListMode::GridColumns: break;
+    }
+    return SelectEntry(list, select);
+}
+
+int CFieldGroupDlg::FillFieldList(QListWidget* list, const std::vector<std::pair<QString, ColumnId>>& columns,
+                                  const QString& select)
+{
+    list->clear();
+    for (const auto& [title, id] : columns)
+        AddEntry(list, title, id);
+    return SelectEntry(list, select);
+}
 
 bool CFieldGroupDlg::IsSystemSet(const QString& name)
 {
@@ -110,6 +205,7 @@ CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
     m_groups = new QComboBox(this);
     m_available = new QListWidget(this);
     m_chosen = new QListWidget(this);
+    m_available->setDragDropMode(QAbstractItemView::InternalMove);
     m_chosen->setDragDropMode(QAbstractItemView::InternalMove);
     m_sets = new QComboBox(this);
 
@@ -199,7 +295,6 @@ void CFieldGroupDlg::BuildUseControls()
         grid->itemAtPosition(0, 0)->widget()->hide();
         qobject_cast<QLabel*>(grid->itemAtPosition(2, 0)->widget())->setText("可用页面(&V):");
         qobject_cast<QLabel*>(grid->itemAtPosition(2, 2)->widget())->setText("已关联的页面(&O):");
-        m_chosen->setDragDropMode(QAbstractItemView::NoDragDrop);
         const std::map<QString, QString> renamed{{"<- 删除(&D)", "<- 删除(&R)"},
                                                  {"<- 全部删除(&R)", "<- 全部删除(&S)"}};
         for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -243,14 +338,7 @@ void CFieldGroupDlg::OnInitDialog()
     CWekBaseDialog::OnInitDialog();
     const QSignalBlocker blockGroups(m_groups);
     const QSignalBlocker blockSets(m_sets);
-    for (const GridColumnGroup& group : GetColumnGroups()) {
-        if (group.kind == ColumnGroupKind::Internal || group.name == kDetailGroup)
-            continue;
-        if (m_use != FieldGroupUse::StarAxes || std::ranges::count(kAxisGroups, group.name) > 0)
-            m_groups->addItem(group.name);
-    }
-    m_groups->model()->sort(0);
-    m_groups->setCurrentIndex(std::max(m_groups->findText(kQuoteGroup), 0));
+    FillGroupCombo(kQuoteGroup, m_groups, {kDetailGroup}, m_use);
     if (m_use == FieldGroupUse::LinkedPages) {
         FillPages();
         return;
@@ -287,36 +375,24 @@ void CFieldGroupDlg::FillPages()
 
 void CFieldGroupDlg::FillAvailable(const QString& select)
 {
-    m_available->clear();
-    if (m_use == FieldGroupUse::LinkedPages) {
-        int number = 0;
-        for (const LinkablePage& page : m_pages) {
-            if (page.name.isEmpty())
-                continue;
-            const QString text = QString("%1、%2").arg(++number).arg(page.name);
-            const bool chosen = m_chosen->count() > 0 && FindColumn(m_chosen, ColumnId(page.id)) >= 0;
-            AddEntry(m_available, chosen ? text + kChosenMark : text, ColumnId(page.id));
-        }
-    } else if (const GridColumnGroup* group = FindColumnGroup(m_groups->currentText())) {
-        for (const auto& [id, def] : group->columns) {
-            if (m_use == FieldGroupUse::StarAxes && std::ranges::count(kNoAxisColumns, int(id)) > 0)
-                continue;
-            const bool chosen = m_chosen->count() > 0 && FindColumn(m_chosen, id) >= 0;
-            AddEntry(m_available, chosen ? def.title + kChosenMark : def.title, id);
-        }
+    if (m_use != FieldGroupUse::LinkedPages) {
+        FillFieldList(FieldListMode::Group, m_available, m_groups->currentText(), m_chosen, select, m_use);
+        return;
     }
-    const QList<QListWidgetItem*> found = m_available->findItems(select, Qt::MatchExactly);
-    m_available->setCurrentRow(select.isEmpty() || found.isEmpty() ? 0 : m_available->row(found.front()));
+    m_available->clear();
+    int number = 0;
+    for (const LinkablePage& page : m_pages) {
+        if (page.name.isEmpty())
+            continue;
+        // Pages are offered unmarked; only a move marks them.
+        AddEntry(m_available, QString("%1、%2").arg(++number).arg(page.name), ColumnId(page.id));
+    }
+    SelectEntry(m_available, select);
 }
 
 void CFieldGroupDlg::FillChosen(const QString& set)
 {
-    m_chosen->clear();
-    for (int id : set.isEmpty() ? std::vector<int>() : LoadColumnGroup(set)) {
-        if (const GridColumnDef* def = GetColumnDef(ColumnId(id)))
-            AddEntry(m_chosen, def->title, ColumnId(id));
-    }
-    m_chosen->setCurrentRow(0);
+    FillFieldList(FieldListMode::Template, m_chosen, set);
 }
 
 void CFieldGroupDlg::OnSetChosen()
@@ -336,7 +412,7 @@ bool CFieldGroupDlg::MoveListItem(QListWidget* from)
     const ColumnId id = IdOf(item);
     const QString text = PlainText(item->text());
     if (from == m_available) {
-        if (m_use == FieldGroupUse::StarAxes && m_chosen->count() >= kMaxAxisColumns && FindColumn(m_chosen, id) < 0) {
+        if (m_use == FieldGroupUse::StarAxes && m_chosen->count() >= kMaxAxisColumns) {
             ShowMessageBox(this, "已超过可设置选项的最大数目，建议您删除一些不常用的选项", "提示",
                            {.icon = MessageIcon::Warning});
             return false;
@@ -350,7 +426,8 @@ bool CFieldGroupDlg::MoveListItem(QListWidget* from)
     }
     const int row = m_chosen->row(item);
     delete m_chosen->takeItem(row);
-    m_chosen->setCurrentRow(row < m_chosen->count() ? row : row - 1);
+    // One past the removed place in the shortened list, else the one before it.
+    m_chosen->setCurrentRow(row + 1 < m_chosen->count() ? row + 1 : row - 1);
     if (const int shown = m_available->count() > 0 ? FindColumn(m_available, id) : -1; shown >= 0) {
         m_available->item(shown)->setText(PlainText(m_available->item(shown)->text()));
         m_available->setCurrentRow(shown);
@@ -373,10 +450,13 @@ void CFieldGroupDlg::RemoveAll()
 {
     if (m_chosen->count() == 0)
         return;
-    // Only the list is emptied: the stored set changes when the dialog saves it.
-    SyncRankNames();
     m_chosen->clear();
     FillAvailable();
+    SyncRankNames();
+    // A user's set emptied here is gone from the file at once, whatever the dialog does next.
+    const QString set = m_sets->currentIndex() >= 0 ? m_sets->currentText() : QString();
+    if (m_use == FieldGroupUse::ColumnSets && !set.isEmpty() && !IsSystemSet(set))
+        DeleteTemplate(set, TemplateKind::ColumnGroups);
 }
 
 void CFieldGroupDlg::MoveChosen(int step)
@@ -403,9 +483,6 @@ bool CFieldGroupDlg::SaveShownSet()
     const QString set = m_sets->currentIndex() >= 0 ? m_sets->currentText() : QString();
     if (set.isEmpty() || (IsSystemSet(set) && m_chosen->count() == 0))
         return false;
-    // A user's set saved empty is gone.
-    if (m_chosen->count() == 0)
-        return DeleteTemplate(set, TemplateKind::ColumnGroups);
     return SaveColumnGroup(set, ChosenIds());
 }
 
@@ -420,8 +497,7 @@ void CFieldGroupDlg::SaveAs()
     m_chosen->clear();
     for (ColumnId id : *ordered)
         AddEntry(m_chosen, GetColumnName(id), id);
-    const QString name =
-        QInputDialog::getText(this, "字段分组另存为...", "输入字段分组名称:", QLineEdit::Normal, {}, nullptr).trimmed();
+    const QString name = Prompt() ? Prompt()(this, "字段分组另存为...", "输入字段分组名称:").trimmed() : QString();
     if (name.isEmpty())
         return;
     int index = m_sets->findText(name, Qt::MatchFixedString);
@@ -470,22 +546,8 @@ void CFieldGroupDlg::ShowColumnFormat()
 
 void CFieldGroupDlg::InitRankItems()
 {
-    const QString profile = GetAppProfilePath();
-    std::map<int, RankItemRecord>& names = RankItemMap();
-    m_chosen->clear();
-    for (const QString& key : ReadIniSectionKeys(kRankSection, profile)) {
-        const std::optional<QByteArray> bytes = ReadEncodedIniString(kRankSection, key, RankItemRecord::kSize, profile);
-        if (!bytes)
-            continue;
-        const RankItemRecord record = RankItemRecord::FromBytes(*bytes);
-        const GridColumnDef* def = GetColumnDef(ColumnId(record.columnId));
-        if (!def)
-            continue;
-        AddEntry(m_chosen, def->title, ColumnId(record.columnId));
-        names.try_emplace(record.columnId, record);
-    }
+    FillFieldList(FieldListMode::RankItems, m_chosen, {});
     FillAvailable();
-    m_chosen->setCurrentRow(0);
     SyncRankNames();
 }
 

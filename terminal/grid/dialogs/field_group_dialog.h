@@ -5,7 +5,10 @@
 #include "grid/columns/column_id.h"
 #include "uikit/dialogs/base_dialog.h"
 
+#include <QStringList>
+
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +27,20 @@ enum class FieldGroupUse {
     RankItems,   ///< the user's ranking menu, "排名菜单项目"
     StarAxes,    ///< the columns offered for the star field's axes, "星空图X" and "星空图Y"
     LinkedPages, ///< the other pages of a page that follow its stock
+};
+
+/// Fills a combo with the names of the column groups, but none of kind 2 and none named (in any case) in
+/// `exclusions`; for the star-field axes only the four groups that an axis can show. The entry named `current` is
+/// selected, none when there is no such group. Gives the number of entries.
+int FillGroupCombo(const QString& current, QComboBox* combo, const QStringList& exclusions = {},
+                   FieldGroupUse use = FieldGroupUse::ColumnSets);
+
+/// What `CFieldGroupDlg::FillFieldList` lists.
+enum class FieldListMode {
+    Template = 1,    ///< the column ids of a column set, in stored order
+    Group = 2,       ///< the fields of a column group, marked when chosen
+    GridColumns = 3, ///< the columns of one grid
+    RankItems = 4,   ///< the ranking menu's items in the application profile
 };
 
 /// A page that the linked-pages lists offer: its number and its name.
@@ -52,6 +69,21 @@ public:
                    QWidget* parent);
     /// After OK: the pages chosen, in the order of the list.
     const std::vector<int>& GetLinkedPages() const { return m_linked; }
+
+    /// Empties `list`, fills it and gives the number of entries. `source` is a set name (Template), a group name
+    /// (Group) or nothing; a field of a group that `chosen` holds gets the "*" marker. `select` names the entry to
+    /// select, the first one when empty.
+    static int FillFieldList(FieldListMode mode, QListWidget* list, const QString& source,
+                             const QListWidget* chosen = nullptr, const QString& select = {},
+                             FieldGroupUse use = FieldGroupUse::ColumnSets);
+    /// GridColumns: the titles and ids of a grid's columns.
+    static int FillFieldList(QListWidget* list, const std::vector<std::pair<QString, ColumnId>>& columns,
+                             const QString& select = {});
+
+    /// Asks the user for a text: the program's input box, set where the program joins its folders. Gives back the
+    /// one before.
+    using TextPrompt = std::function<QString(QWidget* parent, const QString& caption, const QString& prompt)>;
+    static TextPrompt SetTextPrompt(TextPrompt prompt);
 
     /// Moves the selected entry of one list to the other; false when nothing moved.
     bool MoveListItem(QListWidget* from);

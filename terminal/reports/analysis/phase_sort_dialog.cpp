@@ -138,11 +138,11 @@ void CPhaseSortDlg::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
     std::vector<NamedValue>& range = SharedRange();
-    if (range.empty()) {
-        const StockRecord* stock = nullptr;
-        if (CWekMainHost* host = GetMainHost(); host && host->GetCurrentView())
-            stock = host->GetCurrentView()->GetCurrentStockRecord();
-        if (stock)
+    // An empty range takes the market of the page's stock, or Shanghai and Shenzhen A shares; without a page it
+    // stays empty.
+    CWekMainHost* host = GetMainHost();
+    if (range.empty() && host && host->GetCurrentView()) {
+        if (const StockRecord* stock = host->GetCurrentView()->GetCurrentStockRecord())
             range.push_back({{}, int(stock->stockCode.marketType)});
         else
             range = {{{}, kMarketShanghai | kSubtypeAShare}, {{}, kMarketShenzhen | kSubtypeAShare}};
