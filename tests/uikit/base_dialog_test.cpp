@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -221,6 +222,57 @@ TEST(MessageBoxTest, ATickedShowAgainBoxIsRememberedAndTheNextCallAnswersCancelU
     test::ModalAnswerer nobody; // a box that appeared would fail here
     const MessageAnswer second = ShowMessageBoxEx(nullptr, "是否下载今天的数据?", "提示", style);
     EXPECT_EQ(int(second.button), 2);
+}
+
+TEST(MessageBoxTest, ABoxWithoutCancelIgnoresEscAndHasNoCloseBox)
+{
+    // The box of ShowMessageBoxEx closes by Esc only when its buttons hold Cancel; the everyday OK box does.
+    struct Row {
+        MessageButtons buttons;
+        bool ex;
+        bool closes;
+    };
+    for (const Row row : {Row{MessageButtons::YesNo, true, false}, Row{MessageButtons::Ok, true, false},
+                          Row{MessageButtons::YesNoCancel, true, true}, Row{MessageButtons::Ok, false, true}}) {
+        CMessageBox box(nullptr, "文字", "标题", {.buttons = row.buttons},
+                        row.ex ? CMessageBox::Wording::English : CMessageBox::Wording::Chinese);
+        box.show();
+        QTest::keyClick(&box, Qt::Key_Escape);
+        EXPECT_EQ(box.isVisible(), !row.closes) << int(row.buttons) << row.ex;
+        EXPECT_EQ(bool(box.windowFlags() & Qt::WindowCloseButtonHint) || !(box.windowFlags() & Qt::CustomizeWindowHint),
+                  row.closes)
+            << int(row.buttons) << row.ex;
+    }
+}
+
+TEST(MessageBoxTest, TheDefaultButtonIsTheFirstWhenTheIndexIsTooLarge)
+{
+    CMessageBox box(nullptr, "文字", {}, {.buttons = MessageButtons::YesNo, .defaultButton = 3},
+                    CMessageBox::Wording::English);
+    EXPECT_TRUE(FindControl<QPushButton>(&box, int(DialogResult::Yes))->isDefault());
+    EXPECT_FALSE(FindControl<QPushButton>(&box, int(DialogResult::No))->isDefault());
+    EXPECT_EQ(FindControl<QPushButton>(&box, int(DialogResult::No))->text(), "&No");
+    EXPECT_FALSE(box.windowTitle().isEmpty()) << "without a caption the program's title, else \"Error\"";
+}
+
+TEST(MessageBoxTest, ASystemModalErrorIsThePlatformsOwnBoxWithoutCheckBox)
+{
+    TempHome home;
+    test::ModalAnswerer user;
+    user.Do<QMessageBox>([](QMessageBox& box) {
+        EXPECT_FALSE(box.findChild<QCheckBox*>());
+        EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+        box.button(QMessageBox::Retry)->click();
+    });
+    const MessageAnswer answer = ShowMessageBoxEx(nullptr, "磁盘已满", "错误",
+                                                  {.buttons = MessageButtons::RetryCancel,
+                                                   .icon = MessageIcon::Error,
+                                                   .again = MessageAgain::Show,
+                                                   .section = "磁盘",
+                                                   .systemModal = true});
+    EXPECT_EQ(answer.button, DialogResult::Retry);
+    EXPECT_FALSE(answer.ticked);
+    EXPECT_TRUE(home.ReadText("Setting/again.ini").isEmpty());
 }
 
 TEST(MessageBoxTest, AnAnswerWaitsForABoxThatComesAfterItsCallerReturned)

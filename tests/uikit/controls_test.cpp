@@ -103,6 +103,92 @@ TEST(ListCtrlBaseTest, SelectionReportsFollowTheKind)
     }
 }
 
+TEST(ListCtrlBaseTest, OnlyTheShadedKindsShadeTheirOddRows)
+{
+    for (const auto& [kind, shaded] : {std::pair{ListKind::Shaded, true}, std::pair{ListKind::ShadedData, true},
+                                       std::pair{ListKind::Plain, false}, std::pair{ListKind::CheckList, false}}) {
+        CWekListCtrlBase list;
+        list.SetListStyle(kind);
+        list.SetColumns({"名称"});
+        for (int row = 0; row < 3; ++row)
+            list.InsertItem(row, "", row);
+        list.resize(200, 120);
+        list.show();
+        const QImage picture = list.viewport()->grab().toImage();
+        const auto colourOf = [&](int row) {
+            const QRect place = list.visualItemRect(list.topLevelItem(row));
+            return picture.pixelColor(place.right() - 4, place.center().y());
+        };
+        EXPECT_EQ(colourOf(1) == QColor(240, 240, 255), shaded) << int(kind);
+        EXPECT_NE(colourOf(0), QColor(240, 240, 255)) << int(kind);
+        EXPECT_NE(colourOf(2), QColor(240, 240, 255)) << int(kind);
+    }
+}
+
+TEST(ListCtrlBaseTest, ADragOutDropsOnlyWhenItsLastMoveWentBothWays)
+{
+    struct Case {
+        QPoint lastMove; ///< before the release, which comes at (400, 300)
+        bool escape;
+        bool dropped;
+    };
+    for (const Case& c : {Case{{390, 290}, false, true}, Case{{400, 290}, false, false}, Case{{390, 300}, false, false},
+                          Case{{390, 290}, true, false}}) {
+        CWekListCtrlBase list;
+        list.SetListStyle(ListKind::DragOut);
+        list.SetColumns({"名称"});
+        list.InsertItem(0, "甲", 3);
+        list.resize(200, 100);
+        list.show();
+        const QPoint row = list.visualItemRect(list.topLevelItem(0)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row);
+        QSignalSpy outside(&list, &CWekListCtrlBase::DraggedOut);
+        QSignalSpy drops(&list, &CWekListCtrlBase::DroppedOut);
+        const auto move = [&](QPoint to) {
+            QMouseEvent event(QEvent::MouseMove, to, list.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                              {});
+            QApplication::sendEvent(list.viewport(), &event);
+        };
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, row);
+        move(row + QPoint(3, 3));
+        move({300, 200});
+        move(c.lastMove);
+        if (c.escape)
+            QTest::keyClick(&list, Qt::Key_Escape);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, {400, 300});
+        EXPECT_EQ(outside.size(), 2) << "each move outside is reported";
+        EXPECT_EQ(drops.size(), c.dropped ? 1 : 0) << c.lastMove.x() << "," << c.lastMove.y() << c.escape;
+    }
+}
+
+TEST(ListCtrlBaseTest, AnOwnerDrawnRowEndsATooWideTextInDotsAndFramesTheSelection)
+{
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_EQ(CWekListCtrlBase::CutText(metrics, "ABC", 1000), "ABC");
+    const QString cut =
+        CWekListCtrlBase::CutText(metrics, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", metrics.horizontalAdvance("ABCDEFGHIJ"));
+    EXPECT_EQ(cut, "ABCDEF...") << "the prefix that fits, four bytes shorter";
+    EXPECT_EQ(CWekListCtrlBase::CutText(metrics, "上证指数成分股", metrics.horizontalAdvance("上证指")), "上...")
+        << "two Chinese characters are four bytes";
+    EXPECT_EQ(CWekListCtrlBase::CutText(metrics, "上证指数成分股", 1), "上...") << "at least one character";
+
+    CWekListCtrlBase list;
+    list.SetListStyle(ListKind::Plain);
+    list.SetOwnerDraw(true);
+    list.SetColumns({"名称"});
+    list.InsertItem(0, "甲乙");
+    list.resize(200, 100);
+    list.show();
+    list.SetSelectionMark(0);
+    list.topLevelItem(0)->setSelected(true);
+    const QImage picture = list.viewport()->grab().toImage();
+    const QRect row = list.visualItemRect(list.topLevelItem(0));
+    EXPECT_EQ(picture.pixelColor(row.left() + 1, row.top()), QColor(218, 218, 218)) << "the selection frame";
+    EXPECT_EQ(picture.pixelColor(row.left(), row.center().y()), QColor(218, 218, 218));
+    EXPECT_EQ(picture.pixelColor(row.right() - 2, row.center().y()), list.palette().color(QPalette::Base))
+        << "no selection fill";
+}
+
 TEST(DragListBoxTest, DroppingMovesTheRowWithItsData)
 {
     CDragListBoxEx list;

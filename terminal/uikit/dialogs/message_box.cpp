@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -81,9 +82,49 @@ QLabel* CreateIconLabel(MessageIcon icon)
     return label;
 }
 
+/// The caption that a box without one shows: the program's title, else "Error".
+QString DefaultCaption(const QString& caption)
+{
+    if (!caption.isEmpty())
+        return caption;
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QString("Error") : title;
+}
+
+/// The platform's own box, which a system-modal error or warning uses.
+DialogResult RunPlatformBox(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style)
+{
+    static const std::map<DialogResult, QMessageBox::StandardButton> standard = {
+        {Ok, QMessageBox::Ok},       {Cancel, QMessageBox::Cancel}, {Abort, QMessageBox::Abort},
+        {Retry, QMessageBox::Retry}, {Ignore, QMessageBox::Ignore}, {Yes, QMessageBox::Yes},
+        {No, QMessageBox::No},
+    };
+    QMessageBox box(style.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                    DefaultCaption(caption), text, QMessageBox::NoButton, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    const std::vector<DialogResult>& buttons = ButtonsOf(style.buttons);
+    std::vector<QAbstractButton*> added;
+    std::map<QAbstractButton*, DialogResult> results;
+    for (const DialogResult result : buttons) {
+        added.push_back(standard.contains(result)
+                            ? box.addButton(standard.at(result))
+                            : box.addButton(CaptionOf(result, CMessageBox::Wording::English), QMessageBox::AcceptRole));
+        results[added.back()] = result;
+    }
+    const auto preferred = static_cast<std::size_t>(std::max(style.defaultButton, 1) - 1);
+    box.setDefaultButton(qobject_cast<QPushButton*>(added[preferred < added.size() ? preferred : 0]));
+    box.exec();
+    const auto found = results.find(box.clickedButton());
+    return found != results.end() ? found->second : (OffersCancel(style.buttons) ? Cancel : buttons.front());
+}
+
 MessageAnswer Run(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style,
                   CMessageBox::Wording wording)
 {
+    // Bit 0x10 of the icon: the error and the warning.
+    if (style.systemModal && (static_cast<int>(style.icon) & 0x10))
+        return {RunPlatformBox(owner ? owner : QApplication::activeWindow(), text, caption, style), false};
+
     const bool remembered = style.again != MessageAgain::None && !style.section.isEmpty();
     const QString key = QString::number(static_cast<int>(style.again));
     if (remembered && ReadIniInt(style.section, key, GetSettingFile("again.ini")) == 0)
@@ -103,12 +144,14 @@ MessageAnswer Run(QWidget* owner, const QString& text, const QString& caption, c
 
 CMessageBox::CMessageBox(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style,
                          Wording wording)
-    : CWekBaseDialog(std::max(style.helpContext, 0), owner), m_text(text), m_buttons(style.buttons)
+    : CWekBaseDialog(std::max(style.helpContext, 0), owner), m_text(text), m_buttons(style.buttons), m_wording(wording)
 {
-    setWindowTitle(caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption);
+    setWindowTitle(DefaultCaption(caption));
     setFont(Font().ToQFont());
     SetAnimated(false);
-    if (!OffersCancel(m_buttons) && m_buttons != MessageButtons::Ok)
+    if (style.systemModal)
+        setWindowModality(Qt::ApplicationModal);
+    if (!OffersCancel(m_buttons) && (m_buttons != MessageButtons::Ok || wording == Wording::English))
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* label = new QLabel(text);
@@ -173,7 +216,7 @@ void CMessageBox::OnCancel()
 {
     if (OffersCancel(m_buttons))
         EndDialog(Cancel);
-    else if (m_buttons == MessageButtons::Ok)
+    else if (m_buttons == MessageButtons::Ok && m_wording == Wording::Chinese)
         EndDialog(Ok);
 }
 

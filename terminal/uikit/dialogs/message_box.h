@@ -35,6 +35,9 @@ struct MessageStyle {
     MessageAgain again = MessageAgain::None;
     QString section = {}; ///< where "again.ini" remembers a ticked box
     int helpContext = -1; ///< 0 or more adds a Help button that shows this entry of "HelpID.cfg"
+    /// Blocks the whole program. With the error or warning icon the platform's own box stands in, without the
+    /// check box.
+    bool systemModal = false;
 };
 
 struct MessageAnswer {
@@ -49,6 +52,8 @@ class CMessageBox : public CWekBaseDialog {
 public:
     enum class Wording { Chinese, English };
 
+    /// `Wording::English` is the box of ShowMessageBoxEx: there only a button set with Cancel can be closed by Esc
+    /// or the close box.
     CMessageBox(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style,
                 Wording wording);
 
@@ -63,6 +68,7 @@ private:
 
     QString m_text;
     MessageButtons m_buttons;
+    Wording m_wording;
     QCheckBox* m_again = nullptr;
 };
 
