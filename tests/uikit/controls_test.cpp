@@ -6,6 +6,7 @@
 #include "uikit/bars/outlook_bar.h"
 #include "uikit/lists/drag_list_box.h"
 #include "uikit/lists/list_ctrl_base.h"
+#include "uikit/support/control_id.h"
 #include "uikit/text/hyperlink.h"
 #include "uikit/trees/check_tree.h"
 #include "uikit/trees/folder_dialog.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -273,6 +275,11 @@ TEST(FolderDialogTest, OkReturnsTheChosenFolder)
     QString chosen;
     CFolderBrowseDlg dialog(nullptr, &chosen, folder);
     dialog.show();
+    const auto* newFolder = FindControl<QPushButton>(&dialog, 26117);
+    ASSERT_TRUE(newFolder);
+    EXPECT_EQ(newFolder->text(), "新建文件夹(&N)");
+    EXPECT_FALSE(newFolder->isVisible() || newFolder->isEnabled()) << "hidden and disabled";
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 26116)->text(), dialog.GetFolder());
     EXPECT_EQ(dialog.Tree()->SelectedPath(), QDir::toNativeSeparators(folder));
     EXPECT_EQ(dialog.GetFolder(), QDir::toNativeSeparators(folder));
     QTest::keyClick(&dialog, Qt::Key_Return);
