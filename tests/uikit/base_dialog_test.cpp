@@ -7,6 +7,7 @@
 #include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,6 +202,54 @@ TEST(BaseDialogTest, HoveringAButtonRecordsItsCaptionAndAnEditedTipShowsAfterThe
     EXPECT_EQ(GetDataTip()->GetText(), "把股票加入当前列表");
     QTest::keyClick(&dialog, Qt::Key_A);
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a key hides it";
+}
+
+TEST(ShadeButtonTest, LooksFollowFocusPressAndState)
+{
+    const GlobalGdiSet& gdi = GetGdiSet();
+    QWidget window;
+    auto* button = new CWekShadeButton("确定", &window, 1);
+    button->setGeometry(10, 10, 75, 23);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 40, 75, 23);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const auto face = [&] { return button->grab().toImage().pixelColor(5, 5); };
+    const auto frame = [&] { return button->grab().toImage().pixelColor(0, 0); };
+
+    EXPECT_EQ(face(), gdi.face.ToQColor()) << "normal";
+    EXPECT_EQ(frame(), QColor(Qt::black));
+    button->setFocus();
+    EXPECT_EQ(face(), gdi.tipBackground.ToQColor()) << "focused and not held by the mouse";
+    QTest::mousePress(button, Qt::LeftButton, {}, {20, 10});
+    EXPECT_EQ(face(), gdi.face.ToQColor()) << "held by the mouse";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 10});
+    button->setEnabled(false);
+    EXPECT_EQ(face(), gdi.face.ToQColor()) << "disabled";
+    EXPECT_EQ(frame(), QColor(Qt::black));
+}
+
+TEST(ShadeButtonTest, ADoubleClickIsTwoClicksAndAMadeUpPressAtTheCornerIsOneMore)
+{
+    QWidget window;
+    auto* button = new CWekShadeButton("确定", &window, 1);
+    button->resize(75, 23);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(button, Qt::LeftButton, {}, {20, 10});
+    QTest::mouseDClick(button, Qt::LeftButton, {}, {20, 10});
+    QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 10});
+    EXPECT_EQ(clicks, 2);
+
+    clicks = 0;
+    QMouseEvent made(QEvent::MouseButtonPress, QPointF(0, 0), button->mapToGlobal(QPointF(0, 0)), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &made);
+    EXPECT_EQ(clicks, 1) << "the dialog hears of it at once";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, {0, 0});
 }
 
 TEST(MessageBoxTest, ATickedShowAgainBoxIsRememberedAndTheNextCallAnswersCancelUnseen)
