@@ -1,3 +1,5 @@
+#include "platform/gui/font.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -303,6 +305,61 @@ TEST(MessageBoxTest, TheDefaultButtonIsTheFirstWhenTheIndexIsTooLarge)
     EXPECT_FALSE(FindControl<QPushButton>(&box, int(DialogResult::No))->isDefault());
     EXPECT_EQ(FindControl<QPushButton>(&box, int(DialogResult::No))->text(), "&No");
     EXPECT_FALSE(box.windowTitle().isEmpty()) << "without a caption the program's title, else \"Error\"";
+}
+
+TEST(MessageBoxTest, TheLayoutPlacesTextIconButtonsAndCheckBoxByTheirRules)
+{
+    const QFontMetrics metrics(Font().ToQFont());
+    const QString text = "是否下载今天的数据?";
+    const QRect measured = metrics.boundingRect(QRect(0, 0, 1050, 1050), Qt::TextWordWrap, text);
+    const auto place = [](const MessageBoxTemplate& box, int id) {
+        for (const MessageBoxItem& item : box.items)
+            if (item.id == id)
+                return item.place;
+        return QRect();
+    };
+
+    // Two buttons, no icon: the text at (16, 16), the row 8 below it, centred in a box 32 wider than the row.
+    MessageBoxTemplate plain = MessageBoxTemplate::Layout(text, {.buttons = MessageButtons::YesNo},
+                                                          CMessageBox::Wording::English, metrics, 2000);
+    const QRect textPlace = place(plain, 1001);
+    EXPECT_EQ(textPlace, QRect(16, 16, measured.width() + 12, measured.height() + 5));
+    const int rowTop = textPlace.bottom() + 1 + 8;
+    const int width = std::max(16 + measured.width() + 12, 2 * 81 - 6 + 32);
+    const int left = (width - (2 * 81 - 6)) / 2;
+    EXPECT_EQ(place(plain, 6), QRect(left, rowTop, 75, 23));
+    EXPECT_EQ(place(plain, 7), QRect(left + 81, rowTop, 75, 23));
+    EXPECT_EQ(plain.size, QSize(std::max(width, left + 156 + 16), rowTop + 23 + 10));
+    EXPECT_EQ(plain.focusId, 6);
+
+    // An icon moves the text right by 40 and widens the box by 48; the row goes below the icon's 42.
+    MessageBoxTemplate icon = MessageBoxTemplate::Layout(
+        "短",
+        {.buttons = MessageButtons::Ok, .icon = MessageIcon::Warning, .again = MessageAgain::Show, .helpContext = 0},
+        CMessageBox::Wording::English, metrics, 2000);
+    EXPECT_EQ(place(icon, 1000), QRect(8, 8, 34, 34));
+    EXPECT_EQ(place(icon, 1001).left(), 56);
+    const int iconRow = std::max(place(icon, 1001).bottom() + 1, 42) + 8;
+    EXPECT_EQ(place(icon, 1).top(), iconRow);
+    EXPECT_EQ(place(icon, 300).left(), place(icon, 1).left() + 81) << "Help follows the last button";
+    EXPECT_EQ(place(icon, 5555), QRect(QPoint(17, iconRow + 35), QPoint(136, iconRow + 50)));
+    EXPECT_EQ(icon.size.height(), iconRow + 59);
+    EXPECT_GE(icon.size.width(), 137);
+
+    // A long text wraps inside half the screen width plus 50 pixels.
+    const MessageBoxTemplate wrapped =
+        MessageBoxTemplate::Layout(QString(400, QChar(u'长')), {}, CMessageBox::Wording::English, metrics, 1000);
+    EXPECT_LE(place(wrapped, 1001).width(), 550 + 12);
+    EXPECT_GT(place(wrapped, 1001).height(), 2 * metrics.height());
+
+    CMessageBox box(nullptr, text, "提示", {.buttons = MessageButtons::YesNoCancel, .icon = MessageIcon::Question},
+                    CMessageBox::Wording::English);
+    box.show();
+    (void)Screenshot(box, "message-box");
+    EXPECT_EQ(FindControl<QPushButton>(&box, 2)->text(), "Cancel");
+    EXPECT_EQ(FindControl<QPushButton>(&box, 7)->geometry().left() -
+                  FindControl<QPushButton>(&box, 6)->geometry().left(),
+              81);
 }
 
 TEST(MessageBoxTest, ASystemModalErrorIsThePlatformsOwnBoxWithoutCheckBox)
