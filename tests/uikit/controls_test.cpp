@@ -157,11 +157,13 @@ TEST(ListCtrlBaseTest, ADragOutDropsOnlyWhenItsLastMoveWentBothWays)
         move(row + QPoint(3, 3));
         move({300, 200});
         move(c.lastMove);
+        EXPECT_EQ(list.cursor().shape(), Qt::BitmapCursor) << "the list's own drag cursor";
         if (c.escape)
             QTest::keyClick(&list, Qt::Key_Escape);
         QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, {400, 300});
         EXPECT_EQ(outside.size(), 2) << "each move outside is reported";
         EXPECT_EQ(drops.size(), c.dropped ? 1 : 0) << c.lastMove.x() << "," << c.lastMove.y() << c.escape;
+        EXPECT_EQ(list.cursor().shape(), Qt::ArrowCursor) << "the arrow again";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "uikit/lists/list_ctrl_base.h"
 
+#include "drawbase/settings/public_data.h"
 #include "platform/gbk.h"
 #include "uikit/support/gdi_set.h"
 
@@ -327,7 +328,7 @@ void CWekListCtrlBase::mouseMoveEvent(QMouseEvent* event)
         m_lastStep = pos - m_lastMovePos;
         m_lastMovePos = pos;
         const bool inside = rect().contains(pos);
-        setCursor(inside ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+        setCursor(GetPublicData()->GetCursor(inside ? CursorId::ListDragInside : CursorId::ListDragOutside));
         if (!inside && m_kind == ListKind::DragOut)
             emit DraggedOut(event->globalPosition().toPoint());
         return;
