@@ -85,6 +85,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// Paints one header, raised or pressed, with its caption and its box glyph.
+    virtual void DrawFolder(QPainter& painter, int index, QRect box, bool pressed) const;
 
 private:
     struct Folder {
@@ -95,7 +97,6 @@ private:
 
     QRect FolderRectFor(int index, int selected) const;
     void PlaceChild();
-    void DrawFolder(QPainter& painter, int index, QRect box, bool pressed) const;
     /// Moves the hover highlight; not while the keyboard is in a folder's window.
     void HighlightFolder(int index);
     void AnimateFolderScroll(int from, int to);
