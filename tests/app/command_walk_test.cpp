@@ -12,6 +12,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
 #include "uikit/support/menu.h"
 #include "views/page/cut_page.h"
@@ -134,7 +135,7 @@ protected:
                 m_readPopup(*menu);
             for (QWidget* window : {popup, QApplication::activeModalWidget()}) {
                 if (window)
-                    window->close();
+                    test::DismissWindow(*window);
             }
         });
     }

@@ -10,6 +10,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/uikit/support/modal_answerer.h"
 #include "tools/market/sample_writer.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
@@ -197,7 +198,7 @@ TEST_F(DialogLook, EveryWindowOfTheMenusFitsTheScreenAndShowsItsTextsWhole)
                                 : nullptr)
                 yes->click();
             else
-                modal->close();
+                test::DismissWindow(*modal);
         }
     });
     const StockCode stock{0x1101, "600000"};

@@ -91,6 +91,7 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/market_commands.h"
@@ -116,6 +117,7 @@
 #include "watch/custom/custom_stock_sync.h"
 #include "watch/picker/sel_block_set.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -123,6 +125,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -262,6 +265,30 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     EXPECT_FALSE(Window().ColorBar().isVisible());
     Window().RouteCommand(Command::FullScreen);
     EXPECT_TRUE(Window().ColorBar().isVisible());
+}
+
+// The notice before the full screen offers "下次不再提示!"; once ticked, the full screen comes without it.
+TEST_F(Terminal, TheFullScreenNoticeCanBeSwitchedOff)
+{
+    {
+        test::ModalAnswerer user;
+        user.Do<CMessageBox>([](CMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "切换到全屏状态");
+            auto* again = FindControl<QCheckBox>(&box, 5555);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->text(), "下次不再提示!");
+            EXPECT_EQ(FindControl<QPushButton>(&box, 1)->text(), "OK");
+            again->setChecked(true);
+            (void)Screenshot(box, "full-screen-notice");
+            FindControl<QPushButton>(&box, 1)->click();
+        });
+        Window().RouteCommand(Command::FullScreen);
+    }
+    EXPECT_EQ(ReadIniInt("切换到全屏状态", "33554432", GetSettingFile("again.ini")), 0);
+    Window().RouteCommand(Command::FullScreen);
+    const test::ModalAnswerer nobody; // a notice that came would fail here
+    Window().RouteCommand(Command::FullScreen);
+    Window().RouteCommand(Command::FullScreen);
 }
 
 TEST_F(Terminal, EachQuoteServerThatComesUpShowsTheAvatarPageAgain)
@@ -1248,7 +1275,7 @@ TEST_F(Terminal, EveryMenuItemAndToolButtonRunsOnEveryKindOfPage)
     dismiss.callOnTimeout([] {
         for (QWidget* window : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
             if (window)
-                window->close();
+                test::DismissWindow(*window);
         }
     });
     dismiss.start(5);

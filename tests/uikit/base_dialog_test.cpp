@@ -1,3 +1,5 @@
+#include "platform/gui/font.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -7,6 +9,7 @@
 #include "uikit/dialogs/focus_return.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
+#include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
 
 #include <QApplication>
@@ -14,6 +17,8 @@
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -209,6 +214,54 @@ TEST(BaseDialogTest, HoveringAButtonRecordsItsCaptionAndAnEditedTipShowsAfterThe
     EXPECT_FALSE(GetDataTip()->isVisible()) << "a key hides it";
 }
 
+TEST(ShadeButtonTest, LooksFollowFocusPressAndState)
+{
+    const GlobalGdiSet& gdi = GetGdiSet();
+    QWidget window;
+    auto* button = new CWekShadeButton("确定", &window, 1);
+    button->setGeometry(10, 10, 75, 23);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 40, 75, 23);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const auto face = [&] { return button->grab().toImage().pixelColor(5, 5); };
+    const auto frame = [&] { return button->grab().toImage().pixelColor(0, 0); };
+
+    EXPECT_EQ(face(), gdi.face.ToQColor()) << "normal";
+    EXPECT_EQ(frame(), QColor(Qt::black));
+    button->setFocus();
+    EXPECT_EQ(face(), gdi.tipBackground.ToQColor()) << "focused and not held by the mouse";
+    QTest::mousePress(button, Qt::LeftButton, {}, {20, 10});
+    EXPECT_EQ(face(), gdi.face.ToQColor()) << "held by the mouse";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 10});
+    button->setEnabled(false);
+    EXPECT_EQ(face(), gdi.face.ToQColor()) << "disabled";
+    EXPECT_EQ(frame(), QColor(Qt::black));
+}
+
+TEST(ShadeButtonTest, ADoubleClickIsTwoClicksAndAMadeUpPressAtTheCornerIsOneMore)
+{
+    QWidget window;
+    auto* button = new CWekShadeButton("确定", &window, 1);
+    button->resize(75, 23);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(button, Qt::LeftButton, {}, {20, 10});
+    QTest::mouseDClick(button, Qt::LeftButton, {}, {20, 10});
+    QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 10});
+    EXPECT_EQ(clicks, 2);
+
+    clicks = 0;
+    QMouseEvent made(QEvent::MouseButtonPress, QPointF(0, 0), button->mapToGlobal(QPointF(0, 0)), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &made);
+    EXPECT_EQ(clicks, 1) << "the dialog hears of it at once";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, {0, 0});
+}
+
 TEST(MessageBoxTest, ATickedShowAgainBoxIsRememberedAndTheNextCallAnswersCancelUnseen)
 {
     TempHome home;
@@ -229,6 +282,112 @@ TEST(MessageBoxTest, ATickedShowAgainBoxIsRememberedAndTheNextCallAnswersCancelU
     test::ModalAnswerer nobody; // a box that appeared would fail here
     const MessageAnswer second = ShowMessageBoxEx(nullptr, "是否下载今天的数据?", "提示", style);
     EXPECT_EQ(int(second.button), 2);
+}
+
+TEST(MessageBoxTest, ABoxWithoutCancelIgnoresEscAndHasNoCloseBox)
+{
+    // The box of ShowMessageBoxEx closes by Esc only when its buttons hold Cancel; the everyday OK box does.
+    struct Row {
+        MessageButtons buttons;
+        bool ex;
+        bool closes;
+    };
+    for (const Row row : {Row{MessageButtons::YesNo, true, false}, Row{MessageButtons::Ok, true, false},
+                          Row{MessageButtons::YesNoCancel, true, true}, Row{MessageButtons::Ok, false, true}}) {
+        CMessageBox box(nullptr, "文字", "标题", {.buttons = row.buttons},
+                        row.ex ? CMessageBox::Wording::English : CMessageBox::Wording::Chinese);
+        box.show();
+        QTest::keyClick(&box, Qt::Key_Escape);
+        EXPECT_EQ(box.isVisible(), !row.closes) << int(row.buttons) << row.ex;
+        EXPECT_EQ(bool(box.windowFlags() & Qt::WindowCloseButtonHint) || !(box.windowFlags() & Qt::CustomizeWindowHint),
+                  row.closes)
+            << int(row.buttons) << row.ex;
+    }
+}
+
+TEST(MessageBoxTest, TheDefaultButtonIsTheFirstWhenTheIndexIsTooLarge)
+{
+    CMessageBox box(nullptr, "文字", {}, {.buttons = MessageButtons::YesNo, .defaultButton = 3},
+                    CMessageBox::Wording::English);
+    EXPECT_TRUE(FindControl<QPushButton>(&box, int(DialogResult::Yes))->isDefault());
+    EXPECT_FALSE(FindControl<QPushButton>(&box, int(DialogResult::No))->isDefault());
+    EXPECT_EQ(FindControl<QPushButton>(&box, int(DialogResult::No))->text(), "&No");
+    EXPECT_FALSE(box.windowTitle().isEmpty()) << "without a caption the program's title, else \"Error\"";
+}
+
+TEST(MessageBoxTest, TheLayoutPlacesTextIconButtonsAndCheckBoxByTheirRules)
+{
+    const QFontMetrics metrics(Font().ToQFont());
+    const QString text = "是否下载今天的数据?";
+    const QRect measured = metrics.boundingRect(QRect(0, 0, 1050, 1050), Qt::TextWordWrap, text);
+    const auto place = [](const MessageBoxTemplate& box, int id) {
+        for (const MessageBoxItem& item : box.items)
+            if (item.id == id)
+                return item.place;
+        return QRect();
+    };
+
+    // Two buttons, no icon: the text at (16, 16), the row 8 below it, centred in a box 32 wider than the row.
+    MessageBoxTemplate plain = MessageBoxTemplate::Layout(text, {.buttons = MessageButtons::YesNo},
+                                                          CMessageBox::Wording::English, metrics, 2000);
+    const QRect textPlace = place(plain, 1001);
+    EXPECT_EQ(textPlace, QRect(16, 16, measured.width() + 12, measured.height() + 5));
+    const int rowTop = textPlace.bottom() + 1 + 8;
+    const int width = std::max(16 + measured.width() + 12, 2 * 81 - 6 + 32);
+    const int left = (width - (2 * 81 - 6)) / 2;
+    EXPECT_EQ(place(plain, 6), QRect(left, rowTop, 75, 23));
+    EXPECT_EQ(place(plain, 7), QRect(left + 81, rowTop, 75, 23));
+    EXPECT_EQ(plain.size, QSize(std::max(width, left + 156 + 16), rowTop + 23 + 10));
+    EXPECT_EQ(plain.focusId, 6);
+
+    // An icon moves the text right by 40 and widens the box by 48; the row goes below the icon's 42.
+    MessageBoxTemplate icon = MessageBoxTemplate::Layout(
+        "短",
+        {.buttons = MessageButtons::Ok, .icon = MessageIcon::Warning, .again = MessageAgain::Show, .helpContext = 0},
+        CMessageBox::Wording::English, metrics, 2000);
+    EXPECT_EQ(place(icon, 1000), QRect(8, 8, 34, 34));
+    EXPECT_EQ(place(icon, 1001).left(), 56);
+    const int iconRow = std::max(place(icon, 1001).bottom() + 1, 42) + 8;
+    EXPECT_EQ(place(icon, 1).top(), iconRow);
+    EXPECT_EQ(place(icon, 300).left(), place(icon, 1).left() + 81) << "Help follows the last button";
+    EXPECT_EQ(place(icon, 5555), QRect(QPoint(17, iconRow + 35), QPoint(136, iconRow + 50)));
+    EXPECT_EQ(icon.size.height(), iconRow + 59);
+    EXPECT_GE(icon.size.width(), 137);
+
+    // A long text wraps inside half the screen width plus 50 pixels.
+    const MessageBoxTemplate wrapped =
+        MessageBoxTemplate::Layout(QString(400, QChar(u'长')), {}, CMessageBox::Wording::English, metrics, 1000);
+    EXPECT_LE(place(wrapped, 1001).width(), 550 + 12);
+    EXPECT_GT(place(wrapped, 1001).height(), 2 * metrics.height());
+
+    CMessageBox box(nullptr, text, "提示", {.buttons = MessageButtons::YesNoCancel, .icon = MessageIcon::Question},
+                    CMessageBox::Wording::English);
+    box.show();
+    (void)Screenshot(box, "message-box");
+    EXPECT_EQ(FindControl<QPushButton>(&box, 2)->text(), "Cancel");
+    EXPECT_EQ(FindControl<QPushButton>(&box, 7)->geometry().left() -
+                  FindControl<QPushButton>(&box, 6)->geometry().left(),
+              81);
+}
+
+TEST(MessageBoxTest, ASystemModalErrorIsThePlatformsOwnBoxWithoutCheckBox)
+{
+    TempHome home;
+    test::ModalAnswerer user;
+    user.Do<QMessageBox>([](QMessageBox& box) {
+        EXPECT_FALSE(box.findChild<QCheckBox*>());
+        EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+        box.button(QMessageBox::Retry)->click();
+    });
+    const MessageAnswer answer = ShowMessageBoxEx(nullptr, "磁盘已满", "错误",
+                                                  {.buttons = MessageButtons::RetryCancel,
+                                                   .icon = MessageIcon::Error,
+                                                   .again = MessageAgain::Show,
+                                                   .section = "磁盘",
+                                                   .systemModal = true});
+    EXPECT_EQ(answer.button, DialogResult::Retry);
+    EXPECT_FALSE(answer.ticked);
+    EXPECT_TRUE(home.ReadText("Setting/again.ini").isEmpty());
 }
 
 TEST(MessageBoxTest, AnAnswerWaitsForABoxThatComesAfterItsCallerReturned)

@@ -8,6 +8,7 @@
 #include "uikit/lists/drag_list_box.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/support/control_id.h"
+#include "uikit/support/gdi_set.h"
 #include "uikit/text/hyperlink.h"
 #include "uikit/trees/check_tree.h"
 #include "uikit/trees/folder_dialog.h"
@@ -19,6 +20,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,6 +107,94 @@ TEST(ListCtrlBaseTest, SelectionReportsFollowTheKind)
         EXPECT_EQ(notes[0][0].toInt(), c.code);
         EXPECT_EQ(notes[0][1], c.value);
     }
+}
+
+TEST(ListCtrlBaseTest, OnlyTheShadedKindsShadeTheirOddRows)
+{
+    for (const auto& [kind, shaded] : {std::pair{ListKind::Shaded, true}, std::pair{ListKind::ShadedData, true},
+                                       std::pair{ListKind::Plain, false}, std::pair{ListKind::CheckList, false}}) {
+        CWekListCtrlBase list;
+        list.SetListStyle(kind);
+        list.SetColumns({"名称"});
+        for (int row = 0; row < 3; ++row)
+            list.InsertItem(row, "", row);
+        list.resize(200, 120);
+        list.show();
+        const QImage picture = list.viewport()->grab().toImage();
+        const auto colourOf = [&](int row) {
+            const QRect place = list.visualItemRect(list.topLevelItem(row));
+            return picture.pixelColor(place.right() - 4, place.center().y());
+        };
+        EXPECT_EQ(colourOf(1) == QColor(240, 240, 255), shaded) << int(kind);
+        EXPECT_NE(colourOf(0), QColor(240, 240, 255)) << int(kind);
+        EXPECT_NE(colourOf(2), QColor(240, 240, 255)) << int(kind);
+    }
+}
+
+TEST(ListCtrlBaseTest, ADragOutDropsOnlyWhenItsLastMoveWentBothWays)
+{
+    struct Case {
+        QPoint lastMove; ///< before the release, which comes at (400, 300)
+        bool escape;
+        bool dropped;
+    };
+    for (const Case& c : {Case{{390, 290}, false, true}, Case{{400, 290}, false, false}, Case{{390, 300}, false, false},
+                          Case{{390, 290}, true, false}}) {
+        CWekListCtrlBase list;
+        list.SetListStyle(ListKind::DragOut);
+        list.SetColumns({"名称"});
+        list.InsertItem(0, "甲", 3);
+        list.resize(200, 100);
+        list.show();
+        const QPoint row = list.visualItemRect(list.topLevelItem(0)).center();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row);
+        QSignalSpy outside(&list, &CWekListCtrlBase::DraggedOut);
+        QSignalSpy drops(&list, &CWekListCtrlBase::DroppedOut);
+        const auto move = [&](QPoint to) {
+            QMouseEvent event(QEvent::MouseMove, to, list.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                              {});
+            QApplication::sendEvent(list.viewport(), &event);
+        };
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, row);
+        move(row + QPoint(3, 3));
+        move({300, 200});
+        move(c.lastMove);
+        EXPECT_EQ(list.cursor().shape(), Qt::BitmapCursor) << "the list's own drag cursor";
+        if (c.escape)
+            QTest::keyClick(&list, Qt::Key_Escape);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, {400, 300});
+        EXPECT_EQ(outside.size(), 2) << "each move outside is reported";
+        EXPECT_EQ(drops.size(), c.dropped ? 1 : 0) << c.lastMove.x() << "," << c.lastMove.y() << c.escape;
+        EXPECT_EQ(list.cursor().shape(), Qt::ArrowCursor) << "the arrow again";
+    }
+}
+
+TEST(ListCtrlBaseTest, AnOwnerDrawnRowEndsATooWideTextInDotsAndFramesTheSelection)
+{
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_EQ(CWekListCtrlBase::CutText(metrics, "ABC", 1000), "ABC");
+    const QString cut =
+        CWekListCtrlBase::CutText(metrics, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", metrics.horizontalAdvance("ABCDEFGHIJ"));
+    EXPECT_EQ(cut, "ABCDEF...") << "the prefix that fits, four bytes shorter";
+    EXPECT_EQ(CWekListCtrlBase::CutText(metrics, "上证指数成分股", metrics.horizontalAdvance("上证指")), "上...")
+        << "two Chinese characters are four bytes";
+    EXPECT_EQ(CWekListCtrlBase::CutText(metrics, "上证指数成分股", 1), "上...") << "at least one character";
+
+    CWekListCtrlBase list;
+    list.SetListStyle(ListKind::Plain);
+    list.SetOwnerDraw(true);
+    list.SetColumns({"名称"});
+    list.InsertItem(0, "甲乙");
+    list.resize(200, 100);
+    list.show();
+    list.SetSelectionMark(0);
+    list.topLevelItem(0)->setSelected(true);
+    const QImage picture = list.viewport()->grab().toImage();
+    const QRect row = list.visualItemRect(list.topLevelItem(0));
+    EXPECT_EQ(picture.pixelColor(row.left() + 1, row.top()), QColor(218, 218, 218)) << "the selection frame";
+    EXPECT_EQ(picture.pixelColor(row.left(), row.center().y()), QColor(218, 218, 218));
+    EXPECT_EQ(picture.pixelColor(row.right() - 2, row.center().y()), list.palette().color(QPalette::Base))
+        << "no selection fill";
 }
 
 TEST(DragListBoxTest, DroppingMovesTheRowWithItsData)
@@ -225,6 +316,11 @@ TEST(FolderDialogTest, OkReturnsTheChosenFolder)
     QString chosen;
     CFolderBrowseDlg dialog(nullptr, &chosen, folder);
     dialog.show();
+    const auto* newFolder = FindControl<QPushButton>(&dialog, 26117);
+    ASSERT_TRUE(newFolder);
+    EXPECT_EQ(newFolder->text(), "新建文件夹(&N)");
+    EXPECT_FALSE(newFolder->isVisible() || newFolder->isEnabled()) << "hidden and disabled";
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 26116)->text(), dialog.GetFolder());
     EXPECT_EQ(dialog.Tree()->SelectedPath(), QDir::toNativeSeparators(folder));
     EXPECT_EQ(dialog.GetFolder(), QDir::toNativeSeparators(folder));
     QTest::keyClick(&dialog, Qt::Key_Return);
@@ -367,7 +463,7 @@ protected:
     OutlookBarTest()
     {
         for (const char* name : {"行情", "资讯", "功能"})
-            trees.push_back(new QTreeWidget), bar.AddFolderBar(name, trees.back());
+            trees.push_back(new QTreeWidget), bar.AddFolderBar(name, trees.back(), 0, &bar);
         bar.resize(160, 300);
         bar.show();
         bar.SetAnimated(false);
@@ -382,10 +478,14 @@ protected:
 
 TEST_F(OutlookBarTest, AHeaderClickShowsThatFolder)
 {
+    EXPECT_FALSE(trees[0]->isVisible()) << "adding places and shows nothing";
     bar.SetSelFolder(1);
-    EXPECT_EQ(bar.GetFolderRect(0).top(), 0);
-    EXPECT_EQ(bar.GetFolderRect(2).bottom(), bar.rect().bottom());
-    EXPECT_EQ(bar.GetInsideRect(), QRect(0, 44, 160, 300 - 66));
+    // The headers above the content start a pixel above the client area.
+    EXPECT_EQ(bar.GetFolderRect(0), QRect(0, -1, 160, 22));
+    EXPECT_EQ(bar.GetFolderRect(1), QRect(0, 21, 160, 22));
+    EXPECT_EQ(bar.GetFolderRect(2), QRect(0, 278, 160, 22));
+    EXPECT_EQ(bar.GetInsideRect(), QRect(0, 43, 160, 278 - 43));
+    EXPECT_EQ(bar.MaximizeBox(1), QRect(160 - 21, 26, 14, 14));
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.GetFolderRect(2).center() - QPoint(30, 0));
     EXPECT_EQ(bar.GetSelFolder(), 2);
     EXPECT_TRUE(trees[2]->isVisible());
@@ -405,7 +505,7 @@ TEST_F(OutlookBarTest, SwitchingSlidesTheHeadersIntoPlace)
     EXPECT_LT(bar.GetFolderRect(2).top(), bar.rect().bottom()) << "the header starts from where it stood";
     EXPECT_EQ(bar.GetFolderRect(2), before);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.IsSliding(); }, 2000));
-    EXPECT_EQ(bar.GetFolderRect(2).top(), 2 * COrvinCoolOutBarCtrl::kHeaderHeight);
+    EXPECT_EQ(bar.GetFolderRect(2).top(), 2 * COrvinCoolOutBarCtrl::kHeaderHeight - 1);
     EXPECT_EQ(trees[2]->geometry(), bar.GetInsideRect());
     EXPECT_EQ(bar.GetInsideRect().bottom(), bar.rect().bottom());
 }
@@ -415,11 +515,69 @@ TEST_F(OutlookBarTest, MaximisedKeepsTheSelectedFolder)
     bar.SetSelFolder(1);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.MaximizeBox(1).center());
     ASSERT_TRUE(bar.IsMaximized());
-    EXPECT_EQ(bar.GetFolderRect(1).top(), 0);
+    EXPECT_EQ(bar.GetFolderRect(1).top(), -1);
+    EXPECT_EQ(bar.GetFolderRect(0), bar.GetFolderRect(1)) << "every folder has the one slot";
     EXPECT_EQ(bar.GetInsideRect().top(), COrvinCoolOutBarCtrl::kHeaderHeight);
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.GetFolderRect(1).center() - QPoint(30, 0));
     EXPECT_EQ(bar.GetSelFolder(), 1);
     EXPECT_EQ(trees[1]->geometry(), bar.GetInsideRect());
+}
+
+TEST_F(OutlookBarTest, TheContextMenuActsOnTheLastFolderHitAndGreysOpenWhereItWouldDoNothing)
+{
+    bar.SetSelFolder(0);
+    const auto rightClick = [&](QPoint at, bool openEnabled, const QString& choice) {
+        test::ModalAnswerer user;
+        user.Do<QMenu>([&](QMenu& menu) {
+            ASSERT_EQ(menu.actions().size(), 2);
+            EXPECT_EQ(menu.actions()[0]->text(), "打开");
+            EXPECT_EQ(menu.actions()[0]->isEnabled(), openEnabled) << at.x() << "," << at.y();
+            for (QAction* action : menu.actions()) {
+                if (!choice.isEmpty() && action->text() == choice) {
+                    menu.setActiveAction(action);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QApplication::sendEvent(&menu, &enter);
+                    return;
+                }
+            }
+            menu.close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
+        QApplication::sendEvent(&bar, &event);
+    };
+    rightClick(bar.GetFolderRect(0).center(), false, {});   // the selected folder
+    rightClick(bar.GetFolderRect(2).center(), true, {});    // another one
+    rightClick(bar.GetInsideRect().center(), true, "打开"); // empty space: the folder hit before
+    EXPECT_EQ(bar.GetSelFolder(), 2);
+    rightClick(bar.GetInsideRect().center(), false, "最大化"); // now the selected one
+    ASSERT_TRUE(bar.IsMaximized());
+    rightClick(bar.GetFolderRect(2).center(), false, "还原"); // maximised: always grey
+    EXPECT_FALSE(bar.IsMaximized());
+}
+
+TEST_F(OutlookBarTest, HeadersCarryTheBoxedGlyphWithItsKeyColourLeftTransparent)
+{
+    QPixmap glyph(3, 1);
+    glyph.fill(COrvinCoolOutBarCtrl::kGlyphKey.ToQColor());
+    QImage target(3, 1, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    {
+        QPainter painter(&target);
+        QPixmap marked = glyph;
+        QPainter(&marked).fillRect(1, 0, 1, 1, Qt::black);
+        COrvinCoolOutBarCtrl::DrawTransparentBitmap(painter, marked, 0, 0, COrvinCoolOutBarCtrl::kGlyphKey);
+    }
+    EXPECT_EQ(target.pixelColor(0, 0), QColor(Qt::red)) << "the key colour lets the picture below show";
+    EXPECT_EQ(target.pixelColor(1, 0), QColor(Qt::black));
+
+    bar.SetSelFolder(0);
+    const QImage picture = bar.grab().toImage();
+    const QRect header = bar.GetFolderRect(0);
+    // The glyph stands at the right of the header inside its frames: 21 pixels wide, its box from x 1 and y 5.
+    const QPoint glyphAt(header.left() + header.width() - 1 - 21, header.top() + 2);
+    EXPECT_EQ(picture.pixelColor(glyphAt + QPoint(1, 5)), QColor(Qt::black)) << "the box's corner";
+    EXPECT_EQ(picture.pixelColor(glyphAt + QPoint(7, 8)), QColor(Qt::black)) << "the plus's upright while all show";
+    EXPECT_EQ(picture.pixelColor(glyphAt + QPoint(0, 5)), GetGdiSet().face.ToQColor()) << "transparent beside it";
 }
 
 /// Keeps what the bar sends, as the main tool bar hands it to the page.

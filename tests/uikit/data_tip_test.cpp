@@ -171,6 +171,32 @@ TEST(BitmapButtonTest, AMissingPictureHidesTheButton)
     EXPECT_FALSE(missing->isVisible());
 }
 
+TEST(BitmapButtonTest, AFlatButtonHasNoBorderUntilPressedAndThenASunkenFrame)
+{
+    CWekButton button(nullptr, "确定");
+    button.SetBorderStyle(CWekButton::Border::Flat);
+    button.resize(60, 24);
+    const GlobalGdiSet& gdi = GetGdiSet();
+    QImage picture = button.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(0, 0), gdi.face.ToQColor()) << "no border while the mouse is elsewhere";
+    button.setDown(true);
+    picture = button.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(0, 0), gdi.darkShadow.ToQColor()) << "dark shadow top left";
+    EXPECT_EQ(picture.pixelColor(59, 23), gdi.highlight.ToQColor()) << "highlight bottom right";
+    EXPECT_EQ(picture.pixelColor(1, 1), gdi.face.ToQColor()) << "no inner frame on a flat button";
+
+    // Picture and caption: image width + text width + 10 + 10; the larger height + 10.
+    QPixmap image(16, 12);
+    image.fill(Qt::red);
+    button.SetBitmapHandles(image);
+    const QSize caption = button.fontMetrics().size(Qt::TextShowMnemonic, "确定");
+    const QSize size = button.SizeToContent(true);
+    EXPECT_EQ(size, QSize(16 + caption.width() + 20, std::max(12, caption.height()) + 10));
+    EXPECT_EQ(button.size(), QSize(60, 24)) << "asked not to resize";
+    button.SizeToContent();
+    EXPECT_EQ(button.size(), size);
+}
+
 TEST(GlyphStripTest, CellsOfTheStripDrawInTheButtonColoursAndAMissingStripIsTriedAgain)
 {
     CGlyphImageStrip strip;

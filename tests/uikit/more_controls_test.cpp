@@ -1,4 +1,5 @@
 #include "foundation/commands/command_id.h"
+#include "platform/gui/commands.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -41,6 +42,7 @@ TEST(ChatTextTest, HoldsTrimsAndKeepsTheFocus)
     box->AddLine("最后\n", kBlack);
     EXPECT_LT(box->document()->characterCount(), CChatRichEd::kMaxCharacters);
     EXPECT_TRUE(box->toPlainText().endsWith("最后\n"));
+    EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1) << "the caret stays at the end";
     EXPECT_EQ(QApplication::focusWidget(), other);
 }
 
@@ -86,6 +88,43 @@ TEST(DropMenuButtonTest, DropsTheMenuOfItsCommand)
     QSignalSpy clicked(&other, &QAbstractButton::clicked);
     QTest::mouseClick(&other, Qt::LeftButton);
     EXPECT_EQ(clicked.size(), 1) << "a button without a menu is a plain button";
+}
+
+/// A window that takes command 7 and keeps it disabled and ticked.
+class OwnerWindow : public QWidget, public CommandTarget {
+public:
+    bool ExecuteCommand(CommandId) override { return false; }
+    bool UpdateCommand(CommandState& state) override
+    {
+        if (state.id != 7)
+            return false;
+        state.enabled = false;
+        state.checked = true;
+        state.text = "七(已选)";
+        return true;
+    }
+};
+
+TEST(WekMenuTest, AnOwnersTargetsDescribeTheItemsWhileTheMenuIsOpen)
+{
+    OwnerWindow owner;
+    auto* inner = new QWidget(&owner);
+    CWekMenu menu;
+    menu.AppendMenu(7, "七");
+    menu.addMenu("更多")->addAction("八")->setData(8);
+    EXPECT_EQ(CWekMenu::CommandOf(menu.AppendMenu(-1, "无号")), 0) << "an id of -1 becomes 0";
+    test::ModalAnswerer user;
+    user.Do<QMenu>([](QMenu& shown) {
+        const QAction* seven = shown.actions().value(0);
+        ASSERT_TRUE(seven);
+        EXPECT_FALSE(seven->isEnabled());
+        EXPECT_TRUE(seven->isChecked());
+        EXPECT_EQ(seven->text(), "七(已选)");
+        EXPECT_TRUE(QMenu::menuInAction(shown.actions().value(1))->actions().value(0)->isEnabled())
+            << "a command that no target takes stays as it was";
+        shown.close();
+    });
+    EXPECT_EQ(menu.TrackPopupMenu({100, 100}, inner), 0);
 }
 
 TEST(DropMenuButtonTest, AHoveredButtonLiftsItsTextOverAGreyShadowAndTheBrowserStaysRed)

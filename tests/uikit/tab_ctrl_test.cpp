@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,57 @@ TEST(DrawTabCtrlTest, TabsHangFromTheTopLineAndTheSelectedOneIsOnTop)
     const int edge = tabs.tabRect(0).height() * 7 / 12 - 1;
     EXPECT_EQ(picture.pixelColor(0, edge - 1), GetGdiSet().shadow.ToQColor());
     EXPECT_NE(picture.pixelColor(0, edge + 2), GetGdiSet().shadow.ToQColor());
+}
+
+/// The union of a tab bar's scroll arrows.
+QRect ArrowsOf(const QTabBar& bar)
+{
+    QRect both;
+    for (const QToolButton* button : bar.findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (button->isVisibleTo(&bar))
+            both |= button->geometry();
+    return both;
+}
+
+/// Keeps where the tab bar put the arrows before they were narrowed.
+class ArrowSpy : public CWekDrawTabCtrl {
+public:
+    QRect system;
+
+protected:
+    void tabLayoutChange() override
+    {
+        system = ArrowsOf(*this);
+        CWekDrawTabCtrl::tabLayoutChange();
+    }
+};
+
+TEST(DrawTabCtrlTest, WithManyTabsTheArrowsStandSixteenPixelsNarrowerAtTheSamePlace)
+{
+    ArrowSpy tabs;
+    tabs.setUsesScrollButtons(true);
+    for (int i = 0; i < 20; ++i)
+        tabs.addTab(QString("指标%1").arg(i));
+    tabs.resize(200, 30);
+    tabs.show();
+    ASSERT_FALSE(tabs.system.isEmpty());
+    EXPECT_EQ(ArrowsOf(tabs), tabs.system.adjusted(16, 2, 0, -2));
+    tabs.resize(220, 30); // placed again after a resize, and narrowed once only
+    EXPECT_EQ(ArrowsOf(tabs), tabs.system.adjusted(16, 2, 0, -2));
+}
+
+TEST(DrawTabCtrlTest, EveryTabButTheSelectedOneHasATopEdgeInTheBorderPen)
+{
+    ColouredTabs tabs;
+    for (const char* text : {"日线", "周线"})
+        tabs.addTab(text);
+    tabs.setCurrentIndex(1);
+    tabs.resize(tabs.sizeHint());
+    const QImage picture = Screenshot(tabs);
+    const QRect first = tabs.GetItemRect(0);
+    const QRect second = tabs.GetItemRect(1);
+    EXPECT_EQ(picture.pixelColor(first.center().x(), first.top() + 1), GetGdiSet().shadow.ToQColor());
+    EXPECT_EQ(picture.pixelColor(second.center().x(), second.top() + 1), QColor(0, 0, 200));
 }
 
 /// Collects the areas that a widget paints.

@@ -44,9 +44,14 @@ QString FeedbackAddress()
 void SendFeedback()
 {
     QUrl url("mailto:" + FeedbackAddress());
-    if (const std::optional<ModuleVersionBlock> version =
-            ReadModuleVersionBlock(QCoreApplication::applicationFilePath()))
-        url.setQuery("SUBJECT=" + QUrl::toPercentEncoding(version->name + ' ' + version->version));
+    // "name(file)\tversion" of the program's own file.
+    QStringList texts;
+    if (CollectModuleVersionTexts(QCoreApplication::applicationFilePath(), texts, true) && !texts.isEmpty()) {
+        const QString& text = texts.front();
+        const qsizetype tab = text.indexOf('\t');
+        const QString subject = tab < 0 ? text : text.first(tab) + ' ' + text.sliced(tab + 1);
+        url.setQuery("SUBJECT=" + QUrl::toPercentEncoding(subject));
+    }
     QDesktopServices::openUrl(url);
 }
 

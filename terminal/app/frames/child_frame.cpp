@@ -21,6 +21,7 @@
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
+#include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
@@ -51,6 +52,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     // Without a stored block the cost distribution keeps the settings it has.
     LoadMoveCostData();
     InitPainterColors();
+    FillGdiColors();
     m_mainFrame.Bars().StatusBar().ReloadIndexSet();
     BuildSplitContentMenu();
     auto* layout = new QHBoxLayout(this);
@@ -143,9 +145,17 @@ void CQXChildFrame::RefreshPageData()
         m_view->RequestData();
 }
 
+void CQXChildFrame::FillGdiColors()
+{
+    // The kit's lists draw on the colour entry that holds the scheme's list colours.
+    GetGdiSet().SetEntry(GlobalGdiSet::kListEntry, SchemeColor(ColorId::ListBackground),
+                         SchemeColor(ColorId::ListText));
+}
+
 void CQXChildFrame::RefreshColors()
 {
     InitPainterColors();
+    FillGdiColors();
     if (m_rightView)
         m_rightView->RefreshPage();
     m_view->RefreshPage();

@@ -49,6 +49,8 @@ public:
     /// Asks for everything that the page shows, unless requests are held back.
     void RefreshPageData();
     void RefreshColors();
+    /// Fills the kit's colour entries from the colour scheme.
+    void FillGdiColors();
 
     int GetFrameViewId() const override { return m_pageEntry.viewId; }
     const CPageEntry& GetPageEntry() const override { return m_pageEntry; }

@@ -1,5 +1,7 @@
 #include "dialogs/small/prompt_dialogs.h"
 
+#include "uikit/text/chat_text.h"
+
 #include "foundation/system/program_icon.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -109,7 +111,7 @@ void CCountdownPromptDlg::timerEvent(QTimerEvent* event)
 }
 
 CDlgAgreement::CDlgAgreement(QWidget* parent)
-    : CWekBaseDialog(kAgreementDialog, parent), m_text(SetControlId(new QTextEdit, kAgreementText))
+    : CWekBaseDialog(kAgreementDialog, parent), m_text(SetControlId(new CChatRichEd, kAgreementText))
 {
     setWindowTitle("和约");
     m_text->setReadOnly(true);

@@ -41,6 +41,8 @@ QCursor MakeCursor(CursorId id)
     case CursorId::DragInside: return LoadCursor("drag_inside", {1, 1});
     case CursorId::DragOutside: return LoadCursor("drag_outside", {1, 1});
     case CursorId::Draw: return LoadCursor("draw", {1, 22});
+    case CursorId::ListDragInside: return LoadCursor("list_drag_inside", {1, 1});
+    case CursorId::ListDragOutside: return LoadCursor("list_drag_outside", {1, 1});
     case CursorId::DrawText: return Qt::IBeamCursor;
     case CursorId::SelectRange: return Qt::SplitHCursor;
     case CursorId::Pan: return Qt::OpenHandCursor;

@@ -45,14 +45,16 @@ enum Index : int {
 /// The mouse cursors of charts and views, numbered like their resources.
 enum class CursorId {
     Arrow = 0,
-    DragInside = 28542,  ///< a stock is dragged within its grid
-    DragOutside = 28543, ///< a stock is dragged out of its grid
-    Pan = 28544,         ///< pan mode, button up
-    Panning = 28545,     ///< pan mode, button down
-    Draw = 28546,        ///< a drawing tool is chosen
-    DrawText = 28557,    ///< the text tool is chosen
-    SelectRange = 28558, ///< a range of bars is being marked
-    Hand = 28562,        ///< over a link
+    DragInside = 28542,      ///< a stock is dragged within its grid
+    DragOutside = 28543,     ///< a stock is dragged out of its grid
+    Pan = 28544,             ///< pan mode, button up
+    Panning = 28545,         ///< pan mode, button down
+    Draw = 28546,            ///< a drawing tool is chosen
+    ListDragInside = 28547,  ///< a row is dragged within its list
+    ListDragOutside = 28548, ///< a row is dragged out of its list
+    DrawText = 28557,        ///< the text tool is chosen
+    SelectRange = 28558,     ///< a range of bars is being marked
+    Hand = 28562,            ///< over a link
 };
 
 } // namespace kav

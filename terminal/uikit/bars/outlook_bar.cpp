@@ -1,11 +1,13 @@
 #include "uikit/bars/outlook_bar.h"
 
 #include "foundation/commands/command_id.h"
+#include "uikit/support/control_id.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/support/menu.h"
 
+#include <QApplication>
+#include <QBitmap>
 #include <QContextMenuEvent>
-#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,8 +15,9 @@ namespace kav {
 namespace {
 
 constexpr int kBoxSize = 14;
-/// How long the slide to another folder takes for each header that it passes.
-constexpr int kSlideMsPerHeader = 60;
+constexpr QSize kGlyphSize(21, 22);
+/// The frame delay of the slide to another folder: each frame moves one header height.
+constexpr int kSlideMsPerStep = 5;
 
 void Draw3dRect(QPainter& painter, QRect box, Color topLeft, Color bottomRight)
 {
@@ -26,9 +29,28 @@ void Draw3dRect(QPainter& painter, QRect box, Color topLeft, Color bottomRight)
     painter.drawLine(box.topRight(), box.bottomRight());
 }
 
+/// The header glyph: a boxed minus, with `plus` a boxed plus, on the key colour.
+const QPixmap& HeaderGlyph(bool plus)
+{
+    static const auto make = [](bool withUpright) {
+        QPixmap glyph(kGlyphSize);
+        glyph.fill(COrvinCoolOutBarCtrl::kGlyphKey.ToQColor());
+        QPainter painter(&glyph);
+        painter.setPen(Qt::black);
+        painter.drawRect(QRect(1, 5, 12, 10)); // x 1-13, y 5-15
+        painter.drawLine(3, 10, 11, 10);
+        if (withUpright)
+            painter.drawLine(7, 7, 7, 13);
+        return glyph;
+    };
+    static const QPixmap maximize = make(true);
+    static const QPixmap restore = make(false);
+    return plus ? maximize : restore;
+}
+
 } // namespace
 
-COrvinCoolOutBarCtrl::COrvinCoolOutBarCtrl(QWidget* parent) : QWidget(parent)
+COrvinCoolOutBarCtrl::COrvinCoolOutBarCtrl(QWidget* parent) : QFrame(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,14 +68,30 @@ COrvinCoolOutBarCtrl::COrvinCoolOutBarCtrl(QWidget* parent) : QWidget(parent)
     });
 }
 
-int COrvinCoolOutBarCtrl::AddFolderBar(const QString& name, QWidget* child, qint64 data)
+bool COrvinCoolOutBarCtrl::Create(QWidget* parent, int controlId, std::uint32_t flags)
 {
-    if (child) {
-        child->setParent(this);
+    m_flags = flags;
+    setParent(parent);
+    SetControlId(this, controlId);
+    // The thin sunken edge of a static control.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    return true;
+}
+
+void COrvinCoolOutBarCtrl::SetAnimated(bool animated)
+{
+    m_flags = animated ? m_flags | kAnimatedFlag : m_flags & ~kAnimatedFlag;
+}
+
+int COrvinCoolOutBarCtrl::AddFolderBar(const QString& name, QWidget* child, qint64 data, QWidget* newParent)
+{
+    if (child && newParent)
+        child->setParent(newParent);
+    // Not shown before its folder is selected.
+    if (child)
         child->hide();
-    }
     m_folders.push_back({name, data, child});
-    PlaceChild();
     update();
     return GetFolderCount() - 1;
 }
@@ -87,27 +125,30 @@ QRect COrvinCoolOutBarCtrl::FolderRectFor(int index, int selected) const
     const int count = GetFolderCount();
     if (index < 0 || index >= count)
         return {};
-    const QRect client = rect();
+    // The headers above the content start one pixel above the client area, so that their top lines fall
+    // on the pixel before; those below end at its bottom.
+    const QRect client = contentsRect();
     if (!m_allShown)
-        return index == selected ? QRect(0, client.top(), client.width(), kHeaderHeight) : QRect();
+        return {client.left(), client.top() - 1, client.width(), kHeaderHeight};
     if (index <= selected)
-        return {0, client.top() + index * kHeaderHeight, client.width(), kHeaderHeight};
-    return {0, client.bottom() + 1 - (count - index) * kHeaderHeight, client.width(), kHeaderHeight};
+        return {client.left(), client.top() + index * kHeaderHeight - 1, client.width(), kHeaderHeight};
+    return {client.left(), client.bottom() + 1 - (count - index) * kHeaderHeight, client.width(), kHeaderHeight};
 }
 
 QRect COrvinCoolOutBarCtrl::GetInsideRect() const
 {
     if (m_slideFrom >= 0 && m_allShown && GetFolderCount() > 0) {
         const int top = GetFolderRect(m_selected).bottom() + 1;
-        const int next = m_selected + 1 < GetFolderCount() ? GetFolderRect(m_selected + 1).top() : rect().bottom() + 1;
-        return QRect(0, top, width(), std::max(0, next - top));
+        const int next =
+            m_selected + 1 < GetFolderCount() ? GetFolderRect(m_selected + 1).top() : contentsRect().bottom() + 1;
+        return QRect(contentsRect().left(), top, contentsRect().width(), std::max(0, next - top));
     }
-    QRect inside = rect();
+    QRect inside = contentsRect();
     const int count = GetFolderCount();
     if (count == 0)
         return inside;
     if (m_allShown) {
-        inside.setTop(inside.top() + (m_selected + 1) * kHeaderHeight);
+        inside.setTop(inside.top() + (m_selected + 1) * kHeaderHeight - 1);
         inside.setBottom(inside.bottom() - (count - m_selected - 1) * kHeaderHeight);
     } else {
         inside.setTop(inside.top() + kHeaderHeight);
@@ -120,19 +161,35 @@ QRect COrvinCoolOutBarCtrl::MaximizeBox(int index) const
     const QRect header = GetFolderRect(index);
     if (header.isEmpty())
         return {};
-    return {header.right() + 1 - 21, header.top() + (kHeaderHeight - kBoxSize) / 2, kBoxSize, kBoxSize};
+    const int right = header.left() + header.width();
+    return {right - 21, header.top() + 5, kBoxSize, kBoxSize};
+}
+
+int COrvinCoolOutBarCtrl::HitTest(QPoint point, int* index) const
+{
+    for (int folder = 0; folder < GetFolderCount(); ++folder) {
+        // Maximised, the one header slot belongs to the selected folder.
+        if (!m_allShown && folder != m_selected)
+            continue;
+        const int hit = MaximizeBox(folder).contains(point)     ? HitBox
+                        : GetFolderRect(folder).contains(point) ? HitHeader
+                                                                : HitNothing;
+        if (hit != HitNothing) {
+            if (index)
+                *index = folder;
+            return hit;
+        }
+    }
+    return HitNothing;
 }
 
 int COrvinCoolOutBarCtrl::HitFolder(QPoint point, bool* onBox) const
 {
-    for (int index = 0; index < GetFolderCount(); ++index) {
-        if (!GetFolderRect(index).contains(point))
-            continue;
-        if (onBox)
-            *onBox = MaximizeBox(index).contains(point);
-        return index;
-    }
-    return -1;
+    int index = -1;
+    const int hit = HitTest(point, &index);
+    if (onBox)
+        *onBox = hit == HitBox;
+    return hit == HitNothing ? -1 : index;
 }
 
 void COrvinCoolOutBarCtrl::SetSelFolder(int index)
@@ -142,91 +199,121 @@ void COrvinCoolOutBarCtrl::SetSelFolder(int index)
     if (QWidget* old = GetFolderChild())
         old->hide();
     const int previous = m_selected;
+    if (previous != index && (m_flags & kAnimatedFlag) && m_allShown && isVisible())
+        AnimateFolderScroll(previous, index);
     m_selected = index;
-    if (previous != index && m_animated && m_allShown && isVisible()) {
-        m_slideFrom = previous;
-        m_slide = 0.0;
-        m_slider.stop();
-        m_slider.setDuration(std::abs(index - previous) * kSlideMsPerHeader + kSlideMsPerHeader);
-        m_slider.start();
+    if (QWidget* child = GetFolderChild()) {
+        child->setGeometry(GetInsideRect());
+        child->show();
     }
-    PlaceChild();
     emit Notify(FolderSelected, index);
     update();
 }
 
+void COrvinCoolOutBarCtrl::AnimateFolderScroll(int from, int)
+{
+    // The headers slide from where they stand to their new places, a step each frame; the event loop runs on.
+    m_slideFrom = from;
+    m_slide = 0.0;
+    m_slider.stop();
+    const int steps = std::max(1, GetInsideRect().height() / kHeaderHeight);
+    m_slider.setDuration(steps * kSlideMsPerStep);
+    m_slider.start();
+}
+
 void COrvinCoolOutBarCtrl::ToggleMaximize(int index)
 {
-    if (m_allShown && index >= 0 && index < GetFolderCount() && index != m_selected)
+    if (m_allShown && index != m_selected)
         SetSelFolder(index);
     m_allShown = !m_allShown;
-    PlaceChild();
+    if (QWidget* child = GetFolderChild()) {
+        child->setGeometry(GetInsideRect());
+        child->show();
+    }
     update();
 }
 
 void COrvinCoolOutBarCtrl::PlaceChild()
 {
-    for (int index = 0; index < GetFolderCount(); ++index)
-        if (QWidget* child = m_folders[index].child)
-            child->setVisible(index == m_selected);
     if (QWidget* child = GetFolderChild())
         child->setGeometry(GetInsideRect());
 }
 
 void COrvinCoolOutBarCtrl::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    QFrame::resizeEvent(event);
     PlaceChild();
+}
+
+void COrvinCoolOutBarCtrl::DrawTransparentBitmap(QPainter& painter, const QPixmap& picture, int x, int y, Color key)
+{
+    QPixmap masked = picture;
+    masked.setMask(QBitmap::fromImage(picture.toImage().createMaskFromColor(key.ToQColor().rgb(), Qt::MaskInColor)));
+    painter.drawPixmap(x, y, masked);
 }
 
 void COrvinCoolOutBarCtrl::DrawFolder(QPainter& painter, int index, QRect box, bool pressed) const
 {
     const GlobalGdiSet& gdi = GetGdiSet();
+    // The face colour stands for the scroll-bar colour, which the palette does not have.
+    box.setBottom(box.bottom() - 1);
     painter.fillRect(box, gdi.face.ToQColor());
     painter.setPen(m_headerLine.ToQColor());
-    painter.drawLine(box.topLeft(), box.topRight());
-    QRect inner = box.adjusted(0, 1, 0, 0);
+    painter.drawLine(box.left() + (pressed ? 1 : 0), box.top(), box.right(), box.top());
+    box.translate(0, 1);
     if (pressed) {
-        Draw3dRect(painter, inner, gdi.darkShadow, gdi.light);
-        inner.adjust(1, 1, -1, -1);
-        Draw3dRect(painter, inner, gdi.highlight, gdi.face);
+        Draw3dRect(painter, box, gdi.darkShadow, gdi.light);
+        box.adjust(1, 1, -1, -1);
+        Draw3dRect(painter, box, gdi.highlight, gdi.face);
     } else {
-        Draw3dRect(painter, inner, gdi.highlight, gdi.shadow);
+        Draw3dRect(painter, box, gdi.highlight, gdi.light);
     }
-    if (index == m_highlighted && !pressed)
-        Draw3dRect(painter, inner.adjusted(1, 1, -1, -1), gdi.highlight, gdi.shadow);
+    box.adjust(1, 1, -1, -1);
     painter.setPen(gdi.buttonText.ToQColor());
     painter.setFont(font());
-    const QRect textBox = inner.adjusted(4, 0, -24, 0);
-    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(m_folders[index].name, Qt::ElideRight, textBox.width()));
-    static const QIcon maximize(":/kav/uikit/maximize.svg");
-    static const QIcon restore(":/kav/uikit/restore.svg");
-    (m_allShown ? maximize : restore).paint(&painter, MaximizeBox(index));
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_folders[index].name);
+    const QPixmap& glyph = HeaderGlyph(m_allShown);
+    DrawTransparentBitmap(painter, glyph, box.left() + box.width() - glyph.width(), box.top(), kGlyphKey);
 }
 
 void COrvinCoolOutBarCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_background.ToQColor());
+    painter.fillRect(contentsRect(), m_background.ToQColor());
     for (int index = 0; index < GetFolderCount(); ++index)
-        if (const QRect box = GetFolderRect(index); !box.isEmpty())
-            DrawFolder(painter, index, box, index == m_pressed && m_pressedInside);
+        if (m_allShown || index == m_selected)
+            DrawFolder(painter, index, GetFolderRect(index), index == m_pressed && m_pressedInside);
+    // The hover frame, over the header's rectangle from one pixel below its top.
+    if (m_highlighted >= 0 && m_highlighted != m_pressed && (m_allShown || m_highlighted == m_selected)) {
+        const GlobalGdiSet& gdi = GetGdiSet();
+        Draw3dRect(painter, GetFolderRect(m_highlighted).adjusted(0, 1, 0, 0), gdi.highlight, gdi.shadow);
+    }
+    drawFrame(&painter);
+}
+
+void COrvinCoolOutBarCtrl::HighlightFolder(int index)
+{
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus != this && isAncestorOf(focus))
+        return;
+    if (index == m_highlighted)
+        return;
+    m_highlighted = index;
+    update();
 }
 
 void COrvinCoolOutBarCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
+        return QFrame::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    bool onBox = false;
-    const int index = HitFolder(event->pos(), &onBox);
-    if (index < 0)
-        return;
-    if (onBox) {
+    int index = -1;
+    const int hit = HitTest(event->pos(), &index);
+    if (hit == HitBox) {
         ToggleMaximize(index);
         return;
     }
+    if (hit != HitHeader)
+        return;
     m_pressed = index;
     m_pressedInside = true;
     update();
@@ -242,19 +329,16 @@ void COrvinCoolOutBarCtrl::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    if (index != m_highlighted) {
-        m_highlighted = index;
-        update();
-    }
+    HighlightFolder(index);
 }
 
 void COrvinCoolOutBarCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_pressed < 0 || event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
+        return QFrame::mouseReleaseEvent(event);
     m_pressed = -1;
     m_pressedInside = false;
-    // In maximised mode the one header is the selected folder's, so a click there keeps it.
+    // Maximised, the one header is the selected folder's, so a click there keeps it.
     const int index = HitFolder(event->pos());
     if (index >= 0 && index != m_selected)
         SetSelFolder(index);
@@ -263,23 +347,24 @@ void COrvinCoolOutBarCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void COrvinCoolOutBarCtrl::leaveEvent(QEvent* event)
 {
-    QWidget::leaveEvent(event);
-    m_highlighted = -1;
-    update();
+    QFrame::leaveEvent(event);
+    HighlightFolder(-1);
 }
 
 void COrvinCoolOutBarCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
-    const int index = HitFolder(event->pos());
+    // A click on empty space keeps the folder of the click before.
+    if (int index = -1; HitTest(event->pos(), &index) != HitNothing)
+        m_contextIndex = index;
     CWekMenu menu(this);
     QAction* open = menu.AppendMenu(Command::OpenFolder, "打开");
-    open->setEnabled(index >= 0 && index != m_selected && m_allShown);
+    open->setEnabled(m_contextIndex != m_selected && m_allShown);
     menu.AppendMenu(Command::ToggleMaximized, m_allShown ? "最大化" : "还原");
     const int chosen = menu.TrackPopupMenu(event->globalPos());
     if (chosen == Command::OpenFolder)
-        SetSelFolder(index);
+        SetSelFolder(m_contextIndex);
     else if (chosen == Command::ToggleMaximized)
-        ToggleMaximize(index);
+        ToggleMaximize(m_contextIndex);
 }
 
 } // namespace kav

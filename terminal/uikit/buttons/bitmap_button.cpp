@@ -3,6 +3,7 @@
 #include "platform/gui/canvas.h"
 #include "uikit/support/gdi_set.h"
 
+#include <QApplication>
 #include <QImageReader>
 #include <QPainter>
 
@@ -21,6 +22,8 @@ CWekButton::CWekButton(QWidget* parent, const QString& text)
     setText(text);
     setFont(GetGdiSet().uiFont);
     setAttribute(Qt::WA_Hover);
+    // The tip shows also while the window is not active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -36,10 +39,22 @@ void CWekButton::SetBitmaps(const QString& normalPath, const QString& hoverPath)
     if (normalPath.isEmpty())
         return;
     const QSize size = QImageReader(normalPath).size();
-    if (size.isEmpty())
+    if (size.isEmpty()) {
         hide();
-    else
-        SetIcons(QIcon(normalPath), size, hoverPath.isEmpty() ? QIcon() : QIcon(hoverPath));
+        return;
+    }
+    const QPixmap hover = hoverPath.isEmpty() ? QPixmap() : QIcon(hoverPath).pixmap(QImageReader(hoverPath).size());
+    SetBitmapHandles(QIcon(normalPath).pixmap(size), true, hover);
+}
+
+void CWekButton::SetBitmapHandles(const QPixmap& normal, bool, const QPixmap& hover)
+{
+    FreeImages();
+    if (normal.isNull())
+        return;
+    m_normal = QIcon(normal);
+    m_hover = hover.isNull() ? QIcon() : QIcon(hover);
+    m_imageSize = normal.deviceIndependentSize().toSize();
 }
 
 void CWekButton::SetIcons(const QIcon& normal, QSize size, const QIcon& hover)
@@ -71,6 +86,20 @@ void CWekButton::SetTextColorRef(const Color* color)
 {
     m_textColor = color ? color : &GetGdiSet().buttonText;
     update();
+}
+
+QSize CWekButton::SizeToContent(bool noResize)
+{
+    const QSize size = sizeHint();
+    if (!noResize)
+        resize(size);
+    return size;
+}
+
+bool CWekButton::IsHovered() const
+{
+    return underMouse() && isEnabled() &&
+           (m_border != Border::Raised || (QApplication::mouseButtons() & Qt::LeftButton));
 }
 
 QSize CWekButton::sizeHint() const
@@ -109,7 +138,7 @@ Rect CWekButton::DrawBorder(Canvas& dc, Rect area) const
             dc.Draw3dRect(inner, gdi.shadow, gdi.light);
         return content.Adjusted(kPressedOffset, kPressedOffset, 0, 0);
     }
-    const bool hover = underMouse() && isEnabled();
+    const bool hover = IsHovered();
     if (m_border != Border::Flat || hover)
         dc.Draw3dRect(area, gdi.highlight, gdi.darkShadow);
     if (m_border == Border::Raised || (m_border == Border::Single && hover))
@@ -135,14 +164,14 @@ void CWekButton::DrawContent(Canvas& dc, const Rect& area)
         painter.setPen(GetGdiSet().highlight.ToQColor());
         painter.drawText(caption.Translated(1, 1).ToQRect(), kFormat, text());
     }
-    painter.setPen((isEnabled() ? *m_textColor : GetGdiSet().greyText).ToQColor());
+    painter.setPen(m_textColor->ToQColor());
     painter.drawText(caption.ToQRect(), kFormat, text());
 
     if (m_glyph) {
         DrawGlyph(dc, *m_glyph, imageAt);
         return;
     }
-    const QIcon& picture = underMouse() && !m_hover.isNull() ? m_hover : m_normal;
+    const QIcon& picture = IsHovered() && !m_hover.isNull() ? m_hover : m_normal;
     picture.paint(&painter, QRect(imageAt, m_imageSize), Qt::AlignCenter,
                   isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }

@@ -38,8 +38,11 @@ public:
     void SetBorderStyle(Border border);
     /// Takes image files or resources; the button hides when the normal one cannot be loaded.
     void SetBitmaps(const QString& normalPath, const QString& hoverPath = {});
+    /// Pictures already loaded; nothing without a normal one. The size is the normal one's. Pictures are values
+    /// here, so the button always owns its copies.
+    void SetBitmapHandles(const QPixmap& normal, bool owned = true, const QPixmap& hover = {});
     void SetIcons(const QIcon& normal, QSize size, const QIcon& hover = {});
-    void FreeImages();
+    virtual void FreeImages();
 
     /// An empty text switches the tooltip off.
     void SetTooltipText(const QString& text) { setToolTip(text); }
@@ -49,7 +52,8 @@ public:
     void SetTextColorRef(const Color* color);
 
     QSize sizeHint() const override;
-    void SizeToContent() { resize(sizeHint()); }
+    /// The size that picture and caption need; unless `noResize`, the button takes it where it stands.
+    virtual QSize SizeToContent(bool noResize = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +61,8 @@ protected:
     virtual void DrawContent(Canvas& dc, const Rect& area);
 
 private:
+    /// Hovered for the looks: a raised button only while the left button is held on it.
+    bool IsHovered() const;
     /// Returns what is left for the content.
     Rect DrawBorder(Canvas& dc, Rect area) const;
 

@@ -116,7 +116,7 @@ void CDropMenuButton::mousePressEvent(QMouseEvent* event)
     if (menu.isEmpty())
         return QAbstractButton::mousePressEvent(event);
     setDown(true);
-    const int chosen = menu.TrackPopupMenu(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)));
+    const int chosen = menu.TrackPopupMenu(mapToGlobal(rect().bottomLeft() + QPoint(0, 1)), this);
     setDown(false);
     // The menu had the mouse, so no leave event came when it moved away.
     m_hover = rect().contains(mapFromGlobal(QCursor::pos()));

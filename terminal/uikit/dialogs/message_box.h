@@ -4,10 +4,14 @@
 
 #include "uikit/dialogs/base_dialog.h"
 
+#include <QRect>
+
 #include <functional>
+#include <vector>
 
 KAV_UIKIT_BEGIN_EXPORTS
 class QCheckBox;
+class QFontMetrics;
 
 class QInputDialog;
 
@@ -35,11 +39,24 @@ struct MessageStyle {
     MessageAgain again = MessageAgain::None;
     QString section = {}; ///< where "again.ini" remembers a ticked box
     int helpContext = -1; ///< 0 or more adds a Help button that shows this entry of "HelpID.cfg"
+    /// Blocks the whole program. With the error or warning icon the platform's own box stands in, without the
+    /// check box.
+    bool systemModal = false;
 };
 
 struct MessageAnswer {
     DialogResult button = DialogResult::Cancel;
     bool ticked = false;
+};
+
+/// One control of a message box, placed in pixels of the box's client area.
+struct MessageBoxItem {
+    enum class Type { Icon, Text, Button, CheckBox };
+    Type type = Type::Text;
+    int id = 0;
+    QString text;
+    QRect place;
+    bool isDefault = false;
 };
 
 /// The window behind the functions below.
@@ -49,21 +66,53 @@ class CMessageBox : public CWekBaseDialog {
 public:
     enum class Wording { Chinese, English };
 
+    /// `Wording::English` is the box of ShowMessageBoxEx: there only a button set with Cancel can be closed by Esc
+    /// or the close box.
     CMessageBox(QWidget* owner, const QString& text, const QString& caption, const MessageStyle& style,
                 Wording wording);
 
     const QString& GetText() const { return m_text; }
     bool IsTicked() const;
+    /// The box's answer to a command of one of its controls: a button ends the box with its id; Cancel only where
+    /// the buttons hold it; Help shows the help and the box stays; the check box and command 8 do nothing.
+    void MessageBoxDlgProc(int command);
 
 protected:
     void OnCancel() override;
 
 private:
-    QBoxLayout* CreateButtonRow(const MessageStyle& style, Wording wording);
-
     QString m_text;
     MessageButtons m_buttons;
+    Wording m_wording;
     QCheckBox* m_again = nullptr;
+};
+
+/// A box laid out before it is made: the client size and the controls in the order they are made. Text item at
+/// (16, 16), an icon at (8, 8) moving the text right, the button row 8 pixels below text or icon with buttons of
+/// 75 x 23 every 81 pixels, centred, and the check box 35 pixels below the row's top.
+class MessageBoxTemplate {
+public:
+    static constexpr int kIconSize = 32;
+
+    MessageBoxTemplate(QWidget* owner, const QString& text, const MessageStyle& style, CMessageBox::Wording wording);
+
+    /// The text wraps inside a square of half the screen width plus 50 pixels.
+    static MessageBoxTemplate Layout(const QString& text, const MessageStyle& style, CMessageBox::Wording wording,
+                                     const QFontMetrics& metrics, int screenWidth);
+    /// Makes the box from the items and runs it modally.
+    MessageAnswer BuildAndRun(const QString& caption) const;
+
+    QSize size;
+    std::vector<MessageBoxItem> items;
+    int focusId = 1;
+
+private:
+    MessageBoxTemplate() = default;
+
+    QWidget* m_owner = nullptr;
+    QString m_text;
+    MessageStyle m_style;
+    CMessageBox::Wording m_wording = CMessageBox::Wording::Chinese;
 };
 
 /// The everyday message box. Without an owner it belongs to the active window; without a caption it

@@ -1,10 +1,14 @@
 #include "uikit/lists/list_ctrl_base.h"
 
+#include "drawbase/settings/public_data.h"
+#include "platform/gbk.h"
 #include "uikit/support/gdi_set.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace kav {
 namespace {
@@ -12,8 +16,104 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 /// Odd rows of the shaded kinds.
 constexpr Color kShade = Rgb(240, 240, 255);
+/// The frame round the first column's label of a selected row.
+constexpr Color kSelectionFrame = Rgb(218, 218, 218);
+constexpr int kImageWidth = 16;
+
+/// The rows of an owner-drawn list.
+class OwnerDrawnRows : public QStyledItemDelegate {
+public:
+    explicit OwnerDrawnRows(CWekListCtrlBase& list) : QStyledItemDelegate(&list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const int column = index.column();
+        const QTreeWidgetItem* row = m_list.topLevelItem(index.row());
+        // Columns are drawn while their texts are not empty.
+        for (int before = 0; row && before < column; ++before)
+            if (row->text(before).isEmpty())
+                return;
+
+        // The focus frame comes first; the row's fill covers what it overlaps.
+        if (item.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(&m_list);
+            focus.rect = item.rect;
+            m_list.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, &m_list);
+        }
+        painter->save();
+        painter->fillRect(item.rect, m_list.palette().color(QPalette::Base));
+        const bool first = column == 0;
+        const bool hasImage = first && (item.features & QStyleOptionViewItem::HasCheckIndicator ||
+                                        item.features & QStyleOptionViewItem::HasDecoration);
+        const int imageRight = hasImage ? kImageWidth : 0;
+        const auto drawImage = [&] {
+            if (!hasImage)
+                return;
+            const QRect image(item.rect.left(), item.rect.top(), kImageWidth, item.rect.height());
+            if (item.features & QStyleOptionViewItem::HasCheckIndicator) {
+                QStyleOptionViewItem check = item;
+                check.rect = image;
+                check.state = check.state & ~QStyle::State_HasFocus;
+                check.state |= item.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+                m_list.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, &m_list);
+            } else {
+                item.icon.paint(painter, image);
+            }
+        };
+        drawImage();
+
+        const QString text = row ? row->text(column) : QString();
+        const int margin = first ? 4 : 6;
+        const QFontMetrics metrics(item.font);
+        if (first && (item.state & QStyle::State_Selected)) {
+            const int width =
+                std::min(imageRight + metrics.horizontalAdvance(text) + imageRight / 2, item.rect.width());
+            const QRect label(item.rect.left() + imageRight, item.rect.top(), width - imageRight, item.rect.height());
+            painter->setPen(kSelectionFrame.ToQColor());
+            painter->drawRect(label.adjusted(0, 0, -1, -1));
+            drawImage();
+        }
+        const int room = item.rect.width() - margin - (first ? imageRight : 0);
+        painter->setFont(item.font);
+        painter->setPen(m_list.palette().color(QPalette::Text));
+        const QRect place(item.rect.left() + margin + (first ? imageRight : 0), item.rect.top() + 2, std::max(room, 0),
+                          item.rect.height() - 2);
+        painter->setClipRect(place);
+        painter->drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          CWekListCtrlBase::CutText(metrics, text, room));
+        painter->restore();
+    }
+
+private:
+    CWekListCtrlBase& m_list;
+};
 
 } // namespace
+
+QString CWekListCtrlBase::CutText(const QFontMetrics& metrics, const QString& text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    qsizetype fits = 0;
+    while (fits < text.size() && metrics.horizontalAdvance(text.first(fits + 1)) <= width)
+        ++fits;
+    // Four bytes more make room for the dots.
+    qsizetype keep = fits;
+    qsizetype dropped = 0;
+    while (keep > 1 && dropped < 4) {
+        dropped += GbkLength(text.sliced(keep - 1, 1));
+        --keep;
+    }
+    return text.first(std::max<qsizetype>(keep, 1)) + "...";
+}
+
+void CWekListCtrlBase::SetOwnerDraw(bool ownerDraw)
+{
+    setItemDelegate(ownerDraw ? new OwnerDrawnRows(*this) : new QStyledItemDelegate(this));
+}
 
 CWekListCtrlBase::CWekListCtrlBase(QWidget* parent) : QTreeWidget(parent)
 {
@@ -148,6 +248,10 @@ bool CWekListCtrlBase::OnCheckBox(int row, QPoint pos) const
 void CWekListCtrlBase::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    if (m_dragging && key == Qt::Key_Escape) {
+        EndDrag();
+        return;
+    }
     if (IsCheckKind()) {
         const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
         if (key == Qt::Key_Space) {
@@ -176,9 +280,12 @@ void CWekListCtrlBase::keyPressEvent(QKeyEvent* event)
 
 void CWekListCtrlBase::mousePressEvent(QMouseEvent* event)
 {
+    if (m_dragging && event->button() == Qt::RightButton) {
+        EndDrag();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         emit Notify(ListCode::LeftButton, 0);
-        m_pressPos = event->pos();
         const int row = indexOfTopLevelItem(itemAt(event->pos()));
         if (row >= 0 && IsCheckKind() && (m_kind == ListKind::CheckList || OnCheckBox(row, event->pos()))) {
             QTreeWidget::mousePressEvent(event);
@@ -195,12 +302,33 @@ bool CWekListCtrlBase::CanDrag() const
            m_kind != ListKind::ToGrandParent && m_kind != ListKind::Shaded;
 }
 
+bool CWekListCtrlBase::TrackDrag(Qt::MouseButtons, QPoint pos)
+{
+    m_dragging = true;
+    m_lastMovePos = pos;
+    m_lastStep = {};
+    return false;
+}
+
+void CWekListCtrlBase::EndDrag()
+{
+    m_dragging = false;
+    unsetCursor();
+}
+
 void CWekListCtrlBase::mouseMoveEvent(QMouseEvent* event)
 {
-    if ((event->buttons() & Qt::LeftButton) && CanDrag() && currentItem() && currentItem()->isSelected()) {
-        m_dragging = true;
-        const bool inside = rect().contains(event->pos());
-        setCursor(inside ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    const QPoint pos = event->pos();
+    if (m_dragging ||
+        ((event->buttons() & Qt::LeftButton) && CanDrag() && currentItem() && currentItem()->isSelected())) {
+        if (!m_dragging && TrackDrag(event->buttons(), pos)) {
+            ReportDoubleClick();
+            return;
+        }
+        m_lastStep = pos - m_lastMovePos;
+        m_lastMovePos = pos;
+        const bool inside = rect().contains(pos);
+        setCursor(GetPublicData()->GetCursor(inside ? CursorId::ListDragInside : CursorId::ListDragOutside));
         if (!inside && m_kind == ListKind::DragOut)
             emit DraggedOut(event->globalPosition().toPoint());
         return;
@@ -210,19 +338,26 @@ void CWekListCtrlBase::mouseMoveEvent(QMouseEvent* event)
 
 void CWekListCtrlBase::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_dragging) {
-        m_dragging = false;
-        unsetCursor();
-        const QPoint moved = event->pos() - m_pressPos;
-        if (!rect().contains(event->pos()) && moved.x() != 0 && moved.y() != 0 && m_kind == ListKind::DragOut)
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        const QPoint pos = event->pos();
+        const QPoint step = pos != m_lastMovePos ? pos - m_lastMovePos : m_lastStep;
+        EndDrag();
+        if (!rect().contains(pos) && step.x() != 0 && step.y() != 0 && m_kind == ListKind::DragOut)
             emit DroppedOut(event->globalPosition().toPoint());
     }
+    if (event->button() == Qt::RightButton && m_kind == ListKind::PassKeys)
+        emit RightButtonUp(event->pos());
     QTreeWidget::mouseReleaseEvent(event);
 }
 
 void CWekListCtrlBase::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
+    ReportDoubleClick();
+}
+
+void CWekListCtrlBase::ReportDoubleClick()
+{
     const int row = GetSelectionMark();
     if (row < 0)
         return;

@@ -48,6 +48,12 @@ public:
     void SetListStyle(ListKind kind);
     /// Whether a press on a selected row and a move start a drag out of the list.
     void EnableDrag(bool enable) { m_dragEnabled = enable; }
+    /// Rows drawn by the list itself: no selection fill but a grey frame round the first column's label, texts
+    /// from 4 (first column) or 6 pixels in and ended with "..." where they do not fit, up to the first empty column.
+    void SetOwnerDraw(bool ownerDraw);
+    /// A text cut for `width` pixels: the longest prefix that fits, four bytes shorter (at least one character
+    /// kept), and "..."; a text that fits stays whole.
+    static QString CutText(const QFontMetrics& metrics, const QString& text, int width);
 
     void SetColumns(const QStringList& headings);
     /// Returns the row's index; a row past the end is appended.
@@ -77,6 +83,8 @@ signals:
     /// Kind DragOut: the cursor is outside the list with a row, then the row was let go there.
     void DraggedOut(QPoint screenPos);
     void DroppedOut(QPoint screenPos);
+    /// Kind PassKeys: the right button came up; the window two levels up has the click.
+    void RightButtonUp(QPoint pos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -85,8 +93,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    /// Starts following a drag out of the list; the move and release events carry it on, and Esc, the right
+    /// button or the release end it. Never true here: a true answer would count as a double click.
+    virtual bool TrackDrag(Qt::MouseButtons buttons, QPoint pos);
 
 private:
+    void ReportDoubleClick();
+    void EndDrag();
     bool IsCheckKind() const { return m_kind == ListKind::CheckList || m_kind == ListKind::CheckBoxList; }
     bool CanDrag() const;
     void Toggle(int row);
@@ -96,7 +109,8 @@ private:
     ListKind m_kind = ListKind::None;
     bool m_dragEnabled = true;
     bool m_dragging = false;
-    QPoint m_pressPos;
+    QPoint m_lastMovePos;
+    QPoint m_lastStep; ///< of the last move: a drop needs both a horizontal and a vertical part
 };
 
 } // namespace kav

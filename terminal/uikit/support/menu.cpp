@@ -1,5 +1,7 @@
 #include "uikit/support/menu.h"
 
+#include "platform/gui/commands.h"
+
 namespace kav {
 namespace {
 
@@ -14,6 +16,31 @@ QAction* FindIn(const QMenu* menu, int commandId)
         }
     }
     return nullptr;
+}
+
+/// Lets the targets from the owner up describe each item that has a command.
+void UpdateItems(const QMenu& menu, QWidget* owner)
+{
+    for (QAction* item : menu.actions()) {
+        if (const QMenu* subMenu = QMenu::menuInAction(item)) {
+            UpdateItems(*subMenu, owner);
+            continue;
+        }
+        const int command = CWekMenu::CommandOf(item);
+        if (item->isSeparator() || command == 0)
+            continue;
+        CommandState state{.id = CommandId(command), .text = item->text()};
+        if (!QueryCommand(owner, state))
+            continue;
+        item->setEnabled(state.enabled);
+        item->setVisible(state.visible);
+        if (state.checked) {
+            item->setCheckable(true);
+            item->setChecked(*state.checked);
+        }
+        if (!state.text.isEmpty())
+            item->setText(state.text);
+    }
 }
 
 } // namespace
@@ -60,9 +87,13 @@ void CWekMenu::CheckMenuItem(int commandId, bool checked)
     }
 }
 
-int CWekMenu::TrackPopupMenu(QPoint screenPoint)
+int CWekMenu::TrackPopupMenu(QPoint screenPoint, QWidget* owner)
 {
-    return isEmpty() ? 0 : CommandOf(exec(screenPoint));
+    if (isEmpty())
+        return 0;
+    if (owner)
+        UpdateItems(*this, owner);
+    return CommandOf(exec(screenPoint));
 }
 
 int CWekMenu::CommandOf(const QAction* item)

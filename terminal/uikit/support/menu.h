@@ -26,8 +26,9 @@ public:
     /// Ticks or unticks an item.
     void CheckMenuItem(int commandId, bool checked = true);
 
-    /// Shows the menu and returns the id of the chosen item, 0 when it was dismissed.
-    int TrackPopupMenu(QPoint screenPoint);
+    /// Shows the menu and returns the id of the chosen item, 0 when it was dismissed. With an owner, the owner and
+    /// the targets above it describe the items first (enabled, ticked, shown, text), as for the owner's own menus.
+    int TrackPopupMenu(QPoint screenPoint, QWidget* owner = nullptr);
 
     static int CommandOf(const QAction* item);
 };

@@ -1,5 +1,7 @@
 #include "uikit/text/chat_text.h"
 
+#include "foundation/time/dates.h"
+#include "platform/gui/font.h"
 #include "uikit/text/hyperlink.h"
 
 #include <QApplication>
@@ -10,14 +12,29 @@
 #include <QTime>
 
 namespace kav {
+namespace {
+
+/// The box's characters: 宋体 of 10 points, plain.
+QFont BoxFont()
+{
+    QFont font(InstalledFamily("宋体"));
+    font.setPointSize(10);
+    return font;
+}
+
+} // namespace
 
 CChatRichEd::CChatRichEd(QWidget* parent) : QTextBrowser(parent)
 {
     setReadOnly(true);
     setOpenLinks(false);
     setFocusPolicy(Qt::ClickFocus);
+    setFont(BoxFont());
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-        emit LinkOpened(link, CHyperLink::GotoURL(link.toString()) > CHyperLink::kLastFailure);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool opened = CHyperLink::GotoURL(link.toString()) > CHyperLink::kLastFailure;
+        QApplication::restoreOverrideCursor();
+        emit LinkOpened(link, opened);
     });
 }
 
@@ -31,11 +48,14 @@ void CChatRichEd::AddLine(const QString& text, Color color)
 
 void CChatRichEd::AppendLine(const QString& text, Color color)
 {
-    const QString line = m_timeStamps ? QTime::currentTime().toString("hh:mm:ss ") + text : text;
+    const int now = GetNowHhmmss();
+    const QString line =
+        m_timeStamps ? QString::asprintf("%02d:%02d:%02d ", now / 10000, now / 100 % 100, now % 100) + text : text;
     const QPointer<QWidget> focused = QApplication::focusWidget();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     QTextCharFormat format;
+    format.setFont(BoxFont());
     format.setForeground(color.ToQColor());
     const int before = document()->characterCount();
     // Web addresses in the text become links.
@@ -57,6 +77,11 @@ void CChatRichEd::AppendLine(const QString& text, Color color)
         oldest.setPosition(kDropCharacters, QTextCursor::KeepAnchor);
         oldest.removeSelectedText();
     }
+    // The caret goes to the end and into view.
+    QTextCursor caret(document());
+    caret.movePosition(QTextCursor::End);
+    setTextCursor(caret);
+    ensureCursorVisible();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     if (focused && focused != QApplication::focusWidget())
         focused->setFocus();

@@ -1,5 +1,6 @@
 #include "uikit/trees/folder_dialog.h"
 
+#include "uikit/support/control_id.h"
 #include "uikit/trees/folder_tree.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -40,6 +42,9 @@ public:
 };
 
 constexpr int kFolderDialogHelp = 26114;
+constexpr int kTreeId = 26115;
+constexpr int kFolderFieldId = 26116;
+constexpr int kNewFolderId = 26117;
 
 } // namespace
 
@@ -75,8 +80,14 @@ CFolderBrowseDlg::CFolderBrowseDlg(QWidget* parent, QString* result, const QStri
       m_folder(new QLineEdit(this))
 {
     setWindowTitle("浏览文件夹");
+    SetControlId(m_tree, kTreeId);
+    SetControlId(m_folder, kFolderFieldId);
     m_folder->setReadOnly(true);
     m_folder->setEnabled(false);
+    // The dialog's button for a new folder stays hidden and disabled, and does nothing.
+    QPushButton* newFolder = CreateButton("新建文件夹(&N)", kNewFolderId);
+    newFolder->setEnabled(false);
+    newFolder->hide();
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(new QLabel("文件夹:", this));
     folderRow->addWidget(m_folder, 1);

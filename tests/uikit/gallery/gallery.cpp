@@ -399,7 +399,7 @@ QWidget* Trees()
         folder->setHeaderHidden(true);
         new QTreeWidgetItem(folder, QStringList{QString(name) + "一"});
         new QTreeWidgetItem(folder, QStringList{QString(name) + "二"});
-        bar->AddFolderBar(name, folder);
+        bar->AddFolderBar(name, folder, 0, bar);
     }
     bar->SetSelFolder(1);
     QObject::connect(bar, &COrvinCoolOutBarCtrl::Notify,

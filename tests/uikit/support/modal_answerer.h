@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,21 @@
 #include <functional>
 
 namespace kav::test {
+
+/// Closes a window that a test leaves unanswered. A message box without Cancel ignores Esc and its close box, so
+/// its default button answers it; any other window closes as by its close box.
+inline void DismissWindow(QWidget& window)
+{
+    if (qobject_cast<CMessageBox*>(&window) && !FindControl<QAbstractButton>(&window, int(DialogResult::Cancel))) {
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (button->isDefault()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    window.close();
+}
 
 /// Plays the user for modal dialogs, message boxes and pop-up menus while it lives:
 ///
