@@ -40,8 +40,12 @@ TEST(FutureKLine, PercentagesAgainstTheBarBefore)
     EXPECT_EQ(FormatPercent(13200, 12000, 2), "+10.00");
     EXPECT_EQ(FormatPercent(11400, 12000, 2), "-5.00");
     EXPECT_EQ(FormatPercent(12000, 12000, 2), "0.00");
-    // Nothing to compare with: no infinite per cent.
-    EXPECT_EQ(FormatPercent(500, 0, 2), "0.00");
+    // A reference of 0 divides as 1.
+    EXPECT_EQ(FormatPercent(5, 0, 2), "+500.00");
+    EXPECT_EQ(FormatAmountPercent(1100, 1000, 2), "+10.00");
+    EXPECT_EQ(FormatAmountPercent(1000, 1000, 2), "0.00");
+    EXPECT_EQ(FormatAmountPercent(900, 1000, 2), "-10.00");
+    EXPECT_EQ(FormatAmountPercent(5, 0, 2), "+500.00");
     EXPECT_EQ(ValueAtPercent(10, 12000), 13200);
     EXPECT_EQ(ValueAtPercent(-5, 12000), 11400);
 
