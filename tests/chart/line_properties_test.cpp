@@ -177,6 +177,22 @@ TEST_F(LinePropertiesTest, TheListDeletesOneOrAllDrawingsOfTheFigure)
     EXPECT_EQ(page.commands.back(), Command::ListDrawings);
 }
 
+TEST(LineStyleCombo, ItemsAreFoundByValueOrByTheirUsersWord)
+{
+    CLineStyleCombo combo(CLineStyleCombo::Mode::Color);
+    const int first = 0;
+    const int second = 0;
+    combo.AddItem({.value = 0x0000FF, .name = "红色", .data = &first});
+    combo.AddItem({.value = 0x00FF00, .name = QString(40, u'绿'), .data = &second});
+    EXPECT_EQ(combo.itemText(1).size(), 31) << "a name keeps 31 characters";
+    EXPECT_EQ(combo.SelectByData(&second), 1);
+    EXPECT_EQ(combo.GetSelectedValue(), 0x00FF00U);
+    EXPECT_EQ(combo.SelectByValue(0x0000FF), 0);
+    EXPECT_EQ(combo.SelectByData(nullptr), -1);
+    EXPECT_EQ(combo.currentIndex(), -1) << "no match clears the selection";
+    EXPECT_EQ(combo.SelectByValue(0x123456), -1);
+}
+
 TEST_F(LinePropertiesTest, EveryToolIsPickedNearItsHandleMovedByKeysAndDeleted)
 {
     for (int kind = int(LineToolKind::SpeedResistance); kind <= int(LineToolKind::DownArrow); ++kind) {

@@ -150,6 +150,15 @@ TEST_F(ProfitDialog, TradesAskForTheQuoteWhoseAnswerSetsTheFloatingProfit)
     EXPECT_EQ(dialog.SumsText(), "316.00/300.00");
     Screenshot(dialog, "profit-calculator");
 
+    // A new tax rate settles every row again and asks for its quote once more.
+    const std::size_t before = route.sent.size();
+    dialog.SetTaxRate(5);
+    EXPECT_EQ(dialog.List().topLevelItem(0)->text(7), "358.00");
+    EXPECT_EQ(route.sent.size(), before + 1);
+    EXPECT_EQ(dialog.FindRecord("600000"), 0);
+    EXPECT_EQ(dialog.FindRecord("600004"), -1);
+    dialog.SetTaxRate(10);
+
     // Saved and loaded, the rows are the same.
     const QString path = home.Path("trades.ykh");
     dialog.SaveTo(path);

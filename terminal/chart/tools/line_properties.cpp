@@ -43,6 +43,8 @@ enum : int {
 };
 
 constexpr QSize kSample{60, 12};
+/// Where an item keeps the user's word.
+constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kWidestPen = 7;
 /// In the order the list shows them.
 constexpr PenStyle kStyles[] = {PenStyle::Solid, PenStyle::Dot, PenStyle::Dash, PenStyle::DashDot,
@@ -93,7 +95,21 @@ CLineStyleCombo::CLineStyleCombo(Mode mode, QWidget* parent) : QComboBox(parent)
 
 void CLineStyleCombo::AddItem(std::uint32_t value, const QString& name)
 {
-    addItem(Sample(m_mode, value), name, QVariant::fromValue(value));
+    AddItem({.value = value, .name = name});
+}
+
+void CLineStyleCombo::AddItem(const LineStyleComboItem& item)
+{
+    constexpr int kNameChars = 31;
+    addItem(Sample(m_mode, item.value), item.name.left(kNameChars), QVariant::fromValue(item.value));
+    setItemData(count() - 1, QVariant::fromValue(reinterpret_cast<quintptr>(item.data)), kDataRole);
+}
+
+int CLineStyleCombo::SelectByData(const void* data)
+{
+    const int index = findData(QVariant::fromValue(reinterpret_cast<quintptr>(data)), kDataRole);
+    setCurrentIndex(index);
+    return index;
 }
 
 int CLineStyleCombo::SelectByValue(std::uint32_t value)
@@ -286,8 +302,7 @@ void CDrawLineListDlg::OpenSelected()
     CLineTool* tool = SelectedTool();
     if (!tool || !m_view)
         return;
-    m_figure.SelectLineTool(tool);
-    m_figure.OnFigureCommand(m_view, FigureCommand::Properties, false);
+    m_figure.SelectLineAndCommand(tool, m_view, int(FigureCommand::Properties), 0);
     const int row = m_list->currentRow();
     Fill();
     m_list->setCurrentRow(row);
@@ -299,8 +314,7 @@ void CDrawLineListDlg::DeleteSelected()
     if (!tool || !m_view)
         return;
     delete m_list->takeItem(m_list->currentRow());
-    m_figure.SelectLineTool(tool);
-    m_figure.OnFigureCommand(m_view, FigureCommand::Delete, false);
+    m_figure.SelectLineAndCommand(tool, m_view, int(FigureCommand::Delete), 0);
     m_figure.Invalidate(m_view);
 }
 
@@ -309,7 +323,7 @@ void CDrawLineListDlg::DeleteAll()
     m_list->clear();
     if (!m_view)
         return;
-    m_figure.OnFigureCommand(m_view, FigureCommand::DeleteAll, true);
+    m_figure.LineToolCommand(m_view, int(FigureCommand::DeleteAll), 1);
     m_figure.Invalidate(m_view);
 }
 

@@ -272,8 +272,18 @@ void CPLCalculatorDlg::SelectRowStock(int row)
     }
 }
 
-void CPLCalculatorDlg::AddTrade(bool add)
+void CPLCalculatorDlg::AddTrade(bool add, bool recompute, int row)
 {
+    if (recompute) {
+        if (row < 0 || row >= int(m_book.records.size()))
+            return;
+        m_book.Recompute(row);
+        const StockCode stock = m_book.records[std::size_t(row)].stock;
+        SendQuoteRequest({&stock, 1});
+        FillList();
+        ShowFigures();
+        return;
+    }
     const std::optional<StockCode> stock = SelectedStock();
     if (!stock) {
         ShowMessageBox(this, "请选择证券代码！");
@@ -307,13 +317,8 @@ void CPLCalculatorDlg::AddTrade(bool add)
 void CPLCalculatorDlg::SetTaxRate(float rate)
 {
     m_book.taxRate = rate;
-    m_book.Recompute();
-    std::vector<StockCode> codes;
-    for (const TradeRecord& record : m_book.records)
-        codes.push_back(record.stock);
-    if (!codes.empty())
-        SendQuoteRequest(codes);
-    FillList();
+    for (int row = 0; row < int(m_book.records.size()); ++row)
+        AddTrade(true, true, row);
     ShowFigures();
 }
 
