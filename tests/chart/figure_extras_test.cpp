@@ -464,6 +464,20 @@ TEST_F(ChartFigurePainterTest, AHiddenLineIsNeitherDrawnNorHit)
     EXPECT_FALSE(painter.HitTestValueLine(window, line, 3, onLine, PaintFlag::Hidden));
 }
 
+TEST_F(ChartFigurePainterTest, ACandleIsHitOnItsBodyAndHighlightsTheBars)
+{
+    painter.SetScale({.bottom = 0, .top = 100, .decimals = 0});
+    const BarPosition bars[] = {{50, 0}};
+    const SeriesWindow window{.painter = painter, .bars = bars, .bodyWidth = 5};
+    KLineDataSet set;
+    set.records = {KLineRecord{.date = 20240105, .open = 40, .high = 90, .low = 10, .close = 60}};
+    EXPECT_FALSE(painter.HitTestCandles(window, set, window.At(0, 80))) << "the upper wick";
+    EXPECT_EQ(painter.HitTestCandles(window, set, window.At(0, 50), PaintFlag::KeepHighlight), 0);
+    EXPECT_FALSE(painter.HasSelectedLine());
+    EXPECT_EQ(painter.HitTestCandles(window, set, window.At(0, 50)), 0);
+    EXPECT_EQ(painter.GetSelectedLine(), CFigurePainter::kBarsLineId);
+}
+
 TEST_F(ChartFigurePainterTest, ValuesAndPointsMapThroughTheOriginAndScales)
 {
     EXPECT_TRUE(painter.SetValueOrigin(100, 10, 0, 0));

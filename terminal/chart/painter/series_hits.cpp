@@ -55,7 +55,9 @@ Rect BoundsOfBar(const SeriesWindow& window, const KLineDataSet& set, int index)
 std::optional<int> HitTestCandles(const SeriesWindow& window, const KLineDataSet& set, QPoint pos)
 {
     return FindNear(window, pos, [&](int index) {
-        return IsValidBar(set.records[index]) && BoundsOfBar(window, set, index).Contains(pos);
+        // The body between open and close is the bar's, as the candle draws it.
+        const KLineRecord& bar = set.records[index];
+        return IsValidBar(bar) && window.Body(index, window.Y(bar.open), window.Y(bar.close)).Contains(pos);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/pen.h"
 #include "uikit/support/control_id.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QWindow>
 
 #include <cmath>
@@ -43,6 +45,8 @@ enum : int {
 };
 
 constexpr QSize kSample{60, 12};
+/// 0x00BBGGRR 0xFA7D00.
+constexpr QColor kSelectedFrame(0x00, 0x7D, 0xFA);
 /// Where an item keeps the user's word.
 constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kWidestPen = 7;
@@ -86,11 +90,65 @@ QIcon Sample(CLineStyleCombo::Mode mode, std::uint32_t value)
     return picture;
 }
 
+/// A row of the open list: the sample over the row's width, or over a square of the row's height before the name.
+class LineStyleRowDelegate : public QStyledItemDelegate {
+public:
+    LineStyleRowDelegate(CLineStyleCombo::Mode mode, QObject* parent) : QStyledItemDelegate(parent), m_mode(mode) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(),
+                option.fontMetrics.height() + option.fontMetrics.leading()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect row = option.rect;
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const auto value = index.data(Qt::UserRole).value<std::uint32_t>();
+        const int sampleWidth = name.isEmpty() ? row.width() - 2 : row.height() - 2;
+        const QRect sample(row.left() + 1, row.top() + 1, sampleWidth, row.height() - 2);
+        painter->save();
+        painter->fillRect(row, Qt::white);
+        switch (m_mode) {
+        case CLineStyleCombo::Mode::Width: {
+            const int height = std::max(int(value), 1);
+            painter->fillRect(sample.left(), row.center().y() - height / 2, sample.width(), height, Qt::black);
+            break;
+        }
+        case CLineStyleCombo::Mode::Color:
+            painter->setPen(Qt::black);
+            painter->setBrush(Color(value).ToQColor());
+            painter->drawRect(sample.adjusted(1, 1, -2, -2));
+            break;
+        case CLineStyleCombo::Mode::PenStyle:
+            painter->setPen(QPen(Qt::black, 1, ToQtPenStyle(PenStyleFromStored(int(value)))));
+            painter->drawLine(sample.left(), row.center().y(), sample.right(), row.center().y());
+            break;
+        }
+        if (!name.isEmpty()) {
+            painter->setPen(Qt::black);
+            painter->setFont(option.font);
+            painter->drawText(row.adjusted(row.height(), 0, 0, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+        }
+        // The chosen row is framed in blue, the others in white.
+        painter->setPen(option.state & QStyle::State_Selected ? kSelectedFrame : QColor(Qt::white));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(row.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+private:
+    CLineStyleCombo::Mode m_mode;
+};
+
 } // namespace
 
 CLineStyleCombo::CLineStyleCombo(Mode mode, QWidget* parent) : QComboBox(parent), m_mode(mode)
 {
     setIconSize(kSample);
+    view()->setItemDelegate(new LineStyleRowDelegate(mode, this));
 }
 
 void CLineStyleCombo::AddItem(std::uint32_t value, const QString& name)
