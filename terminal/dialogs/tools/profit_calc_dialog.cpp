@@ -14,7 +14,6 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 #include "uikit/trees/folder_dialog.h"
-#include "watch/picker/stock_picker_dlg.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -135,13 +134,12 @@ CPLCalculatorDlg::CPLCalculatorDlg(QWidget* parent) : CWekBaseDialog(kDialogId, 
     grid->addWidget(m_combo, 0, 1, 1, 2);
     grid->addWidget(button("&F 选择>>", kChoose,
                            [this] {
-                               // The button has no key to start the keyboard wizard with: it offers the picker.
-                               PageParam page;
-                               CStockPickerDlg picker(this);
-                               picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
-                               picker.SetOutputPage(&page);
-                               if (picker.DoModal() == DialogResult::Ok && !page.stock.IsEmpty())
-                                   OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(page.stock));
+                               // A key without a character opens the keyboard wizard empty; its choice comes back
+                               // as a dropped stock.
+                               if (WizardChannel* wizard = GetWizardChannel()) {
+                                   const QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+                                   wizard->OpenKeyboardWizard(this, key);
+                               }
                            }),
                     0, 3);
     grid->addWidget(new QLabel("价格:", this), 1, 0);
