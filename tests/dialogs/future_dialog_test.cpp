@@ -31,6 +31,7 @@ TEST(FutureKLine, TheNextBarOfEachPeriod)
     EXPECT_GT(MakeMinuteKey(20250303, 1445), 2147483648U);
     EXPECT_EQ(FormatPeriodDate(6, 20240108), "2024年1月8日");
     EXPECT_EQ(FormatPeriodDate(1, MakeMinuteKey(20250303, 1445)), "2025/3/3 14:45");
+    EXPECT_EQ(FormatPeriodDate(2, MakeMinuteKey(20240105, 1005)), "2024/1/5 10:5");
     EXPECT_EQ(EncodePeriodDate(6, QDateTime(QDate(2024, 1, 5), QTime(10, 30))), 20240105U);
     EXPECT_EQ(EncodePeriodDate(1, QDateTime(QDate(2024, 1, 5), QTime(10, 30))), MakeMinuteKey(20240105, 1030));
 }

@@ -77,7 +77,8 @@ QString FormatPeriodDate(int periodCode, std::uint32_t date)
     const int day = DayOfBarKey(date);
     if (periodCode >= 1 && periodCode <= 5) {
         const int hhmm = HhmmOfBarKey(date);
-        return QString::asprintf("%d/%d/%d %d:%02d", day / 10000, day / 100 % 100, day % 100, hhmm / 100, hhmm % 100);
+        // Each part as a plain number: 10:05 shows as "10:5".
+        return QString::asprintf("%d/%d/%d %d:%d", day / 10000, day / 100 % 100, day % 100, hhmm / 100, hhmm % 100);
     }
     return QString::asprintf("%d年%d月%d日", day / 10000, day / 100 % 100, day % 100);
 }
