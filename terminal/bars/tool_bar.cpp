@@ -374,12 +374,12 @@ void CFlatToolBar::OnCustomize()
 {
     MakeButtons();
     m_savedLayout = GetLayout();
-    const ToolBarText savedText = m_textOption;
     CCustomizeDialog dialog(*this, m_textOption, m_iconOption, window());
-    connect(&dialog, &CCustomizeDialog::ResetRequested, this, [this, &dialog, savedText] {
+    // A reset takes the buttons back to where this customisation began and the labels back under the icons.
+    connect(&dialog, &CCustomizeDialog::ResetRequested, this, [this, &dialog] {
         OnReset();
-        SetTextOption(savedText);
-        dialog.SetTextOption(savedText);
+        SetTextOption(ToolBarText::UnderIcons);
+        dialog.SetTextOption(ToolBarText::UnderIcons);
         dialog.SetIconOption(m_iconOption);
     });
     dialog.DoModal();

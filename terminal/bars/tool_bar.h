@@ -94,5 +94,8 @@ private:
     bool m_anyShown = false;       ///< of a bar without buttons, whether the handlers would show any
 };
 
+/// The customisable tool bar under the name that its customise dialog knows it by.
+using CToolBarEx = CFlatToolBar;
+
 } // namespace kav
 KAV_BARS_END_EXPORTS

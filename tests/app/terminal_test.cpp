@@ -3400,6 +3400,58 @@ TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenO
     Window().RouteCommand(Command::FutureForecast);
     EXPECT_EQ(chart.GetBaseBars().size(), count + 1);
 
+    // Known bars: 12.00 on Thursday, then 12.50 on a Friday.
+    const auto bar = [](std::uint32_t date, std::int32_t close) {
+        return KLineRecord{
+            .date = date, .open = close, .high = close, .low = close, .close = close, .amount = 5000, .volume = 800};
+    };
+    chart.ReplaceBaseBars({bar(20240104, 12000), bar(20240105, 12500)});
+    const auto percent = [](CFutureDlg& dialog, int id) { return FindControl<QLineEdit>(&dialog, id)->text(); };
+    user.Do<CFutureDlg>([&](CFutureDlg& dialog) {
+        // Typing a per cent writes the value at that per cent of the bar before's close.
+        QLineEdit& open = *FindControl<QLineEdit>(&dialog, 11449);
+        open.selectAll();
+        QTest::keyClicks(&open, "10");
+        EXPECT_EQ(FindControl<QLineEdit>(&dialog, 11430)->text().trimmed(), "13.20");
+        // A spin of a delta of 1 or more adds 0.1 in the text's own decimals, a smaller one takes it off.
+        const auto spin = [&](const QString& before, int delta) {
+            FindControl<QLineEdit>(&dialog, 11436)->setText(before);
+            dialog.Spin(CFutureDlg::Close, delta);
+            return percent(dialog, 11436);
+        };
+        EXPECT_EQ(spin("1.5", 1), "1.6");
+        EXPECT_EQ(spin("2", 1), "2.1");
+        EXPECT_EQ(spin("1.5", 0), "1.4");
+        dialog.reject();
+    });
+    Window().RouteCommand(Command::FutureForecast);
+    EXPECT_EQ(chart.GetBaseBars().size(), 2U);
+
+    user.Do<CFutureDlg>([&](CFutureDlg& dialog) {
+        FindControl<QLineEdit>(&dialog, 11431)->setText("12.80");
+        dialog.NextDay();
+        // The Friday's bar steps on to Monday, opening, topping and bottoming at its close.
+        EXPECT_EQ(dialog.Current().date, 20240108U);
+        EXPECT_EQ(dialog.Current().open, 12500);
+        EXPECT_EQ(dialog.Current().high, 12500);
+        EXPECT_EQ(dialog.Current().low, 12500);
+        dialog.reject();
+    });
+    Window().RouteCommand(Command::FutureForecast);
+    ASSERT_EQ(chart.GetBaseBars().size(), 3U);
+    EXPECT_EQ(chart.GetBaseBars().back().date, 20240108U);
+
+    // One bar is its own reference; "确定" with nothing changed leaves the chart as it is.
+    chart.ReplaceBaseBars({bar(20240105, 12500)});
+    user.Do<CFutureDlg>([&](CFutureDlg& dialog) {
+        for (int id : {11449, 11436, 11437, 11438, 11439, 1003})
+            EXPECT_EQ(percent(dialog, id), "0.00") << id;
+        dialog.accept();
+    });
+    Window().RouteCommand(Command::FutureForecast);
+    ASSERT_EQ(chart.GetBaseBars().size(), 1U);
+    EXPECT_EQ(chart.GetBaseBars()[0].close, 12500);
+
     // A chart without bars is not offered, and gets no bar of zeros.
     chart.ReplaceBaseBars({});
     user.Do<CFutureDlg>([](CFutureDlg& dialog) {

@@ -575,19 +575,21 @@ TEST_F(Bars, CustomisingChangesTheBarAtOnceResetTakesItBackAndTheLayoutSurvivesA
             dialog.RemoveSelected();
             dialog.TextOptions().setCurrentIndex(0);
             emit dialog.TextOptions().activated(0);
+            dialog.TextOptions().setCurrentIndex(1);
+            emit dialog.TextOptions().activated(1);
             FindControl<QPushButton>(&dialog, CCustomizeDialog::kReset)->click();
-            EXPECT_EQ(dialog.TextOptions().currentIndex(), 2);
+            EXPECT_EQ(dialog.TextOptions().currentText(), "显示文字标签");
             EXPECT_EQ(dialog.Current().count(), int(changed.size()));
             dialog.reject();
         });
         tools.OnCustomize();
         EXPECT_EQ(tools.GetLayout(), changed) << "reset goes back to where this customisation began";
-        EXPECT_EQ(tools.toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(tools.toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
     Window restarted;
     EXPECT_EQ(restarted.bars.MainToolBar().GetLayout(), changed);
-    EXPECT_EQ(restarted.bars.MainToolBar().GetTextOption(), ToolBarText::None);
-    EXPECT_EQ(restarted.bars.MainToolBar().toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(restarted.bars.MainToolBar().GetTextOption(), ToolBarText::UnderIcons);
+    EXPECT_EQ(restarted.bars.MainToolBar().toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 #include "chart/kline/data/bar_marks.h"
 #include "chart/kline/right_tab_flags.h"
 #include "chart/painter/bar_styles.h"
+#include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/figure_painter.h"
 #include "chart/painter/series_window.h"
+#include "chart/painter/value_line.h"
 #include "chart/tools/line_tools.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
+#include "formula/values/formula_line.h"
 #include "formula/values/formula_number.h"
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/commands/command_id.h"
@@ -374,6 +377,118 @@ TEST(RightTabFlags, IdsShareOrHaveNoBit)
     EXPECT_EQ(flags.IsEnabled(40001), -1);
     flags.SetEnabled(40001, 2);
     EXPECT_EQ(flags.IsEnabled(40001), 0);
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+class ChartFigurePainterTest : public testing::Test {
+protected:
+    ChartFigurePainterTest()
+    {
+        image.fill(Qt::black);
+        painter.ModifyStyle(0, PainterStyle::AllBands);
+        painter.SetRect({0, 0, 100, 60});
+        painter.BeginDraw(dc);
+    }
+    ~ChartFigurePainterTest() override { painter.EndDraw(); }
+    int Lit() const { return CountPixelsOtherThan(image, Qt::black, image.rect()); }
+
+    TempHome home;
+    CQXMinuteFigure figure{{}, {}};
+    CChartFigurePainter painter{figure};
+    QImage image{100, 60, QImage::Format_RGB32};
+    CQXDC dc{&image};
+    LineStyle up{.color = 0x0000FF, .penStyle = 0, .penWidth = 1};
+    LineStyle down{.color = 0x00FF00, .penStyle = 0, .penWidth = 1};
+};
+
+TEST_F(ChartFigurePainterTest, SpacedMarksKeepTheirGap)
+{
+    int lastX = 100;
+    EXPECT_EQ(painter.DrawSpacedMark(105, 20, lastX, 10), 0);
+    EXPECT_EQ(lastX, 100);
+    EXPECT_EQ(Lit(), 0);
+    EXPECT_EQ(painter.DrawSpacedMark(111, 20, lastX, 10), 1) << "off the image, but drawn";
+    EXPECT_EQ(lastX, 111);
+    lastX = 0;
+    EXPECT_EQ(painter.DrawSpacedMark(30, 20, lastX, 10), 1);
+    EXPECT_GT(Lit(), 0);
+}
+
+TEST_F(ChartFigurePainterTest, FlatRangesAndValuesAtTheMinimumDrawNothing)
+{
+    const float x[] = {10, 20, 30};
+    const std::int32_t values[] = {5, 9, 7};
+    painter.DrawScaledCurve(0, x, values, 9, 9, up);
+    painter.DrawVolumeBars(x, values, values, 9, 9, up, down);
+    EXPECT_EQ(Lit(), 0) << "maximum = minimum";
+    const std::int32_t atMinimum[] = {5, 5, 5};
+    painter.DrawVolumeBars(x, values, atMinimum, 9, 5, up, down);
+    EXPECT_EQ(Lit(), 0);
+
+    // The second bar rises against the first and the third falls: red, red, green.
+    const std::int32_t volumes[] = {9, 9, 9};
+    painter.DrawVolumeBars(x, values, volumes, 9, 5, up, down);
+    const int y = painter.GetPlotRect().bottom - 3;
+    EXPECT_EQ(image.pixelColor(10, y), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(20, y), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(30, y), QColor(0, 255, 0));
+}
+
+TEST_F(ChartFigurePainterTest, AHiddenLineIsNeitherDrawnNorHit)
+{
+    painter.SetScale({.bottom = 0, .top = 10, .decimals = 0});
+    const BarPosition bars[] = {{20, 0}, {40, 1}, {60, 2}};
+    const SeriesWindow window{.painter = painter, .bars = bars, .bodyWidth = 3};
+    FormulaLine line;
+    const double values[] = {2, 6, 8};
+    line.data = FormulaSeries(values);
+    line.lineStyle = up;
+    line.style = LineShape::Hidden;
+    KLineDataSet set;
+    painter.DrawValueLine(dc, window, line, set);
+    EXPECT_EQ(Lit(), 0);
+    const QPoint onLine = window.At(1, 6);
+    EXPECT_FALSE(painter.HitTestValueLine(window, line, 3, onLine, 0));
+    line.style = 0;
+    painter.DrawValueLine(dc, window, line, set);
+    EXPECT_GT(Lit(), 0);
+    EXPECT_EQ(painter.HitTestValueLine(window, line, 3, onLine, PaintFlag::KeepHighlight), 1);
+    EXPECT_FALSE(painter.HasSelectedLine());
+    EXPECT_EQ(painter.HitTestValueLine(window, line, 3, onLine, 0), 1);
+    EXPECT_EQ(painter.GetSelectedLine(), 3);
+    EXPECT_FALSE(painter.HitTestValueLine(window, line, 3, onLine, PaintFlag::Hidden));
+}
+
+TEST_F(ChartFigurePainterTest, ACandleIsHitOnItsBodyAndHighlightsTheBars)
+{
+    painter.SetScale({.bottom = 0, .top = 100, .decimals = 0});
+    const BarPosition bars[] = {{50, 0}};
+    const SeriesWindow window{.painter = painter, .bars = bars, .bodyWidth = 5};
+    KLineDataSet set;
+    set.records = {KLineRecord{.date = 20240105, .open = 40, .high = 90, .low = 10, .close = 60}};
+    EXPECT_FALSE(painter.HitTestCandles(window, set, window.At(0, 80))) << "the upper wick";
+    EXPECT_EQ(painter.HitTestCandles(window, set, window.At(0, 50), PaintFlag::KeepHighlight), 0);
+    EXPECT_FALSE(painter.HasSelectedLine());
+    EXPECT_EQ(painter.HitTestCandles(window, set, window.At(0, 50)), 0);
+    EXPECT_EQ(painter.GetSelectedLine(), CFigurePainter::kBarsLineId);
+}
+
+TEST_F(ChartFigurePainterTest, ValuesAndPointsMapThroughTheOriginAndScales)
+{
+    EXPECT_TRUE(painter.SetValueOrigin(100, 10, 0, 0));
+    EXPECT_EQ(painter.ValueToPoint(150, 20), QPoint(0, 0)) << "no scales yet";
+    painter.SetValueScales(2, 0.5);
+    const Rect plot = painter.GetPlotRect();
+    const QPoint point = painter.ValueToPoint(120, 12);
+    EXPECT_EQ(point, QPoint(plot.left + 10, plot.bottom - 4));
+    EXPECT_EQ(painter.GetCurrentPoint(), point);
+    EXPECT_EQ(painter.PointToValue(point), QPointF(120, 12));
+    EXPECT_EQ(painter.ValueToPoint(120, 1e6).y(), plot.top + 1) << "kept inside the plot";
 }
 
 } // namespace

@@ -16,9 +16,12 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/uikit/support/modal_answerer.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 
 #include <limits>
 
@@ -175,6 +178,48 @@ TEST_F(LinePropertiesTest, TheListDeletesOneOrAllDrawingsOfTheFigure)
     Draw(LineToolKind::Segment);
     EXPECT_EQ(chart.OnFigureCommand(&page, FigureCommand::List, true), 1);
     EXPECT_EQ(page.commands.back(), Command::ListDrawings);
+}
+
+TEST(LineStyleCombo, ItemsAreFoundByValueOrByTheirUsersWord)
+{
+    CLineStyleCombo combo(CLineStyleCombo::Mode::Color);
+    const int first = 0;
+    const int second = 0;
+    combo.AddItem({.value = 0x0000FF, .name = "红色", .data = &first});
+    combo.AddItem({.value = 0x00FF00, .name = QString(40, u'绿'), .data = &second});
+    EXPECT_EQ(combo.itemText(1).size(), 31) << "a name keeps 31 characters";
+    EXPECT_EQ(combo.SelectByData(&second), 1);
+    EXPECT_EQ(combo.GetSelectedValue(), 0x00FF00U);
+    EXPECT_EQ(combo.SelectByValue(0x0000FF), 0);
+    EXPECT_EQ(combo.SelectByData(nullptr), -1);
+    EXPECT_EQ(combo.currentIndex(), -1) << "no match clears the selection";
+    EXPECT_EQ(combo.SelectByValue(0x123456), -1);
+}
+
+TEST(LineStyleCombo, RowsShowTheirSampleAndFrameTheChosenOne)
+{
+    CLineStyleCombo combo(CLineStyleCombo::Mode::Color);
+    combo.AddItem(0x0000FF, "红色");
+    combo.AddItem(0x00FF00);
+    QAbstractItemDelegate* rows = combo.view()->itemDelegate();
+    const auto draw = [&](int row, bool selected) {
+        QImage image(120, 20, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.font = combo.font();
+        option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+        rows->paint(&painter, option, combo.model()->index(row, 0));
+        return image;
+    };
+    const QImage named = draw(0, true);
+    EXPECT_EQ(named.pixelColor(0, 0), QColor(0x00, 0x7D, 0xFA)) << "the chosen row's frame, stored 0xFA7D00";
+    EXPECT_EQ(named.pixelColor(8, 10), QColor(255, 0, 0)) << "a named row's sample is a square of the row's height";
+    EXPECT_EQ(named.pixelColor(60, 3), QColor(Qt::white));
+    const QImage plain = draw(1, false);
+    EXPECT_EQ(plain.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(plain.pixelColor(60, 10), QColor(0, 255, 0)) << "without a name the sample takes the row";
 }
 
 TEST_F(LinePropertiesTest, EveryToolIsPickedNearItsHandleMovedByKeysAndDeleted)

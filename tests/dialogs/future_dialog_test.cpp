@@ -31,6 +31,7 @@ TEST(FutureKLine, TheNextBarOfEachPeriod)
     EXPECT_GT(MakeMinuteKey(20250303, 1445), 2147483648U);
     EXPECT_EQ(FormatPeriodDate(6, 20240108), "2024年1月8日");
     EXPECT_EQ(FormatPeriodDate(1, MakeMinuteKey(20250303, 1445)), "2025/3/3 14:45");
+    EXPECT_EQ(FormatPeriodDate(2, MakeMinuteKey(20240105, 1005)), "2024/1/5 10:5");
     EXPECT_EQ(EncodePeriodDate(6, QDateTime(QDate(2024, 1, 5), QTime(10, 30))), 20240105U);
     EXPECT_EQ(EncodePeriodDate(1, QDateTime(QDate(2024, 1, 5), QTime(10, 30))), MakeMinuteKey(20240105, 1030));
 }
@@ -40,8 +41,12 @@ TEST(FutureKLine, PercentagesAgainstTheBarBefore)
     EXPECT_EQ(FormatPercent(13200, 12000, 2), "+10.00");
     EXPECT_EQ(FormatPercent(11400, 12000, 2), "-5.00");
     EXPECT_EQ(FormatPercent(12000, 12000, 2), "0.00");
-    // Nothing to compare with: no infinite per cent.
-    EXPECT_EQ(FormatPercent(500, 0, 2), "0.00");
+    // A reference of 0 divides as 1.
+    EXPECT_EQ(FormatPercent(5, 0, 2), "+500.00");
+    EXPECT_EQ(FormatAmountPercent(1100, 1000, 2), "+10.00");
+    EXPECT_EQ(FormatAmountPercent(1000, 1000, 2), "0.00");
+    EXPECT_EQ(FormatAmountPercent(900, 1000, 2), "-10.00");
+    EXPECT_EQ(FormatAmountPercent(5, 0, 2), "+500.00");
     EXPECT_EQ(ValueAtPercent(10, 12000), 13200);
     EXPECT_EQ(ValueAtPercent(-5, 12000), 11400);
 

@@ -41,23 +41,23 @@ TEST(InvestCalc, TradeFiguresFollowTheFeesAndTheirMinimum)
           .profit = "-10.000",
           .profitRatio = "-1.00%",
           .exRights = "0.000"}},
-        // Nothing entered yet: no trade, so no minimum fee and no loss.
+        // Nothing entered yet: each side still costs the minimum fee.
         {{.feeRate = 0.0055, .minimumFee = 10},
          {.breakEven = "0.000",
-          .moneyIn = "0.000",
-          .moneyOut = "0.000",
-          .totalFee = "0.000",
-          .profit = "0.000",
-          .profitRatio = "0.000",
+          .moneyIn = "10.000",
+          .moneyOut = "-10.000",
+          .totalFee = "20.000",
+          .profit = "-20.000",
+          .profitRatio = "-200.00%",
           .exRights = "0.000"}},
-        // Bought, not yet sold: only the buying side costs its fee.
+        // Bought, no sell price: the sale side costs its minimum fee too.
         {{.quantity = 100, .feeRate = 0.0055, .minimumFee = 10, .buyPrice = 10},
          {.breakEven = "10.200",
           .moneyIn = "1010.000",
-          .moneyOut = "0.000",
-          .totalFee = "10.000",
-          .profit = "-1010.000",
-          .profitRatio = "-100.00%",
+          .moneyOut = "-10.000",
+          .totalFee = "20.000",
+          .profit = "-1020.000",
+          .profitRatio = "-100.99%",
           .exRights = "0.000"}},
         {{.bonusShares = 0.3, .dividend = 0.5, .basePrice = 10},
          {.breakEven = "0.000",
@@ -113,6 +113,10 @@ TEST_F(InvestCalcDialog, CalculatesTypedFiguresAndKeepsItsRateOnClosing)
     QTest::keyClick(&dialog->Field(10231), Qt::Key_Return);
     EXPECT_EQ(dialog->Field(10236).text(), before);
     EXPECT_FALSE(dialog->Field(10231).hasFocus());
+    // Nor does it press "重置" when that has the focus.
+    FindControl<QPushButton>(dialog, 10301)->setFocus();
+    QTest::keyClick(FindControl<QPushButton>(dialog, 10301), Qt::Key_Return);
+    EXPECT_EQ(dialog->Field(10231).text(), "1000");
 
     QTest::mouseClick(FindControl<QPushButton>(dialog, 1), Qt::LeftButton);
     EXPECT_EQ(dialog->Field(10236).text(), "10055.000");
@@ -122,7 +126,7 @@ TEST_F(InvestCalcDialog, CalculatesTypedFiguresAndKeepsItsRateOnClosing)
 
     QTest::mouseClick(FindControl<QPushButton>(dialog, 10301), Qt::LeftButton);
     EXPECT_EQ(dialog->Field(10231).text(), "0");
-    EXPECT_EQ(dialog->Field(10236).text(), "0.000") << "no quantity, no price and no minimum fee";
+    EXPECT_EQ(dialog->Field(10236).text(), "0.000") << "no quantity, no price and a minimum fee of 0";
     EXPECT_EQ(dialog->FeeRate().currentText(), "5.5") << "the rate stays";
 
     dialog->FeeRate().setCurrentText("6.5");

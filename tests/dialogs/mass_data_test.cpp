@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,13 @@ TEST_F(MassDataDialog, TheBandUnderTheListIsCheckedBeforeItIsKept)
             EXPECT_EQ(dialog.UpperEdit().text(), QString::number(before));
         }
     }
+
+    // A key outside the two edits goes to the list, which takes the focus.
+    auto* apply = FindControl<QPushButton>(&dialog, 10314);
+    dialog.activateWindow();
+    apply->setFocus();
+    QTest::keyClick(apply, Qt::Key_PageDown);
+    EXPECT_EQ(dialog.focusWidget(), &dialog.Grid());
 }
 
 class PageCatcher : public QWidget, public DragDataReceiver {

@@ -4,14 +4,18 @@
 #include "comm/sender.h"
 #include "dialogs/tools/profit_calc.h"
 #include "dialogs/tools/profit_calc_dialog.h"
+#include "drawbase/channels/wizard_channel.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/support/control_id.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -149,6 +153,31 @@ TEST_F(ProfitDialog, TradesAskForTheQuoteWhoseAnswerSetsTheFloatingProfit)
     EXPECT_EQ(dialog.List().topLevelItem(0)->text(8), "300.00");
     EXPECT_EQ(dialog.SumsText(), "316.00/300.00");
     Screenshot(dialog, "profit-calculator");
+
+    // "&F 选择>>" opens the keyboard wizard with no key typed.
+    struct Wizard : WizardChannel {
+        QWidget* OpenKeyboardWizard(QWidget* window, const QKeyEvent& key) override
+        {
+            opened.push_back({window, key.text()});
+            return nullptr;
+        }
+        std::vector<std::pair<QWidget*, QString>> opened;
+    } wizard;
+    WizardChannel* previousWizard = SetWizardChannel(&wizard);
+    FindControl<QPushButton>(&dialog, 10003)->click();
+    SetWizardChannel(previousWizard);
+    ASSERT_EQ(wizard.opened.size(), 1U);
+    EXPECT_EQ(wizard.opened[0].first, &dialog);
+    EXPECT_EQ(wizard.opened[0].second, "");
+
+    // A new tax rate settles every row again and asks for its quote once more.
+    const std::size_t before = route.sent.size();
+    dialog.SetTaxRate(5);
+    EXPECT_EQ(dialog.List().topLevelItem(0)->text(7), "358.00");
+    EXPECT_EQ(route.sent.size(), before + 1);
+    EXPECT_EQ(dialog.FindRecord("600000"), 0);
+    EXPECT_EQ(dialog.FindRecord("600004"), -1);
+    dialog.SetTaxRate(10);
 
     // Saved and loaded, the rows are the same.
     const QString path = home.Path("trades.ykh");

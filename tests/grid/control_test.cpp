@@ -570,6 +570,29 @@ TEST_F(GridControl, APriceTextIsHitWhereItIsDrawn)
     }
 }
 
+TEST(SignedValue, TheSignComparesWithTheReferenceAndAZeroDivisorCountsAsOne)
+{
+    struct Case {
+        double value;
+        double reference;
+        int divisor;
+        int decimals;
+        unsigned flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10, 0, 1, 2, 0, "+10.00"},
+        {-3.5, 0, 1, 2, 0, "-3.50"},
+        {0, 0, 1, 2, 0, " 0.00"},
+        {1250, 0, 100, 1, 0, "+12.5"},
+        {7, 0, 0, 0, 0, "+7"},
+        {5, 9, 1, 2, NumberFlag::Percent, "-5.00%"},
+        {5, 0, 1, 2, NumberFlag::NoPlus, " 5.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatSignedValue(c.value, c.reference, c.divisor, c.decimals, c.flags), c.text) << c.text;
+}
+
 TEST_F(GridControl, TheFocusCellsImageScrollPositionsAndSignedTexts)
 {
     TestGrid grid(&frame, 60);

@@ -686,6 +686,14 @@ TEST(DateChoice, ListsTheStocksAndLetsTheRangeChooserReplaceThem)
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(DialogResult::Ok));
     EXPECT_EQ(dialog.GetChoice().stocks, (std::vector<NamedValue>{{"深圳A股", 0x1201}}));
+
+    // The same stocks in another order are no change: OK ends as a cancel.
+    CDlgSelDatetime reordered({.endDate = 20240201, .preciseExRights = true, .stocks = before}, nullptr);
+    reordered.show();
+    reordered.SetStockRange({before[1], before[0]});
+    reordered.accept();
+    EXPECT_FALSE(reordered.isVisible());
+    EXPECT_EQ(reordered.result(), QDialog::Rejected);
 }
 
 TEST_F(AnalysisReports, ThePeriodRankingSendsTheCodeOfItsKindAndRefusesABeginAfterTheEnd)

@@ -19,6 +19,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -337,8 +338,27 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     EXPECT_EQ(CGridMassData(nullptr).GetBand().lower, 10);
 
     EXPECT_EQ(CDlgMassSetting::CheckBand(8, 8), "您设置的区间不是有效区间，右区间必须大于左区间！");
-    EXPECT_EQ(CDlgMassSetting::CheckBand(3, 8), "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕");
+    EXPECT_EQ(CDlgMassSetting::CheckBand(100, 50), "您设置的区间不是有效区间，右区间必须大于左区间！");
+    EXPECT_EQ(CDlgMassSetting::CheckBand(3, 100), "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕");
+    EXPECT_EQ(CDlgMassSetting::CheckBand(4, 30001), "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕");
     EXPECT_EQ(CDlgMassSetting::CheckBand(4, 30000), "");
+
+    // A wrong band is shown as an error and keeps the dialog open; a band ends it.
+    CDlgMassSetting dialog(3, 100);
+    EXPECT_EQ(dialog.windowTitle(), "大单级别设置");
+    test::ModalAnswerer user;
+    user.Do<QDialog>([](QDialog& box) {
+        EXPECT_EQ(box.windowTitle(), "错误");
+        box.reject();
+    });
+    dialog.accept();
+    EXPECT_EQ(user.Texts(), QStringList{"您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕"});
+    EXPECT_EQ(dialog.result(), 0);
+    FindControl<QLineEdit>(&dialog, 10266)->setText("4");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(DialogResult::Ok));
+    EXPECT_EQ(dialog.GetLower(), 4);
+    EXPECT_EQ(dialog.GetUpper(), 100);
 }
 
 class DragCatcher : public QWidget, public DragDataReceiver {

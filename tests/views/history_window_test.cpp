@@ -159,6 +159,11 @@ TEST_F(HistoryWindowTest, HidesWhenAChartLeavesItsPanel)
     EXPECT_TRUE(Window().isVisible());
     Chart().ShowPage(MakeTrendPage({}, M::kPufa));
     EXPECT_FALSE(Window().isVisible());
+
+    // Destroyed, the window is gone and the next use makes a new one.
+    DestroyHisMainWnd();
+    EXPECT_EQ(GetHisMainWnd(false), nullptr);
+    DestroyHisMainWnd();
 }
 
 } // namespace

@@ -490,7 +490,7 @@ void CMainFrame::ApplyFrameSettings()
 
 void CMainFrame::RefreshAllAfterColorChange()
 {
-    ApplyFrameSettings();
+    ApplySystemSettings();
     for (CQXChildFrame* frame : m_pages->Frames())
         frame->RefreshColors();
     if (CQXChildFrame* frame = m_pages->GetActiveChildFrame())

@@ -109,6 +109,8 @@ private:
     /// The base title, and " - " and the page's title when there is one.
     void UpdateFrameTitleForDocument(const QString& documentTitle);
     void ApplyFrameSettings();
+    /// What the system settings sheet changed, applied to the frame after its OK.
+    void ApplySystemSettings() { ApplyFrameSettings(); }
     void OnHideHotKey();
     void RefreshAllAfterColorChange();
 

@@ -3,6 +3,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "platform/version.h"
+#include "uikit/support/control_id.h"
 
 #include <QBoxLayout>
 #include <QIcon>
@@ -14,6 +15,8 @@ namespace kav {
 namespace {
 
 constexpr int kAboutDialogId = 10297;
+constexpr int kVersionId = 10440;
+constexpr int kOkId = 10437;
 constexpr int kLogoSize = 64;
 constexpr int kMargin = 16;
 
@@ -28,9 +31,9 @@ CHelpAbout::CHelpAbout(QWidget* parent) : CWekBaseDialog(kAboutDialogId, parent)
 
     auto* logo = new QLabel;
     logo->setPixmap(QIcon(":/kav/kavlo.svg").pixmap(kLogoSize));
-    auto* shown = new QLineEdit(version.isEmpty() ? ProductVersion() : version);
+    auto* shown = SetControlId(new QLineEdit(version.isEmpty() ? ProductVersion() : version), kVersionId);
     shown->setReadOnly(true);
-    QPushButton* ok = CreateOkButton();
+    QPushButton* ok = SetControlId(CreateOkButton(), kOkId);
 
     auto* text = new QVBoxLayout;
     text->addWidget(new QLabel("<b>Kavlo行情终端</b>"));

@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "uikit/support/control_id.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -27,8 +28,9 @@ void StoreSwitch(SettingKey key, bool on)
 } // namespace
 
 CDlgCloseMsgBox::CDlgCloseMsgBox(QWidget* parent)
-    : CWekBaseDialog(kDialogId, parent), m_exit(new QRadioButton("退出程序")),
-      m_toTray(new QRadioButton("最小化到系统托盘")), m_neverAgain(new QCheckBox("不再提示"))
+    : CWekBaseDialog(kDialogId, parent), m_exit(SetControlId(new QRadioButton("退出程序"), 10498)),
+      m_toTray(SetControlId(new QRadioButton("最小化到系统托盘"), 10499)),
+      m_neverAgain(SetControlId(new QCheckBox("不再提示"), 10500))
 {
     setWindowTitle("请选择关闭方式");
     setMinimumWidth(kMinimumWidth);

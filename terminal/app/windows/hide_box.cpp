@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "uikit/support/control_id.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -20,16 +21,17 @@ constexpr QRgb kBackground = 0xE9E9E9;
 } // namespace
 
 CDlgHideMsgBox::CDlgHideMsgBox(QWidget* parent)
-    : CWekBaseDialog(kDialogId, parent), m_neverAgain(new QCheckBox("不再提示"))
+    : CWekBaseDialog(kDialogId, parent), m_neverAgain(SetControlId(new QCheckBox("不再提示"), 10502))
 {
     setWindowTitle("快速隐藏提示");
+    setFont(QFont("宋体", 9));
     QPalette shade = palette();
     shade.setColor(QPalette::Window, QColor(kBackground));
     shade.setColor(QPalette::WindowText, Qt::black);
     setPalette(shade);
     setAutoFillBackground(true);
 
-    auto* icon = new QLabel;
+    auto* icon = SetControlId(new QLabel, 10501);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(kIconSize));
     icon->setAlignment(Qt::AlignTop);
     auto* text = new QLabel("程序窗口即将隐藏，隐藏后您可以通过再次按下相同的快捷键来显示程序窗口！\n\n"

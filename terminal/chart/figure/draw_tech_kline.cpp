@@ -4,6 +4,7 @@
 #include "chart/objects/cut_base.h"
 #include "chart/objects/figure_group.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/chart_figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
@@ -21,7 +22,7 @@ CDrawTechKLine::CDrawTechKLine(const QString& formulaName, FormulaKind kind, KLi
                                const CDrawTechKLine* copyFrom)
     : CQXMinuteFigure({}, {}), m_set(&set), m_indicator(CreateIndicator(formulaName))
 {
-    SetPainter(std::make_unique<CFigurePainter>(*this));
+    SetPainter(std::make_unique<CChartFigurePainter>(*this));
     m_figureFlags = FigureFlag::KLine;
     m_dataCount = 0;
     m_rowHeight = kRowHeight;

@@ -5,6 +5,7 @@
 #include "chart/figure/interval_statistics.h"
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/objects/minute_figure.h"
+#include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/series_window.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ public:
                    const CDrawTechKLine* copyFrom = nullptr);
     ~CDrawTechKLine() override;
 
-    CFigurePainter* GetPainter() const { return static_cast<CFigurePainter*>(GetPainterPort()); }
+    CChartFigurePainter* GetPainter() const { return static_cast<CChartFigurePainter*>(GetPainterPort()); }
     KLineDataSet& GetDataSet() const { return *m_set; }
     /// Never null.
     CTechAnalysisObj* GetIndicator() const override { return m_indicator.get(); }

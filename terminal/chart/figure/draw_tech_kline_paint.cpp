@@ -132,8 +132,8 @@ ValueScale CDrawTechKLine::DrawPreview(CQXDC& dc, int centre, const Rect& rect, 
         if (m_indicator->IsDisplayed() && !painter.GetScale().IsEmpty()) {
             const SeriesWindow window = GetSeriesWindow();
             if (m_indicator->IsMainChart())
-                DrawKLineSeries(dc, window, *m_set,
-                                static_cast<const CTechAnalysisKLine&>(*m_indicator).GetChartKind());
+                GetPainter()->DrawCandles(dc, window, *m_set,
+                                          static_cast<const CTechAnalysisKLine&>(*m_indicator).GetChartKind());
             else if (!m_indicator->HasKind(IndicatorKind::Special))
                 DrawLines(dc, window);
         }
@@ -228,12 +228,13 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
     const SeriesWindow bars = eachByItself ? WithinClip(window, dc.GetClipBox()) : window;
     if (const std::optional<LineStyle>& entry = chart.GetColorEntry()) {
         const Color color = Color(entry->color);
-        DrawKLineSeries(dc, bars, *m_set, kind,
-                        [color](int, bool up) { return BarColors{color, up ? BarColors::Up().fill : color}; });
+        GetPainter()->DrawCandles(dc, bars, *m_set, kind, [color](int, bool up) {
+            return BarColors{color, up ? BarColors::Up().fill : color};
+        });
         return;
     }
     const std::vector<const CTechAnalysisObj*> rules = GetColorRules();
-    DrawKLineSeries(dc, bars, *m_set, kind, [&rules](int index, bool up) {
+    GetPainter()->DrawCandles(dc, bars, *m_set, kind, [&rules](int index, bool up) {
         return rules.empty() ? std::nullopt : std::optional(ColorByRules(rules, index, up));
     });
     DrawSignalMarks(dc, window, *m_set);
@@ -268,7 +269,7 @@ void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
                                         line.TestStyle(LineShape::SolidBar)};
             DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
         } else {
-            DrawValueLine(dc, WithinClip(share, dc.GetClipBox()), line, *m_set);
+            GetPainter()->DrawValueLine(dc, WithinClip(share, dc.GetClipBox()), line, *m_set);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/data/bar_marks.h"
 #include "chart/kline/kline_data_set.h"
+#include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/series_hits.h"
 
 namespace kav {
@@ -14,7 +15,8 @@ std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
         return std::nullopt;
     const SeriesWindow window = GetSeriesWindow();
     if (m_indicator->IsMainChart()) {
-        const bool hit = !IsFinanceMode() && HitTestCandles(window, *m_set, pos);
+        const bool hit =
+            !IsFinanceMode() && GetPainter()->HitTestCandles(window, *m_set, pos, PaintFlag::KeepHighlight);
         return hit ? std::optional(CFigurePainter::kBarsLineId) : std::nullopt;
     }
     const std::span<const FormulaLine> lines = m_indicator->Lines();
@@ -24,7 +26,8 @@ std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
             continue;
         if (m_indicator->HasKind(IndicatorKind::Special)
                 ? HitTestSignals(window, lines[id], *m_set, pos)
-                : HitTestValueLine(GetLineWindow(window, place++), lines[id], pos))
+                : GetPainter()->HitTestValueLine(GetLineWindow(window, place++), lines[id], id, pos,
+                                                 PaintFlag::KeepHighlight))
             topmost = id;
     }
     return topmost;

@@ -98,6 +98,8 @@ public:
     std::vector<KLineDataSet*> GetDataSets() const { return m_feed.Sets(); }
     /// ReplaceBaseBars for the data of that id; false when there is none.
     bool ReplaceBaseBars(int setId, std::vector<KLineRecord> bars);
+    /// The data of that id changed by a dialog: shows those bars and reloads what is drawn from them.
+    bool UpdateKLineData(int setId, std::vector<KLineRecord> bars) { return ReplaceBaseBars(setId, std::move(bars)); }
     void RequestData() override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;

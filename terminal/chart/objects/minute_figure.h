@@ -197,6 +197,17 @@ public:
     virtual int SetActiveLineTool(CLineTool* tool, CQXView* view, FigureCommand command, bool force);
     /// Makes a drawing active, or none.
     void SelectLineTool(CLineTool* tool);
+    /// The drawing list's way in: makes the drawing active and runs a FigureCommand number on it (0 opens its
+    /// properties, 2 deletes it); `force` as for OnFigureCommand.
+    int SelectLineAndCommand(CLineTool* tool, CQXView* view, int command, int force)
+    {
+        return SetActiveLineTool(tool, view, FigureCommand(command), force != 0);
+    }
+    /// A FigureCommand number for the drawings as a whole (3 deletes them all).
+    int LineToolCommand(CQXView* view, int command, int force)
+    {
+        return OnFigureCommand(view, FigureCommand(command), force != 0);
+    }
     /// The first drawing under the point; the handle that was hit is kept for the drag.
     CLineTool* FindLineToolAt(QPoint pos, CQXView* view);
     bool IsPointOnActiveTool(QPoint pos) const;

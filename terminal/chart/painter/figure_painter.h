@@ -151,6 +151,10 @@ public:
     /// One icon per star, up, down or level and marked when selected, over the plot rectangle `plot`.
     static void DrawStars(Canvas& dc, std::span<const StarItem> items, const StarRanges& ranges, const Rect& plot);
 
+protected:
+    /// The device between BeginDraw and EndDraw, else null.
+    CQXDC* GetDC() const { return m_dc; }
+
 private:
     bool IsLogarithmic() const;
 

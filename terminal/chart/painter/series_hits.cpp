@@ -2,6 +2,7 @@
 
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/marks.h"
 #include "chart/painter/value_line.h"
 #include "drawbase/view/qx_dc.h"
@@ -15,7 +16,6 @@ namespace {
 /// How far the mouse may be off.
 constexpr int kReach = 2;
 constexpr int kSignalIconHeight = 16;
-constexpr int kMarkSize = 6;
 constexpr int kMarksAcrossPlot = 10;
 
 /// Tests the bars next to the point, which are the only ones whose shapes can hold it.
@@ -55,7 +55,9 @@ Rect BoundsOfBar(const SeriesWindow& window, const KLineDataSet& set, int index)
 std::optional<int> HitTestCandles(const SeriesWindow& window, const KLineDataSet& set, QPoint pos)
 {
     return FindNear(window, pos, [&](int index) {
-        return IsValidBar(set.records[index]) && BoundsOfBar(window, set, index).Contains(pos);
+        // The body between open and close is the bar's, as the candle draws it.
+        const KLineRecord& bar = set.records[index];
+        return IsValidBar(bar) && window.Body(index, window.Y(bar.open), window.Y(bar.close)).Contains(pos);
     });
 }
 
@@ -103,11 +105,10 @@ void DrawSelectionMarks(CQXDC& dc, const SeriesWindow& window, const std::functi
     const Rect plot = window.painter.GetPlotRect();
     int lastX = plot.left;
     for (int index = window.first; index < window.End(); ++index) {
-        if (window.X(index) - lastX <= plot.Width() / kMarksAcrossPlot || !IsSeriesValue(valueAt(index)))
+        if (!IsSeriesValue(valueAt(index)))
             continue;
         const QPoint point = window.At(index, valueAt(index));
-        DrawMarkShape(dc, point.x(), point.y(), MarkShape::InvertedSquare, kMarkSize);
-        lastX = point.x();
+        DrawSpacedMark(dc, point.x(), point.y(), lastX, plot.Width() / kMarksAcrossPlot);
     }
 }
 

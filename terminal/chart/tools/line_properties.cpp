@@ -5,6 +5,7 @@
 #include "platform/gui/pen.h"
 #include "uikit/support/control_id.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QWindow>
 
 #include <cmath>
@@ -43,6 +45,10 @@ enum : int {
 };
 
 constexpr QSize kSample{60, 12};
+/// 0x00BBGGRR 0xFA7D00.
+constexpr QColor kSelectedFrame(0x00, 0x7D, 0xFA);
+/// Where an item keeps the user's word.
+constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kWidestPen = 7;
 /// In the order the list shows them.
 constexpr PenStyle kStyles[] = {PenStyle::Solid, PenStyle::Dot, PenStyle::Dash, PenStyle::DashDot,
@@ -84,16 +90,84 @@ QIcon Sample(CLineStyleCombo::Mode mode, std::uint32_t value)
     return picture;
 }
 
+/// A row of the open list: the sample over the row's width, or over a square of the row's height before the name.
+class LineStyleRowDelegate : public QStyledItemDelegate {
+public:
+    LineStyleRowDelegate(CLineStyleCombo::Mode mode, QObject* parent) : QStyledItemDelegate(parent), m_mode(mode) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(),
+                option.fontMetrics.height() + option.fontMetrics.leading()};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect row = option.rect;
+        const QString name = index.data(Qt::DisplayRole).toString();
+        const auto value = index.data(Qt::UserRole).value<std::uint32_t>();
+        const int sampleWidth = name.isEmpty() ? row.width() - 2 : row.height() - 2;
+        const QRect sample(row.left() + 1, row.top() + 1, sampleWidth, row.height() - 2);
+        painter->save();
+        painter->fillRect(row, Qt::white);
+        switch (m_mode) {
+        case CLineStyleCombo::Mode::Width: {
+            const int height = std::max(int(value), 1);
+            painter->fillRect(sample.left(), row.center().y() - height / 2, sample.width(), height, Qt::black);
+            break;
+        }
+        case CLineStyleCombo::Mode::Color:
+            painter->setPen(Qt::black);
+            painter->setBrush(Color(value).ToQColor());
+            painter->drawRect(sample.adjusted(1, 1, -2, -2));
+            break;
+        case CLineStyleCombo::Mode::PenStyle:
+            painter->setPen(QPen(Qt::black, 1, ToQtPenStyle(PenStyleFromStored(int(value)))));
+            painter->drawLine(sample.left(), row.center().y(), sample.right(), row.center().y());
+            break;
+        }
+        if (!name.isEmpty()) {
+            painter->setPen(Qt::black);
+            painter->setFont(option.font);
+            painter->drawText(row.adjusted(row.height(), 0, 0, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+        }
+        // The chosen row is framed in blue, the others in white.
+        painter->setPen(option.state & QStyle::State_Selected ? kSelectedFrame : QColor(Qt::white));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(row.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+private:
+    CLineStyleCombo::Mode m_mode;
+};
+
 } // namespace
 
 CLineStyleCombo::CLineStyleCombo(Mode mode, QWidget* parent) : QComboBox(parent), m_mode(mode)
 {
     setIconSize(kSample);
+    view()->setItemDelegate(new LineStyleRowDelegate(mode, this));
 }
 
 void CLineStyleCombo::AddItem(std::uint32_t value, const QString& name)
 {
-    addItem(Sample(m_mode, value), name, QVariant::fromValue(value));
+    AddItem({.value = value, .name = name});
+}
+
+void CLineStyleCombo::AddItem(const LineStyleComboItem& item)
+{
+    constexpr int kNameChars = 31;
+    addItem(Sample(m_mode, item.value), item.name.left(kNameChars), QVariant::fromValue(item.value));
+    setItemData(count() - 1, QVariant::fromValue(reinterpret_cast<quintptr>(item.data)), kDataRole);
+}
+
+int CLineStyleCombo::SelectByData(const void* data)
+{
+    const int index = findData(QVariant::fromValue(reinterpret_cast<quintptr>(data)), kDataRole);
+    setCurrentIndex(index);
+    return index;
 }
 
 int CLineStyleCombo::SelectByValue(std::uint32_t value)
@@ -286,8 +360,7 @@ void CDrawLineListDlg::OpenSelected()
     CLineTool* tool = SelectedTool();
     if (!tool || !m_view)
         return;
-    m_figure.SelectLineTool(tool);
-    m_figure.OnFigureCommand(m_view, FigureCommand::Properties, false);
+    m_figure.SelectLineAndCommand(tool, m_view, int(FigureCommand::Properties), 0);
     const int row = m_list->currentRow();
     Fill();
     m_list->setCurrentRow(row);
@@ -299,8 +372,7 @@ void CDrawLineListDlg::DeleteSelected()
     if (!tool || !m_view)
         return;
     delete m_list->takeItem(m_list->currentRow());
-    m_figure.SelectLineTool(tool);
-    m_figure.OnFigureCommand(m_view, FigureCommand::Delete, false);
+    m_figure.SelectLineAndCommand(tool, m_view, int(FigureCommand::Delete), 0);
     m_figure.Invalidate(m_view);
 }
 
@@ -309,7 +381,7 @@ void CDrawLineListDlg::DeleteAll()
     m_list->clear();
     if (!m_view)
         return;
-    m_figure.OnFigureCommand(m_view, FigureCommand::DeleteAll, true);
+    m_figure.LineToolCommand(m_view, int(FigureCommand::DeleteAll), 1);
     m_figure.Invalidate(m_view);
 }
 

@@ -19,6 +19,14 @@ namespace kav {
 
 class CQXView;
 
+/// One entry of a CLineStyleCombo: a width, a stored colour or a pen style, an optional name, and a word of the
+/// combo's user.
+struct LineStyleComboItem {
+    std::uint32_t value = 0;
+    QString name{}; ///< up to 31 characters
+    const void* data = nullptr;
+};
+
 /// A list of widths, colours or pen styles, each shown by a sample.
 class CLineStyleCombo : public QComboBox {
     Q_OBJECT
@@ -30,8 +38,12 @@ public:
 
     /// `value` is a width, a stored colour or a pen style.
     void AddItem(std::uint32_t value, const QString& name = {});
+    /// Adds a copy of the entry.
+    void AddItem(const LineStyleComboItem& item);
     /// The first item of the value becomes the selection; without one nothing is selected and the answer is -1.
     int SelectByValue(std::uint32_t value);
+    /// The same for the user's word of an item.
+    int SelectByData(const void* data);
     std::optional<std::uint32_t> GetSelectedValue() const;
 
 private:

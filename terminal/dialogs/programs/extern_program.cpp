@@ -1,6 +1,7 @@
 #include "dialogs/programs/extern_program.h"
 
 #include "drawbase/settings/scheme_templates.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/process_manager.h"
@@ -81,8 +82,8 @@ QString ExternProgramItem::ToText() const
 
 bool ExternProgramItem::FromText(const QString& text)
 {
-    // An empty field keeps its place: a program without parameters must not take its identifier for them.
-    const QStringList fields = text.split(';');
+    // The stored form has no empty field: every text is written at least as "无".
+    const QStringList fields = SplitText(text, ";");
     if (fields.size() < 2)
         return false;
     ExternProgramItem item;

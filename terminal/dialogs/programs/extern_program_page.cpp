@@ -404,7 +404,7 @@ void RunTradingCommand(QWidget* owner)
         WriteExternProgram(Command::PlaceOrder, item);
         item.Normalize();
         if (!RunExternProgram(item))
-            ShowMessageBox(owner, "未找到委托下单程序，请重新设置：\n\t系统设置->外部程序", "警告",
+            ShowMessageBox(owner, "未找到委托下单程序，请重新设置：\n    系统设置中的外部程序", "警告",
                            {.icon = MessageIcon::Information});
         return;
     }

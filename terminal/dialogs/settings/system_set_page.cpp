@@ -26,52 +26,22 @@ namespace {
 /// The kind of a setting's control, which decides how its text is put in and read back.
 enum class ControlKind { Edit, Combo, Check, HotKey };
 
-/// Each control-bound setting and the kind of its control: the edits take the numbers 26165-26185, the combo boxes
-/// 26186-26206, the check boxes 26207-26227 and the hot-key controls 26228-26238.
-constexpr std::pair<SettingKey, ControlKind> kControlKinds[] = {
-    {SettingKey::AutoPageSeconds, ControlKind::Edit},
-    {SettingKey::RiseSpeedMinutes, ControlKind::Edit},
-    {SettingKey::NewsKeepDays, ControlKind::Edit},
-    {SettingKey::BuyFeeRate, ControlKind::Edit},
-    {SettingKey::SellFeeRate, ControlKind::Edit},
-    {SettingKey::MultiDayCount, ControlKind::Edit},
-    {SettingKey::AlarmInterval, ControlKind::Edit},
-    {SettingKey::MultiMinuteCount, ControlKind::Edit},
-    {SettingKey::DayDataKeep, ControlKind::Edit},
-    {SettingKey::TickDataKeep, ControlKind::Edit},
-    {SettingKey::TipMaxLines, ControlKind::Edit},
-    {SettingKey::TipDelay, ControlKind::Edit},
-    {SettingKey::BigOrderThreshold, ControlKind::Edit},
-    {SettingKey::FastestSiteWait, ControlKind::Edit},
-    {SettingKey::DefaultMainChart, ControlKind::Combo},
-    {SettingKey::MultiChartGrid, ControlKind::Combo},
-    {SettingKey::QuoteGridLines, ControlKind::Combo},
-    {SettingKey::ReportGridLines, ControlKind::Combo},
-    {SettingKey::FinanceGridLines, ControlKind::Combo},
-    {SettingKey::UnfinishedProfitTest, ControlKind::Combo},
-    {SettingKey::MultiTrendCount, ControlKind::Combo},
-    {SettingKey::MidPriceMethod, ControlKind::Combo},
-    {SettingKey::WindowStyle, ControlKind::Combo},
-    {SettingKey::ExRightsInScreening, ControlKind::Check},
-    {SettingKey::ExRightsAdjustsVolume, ControlKind::Check},
-    {SettingKey::ReadLocalData, ControlKind::Check},
-    {SettingKey::StartAlarmAtLaunch, ControlKind::Check},
-    {SettingKey::PromptOnExit, ControlKind::Check},
-    {SettingKey::UpdateAfterLogin, ControlKind::Check},
-    {SettingKey::PromptOnHide, ControlKind::Check},
-    {SettingKey::PlainStatusBar, ControlKind::Check},
-    {SettingKey::MultiTrendIgnoresGrid, ControlKind::Check},
-    {SettingKey::PromptCloseMode, ControlKind::Check},
-    {SettingKey::CloseToTray, ControlKind::Check},
-    {SettingKey::HideHotKey, ControlKind::HotKey},
-};
-
-/// The kind of the control of a setting; none for a number that no control-bound setting has.
+/// The kind of the control of a setting, by the range of its number: the edits take 26165-26185, the combo boxes
+/// 26186-26206, the check boxes 26207-26227 and the hot-key controls 26228-26238; none for any other number.
 std::optional<ControlKind> KindOf(int key)
 {
-    for (const auto& [setting, kind] : kControlKinds) {
-        if (int(setting) == key)
-            return kind;
+    struct Range {
+        int first;
+        int last;
+        ControlKind kind;
+    };
+    constexpr Range kRanges[] = {{26165, 26185, ControlKind::Edit},
+                                 {26186, 26206, ControlKind::Combo},
+                                 {26207, 26227, ControlKind::Check},
+                                 {26228, 26238, ControlKind::HotKey}};
+    for (const Range& range : kRanges) {
+        if (key >= range.first && key <= range.last)
+            return range.kind;
     }
     return std::nullopt;
 }
@@ -200,13 +170,14 @@ void CSystemSetPage::BuildBasic()
     pageForm->addRow("自动换页(秒)", NumberEdit(SettingKey::AutoPageSeconds));
     pageForm->addRow("报表分析报表", Choices(SettingKey::ReportGridLines, GridLineChoices()));
     pageForm->addRow("报价分析报表", Choices(SettingKey::QuoteGridLines, GridLineChoices()));
-    QComboBox* details = Choices(SettingKey::FinanceGridLines, GridLineChoices());
-    details->hide();
-    QComboBox* style = Choices(SettingKey::WindowStyle, {"1,单窗口风格", "2,多窗口风格"});
-    style->hide();
+    // Kept on the page, hidden, so that their settings are read and stored with the others.
+    auto* hidden = new QWidget;
+    auto* hiddenForm = new QFormLayout(hidden);
+    hiddenForm->addRow("明细表报表", Choices(SettingKey::FinanceGridLines, GridLineChoices()));
+    hiddenForm->addRow("窗口风格使用", Choices(SettingKey::WindowStyle, {"1,单窗口风格", "2,多窗口风格"}));
+    hidden->hide();
     layout->addWidget(pages, 0, 0);
-    layout->addWidget(details, 2, 0);
-    layout->addWidget(style, 2, 1);
+    layout->addWidget(hidden, 2, 0, 1, 2);
 
     auto* tips = new QGroupBox("提示");
     auto* tipForm = new QFormLayout(tips);
@@ -302,6 +273,7 @@ void CSystemSetPage::OnOK()
             text = QString::number(number / 5);
         if (setting.key == int(SettingKey::MultiDayCount))
             WriteProfileInt("多日线天数", "多日线天数", number);
+        // The application profile is "SollenStar.ini" of the settings folder.
         if (setting.key == int(SettingKey::FastestSiteWait))
             WriteProfileInt("通讯测试时间", "自动连接测试最长等待时间", number);
         setting.text = text;

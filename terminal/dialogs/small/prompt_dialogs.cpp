@@ -237,7 +237,7 @@ QString CDlgChangeIcon::ChangeIcon()
         return text;
     }
     const QString icon = GetIconPath();
-    const QString text = ChangeMessage(int(ReplaceProgramIcon(copy, icon)), copy, icon);
+    const QString text = ChangeMessage(int(ReplaceExeIcon(copy, icon)), copy, icon);
     ShowMessageBox(this, text, "更改提示", {.icon = MessageIcon::Warning});
     return text;
 }

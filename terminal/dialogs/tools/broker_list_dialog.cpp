@@ -151,7 +151,7 @@ QString CDlgBrokerList::BrokerName() const
 bool CDlgBrokerList::ShowBrokerSeat(const QString& seat, bool warn)
 {
     const QString key = seat.trimmed().left(kSeatLength);
-    const BrokerRecord* broker = key.isEmpty() ? nullptr : FindBroker(key);
+    const BrokerRecord* broker = key.isEmpty() ? nullptr : FindSpecialCode(key);
     if (!broker) {
         if (warn)
             ShowMessageBox(this, kNoSeat, "提示");

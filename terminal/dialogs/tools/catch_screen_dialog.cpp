@@ -421,12 +421,10 @@ void CCatchScreenDlg::OnSave()
     if (!image.isNull())
         QApplication::clipboard()->setImage(image);
     const QString path = FileChooserHook() ? FileChooserHook()(this) : ChooseBitmapFile(this);
-    if (!image.isNull() && !path.isEmpty()) {
-        if (WriteBitmapFile(path, image))
-            ShowMessageBox(this, "保存完毕！", "提示");
-        else
-            ShowMessageBox(this, "无法创建文件 " + path + "，图像未保存。", "提示");
-    }
+    // A file that cannot be made is left unsaid: the picture is still on the clipboard, and only a saved file gets
+    // its "保存完毕！".
+    if (!image.isNull() && !path.isEmpty() && WriteBitmapFile(path, image))
+        ShowMessageBox(this, "保存完毕！", "提示");
     EndDialog(DialogResult::Ok);
 }
 

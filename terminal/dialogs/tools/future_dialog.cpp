@@ -3,6 +3,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/kline_data_set.h"
 #include "dialogs/tools/future_kline.h"
+#include "drawbase/text/number_text.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/markets/market_type.h"
@@ -150,7 +151,7 @@ void CFutureDlg::OnInitDialog()
         const StockRecord* stock = GetStockRecord(set->code, Fallback::DefaultStock);
         if (!stock)
             continue;
-        const QString text = stock->name + "/" + stock->GetName() + " : " + set->code.GetCode();
+        const QString text = stock->name + "/" + stock->GetPinyin() + " : " + set->code.GetCode();
         if (m_figures->findText(text) < 0)
             m_figures->addItem(text, set->id);
     }
@@ -222,13 +223,16 @@ void CFutureDlg::ShowRecords()
         const auto field = Field(i);
         const QSignalBlocker blockValue(m_values[i]);
         const QSignalBlocker blockPercent(m_percents[i]);
+        const auto value = std::int64_t(Get(m_current, field));
+        const auto reference = std::int64_t(Reference(field));
         if (field == Amount)
             m_values[i]->setText(amount.text);
         else if (field == Volume)
             m_values[i]->setText(QString::number(m_current.volume));
         else
-            m_values[i]->setText(QString::number(Get(m_current, field) / m_priceUnit, 'f', m_decimals));
-        m_percents[i]->setText(FormatPercent(Get(m_current, field), Reference(field), m_decimals));
+            m_values[i]->setText(FormatIntNumberText(value, value, m_priceUnit, m_decimals));
+        m_percents[i]->setText(field == Amount ? FormatAmountPercent(double(value), double(reference), m_decimals)
+                                               : FormatPercent(value, reference, m_decimals));
     }
 }
 
@@ -237,16 +241,20 @@ void CFutureDlg::OnValueEdited(Field field)
     m_dirty = true;
     const double value = m_values[field]->text().toDouble() * Scale(field);
     const QSignalBlocker block(m_percents[field]);
-    m_percents[field]->setText(FormatPercent(value, Reference(field), m_decimals));
+    m_percents[field]->setText(FormatAmountPercent(value, Reference(field), m_decimals));
 }
 
 void CFutureDlg::OnPercentEdited(Field field)
 {
     m_dirty = true;
-    const double value = double(ValueAtPercent(m_percents[field]->text().toDouble(), Reference(field)));
+    const std::int64_t value = ValueAtPercent(m_percents[field]->text().toDouble(), Reference(field));
     const QSignalBlocker block(m_values[field]);
-    const int decimals = field == Volume ? 0 : field == Amount && Scale(field) == 1 ? 0 : m_decimals;
-    m_values[field]->setText(QString::number(value / Scale(field), 'f', decimals));
+    if (field == Volume || field == Amount) {
+        const int decimals = field == Volume || Scale(field) == 1 ? 0 : m_decimals;
+        m_values[field]->setText(QString::number(double(value) / Scale(field), 'f', decimals));
+    } else {
+        m_values[field]->setText(FormatIntNumberText(value, value, m_priceUnit, m_decimals));
+    }
 }
 
 void CFutureDlg::Spin(Field field, int delta)
@@ -278,7 +286,7 @@ void CFutureDlg::PutIntoChart()
         return;
     std::vector<KLineRecord> bars = set->rawRecords;
     AppendChartKLineRecord(bars, m_current);
-    chart->ReplaceBaseBars(m_setId, std::move(bars));
+    chart->UpdateKLineData(m_setId, std::move(bars));
     if (const KLineDataSet* shown = ChosenData())
         m_bars = shown->records;
     m_page->InvalidateArea();
@@ -317,8 +325,7 @@ int CFutureDlg::NearestIndex() const
 
 void CFutureDlg::NextDay()
 {
-    if (m_dirty)
-        ReadEdits();
+    // The bar steps on from the values last applied: edits not yet applied give way to the new bar's.
     const int i = NearestIndex();
     if (i >= 0)
         m_previous->setEnabled(true);

@@ -1,8 +1,12 @@
 #include "dialogs/tools/future_kline.h"
 
+#include "drawbase/text/number_text.h"
 #include "foundation/time/dates.h"
+#include "grid/control/cell_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kav {
 namespace {
@@ -73,17 +77,26 @@ QString FormatPeriodDate(int periodCode, std::uint32_t date)
     const int day = DayOfBarKey(date);
     if (periodCode >= 1 && periodCode <= 5) {
         const int hhmm = HhmmOfBarKey(date);
-        return QString::asprintf("%d/%d/%d %d:%02d", day / 10000, day / 100 % 100, day % 100, hhmm / 100, hhmm % 100);
+        // Each part as a plain number: 10:05 shows as "10:5".
+        return QString::asprintf("%d/%d/%d %d:%d", day / 10000, day / 100 % 100, day % 100, hhmm / 100, hhmm % 100);
     }
     return QString::asprintf("%d年%d月%d日", day / 10000, day / 100 % 100, day % 100);
 }
 
-QString FormatPercent(double value, double reference, int decimals)
+QString FormatPercent(std::int64_t value, std::int64_t reference, int decimals)
 {
-    if (value == reference || reference == 0)
+    if (value == reference)
         return "0.00";
-    const double percent = (value - reference) * 100 / reference;
-    return (percent > 0 ? "+" : "") + QString::number(percent, 'f', decimals);
+    const auto divisor = int(std::clamp<std::int64_t>(reference, 0, std::numeric_limits<int>::max()));
+    return FormatIntNumberText((value - reference) * 100, 0, divisor, decimals);
+}
+
+QString FormatAmountPercent(double value, double reference, int decimals)
+{
+    if (value == reference)
+        return "0.00";
+    // A reference of 0 would give an infinite per cent; it divides as 1, as for prices.
+    return FormatSignedValue((value - reference) * 100 / (reference == 0 ? 1 : reference), 0, 1, decimals);
 }
 
 std::int64_t ValueAtPercent(double percent, double reference)

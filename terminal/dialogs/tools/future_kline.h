@@ -19,11 +19,14 @@ std::uint32_t EncodePeriodDate(int periodCode, const QDateTime& time);
 /// The date of the bar after this one: a day (a Saturday goes on to Monday), a week or a month (a day past the
 /// month's end becomes its last), or the next minute bar of the trading day.
 std::uint32_t NextPeriodDate(int periodCode, std::uint32_t date);
-/// "2024年1月8日", or "2024/1/8 10:30" for minute periods.
+/// "2024年1月8日", or "2024/1/8 10:5" for minute periods (each part a plain number).
 QString FormatPeriodDate(int periodCode, std::uint32_t date);
 
-/// "+10.00", "-3.50" or "0.00": the change in per cent of the reference; "0.00" for a reference of 0.
-QString FormatPercent(double value, double reference, int decimals);
+/// "+10.00", "-3.50" or "0.00": the change of a price or volume in per cent of the reference. A reference of 0
+/// divides as 1, as the number formatters count a zero divisor.
+QString FormatPercent(std::int64_t value, std::int64_t reference, int decimals);
+/// The same for an amount, and for the per cent that a typed value gives.
+QString FormatAmountPercent(double value, double reference, int decimals);
 /// The value that lies `percent` above the reference, rounded to a whole number.
 std::int64_t ValueAtPercent(double percent, double reference);
 

@@ -23,9 +23,6 @@ QString Money(double value)
 double TradeFee(int quantity, double price, double rate, double minimumFee)
 {
     const double fee = quantity * price * rate;
-    // Without shares or a price there is no trade on this side, and no trade costs no fee.
-    if (Fixed(quantity * price) == 0)
-        return 0;
     return Fixed(fee) < Fixed(minimumFee) ? minimumFee : fee;
 }
 

@@ -130,6 +130,9 @@ CDlgInvestCalc::CDlgInvestCalc(QWidget* parent)
     buttons->addStretch();
     for (QPushButton* button : {calculate, reset, system, close})
         buttons->addWidget(button);
+    // Enter presses only "计算" and "关闭"; on any other control it moves on.
+    reset->installEventFilter(this);
+    system->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(trade);
@@ -235,7 +238,7 @@ bool CDlgInvestCalc::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            MoveToNextControl();
             return true;
         }
         WizardChannel* wizard = GetWizardChannel();

@@ -7,6 +7,7 @@
 #include "uikit/support/control_id.h"
 #include "views/page/cut_page.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -128,6 +129,12 @@ void CDlgMassData::keyPressEvent(QKeyEvent* event)
     }
     if (inEdit && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         ApplyBand();
+        return;
+    }
+    // Any other key outside the two edits is the list's: it takes the focus and the key.
+    if (!inEdit && event->key() != Qt::Key_Escape && focusWidget() != m_grid) {
+        m_grid->setFocus();
+        QCoreApplication::sendEvent(m_grid, event);
         return;
     }
     CWekBaseDialog::keyPressEvent(event);

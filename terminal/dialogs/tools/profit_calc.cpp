@@ -159,6 +159,14 @@ TradeOutcome ProfitBook::AddTrade(const StockCode& stock, const QString& name, T
     return outcome;
 }
 
+void ProfitBook::Recompute(int index)
+{
+    if (index < 0 || index >= int(records.size()))
+        return;
+    Settle(records[std::size_t(index)]);
+    UpdateRemainingFund();
+}
+
 void ProfitBook::Recompute()
 {
     for (TradeRecord& record : records)

@@ -69,6 +69,8 @@ public:
                           bool add);
     /// The realised profits of every record and the remaining fund again, at the current tax rate.
     void Recompute();
+    /// The realised profit of one record and the remaining fund again, at the current tax rate.
+    void Recompute(int index);
     /// The floating profit of the records of the stock at a latest price in yuan. False when none is of the stock.
     bool ApplyLatestPrice(const StockCode& stock, double price);
     void TopUp(qint64 amount);

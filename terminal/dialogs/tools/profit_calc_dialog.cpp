@@ -14,7 +14,6 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 #include "uikit/trees/folder_dialog.h"
-#include "watch/picker/stock_picker_dlg.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -135,13 +134,12 @@ CPLCalculatorDlg::CPLCalculatorDlg(QWidget* parent) : CWekBaseDialog(kDialogId, 
     grid->addWidget(m_combo, 0, 1, 1, 2);
     grid->addWidget(button("&F 选择>>", kChoose,
                            [this] {
-                               // The button has no key to start the keyboard wizard with: it offers the picker.
-                               PageParam page;
-                               CStockPickerDlg picker(this);
-                               picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
-                               picker.SetOutputPage(&page);
-                               if (picker.DoModal() == DialogResult::Ok && !page.stock.IsEmpty())
-                                   OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(page.stock));
+                               // A key without a character opens the keyboard wizard empty; its choice comes back
+                               // as a dropped stock.
+                               if (WizardChannel* wizard = GetWizardChannel()) {
+                                   const QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+                                   wizard->OpenKeyboardWizard(this, key);
+                               }
                            }),
                     0, 3);
     grid->addWidget(new QLabel("价格:", this), 1, 0);
@@ -272,8 +270,18 @@ void CPLCalculatorDlg::SelectRowStock(int row)
     }
 }
 
-void CPLCalculatorDlg::AddTrade(bool add)
+void CPLCalculatorDlg::AddTrade(bool add, bool recompute, int row)
 {
+    if (recompute) {
+        if (row < 0 || row >= int(m_book.records.size()))
+            return;
+        m_book.Recompute(row);
+        const StockCode stock = m_book.records[std::size_t(row)].stock;
+        SendQuoteRequest({&stock, 1});
+        FillList();
+        ShowFigures();
+        return;
+    }
     const std::optional<StockCode> stock = SelectedStock();
     if (!stock) {
         ShowMessageBox(this, "请选择证券代码！");
@@ -307,13 +315,8 @@ void CPLCalculatorDlg::AddTrade(bool add)
 void CPLCalculatorDlg::SetTaxRate(float rate)
 {
     m_book.taxRate = rate;
-    m_book.Recompute();
-    std::vector<StockCode> codes;
-    for (const TradeRecord& record : m_book.records)
-        codes.push_back(record.stock);
-    if (!codes.empty())
-        SendQuoteRequest(codes);
-    FillList();
+    for (int row = 0; row < int(m_book.records.size()); ++row)
+        AddTrade(true, true, row);
     ShowFigures();
 }
 

@@ -46,8 +46,12 @@ public:
 
     /// Selects the stock in the combo, adding it when it is new.
     void AddStock(const StockRecord& stock);
-    /// "&A 加入" (`add`) or "&K 减出" of the price, quantity and side in the controls.
-    void AddTrade(bool add);
+    /// "&A 加入" (`add`) or "&K 减出" of the price, quantity and side in the controls. With `recompute` no trade is
+    /// read: the record of list row `row` is settled again at the current tax rate, its quote asked for and its row
+    /// and the remaining fund shown again.
+    void AddTrade(bool add, bool recompute = false, int row = -1);
+    /// The index of the record of that code text, or -1.
+    int FindRecord(const QString& codeText) const { return m_book.FindRecord(codeText); }
     /// "&C 计算>>": asks for the quotes of every record and shows the sums.
     void RequestQuotes();
     void SetTaxRate(float rate);

@@ -39,6 +39,11 @@ private:
 /// The terminal's table, loaded on first use.
 BrokerTable& GetBrokerTable();
 const BrokerRecord* FindBroker(const QString& key);
+/// The broker seat record of a code text of the special codes, here a 4-character seat number; null for none.
+inline const BrokerRecord* FindSpecialCode(const QString& code)
+{
+    return FindBroker(code);
+}
 /// Drops the table, so that the next use reads the file again.
 void FreeBrokerTable();
 

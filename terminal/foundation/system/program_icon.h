@@ -29,6 +29,11 @@ bool ExportProgramIcon(const QString& iconPath, const QString& programPath);
 bool ExportIconImage(const QString& iconPath, QByteArrayView png, int side);
 /// Puts the images of an .ico file in place of the main icon's; the file changes only on success.
 IconResult ReplaceProgramIcon(const QString& programPath, const QString& iconPath);
+/// ReplaceProgramIcon under the name that the icon dialog knows it by.
+inline IconResult ReplaceExeIcon(const QString& programPath, const QString& iconPath)
+{
+    return ReplaceProgramIcon(programPath, iconPath);
+}
 
 } // namespace kav
 KAV_FOUNDATION_END_EXPORTS

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <cmath>
+
 namespace kav {
 namespace {
 
@@ -95,6 +97,19 @@ double GetCellNumber(QStringView text)
     while (length < bytes.size() && QByteArrayView("+-.0123456789").contains(bytes[length]))
         ++length;
     return bytes.left(length).toDouble();
+}
+
+QString FormatSignedValue(double value, double reference, int divisor, int decimals, unsigned flags)
+{
+    QChar sign = u' ';
+    if (value > reference && !(flags & NumberFlag::NoPlus))
+        sign = u'+';
+    else if (value < reference && !(flags & NumberFlag::NoMinus))
+        sign = u'-';
+    QString text = sign + QString::number(std::abs(value) / (divisor == 0 ? 1 : divisor), 'f', std::max(decimals, 0));
+    if (flags & NumberFlag::Percent)
+        text += u'%';
+    return text;
 }
 
 QRect DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format, const Font& font,

@@ -16,6 +16,9 @@ QColor GetMarkColor(QStringView text, const QColor& own);
 QString GetShownText(const QString& text, int columnFlags);
 /// The number in a cell text; a single mark counts as its sign.
 double GetCellNumber(QStringView text);
+/// "+", "-" or a blank as the value lies above, below or at the reference, then |value| / divisor with the decimals;
+/// a divisor of 0 counts as 1. Unlike the empty-value formatters, a value of 0 is written out.
+QString FormatSignedValue(double value, double reference, int divisor, int decimals, unsigned flags = 0);
 
 /// Draws one line, vertically centred and cut at the rectangle; returns where it lies.
 QRect DrawCellText(QPainter& painter, const QRect& rect, const QString& text, int format, const Font& font,

@@ -2,6 +2,7 @@
 
 #include "foundation/time/dates.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/support/control_id.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -10,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace kav {
 namespace {
@@ -36,20 +39,20 @@ CDlgSelDatetime::CDlgSelDatetime(const Choice& choice, QWidget* parent)
     auto* layout = new QFormLayout(this);
     // Without a start date a single date is shown, without the words "从" and "到".
     if (m_withStart) {
-        m_start = MakeDateField(choice.startDate, this);
+        m_start = SetControlId(MakeDateField(choice.startDate, this), 1021);
         layout->addRow("从", m_start);
     }
-    m_end = MakeDateField(choice.endDate, this);
+    m_end = SetControlId(MakeDateField(choice.endDate, this), 1020);
     if (m_withStart)
         layout->addRow("到", m_end);
     else
         layout->addRow(m_end);
     // The stocks of the analysis; "选择" changes the dialog's copy, OK hands it back.
     auto* stocks = new QHBoxLayout;
-    m_stocksText = new QLabel(this);
+    m_stocksText = SetControlId(new QLabel(this), 1364);
     m_stocksText->setWordWrap(true);
     m_stocksText->setMinimumWidth(200);
-    m_choose = new QPushButton("选择", this);
+    m_choose = SetControlId(new QPushButton("选择", this), 1654);
     stocks->addWidget(m_stocksText, 1);
     stocks->addWidget(m_choose);
     layout->addRow(stocks);
@@ -58,7 +61,7 @@ CDlgSelDatetime::CDlgSelDatetime(const Choice& choice, QWidget* parent)
             blocks->RunBlockRange(this);
     });
     ShowStocks();
-    m_precise = new QCheckBox("精确除权", this);
+    m_precise = SetControlId(new QCheckBox("精确除权", this), 7106);
     m_precise->setChecked(true);
     layout->addRow(m_precise);
     auto* buttons = new QDialogButtonBox(this);
@@ -104,8 +107,14 @@ void CDlgSelDatetime::OnOK()
     }
     // Only a change is an answer: an OK that changes nothing ends as a cancel.
     const Choice now = GetChoice();
+    // The stocks count as changed by their number, or by a stock of the caller's that the dialog no longer has.
+    const bool stocksChanged =
+        now.stocks.size() != m_before.stocks.size() ||
+        std::ranges::any_of(m_before.stocks, [&now](const NamedValue& old) {
+            return std::ranges::none_of(now.stocks, [&old](const NamedValue& entry) { return entry.name == old.name; });
+        });
     const bool changed = now.endDate != m_before.endDate || now.startDate != m_before.startDate ||
-                         now.preciseExRights != m_before.preciseExRights || now.stocks != m_before.stocks;
+                         now.preciseExRights != m_before.preciseExRights || stocksChanged;
     EndDialog(changed ? DialogResult::Ok : DialogResult::Cancel);
 }
 

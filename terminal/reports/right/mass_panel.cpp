@@ -13,16 +13,18 @@
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/gui/commands.h"
+#include "uikit/dialogs/message_box.h"
+#include "uikit/support/control_id.h"
 
 #include <QContextMenuEvent>
-#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -80,36 +82,31 @@ void MassClassSettings::Save() const
     WriteProfileInt(kSection, kEndKey, upper);
 }
 
-CDlgMassSetting::CDlgMassSetting(int lower, int upper, QWidget* parent) : QDialog(parent)
+CDlgMassSetting::CDlgMassSetting(int lower, int upper, QWidget* parent) : CWekBaseDialog(10104, parent)
 {
     setWindowTitle("大单级别设置");
     auto* layout = new QFormLayout(this);
-    m_lower = new QSpinBox(this);
-    m_upper = new QSpinBox(this);
-    for (QSpinBox* box : {m_lower, m_upper}) {
-        box->setRange(0, MassClassSettings::kMaximum * 10);
-        box->setSuffix(" 百手");
+    m_lower = SetControlId(new QLineEdit(QString::number(lower), this), 10266);
+    m_upper = SetControlId(new QLineEdit(QString::number(upper), this), 10267);
+    for (QLineEdit* edit : {m_lower, m_upper}) {
+        // Digits only; the opener keeps the bounds in 16 bits.
+        edit->setValidator(new QIntValidator(0, 32767, edit));
+        edit->setAlignment(Qt::AlignRight);
     }
-    m_lower->setValue(lower);
-    m_upper->setValue(upper);
     layout->addRow("大于等于", m_lower);
     layout->addRow("小于", m_upper);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("确定");
-    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgMassSetting::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgMassSetting::reject);
-    layout->addRow(buttons);
+    layout->addRow(new QLabel("百手", this));
+    layout->addRow(CreateOkCancelRow());
 }
 
 int CDlgMassSetting::GetLower() const
 {
-    return m_lower->value();
+    return m_lower->text().toInt();
 }
 
 int CDlgMassSetting::GetUpper() const
 {
-    return m_upper->value();
+    return m_upper->text().toInt();
 }
 
 QString CDlgMassSetting::CheckBand(int lower, int upper)
@@ -120,13 +117,22 @@ QString CDlgMassSetting::CheckBand(int lower, int upper)
                           : "您设置的区间不是有效区间，有效区间为：〔4 - 30000 百手〕";
 }
 
-void CDlgMassSetting::accept()
+void CDlgMassSetting::OnOK()
 {
-    if (const QString error = CheckBand(GetLower(), GetUpper()); !error.isEmpty()) {
-        QMessageBox::critical(this, "错误", error);
+    // An empty bound is no number: the dialog stays open for it.
+    bool lowerRead = false;
+    bool upperRead = false;
+    const int lower = m_lower->text().toInt(&lowerRead);
+    const int upper = m_upper->text().toInt(&upperRead);
+    if (!lowerRead || !upperRead) {
+        (lowerRead ? m_upper : m_lower)->setFocus();
         return;
     }
-    QDialog::accept();
+    if (const QString error = CheckBand(lower, upper); !error.isEmpty()) {
+        ShowMessageBox(this, error, "错误", {.icon = MessageIcon::Error});
+        return;
+    }
+    CWekBaseDialog::OnOK();
 }
 
 CGridMassData::CGridMassData(QWidget* parent) : CGridRightBase(kColumns, parent), m_band(MassClassSettings::Load())
@@ -450,7 +456,7 @@ void CDefMassData::OpenSettings()
     if (!grid)
         return;
     CDlgMassSetting dialog(grid->GetBand().lower, grid->GetBand().upper, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.DoModal() == DialogResult::Ok)
         ApplyBand(dialog.GetLower(), dialog.GetUpper());
 }
 

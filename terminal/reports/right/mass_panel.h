@@ -5,6 +5,7 @@
 #include "comm/answer.h"
 #include "platform/owner_token.h"
 #include "reports/right/right_panel.h"
+#include "uikit/dialogs/base_dialog.h"
 
 #include <QDialog>
 
@@ -12,7 +13,7 @@
 #include <optional>
 
 KAV_REPORTS_BEGIN_EXPORTS
-class QSpinBox;
+class QLineEdit;
 class QToolButton;
 
 namespace kav {
@@ -35,7 +36,7 @@ struct MassClassSettings {
 };
 
 /// "大单级别设置": the band's two bounds, in hundreds of lots.
-class CDlgMassSetting : public QDialog {
+class CDlgMassSetting : public CWekBaseDialog {
     Q_OBJECT
 
 public:
@@ -44,11 +45,14 @@ public:
     int GetUpper() const;
     /// Empty when the bounds are a band, else what is wrong with them.
     static QString CheckBand(int lower, int upper);
-    void accept() override;
+
+protected:
+    /// A band is kept and the dialog ends; anything else is shown as an error and the dialog stays.
+    void OnOK() override;
 
 private:
-    QSpinBox* m_lower;
-    QSpinBox* m_upper;
+    QLineEdit* m_lower;
+    QLineEdit* m_upper;
 };
 
 /// The big trades of the market of the page's stock whose volume lies in the band: time, name, price, volume and

@@ -57,6 +57,8 @@ public:
     /// Hands the key out to the data tip, which finds the tips of the dialog's controls under it.
     bool OnOpenDataTip(QString* key) const;
     virtual void ShowHelp();
+    /// Moves the focus on to the next control of the tab order, as Tab does.
+    void MoveToNextControl() { focusNextChild(); }
 
     void accept() final { OnOK(); }
     void reject() final { OnCancel(); }

@@ -390,6 +390,11 @@ CHisMainWnd* GetHisMainWnd(bool create, QWidget* owner)
     return historyWindow;
 }
 
+void DestroyHisMainWnd()
+{
+    delete historyWindow.data(); // the pointer clears itself
+}
+
 void HideHisMainWnd()
 {
     if (historyWindow && historyWindow->isVisible())

@@ -123,6 +123,8 @@ private:
 CHisMainWnd* GetHisMainWnd(bool create, QWidget* owner = nullptr);
 /// Hides the history window when it is shown.
 void HideHisMainWnd();
+/// Destroys the history window when there is one; GetHisMainWnd then makes a new one.
+void DestroyHisMainWnd();
 /// Opens the history window at the day of the K-line page's stock.
 bool OpenHistoryDay(CViewCutPage& chart, const StockRecord& stock, int date);
 
