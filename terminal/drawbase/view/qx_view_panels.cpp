@@ -235,7 +235,7 @@ CQXBase* CQXView::ShowGannAnalysis(const StockRecord& stock)
 {
     CQXBase* panel = ShowSlot(MakeSetup(PanelSlot::Gann, stock));
     if (!panel)
-        LogError(log_module::kDrawing, "QXViewObj", "无可分配内存");
+        LogError(log_module::kDrawing, ".\\QXViewObj", "无可分配内存");
     return panel;
 }
 
