@@ -79,6 +79,9 @@ public:
     int GetViewId() const { return m_viewId; }
     void SetViewId(int id) { m_viewId = id; }
     bool IsViewId(int id) const { return m_viewId == id; }
+    /// A number that a page view keeps with its view.
+    std::uint16_t GetShortValue() const { return m_shortValue; }
+    void SetShortValue(std::uint16_t value) { m_shortValue = value; }
 
     // The window. Without one these do nothing.
 
@@ -282,8 +285,14 @@ public:
     int PanelCommand3() { return RunFigureCommand(FigureCommand::DeleteAll); }
     int PanelCommand4() { return RunFigureCommand(FigureCommand::List); }
     int PanelCommand5() { return RunFigureCommand(FigureCommand::HasActive); }
-    void SetCursorMode(int mode);
-    void ShowAttachedTable(bool show);
+    void SetCursorMode(int mode) { PassToCurrentPanel72(mode); }
+    void ShowAttachedTable(bool show) { PassToCurrentPanel67(show ? 1 : 0); }
+    /// [62] Hands the current panel a value: its cursor mode.
+    void PassToCurrentPanel72(int value);
+    /// [63] Shows (non-zero) or hides the current panel's attached table; 0 without a panel, else 1.
+    int PassToCurrentPanel67(int value);
+    /// [166] Hands the current panel a command with its argument; false without a panel or when it does not take it.
+    bool PassToCurrentPanel91(CommandId command, int argument);
 
     // Requests and answers
 
@@ -346,6 +355,7 @@ private:
     WatchSource<CQXView> m_watch{this};
     Watched<CWekMainHost> m_host;
     int m_viewId = 0;
+    std::uint16_t m_shortValue = 0;
     std::uint32_t m_style = ViewStyle::Default;
     Rect m_viewRect;
     PageParam m_page;

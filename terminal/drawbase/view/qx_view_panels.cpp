@@ -1,6 +1,7 @@
 // Opening pages: the panels of a view and the way back through them.
 #include "drawbase/view/qx_view.h"
 
+#include "drawbase/settings/market_names.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/run_log.h"
@@ -246,9 +247,11 @@ CQXBase* CQXView::ShowSidePanel(PanelSlot slot, const StockRecord* stock)
         kept->SetViewDeep(this, true);
         return m_currentPanel = kept;
     }
+    if (!GetMainHost())
+        return nullptr;
     if (!stock)
-        stock = GetStockRecord(m_page.stock, Fallback::DefaultStock);
-    if (!GetMainHost() || !stock)
+        stock = LookupStockEntry(&m_page.stock);
+    if (!stock)
         return nullptr;
     if (slot == PanelSlot::RightManager)
         BeforeCreateRightManager();
