@@ -176,7 +176,6 @@ void RegisterRightPanelWindows()
 
 void WireFolders()
 {
-    SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     CTableBaseWnd::SetTabListEditor(EditTabLines);

@@ -304,14 +304,52 @@ TEST_F(ChartView, ASidePanelTakesThePagesStockOnlyWhenTheCodeTableKnowsIt)
 TEST_F(ChartView, ValuesAndCommandsArePassedToTheCurrentPanel)
 {
     EXPECT_EQ(page.PassToCurrentPanel67(1), 0);
+    EXPECT_TRUE(page.IsCurrentPanel(nullptr, nullptr)) << "without a current panel, none is it";
     EXPECT_FALSE(page.PassToCurrentPanel91(Command::SingleDayTrend, 3));
     page.OpenStock(Page(105, kShanghai1));
+    EXPECT_TRUE(page.IsCurrentPanel(nullptr, Current()));
+    EXPECT_FALSE(page.IsCurrentPanel(nullptr, nullptr));
+    EXPECT_TRUE(page.IsCurrentPanel(Current(), nullptr, Current()));
     EXPECT_EQ(page.PassToCurrentPanel67(0), 1);
     EXPECT_FALSE(Current()->tableShown);
     page.PassToCurrentPanel72(2);
     EXPECT_EQ(Current()->cursorMode, 2);
     EXPECT_TRUE(page.PassToCurrentPanel91(Command::SingleDayTrend, 3));
     EXPECT_EQ(Current()->commands, (std::vector<std::pair<CommandId, int>>{{Command::SingleDayTrend, 3}}));
+}
+
+TEST(ChartHost, AViewWithoutAHostHasNoneAndTheNewestHostGoesWithIt)
+{
+    const auto earlier = SetActiveHostQuery([] { return nullptr; }); // the main window answers 0
+    CQXView view;
+    {
+        CWekMainHost host;
+        EXPECT_EQ(GetMainHost(&view), nullptr) << "a view does not fall back";
+        EXPECT_EQ(GetMainHost(), &host);
+        view.SetMainHost(&host);
+        EXPECT_EQ(GetMainHost(&view), &host);
+    }
+    EXPECT_EQ(GetMainHost(), nullptr);
+    EXPECT_EQ(GetMainHost(&view), nullptr);
+    SetActiveHostQuery(earlier);
+}
+
+TEST(ChartHost, TheFirstHostHandsOutTheCurrentStockUnlessAnotherSourceDoes)
+{
+    const auto earlier = SetCurrentStockHook({});
+    {
+        const CWekMainHost host;
+        StockRecord record{.stockCode = kShanghai1};
+        ASSERT_TRUE(SetCurrentStockHook({})) << "filled by the host";
+        int asked = 0;
+        SetCurrentStockHook([&](StockRecord&) { ++asked; });
+        const CWekMainHost second;
+        const std::function<void(StockRecord&)> kept = SetCurrentStockHook({});
+        ASSERT_TRUE(kept);
+        kept(record);
+        EXPECT_EQ(asked, 1) << "a source that was there stays";
+    }
+    SetCurrentStockHook(earlier);
 }
 
 TEST_F(ChartView, AnIndicatorSetIsAppliedOnceToAReusedPanel)

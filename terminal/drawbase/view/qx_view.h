@@ -243,7 +243,13 @@ public:
     CQXBase* ShowPanel(std::unique_ptr<CQXBase> panel);
 
     CQXBase* GetCurrentPanel() const { return m_currentPanel; }
-    bool IsCurrentPanel(const CQXBase* panel) const { return panel && panel == GetCurrentPanel(); }
+    bool IsCurrentPanel(const CQXBase* panel) const { return panel && IsCurrentPanel(panel, panel); }
+    /// [118] Whether the panel, by default the current one, is `a` or `b`.
+    bool IsCurrentPanel(const CQXBase* a, const CQXBase* b, const CQXBase* panel = nullptr) const
+    {
+        const CQXBase* tested = panel ? panel : GetCurrentPanel();
+        return tested == a || tested == b;
+    }
     /// The own panel of the slot, else the shared one; null when neither was made.
     CQXBase* GetPanel(PanelSlot slot) const { return m_panels.Find(slot); }
     CQXBase* GetRightMainManager() const { return GetPanel(PanelSlot::RightManager); }
@@ -321,7 +327,7 @@ public:
 
 protected:
     /// The pages that OpenStock opens afresh; here the K-line pages only.
-    virtual bool CanOpenPage(const PageParam& page) const;
+    virtual bool IsKLinePage(const PageParam& page) const;
     virtual void BeforeOpenStock(const PageParam&, const OpenOptions&) {}
     /// The page leaves a past day: the history review window is to be hidden.
     virtual void HideHistoryWindow() {}

@@ -35,7 +35,7 @@ PanelKind CQXView::PanelKindOfPage(const PageParam& page)
     return FindPageRoute(page).value_or(PageRoute{}).panelKind;
 }
 
-bool CQXView::CanOpenPage(const PageParam& page) const
+bool CQXView::IsKLinePage(const PageParam& page) const
 {
     return page.kind == PageKind::IndexKLine || page.kind == PageKind::StockKLine;
 }
@@ -71,7 +71,7 @@ bool CQXView::OpenStock(PageParam page, const OpenOptions& options)
         page.kind = PageKind::StockTrend;
     LeaveCurrentPanel();
 
-    if (!CanOpenPage(page))
+    if (!IsKLinePage(page))
         return ReopenKLine(page, *stock);
     SetPanelKind(PanelKind::None);
     ClearPanels();
