@@ -75,7 +75,7 @@ Canvas::~Canvas()
 
 Pen Canvas::SelectPen(const Pen& pen)
 {
-    return std::exchange(m_tools.pen, {PenColor(pen.color), pen.width, pen.style});
+    return std::exchange(m_tools.pen, SubstitutePen(pen));
 }
 
 Brush Canvas::SelectBrush(const Brush& brush)

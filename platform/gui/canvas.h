@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 
 KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QImage;
@@ -116,9 +117,12 @@ public:
 protected:
     /// The colour really used for a pen or text, and for a brush or fill.
     virtual Color InkColor(Color color) const { return color; }
-    /// The colour of a pen, which may follow other rules than text.
-    virtual Color PenColor(Color color) const { return InkColor(color); }
+    /// The pen really used, which may follow other rules than text.
+    virtual Pen SubstitutePen(const Pen& pen) const { return {InkColor(pen.color), pen.width, pen.style}; }
     virtual Color FillColor(Color color) const { return color; }
+    /// Select the tool as it is given, past the substitutions above.
+    Pen SelectPenAsIs(const Pen& pen) { return std::exchange(m_tools.pen, pen); }
+    Brush SelectBrushAsIs(const Brush& brush) { return std::exchange(m_tools.brush, brush); }
 
 private:
     friend class CanvasState;

@@ -178,7 +178,6 @@ void RegisterRightPanelWindows()
 
 void WireFolders()
 {
-    SetCurrentStockHook(CopyCurrentStock);
     SetMarketMenuHandler(PopupMarketMenu);
     CTableBaseWnd::SetTabSetEditor(EditReportTabSet);
     CTableBaseWnd::SetTabListEditor(EditTabLines);

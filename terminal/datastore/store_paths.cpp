@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace kav {
@@ -63,7 +64,9 @@ QString AsFolder(QString path)
 
 QString RootFromProfile(const char* key, const char* standardFolder)
 {
-    const QString root = GetProfileString(kPathSection, key);
+    const QString root = std::string_view(key) == kDataRootKey
+                             ? GetProfileStringByIds(ProfileTextId::DataPathSection, ProfileTextId::AfterCloseData)
+                             : GetProfileString(kPathSection, key);
     return root.isEmpty() ? GetProgramDirectory() + standardFolder : AsFolder(root);
 }
 

@@ -5,6 +5,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
+#include <QFile>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,8 @@ TEST_F(BlockReaders, NamesAreListedByKindAndKeptInTheDefinitions)
     EXPECT_EQ(CPublicData::BlockListOp(0xF1, &names, nullptr), 1);
     EXPECT_EQ(names, QStringList{"自选板块"});
 
+    EXPECT_EQ(CPublicData::BlockFileOp("甲", 5, nullptr, nullptr, {}, false), 0);
+    EXPECT_FALSE(QFile::exists(home.Path("Block/UsrDefblock.def"))) << "registering needs a group";
     EXPECT_EQ(CPublicData::BlockFileOp("甲", 5, nullptr, nullptr, "自定义板块", false), 0);
     EXPECT_EQ(CPublicData::BlockFileOp("甲", 5, nullptr, nullptr, "常用", false), 0);
     EXPECT_TRUE(CPublicData::IsUserBlockName("甲"));

@@ -87,12 +87,22 @@ struct Panel : Box, IndicatorPanel {
     bool ExitCursorMode() override { return std::exchange(hasCursor, false); }
     QString GetFirstIndicatorName() const override { return "MA"; }
     void ApplyIndicator(const QString& name) override { applied << name; }
+    bool OnCommand(CommandId command, int argument) override
+    {
+        commands.push_back({command, argument});
+        return true;
+    }
+    void SetCursorMode(int mode) override { cursorMode = mode; }
+    void LayoutAttached(bool show, const Rect&) override { tableShown = show; }
     std::vector<const StockRecord*> GetOverlayStocks() const override { return {}; }
 
     PanelSlot slot;
     StockRecord stock;
     bool hasCursor = false;
     QStringList applied;
+    std::vector<std::pair<CommandId, int>> commands;
+    int cursorMode = 0;
+    bool tableShown = true;
 };
 
 class ChartView : public testing::Test {
@@ -275,6 +285,71 @@ TEST_F(ChartView, AGannPanelThatCannotBeMadeIsLogged)
 {
     EXPECT_EQ(page.ShowGannAnalysis(*GetStockRecord(kShanghai1)), nullptr);
     EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("无可分配内存"), 1);
+}
+
+TEST_F(ChartView, ASidePanelTakesThePagesStockOnlyWhenTheCodeTableKnowsIt)
+{
+    const ScopedPanelFactory rightInfo{PanelSlot::RightInfo, factory};
+    page.SetPageParam(Page(105, {0x1101, "699999"}));
+    EXPECT_EQ(page.ShowRightInfo(), nullptr) << "no default stock stands in";
+    EXPECT_EQ(made, 0);
+    page.SetPageParam(Page(105, kShanghai2));
+    CQXBase* shown = page.ShowRightInfo();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Current()->stock.stockCode, kShanghai2);
+    EXPECT_EQ(page.ShowRightInfo(GetStockRecord(kShanghai1)), shown) << "an existing panel is attached again";
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(ChartView, ValuesAndCommandsArePassedToTheCurrentPanel)
+{
+    EXPECT_EQ(page.PassToCurrentPanel67(1), 0);
+    EXPECT_TRUE(page.IsCurrentPanel(nullptr, nullptr)) << "without a current panel, none is it";
+    EXPECT_FALSE(page.PassToCurrentPanel91(Command::SingleDayTrend, 3));
+    page.OpenStock(Page(105, kShanghai1));
+    EXPECT_TRUE(page.IsCurrentPanel(nullptr, Current()));
+    EXPECT_FALSE(page.IsCurrentPanel(nullptr, nullptr));
+    EXPECT_TRUE(page.IsCurrentPanel(Current(), nullptr, Current()));
+    EXPECT_EQ(page.PassToCurrentPanel67(0), 1);
+    EXPECT_FALSE(Current()->tableShown);
+    page.PassToCurrentPanel72(2);
+    EXPECT_EQ(Current()->cursorMode, 2);
+    EXPECT_TRUE(page.PassToCurrentPanel91(Command::SingleDayTrend, 3));
+    EXPECT_EQ(Current()->commands, (std::vector<std::pair<CommandId, int>>{{Command::SingleDayTrend, 3}}));
+}
+
+TEST(ChartHost, AViewWithoutAHostHasNoneAndTheNewestHostGoesWithIt)
+{
+    const auto earlier = SetActiveHostQuery([] { return nullptr; }); // the main window answers 0
+    CQXView view;
+    {
+        CWekMainHost host;
+        EXPECT_EQ(GetMainHost(&view), nullptr) << "a view does not fall back";
+        EXPECT_EQ(GetMainHost(), &host);
+        view.SetMainHost(&host);
+        EXPECT_EQ(GetMainHost(&view), &host);
+    }
+    EXPECT_EQ(GetMainHost(), nullptr);
+    EXPECT_EQ(GetMainHost(&view), nullptr);
+    SetActiveHostQuery(earlier);
+}
+
+TEST(ChartHost, TheFirstHostHandsOutTheCurrentStockUnlessAnotherSourceDoes)
+{
+    const auto earlier = SetCurrentStockHook({});
+    {
+        const CWekMainHost host;
+        StockRecord record{.stockCode = kShanghai1};
+        ASSERT_TRUE(SetCurrentStockHook({})) << "filled by the host";
+        int asked = 0;
+        SetCurrentStockHook([&](StockRecord&) { ++asked; });
+        const CWekMainHost second;
+        const std::function<void(StockRecord&)> kept = SetCurrentStockHook({});
+        ASSERT_TRUE(kept);
+        kept(record);
+        EXPECT_EQ(asked, 1) << "a source that was there stays";
+    }
+    SetCurrentStockHook(earlier);
 }
 
 TEST_F(ChartView, AnIndicatorSetIsAppliedOnceToAReusedPanel)

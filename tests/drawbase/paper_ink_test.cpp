@@ -33,6 +33,14 @@ TEST(PaperInk, OnlyWhiteInkAndBlackFillsSwapOnPaper)
         {Color(0x010101), Color(0x010101), Color(0x010101), Color(0x010101)},
         {Rgb(192, 192, 192), Rgb(192, 192, 192), Rgb(192, 192, 192), Rgb(192, 192, 192)},
     };
+    printing.SelectPen(Pen{kWhite, 3, PenStyle::Dash});
+    EXPECT_EQ(printing.GetPen(), (Pen{kBlack, 1, PenStyle::Solid})) << "the print pen stands in for a white one";
+    printing.SelectPen(Pen{Rgb(255, 0, 0), 3, PenStyle::Dash});
+    EXPECT_EQ(printing.GetPen(), (Pen{Rgb(255, 0, 0), 3, PenStyle::Dash}));
+    printing.SelectGdi(Pen{kWhite, 2});
+    EXPECT_EQ(printing.GetPen(), (Pen{kWhite, 2})) << "selected as it is";
+    printing.SelectGdi(Brush{kBlack});
+    EXPECT_EQ(printing.GetBrush().color, kBlack);
     for (const auto& [colour, pen, text, brush] : colours) {
         SCOPED_TRACE(colour.ToQColor().name().toStdString());
         printing.SelectPen(Pen{colour});

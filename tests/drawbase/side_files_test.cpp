@@ -4,6 +4,8 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/records/stock_record.h"
+#include "foundation/settings/app_profile.h"
+#include "platform/clock.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
@@ -108,11 +110,37 @@ TEST_F(SideFiles, ProfileIntegersAndErrorDumps)
 
     AppendErrorDump("");
     EXPECT_FALSE(QFile::exists(home.Path("error.dat")));
-    AppendErrorDump("abc");
+    {
+        const ScopedClock clock(QDateTime(QDate(2026, 3, 15), QTime(9, 5, 7)));
+        AppendErrorDump("abc");
+    }
     AppendErrorDump("de");
     const QString dump = QString::fromLatin1(home.Read("error.dat"));
+    EXPECT_TRUE(dump.startsWith(R"(***15090507***abc\r\n)")) << dump.toStdString();
     EXPECT_TRUE(QRegularExpression(R"(^\*\*\*\d{8}\*\*\*abc\\r\\n\*\*\*\d{8}\*\*\*de\\r\\n$)").match(dump).hasMatch())
         << dump.toStdString();
+}
+
+TEST_F(SideFiles, ProfileValuesAreNamedByTheirTextNumbers)
+{
+    EXPECT_EQ(GetResourceString(ProfileTextId::System), "system");
+    EXPECT_EQ(GetResourceString(1), QString());
+    EXPECT_TRUE(WriteProfileIntById(ProfileTextId::System, ProfileTextId::GridRowHeight, 24));
+    EXPECT_EQ(GetProfileInt("system", "表格行高度"), 24);
+    EXPECT_EQ(GetProfileIntById(ProfileTextId::System, ProfileTextId::GridRowHeight, 20), 24);
+    EXPECT_EQ(GetProfileIntById(ProfileTextId::System, ProfileTextId::GridColumnWidth, 49), 49);
+    EXPECT_TRUE(WriteProfileStringById(ProfileTextId::DataPathSection, "盘后数据", "/data/"));
+    EXPECT_EQ(GetProfileStringByIds(ProfileTextId::DataPathSection, ProfileTextId::AfterCloseData), "/data/");
+    EXPECT_EQ(GetProfileStringById(ProfileTextId::DataPathSection, "盘后数据", "x"), "/data/");
+
+    // A number that the string table does not hold reads as nothing and writes nothing.
+    constexpr int kUnknown = 1;
+    EXPECT_EQ(GetProfileIntById(kUnknown, ProfileTextId::GridRowHeight, 20), 0);
+    EXPECT_EQ(GetProfileIntById(ProfileTextId::System, kUnknown, 20), 0);
+    EXPECT_EQ(GetProfileStringById(kUnknown, "盘后数据", "x"), QString());
+    EXPECT_EQ(GetProfileStringByIds(ProfileTextId::DataPathSection, kUnknown, "x"), QString());
+    EXPECT_FALSE(WriteProfileIntById(kUnknown, ProfileTextId::GridRowHeight, 1));
+    EXPECT_FALSE(WriteProfileStringById(kUnknown, "k", "v"));
 }
 
 TEST_F(SideFiles, AKeyOpCreatesTheFileAndActsOnlyForItsCodes)

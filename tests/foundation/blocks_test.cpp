@@ -156,9 +156,11 @@ TEST_F(Blocks, ReceivedDefinitionsAreMergedOnce)
 TEST_F(Blocks, TheSecondProfileOfAPairWins)
 {
     const QString first = home.WriteText("a.ini", "[s]\nboth=1\nonly=1\n");
-    const QString second = home.WriteText("b.ini", "[s]\nboth=2\n");
+    const QString second = home.WriteText("b.ini", "[s]\nboth=2\nsecond=3\n");
     EXPECT_EQ(ReadProfileStringEx("s", "both", first, second), "2");
     EXPECT_EQ(ReadProfileStringEx("s", "only", first, second), "1");
+    EXPECT_EQ(ReadProfileStringEx("s", "second", first, second), "3");
+    EXPECT_EQ(ReadProfileStringEx("s", "none", first, second), std::nullopt);
     EXPECT_FALSE(WriteProfileStringEx("s", "k", "v", home.Path("missing.ini")));
 }
 
@@ -192,6 +194,9 @@ TEST_F(Blocks, AProfileSectionIsReadFromBothFilesOfThePair)
     QStringList own;
     EXPECT_TRUE(ReadProfileSection("l", own));
     EXPECT_EQ(own, QStringList{"k"}) << "two empty names read the program's settings file";
+    EXPECT_TRUE(WriteProfileStringEx("l", "w", "7"));
+    EXPECT_EQ(ReadProfileStringEx("l", "w"), "7") << "and write it";
+    EXPECT_TRUE(home.ReadText("Setting/SollenStar.ini").contains("w=7"));
 }
 
 } // namespace

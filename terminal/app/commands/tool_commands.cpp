@@ -28,7 +28,7 @@ namespace {
 /// The profile keeps a link's address under the number of its command.
 QString LinkAddress(CommandId id)
 {
-    return GetProfileString("system", QString::number(id));
+    return GetProfileStringById(ProfileTextId::System, QString::number(id));
 }
 
 /// The feedback goes to the address of the setting [system] "28793"; empty for anything but a plain mail address.

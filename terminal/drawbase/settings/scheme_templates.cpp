@@ -11,7 +11,6 @@
 namespace kav {
 namespace {
 
-constexpr char kProfileSection[] = "system";
 constexpr int kColorRecord = 1;
 constexpr int kFontRecord = 2;
 constexpr int kLongestFaceName = 31;
@@ -124,7 +123,7 @@ bool DeleteTemplate(const QString& name, unsigned kind)
 
 QString GetCurrentTemplateName(unsigned kind)
 {
-    return GetProfileString(kProfileSection, GetTemplateFileName(kind));
+    return GetProfileStringById(ProfileTextId::System, GetTemplateFileName(kind));
 }
 
 void SetCurrentTemplateName(const QString& name, unsigned kind)
@@ -135,7 +134,7 @@ void SetCurrentTemplateName(const QString& name, unsigned kind)
     else if (kind & TemplateKind::Fonts)
         GetPublicData()->Style().SaveStyleTemplates({.font = name});
     else
-        WriteProfileString(kProfileSection, GetTemplateFileName(kind), name);
+        WriteProfileStringById(ProfileTextId::System, GetTemplateFileName(kind), name);
 }
 
 bool WriteTemplateEntry(const QString& key, const QString& value, unsigned kind)

@@ -60,7 +60,7 @@ public:
     static KeyEvent ToKeyEvent(const QKeyEvent& event);
 
 protected:
-    bool CanOpenPage(const PageParam&) const override { return true; }
+    bool IsKLinePage(const PageParam&) const override { return true; }
     void AfterOpenStock() override;
 
     /// What the page paints itself, below and above its objects.

@@ -74,6 +74,9 @@ Stocks StocksOfPage(const PageParam& page)
 CWekMainHost::CWekMainHost()
 {
     newestHost = Watch();
+    // The first host hands out the current stock, unless something else already does.
+    if (std::function<void(StockRecord&)> earlier = SetCurrentStockHook(CopyCurrentStock))
+        SetCurrentStockHook(std::move(earlier));
 }
 
 CWekMainHost::~CWekMainHost() = default;
@@ -103,6 +106,22 @@ const StockRecord* CWekMainHost::PreviousStock(const StockCode& code) const
 void CWekMainHost::SetCurrentView(CQXView* view)
 {
     m_currentView = view;
+}
+
+const PageParam* CWekMainHost::ActivePageValue() const
+{
+    const CQXView* page = GetActivePage();
+    return page ? &page->GetPageParam() : nullptr;
+}
+
+void CWekMainHost::SendToServer(QByteArrayView packet, SendFlags flags, ConnectionKind kind)
+{
+    kav::SendToServer(packet, flags, kind);
+}
+
+bool CWekMainHost::SendPacket(QByteArrayView packet, SendFlags flags, ConnectionKind kind)
+{
+    return kav::SendPacket(packet, flags, kind);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "drawbase/export.h"
 
+#include "comm/sender.h"
 #include "drawbase/objects/object_types.h"
 #include "drawbase/objects/watched.h"
 #include "foundation/pages/page_param.h"
@@ -46,6 +47,13 @@ public:
     CQXView* GetCurrentView() const { return m_currentView.Get(); }
     void SetCurrentView(CQXView* view);
     PageParam& GetPageParam() { return m_page; }
+    /// The page parameters of the active page; null without one.
+    const PageParam* ActivePageValue() const;
+
+    /// Sends a finished packet over the connection of its kind, or has the local store answer it.
+    virtual void SendToServer(QByteArrayView packet, SendFlags flags, ConnectionKind kind);
+    /// The same with the kind taken from the packet unless one is given; false when it was not passed on.
+    virtual bool SendPacket(QByteArrayView packet, SendFlags flags, ConnectionKind kind = ConnectionKind::NotSet);
 
     virtual QWidget* GetFrameWindow() { return nullptr; }
     virtual QString GetHostText() const { return {}; }
@@ -82,7 +90,7 @@ private:
 
 /// The host of the view, which may be null. Without a view: that of the active page, else the newest.
 CWekMainHost* GetMainHost(const CQXView* view = nullptr);
-/// The main window says through this which host is that of the active page.
+/// The main window says through this which host is that of the active page: its answer to "WEK_GET_WEKMAIN".
 std::function<CWekMainHost*()> SetActiveHostQuery(std::function<CWekMainHost*()> query);
 
 /// The chart of the page in front draws again, with its cost distribution: after the way that is drawn changed.

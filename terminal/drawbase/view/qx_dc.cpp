@@ -23,9 +23,10 @@ Color CQXDC::InkColor(Color color) const
     return IsPrinting() && color == kWhite ? kBlack : color;
 }
 
-Color CQXDC::PenColor(Color color) const
+Pen CQXDC::SubstitutePen(const Pen& pen) const
 {
-    return g_printSubstitutes ? InkColor(color) : color;
+    const bool substituted = g_printSubstitutes && IsPrinting() && pen.color == kWhite && !pen.IsNull();
+    return substituted ? Pen{kBlack, 1, PenStyle::Solid} : pen;
 }
 
 Color CQXDC::FillColor(Color color) const

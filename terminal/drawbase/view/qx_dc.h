@@ -14,9 +14,14 @@ class CQXDC : public Canvas {
 public:
     using Canvas::Canvas;
 
+    /// Selects the pen or brush as it is, without the substitutions of paper.
+    Pen SelectGdi(const Pen& pen) { return SelectPenAsIs(pen); }
+    Brush SelectGdi(const Brush& brush) { return SelectBrushAsIs(brush); }
+
 protected:
     Color InkColor(Color color) const override;
-    Color PenColor(Color color) const override;
+    /// On paper a white pen gives way to the print pen, a solid black line one unit wide.
+    Pen SubstitutePen(const Pen& pen) const override;
     Color FillColor(Color color) const override;
 };
 

@@ -186,16 +186,23 @@ int CQXView::RunFigureCommand(FigureCommand command)
     return m_currentPanel ? m_currentPanel->OnFigureCommand(this, command, command >= FigureCommand::DeleteAll) : 0;
 }
 
-void CQXView::SetCursorMode(int mode)
+void CQXView::PassToCurrentPanel72(int value)
 {
     if (m_currentPanel)
-        m_currentPanel->SetCursorMode(mode);
+        m_currentPanel->SetCursorMode(value);
 }
 
-void CQXView::ShowAttachedTable(bool show)
+int CQXView::PassToCurrentPanel67(int value)
 {
-    if (m_currentPanel)
-        m_currentPanel->LayoutAttached(show, {});
+    if (!m_currentPanel)
+        return 0;
+    m_currentPanel->LayoutAttached(value != 0, {});
+    return 1;
+}
+
+bool CQXView::PassToCurrentPanel91(CommandId command, int argument)
+{
+    return m_currentPanel && m_currentPanel->OnCommand(command, argument);
 }
 
 void CQXView::SerializeViewState(ArchiveWriter& out) const

@@ -79,6 +79,9 @@ public:
     int GetViewId() const { return m_viewId; }
     void SetViewId(int id) { m_viewId = id; }
     bool IsViewId(int id) const { return m_viewId == id; }
+    /// A number that a page view keeps with its view.
+    std::uint16_t GetShortValue() const { return m_shortValue; }
+    void SetShortValue(std::uint16_t value) { m_shortValue = value; }
 
     // The window. Without one these do nothing.
 
@@ -240,7 +243,13 @@ public:
     CQXBase* ShowPanel(std::unique_ptr<CQXBase> panel);
 
     CQXBase* GetCurrentPanel() const { return m_currentPanel; }
-    bool IsCurrentPanel(const CQXBase* panel) const { return panel && panel == GetCurrentPanel(); }
+    bool IsCurrentPanel(const CQXBase* panel) const { return panel && IsCurrentPanel(panel, panel); }
+    /// [118] Whether the panel, by default the current one, is `a` or `b`.
+    bool IsCurrentPanel(const CQXBase* a, const CQXBase* b, const CQXBase* panel = nullptr) const
+    {
+        const CQXBase* tested = panel ? panel : GetCurrentPanel();
+        return tested == a || tested == b;
+    }
     /// The own panel of the slot, else the shared one; null when neither was made.
     CQXBase* GetPanel(PanelSlot slot) const { return m_panels.Find(slot); }
     CQXBase* GetRightMainManager() const { return GetPanel(PanelSlot::RightManager); }
@@ -282,8 +291,14 @@ public:
     int PanelCommand3() { return RunFigureCommand(FigureCommand::DeleteAll); }
     int PanelCommand4() { return RunFigureCommand(FigureCommand::List); }
     int PanelCommand5() { return RunFigureCommand(FigureCommand::HasActive); }
-    void SetCursorMode(int mode);
-    void ShowAttachedTable(bool show);
+    void SetCursorMode(int mode) { PassToCurrentPanel72(mode); }
+    void ShowAttachedTable(bool show) { PassToCurrentPanel67(show ? 1 : 0); }
+    /// [62] Hands the current panel a value: its cursor mode.
+    void PassToCurrentPanel72(int value);
+    /// [63] Shows (non-zero) or hides the current panel's attached table; 0 without a panel, else 1.
+    int PassToCurrentPanel67(int value);
+    /// [166] Hands the current panel a command with its argument; false without a panel or when it does not take it.
+    bool PassToCurrentPanel91(CommandId command, int argument);
 
     // Requests and answers
 
@@ -312,7 +327,7 @@ public:
 
 protected:
     /// The pages that OpenStock opens afresh; here the K-line pages only.
-    virtual bool CanOpenPage(const PageParam& page) const;
+    virtual bool IsKLinePage(const PageParam& page) const;
     virtual void BeforeOpenStock(const PageParam&, const OpenOptions&) {}
     /// The page leaves a past day: the history review window is to be hidden.
     virtual void HideHistoryWindow() {}
@@ -346,6 +361,7 @@ private:
     WatchSource<CQXView> m_watch{this};
     Watched<CWekMainHost> m_host;
     int m_viewId = 0;
+    std::uint16_t m_shortValue = 0;
     std::uint32_t m_style = ViewStyle::Default;
     Rect m_viewRect;
     PageParam m_page;

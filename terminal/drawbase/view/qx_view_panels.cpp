@@ -1,6 +1,7 @@
 // Opening pages: the panels of a view and the way back through them.
 #include "drawbase/view/qx_view.h"
 
+#include "drawbase/settings/market_names.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/system/run_log.h"
@@ -34,7 +35,7 @@ PanelKind CQXView::PanelKindOfPage(const PageParam& page)
     return FindPageRoute(page).value_or(PageRoute{}).panelKind;
 }
 
-bool CQXView::CanOpenPage(const PageParam& page) const
+bool CQXView::IsKLinePage(const PageParam& page) const
 {
     return page.kind == PageKind::IndexKLine || page.kind == PageKind::StockKLine;
 }
@@ -70,7 +71,7 @@ bool CQXView::OpenStock(PageParam page, const OpenOptions& options)
         page.kind = PageKind::StockTrend;
     LeaveCurrentPanel();
 
-    if (!CanOpenPage(page))
+    if (!IsKLinePage(page))
         return ReopenKLine(page, *stock);
     SetPanelKind(PanelKind::None);
     ClearPanels();
@@ -235,7 +236,7 @@ CQXBase* CQXView::ShowGannAnalysis(const StockRecord& stock)
 {
     CQXBase* panel = ShowSlot(MakeSetup(PanelSlot::Gann, stock));
     if (!panel)
-        LogError(log_module::kDrawing, "QXViewObj", "无可分配内存");
+        LogError(log_module::kDrawing, ".\\QXViewObj", "无可分配内存");
     return panel;
 }
 
@@ -246,9 +247,11 @@ CQXBase* CQXView::ShowSidePanel(PanelSlot slot, const StockRecord* stock)
         kept->SetViewDeep(this, true);
         return m_currentPanel = kept;
     }
+    if (!GetMainHost())
+        return nullptr;
     if (!stock)
-        stock = GetStockRecord(m_page.stock, Fallback::DefaultStock);
-    if (!GetMainHost() || !stock)
+        stock = LookupStockEntry(&m_page.stock);
+    if (!stock)
         return nullptr;
     if (slot == PanelSlot::RightManager)
         BeforeCreateRightManager();

@@ -261,10 +261,11 @@ static int ChangeBlock(const QString& name, const QString& path, const QString& 
     case BlockOp::AddStockArray: return AppendMembers(path, args.stocks);
     case BlockOp::Create: return (args.section.isEmpty() || changeName(KeyOp::Add)) && SaveFile(path, {});
     case BlockOp::Delete:
-        return RemoveFile(path) &&
-               ProfileKeyOp(name, {}, InFolder(definitionFolder, kUserDefinitions), KeyOp::RemoveEverywhere);
+        // A list file that cannot be deleted does not keep the name registered.
+        RemoveFile(path);
+        return ProfileKeyOp(name, {}, InFolder(definitionFolder, kUserDefinitions), KeyOp::RemoveEverywhere);
     case BlockOp::Unregister: return !args.section.isEmpty() && changeName(KeyOp::Remove);
-    case BlockOp::Register: return changeName(KeyOp::Add);
+    case BlockOp::Register: return !args.section.isEmpty() && changeName(KeyOp::Add);
     case BlockOp::Replace: return WriteMembers(path, EachOnce(args.stocks));
     }
     return 0;

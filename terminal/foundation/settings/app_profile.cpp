@@ -3,7 +3,23 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 
+#include <utility>
+
 namespace kav {
+namespace {
+
+constexpr std::pair<int, const char*> kResourceStrings[] = {
+    {ProfileTextId::System, "system"},
+    {ProfileTextId::ColumnGroupFile, "TableColGroup.cfg"},
+    {ProfileTextId::GridRowHeight, "表格行高度"},
+    {ProfileTextId::GridColumnWidth, "表格列宽度"},
+    {ProfileTextId::GridHeaderHeight, "表格头高度"},
+    {ProfileTextId::DataPathSection, "数据读取路径"},
+    {ProfileTextId::AfterCloseData, "盘后数据"},
+    {ProfileTextId::CommonBlocks, "常用板块"},
+};
+
+} // namespace
 
 QString GetAppProfilePath()
 {
@@ -38,6 +54,47 @@ bool DeleteProfileKey(const QString& section, const QString& key)
 bool DeleteProfileSection(const QString& section)
 {
     return IniFile(GetAppProfilePath()).RemoveSection(section);
+}
+
+QString GetResourceString(int id)
+{
+    for (const auto& [number, text] : kResourceStrings) {
+        if (number == id)
+            return QString::fromUtf8(text);
+    }
+    return {};
+}
+
+QString GetProfileStringById(int sectionId, const QString& key, const QString& fallback)
+{
+    const QString section = GetResourceString(sectionId);
+    return section.isEmpty() ? QString() : GetProfileString(section, key, fallback);
+}
+
+QString GetProfileStringByIds(int sectionId, int keyId, const QString& fallback)
+{
+    const QString key = GetResourceString(keyId);
+    return key.isEmpty() ? QString() : GetProfileStringById(sectionId, key, fallback);
+}
+
+int GetProfileIntById(int sectionId, int keyId, int fallback)
+{
+    const QString section = GetResourceString(sectionId);
+    const QString key = GetResourceString(keyId);
+    return section.isEmpty() || key.isEmpty() ? 0 : GetProfileInt(section, key, fallback);
+}
+
+bool WriteProfileIntById(int sectionId, int keyId, int value)
+{
+    const QString section = GetResourceString(sectionId);
+    const QString key = GetResourceString(keyId);
+    return !section.isEmpty() && !key.isEmpty() && WriteProfileInt(section, key, value);
+}
+
+bool WriteProfileStringById(int sectionId, const QString& key, const QString& value)
+{
+    const QString section = GetResourceString(sectionId);
+    return !section.isEmpty() && WriteProfileString(section, key, value);
 }
 
 } // namespace kav

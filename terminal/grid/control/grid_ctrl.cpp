@@ -13,16 +13,17 @@ namespace {
 /// No cell is larger than a screen; a stored size beyond that comes from a damaged profile.
 constexpr int kLargestStoredSize = 4096;
 
-int StoredSize(const char* key, int fallback)
+int StoredSize(int keyId, int fallback)
 {
-    return std::clamp(GetProfileInt(kGridProfileSection, key, fallback), 1, kLargestStoredSize);
+    return std::clamp(GetProfileIntById(ProfileTextId::System, keyId, fallback), 1, kLargestStoredSize);
 }
 
 } // namespace
 
 CQXGridCtrl::CQXGridCtrl(QWidget* parent)
-    : QWidget(parent), m_headerHeight(StoredSize(kGridHeaderHeightKey, 23) + 4),
-      m_rowHeight(StoredSize(kGridRowHeightKey, 20)), m_columnWidth(StoredSize("表格列宽度", 49))
+    : QWidget(parent), m_headerHeight(StoredSize(ProfileTextId::GridHeaderHeight, 23) + 4),
+      m_rowHeight(StoredSize(ProfileTextId::GridRowHeight, 20)),
+      m_columnWidth(StoredSize(ProfileTextId::GridColumnWidth, 49))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

@@ -197,7 +197,8 @@ void CQXGridCtrl::FinishSizing(const MouseState& mouse)
     }
     const int height = std::max(size.y(), kMinRowHeight);
     const bool fixed = mouse.cell.row < m_fixedRows;
-    WriteProfileInt(kGridProfileSection, fixed ? kGridHeaderHeightKey : kGridRowHeightKey, height);
+    WriteProfileIntById(ProfileTextId::System, fixed ? ProfileTextId::GridHeaderHeight : ProfileTextId::GridRowHeight,
+                        height);
     if (fixed)
         SetRowHeight(mouse.cell.row, m_headerHeight = height);
     SetDefaultRowHeight(fixed ? m_rowHeight : height);

@@ -489,7 +489,7 @@ void CViewTrader::ShowPending()
     if (!m_pending)
         return;
     const StockCode code = std::exchange(m_pending, std::nullopt)->stockCode;
-    const bool kLine = IsKLinePage(GetPageParam().kind);
+    const bool kLine = kav::IsKLinePage(GetPageParam().kind);
     ShowPage(kLine ? MakeKLinePage(GetPageParam(), code) : MakeTrendPage(GetPageParam(), code));
 }
 
@@ -520,7 +520,7 @@ void CViewTrader::BuildBottomTabs()
     // An index shows its intraday chart on a page of its own kind, which keeps the tabs that lead back.
     const bool trend =
         kind == PageKind::StockTrend || IsPanelKind(PanelKind::IndexTrend) || IsPanelKind(PanelKind::IndexLead);
-    if (!stock || (!IsKLinePage(kind) && !trend)) {
+    if (!stock || (!kav::IsKLinePage(kind) && !trend)) {
         m_tabsFilledFor.reset();
         m_tabCommands.clear();
         m_figureItems.clear();
@@ -556,7 +556,7 @@ void CViewTrader::BuildBottomTabs()
 
 void CViewTrader::SelectTabsOfKind()
 {
-    const bool kLine = IsKLinePage(GetPageParam().kind);
+    const bool kLine = kav::IsKLinePage(GetPageParam().kind);
     m_tabs->SetCurSel(kLine ? 1 : 0);
     if (m_figureItems.empty())
         return;
@@ -648,7 +648,7 @@ bool CViewTrader::ExecuteCommand(CommandId id)
         return true;
     // The odd commands show the intraday chart, the even ones the K-lines; the page that is shown stays.
     const bool kLine = (id - Command::BlockTrendTab) % 2 == 1;
-    if (kLine == IsKLinePage(GetPageParam().kind))
+    if (kLine == kav::IsKLinePage(GetPageParam().kind))
         return true;
     ShowPage(kLine ? MakeKLinePage(GetPageParam(), stock->stockCode) : MakeTrendPage(GetPageParam(), stock->stockCode));
     return true;
@@ -658,7 +658,7 @@ bool CViewTrader::UpdateCommand(CommandState& state)
 {
     if (state.id < Command::BlockTrendTab || state.id > Command::KLineTab)
         return CViewCutPage::UpdateCommand(state);
-    state.checked = ((state.id - Command::BlockTrendTab) % 2 == 1) == IsKLinePage(GetPageParam().kind);
+    state.checked = ((state.id - Command::BlockTrendTab) % 2 == 1) == kav::IsKLinePage(GetPageParam().kind);
     return true;
 }
 

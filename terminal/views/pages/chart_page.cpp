@@ -275,7 +275,7 @@ void CDiroDodir::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool CViewCompare::OpenStock(PageParam page, const OpenOptions& options)
 {
-    if (ShowsInPlace(page) && !IsKLinePage(page.kind))
+    if (ShowsInPlace(page) && !kav::IsKLinePage(page.kind))
         page = MakeKLinePage(page, page.stock);
     if (!CDiroDodir::OpenStock(page, options))
         return false;
@@ -291,7 +291,7 @@ QString& CViewGraphAnalyse::LastFinanceFormula()
 
 bool CViewGraphAnalyse::ShowsInPlace(const PageParam& page) const
 {
-    return IsKLinePage(page.kind);
+    return kav::IsKLinePage(page.kind);
 }
 
 bool CViewGraphAnalyse::OpenStock(PageParam page, const OpenOptions& options)
@@ -366,7 +366,7 @@ bool CViewIndexTech::ShowIndexTab(int tab)
 
 bool CViewIndexTech::ShowsInPlace(const PageParam& page) const
 {
-    return IsKLinePage(page.kind);
+    return kav::IsKLinePage(page.kind);
 }
 
 bool CViewIndexTech::OpenStock(PageParam page, const OpenOptions& options)
