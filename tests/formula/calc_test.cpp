@@ -281,8 +281,23 @@ TEST_F(Calc, ConditionTestsNeedTwoBarsAndAFigure)
     EXPECT_EQ(unloaded.Test(context, 2), 0);
 
     source.LoadDayRecords(Bars({9}), {.price = 1});
-    ConditionState single(Item(ConditionKind::Greater, "2"));
-    EXPECT_EQ(single.Test(context, 1), 0); // a one-bar stock fails
+    // On a one-bar stock the comparisons and the crossings fail; the other tests need only the evaluation.
+    const std::pair<CalcColumnItem, int> oneBar[] = {
+        {Item(ConditionKind::Greater, "2"), 0},
+        {Item(ConditionKind::Less, "20"), 0},
+        {Item(ConditionKind::Equal, "9"), 0},
+        {Item(ConditionKind::Between, "2", "L", "20"), 1},
+        {Item(ConditionKind::CrossUp, "2"), 0},
+        {Item(ConditionKind::CrossDown, "20"), 0},
+        {Item(ConditionKind::LineTrue, {}), 1},
+        {Item(ConditionKind::LineTrueDated, {}), 1},
+        {{"SYS", 4, 6, {}, {ConditionKind::Signals}}, 1}, // enters: the close is above 2
+    };
+    formulas.Add({"SYS", 4, 6});
+    for (const auto& [item, expected] : oneBar) {
+        ConditionState single(item);
+        EXPECT_EQ(single.Test(context, 1), expected) << int(item.condition.kind);
+    }
     ConditionState basic({"市盈率", 18, 6, "11160", {ConditionKind::Between, "10", "20"}});
     EXPECT_EQ(basic.TestBasicData(15), 1);
     EXPECT_EQ(basic.hits, std::vector<ConditionHit>{{}});
@@ -622,8 +637,11 @@ TEST_F(Calc, ANewStartIsRefusedWhileTheRunningOneHasNotEndedWithinItsGrace)
     ASSERT_TRUE(Finished());
     EXPECT_EQ(window.finishedFlags, kCalcScreening | kCalcSingle); // a stopped run ends with its flags
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
-    // Stopping an idle slot leaves it as it is.
+    // Stopping an idle slot leaves it as it is, and does not wait out the grace of a running one.
+    const auto before = std::chrono::steady_clock::now();
     calc.StopCalcThread();
+    calc.StopMonitorThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms);
     EXPECT_EQ(calc.CalcThreadState(), CalcState::Idle);
 }
 

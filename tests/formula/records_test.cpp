@@ -42,6 +42,18 @@ TEST(SmallRecords, KeepTheirLimitsAndDefaults)
     stockOnly.Clear();
     EXPECT_TRUE(stockOnly.IsEmpty());
     EXPECT_EQ(stockOnly.kind, 0x1000);
+    // A missing source clears, and the kind stays.
+    const DragDataInfo other{.kind = 3, .text = "abc", .page = {.kind = PageKind::Ranking}};
+    stockOnly.CopyFrom(&other);
+    EXPECT_EQ(stockOnly.GetText(), "abc");
+    EXPECT_EQ(stockOnly.page.kind, PageKind::Ranking);
+    EXPECT_EQ(stockOnly.kind, 0x1000);
+    stockOnly.CopyFrom(nullptr);
+    EXPECT_TRUE(stockOnly.IsEmpty());
+    EXPECT_EQ(stockOnly.page, PageParam{});
+    stockOnly.SetText("x");
+    stockOnly.SetStockCode(nullptr);
+    EXPECT_TRUE(stockOnly.IsEmpty());
 
     LineStyle style{.id = 7, .color = 0x123456, .penStyle = 3, .penWidth = 2, .name = "MA5"};
     style.CopyFrom(nullptr);

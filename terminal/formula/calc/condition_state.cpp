@@ -158,7 +158,10 @@ int ConditionState::Test(const ConditionContext& context, int count)
         if (condition.condition.first.isEmpty())
             condition.condition.first = "EXITLONG";
     }
-    if (EvaluateCondition(context, count) <= 0)
+    // The comparisons ask for more than one bar; the other tests only for an evaluation.
+    const bool comparison =
+        kind == ConditionKind::Greater || kind == ConditionKind::Less || kind == ConditionKind::Equal;
+    if (const int last = EvaluateCondition(context, count); last < 0 || (comparison && last == 0))
         return 0;
     const EvalSeries* line1 = Line(1);
     const EvalSeries* line2 = Line(2);
