@@ -128,12 +128,10 @@ void IntelligentSelectThread(CalcRun& run)
     // A stopped run leaves what it found in the stocks that it examined; one that failed leaves the file alone.
     if (examined && !groups.empty()) {
         for (const ConditionState& state : groups.front().conditions) {
-            if (!state.Condition())
-                continue; // a single mode without its condition names no formula
             QStringList codes;
             for (const StockRecord& stock : state.passed)
                 codes << stock.GetCode();
-            WriteIntelligentSelectSection(state.Condition()->name, codes);
+            WriteIntelligentSelectSection(state.Condition() ? state.Condition()->name : QString(), codes);
         }
     }
     ReleaseCalcConditions(groups);
