@@ -281,8 +281,23 @@ TEST_F(Calc, ConditionTestsNeedTwoBarsAndAFigure)
     EXPECT_EQ(unloaded.Test(context, 2), 0);
 
     source.LoadDayRecords(Bars({9}), {.price = 1});
-    ConditionState single(Item(ConditionKind::Greater, "2"));
-    EXPECT_EQ(single.Test(context, 1), 0); // a one-bar stock fails
+    // On a one-bar stock the comparisons and the crossings fail; the other tests need only the evaluation.
+    const std::pair<CalcColumnItem, int> oneBar[] = {
+        {Item(ConditionKind::Greater, "2"), 0},
+        {Item(ConditionKind::Less, "20"), 0},
+        {Item(ConditionKind::Equal, "9"), 0},
+        {Item(ConditionKind::Between, "2", "L", "20"), 1},
+        {Item(ConditionKind::CrossUp, "2"), 0},
+        {Item(ConditionKind::CrossDown, "20"), 0},
+        {Item(ConditionKind::LineTrue, {}), 1},
+        {Item(ConditionKind::LineTrueDated, {}), 1},
+        {{"SYS", 4, 6, {}, {ConditionKind::Signals}}, 1}, // enters: the close is above 2
+    };
+    formulas.Add({"SYS", 4, 6});
+    for (const auto& [item, expected] : oneBar) {
+        ConditionState single(item);
+        EXPECT_EQ(single.Test(context, 1), expected) << int(item.condition.kind);
+    }
     ConditionState basic({"市盈率", 18, 6, "11160", {ConditionKind::Between, "10", "20"}});
     EXPECT_EQ(basic.TestBasicData(15), 1);
     EXPECT_EQ(basic.hits, std::vector<ConditionHit>{{}});
@@ -321,6 +336,15 @@ TEST(CalcGroups, DescribeNumbersGroupsAndConditionsUnderTheirTypeNames)
                                                                                   "2.下列条件之一成立\r\n"
                                                                                   "2.1市盈率:[11160]大于3\r\n"
                                                                                   "2.2\r\n");
+    // A single mode without its condition still has its group, which holds a state without a condition.
+    const CalcRequest single{.flags = kCalcSingle, .endDate = 8, .startDate = 3};
+    EXPECT_EQ(DescribeConditionGroups(single, GroupRule::Default).toStdString(), "1.下列条件之一成立\r\n");
+    const std::vector<ConditionGroup> groups = BuildConditionGroups(single, GroupRule::Screening);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].conditions.size(), 1u);
+    EXPECT_FALSE(groups[0].conditions[0].Condition());
+    EXPECT_EQ(groups[0].minLag, 3);
+    EXPECT_EQ(groups[0].maxLag, 8);
 }
 
 TEST(CalcGroups, CombineAndMatchHits)
@@ -396,6 +420,29 @@ TEST_F(Calc, DefaultRunReportsEachStockThenEnds)
 
     EXPECT_EQ(calc.StartFormulaCalc({.request = {}, .stocks = stocks}), -1); // no range
     EXPECT_EQ(calc.StartFormulaCalc({.request = {.range = std::vector<NamedValue>{}}}), -2);
+}
+
+TEST_F(Calc, TheRunningCalculationsDataSourceIsSlotAsOnItsWorkerOnly)
+{
+    EXPECT_EQ(GetCalcDataSource(), nullptr);
+    EXPECT_EQ(GetCalcDateSeries(), nullptr);
+    static std::atomic<int> same = -1;
+    static std::atomic<int> dates = -1;
+    GetHostTables().AddFunction({"SRC", "SRC: source", 0, [](const FunctionCall& call) {
+                                     same = GetCalcDataSource() == &call.source ? 1 : 0;
+                                     const SharedSeries series = GetCalcDateSeries();
+                                     dates = series ? series->Count() : -1;
+                                     return EvalSeries(call.source.GetSeries(DayField::Close));
+                                 }});
+    GetHostTables().AddFormula({"SRCF", FormulaKind::Tech, "L:SRC;"});
+    CalcColumnItem item = Item(ConditionKind::Greater, "0");
+    item.name = "SRCF";
+    ASSERT_EQ(calc.StartFormulaCalc(Job({.flags = kCalcSingle, .range = std::vector<NamedValue>{}, .condition = item})),
+              1);
+    ASSERT_TRUE(Finished());
+    EXPECT_EQ(same, 1);
+    EXPECT_EQ(dates, 5);
+    EXPECT_EQ(GetCalcDataSource(), nullptr);
 }
 
 TEST_F(Calc, ADefaultRunWithoutConditionsExaminesNoStockAndEndsAtOnce)
@@ -492,7 +539,7 @@ TEST_F(Calc, ScreeningLeavesThePassingCodes)
     EXPECT_EQ(window.progresses[5].result->value, kFormulaNoData);
 }
 
-TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowAndTheLog)
+TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowWithoutALogEntry)
 {
     // A function that throws leaves no-data in the formula: a run must not read that as a condition that fails.
     GetHostTables().AddFunction({"BROKEN", "BROKEN: 出错", 0,
@@ -542,7 +589,8 @@ TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowAndTheLog)
         ProcessEvents();
         EXPECT_EQ(window.log, c.log);
         EXPECT_EQ(window.failure, c.reason);
-        EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains(QString(c.family) + " other Exception: " + c.reason));
+        // These families catch what their body throws without a log entry of their own.
+        EXPECT_FALSE(home.ReadText("Setting/runlog.dat").contains(c.reason));
     }
     // The screening that failed left the stocks of the last whole run as they were.
     EXPECT_EQ(IniFile(selection).Keys("BAD"), QStringList{"000001"});
@@ -555,6 +603,7 @@ TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowAndTheLog)
     ASSERT_TRUE(WaitFor([&] { return window.log.contains("27-0"); }));
     EXPECT_EQ(window.log, (QStringList{"failed", "27-0"}));
     EXPECT_EQ(window.failure, "BROKEN：数据读不出");
+    EXPECT_FALSE(home.ReadText("Setting/runlog.dat").contains("BROKEN"));
     EXPECT_EQ(calc.MonitorCycles(), 0);
 }
 
@@ -588,8 +637,11 @@ TEST_F(Calc, ANewStartIsRefusedWhileTheRunningOneHasNotEndedWithinItsGrace)
     ASSERT_TRUE(Finished());
     EXPECT_EQ(window.finishedFlags, kCalcScreening | kCalcSingle); // a stopped run ends with its flags
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
-    // Stopping an idle slot leaves it as it is.
+    // Stopping an idle slot leaves it as it is, and does not wait out the grace of a running one.
+    const auto before = std::chrono::steady_clock::now();
     calc.StopCalcThread();
+    calc.StopMonitorThread();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms);
     EXPECT_EQ(calc.CalcThreadState(), CalcState::Idle);
 }
 
@@ -958,7 +1010,12 @@ TEST_F(Calc, EachFamilyReadsItsBarsWithItsOwnExRightsOption)
           .startDate = 20240102,
           .columnItems = sortColumns},
          1},
-        // The statistics always read with option 0.
+        // The screening and the statistics always read with option 0.
+        {"screening with the flag",
+         {.flags = kCalcScreening | kCalcSingle | kCalcLocalReadOption,
+          .condition = Item(ConditionKind::Greater, "3"),
+          .endDate = 20241231},
+         0},
         {"statistics with the flag",
          {.flags = kCalcStatistics | kCalcLocalReadOption,
           .groups = CalcItemGroup{"g", {{.items = {{"UP", 1, 6, "M"}}}}}},

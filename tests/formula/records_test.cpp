@@ -1,4 +1,5 @@
 #include "formula/language/host_tables.h"
+#include "formula/records/lazy_ptr_array.h"
 #include "formula/records/line_style.h"
 #include "formula/records/text_helpers.h"
 #include "formula/values/formula_line.h"
@@ -41,10 +42,36 @@ TEST(SmallRecords, KeepTheirLimitsAndDefaults)
     stockOnly.Clear();
     EXPECT_TRUE(stockOnly.IsEmpty());
     EXPECT_EQ(stockOnly.kind, 0x1000);
+    // A missing source clears, and the kind stays.
+    const DragDataInfo other{.kind = 3, .text = "abc", .page = {.kind = PageKind::Ranking}};
+    stockOnly.CopyFrom(&other);
+    EXPECT_EQ(stockOnly.GetText(), "abc");
+    EXPECT_EQ(stockOnly.page.kind, PageKind::Ranking);
+    EXPECT_EQ(stockOnly.kind, 0x1000);
+    stockOnly.CopyFrom(nullptr);
+    EXPECT_TRUE(stockOnly.IsEmpty());
+    EXPECT_EQ(stockOnly.page, PageParam{});
+    stockOnly.SetText("x");
+    stockOnly.SetStockCode(nullptr);
+    EXPECT_TRUE(stockOnly.IsEmpty());
 
     LineStyle style{.id = 7, .color = 0x123456, .penStyle = 3, .penWidth = 2, .name = "MA5"};
     style.CopyFrom(nullptr);
     EXPECT_EQ(style, (LineStyle{.id = -1, .color = 0xFFFF00, .penStyle = 1, .penWidth = 1, .name = "MA5"}));
+    style.Assign(9, 0x0000FF, 2, 3, "MA10");
+    EXPECT_EQ(style, (LineStyle{.id = 9, .color = 0x0000FF, .penStyle = 2, .penWidth = 3, .name = "MA10"}));
+
+    LazyPtrArray<int> array;
+    EXPECT_EQ(array.GetCount(), 0);
+    EXPECT_EQ(array.GetAt(0), nullptr); // no array yet
+    array.Add(nullptr);
+    array.Add(std::make_unique<int>(1));
+    array.InsertAt(0, std::make_unique<int>(0));
+    array.InsertAt(9, std::make_unique<int>(2));
+    ASSERT_EQ(array.GetCount(), 3);
+    EXPECT_EQ(*array.GetAt(0) * 100 + *array.GetAt(1) * 10 + *array.GetAt(2), 12);
+    EXPECT_EQ(array.GetAt(-1), nullptr);
+    EXPECT_EQ(array.GetAt(array.GetCount()), nullptr);
 
     for (const auto& [value, valid] : {std::pair{-2147483648.0, false}, {2147483647.0, false}, {0.0, true}})
         EXPECT_EQ((TypedValue{.type = 3, .value = value}.IsValidOfType(3)), valid) << value;

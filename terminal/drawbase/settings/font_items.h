@@ -22,6 +22,9 @@ struct FontProperty {
     const Font& GetFont() const { return font; }
 };
 
+/// The font entry of the settings tables under its other name.
+using FontItem = FontProperty;
+
 /// All font items with their factory fonts, in the order the dialog lists them.
 std::vector<FontProperty> DefaultFontItems();
 

@@ -45,8 +45,13 @@ std::vector<ConditionGroup> BuildConditionGroups(const CalcRequest& request, Gro
     const int defaultMinLag = rule == GroupRule::Default ? request.startDate : qint16(request.startDate);
     std::vector<ConditionGroup> groups;
     if (IsSingle(request, rule)) {
-        if (request.condition)
+        // Without its condition the group holds a state that tests nothing, so that no stock passes it.
+        if (request.condition) {
             groups.push_back(MakeGroup({*request.condition}, defaultMinLag, request.endDate, false));
+        } else {
+            groups.push_back({.minLag = defaultMinLag, .maxLag = request.endDate});
+            groups.back().conditions.emplace_back();
+        }
         return groups;
     }
     if ((rule == GroupRule::Default && !(request.flags & kCalcGroups)) || !request.groups)
@@ -135,7 +140,7 @@ int MatchGroupsByLag(std::span<ConditionGroup> groups, const std::function<void(
         }
     }
     for (ConditionGroup& group : groups)
-        group.hits.clear();
+        group.ClearHits();
     return matches;
 }
 

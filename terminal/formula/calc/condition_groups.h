@@ -15,6 +15,8 @@ struct ConditionGroup {
     bool all = false;
     std::vector<ConditionState> conditions{};
     std::vector<ConditionHit> hits{};
+
+    void ClearHits() { hits.clear(); }
 };
 
 enum class GroupRule {

@@ -1,6 +1,7 @@
 #include "formula/calc/calc_run.h"
 
 #include "datastore/store_paths.h"
+#include "foundation/system/run_log.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
 
@@ -114,9 +115,7 @@ struct Monitor {
             Watch();
         } catch (...) {
             // The monitor ends, and its window hears why before it hears of the end.
-            report.Post([reason = LogCalcException("ConditionMonitor other Exception: %s")](CalcReport& window) {
-                window.OnCalcFailed(0, reason);
-            });
+            report.Post([reason = DescribeCurrentException()](CalcReport& window) { window.OnCalcFailed(0, reason); });
         }
         report.Post([](CalcReport& window) { window.OnMonitorEnded(); });
         ReleaseMonitorGroups();

@@ -36,8 +36,9 @@ int ConditionState::PrepareConditionFormula(const ConditionContext& context, con
             for (size_t i = 0; i < outputs.size(); ++i) {
                 if (!outputs[i].drawn || !context.columnCounter)
                     continue;
-                const QString name =
-                    outputs[i].name == u"NONE" ? m_formula->name : m_formula->name + u'.' + outputs[i].name;
+                const QString name = outputs[i].name.compare(u"NONE", Qt::CaseInsensitive) == 0
+                                         ? m_formula->name
+                                         : m_formula->name + u'.' + outputs[i].name;
                 m_columnIds[i] = m_table->AddColumn((*context.columnCounter)++, name);
             }
             if (context.registerColumns && context.columnCounter)
@@ -135,7 +136,7 @@ int ConditionState::TestBasicData(double value)
     switch (m_condition->condition.kind) {
     case ConditionKind::Greater: holds = v > t1; break;
     case ConditionKind::Less: holds = v < t1; break;
-    case ConditionKind::Equal: holds = v == t1; break;
+    case ConditionKind::Equal: holds = !ValueDiffers(v, t1); break;
     case ConditionKind::Between: holds = (t1 < v && t2 > v) || (t1 > v && t2 < v); break;
     default: break;
     }
@@ -157,7 +158,10 @@ int ConditionState::Test(const ConditionContext& context, int count)
         if (condition.condition.first.isEmpty())
             condition.condition.first = "EXITLONG";
     }
-    if (EvaluateCondition(context, count) <= 0)
+    // The comparisons ask for more than one bar; the other tests only for an evaluation.
+    const bool comparison =
+        kind == ConditionKind::Greater || kind == ConditionKind::Less || kind == ConditionKind::Equal;
+    if (const int last = EvaluateCondition(context, count); last < 0 || (comparison && last == 0))
         return 0;
     const EvalSeries* line1 = Line(1);
     const EvalSeries* line2 = Line(2);
@@ -189,7 +193,7 @@ int ConditionState::Test(const ConditionContext& context, int count)
     switch (kind) {
     case ConditionKind::Greater: return compare(std::greater<>());
     case ConditionKind::Less: return compare(std::less<>());
-    case ConditionKind::Equal: return compare(std::equal_to<>());
+    case ConditionKind::Equal: return compare([](double a, double b) { return !ValueDiffers(a, b); });
     case ConditionKind::Between:
         return Scan(context, count, 0, [&](int bar) {
             const double v = line1->At(bar);

@@ -90,6 +90,12 @@ private:
     std::vector<int> m_columnIds{}; ///< for each output, -1 when it is no column
 };
 
+/// True unless the two are equal: how the conditions tell an equal value.
+constexpr bool ValueDiffers(double value, double x)
+{
+    return value != x;
+}
+
 /// Searches daily records by date (yyyymmdd), oldest first. -1 when there are none; the index of the record of that
 /// date; else by mode: 0 the one before (0 before the first when there are two or more; -1 after the last), 1 the one
 /// after (0 before the first; -1 after the last).

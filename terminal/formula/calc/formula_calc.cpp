@@ -14,6 +14,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kStopGrace = 100ms;
 
+/// Set by slot A's worker for the length of its calculation.
+thread_local CQXDataSource* t_calcSource = nullptr;
+
 std::vector<int> QuoteItems(const CalcRequest& request)
 {
     std::vector<int> types;
@@ -156,6 +159,11 @@ void CalcRun::Fail(const char* format, std::source_location where)
     failure = LogCalcException(format, where);
 }
 
+void CalcRun::KeepFailure()
+{
+    failure = DescribeCurrentException();
+}
+
 void CalcRun::ReportFailure() const
 {
     if (failure)
@@ -243,7 +251,9 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
     };
     return StartCalcThread([run, body = kFamilies.at(family)](CalcSlot&) {
         const StoreRootsSnapshot roots; // the run reads the store's settings once
+        t_calcSource = &run->source;
         body(*run);
+        t_calcSource = nullptr;
     });
 }
 
@@ -255,6 +265,16 @@ int FormulaCalc::StartCalcThread(CalcSlot::Body routine)
 bool FormulaCalc::IsPlanActive(int plan) const
 {
     return m_planActive && plan >= 0 && plan < std::ssize(*m_planActive) && (*m_planActive)[plan].load();
+}
+
+CQXDataSource* GetCalcDataSource()
+{
+    return t_calcSource;
+}
+
+SharedSeries GetCalcDateSeries()
+{
+    return t_calcSource ? t_calcSource->GetSeries(DayField::Date) : nullptr;
 }
 
 FormulaCalc& GetFormulaCalc()

@@ -66,7 +66,7 @@ void ConditionSelectThread(CalcRun& run)
             run.report.PostProgress(std::move(progress));
         }
     } catch (...) {
-        run.Fail("ConditionSelect other Exception: %s");
+        run.KeepFailure();
     }
     ReleaseCalcConditions(groups);
     run.Finished();
@@ -123,7 +123,7 @@ void IntelligentSelectThread(CalcRun& run)
         }
         examined = true;
     } catch (...) {
-        run.Fail("Screening other Exception: %s");
+        run.KeepFailure();
     }
     // A stopped run leaves what it found in the stocks that it examined; one that failed leaves the file alone.
     if (examined && !groups.empty()) {

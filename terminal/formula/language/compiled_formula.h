@@ -51,6 +51,8 @@ struct FormulaError {
     int start = -1; ///< GBK byte offsets; -1 when not tied to the text
     int end = -1;
     QString message{};
+
+    void FreeTexts() { message.clear(); }
 };
 
 enum class NodeKind : quint8 {

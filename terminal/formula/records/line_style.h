@@ -17,6 +17,11 @@ struct LineStyle {
     int penWidth = 0;
     QString name{};
 
+    void Assign(qint16 newId, quint32 newColor, int newPenStyle, int newPenWidth, const QString& newName)
+    {
+        *this = {.id = newId, .color = newColor, .penStyle = newPenStyle, .penWidth = newPenWidth, .name = newName};
+    }
+
     /// Without a source the name stays and the rest becomes the stand-in for a missing colour item.
     void CopyFrom(const LineStyle* other)
     {

@@ -63,6 +63,9 @@ struct FormulaNumber {
     Attachment attachment{};
 
     bool IsValid() const { return IsValidValue(value); }
+    /// Lets go of the attachment; the number stays.
+    void Free() { attachment.reset(); }
+    void Release() { Free(); }
 };
 
 /// Arithmetic on single values. The result is the plain number, without an attachment; a missing value is not

@@ -11,7 +11,7 @@ DragDataInfo DragDataInfo::ForText(const QString& text)
 
 void DragDataInfo::Clear()
 {
-    CopyFrom({});
+    CopyFrom(nullptr);
 }
 
 void DragDataInfo::SetText(const QString& newText)
@@ -22,6 +22,16 @@ void DragDataInfo::SetText(const QString& newText)
 void DragDataInfo::SetStockCode(const StockCode& code)
 {
     CopyFrom(ForStock(code));
+}
+
+void DragDataInfo::SetStockCode(const StockCode* code)
+{
+    CopyFrom(code ? ForStock(*code) : DragDataInfo{});
+}
+
+void DragDataInfo::CopyFrom(const DragDataInfo* other)
+{
+    CopyFrom(other ? *other : DragDataInfo{});
 }
 
 void DragDataInfo::CopyFrom(const DragDataInfo& other)

@@ -46,6 +46,9 @@ struct DragDataInfo {
     void SetText(const QString& newText);
     void SetStockCode(const StockCode& code);
     void CopyFrom(const DragDataInfo& other);
+    /// Without a code or a record they clear.
+    void SetStockCode(const StockCode* code);
+    void CopyFrom(const DragDataInfo* other);
 
     bool IsEmpty() const { return text.isEmpty() && stock.marketType == 0 && stock.IsEmpty(); }
     bool HasText() const { return !text.isEmpty(); }
