@@ -710,8 +710,8 @@ TEST_F(CompileDataInTheProgram, APickingWhoseFormulaThrowsEndsAsFailedAndItsWind
     EXPECT_TRUE(std::ranges::any_of(labels, [](const QLabel* label) { return label->text().startsWith("计算出错"); }));
     // The block keeps what it had: the run did not pick anything.
     EXPECT_EQ(ReadBlockCodes("坏条件结果"), std::vector{SampleMarkets::kPufa});
-    // The selection catches what its formula threw without a log entry of its own.
-    EXPECT_FALSE(m_home.ReadText("Setting/runlog.dat").contains("KAVBROKEN"));
+    EXPECT_TRUE(
+        m_home.ReadText("Setting/runlog.dat").contains("ConditionSelect other Exception: KAVBROKEN：数据读不出"));
     ProcessEvents(); // the status line takes its height
     Screenshot(*window, "picking-failed");
 

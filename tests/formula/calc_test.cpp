@@ -539,7 +539,7 @@ TEST_F(Calc, ScreeningLeavesThePassingCodes)
     EXPECT_EQ(window.progresses[5].result->value, kFormulaNoData);
 }
 
-TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowWithoutALogEntry)
+TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowAndTheLog)
 {
     // A function that throws leaves no-data in the formula: a run must not read that as a condition that fails.
     GetHostTables().AddFunction({"BROKEN", "BROKEN: 出错", 0,
@@ -589,8 +589,7 @@ TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowWithoutALogEntry)
         ProcessEvents();
         EXPECT_EQ(window.log, c.log);
         EXPECT_EQ(window.failure, c.reason);
-        // These families catch what their body throws without a log entry of their own.
-        EXPECT_FALSE(home.ReadText("Setting/runlog.dat").contains(c.reason));
+        EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains(QString(c.family) + " other Exception: " + c.reason));
     }
     // The screening that failed left the stocks of the last whole run as they were.
     EXPECT_EQ(IniFile(selection).Keys("BAD"), QStringList{"000001"});
@@ -603,7 +602,7 @@ TEST_F(Calc, ARunThatThrowsEndsAsFailedInItsWindowWithoutALogEntry)
     ASSERT_TRUE(WaitFor([&] { return window.log.contains("27-0"); }));
     EXPECT_EQ(window.log, (QStringList{"failed", "27-0"}));
     EXPECT_EQ(window.failure, "BROKEN：数据读不出");
-    EXPECT_FALSE(home.ReadText("Setting/runlog.dat").contains("BROKEN"));
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat").contains("ConditionMonitor other Exception: BROKEN"));
     EXPECT_EQ(calc.MonitorCycles(), 0);
 }
 

@@ -99,9 +99,6 @@ struct CalcRun {
     /// In the handler of what the family's body threw: logs it by the format, whose %s takes what was thrown, and
     /// keeps it, so that the end of the run tells the window that it failed.
     void Fail(const char* format, std::source_location where = std::source_location::current());
-    /// The same for the families that write no log entry of their own: the screening, the default family and the
-    /// condition statistics.
-    void KeepFailure();
     /// The end message, after the failure when the run had one.
     void Finished() const;
     /// The failure alone, for the families that send no end.

@@ -115,7 +115,9 @@ struct Monitor {
             Watch();
         } catch (...) {
             // The monitor ends, and its window hears why before it hears of the end.
-            report.Post([reason = DescribeCurrentException()](CalcReport& window) { window.OnCalcFailed(0, reason); });
+            report.Post([reason = LogCalcException("ConditionMonitor other Exception: %s")](CalcReport& window) {
+                window.OnCalcFailed(0, reason);
+            });
         }
         report.Post([](CalcReport& window) { window.OnMonitorEnded(); });
         ReleaseMonitorGroups();

@@ -42,7 +42,7 @@ void ConditionStatsThread(CalcRun& run)
             run.report.Post([stats](CalcReport& window) { window.OnConditionStats(stats); });
         }
     } catch (...) {
-        run.KeepFailure();
+        run.Fail("ConditionStats other Exception: %s");
     }
     run.ReportFailure();
 }

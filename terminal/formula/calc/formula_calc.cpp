@@ -159,11 +159,6 @@ void CalcRun::Fail(const char* format, std::source_location where)
     failure = LogCalcException(format, where);
 }
 
-void CalcRun::KeepFailure()
-{
-    failure = DescribeCurrentException();
-}
-
 void CalcRun::ReportFailure() const
 {
     if (failure)

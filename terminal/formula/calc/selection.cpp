@@ -66,7 +66,7 @@ void ConditionSelectThread(CalcRun& run)
             run.report.PostProgress(std::move(progress));
         }
     } catch (...) {
-        run.KeepFailure();
+        run.Fail("ConditionSelect other Exception: %s");
     }
     ReleaseCalcConditions(groups);
     run.Finished();
@@ -123,7 +123,7 @@ void IntelligentSelectThread(CalcRun& run)
         }
         examined = true;
     } catch (...) {
-        run.KeepFailure();
+        run.Fail("Screening other Exception: %s");
     }
     // A stopped run leaves what it found in the stocks that it examined; one that failed leaves the file alone.
     if (examined && !groups.empty()) {
