@@ -41,6 +41,8 @@ TEST_F(KeyboardPage, TheKeyFieldTakesAKeyWithCtrlOrShift)
     EXPECT_EQ(key.text(), "Ctrl+F5");
     QTest::keyClick(&key, Qt::Key_F8, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(key.text(), "Shift+Alt+F8");
+    QTest::keyClick(&key, Qt::Key_F5); // a key alone goes to the field as usual
+    EXPECT_EQ(key.text(), "Shift+Alt+F8");
     key.clear();
     QTest::keyClicks(&key, "f9"); // plain typing edits the field
     EXPECT_EQ(key.text(), "f9");

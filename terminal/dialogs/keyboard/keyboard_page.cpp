@@ -101,26 +101,32 @@ CKeySet::CKeySet(HotKeyEntry& entry, QWidget* parent)
 
 bool CKeySet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_key && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers();
-        const QString name = HotKeyKey::VirtualKeyName(ToVirtualKey(*key));
-        if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier) && !name.isEmpty()) {
-            if (event->type() == QEvent::KeyPress) {
-                QString prefix;
-                if (modifiers & Qt::ControlModifier)
-                    prefix += "Ctrl+";
-                if (modifiers & Qt::ShiftModifier)
-                    prefix += "Shift+";
-                if (modifiers & Qt::AltModifier)
-                    prefix += "Alt+";
-                m_key->setText(prefix + name);
-            }
-            event->accept();
-            return true;
-        }
-    }
+    if (watched == m_key && PreTranslateMessage(event))
+        return true;
     return CWekBaseDialog::eventFilter(watched, event);
+}
+
+bool CKeySet::PreTranslateMessage(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const QString name = HotKeyKey::VirtualKeyName(ToVirtualKey(*key));
+    if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) || name.isEmpty())
+        return false; // plain typing edits the field
+    if (event->type() == QEvent::KeyPress) {
+        QString prefix;
+        if (modifiers & Qt::ControlModifier)
+            prefix += "Ctrl+";
+        if (modifiers & Qt::ShiftModifier)
+            prefix += "Shift+";
+        if (modifiers & Qt::AltModifier)
+            prefix += "Alt+";
+        m_key->setText(prefix + name);
+    }
+    event->accept();
+    return true;
 }
 
 void CKeySet::OnOK()

@@ -24,6 +24,8 @@ public:
 
     QLineEdit& KeyEdit() { return *m_key; }
     QLineEdit& WordEdit() { return *m_word; }
+    /// A key of the hot-key field pressed with Ctrl or Shift becomes the field's text and goes no further; true then.
+    bool PreTranslateMessage(QEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -96,6 +96,8 @@ struct CalcRun {
     bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items);
     /// What both do once the ids are set: `lastId` is what the registration carries.
     bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId);
+    /// How the registrations reach the report window; empty without one.
+    std::function<void(const ColumnRegistration&)> SendColumns() const;
     /// In the handler of what the family's body threw: logs it by the format, whose %s takes what was thrown, and
     /// keeps it, so that the end of the run tells the window that it failed.
     void Fail(const char* format, std::source_location where = std::source_location::current());

@@ -134,6 +134,9 @@ struct Monitor {
                 if (!(*active)[p])
                     continue;
                 const MonitorPlan& plan = plans[p];
+                // A plan whose range is not inside the group list ends the monitor.
+                if (p >= ranges.size() || ranges[p].end < ranges[p].first || ranges[p].end > groups.size())
+                    return;
                 const auto [first, end] = ranges[p];
                 for (const StockRecord& stock : plan.stocks) {
                     if (!slot.IsRunning())

@@ -14,6 +14,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kStopGrace = 100ms;
 
+/// Set by slot A's worker for the length of its calculation.
+thread_local CQXDataSource* t_calcSource = nullptr;
+
 std::vector<int> QuoteItems(const CalcRequest& request)
 {
     std::vector<int> types;
@@ -130,25 +133,27 @@ int CalcRun::TestBasicData(ConditionState& state, const StockRecord& stock, bool
 
 bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
 {
-    for (FormulaCalcItem& item : items)
-        item.id = columnCounter++;
-    return RegisterColumnsKeepIds(table, items, columnCounter);
+    return table.RegisterColumns(items, columnCounter, SendColumns());
 }
 
 bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
 {
-    return RegisterColumnsKeepIds(table, items, items.empty() ? 0 : items.back().id);
+    return table.RegisterColumnsKeepIds(items, SendColumns());
 }
 
 bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId)
 {
-    if (items.empty())
-        return false;
-    for (const FormulaCalcItem& item : items)
-        table.AddColumn(item.id, item.name);
-    const ColumnRegistration columns{lastId, items.front().id, table.columns};
-    report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
-    return true;
+    return table.RegisterColumnsKeepIds(items, lastId, SendColumns());
+}
+
+std::function<void(const ColumnRegistration&)> CalcRun::SendColumns() const
+{
+    // Only a run with a window registers its columns with one.
+    if (!report.IsSet())
+        return {};
+    return [this](const ColumnRegistration& columns) {
+        report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
+    };
 }
 
 void CalcRun::Fail(const char* format, std::source_location where)
@@ -243,7 +248,9 @@ int FormulaCalc::StartFormulaCalc(CalcJob job)
     };
     return StartCalcThread([run, body = kFamilies.at(family)](CalcSlot&) {
         const StoreRootsSnapshot roots; // the run reads the store's settings once
+        t_calcSource = &run->source;
         body(*run);
+        t_calcSource = nullptr;
     });
 }
 
@@ -255,6 +262,16 @@ int FormulaCalc::StartCalcThread(CalcSlot::Body routine)
 bool FormulaCalc::IsPlanActive(int plan) const
 {
     return m_planActive && plan >= 0 && plan < std::ssize(*m_planActive) && (*m_planActive)[plan].load();
+}
+
+CQXDataSource* GetCalcDataSource()
+{
+    return t_calcSource;
+}
+
+SharedSeries GetCalcDateSeries()
+{
+    return t_calcSource ? t_calcSource->GetSeries(DayField::Date) : nullptr;
 }
 
 FormulaCalc& GetFormulaCalc()

@@ -108,6 +108,12 @@ private:
 /// The program's calculation threads; they are stopped and joined when the event loop ends.
 FormulaCalc& GetFormulaCalc();
 
+/// The data source of slot A's running calculation, for the column functions and conditions that it evaluates: on
+/// that calculation's worker thread only, and null anywhere else.
+CQXDataSource* GetCalcDataSource();
+/// The dates of the bars loaded into it, or null.
+SharedSeries GetCalcDateSeries();
+
 /// Runs on the calling thread with a data source of its own. Main thread: it compiles the formula.
 ExchangeRequest::Status ExchangeCalc(ExchangeRequest& request, FormulaDataProvider* provider = nullptr);
 

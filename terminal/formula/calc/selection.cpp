@@ -26,7 +26,9 @@ void ConditionSelectThread(CalcRun& run)
     try {
         std::vector<CalcResultTable> tables;
         if (request.columnItems) {
-            std::vector<FormulaCalcItem> items = request.columnItems->items;
+            std::vector<FormulaCalcItem> items;
+            for (const FormulaCalcItem& item : request.columnItems->items)
+                items.emplace_back().Assign(item);
             if (run.RegisterColumns(tables.emplace_back(), items))
                 tables.back().ResetValues();
         }
