@@ -967,6 +967,32 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
     EXPECT_LE(data.reads, calc.MonitorCycles() + 1);
 }
 
+TEST(MonitorPauses, FollowThePlansStockCountAndTheFirstPlansInterval)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        size_t stocks;
+        milliseconds pause;
+    } stockCases[] = {{0, 50ms}, {10, 50ms}, {50, 50ms}, {120, 120ms}, {500, 500ms}, {2000, 500ms}};
+    for (const auto& row : stockCases)
+        EXPECT_EQ(MonitorStockPause(row.stocks), row.pause) << row.stocks;
+
+    const struct {
+        int interval;
+        milliseconds elapsed;
+        bool watched;
+        milliseconds rest;
+    } cycleCases[] = {
+        {5, 1200ms, true, 3800ms},                          // a shorter cycle sleeps for the rest of the interval
+        {5, 5000ms, true, 0ms},    {5, 7000ms, true, 0ms},  // a longer one starts the next at once
+        {0, 10ms, true, 0ms},      {0, 10ms, false, 200ms}, // nothing watched: no spinning
+        {1, 100ms, false, 900ms},
+    };
+    for (const auto& row : cycleCases)
+        EXPECT_EQ(MonitorCycleRest(row.interval, row.elapsed, row.watched), row.rest)
+            << row.interval << " " << row.elapsed.count() << " " << row.watched;
+}
+
 TEST_F(Calc, MonitorTestsEveryBarOnlyWhileTheLastCalculationAskedForDates)
 {
     // Only the earlier bars are below 3: a test of the last bar alone finds nothing.

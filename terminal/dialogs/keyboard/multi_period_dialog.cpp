@@ -66,7 +66,7 @@ void CInputMultiPeriod::OnOK()
 {
     bool whole = false;
     const int number = m_number->text().trimmed().toInt(&whole);
-    if (!whole || number < 1) {
+    if (!whole) {
         ShowMessageBox(this, "请输入一个整数。");
         return;
     }

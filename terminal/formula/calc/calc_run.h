@@ -125,6 +125,11 @@ QString LogCalcException(const char* format, std::source_location where = std::s
 /// The bars that screening and the monitor evaluate: the `count` bars before the one at `end`, or all before it.
 std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int end, int count);
 
+/// The monitor's pause after each stock of a plan of `stocks` stocks: a millisecond a stock, from 50 to 500.
+std::chrono::milliseconds MonitorStockPause(size_t stocks);
+/// What is left of the first plan's interval after a cycle that took `elapsed`; nothing after a longer cycle.
+std::chrono::milliseconds MonitorCycleRest(int intervalSeconds, std::chrono::milliseconds elapsed, bool watched);
+
 void ConditionSelectThread(CalcRun& run);
 void IntelligentSelectThread(CalcRun& run);
 void BlockReportThread(CalcRun& run);
