@@ -983,10 +983,11 @@ TEST(MonitorPauses, FollowThePlansStockCountAndTheFirstPlansInterval)
         bool watched;
         milliseconds rest;
     } cycleCases[] = {
-        {5, 1200ms, true, 3800ms},                          // a shorter cycle sleeps for the rest of the interval
-        {5, 5000ms, true, 0ms},    {5, 7000ms, true, 0ms},  // a longer one starts the next at once
+        {5, 1200ms, true, 4000ms}, // a shorter cycle sleeps for the rest of the interval, in whole seconds
+        {5, 4999ms, true, 1000ms}, {5, 5000ms, true, 0ms},
+        {5, 7000ms, true, 0ms},                             // a longer one starts the next at once
         {0, 10ms, true, 0ms},      {0, 10ms, false, 200ms}, // nothing watched: no spinning
-        {1, 100ms, false, 900ms},
+        {1, 100ms, false, 1000ms},
     };
     for (const auto& row : cycleCases)
         EXPECT_EQ(MonitorCycleRest(row.interval, row.elapsed, row.watched), row.rest)

@@ -127,7 +127,8 @@ std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int e
 
 /// The monitor's pause after each stock of a plan of `stocks` stocks: a millisecond a stock, from 50 to 500.
 std::chrono::milliseconds MonitorStockPause(size_t stocks);
-/// What is left of the first plan's interval after a cycle that took `elapsed`; nothing after a longer cycle.
+/// What is left of the first plan's interval, in whole seconds, after a cycle that took `elapsed`; nothing after a
+/// longer cycle.
 std::chrono::milliseconds MonitorCycleRest(int intervalSeconds, std::chrono::milliseconds elapsed, bool watched);
 
 void ConditionSelectThread(CalcRun& run);

@@ -184,8 +184,10 @@ milliseconds MonitorCycleRest(int intervalSeconds, milliseconds elapsed, bool wa
 {
     // A cycle that watched no stock still waits this long, so that an interval of 0 does not spin.
     constexpr milliseconds kMinCycle(200);
-    const milliseconds interval = duration_cast<milliseconds>(seconds(intervalSeconds));
-    return std::max(elapsed < interval ? interval - elapsed : milliseconds(0), watched ? milliseconds(0) : kMinCycle);
+    // The cycle is timed in whole seconds, and the rest of the interval is slept in whole seconds.
+    const seconds passed = duration_cast<seconds>(elapsed);
+    const milliseconds rest = passed.count() < intervalSeconds ? seconds(intervalSeconds) - passed : milliseconds(0);
+    return std::max(rest, watched ? milliseconds(0) : kMinCycle);
 }
 
 int FormulaCalc::StartMonitorThread(MonitorJob job)
