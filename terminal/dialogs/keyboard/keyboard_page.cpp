@@ -75,8 +75,8 @@ QStringList ListHotKeyTemplates()
 
 CKeySet::CKeySet(HotKeyEntry& entry, QWidget* parent)
     : CWekBaseDialog(kKeySetDialogId, parent), m_entry(entry),
-      m_key(SetControlId(new QLineEdit(entry.key.GetText()), kKeyId)),
-      m_word(SetControlId(new QLineEdit(entry.typedText), kWordId))
+      m_key(SetControlId(new CWekEdit(entry.key.GetText()), kKeyId)),
+      m_word(SetControlId(new CWekEdit(entry.typedText), kWordId))
 {
     setWindowTitle("定义键盘");
     auto* form = new QFormLayout;
@@ -167,22 +167,27 @@ CKeyboardSet::CKeyboardSet(QWidget* parent)
     layout->addWidget(m_list, 1);
     layout->addLayout(bottom);
 
-    FillList();
-    const QString current = GetPublicData()->Style().LoadStyleTemplates().hotKeys;
-    {
-        const QSignalBlocker quiet(m_templates);
-        m_templates->addItems(ListHotKeyTemplates());
-        for (int index = 0; index < m_templates->count(); ++index) {
-            if (m_templates->itemText(index).compare(current, Qt::CaseInsensitive) == 0)
-                m_templates->setCurrentIndex(index);
-        }
-    }
+    // The sheet makes its pages as it opens.
+    OnInitDialog();
     connect(m_templates, &QComboBox::currentIndexChanged, this, &CKeyboardSet::LoadTemplate);
     connect(save, &QPushButton::clicked, this, [this] { SaveTemplate(); });
     connect(saveAs, &QPushButton::clicked, this, [this] { SaveTemplate(true); });
     connect(remove, &QPushButton::clicked, this, &CKeyboardSet::DeleteTemplate);
     connect(set, &QPushButton::clicked, this, &CKeyboardSet::EditSelected);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CKeyboardSet::EditSelected);
+}
+
+int CKeyboardSet::OnInitDialog()
+{
+    FillList();
+    const QString current = GetPublicData()->Style().LoadStyleTemplates().hotKeys;
+    const QSignalBlocker quiet(m_templates);
+    m_templates->addItems(ListHotKeyTemplates());
+    for (int index = 0; index < m_templates->count(); ++index) {
+        if (m_templates->itemText(index).compare(current, Qt::CaseInsensitive) == 0)
+            m_templates->setCurrentIndex(index);
+    }
+    return 1;
 }
 
 void CKeyboardSet::showEvent(QShowEvent* event)
