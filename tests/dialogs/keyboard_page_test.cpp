@@ -1,6 +1,7 @@
 #include "dialogs/keyboard/keyboard_page.h"
 #include "dialogs/small/public_input.h"
 #include "drawbase/hotkeys/hot_key_table.h"
+#include "drawbase/settings/public_data.h"
 #include "tests/drawbase/support/settings_home.h"
 #include "tests/uikit/support/modal_answerer.h"
 
@@ -41,6 +42,8 @@ TEST_F(KeyboardPage, TheKeyFieldTakesAKeyWithCtrlOrShift)
     EXPECT_EQ(key.text(), "Ctrl+F5");
     QTest::keyClick(&key, Qt::Key_F8, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(key.text(), "Shift+Alt+F8");
+    QTest::keyClick(&key, Qt::Key_F5); // a key alone goes to the field as usual
+    EXPECT_EQ(key.text(), "Shift+Alt+F8");
     key.clear();
     QTest::keyClicks(&key, "f9"); // plain typing edits the field
     EXPECT_EQ(key.text(), "f9");
@@ -48,6 +51,31 @@ TEST_F(KeyboardPage, TheKeyFieldTakesAKeyWithCtrlOrShift)
     dialog.accept();
     EXPECT_EQ(entry.key, HotKeyKey::Parse("F9"));
     EXPECT_EQ(entry.typedText, "88");
+}
+
+TEST_F(KeyboardPage, SavingWithoutANameAsksForOneAndRefusesAnExistingOne)
+{
+    CKeyboardSet page;
+    page.Templates().setCurrentIndex(-1);
+    ASSERT_TRUE(page.Templates().currentText().isEmpty());
+    test::ModalAnswerer user;
+    QString caption;
+    bool refusedStaysOpen = false;
+    user.Do<CDlgPublicInput>([&](CDlgPublicInput& input) {
+        caption = input.windowTitle();
+        input.Edit().setText(kDefaultHotKeyTemplate); // a name the combo has
+        input.accept();
+        refusedStaysOpen = input.isVisible();
+        input.Edit().setText("新键盘");
+        input.accept();
+    });
+    user.Press(DialogResult::Ok); // the refusal's message
+    EXPECT_TRUE(page.SaveTemplate());
+    EXPECT_EQ(caption, "请输入名称...");
+    EXPECT_TRUE(refusedStaysOpen);
+    EXPECT_EQ(page.Templates().currentText(), "新键盘");
+    EXPECT_TRUE(QFileInfo::exists(GetHotKeyTemplatePath("新键盘")));
+    EXPECT_EQ(GetPublicData()->Style().LoadStyleTemplates().hotKeys, "新键盘");
 }
 
 TEST_F(KeyboardPage, ACapturedKeySavedAsATemplateWorksAfterARestart)
@@ -98,8 +126,11 @@ TEST_F(KeyboardPage, ACapturedKeySavedAsATemplateWorksAfterARestart)
     // Choosing the shipped template again loads it; deleting a template removes its file.
     CKeyboardSet page;
     EXPECT_EQ(page.Templates().currentText(), "我的键盘");
+    EXPECT_EQ(page.List().topLevelItem(0)->text(1), "Ctrl+Shift+F11");
     page.Templates().setCurrentIndex(page.Templates().findText(kDefaultHotKeyTemplate));
     EXPECT_EQ(GetHotKeyTable().FindKeyAction(HotKeyKey::Parse("Ctrl+Shift+F11")), std::nullopt);
+    EXPECT_NE(page.List().topLevelItem(0)->text(1), "Ctrl+Shift+F11") << "the list is the loaded file's";
+    EXPECT_EQ(GetPublicData()->Style().LoadStyleTemplates().hotKeys, kDefaultHotKeyTemplate);
     page.Templates().setCurrentIndex(page.Templates().findText("我的键盘"));
     page.DeleteTemplate();
     EXPECT_FALSE(QFileInfo::exists(GetHotKeyTemplatePath("我的键盘")));

@@ -18,6 +18,7 @@ TEST(MultiPeriodPrompt, ShowsAndStoresTheNumberOfItsKind)
     TempHome home;
     {
         CInputMultiPeriod ask;
+        ask.show(); // the stored values are read as it opens
         EXPECT_EQ(ask.Number().text(), "10");
         EXPECT_EQ(ask.GetUnit(), "日");
         ask.Minutes().setChecked(true);
@@ -31,6 +32,7 @@ TEST(MultiPeriodPrompt, ShowsAndStoresTheNumberOfItsKind)
     EXPECT_EQ(GetPeriodName(Period::Multi)->name, "15分钟线");
 
     CInputMultiPeriod again;
+    again.show(); // the stored values are read as it opens
     EXPECT_TRUE(again.Minutes().isChecked());
     EXPECT_EQ(again.Number().text(), "15");
     again.Minutes().setChecked(false);
@@ -51,11 +53,20 @@ TEST(MultiPeriodPrompt, ShowsAndStoresTheNumberOfItsKind)
         days.accept();
     }
     EXPECT_EQ(GetProfileInt("多日线天数", "多日线天数"), 40000);
+    {
+        CInputMultiPeriod days;
+        days.Number().setText("0"); // a whole number too: the period readers take at least 1
+        days.accept();
+        EXPECT_EQ(days.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(GetProfileInt("多日线天数", "多日线天数"), 0);
+    EXPECT_EQ(GetPeriodName(Period::Multi)->name, "1日线");
     WriteProfileInt("多日线天数", "多分钟", 15);
 
     // The seconds kind, which only the keyboard route writes, shows the minutes.
     WriteProfileInt("多日线天数", "多周期类型", 2);
     CInputMultiPeriod seconds;
+    seconds.show(); // the stored values are read as it opens
     EXPECT_TRUE(seconds.Minutes().isChecked());
     EXPECT_EQ(seconds.Number().text(), "15");
     EXPECT_EQ(seconds.GetUnit(), "分");

@@ -782,6 +782,66 @@ TEST_F(Calc, ColumnItemsStoreNumbersCodesAndMembers)
     EXPECT_EQ(table.texts.at(1), "");
 }
 
+TEST_F(Calc, ResultTablesRegisterTheirColumnsByTheCounterOrByTheItemsIds)
+{
+    std::vector<ColumnRegistration> sent;
+    const auto send = [&](const ColumnRegistration& columns) { sent.push_back(columns); };
+    CalcResultTable table;
+    std::vector<FormulaCalcItem> none;
+    int counter = 11364;
+    EXPECT_FALSE(table.RegisterColumns(none, counter, send));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(table.columns.empty());
+
+    std::vector<FormulaCalcItem> items = {{.name = "A"}, {.name = "B"}};
+    EXPECT_TRUE(table.RegisterColumns(items, counter, send));
+    EXPECT_EQ(items[0].id, 11364);
+    EXPECT_EQ(items[1].id, 11365);
+    EXPECT_EQ(counter, 11366);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].firstId, 11364);
+    EXPECT_EQ(sent[0].lastId, 11366); // one past the last id
+    EXPECT_EQ(sent[0].columns, (std::vector<ResultColumn>{{11364, "A"}, {11365, "B"}}));
+
+    CalcResultTable kept;
+    const std::vector<FormulaCalcItem> own = {{.id = 7, .name = "C"}, {.id = 9, .name = "D"}};
+    EXPECT_TRUE(kept.RegisterColumnsKeepIds(own, send));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].firstId, 7);
+    EXPECT_EQ(sent[1].lastId, 9); // the last item's own id
+    EXPECT_TRUE(kept.RegisterColumnsKeepIds(own, {})) << "without a window nothing is sent";
+    EXPECT_EQ(sent.size(), 2u);
+
+    table.tag = 3;
+    table.SetNumber(11364, 1.5);
+    table.Clear();
+    EXPECT_EQ(table.tag, 0);
+    EXPECT_TRUE(table.columns.empty() && table.numbers.empty() && table.texts.empty());
+}
+
+TEST_F(Calc, AnAssignedColumnItemSharesItsArgumentsAndComputesOnlyInARun)
+{
+    const auto function = std::make_shared<const FormulaFunction>(
+        FormulaFunction{"F", "F", 1, [](const FunctionCall& call) -> EvalSeries { return call.Series(0); }});
+    const FormulaCalcItem source{.id = 4, .name = "区间", .function = function, .arguments = {5.0}};
+    FormulaCalcItem copy{.id = 1, .name = "旧", .arguments = {1.0, 2.0}};
+    copy.Assign(source);
+    EXPECT_EQ(copy.id, 4);
+    EXPECT_EQ(copy.name, "区间");
+    EXPECT_EQ(copy.function, function);
+    ASSERT_EQ(copy.arguments.size(), 1u);
+    EXPECT_EQ(copy.arguments[0].At(0), 5.0);
+
+    // Outside a calculation the host names no data source, so there is nothing to compute over.
+    EXPECT_EQ(CalcHost().GetCurrentDataSource(), nullptr);
+    CalcResultTable table;
+    EXPECT_EQ(copy.Compute(table, 0), -1);
+    EXPECT_EQ(copy.ComputeForBlock(table, std::vector<StockCode>{{0x1101, "600000"}}), -1);
+    EXPECT_TRUE(table.numbers.empty() && table.texts.empty());
+    EXPECT_EQ(CExpressionBase().Evaluate(), kFormulaNoData);
+    EXPECT_EQ(CExpressionBase().GetCurrentDataSource(), nullptr);
+}
+
 TEST_F(Calc, ABlockReportComputesOverTheMembersItFindsAndSkipsEmptyBlocks)
 {
     GetHostTables().AddFunction({"MEMBERS", "MEMBERS", 0, [](const FunctionCall& call) -> EvalSeries {
@@ -956,6 +1016,33 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
     EXPECT_GE(data.reads, calc.MonitorCycles());
     EXPECT_LE(data.reads, calc.MonitorCycles() + 1);
+}
+
+TEST(MonitorPauses, FollowThePlansStockCountAndTheFirstPlansInterval)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        size_t stocks;
+        milliseconds pause;
+    } stockCases[] = {{0, 50ms}, {10, 50ms}, {50, 50ms}, {120, 120ms}, {500, 500ms}, {2000, 500ms}};
+    for (const auto& row : stockCases)
+        EXPECT_EQ(MonitorStockPause(row.stocks), row.pause) << row.stocks;
+
+    const struct {
+        int interval;
+        milliseconds elapsed;
+        bool watched;
+        milliseconds rest;
+    } cycleCases[] = {
+        {5, 1200ms, true, 4000ms}, // a shorter cycle sleeps for the rest of the interval, in whole seconds
+        {5, 4999ms, true, 1000ms}, {5, 5000ms, true, 0ms},
+        {5, 7000ms, true, 0ms},                             // a longer one starts the next at once
+        {0, 10ms, true, 0ms},      {0, 10ms, false, 200ms}, // nothing watched: no spinning
+        {1, 100ms, false, 1000ms},
+    };
+    for (const auto& row : cycleCases)
+        EXPECT_EQ(MonitorCycleRest(row.interval, row.elapsed, row.watched), row.rest)
+            << row.interval << " " << row.elapsed.count() << " " << row.watched;
 }
 
 TEST_F(Calc, MonitorTestsEveryBarOnlyWhileTheLastCalculationAskedForDates)

@@ -316,6 +316,36 @@ TEST_F(PageTest, TheTickChartAndAHandedOverMultiDayTrendArePagesOfTheirOwnKinds)
     EXPECT_EQ(Kind(), PageKind::StockTrendVariant2);
 }
 
+TEST_F(PageTest, TheMultiPeriodCommandAsksForThePeriodUnlessTheKeyboardWroteIt)
+{
+    int asked = 0;
+    bool answer = false;
+    const CViewCutPage::MultiPeriodPrompt before = CViewCutPage::SetMultiPeriodPrompt([&](QWidget*) {
+        ++asked;
+        return answer;
+    });
+    ShowTrend(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::MultiPeriod));
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(Kind(), PageKind::StockKLine) << "a cancelled prompt opens nothing";
+    answer = true;
+    ASSERT_TRUE(Page().ExecuteCommand(Command::MultiPeriod));
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(Page().GetTechAnalysis());
+    EXPECT_EQ(Page().GetTechAnalysis()->GetPeriod(), Period::Multi);
+
+    // The keyboard's "D5" has written its period, so the page opens without the prompt.
+    ShowTrend(M::kPufa);
+    EXPECT_TRUE(Page().OnCompileDragData(DragKind::Period, DragDataInfo::ForText("D5")));
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(Page().GetTechAnalysis());
+    EXPECT_EQ(Page().GetTechAnalysis()->GetPeriod(), Period::Multi);
+    EXPECT_EQ(GetProfileInt("多日线天数", "多日线天数"), 5);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::MultiPeriod));
+    EXPECT_EQ(asked, 3) << "the prompt is asked again afterwards";
+    CViewCutPage::SetMultiPeriodPrompt(before);
+}
+
 TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
 {
     BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {{M::kVanke, M::kMoutai, M::kPingan}});

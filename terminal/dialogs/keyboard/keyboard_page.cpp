@@ -75,8 +75,8 @@ QStringList ListHotKeyTemplates()
 
 CKeySet::CKeySet(HotKeyEntry& entry, QWidget* parent)
     : CWekBaseDialog(kKeySetDialogId, parent), m_entry(entry),
-      m_key(SetControlId(new QLineEdit(entry.key.GetText()), kKeyId)),
-      m_word(SetControlId(new QLineEdit(entry.typedText), kWordId))
+      m_key(SetControlId(new CWekEdit(entry.key.GetText()), kKeyId)),
+      m_word(SetControlId(new CWekEdit(entry.typedText), kWordId))
 {
     setWindowTitle("定义键盘");
     auto* form = new QFormLayout;
@@ -101,26 +101,32 @@ CKeySet::CKeySet(HotKeyEntry& entry, QWidget* parent)
 
 bool CKeySet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_key && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers();
-        const QString name = HotKeyKey::VirtualKeyName(ToVirtualKey(*key));
-        if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier) && !name.isEmpty()) {
-            if (event->type() == QEvent::KeyPress) {
-                QString prefix;
-                if (modifiers & Qt::ControlModifier)
-                    prefix += "Ctrl+";
-                if (modifiers & Qt::ShiftModifier)
-                    prefix += "Shift+";
-                if (modifiers & Qt::AltModifier)
-                    prefix += "Alt+";
-                m_key->setText(prefix + name);
-            }
-            event->accept();
-            return true;
-        }
-    }
+    if (watched == m_key && PreTranslateMessage(event))
+        return true;
     return CWekBaseDialog::eventFilter(watched, event);
+}
+
+bool CKeySet::PreTranslateMessage(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const QString name = HotKeyKey::VirtualKeyName(ToVirtualKey(*key));
+    if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) || name.isEmpty())
+        return false; // plain typing edits the field
+    if (event->type() == QEvent::KeyPress) {
+        QString prefix;
+        if (modifiers & Qt::ControlModifier)
+            prefix += "Ctrl+";
+        if (modifiers & Qt::ShiftModifier)
+            prefix += "Shift+";
+        if (modifiers & Qt::AltModifier)
+            prefix += "Alt+";
+        m_key->setText(prefix + name);
+    }
+    event->accept();
+    return true;
 }
 
 void CKeySet::OnOK()
@@ -161,22 +167,27 @@ CKeyboardSet::CKeyboardSet(QWidget* parent)
     layout->addWidget(m_list, 1);
     layout->addLayout(bottom);
 
-    FillList();
-    const QString current = GetPublicData()->Style().LoadStyleTemplates().hotKeys;
-    {
-        const QSignalBlocker quiet(m_templates);
-        m_templates->addItems(ListHotKeyTemplates());
-        for (int index = 0; index < m_templates->count(); ++index) {
-            if (m_templates->itemText(index).compare(current, Qt::CaseInsensitive) == 0)
-                m_templates->setCurrentIndex(index);
-        }
-    }
+    // The sheet makes its pages as it opens.
+    OnInitDialog();
     connect(m_templates, &QComboBox::currentIndexChanged, this, &CKeyboardSet::LoadTemplate);
     connect(save, &QPushButton::clicked, this, [this] { SaveTemplate(); });
     connect(saveAs, &QPushButton::clicked, this, [this] { SaveTemplate(true); });
     connect(remove, &QPushButton::clicked, this, &CKeyboardSet::DeleteTemplate);
     connect(set, &QPushButton::clicked, this, &CKeyboardSet::EditSelected);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CKeyboardSet::EditSelected);
+}
+
+int CKeyboardSet::OnInitDialog()
+{
+    FillList();
+    const QString current = GetPublicData()->Style().LoadStyleTemplates().hotKeys;
+    const QSignalBlocker quiet(m_templates);
+    m_templates->addItems(ListHotKeyTemplates());
+    for (int index = 0; index < m_templates->count(); ++index) {
+        if (m_templates->itemText(index).compare(current, Qt::CaseInsensitive) == 0)
+            m_templates->setCurrentIndex(index);
+    }
+    return 1;
 }
 
 void CKeyboardSet::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include "dialogs/settings/property_page.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "uikit/dialogs/base_dialog.h"
+#include "uikit/text/edit.h"
 
 KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
@@ -24,6 +25,8 @@ public:
 
     QLineEdit& KeyEdit() { return *m_key; }
     QLineEdit& WordEdit() { return *m_word; }
+    /// A key of the hot-key field pressed with Ctrl or Shift becomes the field's text and goes no further; true then.
+    bool PreTranslateMessage(QEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,8 +34,8 @@ protected:
 
 private:
     HotKeyEntry& m_entry;
-    QLineEdit* m_key;
-    QLineEdit* m_word;
+    CWekEdit* m_key;
+    CWekEdit* m_word;
 };
 
 /// "自定义键盘": the actions with their hot keys and words, and the named templates in the Keyboard folder.
@@ -43,6 +46,9 @@ public:
     enum : int { TemplateId = 30851 };
 
     explicit CKeyboardSet(QWidget* parent = nullptr);
+
+    /// Fills the key list and the template names, choosing the current style's template. 1.
+    int OnInitDialog();
 
     QComboBox& Templates() { return *m_templates; }
     QTreeWidget& List() { return *m_list; }

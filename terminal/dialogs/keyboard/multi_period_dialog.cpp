@@ -42,11 +42,19 @@ CInputMultiPeriod::CInputMultiPeriod(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
-    m_minutes->setChecked(GetProfileInt(kSection, kKindKey, 0) != 0);
-    ShowKind();
     connect(m_minutes, &QCheckBox::toggled, this, &CInputMultiPeriod::ShowKind);
     connect(ok, &QPushButton::clicked, this, &CInputMultiPeriod::accept);
     connect(cancel, &QPushButton::clicked, this, &CInputMultiPeriod::reject);
+}
+
+void CInputMultiPeriod::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    {
+        const QSignalBlocker quiet(m_minutes);
+        m_minutes->setChecked(GetProfileInt(kSection, kKindKey, 0) != 0);
+    }
+    ShowKind();
 }
 
 QString CInputMultiPeriod::GetUnit() const
@@ -66,7 +74,7 @@ void CInputMultiPeriod::OnOK()
 {
     bool whole = false;
     const int number = m_number->text().trimmed().toInt(&whole);
-    if (!whole || number < 1) {
+    if (!whole) {
         ShowMessageBox(this, "请输入一个整数。");
         return;
     }

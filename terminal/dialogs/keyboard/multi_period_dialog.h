@@ -24,6 +24,8 @@ public:
     QString GetUnit() const;
 
 protected:
+    /// Shows the stored kind and its number.
+    void OnInitDialog() override;
     void OnOK() override;
 
 private:

@@ -37,7 +37,8 @@ void BlockReportThread(CalcRun& run)
         bool copied = false;
         if (request.columnItems) {
             try {
-                items = request.columnItems->items;
+                for (const FormulaCalcItem& item : request.columnItems->items)
+                    items.emplace_back().Assign(item);
                 copied = true;
             } catch (const std::bad_alloc&) {
                 run.Fail("分配内存错误");
@@ -69,7 +70,7 @@ void BlockReportThread(CalcRun& run)
                 }
                 for (const FormulaCalcItem& item : items) {
                     if (run.report.IsAlive())
-                        item.ComputeForBlock(*table, run.source, members);
+                        item.ComputeForBlock(*table, members);
                 }
                 CalcProgress progress{.total = total,
                                       .index = b,

@@ -96,6 +96,8 @@ struct CalcRun {
     bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items);
     /// What both do once the ids are set: `lastId` is what the registration carries.
     bool RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId);
+    /// How the registrations reach the report window; empty without one.
+    std::function<void(const ColumnRegistration&)> SendColumns() const;
     /// In the handler of what the family's body threw: logs it by the format, whose %s takes what was thrown, and
     /// keeps it, so that the end of the run tells the window that it failed.
     void Fail(const char* format, std::source_location where = std::source_location::current());
@@ -122,6 +124,12 @@ QString LogCalcException(const char* format, std::source_location where = std::s
 
 /// The bars that screening and the monitor evaluate: the `count` bars before the one at `end`, or all before it.
 std::span<const KLineRecord> BarsBefore(std::span<const KLineRecord> bars, int end, int count);
+
+/// The monitor's pause after each stock of a plan of `stocks` stocks: a millisecond a stock, from 50 to 500.
+std::chrono::milliseconds MonitorStockPause(size_t stocks);
+/// What is left of the first plan's interval, in whole seconds, after a cycle that took `elapsed`; nothing after a
+/// longer cycle.
+std::chrono::milliseconds MonitorCycleRest(int intervalSeconds, std::chrono::milliseconds elapsed, bool watched);
 
 void ConditionSelectThread(CalcRun& run);
 void IntelligentSelectThread(CalcRun& run);

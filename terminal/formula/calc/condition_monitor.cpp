@@ -5,15 +5,12 @@
 #include "platform/clock.h"
 #include "platform/numbers.h"
 
+#include <array>
+
 namespace kav {
 namespace {
 
 using namespace std::chrono;
-
-constexpr milliseconds kMinStockPause(50);
-constexpr milliseconds kMaxStockPause(500);
-/// A cycle that watched no stock still waits this long, so that an interval of 0 does not spin.
-constexpr milliseconds kMinCycle(200);
 
 struct PlanGroups {
     size_t first = 0;
@@ -23,9 +20,11 @@ struct PlanGroups {
 int HitTime()
 {
     const QDateTime now = Now();
-    if (!now.isValid())
-        return -1;
-    return now.date().month() * 1'000'000 + now.date().day() * 10'000 + now.time().hour() * 100 + now.time().minute();
+    // A time that cannot be read counts as month 0, day 0, hour -1 and minute -1.
+    const auto [month, day, hour, minute] =
+        now.isValid() ? std::array{now.date().month(), now.date().day(), now.time().hour(), now.time().minute()}
+                      : std::array{0, 0, -1, -1};
+    return month * 1'000'000 + day * 10'000 + hour * 100 + minute;
 }
 
 /// A monitor group keeps one hit: that of the first condition that has any, or with all conditions the last one's.
@@ -135,6 +134,9 @@ struct Monitor {
                 if (!(*active)[p])
                     continue;
                 const MonitorPlan& plan = plans[p];
+                // A plan whose range is not inside the group list ends the monitor.
+                if (p >= ranges.size() || ranges[p].end < ranges[p].first || ranges[p].end > groups.size())
+                    return;
                 const auto [first, end] = ranges[p];
                 for (const StockRecord& stock : plan.stocks) {
                     if (!slot.IsRunning())
@@ -158,20 +160,36 @@ struct Monitor {
                                 (*active)[hit.planIndex] = false;
                         });
                     }
-                    slot.Sleep(std::clamp(milliseconds(plan.stocks.size()), kMinStockPause, kMaxStockPause));
+                    slot.Sleep(MonitorStockPause(plan.stocks.size()));
                 }
             }
             ++*cycles;
             if (!slot.IsRunning())
                 break;
-            const auto interval = duration_cast<milliseconds>(seconds(plans.front().interval));
-            const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - started);
-            slot.Sleep(std::max(interval - elapsed, watched ? milliseconds(0) : kMinCycle));
+            slot.Sleep(MonitorCycleRest(plans.front().interval,
+                                        duration_cast<milliseconds>(steady_clock::now() - started), watched));
         }
     }
 };
 
 } // namespace
+
+milliseconds MonitorStockPause(size_t stocks)
+{
+    constexpr milliseconds kMinStockPause(50);
+    constexpr milliseconds kMaxStockPause(500);
+    return std::clamp(milliseconds(std::min<size_t>(stocks, kMaxStockPause.count())), kMinStockPause, kMaxStockPause);
+}
+
+milliseconds MonitorCycleRest(int intervalSeconds, milliseconds elapsed, bool watched)
+{
+    // A cycle that watched no stock still waits this long, so that an interval of 0 does not spin.
+    constexpr milliseconds kMinCycle(200);
+    // The cycle is timed in whole seconds, and the rest of the interval is slept in whole seconds.
+    const seconds passed = duration_cast<seconds>(elapsed);
+    const milliseconds rest = passed.count() < intervalSeconds ? seconds(intervalSeconds) - passed : milliseconds(0);
+    return std::max(rest, watched ? milliseconds(0) : kMinCycle);
+}
 
 int FormulaCalc::StartMonitorThread(MonitorJob job)
 {

@@ -133,25 +133,27 @@ int CalcRun::TestBasicData(ConditionState& state, const StockRecord& stock, bool
 
 bool CalcRun::RegisterColumns(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
 {
-    for (FormulaCalcItem& item : items)
-        item.id = columnCounter++;
-    return RegisterColumnsKeepIds(table, items, columnCounter);
+    return table.RegisterColumns(items, columnCounter, SendColumns());
 }
 
 bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items)
 {
-    return RegisterColumnsKeepIds(table, items, items.empty() ? 0 : items.back().id);
+    return table.RegisterColumnsKeepIds(items, SendColumns());
 }
 
 bool CalcRun::RegisterColumnsKeepIds(CalcResultTable& table, std::vector<FormulaCalcItem>& items, int lastId)
 {
-    if (items.empty())
-        return false;
-    for (const FormulaCalcItem& item : items)
-        table.AddColumn(item.id, item.name);
-    const ColumnRegistration columns{lastId, items.front().id, table.columns};
-    report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
-    return true;
+    return table.RegisterColumnsKeepIds(items, lastId, SendColumns());
+}
+
+std::function<void(const ColumnRegistration&)> CalcRun::SendColumns() const
+{
+    // Only a run with a window registers its columns with one.
+    if (!report.IsSet())
+        return {};
+    return [this](const ColumnRegistration& columns) {
+        report.Post([columns](CalcReport& window) { window.OnCalcColumns(columns); });
+    };
 }
 
 void CalcRun::Fail(const char* format, std::source_location where)

@@ -1,5 +1,7 @@
 #include "formula/calc/result_table.h"
 
+#include "formula/calc/formula_calc.h"
+
 #include "foundation/codes/code_table.h"
 #include "platform/numbers.h"
 
@@ -23,6 +25,59 @@ double CalcResultTable::Number(int id) const
 {
     const auto found = numbers.find(id);
     return found == numbers.end() ? kFormulaNoData : found->second.value;
+}
+
+bool CalcResultTable::RegisterColumns(std::vector<FormulaCalcItem>& items, int& counter,
+                                      const std::function<void(const ColumnRegistration&)>& send)
+{
+    for (FormulaCalcItem& item : items)
+        item.id = counter++;
+    return RegisterColumnsKeepIds(items, counter, send);
+}
+
+bool CalcResultTable::RegisterColumnsKeepIds(const std::vector<FormulaCalcItem>& items,
+                                             const std::function<void(const ColumnRegistration&)>& send)
+{
+    return RegisterColumnsKeepIds(items, items.empty() ? 0 : items.back().id, send);
+}
+
+bool CalcResultTable::RegisterColumnsKeepIds(const std::vector<FormulaCalcItem>& items, int lastId,
+                                             const std::function<void(const ColumnRegistration&)>& send)
+{
+    if (items.empty())
+        return false;
+    for (const FormulaCalcItem& item : items)
+        AddColumn(item.id, item.name);
+    if (send)
+        send(ColumnRegistration{lastId, items.front().id, columns});
+    return true;
+}
+
+const CQXDataSource* CalcHost::GetCurrentDataSource() const
+{
+    return GetCalcDataSource();
+}
+
+void FormulaCalcItem::Assign(const FormulaCalcItem& source)
+{
+    id = source.id;
+    name = source.name;
+    function = source.function;
+    arguments = source.arguments;
+}
+
+int FormulaCalcItem::Compute(CalcResultTable& table, int endBar) const
+{
+    static const CalcHost host;
+    const CQXDataSource* source = host.GetCurrentDataSource();
+    return source ? Compute(table, *source, endBar) : -1;
+}
+
+int FormulaCalcItem::ComputeForBlock(CalcResultTable& table, std::span<const StockCode> members) const
+{
+    static const CalcHost host;
+    const CQXDataSource* source = host.GetCurrentDataSource();
+    return source ? ComputeForBlock(table, *source, members) : -1;
 }
 
 int FormulaCalcItem::Compute(CalcResultTable& table, const CQXDataSource& source, int endBar) const

@@ -26,7 +26,9 @@ void ConditionSelectThread(CalcRun& run)
     try {
         std::vector<CalcResultTable> tables;
         if (request.columnItems) {
-            std::vector<FormulaCalcItem> items = request.columnItems->items;
+            std::vector<FormulaCalcItem> items;
+            for (const FormulaCalcItem& item : request.columnItems->items)
+                items.emplace_back().Assign(item);
             if (run.RegisterColumns(tables.emplace_back(), items))
                 tables.back().ResetValues();
         }
@@ -50,8 +52,7 @@ void ConditionSelectThread(CalcRun& run)
                 }
                 CombineGroupHits(group, request);
             }
-            if (!run.Running())
-                break; // a stock that was not tested whole is not reported
+            // A stop ends the stock's conditions; what they found is still reported.
             std::vector<ConditionHit> kept;
             const int matches = MatchGroupsByLag(groups, [&](const ConditionHit& hit) { kept.push_back(hit); });
             if (keepAll && matches != 0)
@@ -114,8 +115,6 @@ void IntelligentSelectThread(CalcRun& run)
                     state.ClearHits();
                 }
             }
-            if (!run.Running())
-                break;
             CalcProgress progress{.total = int(run.stocks.size()), .index = i};
             if (valueMode)
                 progress.result = CalcStockResult{.value = value, .stock = stock};

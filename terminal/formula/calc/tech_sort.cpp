@@ -33,7 +33,8 @@ void TechSortThread(CalcRun& run)
                 return;
             }
             try {
-                items = request.columnItems->items;
+                for (const FormulaCalcItem& item : request.columnItems->items)
+                    items.emplace_back().Assign(item);
                 group = ConditionGroup{.minLag = request.startDate, .maxLag = request.endDate};
                 run.RegisterColumns(main, items);
                 for (const CalcColumnItem& definition : request.columnItems->definitions) {
@@ -75,7 +76,7 @@ void TechSortThread(CalcRun& run)
                         if (request.startDate > 0 && !item.arguments.empty())
                             item.arguments.front() = double(end - counted + 1);
                         if (run.report.IsAlive())
-                            item.Compute(main, run.source, end);
+                            item.Compute(main, end);
                     }
                     if (!simple) {
                         for (ConditionState& state : group->conditions)

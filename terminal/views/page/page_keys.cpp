@@ -4,6 +4,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "grid/control/multi_period_guard.h"
 #include "trend/stock/stock_trend.h"
 #include "views/page/cut_page.h"
 #include "views/page/info_addresses.h"
@@ -276,9 +277,11 @@ bool PageKeys::OnPeriodText(const QString& text)
         m_page.Switcher().SwitchChartPage(nullptr, Command::TickChart);
     else if (const auto found = kPeriodWords.find(word); found != kPeriodWords.end())
         m_page.Switcher().ShowTechPage(nullptr, found->second);
-    else if (unit >= 0 && count > 0 && SetMultiPeriod(static_cast<MultiPeriodUnit>(unit), count))
-        m_page.Switcher().ShowTechPage(nullptr, Period::Multi);
-    else
+    else if (unit >= 0 && count > 0 && SetMultiPeriod(static_cast<MultiPeriodUnit>(unit), count)) {
+        // The period is written already: the page's command opens it without asking for one.
+        const MultiPeriodPromptGuard written;
+        m_page.RunCommand(Command::MultiPeriod);
+    } else
         return false;
     return true;
 }
