@@ -52,6 +52,7 @@
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/records/channels.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/pages/page_param.h"
@@ -313,6 +314,7 @@ void UnwireConnections()
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 {
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
+    SetBlockHooks({.aboutToChange = NotifyBlocksChanging});
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
     CTechUnionDlg::SetInfoTreeFolderSource(GetInfoTreeBarFolder);
@@ -504,6 +506,7 @@ void UnwireMainFrame()
     CZubStockYjbg::SetPageOpener({});
     SetDamagedFileListener({});
     SetActiveHostQuery({});
+    SetBlockHooks({});
     CDlgToolBarInfoTree::SetFrameSource({});
     CTechUnionDlg::SetInfoTreeFolderSource({});
     SetToolBarPositionQuery({});

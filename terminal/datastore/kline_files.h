@@ -3,6 +3,7 @@
 #include "datastore/export.h"
 
 #include "comm/records/kline.h"
+#include "datastore/exchange/day_files.h"
 #include "foundation/finance/ex_rights.h"
 
 // The K-line history of each stock on disk. Safe on any thread; every result belongs to its caller.
@@ -30,6 +31,17 @@ std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineRead
                                        ExRightsMode exRights = ExRightsMode::None);
 /// All day bars of the stock.
 std::vector<KLineRecord> ReadLocalDataToBlock(const StockCode& code);
+
+/// The reader of the local day and minute files that the charts read through (the program has one of it,
+/// `GetDataFileReader`): the store's own reading of a block's files, and the day files of a folder by their codes.
+class LocalDataReader final : public DayFolderReader {
+public:
+    std::vector<KLineRecord> ReadLocalData(const KLineRequestBlock& block, KLineReadMode mode = KLineReadMode::Merged,
+                                           ExRightsMode exRights = ExRightsMode::None) const
+    {
+        return kav::ReadLocalData(block, mode, exRights);
+    }
+};
 
 /// Replaces the file. Failures go to the run log.
 bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars);

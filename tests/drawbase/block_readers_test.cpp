@@ -1,12 +1,17 @@
+#include "drawbase/channels/block_channel.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
 #include "platform/bytes.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 
 #include <QFile>
 #include <QListWidget>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +151,46 @@ TEST_F(BlockReaders, NamesAreListedByKindAndKeptInTheDefinitions)
     EXPECT_EQ(data.LoadSystemBlockNames(), 2);
     EXPECT_EQ(data.GetSystemBlockName(1), "银行");
     EXPECT_EQ(data.GetSystemBlockName(2), QString());
+}
+
+/// A frame window that counts the block notices it hears, with the answer it gives.
+class NoticedFrame final : public QWidget, public CWekMainHost, public BlockChangeReceiver {
+public:
+    QWidget* GetFrameWindow() override { return window; }
+    int OnBlocksChanging() override
+    {
+        ++notices;
+        seenStocks.push_back(ReadBlockCodes("银行").size());
+        return 0;
+    }
+
+    QWidget* window = this;
+    int notices = 0;
+    std::vector<std::size_t> seenStocks;
+};
+
+TEST_F(BlockReaders, TheFrameInFrontHearsOfEveryBlockChangeBeforeItIsMade)
+{
+    NoticedFrame frame;
+    const ScopedHook<std::function<CWekMainHost*()>> inFront{SetActiveHostQuery,
+                                                             [&]() -> CWekMainHost* { return &frame; }};
+    const ScopedHook<BlockHooks> notice{SetBlockHooks, {.aboutToChange = NotifyBlocksChanging}};
+
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::Create, {.section = "自定义板块"}));
+    EXPECT_EQ(BlockFileOp("银行", BlockOp::AddStocks, {{SampleMarkets::kPufa}}), 1);
+    EXPECT_EQ(BlockFileOp("银行", BlockOp::Replace, {{SampleMarkets::kPufa, SampleMarkets::kBeer}}), 1);
+    EXPECT_EQ(frame.notices, 3);
+    EXPECT_EQ(frame.seenStocks, (std::vector<std::size_t>{0, 0, 1})) << "each notice comes before its change";
+
+    EXPECT_EQ(BlockFileOp("  ", BlockOp::Create), 0);
+    EXPECT_EQ(frame.notices, 3) << "a block without a name is no operation";
+
+    QWidget plainWindow;
+    for (QWidget* window : {static_cast<QWidget*>(nullptr), &plainWindow}) {
+        frame.window = window;
+        EXPECT_EQ(BlockFileOp("银行", BlockOp::AddStocks, {{SampleMarkets::kBeer}}), 1) << "the change goes on";
+    }
+    EXPECT_EQ(frame.notices, 3) << "nothing is sent without a frame window that takes it";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "datastore/exchange/day_files.h"
+#include "datastore/kline_files.h"
 #include "datastore/store_paths.h"
 #include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
@@ -92,12 +93,19 @@ TEST(SharedObjects, TheLocalReaderReadsDayFilesUntilTheCodeTablesGo)
     KLineRecord{.date = 20260302, .open = 10, .high = 12, .low = 9, .close = 11}.WriteFile(out);
     home.Write(QDir(home.Path()).relativeFilePath(BuildDataFilePath(SampleMarkets::kPufa, DataFileKind::Day)),
                out.Take());
-    DayDataReader* reader = GetDataFileReader();
+    LocalDataReader* reader = GetDataFileReader();
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(GetDataFileReader(), reader) << "one reader for the program";
     const std::vector<KLineRecord> bars = reader->ReadDayRecords(SampleMarkets::kPufa, 1);
     ASSERT_EQ(bars.size(), 1U);
     EXPECT_EQ(bars[0].close, 11);
+    // The charts' reading: the store's, of the block's period.
+    const std::vector<KLineRecord> charted =
+        reader->ReadLocalData({.baseKind = BarKind::Day, .code = SampleMarkets::kPufa});
+    ASSERT_EQ(charted.size(), 1U);
+    EXPECT_EQ(charted[0].date, 20260302U);
+    EXPECT_EQ(charted[0].close, 11);
+    EXPECT_TRUE(reader->ReadLocalData({.baseKind = BarKind::Day, .code = SampleMarkets::kBeer}).empty());
 
     ReleaseCodeTables();
     EXPECT_TRUE(IsCodeTableEmpty());

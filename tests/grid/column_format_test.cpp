@@ -1,5 +1,6 @@
 #include "grid/dialogs/column_format_dialog.h"
 #include "tests/support/temp_home.h"
+#include "uikit/lists/drag_list_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +140,9 @@ TEST_F(ColumnFormat, AGridListsItsOwnColumnsAndAColumnKeepsWhatWasTypedWhenLeft)
     dialog.show();
     EXPECT_FALSE(Combo(0)->isEnabled());
     ASSERT_EQ(List()->count(), 2);
+    const auto* drag = qobject_cast<CDragListBoxEx*>(List());
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->GetMode(), DragListMode::ApplyBeforeLeaving);
     QTest::keyClicks(Edit(0), "X");
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->item(1)).center());
     EXPECT_EQ(GetColumnDef(Column::Last)->title, "现价X");

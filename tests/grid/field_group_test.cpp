@@ -5,6 +5,7 @@
 #include "grid/dialogs/field_group_dialog.h"
 #include "grid/dialogs/rank_items.h"
 #include "tests/support/temp_home.h"
+#include "uikit/lists/drag_list_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -268,6 +270,33 @@ TEST_F(FieldGroups, LinkedPagesNumberTheNamedPagesAndGiveBackTheChoiceInOrder)
     EXPECT_EQ(List(0)->count() + List(1)->count(), 0);
     dialog->accept();
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// Both lists are drag lists: a double click moves the entry, and the entry of page 0 is drawn like any other.
+TEST_F(FieldGroups, ADoubleClickMovesAnEntryAndTheEntryOfId0IsDrawn)
+{
+    dialog.emplace(QString("分析单元：2"), std::vector<LinkablePage>{{0, "首页"}, {5, "走势图"}}, std::vector<int>{},
+                   nullptr);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*dialog));
+    auto* available = qobject_cast<CDragListBoxEx*>(List(0));
+    auto* chosen = qobject_cast<CDragListBoxEx*>(List(1));
+    ASSERT_TRUE(available && chosen);
+    EXPECT_EQ(available->GetMode(), DragListMode::MoveToOther);
+    EXPECT_EQ(chosen->GetMode(), DragListMode::MoveToOther);
+
+    const QRect first = available->visualItemRect(available->item(0));
+    const QImage shown = available->viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = first.top(); y <= first.bottom(); ++y)
+        for (int x = first.left(); x <= first.right(); ++x)
+            ink += shown.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(ink, 10) << "the text of page 0 is drawn";
+
+    QTest::mouseDClick(available->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(Texts(chosen), QStringList{"1、首页"});
+    dialog->accept();
+    EXPECT_EQ(dialog->GetLinkedPages(), std::vector<int>{0});
 }
 
 } // namespace

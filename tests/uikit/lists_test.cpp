@@ -198,6 +198,48 @@ TEST(CellListTest, CellsKeepRoomForTheirImageAndNumbersFollowTheirDecimals)
     EXPECT_NE(shown.pixelColor(cell.right() - 1, cell.center().y()), QColor(Qt::red));
 }
 
+// Item 0 names image 1; item 1 names image 0 (none) and has a bitmap. All images are drawn at the first one's size.
+TEST(CellListTest, HeaderItemsShowTheirImageAtTheLeftAndTheirBitmapAtTheRight)
+{
+    CCellListCtrl list;
+    list.SetColumns({"名称", "数值", "备注"});
+    for (int column = 0; column < 3; ++column)
+        list.setColumnWidth(column, 80);
+    list.resize(300, 160);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    CRukHeaderCtrl& header = *list.Header();
+    QPixmap green(6, 8);
+    green.fill(Qt::green);
+    QPixmap red(20, 20);
+    red.fill(Qt::red);
+    QPixmap yellow(5, 5);
+    yellow.fill(Qt::yellow);
+    header.SetImageList({green, red});
+    EXPECT_EQ(header.GetImageSize(), QSize(6, 8)) << "the size of the first image";
+    header.SetItemImage(0, 1);
+    header.SetItemImage(1, 0);
+    header.SetItemBitmap(1, yellow);
+
+    const QImage shown = Screenshot(header);
+    const int middle = (header.height() - 3) / 2;
+    const auto count = [&](int section, const QColor& color) {
+        return CountPixels(shown, color, QRect(header.sectionViewportPosition(section), 0, 80, header.height()));
+    };
+    EXPECT_EQ(count(0, Qt::red), 6 * 8) << "image 1, cut to the size of image 0";
+    const int left = header.sectionViewportPosition(0) + 2;
+    EXPECT_EQ(shown.pixelColor(left, middle), QColor(Qt::red));
+    EXPECT_NE(shown.pixelColor(left - 1, middle), QColor(Qt::red));
+    EXPECT_EQ(count(1, Qt::green) + count(1, Qt::red), 0) << "index 0 shows no image";
+    EXPECT_EQ(count(1, Qt::yellow), 25);
+    const int right = header.sectionViewportPosition(1) + 79;
+    EXPECT_EQ(shown.pixelColor(right, middle), QColor(Qt::yellow)) << "the bitmap ends at the item's right";
+
+    header.setMinimumSectionSize(1);
+    header.resizeSection(1, 5);
+    EXPECT_EQ(CountPixels(Screenshot(header), Qt::yellow), 0) << "an item narrower than its bitmap leaves it out";
+}
+
 TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
 {
     CMultilineListCtrl list;

@@ -2,6 +2,7 @@
 
 #include "app/export.h"
 
+#include "drawbase/channels/block_channel.h"
 #include "formula/records/channels.h"
 #include "platform/gui/commands.h"
 #include "platform/owner_token.h"
@@ -21,7 +22,8 @@ class CQXChildFrame : public QWidget,
                       public PageFrame,
                       public CommandTarget,
                       public DragDataReceiver,
-                      public UpdateDataReceiver {
+                      public UpdateDataReceiver,
+                      public BlockChangeReceiver {
     Q_OBJECT
 
 public:
@@ -84,6 +86,8 @@ public:
     bool OnDragDataTip(const QString& title, const QString& text) override;
     /// A changed formula or ex-rights record concerns every page.
     void OnCompileUpdateData(const CompileUpdate& update) override;
+    /// "Compile Data" 45, sent before a block routine changes a block: the frame takes it and does nothing; 0.
+    int OnBlocksChanging() override { return 0; }
 
 signals:
     void TitleChanged();

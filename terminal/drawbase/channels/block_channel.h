@@ -77,6 +77,20 @@ protected:
     ~BlockListReceiver() = default;
 };
 
+/// A frame window that hears, by "Compile Data" 45 with no data, that a block routine is about to change a block
+/// list or the block definitions. The answer is the request's result.
+class BlockChangeReceiver {
+public:
+    virtual int OnBlocksChanging() = 0;
+
+protected:
+    ~BlockChangeReceiver() = default;
+};
+
+/// "Compile Data" 45 to the frame window of the chart host in front; nothing without a host or window, or when the
+/// window is no `BlockChangeReceiver`. The block routines send it before every operation, through their hook.
+void NotifyBlocksChanging();
+
 /// What the windows ask of the program about blocks. The numbers are those of the requests.
 class BlockChannel {
 public:

@@ -3,6 +3,9 @@
 #include "drawbase/channels/calc_channel.h"
 #include "drawbase/channels/result_grid_channel.h"
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/view/main_host.h"
+
+#include <QWidget>
 
 #include <utility>
 
@@ -51,6 +54,13 @@ ResultGridChannel* SetResultGridChannel(ResultGridChannel* channel)
 {
     return std::exchange(Registered<ResultGridChannel>(), channel);
 }
+void NotifyBlocksChanging()
+{
+    CWekMainHost* host = GetMainHost();
+    if (auto* frame = dynamic_cast<BlockChangeReceiver*>(host ? host->GetFrameWindow() : nullptr))
+        frame->OnBlocksChanging();
+}
+
 WizardChannel* GetWizardChannel()
 {
     return Registered<WizardChannel>();

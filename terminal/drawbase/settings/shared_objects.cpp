@@ -1,6 +1,6 @@
 #include "drawbase/settings/shared_objects.h"
 
-#include "datastore/exchange/day_files.h"
+#include "datastore/kline_files.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/hongkong/brokers.h"
@@ -15,9 +15,9 @@
 namespace kav {
 namespace {
 
-std::unique_ptr<DayDataReader>& DataFileReader()
+std::unique_ptr<LocalDataReader>& DataFileReader()
 {
-    static std::unique_ptr<DayDataReader> reader;
+    static std::unique_ptr<LocalDataReader> reader;
     return reader;
 }
 
@@ -56,11 +56,11 @@ int CPublicData::BuildSharedObjects(std::initializer_list<const void*> extra)
     return static_cast<int>(m_sharedObjects.size());
 }
 
-DayDataReader* GetDataFileReader()
+LocalDataReader* GetDataFileReader()
 {
-    std::unique_ptr<DayDataReader>& reader = DataFileReader();
+    std::unique_ptr<LocalDataReader>& reader = DataFileReader();
     if (!reader)
-        reader.reset(new (std::nothrow) DayFolderReader); // NOLINT(modernize-make-unique): null when it cannot be made
+        reader.reset(new (std::nothrow) LocalDataReader); // NOLINT(modernize-make-unique): null when it cannot be made
     return reader.get();
 }
 

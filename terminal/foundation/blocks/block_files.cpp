@@ -271,6 +271,11 @@ static int ChangeBlock(const QString& name, const QString& path, const QString& 
     return 0;
 }
 
+BlockHooks SetBlockHooks(BlockHooks hooks)
+{
+    return std::exchange(g_hooks, std::move(hooks));
+}
+
 int BlockFileOp(const QString& name, BlockOp op, const BlockOpArgs& args)
 {
     return ChangeBlock(name.trimmed(), GetBlockFilePath(name), BlockFolder(), op, args);

@@ -87,6 +87,8 @@ struct BlockHooks {
     std::function<void()> aboutToChange;                   ///< called before every operation
     std::function<std::vector<StockCode>()> offeredStocks; ///< the stocks that the active page offers
 };
+/// Where the program joins its folders; gives back the hooks before.
+BlockHooks SetBlockHooks(BlockHooks hooks);
 
 /// Merges the user's blocks into "block.def", and keeps the file as it came in "block.def.def"; one that was merged
 /// before is merged again from that copy. Called at start-up and when the user's groups change. A merge that gives

@@ -2,6 +2,7 @@
 
 #include "drawbase/settings/public_data.h"
 #include "grid/dialogs/field_group_dialog.h"
+#include "uikit/lists/drag_list_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,11 +134,11 @@ CColumnFormatDlg::CColumnFormatDlg(QWidget* parent) : CWekBaseDialog(kHelpId, pa
     };
     auto* left = new QVBoxLayout;
     m_groups = new QComboBox(this);
-    m_columns = new QListWidget(this);
+    m_columns = new CDragListBoxEx(this);
+    m_columns->SetMode(DragListMode::ApplyBeforeLeaving);
     left->addWidget(caption("可用字段选自(&T):", m_groups));
     left->addWidget(m_groups);
     left->addWidget(caption("可用字段(&V):", m_columns));
-    m_columns->viewport()->installEventFilter(this);
     left->addWidget(m_columns, 1);
     m_allFields = new QCheckBox("选中以上全部字段(&E)", this);
     left->addWidget(m_allFields);
@@ -213,6 +213,8 @@ CColumnFormatDlg::CColumnFormatDlg(QWidget* parent) : CWekBaseDialog(kHelpId, pa
             item->setText(text);
     });
     connect(m_columns, &QListWidget::currentRowChanged, this, &CColumnFormatDlg::OnSelectionChanged);
+    // The column being left keeps what was typed for it.
+    connect(m_columns, &CDragListBoxEx::ApplyRequested, this, &CColumnFormatDlg::ApplyColumnItem);
     connect(m_groups, &QComboBox::currentIndexChanged, this, &CColumnFormatDlg::OnGroupChanged);
     connect(m_type, &QComboBox::currentIndexChanged, this, &CColumnFormatDlg::UpdateAbsoluteBox);
     connect(m_allFields, &QCheckBox::toggled, this, &CColumnFormatDlg::OnAllFieldsToggled);
@@ -267,7 +269,7 @@ bool CColumnFormatDlg::IsAllFields() const
 GridColumnDef* CColumnFormatDlg::DefOfItem(int index) const
 {
     const QListWidgetItem* item = m_columns->item(index);
-    return item ? GetColumnDef(ColumnId(item->data(Qt::UserRole).toInt())) : nullptr;
+    return item ? GetColumnDef(CFieldGroupDlg::ColumnIdOf(item)) : nullptr;
 }
 
 void CColumnFormatDlg::LoadColumnItem(int index)
@@ -349,18 +351,7 @@ void CColumnFormatDlg::ApplyTo(int row)
         def->colorId = -1;
     ApplyAlignment(def->headerFormat, m_columnAlign->checkedId(), all);
     ApplyAlignment(def->format, m_textAlign->checkedId(), all);
-    WriteColumnProperty(ColumnId(m_columns->item(row)->data(Qt::UserRole).toInt()), *def);
-}
-
-bool CColumnFormatDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // The column being left keeps what was typed for it.
-    if (watched == m_columns->viewport() && event->type() == QEvent::MouseButtonPress && !IsAllFields()) {
-        const QListWidgetItem* target = m_columns->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (target && m_columns->row(target) != m_columns->currentRow())
-            ApplyColumnItem(-1);
-    }
-    return CWekBaseDialog::eventFilter(watched, event);
+    WriteColumnProperty(CFieldGroupDlg::ColumnIdOf(m_columns->item(row)), *def);
 }
 
 void CColumnFormatDlg::OnSelectionChanged()

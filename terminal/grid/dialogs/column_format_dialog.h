@@ -15,6 +15,8 @@ class QListWidgetItem;
 
 namespace kav {
 
+class CDragListBoxEx;
+
 /// "设置列格式": how the columns of a group, or of one grid, are shown. Every column that the user leaves is written
 /// to "ColProperty.cfg" at once, so Cancel keeps what was already applied.
 class CColumnFormatDlg : public CWekBaseDialog {
@@ -49,7 +51,6 @@ protected:
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// The columns of the grid or of the group chosen, with the entry named `select` (the first when empty) selected.
@@ -68,7 +69,7 @@ private:
     int m_shownRow = -1;
 
     QComboBox* m_groups;
-    QListWidget* m_columns;
+    CDragListBoxEx* m_columns;
     QCheckBox* m_allFields;
     QLineEdit* m_text;
     QComboBox* m_type;

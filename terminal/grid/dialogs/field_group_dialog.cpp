@@ -8,6 +8,7 @@
 #include "grid/dialogs/column_format_dialog.h"
 #include "grid/dialogs/rank_items.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/lists/drag_list_box.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,13 +38,15 @@ constexpr std::array kNoAxisColumns{10047, 10058, 10068, 10073, 10074, 10075, 10
 
 ColumnId IdOf(const QListWidgetItem* item)
 {
-    return ColumnId(item->data(Qt::UserRole).toInt());
+    return CFieldGroupDlg::ColumnIdOf(item);
 }
 
 QListWidgetItem* AddEntry(QListWidget* list, const QString& text, ColumnId id, int row = -1)
 {
     auto* item = new QListWidgetItem(text);
-    item->setData(Qt::UserRole, int(id));
+    // The drag lists leave a row without a record empty, and 0 is a column of its own: the id has a role of its own.
+    item->setData(Qt::UserRole, 1);
+    item->setData(CFieldGroupDlg::kColumnIdRole, int(id));
     list->insertItem(row < 0 ? list->count() : row, item);
     return item;
 }
@@ -105,6 +108,11 @@ int FillGroupCombo(const QString& current, QComboBox* combo, const QStringList& 
     combo->model()->sort(0);
     combo->setCurrentIndex(combo->findText(current));
     return combo->count();
+}
+
+ColumnId CFieldGroupDlg::ColumnIdOf(const QListWidgetItem* item)
+{
+    return ColumnId(item->data(kColumnIdRole).toInt());
 }
 
 int CFieldGroupDlg::FillFieldList(FieldListMode mode, QListWidget* list, const QString& source,
@@ -203,10 +211,8 @@ CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
     setWindowTitle("显示字段");
     auto* grid = new QGridLayout(this);
     m_groups = new QComboBox(this);
-    m_available = new QListWidget(this);
-    m_chosen = new QListWidget(this);
-    m_available->setDragDropMode(QAbstractItemView::InternalMove);
-    m_chosen->setDragDropMode(QAbstractItemView::InternalMove);
+    m_available = new CDragListBoxEx(this);
+    m_chosen = new CDragListBoxEx(this);
     m_sets = new QComboBox(this);
 
     // The keys of the labels go to the controls under them.
@@ -256,8 +262,8 @@ CFieldGroupDlg::CFieldGroupDlg(const QString& columnSet, QWidget* parent)
     actions->addWidget(button("取消", &CFieldGroupDlg::reject));
     grid->addLayout(actions, 4, 0, 1, 3);
 
-    connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { MoveListItem(m_available); });
-    connect(m_chosen, &QListWidget::itemDoubleClicked, this, [this] { MoveListItem(m_chosen); });
+    connect(m_available, &CDragListBoxEx::MoveRequested, this, [this] { MoveListItem(m_available); });
+    connect(m_chosen, &CDragListBoxEx::MoveRequested, this, [this] { MoveListItem(m_chosen); });
     connect(m_groups, &QComboBox::currentIndexChanged, this, [this] { FillAvailable(); });
     connect(m_sets, &QComboBox::currentIndexChanged, this, &CFieldGroupDlg::OnSetChosen);
 }

@@ -21,6 +21,8 @@ class QRadioButton;
 
 namespace kav {
 
+class CDragListBoxEx;
+
 /// What the field lists of a CFieldGroupDlg put together.
 enum class FieldGroupUse {
     ColumnSets,  ///< the named column sets of the reports
@@ -76,6 +78,9 @@ public:
     static int FillFieldList(FieldListMode mode, QListWidget* list, const QString& source,
                              const QListWidget* chosen = nullptr, const QString& select = {},
                              FieldGroupUse use = FieldGroupUse::ColumnSets);
+    /// The role of an entry that holds its column id (or page id).
+    static constexpr int kColumnIdRole = Qt::UserRole + 1;
+    static ColumnId ColumnIdOf(const QListWidgetItem* item);
     /// GridColumns: the titles and ids of a grid's columns.
     static int FillFieldList(QListWidget* list, const std::vector<std::pair<QString, ColumnId>>& columns,
                              const QString& select = {});
@@ -119,8 +124,8 @@ private:
     FieldGroupUse m_use = FieldGroupUse::ColumnSets;
     QString m_columnSet;
     QComboBox* m_groups;
-    QListWidget* m_available;
-    QListWidget* m_chosen;
+    CDragListBoxEx* m_available;
+    CDragListBoxEx* m_chosen;
     QComboBox* m_sets;
     QPushButton* m_save;
     QPushButton* m_delete;

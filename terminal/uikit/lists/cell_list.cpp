@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <utility>
+
 namespace kav {
 namespace {
 
@@ -97,12 +100,48 @@ void CRukHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logi
         painter->setPen(gdi.highlight.ToQColor());
         painter->drawLine(rect.right(), rect.top() + 2, rect.right(), rect.bottom() - 2);
     }
+    QRect box = rect.adjusted(kSpacing, 0, 0, -3);
+    // The image at the left, at the size of the list's first one and no wider than the item.
+    const int image = m_itemImages.value(logicalIndex, 0);
+    if (image > 0 && image < static_cast<int>(m_images.size()) && box.width() > 0) {
+        const int width = std::min(m_imageSize.width(), box.width());
+        const int top = box.top() + (box.height() - m_imageSize.height()) / 2;
+        painter->drawPixmap(QRect(box.left(), top, width, m_imageSize.height()), m_images[image],
+                            QRect(0, 0, width, m_imageSize.height()));
+        box.setLeft(box.left() + m_imageSize.width() + kSpacing);
+    }
+    // The bitmap at the right, only where it fits whole.
+    if (const QPixmap bitmap = m_itemBitmaps.value(logicalIndex); !bitmap.isNull() && box.width() >= bitmap.width()) {
+        const int top = box.top() + (box.height() - bitmap.height()) / 2;
+        painter->drawPixmap(box.right() + 1 - bitmap.width(), top, bitmap);
+        box.setRight(box.right() - bitmap.width() - kSpacing);
+    }
     // Headings are blue and centred, whatever the alignment of their column.
+    const QString text = model()->headerData(logicalIndex, orientation()).toString();
+    if (text.isEmpty())
+        return;
     painter->setPen(kHeadingText);
-    const QRect box = rect.adjusted(kSpacing, 0, 0, -3);
     painter->drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
-                      painter->fontMetrics().elidedText(model()->headerData(logicalIndex, orientation()).toString(),
-                                                        Qt::ElideRight, box.width()));
+                      painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
+}
+
+void CRukHeaderCtrl::SetImageList(std::vector<QPixmap> images)
+{
+    m_images = std::move(images);
+    m_imageSize = m_images.empty() ? QSize() : m_images.front().size();
+    viewport()->update();
+}
+
+void CRukHeaderCtrl::SetItemImage(int logicalIndex, int image)
+{
+    m_itemImages.insert(logicalIndex, image);
+    updateSection(logicalIndex);
+}
+
+void CRukHeaderCtrl::SetItemBitmap(int logicalIndex, const QPixmap& bitmap)
+{
+    m_itemBitmaps.insert(logicalIndex, bitmap);
+    updateSection(logicalIndex);
 }
 
 void CRukHeaderCtrl::paintEvent(QPaintEvent* event)

@@ -4,6 +4,7 @@
 
 #include "platform/gui/color.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -13,7 +14,8 @@
 KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
-/// A flat header in the desktop's button colours whose column widths can be locked.
+/// A flat header in the desktop's button colours whose column widths can be locked. Each item shows its image at
+/// the left, its bitmap at the right and its text centred between them.
 class CRukHeaderCtrl : public QHeaderView {
     Q_OBJECT
 
@@ -23,6 +25,15 @@ public:
     void SetLocked(bool locked);
     bool IsLocked() const { return m_locked; }
 
+    /// The images that the items name by index; all are drawn at the size of the first. Index 0 names no image.
+    void SetImageList(std::vector<QPixmap> images);
+    const std::vector<QPixmap>& GetImageList() const { return m_images; }
+    QSize GetImageSize() const { return m_imageSize; }
+    /// The item's image at its left, an index into the image list; 0 (the start) shows none.
+    void SetItemImage(int logicalIndex, int image);
+    /// The item's bitmap at its right; a null one shows none.
+    void SetItemBitmap(int logicalIndex, const QPixmap& bitmap);
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     /// The face colour under everything, and the two bottom lines across the owner's width.
@@ -30,6 +41,10 @@ protected:
 
 private:
     bool m_locked = true;
+    std::vector<QPixmap> m_images;
+    QSize m_imageSize;
+    QHash<int, int> m_itemImages;
+    QHash<int, QPixmap> m_itemBitmaps;
 };
 
 /// The look of one cell of a `CCellListCtrl`.

@@ -6,6 +6,7 @@
 #include "datastore/kline_files.h"
 #include "datastore/period_merge.h"
 #include "datastore/store_helpers.h"
+#include "drawbase/settings/shared_objects.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/records/quote_fields.h"
 
@@ -120,7 +121,8 @@ KLineDataSet& KLineFeed::AddOverlay(const StockCode& code)
     block.localCount = 0;
     if (!RawBarsAreMerged())
         block.multiplier = 1;
-    set.MergeRaw(ReadLocalData(block), true);
+    const LocalDataReader* reader = GetDataFileReader();
+    set.MergeRaw(reader ? reader->ReadLocalData(block) : std::vector<KLineRecord>(), true);
     Prepare(set);
     return set;
 }
