@@ -50,7 +50,10 @@ bool CCutTechAnalysis::OnKeyDown(const KeyEvent& event)
     switch (event.key) {
     case VirtualKey::PageUp:
     case VirtualKey::PageDown: StepStock(event.key == VirtualKey::PageDown); return true;
-    case VirtualKey::Up: StepZoomLevel(1); return true;
+    case VirtualKey::Up:
+        m_zoomLevel = std::max(m_zoomLevel, 0);
+        StepZoomLevel(1);
+        return true;
     case VirtualKey::Down:
         StepZoomLevel(-1);
         RequestOlderHistory();

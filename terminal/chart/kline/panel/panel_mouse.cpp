@@ -27,6 +27,9 @@ enum : int {
 
 /// The right end of the time axis is kept free of the drag cursor.
 constexpr int kAxisEndWidth = 100;
+/// Ids of MoveFigure for the place of the first and of the last region.
+constexpr std::int32_t kFirstRegionPlace = -100;
+constexpr std::int32_t kLastRegionPlace = -200;
 
 /// The first visible figure of the region under the point that takes the event.
 template <typename Offer>
@@ -89,7 +92,7 @@ bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
     const int region = m_stack->RegionAt(event.pos);
     const Rect plots = GetCursorArea();
     if (region >= 0 && (event.pos.x() < plots.left || event.pos.x() >= plots.right))
-        m_stack->Select(region == m_stack->MainRegion() ? m_stack->Bottom() : m_stack->Lead(region));
+        SelectFigure(m_stack->Lead(region));
     if (GetTimeAxisRect().Contains(event.pos))
         return m_stack->Bottom()->TrackMouse(event.button, event.pos, ZoomKind::AxisScroll);
 
@@ -104,25 +107,86 @@ bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
         if (const BigTradeRecord* day = m_bigOrderDays->OfBar(m_cursorIndex, m_feed.Main().Count()))
             ShowBigOrderDay(*day);
     }
-    if (taker && taker->GetPainter()->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 && !view->IsTracking() &&
-        !taker->GetIndicator()->HasKind(IndicatorKind::Special)) {
-        const std::int32_t id = taker->GetId();
-        view->StartTracking(*this, std::make_unique<SubChartDrag>(
-                                       *m_stack, *view, id, [this, id](const DropTarget& to) { DropFigure(id, to); }));
-    }
+    if (taker && taker->GetPainter()->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 &&
+        !taker->GetIndicator()->HasKind(IndicatorKind::Special))
+        DragFigure(taker->GetId(), event.pos);
     return region >= 0;
+}
+
+bool CCutTechAnalysis::DragFigure(std::int32_t id, QPoint)
+{
+    // The drag runs in the view's mouse tracking, which hands the drop back to DropFigure.
+    CQXView* view = View();
+    if (!view || view->IsTracking() || !m_stack->Find(id) || !IsVisible())
+        return false;
+    view->StartTracking(*this, std::make_unique<SubChartDrag>(
+                                   *m_stack, *view, id, [this, id](const DropTarget& to) { DropFigure(id, to); }));
+    return true;
 }
 
 void CCutTechAnalysis::DropFigure(std::int32_t id, const DropTarget& target)
 {
-    CDrawTechKLine* figure = m_stack->Find(id);
-    if (!figure)
+    if (!m_stack->Find(id))
         return;
-    if (target.kind == DropTarget::Kind::Outside)
-        DeleteFigure(id);
-    else if (target.kind == DropTarget::Kind::Stack ? m_stack->StackOnto(*figure, target.region)
-                                                    : m_stack->MoveTo(*figure, target.region))
-        OnFiguresChanged();
+    if (target.kind == DropTarget::Kind::Outside) {
+        DeleteFigure(id, 0);
+        return;
+    }
+    const CDrawTechKLine* lead = m_stack->Lead(target.region);
+    if (lead)
+        MoveFigure(id, lead->GetId(), target.kind == DropTarget::Kind::Insert);
+}
+
+bool CCutTechAnalysis::MoveFigure(std::int32_t source, std::int32_t target, bool stack)
+{
+    CDrawTechKLine* figure = m_stack->Find(source);
+    if (source == target || source == -1 || target == -1 || m_stack->RegionCount() == 0 || !figure)
+        return false;
+    if (!m_stack->Find(target)) {
+        const int place = target == kFirstRegionPlace  ? 0
+                          : target == kLastRegionPlace ? m_stack->RegionCount() - 1
+                                                       : -1;
+        const CDrawTechKLine* lead = m_stack->Lead(place);
+        if (!lead)
+            return false;
+        target = lead->GetId();
+        stack = true;
+    }
+    const int region = m_stack->RegionOf(m_stack->Find(target));
+    if (region < 0 || m_stack->RegionOf(figure) < 0)
+        return false;
+    if (!(stack ? m_stack->MoveTo(*figure, region) : m_stack->StackOnto(*figure, region)))
+        return false;
+    OnFiguresChanged();
+    return true;
+}
+
+void CCutTechAnalysis::SelectFigure(const CDrawTechKLine* figure)
+{
+    if (figure && m_stack->RegionOf(figure) == m_stack->MainRegion())
+        figure = m_stack->Bottom();
+    if (figure == m_stack->Selected())
+        return;
+    m_stack->Select(figure);
+    Invalidate();
+}
+
+CDrawTechKLine* CCutTechAnalysis::GetFigureAt(QPoint pos) const
+{
+    return m_stack->Lead(m_stack->RegionAt(pos));
+}
+
+std::optional<IntervalStats> CCutTechAnalysis::OnPanelRequest(BarRange range) const
+{
+    const auto* figure = static_cast<const CDrawTechKLine*>(m_hitFigure.data());
+    return figure && figure->IsVisible() ? figure->GetIntervalStatistics(range) : std::nullopt;
+}
+
+std::optional<QCursor> CCutTechAnalysis::GetHandleCursor(int handle) const
+{
+    if (handle == kLineToolHandle && m_activeFigure)
+        return ActiveFigure()->GetHandleCursor(handle);
+    return QCursor(Qt::CrossCursor);
 }
 
 bool CCutTechAnalysis::OnLButtonUp(const MouseEvent& event, CQXView*)
