@@ -12,6 +12,10 @@
 #include "formula/language/expression.h"
 #include "foundation/commands/command_id.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -78,6 +82,12 @@ void CCutTechAnalysis::OnDragHook(int handle, CQXView* view)
 {
     if (handle == kLineToolHandle && m_activeFigure)
         return ActiveFigure()->OnDragHook(handle, view);
+    // While the data maintenance is open, the crosshair's bar is the one that it edits.
+    if (const auto* window = qobject_cast<QWidget*>(GetDataWindowObject());
+        IsCursorShown() && window && window->isVisible()) {
+        SendToDataWindow(this);
+        return;
+    }
     const bool show = !IsCursorShown() && handle > 0;
     GetPublicData()->SetOption(Option::CursorFollowsMouse, show);
     MoveCursorTo(show ? handle - 1 : -1, -1, view);
@@ -249,7 +259,12 @@ bool CCutTechAnalysis::OnRButtonDown(const MouseEvent& event, CQXView* view)
 
 bool CCutTechAnalysis::OnRButtonUp(const MouseEvent& event, CQXView* view)
 {
-    return m_hitFigure && m_hitFigure->IsVisible() && m_hitFigure->OnRButtonUp(event, view);
+    if (!m_hitFigure) {
+        return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
+            return figure->IsVisible() && figure->OnRButtonUp(event, view);
+        });
+    }
+    return m_hitFigure->IsVisible() && m_hitFigure->OnRButtonUp(event, view);
 }
 
 bool CCutTechAnalysis::HitTestMouseMove(const MouseEvent& event)
