@@ -725,6 +725,31 @@ TEST_F(TechPanelTest, TheStockWaitingToBeLaidOverIsLetInPastTheLimitWithoutTheSc
     EXPECT_FALSE(panel.ResetPercentScale()); // the main chart shows values
 }
 
+TEST_F(TechPanelTest, AnOverlayIsAlignedToTheMainDatesAndTheInverseRateTurnsThePricesOver)
+{
+    test::ModalAnswerer user(DialogResult::No);
+    panel.SetMainChartKind(ChartKind::CloseLine);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    EXPECT_EQ(panel.GetMainChartKind(), ChartKind::Candles);
+    Receive(SampleDayBars(300, 20231201), SampleMarkets::kBeer);
+    const KLineDataSet& main = panel.GetMainData();
+    const KLineDataSet& overlay = *panel.GetDataSets()[1];
+    ASSERT_EQ(overlay.Count(), main.Count());
+    EXPECT_EQ(overlay.records.back().date, kNoBarDate);
+    EXPECT_EQ(overlay.records.back().close, 0);
+    const auto present = std::ranges::find(main.records, 20231201U, &KLineRecord::date) - main.records.begin();
+    EXPECT_EQ(overlay.records[std::size_t(present)].date, 20231201U);
+
+    const KLineRecord before = main.records[100];
+    panel.ToggleInverseRate();
+    EXPECT_LT(main.records[100].high, main.records[100].low);
+    EXPECT_LT(overlay.records[100].high, overlay.records[100].low);
+    panel.ToggleInverseRate();
+    for (const auto& [now, then] :
+         {std::pair{main.records[100].high, before.high}, {main.records[100].low, before.low}})
+        EXPECT_NEAR(now, then, then / 50);
+}
+
 TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
 {
     SampleFormulas::Add("大单净量", "N:VOL;");
