@@ -198,7 +198,8 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
 
     if (m_zoomLevel < 0 || !QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         m_zoomLevel = kDefaultZoomLevel;
-        m_stretch = {};
+        m_fScaleY = 1;
+        m_fScaleX = 1;
     }
     OnFiguresChanged();
     ApplyZoomLevel(m_zoomLevel);

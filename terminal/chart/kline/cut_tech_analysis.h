@@ -211,7 +211,7 @@ public:
     bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
     void ScrollOrStretch(ScrollCode code);
     void ClearZoomHistory() { m_zoomHistory.clear(); }
-    StretchFactors GetStretch() const override { return m_stretch; }
+    StretchFactors GetStretch() const override { return {.bottom = m_fScaleX, .top = m_fScaleY}; }
     void OnZoomCommand(const ZoomCommand& command) override;
     void OnZoomToFit(const ZoomCommand& command) override;
     /// Every figure fits the command's bars into its window; the largest level that they chose becomes the panel's.
@@ -347,7 +347,8 @@ private:
 
     int m_zoomLevel = -1;
     std::vector<SavedZoom> m_zoomHistory;
-    StretchFactors m_stretch;
+    float m_fScaleY = 1;        ///< stretch of the top of the main chart's value range
+    float m_fScaleX = 1;        ///< and of its bottom
     IndicatorSet m_savedLayout; ///< while one region is maximised
     /// An overlaid stock that became the main one; it is laid over the next stock again.
     std::optional<StockRecord> m_pendingOverlay;
@@ -355,8 +356,8 @@ private:
     int m_cursorIndex = -1;
     int m_cursorY = -1;
     QString m_cursorValue;
-    QPointer<CQXBase> m_activeFigure;
-    QPointer<CQXBase> m_hitFigure; ///< under the last right press
+    QPointer<CQXBase> m_pActiveFigure;
+    QPointer<CQXBase> m_pHitFigure; ///< under the last right press
     QPoint m_menuPoint;
     double m_percentMax = 50.0; ///< of the shared percentage scale, as ResetPercentScale found it
     double m_percentMin = -50.0;

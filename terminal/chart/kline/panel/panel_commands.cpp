@@ -174,7 +174,7 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
     DisplayOptions options = m_feed.GetOptions();
     switch (command) {
     case Command::DeleteFigure:
-        if (!m_hitFigure || !DeleteFigure(m_hitFigure->GetId()))
+        if (!m_pHitFigure || !DeleteFigure(m_pHitFigure->GetId()))
             DeletePickedFigure();
         return true;
     case Command::PhaseStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
@@ -216,8 +216,8 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
     default: break;
     }
 
-    if (m_hitFigure)
-        return m_hitFigure->IsVisible() && m_hitFigure->OnCommand(command, argument);
+    if (m_pHitFigure)
+        return m_pHitFigure->IsVisible() && m_pHitFigure->OnCommand(command, argument);
     return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
         return figure->IsVisible() && figure->OnCommand(command, argument);
     });

@@ -134,10 +134,10 @@ void CCutTechAnalysis::ScrollOrStretch(ScrollCode code)
     case ScrollCode::PageBack: ScrollTo(first - half); break;
     case ScrollCode::ZoomOut: OnKeyDown({VirtualKey::Down}); break;
     case ScrollCode::ZoomIn: OnKeyDown({VirtualKey::Up}); break;
-    case ScrollCode::ShrinkTop: m_stretch.top = float(m_stretch.top * kStretchShrink); break;
-    case ScrollCode::GrowTop: m_stretch.top = float(m_stretch.top * kStretchGrow); break;
-    case ScrollCode::ShrinkBottom: m_stretch.bottom = float(m_stretch.bottom * kStretchShrink); break;
-    case ScrollCode::GrowBottom: m_stretch.bottom = float(m_stretch.bottom * kStretchGrow); break;
+    case ScrollCode::ShrinkTop: m_fScaleY = float(m_fScaleY * kStretchShrink); break;
+    case ScrollCode::GrowTop: m_fScaleY = float(m_fScaleY * kStretchGrow); break;
+    case ScrollCode::ShrinkBottom: m_fScaleX = float(m_fScaleX * kStretchShrink); break;
+    case ScrollCode::GrowBottom: m_fScaleX = float(m_fScaleX * kStretchGrow); break;
     }
     Invalidate();
 }

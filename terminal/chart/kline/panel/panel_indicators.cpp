@@ -294,7 +294,7 @@ bool CCutTechAnalysis::DeleteFigure(std::int32_t id)
 
 int CCutTechAnalysis::DeleteFigure(std::int32_t id, int flags)
 {
-    m_hitFigure = nullptr;
+    m_pHitFigure = nullptr;
     if (id == kPickedFigure) {
         const FigureStack::Figures figures = m_stack->All();
         const auto picked = std::ranges::find_if(

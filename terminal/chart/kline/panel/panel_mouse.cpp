@@ -50,27 +50,27 @@ CDrawTechKLine* OfferAt(const FigureStack& stack, QPoint pos, Offer offer)
 
 CDrawTechKLine* CCutTechAnalysis::ActiveFigure() const
 {
-    return static_cast<CDrawTechKLine*>(m_activeFigure.data());
+    return static_cast<CDrawTechKLine*>(m_pActiveFigure.data());
 }
 
 int CCutTechAnalysis::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
 {
-    m_activeFigure = m_stack->Lead(m_stack->RegionAt(pos));
+    m_pActiveFigure = m_stack->Lead(m_stack->RegionAt(pos));
     if (mode == HitMode::Press) {
         for (CDrawTechKLine* figure : m_stack->All()) {
             if (figure != ActiveFigure())
                 figure->SelectLineTool(nullptr);
         }
-        if (m_activeFigure && ActiveFigure()->GetFigurePlotRect().Contains(pos) &&
+        if (m_pActiveFigure && ActiveFigure()->GetFigurePlotRect().Contains(pos) &&
             ActiveFigure()->HitTestHandle(pos, view, mode) == kLineToolHandle)
             return kLineToolHandle;
     }
-    return m_activeFigure ? ActiveFigure()->PointToIndex(pos, true) + 1 : 0;
+    return m_pActiveFigure ? ActiveFigure()->PointToIndex(pos, true) + 1 : 0;
 }
 
 void CCutTechAnalysis::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 {
-    if (handle == kLineToolHandle && m_activeFigure)
+    if (handle == kLineToolHandle && m_pActiveFigure)
         return ActiveFigure()->MoveHandleTo(handle, pos, view);
     if (GetCursorMode() <= 0 || !HasOption(Option::CursorFollowsMouse))
         return;
@@ -80,7 +80,7 @@ void CCutTechAnalysis::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 
 void CCutTechAnalysis::OnDragHook(int handle, CQXView* view)
 {
-    if (handle == kLineToolHandle && m_activeFigure)
+    if (handle == kLineToolHandle && m_pActiveFigure)
         return ActiveFigure()->OnDragHook(handle, view);
     // While the data maintenance is open, the crosshair's bar is the one that it edits.
     if (const auto* window = qobject_cast<QWidget*>(GetDataWindowObject());
@@ -188,13 +188,13 @@ CDrawTechKLine* CCutTechAnalysis::GetFigureAt(QPoint pos) const
 
 std::optional<IntervalStats> CCutTechAnalysis::OnPanelRequest(BarRange range) const
 {
-    const auto* figure = static_cast<const CDrawTechKLine*>(m_hitFigure.data());
+    const auto* figure = static_cast<const CDrawTechKLine*>(m_pHitFigure.data());
     return figure && figure->IsVisible() ? figure->GetIntervalStatistics(range) : std::nullopt;
 }
 
 std::optional<QCursor> CCutTechAnalysis::GetHandleCursor(int handle) const
 {
-    if (handle == kLineToolHandle && m_activeFigure)
+    if (handle == kLineToolHandle && m_pActiveFigure)
         return ActiveFigure()->GetHandleCursor(handle);
     return QCursor(Qt::CrossCursor);
 }
@@ -217,7 +217,7 @@ bool CCutTechAnalysis::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
         }
     }
     const int position = HitTestHandle(event.pos, view, HitMode::Hover);
-    if (!m_activeFigure)
+    if (!m_pActiveFigure)
         return false;
     // While the data maintenance is open, a double click picks the bar that it shows.
     if (GetDataWindowObject() && position >= 1) {
@@ -245,26 +245,26 @@ bool CCutTechAnalysis::OnRButtonDown(const MouseEvent& event, CQXView* view)
 {
     ClearHighlights();
     m_menuPoint = event.pos;
-    m_hitFigure = m_stack->Lead(m_stack->RegionAt(event.pos));
-    if (!m_hitFigure)
+    m_pHitFigure = m_stack->Lead(m_stack->RegionAt(event.pos));
+    if (!m_pHitFigure)
         return false;
     if (GetTimeAxisRect().Contains(event.pos))
         return m_stack->Bottom()->TrackMouse(event.button, event.pos, ZoomKind::AxisStretch);
     CDrawTechKLine* taker =
         OfferAt(*m_stack, event.pos, [&](CDrawTechKLine& figure) { return figure.OnRButtonDown(event, view); });
     if (taker)
-        m_hitFigure = taker;
+        m_pHitFigure = taker;
     return taker != nullptr;
 }
 
 bool CCutTechAnalysis::OnRButtonUp(const MouseEvent& event, CQXView* view)
 {
-    if (!m_hitFigure) {
+    if (!m_pHitFigure) {
         return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
             return figure->IsVisible() && figure->OnRButtonUp(event, view);
         });
     }
-    return m_hitFigure->IsVisible() && m_hitFigure->OnRButtonUp(event, view);
+    return m_pHitFigure->IsVisible() && m_pHitFigure->OnRButtonUp(event, view);
 }
 
 bool CCutTechAnalysis::HitTestMouseMove(const MouseEvent& event)

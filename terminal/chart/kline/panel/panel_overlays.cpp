@@ -98,10 +98,10 @@ bool CCutTechAnalysis::TakePendingItem()
 
 void CCutTechAnalysis::RemoveFigureAndData(CDrawTechKLine& figure)
 {
-    if (m_activeFigure == &figure)
-        m_activeFigure = nullptr;
-    if (m_hitFigure == &figure)
-        m_hitFigure = nullptr;
+    if (m_pActiveFigure == &figure)
+        m_pActiveFigure = nullptr;
+    if (m_pHitFigure == &figure)
+        m_pHitFigure = nullptr;
     const int setId = figure.GetFigureIndex();
     m_stack->Remove(figure);
     if (m_feed.TakeOverlay(setId) && !HasOverlays() && !HasPendingItem())
