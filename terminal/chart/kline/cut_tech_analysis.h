@@ -339,7 +339,7 @@ private:
     std::unique_ptr<FigureStack> m_stack;
     std::unique_ptr<CDrawMagnifier> m_magnifier; ///< made when first wanted
     KLineMode m_mode;
-    bool m_compact;
+    bool m_bCompact;
     std::uint8_t m_layoutTag = 0;
     bool m_continuesHistory = false;
     int m_fedCount = 0; ///< the main set's records when the figures last got them
@@ -359,8 +359,8 @@ private:
     QPointer<CQXBase> m_pActiveFigure;
     QPointer<CQXBase> m_pHitFigure; ///< under the last right press
     QPoint m_menuPoint;
-    double m_percentMax = 50.0; ///< of the shared percentage scale, as ResetPercentScale found it
-    double m_percentMin = -50.0;
+    double m_dPercentMax = 50.0; ///< of the shared percentage scale, as ResetPercentScale found it
+    double m_dPercentMin = -50.0;
 };
 
 } // namespace kav

@@ -88,7 +88,7 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
         [[fallthrough]];
     case VirtualKey::Left:
     case VirtualKey::Right: MoveCursorByKey(event); return true;
-    case VirtualKey::Delete: return m_compact || OnCommand(Command::DeleteIndications);
+    case VirtualKey::Delete: return m_bCompact || OnCommand(Command::DeleteIndications);
     case VirtualKey::NumpadMultiply:
     case VirtualKey::Period: return CycleIndicator(1);
     case VirtualKey::NumpadDivide:

@@ -71,7 +71,7 @@ bool CCutTechAnalysis::AddOverlayStock(const StockRecord& stock, std::int32_t ta
 
 void CCutTechAnalysis::AdaptOverlays(const StockRecord& stock)
 {
-    if (m_compact) {
+    if (m_bCompact) {
         DeleteOverlayFigures();
         const StockRecord* index = GetReferenceIndex(stock.stockCode);
         if (index && !m_feed.FindDataSetByCode(index->stockCode))
@@ -165,12 +165,12 @@ bool CCutTechAnalysis::ComputeRegionValueRange(double& max, double& min) const
 
 bool CCutTechAnalysis::ResetPercentScale()
 {
-    m_percentMax = 50.0;
-    m_percentMin = -50.0;
+    m_dPercentMax = 50.0;
+    m_dPercentMin = -50.0;
     const CDrawTechKLine* main = m_stack->Main();
     if (!main || !main->GetPainter() || main->GetPainter()->TestStyle(PainterStyle::ShowValues))
         return false;
-    return ComputeRegionValueRange(m_percentMax, m_percentMin);
+    return ComputeRegionValueRange(m_dPercentMax, m_dPercentMin);
 }
 
 ValueBounds CCutTechAnalysis::GetPercentBounds() const
