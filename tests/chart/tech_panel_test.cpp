@@ -488,6 +488,12 @@ TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)
 
 TEST_F(TechPanelTest, ARegionIsMaximisedAndALayoutSurvivesSaving)
 {
+    // Bars of days only take the crosshair there; those of minutes maximise the sub-chart.
+    page.DoubleClick(Figure("MACD").GetRect().Center());
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL/MACD");
+    EXPECT_GE(panel.GetCursorBarIndex(), 0);
+    EXPECT_TRUE(page.commands.empty());
+    panel.SetPeriod(Period::Minute5);
     page.DoubleClick(Figure("MACD").GetRect().Center());
     EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/MACD");
     page.DoubleClick(Figure("MACD").GetRect().Center());

@@ -217,16 +217,24 @@ bool CCutTechAnalysis::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
         }
     }
     const int position = HitTestHandle(event.pos, view, HitMode::Hover);
-    if (!m_pActiveFigure)
-        return false;
     // While the data maintenance is open, a double click picks the bar that it shows.
-    if (GetDataWindowObject() && position >= 1) {
+    if (m_pActiveFigure && GetDataWindowObject() && position >= 1) {
         MoveCursorTo(position - 1, event.pos.y(), view);
         SendToDataWindow(this);
         return true;
     }
-    if (m_stack->RegionOf(ActiveFigure()) == m_stack->MainRegion())
-        return OpenHistoryDay(position - 1);
+    // Bars of days, weeks and months open the day under the point, from the bars; elsewhere they only take the
+    // crosshair.
+    const Period period = GetPeriod();
+    if (period == Period::Day || period == Period::Week || period == Period::Month) {
+        if (position >= 1)
+            MoveCursorTo(position - 1, event.pos.y(), view);
+        if (m_pActiveFigure && ActiveFigure() == FindFigureByName("KLINE"))
+            OpenHistoryDay(position - 1);
+        return true;
+    }
+    if (!m_pActiveFigure || ActiveFigure()->GetIndicator()->IsMainChart())
+        return false;
     ToggleMaximised(*ActiveFigure());
     return true;
 }
