@@ -488,6 +488,12 @@ TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)
 
 TEST_F(TechPanelTest, ARegionIsMaximisedAndALayoutSurvivesSaving)
 {
+    // Bars of days only take the crosshair there; those of minutes maximise the sub-chart.
+    page.DoubleClick(Figure("MACD").GetRect().Center());
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL/MACD");
+    EXPECT_GE(panel.GetCursorBarIndex(), 0);
+    EXPECT_TRUE(page.commands.empty());
+    panel.SetPeriod(Period::Minute5);
     page.DoubleClick(Figure("MACD").GetRect().Center());
     EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/MACD");
     page.DoubleClick(Figure("MACD").GetRect().Center());
@@ -621,6 +627,133 @@ TEST_F(TechPanelTest, AnOverlayTakesTheFirstFreeIdAndNoKeepsTheValueScale)
     EXPECT_EQ(overlayIds(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(user.Texts().count("是否切换到百分比坐标?"), 6);
     EXPECT_TRUE(Figure("KLINE").GetPainter()->TestStyle(PainterStyle::ShowValues));
+}
+
+TEST_F(TechPanelTest, ZoomStepsStopAtTheNarrowestBarsAndShowTheWidestAnew)
+{
+    ASSERT_EQ(panel.GetZoomLevel(), 7);
+    for (int level = 8; level < CCutTechAnalysis::kZoomLevelCount; ++level)
+        EXPECT_TRUE(panel.StepZoomLevel(1));
+    EXPECT_EQ(panel.GetZoomLevel(), 16);
+    EXPECT_FALSE(panel.StepZoomLevel(1));
+    EXPECT_EQ(panel.GetZoomLevel(), 16);
+
+    page.resize(300, 600);
+    ProcessEvents();
+    while (panel.GetZoomLevel() > 0)
+        ASSERT_TRUE(panel.StepZoomLevel(-1));
+    // Out of level 0 the bars are laid out again at level 0; a larger step out is refused.
+    EXPECT_TRUE(panel.StepZoomLevel(-1));
+    EXPECT_EQ(panel.GetZoomLevel(), 0);
+    EXPECT_FALSE(panel.StepZoomLevel(-2));
+    EXPECT_EQ(panel.GetZoomLevel(), 0);
+}
+
+TEST_F(TechPanelTest, AStretchStepAndItsOppositeLeaveTheFactorAtOne)
+{
+    using Code = CCutTechAnalysis::ScrollCode;
+    for (const auto& [shrink, grow] :
+         {std::pair{Code::ShrinkTop, Code::GrowTop}, {Code::GrowBottom, Code::ShrinkBottom}}) {
+        panel.ScrollOrStretch(shrink);
+        panel.ScrollOrStretch(grow);
+    }
+    EXPECT_EQ(panel.GetStretch().top, 1.0F);
+    EXPECT_EQ(panel.GetStretch().bottom, 1.0F);
+    panel.ScrollOrStretch(Code::ShrinkTop);
+    EXPECT_FLOAT_EQ(panel.GetStretch().top, float(0.8333333333333334));
+}
+
+TEST_F(TechPanelTest, SubChartsMoveToTheFirstAndLastPlacesAndAskBeforeTheyAreDeleted)
+{
+    ASSERT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL/MACD");
+    const std::int32_t vol = Figure("VOL").GetId();
+    const std::int32_t macd = Figure("MACD").GetId();
+    EXPECT_FALSE(panel.MoveFigure(vol, vol, true));
+    EXPECT_FALSE(panel.MoveFigure(-1, macd, false));
+    EXPECT_TRUE(panel.MoveFigure(vol, -200, false));
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/MACD/VOL");
+    EXPECT_TRUE(panel.MoveFigure(macd, vol, false));
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL+MACD");
+    EXPECT_FALSE(panel.MoveFigure(macd, vol, false));
+    // One of several figures takes a region of its own in the place of the first.
+    EXPECT_TRUE(panel.MoveFigure(macd, -100, false));
+    EXPECT_EQ(LayoutOf(panel), "MACD/KLINE+MA+净值/VOL");
+
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No).Press(DialogResult::Yes);
+    EXPECT_EQ(panel.DeleteFigure(macd, 1), 0);
+    EXPECT_NE(panel.FindFigureByName("MACD"), nullptr);
+    EXPECT_EQ(panel.DeleteFigure(macd, 1), 2);
+    EXPECT_EQ(panel.FindFigureByName("MACD"), nullptr);
+    EXPECT_EQ(user.Texts(), (QStringList{"您真的确定删除？", "您真的确定删除？"}));
+    EXPECT_EQ(panel.DeleteFigure(Figure("KLINE").GetId(), 2), 0);
+    EXPECT_EQ(panel.DeleteFigure(-1, 0), 0);
+    EXPECT_EQ(panel.DeleteFigure(-2, 0), 0); // no line is picked
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/VOL");
+}
+
+TEST_F(TechPanelTest, TheTopEdgeOfItsOwnLastRegionGivesASubChartThePlaceAbove)
+{
+    page.Shot();
+    const Rect macd = Figure("MACD").GetRect();
+    const QPoint title = Figure("MACD").GetLegendRect().Center();
+    page.Drag(title, {title.x() + 40, macd.top + 2});
+    EXPECT_EQ(LayoutOf(panel), "KLINE+MA+净值/MACD/VOL");
+}
+
+TEST_F(TechPanelTest, IntervalStatisticsComeFromTheFigureUnderTheLastRightPress)
+{
+    EXPECT_FALSE(panel.OnPanelRequest({0, 9}));
+    page.Press(Figure("KLINE").GetRect().Center(), Qt::RightButton);
+    const std::optional<IntervalStats> stats = panel.OnPanelRequest({0, 9});
+    ASSERT_TRUE(stats);
+    EXPECT_TRUE(IsSameStockCode(stats->code, kStock));
+    EXPECT_EQ(panel.GetHandleCursor(0)->shape(), Qt::CrossCursor);
+}
+
+TEST_F(TechPanelTest, TheStockWaitingToBeLaidOverIsLetInPastTheLimitWithoutTheScaleQuestion)
+{
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No).Press(DialogResult::No).Press(DialogResult::Ok);
+    panel.SetPendingItem(*GetStockRecord(SampleMarkets::kBeer));
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kVanke)));
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kMoutai)));
+    EXPECT_FALSE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kPingan)));
+    EXPECT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    EXPECT_EQ(user.Texts(),
+              (QStringList{"是否切换到百分比坐标?", "是否切换到百分比坐标?", "超出最大叠加支数，不能再叠加！"}));
+    EXPECT_TRUE(panel.IsOverlaid(*GetStockRecord(SampleMarkets::kBeer)));
+    EXPECT_TRUE(panel.IsOverlaid(*GetStockRecord(kStock)));
+    EXPECT_FALSE(panel.IsOverlaid(*GetStockRecord(SampleMarkets::kPingan)));
+    EXPECT_TRUE(panel.IsOverlayIdUsed(3));
+    EXPECT_FALSE(panel.IsOverlayIdUsed(0));
+    EXPECT_FALSE(panel.IsOverlayIdUsed(4));
+    EXPECT_FALSE(panel.ResetPercentScale()); // the main chart shows values
+}
+
+TEST_F(TechPanelTest, AnOverlayIsAlignedToTheMainDatesAndTheInverseRateTurnsThePricesOver)
+{
+    test::ModalAnswerer user(DialogResult::No);
+    panel.SetMainChartKind(ChartKind::CloseLine);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    EXPECT_EQ(panel.GetMainChartKind(), ChartKind::Candles);
+    Receive(SampleDayBars(300, 20231201), SampleMarkets::kBeer);
+    const KLineDataSet& main = panel.GetMainData();
+    const KLineDataSet& overlay = *panel.GetDataSets()[1];
+    ASSERT_EQ(overlay.Count(), main.Count());
+    EXPECT_EQ(overlay.records.back().date, kNoBarDate);
+    EXPECT_EQ(overlay.records.back().close, 0);
+    const auto present = std::ranges::find(main.records, 20231201U, &KLineRecord::date) - main.records.begin();
+    EXPECT_EQ(overlay.records[std::size_t(present)].date, 20231201U);
+
+    const KLineRecord before = main.records[100];
+    panel.ToggleInverseRate();
+    EXPECT_LT(main.records[100].high, main.records[100].low);
+    EXPECT_LT(overlay.records[100].high, overlay.records[100].low);
+    panel.ToggleInverseRate();
+    for (const auto& [now, then] :
+         {std::pair{main.records[100].high, before.high}, {main.records[100].low, before.low}})
+        EXPECT_NEAR(now, then, then / 50);
 }
 
 TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)

@@ -99,7 +99,7 @@ void RegisterKLinePanels()
 CCutTechAnalysis::CCutTechAnalysis(const Rect& rect, CQXView* view, const StockRecord& stock, const Options& options)
     : CCutBase(rect, view), m_bigOrders(std::make_unique<BigOrderFeed>()),
       m_bigOrderDays(std::make_unique<DailyBigOrders>()), m_stack(std::make_unique<FigureStack>(*this)),
-      m_mode(options.mode), m_compact(options.compact)
+      m_mode(options.mode), m_bCompact(options.compact)
 {
     SetName("[技术分析]");
     AddStyle(ObjectStyle::FollowsMouse);
@@ -109,7 +109,7 @@ CCutTechAnalysis::CCutTechAnalysis(const Rect& rect, CQXView* view, const StockR
     const Period period = OpeningPeriod(options.period);
     m_feed.Restart(stock.stockCode, period);
 
-    if (m_compact || m_mode == KLineMode::Finance)
+    if (m_bCompact || m_mode == KLineMode::Finance)
         m_stack->Add("KLINE", m_feed.Main());
     else if (options.layout.empty())
         ApplyLayout(DefaultLayout(stock.stockCode.marketType, options.regionCount));
@@ -198,7 +198,8 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
 
     if (m_zoomLevel < 0 || !QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         m_zoomLevel = kDefaultZoomLevel;
-        m_stretch = {};
+        m_fScaleY = 1;
+        m_fScaleX = 1;
     }
     OnFiguresChanged();
     ApplyZoomLevel(m_zoomLevel);
@@ -220,7 +221,7 @@ void CCutTechAnalysis::CheckBigOrderFigures(const StockCode& before)
         if (IsBigOrderIndicator(figure->GetIndicator()->GetName()))
             m_stack->Remove(*figure);
     }
-    if (m_compact || m_mode == KLineMode::Finance || !GetHostTables().FindFormula(FormulaKind::Tech, wanted))
+    if (m_bCompact || m_mode == KLineMode::Finance || !GetHostTables().FindFormula(FormulaKind::Tech, wanted))
         return;
     m_stack->Add(wanted, m_feed.Main());
     if (const CDrawTechKLine* volume = FindFigureByName("VOL"))

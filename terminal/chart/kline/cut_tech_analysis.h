@@ -2,6 +2,7 @@
 
 #include "chart/export.h"
 
+#include "chart/figure/interval_statistics.h"
 #include "chart/kline/data/kline_feed.h"
 #include "chart/kline/kline_host.h"
 #include "chart/kline/panel/magnifier.h"
@@ -10,6 +11,8 @@
 #include "drawbase/view/panel_factory.h"
 #include "formula/records/formula_kind.h"
 #include "foundation/pages/drag_data.h"
+
+#include <QCursor>
 
 #include <functional>
 #include <memory>
@@ -156,6 +159,21 @@ public:
     bool HasFigureOfKind(std::uint32_t kinds) const;
     /// The main chart cannot be deleted.
     bool DeleteFigure(std::int32_t id) override;
+    /// Id -2 is the figure whose line is picked; flag 1 asks first. 2 when it was deleted, else 0.
+    int DeleteFigure(std::int32_t id, int flags);
+    /// Draws the figure over the region of `target`, or with `stack` gives it that region's place; the ids -100 and
+    /// -200 stand for the first and the last region. False when nothing moved.
+    bool MoveFigure(std::int32_t source, std::int32_t target, bool stack);
+    /// Lets the user drag the sub-chart from that point onto another region, or out of the view to delete it.
+    bool DragFigure(std::int32_t id, QPoint from);
+    /// Marks the figure as the one that a chosen indicator replaces; the main region passes it to the bottom figure.
+    void SelectFigure(const CDrawTechKLine* figure);
+    using CCutBase::GetFigureAt;
+    /// The lead figure of the region under the point; null where there is none.
+    CDrawTechKLine* GetFigureAt(QPoint pos) const;
+    /// The statistics of the figure under the last right press over the range; none without a visible one.
+    std::optional<IntervalStats> OnPanelRequest(BarRange range) const;
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
     /// In finance mode: takes the dates from the first line of the first indicator.
     void RefillFinanceSeries();
 
@@ -170,6 +188,14 @@ public:
     void SetPendingItem(const StockRecord& stock) override { m_pendingOverlay = stock; }
     bool HasPendingItem() const override { return m_pendingOverlay.has_value(); }
     std::vector<const StockRecord*> GetOverlayStocks() const override;
+    /// Whether the stock is the main one or laid over it.
+    bool IsOverlaid(const StockRecord& stock) const;
+    bool IsOverlayIdUsed(int id) const;
+    /// The percentage bounds of the main region's charts; false when the main chart shows values.
+    bool ResetPercentScale() override;
+    /// The highest and lowest percentage that the main charts of the main region reach in their windows; false
+    /// without figures there.
+    bool ComputeRegionValueRange(double& max, double& min) const;
     bool IsInverseRate() const override { return m_feed.GetOptions().inverseRate; }
     /// Whether the bars are drawn as a compressed series (28749) rather than a plain one (28748).
     bool IsCompressedSeries() const { return m_feed.GetOptions().compressed; }
@@ -183,12 +209,15 @@ public:
     int GetZoomLevel() const { return m_zoomLevel; }
     static constexpr int GetZoomLevelCount() { return kZoomLevelCount; }
     /// A step out first goes back through the zoom history. False when nothing changed.
-    bool StepZoomLevel(int delta);
+    bool StepZoomLevel(int delta, bool force = false);
     bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
     void ScrollOrStretch(ScrollCode code);
-    StretchFactors GetStretch() const override { return m_stretch; }
+    void ClearZoomHistory() { m_zoomHistory.clear(); }
+    StretchFactors GetStretch() const override { return {.bottom = m_fScaleX, .top = m_fScaleY}; }
     void OnZoomCommand(const ZoomCommand& command) override;
     void OnZoomToFit(const ZoomCommand& command) override;
+    /// Every figure fits the command's bars into its window; the largest level that they chose becomes the panel's.
+    int ZoomToFit(const ZoomCommand& command);
 
     // The crosshair
 
@@ -312,7 +341,7 @@ private:
     std::unique_ptr<FigureStack> m_stack;
     std::unique_ptr<CDrawMagnifier> m_magnifier; ///< made when first wanted
     KLineMode m_mode;
-    bool m_compact;
+    bool m_bCompact;
     std::uint8_t m_layoutTag = 0;
     bool m_continuesHistory = false;
     int m_fedCount = 0; ///< the main set's records when the figures last got them
@@ -320,7 +349,8 @@ private:
 
     int m_zoomLevel = -1;
     std::vector<SavedZoom> m_zoomHistory;
-    StretchFactors m_stretch;
+    float m_fScaleY = 1;        ///< stretch of the top of the main chart's value range
+    float m_fScaleX = 1;        ///< and of its bottom
     IndicatorSet m_savedLayout; ///< while one region is maximised
     /// An overlaid stock that became the main one; it is laid over the next stock again.
     std::optional<StockRecord> m_pendingOverlay;
@@ -328,9 +358,11 @@ private:
     int m_cursorIndex = -1;
     int m_cursorY = -1;
     QString m_cursorValue;
-    QPointer<CQXBase> m_activeFigure;
-    QPointer<CQXBase> m_hitFigure; ///< under the last right press
+    QPointer<CQXBase> m_pActiveFigure;
+    QPointer<CQXBase> m_pHitFigure; ///< under the last right press
     QPoint m_menuPoint;
+    double m_dPercentMax = 50.0; ///< of the shared percentage scale, as ResetPercentScale found it
+    double m_dPercentMin = -50.0;
 };
 
 } // namespace kav

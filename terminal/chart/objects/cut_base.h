@@ -159,7 +159,7 @@ public:
     /// The bounds of the percentage scale that overlaid stocks share.
     virtual double GetScaleTop() const { return kDefaultScaleBound; }
     virtual double GetScaleBottom() const { return -kDefaultScaleBound; }
-    virtual void ResetPercentScale() {}
+    virtual bool ResetPercentScale() { return false; }
 
     /// Null until the panel has a view, and for a panel that has not enabled them.
     CHoverTip* GetTipBox(TipBox box) const { return m_tipBoxes[static_cast<std::size_t>(box)].get(); }

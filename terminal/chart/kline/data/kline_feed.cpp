@@ -231,7 +231,8 @@ std::vector<QByteArray> KLineFeed::BuildRequests(std::uint8_t requestId, std::ui
         if (set.get() != &Main() && !std::exchange(set->firstRequestDone, true)) {
             // An overlay's first request covers all that the main stock has.
             const int delivered = m_block.start == kHistoryComplete ? int(Main().rawRecords.size()) : block.start;
-            block.barCount = LimitBarCount(std::int64_t(block.barCount) + delivered);
+            const std::int64_t wanted = std::int64_t(block.barCount) + delivered;
+            block.barCount = wanted < kFewestShownBars ? kDefaultShownBars : LimitBarCount(wanted);
             block.start = 0;
             block.localCount = 0;
         }

@@ -96,7 +96,7 @@ void CCutTechAnalysis::PlaceBigOrderTabs()
     const StockCode& code = m_feed.Main().code;
     CDrawTechKLine* figure = FindBigOrderFigure();
     QWidget* window = View() ? View()->GetWindow() : nullptr;
-    const bool wanted = figure && window && View()->GetDrawList().Contains(this) && !m_compact &&
+    const bool wanted = figure && window && View()->GetDrawList().Contains(this) && !m_bCompact &&
                         m_mode == KLineMode::Normal && !TestStyle(PanelStyle::History) &&
                         (IsShanghai(code.marketType) || IsShenzhen(code.marketType));
     CWekCoolTab* tabs = GetPopupList();

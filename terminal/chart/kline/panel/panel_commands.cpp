@@ -50,7 +50,10 @@ bool CCutTechAnalysis::OnKeyDown(const KeyEvent& event)
     switch (event.key) {
     case VirtualKey::PageUp:
     case VirtualKey::PageDown: StepStock(event.key == VirtualKey::PageDown); return true;
-    case VirtualKey::Up: StepZoomLevel(1); return true;
+    case VirtualKey::Up:
+        m_zoomLevel = std::max(m_zoomLevel, 0);
+        StepZoomLevel(1);
+        return true;
     case VirtualKey::Down:
         StepZoomLevel(-1);
         RequestOlderHistory();
@@ -85,7 +88,7 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
         [[fallthrough]];
     case VirtualKey::Left:
     case VirtualKey::Right: MoveCursorByKey(event); return true;
-    case VirtualKey::Delete: return m_compact || OnCommand(Command::DeleteIndications);
+    case VirtualKey::Delete: return m_bCompact || OnCommand(Command::DeleteIndications);
     case VirtualKey::NumpadMultiply:
     case VirtualKey::Period: return CycleIndicator(1);
     case VirtualKey::NumpadDivide:
@@ -171,7 +174,7 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
     DisplayOptions options = m_feed.GetOptions();
     switch (command) {
     case Command::DeleteFigure:
-        if (!m_hitFigure || !DeleteFigure(m_hitFigure->GetId()))
+        if (!m_pHitFigure || !DeleteFigure(m_pHitFigure->GetId()))
             DeletePickedFigure();
         return true;
     case Command::PhaseStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
@@ -213,8 +216,8 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
     default: break;
     }
 
-    if (m_hitFigure)
-        return m_hitFigure->IsVisible() && m_hitFigure->OnCommand(command, argument);
+    if (m_pHitFigure)
+        return m_pHitFigure->IsVisible() && m_pHitFigure->OnCommand(command, argument);
     return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
         return figure->IsVisible() && figure->OnCommand(command, argument);
     });

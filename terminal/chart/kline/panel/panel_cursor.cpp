@@ -14,7 +14,11 @@
 namespace kav {
 namespace {
 
-constexpr float kStretchStep = 1.2F;
+// A step of a stretch factor, and the step back: one after the other they leave the factor as it was.
+constexpr double kStretchGrow = 1.2;
+constexpr double kStretchShrink = 0.8333333333333334;
+/// The level of a panel that has not zoomed yet.
+constexpr int kFirstZoomLevel = 7;
 
 void PlaceTip(CHoverTip* tip, const QString& text, const Rect& rect, CQXView* view)
 {
@@ -47,14 +51,23 @@ void CCutTechAnalysis::ApplyZoomLevel(int level)
     ScrollTo(IsCursorShown() ? std::min(m_cursorIndex - main.GetVisibleCount() / 2, newest) : newest);
 }
 
-bool CCutTechAnalysis::StepZoomLevel(int delta)
+bool CCutTechAnalysis::StepZoomLevel(int delta, bool force)
 {
     if (delta < 0 && HasZoomHistory()) {
         RestoreZoom();
         return true;
     }
-    const int level = m_zoomLevel + delta;
-    if (level < 0 || level >= kZoomLevelCount || !m_stack->Main()->CanZoomTo(level))
+    int level = m_zoomLevel < 0 ? kFirstZoomLevel : m_zoomLevel + delta;
+    if (level >= kZoomLevelCount)
+        return false;
+    if (level < 0) {
+        // A step out of the widest bars shows them anew at the same level.
+        if (m_mode == KLineMode::Finance || delta != -1)
+            return false;
+        level = 0;
+        force = true;
+    }
+    if ((!force && level == m_zoomLevel) || !m_stack->Main()->CanZoomTo(level))
         return false;
     ApplyZoomLevel(level);
     return true;
@@ -88,13 +101,22 @@ void CCutTechAnalysis::OnZoomCommand(const ZoomCommand& command)
     ScrollTo(m_stack->Main()->GetFirstVisible());
 }
 
+int CCutTechAnalysis::ZoomToFit(const ZoomCommand& command)
+{
+    int level = 0;
+    for (CDrawTechKLine* figure : m_stack->All()) {
+        figure->ApplyZoomCommand(command);
+        level = std::max(level, figure->GetZoomLevel());
+    }
+    return level;
+}
+
 void CCutTechAnalysis::OnZoomToFit(const ZoomCommand& command)
 {
     RememberZoom();
-    for (CDrawTechKLine* figure : m_stack->All())
-        figure->ApplyZoomCommand(command);
+    const int level = ZoomToFit(command);
     HideCursor();
-    ApplyZoomLevel(m_stack->Main()->GetZoomLevel());
+    ApplyZoomLevel(level);
     const int visible = m_stack->Main()->GetVisibleCount();
     const int spare = std::max(visible - int(command.a), 0);
     ScrollTo(std::min(int(command.b) + 1 + spare / 2, m_feed.Main().Count()) - visible);
@@ -112,10 +134,10 @@ void CCutTechAnalysis::ScrollOrStretch(ScrollCode code)
     case ScrollCode::PageBack: ScrollTo(first - half); break;
     case ScrollCode::ZoomOut: OnKeyDown({VirtualKey::Down}); break;
     case ScrollCode::ZoomIn: OnKeyDown({VirtualKey::Up}); break;
-    case ScrollCode::ShrinkTop: m_stretch.top /= kStretchStep; break;
-    case ScrollCode::GrowTop: m_stretch.top *= kStretchStep; break;
-    case ScrollCode::ShrinkBottom: m_stretch.bottom /= kStretchStep; break;
-    case ScrollCode::GrowBottom: m_stretch.bottom *= kStretchStep; break;
+    case ScrollCode::ShrinkTop: m_fScaleY = float(m_fScaleY * kStretchShrink); break;
+    case ScrollCode::GrowTop: m_fScaleY = float(m_fScaleY * kStretchGrow); break;
+    case ScrollCode::ShrinkBottom: m_fScaleX = float(m_fScaleX * kStretchShrink); break;
+    case ScrollCode::GrowBottom: m_fScaleX = float(m_fScaleX * kStretchGrow); break;
     }
     Invalidate();
 }

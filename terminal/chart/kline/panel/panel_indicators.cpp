@@ -8,7 +8,9 @@
 #include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/figure_stack.h"
 #include "chart/painter/figure_painter.h"
+#include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
+#include "uikit/dialogs/message_box.h"
 
 #include <QGuiApplication>
 
@@ -18,6 +20,11 @@ namespace kav {
 namespace {
 
 constexpr char kDefaultMainIndicator[] = "MA";
+
+// DeleteFigure: the id of the figure whose line is picked, the flag that asks first, and the answer of a deletion.
+constexpr std::int32_t kPickedFigure = -2;
+constexpr int kAskBeforeDelete = 1;
+constexpr int kFigureDeleted = 2;
 
 bool IsMainChartName(const QString& name)
 {
@@ -282,14 +289,33 @@ bool CCutTechAnalysis::HasFigureOfKind(std::uint32_t kinds) const
 
 bool CCutTechAnalysis::DeleteFigure(std::int32_t id)
 {
-    CDrawTechKLine* figure = m_stack->Find(id);
+    return DeleteFigure(id, 0) == kFigureDeleted;
+}
+
+int CCutTechAnalysis::DeleteFigure(std::int32_t id, int flags)
+{
+    m_pHitFigure = nullptr;
+    if (id == kPickedFigure) {
+        const FigureStack::Figures figures = m_stack->All();
+        const auto picked = std::ranges::find_if(
+            figures, [](const CDrawTechKLine* figure) { return figure->GetPainter()->HasSelectedLine(); });
+        id = picked == figures.end() ? -1 : (*picked)->GetId();
+    }
+    // Every part of the panel draws against the main chart, so it stays even where its deletion is asked for.
+    const CDrawTechKLine* figure = id == -1 ? nullptr : m_stack->Find(id);
     if (!figure || figure == m_stack->Main())
-        return false;
-    RemoveFigureAndData(*figure);
+        return 0;
+    if ((flags & kAskBeforeDelete) != 0) {
+        const QPointer<CQXBase> self = this;
+        if (!AskYesNo(View() ? View()->GetWindow() : nullptr, "您真的确定删除？", "提示：", MessageIcon::Question) ||
+            !self || !(figure = m_stack->Find(id)) || figure == m_stack->Main())
+            return 0;
+    }
+    RemoveFigureAndData(*m_stack->Find(id));
     if (!m_stack->Selected())
         m_stack->Select(m_stack->Bottom());
     OnFiguresChanged();
-    return true;
+    return kFigureDeleted;
 }
 
 void CCutTechAnalysis::DeleteIndications(std::uint32_t kinds)
@@ -302,10 +328,7 @@ void CCutTechAnalysis::DeleteIndications(std::uint32_t kinds)
 
 void CCutTechAnalysis::DeletePickedFigure()
 {
-    for (const CDrawTechKLine* figure : m_stack->All()) {
-        if (figure->GetPainter()->HasSelectedLine() && DeleteFigure(figure->GetId()))
-            return;
-    }
+    DeleteFigure(kPickedFigure, 0);
 }
 
 } // namespace kav

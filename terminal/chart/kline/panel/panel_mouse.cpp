@@ -12,6 +12,10 @@
 #include "formula/language/expression.h"
 #include "foundation/commands/command_id.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -27,6 +31,9 @@ enum : int {
 
 /// The right end of the time axis is kept free of the drag cursor.
 constexpr int kAxisEndWidth = 100;
+/// Ids of MoveFigure for the place of the first and of the last region.
+constexpr std::int32_t kFirstRegionPlace = -100;
+constexpr std::int32_t kLastRegionPlace = -200;
 
 /// The first visible figure of the region under the point that takes the event.
 template <typename Offer>
@@ -43,27 +50,27 @@ CDrawTechKLine* OfferAt(const FigureStack& stack, QPoint pos, Offer offer)
 
 CDrawTechKLine* CCutTechAnalysis::ActiveFigure() const
 {
-    return static_cast<CDrawTechKLine*>(m_activeFigure.data());
+    return static_cast<CDrawTechKLine*>(m_pActiveFigure.data());
 }
 
 int CCutTechAnalysis::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
 {
-    m_activeFigure = m_stack->Lead(m_stack->RegionAt(pos));
+    m_pActiveFigure = m_stack->Lead(m_stack->RegionAt(pos));
     if (mode == HitMode::Press) {
         for (CDrawTechKLine* figure : m_stack->All()) {
             if (figure != ActiveFigure())
                 figure->SelectLineTool(nullptr);
         }
-        if (m_activeFigure && ActiveFigure()->GetFigurePlotRect().Contains(pos) &&
+        if (m_pActiveFigure && ActiveFigure()->GetFigurePlotRect().Contains(pos) &&
             ActiveFigure()->HitTestHandle(pos, view, mode) == kLineToolHandle)
             return kLineToolHandle;
     }
-    return m_activeFigure ? ActiveFigure()->PointToIndex(pos, true) + 1 : 0;
+    return m_pActiveFigure ? ActiveFigure()->PointToIndex(pos, true) + 1 : 0;
 }
 
 void CCutTechAnalysis::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 {
-    if (handle == kLineToolHandle && m_activeFigure)
+    if (handle == kLineToolHandle && m_pActiveFigure)
         return ActiveFigure()->MoveHandleTo(handle, pos, view);
     if (GetCursorMode() <= 0 || !HasOption(Option::CursorFollowsMouse))
         return;
@@ -73,8 +80,14 @@ void CCutTechAnalysis::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 
 void CCutTechAnalysis::OnDragHook(int handle, CQXView* view)
 {
-    if (handle == kLineToolHandle && m_activeFigure)
+    if (handle == kLineToolHandle && m_pActiveFigure)
         return ActiveFigure()->OnDragHook(handle, view);
+    // While the data maintenance is open, the crosshair's bar is the one that it edits.
+    if (const auto* window = qobject_cast<QWidget*>(GetDataWindowObject());
+        IsCursorShown() && window && window->isVisible()) {
+        SendToDataWindow(this);
+        return;
+    }
     const bool show = !IsCursorShown() && handle > 0;
     GetPublicData()->SetOption(Option::CursorFollowsMouse, show);
     MoveCursorTo(show ? handle - 1 : -1, -1, view);
@@ -89,7 +102,7 @@ bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
     const int region = m_stack->RegionAt(event.pos);
     const Rect plots = GetCursorArea();
     if (region >= 0 && (event.pos.x() < plots.left || event.pos.x() >= plots.right))
-        m_stack->Select(region == m_stack->MainRegion() ? m_stack->Bottom() : m_stack->Lead(region));
+        SelectFigure(m_stack->Lead(region));
     if (GetTimeAxisRect().Contains(event.pos))
         return m_stack->Bottom()->TrackMouse(event.button, event.pos, ZoomKind::AxisScroll);
 
@@ -104,25 +117,86 @@ bool CCutTechAnalysis::OnLButtonDown(const MouseEvent& event, CQXView* view)
         if (const BigTradeRecord* day = m_bigOrderDays->OfBar(m_cursorIndex, m_feed.Main().Count()))
             ShowBigOrderDay(*day);
     }
-    if (taker && taker->GetPainter()->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 && !view->IsTracking() &&
-        !taker->GetIndicator()->HasKind(IndicatorKind::Special)) {
-        const std::int32_t id = taker->GetId();
-        view->StartTracking(*this, std::make_unique<SubChartDrag>(
-                                       *m_stack, *view, id, [this, id](const DropTarget& to) { DropFigure(id, to); }));
-    }
+    if (taker && taker->GetPainter()->HasSelectedLine() && m_stack->RegionOf(taker) >= 0 &&
+        !taker->GetIndicator()->HasKind(IndicatorKind::Special))
+        DragFigure(taker->GetId(), event.pos);
     return region >= 0;
+}
+
+bool CCutTechAnalysis::DragFigure(std::int32_t id, QPoint)
+{
+    // The drag runs in the view's mouse tracking, which hands the drop back to DropFigure.
+    CQXView* view = View();
+    if (!view || view->IsTracking() || !m_stack->Find(id) || !IsVisible())
+        return false;
+    view->StartTracking(*this, std::make_unique<SubChartDrag>(
+                                   *m_stack, *view, id, [this, id](const DropTarget& to) { DropFigure(id, to); }));
+    return true;
 }
 
 void CCutTechAnalysis::DropFigure(std::int32_t id, const DropTarget& target)
 {
-    CDrawTechKLine* figure = m_stack->Find(id);
-    if (!figure)
+    if (!m_stack->Find(id))
         return;
-    if (target.kind == DropTarget::Kind::Outside)
-        DeleteFigure(id);
-    else if (target.kind == DropTarget::Kind::Stack ? m_stack->StackOnto(*figure, target.region)
-                                                    : m_stack->MoveTo(*figure, target.region))
-        OnFiguresChanged();
+    if (target.kind == DropTarget::Kind::Outside) {
+        DeleteFigure(id, 0);
+        return;
+    }
+    const CDrawTechKLine* lead = m_stack->Lead(target.region);
+    if (lead)
+        MoveFigure(id, lead->GetId(), target.kind == DropTarget::Kind::Insert);
+}
+
+bool CCutTechAnalysis::MoveFigure(std::int32_t source, std::int32_t target, bool stack)
+{
+    CDrawTechKLine* figure = m_stack->Find(source);
+    if (source == target || source == -1 || target == -1 || m_stack->RegionCount() == 0 || !figure)
+        return false;
+    if (!m_stack->Find(target)) {
+        const int place = target == kFirstRegionPlace  ? 0
+                          : target == kLastRegionPlace ? m_stack->RegionCount() - 1
+                                                       : -1;
+        const CDrawTechKLine* lead = m_stack->Lead(place);
+        if (!lead)
+            return false;
+        target = lead->GetId();
+        stack = true;
+    }
+    const int region = m_stack->RegionOf(m_stack->Find(target));
+    if (region < 0 || m_stack->RegionOf(figure) < 0)
+        return false;
+    if (!(stack ? m_stack->MoveTo(*figure, region) : m_stack->StackOnto(*figure, region)))
+        return false;
+    OnFiguresChanged();
+    return true;
+}
+
+void CCutTechAnalysis::SelectFigure(const CDrawTechKLine* figure)
+{
+    if (figure && m_stack->RegionOf(figure) == m_stack->MainRegion())
+        figure = m_stack->Bottom();
+    if (figure == m_stack->Selected())
+        return;
+    m_stack->Select(figure);
+    Invalidate();
+}
+
+CDrawTechKLine* CCutTechAnalysis::GetFigureAt(QPoint pos) const
+{
+    return m_stack->Lead(m_stack->RegionAt(pos));
+}
+
+std::optional<IntervalStats> CCutTechAnalysis::OnPanelRequest(BarRange range) const
+{
+    const auto* figure = static_cast<const CDrawTechKLine*>(m_pHitFigure.data());
+    return figure && figure->IsVisible() ? figure->GetIntervalStatistics(range) : std::nullopt;
+}
+
+std::optional<QCursor> CCutTechAnalysis::GetHandleCursor(int handle) const
+{
+    if (handle == kLineToolHandle && m_pActiveFigure)
+        return ActiveFigure()->GetHandleCursor(handle);
+    return QCursor(Qt::CrossCursor);
 }
 
 bool CCutTechAnalysis::OnLButtonUp(const MouseEvent& event, CQXView*)
@@ -143,16 +217,24 @@ bool CCutTechAnalysis::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
         }
     }
     const int position = HitTestHandle(event.pos, view, HitMode::Hover);
-    if (!m_activeFigure)
-        return false;
     // While the data maintenance is open, a double click picks the bar that it shows.
-    if (GetDataWindowObject() && position >= 1) {
+    if (m_pActiveFigure && GetDataWindowObject() && position >= 1) {
         MoveCursorTo(position - 1, event.pos.y(), view);
         SendToDataWindow(this);
         return true;
     }
-    if (m_stack->RegionOf(ActiveFigure()) == m_stack->MainRegion())
-        return OpenHistoryDay(position - 1);
+    // Bars of days, weeks and months open the day under the point, from the bars; elsewhere they only take the
+    // crosshair.
+    const Period period = GetPeriod();
+    if (period == Period::Day || period == Period::Week || period == Period::Month) {
+        if (position >= 1)
+            MoveCursorTo(position - 1, event.pos.y(), view);
+        if (m_pActiveFigure && ActiveFigure() == FindFigureByName("KLINE"))
+            OpenHistoryDay(position - 1);
+        return true;
+    }
+    if (!m_pActiveFigure || ActiveFigure()->GetIndicator()->IsMainChart())
+        return false;
     ToggleMaximised(*ActiveFigure());
     return true;
 }
@@ -171,21 +253,26 @@ bool CCutTechAnalysis::OnRButtonDown(const MouseEvent& event, CQXView* view)
 {
     ClearHighlights();
     m_menuPoint = event.pos;
-    m_hitFigure = m_stack->Lead(m_stack->RegionAt(event.pos));
-    if (!m_hitFigure)
+    m_pHitFigure = m_stack->Lead(m_stack->RegionAt(event.pos));
+    if (!m_pHitFigure)
         return false;
     if (GetTimeAxisRect().Contains(event.pos))
         return m_stack->Bottom()->TrackMouse(event.button, event.pos, ZoomKind::AxisStretch);
     CDrawTechKLine* taker =
         OfferAt(*m_stack, event.pos, [&](CDrawTechKLine& figure) { return figure.OnRButtonDown(event, view); });
     if (taker)
-        m_hitFigure = taker;
+        m_pHitFigure = taker;
     return taker != nullptr;
 }
 
 bool CCutTechAnalysis::OnRButtonUp(const MouseEvent& event, CQXView* view)
 {
-    return m_hitFigure && m_hitFigure->IsVisible() && m_hitFigure->OnRButtonUp(event, view);
+    if (!m_pHitFigure) {
+        return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
+            return figure->IsVisible() && figure->OnRButtonUp(event, view);
+        });
+    }
+    return m_pHitFigure->IsVisible() && m_pHitFigure->OnRButtonUp(event, view);
 }
 
 bool CCutTechAnalysis::HitTestMouseMove(const MouseEvent& event)

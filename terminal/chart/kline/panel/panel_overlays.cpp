@@ -39,10 +39,13 @@ CDrawTechKLine& CCutTechAnalysis::AddOverlayFigure(const StockCode& code, const 
 
 bool CCutTechAnalysis::AddOverlayStock(const StockRecord& stock, std::int32_t targetFigure)
 {
-    if (!m_stack->Find(targetFigure) || m_feed.Main().Count() == 0 || m_feed.FindDataSetByCode(stock.stockCode))
+    if (!m_stack->Find(targetFigure) || m_feed.Main().Count() == 0 || IsOverlaid(stock))
         return false;
     QWidget* window = View() ? View()->GetWindow() : nullptr;
-    if (m_feed.OverlayCount() + HasPendingItem() >= kMaxOverlays) {
+    // The stock that waits to be laid over the next one is always let in.
+    const bool pending = m_pendingOverlay && IsSameStockCode(m_pendingOverlay->stockCode, stock.stockCode) &&
+                         m_pendingOverlay->name == stock.name;
+    if (!pending && m_feed.OverlayCount() + HasPendingItem() >= kMaxOverlays) {
         ShowMessageBox(window, "超出最大叠加支数，不能再叠加！", "叠加提示", {.icon = MessageIcon::Warning});
         return false;
     }
@@ -50,7 +53,7 @@ bool CCutTechAnalysis::AddOverlayStock(const StockRecord& stock, std::int32_t ta
     // Answers go on arriving while the question stands, so nothing is half done by then.
     const QPointer<CQXBase> self = this;
     const StockCode code = stock.stockCode;
-    const bool toPercent = m_stack->Main()->GetPainter()->TestStyle(PainterStyle::ShowValues) &&
+    const bool toPercent = !pending && m_stack->Main()->GetPainter()->TestStyle(PainterStyle::ShowValues) &&
                            AskYesNo(window, "是否切换到百分比坐标?", "提示", MessageIcon::Warning);
     if (!self || !m_stack->Find(targetFigure) || m_feed.FindDataSetByCode(code))
         return false;
@@ -68,7 +71,7 @@ bool CCutTechAnalysis::AddOverlayStock(const StockRecord& stock, std::int32_t ta
 
 void CCutTechAnalysis::AdaptOverlays(const StockRecord& stock)
 {
-    if (m_compact) {
+    if (m_bCompact) {
         DeleteOverlayFigures();
         const StockRecord* index = GetReferenceIndex(stock.stockCode);
         if (index && !m_feed.FindDataSetByCode(index->stockCode))
@@ -95,10 +98,10 @@ bool CCutTechAnalysis::TakePendingItem()
 
 void CCutTechAnalysis::RemoveFigureAndData(CDrawTechKLine& figure)
 {
-    if (m_activeFigure == &figure)
-        m_activeFigure = nullptr;
-    if (m_hitFigure == &figure)
-        m_hitFigure = nullptr;
+    if (m_pActiveFigure == &figure)
+        m_pActiveFigure = nullptr;
+    if (m_pHitFigure == &figure)
+        m_pHitFigure = nullptr;
     const int setId = figure.GetFigureIndex();
     m_stack->Remove(figure);
     if (m_feed.TakeOverlay(setId) && !HasOverlays() && !HasPendingItem())
@@ -114,6 +117,18 @@ void CCutTechAnalysis::DeleteOverlayFigures()
     }
 }
 
+bool CCutTechAnalysis::IsOverlaid(const StockRecord& stock) const
+{
+    return m_feed.FindDataSetByCode(stock.stockCode) != nullptr;
+}
+
+bool CCutTechAnalysis::IsOverlayIdUsed(int id) const
+{
+    const std::vector<KLineDataSet*> sets = m_feed.Sets();
+    return std::any_of(sets.begin() + 1, sets.end(),
+                       [id](const KLineDataSet* set) { return std::uint16_t(set->id) == std::uint16_t(id); });
+}
+
 std::vector<const StockRecord*> CCutTechAnalysis::GetOverlayStocks() const
 {
     std::vector<const StockRecord*> stocks;
@@ -124,10 +139,15 @@ std::vector<const StockRecord*> CCutTechAnalysis::GetOverlayStocks() const
     return stocks;
 }
 
-ValueBounds CCutTechAnalysis::GetPercentBounds() const
+bool CCutTechAnalysis::ComputeRegionValueRange(double& max, double& min) const
 {
+    max = 0;
+    min = 0;
+    const FigureStack::Figures figures = m_stack->Region(m_stack->MainRegion());
+    if (figures.empty())
+        return false;
     ValueBounds bounds;
-    for (const CDrawTechKLine* figure : m_stack->Region(m_stack->MainRegion())) {
+    for (const CDrawTechKLine* figure : figures) {
         const CTechAnalysisObj& chart = *figure->GetIndicator();
         const double reference = figure->GetReferencePrice();
         if (!chart.IsMainChart() || chart.GetRange().IsEmpty() || !IsSeriesValue(reference) || reference <= 0)
@@ -135,7 +155,31 @@ ValueBounds CCutTechAnalysis::GetPercentBounds() const
         for (const double price : {chart.GetRange().minimum, chart.GetRange().maximum})
             bounds.Include((price / reference - 1) * 100);
     }
-    return bounds.IsEmpty() ? ValueBounds{CCutBase::GetScaleBottom(), CCutBase::GetScaleTop()} : bounds;
+    // Without a chart that has a range the scale keeps its usual bounds.
+    if (bounds.IsEmpty())
+        bounds = {CCutBase::GetScaleBottom(), CCutBase::GetScaleTop()};
+    max = bounds.maximum;
+    min = bounds.minimum;
+    return true;
+}
+
+bool CCutTechAnalysis::ResetPercentScale()
+{
+    m_dPercentMax = 50.0;
+    m_dPercentMin = -50.0;
+    const CDrawTechKLine* main = m_stack->Main();
+    if (!main || !main->GetPainter() || main->GetPainter()->TestStyle(PainterStyle::ShowValues))
+        return false;
+    return ComputeRegionValueRange(m_dPercentMax, m_dPercentMin);
+}
+
+ValueBounds CCutTechAnalysis::GetPercentBounds() const
+{
+    double max = 0;
+    double min = 0;
+    if (!ComputeRegionValueRange(max, min))
+        return {CCutBase::GetScaleBottom(), CCutBase::GetScaleTop()};
+    return {min, max};
 }
 
 double CCutTechAnalysis::GetScaleTop() const

@@ -19,14 +19,19 @@ DropTarget HitTestDropTarget(const FigureStack& stack, QPoint pos, int ownRegion
     if (region < 0 || ownRegion < 0)
         return {};
     const Rect& rect = stack.Group(region)->GetRect();
-    const bool last = region == stack.RegionCount() - 1;
-    if (last && pos.y() >= rect.bottom - kEdgeHeight)
-        return {DropTarget::Kind::Insert, region};
+    const bool top = pos.y() < rect.top + kEdgeHeight;
+    // The top edge gives the place of this region to a figure from above it, else the place of the one above.
+    const DropTarget insert{DropTarget::Kind::Insert, ownRegion < region ? region : region - 1};
+    if (region == 0)
+        return {top ? DropTarget::Kind::Insert : DropTarget::Kind::Stack, 0};
+    if (region == stack.RegionCount() - 1) {
+        if (top)
+            return insert;
+        return {pos.y() >= rect.bottom - kEdgeHeight ? DropTarget::Kind::Insert : DropTarget::Kind::Stack, region};
+    }
     if (region == ownRegion)
         return {};
-    if (pos.y() < rect.top + kEdgeHeight)
-        return {DropTarget::Kind::Insert, region == 0 || ownRegion < region ? region : region - 1};
-    return {DropTarget::Kind::Stack, region};
+    return top ? insert : DropTarget{DropTarget::Kind::Stack, region};
 }
 
 SubChartDrag::SubChartDrag(const FigureStack& stack, CQXView& view, std::int32_t figureId, Dropped dropped)
