@@ -5,6 +5,7 @@
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "foundation/records/quote_fields.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/files.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -78,6 +79,37 @@ TEST_F(KLineFeedTest, OlderHistoryIsAskedForOnceAndAnOverlayCatchesUp)
     ASSERT_TRUE(feed.ContinueHistory());
     feed.TakeAnswer(Answer(BuildKLineAnswer({.type = RequestType::NoData, .stock = kStock}, Bars{}), false));
     EXPECT_FALSE(feed.ContinueHistory());
+}
+
+TEST_F(KLineFeedTest, MoreHistoryStepsByThePeriodsRatioOnce)
+{
+    const auto withStart = [&](int start) {
+        const RequestHead head{.type = RequestType::KLineWithStart, .stock = kStock};
+        feed.TakeAnswer(Answer(BuildKLineAnswer(head, Bars{}, start), false));
+    };
+    // On 15-minute bars from a start of 900 the ratio count 300 is raised to half the start.
+    feed.Restart(kStock, Period::Minute15);
+    withStart(900);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 450);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 0);
+
+    ASSERT_TRUE(SetMultiPeriod(MultiPeriodUnit::Minutes, 5));
+    ASSERT_TRUE(WriteProfileInt("多日线天数", "多日线天数", 0));
+    const std::pair<Period, int> ratios[] = {
+        {Period::Minute1, 100},   {Period::Minute5, 100},   {Period::Minute15, 300}, {Period::Minute30, 600},
+        {Period::Minute60, 1200}, {Period::Day, 100},       {Period::Week, 500},     {Period::Month, 3000},
+        {Period::Multi, 1000},    {Period::Minute180, 3600}};
+    for (const auto& [period, count] : ratios) {
+        feed.Restart(kStock, period);
+        withStart(10);
+        EXPECT_EQ(feed.GetMoreHistoryCount(), count) << int(period);
+    }
+    feed.Restart(kStock, Period::Day);
+    withStart(70000);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 32000);
+    feed.Restart(kStock, Period::Day);
+    withStart(-1);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 0);
 }
 
 TEST_F(KLineFeedTest, TheServerRulesItsRangeAndTheStoreOnlyFillsGaps)
@@ -293,6 +325,15 @@ TEST(KLineDates, KeysLabelsAndCalendar)
     EXPECT_EQ(DateKeyText(MakeMinuteKey(20240305, 930), Period::Minute5, KeyForm::Minute), "2024/03/05/09:30,二");
     EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {15, 0}}, Period::Minute5), QDateTime({2024, 1, 8}, {9, 35}));
     EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {11, 25}}, Period::Minute5), QDateTime({2024, 1, 5}, {13, 0}));
+    EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {9, 55}}, Period::Minute5), QDateTime({2024, 1, 5}, {10, 0}));
+    EXPECT_EQ(AddTradingDays({2024, 1, 31}, 1), QDate(2024, 2, 1));
+    EXPECT_EQ(AddMonths({2023, 12, 15}, 1), QDate(2024, 1, 15));
+    EXPECT_EQ(AddMonths({2024, 1, 31}, 1), QDate(2024, 2, 29));
+    EXPECT_EQ(GetDaysInMonth(2024, 2), 29);
+    EXPECT_EQ(GetDaysInMonth(2024, 1), 31);
+    EXPECT_EQ(GetDaysInMonth(1900, 2), 28);
+    EXPECT_EQ(GetDaysInMonth(2000, 2), 29);
+    EXPECT_EQ(GetWeekdayNumber(2024, 3, 10), 6); // a Sunday
 }
 
 TEST(KLineRegions, DefaultAndKeptShares)
