@@ -1,6 +1,7 @@
 #include "chart/kline/data/big_order_feed.h"
 #include "chart/kline/data/compress_series.h"
 #include "chart/kline/data/kline_feed.h"
+#include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/region_layout.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
@@ -334,6 +335,43 @@ TEST(KLineDates, KeysLabelsAndCalendar)
     EXPECT_EQ(GetDaysInMonth(1900, 2), 28);
     EXPECT_EQ(GetDaysInMonth(2000, 2), 29);
     EXPECT_EQ(GetWeekdayNumber(2024, 3, 10), 6); // a Sunday
+}
+
+TEST(KLineDataWindow, TheRowsFollowTheMarket)
+{
+    SampleMarkets markets;
+    constexpr StockCode kBlockIndex{0x4660, "880301"};
+    struct Case {
+        StockCode code;
+        std::int32_t extra;
+        std::uint32_t kind;
+        int rows;
+        QString seventh; ///< the text before the amplitude, when it is the seventh value; 0 shows as a dash
+    };
+    const Case cases[] = {
+        {SampleMarkets::kPufa, 0, DataWindowKind::Bars, 12, {}},
+        {SampleMarkets::kFund, 0, DataWindowKind::NetValue, 13, " －"},
+        {SampleMarkets::kFund, 1500, DataWindowKind::NetValue, 13, " 1.500"},
+        {SampleMarkets::kFund, -20, DataWindowKind::NetValue, 13, " －"},
+        {SampleMarkets::kBond, 2500, DataWindowKind::BondInterest, 13, " 2.500"},
+        {SampleMarkets::kHongKong, 0, DataWindowKind::Bars | DataWindowKind::HongKong, 11, {}},
+        {SampleMarkets::kFuture, 0, DataWindowKind::Bars | DataWindowKind::OpenInterest, 11, {}},
+        {SampleMarkets::kForeign, 0, DataWindowKind::Bars | DataWindowKind::OpenInterest, 11, {}},
+        {kBlockIndex, 0, DataWindowKind::Bars | DataWindowKind::NoAmount, 10, {}},
+        {SampleMarkets::kForex, 0, DataWindowKind::Bars | DataWindowKind::Forex, 9, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.marketType);
+        KLineDataSet set(nullptr, 0, c.code);
+        set.records = {FlatBar(20240104, 10'000), {20240105, 10'500, 12'000, 9'000, 11'000, 150'000, 2'000'000}};
+        set.records.back().extra = c.extra;
+        const DataWindowValues values = BuildDataWindow(set, 1, 1, "10.5");
+        EXPECT_EQ(values.kind, c.kind);
+        ASSERT_EQ(values.texts.size(), c.rows) << values.texts.join('|').toStdString();
+        EXPECT_EQ(values.texts.back(), " 10.5");
+        if (!c.seventh.isEmpty())
+            EXPECT_EQ(values.texts[c.rows - 3], c.seventh);
+    }
 }
 
 TEST(KLineRegions, DefaultAndKeptShares)
