@@ -465,6 +465,19 @@ TEST_F(TechPanelTest, AZoomToARangeCanBeTakenBack)
     EXPECT_EQ(menu.front().text, "返回(&B)");
 }
 
+TEST_F(TechPanelTest, EscapeTakesBackTheZoomAndTheCrosshairTogether)
+{
+    const int first = Figure("KLINE").GetFirstVisible();
+    panel.OnZoomToFit({ZoomKind::FitBars, 30, 350});
+    page.Type(Qt::Key_Left);
+    ASSERT_GE(panel.GetCursorBarIndex(), 0);
+    EXPECT_TRUE(page.Type(Qt::Key_Escape));
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
+    EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first);
+    EXPECT_FALSE(panel.HasZoomHistory());
+    EXPECT_FALSE(HasOption(Option::CursorFollowsMouse));
+}
+
 TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)
 {
     SampleFormulas::Add("BOLL", "M:MA(CLOSE,20);", CExpression::MainChart);
