@@ -272,6 +272,16 @@ TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
     EXPECT_EQ(panel.GetMainData().Count(), 0);
 }
 
+TEST_F(TechPanelTest, RightShowsTheCursorOnTheFirstVisibleBarAndEnterOnTheLastBarOpensNoDay)
+{
+    page.Type(Qt::Key_Right);
+    EXPECT_EQ(panel.GetCursorBarIndex(), Figure("KLINE").GetFirstVisible());
+    page.Type(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(panel.GetCursorBarIndex(), panel.GetMainData().Count() - 1);
+    page.Type(Qt::Key_Return);
+    EXPECT_TRUE(page.commands.empty());
+}
+
 TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
 {
     panel.OnCommand(Command::MoveLeft);

@@ -186,7 +186,7 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
     if (!IsSameStockCode(before, stock.stockCode))
         m_bigOrderDays->Clear();
     m_infoItems.reset();
-    m_zoomHistory.clear();
+    ClearZoomHistory();
     m_fedCount = 0;
     if (!IsForex(stock.stockCode.marketType)) {
         DisplayOptions options = m_feed.GetOptions();

@@ -185,6 +185,7 @@ public:
     /// A step out first goes back through the zoom history. False when nothing changed.
     bool StepZoomLevel(int delta);
     bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
+    void ClearZoomHistory() { m_zoomHistory.clear(); }
     void ScrollOrStretch(ScrollCode code);
     StretchFactors GetStretch() const override { return m_stretch; }
     void OnZoomCommand(const ZoomCommand& command) override;

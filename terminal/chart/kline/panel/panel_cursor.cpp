@@ -77,7 +77,7 @@ void CCutTechAnalysis::OnZoomCommand(const ZoomCommand& command)
 {
     // A stretch drag begins with EnterPan and then sends many steps, of which only the first is worth going back to.
     if (command.kind == ZoomKind::EnterPan) {
-        m_zoomHistory.clear();
+        ClearZoomHistory();
         return;
     }
     if (!HasZoomHistory())
