@@ -222,6 +222,8 @@ void CCutTechAnalysis::UpdateDataWindow()
     const DataWindowValues values =
         BuildDataWindow(m_feed.Main(), m_cursorIndex, m_feed.GetVolumeUnit(), m_cursorValue);
     ShowAttachedTable(values.texts, values.kind, View());
+    if (HasOption(Option::CostFollowsCursor) && m_feed.Main().At(m_cursorIndex))
+        UpdateCostDistribution(m_feed.Main().records.data(), m_cursorIndex);
 }
 
 } // namespace kav
