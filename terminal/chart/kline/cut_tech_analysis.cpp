@@ -217,7 +217,7 @@ void CCutTechAnalysis::CheckBigOrderFigures(const StockCode& before)
     if (before.marketType == now.marketType && wanted == GetBigOrderIndicator(before))
         return;
     for (CDrawTechKLine* figure : m_stack->All()) {
-        if (IsBigOrderIndicator(figure->GetIndicator()->GetName()))
+        if (IsBigOrderIndicator(GetIndicatorName(*figure)))
             m_stack->Remove(*figure);
     }
     if (m_compact || m_mode == KLineMode::Finance || !GetHostTables().FindFormula(FormulaKind::Tech, wanted))

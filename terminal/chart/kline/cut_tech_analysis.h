@@ -185,6 +185,8 @@ public:
     /// A step out first goes back through the zoom history. False when nothing changed.
     bool StepZoomLevel(int delta);
     bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
+    /// The formula name of a figure's indicator.
+    static QString GetIndicatorName(const CDrawTechKLine& figure);
     void ClearZoomHistory() { m_zoomHistory.clear(); }
     void ScrollOrStretch(ScrollCode code);
     StretchFactors GetStretch() const override { return m_stretch; }
