@@ -315,12 +315,18 @@ TEST(KLineSeries, CompressionJoinsRunsOfOneDirection)
         CompressKLineSeries(Bars{FlatBar(1, 10), FlatBar(2, 11), FlatBar(3, 12), FlatBar(4, 11), FlatBar(5, 11)});
     EXPECT_EQ(Closes(runs), (std::vector{10, 12, 11}));
     EXPECT_EQ(runs.back().volume, 200U);
+    EXPECT_EQ(CompressKLineSeries(Bars{FlatBar(1, 10)}).size(), 1U);
 }
 
 TEST(KLineDates, KeysLabelsAndCalendar)
 {
     const Bars bars{FlatBar(20240130, 1), FlatBar(20240201, 1), FlatBar(20240202, 1)};
-    EXPECT_EQ(FindNearestDateIndex(bars, 20240131, KeyForm::Day), 1);
+    EXPECT_EQ(FindNearestDateIndex(bars, 20240131, KeyForm::Day), 1); // equally near: the later
+    EXPECT_EQ(FindNearestDateIndex(bars, 20240130, KeyForm::Day), 0);
+    EXPECT_EQ(FindNearestDateIndex({}, 20240130, KeyForm::Day), 0);
+    // Minute keys pass 2^31 and are compared unsigned; before 2000 they have nine digits.
+    EXPECT_EQ(GetDateKey(QDateTime({2024, 3, 5}, {9, 30}), KeyForm::Minute), 3403050930U);
+    EXPECT_EQ(GetDateKey(QDateTime({1999, 12, 31}, {23, 59}), KeyForm::Minute), 912312359U);
     EXPECT_EQ(FindTimeLabel(bars, 1, Period::Day, KeyForm::Day)->text, "2024/02");
     EXPECT_FALSE(FindTimeLabel(bars, 1, Period::Week, KeyForm::Day));
     EXPECT_EQ(DateKeyText(MakeMinuteKey(20240305, 930), Period::Minute5, KeyForm::Minute), "2024/03/05/09:30,二");
