@@ -282,6 +282,18 @@ TEST_F(TechPanelTest, RightShowsTheCursorOnTheFirstVisibleBarAndEnterOnTheLastBa
     EXPECT_TRUE(page.commands.empty());
 }
 
+TEST_F(TechPanelTest, OnlyTheCrosshairKeepsTheCursorLineInsideThePlots)
+{
+    const int below = page.GetPageRect().bottom + 50;
+    for (const bool crosshair : {true, false}) {
+        GetPublicData()->SetOption(Option::CursorFollowsMouse, crosshair);
+        panel.MoveCursorTo(300, below, &page);
+        ASSERT_EQ(panel.GetCursorBarIndex(), 300);
+        // Below the plots no scale gives a value.
+        EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::B)->GetText().isEmpty(), !crosshair) << crosshair;
+    }
+}
+
 TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
 {
     panel.OnCommand(Command::MoveLeft);

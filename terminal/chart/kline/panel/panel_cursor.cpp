@@ -129,7 +129,8 @@ void CCutTechAnalysis::MoveCursorTo(int index, int y, CQXView*)
     const Rect area = GetCursorArea();
     const int first = m_stack->Main()->GetFirstVisible();
     CCutBase::SetCursorMode(std::max(GetCursorMode(), 1));
-    m_cursorY = y < 0 ? -1 : area.Clamp({area.left, y}).y();
+    // Only the crosshair keeps to the plots; a cursor set without it stands where it was put.
+    m_cursorY = y < 0 ? -1 : HasOption(Option::CursorFollowsMouse) ? area.Clamp({area.left, y}).y() : y;
     index = std::min(index, m_feed.Main().Count() - 1);
     if (std::exchange(m_cursorIndex, index) != index) {
         for (CDrawTechKLine* figure : m_stack->All())
