@@ -1,10 +1,12 @@
 #include "chart/kline/data/big_order_feed.h"
 #include "chart/kline/data/compress_series.h"
 #include "chart/kline/data/kline_feed.h"
+#include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/region_layout.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
 #include "foundation/records/quote_fields.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/files.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
@@ -78,6 +80,37 @@ TEST_F(KLineFeedTest, OlderHistoryIsAskedForOnceAndAnOverlayCatchesUp)
     ASSERT_TRUE(feed.ContinueHistory());
     feed.TakeAnswer(Answer(BuildKLineAnswer({.type = RequestType::NoData, .stock = kStock}, Bars{}), false));
     EXPECT_FALSE(feed.ContinueHistory());
+}
+
+TEST_F(KLineFeedTest, MoreHistoryStepsByThePeriodsRatioOnce)
+{
+    const auto withStart = [&](int start) {
+        const RequestHead head{.type = RequestType::KLineWithStart, .stock = kStock};
+        feed.TakeAnswer(Answer(BuildKLineAnswer(head, Bars{}, start), false));
+    };
+    // On 15-minute bars from a start of 900 the ratio count 300 is raised to half the start.
+    feed.Restart(kStock, Period::Minute15);
+    withStart(900);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 450);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 0);
+
+    ASSERT_TRUE(SetMultiPeriod(MultiPeriodUnit::Minutes, 5));
+    ASSERT_TRUE(WriteProfileInt("多日线天数", "多日线天数", 0));
+    const std::pair<Period, int> ratios[] = {
+        {Period::Minute1, 100},   {Period::Minute5, 100},   {Period::Minute15, 300}, {Period::Minute30, 600},
+        {Period::Minute60, 1200}, {Period::Day, 100},       {Period::Week, 500},     {Period::Month, 3000},
+        {Period::Multi, 1000},    {Period::Minute180, 3600}};
+    for (const auto& [period, count] : ratios) {
+        feed.Restart(kStock, period);
+        withStart(10);
+        EXPECT_EQ(feed.GetMoreHistoryCount(), count) << int(period);
+    }
+    feed.Restart(kStock, Period::Day);
+    withStart(70000);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 32000);
+    feed.Restart(kStock, Period::Day);
+    withStart(-1);
+    EXPECT_EQ(feed.GetMoreHistoryCount(), 0);
 }
 
 TEST_F(KLineFeedTest, TheServerRulesItsRangeAndTheStoreOnlyFillsGaps)
@@ -282,17 +315,69 @@ TEST(KLineSeries, CompressionJoinsRunsOfOneDirection)
         CompressKLineSeries(Bars{FlatBar(1, 10), FlatBar(2, 11), FlatBar(3, 12), FlatBar(4, 11), FlatBar(5, 11)});
     EXPECT_EQ(Closes(runs), (std::vector{10, 12, 11}));
     EXPECT_EQ(runs.back().volume, 200U);
+    EXPECT_EQ(CompressKLineSeries(Bars{FlatBar(1, 10)}).size(), 1U);
 }
 
 TEST(KLineDates, KeysLabelsAndCalendar)
 {
     const Bars bars{FlatBar(20240130, 1), FlatBar(20240201, 1), FlatBar(20240202, 1)};
-    EXPECT_EQ(FindNearestDateIndex(bars, 20240131, KeyForm::Day), 1);
+    EXPECT_EQ(FindNearestDateIndex(bars, 20240131, KeyForm::Day), 1); // equally near: the later
+    EXPECT_EQ(FindNearestDateIndex(bars, 20240130, KeyForm::Day), 0);
+    EXPECT_EQ(FindNearestDateIndex({}, 20240130, KeyForm::Day), 0);
+    // Minute keys pass 2^31 and are compared unsigned; before 2000 they have nine digits.
+    EXPECT_EQ(GetDateKey(QDateTime({2024, 3, 5}, {9, 30}), KeyForm::Minute), 3403050930U);
+    EXPECT_EQ(GetDateKey(QDateTime({1999, 12, 31}, {23, 59}), KeyForm::Minute), 912312359U);
     EXPECT_EQ(FindTimeLabel(bars, 1, Period::Day, KeyForm::Day)->text, "2024/02");
     EXPECT_FALSE(FindTimeLabel(bars, 1, Period::Week, KeyForm::Day));
     EXPECT_EQ(DateKeyText(MakeMinuteKey(20240305, 930), Period::Minute5, KeyForm::Minute), "2024/03/05/09:30,二");
     EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {15, 0}}, Period::Minute5), QDateTime({2024, 1, 8}, {9, 35}));
     EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {11, 25}}, Period::Minute5), QDateTime({2024, 1, 5}, {13, 0}));
+    EXPECT_EQ(NextMinuteSlot({{2024, 1, 5}, {9, 55}}, Period::Minute5), QDateTime({2024, 1, 5}, {10, 0}));
+    EXPECT_EQ(AddTradingDays({2024, 1, 31}, 1), QDate(2024, 2, 1));
+    EXPECT_EQ(AddMonths({2023, 12, 15}, 1), QDate(2024, 1, 15));
+    EXPECT_EQ(AddMonths({2024, 1, 31}, 1), QDate(2024, 2, 29));
+    EXPECT_EQ(GetDaysInMonth(2024, 2), 29);
+    EXPECT_EQ(GetDaysInMonth(2024, 1), 31);
+    EXPECT_EQ(GetDaysInMonth(1900, 2), 28);
+    EXPECT_EQ(GetDaysInMonth(2000, 2), 29);
+    EXPECT_EQ(GetWeekdayNumber(2024, 3, 10), 6); // a Sunday
+}
+
+TEST(KLineDataWindow, TheRowsFollowTheMarket)
+{
+    SampleMarkets markets;
+    constexpr StockCode kBlockIndex{0x4660, "880301"};
+    struct Case {
+        StockCode code;
+        std::int32_t extra;
+        std::uint32_t kind;
+        int rows;
+        QString seventh; ///< the text before the amplitude, when it is the seventh value; 0 shows as a dash
+    };
+    const Case cases[] = {
+        {SampleMarkets::kPufa, 0, DataWindowKind::Bars, 12, {}},
+        {SampleMarkets::kFund, 0, DataWindowKind::NetValue, 13, " －"},
+        {SampleMarkets::kFund, 1500, DataWindowKind::NetValue, 13, " 1.500"},
+        {SampleMarkets::kFund, -20, DataWindowKind::NetValue, 13, " －"},
+        {SampleMarkets::kBond, 2500, DataWindowKind::BondInterest, 13, " 2.500"},
+        {SampleMarkets::kHongKong, 0, DataWindowKind::Bars | DataWindowKind::HongKong, 11, {}},
+        {SampleMarkets::kFuture, 0, DataWindowKind::Bars | DataWindowKind::OpenInterest, 11, {}},
+        {SampleMarkets::kForeign, 0, DataWindowKind::Bars | DataWindowKind::OpenInterest, 11, {}},
+        {kBlockIndex, 0, DataWindowKind::Bars | DataWindowKind::NoAmount, 10, {}},
+        {SampleMarkets::kForex, 0, DataWindowKind::Bars | DataWindowKind::Forex, 9, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.marketType);
+        KLineDataSet set(nullptr, 0, c.code);
+        set.records = {FlatBar(20240104, 10'000), {20240105, 10'500, 12'000, 9'000, 11'000, 150'000, 2'000'000}};
+        set.records.back().extra = c.extra;
+        const DataWindowValues values = BuildDataWindow(set, 1, 1, "10.5");
+        EXPECT_EQ(values.kind, c.kind);
+        ASSERT_EQ(values.texts.size(), c.rows) << values.texts.join('|').toStdString();
+        EXPECT_EQ(values.texts.back(), " 10.5");
+        if (!c.seventh.isEmpty())
+            EXPECT_EQ(values.texts[c.rows - 3], c.seventh);
+    }
 }
 
 TEST(KLineRegions, DefaultAndKeptShares)

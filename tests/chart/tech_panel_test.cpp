@@ -272,6 +272,28 @@ TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
     EXPECT_EQ(panel.GetMainData().Count(), 0);
 }
 
+TEST_F(TechPanelTest, RightShowsTheCursorOnTheFirstVisibleBarAndEnterOnTheLastBarOpensNoDay)
+{
+    page.Type(Qt::Key_Right);
+    EXPECT_EQ(panel.GetCursorBarIndex(), Figure("KLINE").GetFirstVisible());
+    page.Type(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(panel.GetCursorBarIndex(), panel.GetMainData().Count() - 1);
+    page.Type(Qt::Key_Return);
+    EXPECT_TRUE(page.commands.empty());
+}
+
+TEST_F(TechPanelTest, OnlyTheCrosshairKeepsTheCursorLineInsideThePlots)
+{
+    const int below = page.GetPageRect().bottom + 50;
+    for (const bool crosshair : {true, false}) {
+        GetPublicData()->SetOption(Option::CursorFollowsMouse, crosshair);
+        panel.MoveCursorTo(300, below, &page);
+        ASSERT_EQ(panel.GetCursorBarIndex(), 300);
+        // Below the plots no scale gives a value.
+        EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::B)->GetText().isEmpty(), !crosshair) << crosshair;
+    }
+}
+
 TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
 {
     panel.OnCommand(Command::MoveLeft);
@@ -463,6 +485,19 @@ TEST_F(TechPanelTest, AZoomToARangeCanBeTakenBack)
     EXPECT_FALSE(panel.ExitCursorMode());
     panel.PrepareContextMenu(menu);
     EXPECT_EQ(menu.front().text, "返回(&B)");
+}
+
+TEST_F(TechPanelTest, EscapeTakesBackTheZoomAndTheCrosshairTogether)
+{
+    const int first = Figure("KLINE").GetFirstVisible();
+    panel.OnZoomToFit({ZoomKind::FitBars, 30, 350});
+    page.Type(Qt::Key_Left);
+    ASSERT_GE(panel.GetCursorBarIndex(), 0);
+    EXPECT_TRUE(page.Type(Qt::Key_Escape));
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
+    EXPECT_EQ(Figure("KLINE").GetFirstVisible(), first);
+    EXPECT_FALSE(panel.HasZoomHistory());
+    EXPECT_FALSE(HasOption(Option::CursorFollowsMouse));
 }
 
 TEST_F(TechPanelTest, ChosenIndicatorsGoWhereTheyBelong)

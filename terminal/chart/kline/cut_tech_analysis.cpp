@@ -186,7 +186,7 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
     if (!IsSameStockCode(before, stock.stockCode))
         m_bigOrderDays->Clear();
     m_infoItems.reset();
-    m_zoomHistory.clear();
+    ClearZoomHistory();
     m_fedCount = 0;
     if (!IsForex(stock.stockCode.marketType)) {
         DisplayOptions options = m_feed.GetOptions();
@@ -218,7 +218,7 @@ void CCutTechAnalysis::CheckBigOrderFigures(const StockCode& before)
     if (before.marketType == now.marketType && wanted == GetBigOrderIndicator(before))
         return;
     for (CDrawTechKLine* figure : m_stack->All()) {
-        if (IsBigOrderIndicator(figure->GetIndicator()->GetName()))
+        if (IsBigOrderIndicator(GetIndicatorName(*figure)))
             m_stack->Remove(*figure);
     }
     if (m_bCompact || m_mode == KLineMode::Finance || !GetHostTables().FindFormula(FormulaKind::Tech, wanted))

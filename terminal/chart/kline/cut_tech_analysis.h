@@ -211,8 +211,10 @@ public:
     /// A step out first goes back through the zoom history. False when nothing changed.
     bool StepZoomLevel(int delta, bool force = false);
     bool HasZoomHistory() const { return !m_zoomHistory.empty(); }
-    void ScrollOrStretch(ScrollCode code);
+    /// The formula name of a figure's indicator.
+    static QString GetIndicatorName(const CDrawTechKLine& figure);
     void ClearZoomHistory() { m_zoomHistory.clear(); }
+    void ScrollOrStretch(ScrollCode code);
     StretchFactors GetStretch() const override { return {.bottom = m_fScaleX, .top = m_fScaleY}; }
     void OnZoomCommand(const ZoomCommand& command) override;
     void OnZoomToFit(const ZoomCommand& command) override;

@@ -55,7 +55,8 @@ std::optional<PeriodInfo> GetPeriodName(Period period)
 int GetMultiPeriodCount(MultiPeriodUnit unit)
 {
     const UnitRule& rule = kUnits[static_cast<int>(unit)];
-    return std::clamp<int>(GetProfileInt(kSection, rule.countKey, rule.defaultCount), 1, INT16_MAX);
+    const int stored = GetProfileInt(kSection, rule.countKey, rule.defaultCount);
+    return stored < 1 ? rule.defaultCount : std::min<int>(stored, INT16_MAX);
 }
 
 bool SetMultiPeriod(MultiPeriodUnit unit, int count)

@@ -126,6 +126,31 @@ std::optional<TimeLabel> FindTimeLabel(std::span<const KLineRecord> records, int
     return std::nullopt;
 }
 
+int GetWeekdayNumber(int year, int month, int day)
+{
+    if (month < 3)
+        month += 12;
+    return (year + year / 4 + (3 * month + 3) / 5 + year / 400 + 2 * month + day - year / 100) % 7;
+}
+
+int GetDaysInMonth(int year, int month)
+{
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+QDate AddMonths(QDate date, int months)
+{
+    const int m = months + date.month() - 1;
+    const int yearStep = m >= 0 ? m / 12 : (m - 11) / 12;
+    const int year = date.year() + yearStep;
+    const int month = m - yearStep * 12 + 1;
+    return QDate(year, month, std::min(date.day(), GetDaysInMonth(year, month)));
+}
+
 QDate AddTradingDays(QDate date, int days)
 {
     date = date.addDays(days);

@@ -32,6 +32,11 @@ std::optional<TimeLabel> FindTimeLabel(std::span<const KLineRecord> records, int
 
 // For projecting the dates of future bars.
 
+/// 0 to 6 by the program's own count, which is 6 on the Sundays of March to December; months run 1 to 12.
+int GetWeekdayNumber(int year, int month, int day);
+int GetDaysInMonth(int year, int month);
+/// The day of month stays as it is.
+QDate AddMonths(QDate date, int months);
 /// A result on a weekend goes on to the Monday.
 QDate AddTradingDays(QDate date, int days);
 /// The next bar of a period from one to sixty minutes, in domestic trading hours.

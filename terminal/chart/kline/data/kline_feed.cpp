@@ -203,18 +203,32 @@ void KLineFeed::StartCycle(int barsWanted)
     SetBarCount(barsWanted);
 }
 
-int KLineFeed::GetMoreHistoryCount() const
+int KLineFeed::GetMoreHistoryCount()
 {
-    const int ratio = m_period == Period::Week ? kTradingDaysPerWeek : m_block.multiplier;
+    if (m_awaitingHistory || m_block.start == kHistoryComplete)
+        return 0;
+    int ratio = 1;
+    switch (m_period) {
+    case Period::Minute15: ratio = 3; break;
+    case Period::Minute30: ratio = 6; break;
+    case Period::Minute60: ratio = 12; break;
+    case Period::Week: ratio = kTradingDaysPerWeek; break;
+    case Period::Month: ratio = 30; break;
+    case Period::Minute180: ratio = 36; break;
+    // The day count of the user's own period, whatever its unit now is.
+    case Period::Multi: ratio = GetMultiPeriodCount(MultiPeriodUnit::Days); break;
+    default: break;
+    }
+    m_awaitingHistory = true;
     return LimitBarCount(std::max<std::int64_t>(std::int64_t(ratio) * kHistoryStepBars, m_block.start / 2));
 }
 
 bool KLineFeed::ContinueHistory()
 {
-    if (m_awaitingHistory || m_block.start == kHistoryComplete)
+    const int count = GetMoreHistoryCount();
+    if (count <= 0)
         return false;
-    SetBarCount(GetMoreHistoryCount());
-    m_awaitingHistory = true;
+    SetBarCount(count);
     return true;
 }
 

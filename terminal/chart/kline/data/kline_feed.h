@@ -72,6 +72,8 @@ public:
     /// The next requests are for the bars before those delivered. False while the last such request is unanswered,
     /// and once the history is complete.
     bool ContinueHistory();
+    /// The bars to ask for before those delivered, once until the server has answered; 0 when none.
+    int GetMoreHistoryCount();
     /// One request for each set.
     std::vector<QByteArray> BuildRequests(std::uint8_t requestId, std::uint32_t owner);
     const KLineRequestBlock& GetRequestBlock() const { return m_block; }
@@ -95,7 +97,6 @@ public:
 private:
     KLineRequestBlock BlockOf(const KLineDataSet& set) const;
     bool RawBarsAreMerged() const;
-    int GetMoreHistoryCount() const;
     void SetBarCount(int bars);
     bool TakeBars(KLineDataSet& set, const Answer& answer);
     void Prepare(KLineDataSet& set);

@@ -3,6 +3,7 @@
 #include "chart/kline/kline_data_set.h"
 #include "datastore/store_helpers.h"
 #include "drawbase/text/number_text.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/finance_data.h"
 
@@ -44,7 +45,8 @@ QString TurnoverText(const StockCode& code, std::uint32_t lots)
 {
     const std::optional<FinanceRecord> finance = GetFinanceRecord2(code);
     const double capital = finance ? finance->GetCapital(code) : 0;
-    return capital > kSmallestCapital ? QString::asprintf("-%.2f%%", lots / capital * 100) : PercentText(0, 0);
+    return capital > kSmallestCapital ? TrimNumberText(QString::asprintf("-%.2f%%", lots / capital * 100))
+                                      : PercentText(0, 0);
 }
 
 void AddVolumeAndAmount(DataWindowValues& values, MarketType market, std::uint32_t volume, std::int32_t amount)
@@ -96,7 +98,9 @@ DataWindowValues BuildDataWindow(const KLineDataSet& set, int index, int volumeU
         values.texts << TurnoverText(set.code, volume);
     if (IsNetValueStock(market) || IsDomesticSubtype(market, kSubtypeBond)) {
         values.kind = IsNetValueStock(market) ? DataWindowKind::NetValue : DataWindowKind::BondInterest;
-        values.texts << Plain(bar->extra == KLineRecord::kNoExtra ? 0 : std::max(bar->extra, 0), 1000, 3);
+        // A negative value shows as 0 in the value's own form, a value of 0 as a rate.
+        const int value = bar->extra == KLineRecord::kNoExtra ? 0 : bar->extra;
+        values.texts << (value == 0 ? PercentText(0, 0) : Plain(std::max(value, 0), 1000, 3));
     }
     // The first bar has no amplitude, but keeps its row.
     values.texts << PercentText(double(bar->high) - bar->low, previous) << ' ' + cursorValue;

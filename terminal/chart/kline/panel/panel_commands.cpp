@@ -7,6 +7,7 @@
 #include "chart/kline/panel/data_window.h"
 #include "chart/kline/panel/figure_stack.h"
 #include "chart/objects/figure_group.h"
+#include "chart/objects/hover_tip.h"
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
@@ -79,8 +80,18 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
     switch (event.key) {
     case VirtualKey::Enter: return OnEnter(event);
     case VirtualKey::Escape:
+        if (LeavePanMode())
+            return true;
+        // The crosshair goes off, and the last zoom is taken back with it.
         GetPublicData()->ClearOption(Option::CursorFollowsMouse);
-        return LeavePanMode() || ExitCursorMode();
+        if (HasZoomHistory())
+            StepZoomLevel(-1);
+        CCutBase::ExitCursorMode();
+        for (const TipBox box : {TipBox::A, TipBox::B, TipBox::C}) {
+            if (CHoverTip* tip = GetTipBox(box))
+                tip->Show(false);
+        }
+        return true;
     case VirtualKey::Home:
     case VirtualKey::End:
         if (!IsCursorShown())
@@ -88,7 +99,9 @@ bool CCutTechAnalysis::OnKeyboard(const KeyEvent& event, CQXView*)
         [[fallthrough]];
     case VirtualKey::Left:
     case VirtualKey::Right: MoveCursorByKey(event); return true;
-    case VirtualKey::Delete: return m_bCompact || OnCommand(Command::DeleteIndications);
+    case VirtualKey::Delete:
+        // A compact panel keeps its overlaid stocks, and then the figures too.
+        return (m_bCompact && m_feed.OverlayCount() > 0) || OnCommand(Command::DeleteIndications);
     case VirtualKey::NumpadMultiply:
     case VirtualKey::Period: return CycleIndicator(1);
     case VirtualKey::NumpadDivide:

@@ -90,7 +90,7 @@ void CCutTechAnalysis::OnZoomCommand(const ZoomCommand& command)
 {
     // A stretch drag begins with EnterPan and then sends many steps, of which only the first is worth going back to.
     if (command.kind == ZoomKind::EnterPan) {
-        m_zoomHistory.clear();
+        ClearZoomHistory();
         return;
     }
     if (!HasZoomHistory())
@@ -151,7 +151,8 @@ void CCutTechAnalysis::MoveCursorTo(int index, int y, CQXView*)
     const Rect area = GetCursorArea();
     const int first = m_stack->Main()->GetFirstVisible();
     CCutBase::SetCursorMode(std::max(GetCursorMode(), 1));
-    m_cursorY = y < 0 ? -1 : area.Clamp({area.left, y}).y();
+    // Only the crosshair keeps to the plots; a cursor set without it stands where it was put.
+    m_cursorY = y < 0 ? -1 : HasOption(Option::CursorFollowsMouse) ? area.Clamp({area.left, y}).y() : y;
     index = std::min(index, m_feed.Main().Count() - 1);
     if (std::exchange(m_cursorIndex, index) != index) {
         for (CDrawTechKLine* figure : m_stack->All())
@@ -244,6 +245,8 @@ void CCutTechAnalysis::UpdateDataWindow()
     const DataWindowValues values =
         BuildDataWindow(m_feed.Main(), m_cursorIndex, m_feed.GetVolumeUnit(), m_cursorValue);
     ShowAttachedTable(values.texts, values.kind, View());
+    if (HasOption(Option::CostFollowsCursor) && m_feed.Main().At(m_cursorIndex))
+        UpdateCostDistribution(m_feed.Main().records.data(), m_cursorIndex);
 }
 
 } // namespace kav

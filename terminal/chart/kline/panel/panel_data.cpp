@@ -88,8 +88,13 @@ bool CCutTechAnalysis::WantsBigOrders() const
 {
     return IsDailyPeriod() && !GetBigOrderIndicator(m_feed.Main().code).isEmpty() &&
            std::ranges::any_of(m_stack->All(), [](const CDrawTechKLine* figure) {
-               return IsBigOrderIndicator(figure->GetIndicator()->GetName());
+               return IsBigOrderIndicator(GetIndicatorName(*figure));
            });
+}
+
+QString CCutTechAnalysis::GetIndicatorName(const CDrawTechKLine& figure)
+{
+    return figure.GetIndicator() ? figure.GetIndicator()->GetName() : QString();
 }
 
 void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)

@@ -123,7 +123,7 @@ void CCutTechAnalysis::ApplyLayout(IndicatorSet layout)
     if (layout.empty() || !IsMainChartName(layout.front().name))
         layout.insert(layout.begin(), {"KLINE", true, {kDefaultMainIndicator, kNetValueIndicator}});
     m_savedLayout.clear();
-    m_zoomHistory.clear();
+    ClearZoomHistory();
 
     // The main chart stays, with its kind, scale and window, and so do the stocks laid over it.
     CDrawTechKLine& main = m_stack->Main() ? *m_stack->Main() : m_stack->Add("KLINE", m_feed.Main());
