@@ -55,12 +55,12 @@ TEST(MultiPeriodPrompt, ShowsAndStoresTheNumberOfItsKind)
     EXPECT_EQ(GetProfileInt("多日线天数", "多日线天数"), 40000);
     {
         CInputMultiPeriod days;
-        days.Number().setText("0"); // a whole number too: the period readers take at least 1
+        days.Number().setText("0"); // a whole number too: below 1 the period readers take their default
         days.accept();
         EXPECT_EQ(days.result(), QDialog::Accepted);
     }
     EXPECT_EQ(GetProfileInt("多日线天数", "多日线天数"), 0);
-    EXPECT_EQ(GetPeriodName(Period::Multi)->name, "1日线");
+    EXPECT_EQ(GetPeriodName(Period::Multi)->name, "10日线");
     WriteProfileInt("多日线天数", "多分钟", 15);
 
     // The seconds kind, which only the keyboard route writes, shows the minutes.
