@@ -96,6 +96,11 @@ void CDrawTechKLine::InvalidateCostFigure() const
         figure->Invalidate();
 }
 
+bool CDrawTechKLine::IsUpBar(int index) const
+{
+    return m_set->IsUpBar(index);
+}
+
 void CDrawTechKLine::SetSelected(bool selected)
 {
     m_indicator->SetSelected(selected);
@@ -121,6 +126,22 @@ void CDrawTechKLine::SetData(CQXView* view)
     if (m_fitAll)
         RecalAxisScalePos();
     SetFirstVisible(view, m_firstVisible);
+}
+
+void CDrawTechKLine::RecalcIndicator(CQXView* view)
+{
+    if (!m_indicator->IsMainChart())
+        m_indicator->Recalc(m_set->source);
+    m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
+    ApplyScale();
+    Invalidate(view);
+}
+
+void CDrawTechKLine::SetDataCount(int count)
+{
+    CQXMinuteFigure::SetDataCount(count);
+    if (count == 0)
+        m_cursorIndex = -1;
 }
 
 void CDrawTechKLine::NotifyUpdate(CQXView* view, const UpdateHint& hint)
@@ -149,6 +170,22 @@ void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
     InvalidateCostFigure();
     if (view)
         Invalidate(view);
+}
+
+void CDrawTechKLine::ShowWindowRange(int first)
+{
+    // Held inside the records like every other move of the window: a page back from the start would read before them.
+    m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
+    UpdateValueRange();
+    InvalidateCostFigure();
+}
+
+int CDrawTechKLine::GetBarsWanted()
+{
+    int lookBack = 0;
+    for (const CDrawTechKLine* figure : GetPanelFigures())
+        lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
+    return m_visibleCount + lookBack - m_dataCount;
 }
 
 void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)

@@ -37,6 +37,14 @@ void CCutTechAnalysis::ScrollTo(int first)
     Invalidate();
 }
 
+void CCutTechAnalysis::PageTo(int first)
+{
+    const FigureStack::Figures figures = m_stack->All();
+    for (auto figure = figures.rbegin(); figure != figures.rend(); ++figure)
+        (*figure)->ShowWindowRange(first);
+    UpdateCursorTips();
+}
+
 void CCutTechAnalysis::ApplyZoomLevel(int level)
 {
     m_zoomLevel = level;
@@ -91,10 +99,11 @@ void CCutTechAnalysis::OnZoomCommand(const ZoomCommand& command)
 void CCutTechAnalysis::OnZoomToFit(const ZoomCommand& command)
 {
     RememberZoom();
+    int level = -1;
     for (CDrawTechKLine* figure : m_stack->All())
-        figure->ApplyZoomCommand(command);
+        level = std::max(level, figure->ZoomToFit(command));
     HideCursor();
-    ApplyZoomLevel(m_stack->Main()->GetZoomLevel());
+    ApplyZoomLevel(level >= 0 ? level : m_stack->Main()->GetZoomLevel());
     const int visible = m_stack->Main()->GetVisibleCount();
     const int spare = std::max(visible - int(command.a), 0);
     ScrollTo(std::min(int(command.b) + 1 + spare / 2, m_feed.Main().Count()) - visible);
@@ -107,9 +116,9 @@ void CCutTechAnalysis::ScrollOrStretch(ScrollCode code)
     const int half = main.GetVisibleCount() / 2;
     switch (code) {
     case ScrollCode::PageForward:
-        ScrollTo(std::max(first, std::min(first + half, main.GetDataCount() - half + 1)));
+        PageTo(std::max(first, std::min(first + half, main.GetDataCount() - half + 1)));
         break;
-    case ScrollCode::PageBack: ScrollTo(first - half); break;
+    case ScrollCode::PageBack: PageTo(first - half); break;
     case ScrollCode::ZoomOut: OnKeyDown({VirtualKey::Down}); break;
     case ScrollCode::ZoomIn: OnKeyDown({VirtualKey::Up}); break;
     case ScrollCode::ShrinkTop: m_stretch.top /= kStretchStep; break;
