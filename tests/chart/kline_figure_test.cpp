@@ -758,6 +758,21 @@ TEST_F(KLineFigureTest, ReplayRevealsBarsAndRestoresTheWindow)
     EXPECT_EQ(chart.GetSeriesWindow().End(), 253);
     chart.StepReplay(1000);
     EXPECT_EQ(chart.GetReplayStep(), kBarCount);
+    chart.StepReplay(0);
+    EXPECT_EQ(chart.GetReplayStep(), kBarCount);
+
+    // A date between two bars finds the nearer, and the earlier of two as near.
+    int gap = 1;
+    while (gap < kBarCount && Bar(gap).date - Bar(gap - 1).date < 3)
+        ++gap;
+    ASSERT_LT(gap, kBarCount);
+    const std::uint32_t before = Bar(gap - 1).date;
+    const std::uint32_t after = Bar(gap).date;
+    EXPECT_EQ(chart.FindReplayIndex(after - 1), gap);
+    EXPECT_EQ(chart.FindReplayIndex(before + 1), gap - 1);
+    if ((after - before) % 2 == 0)
+        EXPECT_EQ(chart.FindReplayIndex((before + after) / 2), gap - 1);
+
     chart.SetReplayPosition(chart.FindReplayIndex(Bar(50).date));
     EXPECT_EQ(chart.GetReplayStep(), 50);
     chart.StopReplay();

@@ -188,7 +188,9 @@ void CDrawTechKLine::LayOutRows(const Rect& plot)
 {
     // A sub-chart is low, so its rows are only as high as its labels need.
     const int rowHeight = m_indicator->IsMainChart() ? m_rowHeight : SchemeFont(FontId::YAxis).Height() * 4 / 3 + 8;
-    if (!m_fixedRows || m_rowCount <= 0)
+    if (m_fixedRows && m_rowCount > 0)
+        m_rowHeight = plot.Height() / m_rowCount;
+    else
         m_rowCount = std::max(plot.Height() / std::max(rowHeight, 1), 1);
     GetPainter()->SetHorzDivisions(m_rowCount);
 }
