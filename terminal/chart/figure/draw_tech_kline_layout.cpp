@@ -85,7 +85,9 @@ bool CDrawTechKLine::HasWidestBars() const
 void CDrawTechKLine::SetBarStep(float step)
 {
     const ZoomTable& steps = IsFinanceMode() ? kFinanceSteps : kSteps;
-    m_barStep = std::clamp(step, kFitAllStep, steps.back());
+    // A fit of very many bars would ask for more bar positions than the plot has pixels by orders of magnitude; the
+    // narrowest step is the floor.
+    m_barStep = std::max(step, kFitAllStep);
     m_fitAll = false;
     m_zoomLevel = std::max<int>(std::ranges::upper_bound(steps, m_barStep) - steps.begin() - 1, 0);
     m_bodyWidth = m_barStep - 1 > kWideBody ? std::trunc(kWideBodyShare * (m_barStep - 1)) : m_barStep - 1;
