@@ -583,6 +583,21 @@ TEST_F(KLineFigureTest, ADragNearTheFirstRecordOrPastTheWindowIsRefused)
     EXPECT_EQ(chart.GetFirstVisible(), 1);
 }
 
+TEST_F(KLineFigureTest, ACursorRightOfTheWindowBecomesItsLastBarAndNoCursorMovesNothing)
+{
+    chart.SetZoomLevel(4, nullptr);
+    chart.SetFirstVisible(nullptr, 100);
+    const int visible = chart.GetVisibleCount();
+    chart.MoveCursorTo(100 + visible + 20, nullptr);
+    EXPECT_EQ(chart.GetVisibleEnd(), 100 + visible + 21);
+    const int first = chart.GetFirstVisible();
+    chart.MoveCursorTo(-1, nullptr);
+    EXPECT_EQ(chart.GetCursorIndex(), -1);
+    EXPECT_EQ(chart.GetFirstVisible(), first);
+    chart.MoveCursorTo(first - 30, nullptr);
+    EXPECT_EQ(chart.GetFirstVisible(), first - 30);
+}
+
 TEST(BarDates, MinuteAndDayKeysDecodeByPeriod)
 {
     struct Row {

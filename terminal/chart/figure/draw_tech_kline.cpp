@@ -201,13 +201,23 @@ void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)
 
 void CDrawTechKLine::MoveCursorTo(int index, CQXView* view)
 {
-    m_previousCursorIndex = std::exchange(m_cursorIndex, index);
+    m_cursorIndex = index;
     if (m_visibleCount > 0 && index >= m_firstVisible + m_visibleCount)
         SetFirstVisible(view, index - m_visibleCount + 1);
     else if (index >= 0 && index < m_firstVisible)
         SetFirstVisible(view, index);
-    InvalidateOverlay();
+    if (m_rect.Height() > 0)
+        RedrawCursor();
     InvalidateCostFigure();
+}
+
+void CDrawTechKLine::RedrawCursor()
+{
+    if (!IsVisible())
+        return;
+    // The title with the values at the cursor is part of the overlay, which clears what the last cursor wrote.
+    InvalidateOverlay();
+    m_previousCursorIndex = m_cursorIndex;
 }
 
 void CDrawTechKLine::UpdateValueRange()

@@ -124,6 +124,8 @@ public:
     void Scroll(CQXView* view, int value, ZoomKind kind) override;
     /// The window follows a cursor that leaves it; -1 takes the cursor away.
     void MoveCursorTo(int index, CQXView* view);
+    /// Draws the values at the cursor anew; the cursor drawn becomes the previous one.
+    void RedrawCursor();
 
     // Pixels and data. GetBarX takes a position in the window, all others the index of a record.
     double GetBarX(int position) const override;
