@@ -598,6 +598,22 @@ TEST_F(KLineFigureTest, ACursorRightOfTheWindowBecomesItsLastBarAndNoCursorMoves
     EXPECT_EQ(chart.GetFirstVisible(), first - 30);
 }
 
+TEST_F(KLineFigureTest, ResettingTheScrollOfThePanModeTakesTheWindowsRangeAgain)
+{
+    for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+        figure->Scroll(nullptr, chart.GetFirstVisible(), ZoomKind::EnterPan);
+    const double high = chart.GetAxisMaximum();
+    const QPoint start{300, chart.GetFigurePlotRect().top + 100};
+    ASSERT_TRUE(chart.DragScroll(Qt::LeftButton, start, start + QPoint(0, 40), ZoomKind::None));
+    ASSERT_NE(chart.GetAxisMaximum(), high);
+    EXPECT_NE(chart.GetScrollTop(), 0);
+
+    EXPECT_TRUE(chart.DragScroll(Qt::LeftButton, start, start, ZoomKind::ResetScroll));
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
+    EXPECT_EQ(chart.GetScrollTop(), 0);
+    EXPECT_EQ(chart.GetScrollBottom(), 0);
+}
+
 TEST(BarDates, MinuteAndDayKeysDecodeByPeriod)
 {
     struct Row {

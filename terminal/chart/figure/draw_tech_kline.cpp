@@ -194,8 +194,14 @@ void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)
         if (m_panning != (kind == ZoomKind::EnterPan))
             m_scrollBottom = m_scrollTop = 0;
         m_panning = kind == ZoomKind::EnterPan;
-    } else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll)
+    } else if (kind == ZoomKind::ResetScroll) {
+        // The scale of the pan mode starts again from the window's range.
+        m_scrollBottom = m_scrollTop = 0;
+        UpdateValueRange();
         return;
+    } else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll) {
+        return;
+    }
     SetFirstVisible(view, value);
 }
 

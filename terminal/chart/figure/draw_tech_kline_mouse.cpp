@@ -171,6 +171,13 @@ std::vector<CDrawTechKLine*> CDrawTechKLine::GetPanelFigures()
 
 bool CDrawTechKLine::DragScroll(Qt::MouseButton, QPoint from, QPoint to, ZoomKind kind)
 {
+    if (kind == ZoomKind::ResetScroll) {
+        for (CQXMinuteFigure* figure : GetRegionFigures(this))
+            figure->Scroll(View(), m_firstVisible, kind);
+        if (View())
+            View()->InvalidateObject(nullptr);
+        return true;
+    }
     // In pan mode the scale follows the mouse up and down: a left drag moves it, a right drag stretches it.
     const bool vertical = m_panning && from.y() != to.y() && (kind == ZoomKind::None || kind == ZoomKind::Stretch);
     if (vertical) {
