@@ -614,6 +614,22 @@ TEST_F(KLineFigureTest, ResettingTheScrollOfThePanModeTakesTheWindowsRangeAgain)
     EXPECT_EQ(chart.GetScrollBottom(), 0);
 }
 
+TEST_F(KLineFigureTest, ARightwardStretchWidensTheBarsUnlessTheLayoutRunsFromTheRight)
+{
+    for (const bool fromRight : {false, true}) {
+        GetPublicData()->SetOption(Option::LayoutFromRight, fromRight);
+        for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+            figure->SetZoomLevel(4, nullptr);
+        const float step = chart.GetBarStep();
+        const QPoint start(300, chart.GetFigurePlotRect().top + 10);
+        EXPECT_TRUE(chart.DragScroll(Qt::RightButton, start, start + QPoint(40, 0), ZoomKind::AxisStretch));
+        if (fromRight)
+            EXPECT_LT(chart.GetBarStep(), step);
+        else
+            EXPECT_GT(chart.GetBarStep(), step);
+    }
+}
+
 TEST(BarDates, MinuteAndDayKeysDecodeByPeriod)
 {
     struct Row {
