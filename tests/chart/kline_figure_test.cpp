@@ -491,6 +491,172 @@ TEST_F(KLineFigureTest, BodiesKeepAPixelOfGapUntilTheyAreWiderThanThree)
     EXPECT_EQ(chart.GetFirstVisible(), 0);
 }
 
+TEST_F(KLineFigureTest, FittingBarsSnapsToTheOrdinaryLevelBelow)
+{
+    const float width = static_cast<float>(chart.GetDrawingRect().Width() - 2);
+    struct Row {
+        float bars;
+        int level;
+        float step;
+    };
+    // 5.5 pixels for each bar: level 5; more bars than pixels: the marker of level 0; wider than the widest: 80.
+    const Row rows[] = {{width / 5.5F, 5, 5}, {width * 200, 0, 0.01F}, {width / 100, 16, 80}, {width / 10.5F, 10, 10}};
+    for (const Row& row : rows) {
+        chart.SetZoomLevel(4, nullptr);
+        EXPECT_EQ(chart.ZoomToFit({ZoomKind::FitBars, row.bars, 300}), row.level) << row.bars;
+        EXPECT_EQ(chart.GetZoomLevel(), row.level);
+        EXPECT_EQ(chart.GetCursorIndex(), 300);
+        if (row.level > 0)
+            EXPECT_FLOAT_EQ(chart.GetBarStep(), row.step);
+        else
+            EXPECT_EQ(chart.GetVisibleEnd() - chart.GetFirstVisible(), kBarCount);
+    }
+    // Exactly the widest step answers no level; a count of none changes nothing.
+    if (width / (width / 80) == 80) {
+        EXPECT_EQ(chart.ZoomToFit({ZoomKind::FitBars, width / 80, 300}), -1);
+        EXPECT_FLOAT_EQ(chart.GetBarStep(), 80);
+    }
+    chart.SetZoomLevel(4, nullptr);
+    EXPECT_EQ(chart.ZoomToFit({ZoomKind::FitBars, 0, 10}), -1);
+    EXPECT_EQ(chart.ZoomToFit({ZoomKind::SetStep, 9, 200}), -1);
+    EXPECT_EQ(chart.GetBarStep(), 4);
+    EXPECT_EQ(chart.GetCursorIndex(), 200);
+
+    // A level below 0 does nothing; any other answers how many more records the window and the formula could use.
+    EXPECT_EQ(chart.SetZoomLevel(-1, nullptr), 0);
+    EXPECT_EQ(chart.GetBarStep(), 4);
+    const int wanted = chart.SetZoomLevel(2, nullptr);
+    EXPECT_EQ(wanted, chart.GetVisibleCount() + chart.GetIndicator()->GetMaxParam() - kBarCount);
+    // The request takes the longest look-back among all figures of the panel.
+    int lookBack = 0;
+    for (const CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+        lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
+    ASSERT_GT(lookBack, chart.GetIndicator()->GetMaxParam());
+    EXPECT_EQ(chart.GetBarsWanted(), wanted - chart.GetIndicator()->GetMaxParam() + lookBack);
+}
+
+TEST_F(KLineFigureTest, AContinuousZoomIsRefusedPastTheWidestBarsAndLaysBarsFromTheRightWhenAsked)
+{
+    chart.SetZoomLevel(16, nullptr);
+    const float step = chart.GetBarStep();
+    const int first = chart.GetFirstVisible();
+    EXPECT_FALSE(chart.ZoomByDelta({ZoomKind::ZoomByDelta, 50, float(chart.GetVisibleEnd() - 1)}));
+    EXPECT_EQ(chart.GetBarStep(), step);
+    EXPECT_EQ(chart.GetFirstVisible(), first);
+
+    GetPublicData()->SetOption(Option::LayoutFromRight, true);
+    chart.SetZoomLevel(4, nullptr);
+    ASSERT_TRUE(chart.ZoomByDelta({ZoomKind::ZoomByDelta, 200, 350}));
+    const auto bars = chart.GetBarPositions();
+    EXPECT_FLOAT_EQ(bars.back().x, float(chart.GetPainter()->GetPlotRect().right));
+    EXPECT_FLOAT_EQ(bars[1].x - bars[0].x, chart.GetBarStep());
+    EXPECT_EQ(chart.GetFirstVisible(), 350 - chart.GetVisibleCount());
+}
+
+TEST_F(KLineFigureTest, PointsLeftOfTheFirstBarCountOnBelowIt)
+{
+    chart.SetZoomLevel(4, nullptr);
+    const int first = chart.GetFirstVisible();
+    ASSERT_GT(first, 2);
+    const float x0 = chart.GetBarPositions().front().x;
+    EXPECT_EQ(chart.PointToIndex({int(x0), 0}, false), first);
+    EXPECT_LE(chart.PointToIndex({int(x0) - 3, 0}, false), first - 1);
+    EXPECT_EQ(chart.PointToIndex({int(x0 + 4), 0}, false), first + 1);
+}
+
+TEST_F(KLineFigureTest, ADragNearTheFirstRecordOrPastTheWindowIsRefused)
+{
+    chart.SetZoomLevel(4, nullptr);
+    const float step = chart.GetBarStep();
+    const int y = chart.GetFigurePlotRect().top + 2;
+    const int x = int(chart.GetBarPositions()[10].x);
+    const auto drag = [&](int bars) {
+        return chart.DragScroll(Qt::LeftButton, {x, y}, {x - int(bars * step), y}, ZoomKind::AxisScroll);
+    };
+    for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+        figure->SetFirstVisible(nullptr, 3);
+    EXPECT_FALSE(drag(-3));
+    EXPECT_EQ(chart.GetFirstVisible(), 3);
+    EXPECT_TRUE(drag(-2));
+    EXPECT_EQ(chart.GetFirstVisible(), 1);
+    EXPECT_FALSE(drag(chart.GetVisibleCount() - 2));
+    EXPECT_EQ(chart.GetFirstVisible(), 1);
+}
+
+TEST_F(KLineFigureTest, ACursorRightOfTheWindowBecomesItsLastBarAndNoCursorMovesNothing)
+{
+    chart.SetZoomLevel(4, nullptr);
+    chart.SetFirstVisible(nullptr, 100);
+    const int visible = chart.GetVisibleCount();
+    chart.MoveCursorTo(100 + visible + 20, nullptr);
+    EXPECT_EQ(chart.GetVisibleEnd(), 100 + visible + 21);
+    const int first = chart.GetFirstVisible();
+    chart.MoveCursorTo(-1, nullptr);
+    EXPECT_EQ(chart.GetCursorIndex(), -1);
+    EXPECT_EQ(chart.GetFirstVisible(), first);
+    chart.MoveCursorTo(first - 30, nullptr);
+    EXPECT_EQ(chart.GetFirstVisible(), first - 30);
+}
+
+TEST_F(KLineFigureTest, ResettingTheScrollOfThePanModeTakesTheWindowsRangeAgain)
+{
+    for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+        figure->Scroll(nullptr, chart.GetFirstVisible(), ZoomKind::EnterPan);
+    const double high = chart.GetAxisMaximum();
+    const QPoint start{300, chart.GetFigurePlotRect().top + 100};
+    ASSERT_TRUE(chart.DragScroll(Qt::LeftButton, start, start + QPoint(0, 40), ZoomKind::None));
+    ASSERT_NE(chart.GetAxisMaximum(), high);
+    EXPECT_NE(chart.GetScrollTop(), 0);
+
+    EXPECT_TRUE(chart.DragScroll(Qt::LeftButton, start, start, ZoomKind::ResetScroll));
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
+    EXPECT_EQ(chart.GetScrollTop(), 0);
+    EXPECT_EQ(chart.GetScrollBottom(), 0);
+}
+
+TEST_F(KLineFigureTest, ARightwardStretchWidensTheBarsUnlessTheLayoutRunsFromTheRight)
+{
+    for (const bool fromRight : {false, true}) {
+        GetPublicData()->SetOption(Option::LayoutFromRight, fromRight);
+        for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+            figure->SetZoomLevel(4, nullptr);
+        const float step = chart.GetBarStep();
+        const QPoint start(300, chart.GetFigurePlotRect().top + 10);
+        EXPECT_TRUE(chart.DragScroll(Qt::RightButton, start, start + QPoint(40, 0), ZoomKind::AxisStretch));
+        if (fromRight)
+            EXPECT_LT(chart.GetBarStep(), step);
+        else
+            EXPECT_GT(chart.GetBarStep(), step);
+    }
+}
+
+TEST(BarDates, MinuteAndDayKeysDecodeByPeriod)
+{
+    struct Row {
+        int period;
+        std::uint32_t date;
+        BarDate want;
+        int answer;
+    };
+    const std::uint32_t minute = (2026 - 1990) * 100000000U + 12 * 1000000 + 30 * 10000 + 14 * 100 + 35;
+    const Row rows[] = {
+        {1, minute, {2026, 12, 0, 30, 14, 35}, int(minute / 10000)},
+        {5, minute, {2026, 12, 0, 30, 14, 35}, int(minute / 10000)},
+        {6, 20261230, {2026, 12, 0, 30, 0, 0}, 2026},
+        {9, 20261230, {2026, 12, 0, 30, 0, 0}, 2026},
+        {10, 20261230, {}, 9},
+        {0, 20261230, {}, -1},
+    };
+    for (const Row& row : rows) {
+        BarDate out{1, 1, 1, 1, 1, 1};
+        EXPECT_EQ(DecodeBarDate(row.period, row.date, out), row.answer) << row.period;
+        EXPECT_EQ(
+            std::tie(out.year, out.month, out.dayOfWeek, out.day, out.hour, out.minute),
+            std::tie(row.want.year, row.want.month, row.want.dayOfWeek, row.want.day, row.want.hour, row.want.minute))
+            << row.period;
+    }
+}
+
 TEST_F(KLineFigureTest, DraggingTheTimeAxisScrollsAndStretchesAllFigures)
 {
     const CDrawTechKLine& volume = *panel.FindFigureByName("VOL");
@@ -639,6 +805,21 @@ TEST_F(KLineFigureTest, ReplayRevealsBarsAndRestoresTheWindow)
     EXPECT_EQ(chart.GetSeriesWindow().End(), 253);
     chart.StepReplay(1000);
     EXPECT_EQ(chart.GetReplayStep(), kBarCount);
+    chart.StepReplay(0);
+    EXPECT_EQ(chart.GetReplayStep(), kBarCount);
+
+    // A date between two bars finds the nearer, and the earlier of two as near.
+    int gap = 1;
+    while (gap < kBarCount && Bar(gap).date - Bar(gap - 1).date < 3)
+        ++gap;
+    ASSERT_LT(gap, kBarCount);
+    const std::uint32_t before = Bar(gap - 1).date;
+    const std::uint32_t after = Bar(gap).date;
+    EXPECT_EQ(chart.FindReplayIndex(after - 1), gap);
+    EXPECT_EQ(chart.FindReplayIndex(before + 1), gap - 1);
+    if ((after - before) % 2 == 0)
+        EXPECT_EQ(chart.FindReplayIndex((before + after) / 2), gap - 1);
+
     chart.SetReplayPosition(chart.FindReplayIndex(Bar(50).date));
     EXPECT_EQ(chart.GetReplayStep(), 50);
     chart.StopReplay();

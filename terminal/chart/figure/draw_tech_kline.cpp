@@ -97,6 +97,11 @@ void CDrawTechKLine::InvalidateCostFigure() const
         figure->Invalidate();
 }
 
+bool CDrawTechKLine::IsUpBar(int index) const
+{
+    return m_set->IsUpBar(index);
+}
+
 void CDrawTechKLine::SetSelected(bool selected)
 {
     m_indicator->SetSelected(selected);
@@ -122,6 +127,22 @@ void CDrawTechKLine::SetData(CQXView* view)
     if (m_fitAll)
         RecalAxisScalePos();
     SetFirstVisible(view, m_firstVisible);
+}
+
+void CDrawTechKLine::RecalcIndicator(CQXView* view)
+{
+    if (!m_indicator->IsMainChart())
+        m_indicator->Recalc(m_set->source);
+    m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
+    ApplyScale();
+    Invalidate(view);
+}
+
+void CDrawTechKLine::SetDataCount(int count)
+{
+    CQXMinuteFigure::SetDataCount(count);
+    if (count == 0)
+        m_cursorIndex = -1;
 }
 
 void CDrawTechKLine::NotifyUpdate(CQXView* view, const UpdateHint& hint)
@@ -152,26 +173,58 @@ void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
         Invalidate(view);
 }
 
+void CDrawTechKLine::ShowWindowRange(int first)
+{
+    // Held inside the records like every other move of the window: a page back from the start would read before them.
+    m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
+    UpdateValueRange();
+    InvalidateCostFigure();
+}
+
+int CDrawTechKLine::GetBarsWanted()
+{
+    int lookBack = 0;
+    for (const CDrawTechKLine* figure : GetPanelFigures())
+        lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
+    return m_visibleCount + lookBack - m_dataCount;
+}
+
 void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)
 {
     if (kind == ZoomKind::EnterPan || kind == ZoomKind::LeavePan) {
         if (m_panning != (kind == ZoomKind::EnterPan))
             m_scrollBottom = m_scrollTop = 0;
         m_panning = kind == ZoomKind::EnterPan;
-    } else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll)
+    } else if (kind == ZoomKind::ResetScroll) {
+        // The scale of the pan mode starts again from the window's range.
+        m_scrollBottom = m_scrollTop = 0;
+        UpdateValueRange();
         return;
+    } else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll) {
+        return;
+    }
     SetFirstVisible(view, value);
 }
 
 void CDrawTechKLine::MoveCursorTo(int index, CQXView* view)
 {
-    m_previousCursorIndex = std::exchange(m_cursorIndex, index);
+    m_cursorIndex = index;
     if (m_visibleCount > 0 && index >= m_firstVisible + m_visibleCount)
         SetFirstVisible(view, index - m_visibleCount + 1);
     else if (index >= 0 && index < m_firstVisible)
         SetFirstVisible(view, index);
-    InvalidateOverlay();
+    if (m_rect.Height() > 0)
+        RedrawCursor();
     InvalidateCostFigure();
+}
+
+void CDrawTechKLine::RedrawCursor()
+{
+    if (!IsVisible())
+        return;
+    // The title with the values at the cursor is part of the overlay, which clears what the last cursor wrote.
+    InvalidateOverlay();
+    m_previousCursorIndex = m_cursorIndex;
 }
 
 void CDrawTechKLine::UpdateValueRange()

@@ -16,6 +16,39 @@ namespace kav {
 class KLineHost;
 struct KLineDataSet;
 
+/// Arithmetic on the values of the figures and their sub-charts; each gives a new plain number.
+inline FormulaNumber AddIntToFormulaNumber(int n, const FormulaNumber& v)
+{
+    return AddValue(v, n);
+}
+inline FormulaNumber ValueDiff(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return SubtractValue(a, b);
+}
+inline FormulaNumber ValueDiffFromDouble(double d, const FormulaNumber& v)
+{
+    return {d - v.value};
+}
+inline FormulaNumber MulFormulaNumber(const FormulaNumber& v, double d)
+{
+    return MultiplyValue(v, d);
+}
+
+/// The calendar fields of a bar's date key; the day of the week is left 0.
+struct BarDate {
+    int year = 0;
+    int month = 0;
+    int dayOfWeek = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
+/// Decodes a date key of the period (1-5 minute periods, 6-9 day-based ones) into `out`, which is cleared first.
+/// Answers date / 10000 for those periods, period - 1 for any other. The key is unsigned: minute keys from 2012 on
+/// are past the range of an int.
+int DecodeBarDate(int period, std::uint32_t date, BarDate& out);
+
 /// One plot of a technical-analysis panel: the bars of a stock, or an indicator over them. It keeps the zoom, the
 /// window of visible bars and the value scale. The first figure of a region leads it and draws the frame, the grid
 /// and the scale; those stacked on it draw only their series.
@@ -41,6 +74,8 @@ public:
     bool IsOverlayFigure() const override;
     /// The plot and its title rows, which Draw fills before all else.
     Rect GetOpaqueRect() const override;
+    /// Close above open, or a doji that closes at or above the bar before it; the first bar's doji counts as up.
+    bool IsUpBar(int index) const;
     void SetSelected(bool selected);
     bool IsSelected() const { return m_indicator->IsSelected() && IsVisible(); }
     /// For a main chart; without a text, its stock's name.
@@ -48,6 +83,10 @@ public:
 
     /// The records of the data set have changed: calculates the indicator anew.
     void SetData(CQXView* view);
+    /// Calculates the indicator over all records and its range over the window anew.
+    void RecalcIndicator(CQXView* view);
+    /// A count of 0 also takes the cursor away.
+    void SetDataCount(int count) override;
     /// Where the newest record, having changed, is painted anew: from the bar before it to the right edge of the
     /// figure, or nothing when the window does not show it.
     Rect GetNewestBarArea() const;
@@ -59,8 +98,14 @@ public:
     float GetBarStep() const { return m_barStep; }
     float GetBodyWidth() const { return m_bodyWidth; }
     int GetZoomLevel() const { return m_zoomLevel; }
-    /// Level 0 fits all records into the plot.
-    void SetZoomLevel(int level, CQXView* view);
+    /// Level 0 fits all records into the plot. Answers how many more records the window and the indicator could use;
+    /// a level below 0 does nothing and answers 0.
+    int SetZoomLevel(int level, CQXView* view);
+    /// Fits the command's number of bars (FitBars) with the step of the nearest ordinary level below; the cursor goes
+    /// to the command's index. Answers the level, or -1 when the step is untouched or the widest.
+    int ZoomToFit(const ZoomCommand& command);
+    /// The continuous zoom of a wheel or a drag by the command's pixels; false when it is refused.
+    bool ZoomByDelta(const ZoomCommand& command);
     /// Whether the window holds all records, whatever their number.
     bool FitsAllBars() const { return m_fitAll; }
     /// Level 0 is of use only while there are more records than the window holds.
@@ -70,9 +115,18 @@ public:
 
     // The window and the cursor
     void SetFirstVisible(CQXView* view, int first);
+    /// Paging: the window starts at `first` and the scale is taken anew over it.
+    void ShowWindowRange(int first);
+    /// How many more records the window and the longest look-back among the panel's indicators could use.
+    int GetBarsWanted();
+    /// By how many pixels a vertical drag of the pan mode has moved the top and the bottom of the scale.
+    float GetScrollTop() const { return m_scrollTop; }
+    float GetScrollBottom() const { return m_scrollBottom; }
     void Scroll(CQXView* view, int value, ZoomKind kind) override;
     /// The window follows a cursor that leaves it; -1 takes the cursor away.
     void MoveCursorTo(int index, CQXView* view);
+    /// Draws the values at the cursor anew; the cursor drawn becomes the previous one.
+    void RedrawCursor();
 
     // Pixels and data. GetBarX takes a position in the window, all others the index of a record.
     double GetBarX(int position) const override;
@@ -153,7 +207,10 @@ private:
     void SetBarStep(float step);
     /// The step and body of a zoom level, without a new layout.
     void ApplyZoomStep(int level);
-    void LayOutBars(const Rect& plot);
+    /// The body width of a level's step, which depends on the width before.
+    void ApplyBodyRule(bool finance);
+    /// A layout makes even bodies odd, a continuous zoom does not.
+    void LayOutBars(const Rect& plot, bool oddBodies);
     void LayOutRows(const Rect& plot);
     int FirstVisibleAfterLayout() const;
     void UpdateValueRange();

@@ -29,16 +29,52 @@ void CDrawTechKLine::ApplyZoomStep(int level)
     m_zoomLevel = std::clamp(level, 0, kMaxZoomLevel);
     m_barStep = (IsFinanceMode() ? kFinanceSteps : kSteps)[m_zoomLevel];
     m_fitAll = m_barStep == kFitAllStep;
-    m_bodyWidth =
-        IsFinanceMode() || m_bodyWidth > kWideBody ? std::max(kWideBodyShare * m_barStep, 1.0F) : m_barStep - 1;
+    ApplyBodyRule(IsFinanceMode());
 }
 
-void CDrawTechKLine::SetZoomLevel(int level, CQXView* view)
+void CDrawTechKLine::ApplyBodyRule(bool finance)
 {
+    // A narrow body keeps a one-pixel gap until it has grown past three pixels; a wider one leaves a quarter of the
+    // step.
+    if (finance || m_bodyWidth > kWideBody)
+        m_bodyWidth = std::max(kWideBodyShare * m_barStep, 1.0F);
+    else
+        m_bodyWidth = m_barStep == kFitAllStep ? m_barStep : m_barStep - 1;
+}
+
+int CDrawTechKLine::SetZoomLevel(int level, CQXView* view)
+{
+    if (level < 0)
+        return 0;
     ApplyZoomStep(level);
     RecalAxisScalePos();
     if (view)
         Invalidate(view);
+    return m_visibleCount + m_indicator->GetMaxParam() - m_dataCount;
+}
+
+int CDrawTechKLine::ZoomToFit(const ZoomCommand& command)
+{
+    if (command.a <= 0)
+        return -1;
+    int level = -1;
+    if (command.kind == ZoomKind::FitBars) {
+        // Always from the ordinary steps, snapped down to the nearest level.
+        const float step = static_cast<float>(m_drawingRect.Width() - kFramePixels) / command.a;
+        if (step == kSteps.back()) {
+            m_barStep = step;
+        } else {
+            level = std::max<int>(std::ranges::upper_bound(kSteps, step) - kSteps.begin() - 1, 0);
+            m_barStep = kSteps[level];
+        }
+        m_zoomLevel = level < 0 ? kMaxZoomLevel : level;
+        m_fitAll = m_barStep == kFitAllStep;
+        ApplyBodyRule(false);
+    }
+    m_cursorIndex = TruncateToInt(command.b);
+    RecalAxisScalePos();
+    Invalidate();
+    return level;
 }
 
 bool CDrawTechKLine::HasWidestBars() const
@@ -49,7 +85,9 @@ bool CDrawTechKLine::HasWidestBars() const
 void CDrawTechKLine::SetBarStep(float step)
 {
     const ZoomTable& steps = IsFinanceMode() ? kFinanceSteps : kSteps;
-    m_barStep = std::clamp(step, kFitAllStep, steps.back());
+    // A fit of very many bars would ask for more bar positions than the plot has pixels by orders of magnitude; the
+    // narrowest step is the floor.
+    m_barStep = std::max(step, kFitAllStep);
     m_fitAll = false;
     m_zoomLevel = std::max<int>(std::ranges::upper_bound(steps, m_barStep) - steps.begin() - 1, 0);
     m_bodyWidth = m_barStep - 1 > kWideBody ? std::trunc(kWideBodyShare * (m_barStep - 1)) : m_barStep - 1;
@@ -60,7 +98,6 @@ void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
     if (command.a == 0)
         return;
     const int last = TruncateToInt(command.b);
-    const int shown = GetVisibleEnd() - m_firstVisible;
     switch (command.kind) {
     case ZoomKind::FitBars:
         // The bars are fitted into the drawing rectangle, bands included, and the window ends at the cursor.
@@ -72,27 +109,40 @@ void CDrawTechKLine::ApplyZoomCommand(const ZoomCommand& command)
         m_cursorIndex = last;
         break;
     case ZoomKind::ZoomByDelta:
-    case ZoomKind::ZoomBothEnds: {
-        if (shown <= 0)
-            return;
-        // A stretch past the widest bars or below the narrowest, or one too small to change the step, leaves the
-        // figure as it is.
-        const float step = m_barStep + command.a / static_cast<float>(shown);
-        if (step < kFitAllStep || step > (IsFinanceMode() ? kFinanceSteps : kSteps).back() || step == m_barStep)
-            return;
-        SetBarStep(step);
-        // The zoom keeps the bar at the window's end in view; past the data, the last one.
-        m_cursorIndex = std::max(std::min(last, m_dataCount - 1), -1);
-        if (HasOption(Option::LayoutFromRight)) {
-            const int visible = TruncateToInt((GetFigurePlotRect().Width() - kFramePixels) / m_barStep);
-            m_firstVisible = std::clamp(m_cursorIndex - visible, 0, std::max(m_dataCount - 1, 0));
-        }
-        break;
-    }
+    case ZoomKind::ZoomBothEnds: ZoomByDelta(command); return;
     default: break;
     }
     RecalAxisScalePos();
     Invalidate();
+}
+
+bool CDrawTechKLine::ZoomByDelta(const ZoomCommand& command)
+{
+    const int shown = std::abs(GetVisibleEnd() - m_firstVisible);
+    if (shown == 0)
+        return false;
+    // A stretch past the widest bars, to no width, or one too small to change the step, leaves the figure as it is.
+    const float step = m_barStep + command.a / static_cast<float>(shown);
+    if (step <= 0 || step > (IsFinanceMode() ? kFinanceSteps : kSteps).back() || step == m_barStep)
+        return false;
+    SetBarStep(step);
+    const Rect plot = GetPainter()->GetPlotRect();
+    LayOutBars(plot, false);
+    const bool fromRight = HasOption(Option::LayoutFromRight);
+    if (fromRight && !m_bars.empty()) {
+        // The last bar stands at the right edge of the plot and each one a step left of the next.
+        const float shift = static_cast<float>(plot.right) - m_bars.back().x;
+        for (BarPosition& bar : m_bars)
+            bar.x += shift;
+    }
+    LayOutRows(plot);
+    // The zoom keeps the bar at the window's end in view; past the data, the last one.
+    m_cursorIndex = std::max(std::min(TruncateToInt(command.b), m_dataCount - 1), -1);
+    if (fromRight)
+        m_firstVisible = std::clamp(m_cursorIndex - m_visibleCount, 0, std::max(m_dataCount - 1, 0));
+    SetFirstVisible(nullptr, m_firstVisible);
+    Invalidate();
+    return true;
 }
 
 void CDrawTechKLine::RecalAxisScalePos()
@@ -105,7 +155,7 @@ void CDrawTechKLine::RecalAxisScalePos()
     painter.SetRect(m_drawingRect);
     const Rect plot = painter.GetPlotRect();
     const bool showedNewest = m_visibleCount > 0 && GetVisibleEnd() == m_dataCount;
-    LayOutBars(plot);
+    LayOutBars(plot, true);
     LayOutRows(plot);
     if (m_visibleCount == 0)
         return;
@@ -114,7 +164,7 @@ void CDrawTechKLine::RecalAxisScalePos()
     SetFirstVisible(nullptr, FirstVisibleAfterLayout());
 }
 
-void CDrawTechKLine::LayOutBars(const Rect& plot)
+void CDrawTechKLine::LayOutBars(const Rect& plot, bool oddBodies)
 {
     const int width = plot.Width() - kFramePixels;
     m_bars.clear();
@@ -128,7 +178,7 @@ void CDrawTechKLine::LayOutBars(const Rect& plot)
     // The margin keeps a step that was got by division from losing its last bar.
     m_visibleCount = TruncateToInt(static_cast<double>(width) / m_barStep + 0.01);
     // An odd body has its wick in the middle.
-    if (m_bodyWidth > 1 && TruncateToInt(m_bodyWidth) % 2 == 0)
+    if (oddBodies && m_bodyWidth > 1 && TruncateToInt(m_bodyWidth) % 2 == 0)
         m_bodyWidth -= 1;
     const int firstX = TruncateToInt(m_bodyWidth) / 2 + plot.left + kFramePixels;
     m_bars.reserve(m_visibleCount + 1);
@@ -140,7 +190,9 @@ void CDrawTechKLine::LayOutRows(const Rect& plot)
 {
     // A sub-chart is low, so its rows are only as high as its labels need.
     const int rowHeight = m_indicator->IsMainChart() ? m_rowHeight : SchemeFont(FontId::YAxis).Height() * 4 / 3 + 8;
-    if (!m_fixedRows || m_rowCount <= 0)
+    if (m_fixedRows && m_rowCount > 0)
+        m_rowHeight = plot.Height() / m_rowCount;
+    else
         m_rowCount = std::max(plot.Height() / std::max(rowHeight, 1), 1);
     GetPainter()->SetHorzDivisions(m_rowCount);
 }
@@ -148,8 +200,12 @@ void CDrawTechKLine::LayOutRows(const Rect& plot)
 int CDrawTechKLine::FirstVisibleAfterLayout() const
 {
     const int lastWindow = m_dataCount - m_visibleCount;
-    if (m_centreOnCursor)
-        return m_cursorIndex < 0 ? lastWindow : std::min(m_cursorIndex - m_visibleCount / 2, lastWindow);
+    if (m_centreOnCursor) {
+        if (m_cursorIndex < 0 || m_firstVisible + m_visibleCount > m_dataCount)
+            return lastWindow;
+        const int before = (m_visibleCount + 1) / 2;
+        return m_cursorIndex - std::max(0, m_visibleCount - std::min(before, m_dataCount - m_cursorIndex));
+    }
     if (m_cursorIndex >= m_firstVisible + m_visibleCount)
         return m_cursorIndex - m_visibleCount + 1;
     return std::min(m_firstVisible, lastWindow);
@@ -181,9 +237,12 @@ int CDrawTechKLine::PointToIndex(QPoint pos, bool exact) const
 {
     if (m_bars.empty() || m_barStep <= 0)
         return -1;
+    if (!exact) {
+        // Left of the first bar the count goes on below it, never held at the window's start.
+        const int offset = TruncateToInt(static_cast<float>(pos.x()) - m_bars.front().x + m_barStep / 2);
+        return TruncateToInt(offset / m_barStep - (offset < 0 ? 1 : 0) + m_firstVisible);
+    }
     const int position = TruncateToInt(std::floor((static_cast<float>(pos.x()) - m_bars.front().x) / m_barStep + 0.5));
-    if (!exact)
-        return m_firstVisible + position;
     return position >= 0 && position < m_visibleCount ? std::min(m_firstVisible + position, m_dataCount - 1) : -1;
 }
 

@@ -18,7 +18,6 @@ namespace kav {
 namespace {
 
 /// A drag leaves at least this many bars in the window.
-constexpr int kLeastBarsShown = 3;
 /// A page of this kind takes clicks on the scale but offers no scale or period menu.
 constexpr auto kPlainScalePage = PageKind(3);
 
@@ -172,6 +171,13 @@ std::vector<CDrawTechKLine*> CDrawTechKLine::GetPanelFigures()
 
 bool CDrawTechKLine::DragScroll(Qt::MouseButton, QPoint from, QPoint to, ZoomKind kind)
 {
+    if (kind == ZoomKind::ResetScroll) {
+        for (CQXMinuteFigure* figure : GetRegionFigures(this))
+            figure->Scroll(View(), m_firstVisible, kind);
+        if (View())
+            View()->InvalidateObject(nullptr);
+        return true;
+    }
     // In pan mode the scale follows the mouse up and down: a left drag moves it, a right drag stretches it.
     const bool vertical = m_panning && from.y() != to.y() && (kind == ZoomKind::None || kind == ZoomKind::Stretch);
     if (vertical) {
@@ -187,9 +193,12 @@ bool CDrawTechKLine::DragScroll(Qt::MouseButton, QPoint from, QPoint to, ZoomKin
 
     int first = m_firstVisible;
     if (kind != ZoomKind::EnterPan && kind != ZoomKind::LeavePan) {
-        first += PointToIndex(from, false) - PointToIndex(to, false);
-        first = std::max(std::min(first, m_dataCount - kLeastBarsShown), 0);
-        if (first == m_firstVisible)
+        const int moved = PointToIndex(from, false) - PointToIndex(to, false);
+        if (moved == 0)
+            return vertical;
+        // A drag that would leave fewer than two bars of the window, or go back to the first record, is refused.
+        first += moved;
+        if (first >= std::min(m_dataCount, m_firstVisible + m_visibleCount) - 2 || first < 1)
             return vertical;
     }
     for (CDrawTechKLine* figure : GetPanelFigures())

@@ -114,7 +114,7 @@ ValueScale CDrawTechKLine::DrawPreview(CQXDC& dc, int centre, const Rect& rect, 
     painter.ModifyStyle(PainterStyle::Preview, PainterStyle::AllBands);
     painter.SetRect(rect);
     ApplyZoomStep(kPreviewZoomLevel);
-    LayOutBars(painter.GetPlotRect());
+    LayOutBars(painter.GetPlotRect(), true);
     m_firstVisible = std::clamp(centre - (m_visibleCount - 1) / 2, 0, std::max(m_dataCount - 1, 0));
     if (scale) {
         painter.SetScale(*scale);

@@ -7,6 +7,25 @@
 
 namespace kav {
 
+int DecodeBarDate(int period, std::uint32_t date, BarDate& out)
+{
+    out = {};
+    if (period >= 1 && period <= 5) {
+        out.year = static_cast<int>(date / 100000000 + 1990);
+        out.month = static_cast<int>(date / 1000000 % 100);
+        out.day = static_cast<int>(date / 10000 % 100);
+        out.hour = static_cast<int>(date / 100 % 100);
+        out.minute = static_cast<int>(date % 100);
+    } else if (period >= 6 && period <= 9) {
+        out.year = static_cast<int>(date / 10000);
+        out.month = static_cast<int>(date / 100 % 100);
+        out.day = static_cast<int>(date % 100);
+    } else {
+        return period - 1;
+    }
+    return static_cast<int>(date / 10000);
+}
+
 int CDrawTechKLine::GetShownEnd() const
 {
     const int end = std::min(GetVisibleEnd(), m_set->Count());

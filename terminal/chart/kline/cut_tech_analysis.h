@@ -310,6 +310,8 @@ private:
     void RememberZoom();
     void RestoreZoom();
     void ScrollTo(int first);
+    /// Paging: every figure shows the window from `first` with its scale taken anew.
+    void PageTo(int first);
     bool IsCursorShown() const { return GetCursorMode() > 0 && m_cursorIndex >= 0; }
     void HideCursor();
     bool LeavePanMode();

@@ -41,6 +41,14 @@ void CCutTechAnalysis::ScrollTo(int first)
     Invalidate();
 }
 
+void CCutTechAnalysis::PageTo(int first)
+{
+    const FigureStack::Figures figures = m_stack->All();
+    for (auto figure = figures.rbegin(); figure != figures.rend(); ++figure)
+        (*figure)->ShowWindowRange(first);
+    UpdateCursorTips();
+}
+
 void CCutTechAnalysis::ApplyZoomLevel(int level)
 {
     m_zoomLevel = level;
@@ -103,12 +111,10 @@ void CCutTechAnalysis::OnZoomCommand(const ZoomCommand& command)
 
 int CCutTechAnalysis::ZoomToFit(const ZoomCommand& command)
 {
-    int level = 0;
-    for (CDrawTechKLine* figure : m_stack->All()) {
-        figure->ApplyZoomCommand(command);
-        level = std::max(level, figure->GetZoomLevel());
-    }
-    return level;
+    int level = -1;
+    for (CDrawTechKLine* figure : m_stack->All())
+        level = std::max(level, figure->ZoomToFit(command));
+    return level >= 0 ? level : m_stack->Main()->GetZoomLevel();
 }
 
 void CCutTechAnalysis::OnZoomToFit(const ZoomCommand& command)
@@ -129,9 +135,9 @@ void CCutTechAnalysis::ScrollOrStretch(ScrollCode code)
     const int half = main.GetVisibleCount() / 2;
     switch (code) {
     case ScrollCode::PageForward:
-        ScrollTo(std::max(first, std::min(first + half, main.GetDataCount() - half + 1)));
+        PageTo(std::max(first, std::min(first + half, main.GetDataCount() - half + 1)));
         break;
-    case ScrollCode::PageBack: ScrollTo(first - half); break;
+    case ScrollCode::PageBack: PageTo(first - half); break;
     case ScrollCode::ZoomOut: OnKeyDown({VirtualKey::Down}); break;
     case ScrollCode::ZoomIn: OnKeyDown({VirtualKey::Up}); break;
     case ScrollCode::ShrinkTop: m_fScaleY = float(m_fScaleY * kStretchShrink); break;

@@ -107,10 +107,8 @@ void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
         DeleteStockCacheFiles(code);
     }
     if (!m_continuesHistory) {
-        int lookBack = 0;
-        for (const CDrawTechKLine* figure : m_stack->All())
-            lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
-        m_feed.StartCycle(m_stack->Main()->GetVisibleCount() + lookBack);
+        CDrawTechKLine& main = *m_stack->Main();
+        m_feed.StartCycle(main.GetBarsWanted() + main.GetDataCount());
     }
     // The after-close information of the days, asked once for each stock, before its bars.
     if (GetPeriod() == Period::Day && !m_feed.HasInfoItems() && View()) {
