@@ -11,6 +11,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/support/control_id.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -83,6 +84,13 @@ TEST(AboutPicture, IsExactlyThePictureCentredOrAnEmptyBoxOfItsTemplateAndAClickC
         empty.show();
         EXPECT_EQ(empty.size(), empty.TemplateSize()) << "no Splash.bmp: the template's size";
         EXPECT_GT(empty.TemplateSize().width(), 294);
+        // The template's controls are there, and hidden; its static text would be blue.
+        for (const int id : {10111, 26107, 26108, 26109, 26110, 26112}) {
+            const QWidget* control = FindControl(&empty, id);
+            ASSERT_TRUE(control) << id;
+            EXPECT_FALSE(control->isVisible()) << id;
+        }
+        EXPECT_EQ(FindControl(&empty, 26110)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QTest::mouseClick(&empty, Qt::LeftButton);
         EXPECT_FALSE(empty.isVisible());
         EXPECT_EQ(empty.result(), QDialog::Rejected);

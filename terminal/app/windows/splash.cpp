@@ -2,11 +2,15 @@
 
 #include "drawbase/settings/public_data.h"
 #include "foundation/settings/data_paths.h"
+#include "uikit/support/control_id.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace kav {
@@ -59,6 +63,20 @@ void ShowSplashScreen(QWidget* parent)
 CVerInfoDlg::CVerInfoDlg(QWidget* parent) : CWekBaseDialog(kAboutDialogId, parent)
 {
     setWindowTitle("关于");
+    // The template's controls, all hidden in the picture form, so that only the picture shows.
+    SetControlId(new QLabel(this), 10111); // the icon
+    new QPushButton("关闭", this);
+    SetControlId(new QListWidget(this), 26107);
+    for (const int id : {26108, 26109, 26112})
+        SetControlId(new QLineEdit(this), id);
+    auto* text = SetControlId(new QLabel(this), 26110);
+    text->setAlignment(Qt::AlignCenter);
+    // Static texts are written in blue.
+    QPalette blue = text->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    text->setPalette(blue);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->hide();
 }
 
 QSize CVerInfoDlg::TemplateSize() const
