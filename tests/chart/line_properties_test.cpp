@@ -82,6 +82,40 @@ TEST_F(LinePropertiesTest, TheSheetChangesTheDrawingAndTheNextOneOfItsKind)
     EXPECT_TRUE(next.TestStyle(LineToolStyle::LeftOpen));
 }
 
+TEST_F(LinePropertiesTest, TheKeyStepStaysWithinFourToThirtyAndTheSectionDecidesTheOpenEnds)
+{
+    CLineToolBase& segment = Draw(LineToolKind::Segment);
+    const auto stepDown = [&] {
+        const int top = segment.GetRect().top;
+        EXPECT_TRUE(segment.OnKeyboard({VirtualKey::Down}, &page));
+        return segment.GetRect().top - top;
+    };
+    EXPECT_TRUE(segment.OnKeyboard({.text = "-"}, &page));
+    EXPECT_EQ(stepDown(), 4) << "'-' at 4 keeps 4";
+    for (int press = 0; press < 40; ++press)
+        EXPECT_TRUE(segment.OnKeyboard({.text = press % 2 ? "+" : "="}, &page));
+    EXPECT_EQ(stepDown(), 30) << "'+' at 30 keeps 30";
+    EXPECT_FALSE(segment.OnKeyboard({VirtualKey::F5}, &page));
+
+    // The straight line of the first kind runs on at both ends of its own accord; the section decides.
+    for (const auto& [value, open] : {std::pair<const char*, bool>{"1", true}, {"0", false}, {"yes", false}}) {
+        ASSERT_TRUE(Settings().Set("trendline", "LeftOpen", value));
+        EXPECT_EQ(Draw(LineToolKind::Segment).TestStyle(LineToolStyle::LeftOpen), open) << value;
+    }
+}
+
+TEST_F(LinePropertiesTest, ADrawingIsHitOnItsSegmentOnly)
+{
+    CLineToolBase& segment = Draw(LineToolKind::Segment, {200, 100}, {400, 100});
+    const Rect rect = segment.GetRect();
+    const int y = rect.top;
+    const int x = (rect.left + rect.right) / 2;
+    EXPECT_EQ(segment.HitTestHandle({rect.left, y}, &page, HitMode::Press), 1);
+    EXPECT_EQ(segment.HitTestHandle({x, y + 2}, &page, HitMode::Press), -1);
+    EXPECT_EQ(segment.HitTestHandle({x, y + 3}, &page, HitMode::Press), 0);
+    EXPECT_EQ(segment.HitTestHandle({rect.right + 5, y}, &page, HitMode::Press), 0) << "beyond its end";
+}
+
 TEST_F(LinePropertiesTest, ADoubleClickOnADrawingOpensItsSheetAndNotTheDay)
 {
     Draw(LineToolKind::Segment, {200, 100}, {400, 200});
