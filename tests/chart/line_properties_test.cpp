@@ -184,6 +184,11 @@ TEST_F(LinePropertiesTest, TheLevelPageKeepsOnlyCheckedPositiveRatios)
     const CLineStatPage again(ratios);
     EXPECT_FALSE(again.Edit(1).isEnabled());
     EXPECT_TRUE(again.Edit(1).text().isEmpty());
+
+    // Each entry counts by its leading number; a short list leaves the rest 0.
+    ASSERT_TRUE(Settings().Set("GoldenLine", "Percent", "0.5;38.2%;x"));
+    const LineToolRatios read = Draw(LineToolKind::GoldenSection).GetProperties().ratios.value();
+    EXPECT_EQ((std::vector<double>(read.begin(), read.begin() + 4)), (std::vector<double>{0.5, 38.2, 0, 0}));
 }
 
 TEST_F(LinePropertiesTest, TheListDeletesOneOrAllDrawingsOfTheFigure)

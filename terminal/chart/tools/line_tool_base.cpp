@@ -17,6 +17,7 @@
 #include <QCursor>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace kav {
 
@@ -183,7 +184,7 @@ CLineToolBase::Ratios CLineToolBase::LoadRatios(const Ratios& defaults) const
     const QStringList numbers = text->split(';');
     Ratios ratios;
     for (int at = 0; at < std::ssize(ratios); ++at)
-        ratios[at] = numbers.value(at).toDouble();
+        ratios[at] = std::atof(numbers.value(at).toLatin1().constData()); // a number's leading part counts
     return ratios;
 }
 
