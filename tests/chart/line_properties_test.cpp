@@ -114,6 +114,14 @@ TEST_F(LinePropertiesTest, ADrawingIsHitOnItsSegmentOnly)
     EXPECT_EQ(segment.HitTestHandle({x, y + 2}, &page, HitMode::Press), -1);
     EXPECT_EQ(segment.HitTestHandle({x, y + 3}, &page, HitMode::Press), 0);
     EXPECT_EQ(segment.HitTestHandle({rect.right + 5, y}, &page, HitMode::Press), 0) << "beyond its end";
+
+    // Both ends outside the plot: nothing is drawn or hit, even across the plot.
+    const Rect plot = chart.GetFigurePlotRect();
+    CLineToolBase& across = Draw(LineToolKind::Segment, {300, 150}, {400, 150});
+    across.MoveRect({plot.left - 40, 150, plot.right + 40, 150}, &page);
+    EXPECT_EQ(across.HitTestHandle({(plot.left + plot.right) / 2, 150}, &page, HitMode::Press), 0);
+    across.AddStyle(LineToolStyle::LeftOpen);
+    EXPECT_EQ(across.HitTestHandle({(plot.left + plot.right) / 2, 150}, &page, HitMode::Press), -1);
 }
 
 TEST_F(LinePropertiesTest, ADoubleClickOnADrawingOpensItsSheetAndNotTheDay)

@@ -264,8 +264,13 @@ bool CLineToolBase::MoveRect(const Rect& rect, CQXView* view)
 CSegment2D CLineToolBase::ClipSegment(const DataRect& ends, std::uint32_t flags) const
 {
     const QLine line(m_figure.IndexValueToPoint(ends.first), m_figure.IndexValueToPoint(ends.second));
-    const std::optional<QLine> visible =
-        ClipLine(line, m_figure.GetFigurePlotRect(), flags & LineToolStyle::LeftOpen, flags & LineToolStyle::RightOpen);
+    const Rect plot = m_figure.GetFigurePlotRect();
+    // A line that starts and ends outside the plot is not shown, even where it crosses it.
+    const bool openStart = flags & LineToolStyle::LeftOpen;
+    const bool openEnd = flags & LineToolStyle::RightOpen;
+    if (!openStart && !openEnd && !plot.Contains(line.p1()) && !plot.Contains(line.p2()))
+        return {};
+    const std::optional<QLine> visible = ClipLine(line, plot, openStart, openEnd);
     return visible ? CSegment2D(*visible) : CSegment2D();
 }
 
