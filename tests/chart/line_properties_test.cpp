@@ -82,6 +82,48 @@ TEST_F(LinePropertiesTest, TheSheetChangesTheDrawingAndTheNextOneOfItsKind)
     EXPECT_TRUE(next.TestStyle(LineToolStyle::LeftOpen));
 }
 
+TEST_F(LinePropertiesTest, TheKeyStepStaysWithinFourToThirtyAndTheSectionDecidesTheOpenEnds)
+{
+    CLineToolBase& segment = Draw(LineToolKind::Segment);
+    const auto stepDown = [&] {
+        const int top = segment.GetRect().top;
+        EXPECT_TRUE(segment.OnKeyboard({VirtualKey::Down}, &page));
+        return segment.GetRect().top - top;
+    };
+    EXPECT_TRUE(segment.OnKeyboard({.text = "-"}, &page));
+    EXPECT_EQ(stepDown(), 4) << "'-' at 4 keeps 4";
+    for (int press = 0; press < 40; ++press)
+        EXPECT_TRUE(segment.OnKeyboard({.text = press % 2 ? "+" : "="}, &page));
+    EXPECT_EQ(stepDown(), 30) << "'+' at 30 keeps 30";
+    EXPECT_FALSE(segment.OnKeyboard({VirtualKey::F5}, &page));
+
+    // The straight line of the first kind runs on at both ends of its own accord; the section decides.
+    for (const auto& [value, open] : {std::pair<const char*, bool>{"1", true}, {"0", false}, {"yes", false}}) {
+        ASSERT_TRUE(Settings().Set("trendline", "LeftOpen", value));
+        EXPECT_EQ(Draw(LineToolKind::Segment).TestStyle(LineToolStyle::LeftOpen), open) << value;
+    }
+}
+
+TEST_F(LinePropertiesTest, ADrawingIsHitOnItsSegmentOnly)
+{
+    CLineToolBase& segment = Draw(LineToolKind::Segment, {200, 100}, {400, 100});
+    const Rect rect = segment.GetRect();
+    const int y = rect.top;
+    const int x = (rect.left + rect.right) / 2;
+    EXPECT_EQ(segment.HitTestHandle({rect.left, y}, &page, HitMode::Press), 1);
+    EXPECT_EQ(segment.HitTestHandle({x, y + 2}, &page, HitMode::Press), -1);
+    EXPECT_EQ(segment.HitTestHandle({x, y + 3}, &page, HitMode::Press), 0);
+    EXPECT_EQ(segment.HitTestHandle({rect.right + 5, y}, &page, HitMode::Press), 0) << "beyond its end";
+
+    // Both ends outside the plot: nothing is drawn or hit, even across the plot.
+    const Rect plot = chart.GetFigurePlotRect();
+    CLineToolBase& across = Draw(LineToolKind::Segment, {300, 150}, {400, 150});
+    across.MoveRect({plot.left - 40, 150, plot.right + 40, 150}, &page);
+    EXPECT_EQ(across.HitTestHandle({(plot.left + plot.right) / 2, 150}, &page, HitMode::Press), 0);
+    across.AddStyle(LineToolStyle::LeftOpen);
+    EXPECT_EQ(across.HitTestHandle({(plot.left + plot.right) / 2, 150}, &page, HitMode::Press), -1);
+}
+
 TEST_F(LinePropertiesTest, ADoubleClickOnADrawingOpensItsSheetAndNotTheDay)
 {
     Draw(LineToolKind::Segment, {200, 100}, {400, 200});
@@ -150,6 +192,11 @@ TEST_F(LinePropertiesTest, TheLevelPageKeepsOnlyCheckedPositiveRatios)
     const CLineStatPage again(ratios);
     EXPECT_FALSE(again.Edit(1).isEnabled());
     EXPECT_TRUE(again.Edit(1).text().isEmpty());
+
+    // Each entry counts by its leading number; a short list leaves the rest 0.
+    ASSERT_TRUE(Settings().Set("GoldenLine", "Percent", "0.5;38.2%;x"));
+    const LineToolRatios read = Draw(LineToolKind::GoldenSection).GetProperties().ratios.value();
+    EXPECT_EQ((std::vector<double>(read.begin(), read.begin() + 4)), (std::vector<double>{0.5, 38.2, 0, 0}));
 }
 
 TEST_F(LinePropertiesTest, TheListDeletesOneOrAllDrawingsOfTheFigure)

@@ -4,6 +4,7 @@
 #include "chart/objects/figure_group.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
+#include "chart/tools/line_geometry.h"
 #include "comm/answer.h"
 #include "datastore/store_paths.h"
 #include "drawbase/settings/public_data.h"
@@ -658,6 +659,59 @@ TEST(FigureButton, EveryButtonUnderTheMouseFollowsItAndAReleaseSendsTheCommand)
     EXPECT_FALSE(buttons.OnLButtonUp({50, 30}));
     ProcessEvents();
     EXPECT_EQ(sent.size(), 2);
+}
+
+TEST(LineGeometry, ASegmentIsHitWithinTwoPixelsAndInsideItsBox)
+{
+    struct Case {
+        QLine segment;
+        QPoint point;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 100}, {50, 50}, true},    {{0, 0, 100, 100}, {52, 50}, true},  // 2 pixels across: about 1.4
+        {{0, 0, 100, 60}, {50, 32}, true},     {{0, 0, 100, 60}, {50, 35}, false},  // 2.6 and 4.3 pixels away
+        {{0, 0, 100, 100}, {101, 101}, false},                                      // on the extension, outside the box
+        {{10, 50, 90, 50}, {40, 52}, true},    {{10, 50, 90, 50}, {40, 53}, false}, // level: 2 in, 3 out
+        {{10, 50, 90, 50}, {92, 50}, false},   {{40, 10, 40, 90}, {38, 60}, true},  // past the end; upright, 2 off
+        {{40, 10, 40, 90}, {37, 60}, false},
+    };
+    for (const auto& [segment, point, hit] : cases)
+        EXPECT_EQ(IsNearSegment(segment, point), hit)
+            << segment.x2() << "," << segment.y2() << " " << point.x() << "," << point.y();
+}
+
+TEST(LineGeometry, LinesCrossClipAndMeasure)
+{
+    const CLine2D diagonal(QPoint(0, 0), QPoint(10, 10));
+    EXPECT_EQ(diagonal.Slope(), 1);
+    EXPECT_EQ(diagonal.XAtY(7), 7);
+    EXPECT_FALSE(CLine2D(QPoint(0, 5), QPoint(9, 5)).XAtY(1)) << "a level line has no x for a y";
+    const CLine2D upright(QPoint(4, 0), QPoint(4, 9));
+    EXPECT_TRUE(upright.IsVertical());
+    EXPECT_EQ(upright.XAtY(100), 4);
+    EXPECT_EQ(diagonal.Intersect(upright), QPoint(4, 4));
+    EXPECT_EQ(diagonal.Intersect(CLine2D(QPoint(0, 10), -1.0)), QPoint(5, 5));
+    EXPECT_FALSE(diagonal.Intersect(CLine2D(QPoint(0, 3), 1.0))) << "parallel";
+    EXPECT_TRUE(CLine2D(QPoint(0, 0), std::atan(1.0), true).IsNear({20, 20}));
+
+    const Rect box{0, 0, 100, 50};
+    EXPECT_EQ(CLine2D(QPoint(5, 20), 0.0).ClipToRect(box), (std::vector<QPoint>{{0, 20}, {100, 20}}));
+    EXPECT_EQ(upright.ClipToRect(box), (std::vector<QPoint>{{4, 0}, {4, 50}}));
+    EXPECT_TRUE(CLine2D(QPoint(5, 70), 0.0).ClipToRect(box).empty());
+    EXPECT_EQ(diagonal.ClipToRect(box), (std::vector<QPoint>{{0, 0}, {50, 50}}));
+
+    EXPECT_EQ(CLine2D(QPoint(0, 20), 0.0).Distance({3, 17}), -3);
+    EXPECT_EQ(upright.Distance({9, 1}), 5);
+    EXPECT_EQ(CLine2D(QPoint(0, 0), QPoint(4, 3)).Distance({-3, 4}), 5);
+    EXPECT_TRUE(CLine2D(QPoint(0, 20), 0.0).Perpendicular().IsVertical());
+    EXPECT_EQ(upright.Perpendicular(QPoint(1, 2)).Distance({7, 2}), 0);
+    EXPECT_EQ(CLine2D(QPoint(0, 0), QPoint(4, 3)).Perpendicular().Slope(), -4.0 / 3);
+    EXPECT_EQ(CLine2D(QPoint(0, 0), QPoint(4, 3)).PointAtDistance(10), QPoint(8, 6));
+    EXPECT_EQ(CLine2D(QPoint(0, 0), QPoint(4, 3)).PointAtDistance(5, QPoint(4, 3)), QPoint(8, 6));
+    EXPECT_EQ(CLine2D(QPoint(0, 0), QPoint(4, 3)).PointAtDistance(5, QPoint(40, 0)), QPoint(4, 3));
+    EXPECT_EQ(upright.PointAtDistance(6), QPoint(4, 6));
+    EXPECT_TRUE(CSegment2D().IsEmpty());
 }
 
 } // namespace

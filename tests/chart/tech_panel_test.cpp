@@ -15,9 +15,12 @@
 #include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/finance/ex_rights.h"
+#include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
@@ -1002,6 +1005,56 @@ TEST_F(TechPanelTest, AStockLaidOverASubChartFollowsThePercentageScale)
         if (figure && figure->HasFigureIndex(1))
             EXPECT_FALSE(figure->GetPainter()->TestStyle(PainterStyle::ShowValues));
     }
+}
+
+TEST_F(TechPanelTest, AMainChartKindReachesTheStocksLaidOverIt)
+{
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No);
+    user.Press(DialogResult::No);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kVanke)));
+    const auto kinds = [this] {
+        std::vector<ChartKind> found;
+        for (const CQXBase* child : panel.GetChildren()) {
+            const auto* figure = dynamic_cast<const CDrawTechKLine*>(child);
+            if (figure && figure->GetIndicator()->IsMainChart())
+                found.push_back(figure->GetIndicator()->GetChartKind());
+        }
+        return found;
+    };
+    panel.SetMainChartKind(QString("close"));
+    EXPECT_EQ(kinds(), std::vector<ChartKind>(3, ChartKind::CloseLine));
+
+    const auto logged = [](const char* text) {
+        return ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(QString::fromUtf8(text)));
+    };
+    const qsizetype before = logged("文件：CutTechAnalysisData 行：3664 \r\n\t\t\t描述：内存分配错误");
+    panel.SetMainChartKind(QString("MA"));
+    EXPECT_EQ(logged("文件：CutTechAnalysisData 行：3664 \r\n\t\t\t描述：内存分配错误"), before + 1);
+    EXPECT_EQ(logged("行：3681"), 0);
+    EXPECT_EQ(kinds(), std::vector<ChartKind>(3, ChartKind::CloseLine));
+}
+
+TEST_F(TechPanelTest, TheRegionCountFillsFromTheBottomListAndKeepsTheMainChart)
+{
+    const QStringList bottom = GetBottomIndicators();
+    ASSERT_GE(bottom.size(), 3);
+    ASSERT_FALSE(panel.SetRegionCount(2));
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    EXPECT_TRUE(panel.SetRegionCount(3));
+    EXPECT_FALSE(panel.HasOverlays());
+    EXPECT_EQ(LayoutOf(panel).split('/').value(2), bottom[1]);
+    EXPECT_FALSE(panel.SetRegionCount(bottom.size() + 1)) << "a list one short refuses";
+    const QString before = LayoutOf(panel);
+    EXPECT_TRUE(panel.SetRegionCount(panel.GetRegionCount()));
+    EXPECT_EQ(LayoutOf(panel), before);
+    // Nothing below the main chart stays with no regions asked for, and the main chart's region stays.
+    EXPECT_TRUE(panel.SetRegionCount(0));
+    EXPECT_EQ(panel.GetRegionCount(), 1);
+    EXPECT_TRUE(LayoutOf(panel).startsWith("KLINE"));
 }
 
 TEST_F(TechPanelTest, TheExportHoldsTheVisibleBars)

@@ -137,6 +137,9 @@ public:
     /// a change of its settings; the figure takes the chart's bars when it draws.
     void UpdateCostDistribution(const KLineRecord* bars = nullptr, int index = -1);
     void SetMainChartKind(ChartKind kind);
+    /// The kind of that keyword for the main chart and the stocks laid over it. A name of no kind is written to the
+    /// run log; at the main chart that ends it, at an overlay the next one follows.
+    void SetMainChartKind(const QString& name);
     int GetRegionCount() const;
     /// True when the count matched or regions were added; false when it was refused or regions were removed.
     bool SetRegionCount(int count);

@@ -17,6 +17,7 @@
 #include <QCursor>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace kav {
 
@@ -164,8 +165,15 @@ void CLineToolBase::SetProperties(const LineToolProperties& properties)
 
 void CLineToolBase::OnDragHook(int, CQXView* view)
 {
-    if (view && ShowLineProperties(*this, view->GetWindow()))
-        Refresh(view);
+    ShowProperties(view);
+}
+
+bool CLineToolBase::ShowProperties(CQXView* parent)
+{
+    if (!parent || !ShowLineProperties(*this, parent->GetWindow()))
+        return false;
+    Refresh(parent);
+    return true;
 }
 
 CLineToolBase::Ratios CLineToolBase::LoadRatios(const Ratios& defaults) const
@@ -176,7 +184,7 @@ CLineToolBase::Ratios CLineToolBase::LoadRatios(const Ratios& defaults) const
     const QStringList numbers = text->split(';');
     Ratios ratios;
     for (int at = 0; at < std::ssize(ratios); ++at)
-        ratios[at] = numbers.value(at).toDouble();
+        ratios[at] = std::atof(numbers.value(at).toLatin1().constData()); // a number's leading part counts
     return ratios;
 }
 
@@ -246,18 +254,31 @@ void CLineToolBase::Refresh(CQXView* view)
 
 bool CLineToolBase::MoveRect(const Rect& rect, CQXView* view)
 {
+    if (rect == m_rect)
+        return false;
     m_anchor = m_figure.PixelRectToDataRect(rect);
     Refresh(view);
     return true;
 }
 
-void CLineToolBase::AddSegment(Segments& segments, const DataRect& ends, bool open, const QString& label) const
+CSegment2D CLineToolBase::ClipSegment(const DataRect& ends, std::uint32_t flags) const
 {
     const QLine line(m_figure.IndexValueToPoint(ends.first), m_figure.IndexValueToPoint(ends.second));
-    if (const std::optional<QLine> visible =
-            ClipLine(line, m_figure.GetFigurePlotRect(), open && TestStyle(LineToolStyle::LeftOpen),
-                     open && TestStyle(LineToolStyle::RightOpen)))
-        segments.push_back({*visible, label});
+    const Rect plot = m_figure.GetFigurePlotRect();
+    // A line that starts and ends outside the plot is not shown, even where it crosses it.
+    const bool openStart = flags & LineToolStyle::LeftOpen;
+    const bool openEnd = flags & LineToolStyle::RightOpen;
+    if (!openStart && !openEnd && !plot.Contains(line.p1()) && !plot.Contains(line.p2()))
+        return {};
+    const std::optional<QLine> visible = ClipLine(line, plot, openStart, openEnd);
+    return visible ? CSegment2D(*visible) : CSegment2D();
+}
+
+void CLineToolBase::AddSegment(Segments& segments, const DataRect& ends, bool open, const QString& label) const
+{
+    const CSegment2D visible = ClipSegment(ends, open ? GetStyle() : 0);
+    if (!visible.IsEmpty())
+        segments.push_back({QLine(visible.From(), visible.To()), label});
 }
 
 CLineToolBase::Segments CLineToolBase::GetSegments() const
@@ -265,6 +286,14 @@ CLineToolBase::Segments CLineToolBase::GetSegments() const
     Segments segments;
     AddSegment(segments, m_anchor, true);
     return segments;
+}
+
+CSegment2D CLineToolBase::GetSegment(int index) const
+{
+    const Segments segments = GetSegments();
+    if (index < 1 || index > std::ssize(segments))
+        return {};
+    return CSegment2D(segments[index - 1].line);
 }
 
 void CLineToolBase::Draw(CQXDC& dc, CQXView*)
@@ -317,10 +346,14 @@ int CLineToolBase::HitTestHandle(QPoint pos, CQXView*, HitMode)
     if (!FollowPinnedBar())
         return 0;
     m_grabRect = m_rect = GetPixelRect();
-    m_grabPoint = pos;
     for (int handle = 1; handle <= GetHandleCount(); ++handle) {
         if (GetHandleRect(handle).Contains(pos))
             return handle;
+    }
+    m_grabPoint = pos;
+    for (int segment = 1; segment <= GetHandleCount(); ++segment) {
+        if (GetSegment(segment).Contains(pos))
+            return -segment;
     }
     return IsOnShape(pos) ? kWholeTool : 0;
 }

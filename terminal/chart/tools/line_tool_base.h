@@ -4,6 +4,7 @@
 
 #include "chart/objects/line_tool.h"
 #include "chart/objects/minute_figure.h"
+#include "chart/tools/line_geometry.h"
 #include "platform/gui/pen.h"
 
 #include <array>
@@ -58,12 +59,14 @@ public:
     int GetHandleCount() const override { return 2; }
     std::optional<QPoint> GetHandlePoint(int handle) const override;
     std::optional<QCursor> GetHandleCursor(int handle) const override;
-    /// A handle's number, or kWholeTool.
+    /// A handle's number, minus the number of a segment under the point, or kWholeTool elsewhere on the shape.
     int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
-    /// Opens the property sheet.
+    /// Opens the property sheet (ShowProperties).
     void OnDragHook(int handle, CQXView* view) override;
+    /// The property sheet over the view's window; nothing without a view. True when the user confirmed it.
+    bool ShowProperties(CQXView* parent);
     bool HasProperties() const override { return true; }
     std::optional<BarPin> GetBarPin() const override;
     void SetBarPin(const BarPin& pin) override;
@@ -87,6 +90,8 @@ protected:
 
     /// The visible lines in pixels; here the one between the anchors.
     virtual Segments GetSegments() const;
+    /// The index-th of them, from 1; empty where there is none.
+    CSegment2D GetSegment(int index) const;
     /// With the pen selected; here the segments and their labels.
     virtual void DrawShape(CQXDC& dc);
     virtual bool IsOnShape(QPoint pos) const;
@@ -97,6 +102,9 @@ protected:
 
     /// Adds what is visible of the line between two data points. With `open` it honours the tool's open ends.
     void AddSegment(Segments& segments, const DataRect& ends, bool open, const QString& label = {}) const;
+    /// What is visible in the plot of the line between two data points; the LineToolStyle bits of `flags` run it on
+    /// to the plot's edge. Empty when nothing is.
+    CSegment2D ClipSegment(const DataRect& ends, std::uint32_t flags) const;
     /// The section's "Percent" list, if it has one.
     Ratios LoadRatios(const Ratios& defaults) const;
     static void WriteAnchor(ArchiveWriter& out, const DataRect& anchor);

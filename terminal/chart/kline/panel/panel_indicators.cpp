@@ -10,6 +10,7 @@
 #include "chart/painter/figure_painter.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
+#include "foundation/system/run_log.h"
 #include "uikit/dialogs/message_box.h"
 
 #include <QGuiApplication>
@@ -82,6 +83,28 @@ void CCutTechAnalysis::SetMainChartKind(ChartKind kind)
     Invalidate();
 }
 
+void CCutTechAnalysis::SetMainChartKind(const QString& name)
+{
+    // A name that is no main-chart keyword leaves the factory empty-handed, as a failed allocation would.
+    const auto give = [&name](const CDrawTechKLine& figure, int line) {
+        const auto made = CreateIndicator(name, true);
+        if (!made) {
+            LogError(log_module::kDrawing, "CutTechAnalysisData", line, "内存分配错误");
+            return false;
+        }
+        if (auto* chart = dynamic_cast<CTechAnalysisKLine*>(figure.GetIndicator()))
+            chart->SetChartKind(made->GetChartKind());
+        return true;
+    };
+    if (const CDrawTechKLine* main = m_stack->Main(); main && !give(*main, 3664))
+        return;
+    for (const CDrawTechKLine* figure : m_stack->All()) {
+        if (figure->TestStyle(FigureStyle::Overlay))
+            give(*figure, 3681);
+    }
+    Invalidate();
+}
+
 int CCutTechAnalysis::GetRegionCount() const
 {
     return m_stack->RegionCount();
@@ -92,24 +115,28 @@ bool CCutTechAnalysis::SetRegionCount(int count)
     if (count == GetRegionCount())
         return true;
     const QStringList names = GetBottomIndicators();
-    if (count < 1 || names.size() < count)
+    if (names.size() < count)
         return false;
 
     DeleteOverlayFigures();
-    const bool grows = count > GetRegionCount();
-    for (int region = GetRegionCount() - 1; region >= count; --region) {
+    for (int region = GetRegionCount() - 1; region >= std::max(count, 0); --region) {
         if (region == m_stack->MainRegion())
             continue;
         for (CDrawTechKLine* figure : m_stack->Region(region))
             m_stack->Remove(*figure);
     }
+    if (GetRegionCount() == count) {
+        OnFiguresChanged();
+        return false;
+    }
     // A new region takes the entry before its own index; an empty entry leaves it out.
     for (int region = GetRegionCount(); region < count; ++region) {
-        if (!names[region - 1].isEmpty())
-            m_stack->Add(names[region - 1], m_feed.Main());
+        const QString name = region > 0 ? names[region - 1] : QString();
+        if (!name.isEmpty())
+            m_stack->Add(name, m_feed.Main());
     }
     OnFiguresChanged();
-    return grows;
+    return true;
 }
 
 IndicatorSet CCutTechAnalysis::GetFigureLayoutList() const
@@ -231,8 +258,8 @@ void CCutTechAnalysis::ApplyIndicator(const QString& name)
 {
     if (const CExpression* formula = GetHostTables().FindFormula(KindOfName(name), name))
         ShowFormula(*formula);
-    else if (const auto chart = CreateIndicator(name, true))
-        SetMainChartKind(chart->GetChartKind());
+    else if (CreateIndicator(name, true))
+        SetMainChartKind(name);
 }
 
 bool CCutTechAnalysis::CycleIndicator(int step)
@@ -256,12 +283,14 @@ QString CCutTechAnalysis::GetFirstIndicatorName() const
 
 void CCutTechAnalysis::AddFiguresByName(const QStringList& names)
 {
-    if (m_stack->Region(m_stack->MainRegion()).size() > 1)
-        return;
-    const CDrawTechKLine* selected = m_stack->Selected();
-    for (const QString& name : names) {
-        if (!name.isEmpty() && !(selected && selected->NameContains(name)))
-            m_stack->Add(name, m_feed.Main(), m_stack->Main(), KindOfName(name));
+    if (GetRegionCount() > 0 && m_stack->Region(0).size() < 2) {
+        for (const QString& name : names) {
+            if (!m_stack->Main())
+                break;
+            const CDrawTechKLine* selected = m_stack->Selected();
+            if (!name.isEmpty() && !(selected && selected->NameContains(name)))
+                m_stack->Add(name, m_feed.Main(), m_stack->Main(), KindOfName(name));
+        }
     }
     OnFiguresChanged();
 }
