@@ -51,6 +51,31 @@ TEST(FigureTexts, IntervalStatisticsCoverExactlyTheRange)
     EXPECT_FALSE(ComputeIntervalStats(kBars, FindDateRange(kBars, 20230101, 20230201)));
 }
 
+TEST(FigureTexts, DateSearchFindsExactDatesAndNamesTheRecordBefore)
+{
+    struct Case {
+        std::uint32_t date;
+        int index;
+        int near;
+    };
+    for (const Case& c :
+         {Case{20240103, 1, 99}, Case{20240105, -1, 1}, Case{20240101, -1, -1}, Case{20240201, -1, 2}}) {
+        int near = 99;
+        EXPECT_EQ(FindDateIndex(kBars, c.date, &near), c.index) << c.date;
+        EXPECT_EQ(near, c.near) << c.date;
+    }
+    EXPECT_EQ(FindDateIndex({}, 20240103), -2);
+    // A date without a bar stands for the one before it, one before all bars for the first.
+    EXPECT_EQ(CountBarsBetweenDates(kBars, 20240104, 20240131), 2);
+    EXPECT_EQ(CountBarsBetweenDates(kBars, 20230101, 20240102), 1);
+    EXPECT_EQ(CountBarsBetweenDates({}, 20240101, 20240131), 0);
+}
+
+TEST(FigureTexts, AScreeningHintNamesItsDayAndTheRunsText)
+{
+    EXPECT_EQ(FormatScreeningHintTip({20240605, "放量突破"}), "2024年06月05日 放量突破");
+}
+
 TEST(FormulaItems, StickWidthFollowsItsFactor)
 {
     EXPECT_EQ(GetStickWidth(10, 8), 9);

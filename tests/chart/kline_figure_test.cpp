@@ -1,5 +1,6 @@
 #include "chart/cost/cost_distribution.h"
 #include "chart/figure/draw_tech_kline.h"
+#include "chart/figure/figure_menus.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
@@ -595,6 +596,62 @@ TEST_F(KLineFigureTest, DottedLinesMarkEachValueWithTheirShape)
             EXPECT_NE(Color(shot.pixelColor(centre + offset)), ink)
                 << test.shape << " " << offset.x() << "," << offset.y();
     }
+}
+
+TEST_F(KLineFigureTest, IntervalStatisticsCoverTheMarkedBarsOrTheDatesWithinTheWindow)
+{
+    page.Drag(AtTop(380), AtTop(361), Qt::RightButton);
+    IntervalStats marked;
+    ASSERT_TRUE(chart.GetIntervalStatistics(marked));
+    EXPECT_EQ(marked.count, 20);
+    EXPECT_EQ(marked.open.price, Bar(361).open);
+    EXPECT_EQ(marked.open.date, Bar(361).date);
+    EXPECT_EQ(marked.close.date, Bar(380).date);
+    EXPECT_EQ(marked.beginDate, std::int32_t(Bar(361).date));
+
+    // An end date after the last bar stops at the window's end.
+    IntervalStats dated{.beginDate = std::int32_t(Bar(370).date), .endDate = 20991231};
+    ASSERT_TRUE(chart.GetIntervalStatistics(dated));
+    EXPECT_EQ(dated.open.date, Bar(370).date);
+    EXPECT_EQ(dated.close.date, Bar(chart.GetVisibleEnd() - 1).date);
+    EXPECT_EQ(dated.endDate, 20991231);
+    IntervalStats backwards{.beginDate = 20240201, .endDate = 20240101};
+    EXPECT_FALSE(chart.GetIntervalStatistics(backwards));
+
+    double up = 0;
+    double down = 0;
+    ASSERT_TRUE(chart.GetAmplitude(up, down));
+    double low = 0;
+    const int high = chart.ScanHighLow(chart.GetFirstVisible(), chart.GetVisibleEnd(), low);
+    const double reference = chart.GetReferencePrice();
+    EXPECT_DOUBLE_EQ(up, (high - reference) * 100 / reference);
+    EXPECT_DOUBLE_EQ(down, (low - reference) * 100 / reference);
+    EXPECT_GE(up, 0);
+    EXPECT_LE(down, 0);
+}
+
+TEST_F(KLineFigureTest, TheMenusOfAFigureHoldTheirOwnItems)
+{
+    // The range menu after a drag.
+    page.Drag(AtTop(380), AtTop(361), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 1U);
+    QStringList texts;
+    for (const MenuItem& item : page.menus[0])
+        texts << item.text;
+    EXPECT_EQ(texts, (QStringList{"放大", "阶段统计", "区间数据复制"}));
+    EXPECT_EQ(FindMenuItem(page.menus[0], "阶段统计")->command, Command::PhaseStatistics);
+
+    // The main chart's: the five bar kinds are one choice, the point-and-figure columns stand apart.
+    texts.clear();
+    const MenuItems main = BuildFigureMenu(chart);
+    for (const MenuItem& item : main)
+        texts << item.text;
+    EXPECT_EQ(texts,
+              (QStringList{"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线", "圈叉线", "删除", "", "复制数据"}));
+    EXPECT_EQ(main[0].checked, true);
+    EXPECT_TRUE(main[4].radio);
+    EXPECT_FALSE(main[5].radio || main[5].checked);
+    EXPECT_EQ(main[5].command, 28731);
 }
 
 TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)

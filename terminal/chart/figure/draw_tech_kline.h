@@ -112,8 +112,17 @@ public:
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     /// The bars that the last drag has marked.
     BarRange GetMarkedRange() const { return m_markedRange; }
-    std::optional<IntervalStats> GetIntervalStatistics(BarRange range) const;
+    /// The figures of the bars between the record's dates, or of the marked bars when both are -1, within the
+    /// window. False when that leaves no bar.
+    bool GetIntervalStatistics(IntervalStats& stats) const;
+    /// The record of exactly that date; see kav::FindDateIndex.
+    int FindDateIndex(std::uint32_t date, int* near = nullptr) const;
     int CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const override;
+    /// The highest high of the valid records in [from, to), and in `low` their lowest low; 0 for none.
+    int ScanHighLow(int from, int to, double& low) const;
+    /// How far the window rises above and falls below the open of its first bar, in per cent; false, with both 0,
+    /// without that open.
+    bool GetAmplitude(double& up, double& down) const;
 
     // The history replay runs from the first record to the end of the present window.
     void StartReplay() override;
@@ -136,6 +145,10 @@ private:
     /// A click on the value scale is consumed; it opens the period menu on the period box and the scale menu for
     /// the right button, neither in the finance mode.
     bool ClickScale(const MouseEvent& event, CQXView& view);
+    /// The value scale, the title and the band buttons: whether the click was theirs.
+    bool HitTestAreas(const MouseEvent& event, CQXView& view);
+    /// Runs what a double click on a mark icon of a main chart asks for.
+    bool ClickMark(const MouseEvent& event, CQXView& view);
     bool PickAt(QPoint pos, const CQXView& view);
     /// A button of the band: the close button deletes the figure, the others go to the view.
     bool PressBandButton(QPoint pos, CQXView& view);

@@ -7,6 +7,7 @@
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/cut_base.h"
 #include "chart/objects/figure_group.h"
+#include "chart/objects/series_scan.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
@@ -77,11 +78,23 @@ bool CDrawTechKLine::PickAt(QPoint pos, const CQXView& view)
     return true;
 }
 
+bool CDrawTechKLine::HitTestAreas(const MouseEvent& event, CQXView& view)
+{
+    if (ClickScale(event, view))
+        return true;
+    if (m_legend.Contains(event.pos)) {
+        GetPainter()->SelectLine(kTitleLineId);
+        Invalidate();
+        return true;
+    }
+    return PressBandButton(event.pos, view);
+}
+
 bool CDrawTechKLine::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
-    if (ClickScale(event, *view) || PressBandButton(event.pos, *view) || PickAt(event.pos, *view))
+    if (HitTestAreas(event, *view) || PickAt(event.pos, *view))
         return true;
     return view->TestPanelStyle(PanelStyle::Pan) && GetFigurePlotRect().Contains(event.pos) &&
            TrackMouse(event.button, event.pos);
@@ -91,20 +104,27 @@ bool CDrawTechKLine::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
-    // The legend takes the click, and does nothing with it.
-    if (m_legend.Contains(event.pos))
+    if (ClickMark(event, *view) || HitTestAreas(event, *view))
         return true;
+    // In pan mode the double click is the start of a drag that scrolls.
+    return view->TestPanelStyle(PanelStyle::Pan) && DragScroll(event.button, event.pos, event.pos, ZoomKind::None);
+}
+
+bool CDrawTechKLine::ClickMark(const MouseEvent& event, CQXView& view)
+{
     const int index = PointToIndex(event.pos, true);
     const std::optional<MarkRow> row = FindMarkRow(GetFigurePlotRect(), GetBarXOfRecord(index), event.pos);
     if (!row || !m_indicator->IsMainChart() || !m_set->At(index))
         return false;
-    if (row == MarkRow::ExRights && FindMarkedBar(*m_set, index, kBarExRights))
-        return view->RunCommand(Command::FinanceData);
+    if (row == MarkRow::ExRights) {
+        const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarExRights);
+        return marked && m_set->records[*marked].marks->exRights && view.RunCommand(Command::FinanceData);
+    }
     if (row == MarkRow::Information) {
         const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarInfoItem);
         return marked && m_set->host && m_set->host->OpenInfoItem(*marked);
     }
-    return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) && view->RunCommand(Command::Memo);
+    return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) && view.RunCommand(Command::Memo);
 }
 
 bool CDrawTechKLine::OnMouseMove(const MouseEvent& event, CQXView*)
@@ -233,19 +253,76 @@ bool CDrawTechKLine::StretchBars(int pixels, ZoomKind kind)
     return delta != 0;
 }
 
-std::optional<IntervalStats> CDrawTechKLine::GetIntervalStatistics(BarRange range) const
+bool CDrawTechKLine::GetIntervalStatistics(IntervalStats& stats) const
 {
-    std::optional<IntervalStats> stats = ComputeIntervalStats(m_set->records, range);
-    if (stats) {
-        stats->code = m_set->code;
-        stats->circulatingShares = m_set->source.GetCirculatingShares();
+    constexpr std::int32_t kFirstDate = 19900101;
+    const std::vector<KLineRecord>& records = m_set->records;
+    const int windowEnd = GetVisibleEnd();
+    if (records.empty())
+        return false;
+    BarRange range = m_markedRange;
+    if (stats.beginDate != -1 || stats.endDate != -1) {
+        if (stats.endDate < stats.beginDate)
+            return false;
+        int near = -1;
+        range.last = kav::FindDateIndex(records, std::uint32_t(stats.endDate), &near);
+        if (range.last < 0)
+            range.last = near >= 0 ? near : windowEnd;
+        near = -1;
+        range.first = kav::FindDateIndex(records, std::uint32_t(stats.beginDate), &near);
+        if (range.first < 0)
+            range.first = std::max(near, 0);
     }
-    return stats;
+    if (range.Count() < 1 || range.first < 0 || range.first >= windowEnd)
+        return false;
+    range.last = std::min(range.last, windowEnd - 1);
+    std::optional<IntervalStats> figures = ComputeIntervalStats(records, range);
+    if (!figures)
+        return false;
+    figures->beginDate = stats.beginDate < kFirstDate ? std::int32_t(records[range.first].date) : stats.beginDate;
+    figures->endDate = stats.endDate < kFirstDate ? std::int32_t(records[range.last].date) : stats.endDate;
+    figures->code = m_set->code;
+    figures->circulatingShares = m_set->source.GetCirculatingShares();
+    stats = *figures;
+    return true;
+}
+
+int CDrawTechKLine::FindDateIndex(std::uint32_t date, int* near) const
+{
+    return kav::FindDateIndex(m_set->records, date, near);
 }
 
 int CDrawTechKLine::CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const
 {
-    return FindDateRange(m_set->records, from, to).Count();
+    return kav::CountBarsBetweenDates(m_set->records, from, to);
+}
+
+int CDrawTechKLine::ScanHighLow(int from, int to, double& low) const
+{
+    std::optional<int> high;
+    std::optional<int> lowest;
+    for (int index = std::max(from, 0); index < to && index < m_dataCount; ++index) {
+        const KLineRecord* record = m_set->At(index);
+        if (!record || !IsValidBar(*record))
+            continue;
+        high = std::max(high.value_or(record->high), record->high);
+        lowest = std::min(lowest.value_or(record->low), record->low);
+    }
+    low = lowest.value_or(0);
+    return high.value_or(0);
+}
+
+bool CDrawTechKLine::GetAmplitude(double& up, double& down) const
+{
+    double low = 0;
+    const double high = ScanHighLow(m_firstVisible, GetVisibleEnd(), low);
+    const int reference = GetReferencePrice();
+    up = down = 0;
+    if (reference == kNoValue || std::abs(reference) <= 0.001)
+        return false;
+    up = (high - reference) * 100 / reference;
+    down = (low - reference) * 100 / reference;
+    return true;
 }
 
 bool CDrawTechKLine::OnCommand(CommandId command, int)

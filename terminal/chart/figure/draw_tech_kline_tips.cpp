@@ -57,10 +57,20 @@ bool CDrawTechKLine::GetMarkTip(DataTipTexts& texts, int index, QPoint pos) cons
         return false;
     switch (*row) {
     case MarkRow::ExRights: {
-        const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarExRights);
-        if (!marked || !m_set->records[*marked].marks->exRights)
+        // The row holds both the ex-rights days and the screening hints; a hint wins where a bar has both.
+        const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarExRights | kBarScreeningHint);
+        if (!marked)
             return false;
-        texts = {"除权日提示", FormatExRightsTip(*m_set->records[*marked].marks->exRights)};
+        const KLineRecord& record = m_set->records[*marked];
+        if (record.flags & kBarScreeningHint) {
+            if (const auto* hint = std::any_cast<ScreeningHint>(&record.marks->seriesEntry)) {
+                texts = {"选股提示", FormatScreeningHintTip(*hint)};
+                return true;
+            }
+        }
+        if (!(record.flags & kBarExRights) || !record.marks->exRights)
+            return false;
+        texts = {"除权日提示", FormatExRightsTip(*record.marks->exRights)};
         return true;
     }
     case MarkRow::Memo: {
@@ -76,7 +86,7 @@ bool CDrawTechKLine::GetMarkTip(DataTipTexts& texts, int index, QPoint pos) cons
         const auto* items = marked ? std::any_cast<BarInfoItems>(&m_set->records[*marked].marks->info) : nullptr;
         if (!items || items->titles.isEmpty())
             return false;
-        texts = {"盘后信息地雷", FormatNumberedLines(items->titles, false)};
+        texts = {QString(), FormatNumberedLines(items->titles, false)};
         return true;
     }
     }

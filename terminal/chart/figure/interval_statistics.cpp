@@ -6,16 +6,39 @@
 
 namespace kav {
 
-int FindDateIndex(std::span<const KLineRecord> records, std::uint32_t date)
+int FindDateIndex(std::span<const KLineRecord> records, std::uint32_t date, int* near)
 {
-    return static_cast<int>(std::ranges::upper_bound(records, date, {}, &KLineRecord::date) - records.begin()) - 1;
+    if (records.empty())
+        return -2;
+    const auto at = std::ranges::lower_bound(records, date, {}, &KLineRecord::date);
+    if (at != records.end() && at->date == date)
+        return static_cast<int>(at - records.begin());
+    if (near)
+        *near = static_cast<int>(at - records.begin()) - 1;
+    return -1;
+}
+
+int FindDateOrBefore(std::span<const KLineRecord> records, std::uint32_t date)
+{
+    int near = -1;
+    const int index = FindDateIndex(records, date, &near);
+    return index >= 0 ? index : index == -1 ? near : -1;
 }
 
 BarRange FindDateRange(std::span<const KLineRecord> records, std::uint32_t from, std::uint32_t to)
 {
     if (to < from)
         return {};
-    return {std::max(FindDateIndex(records, from), 0), FindDateIndex(records, to)};
+    return {std::max(FindDateOrBefore(records, from), 0), FindDateOrBefore(records, to)};
+}
+
+int CountBarsBetweenDates(std::span<const KLineRecord> records, std::uint32_t from, std::uint32_t to)
+{
+    if (records.empty())
+        return 0;
+    const int end = std::max(FindDateOrBefore(records, to), 0);
+    const int start = std::max(FindDateOrBefore(records, from), 0);
+    return end - start + 1;
 }
 
 std::optional<IntervalStats> ComputeIntervalStats(std::span<const KLineRecord> records, BarRange range)

@@ -29,6 +29,9 @@ struct DatedPrice {
 
 /// The figures of a run of bars, as the interval-statistics dialog shows them.
 struct IntervalStats {
+    /// The dates asked for, yyyymmdd; both -1 ask for the bars that the last drag has marked.
+    std::int32_t beginDate = -1;
+    std::int32_t endDate = -1;
     StockCode code = {};
     int count = 0;
     DatedPrice open = {};
@@ -42,10 +45,16 @@ struct IntervalStats {
     double circulatingShares = 0;
 };
 
-/// The index of the last record whose date is not after `date`; -1 when there is none.
-int FindDateIndex(std::span<const KLineRecord> records, std::uint32_t date);
+/// The index of the record of exactly that date (dates ascending); -1 when there is none, with `near` then the index
+/// of the last record before the date (-1 when none); -2 without records.
+int FindDateIndex(std::span<const KLineRecord> records, std::uint32_t date, int* near = nullptr);
+/// The index of a date's record, else of the one before it; -1 when neither.
+int FindDateOrBefore(std::span<const KLineRecord> records, std::uint32_t date);
 /// The bars that stand for two dates: for a date without a bar the one before it, else the first.
 BarRange FindDateRange(std::span<const KLineRecord> records, std::uint32_t from, std::uint32_t to);
+/// The bars from one date to another, each date standing for its bar or the one before it, counted from the first
+/// record where there is neither; may be 0 or less when `to` comes before `from`. 0 without records.
+int CountBarsBetweenDates(std::span<const KLineRecord> records, std::uint32_t from, std::uint32_t to);
 
 /// None when the range holds no valid bar. The code and the shares are left to the caller.
 std::optional<IntervalStats> ComputeIntervalStats(std::span<const KLineRecord> records, BarRange range);
