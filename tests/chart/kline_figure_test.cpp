@@ -18,6 +18,8 @@
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QClipboard>
+#include <QDateEdit>
+#include <QLabel>
 #include <set>
 
 namespace kav {
@@ -628,6 +630,67 @@ TEST_F(KLineFigureTest, IntervalStatisticsCoverTheMarkedBarsOrTheDatesWithinTheW
     EXPECT_DOUBLE_EQ(down, (low - reference) * 100 / reference);
     EXPECT_GE(up, 0);
     EXPECT_LE(down, 0);
+}
+
+TEST_F(KLineFigureTest, TheIntervalDialogGetsItsTextsByPlace)
+{
+    page.Drag(AtTop(380), AtTop(361), Qt::RightButton);
+    std::vector<std::unique_ptr<QWidget>> owned;
+    for (int place = 0; place < 22; ++place) {
+        if (place >= 20)
+            owned.push_back(std::make_unique<QDateEdit>());
+        else
+            owned.push_back(std::make_unique<QLabel>());
+    }
+    std::vector<QWidget*> controls;
+    for (const auto& control : owned)
+        controls.push_back(control.get());
+    const auto text = [&](int place) { return controls[std::size_t(place)]->property("text").toString(); };
+
+    // Too short an array takes nothing; one of twenty stops before the pickers.
+    EXPECT_FALSE(chart.FillIntervalDialog(std::span(controls).first(19)));
+    EXPECT_TRUE(text(19).isEmpty());
+    ASSERT_TRUE(chart.FillIntervalDialog(std::span(controls).first(20)));
+    EXPECT_EQ(text(19), "共20组数据");
+    EXPECT_TRUE(text(9).isEmpty());
+
+    ASSERT_TRUE(chart.FillIntervalDialog(controls));
+    const int day = int(Bar(361).date);
+    EXPECT_EQ(text(13), QString::asprintf("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100));
+    EXPECT_EQ(controls[20]->property("date").toDate(), QDate(day / 10000, day / 100 % 100, day % 100));
+    EXPECT_TRUE(text(5).endsWith("万") || text(5).endsWith("亿")) << qPrintable(text(5));
+    EXPECT_TRUE(text(7).endsWith('%'));
+    EXPECT_FALSE(text(9).isEmpty());
+
+    // By the pickers: a range without bars clears the texts.
+    static_cast<QDateEdit*>(controls[20])->setDate(QDate(1991, 1, 2));
+    static_cast<QDateEdit*>(controls[21])->setDate(QDate(1991, 1, 1));
+    EXPECT_FALSE(chart.FillIntervalDialogByDates(controls));
+    EXPECT_TRUE(text(19).isEmpty() && text(0).isEmpty());
+    static_cast<QDateEdit*>(controls[20])->setDate(QDate(day / 10000, day / 100 % 100, day % 100));
+    const int last = int(Bar(365).date);
+    static_cast<QDateEdit*>(controls[21])->setDate(QDate(last / 10000, last / 100 % 100, last % 100));
+    ASSERT_TRUE(chart.FillIntervalDialogByDates(controls));
+    EXPECT_EQ(text(19), "共5组数据");
+}
+
+TEST(IntervalTexts, AmountsTakeTheirUnitBySize)
+{
+    struct Case {
+        double amount;
+        const char* text;
+    };
+    for (const Case& c : {Case{150000000, "1.50千亿"}, Case{250000, "2.50亿"}, Case{99999, "9999.90万"}}) {
+        IntervalStats stats{.count = 1, .amount = c.amount};
+        const std::vector<IntervalDialogText> texts = MakeIntervalDialogTexts(stats, 1000, 2);
+        const auto at = std::ranges::find(texts, 5, &IntervalDialogText::place);
+        ASSERT_NE(at, texts.end());
+        EXPECT_EQ(at->text, c.text);
+    }
+    // Without shares or a first open, their figures are not written.
+    const std::vector<IntervalDialogText> texts = MakeIntervalDialogTexts({.count = 1}, 1000, 2);
+    for (const int place : {6, 7, 8, 12})
+        EXPECT_EQ(std::ranges::find(texts, place, &IntervalDialogText::place), texts.end()) << place;
 }
 
 TEST_F(KLineFigureTest, TheMenusOfAFigureHoldTheirOwnItems)

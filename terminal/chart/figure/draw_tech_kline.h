@@ -115,6 +115,10 @@ public:
     /// The figures of the bars between the record's dates, or of the marked bars when both are -1, within the
     /// window. False when that leaves no bar.
     bool GetIntervalStatistics(IntervalStats& stats) const;
+    /// Write the figures into the controls of the interval-statistics dialog, by their place in its array: those of
+    /// the marked bars, or of the bars between the dates of its pickers (places 20 and 21).
+    bool FillIntervalDialog(std::span<QWidget* const> controls) const;
+    bool FillIntervalDialogByDates(std::span<QWidget* const> controls) const;
     /// The record of exactly that date; see kav::FindDateIndex.
     int FindDateIndex(std::uint32_t date, int* near = nullptr) const;
     int CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const override;

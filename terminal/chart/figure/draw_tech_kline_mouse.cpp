@@ -13,7 +13,11 @@
 #include "formula/language/host_tables.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/time/dates.h"
 #include "uikit/library/compile_library.h"
+
+#include <QDate>
+#include <QWidget>
 
 namespace kav {
 namespace {
@@ -34,6 +38,27 @@ std::optional<QString> FindFormulaName(FormulaKind kind, const QString& name)
     if (mark >= 0 && GetHostTables().FindFormula(kind, name.left(mark)))
         return name.left(mark);
     return std::nullopt;
+}
+
+constexpr int kIntervalTextControls = 20;
+constexpr int kIntervalBeginPicker = 20;
+constexpr int kIntervalEndPicker = 21;
+
+/// Writes the texts in their order, and stops at the first place that the array does not reach. The pickers take
+/// dates, the other controls texts.
+void WriteIntervalTexts(std::span<QWidget* const> controls, const std::vector<IntervalDialogText>& texts)
+{
+    for (const IntervalDialogText& each : texts) {
+        if (each.place >= std::ssize(controls))
+            return;
+        QWidget* control = controls[std::size_t(each.place)];
+        if (!control)
+            continue;
+        if (each.place == kIntervalBeginPicker || each.place == kIntervalEndPicker)
+            control->setProperty("date", QDate::fromString(each.text, "yyyy-MM-dd"));
+        else
+            control->setProperty("text", each.text);
+    }
 }
 
 } // namespace
@@ -284,6 +309,39 @@ bool CDrawTechKLine::GetIntervalStatistics(IntervalStats& stats) const
     figures->code = m_set->code;
     figures->circulatingShares = m_set->source.GetCirculatingShares();
     stats = *figures;
+    return true;
+}
+
+bool CDrawTechKLine::FillIntervalDialog(std::span<QWidget* const> controls) const
+{
+    IntervalStats stats; // the marked bars
+    if (std::ssize(controls) < kIntervalTextControls || !GetIntervalStatistics(stats))
+        return false;
+    WriteIntervalTexts(controls, MakeIntervalDialogTexts(stats, m_priceDivisor, m_priceDecimals));
+    return true;
+}
+
+bool CDrawTechKLine::FillIntervalDialogByDates(std::span<QWidget* const> controls) const
+{
+    if (std::ssize(controls) <= kIntervalEndPicker || m_set->records.empty())
+        return false;
+    const auto dateOf = [&](int place) {
+        const QWidget* picker = controls[std::size_t(place)];
+        return picker ? std::uint32_t(ToYyyymmdd(picker->property("date").toDate())) : 0U;
+    };
+    const BarRange range = FindDateRange(m_set->records, dateOf(kIntervalBeginPicker), dateOf(kIntervalEndPicker));
+    std::optional<IntervalStats> stats =
+        range.Count() >= 1 ? ComputeIntervalStats(m_set->records, range) : std::nullopt;
+    if (!stats) {
+        for (int place = 0; place < kIntervalTextControls; ++place) {
+            if (QWidget* control = controls[std::size_t(place)])
+                control->setProperty("text", QString());
+        }
+        return false;
+    }
+    stats->code = m_set->code;
+    stats->circulatingShares = m_set->source.GetCirculatingShares();
+    WriteIntervalTexts(controls, MakeIntervalDialogTexts(*stats, m_priceDivisor, m_priceDecimals));
     return true;
 }
 

@@ -5,8 +5,11 @@
 #include "foundation/markets/stock_code.h"
 #include "foundation/records/kline_record.h"
 
+#include <QString>
+
 #include <optional>
 #include <span>
+#include <vector>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
@@ -58,6 +61,16 @@ int CountBarsBetweenDates(std::span<const KLineRecord> records, std::uint32_t fr
 
 /// None when the range holds no valid bar. The code and the shares are left to the caller.
 std::optional<IntervalStats> ComputeIntervalStats(std::span<const KLineRecord> records, BarRange range);
+
+/// The texts of the interval-statistics dialog's controls, by their place in its control array, in the order in which
+/// they are written; the places 20 and 21 are its date pickers and take the first and the last date.
+struct IntervalDialogText {
+    int place = 0;
+    QString text;
+};
+std::vector<IntervalDialogText> MakeIntervalDialogTexts(const IntervalStats& stats, int priceDivisor, int decimals);
+/// The count text of the dialog, "共%d组数据".
+QString IntervalCountText(int count);
 
 } // namespace kav
 KAV_CHART_END_EXPORTS
