@@ -32,6 +32,22 @@ TEST(FigureTexts, BarTipListsPricesAndChange)
     EXPECT_TRUE(FormatBarTip(set, 3, {}).isEmpty());
 }
 
+TEST(FigureTexts, FuturesOfTheLargeAmountMarketsShowTheirAmountTenfold)
+{
+    struct Case {
+        std::uint16_t marketType;
+        const char* amount;
+    };
+    for (const Case& c :
+         {Case{0x4660, "2550.00"}, Case{0x466A, "2550.00"}, Case{0x4650, "25.00"}, Case{0x1100, "25.00"}}) {
+        KLineDataSet set;
+        set.records = kBars;
+        set.code.marketType = c.marketType;
+        EXPECT_EQ(FormatBarTip(set, 1, {}).split("\r\n")[6].trimmed(), QString("成交额(万): ") + c.amount)
+            << c.marketType;
+    }
+}
+
 TEST(FigureTexts, ExRightsTipNamesOnlyWhatHappened)
 {
     EXPECT_EQ(FormatExRightsTip({.date = 20240605, .dividend = 0.25F}), "2024年06月05日除权(每十股:红利2.500元)");

@@ -728,6 +728,13 @@ TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
     EXPECT_TRUE(tipAt(BodyOf(TallBar(false))).text.contains("换手率"));
     EXPECT_EQ(tipAt({BodyOf(391).x(), chart.GetFigurePlotRect().bottom - 5}).title, "除权日提示");
 
+    // Over no line the figure answers with the pointer's value alone.
+    DataTipTexts none{.title = "x", .text = "y"};
+    const QPoint free = {BodyOf(TallBar(false)).x(), chart.GetFigurePlotRect().top + 1};
+    ASSERT_TRUE(chart.GetDataTipTexts(none, TallBar(false), free));
+    EXPECT_TRUE(none.title.isEmpty() && none.text.isEmpty());
+    EXPECT_FALSE(none.leftValue.isEmpty());
+
     const CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
     const DataTipTexts line = tipAt(macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)}));
     EXPECT_EQ(line.title, "MACD 指标");

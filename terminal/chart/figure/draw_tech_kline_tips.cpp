@@ -37,13 +37,16 @@ bool CDrawTechKLine::GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos)
         return CQXMinuteFigure::GetDataTipTexts(texts, index, pos);
     if (GetMarkTip(texts, index, pos))
         return true;
-    const std::optional<int> line = HitTestLines(pos);
-    if (!line)
-        return false;
-    if (m_indicator->IsMainChart())
+    texts = {};
+    if (const std::optional<int> line = HitTestLines(pos); line && m_indicator->IsMainChart())
         texts = {m_indicator->Property().title, FormatBarTip(*m_set, index, {m_priceDivisor, m_priceDecimals})};
-    else
+    else if (line)
         texts = MakeIndicatorTip(*m_indicator, *m_indicator->GetLine(*line), index, bar->date, m_priceDecimals);
+    // Over a bar, on a line or not, the tip carries the value and the percentage of the pointer's height.
+    if (const std::optional<CursorValueTexts> values = GetPainter()->FormatCursorValueText(pos.y())) {
+        texts.leftValue = values->value;
+        texts.rightValue = values->percent;
+    }
     return true;
 }
 
