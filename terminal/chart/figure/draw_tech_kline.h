@@ -91,6 +91,8 @@ public:
     ValueScale DrawPreview(CQXDC& dc, int centre, const Rect& rect, const std::optional<ValueScale>& scale = {});
     /// Where the title was last drawn.
     Rect GetLegendRect() const { return m_legend; }
+    /// The preview is drawn at the scale of the figure's pixels.
+    static double GetPreviewScale() { return 1.0; }
 
     // Mouse and commands (figure/commands.h). The panel offers a click to the figures of the region under it.
     /// Opens the period menu, picks the title or a line, or starts the drag of the pan mode.
@@ -182,6 +184,11 @@ private:
 
     void DrawPeriodSeparators(CQXDC& dc) const;
     void DrawMainChart(CQXDC& dc, const SeriesWindow& window) const;
+    /// The bars of a main chart in the colours of the figure: its indicator's colour entry (true then, for an overlaid
+    /// stock), else those of the colour rules of its region, else the rising and falling ones.
+    bool DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const;
+    /// One line of the indicator, or its sticks, where the repaint reaches.
+    void DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const;
     void DrawLines(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSignals(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSelection(CQXDC& dc, const SeriesWindow& window) const;
