@@ -693,6 +693,42 @@ TEST(IntervalTexts, AmountsTakeTheirUnitBySize)
         EXPECT_EQ(std::ranges::find(texts, place, &IntervalDialogText::place), texts.end()) << place;
 }
 
+TEST_F(KLineFigureTest, AFlippedScaleRunsFromItsMaximumAtTheBottom)
+{
+    const int index = TallBar(true);
+    const auto heightOf = [&](double value) { return chart.IndexValueToPoint({double(index), value}).y(); };
+    const double high = Bar(index).high;
+    const double low = Bar(index).low;
+    ASSERT_LT(heightOf(high), heightOf(low));
+    ASSERT_TRUE(panel.OnCommand(Command::FlipScale));
+    page.Shot();
+    EXPECT_GT(heightOf(high), heightOf(low));
+    EXPECT_TRUE(chart.TestFigureFlag(FigureFlag::Flipped));
+}
+
+TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)
+{
+    page.Shot();
+    const int position = 20;
+    const int index = chart.GetFirstVisible() + position;
+    const int value = Bar(index).close;
+    const int before = Bar(index - 1).close + 400;
+    const QPoint p = chart.IndexValueToPoint({double(index), double(value)});
+    const QPoint q = chart.IndexValueToPoint({double(index - 1), double(before)});
+    ASSERT_GT(std::abs(p.y() - q.y()), 4);
+    EXPECT_TRUE(chart.HitTestLine(p.x(), p.y(), position, value, 0, 0));
+    EXPECT_TRUE(chart.HitTestLine(p.x(), p.y() + 1, position, value, 0, 0));
+    EXPECT_FALSE(chart.HitTestLine(p.x(), p.y() + 6, position, value, 0, 0));
+    // A quarter of the way to the previous point lies on the widened segment, and only with that neighbour.
+    const QPoint quarter = p + (q - p) / 4;
+    EXPECT_TRUE(chart.HitTestLine(quarter.x(), quarter.y(), position, value, before, 0));
+    // The segment is steep: beside it, and without the neighbour, nothing.
+    ASSERT_GT(std::abs(q.y() - p.y()), std::abs(q.x() - p.x()));
+    ASSERT_GT(std::abs(quarter.y() - p.y()), 2);
+    EXPECT_FALSE(chart.HitTestLine(quarter.x() + 6, quarter.y(), position, value, before, 0));
+    EXPECT_FALSE(chart.HitTestLine(quarter.x(), quarter.y(), position, value, 0, 0));
+}
+
 TEST_F(KLineFigureTest, TheMenusOfAFigureHoldTheirOwnItems)
 {
     // The range menu after a drag.

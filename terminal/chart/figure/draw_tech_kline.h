@@ -110,6 +110,9 @@ public:
     // Tips and statistics
     /// The position of the line under the point among the indicator's, or CFigurePainter::kBarsLineId.
     std::optional<int> HitTestLines(QPoint pos) const;
+    /// Whether the point lies on the curve at the window position `index` with that value, widened towards the
+    /// neighbours' values (0 or less: none there).
+    bool HitTestLine(int x, int y, int index, int value, int prevValue, int nextValue) const;
     /// False when the point is on no bar, line or mark.
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     /// The bars that the last drag has marked.

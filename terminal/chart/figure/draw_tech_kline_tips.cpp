@@ -6,6 +6,11 @@
 #include "chart/kline/kline_data_set.h"
 #include "chart/painter/series_hits.h"
 
+#include <QPolygon>
+#include <QRegion>
+
+#include <cmath>
+
 namespace kav {
 
 std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
@@ -28,6 +33,40 @@ std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
             topmost = id;
     }
     return topmost;
+}
+
+bool CDrawTechKLine::HitTestLine(int x, int y, int index, int value, int prevValue, int nextValue) const
+{
+    const CFigurePainter& painter = *GetPainter();
+    const auto pointAt = [&](int position, int at) {
+        return QPoint(TruncateToInt(GetBarX(position)), painter.ValueToPixel(at));
+    };
+    const QPoint p = pointAt(index, value);
+    const int half = std::max(2, TruncateToInt(m_bodyWidth * 0.5F + 0.5F));
+    QRegion region(QRect(QPoint(p.x() - half, p.y() - 2), QPoint(p.x() + half - 1, p.y() + 1)));
+    // The half of the segment to a neighbour nearest to the point, widened to about two pixels on either side.
+    const auto addHalfSegment = [&](int neighbour, int neighbourValue) {
+        if (neighbourValue <= 0 || GetBarX(neighbour) < 0)
+            return;
+        const QPoint q = pointAt(neighbour, neighbourValue);
+        const int dx = std::abs(p.x() - q.x());
+        const int dy = std::abs(p.y() - q.y());
+        if (dx < 1 || dy < 1)
+            return;
+        const double n = 1 / std::sqrt(double(dx) * dx + double(dy) * dy);
+        const int across = std::max(1, TruncateToInt(2 * dy * n + 0.5));
+        const int down = std::max(1, TruncateToInt(2 * dx * n + 0.5));
+        // Square to the segment: a rising segment is widened up-left and down-right, a falling one the other way.
+        const bool sameSense = (p.x() - q.x() > 0) == (p.y() - q.y() > 0);
+        const QPoint shift(across, sameSense ? -down : down);
+        const QPoint middle = (p + q) / 2;
+        const auto clamped = [](QPoint at) { return QPoint(std::max(at.x(), 0), std::max(at.y(), 0)); };
+        region += QRegion(
+            QPolygon({clamped(middle + shift), clamped(p + shift), clamped(p - shift), clamped(middle - shift)}));
+    };
+    addHalfSegment(index - 1, prevValue);
+    addHalfSegment(index + 1, nextValue);
+    return region.contains(QPoint(x, y));
 }
 
 bool CDrawTechKLine::GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos)
