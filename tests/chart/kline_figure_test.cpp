@@ -729,6 +729,26 @@ TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)
     EXPECT_FALSE(chart.HitTestLine(quarter.x(), quarter.y(), position, value, 0, 0));
 }
 
+TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOption)
+{
+    page.Shot();
+    const int first = chart.GetFirstVisible();
+    const int count = chart.GetVisibleCount();
+    EXPECT_FALSE(chart.OnRangeSelected(AtTop(380), AtTop(380), ZoomKind::None));
+    EXPECT_EQ(chart.GetFirstVisible(), first);
+    EXPECT_EQ(chart.GetVisibleCount(), count);
+
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    const QPoint onLine = macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)});
+    ASSERT_TRUE(macd.HitTestLines(onLine));
+    for (const bool picks : {false, true}) {
+        GetPublicData()->SetOption(Option::DragCurves, picks);
+        macd.GetPainter()->SelectLine(-1);
+        macd.OnLButtonDown({.pos = onLine, .button = Qt::LeftButton, .buttons = Qt::LeftButton}, &page);
+        EXPECT_EQ(macd.GetPainter()->GetSelectedLine() == *macd.HitTestLines(onLine), picks) << picks;
+    }
+}
+
 TEST_F(KLineFigureTest, TheMenusOfAFigureHoldTheirOwnItems)
 {
     // The range menu after a drag.

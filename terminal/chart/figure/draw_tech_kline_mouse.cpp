@@ -182,6 +182,15 @@ bool CDrawTechKLine::OnRButtonUp(const MouseEvent& event, CQXView* view)
     }
     if (GetPainter()->GetScaleRect().Contains(event.pos))
         return ClickScale(event, *view);
+    // In the finance mode the title offers a menu only for an indicator that shows all its lines.
+    if (IsFinanceMode() && m_legend.Contains(event.pos)) {
+        if (m_indicator->IsMainChart())
+            return true;
+        if (!m_indicator->IsShowAllLines())
+            return false;
+        view->TrackPopupMenu(BuildFigureMenu(*this), event.pos);
+        return true;
+    }
     // Anywhere else on the figure its own menu: that of the main chart, of an indicator or of an overlaid stock.
     if (!IsFinanceMode() || !m_indicator->IsMainChart())
         view->TrackPopupMenu(BuildFigureMenu(*this), event.pos);
