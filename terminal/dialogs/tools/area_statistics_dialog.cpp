@@ -187,7 +187,8 @@ namespace {
 /// The interval that the user has marked on the page's K-line chart; none without a mark.
 std::optional<IntervalSelection> MarkedInterval(const CCutTechAnalysis& chart)
 {
-    const auto* figure = dynamic_cast<const CDrawTechKLine*>(chart.GetMainFigure());
+    // A drag marks the bars in every figure of the chart; the main chart is there whichever figure is selected.
+    const auto* figure = dynamic_cast<const CDrawTechKLine*>(chart.GetTopFigure());
     IntervalStats stats; // both dates -1: the marked bars
     if (!figure || !figure->GetIntervalStatistics(stats))
         return std::nullopt;
