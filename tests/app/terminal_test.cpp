@@ -20,6 +20,7 @@
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
 #include "bars/tool_bar.h"
+#include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/quote/trade_detail.h"
@@ -1096,6 +1097,35 @@ TEST_F(Terminal, ARightDragOnTheIntradayChartGivesTheStatisticsOfThoseMinutes)
     EXPECT_TRUE(shown.contains("31个")) << shown.join('|').toStdString();
     EXPECT_TRUE(std::ranges::any_of(shown, [](const QString& text) { return text.endsWith(" 10:00"); }));
     EXPECT_TRUE(std::ranges::any_of(shown, [](const QString& text) { return text.endsWith(" 10:30"); }));
+}
+
+TEST_F(Terminal, ARightDragOnTheKLineChartGivesTheStatisticsOfTheMarkedBars)
+{
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    CCutTechAnalysis* chart = View().GetTechAnalysis();
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(WaitFor([&] { return chart->GetMainData().records.size() > 40; }));
+    const CDrawTechKLine& figure = *chart->FindFigureByName("KLINE");
+    const int last = figure.GetVisibleEnd() - 2;
+    const int first = last - 19;
+    const int y = figure.GetFigurePlotRect().top + 3;
+    const auto x = [&](int index) { return int(figure.GetBarXOfRecord(index)); };
+
+    QString count;
+    test::ModalAnswerer user;
+    user.Choose("阶段统计").Do<CAreaStatisticsDlg>([&](CAreaStatisticsDlg& dialog) {
+        count = dialog.CountText();
+        dialog.reject();
+    });
+    QTest::mousePress(&View(), Qt::RightButton, {}, {x(first), y});
+    QTest::mouseMove(&View(), {x(first + 10), y});
+    QTest::mouseRelease(&View(), Qt::RightButton, {}, {x(last), y});
+    ASSERT_TRUE(WaitFor([&] { return !count.isEmpty(); }));
+    IntervalStats marked;
+    ASSERT_TRUE(figure.GetIntervalStatistics(marked));
+    EXPECT_EQ(marked.count, 20);
+    EXPECT_TRUE(count.startsWith("20")) << count.toStdString();
 }
 
 TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)

@@ -32,6 +32,22 @@ TEST(FigureTexts, BarTipListsPricesAndChange)
     EXPECT_TRUE(FormatBarTip(set, 3, {}).isEmpty());
 }
 
+TEST(FigureTexts, FuturesOfTheLargeAmountMarketsShowTheirAmountTenfold)
+{
+    struct Case {
+        std::uint16_t marketType;
+        const char* amount;
+    };
+    for (const Case& c :
+         {Case{0x4660, "2550.00"}, Case{0x466A, "2550.00"}, Case{0x4650, "25.00"}, Case{0x1100, "25.00"}}) {
+        KLineDataSet set;
+        set.records = kBars;
+        set.code.marketType = c.marketType;
+        EXPECT_EQ(FormatBarTip(set, 1, {}).split("\r\n")[6].trimmed(), QString("成交额(万): ") + c.amount)
+            << c.marketType;
+    }
+}
+
 TEST(FigureTexts, ExRightsTipNamesOnlyWhatHappened)
 {
     EXPECT_EQ(FormatExRightsTip({.date = 20240605, .dividend = 0.25F}), "2024年06月05日除权(每十股:红利2.500元)");
@@ -49,6 +65,31 @@ TEST(FigureTexts, IntervalStatisticsCoverExactlyTheRange)
     EXPECT_EQ(stats->low.price, 9500);
     EXPECT_EQ(stats->volume, 500);
     EXPECT_FALSE(ComputeIntervalStats(kBars, FindDateRange(kBars, 20230101, 20230201)));
+}
+
+TEST(FigureTexts, DateSearchFindsExactDatesAndNamesTheRecordBefore)
+{
+    struct Case {
+        std::uint32_t date;
+        int index;
+        int near;
+    };
+    for (const Case& c :
+         {Case{20240103, 1, 99}, Case{20240105, -1, 1}, Case{20240101, -1, -1}, Case{20240201, -1, 2}}) {
+        int near = 99;
+        EXPECT_EQ(FindDateIndex(kBars, c.date, &near), c.index) << c.date;
+        EXPECT_EQ(near, c.near) << c.date;
+    }
+    EXPECT_EQ(FindDateIndex({}, 20240103), -2);
+    // A date without a bar stands for the one before it, one before all bars for the first.
+    EXPECT_EQ(CountBarsBetweenDates(kBars, 20240104, 20240131), 2);
+    EXPECT_EQ(CountBarsBetweenDates(kBars, 20230101, 20240102), 1);
+    EXPECT_EQ(CountBarsBetweenDates({}, 20240101, 20240131), 0);
+}
+
+TEST(FigureTexts, AScreeningHintNamesItsDayAndTheRunsText)
+{
+    EXPECT_EQ(FormatScreeningHintTip({20240605, "放量突破"}), "2024年06月05日 放量突破");
 }
 
 TEST(FormulaItems, StickWidthFollowsItsFactor)

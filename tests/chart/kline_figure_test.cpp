@@ -1,5 +1,6 @@
 #include "chart/cost/cost_distribution.h"
 #include "chart/figure/draw_tech_kline.h"
+#include "chart/figure/figure_menus.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
@@ -17,6 +18,8 @@
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QClipboard>
+#include <QDateEdit>
+#include <QLabel>
 #include <set>
 
 namespace kav {
@@ -763,6 +766,179 @@ TEST_F(KLineFigureTest, DottedLinesMarkEachValueWithTheirShape)
     }
 }
 
+TEST_F(KLineFigureTest, IntervalStatisticsCoverTheMarkedBarsOrTheDatesWithinTheWindow)
+{
+    page.Drag(AtTop(380), AtTop(361), Qt::RightButton);
+    IntervalStats marked;
+    ASSERT_TRUE(chart.GetIntervalStatistics(marked));
+    EXPECT_EQ(marked.count, 20);
+    EXPECT_EQ(marked.open.price, Bar(361).open);
+    EXPECT_EQ(marked.open.date, Bar(361).date);
+    EXPECT_EQ(marked.close.date, Bar(380).date);
+    EXPECT_EQ(marked.beginDate, std::int32_t(Bar(361).date));
+
+    // An end date after the last bar stops at the window's end.
+    IntervalStats dated{.beginDate = std::int32_t(Bar(370).date), .endDate = 20991231};
+    ASSERT_TRUE(chart.GetIntervalStatistics(dated));
+    EXPECT_EQ(dated.open.date, Bar(370).date);
+    EXPECT_EQ(dated.close.date, Bar(chart.GetVisibleEnd() - 1).date);
+    EXPECT_EQ(dated.endDate, 20991231);
+    IntervalStats backwards{.beginDate = 20240201, .endDate = 20240101};
+    EXPECT_FALSE(chart.GetIntervalStatistics(backwards));
+
+    double up = 0;
+    double down = 0;
+    ASSERT_TRUE(chart.GetAmplitude(up, down));
+    double low = 0;
+    const int high = chart.ScanHighLow(chart.GetFirstVisible(), chart.GetVisibleEnd(), low);
+    const double reference = chart.GetReferencePrice();
+    EXPECT_DOUBLE_EQ(up, (high - reference) * 100 / reference);
+    EXPECT_DOUBLE_EQ(down, (low - reference) * 100 / reference);
+    EXPECT_GE(up, 0);
+    EXPECT_LE(down, 0);
+}
+
+TEST_F(KLineFigureTest, TheIntervalDialogGetsItsTextsByPlace)
+{
+    page.Drag(AtTop(380), AtTop(361), Qt::RightButton);
+    std::vector<std::unique_ptr<QWidget>> owned;
+    for (int place = 0; place < 22; ++place) {
+        if (place >= 20)
+            owned.push_back(std::make_unique<QDateEdit>());
+        else
+            owned.push_back(std::make_unique<QLabel>());
+    }
+    std::vector<QWidget*> controls;
+    for (const auto& control : owned)
+        controls.push_back(control.get());
+    const auto text = [&](int place) { return controls[std::size_t(place)]->property("text").toString(); };
+
+    // Too short an array takes nothing; one of twenty stops before the pickers.
+    EXPECT_FALSE(chart.FillIntervalDialog(std::span(controls).first(19)));
+    EXPECT_TRUE(text(19).isEmpty());
+    ASSERT_TRUE(chart.FillIntervalDialog(std::span(controls).first(20)));
+    EXPECT_EQ(text(19), "共20组数据");
+    EXPECT_TRUE(text(9).isEmpty());
+
+    ASSERT_TRUE(chart.FillIntervalDialog(controls));
+    const int day = int(Bar(361).date);
+    EXPECT_EQ(text(13), QString::asprintf("%04d-%02d-%02d", day / 10000, day / 100 % 100, day % 100));
+    EXPECT_EQ(controls[20]->property("date").toDate(), QDate(day / 10000, day / 100 % 100, day % 100));
+    EXPECT_TRUE(text(5).endsWith("万") || text(5).endsWith("亿")) << qPrintable(text(5));
+    EXPECT_TRUE(text(7).endsWith('%'));
+    EXPECT_FALSE(text(9).isEmpty());
+
+    // By the pickers: a range without bars clears the texts.
+    static_cast<QDateEdit*>(controls[20])->setDate(QDate(1991, 1, 2));
+    static_cast<QDateEdit*>(controls[21])->setDate(QDate(1991, 1, 1));
+    EXPECT_FALSE(chart.FillIntervalDialogByDates(controls));
+    EXPECT_TRUE(text(19).isEmpty() && text(0).isEmpty());
+    static_cast<QDateEdit*>(controls[20])->setDate(QDate(day / 10000, day / 100 % 100, day % 100));
+    const int last = int(Bar(365).date);
+    static_cast<QDateEdit*>(controls[21])->setDate(QDate(last / 10000, last / 100 % 100, last % 100));
+    ASSERT_TRUE(chart.FillIntervalDialogByDates(controls));
+    EXPECT_EQ(text(19), "共5组数据");
+}
+
+TEST(IntervalTexts, AmountsTakeTheirUnitBySize)
+{
+    struct Case {
+        double amount;
+        const char* text;
+    };
+    for (const Case& c : {Case{150000000, "1.50千亿"}, Case{250000, "2.50亿"}, Case{99999, "9999.90万"}}) {
+        IntervalStats stats{.count = 1, .amount = c.amount};
+        const std::vector<IntervalDialogText> texts = MakeIntervalDialogTexts(stats, 1000, 2);
+        const auto at = std::ranges::find(texts, 5, &IntervalDialogText::place);
+        ASSERT_NE(at, texts.end());
+        EXPECT_EQ(at->text, c.text);
+    }
+    // Without shares or a first open, their figures are not written.
+    const std::vector<IntervalDialogText> texts = MakeIntervalDialogTexts({.count = 1}, 1000, 2);
+    for (const int place : {6, 7, 8, 12})
+        EXPECT_EQ(std::ranges::find(texts, place, &IntervalDialogText::place), texts.end()) << place;
+}
+
+TEST_F(KLineFigureTest, AFlippedScaleRunsFromItsMaximumAtTheBottom)
+{
+    const int index = TallBar(true);
+    const auto heightOf = [&](double value) { return chart.IndexValueToPoint({double(index), value}).y(); };
+    const double high = Bar(index).high;
+    const double low = Bar(index).low;
+    ASSERT_LT(heightOf(high), heightOf(low));
+    ASSERT_TRUE(panel.OnCommand(Command::FlipScale));
+    page.Shot();
+    EXPECT_GT(heightOf(high), heightOf(low));
+    EXPECT_TRUE(chart.TestFigureFlag(FigureFlag::Flipped));
+}
+
+TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)
+{
+    page.Shot();
+    const int position = 20;
+    const int index = chart.GetFirstVisible() + position;
+    const int value = Bar(index).close;
+    const int before = Bar(index - 1).close + 400;
+    const QPoint p = chart.IndexValueToPoint({double(index), double(value)});
+    const QPoint q = chart.IndexValueToPoint({double(index - 1), double(before)});
+    ASSERT_GT(std::abs(p.y() - q.y()), 4);
+    EXPECT_TRUE(chart.HitTestLine(p.x(), p.y(), position, value, 0, 0));
+    EXPECT_TRUE(chart.HitTestLine(p.x(), p.y() + 1, position, value, 0, 0));
+    EXPECT_FALSE(chart.HitTestLine(p.x(), p.y() + 6, position, value, 0, 0));
+    // A quarter of the way to the previous point lies on the widened segment, and only with that neighbour.
+    const QPoint quarter = p + (q - p) / 4;
+    EXPECT_TRUE(chart.HitTestLine(quarter.x(), quarter.y(), position, value, before, 0));
+    // The segment is steep: beside it, and without the neighbour, nothing.
+    ASSERT_GT(std::abs(q.y() - p.y()), std::abs(q.x() - p.x()));
+    ASSERT_GT(std::abs(quarter.y() - p.y()), 2);
+    EXPECT_FALSE(chart.HitTestLine(quarter.x() + 6, quarter.y(), position, value, before, 0));
+    EXPECT_FALSE(chart.HitTestLine(quarter.x(), quarter.y(), position, value, 0, 0));
+}
+
+TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOption)
+{
+    page.Shot();
+    const int first = chart.GetFirstVisible();
+    const int count = chart.GetVisibleCount();
+    EXPECT_FALSE(chart.OnRangeSelected(AtTop(380), AtTop(380), ZoomKind::None));
+    EXPECT_EQ(chart.GetFirstVisible(), first);
+    EXPECT_EQ(chart.GetVisibleCount(), count);
+
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    const QPoint onLine = macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)});
+    ASSERT_TRUE(macd.HitTestLines(onLine));
+    for (const bool picks : {false, true}) {
+        GetPublicData()->SetOption(Option::DragCurves, picks);
+        macd.GetPainter()->SelectLine(-1);
+        macd.OnLButtonDown({.pos = onLine, .button = Qt::LeftButton, .buttons = Qt::LeftButton}, &page);
+        EXPECT_EQ(macd.GetPainter()->GetSelectedLine() == *macd.HitTestLines(onLine), picks) << picks;
+    }
+}
+
+TEST_F(KLineFigureTest, TheMenusOfAFigureHoldTheirOwnItems)
+{
+    // The range menu after a drag.
+    page.Drag(AtTop(380), AtTop(361), Qt::RightButton);
+    ASSERT_EQ(page.menus.size(), 1U);
+    QStringList texts;
+    for (const MenuItem& item : page.menus[0])
+        texts << item.text;
+    EXPECT_EQ(texts, (QStringList{"放大", "阶段统计", "区间数据复制"}));
+    EXPECT_EQ(FindMenuItem(page.menus[0], "阶段统计")->command, Command::PhaseStatistics);
+
+    // The main chart's: the five bar kinds are one choice, the point-and-figure columns stand apart.
+    texts.clear();
+    const MenuItems main = BuildFigureMenu(chart);
+    for (const MenuItem& item : main)
+        texts << item.text;
+    EXPECT_EQ(texts,
+              (QStringList{"Ｋ线图", "收盘价线", "美国线", "宝塔线", "压缩线", "圈叉线", "删除", "", "复制数据"}));
+    EXPECT_EQ(main[0].checked, true);
+    EXPECT_TRUE(main[4].radio);
+    EXPECT_FALSE(main[5].radio || main[5].checked);
+    EXPECT_EQ(main[5].command, 28731);
+}
+
 TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
 {
     SetExRightsList(SampleMarkets::kPufa, {{.date = int(Bar(390).date), .dividend = 0.1F}});
@@ -773,6 +949,13 @@ TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
     };
     EXPECT_TRUE(tipAt(BodyOf(TallBar(false))).text.contains("换手率"));
     EXPECT_EQ(tipAt({BodyOf(391).x(), chart.GetFigurePlotRect().bottom - 5}).title, "除权日提示");
+
+    // Over no line the figure answers with the pointer's value alone.
+    DataTipTexts none{.title = "x", .text = "y"};
+    const QPoint free = {BodyOf(TallBar(false)).x(), chart.GetFigurePlotRect().top + 1};
+    ASSERT_TRUE(chart.GetDataTipTexts(none, TallBar(false), free));
+    EXPECT_TRUE(none.title.isEmpty() && none.text.isEmpty());
+    EXPECT_FALSE(none.leftValue.isEmpty());
 
     const CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
     const DataTipTexts line = tipAt(macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)}));

@@ -243,9 +243,10 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
     unit->MoveRect({}, &page);
     EXPECT_EQ(figure->GetRect(), Rect{}) << "an empty rectangle as well";
     unit->MoveRect(area, &page);
-    // A click on the figure's first mode button reaches the figure, not the unit over it.
+    // A click on the figure's first mode button, left of the settings at the right end, reaches the figure, not the
+    // unit over it.
     GetPublicData()->SetOption(Option::CostActivity, false);
-    page.Click({figure->GetRect().right - 8, figure->GetRect().top + 8});
+    page.Click({figure->GetRect().right - 24, figure->GetRect().top + 8});
     EXPECT_TRUE(GetPublicData()->HasOption(Option::CostActivity));
     GetPublicData()->RestoreDefaultOptions();
 

@@ -1181,8 +1181,9 @@ TEST_F(PageTest, OnlyTheChartKindsOfThePriceChartMenuCarryAMark)
         if (!action->isSeparator())
             (action->isCheckable() ? marked : plain) << action->text();
     }
-    for (const QString& command : {"删除", "复制数据", "修改数据"})
+    for (const QString& command : {"删除", "复制数据"})
         EXPECT_TRUE(plain.contains(command)) << qPrintable(command + " in " + marked.join(','));
+    EXPECT_FALSE(plain.contains("修改数据") || marked.contains("修改数据"));
     EXPECT_TRUE(marked.contains("Ｋ线图") && marked.contains("圈叉线")) << qPrintable(marked.join(','));
     EXPECT_TRUE(shown.actions().front()->isChecked()); // the candles are drawn
 }

@@ -60,7 +60,12 @@ quint32 MachineNumber()
 QString NewClientId()
 {
     const QUuid guid = QUuid::createUuid();
-    return QString("%1%2").arg(guid.data1, 0, 16).arg(guid.data2, 0, 16).toUpper().left(kClientIdLength);
+    // With their leading zeros, so that the id always has its ten characters.
+    return QString("%1%2")
+        .arg(guid.data1, 8, 16, QChar('0'))
+        .arg(guid.data2, 4, 16, QChar('0'))
+        .toUpper()
+        .left(kClientIdLength);
 }
 
 } // namespace

@@ -29,7 +29,13 @@ constexpr ModeButton kButtons[] = {
     {SharedIcon::CostPlain, CostMode::Plain},
 };
 
-constexpr int kSettingsButton = std::ssize(kButtons);
+/// The settings stand at the right end, the modes to their left.
+constexpr int kSettingsButton = 0;
+
+int ModeButtonPlace(int button)
+{
+    return button + 1;
+}
 
 } // namespace
 
@@ -89,9 +95,15 @@ void CCostFigure::Draw(CQXDC& dc, CQXView*)
         return;
     }
     DrawCostDistribution(dc, *panel->GetTopFigure(), panel->GetMainData(), m_rect, false);
+    DrawCostIcons(dc);
+}
+
+void CCostFigure::DrawCostIcons(CQXDC& dc) const
+{
+    const ImageStrip& icons = GetPublicData()->GetImageList();
+    icons.Draw(dc, SharedIcon::CostSettings, GetButtonRect(kSettingsButton).TopLeft());
     for (int button = 0; button < std::ssize(kButtons); ++button)
-        GetPublicData()->GetImageList().Draw(dc, kButtons[button].icon, GetButtonRect(button).TopLeft());
-    GetPublicData()->GetImageList().Draw(dc, SharedIcon::CostSettings, GetButtonRect(kSettingsButton).TopLeft());
+        icons.Draw(dc, kButtons[button].icon, GetButtonRect(ModeButtonPlace(button)).TopLeft());
 }
 
 bool CCostFigure::OnLButtonUp(const MouseEvent& event, CQXView* view)
@@ -103,7 +115,7 @@ bool CCostFigure::OnLButtonUp(const MouseEvent& event, CQXView* view)
         return true;
     }
     for (int button = 0; button < std::ssize(kButtons); ++button) {
-        if (GetButtonRect(button).Contains(event.pos)) {
+        if (GetButtonRect(ModeButtonPlace(button)).Contains(event.pos)) {
             SetCostMode(kButtons[button].mode);
             Invalidate();
             return true;

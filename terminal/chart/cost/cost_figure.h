@@ -26,6 +26,8 @@ public:
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
 
 private:
+    /// The settings button at the right end of the top edge, then those of the modes 59, 58 and 57 leftwards.
+    void DrawCostIcons(CQXDC& dc) const;
     const CCutTechAnalysis* FindChartPanel() const;
     Rect GetButtonRect(int button) const;
 };

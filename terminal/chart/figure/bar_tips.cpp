@@ -111,6 +111,12 @@ QString FormatExRightsTip(const ExRightsRecord& event)
                    terms.join(','));
 }
 
+QString FormatScreeningHintTip(const ScreeningHint& hint)
+{
+    return Sprintf("%04d年%02d月%02d日 %s", int(hint.date / 10000), int(hint.date / 100 % 100), int(hint.date % 100),
+                   hint.text);
+}
+
 QString FormatNumberedLines(const QStringList& lines, bool breakEach)
 {
     QStringList numbered;

@@ -26,6 +26,13 @@ QString FormatBarTip(const KLineDataSet& set, int index, TipPriceFormat format);
 DataTipTexts MakeIndicatorTip(const CTechAnalysisObj& indicator, const FormulaLine& line, int index, std::uint32_t date,
                               int decimals);
 QString FormatExRightsTip(const ExRightsRecord& event);
+
+/// What a screening run hangs on the bar that it picked (BarMarks::seriesEntry): the day and the run's text.
+struct ScreeningHint {
+    std::uint32_t date = 0; ///< yyyymmdd
+    QString text;
+};
+QString FormatScreeningHintTip(const ScreeningHint& hint);
 /// "1、..." and on, one a line; each line ends with a break when `breakEach`, else they are only joined by one.
 QString FormatNumberedLines(const QStringList& lines, bool breakEach);
 

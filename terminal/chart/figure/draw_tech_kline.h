@@ -146,6 +146,8 @@ public:
     ValueScale DrawPreview(CQXDC& dc, int centre, const Rect& rect, const std::optional<ValueScale>& scale = {});
     /// Where the title was last drawn.
     Rect GetLegendRect() const { return m_legend; }
+    /// The preview is drawn at the scale of the figure's pixels.
+    static double GetPreviewScale() { return 1.0; }
 
     // Mouse and commands (figure/commands.h). The panel offers a click to the figures of the region under it.
     /// Opens the period menu, picks the title or a line, or starts the drag of the pan mode.
@@ -163,12 +165,28 @@ public:
     // Tips and statistics
     /// The position of the line under the point among the indicator's, or CFigurePainter::kBarsLineId.
     std::optional<int> HitTestLines(QPoint pos) const;
+    /// Whether the point lies on the curve at the window position `index` with that value, widened towards the
+    /// neighbours' values (0 or less: none there).
+    bool HitTestLine(int x, int y, int index, int value, int prevValue, int nextValue) const;
     /// False when the point is on no bar, line or mark.
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     /// The bars that the last drag has marked.
     BarRange GetMarkedRange() const { return m_markedRange; }
-    std::optional<IntervalStats> GetIntervalStatistics(BarRange range) const;
+    /// The figures of the bars between the record's dates, or of the marked bars when both are -1, within the
+    /// window. False when that leaves no bar.
+    bool GetIntervalStatistics(IntervalStats& stats) const;
+    /// Write the figures into the controls of the interval-statistics dialog, by their place in its array: those of
+    /// the marked bars, or of the bars between the dates of its pickers (places 20 and 21).
+    bool FillIntervalDialog(std::span<QWidget* const> controls) const;
+    bool FillIntervalDialogByDates(std::span<QWidget* const> controls) const;
+    /// The record of exactly that date; see kav::FindDateIndex.
+    int FindDateIndex(std::uint32_t date, int* near = nullptr) const;
     int CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const override;
+    /// The highest high of the valid records in [from, to), and in `low` their lowest low; 0 for none.
+    int ScanHighLow(int from, int to, double& low) const;
+    /// How far the window rises above and falls below the open of its first bar, in per cent; false, with both 0,
+    /// without that open.
+    bool GetAmplitude(double& up, double& down) const;
 
     // The history replay runs from the first record to the end of the present window.
     void StartReplay() override;
@@ -191,6 +209,10 @@ private:
     /// A click on the value scale is consumed; it opens the period menu on the period box and the scale menu for
     /// the right button, neither in the finance mode.
     bool ClickScale(const MouseEvent& event, CQXView& view);
+    /// The value scale, the title and the band buttons: whether the click was theirs.
+    bool HitTestAreas(const MouseEvent& event, CQXView& view);
+    /// Runs what a double click on a mark icon of a main chart asks for.
+    bool ClickMark(const MouseEvent& event, CQXView& view);
     bool PickAt(QPoint pos, const CQXView& view);
     /// A button of the band: the close button deletes the figure, the others go to the view.
     bool PressBandButton(QPoint pos, CQXView& view);
@@ -223,6 +245,11 @@ private:
 
     void DrawPeriodSeparators(CQXDC& dc) const;
     void DrawMainChart(CQXDC& dc, const SeriesWindow& window) const;
+    /// The bars of a main chart in the colours of the figure: its indicator's colour entry (true then, for an overlaid
+    /// stock), else those of the colour rules of its region, else the rising and falling ones.
+    bool DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const;
+    /// One line of the indicator, or its sticks, where the repaint reaches.
+    void DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const;
     void DrawLines(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSignals(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSelection(CQXDC& dc, const SeriesWindow& window) const;

@@ -7,12 +7,17 @@
 #include "chart/kline/kline_data_set.h"
 #include "chart/objects/cut_base.h"
 #include "chart/objects/figure_group.h"
+#include "chart/objects/series_scan.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/time/dates.h"
 #include "uikit/library/compile_library.h"
+
+#include <QDate>
+#include <QWidget>
 
 namespace kav {
 namespace {
@@ -32,6 +37,27 @@ std::optional<QString> FindFormulaName(FormulaKind kind, const QString& name)
     if (mark >= 0 && GetHostTables().FindFormula(kind, name.left(mark)))
         return name.left(mark);
     return std::nullopt;
+}
+
+constexpr int kIntervalTextControls = 20;
+constexpr int kIntervalBeginPicker = 20;
+constexpr int kIntervalEndPicker = 21;
+
+/// Writes the texts in their order, and stops at the first place that the array does not reach. The pickers take
+/// dates, the other controls texts.
+void WriteIntervalTexts(std::span<QWidget* const> controls, const std::vector<IntervalDialogText>& texts)
+{
+    for (const IntervalDialogText& each : texts) {
+        if (each.place >= std::ssize(controls))
+            return;
+        QWidget* control = controls[std::size_t(each.place)];
+        if (!control)
+            continue;
+        if (each.place == kIntervalBeginPicker || each.place == kIntervalEndPicker)
+            control->setProperty("date", QDate::fromString(each.text, "yyyy-MM-dd"));
+        else
+            control->setProperty("text", each.text);
+    }
 }
 
 } // namespace
@@ -76,11 +102,23 @@ bool CDrawTechKLine::PickAt(QPoint pos, const CQXView& view)
     return true;
 }
 
+bool CDrawTechKLine::HitTestAreas(const MouseEvent& event, CQXView& view)
+{
+    if (ClickScale(event, view))
+        return true;
+    if (m_legend.Contains(event.pos)) {
+        GetPainter()->SelectLine(kTitleLineId);
+        Invalidate();
+        return true;
+    }
+    return PressBandButton(event.pos, view);
+}
+
 bool CDrawTechKLine::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
-    if (ClickScale(event, *view) || PressBandButton(event.pos, *view) || PickAt(event.pos, *view))
+    if (HitTestAreas(event, *view) || PickAt(event.pos, *view))
         return true;
     return view->TestPanelStyle(PanelStyle::Pan) && GetFigurePlotRect().Contains(event.pos) &&
            TrackMouse(event.button, event.pos);
@@ -90,20 +128,27 @@ bool CDrawTechKLine::OnLButtonDblClk(const MouseEvent& event, CQXView* view)
 {
     if (!view)
         return false;
-    // The legend takes the click, and does nothing with it.
-    if (m_legend.Contains(event.pos))
+    if (ClickMark(event, *view) || HitTestAreas(event, *view))
         return true;
+    // In pan mode the double click is the start of a drag that scrolls.
+    return view->TestPanelStyle(PanelStyle::Pan) && DragScroll(event.button, event.pos, event.pos, ZoomKind::None);
+}
+
+bool CDrawTechKLine::ClickMark(const MouseEvent& event, CQXView& view)
+{
     const int index = PointToIndex(event.pos, true);
     const std::optional<MarkRow> row = FindMarkRow(GetFigurePlotRect(), GetBarXOfRecord(index), event.pos);
     if (!row || !m_indicator->IsMainChart() || !m_set->At(index))
         return false;
-    if (row == MarkRow::ExRights && FindMarkedBar(*m_set, index, kBarExRights))
-        return view->RunCommand(Command::FinanceData);
+    if (row == MarkRow::ExRights) {
+        const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarExRights);
+        return marked && m_set->records[*marked].marks->exRights && view.RunCommand(Command::FinanceData);
+    }
     if (row == MarkRow::Information) {
         const std::optional<int> marked = FindMarkedBar(*m_set, index, kBarInfoItem);
         return marked && m_set->host && m_set->host->OpenInfoItem(*marked);
     }
-    return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) && view->RunCommand(Command::Memo);
+    return row == MarkRow::Memo && (m_set->records[index].flags & kBarMemo) && view.RunCommand(Command::Memo);
 }
 
 bool CDrawTechKLine::OnMouseMove(const MouseEvent& event, CQXView*)
@@ -136,6 +181,15 @@ bool CDrawTechKLine::OnRButtonUp(const MouseEvent& event, CQXView* view)
     }
     if (GetPainter()->GetScaleRect().Contains(event.pos))
         return ClickScale(event, *view);
+    // In the finance mode the title offers a menu only for an indicator that shows all its lines.
+    if (IsFinanceMode() && m_legend.Contains(event.pos)) {
+        if (m_indicator->IsMainChart())
+            return true;
+        if (!m_indicator->IsShowAllLines())
+            return false;
+        view->TrackPopupMenu(BuildFigureMenu(*this), event.pos);
+        return true;
+    }
     // Anywhere else on the figure its own menu: that of the main chart, of an indicator or of an overlaid stock.
     if (!IsFinanceMode() || !m_indicator->IsMainChart())
         view->TrackPopupMenu(BuildFigureMenu(*this), event.pos);
@@ -242,19 +296,109 @@ bool CDrawTechKLine::StretchBars(int pixels, ZoomKind kind)
     return delta != 0;
 }
 
-std::optional<IntervalStats> CDrawTechKLine::GetIntervalStatistics(BarRange range) const
+bool CDrawTechKLine::GetIntervalStatistics(IntervalStats& stats) const
 {
-    std::optional<IntervalStats> stats = ComputeIntervalStats(m_set->records, range);
-    if (stats) {
-        stats->code = m_set->code;
-        stats->circulatingShares = m_set->source.GetCirculatingShares();
+    constexpr std::int32_t kFirstDate = 19900101;
+    const std::vector<KLineRecord>& records = m_set->records;
+    const int windowEnd = GetVisibleEnd();
+    if (records.empty())
+        return false;
+    BarRange range = m_markedRange;
+    if (stats.beginDate != -1 || stats.endDate != -1) {
+        if (stats.endDate < stats.beginDate)
+            return false;
+        int near = -1;
+        range.last = kav::FindDateIndex(records, std::uint32_t(stats.endDate), &near);
+        if (range.last < 0)
+            range.last = near >= 0 ? near : windowEnd;
+        near = -1;
+        range.first = kav::FindDateIndex(records, std::uint32_t(stats.beginDate), &near);
+        if (range.first < 0)
+            range.first = std::max(near, 0);
     }
-    return stats;
+    if (range.Count() < 1 || range.first < 0 || range.first >= windowEnd)
+        return false;
+    range.last = std::min(range.last, windowEnd - 1);
+    std::optional<IntervalStats> figures = ComputeIntervalStats(records, range);
+    if (!figures)
+        return false;
+    figures->beginDate = stats.beginDate < kFirstDate ? std::int32_t(records[range.first].date) : stats.beginDate;
+    figures->endDate = stats.endDate < kFirstDate ? std::int32_t(records[range.last].date) : stats.endDate;
+    figures->code = m_set->code;
+    figures->circulatingShares = m_set->source.GetCirculatingShares();
+    stats = *figures;
+    return true;
+}
+
+bool CDrawTechKLine::FillIntervalDialog(std::span<QWidget* const> controls) const
+{
+    IntervalStats stats; // the marked bars
+    if (std::ssize(controls) < kIntervalTextControls || !GetIntervalStatistics(stats))
+        return false;
+    WriteIntervalTexts(controls, MakeIntervalDialogTexts(stats, m_priceDivisor, m_priceDecimals));
+    return true;
+}
+
+bool CDrawTechKLine::FillIntervalDialogByDates(std::span<QWidget* const> controls) const
+{
+    if (std::ssize(controls) <= kIntervalEndPicker || m_set->records.empty())
+        return false;
+    const auto dateOf = [&](int place) {
+        const QWidget* picker = controls[std::size_t(place)];
+        return picker ? std::uint32_t(ToYyyymmdd(picker->property("date").toDate())) : 0U;
+    };
+    const BarRange range = FindDateRange(m_set->records, dateOf(kIntervalBeginPicker), dateOf(kIntervalEndPicker));
+    std::optional<IntervalStats> stats =
+        range.Count() >= 1 ? ComputeIntervalStats(m_set->records, range) : std::nullopt;
+    if (!stats) {
+        for (int place = 0; place < kIntervalTextControls; ++place) {
+            if (QWidget* control = controls[std::size_t(place)])
+                control->setProperty("text", QString());
+        }
+        return false;
+    }
+    stats->code = m_set->code;
+    stats->circulatingShares = m_set->source.GetCirculatingShares();
+    WriteIntervalTexts(controls, MakeIntervalDialogTexts(*stats, m_priceDivisor, m_priceDecimals));
+    return true;
+}
+
+int CDrawTechKLine::FindDateIndex(std::uint32_t date, int* near) const
+{
+    return kav::FindDateIndex(m_set->records, date, near);
 }
 
 int CDrawTechKLine::CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const
 {
-    return FindDateRange(m_set->records, from, to).Count();
+    return kav::CountBarsBetweenDates(m_set->records, from, to);
+}
+
+int CDrawTechKLine::ScanHighLow(int from, int to, double& low) const
+{
+    std::optional<int> high;
+    std::optional<int> lowest;
+    for (int index = std::max(from, 0); index < to && index < m_dataCount; ++index) {
+        const KLineRecord* record = m_set->At(index);
+        if (!record || !IsValidBar(*record))
+            continue;
+        high = std::max(high.value_or(record->high), record->high);
+        lowest = std::min(lowest.value_or(record->low), record->low);
+    }
+    low = lowest.value_or(0);
+    return high.value_or(0);
+}
+
+bool CDrawTechKLine::GetAmplitude(double& up, double& down) const
+{
+    double low = 0;
+    const double high = ScanHighLow(m_firstVisible, GetVisibleEnd(), low);
+    const int reference = GetReferencePrice();
+    up = down = 0;
+    if (reference == kNoValue || std::abs(reference) <= 0.001)
+        return false;
+    up = (high - reference) * 100 / reference;
+    down = (low - reference) * 100 / reference;
+    return true;
 }
 
 bool CDrawTechKLine::OnCommand(CommandId command, int)

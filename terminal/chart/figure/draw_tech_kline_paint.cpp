@@ -225,22 +225,35 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
     // columns and equivolume bars take their shapes from the bars before them or from the whole window.
     const ChartKind kind = chart.GetChartKind();
     const bool eachByItself = kind == ChartKind::Candles || kind == ChartKind::Bars || kind == ChartKind::CloseLine;
-    const SeriesWindow bars = eachByItself ? WithinClip(window, dc.GetClipBox()) : window;
+    if (DrawKLineBars(dc, eachByItself ? WithinClip(window, dc.GetClipBox()) : window))
+        return;
+    DrawSignalMarks(dc, window, *m_set);
+    // Each label is placed from its own bar.
+    DrawHighLowLabels(dc, window, &chart.GetHighestHigh(), nullptr);
+    DrawHighLowLabels(dc, window, nullptr, &chart.GetLowestLow());
+}
+
+bool CDrawTechKLine::DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const
+{
+    const auto& chart = static_cast<const CTechAnalysisKLine&>(*m_indicator);
+    const ChartKind kind = chart.GetChartKind();
     if (const std::optional<LineStyle>& entry = chart.GetColorEntry()) {
         const Color color = Color(entry->color);
         GetPainter()->DrawCandles(dc, bars, *m_set, kind, [color](int, bool up) {
             return BarColors{color, up ? BarColors::Up().fill : color};
         });
-        return;
+        return true;
     }
     const std::vector<const CTechAnalysisObj*> rules = GetColorRules();
     GetPainter()->DrawCandles(dc, bars, *m_set, kind, [&rules](int index, bool up) {
         return rules.empty() ? std::nullopt : std::optional(ColorByRules(rules, index, up));
     });
-    DrawSignalMarks(dc, window, *m_set);
-    // Each label is placed from its own bar.
-    DrawHighLowLabels(dc, window, &chart.GetHighestHigh(), nullptr);
-    DrawHighLowLabels(dc, window, nullptr, &chart.GetLowestLow());
+    return false;
+}
+
+void CDrawTechKLine::DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const
+{
+    GetPainter()->DrawValueLine(dc, WithinClip(window, dc.GetClipBox()), line, *m_set);
 }
 
 void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
@@ -269,7 +282,7 @@ void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
                                         line.TestStyle(LineShape::SolidBar)};
             DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
         } else {
-            GetPainter()->DrawValueLine(dc, WithinClip(share, dc.GetClipBox()), line, *m_set);
+            DrawSeries(dc, share, line);
         }
     }
 }

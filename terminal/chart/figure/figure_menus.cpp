@@ -15,16 +15,19 @@ MenuItem Choice(const QString& text, CommandId command, bool chosen)
     return {.text = text, .command = command, .checked = chosen, .radio = true};
 }
 
-MenuItems ChartKindItems(ChartKind current, bool withOxColumns)
+/// The five kinds 28724-28728 of both menus; only the main chart's marks the present one among them.
+MenuItems ChartKindItems(std::optional<ChartKind> current)
 {
     static constexpr std::pair<const char*, ChartKind> kKinds[] = {
         {"Ｋ线图", ChartKind::Candles}, {"收盘价线", ChartKind::CloseLine}, {"美国线", ChartKind::Bars},
-        {"宝塔线", ChartKind::Tower},   {"压缩线", ChartKind::EquiVolume},  {"圈叉线", ChartKind::OxColumns},
+        {"宝塔线", ChartKind::Tower},   {"压缩线", ChartKind::EquiVolume},
     };
     MenuItems items;
     for (const auto& [text, kind] : kKinds) {
-        if (withOxColumns || kind != ChartKind::OxColumns)
-            items.push_back(Choice(text, static_cast<CommandId>(kind), kind == current));
+        if (current)
+            items.push_back(Choice(text, static_cast<CommandId>(kind), kind == *current));
+        else
+            items.push_back({text, static_cast<CommandId>(kind)});
     }
     return items;
 }
@@ -94,12 +97,16 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
     const MenuItem copy{"复制数据", Command::CopyData};
     if (figure.TestStyle(FigureStyle::Overlay)) {
         MenuItems menu{copy, Separator(), {"删除叠加", Command::DeleteFigure}, Separator()};
-        std::ranges::copy(ChartKindItems(indicator.GetChartKind(), false), std::back_inserter(menu));
+        std::ranges::copy(ChartKindItems(std::nullopt), std::back_inserter(menu));
         return menu;
     }
     if (indicator.IsMainChart()) {
-        MenuItems menu = ChartKindItems(indicator.GetChartKind(), true);
-        menu.insert(menu.end(), {{"删除", Command::ToggleBars}, Separator(), copy, {"修改数据", Command::ModifyData}});
+        // The point-and-figure columns stand outside the radio group of the five bar kinds.
+        MenuItems menu = ChartKindItems(indicator.GetChartKind());
+        menu.insert(menu.end(), {{"圈叉线", static_cast<CommandId>(ChartKind::OxColumns)},
+                                 {"删除", Command::ToggleBars},
+                                 Separator(),
+                                 copy});
         return menu;
     }
     return {
@@ -116,7 +123,7 @@ MenuItems BuildFigureMenu(const CDrawTechKLine& figure)
 MenuItems BuildRangeMenu()
 {
     return {
-        {"放大", Command::ZoomToRange}, {"区间统计", Command::PhaseStatistics}, {"区间数据复制", Command::CopyRange}};
+        {"放大", Command::ZoomToRange}, {"阶段统计", Command::PhaseStatistics}, {"区间数据复制", Command::CopyRange}};
 }
 
 MenuItems BuildLineToolMenu(CQXMinuteFigure& figure)

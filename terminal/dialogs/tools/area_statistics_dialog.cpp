@@ -187,13 +187,12 @@ namespace {
 /// The interval that the user has marked on the page's K-line chart; none without a mark.
 std::optional<IntervalSelection> MarkedInterval(const CCutTechAnalysis& chart)
 {
-    const auto* figure = dynamic_cast<const CDrawTechKLine*>(chart.GetMainFigure());
-    const std::vector<KLineRecord>& bars = chart.GetMainData().records;
-    const BarRange range = figure ? figure->GetMarkedRange() : BarRange();
-    if (range.Count() < 1 || range.first < 0 || range.last >= int(bars.size()))
+    // A drag marks the bars in every figure of the chart; the main chart is there whichever figure is selected.
+    const auto* figure = dynamic_cast<const CDrawTechKLine*>(chart.GetTopFigure());
+    IntervalStats stats; // both dates -1: the marked bars
+    if (!figure || !figure->GetIntervalStatistics(stats))
         return std::nullopt;
-    return IntervalSelection{.beginDate = bars[std::size_t(range.first)].date,
-                             .endDate = bars[std::size_t(range.last)].date};
+    return IntervalSelection{.beginDate = stats.open.date, .endDate = stats.close.date};
 }
 
 } // namespace

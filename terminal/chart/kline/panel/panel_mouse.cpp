@@ -304,6 +304,9 @@ bool CCutTechAnalysis::OnMouseMoveTrack(const MouseEvent& event, CQXView* view)
             figure.GetDataTipTexts(texts, index, event.pos);
         return !texts.text.isEmpty();
     });
+    // The news of a bar come without a title of their own.
+    if (texts.title.isEmpty() && !texts.text.isEmpty())
+        texts.title = "盘后信息地雷";
     view->ShowTip(texts);
     return !texts.text.isEmpty();
 }
