@@ -741,9 +741,10 @@ TEST_F(TechPanelTest, TheTopEdgeOfItsOwnLastRegionGivesASubChartThePlaceAbove)
 
 TEST_F(TechPanelTest, IntervalStatisticsComeFromTheFigureUnderTheLastRightPress)
 {
-    EXPECT_FALSE(panel.OnPanelRequest({0, 9}));
+    const IntervalStats everyDay{.beginDate = 19900101, .endDate = 20991231};
+    EXPECT_FALSE(panel.OnPanelRequest(everyDay));
     page.Press(Figure("KLINE").GetRect().Center(), Qt::RightButton);
-    const std::optional<IntervalStats> stats = panel.OnPanelRequest({0, 9});
+    const std::optional<IntervalStats> stats = panel.OnPanelRequest(everyDay);
     ASSERT_TRUE(stats);
     EXPECT_TRUE(IsSameStockCode(stats->code, kStock));
     EXPECT_EQ(panel.GetHandleCursor(0)->shape(), Qt::CrossCursor);

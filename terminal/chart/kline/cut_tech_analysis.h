@@ -174,8 +174,9 @@ public:
     using CCutBase::GetFigureAt;
     /// The lead figure of the region under the point; null where there is none.
     CDrawTechKLine* GetFigureAt(QPoint pos) const;
-    /// The statistics of the figure under the last right press over the range; none without a visible one.
-    std::optional<IntervalStats> OnPanelRequest(BarRange range) const;
+    /// The statistics of the figure under the last right press over the dates of the request (both -1: the marked
+    /// bars); none without a visible figure or bars.
+    std::optional<IntervalStats> OnPanelRequest(IntervalStats request) const;
     std::optional<QCursor> GetHandleCursor(int handle) const override;
     /// In finance mode: takes the dates from the first line of the first indicator.
     void RefillFinanceSeries();

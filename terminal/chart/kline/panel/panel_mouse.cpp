@@ -186,10 +186,12 @@ CDrawTechKLine* CCutTechAnalysis::GetFigureAt(QPoint pos) const
     return m_stack->Lead(m_stack->RegionAt(pos));
 }
 
-std::optional<IntervalStats> CCutTechAnalysis::OnPanelRequest(BarRange range) const
+std::optional<IntervalStats> CCutTechAnalysis::OnPanelRequest(IntervalStats request) const
 {
     const auto* figure = static_cast<const CDrawTechKLine*>(m_pHitFigure.data());
-    return figure && figure->IsVisible() ? figure->GetIntervalStatistics(range) : std::nullopt;
+    if (!figure || !figure->IsVisible() || !figure->GetIntervalStatistics(request))
+        return std::nullopt;
+    return request;
 }
 
 std::optional<QCursor> CCutTechAnalysis::GetHandleCursor(int handle) const
