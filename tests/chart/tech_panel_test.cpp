@@ -673,6 +673,36 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     EXPECT_FALSE(panel.GetBigOrderTabs());
 }
 
+TEST_F(TechPanelTest, TheBigOrderRegionChangesWithTheKindOfStock)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    SampleFormulas::Add("大单BBD(亿)", "B:VOL;");
+    const auto stock = [](StockCode code) {
+        StockRecord record = *GetStockRecord(SampleMarkets::kPingan);
+        record.stockCode = code;
+        return record;
+    };
+    struct Row {
+        StockCode from;
+        StockCode to;
+        const char* layout;
+    };
+    for (const Row& row : {
+             Row{SampleMarkets::kPufa, {0x1101, "600001"}, "KLINE+MA+净值/VOL/大单净量/MACD"},
+             Row{SampleMarkets::kPufa, SampleMarkets::kShanghaiIndex, "KLINE+MA+净值/VOL/大单BBD(亿)/MACD"},
+             Row{SampleMarkets::kPingan, {0x1200, "399005"}, "KLINE+MA+净值/VOL/MACD"},
+             Row{SampleMarkets::kShanghaiIndex, {0x1100, "000300"}, "KLINE+MA+净值/VOL/MACD"},
+             Row{SampleMarkets::kShenzhenIndex, SampleMarkets::kPingan, "KLINE+MA+净值/VOL/大单净量/MACD"},
+         }) {
+        SCOPED_TRACE(row.from.GetCode().toStdString() + " to " + row.to.GetCode().toStdString());
+        CCutTechAnalysis& chart = page.Open<CCutTechAnalysis>(
+            page.GetPageRect(), &page, stock(SampleMarkets::kHongKong), CCutTechAnalysis::Options());
+        chart.OnStockChanged(stock(row.from));
+        chart.OnStockChanged(stock(row.to));
+        EXPECT_EQ(LayoutOf(chart).toStdString(), row.layout);
+    }
+}
+
 TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)
 {
     SampleFormulas::Add("大单净量", "N:VOL;");

@@ -115,6 +115,10 @@ public:
     int FindMainDateIndex(std::uint32_t key) const;
     /// The big-order records of the main stock's days, for the right-hand column.
     const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
+    /// A pushed day's record; the right-hand column shows it unless it was dropped. True when it was kept.
+    bool AppendBigOrderDay(const BigTradeRecord& day);
+    /// The records of a list; the right-hand column shows the last one. True when there is one.
+    bool MergeBigOrderDayRecords(std::span<const BigTradeRecord> days);
     /// The tabs under a big-order chart that switch it among the big-order figures; null while none is shown.
     CWekCoolTab* GetBigOrderTabs() const;
     /// The bar under a point of the view; null where there is none.

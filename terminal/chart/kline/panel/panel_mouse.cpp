@@ -217,6 +217,8 @@ bool CCutTechAnalysis::OnMouseMoveTrack(const MouseEvent& event, CQXView* view)
             figure.GetDataTipTexts(texts, index, event.pos);
         return !texts.text.isEmpty();
     });
+    if (texts.title.isEmpty())
+        texts.title = "盘后信息地雷";
     view->ShowTip(texts);
     return !texts.text.isEmpty();
 }
