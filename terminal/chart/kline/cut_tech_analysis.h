@@ -298,6 +298,8 @@ private:
     void StepStock(bool forward);
     void ToggleMaximised(const CDrawTechKLine& figure);
     Rect GetTimeAxisRect() const;
+    /// The part of the time axis' band under the value scale, where the period's name stands.
+    Rect GetPeriodBandRect() const;
     Rect GetCursorArea() const;
 
     KLineFeed m_feed{this};

@@ -20,6 +20,10 @@ constexpr Color kPeriodText{0x1E1E1E};
 constexpr Color kPeriodFace{0x828180};
 constexpr Color kPeriodLight{0x969594};
 constexpr Color kPeriodShade{0xA2A09E};
+/// Where a click opens the period menu: at the foot of the bottom figure, on the side of its labels.
+constexpr int kPeriodBoxLift = 2;
+constexpr int kPeriodBoxHeight = 20;
+constexpr int kPeriodBoxWidth = 100;
 
 } // namespace
 
@@ -69,12 +73,24 @@ Rect CCutTechAnalysis::GetTimeAxisRect() const
     return {area.left, area.bottom + 1, area.right, bottom};
 }
 
-Rect CCutTechAnalysis::GetPeriodBoxRect() const
+Rect CCutTechAnalysis::GetPeriodBandRect() const
 {
     const Rect axis = GetTimeAxisRect();
     if (HasOption(Option::ScaleOnRight))
         return {axis.right + 1, axis.top, GetRect().right - 1, axis.bottom};
     return {GetRect().left, axis.top, axis.left, axis.bottom};
+}
+
+Rect CCutTechAnalysis::GetPeriodBoxRect() const
+{
+    const CDrawTechKLine* bottom = m_stack->Bottom();
+    if (!bottom)
+        return {};
+    const Rect figure = bottom->GetRect().Translated({0, -kPeriodBoxLift});
+    const int top = figure.bottom - kPeriodBoxHeight;
+    if (bottom->GetPainter()->TestStyle(PainterStyle::LeftLabels))
+        return {figure.left, top, figure.left + kPeriodBoxWidth, figure.bottom};
+    return {figure.right - kPeriodBoxWidth - 1, top, figure.right - 1, figure.bottom};
 }
 
 std::optional<TimeLabel> CCutTechAnalysis::GetTimeLabel(int index) const
@@ -118,7 +134,7 @@ void CCutTechAnalysis::DrawTimeAxis(CQXDC& dc) const
 
 void CCutTechAnalysis::DrawPeriodBox(CQXDC& dc) const
 {
-    const Rect box = GetPeriodBoxRect();
+    const Rect box = GetPeriodBandRect();
     dc.FillSolidRect(box, kPeriodFace);
     dc.SetTextColor(kPeriodText);
     dc.DrawText(GetPeriodTitle(), box, kTextCenter);
