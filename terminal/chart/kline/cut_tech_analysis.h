@@ -211,6 +211,8 @@ public:
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
     std::optional<TimeLabel> GetTimeLabel(int index) const override;
     Rect GetPeriodBoxRect() const override;
+    /// The box at the top right of the third figure, left of the bottom figure's scale; empty with fewer figures.
+    Rect GetThirdFigureTitleRect() const;
     QStringList GetMemoTitles(std::uint32_t date) const override { return m_feed.GetMarkDates().MemosOf(date); }
     /// The after-close information items of the main stock; null before the first list.
     const std::vector<InfoTitleRecord>* GetSettingsBlock() const { return m_infoItems ? &*m_infoItems : nullptr; }
@@ -292,6 +294,8 @@ private:
     void DropFigure(std::int32_t id, const DropTarget& target);
     CDrawTechKLine* ActiveFigure() const;
     void DrawTimeAxis(CQXDC& dc) const;
+    /// The crosshair at the bar's x, over the overlay of the figures.
+    void DrawCursorLines(CQXDC& dc, int x) const;
     void DrawPeriodBox(CQXDC& dc) const;
     bool OpenHistoryDay(int index);
     bool OnEnter(const KeyEvent& event);

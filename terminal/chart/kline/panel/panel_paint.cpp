@@ -24,6 +24,8 @@ constexpr Color kPeriodShade{0xA2A09E};
 constexpr int kPeriodBoxLift = 2;
 constexpr int kPeriodBoxHeight = 20;
 constexpr int kPeriodBoxWidth = 100;
+constexpr int kTitleBoxWidth = 83;
+constexpr int kTitleBoxHeight = 16;
 
 } // namespace
 
@@ -93,6 +95,17 @@ Rect CCutTechAnalysis::GetPeriodBoxRect() const
     return {figure.right - kPeriodBoxWidth - 1, top, figure.right - 1, figure.bottom};
 }
 
+Rect CCutTechAnalysis::GetThirdFigureTitleRect() const
+{
+    const FigureStack::Figures figures = m_stack->All();
+    if (figures.size() < 3)
+        return {};
+    const CDrawTechKLine& bottom = *m_stack->Bottom();
+    const Rect third = figures[2]->GetRect();
+    const int right = third.right - (bottom.GetRect().right - bottom.GetFigurePlotRect().right + 2);
+    return {right - kTitleBoxWidth, third.top + 1, right, third.top + 1 + kTitleBoxHeight};
+}
+
 std::optional<TimeLabel> CCutTechAnalysis::GetTimeLabel(int index) const
 {
     return FindTimeLabel(m_feed.Main().records, index, GetPeriod(), m_feed.GetKeyForm());
@@ -141,16 +154,21 @@ void CCutTechAnalysis::DrawPeriodBox(CQXDC& dc) const
     dc.Draw3dRect(box.Adjusted(0, -1, 0, 0), kPeriodLight, kPeriodShade);
 }
 
-void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView* view)
+void CCutTechAnalysis::DrawCursorLines(CQXDC& dc, int x) const
 {
-    const int x = IsCursorShown() ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
-    if (x < 0 || dc.IsPrinting())
-        return;
     const Rect area = GetCursorArea();
     dc.SelectPen(SchemePen(ColorId::CursorLine));
     dc.DrawLine(x, area.top + 1, x, area.bottom);
     if (m_mode == KLineMode::Normal && m_cursorY >= 0)
         dc.DrawLine(area.left + 1, m_cursorY, area.right, m_cursorY);
+}
+
+void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView* view)
+{
+    const int x = IsCursorShown() ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
+    if (x < 0 || dc.IsPrinting())
+        return;
+    DrawCursorLines(dc, x);
     const bool magnified = m_mode == KLineMode::Normal && m_stack->Main()->GetBarStep() <= kMagnifiedBarStep;
     if (!magnified && !m_magnifier)
         return;
