@@ -270,6 +270,9 @@ private:
     bool WantsBigOrders() const;
     void SetDisplayOptions(const DisplayOptions& options);
     void ReplaceIndicator(CDrawTechKLine& figure, const QString& name, FormulaKind kind);
+    /// A figure for the indicator, stacked on `stackOn` or in a new region at the bottom.
+    CDrawTechKLine& AddIndicatorFigure(const QString& name, KLineDataSet& set, const CDrawTechKLine* stackOn = nullptr,
+                                       FormulaKind kind = FormulaKind::Tech);
     void ShowMainChartFormula(const CExpression& formula);
     CDrawTechKLine* FindFormulaTarget(const CExpression& formula, DragKind kind) const;
     bool CycleIndicator(int step);
