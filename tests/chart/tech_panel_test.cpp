@@ -272,6 +272,22 @@ TEST_F(TechPanelTest, KeysMoveTheCursorZoomAndChangeThePeriod)
     EXPECT_EQ(panel.GetMainData().Count(), 0);
 }
 
+TEST_F(TechPanelTest, MoveLeftAndRightShiftTheWindowByAQuarter)
+{
+    const CDrawTechKLine& main = Figure("KLINE");
+    const int visible = main.GetVisibleCount();
+    ASSERT_GT(visible, 8);
+    ASSERT_EQ(main.GetVisibleEnd(), main.GetDataCount());
+    const int first = main.GetFirstVisible();
+    EXPECT_TRUE(panel.OnCommand(Command::MoveLeft));
+    EXPECT_EQ(main.GetFirstVisible(), first - visible / 4);
+    EXPECT_TRUE(panel.OnCommand(Command::MoveLeft));
+    EXPECT_EQ(main.GetFirstVisible(), first - 2 * (visible / 4));
+    EXPECT_TRUE(panel.OnCommand(Command::MoveRight));
+    EXPECT_EQ(main.GetFirstVisible(), first - visible / 4);
+    ExpectOneWindow();
+}
+
 TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
 {
     panel.OnCommand(Command::MoveLeft);
