@@ -1068,6 +1068,21 @@ TEST_F(Terminal, TheSignalIndicatorsWaitForAChartAndTheBigFontQuoteIsTickedWhile
     EXPECT_TRUE(StateOf(42110).checked.value_or(false));
 }
 
+TEST_F(Terminal, TheNamedMainChartIndicationShownIsTicked)
+{
+    GetHostTables().AddFormula(
+        {.name = "薛斯通道", .kind = FormulaKind::Tech, .text = "A:CLOSE;", .flags = CExpression::MainChart});
+    constexpr CommandId kXueShi = Command::FirstNamedFormula + 3;
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    EXPECT_FALSE(StateOf(kXueShi).checked.value_or(false));
+    Window().RouteCommand(kXueShi);
+    ASSERT_TRUE(View().GetTechAnalysis()->HasMainRegionFormula("薛斯通道"));
+    EXPECT_TRUE(StateOf(kXueShi).checked.value_or(false));
+    Window().RouteCommand(kXueShi);
+    EXPECT_FALSE(StateOf(kXueShi).checked.value_or(false)) << "chosen again, it goes";
+}
+
 TEST_F(Terminal, ARightDragOnTheIntradayChartGivesTheStatisticsOfThoseMinutes)
 {
     Enter("600000");

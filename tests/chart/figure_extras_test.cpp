@@ -8,10 +8,14 @@
 #include "chart/painter/series_window.h"
 #include "chart/painter/value_line.h"
 #include "chart/tools/line_tools.h"
+#include "comm/answer.h"
+#include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/request_cycle.h"
+#include "formula/calc/condition_groups.h"
 #include "formula/values/formula_line.h"
 #include "formula/values/formula_number.h"
 #include "foundation/codes/stock_index_file.h"
@@ -122,6 +126,44 @@ TEST_F(FigureExtrasTest, MemosOfADayShowInTheirTip)
     EXPECT_EQ(tip.title, "备忘录提示");
     EXPECT_EQ(tip.text, "1、看年报\r\n2、等分红\r\n");
     EXPECT_NE(TipAt({BarX(370), memoRow}).title, "备忘录提示");
+}
+
+TEST_F(FigureExtrasTest, EachMarkOfADayHangsOnItsBar)
+{
+    const StockCode code = panel.GetStockInfo()->stockCode;
+    const std::uint32_t day = Bar(380).date;
+    QByteArray memo(kStockIndexRecordSize, '\0');
+    ByteWriter memoDate;
+    memoDate.U32(day);
+    memo.replace(195, 4, memoDate.Data());
+    ASSERT_TRUE(SaveFile(GetStockIndexFilePath(code), memo).Ok());
+    SetStockHits(code.GetCode(), {{int(Bar(370).date), 370}, {int(day), 380}});
+    Reload();
+
+    RequestCycle cycle;
+    panel.MakeDataRequest(cycle);
+    ByteWriter items;
+    InfoTitleRecord{.date = qint32(day), .title = "年报"}.Write(items);
+    const InfoAnswer info{.request = {.provider = {.keyFormat = "%s盘后资讯路径"}}, .data = items.Data()};
+    panel.OnAnswer(Answer(BuildInfoAnswer(
+        {.type = RequestType::InfoPath, .requestId = NextRequestId(0), .owner = panel.GetOwnerValue(), .stock = code},
+        info)));
+
+    constexpr std::uint16_t kMarks = kBarInfoItem | kBarMemo | kBarScreeningHint | kBarHasMarks;
+    EXPECT_EQ(Bar(380).flags & kMarks, kMarks);
+    ASSERT_TRUE(Bar(380).marks);
+    const auto* shown = std::any_cast<BarInfoItems>(&Bar(380).marks->info);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->titles, QStringList{"年报"});
+    const auto* hit = std::any_cast<ConditionHit>(&Bar(380).marks->seriesEntry);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->bar, 380);
+    EXPECT_EQ(Bar(370).flags & kMarks, kBarScreeningHint | kBarHasMarks);
+    EXPECT_EQ(Bar(371).flags & kMarks, 0);
+
+    ClearStockHitMap();
+    Reload();
+    EXPECT_FALSE(Bar(370).flags & kBarScreeningHint);
 }
 
 TEST_F(FigureExtrasTest, TheTradingLinkWritesBuyUnderItsFirstDayAndSellOverItsLast)

@@ -5,6 +5,7 @@
 #include "chart/kline/panel/region_layout.h"
 #include "comm/answer.h"
 #include "datastore/kline_files.h"
+#include "foundation/codes/market_info.h"
 #include "foundation/records/quote_fields.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/files.h"
@@ -13,6 +14,8 @@
 #include "tests/support/temp_home.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 namespace kav {
 namespace {
@@ -243,6 +246,28 @@ TEST_F(KLineFeedTest, BigOrderDaysAreOfTheMainStockOnly)
     EXPECT_TRUE(days.TakeAnswer(Answer(push(kStock, 1)), kStock));
     EXPECT_EQ(BigOrderFeed::BuildHistoryRequest({.stock = kStock}, {}).size(), 44);
     EXPECT_EQ(BigOrderFeed::BuildPushRegistration({.stock = kStock}).size(), 36);
+}
+
+TEST_F(KLineFeedTest, APushedBigOrderDayTakesTheTradingDayAndTellsANewDay)
+{
+    const std::int32_t today = GetMarketDate(kStock.marketType);
+    ASSERT_GT(today, 0);
+    ExtendedRecord push{};
+    push[1] = 7;
+    struct Row {
+        std::int32_t workDate;
+        bool newDay;
+    };
+    for (const Row& row : {Row{0, true}, Row{today, false}, Row{today - 1, true}, Row{today - 100, true}}) {
+        ExtendedRecord work{};
+        work[0] = std::bit_cast<float>(row.workDate);
+        EXPECT_EQ(BigOrderFeed::MergeBigOrderPush(work, push, kStock), row.newDay) << row.workDate;
+        EXPECT_EQ(std::bit_cast<std::int32_t>(work[0]), today);
+        EXPECT_EQ(work[1], 7);
+    }
+    ExtendedRecord work{};
+    EXPECT_FALSE(BigOrderFeed::MergeBigOrderPush(work, push, {0x7F00, "X"})) << "a market without a trading day";
+    EXPECT_EQ(work[1], 0);
 }
 
 TEST_F(KLineFeedTest, ARepeatedBigOrderDayKeepsTheFirstOfTheFirstAnswerAndTheLaterOfAnother)

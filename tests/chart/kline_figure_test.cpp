@@ -372,6 +372,13 @@ TEST_F(KLineFigureTest, ScaleMenuChecksThePresentMode)
     EXPECT_EQ(FindMenuItem(page.menus[0], Command::PlainScale)->checked, false);
     EXPECT_FALSE(FindMenuItem(page.menus[0], Command::InverseRate));
 
+    // The box is 20 pixels high at the foot of the bottom figure, lifted by 2, and 100 wide on its labels' side.
+    const auto& bottom = dynamic_cast<const CDrawTechKLine&>(*panel.GetBottomFigure());
+    const Rect b = bottom.GetRect();
+    const Rect box = bottom.GetPainter()->TestStyle(PainterStyle::LeftLabels)
+                         ? Rect{b.left, b.bottom - 22, b.left + 100, b.bottom - 2}
+                         : Rect{b.right - 101, b.bottom - 22, b.right - 1, b.bottom - 2};
+    EXPECT_EQ(panel.GetPeriodBoxRect(), box);
     page.Click(panel.GetPeriodBoxRect().Center());
     ASSERT_EQ(page.menus.size(), 2U);
     EXPECT_EQ(FindMenuItem(page.menus[1], "周线图(&W)")->command, 29850);

@@ -297,6 +297,22 @@ TEST_F(TechPanelTest, OnlyTheCrosshairKeepsTheCursorLineInsideThePlots)
     }
 }
 
+TEST_F(TechPanelTest, MoveLeftAndRightShiftTheWindowByAQuarter)
+{
+    const CDrawTechKLine& main = Figure("KLINE");
+    const int visible = main.GetVisibleCount();
+    ASSERT_GT(visible, 8);
+    ASSERT_EQ(main.GetVisibleEnd(), main.GetDataCount());
+    const int first = main.GetFirstVisible();
+    EXPECT_TRUE(panel.OnCommand(Command::MoveLeft));
+    EXPECT_EQ(main.GetFirstVisible(), first - visible / 4);
+    EXPECT_TRUE(panel.OnCommand(Command::MoveLeft));
+    EXPECT_EQ(main.GetFirstVisible(), first - 2 * (visible / 4));
+    EXPECT_TRUE(panel.OnCommand(Command::MoveRight));
+    EXPECT_EQ(main.GetFirstVisible(), first - visible / 4);
+    ExpectOneWindow();
+}
+
 TEST_F(TechPanelTest, OlderHistoryLeavesWindowAndCursorOnTheirBars)
 {
     panel.OnCommand(Command::MoveLeft);
@@ -843,6 +859,36 @@ TEST_F(TechPanelTest, ABigOrderChartFollowsTheStockBelowTheVolume)
     panel.OnStockChanged(*GetStockRecord(SampleMarkets::kHongKong));
     EXPECT_FALSE(LayoutOf(panel).contains("大单")) << LayoutOf(panel).toStdString();
     EXPECT_FALSE(panel.GetBigOrderTabs());
+}
+
+TEST_F(TechPanelTest, TheBigOrderRegionChangesWithTheKindOfStock)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    SampleFormulas::Add("大单BBD(亿)", "B:VOL;");
+    const auto stock = [](StockCode code) {
+        StockRecord record = *GetStockRecord(SampleMarkets::kPingan);
+        record.stockCode = code;
+        return record;
+    };
+    struct Row {
+        StockCode from;
+        StockCode to;
+        const char* layout;
+    };
+    for (const Row& row : {
+             Row{SampleMarkets::kPufa, {0x1101, "600001"}, "KLINE+MA+净值/VOL/大单净量/MACD"},
+             Row{SampleMarkets::kPufa, SampleMarkets::kShanghaiIndex, "KLINE+MA+净值/VOL/大单BBD(亿)/MACD"},
+             Row{SampleMarkets::kPingan, {0x1200, "399005"}, "KLINE+MA+净值/VOL/MACD"},
+             Row{SampleMarkets::kShanghaiIndex, {0x1100, "000300"}, "KLINE+MA+净值/VOL/MACD"},
+             Row{SampleMarkets::kShenzhenIndex, SampleMarkets::kPingan, "KLINE+MA+净值/VOL/大单净量/MACD"},
+         }) {
+        SCOPED_TRACE(row.from.GetCode().toStdString() + " to " + row.to.GetCode().toStdString());
+        CCutTechAnalysis& chart = page.Open<CCutTechAnalysis>(
+            page.GetPageRect(), &page, stock(SampleMarkets::kHongKong), CCutTechAnalysis::Options());
+        chart.OnStockChanged(stock(row.from));
+        chart.OnStockChanged(stock(row.to));
+        EXPECT_EQ(LayoutOf(chart).toStdString(), row.layout);
+    }
 }
 
 TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)

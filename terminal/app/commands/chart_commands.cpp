@@ -53,7 +53,14 @@ void ShowFormula(CQXChildFrame& frame, FormulaKind kind, const QString& name)
 
 void AddFormula(CommandMap& commands, CommandId id, CQXChildFrame& frame, FormulaKind kind, const char* name)
 {
+    // The item of an indication that the main chart shows has its check mark.
     commands.Add(id, {.run = [&frame, kind, name] { ShowFormula(frame, kind, name); },
+                      .checked =
+                          [&frame, kind, name] {
+                              const CViewCutPage* page = frame.GetCurrentCutPage();
+                              const CCutTechAnalysis* chart = page ? page->GetTechAnalysis() : nullptr;
+                              return chart && chart->HasMainRegionFormula(name, kind);
+                          },
                       .available = [kind, name] { return GetHostTables().FindFormula(kind, name) != nullptr; }});
 }
 

@@ -113,7 +113,10 @@ void CDrawTechKLine::SetTitle(const QString& title)
     if (!m_indicator->IsMainChart())
         return;
     LineProperty& property = m_indicator->Property();
-    property.title = title.isEmpty() && GetStockInfo() ? GetStockInfo()->GetName() : title;
+    if (!title.isEmpty())
+        property.title = title;
+    else
+        property.title = GetStockInfo() ? GetStockInfo()->GetName() : m_set->GetStockName();
     property.SetFlag(LineProperty::ShowTitle);
 }
 

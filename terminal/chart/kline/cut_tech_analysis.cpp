@@ -28,6 +28,8 @@ namespace {
 constexpr int kDefaultZoomLevel = 7;
 /// The multi-day title's days when the setting holds none.
 constexpr int kDefaultMultiDays = 10;
+/// The big-order figures that a region of their own holds.
+constexpr const char* kBigOrderRegionNames[] = {"大单净量", "大单金额(亿)", "散户数量", "大单BBD(亿)"};
 
 /// A page opens on one of the periods 1 to 9; any other opens on days.
 Period OpeningPeriod(Period period)
@@ -214,18 +216,37 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
 void CCutTechAnalysis::CheckBigOrderFigures(const StockCode& before)
 {
     const StockCode& now = m_feed.Main().code;
-    const QString wanted = GetBigOrderIndicator(now);
-    if (before.marketType == now.marketType && wanted == GetBigOrderIndicator(before))
+    const auto both = [&](const char* code) {
+        return before.GetTrimmedCode().compare(code, Qt::CaseInsensitive) == 0 &&
+               now.GetTrimmedCode().compare(code, Qt::CaseInsensitive) == 0;
+    };
+    // Between two indices of one exchange the lead index may come or go, so only two of its own stay alike.
+    const MarketType type = now.marketType;
+    if (before.marketType == type && !(type == kMarketShanghai && !both("1A0001")) &&
+        !(type == kMarketShenzhen && !both("2A01")))
         return;
-    for (CDrawTechKLine* figure : m_stack->All()) {
-        if (IsBigOrderIndicator(GetIndicatorName(*figure)))
-            m_stack->Remove(*figure);
+
+    IndicatorSet layout = GetFigureLayoutList();
+    const auto named = [](const QString& name) {
+        return [name](const IndicatorSetEntry& entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; };
+    };
+    if (IsShanghai(before.marketType) || IsShenzhen(before.marketType)) {
+        const auto bigOrders = std::ranges::find_if(layout, [](const IndicatorSetEntry& entry) {
+            return std::ranges::any_of(kBigOrderRegionNames, [&](const char* name) {
+                return entry.name.compare(QString(name), Qt::CaseInsensitive) == 0;
+            });
+        });
+        if (bigOrders != layout.end())
+            layout.erase(bigOrders);
     }
-    if (m_bCompact || m_mode == KLineMode::Finance || !GetHostTables().FindFormula(FormulaKind::Tech, wanted))
-        return;
-    m_stack->Add(wanted, m_feed.Main());
-    if (const CDrawTechKLine* volume = FindFigureByName("VOL"))
-        m_stack->RaiseLastRegion(m_stack->RegionOf(volume) + 1);
+    const QString wanted = GetBigOrderIndicator(now);
+    // The compact chart keeps its single region, and the finance figures take no indicators.
+    if (!wanted.isEmpty() && !m_bCompact && m_mode != KLineMode::Finance &&
+        GetHostTables().FindFormula(FormulaKind::Tech, wanted) && std::ranges::none_of(layout, named(wanted))) {
+        const auto volume = std::ranges::find_if(layout, named("VOL"));
+        layout.insert(volume == layout.end() ? layout.end() : volume + 1, {wanted, true});
+    }
+    ApplyLayout(std::move(layout));
 }
 
 void CCutTechAnalysis::Serialize(ArchiveWriter& out) const

@@ -118,6 +118,10 @@ public:
     int FindMainDateIndex(std::uint32_t key) const;
     /// The big-order records of the main stock's days, for the right-hand column.
     const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
+    /// A pushed day's record; the right-hand column shows it unless it was dropped. True when it was kept.
+    bool AppendBigOrderDay(const BigTradeRecord& day);
+    /// The records of a list; the right-hand column shows the last one. True when there is one.
+    bool MergeBigOrderDayRecords(std::span<const BigTradeRecord> days);
     /// The tabs under a big-order chart that switch it among the big-order figures; null while none is shown.
     CWekCoolTab* GetBigOrderTabs() const;
     /// The bar under a point of the view; null where there is none.
@@ -242,6 +246,8 @@ public:
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
     std::optional<TimeLabel> GetTimeLabel(int index) const override;
     Rect GetPeriodBoxRect() const override;
+    /// The box at the top right of the third figure, left of the bottom figure's scale; empty with fewer figures.
+    Rect GetThirdFigureTitleRect() const;
     QStringList GetMemoTitles(std::uint32_t date) const override { return m_feed.GetMarkDates().MemosOf(date); }
     /// The after-close information items of the main stock; null before the first list.
     const std::vector<InfoTitleRecord>* GetSettingsBlock() const { return m_infoItems ? &*m_infoItems : nullptr; }
@@ -299,6 +305,9 @@ private:
     bool WantsBigOrders() const;
     void SetDisplayOptions(const DisplayOptions& options);
     void ReplaceIndicator(CDrawTechKLine& figure, const QString& name, FormulaKind kind);
+    /// A figure for the indicator, stacked on `stackOn` or in a new region at the bottom.
+    CDrawTechKLine& AddIndicatorFigure(const QString& name, KLineDataSet& set, const CDrawTechKLine* stackOn = nullptr,
+                                       FormulaKind kind = FormulaKind::Tech);
     void ShowMainChartFormula(const CExpression& formula);
     CDrawTechKLine* FindFormulaTarget(const CExpression& formula, DragKind kind) const;
     bool CycleIndicator(int step);
@@ -325,12 +334,16 @@ private:
     void DropFigure(std::int32_t id, const DropTarget& target);
     CDrawTechKLine* ActiveFigure() const;
     void DrawTimeAxis(CQXDC& dc) const;
+    /// The crosshair at the bar's x, over the overlay of the figures.
+    void DrawCursorLines(CQXDC& dc, int x) const;
     void DrawPeriodBox(CQXDC& dc) const;
     bool OpenHistoryDay(int index);
     bool OnEnter(const KeyEvent& event);
     void StepStock(bool forward);
     void ToggleMaximised(const CDrawTechKLine& figure);
     Rect GetTimeAxisRect() const;
+    /// The part of the time axis' band under the value scale, where the period's name stands.
+    Rect GetPeriodBandRect() const;
     Rect GetCursorArea() const;
 
     KLineFeed m_feed{this};

@@ -1,6 +1,7 @@
 #include "chart/kline/kline_data_set.h"
 
 #include "formula/data/local_provider.h"
+#include "foundation/codes/code_table.h"
 
 #include <algorithm>
 #include <ranges>
@@ -15,6 +16,12 @@ bool IsValidBar(const KLineRecord& bar)
 KLineDataSet::KLineDataSet(KLineHost* owner, int setId, const StockCode& stock)
     : host(owner), id(setId), code(stock), source(&GetLocalFormulaData())
 {}
+
+QString KLineDataSet::GetStockName() const
+{
+    const StockRecord* stock = GetStockRecord(code);
+    return stock ? stock->GetName() : QString();
+}
 
 const KLineRecord* KLineDataSet::At(int index) const
 {

@@ -50,6 +50,8 @@ struct KLineDataSet {
     int Count() const { return static_cast<int>(records.size()); }
     /// Null outside the display records.
     const KLineRecord* At(int index) const;
+    /// The stock's name in the code table; empty when the code is not there.
+    QString GetStockName() const;
     /// A flat bar is compared with the close before it.
     bool IsUpBar(int index) const;
 

@@ -46,12 +46,31 @@ void BarMarkDates::Load(const StockCode& code, Period period)
 
 void BarMarkDates::Mark(KLineRecord& bar, BarMarkStore& store) const
 {
+    MarkInfoIndex(bar);
+    AttachTradeLink(bar, store);
+}
+
+int BarMarkDates::MarkInfoIndex(KLineRecord& bar) const
+{
+    bar.flags &= ~kBarMemo;
     if (m_memos.contains(bar.date))
         bar.flags |= kBarMemo | kBarHasMarks;
+    return int(m_memos.size());
+}
+
+int BarMarkDates::AttachTradeLink(KLineRecord& bar, BarMarkStore& store) const
+{
+    if (m_trades.empty() || bar.date == 0)
+        return 0;
     if (const auto trade = m_trades.find(bar.date); trade != m_trades.end()) {
         bar.flags |= kBarTradeLink | kBarHasMarks;
         store.MarksOf(bar).tradeSignal = trade->second;
+    } else {
+        bar.flags &= ~kBarTradeLink;
+        if (bar.marks)
+            bar.marks->tradeSignal = 0;
     }
+    return 1;
 }
 
 QStringList BarMarkDates::MemosOf(std::uint32_t date) const

@@ -22,8 +22,14 @@ class BarMarkDates {
 public:
     /// A trading link that is for another stock, or for a chart of other bars than days, is cleared.
     void Load(const StockCode& code, Period period);
-    /// Sets the bar's flags, and hangs the end of the trading link on it.
+    /// Sets the bar's flags, and hangs the end of the trading link on it: MarkInfoIndex, then AttachTradeLink.
     void Mark(KLineRecord& bar, BarMarkStore& store) const;
+    /// Marks a bar whose day has memos, and clears the mark of one that has none. Answers the number of memos
+    /// looked at.
+    int MarkInfoIndex(KLineRecord& bar) const;
+    /// Hangs the end of the trading link that falls on the bar's day on it, and takes it off a bar of another day.
+    /// 0 without a trading link or for a bar without a date, else 1.
+    int AttachTradeLink(KLineRecord& bar, BarMarkStore& store) const;
     /// The titles of the memos of that day, in the order of the file.
     QStringList MemosOf(std::uint32_t date) const;
 

@@ -118,13 +118,26 @@ bool BigOrderFeed::MergeBigOrderDays(std::span<const ExtendedRecord> days)
 bool BigOrderFeed::UpdateBigOrderDay(const ExtendedRecord* push, const StockCode& stock)
 {
     // A push is of the market's trading day, whatever date it carries.
-    const std::int32_t date = push ? GetMarketDate(stock.marketType) : 0;
+    if (!push || GetMarketDate(stock.marketType) <= 0)
+        return false;
+    ExtendedRecord day{};
+    if (!m_days.empty())
+        day = m_days.rbegin()->second;
+    MergeBigOrderPush(day, *push, stock);
+    m_days[std::bit_cast<std::int32_t>(day[0])] = day;
+    return true;
+}
+
+bool BigOrderFeed::MergeBigOrderPush(ExtendedRecord& work, const ExtendedRecord& push, const StockCode& stock)
+{
+    const std::int32_t date = GetMarketDate(stock.marketType);
     if (date <= 0)
         return false;
-    ExtendedRecord day = *push;
-    day[0] = std::bit_cast<float>(date);
-    m_days[date] = day;
-    return true;
+    const auto key = std::bit_cast<std::int32_t>(work[0]);
+    const bool newDay = key == 0 || key % 100 != date % 100 || key / 100 % 100 != date / 100 % 100;
+    work = push;
+    work[0] = std::bit_cast<float>(date);
+    return newDay;
 }
 
 void BigOrderFeed::LoadInto(KLineDataSet& set) const

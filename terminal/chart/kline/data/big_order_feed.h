@@ -36,6 +36,10 @@ public:
     bool MergeBigOrderDays(std::span<const ExtendedRecord> days);
     /// A push, which is of the market's trading day; nothing without one.
     bool UpdateBigOrderDay(const ExtendedRecord* push, const StockCode& stock);
+    /// The pushed record replaces the working one and takes the market's trading day as its date. True when that
+    /// is a new day: the working record had no date, or one of another month or day of the month. False without a
+    /// trading day of the stock's market, and then the working record stays.
+    static bool MergeBigOrderPush(ExtendedRecord& work, const ExtendedRecord& push, const StockCode& stock);
     const std::map<std::uint32_t, ExtendedRecord>& GetDays() const { return m_days; }
     /// Gives the set's formulas one record for each of its bars.
     void LoadInto(KLineDataSet& set) const;

@@ -7,6 +7,7 @@
 #include "datastore/period_merge.h"
 #include "datastore/store_helpers.h"
 #include "drawbase/settings/shared_objects.h"
+#include "formula/calc/condition_groups.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/records/quote_fields.h"
 
@@ -158,12 +159,12 @@ void KLineFeed::Prepare(KLineDataSet& set)
             ApplyExRights(bar, events, m_options.exRights, scale.price, &set.marks);
     }
     if (&set == &Main()) {
+        const std::optional<std::vector<ConditionHit>> hits = GetStockHits(set.code.GetCode());
         for (KLineRecord& bar : set.records) {
-            m_markDates.Mark(bar, set.marks);
-            if (const auto items = m_infoTitles.find(bar.date); items != m_infoTitles.end()) {
-                bar.flags |= kBarInfoItem | kBarHasMarks;
-                set.marks.MarksOf(bar).info = BarInfoItems{items->second};
-            }
+            AttachInfoItem(bar, set.marks);
+            m_markDates.MarkInfoIndex(bar);
+            AttachSeriesEntry(bar, set.marks, hits ? &*hits : nullptr);
+            m_markDates.AttachTradeLink(bar, set.marks);
         }
     }
     if (m_block.multiplier > 1 && !RawBarsAreMerged())
@@ -175,6 +176,37 @@ void KLineFeed::Prepare(KLineDataSet& set)
     if (m_options.inverseRate)
         set.InvertPrices(scale.price);
     set.LoadSource(m_period, scale);
+}
+
+int KLineFeed::AttachInfoItem(KLineRecord& bar, BarMarkStore& store) const
+{
+    if (m_infoTitles.empty())
+        return 0;
+    if (const auto items = m_infoTitles.find(bar.date); items != m_infoTitles.end()) {
+        bar.flags |= kBarInfoItem | kBarHasMarks;
+        store.MarksOf(bar).info = BarInfoItems{items->second};
+    } else {
+        bar.flags &= ~kBarInfoItem;
+        if (bar.marks)
+            bar.marks->info.reset();
+    }
+    return 1;
+}
+
+int KLineFeed::AttachSeriesEntry(KLineRecord& bar, BarMarkStore& store, const std::vector<ConditionHit>* hits)
+{
+    if (!hits)
+        return 0;
+    const auto hit = std::ranges::find(*hits, int(bar.date), &ConditionHit::date);
+    if (hit != hits->end()) {
+        bar.flags |= kBarScreeningHint | kBarHasMarks;
+        store.MarksOf(bar).seriesEntry = *hit;
+    } else {
+        bar.flags &= ~kBarScreeningHint;
+        if (bar.marks)
+            bar.marks->seriesEntry.reset();
+    }
+    return 1;
 }
 
 void KLineFeed::PrepareOverlays()

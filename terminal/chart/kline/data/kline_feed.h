@@ -17,6 +17,7 @@ KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
+struct ConditionHit;
 struct RealTimeEntry;
 
 /// How the display records are made from the raw ones.
@@ -93,6 +94,12 @@ public:
     /// information service counts as loaded: the outside module's lists do not stop the next request.
     void SetInfoItems(const std::vector<std::pair<std::int32_t, QString>>& items, bool fromService = true);
     bool HasInfoItems() const { return m_infoLoaded; }
+    /// Hangs the information items of the bar's day on it, and takes them off a bar of another day. 0 before any
+    /// items, else 1.
+    int AttachInfoItem(KLineRecord& bar, BarMarkStore& store) const;
+    /// Hangs the first screening hit of the bar's day on it, and takes a hit off a bar of another day. 0 without
+    /// the stock's hits, else 1.
+    static int AttachSeriesEntry(KLineRecord& bar, BarMarkStore& store, const std::vector<ConditionHit>* hits);
 
 private:
     KLineRequestBlock BlockOf(const KLineDataSet& set) const;

@@ -176,7 +176,23 @@ void CCutTechAnalysis::OnAnswer(const Answer& answer)
 
 bool CCutTechAnalysis::TakeBigOrderDays(const Answer& answer)
 {
-    const std::optional<BigTradeRecord> shown = m_bigOrderDays->TakeAnswer(answer, m_feed.Main().code);
+    const std::optional<DailyBigOrders::Received> received = DailyBigOrders::ReadAnswer(answer, m_feed.Main().code);
+    if (!received)
+        return false;
+    return received->push ? AppendBigOrderDay(received->days.front()) : MergeBigOrderDayRecords(received->days);
+}
+
+bool CCutTechAnalysis::AppendBigOrderDay(const BigTradeRecord& day)
+{
+    const std::optional<BigTradeRecord> shown = m_bigOrderDays->AppendBigOrderDay(day);
+    if (shown)
+        ShowBigOrderDay(*shown);
+    return shown.has_value();
+}
+
+bool CCutTechAnalysis::MergeBigOrderDayRecords(std::span<const BigTradeRecord> days)
+{
+    const std::optional<BigTradeRecord> shown = m_bigOrderDays->MergeBigOrderDayRecords(days);
     if (shown)
         ShowBigOrderDay(*shown);
     return shown.has_value();

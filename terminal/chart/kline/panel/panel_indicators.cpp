@@ -191,6 +191,12 @@ void CCutTechAnalysis::ReplaceIndicator(CDrawTechKLine& figure, const QString& n
     figure.SetIndicator(std::move(indicator), View());
 }
 
+CDrawTechKLine& CCutTechAnalysis::AddIndicatorFigure(const QString& name, KLineDataSet& set,
+                                                     const CDrawTechKLine* stackOn, FormulaKind kind)
+{
+    return m_stack->Add(name, set, stackOn, kind);
+}
+
 void CCutTechAnalysis::ShowMainChartFormula(const CExpression& formula)
 {
     CDrawTechKLine& main = *m_stack->Main();
@@ -204,14 +210,14 @@ void CCutTechAnalysis::ShowMainChartFormula(const CExpression& formula)
     }
 
     if (!sameSort) {
-        m_stack->Add(formula.name, m_feed.Main(), &main, formula.kind);
+        AddIndicatorFigure(formula.name, m_feed.Main(), &main, formula.kind);
     } else if (sameSort->GetIndicator()->GetName() != formula.name) {
         ReplaceIndicator(*sameSort, formula.name, formula.kind);
     } else if (m_mode != KLineMode::Finance) {
         m_stack->Remove(*sameSort);
         main.GetIndicator()->SetDisplayed(true);
         if (formula.name != kDefaultMainIndicator && GetFirstIndicatorName().isEmpty())
-            m_stack->Add(kDefaultMainIndicator, m_feed.Main(), &main);
+            AddIndicatorFigure(kDefaultMainIndicator, m_feed.Main(), &main);
     }
 }
 
@@ -245,7 +251,7 @@ void CCutTechAnalysis::ShowFormula(const CExpression& formula, DragKind kind)
     } else if (target && target->GetIndicator()->GetName().compare("MIKE", Qt::CaseInsensitive) == 0) {
         return; // nothing is stacked onto the built-in MIKE
     } else {
-        m_stack->Select(&m_stack->Add(formula.name, m_feed.Main(), target, formula.kind));
+        m_stack->Select(&AddIndicatorFigure(formula.name, m_feed.Main(), target, formula.kind));
     }
     OnFiguresChanged();
     if (m_mode == KLineMode::Finance)

@@ -20,6 +20,12 @@ constexpr Color kPeriodText{0x1E1E1E};
 constexpr Color kPeriodFace{0x828180};
 constexpr Color kPeriodLight{0x969594};
 constexpr Color kPeriodShade{0xA2A09E};
+/// Where a click opens the period menu: at the foot of the bottom figure, on the side of its labels.
+constexpr int kPeriodBoxLift = 2;
+constexpr int kPeriodBoxHeight = 20;
+constexpr int kPeriodBoxWidth = 100;
+constexpr int kTitleBoxWidth = 83;
+constexpr int kTitleBoxHeight = 16;
 
 } // namespace
 
@@ -69,12 +75,35 @@ Rect CCutTechAnalysis::GetTimeAxisRect() const
     return {area.left, area.bottom + 1, area.right, bottom};
 }
 
-Rect CCutTechAnalysis::GetPeriodBoxRect() const
+Rect CCutTechAnalysis::GetPeriodBandRect() const
 {
     const Rect axis = GetTimeAxisRect();
     if (HasOption(Option::ScaleOnRight))
         return {axis.right + 1, axis.top, GetRect().right - 1, axis.bottom};
     return {GetRect().left, axis.top, axis.left, axis.bottom};
+}
+
+Rect CCutTechAnalysis::GetPeriodBoxRect() const
+{
+    const CDrawTechKLine* bottom = m_stack->Bottom();
+    if (!bottom)
+        return {};
+    const Rect figure = bottom->GetRect().Translated({0, -kPeriodBoxLift});
+    const int top = figure.bottom - kPeriodBoxHeight;
+    if (bottom->GetPainter()->TestStyle(PainterStyle::LeftLabels))
+        return {figure.left, top, figure.left + kPeriodBoxWidth, figure.bottom};
+    return {figure.right - kPeriodBoxWidth - 1, top, figure.right - 1, figure.bottom};
+}
+
+Rect CCutTechAnalysis::GetThirdFigureTitleRect() const
+{
+    const FigureStack::Figures figures = m_stack->All();
+    if (figures.size() < 3)
+        return {};
+    const CDrawTechKLine& bottom = *m_stack->Bottom();
+    const Rect third = figures[2]->GetRect();
+    const int right = third.right - (bottom.GetRect().right - bottom.GetFigurePlotRect().right + 2);
+    return {right - kTitleBoxWidth, third.top + 1, right, third.top + 1 + kTitleBoxHeight};
 }
 
 std::optional<TimeLabel> CCutTechAnalysis::GetTimeLabel(int index) const
@@ -118,11 +147,20 @@ void CCutTechAnalysis::DrawTimeAxis(CQXDC& dc) const
 
 void CCutTechAnalysis::DrawPeriodBox(CQXDC& dc) const
 {
-    const Rect box = GetPeriodBoxRect();
+    const Rect box = GetPeriodBandRect();
     dc.FillSolidRect(box, kPeriodFace);
     dc.SetTextColor(kPeriodText);
     dc.DrawText(GetPeriodTitle(), box, kTextCenter);
     dc.Draw3dRect(box.Adjusted(0, -1, 0, 0), kPeriodLight, kPeriodShade);
+}
+
+void CCutTechAnalysis::DrawCursorLines(CQXDC& dc, int x) const
+{
+    const Rect area = GetCursorArea();
+    dc.SelectPen(SchemePen(ColorId::CursorLine));
+    dc.DrawLine(x, area.top + 1, x, area.bottom);
+    if (m_mode == KLineMode::Normal && m_cursorY >= 0)
+        dc.DrawLine(area.left + 1, m_cursorY, area.right, m_cursorY);
 }
 
 void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView* view)
@@ -130,11 +168,7 @@ void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView* view)
     const int x = IsCursorShown() ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
     if (x < 0 || dc.IsPrinting())
         return;
-    const Rect area = GetCursorArea();
-    dc.SelectPen(SchemePen(ColorId::CursorLine));
-    dc.DrawLine(x, area.top + 1, x, area.bottom);
-    if (m_mode == KLineMode::Normal && m_cursorY >= 0)
-        dc.DrawLine(area.left + 1, m_cursorY, area.right, m_cursorY);
+    DrawCursorLines(dc, x);
     const bool magnified = m_mode == KLineMode::Normal && m_stack->Main()->GetBarStep() <= kMagnifiedBarStep;
     if (!magnified && !m_magnifier)
         return;
