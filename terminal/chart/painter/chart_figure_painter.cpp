@@ -108,8 +108,8 @@ void CChartFigurePainter::DrawVolumeBars(std::span<const float> x, std::span<con
             dc->SelectPen(comparison[i] < comparison[i - 1] ? downPen : upPen);
         if (values[i] == minimum)
             continue;
-        const int top =
-            static_cast<int>(double(values[i] - minimum) * GetPlotRect().Height() / double(maximum - minimum) + 0.5);
+        const int top = static_cast<int>(
+            std::floor(double(values[i] - minimum) * GetPlotRect().Height() / double(maximum - minimum) + 0.5));
         dc->DrawLine(PixelX(x, i), bottom - 1, PixelX(x, i), bottom - (top - 1));
     }
 }
@@ -130,7 +130,8 @@ void CChartFigurePainter::DrawCentreSticks(std::span<const float> x, std::span<c
         const std::int32_t v = values[i];
         if (v == 0)
             continue;
-        const int length = static_cast<int>(double(plot.Height()) * v / maximum + 0.5);
+        // Cut towards zero after the half is added, below the base as above it.
+        const int length = static_cast<int>(std::trunc(double(plot.Height()) * v / maximum + 0.5));
         dc->SelectPen(v > 0 ? upPen : downPen);
         dc->DrawLine(PixelX(x, i), base, PixelX(x, i), v > 0 ? base - length - 1 : base - length + 1);
     }

@@ -55,7 +55,7 @@ Stocks StocksOfPage(const PageParam& page)
         RequestRestrictedMarket(&page.stock, kRestrictedMarketQuery);
     } else if (family == PageFamily::SystemBlock || family == PageFamily::UserBlock) {
         // The custom-stock block is the user's own copy.
-        const QString block = page.GetKeyText();
+        const QString& block = page.GetKeyText();
         if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0)
             CPublicData::ReadBlockStocks(&stocks, kSelfBlockName, GetOwnUserDir(), false, nullptr, nullptr, nullptr);
         else if (!block.isEmpty())
