@@ -3,6 +3,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/markets/market_table.h"
+#include "foundation/markets/market_type.h"
 #include "foundation/system/damaged_files.h"
 #include "platform/ini.h"
 #include "reports/report_tabs.h"
@@ -57,7 +58,6 @@ constexpr int kDataRole = Qt::UserRole;
 constexpr int kDefinitionRole = Qt::UserRole + 1;
 constexpr int kNoMarket = -1;
 constexpr char kStyleSection[] = "股票风格";
-constexpr MarketType kNoTabTable = 0x1400;
 
 const std::pair<const char*, const char*> kCategoryNames[] = {
     {"1000", "沪深股票"}, {"2000", "香港股市"}, {"4000", "国内期货"}, {"5000", "国际指数"}, {"8000", "外汇市场"},
@@ -101,7 +101,7 @@ std::vector<MarketSubtype> TabSubtypes(MarketType group)
     std::vector<MarketSubtype> subtypes;
     for (const MarketTable* table : CollectGroupTables(group)) {
         // The table under 0x1400 offers no tabs.
-        if (table->GetMarketType() == kNoTabTable)
+        if (table->GetMarketType() == kMarketLongName)
             continue;
         for (const MarketSubtype& subtype : table->Subtypes()) {
             if (!subtype.name.trimmed().isEmpty() && subtype.count > 0)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtEndian>
+#include <cstdint>
 
 namespace kav {
 namespace {
@@ -23,7 +24,7 @@ constexpr int kLog = 10320;
 constexpr int kDetailsButton = 10321;
 constexpr int kTextWidth = 320;
 /// The answer to the request for a market's initialisation data.
-constexpr quint16 kInitDataAnswer = 0x0201;
+constexpr std::uint16_t kInitDataAnswer = 0x0201;
 
 } // namespace
 
