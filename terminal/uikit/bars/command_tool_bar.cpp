@@ -104,6 +104,8 @@ bool CCommandToolBarCtrl::eventFilter(QObject* watched, QEvent* event)
     auto* button = qobject_cast<QToolButton*>(watched);
     if (!button || button->parentWidget() != this || button->defaultAction() == nullptr)
         return QToolBar::eventFilter(watched, event);
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return QToolBar::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && button->isEnabled()) {
         // The button's own press handling first, then the command.
