@@ -65,7 +65,7 @@ const PinyinMap& Map()
 QString LoadPinyinTable()
 {
     const std::lock_guard lock(g_mutex);
-    g_map = ReadTable();
+    Map();
     return TablePath();
 }
 

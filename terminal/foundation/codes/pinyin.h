@@ -9,7 +9,7 @@
 KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
-/// Reads the table anew and returns the file's path. It is also read on first use.
+/// Reads the table unless a use has read it already, and returns the file's path. It is also read on first use.
 QString LoadPinyinTable();
 /// Forgets the table; the next use reads it again.
 void ClearPinyinMap();
