@@ -697,6 +697,46 @@ TEST_F(SplitPageTest, TheOpenModeOffersDeleteOnlyWithAPageToChoose)
     EXPECT_TRUE(dialog.DeleteButton().isHidden());
 }
 
+TEST_F(SplitPageTest, DeletingRefusesTheOnlyOpenPageAndPagesKeptFromSavingAndEndsWithBothButtonsOff)
+{
+    m_home.WriteText("SelfDir/页面设置.cfg", "[甲]\r\n页面ID=26201\r\n不可覆盖=1\r\n[乙]\r\n页面ID=26201\r\n"
+                                             "[丙]\r\n页面ID=26201\r\n所属组别=5\r\n");
+    CWekDlgNewPage dialog(CWekDlgNewPage::OpenPage, {.isOpen = [](const QString& name) { return name == "乙"; },
+                                                     .canClose = [](const QString&) { return false; },
+                                                     .closeOpen = [](const QString&) { return false; }});
+    ASSERT_EQ(dialog.NameBox().count(), 3);
+    const auto select = [&](const QString& name) { dialog.NameBox().setCurrentIndex(dialog.NameBox().findText(name)); };
+    {
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Ok);
+        select("乙");
+        EXPECT_FALSE(dialog.DeleteSelected());
+        EXPECT_EQ(user.Texts(), QStringList({"当前页面不能删除!"}));
+    }
+    {
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+        select("甲");
+        EXPECT_FALSE(dialog.DeleteSelected());
+        EXPECT_EQ(user.Texts(), QStringList({"您确定删除页面\" 甲 \"吗？", "系统页面，不能删除!"}));
+    }
+    {
+        // A page of a built-in group stays without a word.
+        test::ModalAnswerer user(DialogResult::Yes);
+        select("丙");
+        EXPECT_FALSE(dialog.DeleteSelected());
+        EXPECT_EQ(dialog.NameBox().count(), 3);
+    }
+    m_home.WriteText("SelfDir/页面设置.cfg", "[乙]\r\n页面ID=26201\r\n");
+    CWekDlgNewPage last(CWekDlgNewPage::OpenPage, {});
+    ASSERT_EQ(last.NameBox().count(), 1);
+    const test::ModalAnswerer user(DialogResult::Yes);
+    ASSERT_TRUE(last.DeleteSelected());
+    EXPECT_EQ(last.NameBox().count(), 0);
+    EXPECT_FALSE(last.OkButton().isEnabled());
+    EXPECT_FALSE(last.DeleteButton().isEnabled());
+}
+
 TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)
 {
     const struct {
