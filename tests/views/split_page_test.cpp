@@ -52,6 +52,17 @@ protected:
     TestDesk m_desk;
 };
 
+TEST(SplitContentMenu, EveryFifteenthEntryStartsANewColumn)
+{
+    std::vector<SplitMenuEntry> menu;
+    for (int index = 0; index < 31; ++index)
+        SplitContentTable::Append(menu, {.text = QString::number(index), .id = CommandId(index + 1)});
+    for (int index = 0; index < 31; ++index)
+        EXPECT_EQ(menu[std::size_t(index)].columnBreak, index == 15 || index == 30) << index;
+    // The menu that a unit shows keeps the columns.
+    EXPECT_FALSE(SplitContentTable::Get().ContentMenu().front().columnBreak);
+}
+
 TEST_F(SplitPageTest, ContentTableGivesEveryEntryItsOwnItem)
 {
     const SplitContentTable& table = SplitContentTable::Get();
@@ -118,6 +129,13 @@ TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)
     ASSERT_TRUE(unit.ExecuteCommand(40537));
     EXPECT_EQ(unit.GetContentCount(), 1);
     EXPECT_EQ(unit.GetInnerView()->GetPageParam().stock.GetCode(), "1A0001");
+    // A panel of the Hong Kong group opens on the current stock as well.
+    const auto hongKong = std::ranges::find_if(SplitContentTable::Get().Items(), [](const auto& entry) {
+        return entry.second.viewClass == "CViewRight" && entry.second.page.stock.GetCode() == "0001";
+    });
+    ASSERT_NE(hongKong, SplitContentTable::Get().Items().end());
+    ASSERT_TRUE(unit.ExecuteCommand(hongKong->first));
+    EXPECT_EQ(unit.GetInnerView()->GetPageParam().stock.GetCode(), GetDefaultStockRecord()->stockCode.GetCode());
 
     ASSERT_TRUE(unit.ExecuteCommand(Command::CloseTab));
     EXPECT_FALSE(unit.GetInnerView());
