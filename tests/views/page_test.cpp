@@ -2406,6 +2406,17 @@ TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
         EXPECT_EQ(splitter->GetPaneAt(2, 2), ranking->Grids().back()) << layout;
         EXPECT_TRUE(multi.GetPanes().empty()) << layout;
     }
+    // A stored ranking page comes back as the nine rankings.
+    ArchiveWriter out;
+    multi.Serialize(out);
+    m_desk.Close(ViewId::MultiChart);
+    auto& read = static_cast<CViewMulti&>(m_desk.Show(ViewId::MultiChart));
+    ArchiveReader in(out.Data());
+    ASSERT_TRUE(read.Deserialize(in));
+    EXPECT_EQ(read.GetMultiMode(), MultiMode::Ranking);
+    ASSERT_TRUE(qobject_cast<CompositeRankingWindow*>(read.GetTableBaseWnd()));
+    ASSERT_TRUE(read.GetSplitter());
+    EXPECT_EQ(QSize(read.GetSplitter()->GetColumnCount(), read.GetSplitter()->GetRowCount()), QSize(3, 3));
 }
 
 } // namespace
