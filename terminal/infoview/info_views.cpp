@@ -51,10 +51,14 @@ void RegisterInfoViews()
     GetViewClasses().Register<CViewInfo>("CViewInfo");
     GetViewClasses().Register<CQXHtmlView>("CQXHtmlView");
     GetViewClasses().Register<CViewSearch>("CViewSearch");
+    GetViewClasses().Register<CViewSpecial>("CViewSpecial");
+    GetViewClasses().Register<CViewFinanceAnalysis>("CViewFinanceAnalysis");
     RegisterTemplateById(ViewId::Information, "CViewInfo");
     RegisterTemplateById(ViewId::Browser, "CViewInfo");
     RegisterTemplateById(ViewId::InfoTree, "CViewInfo");
     RegisterTemplateById(ViewId::Search, "CViewSearch");
+    RegisterTemplateById(ViewId::SpecialInfo, "CViewSpecial");
+    RegisterTemplateById(ViewId::FinanceAnalysis, "CViewFinanceAnalysis");
     // The main menu is the web page where one is configured, else the menu drawn in the page.
     SetViewClassChooser(ViewId::MainMenu, [] {
         return GetWebAddress(WebAddress::MainMenu).isEmpty() ? QString("CViewMenuPage") : QString("CQXHtmlView");

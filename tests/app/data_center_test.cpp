@@ -26,6 +26,10 @@ TEST(DataCenter, LaysItsButtonsOutInRowsOfEight)
     EXPECT_EQ(CViewDataCenter::ButtonGap(400), 5);
     EXPECT_EQ(page.AddLinkButton(255, "x", "y"), 0);
     EXPECT_EQ(page.AddLinkButton(337, "x", "y"), 0);
+    // The record lists the links bucket by bucket of their map (id >> 4, 17 buckets), the newest first.
+    EXPECT_EQ(page.StoredLinkOrder(), (std::vector<quint16>{263, 262, 261, 260, 259, 258, 257, 256}));
+    ASSERT_EQ(page.AddLinkButton(272, "x", "y"), 1);
+    EXPECT_EQ(page.StoredLinkOrder().front(), 272) << "bucket 0 comes first";
 }
 
 TEST(DataCenter, AddressesNeedTheirHostAndCarryTheAccessOfTheSettings)

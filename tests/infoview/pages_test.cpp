@@ -124,6 +124,21 @@ protected:
     RecordingRoute m_route;
 };
 
+// Page files and the page templates make every view of the page configuration's list by its class name.
+TEST_F(InfoPages, EveryViewClassOfPageFilesIsMadeByNameAndTheSpecialPagesOpenByViewId)
+{
+    for (const char* name :
+         {"CDiroDodir", "CViewReport", "CViewMulti", "CViewMenuPage", "CViewInfo", "CViewSpecial", "CViewDetail",
+          "CViewReportAnalysis", "CViewFinanceAnalysis", "CViewSearch", "CQXSplitViewBase", "CViewRight"}) {
+        ASSERT_TRUE(GetViewClassByName(name)) << name;
+        const std::unique_ptr<CViewCutPage> view((*GetViewClassByName(name))());
+        EXPECT_EQ(view->GetClassName(), name);
+    }
+    EXPECT_EQ(GetViewClassName(ViewId::SpecialInfo), "CViewSpecial");
+    EXPECT_EQ(GetViewClassName(ViewId::FinanceAnalysis), "CViewFinanceAnalysis");
+    EXPECT_EQ(m_desk.Show(ViewId::FinanceAnalysis).GetClassName(), "CViewFinanceAnalysis");
+}
+
 TEST_F(InfoPages, TheCompanyPageShowsTheSectionsOfTheProviderAndTheirTexts)
 {
     CViewInfo& page = CompanyPage();

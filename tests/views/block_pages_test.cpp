@@ -189,6 +189,11 @@ TEST(BlockPages, TheTraderAsksForItsChartTogetherWithThePanesBesideIt)
     CViewTrader alone;
     alone.RequestData();
     EXPECT_EQ(page.above->asked, 1);
+    // Without a chart a stock change does nothing.
+    EXPECT_TRUE(alone.ChangeStockDelayed(*GetStockRecord(kMoutai)));
+    EXPECT_FALSE(alone.IsChangePending());
+    EXPECT_TRUE(alone.ChangeStockDelayed(*GetStockRecord(kMoutai), true));
+    EXPECT_EQ(alone.GetPageParam().kind, PageKind::None);
 }
 
 TEST(BlockPages, TheSectorPageRanksTheSectorsOfItsMarketAndListsTheMembersOfOne)

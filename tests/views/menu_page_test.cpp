@@ -104,6 +104,27 @@ TEST_F(MenuPageTest, AnyPageRunsThePickersOfTheFramesReportCommands)
     SetMenuPagePicker({});
 }
 
+TEST_F(MenuPageTest, APickedMarketThatNamesAUserReportPageOpensInThatPage)
+{
+    m_home.WriteText("SelfDir/页面设置.cfg", "[银行]\r\n页面ID=26201\r\n[券商]\r\n页面ID=26201\r\n");
+    m_desk.AddUserPage("银行");
+    QString picked;
+    SetMenuPagePicker([&](CViewCutPage&, int, PageParam& page) {
+        page.SetKeyText(picked);
+        return true;
+    });
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    picked = "银行";
+    EXPECT_TRUE(RunMenuPageCommand(chart, "130;768"));
+    EXPECT_EQ(&m_desk.Active(), m_desk.UserPage("银行"));
+    // A name that is no report page of the user's opens in the report page.
+    m_home.WriteText("SelfDir/页面设置.cfg", "[银行]\r\n页面ID=29856\r\n");
+    m_desk.Show(ViewId::TechAnalysis);
+    EXPECT_TRUE(RunMenuPageCommand(chart, "130;768"));
+    EXPECT_EQ(m_desk.Active().GetViewId(), ViewId::Report);
+    SetMenuPagePicker({});
+}
+
 TEST_F(MenuPageTest, CommandsRunWhileAnyChildFrameIsActiveAndOpenFromIt)
 {
     CViewCutPage& menu = Menu();

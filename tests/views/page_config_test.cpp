@@ -34,6 +34,12 @@ TEST(PageConfig, InvalidPagesAreDeletedWhenReadUnlessTheyAreBuiltIn)
     EXPECT_TRUE(home.Read("SelfDir/无号.qte").isEmpty());
     EXPECT_FALSE(config.DeletePageByName("内置"));
 
+    // A name that cannot be a file name never opens; without a view id it goes like any other.
+    home.WriteText("SelfDir/页面设置.cfg", "[a/b]\r\n描述=x\r\n[c/d]\r\n页面ID=26201\r\n");
+    EXPECT_EQ(config.ReadPageEntry("a/b", entry), PageSource::None);
+    EXPECT_EQ(config.ReadPageEntry("c/d", entry), PageSource::None);
+    EXPECT_EQ(config.GetPageNames(), QStringList({"c/d"}));
+
     EXPECT_EQ(config.ReadPageEntry("拆分页面.qte", entry), PageSource::System);
     EXPECT_EQ(entry.viewId, ViewId::SplitPage);
     EXPECT_FALSE(entry.showInMainMenu);
@@ -60,6 +66,20 @@ TEST(PageConfig, ZeroPartsOfAMarketPatternMatchAnything)
     EXPECT_TRUE(page.MatchesMarketType(0x1202));
     EXPECT_TRUE(page.MatchesMarketType(0x2101));
     EXPECT_FALSE(page.MatchesMarketType(0x2102));
+
+    const struct {
+        const char* list;
+        int type;
+        bool matches;
+    } cases[] = {
+        {"4352,0", 0x2101, true}, // 0 is all wildcards
+        {"4352,0", 0x1201, true}, {"4096", 0x1101, true}, {"4096", 0x1202, true},
+        {"4096", 0x2101, false},  {"", 0x3301, true},     {"4352", 0x1201, false},
+    };
+    for (const auto& row : cases) {
+        page.ParseOpenTypes(row.list);
+        EXPECT_EQ(page.MatchesMarketType(MarketType(row.type)), row.matches) << row.list << " " << row.type;
+    }
 }
 
 TEST(PageConfig, PageFilesMakeTheirViewsByClassName)

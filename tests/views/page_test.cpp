@@ -1072,6 +1072,21 @@ TEST_F(PageTest, TheColumnHasItsWebTabShowTheHomePageOrTheRankingThatItsStripAsk
     EXPECT_EQ(column->OnSideWebPage(2), 1);
     EXPECT_EQ(column->OnSideWebPage(-1), 1);
     EXPECT_EQ(pages, (std::vector{0, 1}));
+    // The panel's window is found by its id, and no other window takes that id.
+    EXPECT_EQ(column->FindPanelWindow(int(RightTab::Interactive)), strip->Window());
+    QPointer<QWidget> offered = new QWidget(column);
+    EXPECT_EQ(column->RegisterPanel(int(RightTab::Interactive), offered), 0);
+    EXPECT_FALSE(offered);
+    // A window registered twice under one id: the first stays, the second goes.
+    QPointer<QWidget> first = new QWidget(column);
+    QPointer<QWidget> second = new QWidget(column);
+    EXPECT_EQ(column->RegisterPanel(40046, first), 1);
+    EXPECT_EQ(column->RegisterPanel(40046, second), 0);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(column->FindPanelWindow(40046), first.data());
+    column->ReleasePanels();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(column->FindPanelWindow(40046), nullptr);
 }
 
 TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
@@ -2406,6 +2421,17 @@ TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
         EXPECT_EQ(splitter->GetPaneAt(2, 2), ranking->Grids().back()) << layout;
         EXPECT_TRUE(multi.GetPanes().empty()) << layout;
     }
+    // A stored ranking page comes back as the nine rankings.
+    ArchiveWriter out;
+    multi.Serialize(out);
+    m_desk.Close(ViewId::MultiChart);
+    auto& read = static_cast<CViewMulti&>(m_desk.Show(ViewId::MultiChart));
+    ArchiveReader in(out.Data());
+    ASSERT_TRUE(read.Deserialize(in));
+    EXPECT_EQ(read.GetMultiMode(), MultiMode::Ranking);
+    ASSERT_TRUE(qobject_cast<CompositeRankingWindow*>(read.GetTableBaseWnd()));
+    ASSERT_TRUE(read.GetSplitter());
+    EXPECT_EQ(QSize(read.GetSplitter()->GetColumnCount(), read.GetSplitter()->GetRowCount()), QSize(3, 3));
 }
 
 } // namespace

@@ -52,6 +52,17 @@ protected:
     TestDesk m_desk;
 };
 
+TEST(SplitContentMenu, EveryFifteenthEntryStartsANewColumn)
+{
+    std::vector<SplitMenuEntry> menu;
+    for (int index = 0; index < 31; ++index)
+        SplitContentTable::Append(menu, {.text = QString::number(index), .id = CommandId(index + 1)});
+    for (int index = 0; index < 31; ++index)
+        EXPECT_EQ(menu[std::size_t(index)].columnBreak, index == 15 || index == 30) << index;
+    // The menu that a unit shows keeps the columns.
+    EXPECT_FALSE(SplitContentTable::Get().ContentMenu().front().columnBreak);
+}
+
 TEST_F(SplitPageTest, ContentTableGivesEveryEntryItsOwnItem)
 {
     const SplitContentTable& table = SplitContentTable::Get();
@@ -118,6 +129,13 @@ TEST_F(SplitPageTest, NewUnitShowsItsHintUntilContentIsPicked)
     ASSERT_TRUE(unit.ExecuteCommand(40537));
     EXPECT_EQ(unit.GetContentCount(), 1);
     EXPECT_EQ(unit.GetInnerView()->GetPageParam().stock.GetCode(), "1A0001");
+    // A panel of the Hong Kong group opens on the current stock as well.
+    const auto hongKong = std::ranges::find_if(SplitContentTable::Get().Items(), [](const auto& entry) {
+        return entry.second.viewClass == "CViewRight" && entry.second.page.stock.GetCode() == "0001";
+    });
+    ASSERT_NE(hongKong, SplitContentTable::Get().Items().end());
+    ASSERT_TRUE(unit.ExecuteCommand(hongKong->first));
+    EXPECT_EQ(unit.GetInnerView()->GetPageParam().stock.GetCode(), GetDefaultStockRecord()->stockCode.GetCode());
 
     ASSERT_TRUE(unit.ExecuteCommand(Command::CloseTab));
     EXPECT_FALSE(unit.GetInnerView());
@@ -695,6 +713,46 @@ TEST_F(SplitPageTest, TheOpenModeOffersDeleteOnlyWithAPageToChoose)
     EXPECT_EQ(dialog.NameBox().count(), 0);
     EXPECT_FALSE(dialog.OkButton().isEnabled());
     EXPECT_TRUE(dialog.DeleteButton().isHidden());
+}
+
+TEST_F(SplitPageTest, DeletingRefusesTheOnlyOpenPageAndPagesKeptFromSavingAndEndsWithBothButtonsOff)
+{
+    m_home.WriteText("SelfDir/页面设置.cfg", "[甲]\r\n页面ID=26201\r\n不可覆盖=1\r\n[乙]\r\n页面ID=26201\r\n"
+                                             "[丙]\r\n页面ID=26201\r\n所属组别=5\r\n");
+    CWekDlgNewPage dialog(CWekDlgNewPage::OpenPage, {.isOpen = [](const QString& name) { return name == "乙"; },
+                                                     .canClose = [](const QString&) { return false; },
+                                                     .closeOpen = [](const QString&) { return false; }});
+    ASSERT_EQ(dialog.NameBox().count(), 3);
+    const auto select = [&](const QString& name) { dialog.NameBox().setCurrentIndex(dialog.NameBox().findText(name)); };
+    {
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Ok);
+        select("乙");
+        EXPECT_FALSE(dialog.DeleteSelected());
+        EXPECT_EQ(user.Texts(), QStringList({"当前页面不能删除!"}));
+    }
+    {
+        test::ModalAnswerer user;
+        user.Press(DialogResult::Yes).Press(DialogResult::Ok);
+        select("甲");
+        EXPECT_FALSE(dialog.DeleteSelected());
+        EXPECT_EQ(user.Texts(), QStringList({"您确定删除页面\" 甲 \"吗？", "系统页面，不能删除!"}));
+    }
+    {
+        // A page of a built-in group stays without a word.
+        test::ModalAnswerer user(DialogResult::Yes);
+        select("丙");
+        EXPECT_FALSE(dialog.DeleteSelected());
+        EXPECT_EQ(dialog.NameBox().count(), 3);
+    }
+    m_home.WriteText("SelfDir/页面设置.cfg", "[乙]\r\n页面ID=26201\r\n");
+    CWekDlgNewPage last(CWekDlgNewPage::OpenPage, {});
+    ASSERT_EQ(last.NameBox().count(), 1);
+    const test::ModalAnswerer user(DialogResult::Yes);
+    ASSERT_TRUE(last.DeleteSelected());
+    EXPECT_EQ(last.NameBox().count(), 0);
+    EXPECT_FALSE(last.OkButton().isEnabled());
+    EXPECT_FALSE(last.DeleteButton().isEnabled());
 }
 
 TEST_F(SplitPageTest, PageNamesAreCheckedBeforeAPageIsMade)

@@ -226,15 +226,37 @@ void CViewDataCenter::keyPressEvent(QKeyEvent* event)
     }
 }
 
+std::vector<quint16> CViewDataCenter::StoredLinkOrder() const
+{
+    // The page record lists the links as a hash map of 17 buckets walks them: bucket (id >> 4) % 17 upward, the
+    // newest id of a bucket first.
+    constexpr int kBuckets = 17;
+    constexpr int kBucketShift = 4;
+    std::vector<quint16> added;
+    for (const CXButton* button : m_buttons) {
+        const auto id = quint16(button->objectName().toInt());
+        if (m_links.contains(id) && std::ranges::find(added, id) == added.end())
+            added.push_back(id);
+    }
+    std::vector<quint16> order;
+    for (int bucket = 0; bucket < kBuckets; ++bucket) {
+        for (auto id = added.rbegin(); id != added.rend(); ++id) {
+            if ((*id >> kBucketShift) % kBuckets == bucket)
+                order.push_back(*id);
+        }
+    }
+    return order;
+}
+
 void CViewDataCenter::Serialize(ArchiveWriter& out)
 {
     SerializeViewState(out);
     out.String(GetClassName());
     out.U8(0);
     out.I32(qint32(m_links.size()));
-    for (const auto& [id, address] : m_links) {
+    for (const quint16 id : StoredLinkOrder()) {
         out.U16(id);
-        out.String(address);
+        out.String(GetLink(id));
     }
     out.I32(-1).U16(GetUnitNumber());
 }

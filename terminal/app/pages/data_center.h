@@ -45,6 +45,8 @@ public:
     bool OnLinkButton(int id);
     const std::vector<CXButton*>& Buttons() const { return m_buttons; }
     QString GetLink(int id) const;
+    /// The order in which the page record lists the links.
+    std::vector<quint16> StoredLinkOrder() const;
     /// The gap between buttons for a client width.
     static int ButtonGap(int clientWidth);
 

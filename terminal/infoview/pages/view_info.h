@@ -89,5 +89,23 @@ private:
     bool m_pushedItem = false;
 };
 
+/// The special-information page (view 26040): the information page under its own class name, which page files and
+/// the page template name.
+class CViewSpecial : public CViewInfo {
+    Q_OBJECT
+
+public:
+    using CViewInfo::CViewInfo;
+};
+
+/// The finance-analysis page (view 26025): the information page under its own class name, which page files and the
+/// page template name.
+class CViewFinanceAnalysis : public CViewInfo {
+    Q_OBJECT
+
+public:
+    using CViewInfo::CViewInfo;
+};
+
 } // namespace kav
 KAV_INFOVIEW_END_EXPORTS

@@ -162,7 +162,7 @@ void CWekDlgNewPage::OnNameEdited(const QString& text)
 void CWekDlgNewPage::Exchange()
 {
     m_entry.name = m_name->currentText().trimmed();
-    m_entry.hotKey = m_hotKey->text().trimmed();
+    m_entry.hotKey = m_hotKey->text();
     m_entry.description = m_description->text();
     if (m_mode == NewPage) {
         m_entry.notOverwritable = m_noSave->isChecked();
@@ -198,8 +198,7 @@ void CWekDlgNewPage::OnOK()
 {
     Exchange();
     if (m_mode == OpenPage) {
-        if (!m_entry.name.isEmpty())
-            CWekBaseDialog::OnOK();
+        CWekBaseDialog::OnOK();
         return;
     }
     bool hotKeyField = false;
@@ -232,11 +231,12 @@ bool CWekDlgNewPage::DeleteSelected()
         return false;
     CPageEntry entry;
     const PageSource source = GetPageConfig().ReadPageEntry(name, entry);
-    if (entry.notOverwritable || entry.IsBuiltIn()) {
+    if (entry.notOverwritable) {
         Tell(this, "系统页面，不能删除!");
         return false;
     }
-    if (source == PageSource::User)
+    // A page of the built-in groups is never deleted, and so keeps its key.
+    if (source == PageSource::User && !entry.IsBuiltIn())
         RegisterPageHotKey(entry, true);
     // A page that cannot be opened went from the file when it was read.
     if (source != PageSource::None && !GetPageConfig().DeletePageByName(name))

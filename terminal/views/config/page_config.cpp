@@ -128,11 +128,9 @@ PageSource CPageConfig::ReadPageEntry(const QString& name, CPageEntry& entry) co
         return PageSource::System;
     }
     entry = ReadSection(File(), name);
-    // A name that cannot be a file name is never taken as a path, nor deleted.
-    if (!IsValidPageName(name))
-        return PageSource::None;
+    // A name that cannot be a file name has no page file (GetFilePath is empty), and never opens as a page.
     if (entry.viewId != 0 && (entry.viewId != ViewId::SplitPage || FileExists(entry.GetFilePath())))
-        return PageSource::User;
+        return IsValidPageName(name) ? PageSource::User : PageSource::None;
     // A page that cannot be opened goes from the file when it is met, so that the file mends itself; the pages of the
     // built-in groups stay.
     DeletePage(entry);
@@ -217,13 +215,19 @@ const CPageConfig& GetPageConfig()
     return config;
 }
 
-bool RegisterPageHotKey(const CPageEntry& entry, bool remove)
+bool RegisterPageHotKey(const PageHotKeyItem* item, bool remove)
 {
-    if (entry.hotKey.isEmpty())
+    if (!item || item->hotKey.isEmpty() || !GetCompileDll().LoadDll())
         return false;
     GetCompileDll().OpenExpress(ExpressKind::WizardPageKey,
-                                {.name = entry.name, .text = remove ? QString() : entry.hotKey});
+                                {.name = item->pageName, .text = remove ? QString() : item->hotKey});
     return true;
+}
+
+bool RegisterPageHotKey(const CPageEntry& entry, bool remove)
+{
+    const PageHotKeyItem item{.hotKey = entry.hotKey, .pageName = entry.name};
+    return RegisterPageHotKey(&item, remove);
 }
 
 bool IsValidPageName(const QString& name)

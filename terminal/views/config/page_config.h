@@ -82,7 +82,15 @@ private:
 
 const CPageConfig& GetPageConfig();
 
-/// False for a page without a key.
+/// What the keyboard wizard is told of one page's key.
+struct PageHotKeyItem {
+    QString hotKey;
+    QString pageName;
+};
+
+/// Adds the key to the keyboard wizard, or with `remove` takes it away; false without an item, without the formula
+/// library or for a page without a key.
+bool RegisterPageHotKey(const PageHotKeyItem* item, bool remove = false);
 bool RegisterPageHotKey(const CPageEntry& entry, bool remove = false);
 /// Whether the name can be both a file name and a section name.
 bool IsValidPageName(const QString& name);

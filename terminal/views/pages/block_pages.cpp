@@ -470,8 +470,11 @@ CViewTrader::TabLayout CViewTrader::TabLayoutOf(const StockRecord& stock)
 
 bool CViewTrader::ChangeStockDelayed(const StockRecord& stock, bool atOnce)
 {
+    // Without a chart there is nothing to show the stock in.
+    if (!GetCurrentPanel())
+        return true;
     const StockRecord* shown = GetCurrentStock();
-    if (shown && shown->stockCode == stock.stockCode && GetCurrentPanel() && !m_pendingTimer.isActive())
+    if (shown && shown->stockCode == stock.stockCode && !m_pendingTimer.isActive())
         return false;
     m_pending = stock;
     if (atOnce) {

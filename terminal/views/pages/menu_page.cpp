@@ -5,6 +5,7 @@
 #include "drawbase/view/qx_dc.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "views/config/page_config.h"
 #include "views/page_frame.h"
 #include "views/view_id.h"
 
@@ -64,10 +65,8 @@ PageFrame* ActiveChildFrame()
     return frame && frame->IsActiveFrame() ? frame : nullptr;
 }
 
-bool OpenInPage(int viewId, const PageParam& page, bool request)
+bool OpenInFrame(PageFrame* target, const PageParam& page, bool request)
 {
-    PageFrame* frame = ActiveChildFrame();
-    PageFrame* target = frame ? frame->GetViewById(viewId, true) : nullptr;
     CViewCutPage* view = target ? target->GetCurrentCutPage() : nullptr;
     if (!view)
         return false;
@@ -77,6 +76,19 @@ bool OpenInPage(int viewId, const PageParam& page, bool request)
         view->RequestData();
     target->ActivateFrame();
     return true;
+}
+
+bool OpenInPage(int viewId, const PageParam& page, bool request)
+{
+    PageFrame* frame = ActiveChildFrame();
+    return OpenInFrame(frame ? frame->GetViewById(viewId, true) : nullptr, page, request);
+}
+
+/// Whether the name is that of a user page of the configuration that opens with the view id.
+bool IsUserPageOfView(const QString& name, int viewId)
+{
+    CPageEntry entry;
+    return !name.isEmpty() && GetPageConfig().ReadPageEntry(name, entry) == PageSource::User && entry.viewId == viewId;
 }
 
 } // namespace
@@ -266,7 +278,12 @@ bool RunMenuPageCommand(CViewCutPage& over, const QString& text)
     case 130:
         page.flags = hasSecond ? (second | 0x8000) : 0x8100;
         page.stock.marketType = kBothMarkets;
-        return pick(4096) && OpenInPage(ViewId::Report, page, true);
+        if (!pick(4096))
+            return false;
+        // A market or block that the user keeps as a report page of its own opens in that page.
+        if (IsUserPageOfView(page.GetKeyText(), ViewId::Report))
+            return OpenInFrame(active->OpenUserPage(page.GetKeyText()), page, true);
+        return OpenInPage(ViewId::Report, page, true);
     case 132:
         page.flags = hasSecond ? (second | 256) : 132;
         page.stock.marketType = kBothMarkets;

@@ -4,6 +4,7 @@
 
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
+#include "column/manager/window_panel.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
@@ -44,6 +45,37 @@ CViewRight::CViewRight(QWidget* parent) : CViewCutPage(parent), m_tabs(new CTabR
                                if (Column())
                                    Column()->OnCommand(id);
                            }});
+}
+
+CViewRight::~CViewRight()
+{
+    ReleasePanels();
+}
+
+int CViewRight::RegisterPanel(int id, QWidget* window)
+{
+    const QString key = QString::number(id);
+    if (m_panels.contains(key) || (Column() && FindPanelWindow(id))) {
+        delete window;
+        return 0;
+    }
+    m_panels[key] = window;
+    return 1;
+}
+
+QWidget* CViewRight::FindPanelWindow(int id) const
+{
+    if (const auto found = m_panels.find(QString::number(id)); found != m_panels.end())
+        return found->second;
+    const CCutRBottom* bottom = Column() ? Column()->GetBottomPanel() : nullptr;
+    const auto* panel = bottom ? dynamic_cast<const CDrawRWindowPanel*>(bottom->FindTabPanel(RightTab(id))) : nullptr;
+    return panel ? panel->Window() : nullptr;
+}
+
+void CViewRight::ReleasePanels()
+{
+    for (auto& [key, window] : std::exchange(m_panels, {}))
+        delete window.data();
 }
 
 CCutRMainManager* CViewRight::Column() const

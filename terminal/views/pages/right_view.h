@@ -5,6 +5,10 @@
 #include "uikit/tabs/tab_right.h"
 #include "views/page/cut_page.h"
 
+#include <QPointer>
+
+#include <map>
+
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
@@ -20,6 +24,15 @@ public:
     static constexpr int kDefaultWidth = 240;
 
     explicit CViewRight(QWidget* parent = nullptr);
+    ~CViewRight() override;
+
+    /// Keeps a panel window under the panel id; 0, with the offered window deleted, when the id has one already (a
+    /// null window takes the id as well).
+    int RegisterPanel(int id, QWidget* window);
+    /// The window registered under the id, else that of the column's panel of the id; null without one.
+    QWidget* FindPanelWindow(int id) const;
+    /// Deletes the registered windows.
+    void ReleasePanels();
 
     /// Shows the stock, with the panels that go with that kind of chart.
     void FollowChart(const StockRecord& stock, PanelKind chartKind);
@@ -40,8 +53,9 @@ public:
     /// What a panel of the column asks of the page when it comes up: the strip follows it, and the cost distribution
     /// has the chart in front draw it.
     bool OnPanelRequest(RightTab tab, const ReqParamBlock& request);
-    /// The web window of the column's panel "互动" (40035) shows the service's home page (0) or its ranking (1); 1 for
-    /// any other page, which it leaves alone, and while the panel has no web window.
+    /// Message 42555 of the column's web strip: the web window of the column's panel "互动" (40035) shows the service's
+    /// home page (0) or its ranking (1); 1 for any other page, which it leaves alone, and while the panel has no web
+    /// window.
     int OnSideWebPage(int page);
     /// The strip above the web window asks: the column answers for its own panel.
     bool OnSideWebPage(int page, const CQXBase& strip) override;
@@ -60,9 +74,11 @@ private:
     CCutRMainManager* Column() const;
     CViewCutPage* ChartPage() const;
     bool OffersPanel(RightTab tab) const override;
+    QWidget* FindPanelWindow(RightTab tab) const override { return FindPanelWindow(int(tab)); }
     void SelectTab(RightTab tab);
     bool StepTab(int step);
 
+    std::map<QString, QPointer<QWidget>> m_panels; ///< keyed by the panel id written as "%i"
     CommandMap m_tabCommands;
     CTabRight* m_tabs;
     PanelKind m_chartKind = PanelKind::Trend;

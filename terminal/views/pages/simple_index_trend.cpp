@@ -15,6 +15,12 @@ CViewSimpIndexTrend::CViewSimpIndexTrend(QWidget* parent) : CViewCutPage(parent)
     RemoveViewStyle(ViewStyle::TabStripShown);
 }
 
+void CViewSimpIndexTrend::OnInitialUpdate(PageFrame& frame)
+{
+    CViewCutPage::OnInitialUpdate(frame);
+    OpenPageParam({.kind = PageKind::OtherIndexTrend, .flags = kPlainTrend});
+}
+
 bool CViewSimpIndexTrend::OpenPageParam(const PageParam& page)
 {
     if (!GetStockRecord(page.stock))

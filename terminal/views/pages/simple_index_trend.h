@@ -17,6 +17,9 @@ public:
 
     explicit CViewSimpIndexTrend(QWidget* parent = nullptr);
 
+    /// Asks for the plain trend of an index page; it shows once the window gives it its index.
+    void OnInitialUpdate(PageFrame& frame) override;
+
     /// Shows the index of the page; false, showing nothing new, for a stock that the code table lacks.
     bool OpenPageParam(const PageParam& page);
     /// Nothing for the stock it shows already, or before it shows one.

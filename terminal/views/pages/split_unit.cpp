@@ -96,6 +96,7 @@ MenuItems ContentItems(CQXSplitViewBase& unit, const std::vector<SplitMenuEntry>
     for (const SplitMenuEntry& entry : entries) {
         if (!entry.entries.empty()) {
             items.push_back(SubMenu(entry.text, ContentItems(unit, entry.entries)));
+            items.back().columnBreak = entry.columnBreak;
             continue;
         }
         const SplitContentItem* item = GetSplitContentItem(entry.id);
@@ -107,7 +108,8 @@ MenuItems ContentItems(CQXSplitViewBase& unit, const std::vector<SplitMenuEntry>
                                  if (target)
                                      target->OnUnitCommand(id);
                              },
-                         .enabled = available});
+                         .enabled = available,
+                         .columnBreak = entry.columnBreak});
     }
     return items;
 }
@@ -190,7 +192,7 @@ SplitContentTable::SplitContentTable()
                                                                                                  {"外盘报价", 0x5100},
                                                                                                  {"外汇报价", 0x8100}})
         Add({.id = NextId(), .title = title, .viewClass = "CViewReport", .page = QuotePage(market)}, &reports.entries);
-    m_menu.push_back(std::move(reports));
+    Append(m_menu, std::move(reports));
 
     Add({.id = 40531, .title = "行情报价表", .viewClass = "CViewReport", .page = QuotePage(0x1101)}, nullptr);
     PageParam ranking = QuotePage(0x1101);
@@ -237,11 +239,11 @@ SplitContentTable::SplitContentTable()
             if (first)
                 firstGroupIds[panel] = id;
             if (m_items.contains(id))
-                popup.entries.push_back({.text = title, .id = id});
+                Append(popup.entries, {.text = title, .id = id});
             else
                 Add({.id = id, .title = title, .viewClass = "CViewRight", .page = page}, &popup.entries);
         }
-        m_menu.push_back(std::move(popup));
+        Append(m_menu, std::move(popup));
     }
     Add({.id = 40597, .title = "数据中心", .viewClass = "CViewDataCenter", .page = {}}, &m_menu);
     Add({.id = 40598, .title = "股市要闻", .viewClass = "CViewStockMarketNews", .page = {}}, &m_menu);
@@ -258,7 +260,7 @@ SplitContentTable::SplitContentTable()
         Add({.id = pluginId++, .title = name, .viewClass = "CViewExternDllPage", .page = page}, &plugins.entries);
     }
     if (!plugins.entries.empty())
-        m_menu.push_back(std::move(plugins));
+        Append(m_menu, std::move(plugins));
 }
 
 void BuildSplitContentMenu()
@@ -282,9 +284,16 @@ CommandId SplitContentTable::NextId()
 const SplitContentItem& SplitContentTable::Add(SplitContentItem item, std::vector<SplitMenuEntry>* menu)
 {
     if (menu)
-        menu->push_back({.text = item.title, .id = item.id});
+        Append(*menu, {.text = item.title, .id = item.id});
     const CommandId id = item.id;
     return m_items.insert_or_assign(id, std::move(item)).first->second;
+}
+
+void SplitContentTable::Append(std::vector<SplitMenuEntry>& menu, SplitMenuEntry entry)
+{
+    const std::size_t held = menu.size();
+    entry.columnBreak = held >= kEntriesPerColumn && held % kEntriesPerColumn == 0;
+    menu.push_back(std::move(entry));
 }
 
 const SplitContentItem* SplitContentTable::Find(CommandId id) const
@@ -437,8 +446,7 @@ bool CQXSplitViewBase::InsertContent(CommandId id, bool addTab)
     PageParam page = item->page;
     if (page.kind != kOwnStockKind && page.kind != kMarketKind && page.kind != PageKind::QuoteReport &&
         page.kind != PageKind::Ranking) {
-        const StockRecord* current = GetDefaultStockRecord();
-        if (current && !(page.kind == PageKind::None && page.flags != 0))
+        if (const StockRecord* current = GetDefaultStockRecord())
             page.stock = current->stockCode;
     }
     // Else the page would be no detail table, and the frame would open it on a chart page of its own.

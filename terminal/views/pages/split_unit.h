@@ -29,6 +29,7 @@ struct SplitMenuEntry {
     QString text;
     CommandId id = 0;
     std::vector<SplitMenuEntry> entries; ///< a popup when not empty
+    bool columnBreak = false;            ///< the entry starts a new column of its menu
 };
 
 /// The process-wide table of the split page's content and its menus, built once.
@@ -44,6 +45,8 @@ public:
     const std::map<CommandId, SplitContentItem>& Items() const { return m_items; }
     /// The entries of "插入内容", in menu order.
     const std::vector<SplitMenuEntry>& ContentMenu() const { return m_menu; }
+    /// Appends at the end of the menu; every kEntriesPerColumn entries a new column begins.
+    static void Append(std::vector<SplitMenuEntry>& menu, SplitMenuEntry entry);
 
 private:
     SplitContentTable();
