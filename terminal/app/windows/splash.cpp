@@ -63,6 +63,10 @@ void ShowSplashScreen(QWidget* parent)
 CVerInfoDlg::CVerInfoDlg(QWidget* parent) : CWekBaseDialog(kAboutDialogId, parent)
 {
     setWindowTitle("关于");
+    // The template's font, which also sets the size of its dialog units.
+    QFont font("宋体");
+    font.setPointSize(9);
+    setFont(font);
     // The template's controls, all hidden in the picture form, so that only the picture shows.
     SetControlId(new QLabel(this), 10111); // the icon
     new QPushButton("关闭", this);

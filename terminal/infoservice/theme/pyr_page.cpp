@@ -215,11 +215,10 @@ int CViewPyrBase::OnPyrAnswer(const Answer& answer)
     if (!m_table)
         return -2;
     m_table->OnCommData(answer);
-    // A fresh list asks for the details of its focused row 80 ms later; answers that are not current or not the
-    // list's are none of its business.
+    // A list answer of the service asks for the details of the focused row 80 ms later, whoever it was for: the
+    // grid itself takes only its own current answers, the focus change only looks at the row in focus.
     CGridTablePyrBase* grid = Grid();
-    if (grid && answer.head.type == RequestType::PushRegistration && IsCurrentAnswer(answer) &&
-        answer.head.owner == grid->Owner()) {
+    if (grid && answer.head.type == RequestType::PushRegistration) {
         const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes);
         const bool list =
             parsed && (parsed->function == PyrFunction::Themes || parsed->function == PyrFunction::Viewpoints);

@@ -268,6 +268,12 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     // Each answer of the list's own runs the focus change again, for the row in focus.
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
+    // The page hands every list answer of the service to the focus change, also one that the list does not take.
+    route.sent.clear();
+    Deliver(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, records.left(112))));
+    EXPECT_EQ(DataRows(themes), 2);
+    ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
+    EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
     // "自动调整列宽" (30073) fits the columns to their texts; the theme columns never sort.
     themes->SetColumnWidth(1, 4);
     EXPECT_TRUE(page.News()->ExecuteCommand(30073));
