@@ -86,6 +86,7 @@ TEST(AboutPicture, IsExactlyThePictureCentredOrAnEmptyBoxOfItsTemplateAndAClickC
         EXPECT_GT(empty.TemplateSize().width(), 294);
         EXPECT_EQ(empty.font().family(), "宋体") << "the units are those of the template's font";
         EXPECT_EQ(empty.font().pointSize(), 9);
+        EXPECT_TRUE(empty.windowFlags() & Qt::FramelessWindowHint) << "the template has no caption";
         // The template's controls are there, and hidden; its static text would be blue.
         for (const int id : {10111, 26107, 26108, 26109, 26110, 26112}) {
             const QWidget* control = FindControl(&empty, id);

@@ -529,7 +529,11 @@ void CGridTablePyrViewPoint::OnCommData(const Answer& answer)
         if (entry.code.marketType != 0 && !entry.code.GetTrimmedCode().isEmpty())
             WriteQuote(entry, pushed ? kPushedQuote : kAnsweredQuote);
     }
-    InvalidateGrid();
+    // Pushed quotes start the grid's redraw time anew; the answer to its own request is drawn at once.
+    if (pushed)
+        RestartRedrawTimer();
+    else
+        InvalidateGrid();
 }
 
 void CGridTablePyrViewPoint::WriteQuote(const RealTimeEntry& entry, int flags)

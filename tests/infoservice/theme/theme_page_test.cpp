@@ -588,6 +588,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     pushed.quote = QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 2'000'000});
     Deliver(BuildRealTimeAnswer(RequestHead::Read(pushHeadBytes), std::vector{pushed}));
     EXPECT_EQ(Cell(list, 0, 11775), "0.40");
+    EXPECT_TRUE(list->IsRedrawTimerActive()) << "pushed quotes start the grid's redraw time anew";
     ClearFinanceMap();
 
     // Stepping inside the list moves only the charts, once, 80 ms after the last step; stepping past its end asks the
