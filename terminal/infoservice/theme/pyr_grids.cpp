@@ -13,6 +13,7 @@
 #include "foundation/markets/market_type.h"
 #include "grid/control/cell_text.h"
 #include "infoservice/theme/pyr_page.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page_frame.h"
 
@@ -664,7 +665,7 @@ CGridTablePyrBase* MakeGrid(PageKind kind)
 CPyrTableWnd::CPyrTableWnd(PageKind kind, int windowId, QWidget* parent)
     : CTableBaseWnd(parent, MakeGrid(kind)), m_kind(kind), m_windowId(windowId)
 {
-    setObjectName(QString::number(windowId));
+    SetControlId(this, windowId);
 }
 
 void CPyrTableWnd::ShowPage(const PageParam& page)

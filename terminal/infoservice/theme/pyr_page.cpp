@@ -19,6 +19,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "uikit/lists/tint_list.h"
 #include "uikit/scroll/skin_scroll_bar.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_params.h"
 #include "views/page_frame.h"
@@ -103,7 +104,7 @@ CDlgPyrArticle::CDlgPyrArticle(QWidget* parent) : CWekBaseDialog(11513, parent)
     QFont font("宋体");
     font.setPointSize(12);
     setFont(font);
-    m_text = new CPyrEdit(this);
+    m_text = SetControlId(new CPyrEdit(this), 10503);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
@@ -313,8 +314,8 @@ void CViewPyrAffectedStock::OnAnswer(const Answer& answer)
 CLeftBottomView::CLeftBottomView(QWidget* parent)
     : CViewPyrPane(parent), m_tracking(new CTintListCtrl(this)), m_background(new CPyrEdit(this))
 {
-    m_tracking->setObjectName("10505");
-    m_background->setObjectName("10504");
+    SetControlId(m_tracking, 10505);
+    SetControlId(m_background, 10504);
     m_tracking->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tracking->setRootIsDecorated(false);
     m_tracking->setUniformRowHeights(true);

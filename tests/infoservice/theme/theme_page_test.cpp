@@ -24,6 +24,7 @@
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
 #include "uikit/lists/tint_list.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/view_id.h"
 
@@ -230,6 +231,11 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     ASSERT_TRUE(themes);
     EXPECT_EQ(page.News()->Table()->GetWindowId(), 101);
     EXPECT_EQ(page.Affected()->Table()->GetWindowId(), 102);
+    // The windows go by their numbers: the table windows 101 and 102, the tracking list 10505 and its background 10504.
+    EXPECT_EQ(FindControl(page.News(), 101), page.News()->Table());
+    EXPECT_EQ(FindControl(page.Affected(), 102), page.Affected()->Table());
+    EXPECT_EQ(FindControl(page.LeftBottom(), 10505), page.LeftBottom()->Tracking());
+    EXPECT_EQ(FindControl(page.LeftBottom(), 10504), page.LeftBottom()->Background());
     EXPECT_EQ(page.Affected()->Table()->GetTitle(), "影响个股");
 
     const QByteArray records = WriteThemeRecord({.time = 93000, .id = 11, .title = "甲", .percent1 = 2}) +
@@ -341,6 +347,7 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     ASSERT_TRUE(left->Article());
     EXPECT_EQ(left->Article()->windowTitle(), "追踪");
     EXPECT_EQ(left->Article()->Text()->toPlainText(), "正文");
+    EXPECT_EQ(FindControl(left->Article(), 10503), left->Article()->Text());
 
     // A second article re-uses the dialog, with its own caption; a title without a blank gives none.
     CDlgPyrArticle* article = left->Article();
