@@ -356,8 +356,9 @@ void CLeftBottomView::RelayoutAll()
 
 void CLeftBottomView::AddThemeRequests(std::int32_t theme, std::uint8_t requestId, std::vector<QByteArray>& batch)
 {
-    batch.push_back(BuildPyrRequest(PyrFunction::Tracking, requestId, Owner(), theme));
+    // The background goes into the batch while the pane is asked; its own tracking request follows it.
     batch.push_back(BuildPyrRequest(PyrFunction::Background, requestId, Owner(), theme));
+    batch.push_back(BuildPyrRequest(PyrFunction::Tracking, requestId, Owner(), theme));
 }
 
 void CLeftBottomView::OnAnswer(const Answer& answer)

@@ -247,9 +247,10 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(Cell(themes, 0, 11759), "+2.00%");
     EXPECT_EQ(Cell(themes, 1, 11759), "-1.50%");
     EXPECT_EQ(Cell(themes, 1, 11763), "New");
-    // A fresh list asks for its focused row's details 80 ms later: the tracking pane's, then the affected stocks'.
+    // A fresh list asks for its focused row's details 80 ms later: the tracking pane's (the background it puts into
+    // the batch, then its own tracking request), then the affected stocks'.
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
-    EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
+    EXPECT_EQ(route.Functions(), (std::vector<int>{771, 772, 770}));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 11);
     // Moving the focus twice in a row asks once, for where it stopped.
     route.sent.clear();
@@ -259,7 +260,7 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     Press(themes, Qt::Key_Down);
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
     Pause(150);
-    EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
+    EXPECT_EQ(route.Functions(), (std::vector<int>{771, 772, 770}));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
 
     // A count of 0 leaves the list; an answer under an older request id, or to another window, is not the list's.
