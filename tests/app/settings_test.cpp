@@ -84,6 +84,9 @@ TEST(AboutPicture, IsExactlyThePictureCentredOrAnEmptyBoxOfItsTemplateAndAClickC
         empty.show();
         EXPECT_EQ(empty.size(), empty.TemplateSize()) << "no Splash.bmp: the template's size";
         EXPECT_GT(empty.TemplateSize().width(), 294);
+        EXPECT_EQ(empty.font().family(), "宋体") << "the units are those of the template's font";
+        EXPECT_EQ(empty.font().pointSize(), 9);
+        EXPECT_TRUE(empty.windowFlags() & Qt::FramelessWindowHint) << "the template has no caption";
         // The template's controls are there, and hidden; its static text would be blue.
         for (const int id : {10111, 26107, 26108, 26109, 26110, 26112}) {
             const QWidget* control = FindControl(&empty, id);

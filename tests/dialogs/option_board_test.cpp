@@ -5,6 +5,7 @@
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/screenshot.h"
 #include "tests/uikit/support/modal_answerer.h"
+#include "uikit/lists/cell_list.h"
 #include "uikit/support/control_id.h"
 
 #include <QApplication>
@@ -43,6 +44,10 @@ TEST_F(OptionBoard, TheBoardShowsItsTitlesAndTheLinesOfAMonth)
 {
     CRukQZReportDlg board;
     board.ShowWindow();
+    // The board is the cell-colour list under its locked flat header.
+    const auto* list = qobject_cast<const CCellListCtrl*>(FindControl<QWidget>(&board, 1001));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->Header()->IsLocked());
     EXPECT_EQ(board.Board().columnCount(), 15);
     EXPECT_EQ(board.Board().headerItem()->text(7), "行使价");
     EXPECT_EQ(board.Board().topLevelItemCount(), 0); // no months: titles only

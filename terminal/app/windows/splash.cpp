@@ -63,6 +63,12 @@ void ShowSplashScreen(QWidget* parent)
 CVerInfoDlg::CVerInfoDlg(QWidget* parent) : CWekBaseDialog(kAboutDialogId, parent)
 {
     setWindowTitle("关于");
+    // The template's font, which also sets the size of its dialog units.
+    QFont font("宋体");
+    font.setPointSize(9);
+    setFont(font);
+    // The template is a pop-up without a caption: neither form has a title bar.
+    setWindowFlag(Qt::FramelessWindowHint);
     // The template's controls, all hidden in the picture form, so that only the picture shows.
     SetControlId(new QLabel(this), 10111); // the icon
     new QPushButton("关闭", this);
@@ -98,8 +104,7 @@ void CVerInfoDlg::OnInitDialog()
         setFixedSize(TemplateSize());
         return;
     }
-    // The window is the picture: no frame, exactly its size, in the middle of the screen.
-    setWindowFlag(Qt::FramelessWindowHint);
+    // The window is the picture: exactly its size, in the middle of the screen.
     const QSize size = m_picture.deviceIndependentSize().toSize();
     setFixedSize(size);
     const QRect screenArea = (parentWidget() ? parentWidget()->screen() : screen())->geometry();

@@ -9,6 +9,7 @@
 #include "foundation/pages/page_param.h"
 #include "platform/bytes.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/lists/cell_list.h"
 #include "uikit/support/control_id.h"
 #include "watch/picker/stock_picker_dlg.h"
 
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -119,8 +119,7 @@ CRukQZReportDlg::CRukQZReportDlg(QWidget* parent) : CWekBaseDialog(kDialogId, pa
     m_sides->setFixedHeight(m_buy->sizeHint().height());
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    m_board = SetControlId(new QTreeWidget(this), kBoard);
-    m_board->setRootIsDecorated(false);
+    m_board = SetControlId(new CCellListCtrl(this), kBoard);
     m_board->header()->setStretchLastSection(false);
     m_board->setMinimumSize(kColumns * kColumnWidth + 40, 300);
     grid->addWidget(m_modeButton, 0, 0);
@@ -138,7 +137,8 @@ CRukQZReportDlg::CRukQZReportDlg(QWidget* parent) : CWekBaseDialog(kDialogId, pa
     grid->setVerticalSpacing(2);
     m_sides->installEventFilter(this);
     connect(m_board->header(), &QHeaderView::sectionResized, this, &CRukQZReportDlg::PlaceSideCaptions);
-    connect(m_board->horizontalScrollBar(), &QScrollBar::valueChanged, this, &CRukQZReportDlg::PlaceSideCaptions);
+    // The list reports every sideways scroll; the captions follow it.
+    connect(m_board, &CCellListCtrl::HorizontallyScrolled, this, &CRukQZReportDlg::PlaceSideCaptions);
     connect(m_modeButton, &QPushButton::clicked, this, &CRukQZReportDlg::SwitchMode);
     connect(choose, &QPushButton::clicked, this, &CRukQZReportDlg::ChooseStock);
 }
@@ -225,7 +225,7 @@ void CRukQZReportDlg::BuildBoard(int table)
 {
     table = std::clamp(table, 0, int(std::size(kTableSpecs)) - 1);
     const TableSpec& spec = kTableSpecs[table];
-    m_board->clear();
+    m_board->DeleteAllItems();
     QStringList titles;
     for (int column = 0; column < kColumns; ++column) {
         if (column < 3)
@@ -235,7 +235,7 @@ void CRukQZReportDlg::BuildBoard(int table)
         else
             titles << kMiddle[column - 3];
     }
-    m_board->setHeaderLabels(titles);
+    m_board->SetColumns(titles);
     for (int column = 0; column < kColumns; ++column) {
         const bool widened =
             spec.widenedColumn >= 0 && (column == spec.widenedColumn || column == 14 - spec.widenedColumn);
@@ -246,19 +246,18 @@ void CRukQZReportDlg::BuildBoard(int table)
     if (month < 0 || month >= int(m_months.size()))
         return;
     const OptionMonthRange& range = m_months[std::size_t(month)];
-    QTreeWidgetItem* line = nullptr;
+    int line = -1;
     QByteArray previousKey;
-    const auto put = [&line](int column, double value, bool decimals) {
-        line->setText(column, QString::number(value, 'f', decimals ? 2 : 0));
-        line->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    const auto put = [this, &line](int column, float value, bool decimals) {
+        m_board->SetItemFloat(line, column, value, decimals ? 2 : 0);
     };
     for (int i = std::max(range.first, 0); i <= range.last && i < int(m_quotes.size()); ++i) {
         const QByteArray& bytes = m_quotes[std::size_t(i)].bytes;
         if (bytes.size() < OptionQuoteRecord::kSize)
             continue;
         const QByteArray key = bytes.left(14);
-        if (!line || key != previousKey)
-            line = new QTreeWidgetItem(m_board);
+        if (line < 0 || key != previousKey)
+            line = m_board->InsertItem(m_board->topLevelItemCount(), {});
         previousKey = key;
         const bool isPut = bytes[14] == 'P';
         const auto outer = [&](int column, int offset) {

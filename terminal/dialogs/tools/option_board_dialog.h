@@ -14,9 +14,10 @@ KAV_DIALOGS_BEGIN_EXPORTS
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
 
 namespace kav {
+
+class CCellListCtrl;
 
 /// One quote of the board: 83 bytes as the board reads them.
 struct OptionQuoteRecord {
@@ -51,7 +52,7 @@ public:
     void SetQuotes(std::vector<OptionQuoteRecord> quotes, std::vector<OptionMonthRange> months);
 
     QComboBox& Tables() const { return *m_tables; }
-    QTreeWidget& Board() const { return *m_board; }
+    CCellListCtrl& Board() const { return *m_board; }
     QLabel& Caption() const { return *m_caption; }
     /// "买入" over the calls, "卖出" over the puts.
     QLabel& SideCaption(bool buy) const { return buy ? *m_buy : *m_sell; }
@@ -83,7 +84,7 @@ private:
     QWidget* m_sides;
     QLabel* m_buy;
     QLabel* m_sell;
-    QTreeWidget* m_board;
+    CCellListCtrl* m_board;
 };
 
 /// The program's board: focused when open, else made and centred on `origin`.

@@ -175,6 +175,8 @@ public:
     /// The column sets, one item each, the current one checked.
     static void AddTemplateItems(MenuItems& menu);
     bool UpdateCommand(CommandState& state) override { return m_commands.UpdateCommand(state); }
+    /// The pushed quotes wait for the redraw timer, which re-sorts a sorted grid and repaints it.
+    bool IsRedrawTimerActive() const { return m_redrawTimer.isActive(); }
 
 signals:
     /// Enter, F5 or a double click on a stock.
@@ -183,6 +185,8 @@ signals:
     void MenuRequested(const QPoint& globalPosition);
 
 protected:
+    /// Starts the redraw timer anew: 1.5 s for a grid sorted by a header, else 2 s.
+    void RestartRedrawTimer();
     /// Adds the columns of the named set; the grid has none when this is called.
     virtual void SetupColumns(const QString& columnSet) = 0;
     /// Identifying columns go among the fixed ones, all others to the end.

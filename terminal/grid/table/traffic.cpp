@@ -279,6 +279,12 @@ void CQXGridTable::StartRedrawTimer(QTimer& timer)
         timer.start(IsHeaderSorted() ? 1500ms : 2000ms);
 }
 
+void CQXGridTable::RestartRedrawTimer()
+{
+    m_redrawTimer.stop();
+    StartRedrawTimer(m_redrawTimer);
+}
+
 void CQXGridTable::TakeReceivedStocks(std::vector<const StockRecord*> stocks)
 {
     m_wholeList = false;

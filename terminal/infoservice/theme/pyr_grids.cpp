@@ -13,6 +13,7 @@
 #include "foundation/markets/market_type.h"
 #include "grid/control/cell_text.h"
 #include "infoservice/theme/pyr_page.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page_frame.h"
 
@@ -529,7 +530,11 @@ void CGridTablePyrViewPoint::OnCommData(const Answer& answer)
         if (entry.code.marketType != 0 && !entry.code.GetTrimmedCode().isEmpty())
             WriteQuote(entry, pushed ? kPushedQuote : kAnsweredQuote);
     }
-    InvalidateGrid();
+    // Pushed quotes start the grid's redraw time anew; the answer to its own request is drawn at once.
+    if (pushed)
+        RestartRedrawTimer();
+    else
+        InvalidateGrid();
 }
 
 void CGridTablePyrViewPoint::WriteQuote(const RealTimeEntry& entry, int flags)
@@ -660,7 +665,7 @@ CGridTablePyrBase* MakeGrid(PageKind kind)
 CPyrTableWnd::CPyrTableWnd(PageKind kind, int windowId, QWidget* parent)
     : CTableBaseWnd(parent, MakeGrid(kind)), m_kind(kind), m_windowId(windowId)
 {
-    setObjectName(QString::number(windowId));
+    SetControlId(this, windowId);
 }
 
 void CPyrTableWnd::ShowPage(const PageParam& page)

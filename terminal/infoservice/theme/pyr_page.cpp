@@ -19,6 +19,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "uikit/lists/tint_list.h"
 #include "uikit/scroll/skin_scroll_bar.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_params.h"
 #include "views/page_frame.h"
@@ -103,7 +104,7 @@ CDlgPyrArticle::CDlgPyrArticle(QWidget* parent) : CWekBaseDialog(11513, parent)
     QFont font("宋体");
     font.setPointSize(12);
     setFont(font);
-    m_text = new CPyrEdit(this);
+    m_text = SetControlId(new CPyrEdit(this), 10503);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
@@ -215,11 +216,10 @@ int CViewPyrBase::OnPyrAnswer(const Answer& answer)
     if (!m_table)
         return -2;
     m_table->OnCommData(answer);
-    // A fresh list asks for the details of its focused row 80 ms later; answers that are not current or not the
-    // list's are none of its business.
+    // A list answer of the service asks for the details of the focused row 80 ms later, whoever it was for: the
+    // grid itself takes only its own current answers, the focus change only looks at the row in focus.
     CGridTablePyrBase* grid = Grid();
-    if (grid && answer.head.type == RequestType::PushRegistration && IsCurrentAnswer(answer) &&
-        answer.head.owner == grid->Owner()) {
+    if (grid && answer.head.type == RequestType::PushRegistration) {
         const std::optional<PyrAnswer> parsed = ParsePyrAnswer(answer.bytes);
         const bool list =
             parsed && (parsed->function == PyrFunction::Themes || parsed->function == PyrFunction::Viewpoints);
@@ -314,8 +314,8 @@ void CViewPyrAffectedStock::OnAnswer(const Answer& answer)
 CLeftBottomView::CLeftBottomView(QWidget* parent)
     : CViewPyrPane(parent), m_tracking(new CTintListCtrl(this)), m_background(new CPyrEdit(this))
 {
-    m_tracking->setObjectName("10505");
-    m_background->setObjectName("10504");
+    SetControlId(m_tracking, 10505);
+    SetControlId(m_background, 10504);
     m_tracking->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tracking->setRootIsDecorated(false);
     m_tracking->setUniformRowHeights(true);
@@ -356,8 +356,9 @@ void CLeftBottomView::RelayoutAll()
 
 void CLeftBottomView::AddThemeRequests(std::int32_t theme, std::uint8_t requestId, std::vector<QByteArray>& batch)
 {
-    batch.push_back(BuildPyrRequest(PyrFunction::Tracking, requestId, Owner(), theme));
+    // The background goes into the batch while the pane is asked; its own tracking request follows it.
     batch.push_back(BuildPyrRequest(PyrFunction::Background, requestId, Owner(), theme));
+    batch.push_back(BuildPyrRequest(PyrFunction::Tracking, requestId, Owner(), theme));
 }
 
 void CLeftBottomView::OnAnswer(const Answer& answer)

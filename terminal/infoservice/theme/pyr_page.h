@@ -174,7 +174,7 @@ public:
 
     void RelayoutAll() override;
     void OnAnswer(const Answer& answer) override;
-    /// 772 and 771 for the theme.
+    /// The background (771) and the tracking news (772) of the theme, in that order.
     void AddThemeRequests(std::int32_t theme, std::uint8_t requestId, std::vector<QByteArray>& batch) override;
     /// Asks the article of the tracking item, titled by what follows the item's last blank.
     void OnTrackingDblClk(int row);

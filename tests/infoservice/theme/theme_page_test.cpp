@@ -24,6 +24,7 @@
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
 #include "uikit/lists/tint_list.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tips/data_tip.h"
 #include "views/view_id.h"
 
@@ -230,6 +231,11 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     ASSERT_TRUE(themes);
     EXPECT_EQ(page.News()->Table()->GetWindowId(), 101);
     EXPECT_EQ(page.Affected()->Table()->GetWindowId(), 102);
+    // The windows go by their numbers: the table windows 101 and 102, the tracking list 10505 and its background 10504.
+    EXPECT_EQ(FindControl(page.News(), 101), page.News()->Table());
+    EXPECT_EQ(FindControl(page.Affected(), 102), page.Affected()->Table());
+    EXPECT_EQ(FindControl(page.LeftBottom(), 10505), page.LeftBottom()->Tracking());
+    EXPECT_EQ(FindControl(page.LeftBottom(), 10504), page.LeftBottom()->Background());
     EXPECT_EQ(page.Affected()->Table()->GetTitle(), "影响个股");
 
     const QByteArray records = WriteThemeRecord({.time = 93000, .id = 11, .title = "甲", .percent1 = 2}) +
@@ -241,9 +247,10 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(Cell(themes, 0, 11759), "+2.00%");
     EXPECT_EQ(Cell(themes, 1, 11759), "-1.50%");
     EXPECT_EQ(Cell(themes, 1, 11763), "New");
-    // A fresh list asks for its focused row's details 80 ms later: the tracking pane's, then the affected stocks'.
+    // A fresh list asks for its focused row's details 80 ms later: the tracking pane's (the background it puts into
+    // the batch, then its own tracking request), then the affected stocks'.
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
-    EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
+    EXPECT_EQ(route.Functions(), (std::vector<int>{771, 772, 770}));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 11);
     // Moving the focus twice in a row asks once, for where it stopped.
     route.sent.clear();
@@ -253,7 +260,7 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     Press(themes, Qt::Key_Down);
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
     Pause(150);
-    EXPECT_EQ(route.Functions(), (std::vector<int>{772, 771, 770}));
+    EXPECT_EQ(route.Functions(), (std::vector<int>{771, 772, 770}));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
 
     // A count of 0 leaves the list; an answer under an older request id, or to another window, is not the list's.
@@ -266,6 +273,12 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     Deliver(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, records.left(112))));
     EXPECT_EQ(DataRows(themes), 2);
     // Each answer of the list's own runs the focus change again, for the row in focus.
+    ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
+    EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
+    // The page hands every list answer of the service to the focus change, also one that the list does not take.
+    route.sent.clear();
+    Deliver(ServiceAnswer(other.Value(), PyrFunction::Themes, Counted(1, records.left(112))));
+    EXPECT_EQ(DataRows(themes), 2);
     ASSERT_TRUE(WaitFor([&] { return route.Functions().size() >= 3; }));
     EXPECT_EQ(ByteReader(route.sent.front()).At(28).I32(), 12);
     // "自动调整列宽" (30073) fits the columns to their texts; the theme columns never sort.
@@ -335,6 +348,7 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     ASSERT_TRUE(left->Article());
     EXPECT_EQ(left->Article()->windowTitle(), "追踪");
     EXPECT_EQ(left->Article()->Text()->toPlainText(), "正文");
+    EXPECT_EQ(FindControl(left->Article(), 10503), left->Article()->Text());
 
     // A second article re-uses the dialog, with its own caption; a title without a blank gives none.
     CDlgPyrArticle* article = left->Article();
@@ -582,6 +596,7 @@ TEST_F(ThemePage, ViewpointsWaitForTheCodeTablesAndAskTheQuotesOfRowsInSight)
     pushed.quote = QuoteRecord::Of(StockQuoteRecord{.latest = 10'500, .volume = 2'000'000});
     Deliver(BuildRealTimeAnswer(RequestHead::Read(pushHeadBytes), std::vector{pushed}));
     EXPECT_EQ(Cell(list, 0, 11775), "0.40");
+    EXPECT_TRUE(list->IsRedrawTimerActive()) << "pushed quotes start the grid's redraw time anew";
     ClearFinanceMap();
 
     // Stepping inside the list moves only the charts, once, 80 ms after the last step; stepping past its end asks the
