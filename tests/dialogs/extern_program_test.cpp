@@ -1,8 +1,10 @@
 #include "dialogs/programs/extern_program.h"
 #include "dialogs/programs/extern_program_page.h"
+#include "dialogs/programs/program_commands.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/out_data.h"
+#include "platform/gui/commands.h"
 #include "platform/ini.h"
 #include "platform/processes.h"
 #include "tests/drawbase/support/settings_home.h"
@@ -38,11 +40,17 @@ protected:
         return item;
     }
 
+    /// The external-program menu as the main menu shows it: "command title" per item.
     static QStringList MenuTitles()
     {
+        QWidget owner;
+        CommandMap commands;
+        AddExternProgramCommands(commands, owner);
+        CommandState state{.id = Command::FirstExternProgram};
+        commands.UpdateCommand(state);
         QStringList titles;
-        for (const ExternProgramMenuItem& entry : BuildExternProgramMenu())
-            titles += QString("%1 %2").arg(entry.command).arg(entry.title);
+        for (const MenuItem& item : state.replacement.value_or(MenuItems{}))
+            titles += QString("%1 %2").arg(item.command).arg(item.text);
         return titles;
     }
 
@@ -113,8 +121,8 @@ TEST_F(ExternPrograms, ThePageWritesItsListInOrderAndTheMenuShowsIt)
         page.OnOK();
     }
     const IniFile profile(GetAppProfilePath());
-    EXPECT_EQ(profile.Keys(kSection), (QStringList{"28902", "28903", "28904"}));
-    EXPECT_EQ(MenuTitles(), (QStringList{"28903 calc", "28904 记事本"})); // the trading program is not listed
+    EXPECT_EQ(profile.Keys(kSection), (QStringList{"券商", "calc", "记事本"})) << "each under its title";
+    EXPECT_EQ(MenuTitles(), (QStringList{"28902 calc", "28903 记事本"})); // the trading program is not listed
 
     {
         CDlgAddExpPro page;
@@ -126,7 +134,17 @@ TEST_F(ExternPrograms, ThePageWritesItsListInOrderAndTheMenuShowsIt)
         EXPECT_EQ(page.TitleEdit().text(), "记事本");
         page.OnOK();
     }
-    EXPECT_EQ(MenuTitles(), QStringList{"28903 记事本"});
+    EXPECT_EQ(profile.Keys(kSection), (QStringList{"券商", "记事本"})) << "a deleted entry leaves the section";
+    EXPECT_EQ(MenuTitles(), QStringList{"28902 记事本"});
+
+    // Two entries of one title are one key, and the later one is kept.
+    ASSERT_TRUE(WriteExternPrograms(
+        {Program("工具", "/bin/true"), Program("记事本", "/bin/false"), Program("工具", "/usr/bin/env")}));
+    EXPECT_EQ(profile.Keys(kSection), (QStringList{"工具", "记事本"}));
+    ExternProgramItem kept;
+    ASSERT_EQ(ReadExternProgram("工具", kept), "工具");
+    EXPECT_EQ(kept.commandLine, "/usr/bin/env");
+    EXPECT_EQ(MenuTitles(), (QStringList{"28902 工具", "28903 记事本"}));
 }
 
 TEST_F(ExternPrograms, TheListStopsAtElevenAndTheMenuAtTen)
@@ -135,8 +153,15 @@ TEST_F(ExternPrograms, TheListStopsAtElevenAndTheMenuAtTen)
     for (int n = 0; n < 11; ++n)
         items.push_back(Program(QString("程序%1").arg(n), "/bin/true"));
     ASSERT_TRUE(WriteExternPrograms(items));
+    const QStringList menu = MenuTitles();
+    EXPECT_EQ(menu.size(), 10);
+    EXPECT_EQ(menu.back(), "28911 程序9");
+    // The numbered keys of the menu commands are read as they stand.
+    for (int command = Command::FirstExternProgram; command <= Command::LastExternProgram; ++command)
+        ASSERT_TRUE(WriteExternProgram(command, Program(QString("编号%1").arg(command), "/bin/true")));
     EXPECT_EQ(BuildExternProgramMenu().size(), 10u);
     EXPECT_EQ(BuildExternProgramMenu().back().command, 28911);
+    ASSERT_TRUE(WriteExternPrograms(items));
 
     CDlgAddExpPro page;
     ASSERT_EQ(page.List().count(), 11);
@@ -188,6 +213,7 @@ TEST_F(ExternPrograms, ATradingProgramAddedByTheChooserIsListedThereButNotInTheM
     choose.AddTradingProgram("/opt/broker/Trader.exe");
     ASSERT_EQ(choose.List().count(), 2);
     EXPECT_EQ(choose.List().item(1)->text(), "Trader");
+    EXPECT_EQ(IniFile(GetAppProfilePath()).Keys(kSection), (QStringList{"工具", "Trader"}));
     EXPECT_EQ(MenuTitles(), QStringList{"28902 工具"});
 
     CTransactions ask;

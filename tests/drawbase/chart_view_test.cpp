@@ -21,10 +21,11 @@ constexpr StockCode kIndex{0x1100, "1A0001"};
 constexpr StockCode kShanghai1{0x1101, "600000"};
 constexpr StockCode kShanghai2{0x1101, "600004"};
 constexpr StockCode kShenzhen{0x1201, "000002"};
+constexpr StockCode kSmeBoard{0x1206, "002001"};
 
 void ListMarket(MarketType key, const std::vector<StockCode>& codes)
 {
-    MarketHead head{.type = key, .subtypes = std::vector<MarketSubtype>(2)};
+    MarketHead head{.type = key, .subtypes = std::vector<MarketSubtype>(16)};
     std::vector<StockRecord> records;
     for (const StockCode& code : codes) {
         MarketSubtype& subtype = head.subtypes[GetMarketSubtypeIndex(code.marketType)];
@@ -110,7 +111,7 @@ protected:
     ChartView()
     {
         ListMarket(kMarketShanghai, {kIndex, kShanghai1, kShanghai2});
-        ListMarket(kMarketShenzhen, {kShenzhen});
+        ListMarket(kMarketShenzhen, {kShenzhen, kSmeBoard});
     }
     ~ChartView() override { DestroyAllMarketTables(); }
 
@@ -363,21 +364,52 @@ TEST_F(ChartView, AnIndicatorSetIsAppliedOnceToAReusedPanel)
 
 TEST_F(ChartView, PagesExpandToTheirStocks)
 {
-    int position = -1;
-    EXPECT_EQ(Codes(page.host.ExpandPageToStocks(Page(130, {0x1141, ""}, 0x8100))),
-              (std::vector{kShanghai1, kShanghai2, kShenzhen}));
-    EXPECT_EQ(page.host.ExpandPageToStocks(Page(130, kShanghai2, 0x100), &position).size(), 2u);
-    EXPECT_EQ(position, 2);
-    EXPECT_TRUE(page.host.ExpandPageToStocks(Page(130, kShanghai2, 0x700)).empty());
-
-    PageParam listed = Page(130, {}, 0x100);
-    listed.marketTypes = {0x1201, 0x1100};
-    EXPECT_EQ(Codes(page.host.ExpandPageToStocks(listed)), (std::vector{kShenzhen, kIndex}));
+    const auto listing = [](std::uint32_t flags, StockCode stock, std::vector<MarketType> markets) {
+        PageParam page = Page(130, stock, flags);
+        std::ranges::copy(markets, page.marketTypes.begin());
+        return page;
+    };
+    const struct {
+        const char* what;
+        PageParam page;
+        std::vector<StockCode> stocks;
+        int position;
+    } cases[] = {
+        {"a listed market stands for a page of it", listing(0x8100, {}, {0x1201, 0x1100}), {kShenzhen, kIndex}, -1},
+        {"a list ends at its first empty entry", listing(0x100, kShenzhen, {0x1201, 0, 0x1100}), {kShenzhen}, -1},
+        {"a listed type of both exchanges is the market table's",
+         listing(0x100, {}, {0x1141}),
+         {kShanghai1, kShanghai2, kShenzhen},
+         -1},
+        {"no list, a type of one exchange: nothing", listing(0x100, kShanghai2, {}), {}, -1},
+        {"no list, an index market: nothing", listing(0x8100, kIndex, {}), {}, -1},
+        {"no list, both exchanges' A shares with the boards",
+         listing(0x8100, {0x1141, ""}, {}),
+         {kShanghai1, kShanghai2, kShenzhen, kSmeBoard},
+         -1},
+        {"no list, both exchanges' other kind", listing(0x100, {0x1146, ""}, {}), {kSmeBoard}, -1},
+        {"a page of no list", listing(0x700, kShanghai2, {0x1101}), {}, -1},
+        {"any other page: its market", listing(0, kShanghai2, {}), {kShanghai1, kShanghai2}, 2},
+        {"a market group page", listing(0x400, kShenzhen, {}), {kShenzhen}, 1},
+        {"one market asked for as a list of it",
+         WithOwnMarketListed(listing(0x8100, kShanghai2, {})),
+         {kShanghai1, kShanghai2},
+         -1},
+        {"both exchanges asked for stay unlisted",
+         WithOwnMarketListed(listing(0x8100, {0x1141, ""}, {})),
+         {kShanghai1, kShanghai2, kShenzhen, kSmeBoard},
+         -1},
+    };
+    for (const auto& [what, asked, stocks, expected] : cases) {
+        int position = -1;
+        EXPECT_EQ(Codes(page.host.ExpandPageToStocks(asked, &position)), stocks) << what;
+        EXPECT_EQ(position, expected) << what;
+    }
 
     BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {.stocks = {kShenzhen}});
     PageParam block = Page(130, {}, 0x200);
     block.SetKeyText(kSelfBlockName);
-    EXPECT_EQ(Codes(page.host.ExpandPageToStocks(block)), std::vector{kShenzhen});
+    EXPECT_EQ(Codes(page.host.ExpandPageToStocks(block)), std::vector{kShenzhen}) << "the user's own copy";
 }
 
 TEST_F(ChartView, SteppingWrapsWithinThePagesList)
@@ -386,7 +418,11 @@ TEST_F(ChartView, SteppingWrapsWithinThePagesList)
     EXPECT_EQ(page.SetPageStockList(Page(105, kShanghai1), {kShenzhen, kIndex, kShanghai1}), 2);
     EXPECT_EQ(step(true), kShenzhen);
     EXPECT_EQ(step(false), kShanghai1);
-    EXPECT_EQ(page.SetPageStockList(Page(105, kShanghai2)), 1);
+    EXPECT_EQ(page.SetPageStockList(Page(105, kShanghai2)), -1) << "a page without a list of markets has no stocks";
+    EXPECT_EQ(step(true), kShanghai2) << "then the code table's next";
+    PageParam listed = Page(105, kShanghai2);
+    listed.marketTypes.front() = 0x1101;
+    EXPECT_EQ(page.SetPageStockList(listed), 1);
     EXPECT_EQ(step(true), kShanghai1);
     page.FreePageStockList();
     EXPECT_EQ(step(true), kShanghai2);

@@ -51,6 +51,29 @@ TEST_F(IndexTrend, ShowingTheIndexPageAgainLeavesTheMultiDayStyle)
     EXPECT_EQ(Types(), "0702 0706");
 }
 
+// The index page shows one day: its sub-charts' own data is asked for, on a new panel and on one shown again.
+// The several-days style would leave the buying and selling force and the big orders unasked.
+TEST_F(IndexTrend, TheIndexPageAsksForTheDataOfItsSubCharts)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::MultiDay));
+    EXPECT_TRUE(Types().contains("0706")) << Types().toStdString();
+    panel.SetTrendKind(TrendKind::BigOrderNet);
+    EXPECT_TRUE(Types().contains("0f02")) << Types().toStdString();
+
+    panel.AddStyle(PanelStyle::MultiDay);
+    page.RequestData();
+    EXPECT_FALSE(Types().contains("0706")) << "several days: no force asked for";
+    EXPECT_FALSE(Types().contains("0f02")) << "several days: no big orders asked for";
+
+    auto& again = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    EXPECT_EQ(&again, &panel);
+    EXPECT_FALSE(again.TestStyle(PanelStyle::MultiDay));
+    EXPECT_TRUE(Types().contains("0706")) << Types().toStdString();
+    again.SetTrendKind(TrendKind::BigOrderNet);
+    EXPECT_TRUE(Types().contains("0f02")) << Types().toStdString();
+}
+
 TEST_F(IndexTrend, TheIndexPageSplitsAtTwoThirdsOfItsOwnHeight)
 {
     auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);

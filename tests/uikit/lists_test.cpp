@@ -240,7 +240,7 @@ TEST(CellListTest, HeaderItemsShowTheirImageAtTheLeftAndTheirBitmapAtTheRight)
     EXPECT_EQ(CountPixels(Screenshot(header), Qt::yellow), 0) << "an item narrower than its bitmap leaves it out";
 }
 
-TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
+TEST(MultilineListTest, CellsAreKeptUnderEightBitsOfRowAndColumn)
 {
     CMultilineListCtrl list;
     QFont big;
@@ -248,6 +248,7 @@ TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
     QFont small;
     small.setPixelSize(12);
     EXPECT_FALSE(list.SetLineStyle(0, 0, big));
+    EXPECT_FALSE(list.SetLineStyle(-1, 1, big));
     ASSERT_TRUE(list.SetLineStyle(0, 1, big));
     ASSERT_TRUE(list.SetLineStyle(1, 3, small));
     ASSERT_TRUE(list.SetLineStyle(2, 1, small));
@@ -258,11 +259,13 @@ TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
     for (int row = 0; row < 301; ++row)
         list.InsertItem(row);
     ASSERT_TRUE(list.SetCellLine(300, 0, 1, "第300行", Rgb(255, 255, 255)));
-    ASSERT_TRUE(list.SetCellLine(44, 0, 0, "第44行", Rgb(255, 255, 255)));
-    EXPECT_FALSE(list.GetCellLine(300 - 256, 0, 1)->text.size() > 0);
     EXPECT_EQ(list.GetCellLine(300, 0, 1)->text, "第300行");
+    EXPECT_EQ(list.GetCellLine(300 - 256, 0, 1)->text, "第300行") << "row 300 shares the lines of row 44";
+    EXPECT_EQ(list.GetCellLine(300, 0, 0)->text, "");
     EXPECT_EQ(list.GetCellLine(300, 0, 0)->color, Rgb(255, 255, 0)) << "the other lines are empty and yellow";
     EXPECT_EQ(list.GetCellLine(300, 0, 0)->format, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+    ASSERT_TRUE(list.SetCellLine(1, 0, 2, "第1行", kWhite));
+
     // A row without lines shows the list's background only, even where it is selected.
     list.resize(300, 200);
     list.setCurrentItem(list.topLevelItem(0));
@@ -275,13 +278,24 @@ TEST(MultilineListTest, EveryRowKeepsItsOwnLines)
         for (int x = first.left(); x <= first.right(); ++x)
             other += shown.pixelColor(x, y) != list.Background().ToQColor();
     EXPECT_EQ(other, 0);
-    EXPECT_FALSE(list.SetCellLine(301, 0, 0, "x", kWhite));
-    EXPECT_FALSE(list.SetCellLine(0, 0, 3, "x", kWhite));
+    EXPECT_FALSE(list.SetCellLine(301, 0, 0, "x", kWhite)) << "no such row";
+    EXPECT_FALSE(list.SetCellLine(0, 1, 0, "x", kWhite)) << "no such column";
+    EXPECT_FALSE(list.SetCellLine(0, 0, 3, "x", kWhite)) << "no such line style";
 
-    // Deleting a row takes its lines along; the rows after it keep theirs.
+    // Deleting rows leaves the lines where they were: the row that moves up shows them until it gets its own.
     list.DeleteItem(44);
-    EXPECT_FALSE(list.GetCellLine(44, 0, 0));
-    EXPECT_EQ(list.GetCellLine(299, 0, 1)->text, "第300行");
+    EXPECT_EQ(list.GetCellLine(44, 0, 1)->text, "第300行");
+    EXPECT_FALSE(list.SetCellLine(300, 0, 0, "x", kWhite)) << "the list has 300 rows now";
+    list.DeleteAllItems();
+    list.InsertItem(0);
+    EXPECT_EQ(list.GetCellLine(1, 0, 2)->text, "第1行") << "kept until the list goes";
+
+    CMultilineListCtrl wide;
+    wide.SetLineStyle(0, 1, small);
+    wide.SetColumns(QStringList(257, "列"));
+    wide.InsertItem(0);
+    ASSERT_TRUE(wide.SetCellLine(0, 256, 0, "第256列", kWhite));
+    EXPECT_EQ(wide.GetCellLine(0, 0, 0)->text, "第256列") << "column 256 shares the lines of column 0";
 }
 
 class PaletteTest : public testing::Test {

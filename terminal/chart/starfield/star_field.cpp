@@ -335,7 +335,7 @@ void CCutStarField::ExpandCategory(const PageParam& page)
 {
     m_stocks.clear();
     if (CWekMainHost* host = GetMainHost(View())) {
-        for (const StockRecord* stock : host->ExpandPageToStocks(page)) {
+        for (const StockRecord* stock : host->ExpandPageToStocks(WithOwnMarketListed(page))) {
             if (stock)
                 m_stocks.push_back(stock);
         }

@@ -137,8 +137,8 @@ void CDrawRTradeDetail::RequestRelatedIndexes(RequestCycle& cycle)
     const StockCode own = GetStockInfo()->stockCode;
     if (!host || !own.IsIndex())
         return;
-    const std::vector<const StockRecord*> related =
-        host->ExpandPageToStocks({.flags = static_cast<quint32>(PageFamily::Market), .stock = own});
+    const std::vector<const StockRecord*> related = host->ExpandPageToStocks(
+        WithOwnMarketListed({.flags = static_cast<quint32>(PageFamily::Market), .stock = own}));
     if (related.empty())
         return;
 

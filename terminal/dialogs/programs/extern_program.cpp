@@ -150,15 +150,28 @@ bool WriteExternPrograms(const std::vector<ExternProgramItem>& items)
 {
     const auto store = [&](IniDocument& file) {
         file.ClearSection(Section());
-        int command = Command::FirstExternProgram;
         for (ExternProgramItem item : items) {
             item.Normalize();
-            if (!item.IsComplete() || !IsStorable(item) || command > Command::LastExternProgram)
-                continue;
-            file.Set(Section(), QString::number(command++), item.ToText());
+            if (item.IsComplete() && IsStorable(item))
+                file.Set(Section(), item.title, item.ToText());
         }
     };
     return Profile().Edit(store).Ok();
+}
+
+bool WriteExternProgramUnderTitle(ExternProgramItem item)
+{
+    item.Normalize();
+    if (!IsStorable(item))
+        return false;
+    return Profile().Set(Section(), item.title, item.IsComplete() ? item.ToText() : QString());
+}
+
+std::vector<ExternProgramItem> ListMenuPrograms()
+{
+    std::vector<ExternProgramItem> items = ReadExternPrograms();
+    std::erase_if(items, [](const ExternProgramItem& item) { return (item.flags & ExternProgramItem::Trading) != 0; });
+    return items;
 }
 
 int CountExternProgramKeys()

@@ -62,16 +62,21 @@ bool WriteExternProgram(int id, ExternProgramItem item);
 
 /// Every entry with a title, in the order of the section.
 std::vector<ExternProgramItem> ReadExternPrograms();
-/// Writes the section afresh: the complete entries in list order, each under the command that runs it.
+/// Writes the section afresh: the complete entries in list order, each under its title; of two entries with one
+/// title the later one is kept.
 bool WriteExternPrograms(const std::vector<ExternProgramItem>& items);
+/// Writes one entry under its title: its stored form when it is complete, an empty value otherwise.
+bool WriteExternProgramUnderTitle(ExternProgramItem item);
 int CountExternProgramKeys();
+/// The programs that the menu commands from 28902 start, in order: the entries of the section with a title that are
+/// not trading programs, under whatever key they are kept.
+std::vector<ExternProgramItem> ListMenuPrograms();
 
 struct ExternProgramMenuItem {
     int command = 0;
     QString title;
 };
-/// The entries of the external-program menu: the commands 28902 to 28911 that have a title and are not
-/// trading programs.
+/// The entries kept under the keys of the commands 28902 to 28911 that have a title and are not trading programs.
 std::vector<ExternProgramMenuItem> BuildExternProgramMenu();
 
 /// Starts the program with its parameters as an argument list, in its start folder; no shell is involved.

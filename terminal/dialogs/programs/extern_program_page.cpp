@@ -363,12 +363,8 @@ void CDlgseldealPro::AddTradingProgram(const QString& path)
     item.identifier = kNoneText;
     item.title = QFileInfo(QDir::fromNativeSeparators(path)).completeBaseName();
     item.flags = ExternProgramItem::Trading;
-    item.Normalize();
-    if (!item.IsComplete())
+    if (!WriteExternProgramUnderTitle(item))
         return;
-    std::vector<ExternProgramItem> items = ReadExternPrograms();
-    items.push_back(item);
-    WriteExternPrograms(items);
     Fill();
 }
 

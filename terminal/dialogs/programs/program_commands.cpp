@@ -7,28 +7,34 @@
 #include "platform/gui/commands.h"
 #include "uikit/dialogs/message_box.h"
 
+#include <optional>
+
 namespace kav {
 namespace {
+
+/// The program that a command from 28902 starts: the menu gives the listed programs the commands in order.
+std::optional<ExternProgramItem> ProgramOfCommand(CommandId id)
+{
+    const std::vector<ExternProgramItem> programs = ListMenuPrograms();
+    const int index = id - Command::FirstExternProgram;
+    if (id > Command::LastExternProgram || index < 0 || index >= std::ssize(programs))
+        return std::nullopt;
+    return programs[index];
+}
 
 MenuItems BuildExternalProgramMenu()
 {
     MenuItems items;
-    for (const ExternProgramMenuItem& entry : BuildExternProgramMenu()) {
-        QString text = entry.title;
-        items.push_back({.text = text.replace('&', "&&"), .command = entry.command});
+    CommandId command = Command::FirstExternProgram;
+    for (const ExternProgramItem& program : ListMenuPrograms()) {
+        if (command > Command::LastExternProgramInMenu)
+            break;
+        QString text = program.title;
+        items.push_back({.text = text.replace('&', "&&"), .command = command++});
     }
     if (items.empty())
         items.push_back({.text = kNoneText, .command = Command::FirstExternProgram});
     return items;
-}
-
-bool HasMenuEntry(int command)
-{
-    for (const ExternProgramMenuItem& entry : BuildExternProgramMenu()) {
-        if (entry.command == command)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -44,19 +50,14 @@ void AddExternProgramCommands(CommandMap& commands, QWidget& owner)
     commands.AddRange(Command::FirstExternProgram, Command::LastExternProgram,
                       {.run =
                            [window](CommandId id) {
-                               ExternProgramItem item;
-                               if (ReadExternProgramById(id, item).isEmpty())
+                               const std::optional<ExternProgramItem> item = ProgramOfCommand(id);
+                               if (!item || !item->IsComplete())
                                    return;
-                               if (!RunExternProgram(item))
-                                   ShowMessageBox(window, "无法启动程序：" + item.commandLine, "警告",
+                               if (!RunExternProgram(*item))
+                                   ShowMessageBox(window, "无法启动程序：" + item->commandLine, "警告",
                                                   {.icon = MessageIcon::Warning});
                            },
-                       .enabled =
-                           [](CommandId id) {
-                               ExternProgramItem item;
-                               return id > Command::LastExternProgramInMenu ? !ReadExternProgramById(id, item).isEmpty()
-                                                                            : HasMenuEntry(id);
-                           },
+                       .enabled = [](CommandId id) { return ProgramOfCommand(id).has_value(); },
                        .update =
                            [](CommandState& state) {
                                if (state.id == Command::FirstExternProgram)

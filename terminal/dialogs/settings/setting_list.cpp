@@ -31,6 +31,8 @@ namespace {
 constexpr QSize kPaletteSize{300, 200};
 constexpr int kColorBoxWidth = 60;
 constexpr int kSwitchBoxWidth = 18;
+/// Between a row's box and its text, so that a text that starts with a digit does not touch the box.
+constexpr int kTextGap = 4;
 constexpr int kSwitchImageSize = 16;
 /// The frame of a switch box's square.
 constexpr QColor kSwitchFrame(128, 128, 128);
@@ -126,7 +128,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const int width = QStyledItemDelegate::sizeHint(option, index).width() + kColorBoxWidth;
+        const int width = QStyledItemDelegate::sizeHint(option, index).width() + kColorBoxWidth + kTextGap;
         return {width, m_list.MeasureItem()};
     }
 
@@ -207,8 +209,8 @@ private:
                 row.type == SettingRowType::ActionText || (row.type == SettingRowType::ValueText && row.value != 0);
             painter.setPen(infoColored ? SchemeColor(ColorId::InfoText).ToQColor() : QColor(Qt::black));
             painter.setFont(font);
-            painter.drawText(rect.adjusted(boxWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             text);
+            painter.drawText(rect.adjusted(boxWidth + kTextGap, 0, 0, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
 
         QColor frame = kSelectionFrame.ToQColor();

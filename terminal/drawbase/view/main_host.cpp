@@ -26,47 +26,73 @@ constexpr std::int32_t kRestrictedMarketQuery = 8;
 Watched<CWekMainHost> newestHost;
 std::function<CWekMainHost*()> activeHostQuery;
 
-void AppendMarket(Stocks& stocks, const StockCode& key)
+bool IsBothExchangesType(MarketType type)
 {
-    const MarketType type = key.marketType;
-    if (IsMarketRestricted(type)) {
-        RequestRestrictedMarket(&key, kRestrictedMarketQuery);
-        return;
-    }
-    if (!IsDomestic(type) || !(type & kBothExchangesBit)) {
-        const Stocks listed = CollectSubtypeRecords(type);
-        stocks.insert(stocks.end(), listed.begin(), listed.end());
-        return;
-    }
-    const auto subtype = static_cast<MarketType>(GetMarketSubtypeIndex(type));
-    std::vector<MarketType> parts{MarketType(kMarketShanghai | subtype), MarketType(kMarketShenzhen | subtype)};
-    if (type == (kCategoryBothExchanges | kSubtypeAShare))
-        parts.insert(parts.end(), {kMarketShenzhenSmeBoard, kMarketShenzhenGrowthBoard});
-    for (const MarketType part : parts)
-        AppendMarket(stocks, StockCode(part, ""));
+    return IsDomestic(type) && (type & kBothExchangesBit) != 0;
 }
 
-Stocks StocksOfPage(const PageParam& page)
+void MarkPosition(const Stocks& stocks, std::size_t from, const StockCode& own, int* position)
 {
-    Stocks stocks;
-    const PageFamily family = page.Family();
-    const std::vector<MarketType> listed(page.marketTypes.begin(), std::ranges::find(page.marketTypes, kAnyMarket));
-    if (IsMarketRestricted(page.stock.marketType)) {
+    if (!position || *position != -1)
+        return;
+    const auto found = std::find_if(stocks.begin() + std::ptrdiff_t(from), stocks.end(),
+                                    [&](const StockRecord* stock) { return IsSameStockCode(stock->stockCode, own); });
+    if (found != stocks.end())
+        *position = static_cast<int>(found - stocks.begin()) + 1;
+}
+
+void AppendPage(Stocks& stocks, const PageParam& page, int* position)
+{
+    const MarketType type = page.stock.marketType;
+    if (IsMarketRestricted(type)) {
         RequestRestrictedMarket(&page.stock, kRestrictedMarketQuery);
-    } else if (family == PageFamily::SystemBlock || family == PageFamily::UserBlock) {
+        return;
+    }
+    const std::size_t from = stocks.size();
+    switch (page.Family()) {
+    case PageFamily::Market: {
+        // The listed markets, each as a page of its own; a list ends at its first empty entry.
+        if (static_cast<std::int16_t>(page.marketTypes.front()) > 0) {
+            for (const MarketType listed : page.marketTypes) {
+                if (static_cast<std::int16_t>(listed) <= 0)
+                    break;
+                PageParam market;
+                market.stock.marketType = listed;
+                AppendPage(stocks, market, nullptr);
+            }
+            return;
+        }
+        // Without a list only a type of both exchanges has stocks: those of its kind at either exchange.
+        if (!IsBothExchangesType(type))
+            return;
+        const auto kind = static_cast<MarketType>(GetMarketSubtypeIndex(type));
+        std::vector<MarketType> parts{MarketType(kMarketShanghai | kind), MarketType(kMarketShenzhen | kind)};
+        if ((type & ~kBothExchangesBit) == (kMarketShanghai | kSubtypeAShare))
+            parts.insert(parts.end(), {kMarketShenzhenSmeBoard, kMarketShenzhenGrowthBoard});
+        for (const MarketType part : parts) {
+            const Stocks listed = CollectSubtypeRecords(part);
+            stocks.insert(stocks.end(), listed.begin(), listed.end());
+        }
+        break;
+    }
+    case PageFamily::SystemBlock:
+    case PageFamily::UserBlock: {
         // The custom-stock block is the user's own copy.
         const QString& block = page.GetKeyText();
         if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0)
             CPublicData::ReadBlockStocks(&stocks, kSelfBlockName, GetOwnUserDir(), false, nullptr, nullptr, nullptr);
         else if (!block.isEmpty())
             CPublicData::ReadBlockStocksByName(&stocks, block, false, nullptr, nullptr, nullptr);
-    } else if (family == PageFamily::Market && !listed.empty()) {
-        for (const MarketType type : listed)
-            AppendMarket(stocks, StockCode(type, ""));
-    } else if (family != PageFamily::NoList) {
-        AppendMarket(stocks, page.stock);
+        return;
     }
-    return stocks;
+    case PageFamily::NoList: return;
+    default: {
+        const Stocks listed = CollectSubtypeRecords(type);
+        stocks.insert(stocks.end(), listed.begin(), listed.end());
+        break;
+    }
+    }
+    MarkPosition(stocks, from, page.stock, position);
 }
 
 } // namespace
@@ -83,14 +109,17 @@ CWekMainHost::~CWekMainHost() = default;
 
 std::vector<const StockRecord*> CWekMainHost::ExpandPageToStocks(const PageParam& page, int* position)
 {
-    Stocks stocks = StocksOfPage(page);
-    if (position && *position == -1) {
-        const auto own = std::ranges::find_if(
-            stocks, [&](const StockRecord* stock) { return IsSameStockCode(stock->stockCode, page.stock); });
-        if (own != stocks.end())
-            *position = static_cast<int>(own - stocks.begin()) + 1;
-    }
+    Stocks stocks;
+    AppendPage(stocks, page, position);
     return stocks;
+}
+
+PageParam WithOwnMarketListed(PageParam page)
+{
+    if (page.Family() == PageFamily::Market && page.marketTypes.front() == kAnyMarket &&
+        !IsBothExchangesType(page.stock.marketType))
+        page.marketTypes.front() = page.stock.marketType;
+    return page;
 }
 
 const StockRecord* CWekMainHost::NextStock(const StockCode& code) const

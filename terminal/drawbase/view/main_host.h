@@ -90,6 +90,9 @@ private:
 
 /// The host of the view, which may be null. Without a view: that of the active page, else the newest.
 CWekMainHost* GetMainHost(const CQXView* view = nullptr);
+/// A market page without a list of markets, as one that lists its own market: the form in which a caller
+/// asks the host for one market's stocks. A type of both exchanges stays unlisted, as the host splits it.
+PageParam WithOwnMarketListed(PageParam page);
 /// The main window says through this which host is that of the active page: its answer to "WEK_GET_WEKMAIN".
 std::function<CWekMainHost*()> SetActiveHostQuery(std::function<CWekMainHost*()> query);
 

@@ -202,6 +202,7 @@ CQXBase* CQXView::ShowMajorStockTrendL2(const StockRecord& stock)
 {
     PanelSetup setup = MakeSetup(PanelSlot::Level2Trend, stock);
     setup.period = kPlainTrend;
+    // The index page shows today alone: in the several-days style its sub-charts would not ask for their data.
     if (CQXBase* kept = GetPanel(PanelSlot::Level2Trend))
         kept->RemoveStyle(PanelStyle::MultiDay);
     return ShowSlot(setup);

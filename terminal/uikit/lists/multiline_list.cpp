@@ -99,7 +99,7 @@ bool CMultilineListCtrl::SetCellLine(int row, int column, int line, const QStrin
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item || column < 0 || column >= columnCount() || line < 0 || line >= GetLineStyleCount())
         return false;
-    std::vector<CellLine>& lines = m_cells[{item->data(0, kRowIdRole).toLongLong(), column}];
+    std::vector<CellLine>& lines = m_cells[CellKey(row, column)];
     if (lines.size() < m_styles.size())
         lines.resize(m_styles.size());
     lines[line] = {text, color, format};
@@ -109,10 +109,7 @@ bool CMultilineListCtrl::SetCellLine(int row, int column, int line, const QStrin
 
 const std::vector<CellLine>* CMultilineListCtrl::CellLines(int row, int column) const
 {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    if (!item)
-        return nullptr;
-    const auto found = m_cells.find({item->data(0, kRowIdRole).toLongLong(), column});
+    const auto found = m_cells.find(CellKey(row, column));
     return found == m_cells.end() ? nullptr : &found->second;
 }
 
@@ -134,7 +131,6 @@ int CMultilineListCtrl::InsertItem(int row, const QString& text)
 {
     row = std::clamp(row, 0, topLevelItemCount());
     auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, kRowIdRole, m_nextRowId++);
     // The cells draw the lines; the row's own text stays for the search by keys.
     item->setForeground(0, Qt::transparent);
     insertTopLevelItem(row, item);
@@ -143,18 +139,12 @@ int CMultilineListCtrl::InsertItem(int row, const QString& text)
 
 void CMultilineListCtrl::DeleteItem(int row)
 {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item)
-        return;
-    const qint64 id = item->data(0, kRowIdRole).toLongLong();
-    std::erase_if(m_cells, [id](const auto& cell) { return cell.first.first == id; });
     delete takeTopLevelItem(row);
 }
 
 void CMultilineListCtrl::DeleteAllItems()
 {
     clear();
-    m_cells.clear();
 }
 
 void CMultilineListCtrl::SetColors(Color background, Color selected, Color separator)

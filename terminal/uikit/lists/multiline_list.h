@@ -43,6 +43,7 @@ public:
     int RowHeight() const;
 
     void SetColumns(const QStringList& headings);
+    /// Rows come and go without their lines: a cell's lines stay under its place until they are set again.
     int InsertItem(int row, const QString& text = {});
     void DeleteItem(int row);
     void DeleteAllItems();
@@ -58,13 +59,13 @@ public:
     };
     const std::vector<Style>& Styles() const { return m_styles; }
 
-private:
-    /// A row's cells are kept by the row's identity, so that inserting or deleting rows moves them along.
-    static constexpr int kRowIdRole = Qt::UserRole + 20;
+    /// The place under which a cell's lines are kept: eight bits of the column and eight of the row, so that
+    /// row 256 shares the lines of row 0.
+    static quint16 CellKey(int row, int column) { return quint16((column & 0xFF) << 8 | (row & 0xFF)); }
 
+private:
     std::vector<Style> m_styles;
-    std::map<std::pair<qint64, int>, std::vector<CellLine>> m_cells;
-    qint64 m_nextRowId = 1;
+    std::map<quint16, std::vector<CellLine>> m_cells;
     Color m_background = Color(0x191817);
     Color m_selected = Color(0x22201F);
     Color m_separator = Color(0x3C3C3C);

@@ -36,7 +36,7 @@ std::vector<const StockRecord*> GetMarketStockList(const PageParam& page)
     PageParam asked = page;
     if ((asked.flags & page_flags::kFamilyMask) == 0)
         asked.flags |= page_flags::kMarketReport;
-    return host->ExpandPageToStocks(asked);
+    return host->ExpandPageToStocks(WithOwnMarketListed(asked));
 }
 
 bool IsSelfBlock(const QString& block)
