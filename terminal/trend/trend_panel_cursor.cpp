@@ -2,6 +2,8 @@
 #include "foundation/commands/command_id.h"
 #include "trend/trend_panel.h"
 
+#include "trend/figures/volume_figure.h"
+
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
@@ -54,7 +56,9 @@ void TrendPanel::MoveCursorTo(int slot, int y, CQXView*)
     m_cursorY = shown ? y : -1;
     CCutBase::SetCursorMode(shown ? std::max(GetCursorMode(), 1) : 0);
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
-        if (!figure->IsOverlayFigure())
+        if (auto* volume = dynamic_cast<CDrawTVolume*>(figure))
+            volume->SetVolumeCursor(m_cursorSlot);
+        else if (!figure->IsOverlayFigure())
             figure->SetCursorIndex(m_cursorSlot);
     }
     ForEachOverlayCursor(m_cursorSlot);

@@ -166,6 +166,11 @@ QPoint TrendFigure::IndexValueToPoint(DataPoint point) const
     return {SlotX(static_cast<int>(point.index)), GetPlot().ValueY(point.value)};
 }
 
+int TrendFigure::IndexAtPoint(int x, int, int) const
+{
+    return m_plot.slotCount > 0 ? SlotAt(x) : -1;
+}
+
 DataTipTexts TrendFigure::AxisTextsAt(int y) const
 {
     const TrendPlot plot = GetPlot();
@@ -216,6 +221,18 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
 {
     if (!m_data || !IsVisible() || m_plot.Box().IsEmpty())
         return;
+    RedrawPlot(dc);
+    const CanvasState state(dc);
+    dc.IntersectClip(m_rect);
+    DrawLineTools(dc, view);
+    if (dc.IsPrinting())
+        DrawLegendRow(dc);
+}
+
+void TrendFigure::RedrawPlot(CQXDC& dc)
+{
+    if (!m_data || !IsVisible() || m_plot.Box().IsEmpty())
+        return;
     const CanvasState state(dc);
     dc.IntersectClip(m_rect);
     dc.SetBkMode(BackgroundMode::Transparent);
@@ -236,9 +253,6 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
         dc.IntersectClip(plot.Box());
         DrawSeries(dc, plot);
     }
-    DrawLineTools(dc, view);
-    if (dc.IsPrinting())
-        DrawLegendRow(dc);
 }
 
 void TrendFigure::DrawOverlay(CQXDC& dc, CQXView*)
@@ -275,6 +289,12 @@ std::vector<Rect> TrendFigure::PlaceLegend(const std::vector<TrendCaption>& item
         left += width;
     }
     return places;
+}
+
+Rect TrendFigure::LegendItemRect(int index) const
+{
+    const std::vector<Rect> places = PlaceLegend(GetLegend());
+    return index >= 0 && index < std::ssize(places) ? places[index] : Rect{};
 }
 
 int TrendFigure::LegendItemAt(QPoint pos) const

@@ -14,6 +14,13 @@ public:
 
     void ResetScale() override { m_largest = 0; }
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
+    /// The largest volume shown travels in `reference`; a field of 2147483647 is not taken. False without a record.
+    bool ExchangeScale(ExchangeScaleRecord* record, bool set);
+    /// The legend follows the slot; -1 is the last.
+    void SetVolumeCursor(int index);
+    /// The legend row with the cursor's volume.
+    void DrawVolumeLegend(Canvas& dc) const;
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
 protected:
     void FitScale(int firstChanged) override;
@@ -22,6 +29,9 @@ protected:
     std::vector<TrendCaption> OwnLegend(int slot) const override;
 
 private:
+    /// The divisor of the volume that the legend shows.
+    int LegendLot() const;
+
     std::int32_t m_largest = 0;
 };
 
