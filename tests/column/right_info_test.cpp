@@ -113,6 +113,7 @@ TEST_F(RightInfoTest, FiguresThatAreNoCountsAreZero)
     EXPECT_EQ(Flow().GetBuyTotal(), 0);
     EXPECT_EQ(Flow().GetSellTotal(), 9'999);
     EXPECT_EQ(CDrawCapitalFlow::TotalText(9'999), "9999手");
+    EXPECT_EQ(CDrawCapitalFlow::TotalText(12'345), "1.23万手");
     EXPECT_EQ(CDrawCapitalFlow::TotalText(0), "－手");
     EXPECT_EQ(CDrawCapitalFlow::ValueText(0), "－");
     EXPECT_EQ(CDrawCapitalFlow::ShareText(1.0), "100.00%");

@@ -349,6 +349,90 @@ TEST_F(Figures, TheFirstStickOfTheWindowIsUpAndAVolumeOfNoneHasNone)
     EXPECT_NE(stick(first + 2), SchemeColor(ColorId::VolumeUp));
 }
 
+TEST_F(Figures, TheIndexScaleEndsAtTheNextWholePerCent)
+{
+    struct Case {
+        const char* name;
+        std::int32_t base;
+        std::vector<std::int32_t> prices;
+        std::vector<std::int32_t> leads;
+        double minimum;
+        double maximum;
+    };
+    const Case cases[] = {
+        {"exactly 2 per cent", 300'000, {306'000}, {}, 294'000, 306'000},
+        {"2.01 per cent", 300'000, {306'030}, {}, 291'000, 309'000},
+        {"1.5 per cent", 300'000, {304'500}, {}, 294'000, 306'000},
+        {"a falling day", 300'000, {294'000, 293'970}, {}, 291'000, 309'000},
+        {"a lead that strays further", 300'000, {301'000}, {309'000}, 291'000, 309'000},
+        // Each end adds 0.5 and is truncated.
+        {"no base", 0, {4'321}, {}, -4'320, 4'321},
+        // 2 per cent of 3333 is 66.66: both ends are rounded.
+        {"ends in whole units", 3'333, {3'373}, {}, 3'266, 3'400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilledDay day(StockRecord{.stockCode = Markets::kShanghaiIndex, .prevClose = c.base});
+        day.Fill(Price, c.prices);
+        day.Fill(Lead, c.leads);
+        CDrawTMajorIndexTrend figure;
+        figure.MoveRect({0, 0, 800, 400}, nullptr);
+        figure.SetBands({});
+        figure.OnUpdate(day, 0);
+        EXPECT_DOUBLE_EQ(figure.GetPlot().axis.minimum, c.minimum);
+        EXPECT_DOUBLE_EQ(figure.GetPlot().axis.maximum, c.maximum);
+    }
+}
+
+TEST_F(Figures, TheIndexScaleOnlyGrowsUntilTheDataIsEmptied)
+{
+    FilledDay day(StockRecord{.stockCode = Markets::kShanghaiIndex, .prevClose = 300'000});
+    CDrawTMajorIndexTrend figure;
+    figure.MoveRect({0, 0, 800, 400}, nullptr);
+    figure.SetBands({});
+    day.Fill(Price, {306'030});
+    figure.OnUpdate(day, 0);
+    day.Fill(Price, {308'000});
+    figure.OnUpdate(day, 0);
+    EXPECT_DOUBLE_EQ(figure.GetPlot().axis.maximum, 309'000);
+    figure.ResetScale();
+    day.Fill(Price, {303'000});
+    figure.OnUpdate(day, 0);
+    EXPECT_DOUBLE_EQ(figure.GetPlot().axis.maximum, 303'000);
+}
+
+TEST_F(Figures, TheIndexTipNeedsTheLinesPointWithinTwoPixels)
+{
+    FilledDay day(StockRecord{.stockCode = Markets::kShanghaiIndex, .prevClose = 300'000});
+    std::vector<std::int32_t> prices(241, 303'000);
+    std::vector<std::int32_t> leads(241, 297'000);
+    day.Fill(Price, prices);
+    day.Fill(Lead, leads);
+    CDrawTMajorIndexTrend figure;
+    figure.MoveRect({0, 0, 800, 400}, nullptr);
+    figure.SetBands({});
+    figure.SetZoomLevel(CDrawTMajorIndexTrend::kMaxZoomLevel);
+    figure.OnUpdate(day, 0);
+    const int slot = figure.GetFirstShown() + 5;
+    ASSERT_GT(figure.SlotX(slot + 1) - figure.SlotX(slot), 8) << "wide slots";
+    const TrendPlot plot = figure.GetPlot();
+    struct Case {
+        int dx;
+        int dy;
+        std::int32_t value;
+        const char* title; ///< null: no tip
+    };
+    const Case cases[] = {{0, 0, 303'000, "指数"},  {2, -2, 303'000, "指数"}, {3, 0, 303'000, nullptr},
+                          {0, 3, 303'000, nullptr}, {-2, 2, 297'000, "领先"}, {-3, 0, 297'000, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " " << c.value);
+        DataTipTexts texts;
+        const QPoint at(figure.SlotX(slot) + c.dx, plot.ValueY(c.value) + c.dy);
+        EXPECT_EQ(figure.GetDataTipTexts(texts, slot, at), c.title != nullptr);
+        EXPECT_EQ(texts.title, c.title ? QString(c.title) : QString());
+    }
+}
+
 TEST_F(Figures, AnOverlaysLegendEntryIsTwentyPixelsHighFromTheFramesTop)
 {
     TrendScale scale;

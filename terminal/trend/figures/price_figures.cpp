@@ -230,17 +230,30 @@ CDrawTMajorIndexTrend::CDrawTMajorIndexTrend() : TrendFigure("[大盘-分时走�
 void CDrawTMajorIndexTrend::FitScale(int firstChanged)
 {
     const std::int64_t base = Data().Reference();
-    const auto deviation = static_cast<std::int64_t>(std::max(LargestDistance(Values(Price, firstChanged), base),
-                                                              LargestDistance(Values(Lead, firstChanged), base)));
-    if (deviation <= m_halfRange)
+    const auto deviation =
+        std::max({m_maxDeviation, static_cast<std::int64_t>(LargestDistance(Values(Price, firstChanged), base)),
+                  static_cast<std::int64_t>(LargestDistance(Values(Lead, firstChanged), base))});
+    if (deviation == m_maxDeviation && base == m_base)
         return;
-    const bool wholePercent = base <= 0 || deviation * 10000 / base % 100 == 0;
-    m_halfRange = wholePercent ? deviation : base * (deviation * 100 / base + 1) / 100.0;
+    m_maxDeviation = deviation;
+    m_base = base;
+    // The scale ends at the next whole per cent of the base, unless the deviation is one already.
+    if (base != 0 && deviation * 10000 / base % 100 != 0) {
+        const double percent = 1 - std::trunc(deviation * -100.0 / base);
+        m_halfRange = base * percent * 0.01;
+        m_maxDeviation = static_cast<std::int64_t>(m_halfRange);
+    } else {
+        m_halfRange = double(deviation);
+    }
 }
 
 TrendAxis CDrawTMajorIndexTrend::Axis() const
 {
-    return PriceAxis(Data(), m_halfRange);
+    // Both ends are whole units.
+    TrendAxis axis = PriceAxis(Data(), m_halfRange);
+    axis.minimum = std::trunc(axis.minimum + 0.5);
+    axis.maximum = std::trunc(axis.maximum + 0.5);
+    return axis;
 }
 
 void CDrawTMajorIndexTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -253,8 +266,11 @@ void CDrawTMajorIndexTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 
 bool CDrawTMajorIndexTrend::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
 {
+    // The line's point must lie in the 5 x 5 square round the mouse.
+    if (!HasData() || std::abs(SlotX(SlotAt(pos.x())) - pos.x()) > 2)
+        return false;
     return TipOnLine(texts, "指数", Price, pos) ||
-           (HasData() && Data().Slots().Value(Lead, SlotAt(pos.x())) > 0 && TipOnLine(texts, "领先", Lead, pos));
+           (Data().Slots().Value(Lead, SlotAt(pos.x())) > 0 && TipOnLine(texts, "领先", Lead, pos));
 }
 
 } // namespace kav

@@ -89,7 +89,9 @@ class CDrawTMajorIndexTrend : public TrendFigure {
 public:
     CDrawTMajorIndexTrend();
 
-    void ResetScale() override { m_halfRange = 0; }
+    /// The units' update: takes the data and fits the scale from `firstChanged` on.
+    void OnUpdate(const TrendData& data, int firstChanged) { SetTrendData(data, firstChanged); }
+    void ResetScale() override { m_halfRange = 0, m_maxDeviation = 0; }
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
 
 protected:
@@ -98,6 +100,9 @@ protected:
     void DrawSeries(Canvas& dc, const TrendPlot& plot) const override;
 
 private:
+    /// The largest distance from the base seen since the data was emptied, raised to the scale's whole per cent.
+    std::int64_t m_maxDeviation = 0;
+    std::int64_t m_base = 0;
     double m_halfRange = 0;
 };
 

@@ -157,7 +157,7 @@ bool MultiIndexPanel::OnStockChanged(const StockRecord&)
 
 void MultiIndexPanel::Update(Chart& chart, int firstChanged)
 {
-    chart.price->SetTrendData(chart.data, firstChanged);
+    chart.price->OnUpdate(chart.data, firstChanged);
     if (chart.volume)
         chart.volume->SetTrendData(chart.data, firstChanged);
 }
