@@ -167,6 +167,8 @@ void TrendPanel::ResetFigures()
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
         figure->ResetScale();
         figure->OnFigureCommand(View(), FigureCommand::DeleteAll, true);
+        if (auto* index = dynamic_cast<CDrawTMajorIndexTrend*>(figure))
+            index->SetBaseValue(GetTrendData().Reference());
     }
     UpdateFigures();
 }

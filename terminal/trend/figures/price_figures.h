@@ -91,6 +91,8 @@ public:
 
     /// The units' update: takes the data and fits the scale from `firstChanged` on.
     void OnUpdate(const TrendData& data, int firstChanged) { SetTrendData(data, firstChanged); }
+    /// The previous close, before the data arrives; no rescale.
+    void SetBaseValue(std::int32_t value) { m_base = value; }
     void ResetScale() override { m_halfRange = 0, m_maxDeviation = 0; }
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
 
