@@ -6,6 +6,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
+#include "trend/figures/line_figures.h"
 #include "trend/figures/price_figures.h"
 #include "trend/figures/trend_figure.h"
 
@@ -148,6 +149,8 @@ void TrendPanel::UpdateFigures(int firstChanged)
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
         if (auto* index = dynamic_cast<CDrawTMajorIndexTrend*>(figure))
             index->OnUpdate(GetTrendData(), firstChanged);
+        else if (auto* line = dynamic_cast<TrendLineFigure*>(figure))
+            line->OnUpdate(GetTrendData(), firstChanged);
         else if (!figure->IsOverlayFigure())
             figure->SetTrendData(GetTrendData(), firstChanged);
     }

@@ -2,6 +2,7 @@
 #include "foundation/commands/command_id.h"
 #include "trend/trend_panel.h"
 
+#include "trend/figures/line_figures.h"
 #include "trend/figures/volume_figure.h"
 
 #include "drawbase/settings/public_data.h"
@@ -58,6 +59,8 @@ void TrendPanel::MoveCursorTo(int slot, int y, CQXView*)
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
         if (auto* volume = dynamic_cast<CDrawTVolume*>(figure))
             volume->SetVolumeCursor(m_cursorSlot);
+        else if (auto* line = dynamic_cast<TrendLineFigure*>(figure))
+            line->SetCursor(m_cursorSlot);
         else if (!figure->IsOverlayFigure())
             figure->SetCursorIndex(m_cursorSlot);
     }
