@@ -178,9 +178,9 @@ TEST(SubCharts, TheBigOrderNetShowsTheLastPointWithoutACursorAndSixDivisions)
     figure.SetTrendData(day, 0);
     PlotTop(figure, 400);
     figure.SetCursor(-1);
-    EXPECT_EQ(LegendText(figure), "大单净差BBD:3.00亿股|大单净额:12.50亿元");
+    EXPECT_EQ(LegendText(figure), "大单净差BBD:3.00|亿股|大单净额:12.50|亿元");
     figure.SetCursor(0);
-    EXPECT_EQ(LegendText(figure), "大单净差BBD:-3.00亿股|大单净额:0.00亿元");
+    EXPECT_EQ(LegendText(figure), "大单净差BBD:-3.00|亿股|大单净额:|亿元");
     // A range of 600 in six divisions: 100 each.
     const TrendPlot plot = figure.GetPlot();
     ASSERT_EQ(plot.Rows(), 6);

@@ -194,8 +194,12 @@ CDrawTBigOrderNet::CDrawTBigOrderNet()
 
 std::vector<TrendCaption> CDrawTBigOrderNet::OwnLegend(int slot) const
 {
-    return {BigOrderCaption("大单净差BBD:", ShownValue(slot), m_look.axisText, "亿股"),
-            BigOrderCaption("大单净额:", Data().Slots().Value(BigAmount, slot) / m_look.unit, m_look.axisText, "亿元")};
+    // Four entries, each value left out when it is 0.
+    return {ValueCaption("大单净差BBD:", ShownValue(slot), m_look.decimals, m_look.axisText),
+            Title("亿股", m_look.axisText),
+            ValueCaption("大单净额:", Data().Slots().Value(BigAmount, slot) / m_look.unit, m_look.decimals,
+                         m_look.axisText),
+            Title("亿元", m_look.axisText)};
 }
 
 CDrawTLongShort::CDrawTLongShort()
