@@ -184,6 +184,73 @@ TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
     }
 }
 
+TEST_F(IndexTrend, TheIndicatorUnitFillsItsMinutesAsTheDayGoes)
+{
+    const auto& panel = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator1, kIndex);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    // Minute 0 without a trade takes the previous close; a later one repeats the minute before; no more minutes
+    // than the day has.
+    MinuteSeries day;
+    day.items = {{.price = 0, .volume = 0}, {.price = 3'010'000, .volume = 500}, {.price = 0, .volume = 500}};
+    day.items.resize(300, {.price = 3'020'000, .volume = 900});
+    Deliver(BuildMinuteSeries(Heads().front(), day));
+    EXPECT_EQ(series.Filled(), 241);
+    EXPECT_EQ(series.Value(Price, 0), 3'000'000);
+    EXPECT_EQ(series.Value(Price, 2), 3'010'000);
+
+    // A record three minutes ahead of the count fills the two missing ones with the last, without volume.
+    MinuteSeries short_day;
+    short_day.items = {{.price = 3'010'000, .volume = 500}, {.price = 3'011'000, .volume = 700}};
+    Deliver(BuildMinuteSeries(Heads().front(), short_day));
+    ASSERT_EQ(series.Filled(), 2);
+    Push({PushedQuote(kIndex, 4, 3'015'000, 1'000)});
+    EXPECT_EQ(series.Filled(), 5);
+    for (const int slot : {2, 3}) {
+        EXPECT_EQ(series.Value(Price, slot), 3'011'000) << slot;
+        EXPECT_EQ(series.Value(Volume, slot), 0) << slot;
+    }
+    EXPECT_EQ(series.Value(Price, 4), 3'015'000);
+    EXPECT_EQ(series.Value(Volume, 4), 300);
+}
+
+TEST_F(IndexTrend, TheForceUnitRepeatsAMinuteWithoutForceAndTakesItFromPushes)
+{
+    const auto& panel = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator3, kIndex);
+    ASSERT_EQ(Types(), "0706");
+    Deliver(BuildMinuteSeries(Heads().front(),
+                              {.items = {{.price = 3'000'000, .volume = 100, .bidVolume = 50, .askVolume = 30},
+                                         {.price = 3'001'000, .volume = 200},
+                                         {.price = 3'002'000, .volume = 300, .bidVolume = 70, .askVolume = 10}}}));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 1), series.Value(SellVolume, 1)), std::pair(50, 30));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+    // A push gives its minute the force of its record; the minutes it skipped have none.
+    Push({{kIndex,
+           {.minute = 5},
+           QuoteRecord::Of(IndexQuoteRecord{.latest = 2'990'000, .volume = 400, .bidVolume = 999, .askVolume = 9})}});
+    ASSERT_EQ(series.Filled(), 6);
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 3), series.Value(SellVolume, 4)), std::pair(0, 0));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 5), series.Value(SellVolume, 5)), std::pair(999, 9));
+}
+
+TEST_F(IndexTrend, TheIndicatorUnitsCursorAndZoomKeys)
+{
+    auto& panel = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator2, kIndex);
+    AnswerMinutes(150);
+    page.Type(Qt::Key_End);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 149);
+    // Ctrl+Left goes back a quarter of the points in view.
+    page.Type(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 149 - 241 / 4);
+    page.Type(Qt::Key_Home);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 0);
+    EXPECT_FALSE(page.Type(Qt::Key_Left)) << "at point 0 with the first point in view";
+    page.Type(Qt::Key_Escape);
+    for (int press = 0; press < 8; ++press)
+        page.Type(Qt::Key_Up);
+    EXPECT_EQ(panel.GetZoomLevel(), 7);
+}
+
 TEST_F(IndexTrend, UpAndDownZoomTowardsTheLastMinute)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
