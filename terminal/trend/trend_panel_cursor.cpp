@@ -57,6 +57,8 @@ void TrendPanel::MoveCursorTo(int slot, int y, CQXView*)
     m_cursorY = shown ? y : -1;
     CCutBase::SetCursorMode(shown ? std::max(GetCursorMode(), 1) : 0);
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
+        if (!shown && KeepsFigureCursors())
+            break;
         if (auto* volume = dynamic_cast<CDrawTVolume*>(figure))
             volume->SetVolumeCursor(m_cursorSlot);
         else if (auto* line = dynamic_cast<TrendLineFigure*>(figure))
@@ -101,7 +103,11 @@ void TrendPanel::DrawOverlay(CQXDC& dc, CQXView*)
     if (m_cursorSlot < 0)
         return;
     const Rect area = CrosshairArea();
-    const QPoint point = area.Clamp({m_rows.front().figure->SlotX(m_cursorSlot), m_cursorY});
+    DrawCursorLine(dc, area, area.Clamp({m_rows.front().figure->SlotX(m_cursorSlot), m_cursorY}));
+}
+
+void TrendPanel::DrawCursorLine(CQXDC& dc, const Rect& area, QPoint point) const
+{
     dc.SelectPen(SchemePen(ColorId::CursorLine));
     dc.DrawLine(point.x(), area.top + 1, point.x(), area.bottom);
     if (m_cursorY >= 0)

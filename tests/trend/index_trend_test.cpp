@@ -1,5 +1,6 @@
 #include "trend/index/index_trend.h"
 
+#include "drawbase/settings/public_data.h"
 #include "platform/scoped_hook.h"
 #include "tests/trend/support/trend_fixture.h"
 #include "trend/index/index_indicator.h"
@@ -173,14 +174,19 @@ TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
         AnswerMinutes(150);
         EXPECT_EQ(panel.GetTopFigure()->GetRect().Height(), 300);
         EXPECT_EQ(panel.GetBottomFigure()->GetRect().Height(), 150);
-        const QImage before = page.Shot("trend_index_" + request);
+        page.Shot("trend_index_" + request);
         page.Type(Qt::Key_End);
         EXPECT_EQ(panel.GetCursorBarIndex(), 149);
+        // The cursor is one vertical line through the three figures.
+        const QPoint point = *Figure(panel.GetTopFigure()).PointOfSlot(149);
+        EXPECT_NE(Color(page.Shot().pixelColor(point.x() - 40, point.y())), SchemeColor(ColorId::CursorLine));
         page.Type(Qt::Key_Home);
         page.Type(Qt::Key_Right);
         EXPECT_EQ(Legend(panel.GetBottomFigure()), legend);
+        // Without the cursor the legends keep the point last under it.
         page.Type(Qt::Key_Escape);
-        EXPECT_EQ(page.Shot(), before);
+        EXPECT_EQ(panel.GetCursorBarIndex(), -1);
+        EXPECT_EQ(Legend(panel.GetBottomFigure()), legend);
     }
 }
 
