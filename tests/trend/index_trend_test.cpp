@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "platform/scoped_hook.h"
 #include "tests/trend/support/trend_fixture.h"
+#include "trend/figures/volume_figure.h"
 #include "trend/index/index_indicator.h"
 #include "trend/index/multi_index.h"
 
@@ -315,14 +316,42 @@ TEST_F(IndexTrend, SixIndicesFillAGrid)
     Push({PushedQuote(last, 102, 2'010'000, 1)});
     EXPECT_EQ(panel.GetIndexData(5).Filled(), 103);
     EXPECT_EQ(panel.GetIndexData(4).Filled(), 100);
-    EXPECT_EQ(Legend(panel.GetFigures<TrendFigure>().back()), "指数3B0007|2010.00|▲10.00");
-    EXPECT_EQ(panel.GetFigures().back()->GetRect(), (Rect{532, 300, 800, 600}));
+    // A record two minutes ahead repeats the last minute for the gap.
+    const TrendSlots& sixth = panel.GetIndexData(5).Slots();
+    EXPECT_EQ(sixth.Value(Price, 100), sixth.Value(Price, 99));
+    EXPECT_EQ(sixth.Value(Price, 101), sixth.Value(Price, 99));
+    // Name, value and the change after a box of its colour.
+    const TrendFigure& sixthFigure = *panel.GetFigures<TrendFigure>().back();
+    EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2010.00|10.00");
+    EXPECT_TRUE(sixthFigure.GetLegend().back().box);
+    EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Up));
+    Push({PushedQuote(last, 102, 2'000'000, 2)});
+    EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2000.00|0.00");
+    EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Flat));
+    // The third column ends two pixels short of the edge.
+    EXPECT_EQ(panel.GetFigures().back()->GetRect(), (Rect{532, 300, 798, 600}));
     page.Shot("trend_six");
+    // Esc takes the cursor away but is not taken.
+    page.Type(Qt::Key_End);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 99);
+    EXPECT_FALSE(page.Type(Qt::Key_Escape));
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
 
     const auto& both = Show<CCutSHSZIndex>(PageKind::BothIndices, kIndex);
     EXPECT_EQ(Types(), "0703 0703");
     AnswerMinutes(100);
     page.Shot("trend_both");
+    // The volumes follow the cursor, and keep its point once it goes.
+    const TrendFigure& volume = Figure(dynamic_cast<const CQXMinuteFigure*>(both.GetFigures<CDrawTVolume>().front()));
+    const QString atLast = Legend(&volume);
+    page.Type(Qt::Key_Home);
+    page.Type(Qt::Key_Right);
+    page.Type(Qt::Key_Right);
+    ASSERT_EQ(both.GetCursorBarIndex(), 2);
+    const QString atOne = Legend(&volume);
+    EXPECT_NE(atOne, atLast);
+    page.Type(Qt::Key_Escape);
+    EXPECT_EQ(Legend(&volume), atOne);
     page.Type(Qt::Key_Up);
     page.Type(Qt::Key_Up);
     EXPECT_EQ(Figure(both.GetFigures<TrendFigure>().back()).GetShownCount(), 241 * 7 / 8);

@@ -16,6 +16,8 @@ namespace {
 constexpr int kLineReach = 2;
 /// A tick chart labels its axis about this often.
 constexpr int kTickColumns = 8;
+/// The side of the colour box before a legend entry that has one.
+constexpr int kCaptionBox = 8;
 
 } // namespace
 
@@ -282,7 +284,8 @@ std::vector<Rect> TrendFigure::PlaceLegend(const std::vector<TrendCaption>& item
     std::vector<Rect> places;
     int left = m_laidOver ? band.Center().x() : band.left;
     for (const TrendCaption& item : items) {
-        const int width = SchemeFont(FontId::FigureTitle).TextSize(item.text).width() + kEntryGap;
+        const int width =
+            SchemeFont(FontId::FigureTitle).TextSize(item.text).width() + kEntryGap + (item.box ? kCaptionBox + 2 : 0);
         if (band.IsEmpty() || limit < left + width + kEntryRoom)
             break;
         places.push_back({left, band.top, left + width - kEntryGap, band.bottom});
@@ -313,8 +316,14 @@ void TrendFigure::DrawLegendRow(Canvas& dc) const
     for (auto item = items.begin(); const Rect& place : PlaceLegend(items)) {
         if (item->highlighted)
             dc.FillSolidRect(place.Inflated(2, 0), SchemeColor(ColorId::HighlightBackground));
+        Rect text = place;
+        if (item->box) {
+            const int top = place.Center().y() - kCaptionBox / 2;
+            dc.FillSolidRect({place.left, top, place.left + kCaptionBox, top + kCaptionBox}, item->color);
+            text.left += kCaptionBox + 2;
+        }
         dc.SetTextColor(item->color);
-        dc.DrawText((item++)->text, place, kTextLeft);
+        dc.DrawText((item++)->text, text, kTextLeft);
     }
 }
 

@@ -14,6 +14,7 @@ struct TrendCaption {
     QString text;
     Color color;
     bool highlighted = false;
+    bool box = false; ///< a small box of the colour before the text
 };
 
 /// A figure's scale as another figure takes it over: raw units per row, the half-range and the previous close.
