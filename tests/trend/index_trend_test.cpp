@@ -352,6 +352,15 @@ TEST_F(IndexTrend, SixIndicesFillAGrid)
     EXPECT_NE(atOne, atLast);
     page.Type(Qt::Key_Escape);
     EXPECT_EQ(Legend(&volume), atOne);
+    // The answer's lot is the unit of the volumes' scale.
+    MinuteSeries lotDay = SwingingDay(3'000'000, 10);
+    lotDay.quote = QuoteRecord::Of(IndexQuoteRecord{.latest = 3'000'000, .lot = 100});
+    Deliver(BuildMinuteSeries(Heads().front(), lotDay));
+    EXPECT_EQ(volume.GetPlot().axis.unit, 100);
+    // Another stock of the page leaves the two indices as they are.
+    auto& stacked = const_cast<CCutSHSZIndex&>(both);
+    EXPECT_FALSE(stacked.OnStockChanged(*GetStockRecord(SampleMarkets::kPufa)));
+    EXPECT_EQ(both.GetIndexData(0).Filled(), 10);
     page.Type(Qt::Key_Up);
     page.Type(Qt::Key_Up);
     EXPECT_EQ(Figure(both.GetFigures<TrendFigure>().back()).GetShownCount(), 241 * 7 / 8);

@@ -19,7 +19,7 @@ void CDrawTVolume::FitScale(int firstChanged)
 
 TrendAxis CDrawTVolume::Axis() const
 {
-    return {.maximum = double(m_largest), .unit = 1};
+    return {.maximum = double(m_largest), .unit = double(m_unit)};
 }
 
 void CDrawTVolume::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -94,7 +94,7 @@ bool CDrawTVolume::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
     if (!top || pos.y() < top->y() || !GetFigurePlotRect().Contains(pos))
         return false;
     texts.title = "量";
-    texts.text = QString::number(Values(Volume)[slot]); // the figure's value unit is 1
+    texts.text = QString::number(Values(Volume)[slot] / m_unit);
     return true;
 }
 

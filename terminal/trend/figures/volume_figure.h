@@ -13,6 +13,8 @@ public:
     CDrawTVolume();
 
     void ResetScale() override { m_largest = 0; }
+    /// The divisor of the scale's labels and of the tip's volume; 1 unless a unit says otherwise.
+    void SetVolumeUnit(int unit) { m_unit = std::max(1, unit); }
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     /// The largest volume shown travels in `reference`; a field of 2147483647 is not taken. False without a record.
     bool ExchangeScale(ExchangeScaleRecord* record, bool set);
@@ -33,6 +35,7 @@ private:
     int LegendLot() const;
 
     std::int32_t m_largest = 0;
+    int m_unit = 1;
 };
 
 } // namespace kav

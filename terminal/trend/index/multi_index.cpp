@@ -205,6 +205,9 @@ void MultiIndexPanel::OnData(const CommEvent& event, CQXView*)
             !IsAnswerForMyStock(answer, code))
             continue;
         if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes)) {
+            // The answer's lot sets the unit of the volumes' scale.
+            if (chart.volume)
+                chart.volume->SetVolumeUnit(GetLotSizeOfStock(code, day->quote.ConfiguredLot(code.marketType)));
             chart.data.TakeMinutes(answer.head.type, *day);
             Update(chart, 0);
         }

@@ -79,6 +79,9 @@ public:
 class CCutSHSZIndex : public MultiIndexPanel {
 public:
     CCutSHSZIndex(const Rect& rect, CQXView* view, const StockRecord& stock);
+
+    /// The two indices stay as they are whatever the page shows.
+    bool OnStockChanged(const StockRecord&) override { return false; }
 };
 
 } // namespace kav
