@@ -166,6 +166,22 @@ TEST_F(Figures, TheWidestOverlaidStockSetsTheSharedPercentage)
     EXPECT_DOUBLE_EQ(second.HalfRange(), 600);
 }
 
+TEST_F(Figures, AnOverlayOfAMultiDayPanelTakesThePanelsOwnStep)
+{
+    TrendScale scale;
+    FilledDay day(Markets::kPufa, 10'000);
+    day.Fill(Price, {10'400});
+    TenRows main(&scale);
+    main.SetTrendData(day, 0);
+    CQXBase panel(Rect{0, 0, 10, 10});
+    CDrawTOverlayTrend overlay(&scale, *GetStockRecord(Markets::kBeer), StockTrendData::Form::Minutes);
+    overlay.SetOwner(&panel);
+    const double close = overlay.GetPlot().axis.reference.value_or(0);
+    EXPECT_NE(overlay.GetPlot().axis.maximum - close, 400);
+    panel.AddStyle(PanelStyle::MultiDay);
+    EXPECT_DOUBLE_EQ(overlay.GetPlot().axis.maximum - close, 400);
+}
+
 TEST_F(Figures, TheFixedPercentageCommandKeepsTheSharedFractionForTheProgram)
 {
     struct Step {

@@ -89,6 +89,8 @@ void CDrawTStockTrend::FitScale(int firstChanged)
         m_halfRange = withAverage(std::max(m_halfRange, distance));
     }
     m_halfRange = std::max(m_halfRange, SmallestHalfRange());
+    if (m_scale && !IsOverlayFigure())
+        m_scale->SetOwnHalfRange(m_halfRange);
     const int halfRows = PriceRows() / 2;
     if (m_scale && reference != 0 && halfRows > 0) {
         const double step = 2 * m_halfRange / (2 * halfRows);
@@ -112,6 +114,9 @@ TrendAxis CDrawTStockTrend::Axis() const
 {
     if (m_scale && m_scale->Fraction() > 0)
         return PriceAxis(Data(), Data().Reference() * m_scale->Fraction());
+    // An overlay of a multi-day panel takes the own scale's step of the panel's figure round its own close.
+    if (m_scale && IsOverlayFigure() && GetOwner() && GetOwner()->TestStyle(PanelStyle::MultiDay))
+        return PriceAxis(Data(), m_scale->OwnHalfRange());
     return PriceAxis(Data(), std::max(m_halfRange, SmallestHalfRange()));
 }
 

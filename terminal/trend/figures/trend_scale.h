@@ -23,6 +23,9 @@ public:
     void SetTrendScaleMode(Mode requested);
     /// Only the shared percentage grows.
     void Widen(double fraction);
+    /// In mode Own: the half-range of the panel's own price figure, which its overlays take in a multi-day panel.
+    double OwnHalfRange() const { return m_ownHalfRange; }
+    void SetOwnHalfRange(double halfRange) { m_ownHalfRange = halfRange; }
     /// For another stock: the shared percentage starts anew; a kept fraction stays.
     void Restart();
 
@@ -31,6 +34,7 @@ private:
 
     Mode m_mode = Mode::Own;
     double m_fraction = 0;
+    double m_ownHalfRange = 0;
     // One pair for the program, as the fixed-percentage command is one for the user.
     static inline bool s_saved = false;
     static inline double s_savedFraction = 0;
