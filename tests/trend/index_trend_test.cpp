@@ -184,10 +184,15 @@ TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
         page.Type(Qt::Key_Home);
         page.Type(Qt::Key_Right);
         EXPECT_EQ(Legend(panel.GetBottomFigure()), legend);
-        // Without the cursor the legends keep the point last under it.
+        // Without the cursor the legends keep the point last under it, until the next update shows the last one.
         page.Type(Qt::Key_Escape);
         EXPECT_EQ(panel.GetCursorBarIndex(), -1);
         EXPECT_EQ(Legend(panel.GetBottomFigure()), legend);
+        if (kind != PageKind::ShanghaiIndicator3) {
+            const QString atOne = Legend(panel.GetBottomFigure());
+            AnswerMinutes(150);
+            EXPECT_NE(Legend(panel.GetBottomFigure()), atOne);
+        }
     }
 }
 

@@ -48,6 +48,13 @@ TrendAxis TrendLineFigure::Axis() const
     return {m_lowest, m_highest, std::nullopt, m_look.unit, m_look.decimals, m_look.axisText};
 }
 
+void TrendLineFigure::OnUpdate(const TrendData& data, int firstChanged)
+{
+    SetTrendData(data, firstChanged);
+    if (m_lastOnUpdate)
+        SetCursor(-1);
+}
+
 void TrendLineFigure::DrawOverlay(CQXDC& dc, CQXView*)
 {
     if (IsVisible() && !dc.IsPrinting())
@@ -190,6 +197,7 @@ CDrawTBigOrderNet::CDrawTBigOrderNet()
     : TrendLineFigure({}, {BigNetVolume, ColorId::BigOrderNetLine, ColorId::BigOrderNetAxisText, 100, 2})
 {
     SetPlotRoom(kBigOrderRows, 0);
+    m_lastOnUpdate = true;
 }
 
 std::vector<TrendCaption> CDrawTBigOrderNet::OwnLegend(int slot) const
@@ -206,6 +214,7 @@ CDrawTLongShort::CDrawTLongShort()
     : TrendLineFigure("[大盘-多空指标]", {Indicator, ColorId::BullBearLine, ColorId::BullBearAxisText})
 {
     SetPlotRoom(0, kBreadthTop);
+    m_lastOnUpdate = true;
 }
 
 void CDrawTLongShort::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -224,6 +233,7 @@ std::vector<TrendCaption> CDrawTLongShort::OwnLegend(int slot) const
 CDrawTADL::CDrawTADL() : TrendLineFigure("[大盘-ADL指标]", {Indicator, ColorId::AdlLine, ColorId::AdlAxisText})
 {
     SetPlotRoom(0, kBreadthTop);
+    m_lastOnUpdate = true;
 }
 
 std::vector<TrendCaption> CDrawTADL::OwnLegend(int slot) const

@@ -13,8 +13,9 @@ namespace kav {
 class TrendLineFigure : public TrendFigure {
 public:
     void ResetScale() override { m_lowest = m_highest = 0; }
-    /// The units' update: takes the data and widens the scale from `firstChanged` on.
-    void OnUpdate(const TrendData& data, int firstChanged) { SetTrendData(data, firstChanged); }
+    /// The units' update: takes the data and widens the scale from `firstChanged` on. A market-breadth or big-order
+    /// figure then shows the last point in its legend again.
+    void OnUpdate(const TrendData& data, int firstChanged);
     /// The legend follows the slot; -1 is the last.
     void SetCursor(int index) { SetCursorIndex(index); }
     /// The legend row for the cursor.
@@ -43,6 +44,7 @@ protected:
     const Look m_look;
     double m_lowest = 0;
     double m_highest = 0;
+    bool m_lastOnUpdate = false;
 };
 
 class CDrawTVolumeRatio : public TrendLineFigure {
