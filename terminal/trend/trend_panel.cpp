@@ -6,6 +6,8 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
+#include "trend/figures/line_figures.h"
+#include "trend/figures/price_figures.h"
 #include "trend/figures/trend_figure.h"
 
 #include <numeric>
@@ -145,7 +147,11 @@ void TrendPanel::ResetZoom()
 void TrendPanel::UpdateFigures(int firstChanged)
 {
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
-        if (!figure->IsOverlayFigure())
+        if (auto* index = dynamic_cast<CDrawTMajorIndexTrend*>(figure))
+            index->OnUpdate(GetTrendData(), firstChanged);
+        else if (auto* line = dynamic_cast<TrendLineFigure*>(figure))
+            line->OnUpdate(GetTrendData(), firstChanged);
+        else if (!figure->IsOverlayFigure())
             figure->SetTrendData(GetTrendData(), firstChanged);
     }
     PlaceCompanions();
@@ -164,6 +170,8 @@ void TrendPanel::ResetFigures()
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
         figure->ResetScale();
         figure->OnFigureCommand(View(), FigureCommand::DeleteAll, true);
+        if (auto* index = dynamic_cast<CDrawTMajorIndexTrend*>(figure))
+            index->SetBaseValue(GetTrendData().Reference());
     }
     UpdateFigures();
 }

@@ -125,6 +125,10 @@ protected:
     void UpdateCursorTips(const TrendFigure* figure, int slot, QPoint point);
     /// Lays the crosshair's table out for a filled slot.
     void FormatDataTip(int slot);
+    /// The crosshair at that point of the area: both lines, the horizontal one only for a point with a height.
+    virtual void DrawCursorLine(CQXDC& dc, const Rect& area, QPoint point) const;
+    /// Whether the figures' legends keep the last cursor when the crosshair goes; else they show the last slot.
+    virtual bool KeepsFigureCursors() const { return false; }
     /// The laid-over figures follow the panel's cursor and zoom; a panel without any has nothing to do.
     virtual void ForEachOverlayCursor(int /*slot*/) {}
     virtual void ForEachOverlayRange(int /*zoomLevel*/) {}

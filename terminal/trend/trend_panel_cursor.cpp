@@ -2,6 +2,9 @@
 #include "foundation/commands/command_id.h"
 #include "trend/trend_panel.h"
 
+#include "trend/figures/line_figures.h"
+#include "trend/figures/volume_figure.h"
+
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
@@ -54,7 +57,13 @@ void TrendPanel::MoveCursorTo(int slot, int y, CQXView*)
     m_cursorY = shown ? y : -1;
     CCutBase::SetCursorMode(shown ? std::max(GetCursorMode(), 1) : 0);
     for (TrendFigure* figure : GetFigures<TrendFigure>()) {
-        if (!figure->IsOverlayFigure())
+        if (!shown && KeepsFigureCursors())
+            break;
+        if (auto* volume = dynamic_cast<CDrawTVolume*>(figure))
+            volume->SetVolumeCursor(m_cursorSlot);
+        else if (auto* line = dynamic_cast<TrendLineFigure*>(figure))
+            line->SetCursor(m_cursorSlot);
+        else if (!figure->IsOverlayFigure())
             figure->SetCursorIndex(m_cursorSlot);
     }
     ForEachOverlayCursor(m_cursorSlot);
@@ -94,7 +103,11 @@ void TrendPanel::DrawOverlay(CQXDC& dc, CQXView*)
     if (m_cursorSlot < 0)
         return;
     const Rect area = CrosshairArea();
-    const QPoint point = area.Clamp({m_rows.front().figure->SlotX(m_cursorSlot), m_cursorY});
+    DrawCursorLine(dc, area, area.Clamp({m_rows.front().figure->SlotX(m_cursorSlot), m_cursorY}));
+}
+
+void TrendPanel::DrawCursorLine(CQXDC& dc, const Rect& area, QPoint point) const
+{
     dc.SelectPen(SchemePen(ColorId::CursorLine));
     dc.DrawLine(point.x(), area.top + 1, point.x(), area.bottom);
     if (m_cursorY >= 0)

@@ -4,6 +4,8 @@
 #include "column/info/section_tabs.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/packet_body.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/app_profile.h"
@@ -111,6 +113,7 @@ TEST_F(RightInfoTest, FiguresThatAreNoCountsAreZero)
     EXPECT_EQ(Flow().GetBuyTotal(), 0);
     EXPECT_EQ(Flow().GetSellTotal(), 9'999);
     EXPECT_EQ(CDrawCapitalFlow::TotalText(9'999), "9999手");
+    EXPECT_EQ(CDrawCapitalFlow::TotalText(12'345), "1.23万手");
     EXPECT_EQ(CDrawCapitalFlow::TotalText(0), "－手");
     EXPECT_EQ(CDrawCapitalFlow::ValueText(0), "－");
     EXPECT_EQ(CDrawCapitalFlow::ShareText(1.0), "100.00%");
@@ -136,6 +139,91 @@ TEST_F(RightInfoTest, TellsTheSectorUnderTheMouse)
     page.MoveTo(centre + QPoint(20, 5));
     ASSERT_FALSE(page.tips.empty());
     EXPECT_EQ(page.tips.back().title, "主买特大");
+}
+
+TEST_F(RightInfoTest, TheRequestsStockIsTheOneAskedFor)
+{
+    RequestCycle cycle = RequestCycle::Continue();
+    cycle.stock = *GetStockRecord(M::kVanke);
+    Flow().MakeDataRequest(cycle);
+    ASSERT_EQ(cycle.packets.size(), 2u);
+    for (const QByteArray& packet : cycle.packets) {
+        ByteReader head = ByteReader(packet).At(8);
+        ByteReader body = ByteReader(packet).At(28);
+        EXPECT_TRUE(IsSameStockCode(StockCode::Read(head), M::kVanke));
+        EXPECT_TRUE(IsSameStockCode(StockCode::Read(body), M::kVanke));
+    }
+}
+
+TEST_F(RightInfoTest, OnlyAHoverShowsASectorsTip)
+{
+    unit->MoveRect({0, 0, 300, 500}, &page);
+    Deliver(FlowAnswer(M::kPufa, {0, 0, 0, 300'000}, {0, 0, 0, 100'000}));
+    const QPoint inBuy = Flow().GetPieRect().Center() + QPoint(20, 5);
+    page.tips.clear();
+    EXPECT_EQ(Flow().HitTestHandle(inBuy, &page, HitMode::Press), 0);
+    EXPECT_TRUE(page.tips.empty());
+    EXPECT_EQ(Flow().HitTestHandle(inBuy, &page, HitMode::Hover), 0);
+    ASSERT_EQ(page.tips.size(), 1u);
+    EXPECT_EQ(page.tips.back().text, "3000 手");
+}
+
+TEST_F(RightInfoTest, ANarrowRectIsWidenedAndThePieTakesFiftyFourPerCent)
+{
+    Flow().MoveRect({10, 20, 12, 22}, nullptr);
+    const Rect& rect = Flow().GetRect();
+    EXPECT_GT(rect.Width(), 100);
+    EXPECT_GT(rect.Height(), 100);
+    EXPECT_EQ(Flow().GetPieRect().bottom, int(rect.Height() * 0.54 + rect.top));
+    Flow().MoveRect({0, 0, 400, 700}, nullptr);
+    EXPECT_EQ(Flow().GetRect(), (Rect{0, 0, 400, 700}));
+    EXPECT_EQ(Flow().GetPieRect().bottom, 378);
+}
+
+/// The figure as drawn on a black picture of the page.
+QImage DrawnFlow(CDrawCapitalFlow& flow, CQXView& view)
+{
+    QImage image(400, 700, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    CQXDC dc(&image);
+    flow.Draw(dc, &view);
+    return image;
+}
+
+/// The topmost row of the rect that holds a white pixel, or -1.
+int FirstWhiteRow(const QImage& image, const Rect& rect)
+{
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            if (image.pixel(x, y) == qRgb(255, 255, 255))
+                return y;
+        }
+    }
+    return -1;
+}
+
+TEST_F(RightInfoTest, SectorsOfEighteenDegreesOrMoreAreLabelledFromTheirPoint)
+{
+    Flow().MoveRect({0, 0, 400, 700}, nullptr);
+    const QPoint c = Flow().GetPieRect().Center();
+    const int radius = std::min(Flow().GetPieRect().Width(), Flow().GetPieRect().Height()) / 2 - 10;
+
+    // No numbers yet: the dark disc.
+    EXPECT_EQ(Color(DrawnFlow(Flow(), page).pixelColor(c)), Rgb(0x1C, 0x1C, 0x1C));
+
+    // The small buy class takes 5 per cent, the first one: its label lies round 9 degrees from the top.
+    Deliver(FlowAnswer(M::kPufa, {5'000'100, 0, 0, 0}, {95'000'100.f, 0, 0, 0}));
+    const double theta = 9 * 3.14 / 180;
+    // The buy classes run extra large to small, so the small one's sector is the fourth: after 0 degrees.
+    const QPoint point(int(c.x() + (radius - 30) * std::sin(theta)), int(c.y() - (radius - 30) * std::cos(theta)));
+    const Rect box{point.x() - 13, point.y() - 13, point.x() + 30, point.y() + 13};
+    const int top = FirstWhiteRow(DrawnFlow(Flow(), page), box);
+    ASSERT_GE(top, 0) << "5 per cent is 18 degrees and labelled";
+    // The text box begins at the point's row less 13; its glyphs start a few pixels lower, never at the middle.
+    EXPECT_LT(top - box.top, 5) << top - box.top;
+
+    Deliver(FlowAnswer(M::kPufa, {4'900'100, 0, 0, 0}, {95'100'100.f, 0, 0, 0}));
+    EXPECT_EQ(FirstWhiteRow(DrawnFlow(Flow(), page), box.Inflated(20, 20)), -1) << "4.9 per cent is not";
 }
 
 TEST(InstitutionRating, ReadsFiveRecordsEachWithinItself)

@@ -1,7 +1,9 @@
 #include "trend/index/index_trend.h"
 
+#include "drawbase/settings/public_data.h"
 #include "platform/scoped_hook.h"
 #include "tests/trend/support/trend_fixture.h"
+#include "trend/figures/volume_figure.h"
 #include "trend/index/index_indicator.h"
 #include "trend/index/multi_index.h"
 
@@ -196,15 +198,92 @@ TEST_F(IndexTrend, IndicatorPagesHaveThreeFiguresAndOneCursor)
         AnswerMinutes(150);
         EXPECT_EQ(panel.GetTopFigure()->GetRect().Height(), 300);
         EXPECT_EQ(panel.GetBottomFigure()->GetRect().Height(), 150);
-        const QImage before = page.Shot("trend_index_" + request);
+        page.Shot("trend_index_" + request);
         page.Type(Qt::Key_End);
         EXPECT_EQ(panel.GetCursorBarIndex(), 149);
+        // The cursor is one vertical line through the three figures.
+        const QPoint point = *Figure(panel.GetTopFigure()).PointOfSlot(149);
+        EXPECT_NE(Color(page.Shot().pixelColor(point.x() - 40, point.y())), SchemeColor(ColorId::CursorLine));
         page.Type(Qt::Key_Home);
         page.Type(Qt::Key_Right);
         EXPECT_EQ(Legend(panel.GetBottomFigure()), legend);
+        // Without the cursor the legends keep the point last under it, until the next update shows the last one.
         page.Type(Qt::Key_Escape);
-        EXPECT_EQ(page.Shot(), before);
+        EXPECT_EQ(panel.GetCursorBarIndex(), -1);
+        EXPECT_EQ(Legend(panel.GetBottomFigure()), legend);
+        if (kind != PageKind::ShanghaiIndicator3) {
+            const QString atOne = Legend(panel.GetBottomFigure());
+            AnswerMinutes(150);
+            EXPECT_NE(Legend(panel.GetBottomFigure()), atOne);
+        }
     }
+}
+
+TEST_F(IndexTrend, TheIndicatorUnitFillsItsMinutesAsTheDayGoes)
+{
+    const auto& panel = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator1, kIndex);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    // Minute 0 without a trade takes the previous close; a later one repeats the minute before; no more minutes
+    // than the day has.
+    MinuteSeries day;
+    day.items = {{.price = 0, .volume = 0}, {.price = 3'010'000, .volume = 500}, {.price = 0, .volume = 500}};
+    day.items.resize(300, {.price = 3'020'000, .volume = 900});
+    Deliver(BuildMinuteSeries(Heads().front(), day));
+    EXPECT_EQ(series.Filled(), 241);
+    EXPECT_EQ(series.Value(Price, 0), 3'000'000);
+    EXPECT_EQ(series.Value(Price, 2), 3'010'000);
+
+    // A record three minutes ahead of the count fills the two missing ones with the last, without volume.
+    MinuteSeries short_day;
+    short_day.items = {{.price = 3'010'000, .volume = 500}, {.price = 3'011'000, .volume = 700}};
+    Deliver(BuildMinuteSeries(Heads().front(), short_day));
+    ASSERT_EQ(series.Filled(), 2);
+    Push({PushedQuote(kIndex, 4, 3'015'000, 1'000)});
+    EXPECT_EQ(series.Filled(), 5);
+    for (const int slot : {2, 3}) {
+        EXPECT_EQ(series.Value(Price, slot), 3'011'000) << slot;
+        EXPECT_EQ(series.Value(Volume, slot), 0) << slot;
+    }
+    EXPECT_EQ(series.Value(Price, 4), 3'015'000);
+    EXPECT_EQ(series.Value(Volume, 4), 300);
+}
+
+TEST_F(IndexTrend, TheForceUnitRepeatsAMinuteWithoutForceAndTakesItFromPushes)
+{
+    const auto& panel = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator3, kIndex);
+    ASSERT_EQ(Types(), "0706");
+    Deliver(BuildMinuteSeries(Heads().front(),
+                              {.items = {{.price = 3'000'000, .volume = 100, .bidVolume = 50, .askVolume = 30},
+                                         {.price = 3'001'000, .volume = 200},
+                                         {.price = 3'002'000, .volume = 300, .bidVolume = 70, .askVolume = 10}}}));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 1), series.Value(SellVolume, 1)), std::pair(50, 30));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+    // A push gives its minute the force of its record; the minutes it skipped have none.
+    Push({{kIndex,
+           {.minute = 5},
+           QuoteRecord::Of(IndexQuoteRecord{.latest = 2'990'000, .volume = 400, .bidVolume = 999, .askVolume = 9})}});
+    ASSERT_EQ(series.Filled(), 6);
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 3), series.Value(SellVolume, 4)), std::pair(0, 0));
+    EXPECT_EQ(std::pair(series.Value(BuyVolume, 5), series.Value(SellVolume, 5)), std::pair(999, 9));
+}
+
+TEST_F(IndexTrend, TheIndicatorUnitsCursorAndZoomKeys)
+{
+    auto& panel = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator2, kIndex);
+    AnswerMinutes(150);
+    page.Type(Qt::Key_End);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 149);
+    // Ctrl+Left goes back a quarter of the points in view.
+    page.Type(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 149 - 241 / 4);
+    page.Type(Qt::Key_Home);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 0);
+    EXPECT_FALSE(page.Type(Qt::Key_Left)) << "at point 0 with the first point in view";
+    page.Type(Qt::Key_Escape);
+    for (int press = 0; press < 8; ++press)
+        page.Type(Qt::Key_Up);
+    EXPECT_EQ(panel.GetZoomLevel(), 7);
 }
 
 TEST_F(IndexTrend, UpAndDownZoomTowardsTheLastMinute)
@@ -265,14 +344,51 @@ TEST_F(IndexTrend, SixIndicesFillAGrid)
     Push({PushedQuote(last, 102, 2'010'000, 1)});
     EXPECT_EQ(panel.GetIndexData(5).Filled(), 103);
     EXPECT_EQ(panel.GetIndexData(4).Filled(), 100);
-    EXPECT_EQ(Legend(panel.GetFigures<TrendFigure>().back()), "指数3B0007|2010.00|▲10.00");
-    EXPECT_EQ(panel.GetFigures().back()->GetRect(), (Rect{532, 300, 800, 600}));
+    // A record two minutes ahead repeats the last minute for the gap.
+    const TrendSlots& sixth = panel.GetIndexData(5).Slots();
+    EXPECT_EQ(sixth.Value(Price, 100), sixth.Value(Price, 99));
+    EXPECT_EQ(sixth.Value(Price, 101), sixth.Value(Price, 99));
+    // Name, value and the change after a box of its colour.
+    const TrendFigure& sixthFigure = *panel.GetFigures<TrendFigure>().back();
+    EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2010.00|10.00");
+    EXPECT_TRUE(sixthFigure.GetLegend().back().box);
+    EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Up));
+    Push({PushedQuote(last, 102, 2'000'000, 2)});
+    EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2000.00|0.00");
+    EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Flat));
+    // The third column ends two pixels short of the edge.
+    EXPECT_EQ(panel.GetFigures().back()->GetRect(), (Rect{532, 300, 798, 600}));
     page.Shot("trend_six");
+    // Esc takes the cursor away but is not taken.
+    page.Type(Qt::Key_End);
+    ASSERT_EQ(panel.GetCursorBarIndex(), 99);
+    EXPECT_FALSE(page.Type(Qt::Key_Escape));
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
 
     const auto& both = Show<CCutSHSZIndex>(PageKind::BothIndices, kIndex);
     EXPECT_EQ(Types(), "0703 0703");
     AnswerMinutes(100);
     page.Shot("trend_both");
+    // The volumes follow the cursor, and keep its point once it goes.
+    const TrendFigure& volume = Figure(dynamic_cast<const CQXMinuteFigure*>(both.GetFigures<CDrawTVolume>().front()));
+    const QString atLast = Legend(&volume);
+    page.Type(Qt::Key_Home);
+    page.Type(Qt::Key_Right);
+    page.Type(Qt::Key_Right);
+    ASSERT_EQ(both.GetCursorBarIndex(), 2);
+    const QString atOne = Legend(&volume);
+    EXPECT_NE(atOne, atLast);
+    page.Type(Qt::Key_Escape);
+    EXPECT_EQ(Legend(&volume), atOne);
+    // The answer's lot is the unit of the volumes' scale.
+    MinuteSeries lotDay = SwingingDay(3'000'000, 10);
+    lotDay.quote = QuoteRecord::Of(IndexQuoteRecord{.latest = 3'000'000, .lot = 100});
+    Deliver(BuildMinuteSeries(Heads().front(), lotDay));
+    EXPECT_EQ(volume.GetPlot().axis.unit, 100);
+    // Another stock of the page leaves the two indices as they are.
+    auto& stacked = const_cast<CCutSHSZIndex&>(both);
+    EXPECT_FALSE(stacked.OnStockChanged(*GetStockRecord(SampleMarkets::kPufa)));
+    EXPECT_EQ(both.GetIndexData(0).Filled(), 10);
     page.Type(Qt::Key_Up);
     page.Type(Qt::Key_Up);
     EXPECT_EQ(Figure(both.GetFigures<TrendFigure>().back()).GetShownCount(), 241 * 7 / 8);

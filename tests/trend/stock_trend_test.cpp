@@ -37,7 +37,7 @@ TEST_F(StockTrend, AsksForTheDayAndShowsIt)
     EXPECT_EQ(page.spy.packets.front().size(), 28);
     EXPECT_EQ(panel.GetTrendData().Filled(), 150);
     EXPECT_EQ(Legend(panel.GetTopFigure()), "分时 浦发银行 600000|9.95|均线 10.02");
-    EXPECT_EQ(Legend(panel.GetBottomFigure()), "成交量 20");
+    EXPECT_EQ(Legend(panel.GetBottomFigure()), "成交量|20");
 
     const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
     EXPECT_NEAR(plot.ValueY(10'000), plot.Box().Center().y(), 1);
@@ -456,6 +456,17 @@ TEST_F(StockTrend, OverlaysShareOnePercentage)
     EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 11'000);
     panel.OnCommand(Command::FixedPercentScale);
     EXPECT_DOUBLE_EQ(Top(panel.GetTopFigure()), 10'500);
+    // A click on an overlay's name in the title row selects it, and deleting the figure takes that one alone.
+    const TrendFigure& price = Figure(panel.GetTopFigure());
+    const Rect entry = price.LegendItemRect(static_cast<int>(price.GetLegend().size()) - 1);
+    ASSERT_FALSE(entry.IsEmpty());
+    page.Click(entry.Center());
+    EXPECT_TRUE(panel.FindOverlay(Markets::kPingan)->IsSelectedOverlay());
+    EXPECT_FALSE(panel.FindOverlay(Markets::kBeer)->IsSelectedOverlay());
+    panel.OnCommand(Command::DeleteFigure);
+    EXPECT_EQ(panel.FindOverlay(Markets::kPingan), nullptr);
+    ASSERT_NE(panel.FindOverlay(Markets::kBeer), nullptr);
+    CDrawTOverlayTrend::SelectOverlay(-1);
     page.Type(Qt::Key_Delete);
     EXPECT_EQ(Types(), "0301");
     EXPECT_LT(Top(panel.GetTopFigure()), 10'200);

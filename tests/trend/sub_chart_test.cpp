@@ -56,6 +56,9 @@ TEST(SubCharts, EachKeepsItsRoomAboveThePlotAndItsDivisions)
         {"buy-sell force", [] { return std::make_unique<CDrawTBuySellForce>(); }, 15, 0},
         {"volume ratio", [] { return std::make_unique<CDrawTVolumeRatio>(); }, 17, 0},
         {"open interest", [] { return std::make_unique<CDrawTTotalHold>(); }, 20, 0},
+        {"long-short", [] { return std::make_unique<CDrawTLongShort>(); }, 15, 0},
+        {"ADL", [] { return std::make_unique<CDrawTADL>(); }, 15, 0},
+        {"big-order net", [] { return std::make_unique<CDrawTBigOrderNet>(); }, 0, 6},
     };
     TrendPlot bare;
     bare.Layout({0, 0, 800, 400}, {});
@@ -126,6 +129,10 @@ TEST(SubCharts, LegendsShowTheirValuesInTheirOwnUnits)
         {"volume ratio", [] { return std::make_unique<CDrawTVolumeRatio>(); }, VolumeRatio, 158, "量比指标|量比：1.58"},
         {"open interest undivided", [] { return std::make_unique<CDrawTTotalHold>(); }, OpenInterest, 12'345,
          "总持指标|总持12345"},
+        {"long-short", [] { return std::make_unique<CDrawTLongShort>(); }, Indicator, 250, "多空指标|多空：250"},
+        // A flat long-short series has no legend; a flat ADL keeps its own.
+        {"long-short flat", [] { return std::make_unique<CDrawTLongShort>(); }, Indicator, 0, ""},
+        {"ADL flat", [] { return std::make_unique<CDrawTADL>(); }, Indicator, 0, "ＡＤＬ指标|ＡＤＬ："},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +167,24 @@ TEST(SubCharts, BuySellForceCountsInThousandsOfWholeUnits)
         EXPECT_EQ(LegendText(figure), c.legend);
         EXPECT_EQ(figure.GetPlot().axis.unit, 1000);
     }
+}
+
+TEST(SubCharts, TheBigOrderNetShowsTheLastPointWithoutACursorAndSixDivisions)
+{
+    FilledDay day;
+    day.Fill(BigNetVolume, {-300, 100, 300});
+    day.Fill(BigAmount, {0, 0, 1'250});
+    CDrawTBigOrderNet figure;
+    figure.SetTrendData(day, 0);
+    PlotTop(figure, 400);
+    figure.SetCursor(-1);
+    EXPECT_EQ(LegendText(figure), "大单净差BBD:3.00|亿股|大单净额:12.50|亿元");
+    figure.SetCursor(0);
+    EXPECT_EQ(LegendText(figure), "大单净差BBD:-3.00|亿股|大单净额:|亿元");
+    // A range of 600 in six divisions: 100 each.
+    const TrendPlot plot = figure.GetPlot();
+    ASSERT_EQ(plot.Rows(), 6);
+    EXPECT_DOUBLE_EQ((plot.axis.maximum - plot.axis.minimum) / plot.Rows(), 600.0 / 6);
 }
 
 } // namespace

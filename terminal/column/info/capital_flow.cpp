@@ -139,7 +139,8 @@ QByteArray CDrawCapitalFlow::BuildRequest(std::uint8_t id, bool push) const
 void CDrawCapitalFlow::MakeDataRequest(RequestCycle& cycle)
 {
     Clear();
-    if (cycle.stock && !GetStockInfo())
+    // The stock of the request, else the figure's own.
+    if (cycle.stock)
         SetStockRecord(*cycle.stock);
     if (!GetStockInfo())
         return;
@@ -237,13 +238,20 @@ std::optional<DataTipTexts> CDrawCapitalFlow::SectorTipAt(QPoint pos) const
     return std::nullopt;
 }
 
+int CDrawCapitalFlow::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    // Only a hover asks for the tip; the figure has no handles.
+    if (mode != HitMode::Hover || !IsVisible() || !m_pie.Contains(pos))
+        return 0;
+    view = view ? view : View();
+    if (const std::optional<DataTipTexts> tip = SectorTipAt(pos); tip && view)
+        view->ShowTip(*tip);
+    return 0;
+}
+
 bool CDrawCapitalFlow::OnMouseMove(const MouseEvent& event, CQXView* view)
 {
-    if (!IsVisible() || !m_pie.Contains(event.pos))
-        return false;
-    view = view ? view : View();
-    if (const std::optional<DataTipTexts> tip = SectorTipAt(event.pos); tip && view)
-        view->ShowTip(*tip);
+    HitTestHandle(event.pos, view, HitMode::Hover);
     return false;
 }
 
@@ -316,11 +324,13 @@ void CDrawCapitalFlow::DrawPie(CQXDC& dc) const
         if (m_angles[i] < kLabelAngle)
             continue;
         const double theta = mid * 3.14 / 180;
+        // The text's box starts 13 pixels left of and above the point.
         const QPointF at(c.x() + labelRadius * std::sin(theta) - 13, c.y() - labelRadius * std::cos(theta) - 13);
-        painter.drawText(QRectF(at, QSizeF(60, 26)), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(at, QSizeF(60, 26)), Qt::AlignLeft | Qt::AlignTop,
                          QString::asprintf("%.0f%%", m_shares[i] * 100));
     }
     painter.restore();
+    dc.SetTextColor(Color{0xFFFFFF});
 }
 
 void CDrawCapitalFlow::DrawTable(CQXDC& dc) const

@@ -49,6 +49,8 @@ public:
     void OnData(const CommEvent& event, CQXView* view) override;
     bool MoveRect(const Rect& rect, CQXView* view) override;
     void Draw(CQXDC& dc, CQXView* view) override;
+    /// A hover over a sector shows its tip; a press finds nothing.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool IntersectsRect(const Rect& rect) const override { return IsVisible() && m_rect.Intersects(rect); }
 

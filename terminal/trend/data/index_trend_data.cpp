@@ -42,9 +42,12 @@ void IndexTrendData::TakeMinutes(RequestType type, const MinuteSeries& day)
             SetOrRepeat(Indicator, slot, item.adl);
         else if (type == RequestType::IndexLongShort)
             m_slots.Set(Indicator, slot, item.buyCount - item.sellCount);
+        else if (type == RequestType::IndexBuySell) {
+            // The indicator unit's own answer: a minute without force repeats the one before.
+            SetOrRepeat(BuyVolume, slot, item.bidVolume);
+            SetOrRepeat(SellVolume, slot, item.askVolume);
+        }
     }
-    if (type == RequestType::IndexBuySell)
-        TakeBuySellForce(day.items);
     m_slots.SetFilled(DayOffset() + count);
 }
 
@@ -118,8 +121,18 @@ std::optional<int> IndexTrendData::TakeQuote(const RealTimeEntry& entry)
         m_slots.Set(Lead, Filled(), Reference());
         m_slots.SetFilled(Filled() + 1);
     }
+    const int gapStart = Filled();
     m_slots.CarryForward(slot + 1);
     AddToMinute(slot, quote.latest, TakeCumulativeVolume(quote.volume));
+    if (m_type == RequestType::IndexBuySell) {
+        // The indicator unit takes the force from the record; the minutes the push skipped have none.
+        for (int gap = gapStart; gap < slot; ++gap) {
+            m_slots.Set(BuyVolume, gap, 0);
+            m_slots.Set(SellVolume, gap, 0);
+        }
+        m_slots.Set(BuyVolume, slot, static_cast<std::int32_t>(quote.bidVolume));
+        m_slots.Set(SellVolume, slot, static_cast<std::int32_t>(quote.askVolume));
+    }
     SetVolumeRatio(slot, entry.common.minute);
     if (m_hasLead)
         SetLead(slot, quote.lead, quote.buyCount, quote.sellCount);

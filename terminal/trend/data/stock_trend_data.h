@@ -20,6 +20,7 @@ public:
 
     /// Empties the day. A `date` other than 0 is a past day that is about to be shown.
     void Reset(const StockRecord& stock, Form form = Form::Minutes, int date = 0);
+    Form GetForm() const { return m_form; }
     using TrendData::DropPreOpenSlots;
 
     /// Whether the shown day's answer has come; pushes are taken only then.

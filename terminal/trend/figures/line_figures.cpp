@@ -1,6 +1,7 @@
 #include "trend/figures/line_figures.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 
 #include <cmath>
 
@@ -26,6 +27,8 @@ constexpr int kVolumeRatioTop = 17;
 constexpr int kTotalHoldTop = 20;
 /// The retail-count and big-order charts keep this many horizontal divisions at any height.
 constexpr int kBigOrderRows = 6;
+/// The market-breadth charts' legend row lies this much above their plot.
+constexpr int kBreadthTop = 15;
 
 } // namespace
 
@@ -43,6 +46,19 @@ void TrendLineFigure::Span(TrendSeries series, int first)
 TrendAxis TrendLineFigure::Axis() const
 {
     return {m_lowest, m_highest, std::nullopt, m_look.unit, m_look.decimals, m_look.axisText};
+}
+
+void TrendLineFigure::OnUpdate(const TrendData& data, int firstChanged)
+{
+    SetTrendData(data, firstChanged);
+    if (m_lastOnUpdate)
+        SetCursor(-1);
+}
+
+void TrendLineFigure::DrawOverlay(CQXDC& dc, CQXView*)
+{
+    if (IsVisible() && !dc.IsPrinting())
+        DrawLegend(dc);
 }
 
 void TrendLineFigure::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -179,33 +195,46 @@ std::vector<TrendCaption> CDrawTBigNetVolume::OwnLegend(int slot) const
 
 CDrawTBigOrderNet::CDrawTBigOrderNet()
     : TrendLineFigure({}, {BigNetVolume, ColorId::BigOrderNetLine, ColorId::BigOrderNetAxisText, 100, 2})
-{}
+{
+    SetPlotRoom(kBigOrderRows, 0);
+    m_lastOnUpdate = true;
+}
 
 std::vector<TrendCaption> CDrawTBigOrderNet::OwnLegend(int slot) const
 {
-    return {BigOrderCaption("大单净差BBD:", ShownValue(slot), m_look.axisText, "亿股"),
-            BigOrderCaption("大单净额:", Data().Slots().Value(BigAmount, slot) / m_look.unit, m_look.axisText, "亿元")};
+    // Four entries, each value left out when it is 0.
+    return {ValueCaption("大单净差BBD:", ShownValue(slot), m_look.decimals, m_look.axisText),
+            Title("亿股", m_look.axisText),
+            ValueCaption("大单净额:", Data().Slots().Value(BigAmount, slot) / m_look.unit, m_look.decimals,
+                         m_look.axisText),
+            Title("亿元", m_look.axisText)};
 }
 
 CDrawTLongShort::CDrawTLongShort()
     : TrendLineFigure("[大盘-多空指标]", {Indicator, ColorId::BullBearLine, ColorId::BullBearAxisText})
-{}
+{
+    SetPlotRoom(0, kBreadthTop);
+    m_lastOnUpdate = true;
+}
 
 void CDrawTLongShort::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 {
-    if (m_highest == m_lowest)
-        return;
-    dc.SelectPen(SchemePen(ColorId::TrendGridHorizontal3));
-    dc.DrawLine(plot.Box().left + 1, plot.ValueY(0), plot.Box().right - 1, plot.ValueY(0));
-    TrendLineFigure::DrawSeries(dc, plot);
+    if (m_highest != m_lowest)
+        TrendLineFigure::DrawSeries(dc, plot);
 }
 
 std::vector<TrendCaption> CDrawTLongShort::OwnLegend(int slot) const
 {
+    if (m_highest == m_lowest)
+        return {};
     return {Title("多空指标   ", m_look.axisText), ValueCaption(" 多空：", ShownValue(slot), 0, m_look.line)};
 }
 
-CDrawTADL::CDrawTADL() : TrendLineFigure("[大盘-ADL指标]", {Indicator, ColorId::AdlLine, ColorId::AdlAxisText}) {}
+CDrawTADL::CDrawTADL() : TrendLineFigure("[大盘-ADL指标]", {Indicator, ColorId::AdlLine, ColorId::AdlAxisText})
+{
+    SetPlotRoom(0, kBreadthTop);
+    m_lastOnUpdate = true;
+}
 
 std::vector<TrendCaption> CDrawTADL::OwnLegend(int slot) const
 {

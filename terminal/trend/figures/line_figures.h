@@ -13,6 +13,14 @@ namespace kav {
 class TrendLineFigure : public TrendFigure {
 public:
     void ResetScale() override { m_lowest = m_highest = 0; }
+    /// The units' update: takes the data and widens the scale from `firstChanged` on. A market-breadth or big-order
+    /// figure then shows the last point in its legend again.
+    void OnUpdate(const TrendData& data, int firstChanged);
+    /// The legend follows the slot; -1 is the last.
+    void SetCursor(int index) { SetCursorIndex(index); }
+    /// The legend row for the cursor.
+    void DrawLegend(Canvas& dc) const { DrawLegendRow(dc); }
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
 protected:
     struct Look {
@@ -36,6 +44,7 @@ protected:
     const Look m_look;
     double m_lowest = 0;
     double m_highest = 0;
+    bool m_lastOnUpdate = false;
 };
 
 class CDrawTVolumeRatio : public TrendLineFigure {
@@ -106,6 +115,7 @@ protected:
     std::vector<TrendCaption> OwnLegend(int slot) const override;
 };
 
+/// The market's long-short indicator; a flat series shows neither line nor legend.
 class CDrawTLongShort : public TrendLineFigure {
 public:
     CDrawTLongShort();

@@ -56,27 +56,68 @@ CDrawTStockTrend::CDrawTStockTrend(TrendScale* scale, const TrendDataItemMap* it
 void CDrawTStockTrend::FitScale(int firstChanged)
 {
     const double reference = Data().Reference();
-    const std::array extremes{Data().Quote().High(), Data().Quote().Low()};
-    m_halfRange = std::max(m_halfRange, LargestDistance(extremes, reference));
+    const double high = Data().Quote().High();
+    const double low = Data().Quote().Low();
+    const double distance = LargestDistance(Values(Price, firstChanged), reference);
+    // The average line widens the scale only where the panel asks for it, and then from the reference on up
+    // when nothing else has.
+    const auto withAverage = [&](double halfRange) {
+        if (!m_averageInScale)
+            return halfRange;
+        const std::span<const std::int32_t> averages = Values(Average, firstChanged);
+        halfRange = std::max(halfRange, LargestDistance(averages, reference));
+        if (halfRange == 0 && !averages.empty())
+            halfRange = std::max(halfRange, *std::ranges::max_element(averages) - reference);
+        return halfRange;
+    };
     if (m_items) {
-        for (const auto& [id, values] : m_items->Items())
-            m_halfRange = std::max(m_halfRange, LargestDistance(values, reference));
+        // The item lines alone, and only upwards from the reference.
+        m_halfRange = high > 0 && low > 0 ? std::max(high - reference, reference - low) : 0;
+        for (const auto& [id, values] : m_items->Items()) {
+            // The items' answers fill their slots apart from the minutes' answer.
+            const auto changed =
+                std::span(values).subspan(std::min<std::size_t>(values.size(), std::max(firstChanged, 0)));
+            if (!changed.empty())
+                m_halfRange =
+                    std::max(m_halfRange, std::max(0.0, double(*std::ranges::max_element(changed))) - reference);
+        }
+    } else if (high == low && high != 0) {
+        m_halfRange = withAverage(distance); // a day that has not moved starts again from its records
+    } else if (high != 0 && low != 0) {
+        m_halfRange = std::max({m_halfRange, high - reference, reference - low, distance});
     } else {
-        for (const TrendSeries series : {Price, Average})
-            m_halfRange = std::max(m_halfRange, LargestDistance(Values(series, firstChanged), reference));
+        m_halfRange = withAverage(std::max(m_halfRange, distance));
     }
-    if (m_scale && reference > 0)
-        m_scale->Widen(m_halfRange / reference);
+    m_halfRange = std::max(m_halfRange, SmallestHalfRange());
+    if (m_scale && !IsOverlayFigure())
+        m_scale->SetOwnHalfRange(m_halfRange);
+    const int halfRows = PriceRows() / 2;
+    if (m_scale && reference != 0 && halfRows > 0) {
+        const double step = 2 * m_halfRange / (2 * halfRows);
+        m_scale->Widen((std::trunc(halfRows * step + reference + 0.5) - reference) / reference);
+    }
+}
+
+double CDrawTStockTrend::SmallestHalfRange() const
+{
+    // One smallest price step for each row.
+    const double reference = Data().Reference();
+    const StockCode& code = Data().Stock().stockCode;
+    const int decimals = kav::GetPriceDecimals(code);
+    if (decimals <= 0)
+        return 0;
+    return std::trunc(reference + kav::GetPriceUnit(code) / std::pow(10, decimals) * (PriceRows() / 2) + 0.5) -
+           reference;
 }
 
 TrendAxis CDrawTStockTrend::Axis() const
 {
     if (m_scale && m_scale->Fraction() > 0)
         return PriceAxis(Data(), Data().Reference() * m_scale->Fraction());
-    // At least one price step for each row.
-    const TrendAxis format = PriceAxis(Data(), 0);
-    const double priceStep = format.decimals > 0 ? format.unit / std::pow(10, format.decimals) : 0;
-    return PriceAxis(Data(), std::max(m_halfRange, priceStep * (PriceRows() / 2)));
+    // An overlay of a multi-day panel takes the own scale's step of the panel's figure round its own close.
+    if (m_scale && IsOverlayFigure() && GetOwner() && GetOwner()->TestStyle(PanelStyle::MultiDay))
+        return PriceAxis(Data(), m_scale->OwnHalfRange());
+    return PriceAxis(Data(), std::max(m_halfRange, SmallestHalfRange()));
 }
 
 void CDrawTStockTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -91,6 +132,31 @@ void CDrawTStockTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
     DrawInfoMarks(dc, plot, Values(InfoMark));
 }
 
+QString CDrawTStockTrend::GetName() const
+{
+    const bool ticks = TestStyle(PanelStyle::TickChart) || (GetOwner() && GetOwner()->TestStyle(PanelStyle::TickChart));
+    return ticks ? QStringLiteral("[TICK图]") : TrendFigure::GetName();
+}
+
+bool CDrawTStockTrend::ExchangeScale(ExchangeScaleRecord* record, bool set)
+{
+    if (!record)
+        return false;
+    const int halfRows = PriceRows() / 2;
+    if (!set) {
+        record->step = halfRows > 0 ? m_halfRange / halfRows : 0;
+        record->halfRange = static_cast<std::int32_t>(m_halfRange);
+        record->reference = HasData() ? Data().Reference() : 0;
+        return true;
+    }
+    if (record->step != double(ExchangeScaleRecord::kKeep))
+        m_halfRange = record->step * halfRows;
+    if (record->halfRange != ExchangeScaleRecord::kKeep)
+        m_halfRange = record->halfRange;
+    Invalidate();
+    return true;
+}
+
 bool CDrawTStockTrend::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
 {
     const bool netValue = HasData() && GetMarketKey(Data().Market()) == kMarketWithNetValue;
@@ -103,6 +169,11 @@ CDrawTOverlayTrend::CDrawTOverlayTrend(TrendScale* scale, const StockRecord& sto
     AddStyle(FigureStyle::Overlay);
     m_own.Reset(stock, form);
     SetTrendData(m_own, 0);
+}
+
+void CDrawTOverlayTrend::FreeOverlayBuffers()
+{
+    m_own.Reset(StockRecord(m_own.Stock()), m_own.GetForm());
 }
 
 void CDrawTOverlayTrend::Restart(StockTrendData::Form form)
@@ -124,22 +195,34 @@ void CDrawTOverlayTrend::TakeQuote(const RealTimeEntry& entry)
         SetTrendData(m_own, *firstChanged);
 }
 
-void CDrawTOverlayTrend::Select(bool selected)
+void CDrawTOverlayTrend::SelectOverlay(int id)
 {
-    m_selected = selected;
+    s_selectedId = static_cast<std::int16_t>(id);
+}
+
+bool CDrawTOverlayTrend::HitTestLegend(std::uint32_t packed, int x, int y)
+{
+    constexpr int kEntryHeight = 20;
+    const int left = static_cast<int>(packed & 0xFFFF);
+    const int top = GetPlot().LegendBand().top;
+    const Rect entry{left, top, left + static_cast<int>(packed >> 16), top + kEntryHeight};
+    if (!entry.Contains({x, y}))
+        return false;
+    SelectOverlay(m_id);
     Invalidate();
+    return true;
 }
 
 Pen CDrawTOverlayTrend::LinePen() const
 {
     Pen pen = m_line ? m_line->GetPen() : SchemePen(ColorId::TrendPriceLine);
-    pen.width += m_selected ? 1 : 0;
+    pen.width += IsSelectedOverlay() ? 1 : 0;
     return pen;
 }
 
 TrendCaption CDrawTOverlayTrend::Caption() const
 {
-    return {m_own.Stock().GetName(), LinePen().color, m_selected};
+    return {m_own.Stock().GetName(), LinePen().color, IsSelectedOverlay()};
 }
 
 void CDrawTOverlayTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -152,17 +235,30 @@ CDrawTMajorIndexTrend::CDrawTMajorIndexTrend() : TrendFigure("[大盘-分时走�
 void CDrawTMajorIndexTrend::FitScale(int firstChanged)
 {
     const std::int64_t base = Data().Reference();
-    const auto deviation = static_cast<std::int64_t>(std::max(LargestDistance(Values(Price, firstChanged), base),
-                                                              LargestDistance(Values(Lead, firstChanged), base)));
-    if (deviation <= m_halfRange)
+    const auto deviation =
+        std::max({m_maxDeviation, static_cast<std::int64_t>(LargestDistance(Values(Price, firstChanged), base)),
+                  static_cast<std::int64_t>(LargestDistance(Values(Lead, firstChanged), base))});
+    if (deviation == m_maxDeviation && base == m_base)
         return;
-    const bool wholePercent = base <= 0 || deviation * 10000 / base % 100 == 0;
-    m_halfRange = wholePercent ? deviation : base * (deviation * 100 / base + 1) / 100.0;
+    m_maxDeviation = deviation;
+    m_base = base;
+    // The scale ends at the next whole per cent of the base, unless the deviation is one already.
+    if (base != 0 && deviation * 10000 / base % 100 != 0) {
+        const double percent = 1 - std::trunc(deviation * -100.0 / base);
+        m_halfRange = base * percent * 0.01;
+        m_maxDeviation = static_cast<std::int64_t>(m_halfRange);
+    } else {
+        m_halfRange = double(deviation);
+    }
 }
 
 TrendAxis CDrawTMajorIndexTrend::Axis() const
 {
-    return PriceAxis(Data(), m_halfRange);
+    // Both ends are whole units.
+    TrendAxis axis = PriceAxis(Data(), m_halfRange);
+    axis.minimum = std::trunc(axis.minimum + 0.5);
+    axis.maximum = std::trunc(axis.maximum + 0.5);
+    return axis;
 }
 
 void CDrawTMajorIndexTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -175,8 +271,11 @@ void CDrawTMajorIndexTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 
 bool CDrawTMajorIndexTrend::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
 {
+    // The line's point must lie in the 5 x 5 square round the mouse.
+    if (!HasData() || std::abs(SlotX(SlotAt(pos.x())) - pos.x()) > 2)
+        return false;
     return TipOnLine(texts, "指数", Price, pos) ||
-           (HasData() && Data().Slots().Value(Lead, SlotAt(pos.x())) > 0 && TipOnLine(texts, "领先", Lead, pos));
+           (Data().Slots().Value(Lead, SlotAt(pos.x())) > 0 && TipOnLine(texts, "领先", Lead, pos));
 }
 
 } // namespace kav

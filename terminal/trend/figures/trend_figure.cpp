@@ -16,6 +16,8 @@ namespace {
 constexpr int kLineReach = 2;
 /// A tick chart labels its axis about this often.
 constexpr int kTickColumns = 8;
+/// The side of the colour box before a legend entry that has one.
+constexpr int kCaptionBox = 8;
 
 } // namespace
 
@@ -166,6 +168,11 @@ QPoint TrendFigure::IndexValueToPoint(DataPoint point) const
     return {SlotX(static_cast<int>(point.index)), GetPlot().ValueY(point.value)};
 }
 
+int TrendFigure::IndexAtPoint(int x, int, int) const
+{
+    return m_plot.slotCount > 0 ? SlotAt(x) : -1;
+}
+
 DataTipTexts TrendFigure::AxisTextsAt(int y) const
 {
     const TrendPlot plot = GetPlot();
@@ -216,6 +223,18 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
 {
     if (!m_data || !IsVisible() || m_plot.Box().IsEmpty())
         return;
+    RedrawPlot(dc);
+    const CanvasState state(dc);
+    dc.IntersectClip(m_rect);
+    DrawLineTools(dc, view);
+    if (dc.IsPrinting())
+        DrawLegendRow(dc);
+}
+
+void TrendFigure::RedrawPlot(CQXDC& dc)
+{
+    if (!m_data || !IsVisible() || m_plot.Box().IsEmpty())
+        return;
     const CanvasState state(dc);
     dc.IntersectClip(m_rect);
     dc.SetBkMode(BackgroundMode::Transparent);
@@ -236,9 +255,6 @@ void TrendFigure::Draw(CQXDC& dc, CQXView* view)
         dc.IntersectClip(plot.Box());
         DrawSeries(dc, plot);
     }
-    DrawLineTools(dc, view);
-    if (dc.IsPrinting())
-        DrawLegendRow(dc);
 }
 
 void TrendFigure::DrawOverlay(CQXDC& dc, CQXView*)
@@ -268,13 +284,20 @@ std::vector<Rect> TrendFigure::PlaceLegend(const std::vector<TrendCaption>& item
     std::vector<Rect> places;
     int left = m_laidOver ? band.Center().x() : band.left;
     for (const TrendCaption& item : items) {
-        const int width = SchemeFont(FontId::FigureTitle).TextSize(item.text).width() + kEntryGap;
+        const int width =
+            SchemeFont(FontId::FigureTitle).TextSize(item.text).width() + kEntryGap + (item.box ? kCaptionBox + 2 : 0);
         if (band.IsEmpty() || limit < left + width + kEntryRoom)
             break;
         places.push_back({left, band.top, left + width - kEntryGap, band.bottom});
         left += width;
     }
     return places;
+}
+
+Rect TrendFigure::LegendItemRect(int index) const
+{
+    const std::vector<Rect> places = PlaceLegend(GetLegend());
+    return index >= 0 && index < std::ssize(places) ? places[index] : Rect{};
 }
 
 int TrendFigure::LegendItemAt(QPoint pos) const
@@ -293,8 +316,14 @@ void TrendFigure::DrawLegendRow(Canvas& dc) const
     for (auto item = items.begin(); const Rect& place : PlaceLegend(items)) {
         if (item->highlighted)
             dc.FillSolidRect(place.Inflated(2, 0), SchemeColor(ColorId::HighlightBackground));
+        Rect text = place;
+        if (item->box) {
+            const int top = place.Center().y() - kCaptionBox / 2;
+            dc.FillSolidRect({place.left, top, place.left + kCaptionBox, top + kCaptionBox}, item->color);
+            text.left += kCaptionBox + 2;
+        }
         dc.SetTextColor(item->color);
-        dc.DrawText((item++)->text, place, kTextLeft);
+        dc.DrawText((item++)->text, text, kTextLeft);
     }
 }
 

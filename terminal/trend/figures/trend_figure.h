@@ -14,6 +14,15 @@ struct TrendCaption {
     QString text;
     Color color;
     bool highlighted = false;
+    bool box = false; ///< a small box of the colour before the text
+};
+
+/// A figure's scale as another figure takes it over: raw units per row, the half-range and the previous close.
+struct ExchangeScaleRecord {
+    static constexpr std::int32_t kKeep = 2147483647; ///< a field that the taker leaves as it is
+    double step = kKeep;
+    std::int32_t halfRange = kKeep;
+    std::int32_t reference = kKeep; ///< the largest volume, for a volume figure
 };
 
 TrendCaption TextCaption(const QString& text, Color color);
@@ -44,6 +53,8 @@ public:
     std::vector<TrendCaption> GetLegend() const;
     /// The position of the legend item under the point, or -1.
     int LegendItemAt(QPoint pos) const;
+    /// Where the legend item at that position stands; empty when it does not fit.
+    Rect LegendItemRect(int index) const;
     /// The slot whose values the legend shows; -1 for the last. The window of a zoomed figure moves to it.
     void SetCursorIndex(int slot);
 
@@ -71,8 +82,15 @@ public:
     int PointToIndex(QPoint pos, bool) const override { return SlotAt(pos.x()); }
     DataPoint PointToIndexValue(QPoint pos) const override;
     QPoint IndexValueToPoint(DataPoint point) const override;
+    /// The slot under the x position; -1 for a figure without slots, or beside them. Every mode looks the same.
+    int IndexAtPoint(int x, int y, int mode) const;
+    /// The same conversions on the scale as it is drawn now.
+    DataPoint PointToValue(QPoint pos) const { return PointToIndexValue(pos); }
+    QPoint ValueToPoint(int index, double value) const { return IndexValueToPoint({double(index), value}); }
 
     void Draw(CQXDC& dc, CQXView* view) override;
+    /// Frame, scales, time axis and lines: the figure without the user's line drawings.
+    void RedrawPlot(CQXDC& dc);
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
     /// Gets the first and last slot of a range that the user has dragged over, and the point for its menu;
@@ -106,11 +124,12 @@ protected:
     /// Fills the tip when the point lies on that line.
     bool TipOnLine(DataTipTexts& texts, const QString& title, TrendSeries series, QPoint pos) const;
 
+    void DrawLegendRow(Canvas& dc) const;
+
 private:
     std::vector<Rect> PlaceLegend(const std::vector<TrendCaption>& items) const;
     /// Places the window of a zoomed figure so that it holds the slot.
     void ShowSlot(int slot);
-    void DrawLegendRow(Canvas& dc) const;
 
     const TrendData* m_data = nullptr;
     TrendSeries m_mainSeries;

@@ -7,17 +7,22 @@ namespace kav {
 
 void TrendScale::SetTrendScaleMode(Mode requested)
 {
-    const bool wasShared = std::exchange(m_wasShared, false);
-    if (m_mode == Mode::FixedPercent) {
-        const bool restore = wasShared && requested == Mode::FixedPercent;
-        m_mode = restore ? Mode::SharedPercent : Mode::Own;
-        m_fraction = restore ? m_sharedFraction : 0;
-        return;
+    if (requested == Mode::FixedPercent && m_mode == Mode::SharedPercent) {
+        m_mode = Mode::FixedPercent;
+        s_savedFraction = m_fraction;
+        s_saved = true;
+        m_fraction = kFixedFraction;
+    } else if (requested == Mode::FixedPercent && s_saved) {
+        m_mode = Mode::SharedPercent;
+        m_fraction = std::exchange(s_savedFraction, 0);
+        s_saved = false;
+    } else if (m_mode == Mode::FixedPercent) {
+        m_mode = Mode::Own;
+        m_fraction = 0;
+    } else {
+        m_mode = requested;
+        m_fraction = requested == Mode::FixedPercent ? kFixedFraction : 0;
     }
-    m_wasShared = m_mode == Mode::SharedPercent && requested == Mode::FixedPercent;
-    m_sharedFraction = m_fraction;
-    m_mode = requested;
-    m_fraction = requested == Mode::FixedPercent ? kFixedFraction : 0;
 }
 
 void TrendScale::Widen(double fraction)
@@ -28,7 +33,6 @@ void TrendScale::Widen(double fraction)
 
 void TrendScale::Restart()
 {
-    m_sharedFraction = 0;
     if (m_mode == Mode::SharedPercent)
         m_fraction = 0;
 }

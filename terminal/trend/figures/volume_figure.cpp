@@ -1,6 +1,7 @@
 #include "trend/figures/volume_figure.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 
 namespace kav {
 
@@ -18,7 +19,7 @@ void CDrawTVolume::FitScale(int firstChanged)
 
 TrendAxis CDrawTVolume::Axis() const
 {
-    return {.maximum = double(m_largest), .unit = double(Data().LotSize())};
+    return {.maximum = double(m_largest), .unit = double(m_unit)};
 }
 
 void CDrawTVolume::DrawSeries(Canvas& dc, const TrendPlot& plot) const
@@ -28,7 +29,8 @@ void CDrawTVolume::DrawSeries(Canvas& dc, const TrendPlot& plot) const
     std::vector<QLine> up;
     std::vector<QLine> down;
     for (int slot = 0; slot < std::ssize(volumes); ++slot) {
-        const bool fell = slot > 0 && prices[slot] < prices[slot - 1];
+        // The first stick of the window has nothing before it to fall from.
+        const bool fell = slot > plot.firstSlot && slot < std::ssize(prices) && prices[slot] < prices[slot - 1];
         if (const int x = plot.SlotX(slot); volumes[slot] > 0)
             (fell ? down : up).emplace_back(x, plot.ValueY(volumes[slot]), x, plot.Box().bottom - 1);
     }
@@ -38,10 +40,51 @@ void CDrawTVolume::DrawSeries(Canvas& dc, const TrendPlot& plot) const
     dc.DrawLines(down);
 }
 
+int CDrawTVolume::LegendLot() const
+{
+    // Hong Kong volumes are shown in shares; an index's are never divided.
+    return IsHongKong(Data().Market()) ? 1 : std::max(1, Data().LotSize());
+}
+
 std::vector<TrendCaption> CDrawTVolume::OwnLegend(int slot) const
 {
-    return {ValueCaption(IsForex(Data().Market()) ? "跳动量 " : "成交量 ",
-                         Data().Slots().Value(Volume, slot) / Data().LotSize(), 0, ColorId::VolumeAxisText)};
+    const std::int32_t volume = slot >= 0 && slot < Data().Filled() ? Data().Slots().Value(Volume, slot) : 0;
+    if (IsForex(Data().Market()))
+        return {ValueCaption("跳动量 ", volume / LegendLot(), 0, ColorId::VolumeAxisText)};
+    return {TextCaption("成交量", SchemeColor(ColorId::VolumeAxisText)),
+            ValueCaption("", volume / LegendLot(), 0, ColorId::VolumeAxisText)};
+}
+
+bool CDrawTVolume::ExchangeScale(ExchangeScaleRecord* record, bool set)
+{
+    if (!record)
+        return false;
+    if (!set) {
+        record->reference = m_largest;
+        return true;
+    }
+    if (record->reference != ExchangeScaleRecord::kKeep) {
+        m_largest = record->reference;
+        Invalidate();
+    }
+    return true;
+}
+
+void CDrawTVolume::SetVolumeCursor(int index)
+{
+    SetCursorIndex(index);
+}
+
+void CDrawTVolume::DrawVolumeLegend(Canvas& dc) const
+{
+    if (HasData())
+        DrawLegendRow(dc);
+}
+
+void CDrawTVolume::DrawOverlay(CQXDC& dc, CQXView*)
+{
+    if (IsVisible() && !dc.IsPrinting())
+        DrawVolumeLegend(dc);
 }
 
 bool CDrawTVolume::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
@@ -51,7 +94,7 @@ bool CDrawTVolume::GetDataTipTexts(DataTipTexts& texts, int, QPoint pos)
     if (!top || pos.y() < top->y() || !GetFigurePlotRect().Contains(pos))
         return false;
     texts.title = "量";
-    texts.text = QString::number(Values(Volume)[slot] / Data().LotSize());
+    texts.text = QString::number(Values(Volume)[slot] / m_unit);
     return true;
 }
 

@@ -13,7 +13,16 @@ public:
     CDrawTVolume();
 
     void ResetScale() override { m_largest = 0; }
+    /// The divisor of the scale's labels and of the tip's volume; 1 unless a unit says otherwise.
+    void SetVolumeUnit(int unit) { m_unit = std::max(1, unit); }
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
+    /// The largest volume shown travels in `reference`; a field of 2147483647 is not taken. False without a record.
+    bool ExchangeScale(ExchangeScaleRecord* record, bool set);
+    /// The legend follows the slot; -1 is the last.
+    void SetVolumeCursor(int index);
+    /// The legend row with the cursor's volume.
+    void DrawVolumeLegend(Canvas& dc) const;
+    void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
 protected:
     void FitScale(int firstChanged) override;
@@ -22,7 +31,11 @@ protected:
     std::vector<TrendCaption> OwnLegend(int slot) const override;
 
 private:
+    /// The divisor of the volume that the legend shows.
+    int LegendLot() const;
+
     std::int32_t m_largest = 0;
+    int m_unit = 1;
 };
 
 } // namespace kav

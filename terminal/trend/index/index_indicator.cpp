@@ -1,6 +1,7 @@
 #include "trend/index/index_indicator.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "platform/archive.h"
 #include "trend/figures/line_figures.h"
@@ -66,12 +67,18 @@ void CCutMajorIndexADLBBI::ShowIndicator(PageKind kind)
     ResetFigures();
 }
 
-bool CCutMajorIndexADLBBI::OnKeyDown(const KeyEvent& event)
+bool CCutMajorIndexADLBBI::OnCommandKey(VirtualKey key)
 {
-    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
+    if (key != VirtualKey::Up && key != VirtualKey::Down)
         return false;
-    StepZoom(event.key == VirtualKey::Up ? 1 : -1);
+    StepZoom(key == VirtualKey::Up ? 1 : -1);
     return true;
+}
+
+void CCutMajorIndexADLBBI::DrawCursorLine(CQXDC& dc, const Rect& area, QPoint point) const
+{
+    dc.SelectPen(SchemePen(ColorId::CursorLine));
+    dc.DrawLine(point.x(), area.top + 1, point.x(), area.bottom);
 }
 
 RequestType CCutMajorIndexADLBBI::DayRequestType() const
@@ -89,6 +96,11 @@ void CCutMajorIndexADLBBI::MakeDataRequest(RequestCycle& cycle)
 }
 
 std::vector<TrendCaption> CCutMajorIndexADLBBI::Legend() const
+{
+    return DrawTitleItems();
+}
+
+std::vector<TrendCaption> CCutMajorIndexADLBBI::DrawTitleItems() const
 {
     std::vector items{TextCaption(m_data.Stock().GetName(), GetChartBackgroundColor().Reversed()),
                       TextCaption("分时", SchemeColor(ColorId::TrendPriceLine)),

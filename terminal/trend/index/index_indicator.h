@@ -17,8 +17,14 @@ public:
 
     void MakeDataRequest(RequestCycle& cycle) override;
     /// Up and Down zoom; there are no earlier days.
-    bool OnKeyDown(const KeyEvent& event) override;
+    bool OnKeyDown(const KeyEvent& event) override { return OnCommandKey(event.key); }
+    bool OnCommandKey(VirtualKey key);
+    /// Esc, End, Home, Left and Right move the cursor.
+    bool OnKey(const KeyEvent& event, CQXView* view) { return CCutMajorIndexTrend::OnKeyboard(event, view); }
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override { return OnKey(event, view); }
     bool OnCommand(CommandId, int) override { return false; }
+    /// The stock's name, "分时", "成交量" and the indicator's title, which the index figure shows.
+    std::vector<TrendCaption> DrawTitleItems() const;
 
     /// The panel's record, then the page kind.
     void Serialize(ArchiveWriter& out) const override;
@@ -27,6 +33,10 @@ public:
 protected:
     RequestType DayRequestType() const override;
     std::vector<TrendCaption> Legend() const override;
+    /// A vertical line only, through the three figures.
+    void DrawCursorLine(CQXDC& dc, const Rect& area, QPoint point) const override;
+    /// Without a crosshair the legends show the point last under it.
+    bool KeepsFigureCursors() const override { return true; }
 
 private:
     void ShowIndicator(PageKind kind);

@@ -38,10 +38,11 @@ std::vector<TrendCaption> IndexLegend(const TrendData& data)
     const std::int32_t last = data.Slots().Value(TrendSeries::Price, data.Filled() - 1);
     const double unit = GetPriceUnit(data.Stock().stockCode);
     const Color color = SchemeColor(ChangeColor(last, data.Reference()));
-    const QString arrow = last == data.Reference() ? "" : last > data.Reference() ? "▲" : "▼";
     items.push_back(TextCaption(QString::number(last / unit, 'f', 2), color));
-    items.push_back(
-        TextCaption(arrow + QString::number(std::abs(double(last) - data.Reference()) / unit, 'f', 2), color));
+    // The change has a box of its colour before it.
+    TrendCaption change = TextCaption(QString::number(std::abs(double(last) - data.Reference()) / unit, 'f', 2), color);
+    change.box = true;
+    items.push_back(change);
     return items;
 }
 
@@ -52,7 +53,9 @@ std::vector<StockRecord> CategoryIndices(MarketType market)
     std::vector<StockRecord> indices;
     const MarketTable* table = FindMarketTableExact(GetMarketKey(market));
     const int begin = GetSubtypeBegin(market);
-    for (int position = begin + kLeadingIndices; table && position < begin + GetSubtypeCount(market); ++position) {
+    // From there on up to the end of the market's list.
+    for (int position = begin + kLeadingIndices; table && position < table->GetStockCount() && indices.size() < 6;
+         ++position) {
         const StockRecord* record = table->GetStockAt(position);
         if (record && !record->name.isEmpty() && record->stockCode.GetTrimmedCode() != "2D01")
             indices.push_back(*record);
@@ -108,7 +111,9 @@ void MultiIndexPanel::AddSplitBars()
 bool MultiIndexPanel::SetLayoutRect(const Rect& rect, CQXView* view)
 {
     const std::vector<int> ys = Divide(rect.top, rect.bottom, m_rowSizes);
-    const std::vector<int> xs = Divide(rect.left, rect.right, m_columnSizes);
+    // The last of several columns ends two pixels short of the edge.
+    const std::vector<int> xs =
+        Divide(rect.left, m_columnSizes.size() > 1 ? rect.right - 2 : rect.right, m_columnSizes);
     for (std::size_t cell = 0; cell < m_cells.size(); ++cell) {
         const std::size_t row = cell / m_columnSizes.size();
         const std::size_t column = cell % m_columnSizes.size();
@@ -157,7 +162,7 @@ bool MultiIndexPanel::OnStockChanged(const StockRecord&)
 
 void MultiIndexPanel::Update(Chart& chart, int firstChanged)
 {
-    chart.price->SetTrendData(chart.data, firstChanged);
+    chart.price->OnUpdate(chart.data, firstChanged);
     if (chart.volume)
         chart.volume->SetTrendData(chart.data, firstChanged);
 }
@@ -184,7 +189,9 @@ void MultiIndexPanel::MakeDataRequest(RequestCycle& cycle)
 void MultiIndexPanel::OnData(const CommEvent& event, CQXView*)
 {
     const Answer answer(event.data);
-    if (event.code != CommEventCode::Data || !IsCurrentAnswer(answer))
+    // The stacked unit takes answers only while the drawing library's option word is on.
+    const bool optionsOff = m_charts.front().volume && GetChartOptionFlags() == 0;
+    if (event.code != CommEventCode::Data || !IsCurrentAnswer(answer) || optionsOff)
         return;
     const auto pushed = IsCodeListAnswer(answer) ? ParseRealTimeAnswer(answer.bytes) : std::vector<RealTimeEntry>{};
     for (Chart& chart : m_charts) {
@@ -198,6 +205,9 @@ void MultiIndexPanel::OnData(const CommEvent& event, CQXView*)
             !IsAnswerForMyStock(answer, code))
             continue;
         if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes)) {
+            // The answer's lot sets the unit of the volumes' scale.
+            if (chart.volume)
+                chart.volume->SetVolumeUnit(GetLotSizeOfStock(code, day->quote.ConfiguredLot(code.marketType)));
             chart.data.TakeMinutes(answer.head.type, *day);
             Update(chart, 0);
         }
@@ -206,29 +216,48 @@ void MultiIndexPanel::OnData(const CommEvent& event, CQXView*)
 
 void MultiIndexPanel::MoveCursorTo(int slot, int, CQXView*)
 {
+    SetCursor(slot);
+}
+
+void MultiIndexPanel::SetCursor(int slot)
+{
+    if (slot == m_cursorSlot)
+        return;
     m_cursorSlot = slot;
-    for (TrendFigure* figure : m_cells)
-        figure->SetCursorIndex(slot);
+    // Without a cursor the figures keep theirs.
+    for (TrendFigure* figure : m_cells) {
+        if (slot < 0)
+            break;
+        if (auto* volume = dynamic_cast<CDrawTVolume*>(figure))
+            volume->SetVolumeCursor(slot);
+        else
+            figure->SetCursorIndex(slot);
+    }
     InvalidateOverlay();
 }
 
-bool MultiIndexPanel::OnKeyboard(const KeyEvent& event, CQXView* view)
+bool MultiIndexPanel::OnKey(const KeyEvent& event, CQXView*)
 {
+    // Esc takes the cursor away and leaves the key to others.
     if (event.key == VirtualKey::Escape)
-        MoveCursorTo(-1, -1, view);
+        SetCursor(-1);
     const TrendFigure& first = *m_charts.front().price;
+    // A step left past the first slot is not taken while the first slot is in view.
+    if (event.key == VirtualKey::Left && m_cursorSlot >= 0 && first.GetFirstShown() == 0 &&
+        m_cursorSlot - (event.Ctrl() ? std::max(1, first.GetShownCount() / 4) : 1) < 0)
+        return false;
     const std::optional<int> slot = StepTrendCursor(event, m_cursorSlot, m_charts.front().data.Filled(),
                                                     first.GetFirstShown(), first.GetShownCount());
     if (slot)
-        MoveCursorTo(*slot, -1, view);
+        SetCursor(*slot);
     return slot.has_value();
 }
 
-bool MultiIndexPanel::OnKeyDown(const KeyEvent& event)
+bool MultiIndexPanel::OnCommandKey(VirtualKey key)
 {
-    if (event.key != VirtualKey::Up && event.key != VirtualKey::Down)
+    if (key != VirtualKey::Up && key != VirtualKey::Down)
         return false;
-    const int level = m_zoomLevel < 0 ? 0 : m_zoomLevel + (event.key == VirtualKey::Up ? 1 : -1);
+    const int level = m_zoomLevel < 0 ? 0 : m_zoomLevel + (key == VirtualKey::Up ? 1 : -1);
     if (level >= 0 && level <= TrendFigure::kMaxZoomLevel && level != m_zoomLevel) {
         m_zoomLevel = level;
         for (TrendFigure* figure : m_cells)

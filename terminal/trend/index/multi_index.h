@@ -31,9 +31,14 @@ public:
 
     int GetCursorBarIndex() const override { return m_cursorSlot; }
     void MoveCursorTo(int slot, int y, CQXView* view) override;
-    bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    /// One cursor through every figure; a negative slot leaves the figures' own as they are.
+    void SetCursor(int slot);
+    /// End, Home, Left and Right move the cursor; Esc takes it away but is not taken.
+    bool OnKey(const KeyEvent& event, CQXView* view);
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override { return OnKey(event, view); }
     /// Up and Down zoom every figure, within 0 to 7.
-    bool OnKeyDown(const KeyEvent& event) override;
+    bool OnCommandKey(VirtualKey key);
+    bool OnKeyDown(const KeyEvent& event) override { return OnCommandKey(event.key); }
     int GetZoomLevel() const { return m_zoomLevel; }
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
@@ -74,6 +79,9 @@ public:
 class CCutSHSZIndex : public MultiIndexPanel {
 public:
     CCutSHSZIndex(const Rect& rect, CQXView* view, const StockRecord& stock);
+
+    /// The two indices stay as they are whatever the page shows.
+    bool OnStockChanged(const StockRecord&) override { return false; }
 };
 
 } // namespace kav

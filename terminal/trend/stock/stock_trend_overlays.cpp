@@ -40,6 +40,7 @@ CDrawTOverlayTrend* CCutStockTrend::AddOverlay(const StockRecord& stock)
         return known;
     auto* overlay = AddFigure(std::make_unique<CDrawTOverlayTrend>(&m_scale, stock, DataForm()));
     overlay->SetLine(GetPublicData()->GetLineColorItem(kFirstOverlayColor + count));
+    overlay->SetOverlayId(count);
     MapOverlay(overlay);
     // The crosshair and its tips stay on top.
     if (CQXView* view = View(); view && view->GetDrawList().Contains(this)) {
@@ -79,8 +80,10 @@ void CCutStockTrend::RemoveOverlay(const CDrawTOverlayTrend* overlay)
     if (std::erase(m_overlays, overlay) == 0)
         return;
     RemoveFigure(overlay);
-    for (int index = 0; CDrawTOverlayTrend * other : m_overlays)
+    for (int index = 0; CDrawTOverlayTrend * other : m_overlays) {
+        other->SetOverlayId(index);
         other->SetLine(GetPublicData()->GetLineColorItem(kFirstRenumberedColor + index++));
+    }
     m_scale.SetTrendScaleMode(TrendScale::Mode::Own);
     UpdateFigures();
 }
@@ -120,8 +123,10 @@ void CCutStockTrend::OnOverlayData(const Answer& answer)
             if (const std::optional<RealTimeEntry> entry = FindPushedQuote(answer, overlay->Code()))
                 overlay->TakeQuote(*entry);
         } else if (answer.head.type == RequestType::OverlayTrend && IsMyAnswer(answer, overlay->GetOwnerValue())) {
-            if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes))
+            if (const std::optional<MinuteSeries> day = ParseMinuteSeries(answer.bytes)) {
+                overlay->FreeOverlayBuffers();
                 overlay->TakeMinutes(*day);
+            }
         }
     }
 }
@@ -129,13 +134,18 @@ void CCutStockTrend::OnOverlayData(const Answer& answer)
 /// The overlays' names are the last items of the title row.
 CDrawTOverlayTrend* CCutStockTrend::SelectOverlayAt(QPoint pos)
 {
-    const int item = HasOverlays() && !IsUnit() ? m_priceFigure->LegendItemAt(pos) : -1;
-    const auto index = item - (std::ssize(Legend()) - std::ssize(m_overlays));
-    if (item < 0 || index < 0)
+    if (!HasOverlays() || IsUnit())
         return nullptr;
-    for (CDrawTOverlayTrend* overlay : m_overlays)
-        overlay->Select(overlay == m_overlays[index]);
-    return m_overlays[index];
+    const auto first = std::ssize(Legend()) - std::ssize(m_overlays);
+    for (int index = 0; CDrawTOverlayTrend * overlay : m_overlays) {
+        const Rect entry = m_priceFigure->LegendItemRect(static_cast<int>(first) + index++);
+        const auto packed = std::uint32_t(entry.left & 0xFFFF) | std::uint32_t(entry.Width()) << 16;
+        if (!entry.IsEmpty() && overlay->HitTestLegend(packed, pos.x(), pos.y())) {
+            Invalidate();
+            return overlay;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace kav
