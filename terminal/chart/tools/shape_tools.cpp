@@ -52,6 +52,29 @@ protected:
 
 } // namespace
 
+std::optional<QCursor> CSegmentTool::GetHandleCursor(int handle) const
+{
+    if (handle < 0 || handle == 1 || handle == 2)
+        return CLineToolBase::GetHandleCursor(handle);
+    return std::nullopt;
+}
+
+std::optional<QCursor> CArcTool::GetHandleCursor(int handle) const
+{
+    if (handle < 0 || handle == 1 || handle == 2)
+        return CLineToolBase::GetHandleCursor(handle);
+    return std::nullopt;
+}
+
+int CMarkTool::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    const int hit = CLineToolBase::HitTestHandle(pos, view, mode);
+    if (hit == 0)
+        return 0;
+    Grab(pos);
+    return m_rect.Contains(pos) ? kWholeTool : hit;
+}
+
 std::optional<QCursor> CRectTool::GetHandleCursor(int handle) const
 {
     return handle < 0 ? CLineToolBase::GetHandleCursor(handle) : CQXDrawObj::GetHandleCursor(handle);
@@ -78,6 +101,9 @@ CLineToolBase::Segments CRectTool::GetSegments() const
 
 void CArcTool::AddHalfEllipse(Segments& segments, QPointF centre, QPointF radii) const
 {
+    // An ellipse without height or width has no curve to draw.
+    if (radii.x() == 0 || radii.y() == 0)
+        return;
     const auto pointAt = [&](int piece) {
         const double angle = std::numbers::pi * piece / kArcPieces;
         return (centre + QPointF(radii.x() * std::cos(angle), radii.y() * std::sin(angle))).toPoint();
@@ -136,6 +162,23 @@ CArcFanTool::CArcFanTool(const LineToolSetup& setup)
     : CArcTool(setup), m_ratios(LoadRatios({0.666666, 0.611111, 0.5, 0.388888, 0.333333}))
 {}
 
+int CArcFanTool::GetHandleCount() const
+{
+    constexpr int kChordHandles = 3;
+    return kChordHandles + int(std::ranges::count_if(m_ratios, [](double ratio) { return ratio > 0; }));
+}
+
+std::optional<QPoint> CArcFanTool::GetHandlePoint(int handle) const
+{
+    return handle == 1 || handle == 2 ? CArcTool::GetHandlePoint(handle) : std::nullopt;
+}
+
+void CArcFanTool::MoveHandleTo(int handle, QPoint pos, CQXView* view)
+{
+    CArcTool::MoveHandleTo(handle, pos, view);
+    m_chordLength = ChordLength();
+}
+
 double CArcFanTool::ChordLength() const
 {
     return std::hypot(m_rect.Width(), m_rect.Height());
@@ -171,7 +214,7 @@ void CArcFanTool::Serialize(ArchiveWriter& out) const
     CArcTool::Serialize(out);
     for (const double ratio : m_ratios)
         out.F64(ratio);
-    out.F64(ChordLength());
+    out.F64(m_chordLength);
 }
 
 void CArcFanTool::Deserialize(ArchiveReader& in)
@@ -179,7 +222,7 @@ void CArcFanTool::Deserialize(ArchiveReader& in)
     CArcTool::Deserialize(in);
     for (double& ratio : m_ratios)
         ratio = in.F64();
-    in.Skip(sizeof(double));
+    m_chordLength = in.F64();
 }
 
 void CArrowTool::DrawShape(CQXDC& dc)

@@ -11,6 +11,21 @@ class QLineEdit;
 
 namespace kav {
 
+/// One segment between the anchors, which runs on past them by the section's open ends.
+class CSegmentTool : public CLineToolBase {
+public:
+    using CLineToolBase::CLineToolBase;
+
+    /// Only the two ends resize it; elsewhere on the line the whole moves.
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
+};
+
+/// A segment that runs on past both anchors to the plot's edges.
+class CStraightLineTool : public CSegmentTool {
+public:
+    using CSegmentTool::CSegmentTool;
+};
+
 class CRectTool : public CLineToolBase {
 public:
     using CLineToolBase::CLineToolBase;
@@ -28,6 +43,8 @@ protected:
 class CArcTool : public CLineToolBase {
 public:
     using CLineToolBase::CLineToolBase;
+
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
 
 protected:
     Segments GetSegments() const override;
@@ -49,6 +66,10 @@ public:
 
     void Serialize(ArchiveWriter& out) const override;
     void Deserialize(ArchiveReader& in) override;
+    /// The two ends of the chord, and one more for each semicircle, which cannot be grabbed.
+    int GetHandleCount() const override;
+    std::optional<QPoint> GetHandlePoint(int handle) const override;
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
 
 protected:
     Segments GetSegments() const override;
@@ -59,14 +80,21 @@ private:
     double ChordLength() const;
 
     Ratios m_ratios;
+    /// The chord's length in pixels when a handle was last moved; stored with the drawing.
+    double m_chordLength = 1.0;
 };
 
-/// Something of a fixed size that hangs on the first anchor, and can only be moved as a whole.
+/// Something of a fixed size that hangs on the first anchor, and can only be moved as a whole: every one of its eight
+/// handles carries it.
 class CMarkTool : public CLineToolBase {
 public:
     using CLineToolBase::CLineToolBase;
 
+    int GetHandleCount() const override { return Handle::Left; }
+    std::optional<QPoint> GetHandlePoint(int handle) const override { return CQXDrawObj::GetHandlePoint(handle); }
     std::optional<QCursor> GetHandleCursor(int) const override { return CLineToolBase::GetHandleCursor(kWholeTool); }
+    /// Inside its rectangle it is grabbed whole, before any handle.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     void MoveHandleTo(int, QPoint pos, CQXView* view) override { CLineToolBase::MoveHandleTo(kWholeTool, pos, view); }
 
 protected:
