@@ -12,6 +12,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
 #include "platform/scoped_hook.h"
@@ -706,6 +707,57 @@ TEST_F(LinePropertiesTest, ARegressionDraggedBackPastItsStartCollapsesAndKeepsIt
     EXPECT_GE(band.GetAnchor().first.value, middle.first.value);
     EXPECT_LE(band.GetAnchor().second.value, middle.second.value);
     EXPECT_EQ(band.GetAnchor().first.index, middle.first.index);
+}
+
+TEST_F(LinePropertiesTest, TheTextEditOpensOnAnyKeyButTheMovingOnesAndKeepsWhatWasTyped)
+{
+    auto& text = dynamic_cast<CTextTool&>(Draw(LineToolKind::Text, {300, 150}, {300, 150}));
+    // The arrows move the text; a function key, Tab or Page Up open nothing, and are used all the same.
+    for (const VirtualKey key : {VirtualKey::F1, VirtualKey(int(VirtualKey::F1) + 23), VirtualKey::Tab,
+                                 VirtualKey::PageUp, VirtualKey::Delete, VirtualKey(0x2F)}) {
+        EXPECT_TRUE(text.OnKeyboard({.key = key}, &page)) << int(key);
+        EXPECT_FALSE(page.findChild<QLineEdit*>()) << int(key);
+    }
+    const QPoint before = text.GetRect().TopLeft();
+    EXPECT_TRUE(text.OnKeyboard({.key = VirtualKey::Down}, &page));
+    EXPECT_GT(text.GetRect().top, before.y());
+    EXPECT_FALSE(page.findChild<QLineEdit*>());
+
+    // Esc ends the edit and keeps the text.
+    ASSERT_TRUE(text.OnKeyboard({.key = VirtualKey(0x10)}, &page)) << "Shift alone opens it";
+    auto* edit = page.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setText("回踩确认");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(text.GetText(), "回踩确认");
+
+    // A press beside the text ends an open edit too.
+    ASSERT_TRUE(text.OnKeyboard({.text = "x"}, &page));
+    edit = page.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setText("放量");
+    text.HitTestHandle(text.GetRect().BottomRight() + QPoint(40, 40), &page, HitMode::Press);
+    EXPECT_EQ(text.GetText(), "放量");
+}
+
+TEST_F(LinePropertiesTest, ADrawingFileHoldsItsHeaderAndCountAndLoadingAddsToTheDrawings)
+{
+    const QString path = CQXBase::GetObjectDataPath() + "drawings-under-test.drawset";
+    EXPECT_EQ(SerializeToFile(chart, path, true), 0) << "no file yet";
+    ASSERT_EQ(SerializeToFile(chart, path, false), 1);
+    ByteWriter empty;
+    empty.I32(0).I32(1).I32(0).I32(0).I32(0);
+    EXPECT_EQ(ReadFile(path).ValueOr({}), empty.Data());
+
+    Draw(LineToolKind::Segment);
+    ASSERT_EQ(SerializeToFile(chart, path, false), 1);
+    Draw(LineToolKind::Rectangle, {250, 120}, {260, 130});
+    ASSERT_EQ(SerializeToFile(chart, path, true), 1);
+    const std::vector<CLineTool*> tools = chart.GetLineTools();
+    ASSERT_EQ(tools.size(), 3U);
+    EXPECT_EQ(tools[0]->GetKind(), LineToolKind::Segment);
+    EXPECT_EQ(tools[1]->GetKind(), LineToolKind::Rectangle);
+    EXPECT_EQ(tools[2]->GetKind(), LineToolKind::Segment);
 }
 
 } // namespace

@@ -120,21 +120,29 @@ public:
 
     /// An empty text changes nothing.
     void SetText(const QString& text);
-    const QString& GetText() const { return m_text; }
+    const QString& GetText() const { return m_szText; }
     void Serialize(ArchiveWriter& out) const override;
     void Deserialize(ArchiveReader& in) override;
+    /// The arrows move the text; every other key opens the edit, and is used either way.
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
-    void OnDragHook(int, CQXView* view) override { BeginEdit(view); }
+    /// A press outside the text ends an edit that is open, keeping what was typed.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
+    void OnDragHook(int, CQXView* view) override { BeginEdit({}, view); }
+    /// Opens the edit over the text; not for Tab, Esc, the function keys or the keys of moving about (Page Up to
+    /// Help). The key itself is not typed into it.
+    bool BeginEdit(VirtualKey key, CQXView* view);
+    /// The four sides of its rectangle.
+    void DrawFrame(CQXDC& dc);
 
 protected:
     QSize GetMarkSize() const override;
+    /// Sides 1, 3, 5 and 7 of the rectangle: top, right, bottom, left.
+    Segments GetSegments() const override;
     void DrawShape(CQXDC& dc) override;
 
 private:
-    bool BeginEdit(CQXView* view);
-
-    QString m_text;
-    QPointer<QLineEdit> m_edit;
+    QString m_szText;
+    QPointer<QLineEdit> m_pEdit;
 };
 
 } // namespace kav
