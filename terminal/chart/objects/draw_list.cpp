@@ -147,11 +147,13 @@ int CDrawList::GetCurrentIndex() const
     return TestStyle(ListStyle::MultiSelect) || m_texts.isEmpty() ? -1 : ItemOfCell(m_current);
 }
 
-bool CDrawList::IsMarked(int index) const
+int CDrawList::IsMarked(int index) const
 {
-    if (TestStyle(ListStyle::MultiSelect))
-        return std::ranges::find(m_marked, index) != m_marked.end();
-    return index >= 0 && index == GetCurrentIndex();
+    if (TestStyle(ListStyle::MultiSelect)) {
+        const auto found = std::ranges::find(m_marked, index);
+        return found == m_marked.end() ? -1 : int(found - m_marked.begin());
+    }
+    return index >= 0 && index == GetCurrentIndex() ? index : -1;
 }
 
 void CDrawList::MoveCurrent(QPoint cell, CQXView* view)
@@ -185,7 +187,7 @@ void CDrawList::DrawItem(CQXDC& dc, int index) const
     const Rect text = GetTextRect(index);
     const QPoint cell = CellOfItem(index);
     const bool alternate = TestStyle(ListStyle::Checkered) && cell.x() % 2 == cell.y() % 2;
-    const bool marked = TestStyle(ListStyle::MultiSelect) && IsMarked(index);
+    const bool marked = TestStyle(ListStyle::MultiSelect) && IsMarked(index) >= 0;
     if (marked)
         dc.FillSolidRect(text, SchemeColor(ColorId::HighlightBackground));
     dc.SetTextColor(SchemeColor(marked ? ColorId::HighlightText : alternate ? ColorId::NameText : m_textColor));
