@@ -19,6 +19,7 @@
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QAbstractItemView>
@@ -758,6 +759,61 @@ TEST_F(LinePropertiesTest, ADrawingFileHoldsItsHeaderAndCountAndLoadingAddsToThe
     EXPECT_EQ(tools[0]->GetKind(), LineToolKind::Segment);
     EXPECT_EQ(tools[1]->GetKind(), LineToolKind::Rectangle);
     EXPECT_EQ(tools[2]->GetKind(), LineToolKind::Segment);
+}
+
+struct PeriodProbe : CPeriodLineTool {
+    using CPeriodLineTool::CPeriodLineTool;
+    using CPeriodLineTool::GetSegments;
+};
+
+TEST_F(LinePropertiesTest, PeriodLinesStandAtTheAnchorsAndAtTheFurtherRatiosOnly)
+{
+    ASSERT_TRUE(Settings().Set("dengbi", "Percent", "2;3;5"));
+    const PeriodProbe tool({LineToolKind::Cycle, {200, 100, 300, 200}, chart, "dengbi", LineToolStyle::BothOpen},
+                           {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const DataRect anchor = tool.GetAnchor();
+    const double d = anchor.second.index - anchor.first.index;
+    const auto xOf = [&](double index) { return chart.IndexValueToPoint({index, anchor.first.value}).x(); };
+    std::vector<int> xs;
+    for (const auto& segment : tool.GetSegments())
+        xs.push_back(segment.line.x1());
+    EXPECT_EQ(xs,
+              (std::vector<int>{xOf(anchor.first.index), xOf(anchor.second.index), xOf(anchor.first.index + 3 * d)}));
+    EXPECT_EQ(tool.GetHandleCount(), 3);
+    EXPECT_EQ(tool.GetSegments()[1].label, QString::number(TruncateToInt(d)));
+
+    // A Fibonacci handle follows the mouse up and down only, so the period stays.
+    CLineToolBase& fibonacci = Draw(LineToolKind::Fibonacci, {200, 100}, {300, 200});
+    const DataRect before = fibonacci.GetAnchor();
+    fibonacci.MoveHandleTo(2, fibonacci.GetHandlePoint(2).value() + QPoint(60, -30), &page);
+    EXPECT_EQ(fibonacci.GetAnchor().second.index, before.second.index);
+    EXPECT_NE(fibonacci.GetAnchor().second.value, before.second.value);
+}
+
+TEST_F(LinePropertiesTest, TheViewOptionHidesEveryRatioLabel)
+{
+    Draw(LineToolKind::Percentage, {200, 100}, {400, 300});
+    chart.SelectLineTool(nullptr);
+    const QColor pen = dynamic_cast<CLineToolBase&>(*chart.GetLineTools().front()).GetPen().color.ToQColor();
+    const QRect plot = chart.GetFigurePlotRect().ToQRect();
+    const int labelled = CountPixels(page.Shot("ratio_labels"), pen, plot);
+    page.AddViewStyle(ViewStyle::HideRatioLabels, true);
+    const int bare = CountPixels(page.Shot("ratio_labels_hidden"), pen, plot);
+    EXPECT_GT(labelled - bare, 50) << "nine labels of text";
+}
+
+TEST_F(LinePropertiesTest, ATextsSheetEditsItsText)
+{
+    auto& text = dynamic_cast<CTextTool&>(Draw(LineToolKind::Text, {300, 150}, {300, 150}));
+    test::ModalAnswerer user;
+    user.Do<CLinePropertySheet>([](CLinePropertySheet& sheet) {
+        EXPECT_TRUE(sheet.StylePage().Text().isEnabled());
+        EXPECT_EQ(sheet.StylePage().Text().text(), "请输入文本");
+        sheet.StylePage().Text().setText("平台突破");
+        sheet.accept();
+    });
+    text.OnDragHook(0, &page);
+    EXPECT_EQ(text.GetText(), "平台突破");
 }
 
 } // namespace

@@ -269,6 +269,20 @@ void CTextTool::SetText(const QString& text)
     m_figure.Invalidate();
 }
 
+LineToolProperties CTextTool::GetProperties() const
+{
+    LineToolProperties properties = CMarkTool::GetProperties();
+    properties.text = m_szText;
+    return properties;
+}
+
+void CTextTool::SetProperties(const LineToolProperties& properties)
+{
+    CMarkTool::SetProperties(properties);
+    if (properties.text)
+        SetText(*properties.text);
+}
+
 QSize CTextTool::GetMarkSize() const
 {
     return SchemeFont(FontId::FigureText).TextSize(m_szText) + QSize(kTextPadding, 0);

@@ -127,7 +127,9 @@ public:
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     /// A press outside the text ends an edit that is open, keeping what was typed.
     int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
-    void OnDragHook(int, CQXView* view) override { BeginEdit({}, view); }
+    /// The property sheet shows the text too.
+    LineToolProperties GetProperties() const override;
+    void SetProperties(const LineToolProperties& properties) override;
     /// Opens the edit over the text; not for Tab, Esc, the function keys or the keys of moving about (Page Up to
     /// Help). The key itself is not typed into it.
     bool BeginEdit(VirtualKey key, CQXView* view);
