@@ -759,6 +759,14 @@ TEST_F(LinePropertiesTest, ADrawingFileHoldsItsHeaderAndCountAndLoadingAddsToThe
     EXPECT_EQ(tools[0]->GetKind(), LineToolKind::Segment);
     EXPECT_EQ(tools[1]->GetKind(), LineToolKind::Rectangle);
     EXPECT_EQ(tools[2]->GetKind(), LineToolKind::Segment);
+
+    // The file is named by the code alone: the same code on another market reads it.
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    StockRecord elsewhere = *panel.GetStockInfo();
+    elsewhere.stockCode.marketType = 0x1201;
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    ASSERT_TRUE(chart.SaveDrawings(&elsewhere, false));
+    EXPECT_EQ(chart.GetLineTools().size(), 3U);
 }
 
 struct PeriodProbe : CPeriodLineTool {

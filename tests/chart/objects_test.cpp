@@ -276,6 +276,8 @@ TEST_F(ChartObjects, ATipIsFilledRowByRowFromOrangeToBrown)
     tip.Show(true);
     const Rect box = tip.GetBox();
     ASSERT_GT(box.Height(), 4);
+    // The box is the text's own extent.
+    EXPECT_EQ(box.Width(), SchemeFont(FontId::FloatingWindow).TextWidth("      "));
     const QImage shot = page.Shot("tip_rows");
     const int x = box.left + box.Width() / 2;
     for (int row = 0; row < box.Height(); ++row) {
@@ -428,6 +430,8 @@ TEST_F(ChartObjects, AColumnMajorListFillsItsColumnsAndShrinksForTheScrollBars)
 {
     page.ClearPanels();
     CDrawList list({0, 0, 300, 60}, 0, 2, FontId::MenuPageText, ColorId::MenuPageText, ListStyle::ColumnMajor);
+    // Before its texts the list lays out cells from its rectangle: the whole width, half the height.
+    EXPECT_EQ(list.GetCellRect({0, 1}), (Rect{0, 10 + 30, 300, 10 + 60}));
     list.SetItems({"一", "二", "三", "四", "五", "六"}, &page);
     EXPECT_EQ(list.CellOfItem(5), QPoint(2, 1));
     EXPECT_EQ(list.CellOfItem(6), QPoint(3, 0)) << "the cell after the last item";

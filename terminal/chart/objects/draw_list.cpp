@@ -47,6 +47,19 @@ CDrawList::CDrawList(const Rect& rect, int columns, int rows, FontId font, Color
       m_textColor(textColor)
 {
     AddStyle(style);
+    // A first layout from the rectangle alone, until the texts are known.
+    constexpr int kTextPadding = 2;
+    constexpr int kCompactPadding = 6;
+    const int fontHeight =
+        std::abs(GetFont().Stored().height) > 0 ? std::abs(GetFont().Stored().height) : GetFont().Height();
+    const int textHeight = fontHeight + kTextPadding;
+    const int width = m_columns < 1 ? rect.Width() : rect.Width() / m_columns;
+    int height = m_rows < 1 ? textHeight : std::max(rect.Height() / m_rows, textHeight);
+    if (TestStyle(ListStyle::CompactRows))
+        height = fontHeight + kCompactPadding;
+    m_cellSize = {width, height};
+    m_widestText = width;
+    m_textOffset = {IconWidth(), TestStyle(ListStyle::VCentered) ? (height - textHeight) / 2 : 0};
 }
 
 Font CDrawList::GetFont() const
@@ -100,7 +113,8 @@ int CDrawList::SetItems(const QStringList& items, CQXView* view)
 {
     m_texts += items;
     const Font font = GetFont();
-    for (const QString& text : items)
+    m_widestText = 0;
+    for (const QString& text : m_texts)
         m_widestText = std::max(m_widestText, font.TextWidth(text));
     Arrange(m_rect.Size());
     m_current = {0, 0};

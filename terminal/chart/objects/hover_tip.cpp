@@ -11,8 +11,6 @@ namespace kav {
 namespace {
 
 constexpr int kDelayedOffset = 10;
-/// Keeps the text clear of the rounded corners.
-constexpr int kSidePadding = 2;
 /// The background of row `row` of a box `height` rows high.
 Color RowColor(int row, int height)
 {
@@ -53,8 +51,7 @@ Rect CHoverTip::GetBox() const
 {
     if (m_strText.isEmpty())
         return {};
-    Rect box =
-        TipFont().TextBounds(m_strText, m_rect.Deflated(kSidePadding, 0), FormatOf(*this)).Inflated(kSidePadding, 0);
+    Rect box = TipFont().TextBounds(m_strText, m_rect, FormatOf(*this));
     if (TestStyle(kVerticalStyles) && box.bottom > m_rect.bottom)
         box = box.Translated(0, -box.Height());
     if (TestStyle(TipStyle::Horizontal)) {
