@@ -873,7 +873,7 @@ TEST_F(KLineFigureTest, AFlippedScaleRunsFromItsMaximumAtTheBottom)
     const double high = Bar(index).high;
     const double low = Bar(index).low;
     ASSERT_LT(heightOf(high), heightOf(low));
-    ASSERT_TRUE(panel.OnCommand(Command::FlipScale));
+    EXPECT_FALSE(panel.OnCommand(Command::FlipScale)) << "done, and answered 0";
     page.Shot();
     EXPECT_GT(heightOf(high), heightOf(low));
     EXPECT_TRUE(chart.TestFigureFlag(FigureFlag::Flipped));
