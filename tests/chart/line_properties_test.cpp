@@ -824,5 +824,38 @@ TEST_F(LinePropertiesTest, ATextsSheetEditsItsText)
     EXPECT_EQ(text.GetText(), "平台突破");
 }
 
+TEST_F(LinePropertiesTest, EachHandleShowsItsToolsCursor)
+{
+    using enum LineToolKind;
+    constexpr auto kNone = std::optional<Qt::CursorShape>();
+    const std::tuple<LineToolKind, int, std::optional<Qt::CursorShape>> rows[] = {
+        {Segment, 1, Qt::SizeFDiagCursor},
+        {Segment, -1, Qt::SizeAllCursor},
+        {Segment, 3, kNone},
+        {GoldenSection, 2, Qt::SizeFDiagCursor},
+        {GoldenSection, 3, Qt::ArrowCursor},
+        {GoldenSection, 4, Qt::SizeAllCursor},
+        {Percentage, 3, Qt::ArrowCursor},
+        {Percentage, 4, Qt::SizeVerCursor},
+        {Percentage, 13, kNone},
+        {Wave, 6, Qt::SizeVerCursor},
+        {Wave, 7, kNone},
+        {SpeedResistance, 3, kNone},
+        {Gann, 3, Qt::ArrowCursor},
+        {Gann, -1, Qt::SizeAllCursor},
+        {Cycle, 3, Qt::SizeVerCursor},
+        {Arc, 3, kNone},
+        {HalfArc, 5, kNone},
+        {Regression, 3, kNone},
+        {Text, 5, Qt::SizeAllCursor},
+        {UpArrow, 8, Qt::SizeAllCursor},
+    };
+    for (const auto& [kind, handle, shape] : rows) {
+        const std::unique_ptr<CLineTool> tool = CreateLineTool(kind, {200, 100, 300, 200}, chart);
+        const std::optional<QCursor> cursor = tool->GetHandleCursor(handle);
+        EXPECT_EQ(cursor ? std::optional(cursor->shape()) : kNone, shape) << int(kind) << ' ' << handle;
+    }
+}
+
 } // namespace
 } // namespace kav
