@@ -857,5 +857,17 @@ TEST_F(LinePropertiesTest, EachHandleShowsItsToolsCursor)
     }
 }
 
+TEST_F(LinePropertiesTest, AStraightLineOnOneBarStandsOverTheWholePlot)
+{
+    CLineToolBase& line = Draw(LineToolKind::StraightLine, {300, 150}, {300, 200});
+    chart.SelectLineTool(nullptr);
+    const Rect plot = chart.GetFigurePlotRect();
+    const int x = line.GetRect().left;
+    ASSERT_EQ(x, line.GetRect().right);
+    EXPECT_LT(line.HitTestHandle({x, plot.top + 1}, &page, HitMode::Press), 0);
+    EXPECT_LT(line.HitTestHandle({x, plot.bottom - 2}, &page, HitMode::Press), 0);
+    EXPECT_EQ(line.HitTestHandle({x + 5, plot.top + 1}, &page, HitMode::Press), 0);
+}
+
 } // namespace
 } // namespace kav
