@@ -16,6 +16,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 #include "uikit/tabs/cool_tab.h"
 
@@ -424,6 +425,31 @@ TEST_F(ChartObjects, AListWrapsRoundItsLastItem)
     list.SelectItem(4, &page);
     EXPECT_EQ(list.IsMarked(4), -1);
     EXPECT_EQ(list.IsMarked(6), 0);
+}
+
+TEST_F(ChartObjects, TheCurrentItemIsFramedInRedOrMarkedByTheIcon)
+{
+    page.ClearPanels();
+    for (const bool icon : {false, true}) {
+        CDrawList list({40, 40, 640, 240}, 3, 0, FontId::MenuPageText, ColorId::MenuPageText,
+                       icon ? std::uint32_t(ListStyle::CurrentIcon) : 0u);
+        page.AddDrawObject(list);
+        list.SetItems({"大盘分析", "个股分析", "报价分析"}, &page);
+        list.SelectItem(1, &page);
+        const Rect text = list.GetTextRect(1);
+        const QImage shot = page.Shot(icon ? "list_icon" : "list_frame");
+        const QColor red(255, 0, 0);
+        const int frameRow = CountPixels(shot, red, QRect(text.left, text.top - 1, text.Width(), 1));
+        const int leftOfText = CountPixels(shot, red, QRect(text.left - 32, text.top, 30, text.Height()));
+        if (icon) {
+            EXPECT_EQ(frameRow, 0);
+            EXPECT_GT(leftOfText, 10);
+        } else {
+            EXPECT_GE(frameRow, text.Width() - 1);
+            EXPECT_EQ(leftOfText, 0);
+        }
+        page.RemoveDrawObject(&list);
+    }
 }
 
 TEST_F(ChartObjects, AColumnMajorListFillsItsColumnsAndShrinksForTheScrollBars)
