@@ -808,6 +808,25 @@ TEST_F(LinePropertiesTest, TheViewOptionHidesEveryRatioLabel)
     page.AddViewStyle(ViewStyle::HideRatioLabels, true);
     const int bare = CountPixels(page.Shot("ratio_labels_hidden"), pen, plot);
     EXPECT_GT(labelled - bare, 50) << "nine labels of text";
+
+    // A label stands in the box of 60 x 20 pixels above its line's left end, from the box's top.
+    const CLineToolBase& tool = dynamic_cast<CLineToolBase&>(*chart.GetLineTools().front());
+    const DataRect anchor = tool.GetAnchor();
+    const int y = chart.IndexValueToPoint({anchor.first.index, (anchor.first.value + anchor.second.value) / 2}).y();
+    page.RemoveViewStyle(ViewStyle::HideRatioLabels, true);
+    const QImage withLabels = page.Shot();
+    page.AddViewStyle(ViewStyle::HideRatioLabels, true);
+    const QImage without = page.Shot();
+    const auto labelPixels = [&](int top, int bottom) {
+        int changed = 0;
+        for (int row = top; row < bottom; ++row) {
+            for (int x = plot.left(); x < plot.left() + 60; ++x)
+                changed += withLabels.pixel(x, row) != without.pixel(x, row);
+        }
+        return changed;
+    };
+    EXPECT_GT(labelPixels(y - 20, y - 10), 10) << "50.00%";
+    EXPECT_EQ(labelPixels(y - 4, y), 0);
 }
 
 TEST_F(LinePropertiesTest, ATextsSheetEditsItsText)
