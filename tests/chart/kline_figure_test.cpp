@@ -317,7 +317,7 @@ TEST(BarStyles, AVolumeBoxIsTheCandleOfItsBodyWithoutItsWick)
 TEST(Regression, FitsTheClosesAndSpansTheExtremes)
 {
     const std::vector<KLineRecord> bars{{1, 10, 10, 10, 10}, {2, 20, 25, 18, 20}, {3, 30, 30, 30, 30}};
-    const RegressionFit fit = FitCloses(bars).value();
+    const RegressionFit fit = FitCloses(bars, 0, 2).value();
     EXPECT_NEAR(fit.first, 10, 1e-9);
     EXPECT_NEAR(fit.last, 40, 1e-9); // a + n b
     EXPECT_NEAR(fit.maxAbove, 5, 1e-9);
@@ -873,7 +873,7 @@ TEST_F(KLineFigureTest, AFlippedScaleRunsFromItsMaximumAtTheBottom)
     const double high = Bar(index).high;
     const double low = Bar(index).low;
     ASSERT_LT(heightOf(high), heightOf(low));
-    ASSERT_TRUE(panel.OnCommand(Command::FlipScale));
+    EXPECT_FALSE(panel.OnCommand(Command::FlipScale)) << "done, and answered 0";
     page.Shot();
     EXPECT_GT(heightOf(high), heightOf(low));
     EXPECT_TRUE(chart.TestFigureFlag(FigureFlag::Flipped));

@@ -1,19 +1,25 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/painter/marks.h"
 #include "chart/tools/line_properties.h"
 #include "chart/tools/line_tools.h"
+#include "chart/tools/ratio_tools.h"
+#include "chart/tools/regression_tools.h"
 #include "chart/tools/shape_tools.h"
+#include "comm/records/big_orders.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/bytes.h"
+#include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/uikit/support/modal_answerer.h"
 
 #include <QAbstractItemView>
@@ -24,6 +30,7 @@
 #include <QPainter>
 
 #include <limits>
+#include <typeindex>
 
 namespace kav {
 namespace {
@@ -531,6 +538,354 @@ TEST_F(LinePropertiesTest, ABandStoresTheLineOnceAndAnAnchorThatSpansTheBand)
         const QByteArray line = bytesOf(tool.GetAnchor().first) + bytesOf(tool.GetAnchor().second);
         EXPECT_EQ(out.Data().count(line), kind == LineToolKind::Regression ? 2 : 1) << int(kind);
     }
+}
+
+TEST_F(LinePropertiesTest, EachKindIsMadeByItsOwnClassWithItsHandles)
+{
+    using enum LineToolKind;
+    struct Row {
+        LineToolKind kind;
+        std::type_index type;
+        int handles; // with the default ratios
+    };
+    const Row rows[] = {
+        {SpeedResistance, typeid(CSpeedLineTool), 4 * 2 + 5},
+        {Gann, typeid(CGannBoxTool), 4 * 4 + 5},
+        {Segment, typeid(CSegmentTool), 2},
+        {StraightLine, typeid(CStraightLineTool), 2},
+        {Parallel, typeid(CParallelLineTool), 3},
+        {GoldenSection, typeid(CGoldenLineTool), 2 + 6},
+        {Wave, typeid(CBandLineTool), 3 + 3},
+        {Percentage, typeid(CPercentLineTool), 3 + 9},
+        {Regression, typeid(CRegressionLineTool), 2},
+        {RegressionBand, typeid(CRegressionBandTool), 2},
+        {RegressionChannel, typeid(CRegressionChannelTool), 2},
+        {Cycle, typeid(CPeriodLineTool), 12},
+        {Fibonacci, typeid(CFibonacciTool), 12},
+        {Rectangle, typeid(CRectTool), 8},
+        {Arc, typeid(CArcTool), 2},
+        {HalfArc, typeid(CArcFanTool), 3 + 5},
+        {Text, typeid(CTextTool), 8},
+        {UpArrow, typeid(CArrowTool), 8},
+        {DownArrow, typeid(CArrowTool), 8},
+    };
+    for (const Row& row : rows) {
+        const std::unique_ptr<CLineTool> tool = CreateLineTool(row.kind, {}, chart);
+        ASSERT_TRUE(tool) << int(row.kind);
+        const CLineTool& made = *tool;
+        EXPECT_EQ(std::type_index(typeid(made)), row.type) << int(row.kind);
+        EXPECT_EQ(tool->GetHandleCount(), row.handles) << int(row.kind);
+    }
+    EXPECT_FALSE(CreateLineTool(LineToolKind(30101), {}, chart));
+}
+
+TEST(TradingMinutes, TimesOfDayFallOnTheMinutesOfBothSessions)
+{
+    const std::pair<int, int> rows[] = {
+        {93000, 0},    {93059, 0},    {100000, 30}, {113000, 120}, {130000, 120}, {130100, 121},
+        {145900, 239}, {150000, 240}, {92900, -1},  {120000, -1},  {150100, -1},  {114500, -1},
+    };
+    for (const auto& [time, index] : rows)
+        EXPECT_EQ(TradingMinuteIndex(time), index) << time;
+    EXPECT_EQ(BigOrderMinute{.time = 130000}.MinuteIndex(), 120);
+    EXPECT_FALSE(BigOrderMinute{.time = 120000}.MinuteIndex());
+}
+
+TEST(PointMarkers, EachKindHasItsImageAndASecondSetByTheFlag)
+{
+    const std::tuple<int, std::uint32_t, int> rows[] = {
+        {0, 0, 91}, {1, 0, 92}, {2, 0, 93}, {0, 0x100, 94}, {1, 0x1ff, 95}, {2, 0x100, 96}, {3, 0x100, 91}, {-1, 0, 91},
+    };
+    for (const auto& [kind, flags, image] : rows)
+        EXPECT_EQ(MarkerImageIndex(kind, flags), image) << kind << ' ' << flags;
+}
+
+TEST_F(LinePropertiesTest, AFlatArcDrawsNoCurveWhileTheFanKeepsItsChord)
+{
+    const auto hits = [&](CLineToolBase& tool, QPoint pos) { return tool.HitTestHandle(pos, &page, HitMode::Press); };
+    CLineToolBase& arc = Draw(LineToolKind::Arc, {200, 150}, {300, 150});
+    const Rect r = arc.GetRect();
+    ASSERT_EQ(r.top, r.bottom);
+    // The mirror of the first point, where a flat curve would end.
+    EXPECT_EQ(hits(arc, {2 * r.right - r.left, r.top}), 0);
+    EXPECT_EQ(hits(arc, {(r.left + r.right) / 2, r.top}), -1) << "the chord";
+
+    CLineToolBase& fan = Draw(LineToolKind::HalfArc, {200, 300}, {300, 300});
+    const Rect f = fan.GetRect();
+    EXPECT_EQ(hits(fan, {(f.left + f.right) / 2, f.top}), -1);
+}
+
+TEST_F(LinePropertiesTest, AnArrowDraggedByAnyHandleKeepsItsSize)
+{
+    CLineToolBase& arrow = Draw(LineToolKind::UpArrow, {300, 150}, {300, 150});
+    for (int handle = 1; handle <= arrow.GetHandleCount(); ++handle) {
+        const QPoint from = arrow.GetHandlePoint(handle).value();
+        ASSERT_NE(arrow.HitTestHandle(from, &page, HitMode::Press), 0) << handle;
+        arrow.MoveHandleTo(handle, from + QPoint(20, 10), &page);
+        EXPECT_EQ(arrow.GetRect().Width(), 12) << handle;
+        EXPECT_EQ(arrow.GetRect().Height(), 18) << handle;
+    }
+    // Inside the arrow it is grabbed whole, before any of its handles.
+    EXPECT_EQ(arrow.HitTestHandle(arrow.GetRect().TopLeft(), &page, HitMode::Press), -1);
+}
+
+TEST_F(LinePropertiesTest, RatioHandlesFollowTheirOwnRatios)
+{
+    // Percentage lines: handle 4 + k drags ratio k between the anchors, and nowhere outside them.
+    CLineToolBase& percent = Draw(LineToolKind::Percentage, {200, 100}, {400, 300});
+    const int y1 = percent.GetRect().top;
+    const int y2 = percent.GetRect().bottom;
+    percent.MoveHandleTo(4, {300, (y1 + y2) / 2}, &page);
+    const LineToolRatios ratios = percent.GetProperties().ratios.value();
+    EXPECT_NEAR(ratios[0], double(y1 - (y1 + y2) / 2) / (y1 - y2), 1e-9);
+    EXPECT_DOUBLE_EQ(ratios[1], 0.25);
+    percent.MoveHandleTo(4, {300, y2 + 5}, &page);
+    EXPECT_EQ(percent.GetProperties().ratios.value()[0], ratios[0]);
+    EXPECT_FALSE(percent.GetHandlePoint(3));
+
+    // The golden section on one bar moves its second anchor a bar to the right and still draws.
+    CLineToolBase& golden = Draw(LineToolKind::GoldenSection, {300, 100}, {300, 200});
+    ASSERT_EQ(golden.GetAnchor().first.index, golden.GetAnchor().second.index);
+    page.Shot("golden_on_one_bar");
+    EXPECT_EQ(golden.GetAnchor().second.index, golden.GetAnchor().first.index + 1);
+    EXPECT_TRUE(golden.GetHandlePoint(1));
+}
+
+TEST_F(LinePropertiesTest, AParallelStaysOnItsSideOfASlopedLineAndTakesTheSideOfALevelOne)
+{
+    const auto side = [](const CLineToolBase& tool, QPoint point) {
+        const QPoint a = tool.GetRect().TopLeft();
+        const QPoint b = tool.GetRect().BottomRight();
+        return (b.x() - a.x()) * (point.y() - a.y()) - (b.y() - a.y()) * (point.x() - a.x()) > 0;
+    };
+    CLineToolBase& sloped = Draw(LineToolKind::Parallel, {200, 100}, {400, 250});
+    const bool before = side(sloped, sloped.GetHandlePoint(3).value());
+    const QPoint a = sloped.GetRect().TopLeft();
+    // Across the line from the first point, on its perpendicular.
+    const QPoint across = a + QPoint(30, -40) * (before ? 1 : -1);
+    ASSERT_NE(side(sloped, across), before);
+    sloped.MoveHandleTo(3, across, &page);
+    ASSERT_TRUE(sloped.GetHandlePoint(3));
+    EXPECT_EQ(side(sloped, *sloped.GetHandlePoint(3)), before);
+
+    CLineToolBase& level = Draw(LineToolKind::Parallel, {200, 300}, {400, 300});
+    const int y = level.GetRect().top;
+    level.MoveHandleTo(3, {250, y + 30}, &page);
+    EXPECT_GT(level.GetHandlePoint(3).value().y(), y);
+    level.MoveHandleTo(3, {250, y - 30}, &page);
+    EXPECT_LT(level.GetHandlePoint(3).value().y(), y);
+}
+
+TEST(Regression, TheFitCountsEveryBarOfTheRangeAndOnlyTheExistingOnesAddUp)
+{
+    const std::vector<KLineRecord> bars{{1, 10, 10, 10, 10}, {2, 20, 20, 20, 20}, {3, 30, 30, 30, 30}};
+    const RegressionFit fit = FitCloses(bars, 0, 2).value();
+    EXPECT_DOUBLE_EQ(fit.first, 10);
+    EXPECT_DOUBLE_EQ(fit.slope, 10);
+    EXPECT_DOUBLE_EQ(fit.last, 40);
+    // Highs and lows on the line: the three lines are one.
+    EXPECT_DOUBLE_EQ(fit.maxAbove, 0);
+    EXPECT_DOUBLE_EQ(fit.maxBelow, 0);
+    // Two bars past the end: n = 5 over sums of the three that exist (S 60, K 3, P 80, Q 5).
+    const RegressionFit beyond = FitCloses(bars, 0, 4).value();
+    EXPECT_DOUBLE_EQ(beyond.slope, (5 * 80 - 3 * 60) / 16.0);
+    EXPECT_DOUBLE_EQ(beyond.first, 60 / 5.0 - 3 / 5.0 * beyond.slope);
+    EXPECT_DOUBLE_EQ(beyond.last, beyond.first + 5 * beyond.slope);
+    EXPECT_FALSE(FitCloses(bars, 2, 1));
+}
+
+TEST_F(LinePropertiesTest, ARegressionDraggedBackPastItsStartCollapsesAndKeepsItsLine)
+{
+    CLineToolBase& line = Draw(LineToolKind::Regression, {200, 100}, {400, 200});
+    const DataRect fitted = dynamic_cast<CRegressionLineTool&>(line).GetLineAnchor();
+    line.MoveHandleTo(2, {150, 200}, &page);
+    EXPECT_EQ(line.GetAnchor().second.index, line.GetAnchor().first.index);
+    EXPECT_EQ(dynamic_cast<CRegressionLineTool&>(line).GetLineAnchor().second.value, fitted.second.value);
+
+    // A band's own anchor spans it from the upper line's start to the lower line's end.
+    CLineToolBase& band = Draw(LineToolKind::RegressionBand, {200, 100}, {400, 200});
+    const DataRect middle = dynamic_cast<CRegressionLineTool&>(band).GetLineAnchor();
+    EXPECT_GE(band.GetAnchor().first.value, middle.first.value);
+    EXPECT_LE(band.GetAnchor().second.value, middle.second.value);
+    EXPECT_EQ(band.GetAnchor().first.index, middle.first.index);
+}
+
+TEST_F(LinePropertiesTest, TheTextEditOpensOnAnyKeyButTheMovingOnesAndKeepsWhatWasTyped)
+{
+    auto& text = dynamic_cast<CTextTool&>(Draw(LineToolKind::Text, {300, 150}, {300, 150}));
+    // The arrows move the text; a function key, Tab or Page Up open nothing, and are used all the same.
+    for (const VirtualKey key : {VirtualKey::F1, VirtualKey(int(VirtualKey::F1) + 23), VirtualKey::Tab,
+                                 VirtualKey::PageUp, VirtualKey::Delete, VirtualKey(0x2F)}) {
+        EXPECT_TRUE(text.OnKeyboard({.key = key}, &page)) << int(key);
+        EXPECT_FALSE(page.findChild<QLineEdit*>()) << int(key);
+    }
+    const QPoint before = text.GetRect().TopLeft();
+    EXPECT_TRUE(text.OnKeyboard({.key = VirtualKey::Down}, &page));
+    EXPECT_GT(text.GetRect().top, before.y());
+    EXPECT_FALSE(page.findChild<QLineEdit*>());
+
+    // Esc ends the edit and keeps the text.
+    ASSERT_TRUE(text.OnKeyboard({.key = VirtualKey(0x10)}, &page)) << "Shift alone opens it";
+    auto* edit = page.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setText("回踩确认");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(text.GetText(), "回踩确认");
+
+    // A press beside the text ends an open edit too.
+    ASSERT_TRUE(text.OnKeyboard({.text = "x"}, &page));
+    edit = page.findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    edit->setText("放量");
+    text.HitTestHandle(text.GetRect().BottomRight() + QPoint(40, 40), &page, HitMode::Press);
+    EXPECT_EQ(text.GetText(), "放量");
+}
+
+TEST_F(LinePropertiesTest, ADrawingFileHoldsItsHeaderAndCountAndLoadingAddsToTheDrawings)
+{
+    const QString path = CQXBase::GetObjectDataPath() + "drawings-under-test.drawset";
+    EXPECT_EQ(SerializeToFile(chart, path, true), 0) << "no file yet";
+    ASSERT_EQ(SerializeToFile(chart, path, false), 1);
+    ByteWriter empty;
+    empty.I32(0).I32(1).I32(0).I32(0).I32(0);
+    EXPECT_EQ(ReadFile(path).ValueOr({}), empty.Data());
+
+    Draw(LineToolKind::Segment);
+    ASSERT_EQ(SerializeToFile(chart, path, false), 1);
+    Draw(LineToolKind::Rectangle, {250, 120}, {260, 130});
+    ASSERT_EQ(SerializeToFile(chart, path, true), 1);
+    const std::vector<CLineTool*> tools = chart.GetLineTools();
+    ASSERT_EQ(tools.size(), 3U);
+    EXPECT_EQ(tools[0]->GetKind(), LineToolKind::Segment);
+    EXPECT_EQ(tools[1]->GetKind(), LineToolKind::Rectangle);
+    EXPECT_EQ(tools[2]->GetKind(), LineToolKind::Segment);
+
+    // The file is named by the code alone: the same code on another market reads it.
+    ASSERT_TRUE(chart.SaveDrawings(panel.GetStockInfo(), true));
+    StockRecord elsewhere = *panel.GetStockInfo();
+    elsewhere.stockCode.marketType = 0x1201;
+    chart.OnFigureCommand(&page, FigureCommand::DeleteAll, true);
+    ASSERT_TRUE(chart.SaveDrawings(&elsewhere, false));
+    EXPECT_EQ(chart.GetLineTools().size(), 3U);
+}
+
+struct PeriodProbe : CPeriodLineTool {
+    using CPeriodLineTool::CPeriodLineTool;
+    using CPeriodLineTool::GetSegments;
+};
+
+TEST_F(LinePropertiesTest, PeriodLinesStandAtTheAnchorsAndAtTheFurtherRatiosOnly)
+{
+    ASSERT_TRUE(Settings().Set("dengbi", "Percent", "2;3;5"));
+    const PeriodProbe tool({LineToolKind::Cycle, {200, 100, 300, 200}, chart, "dengbi", LineToolStyle::BothOpen},
+                           {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const DataRect anchor = tool.GetAnchor();
+    const double d = anchor.second.index - anchor.first.index;
+    const auto xOf = [&](double index) { return chart.IndexValueToPoint({index, anchor.first.value}).x(); };
+    std::vector<int> xs;
+    for (const auto& segment : tool.GetSegments())
+        xs.push_back(segment.line.x1());
+    EXPECT_EQ(xs,
+              (std::vector<int>{xOf(anchor.first.index), xOf(anchor.second.index), xOf(anchor.first.index + 3 * d)}));
+    EXPECT_EQ(tool.GetHandleCount(), 3);
+    EXPECT_EQ(tool.GetSegments()[1].label, QString::number(TruncateToInt(d)));
+
+    // A Fibonacci handle follows the mouse up and down only, so the period stays.
+    CLineToolBase& fibonacci = Draw(LineToolKind::Fibonacci, {200, 100}, {300, 200});
+    const DataRect before = fibonacci.GetAnchor();
+    fibonacci.MoveHandleTo(2, fibonacci.GetHandlePoint(2).value() + QPoint(60, -30), &page);
+    EXPECT_EQ(fibonacci.GetAnchor().second.index, before.second.index);
+    EXPECT_NE(fibonacci.GetAnchor().second.value, before.second.value);
+}
+
+TEST_F(LinePropertiesTest, TheViewOptionHidesEveryRatioLabel)
+{
+    Draw(LineToolKind::Percentage, {200, 100}, {400, 300});
+    chart.SelectLineTool(nullptr);
+    const QColor pen = dynamic_cast<CLineToolBase&>(*chart.GetLineTools().front()).GetPen().color.ToQColor();
+    const QRect plot = chart.GetFigurePlotRect().ToQRect();
+    const int labelled = CountPixels(page.Shot("ratio_labels"), pen, plot);
+    page.AddViewStyle(ViewStyle::HideRatioLabels, true);
+    const int bare = CountPixels(page.Shot("ratio_labels_hidden"), pen, plot);
+    EXPECT_GT(labelled - bare, 50) << "nine labels of text";
+
+    // A label stands in the box of 60 x 20 pixels above its line's left end, from the box's top.
+    const CLineToolBase& tool = dynamic_cast<CLineToolBase&>(*chart.GetLineTools().front());
+    const DataRect anchor = tool.GetAnchor();
+    const int y = chart.IndexValueToPoint({anchor.first.index, (anchor.first.value + anchor.second.value) / 2}).y();
+    page.RemoveViewStyle(ViewStyle::HideRatioLabels, true);
+    const QImage withLabels = page.Shot();
+    page.AddViewStyle(ViewStyle::HideRatioLabels, true);
+    const QImage without = page.Shot();
+    const auto labelPixels = [&](int top, int bottom) {
+        int changed = 0;
+        for (int row = top; row < bottom; ++row) {
+            for (int x = plot.left(); x < plot.left() + 60; ++x)
+                changed += withLabels.pixel(x, row) != without.pixel(x, row);
+        }
+        return changed;
+    };
+    EXPECT_GT(labelPixels(y - 20, y - 10), 10) << "50.00%";
+    EXPECT_EQ(labelPixels(y - 4, y), 0);
+}
+
+TEST_F(LinePropertiesTest, ATextsSheetEditsItsText)
+{
+    auto& text = dynamic_cast<CTextTool&>(Draw(LineToolKind::Text, {300, 150}, {300, 150}));
+    test::ModalAnswerer user;
+    user.Do<CLinePropertySheet>([](CLinePropertySheet& sheet) {
+        EXPECT_TRUE(sheet.StylePage().Text().isEnabled());
+        EXPECT_EQ(sheet.StylePage().Text().text(), "请输入文本");
+        sheet.StylePage().Text().setText("平台突破");
+        sheet.accept();
+    });
+    text.OnDragHook(0, &page);
+    EXPECT_EQ(text.GetText(), "平台突破");
+}
+
+TEST_F(LinePropertiesTest, EachHandleShowsItsToolsCursor)
+{
+    using enum LineToolKind;
+    constexpr auto kNone = std::optional<Qt::CursorShape>();
+    const std::tuple<LineToolKind, int, std::optional<Qt::CursorShape>> rows[] = {
+        {Segment, 1, Qt::SizeFDiagCursor},
+        {Segment, -1, Qt::SizeAllCursor},
+        {Segment, 3, kNone},
+        {GoldenSection, 2, Qt::SizeFDiagCursor},
+        {GoldenSection, 3, Qt::ArrowCursor},
+        {GoldenSection, 4, Qt::SizeAllCursor},
+        {Percentage, 3, Qt::ArrowCursor},
+        {Percentage, 4, Qt::SizeVerCursor},
+        {Percentage, 13, kNone},
+        {Wave, 6, Qt::SizeVerCursor},
+        {Wave, 7, kNone},
+        {SpeedResistance, 3, kNone},
+        {Gann, 3, Qt::ArrowCursor},
+        {Gann, -1, Qt::SizeAllCursor},
+        {Cycle, 3, Qt::SizeVerCursor},
+        {Arc, 3, kNone},
+        {HalfArc, 5, kNone},
+        {Regression, 3, kNone},
+        {Text, 5, Qt::SizeAllCursor},
+        {UpArrow, 8, Qt::SizeAllCursor},
+    };
+    for (const auto& [kind, handle, shape] : rows) {
+        const std::unique_ptr<CLineTool> tool = CreateLineTool(kind, {200, 100, 300, 200}, chart);
+        const std::optional<QCursor> cursor = tool->GetHandleCursor(handle);
+        EXPECT_EQ(cursor ? std::optional(cursor->shape()) : kNone, shape) << int(kind) << ' ' << handle;
+    }
+}
+
+TEST_F(LinePropertiesTest, AStraightLineOnOneBarStandsOverTheWholePlot)
+{
+    CLineToolBase& line = Draw(LineToolKind::StraightLine, {300, 150}, {300, 200});
+    chart.SelectLineTool(nullptr);
+    const Rect plot = chart.GetFigurePlotRect();
+    const int x = line.GetRect().left;
+    ASSERT_EQ(x, line.GetRect().right);
+    EXPECT_LT(line.HitTestHandle({x, plot.top + 1}, &page, HitMode::Press), 0);
+    EXPECT_LT(line.HitTestHandle({x, plot.bottom - 2}, &page, HitMode::Press), 0);
+    EXPECT_EQ(line.HitTestHandle({x + 5, plot.top + 1}, &page, HitMode::Press), 0);
 }
 
 } // namespace

@@ -16,11 +16,14 @@
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/wait.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStyle>
 
 namespace kav {
 namespace {
@@ -266,6 +269,24 @@ TEST_F(ChartObjects, TipsAndButtonsNeverRedrawTheChart)
     EXPECT_EQ(page.commands, std::vector{29856});
 }
 
+TEST_F(ChartObjects, ATipIsFilledRowByRowFromOrangeToBrown)
+{
+    CHoverTip& tip = *panel.GetTipBox(CCutBase::TipBox::B);
+    tip.SetText("      ");
+    tip.MoveRect({0, 300, 200, 400}, &page);
+    tip.Show(true);
+    const Rect box = tip.GetBox();
+    ASSERT_GT(box.Height(), 4);
+    // The box is the text's own extent.
+    EXPECT_EQ(box.Width(), SchemeFont(FontId::FloatingWindow).TextWidth("      "));
+    const QImage shot = page.Shot("tip_rows");
+    const int x = box.left + box.Width() / 2;
+    for (int row = 0; row < box.Height(); ++row) {
+        const QColor expected(171 - 41 * row / box.Height(), 100 - 47 * row / box.Height(), 0);
+        EXPECT_EQ(shot.pixelColor(x, box.top + row), expected) << row;
+    }
+}
+
 TEST_F(ChartObjects, ADelayedTipComesAfterARestAndGoesByItself)
 {
     CHoverTip tip;
@@ -394,11 +415,65 @@ TEST_F(ChartObjects, AListWrapsRoundItsLastItem)
     EXPECT_EQ(list.GetCurrentIndex(), 4);
     page.Shot("draw_list");
 
+    EXPECT_EQ(list.IsMarked(4), 4);
+    EXPECT_EQ(list.IsMarked(3), -1);
     list.AddStyle(ListStyle::MultiSelect);
     page.Type(Qt::Key_Return);
-    EXPECT_TRUE(list.IsMarked(4));
-    page.Type(Qt::Key_Return);
-    EXPECT_FALSE(list.IsMarked(4));
+    list.SelectItem(6, &page);
+    EXPECT_EQ(list.IsMarked(4), 0);
+    EXPECT_EQ(list.IsMarked(6), 1);
+    list.SelectItem(4, &page);
+    EXPECT_EQ(list.IsMarked(4), -1);
+    EXPECT_EQ(list.IsMarked(6), 0);
+}
+
+TEST_F(ChartObjects, TheCurrentItemIsFramedInRedOrMarkedByTheIcon)
+{
+    page.ClearPanels();
+    for (const bool icon : {false, true}) {
+        CDrawList list({40, 40, 640, 240}, 3, 0, FontId::MenuPageText, ColorId::MenuPageText,
+                       icon ? std::uint32_t(ListStyle::CurrentIcon) : 0u);
+        page.AddDrawObject(list);
+        list.SetItems({"大盘分析", "个股分析", "报价分析"}, &page);
+        list.SelectItem(1, &page);
+        const Rect text = list.GetTextRect(1);
+        const QImage shot = page.Shot(icon ? "list_icon" : "list_frame");
+        const QColor red(255, 0, 0);
+        const int frameRow = CountPixels(shot, red, QRect(text.left, text.top - 1, text.Width(), 1));
+        const int leftOfText = CountPixels(shot, red, QRect(text.left - 32, text.top, 30, text.Height()));
+        if (icon) {
+            EXPECT_EQ(frameRow, 0);
+            EXPECT_GT(leftOfText, 10);
+        } else {
+            EXPECT_GE(frameRow, text.Width() - 1);
+            EXPECT_EQ(leftOfText, 0);
+        }
+        page.RemoveDrawObject(&list);
+    }
+}
+
+TEST_F(ChartObjects, AColumnMajorListFillsItsColumnsAndShrinksForTheScrollBars)
+{
+    page.ClearPanels();
+    CDrawList list({0, 0, 300, 60}, 0, 2, FontId::MenuPageText, ColorId::MenuPageText, ListStyle::ColumnMajor);
+    // Before its texts the list lays out cells from its rectangle: the whole width, half the height.
+    EXPECT_EQ(list.GetCellRect({0, 1}), (Rect{0, 10 + 30, 300, 10 + 60}));
+    list.SetItems({"一", "二", "三", "四", "五", "六"}, &page);
+    EXPECT_EQ(list.CellOfItem(5), QPoint(2, 1));
+    EXPECT_EQ(list.CellOfItem(6), QPoint(3, 0)) << "the cell after the last item";
+    EXPECT_EQ(list.CellOfItem(7), QPoint(-1, -1));
+    const Rect fits = list.GetRect();
+
+    // Wider and taller than the page: laid out again less a scroll bar each way.
+    const QSize page0 = page.GetPageRect().Size();
+    CDrawList big({0, 0, page0.width() + 200, page0.height() + 200}, 2, 2, FontId::MenuPageText, ColorId::MenuPageText,
+                  0);
+    big.SetItems({"一", "二", "三", "四"}, &page);
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const auto laidOut = [](int extent) { return extent / 2 * 2; }; // two whole cells
+    EXPECT_EQ(big.GetRect().Width(), laidOut(laidOut(page0.width() + 200) - bar));
+    EXPECT_EQ(big.GetRect().Height(), laidOut(laidOut(page0.height() + 200) - bar));
+    EXPECT_EQ(list.GetRect(), fits);
 }
 
 TEST_F(ChartObjects, ADrawingObjectKeepsItsHandlesVisibilityAndStock)
@@ -659,6 +734,28 @@ TEST(FigureButton, EveryButtonUnderTheMouseFollowsItAndAReleaseSendsTheCommand)
     EXPECT_FALSE(buttons.OnLButtonUp({50, 30}));
     ProcessEvents();
     EXPECT_EQ(sent.size(), 2);
+}
+
+TEST(FigureButton, AButtonActsOnlyOnceCreatedAndIsCreatedOnce)
+{
+    CommandWindow window;
+    QStringList sent;
+    window.AddRange(1, 9, {.run = [&](CommandId id) { sent << QString::number(id); }});
+    CFigureButton button;
+    QImage image(100, 40, QImage::Format_RGB32);
+    CQXDC dc(&image);
+    button.Draw(dc, {0, 0, 60, 18});
+    EXPECT_FALSE(button.OnLButtonUp({10, 5}));
+    EXPECT_FALSE(button.SetBitmaps(kLitButton, std::nullopt));
+    EXPECT_FALSE(button.SetText("x", std::nullopt));
+
+    EXPECT_TRUE(button.Create(&window, 1, {}, kDarkButton, "常用", kWhite));
+    EXPECT_TRUE(button.Create(&window, 9, {0, 0, 60, 18}, kDarkButton, "其他", kWhite));
+    button.Draw(dc, {0, 0, 60, 18});
+    EXPECT_TRUE(button.OnLButtonUp({10, 5}));
+    ProcessEvents();
+    EXPECT_EQ(sent, QStringList({"1"})) << "the second Create changed nothing";
+    EXPECT_TRUE(button.SetBitmaps(kLitButton, std::nullopt));
 }
 
 TEST(LineGeometry, ASegmentIsHitWithinTwoPixelsAndInsideItsBox)

@@ -1042,6 +1042,39 @@ TEST_F(TechPanelTest, HiddenBarsTakeNoChartKindAndTheStatisticsGoToTheView)
     EXPECT_EQ(page.commands.back(), Command::PhaseStatistics);
 }
 
+TEST_F(TechPanelTest, TheScaleSeriesAndIndicatorCommandsAnswerZeroOnceDone)
+{
+    const CFigurePainter& painter = *Figure("KLINE").GetPainter();
+    const auto percent = [&] { return !painter.TestStyle(PainterStyle::ShowValues); };
+    struct Row {
+        CommandId command;
+        std::function<bool()> done;
+    };
+    const Row rows[] = {
+        {Command::PercentScale, percent},
+        {Command::PlainScale, [&] { return !percent(); }},
+        {Command::LogarithmicScale, [&] { return painter.GetAxisMode() == 5; }},
+        {Command::ProportionalScale, [&] { return painter.GetAxisMode() == 4; }},
+        {Command::GoldenSectionScale, [&] { return painter.GetAxisMode() == 7; }},
+        {Command::EqualDivisionScale, [&] { return painter.GetAxisMode() == 8; }},
+        {Command::FlipScale, [&] { return Figure("KLINE").TestFigureFlag(FigureFlag::Flipped); }},
+        {Command::ScaleOnRight, [] { return HasOption(Option::ScaleOnRight); }},
+        {Command::ScaleOnLeft, [] { return !HasOption(Option::ScaleOnRight); }},
+        {Command::InverseRate, [&] { return panel.IsInverseRate(); }},
+        {Command::CompressedSeries, [&] { return panel.IsCompressedSeries(); }},
+        {Command::PlainSeries, [&] { return !panel.IsCompressedSeries(); }},
+        {Command::ToggleIndicators, [&] { return !panel.AnyFigureOfKind(IndicatorKind::Ordinary); }},
+        {Command::NewFormula, [] { return true; }},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FALSE(panel.OnCommand(row.command, 0)) << row.command;
+        EXPECT_TRUE(row.done()) << row.command;
+    }
+    // The interval statistics and the data window answer 1 whatever the view makes of them.
+    EXPECT_TRUE(panel.OnCommand(Command::PhaseStatistics, 0));
+    EXPECT_TRUE(panel.OnCommand(Command::ModifyData, 0));
+}
+
 TEST_F(TechPanelTest, AStockLaidOverASubChartFollowsThePercentageScale)
 {
     test::ModalAnswerer user(DialogResult::Yes);

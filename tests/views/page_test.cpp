@@ -1365,7 +1365,12 @@ TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
     // 圈叉线 waits for a compressed series.
     EXPECT_FALSE(state(Command::LastChartKind).enabled);
 
-    Page().ExecuteCommand(Command::ToggleIndicators);
+    // The chart answers 0 to its scale, series and indicator commands; the page has taken them all the same.
+    EXPECT_FALSE(chart.OnCommand(Command::PlainSeries, 0));
+    for (const CommandId id :
+         {Command::PlainScale, Command::InverseRate, Command::GoldenSectionScale, Command::PlainSeries})
+        EXPECT_TRUE(Page().ExecuteCommand(id)) << id;
+    EXPECT_TRUE(Page().ExecuteCommand(Command::ToggleIndicators));
     EXPECT_EQ(state(Command::ToggleIndicators).text, "显示指标");
     EXPECT_TRUE(state(Command::ToggleIndicators).enabled);
     Page().ExecuteCommand(Command::CompressedSeries);

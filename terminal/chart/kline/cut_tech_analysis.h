@@ -314,7 +314,10 @@ private:
     void DeleteIndications(std::uint32_t kinds);
     void DeletePickedFigure();
     void ToggleMainIndicators();
+    /// Whether it was a command of the scales, which lay the panel out again.
     bool RunScaleCommand(CommandId command);
+    /// The hit figure when there is one, else the first visible figure that takes it.
+    bool OfferToFigures(CommandId command, int argument);
     CDrawTechKLine& AddOverlayFigure(const StockCode& code, const CDrawTechKLine& target);
     void RemoveFigureAndData(CDrawTechKLine& figure);
     ValueBounds GetPercentBounds() const;

@@ -47,6 +47,19 @@ CDrawList::CDrawList(const Rect& rect, int columns, int rows, FontId font, Color
       m_textColor(textColor)
 {
     AddStyle(style);
+    // A first layout from the rectangle alone, until the texts are known.
+    constexpr int kTextPadding = 2;
+    constexpr int kCompactPadding = 6;
+    const int fontHeight =
+        std::abs(GetFont().Stored().height) > 0 ? std::abs(GetFont().Stored().height) : GetFont().Height();
+    const int textHeight = fontHeight + kTextPadding;
+    const int width = m_columns < 1 ? rect.Width() : rect.Width() / m_columns;
+    int height = m_rows < 1 ? textHeight : std::max(rect.Height() / m_rows, textHeight);
+    if (TestStyle(ListStyle::CompactRows))
+        height = fontHeight + kCompactPadding;
+    m_cellSize = {width, height};
+    m_widestText = width;
+    m_textOffset = {IconWidth(), TestStyle(ListStyle::VCentered) ? (height - textHeight) / 2 : 0};
 }
 
 Font CDrawList::GetFont() const
@@ -100,7 +113,8 @@ int CDrawList::SetItems(const QStringList& items, CQXView* view)
 {
     m_texts += items;
     const Font font = GetFont();
-    for (const QString& text : items)
+    m_widestText = 0;
+    for (const QString& text : m_texts)
         m_widestText = std::max(m_widestText, font.TextWidth(text));
     Arrange(m_rect.Size());
     m_current = {0, 0};
@@ -147,11 +161,13 @@ int CDrawList::GetCurrentIndex() const
     return TestStyle(ListStyle::MultiSelect) || m_texts.isEmpty() ? -1 : ItemOfCell(m_current);
 }
 
-bool CDrawList::IsMarked(int index) const
+int CDrawList::IsMarked(int index) const
 {
-    if (TestStyle(ListStyle::MultiSelect))
-        return std::ranges::find(m_marked, index) != m_marked.end();
-    return index >= 0 && index == GetCurrentIndex();
+    if (TestStyle(ListStyle::MultiSelect)) {
+        const auto found = std::ranges::find(m_marked, index);
+        return found == m_marked.end() ? -1 : int(found - m_marked.begin());
+    }
+    return index >= 0 && index == GetCurrentIndex() ? index : -1;
 }
 
 void CDrawList::MoveCurrent(QPoint cell, CQXView* view)
@@ -185,7 +201,7 @@ void CDrawList::DrawItem(CQXDC& dc, int index) const
     const Rect text = GetTextRect(index);
     const QPoint cell = CellOfItem(index);
     const bool alternate = TestStyle(ListStyle::Checkered) && cell.x() % 2 == cell.y() % 2;
-    const bool marked = TestStyle(ListStyle::MultiSelect) && IsMarked(index);
+    const bool marked = TestStyle(ListStyle::MultiSelect) && IsMarked(index) >= 0;
     if (marked)
         dc.FillSolidRect(text, SchemeColor(ColorId::HighlightBackground));
     dc.SetTextColor(SchemeColor(marked ? ColorId::HighlightText : alternate ? ColorId::NameText : m_textColor));

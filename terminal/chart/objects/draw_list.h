@@ -42,8 +42,9 @@ public:
     /// Makes the item current, and in multi-selection toggles its mark. -1 for an index without an item.
     int SelectItem(int index, CQXView* view);
     void ClearMarks(CQXView* view);
-    /// Outside multi-selection only the current item is marked.
-    bool IsMarked(int index) const;
+    /// In multi-selection the item's place among the marked ones; outside it the index of the current item. -1 for
+    /// any other.
+    int IsMarked(int index) const;
 
     /// x is the column and y the row. One past the last item has a cell too; any other index gives (-1, -1).
     QPoint CellOfItem(int index) const;

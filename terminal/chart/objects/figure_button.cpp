@@ -8,10 +8,49 @@
 
 namespace kav {
 
+namespace {
+
+/// "宋体" of 12 pixels, thin, for Chinese text.
+Font ButtonFont()
+{
+    constexpr int kThin = 100;
+    constexpr std::uint8_t kCharacterPrecision = 2;
+    constexpr std::uint8_t kCharacterClipping = 1;
+    constexpr std::uint8_t kModernFamily = 0x30;
+    static const Font font(StoredFont{.height = 12,
+                                      .weight = kThin,
+                                      .charSet = StoredFont::kChineseCharSet,
+                                      .outPrecision = kCharacterPrecision,
+                                      .clipPrecision = kCharacterClipping,
+                                      .pitchAndFamily = kModernFamily,
+                                      .faceName = "宋体"});
+    return font;
+}
+
+} // namespace
+
 CFigureButton::CFigureButton(QWidget* target, CommandId command, const ButtonLook& look, const QString& text,
                              Color textColor)
-    : m_target(target), m_command(command), m_look(look), m_text(text), m_textColor(textColor)
-{}
+{
+    Create(target, command, {}, look, text, textColor);
+}
+
+bool CFigureButton::Create(QWidget* target, CommandId command, const Rect& rect, const ButtonLook& look,
+                           const QString& text, Color textColor, int extra)
+{
+    if (m_created)
+        return true;
+    m_target = target;
+    m_command = command;
+    m_rect = rect;
+    m_look = look;
+    m_text = text;
+    m_textColor = textColor;
+    m_extra = extra;
+    m_font = ButtonFont();
+    m_created = true;
+    return true;
+}
 
 void CFigureButton::Repaint() const
 {
@@ -19,23 +58,29 @@ void CFigureButton::Repaint() const
         m_target->update(m_rect.ToQRect());
 }
 
-void CFigureButton::SetBitmaps(const ButtonLook& look, std::optional<Color> textColor)
+bool CFigureButton::SetBitmaps(const ButtonLook& look, std::optional<Color> textColor)
 {
+    if (!m_created)
+        return false;
     m_look = look;
     m_textColor = textColor.value_or(m_textColor);
     Repaint();
+    return true;
 }
 
-void CFigureButton::SetText(const QString& text, const std::optional<Font>& font)
+bool CFigureButton::SetText(const QString& text, const std::optional<Font>& font)
 {
+    if (!m_created)
+        return false;
     m_text = text;
     m_font = font.value_or(m_font);
     Repaint();
+    return true;
 }
 
 void CFigureButton::Draw(CQXDC& dc, const Rect& rect)
 {
-    if (dc.IsPrinting())
+    if (!m_created || dc.IsPrinting())
         return;
     m_rect = rect;
     const CanvasState state(dc);
@@ -46,11 +91,14 @@ void CFigureButton::Draw(CQXDC& dc, const Rect& rect)
     dc.SelectFont(m_font);
     dc.SetTextColor(m_textColor);
     dc.SetBkMode(BackgroundMode::Transparent);
-    dc.DrawText(m_text, rect, kTextCenter);
+    if (!m_text.isEmpty())
+        dc.DrawText(m_text, rect, kTextCenter);
 }
 
 bool CFigureButton::Follow(QPoint pos, State inside)
 {
+    if (!m_created)
+        return false;
     const bool hit = m_rect.Contains(pos);
     const State state = hit ? inside : State::Normal;
     if (std::exchange(m_state, state) != state)
@@ -82,10 +130,14 @@ bool CFigureButton::OnMouseMove(QPoint pos)
     return true;
 }
 
-void CFigureButtonList::AddButton(QWidget* target, CommandId command, const ButtonLook& look, const QString& text,
+bool CFigureButtonList::AddButton(QWidget* target, CommandId command, const ButtonLook& look, const QString& text,
                                   Color textColor)
 {
-    m_buttons.emplace_back(target, command, look, text, textColor);
+    CFigureButton button;
+    if (!button.Create(target, command, {}, look, text, textColor))
+        return false;
+    m_buttons.push_back(std::move(button));
+    return true;
 }
 
 CFigureButton* CFigureButtonList::At(int index)
@@ -96,17 +148,13 @@ CFigureButton* CFigureButtonList::At(int index)
 bool CFigureButtonList::SetButtonBitmaps(int index, const ButtonLook& look, std::optional<Color> textColor)
 {
     CFigureButton* button = At(index);
-    if (button)
-        button->SetBitmaps(look, textColor);
-    return button != nullptr;
+    return button && button->SetBitmaps(look, textColor);
 }
 
 bool CFigureButtonList::SetButtonText(int index, const QString& text, const std::optional<Font>& font)
 {
     CFigureButton* button = At(index);
-    if (button)
-        button->SetText(text, font);
-    return button != nullptr;
+    return button && button->SetText(text, font);
 }
 
 void CFigureButtonList::DrawAt(int index, CQXDC& dc, const Rect& rect)

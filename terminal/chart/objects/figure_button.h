@@ -38,12 +38,20 @@ class CFigureButton {
 public:
     enum class State { Normal = 1, Hot = 2, Pressed = 3 };
 
-    /// A click sends `command` along the command route that starts at `target`.
+    /// Not created yet: it draws nothing and takes no event.
+    CFigureButton() = default;
+    /// Created at once.
     CFigureButton(QWidget* target, CommandId command, const ButtonLook& look, const QString& text, Color textColor);
 
-    /// Without a colour the text keeps its own.
-    void SetBitmaps(const ButtonLook& look, std::optional<Color> textColor);
-    void SetText(const QString& text, const std::optional<Font>& font);
+    /// A click sends `command` along the command route that starts at `target`; `extra` is kept for the owner.
+    /// A button is created once: later calls change nothing and answer true.
+    bool Create(QWidget* target, CommandId command, const Rect& rect, const ButtonLook& look, const QString& text,
+                Color textColor, int extra = 0);
+    bool IsCreated() const { return m_created; }
+
+    /// Without a colour the text keeps its own. False for a button not created.
+    bool SetBitmaps(const ButtonLook& look, std::optional<Color> textColor);
+    bool SetText(const QString& text, const std::optional<Font>& font);
     void Draw(CQXDC& dc, const Rect& rect);
     State GetState() const { return m_state; }
 
@@ -57,20 +65,23 @@ private:
     bool Follow(QPoint pos, State inside);
     void Repaint() const;
 
+    bool m_created = false;
     QPointer<QWidget> m_target;
-    CommandId m_command;
-    ButtonLook m_look;
+    CommandId m_command = 0;
+    ButtonLook m_look = {};
     QString m_text;
-    Color m_textColor;
+    Color m_textColor = {};
     Font m_font;
     Rect m_rect;
+    int m_extra = 0;
     State m_state = State::Normal;
 };
 
 /// The buttons of one drawing object. An index without a button is ignored.
 class CFigureButtonList {
 public:
-    void AddButton(QWidget* target, CommandId command, const ButtonLook& look, const QString& text, Color textColor);
+    /// True when the new button was created and appended.
+    bool AddButton(QWidget* target, CommandId command, const ButtonLook& look, const QString& text, Color textColor);
     int Count() const { return static_cast<int>(m_buttons.size()); }
     CFigureButton* At(int index);
 

@@ -4,17 +4,18 @@
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 
-#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kav {
 namespace {
 
 constexpr int kDelayedOffset = 10;
-/// Keeps the text clear of the rounded corners.
-constexpr int kSidePadding = 2;
-constexpr Color kTopColor = Rgb(171, 100, 0);
-constexpr Color kBottomColor = Rgb(130, 53, 0);
+/// The background of row `row` of a box `height` rows high.
+Color RowColor(int row, int height)
+{
+    return Rgb(171 - 41 * row / height, 100 - 47 * row / height, 0);
+}
 constexpr std::uint32_t kVerticalStyles = TipStyle::Vertical | TipStyle::VerticalRight;
 
 Font TipFont()
@@ -39,19 +40,18 @@ CHoverTip::CHoverTip(const Rect& rect) : CQXDrawObj(rect)
 
 void CHoverTip::SetText(const QString& text)
 {
-    if (text == m_text)
+    if (text == m_strText)
         return;
     Invalidate();
-    m_text = text;
+    m_strText = text;
     Invalidate();
 }
 
 Rect CHoverTip::GetBox() const
 {
-    if (m_text.isEmpty())
+    if (m_strText.isEmpty())
         return {};
-    Rect box =
-        TipFont().TextBounds(m_text, m_rect.Deflated(kSidePadding, 0), FormatOf(*this)).Inflated(kSidePadding, 0);
+    Rect box = TipFont().TextBounds(m_strText, m_rect, FormatOf(*this));
     if (TestStyle(kVerticalStyles) && box.bottom > m_rect.bottom)
         box = box.Translated(0, -box.Height());
     if (TestStyle(TipStyle::Horizontal)) {
@@ -67,7 +67,7 @@ bool CHoverTip::MoveRect(const Rect& rect, CQXView* view)
 {
     if (!view) {
         Invalidate();
-        m_text.clear();
+        m_strText.clear();
         return false;
     }
     if (!TestStyle(TipStyle::Delayed))
@@ -75,7 +75,7 @@ bool CHoverTip::MoveRect(const Rect& rect, CQXView* view)
 
     SetView(view);
     if (view->GetWindow()) {
-        m_cursor = QCursor::pos();
+        m_ptCursor = QCursor::pos();
         Show(false);
         m_hideTimer.stop();
         m_showTimer.start(kShowDelay);
@@ -85,7 +85,7 @@ bool CHoverTip::MoveRect(const Rect& rect, CQXView* view)
 
 void CHoverTip::OnShowTimer()
 {
-    if (QCursor::pos() == m_cursor)
+    if (QCursor::pos() == m_ptCursor)
         Show(true);
     m_hideTimer.start(kHideDelay);
 }
@@ -101,19 +101,23 @@ void CHoverTip::DrawOverlay(CQXDC& dc, CQXView*)
     if (!IsVisible() || box.IsEmpty() || dc.IsPrinting())
         return;
     const CanvasState state(dc);
-    QLinearGradient gradient(0, box.top, 0, box.bottom);
-    gradient.setStops({{0, kTopColor.ToQColor()}, {1, kBottomColor.ToQColor()}});
     QPainter& painter = dc.Painter();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
+    QPainterPath shape;
     const qreal radius = box.Height() / 4.0;
-    painter.drawRoundedRect(box.ToQRect(), radius, radius);
+    shape.addRoundedRect(box.ToQRect(), radius, radius);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    // Each row in its own colour, from orange at the top to brown at the bottom.
+    const int height = std::max(box.Height(), 1);
+    for (int row = 0; row < box.Height(); ++row) {
+        const Color colour = RowColor(row, height);
+        painter.fillRect(box.left, box.top + row, box.Width(), 1, colour.ToQColor());
+    }
+    painter.setClipping(false);
 
     dc.SelectFont(TipFont());
     dc.SetTextColor(kWhite);
     dc.SetBkMode(BackgroundMode::Transparent);
-    dc.DrawText(m_text, box, FormatOf(*this) | TextFlag::Center);
+    dc.DrawText(m_strText, box, FormatOf(*this) | TextFlag::Center);
 }
 
 } // namespace kav

@@ -30,7 +30,7 @@ public:
 
     explicit CHoverTip(const Rect& rect = {});
 
-    const QString& GetText() const { return m_text; }
+    const QString& GetText() const { return m_strText; }
     void SetText(const QString& text);
     /// Where the text is shown.
     Rect GetBox() const;
@@ -46,8 +46,8 @@ private:
     void OnShowTimer();
     void OnHideTimer();
 
-    QString m_text;
-    QPoint m_cursor;
+    QString m_strText;
+    QPoint m_ptCursor;
     QTimer m_showTimer;
     QTimer m_hideTimer;
 };

@@ -187,6 +187,8 @@ public:
     bool SaveDrawings(const StockRecord* stock, bool save);
     /// Whether the drawings differ from those last written or read, which a change of stock would lose.
     bool HasUnsavedDrawings() const;
+    /// A drawing file of the drawings: a header of four words (0, 1, 0, 0), then their kinds and records.
+    QByteArray DrawingFileBytes() const;
 
     /// A drawing for this figure that is not on it yet; null for a number that is no line tool.
     std::unique_ptr<CLineTool> CreateLineTool(int command, const Rect& rect);
@@ -269,6 +271,10 @@ private:
     QPointer<CLineTool> m_activeTool;
     int m_toolHandle = 0;
 };
+
+/// Writes the figure's drawings to a drawing file, replacing it whole, or adds those of the file to the figure.
+/// 1 on success; 0 when the file cannot be written, opened or read whole (a damaged file is reported and left alone).
+int SerializeToFile(CQXMinuteFigure& figure, const QString& path, bool load);
 
 } // namespace kav
 KAV_CHART_END_EXPORTS

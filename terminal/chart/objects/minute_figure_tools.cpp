@@ -303,6 +303,31 @@ void CQXMinuteFigure::Deserialize(ArchiveReader& in)
     }
 }
 
+QByteArray CQXMinuteFigure::DrawingFileBytes() const
+{
+    ArchiveWriter out;
+    for (const qint32 word : kFileHeader)
+        out.I32(word);
+    CQXMinuteFigure::Serialize(out);
+    return out.Data();
+}
+
+int SerializeToFile(CQXMinuteFigure& figure, const QString& path, bool load)
+{
+    if (!load)
+        return SaveFile(path, figure.DrawingFileBytes()).Ok() ? 1 : 0;
+    const Result<QByteArray> bytes = ReadFile(path);
+    if (!bytes)
+        return 0;
+    // The header is not checked.
+    ArchiveReader in(*bytes);
+    in.Skip(sizeof kFileHeader);
+    figure.CQXMinuteFigure::Deserialize(in);
+    if (!in.Ok())
+        ReportDamagedFile(path, "只显示能读出的画线");
+    return in.Ok() ? 1 : 0;
+}
+
 bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
 {
     if (!IsObjectId(FixedId::MainFigure) || !stock || !IsSafeName(stock->GetCode()))
@@ -315,39 +340,29 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
         return out.Data();
     };
     if (save) {
-        ArchiveWriter out;
-        for (const qint32 word : kFileHeader)
-            out.I32(word);
-        CQXMinuteFigure::Serialize(out);
-        const bool saved = SaveFile(path, out.Data()).Ok();
+        const bool saved = SerializeToFile(*this, path, false) == 1;
         if (saved) {
             m_savedDrawings = records();
             // Without its pins the drawings keep their indexes, as a file of an earlier version does.
-            if (const Status pinned = SaveFile(pinPath, EncodePins(out.Data(), m_tools)); !pinned)
+            if (const Status pinned = SaveFile(pinPath, EncodePins(DrawingFileBytes(), m_tools)); !pinned)
                 LogError(log_module::kDrawing, "画线的日期不能保存：" + pinPath + "（" + pinned.Reason() + "）");
         }
         return saved;
     }
-    const Result<QByteArray> bytes = ReadFile(path);
-    if (!bytes) {
-        m_savedDrawings = records();
-        return false;
-    }
-    ArchiveReader in(*bytes);
-    in.Skip(sizeof kFileHeader);
     const std::size_t before = m_tools.size();
-    CQXMinuteFigure::Deserialize(in);
-    const std::optional<std::vector<CLineTool::BarPin>> pins = DecodePins(ReadFile(pinPath).ValueOr({}), *bytes);
-    if (in.Ok() && pins && pins->size() == m_tools.size() - before) {
-        for (std::size_t i = 0; i < pins->size(); ++i) {
-            if ((*pins)[i].date != 0)
-                m_tools[before + i]->SetBarPin((*pins)[i]);
+    const bool loaded = SerializeToFile(*this, path, true) == 1;
+    if (loaded) {
+        const std::optional<std::vector<CLineTool::BarPin>> pins =
+            DecodePins(ReadFile(pinPath).ValueOr({}), ReadFile(path).ValueOr({}));
+        if (pins && pins->size() == m_tools.size() - before) {
+            for (std::size_t i = 0; i < pins->size(); ++i) {
+                if ((*pins)[i].date != 0)
+                    m_tools[before + i]->SetBarPin((*pins)[i]);
+            }
         }
     }
-    if (!in.Ok())
-        ReportDamagedFile(path, "只显示能读出的画线");
     m_savedDrawings = records();
-    return in.Ok();
+    return loaded;
 }
 
 bool CQXMinuteFigure::HasUnsavedDrawings() const

@@ -19,8 +19,17 @@ public:
     /// How near the bar may come to the far edge of a figure.
     static constexpr int kMinFigureSize = 10;
 
-    void AddFirstLink(std::int32_t id) { m_firstIds.push_back(id); }
-    void AddSecondLink(std::int32_t id) { m_secondIds.push_back(id); }
+    /// Each answers true.
+    bool AddFirstLink(std::int32_t id)
+    {
+        m_firstIds.push_back(id);
+        return true;
+    }
+    bool AddSecondLink(std::int32_t id)
+    {
+        m_secondIds.push_back(id);
+        return true;
+    }
     void ClearData() override;
     /// Forgets the figures and the bar's place.
     void ResetLinks();
@@ -56,8 +65,8 @@ class CFigureSplitBar : public SplitBar {
 public:
     CFigureSplitBar(const Rect& rect, CQXView* view, CQXBase* owner);
 
-    void SetFirstLink(std::int32_t id) { AddFirstLink(id); }
-    void SetSecondLink(std::int32_t id) { AddSecondLink(id); }
+    bool SetFirstLink(std::int32_t id) { return AddFirstLink(id); }
+    bool SetSecondLink(std::int32_t id) { return AddSecondLink(id); }
 };
 
 /// Separates figures on the left from figures on the right. It starts without any state bit.

@@ -126,4 +126,14 @@ void DrawAnchoredText(Canvas& dc, QPoint anchor, const QString& text, const Anch
     dc.TextOut(start, text);
 }
 
+int MarkerImageIndex(int kind, std::uint32_t flags)
+{
+    constexpr int kFirstImage = 91;
+    constexpr int kKinds = 3;
+    constexpr std::uint32_t kSecondSet = 0x100;
+    if (kind < 0 || kind >= kKinds)
+        return kFirstImage;
+    return kFirstImage + kind + ((flags & kSecondSet) ? kKinds : 0);
+}
+
 } // namespace kav

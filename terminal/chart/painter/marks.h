@@ -39,6 +39,10 @@ enum : int {
 /// the Text shape's. Sizes are logical units, which on paper are already scaled to the page.
 void DrawMarkShape(Canvas& dc, double x, double y, int shape, double size, const QString& text = {}, int plotTop = 0);
 
+/// The image of the chart image list for a point marker of kind 0, 1 or 2 (91-93, or 94-96 with bit 0x100 of its
+/// flags); 91 for any other kind.
+int MarkerImageIndex(int kind, std::uint32_t flags);
+
 /// Which point of a text its anchor point is.
 namespace TextAnchor {
 enum Horizontal : int { Left = 0, Center = 1, Right = 2 };

@@ -27,6 +27,8 @@ constexpr int kLeastKeyStep = 4;
 constexpr int kLargestKeyStep = 30;
 constexpr int kNameSize = 32;
 constexpr int kWidestPen = 20;
+/// A line's label stands in the box of this height above its lower end.
+constexpr int kLabelHeight = 20;
 
 IniFile Settings()
 {
@@ -318,8 +320,7 @@ void CLineToolBase::DrawShape(CQXDC& dc)
     for (const auto& [line, label] : GetSegments()) {
         dc.DrawLine(line.p1(), line.p2());
         if (labelled && !label.isEmpty())
-            dc.TextOut(std::min(line.x1(), line.x2()) + 2, std::max(line.y1(), line.y2()) - dc.GetFont().Height(),
-                       label);
+            dc.TextOut(std::min(line.x1(), line.x2()), std::max(line.y1(), line.y2()) - kLabelHeight, label);
     }
 }
 

@@ -111,6 +111,8 @@ protected:
     static DataRect ReadAnchor(ArchiveReader& in);
     /// The section's "Percent" list: every ratio above 0.
     void SaveRatios(const Ratios& ratios) const;
+    /// A drag of the whole tool starts from that point.
+    void Grab(QPoint pos) { m_grabPoint = pos; }
 
     CQXMinuteFigure& m_figure;
     DataRect m_anchor;

@@ -3,102 +3,171 @@
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/kline_data_set.h"
 #include "platform/archive.h"
+#include "platform/numbers.h"
 
 namespace kav {
 
-std::optional<RegressionFit> FitCloses(std::span<const KLineRecord> bars)
+std::optional<RegressionFit> FitCloses(std::span<const KLineRecord> bars, int first, int last)
 {
-    if (bars.size() < 2)
+    first = std::max(first, 0);
+    if (last < first)
         return std::nullopt;
-    const double middle = (double(bars.size()) - 1) / 2;
-    double mean = 0;
-    double covariance = 0;
-    double variance = 0;
-    for (double place = -middle; const KLineRecord& bar : bars) {
-        mean += bar.close / double(bars.size());
-        covariance += place * bar.close;
-        variance += place * place;
-        ++place;
+    const double n = double(last) - first + 1;
+    double closes = 0;   // S
+    double places = 0;   // K
+    double products = 0; // P
+    double squares = 0;  // Q
+    for (int k = 0; k < n && first + k < std::ssize(bars); ++k) {
+        const double close = bars[first + k].close;
+        closes += close;
+        places += k;
+        products += k * close;
+        squares += double(k) * k;
     }
-    const double slope = covariance / variance;
-    // The end stands one step past the last bar (a + n b), as stored drawings have it.
-    const double start = mean - slope * middle;
-    RegressionFit fit{start, start + slope * double(bars.size())};
-    for (double fitted = fit.first; const KLineRecord& bar : bars) {
-        fit.maxAbove = std::max(fit.maxAbove, bar.high - fitted);
-        fit.maxBelow = std::max(fit.maxBelow, fitted - bar.low);
-        fitted += slope;
+    const double divisor = n * squares - places * places;
+    if (divisor == 0)
+        return std::nullopt;
+    RegressionFit fit;
+    fit.slope = (n * products - places * closes) / divisor;
+    fit.first = closes / n - places / n * fit.slope;
+    fit.last = fit.first + n * fit.slope;
+    for (int i = first; i <= last && i < std::ssize(bars); ++i) {
+        const double fitted = fit.first + fit.slope * (i - first);
+        fit.maxAbove = std::max(fit.maxAbove, bars[i].high - fitted);
+        fit.maxBelow = std::max(fit.maxBelow, fitted - bars[i].low);
     }
     return fit;
 }
 
-CRegressionLineTool::CRegressionLineTool(const LineToolSetup& setup) : CLineToolBase(setup)
+CRegressionLineTool::CRegressionLineTool(const LineToolSetup& setup) : CLineToolBase(setup), m_lineAnchor(m_anchor) {}
+
+std::span<const KLineRecord> CRegressionLineTool::GetBars() const
 {
-    OnAnchorMoved();
+    const auto* figure = dynamic_cast<const CDrawTechKLine*>(&m_figure);
+    return figure ? std::span<const KLineRecord>(figure->GetDataSet().records) : std::span<const KLineRecord>();
+}
+
+std::optional<std::pair<int, int>> CRegressionLineTool::GetBarRange()
+{
+    const int first = std::max(TruncateToInt(m_anchor.first.index), 0);
+    const int last = TruncateToInt(m_anchor.second.index);
+    if (last < 0 || last <= first) {
+        m_anchor.second.index = m_anchor.first.index;
+        return std::nullopt;
+    }
+    return std::pair(first, last);
+}
+
+std::optional<RegressionFit> CRegressionLineTool::Fit()
+{
+    if (GetBars().empty())
+        return std::nullopt;
+    const std::optional<std::pair<int, int>> range = GetBarRange();
+    const std::optional<RegressionFit> fit = range ? FitCloses(GetBars(), range->first, range->second) : std::nullopt;
+    if (fit) {
+        m_anchor.first.value = fit->first;
+        m_anchor.second.value = fit->last;
+    }
+    return fit;
+}
+
+std::optional<RegressionFit> CRegressionLineTool::Recalculate()
+{
+    const std::optional<RegressionFit> fit = Fit();
+    if (fit)
+        m_lineAnchor = m_anchor;
+    return fit;
 }
 
 void CRegressionLineTool::OnAnchorMoved()
 {
-    const auto* figure = dynamic_cast<const CDrawTechKLine*>(&m_figure);
-    if (!figure || !figure->GetIndicator()->IsMainChart() || figure->GetDataSet().records.empty())
-        return;
-    const std::span<const KLineRecord> records = figure->GetDataSet().records;
-    const int first = std::clamp<int>(TruncateToInt(m_anchor.first.index), 0, records.size() - 1);
-    const int last = std::clamp<int>(TruncateToInt(m_anchor.second.index), first, records.size() - 1);
-    m_anchor.first.index = first;
-    m_anchor.second.index = last;
-    if (const std::optional<RegressionFit> fit = FitCloses(records.subspan(first, last - first + 1))) {
-        m_anchor.first.value = fit->first;
-        m_anchor.second.value = fit->last;
-        m_maxAbove = fit->maxAbove;
-        m_maxBelow = fit->maxBelow;
-    }
+    Recalculate();
 }
 
-DataRect CRegressionLineTool::Shifted(double by) const
+std::optional<QPoint> CRegressionLineTool::GetHandlePoint(int handle) const
 {
-    return {{m_anchor.first.index, m_anchor.first.value + by}, {m_anchor.second.index, m_anchor.second.value + by}};
+    if (handle != 1 && handle != 2)
+        return std::nullopt;
+    const CSegment2D fitted = GetSegment(1);
+    if (fitted.IsEmpty())
+        return CLineToolBase::GetHandlePoint(handle);
+    return handle == 1 ? fitted.From() : fitted.To();
 }
 
-DataRect CRegressionLineTool::GetStoredAnchor() const
+std::optional<QCursor> CRegressionLineTool::GetHandleCursor(int handle) const
 {
-    if (!HasBand())
-        return m_anchor;
-    return {{m_anchor.first.index, m_anchor.first.value + m_maxAbove},
-            {m_anchor.second.index, m_anchor.second.value - m_maxBelow}};
+    return handle < 0 || handle == 1 || handle == 2 ? CLineToolBase::GetHandleCursor(handle) : std::nullopt;
 }
 
 CLineToolBase::Segments CRegressionLineTool::GetSegments() const
 {
     Segments segments;
-    AddSegment(segments, m_anchor, false);
-    if (HasBand()) {
-        AddSegment(segments, Shifted(m_maxAbove), GetKind() == LineToolKind::RegressionChannel);
-        AddSegment(segments, Shifted(-m_maxBelow), GetKind() == LineToolKind::RegressionChannel);
-    }
+    AddSegment(segments, m_lineAnchor, false);
     return segments;
 }
 
 void CRegressionLineTool::Serialize(ArchiveWriter& out) const
 {
     CLineToolBase::Serialize(out);
-    WriteAnchor(out, m_anchor);
-    if (HasBand()) {
-        out.F64(m_maxAbove).F64(m_maxBelow);
-        WriteAnchor(out, Shifted(m_maxAbove));
-        WriteAnchor(out, Shifted(-m_maxBelow));
-    }
+    WriteAnchor(out, m_lineAnchor);
 }
 
 void CRegressionLineTool::Deserialize(ArchiveReader& in)
 {
     CLineToolBase::Deserialize(in);
-    m_anchor = ReadAnchor(in);
-    if (HasBand()) {
-        m_maxAbove = in.F64();
-        m_maxBelow = in.F64();
-        in.Skip(2 * sizeof(DataRect)); // the two parallels, which follow from those
+    m_lineAnchor = ReadAnchor(in);
+}
+
+std::optional<RegressionFit> CRegressionBandTool::Recalculate()
+{
+    const std::optional<RegressionFit> fit = Fit();
+    if (!fit)
+        return fit;
+    m_dMaxAbove = fit->maxAbove;
+    m_dMaxBelow = fit->maxBelow;
+    const DataPoint start{m_anchor.first.index, fit->first};
+    const DataPoint end{m_anchor.second.index, fit->last};
+    const auto shifted = [&](double by) {
+        return DataRect{{start.index, start.value + by}, {end.index, end.value + by}};
+    };
+    m_lineAnchor = {start, end};
+    m_upperAnchor = shifted(m_dMaxAbove);
+    m_lowerAnchor = shifted(-m_dMaxBelow);
+    m_anchor = {m_upperAnchor.first, m_lowerAnchor.second};
+    return fit;
+}
+
+CLineToolBase::Segments CRegressionBandTool::GetSegments() const
+{
+    Segments segments;
+    AddSegment(segments, m_lineAnchor, false);
+    if (segments.empty())
+        return segments;
+    // The outer lines, each only when the one before it shows.
+    for (const DataRect& outer : {m_upperAnchor, m_lowerAnchor}) {
+        const std::size_t before = segments.size();
+        AddSegment(segments, outer, HasOpenLines());
+        if (segments.size() == before)
+            break;
     }
+    return segments;
+}
+
+void CRegressionBandTool::Serialize(ArchiveWriter& out) const
+{
+    CRegressionLineTool::Serialize(out);
+    out.F64(m_dMaxAbove).F64(m_dMaxBelow);
+    WriteAnchor(out, m_upperAnchor);
+    WriteAnchor(out, m_lowerAnchor);
+}
+
+void CRegressionBandTool::Deserialize(ArchiveReader& in)
+{
+    CRegressionLineTool::Deserialize(in);
+    m_dMaxAbove = in.F64();
+    m_dMaxBelow = in.F64();
+    m_upperAnchor = ReadAnchor(in);
+    m_lowerAnchor = ReadAnchor(in);
 }
 
 } // namespace kav

@@ -31,6 +31,22 @@ public:
     using QLineEdit::QLineEdit;
 
 protected:
+    /// Enter, Delete and Esc, and any key with Ctrl or Shift held, are the edit's own and never shortcuts.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool own = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier) ||
+                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                             key->key() == Qt::Key_Delete || key->key() == Qt::Key_Escape;
+            if (own) {
+                event->accept();
+                return true;
+            }
+        }
+        return QLineEdit::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -51,6 +67,29 @@ protected:
 };
 
 } // namespace
+
+std::optional<QCursor> CSegmentTool::GetHandleCursor(int handle) const
+{
+    if (handle < 0 || handle == 1 || handle == 2)
+        return CLineToolBase::GetHandleCursor(handle);
+    return std::nullopt;
+}
+
+std::optional<QCursor> CArcTool::GetHandleCursor(int handle) const
+{
+    if (handle < 0 || handle == 1 || handle == 2)
+        return CLineToolBase::GetHandleCursor(handle);
+    return std::nullopt;
+}
+
+int CMarkTool::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    const int hit = CLineToolBase::HitTestHandle(pos, view, mode);
+    if (hit == 0)
+        return 0;
+    Grab(pos);
+    return m_rect.Contains(pos) ? kWholeTool : hit;
+}
 
 std::optional<QCursor> CRectTool::GetHandleCursor(int handle) const
 {
@@ -78,6 +117,9 @@ CLineToolBase::Segments CRectTool::GetSegments() const
 
 void CArcTool::AddHalfEllipse(Segments& segments, QPointF centre, QPointF radii) const
 {
+    // An ellipse without height or width has no curve to draw.
+    if (radii.x() == 0 || radii.y() == 0)
+        return;
     const auto pointAt = [&](int piece) {
         const double angle = std::numbers::pi * piece / kArcPieces;
         return (centre + QPointF(radii.x() * std::cos(angle), radii.y() * std::sin(angle))).toPoint();
@@ -136,6 +178,23 @@ CArcFanTool::CArcFanTool(const LineToolSetup& setup)
     : CArcTool(setup), m_ratios(LoadRatios({0.666666, 0.611111, 0.5, 0.388888, 0.333333}))
 {}
 
+int CArcFanTool::GetHandleCount() const
+{
+    constexpr int kChordHandles = 3;
+    return kChordHandles + int(std::ranges::count_if(m_ratios, [](double ratio) { return ratio > 0; }));
+}
+
+std::optional<QPoint> CArcFanTool::GetHandlePoint(int handle) const
+{
+    return handle == 1 || handle == 2 ? CArcTool::GetHandlePoint(handle) : std::nullopt;
+}
+
+void CArcFanTool::MoveHandleTo(int handle, QPoint pos, CQXView* view)
+{
+    CArcTool::MoveHandleTo(handle, pos, view);
+    m_chordLength = ChordLength();
+}
+
 double CArcFanTool::ChordLength() const
 {
     return std::hypot(m_rect.Width(), m_rect.Height());
@@ -171,7 +230,7 @@ void CArcFanTool::Serialize(ArchiveWriter& out) const
     CArcTool::Serialize(out);
     for (const double ratio : m_ratios)
         out.F64(ratio);
-    out.F64(ChordLength());
+    out.F64(m_chordLength);
 }
 
 void CArcFanTool::Deserialize(ArchiveReader& in)
@@ -179,7 +238,7 @@ void CArcFanTool::Deserialize(ArchiveReader& in)
     CArcTool::Deserialize(in);
     for (double& ratio : m_ratios)
         ratio = in.F64();
-    in.Skip(sizeof(double));
+    m_chordLength = in.F64();
 }
 
 void CArrowTool::DrawShape(CQXDC& dc)
@@ -193,67 +252,130 @@ void CArrowTool::DrawShape(CQXDC& dc)
     dc.Polygon(outline);
 }
 
-CTextTool::CTextTool(const LineToolSetup& setup) : CMarkTool(setup), m_text(kPlaceholder) {}
+CTextTool::CTextTool(const LineToolSetup& setup) : CMarkTool(setup), m_szText(kPlaceholder) {}
 
 CTextTool::~CTextTool()
 {
-    if (m_edit) {
-        m_edit->disconnect(this);
-        m_edit->deleteLater();
+    if (m_pEdit) {
+        m_pEdit->disconnect(this);
+        m_pEdit->deleteLater();
     }
 }
 
 void CTextTool::SetText(const QString& text)
 {
     if (!text.isEmpty())
-        m_text = CutToGbkLength(text, kTextSize - 1);
+        m_szText = CutToGbkLength(text, kTextSize - 1);
     m_figure.Invalidate();
+}
+
+LineToolProperties CTextTool::GetProperties() const
+{
+    LineToolProperties properties = CMarkTool::GetProperties();
+    properties.text = m_szText;
+    return properties;
+}
+
+void CTextTool::SetProperties(const LineToolProperties& properties)
+{
+    CMarkTool::SetProperties(properties);
+    if (properties.text)
+        SetText(*properties.text);
 }
 
 QSize CTextTool::GetMarkSize() const
 {
-    return SchemeFont(FontId::FigureText).TextSize(m_text) + QSize(kTextPadding, 0);
+    return SchemeFont(FontId::FigureText).TextSize(m_szText) + QSize(kTextPadding, 0);
+}
+
+CLineToolBase::Segments CTextTool::GetSegments() const
+{
+    const Rect plot = m_figure.GetFigurePlotRect();
+    const QPoint corners[] = {m_rect.TopLeft(),
+                              {m_rect.right, m_rect.top},
+                              m_rect.BottomRight(),
+                              {m_rect.left, m_rect.bottom},
+                              m_rect.TopLeft()};
+    Segments sides;
+    for (std::size_t at = 1; at < std::size(corners); ++at) {
+        const QLine side(corners[at - 1], corners[at]);
+        const bool shown = plot.Contains(side.p1()) || plot.Contains(side.p2());
+        const std::optional<QLine> visible = shown ? ClipLine(side, plot, false, false) : std::nullopt;
+        sides.push_back({visible.value_or(QLine())});
+    }
+    return sides;
+}
+
+void CTextTool::DrawFrame(CQXDC& dc)
+{
+    for (const Segment& side : GetSegments()) {
+        if (!side.line.isNull())
+            dc.DrawLine(side.line.p1(), side.line.p2());
+    }
 }
 
 void CTextTool::DrawShape(CQXDC& dc)
 {
-    dc.TextOut(m_rect.left, m_rect.top + 1, ' ' + m_text.trimmed());
+    // The text hangs from the top side, where that shows.
+    const QLine top = GetSegments().front().line;
+    if (top.isNull())
+        return;
+    const QString text = m_szText.trimmed();
+    dc.TextOut(top.x1(), top.y1() + 1, ' ' + text);
 }
 
 bool CTextTool::OnKeyboard(const KeyEvent& event, CQXView* view)
 {
-    const bool types = !event.text.isEmpty() && (event.text.front().isPrint() || event.text == "\r");
-    return types ? BeginEdit(view) : CMarkTool::OnKeyboard(event, view);
+    using enum VirtualKey;
+    if (event.key == Left || event.key == Right || event.key == Up || event.key == Down)
+        return CMarkTool::OnKeyboard(event, view);
+    BeginEdit(event.key, view);
+    return true;
 }
 
-bool CTextTool::BeginEdit(CQXView* view)
+int CTextTool::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
 {
-    if (m_edit || !view || !view->GetWindow())
+    if (mode == HitMode::Press && m_pEdit && m_pEdit->isVisible() && !m_rect.Contains(pos)) {
+        SetText(m_pEdit->text());
+        m_pEdit->hide();
+        m_pEdit->deleteLater();
+    }
+    return CMarkTool::HitTestHandle(pos, view, mode);
+}
+
+bool CTextTool::BeginEdit(VirtualKey key, CQXView* view)
+{
+    using enum VirtualKey;
+    const auto code = static_cast<int>(key);
+    const bool ignored = key == Tab || key == Escape || (code >= int(F1) && code < int(F1) + 24) ||
+                         (code >= int(PageUp) && code <= int(PageUp) + 14);
+    if (ignored || m_pEdit || !view || !view->GetWindow())
         return false;
-    m_edit = new CDrawLEdit(m_text == kPlaceholder ? QString() : m_text, view->GetWindow());
-    // As wide as the text in spaces, and at least eighteen of them.
+    m_pEdit = new CDrawLEdit(m_szText == kPlaceholder ? QString() : m_szText, view->GetWindow());
+    // As wide as the text in spaces, and at least eighteen of them; as high as a space.
     const Font& font = SchemeFont(FontId::FigureText);
-    m_edit->setFont(font.ToQFont());
+    m_pEdit->setFont(font.ToQFont());
+    m_pEdit->setFrame(false);
     const int space = font.TextWidth(" ");
-    const int width = std::max({int(m_text.size()) * space, kLeastEditSpaces * space, m_rect.Width()});
-    m_edit->setGeometry(m_rect.left, m_rect.top, width, m_edit->sizeHint().height());
-    connect(m_edit, &QLineEdit::editingFinished, this, [this] { SetText(m_edit->text()); });
-    m_edit->show();
-    m_edit->setFocus();
+    const int width = std::max({int(m_szText.size()) * space, kLeastEditSpaces * space, m_rect.Width()});
+    m_pEdit->setGeometry(m_rect.left, m_rect.top, width, font.TextSize(" ").height());
+    connect(m_pEdit, &QLineEdit::editingFinished, this, [this] { SetText(m_pEdit->text()); });
+    m_pEdit->show();
+    m_pEdit->setFocus();
     return true;
 }
 
 void CTextTool::Serialize(ArchiveWriter& out) const
 {
     CMarkTool::Serialize(out);
-    out.I32(0).Text(m_text, kTextSize);
+    out.I32(0).Text(m_szText, kTextSize);
 }
 
 void CTextTool::Deserialize(ArchiveReader& in)
 {
     CMarkTool::Deserialize(in);
     in.Skip(sizeof(qint32));
-    m_text = in.Text(kTextSize);
+    m_szText = in.Text(kTextSize);
 }
 
 } // namespace kav

@@ -11,6 +11,21 @@ class QLineEdit;
 
 namespace kav {
 
+/// One segment between the anchors, which runs on past them by the section's open ends.
+class CSegmentTool : public CLineToolBase {
+public:
+    using CLineToolBase::CLineToolBase;
+
+    /// Only the two ends resize it; elsewhere on the line the whole moves.
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
+};
+
+/// A segment that runs on past both anchors to the plot's edges.
+class CStraightLineTool : public CSegmentTool {
+public:
+    using CSegmentTool::CSegmentTool;
+};
+
 class CRectTool : public CLineToolBase {
 public:
     using CLineToolBase::CLineToolBase;
@@ -28,6 +43,8 @@ protected:
 class CArcTool : public CLineToolBase {
 public:
     using CLineToolBase::CLineToolBase;
+
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
 
 protected:
     Segments GetSegments() const override;
@@ -49,6 +66,10 @@ public:
 
     void Serialize(ArchiveWriter& out) const override;
     void Deserialize(ArchiveReader& in) override;
+    /// The two ends of the chord, and one more for each semicircle, which cannot be grabbed.
+    int GetHandleCount() const override;
+    std::optional<QPoint> GetHandlePoint(int handle) const override;
+    void MoveHandleTo(int handle, QPoint pos, CQXView* view) override;
 
 protected:
     Segments GetSegments() const override;
@@ -59,14 +80,21 @@ private:
     double ChordLength() const;
 
     Ratios m_ratios;
+    /// The chord's length in pixels when a handle was last moved; stored with the drawing.
+    double m_chordLength = 1.0;
 };
 
-/// Something of a fixed size that hangs on the first anchor, and can only be moved as a whole.
+/// Something of a fixed size that hangs on the first anchor, and can only be moved as a whole: every one of its eight
+/// handles carries it.
 class CMarkTool : public CLineToolBase {
 public:
     using CLineToolBase::CLineToolBase;
 
+    int GetHandleCount() const override { return Handle::Left; }
+    std::optional<QPoint> GetHandlePoint(int handle) const override { return CQXDrawObj::GetHandlePoint(handle); }
     std::optional<QCursor> GetHandleCursor(int) const override { return CLineToolBase::GetHandleCursor(kWholeTool); }
+    /// Inside its rectangle it is grabbed whole, before any handle.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     void MoveHandleTo(int, QPoint pos, CQXView* view) override { CLineToolBase::MoveHandleTo(kWholeTool, pos, view); }
 
 protected:
@@ -92,21 +120,31 @@ public:
 
     /// An empty text changes nothing.
     void SetText(const QString& text);
-    const QString& GetText() const { return m_text; }
+    const QString& GetText() const { return m_szText; }
     void Serialize(ArchiveWriter& out) const override;
     void Deserialize(ArchiveReader& in) override;
+    /// The arrows move the text; every other key opens the edit, and is used either way.
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
-    void OnDragHook(int, CQXView* view) override { BeginEdit(view); }
+    /// A press outside the text ends an edit that is open, keeping what was typed.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
+    /// The property sheet shows the text too.
+    LineToolProperties GetProperties() const override;
+    void SetProperties(const LineToolProperties& properties) override;
+    /// Opens the edit over the text; not for Tab, Esc, the function keys or the keys of moving about (Page Up to
+    /// Help). The key itself is not typed into it.
+    bool BeginEdit(VirtualKey key, CQXView* view);
+    /// The four sides of its rectangle.
+    void DrawFrame(CQXDC& dc);
 
 protected:
     QSize GetMarkSize() const override;
+    /// Sides 1, 3, 5 and 7 of the rectangle: top, right, bottom, left.
+    Segments GetSegments() const override;
     void DrawShape(CQXDC& dc) override;
 
 private:
-    bool BeginEdit(CQXView* view);
-
-    QString m_text;
-    QPointer<QLineEdit> m_edit;
+    QString m_szText;
+    QPointer<QLineEdit> m_pEdit;
 };
 
 } // namespace kav

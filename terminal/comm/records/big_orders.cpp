@@ -18,18 +18,27 @@ void BigOrderMinute::Write(ByteWriter& out) const
     out.Bytes(record.I32(time).F32(netVolume).PadTo(28).F32(amount).PadTo(52).F32(retailCount).PadTo(kSize).Take());
 }
 
+int TradingMinuteIndex(int hhmmss)
+{
+    constexpr int kMorningOffset = 570; // 09:30 in minutes
+    constexpr int kNoon = 11 * 60 + 30;
+    constexpr int kLastIndex = 240;
+
+    const int hour = hhmmss / 10000;
+    const int minute = hhmmss % 10000 / 100;
+    int index = -1;
+    // The minutes of the lunch break would fall on the afternoon's first ones.
+    if (hour >= 9 && hour <= 11 && hour * 60 + minute <= kNoon)
+        index = hour * 60 - kMorningOffset + minute;
+    else if (hour >= 13 && hour <= 15)
+        index = (hour - 11) * 60 + minute;
+    return index >= 0 && index <= kLastIndex ? index : -1;
+}
+
 std::optional<int> BigOrderMinute::MinuteIndex() const
 {
-    constexpr int kMorning = 9 * 60 + 30;
-    constexpr int kAfternoon = 13 * 60;
-    constexpr int kHalfDay = 120;
-
-    const int minute = time / 10000 * 60 + time / 100 % 100;
-    if (minute >= kMorning && minute <= kMorning + kHalfDay)
-        return minute - kMorning;
-    if (minute >= kAfternoon && minute <= kAfternoon + kHalfDay)
-        return minute - kAfternoon + kHalfDay;
-    return std::nullopt;
+    const int index = TradingMinuteIndex(time);
+    return index >= 0 ? std::optional(index) : std::nullopt;
 }
 
 BigTradeRecord BigTradeRecord::Read(ByteReader& in)

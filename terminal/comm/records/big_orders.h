@@ -23,6 +23,10 @@ namespace BigOrderMask {
 enum : std::uint32_t { None = 0, Minutes = 0x8, Trades = 0x4000 };
 } // namespace BigOrderMask
 
+/// The minute of a domestic trading day that a time of day (hhmmss) falls in: 09:30 is 0, 11:30 and 13:00 are both
+/// 120, 15:00 is 240. -1 outside the two sessions.
+int TradingMinuteIndex(int hhmmss);
+
 struct BigOrderMinute {
     static constexpr int kSize = 220;
 

@@ -151,11 +151,24 @@ bool CCutTechAnalysis::RunScaleCommand(CommandId command)
         target.ToggleMemberFlag8();
     } else if (command == Command::ScaleOnLeft || command == Command::ScaleOnRight) {
         GetPublicData()->SetOption(Option::ScaleOnRight, command == Command::ScaleOnRight);
+    } else if (command == Command::InverseRate) {
+        ToggleInverseRate();
+    } else if (command == Command::NewFormula) {
+        OfferToFigures(command, 0);
     } else {
         return false;
     }
     SetLayoutRect(GetRect(), View());
     return true;
+}
+
+bool CCutTechAnalysis::OfferToFigures(CommandId command, int argument)
+{
+    if (m_pHitFigure)
+        return m_pHitFigure->IsVisible() && m_pHitFigure->OnCommand(command, argument);
+    return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
+        return figure->IsVisible() && figure->OnCommand(command, argument);
+    });
 }
 
 void CCutTechAnalysis::ToggleInverseRate()
@@ -167,8 +180,10 @@ void CCutTechAnalysis::ToggleInverseRate()
 
 bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
 {
+    // The scale and series commands, the show-or-hide of the indicators and the common indicators answer 0 once
+    // done; the page has taken them whatever the answer.
     if (RunScaleCommand(command))
-        return true;
+        return false;
     // While a formula draws in place of the bars, the bars' commands, from their kinds to the data window, are
     // refused.
     const bool barsHidden = !m_stack->Main()->GetIndicator()->IsDisplayed();
@@ -180,7 +195,7 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
     }
     if (command >= Command::FirstCommonIndicator && command <= Command::LastCommonIndicator) {
         ApplyIndicator(GetCommonIndicators().value(command - Command::FirstCommonIndicator));
-        return true;
+        return false;
     }
 
     const CDrawTechKLine& main = *m_stack->Main();
@@ -190,7 +205,10 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         if (!m_pHitFigure || !DeleteFigure(m_pHitFigure->GetId()))
             DeletePickedFigure();
         return true;
-    case Command::PhaseStatistics: return View() && View()->OnPanelCommand(command, {.source = this});
+    case Command::PhaseStatistics:
+        if (View())
+            View()->OnPanelCommand(command, {.source = this});
+        return true;
     case Command::ModifyData:
         // The window that edits the bars is the view's to make; one that is open only comes to the front.
         if (auto* window = qobject_cast<QWidget*>(GetDataWindowObject())) {
@@ -198,17 +216,18 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
             window->activateWindow();
             return true;
         }
-        return View() && View()->OnPanelCommand(command, {.source = this});
+        if (View())
+            View()->OnPanelCommand(command, {.source = this});
+        return true;
     case Command::ToggleBars:
         main.GetIndicator()->SetDisplayed(false);
         Invalidate();
         return true;
-    case Command::InverseRate: ToggleInverseRate(); return true;
     case Command::PlainSeries:
     case Command::CompressedSeries:
         options.compressed = command == Command::CompressedSeries;
         SetDisplayOptions(options);
-        return true;
+        return false;
     case Command::MoveLeft: ScrollTo(main.GetFirstVisible() - main.GetVisibleCount() / 4); return true;
     case Command::MoveRight:
         ScrollTo(std::min(main.GetFirstVisible() + main.GetVisibleCount() / 4,
@@ -223,17 +242,11 @@ bool CCutTechAnalysis::OnCommand(CommandId command, int argument)
         DeleteIndications(IndicatorKind::Indication);
         DeletePickedFigure();
         return true;
-    case Command::ToggleIndicators: ToggleMainIndicators(); return true;
+    case Command::ToggleIndicators: ToggleMainIndicators(); return false;
     case Command::ZoomIn: return OnKeyDown({VirtualKey::Up});
     case Command::ZoomOut: return OnKeyDown({VirtualKey::Down});
-    default: break;
+    default: return OfferToFigures(command, argument);
     }
-
-    if (m_pHitFigure)
-        return m_pHitFigure->IsVisible() && m_pHitFigure->OnCommand(command, argument);
-    return std::ranges::any_of(m_stack->All(), [&](CDrawTechKLine* figure) {
-        return figure->IsVisible() && figure->OnCommand(command, argument);
-    });
 }
 
 void CCutTechAnalysis::ToggleMainIndicators()
