@@ -2261,6 +2261,27 @@ TEST_F(PageTest, TheRankingCommandsRankTheMarketThatTheReportShows)
     EXPECT_TRUE(qobject_cast<CViewMulti*>(&Page()));
 }
 
+TEST_F(PageTest, OnlyAQuoteReportTakesTheReportHostsCommands)
+{
+    m_desk.Show(ViewId::Report).ShowPage(MakeMarketPage(0x1201));
+    ASSERT_TRUE(Page().HasReportHost());
+    CQXGridTable* grid = Page().GetTableBaseWnd()->GetActiveGrid();
+    ASSERT_TRUE(grid && grid->IsQuoteReport());
+    EXPECT_EQ(Page().ReportHostCommand(Command::BigReportFont), 1);
+    EXPECT_TRUE(grid->HasFlag(GridFlag::BigFont));
+    EXPECT_EQ(Page().ReportHostCommand(0), 0) << "nothing of the report's";
+    // 29999 is the page's, which hands the report command 0.
+    EXPECT_TRUE(Page().ExecuteCommand(Command::ReportHostCommand));
+    EXPECT_TRUE(grid->HasFlag(GridFlag::BigFont));
+
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    ASSERT_TRUE(detail.HasReportHost());
+    EXPECT_EQ(detail.ReportHostCommand(Command::BigReportFont), 0) << "a detail table";
+    ShowKLine(M::kPufa);
+    EXPECT_EQ(Page().ReportHostCommand(Command::BigReportFont), 0) << "a chart";
+}
+
 TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)
 {
     // A chart page has no table window.

@@ -589,6 +589,20 @@ TEST_F(SplitPageTest, AContentViewCutsAndClosesTheUnitThatHoldsIt)
     ASSERT_TRUE(left);
     EXPECT_EQ(Pane(*below, 0), left);
     EXPECT_EQ(below->GetCut()->Mode(), CutMode::Columns);
+    // The other cut answers the unit that keeps the content: the first when the new one goes second.
+    CViewCutPage* kept = Pane(root, 0)->GetInnerView();
+    CQXSplitViewBase* keeper = kept->CutUnitOther(CutMode::Columns, true);
+    ASSERT_TRUE(keeper);
+    EXPECT_EQ(keeper->GetInnerView(), kept);
+    EXPECT_FALSE(kept->CutUnitOther(CutMode::None, true));
+    CQXSplitViewBase* holder = CViewCutPage::FindSplitViewAncestor(keeper);
+    ASSERT_TRUE(holder && Pane(*holder, 0) == keeper);
+    CQXSplitViewBase* added = Pane(*holder, 1);
+    ASSERT_TRUE(added && !added->GetInnerView());
+    EXPECT_EQ(added->CloseUnit(), holder);
+    QApplication::processEvents();
+    ASSERT_TRUE(Pane(root, 0)->GetInnerView());
+    EXPECT_EQ(int(Pane(root, 0)->GetInnerView()->GetPageParam().kind), 105);
 
     EXPECT_EQ(left->CloseUnit(), below);
     QApplication::processEvents();

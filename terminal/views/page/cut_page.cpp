@@ -1203,6 +1203,13 @@ CQXSplitViewBase* CViewCutPage::CutUnit(CutMode mode, bool second)
     return qobject_cast<CQXSplitViewBase*>(unit->GetCut()->Pane(second ? 1 : 0));
 }
 
+CQXSplitViewBase* CViewCutPage::CutUnitOther(CutMode mode, bool second)
+{
+    CQXSplitViewBase* added = CutUnit(mode, second);
+    CQXSplitViewBase* unit = added ? FindSplitViewAncestor(added) : nullptr;
+    return unit && unit->GetCut() ? qobject_cast<CQXSplitViewBase*>(unit->GetCut()->Pane(second ? 0 : 1)) : nullptr;
+}
+
 CQXSplitViewBase* CViewCutPage::CloseUnit()
 {
     CQXSplitViewBase* unit = UnitOfPage(*this);
