@@ -270,7 +270,9 @@ TEST_F(PageTest, TwoDigitsOfTheKeyboardWizardAreFunctionKeysOfAReport)
     EXPECT_TRUE(Type("05"));
     EXPECT_EQ(Kind(), byKey);
     m_desk.Show(ViewId::Report);
-    EXPECT_TRUE(Type("07")); // taken, and nothing comes of it
+    // Taken, answered one less, and nothing comes of them.
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForText("07")), 6);
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForText("08")), 7);
     EXPECT_EQ(&Page(), &report);
     EXPECT_EQ(Kind(), PageKind::QuoteReport);
     // One digit is no function key.
