@@ -581,6 +581,19 @@ TEST_F(PageTest, AReportPageOpensItsReportAsKind130WithoutItsKeyTextAndHandsEven
     }
 }
 
+TEST_F(PageTest, TheComparisonShowsEveryStockAsKLinesTitledAsAGraphAnalysis)
+{
+    auto& compare = dynamic_cast<CViewCompare&>(m_desk.Show(ViewId::Compare));
+    for (const auto& [stock, kind] :
+         {std::pair{M::kPufa, PageKind::StockKLine}, std::pair{M::kShanghaiIndex, PageKind::IndexKLine}}) {
+        ASSERT_TRUE(compare.ShowPage(MakeTrendPage({}, stock)));
+        EXPECT_EQ(compare.GetPageParam().kind, kind);
+        auto* main = dynamic_cast<CDrawTechKLine*>(compare.GetObjectById(FixedId::MainFigure));
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->GetIndicator()->Property().title, "[图形分析]");
+    }
+}
+
 TEST_F(PageTest, TheGraphAnalysisShowsTheDaysKLinesTitledWithTheLastFinanceFormula)
 {
     WriteProfileString("UserData", "LastFinFormula", "KDJ");
@@ -1620,6 +1633,20 @@ TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
          std::vector<CommandId>{Command::StarFieldPrice, 29231, Command::StarFieldOptions, 29238, 29239})
         Page().ExecuteCommand(id);
     EXPECT_EQ(StockOnlyPanel::commands, (std::vector<CommandId>{Command::StarFieldPrice, 29231, 29238}));
+    // A double click turns the chart between K-lines and intraday, but for the star field, the Gann charts and the
+    // second intraday variant.
+    const auto doubleClick = [&] {
+        QTest::mouseDClick(&Page(), Qt::LeftButton, {}, Page().GetPageRect().ToQRect().center());
+        return Kind();
+    };
+    EXPECT_EQ(doubleClick(), PageKind::StarField);
+    Page().ExecuteCommand(Command::FirstGannChart + 2);
+    EXPECT_EQ(doubleClick(), PageKind::Gann);
+    Page().ShowPage({PageKind::StockTrendVariant2, kPlainTrendDisplay, M::kPufa});
+    ASSERT_EQ(Kind(), PageKind::StockTrendVariant2);
+    EXPECT_EQ(doubleClick(), PageKind::StockTrendVariant2);
+    ShowTrend(M::kPufa);
+    EXPECT_EQ(doubleClick(), PageKind::StockKLine);
     // An index has no star field of its own.
     ShowKLine(M::kShanghaiIndex);
     Page().ExecuteCommand(Command::StarField);
