@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <set>
 
@@ -614,6 +615,20 @@ TEST_F(SplitPageTest, AContentViewCutsAndClosesTheUnitThatHoldsIt)
     QApplication::processEvents();
     EXPECT_FALSE(root.GetCut());
     EXPECT_FALSE(root.GetInnerView());
+}
+
+TEST_F(SplitPageTest, TheWheelDoesNotTurnTheStockOfAUnitsChart)
+{
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(40536));
+    CViewCutPage* content = root.GetInnerView();
+    ASSERT_TRUE(content && content->GetCurrentPanel());
+    const StockCode shown = Stock(content);
+    for (const int delta : {-120, -240, 360}) {
+        QWheelEvent event({50, 50}, {}, {}, {0, delta}, {}, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(content, &event);
+        EXPECT_EQ(Stock(content), shown) << delta;
+    }
 }
 
 TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)

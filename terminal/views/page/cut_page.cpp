@@ -763,7 +763,8 @@ void CViewCutPage::mouseMoveEvent(QMouseEvent* event)
 void CViewCutPage::wheelEvent(QWheelEvent* event)
 {
     CQXBaseView::wheelEvent(event);
-    if (event->isAccepted() || HasReportHost() || !TurnsPagesByWheel())
+    // The chart of a unit or a linked group keeps its stock under the wheel.
+    if (event->isAccepted() || HasReportHost() || HasSpecialStyle() || !TurnsPagesByWheel())
         return;
     event->accept();
     m_wheelRest += event->angleDelta().y();
