@@ -367,6 +367,29 @@ TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
     EXPECT_EQ(Stock(), M::kPingan);
 }
 
+TEST_F(PageTest, APaneOfACutPageHandsTheWheelToItsPartnerOnly)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().CutPage(CutMode::Rows));
+    CViewCutPage* first = Page().GetCut()->Pane(0);
+    CViewCutPage* second = Page().GetCut()->Pane(1);
+    ASSERT_TRUE(first && second && first->GetCurrentStock() && second->GetCurrentStock());
+    const auto turn = [](CViewCutPage& page, int delta) {
+        QWheelEvent event({50, 50}, {}, {}, {0, delta}, {}, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&page, &event);
+    };
+    const StockCode shown = StockCode::FromRecord(first->GetCurrentStock());
+    turn(*first, -120);
+    EXPECT_EQ(StockCode::FromRecord(first->GetCurrentStock()), shown) << "no partner";
+    // With a partner the notch turns the partner, which takes it as its own and sends it back to no one.
+    first->SetPartnerView(second);
+    const StockCode partnerShown = StockCode::FromRecord(second->GetCurrentStock());
+    turn(*first, -120);
+    EXPECT_EQ(StockCode::FromRecord(first->GetCurrentStock()), shown);
+    EXPECT_NE(StockCode::FromRecord(second->GetCurrentStock()), partnerShown);
+    first->SetPartnerView(nullptr);
+}
+
 TEST_F(PageTest, KLineFilesOfStocksPagedThroughAHundredTimesAreThoseOfTheFirstVisit)
 {
     ShowKLine(M::kPufa);

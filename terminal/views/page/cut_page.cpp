@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QWheelEvent>
 
@@ -763,8 +764,22 @@ void CViewCutPage::mouseMoveEvent(QMouseEvent* event)
 void CViewCutPage::wheelEvent(QWheelEvent* event)
 {
     CQXBaseView::wheelEvent(event);
+    if (event->isAccepted())
+        return;
+    // A page that does not lead its frame hands the wheel to its partner page, which turns as the frame's page would.
+    if (!m_forwardingWheel && GetChildFrame() && !IsMainPageOfFrame()) {
+        event->accept();
+        if (m_partnerPage) {
+            // Marked, the wheel is the partner's own: it goes no further.
+            const QScopedValueRollback forwarding(m_partnerPage->m_forwardingWheel, true);
+            QWheelEvent copy(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                             event->buttons(), event->modifiers(), event->phase(), event->inverted());
+            QCoreApplication::sendEvent(m_partnerPage, &copy);
+        }
+        return;
+    }
     // The chart of a unit or a linked group keeps its stock under the wheel.
-    if (event->isAccepted() || HasReportHost() || HasSpecialStyle() || !TurnsPagesByWheel())
+    if (HasReportHost() || HasSpecialStyle() || !TurnsPagesByWheel())
         return;
     event->accept();
     m_wheelRest += event->angleDelta().y();

@@ -491,7 +491,8 @@ private:
     int m_fileFormat = 2;
     StockToolTip* m_stockTip; ///< what the parts ask to show at the cursor
     QTimer m_autoPageTimer;
-    int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
+    int m_wheelRest = 0;            ///< what a fine wheel has turned short of a notch
+    bool m_forwardingWheel = false; ///< the wheel comes from the partner page
     PageRecord m_pageRecord;
     std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
     QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use
