@@ -270,7 +270,9 @@ TEST_F(PageTest, TwoDigitsOfTheKeyboardWizardAreFunctionKeysOfAReport)
     EXPECT_TRUE(Type("05"));
     EXPECT_EQ(Kind(), byKey);
     m_desk.Show(ViewId::Report);
-    EXPECT_TRUE(Type("07")); // taken, and nothing comes of it
+    // Taken, answered one less, and nothing comes of them.
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForText("07")), 6);
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForText("08")), 7);
     EXPECT_EQ(&Page(), &report);
     EXPECT_EQ(Kind(), PageKind::QuoteReport);
     // One digit is no function key.
@@ -363,6 +365,29 @@ TEST_F(PageTest, ChartStepsThroughTheBlockItCameFromOneStockForEachNotch)
     EXPECT_EQ(Stock(), M::kMoutai);
     turn(240);
     EXPECT_EQ(Stock(), M::kPingan);
+}
+
+TEST_F(PageTest, APaneOfACutPageHandsTheWheelToItsPartnerOnly)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().CutPage(CutMode::Rows));
+    CViewCutPage* first = Page().GetCut()->Pane(0);
+    CViewCutPage* second = Page().GetCut()->Pane(1);
+    ASSERT_TRUE(first && second && first->GetCurrentStock() && second->GetCurrentStock());
+    const auto turn = [](CViewCutPage& page, int delta) {
+        QWheelEvent event({50, 50}, {}, {}, {0, delta}, {}, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&page, &event);
+    };
+    const StockCode shown = StockCode::FromRecord(first->GetCurrentStock());
+    turn(*first, -120);
+    EXPECT_EQ(StockCode::FromRecord(first->GetCurrentStock()), shown) << "no partner";
+    // With a partner the notch turns the partner, which takes it as its own and sends it back to no one.
+    first->SetPartnerView(second);
+    const StockCode partnerShown = StockCode::FromRecord(second->GetCurrentStock());
+    turn(*first, -120);
+    EXPECT_EQ(StockCode::FromRecord(first->GetCurrentStock()), shown);
+    EXPECT_NE(StockCode::FromRecord(second->GetCurrentStock()), partnerShown);
+    first->SetPartnerView(nullptr);
 }
 
 TEST_F(PageTest, KLineFilesOfStocksPagedThroughAHundredTimesAreThoseOfTheFirstVisit)
@@ -576,6 +601,19 @@ TEST_F(PageTest, AReportPageOpensItsReportAsKind130WithoutItsKeyTextAndHandsEven
         EXPECT_EQ(int(report.GetTableBaseWnd()->GetPageParam().kind), 130) << mode;
         EXPECT_TRUE(report.GetPageParam().GetKeyText().isEmpty()) << mode;
         EXPECT_EQ(&m_desk.Active(), &report) << mode;
+    }
+}
+
+TEST_F(PageTest, TheComparisonShowsEveryStockAsKLinesTitledAsAGraphAnalysis)
+{
+    auto& compare = dynamic_cast<CViewCompare&>(m_desk.Show(ViewId::Compare));
+    for (const auto& [stock, kind] :
+         {std::pair{M::kPufa, PageKind::StockKLine}, std::pair{M::kShanghaiIndex, PageKind::IndexKLine}}) {
+        ASSERT_TRUE(compare.ShowPage(MakeTrendPage({}, stock)));
+        EXPECT_EQ(compare.GetPageParam().kind, kind);
+        auto* main = dynamic_cast<CDrawTechKLine*>(compare.GetObjectById(FixedId::MainFigure));
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main->GetIndicator()->Property().title, "[图形分析]");
     }
 }
 
@@ -1638,6 +1676,20 @@ TEST_F(PageTest, StarFieldAndGannChartsWaitForTheirPanels)
          std::vector<CommandId>{Command::StarFieldPrice, 29231, Command::StarFieldOptions, 29238, 29239})
         Page().ExecuteCommand(id);
     EXPECT_EQ(StockOnlyPanel::commands, (std::vector<CommandId>{Command::StarFieldPrice, 29231, 29238}));
+    // A double click turns the chart between K-lines and intraday, but for the star field, the Gann charts and the
+    // second intraday variant.
+    const auto doubleClick = [&] {
+        QTest::mouseDClick(&Page(), Qt::LeftButton, {}, Page().GetPageRect().ToQRect().center());
+        return Kind();
+    };
+    EXPECT_EQ(doubleClick(), PageKind::StarField);
+    Page().ExecuteCommand(Command::FirstGannChart + 2);
+    EXPECT_EQ(doubleClick(), PageKind::Gann);
+    Page().ShowPage({PageKind::StockTrendVariant2, kPlainTrendDisplay, M::kPufa});
+    ASSERT_EQ(Kind(), PageKind::StockTrendVariant2);
+    EXPECT_EQ(doubleClick(), PageKind::StockTrendVariant2);
+    ShowTrend(M::kPufa);
+    EXPECT_EQ(doubleClick(), PageKind::StockKLine);
     // An index has no star field of its own.
     ShowKLine(M::kShanghaiIndex);
     Page().ExecuteCommand(Command::StarField);
@@ -2279,6 +2331,27 @@ TEST_F(PageTest, TheRankingCommandsRankTheMarketThatTheReportShows)
     ASSERT_TRUE(Page().OpenKind272(74));
     EXPECT_EQ(Page().GetPageParam().flags, 74U | 0x100U);
     EXPECT_TRUE(qobject_cast<CViewMulti*>(&Page()));
+}
+
+TEST_F(PageTest, OnlyAQuoteReportTakesTheReportHostsCommands)
+{
+    m_desk.Show(ViewId::Report).ShowPage(MakeMarketPage(0x1201));
+    ASSERT_TRUE(Page().HasReportHost());
+    CQXGridTable* grid = Page().GetTableBaseWnd()->GetActiveGrid();
+    ASSERT_TRUE(grid && grid->IsQuoteReport());
+    EXPECT_EQ(Page().ReportHostCommand(Command::BigReportFont), 1);
+    EXPECT_TRUE(grid->HasFlag(GridFlag::BigFont));
+    EXPECT_EQ(Page().ReportHostCommand(0), 0) << "nothing of the report's";
+    // 29999 is the page's, which hands the report command 0.
+    EXPECT_TRUE(Page().ExecuteCommand(Command::ReportHostCommand));
+    EXPECT_TRUE(grid->HasFlag(GridFlag::BigFont));
+
+    auto& detail = dynamic_cast<CViewDetail&>(m_desk.Show(ViewId::Detail));
+    ASSERT_TRUE(detail.SetPageStock(*GetStockRecord(M::kPufa)));
+    ASSERT_TRUE(detail.HasReportHost());
+    EXPECT_EQ(detail.ReportHostCommand(Command::BigReportFont), 0) << "a detail table";
+    ShowKLine(M::kPufa);
+    EXPECT_EQ(Page().ReportHostCommand(Command::BigReportFont), 0) << "a chart";
 }
 
 TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)

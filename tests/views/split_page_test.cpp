@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <set>
 
@@ -607,6 +608,20 @@ TEST_F(SplitPageTest, AContentViewCutsAndClosesTheUnitThatHoldsIt)
     ASSERT_TRUE(left);
     EXPECT_EQ(Pane(*below, 0), left);
     EXPECT_EQ(below->GetCut()->Mode(), CutMode::Columns);
+    // The other cut answers the unit that keeps the content: the first when the new one goes second.
+    CViewCutPage* kept = Pane(root, 0)->GetInnerView();
+    CQXSplitViewBase* keeper = kept->CutUnitOther(CutMode::Columns, true);
+    ASSERT_TRUE(keeper);
+    EXPECT_EQ(keeper->GetInnerView(), kept);
+    EXPECT_FALSE(kept->CutUnitOther(CutMode::None, true));
+    CQXSplitViewBase* holder = CViewCutPage::FindSplitViewAncestor(keeper);
+    ASSERT_TRUE(holder && Pane(*holder, 0) == keeper);
+    CQXSplitViewBase* added = Pane(*holder, 1);
+    ASSERT_TRUE(added && !added->GetInnerView());
+    EXPECT_EQ(added->CloseUnit(), holder);
+    QApplication::processEvents();
+    ASSERT_TRUE(Pane(root, 0)->GetInnerView());
+    EXPECT_EQ(int(Pane(root, 0)->GetInnerView()->GetPageParam().kind), 105);
 
     EXPECT_EQ(left->CloseUnit(), below);
     QApplication::processEvents();
@@ -618,6 +633,20 @@ TEST_F(SplitPageTest, AContentViewCutsAndClosesTheUnitThatHoldsIt)
     QApplication::processEvents();
     EXPECT_FALSE(root.GetCut());
     EXPECT_FALSE(root.GetInnerView());
+}
+
+TEST_F(SplitPageTest, TheWheelDoesNotTurnTheStockOfAUnitsChart)
+{
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(40536));
+    CViewCutPage* content = root.GetInnerView();
+    ASSERT_TRUE(content && content->GetCurrentPanel());
+    const StockCode shown = Stock(content);
+    for (const int delta : {-120, -240, 360}) {
+        QWheelEvent event({50, 50}, {}, {}, {0, delta}, {}, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(content, &event);
+        EXPECT_EQ(Stock(content), shown) << delta;
+    }
 }
 
 TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)

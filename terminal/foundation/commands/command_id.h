@@ -319,6 +319,7 @@ enum : CommandId {
     FullScreen = 29996,
     RemoveCustomStock = 29997,
     AddCustomStock = 29998,
+    ReportHostCommand = 29999, ///< the report's own command 0, on a quote report
     SystemSettings = 30000,
     Connect = 30004,
     Disconnect = 30005,

@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QWheelEvent>
 
@@ -763,7 +764,22 @@ void CViewCutPage::mouseMoveEvent(QMouseEvent* event)
 void CViewCutPage::wheelEvent(QWheelEvent* event)
 {
     CQXBaseView::wheelEvent(event);
-    if (event->isAccepted() || HasReportHost() || !TurnsPagesByWheel())
+    if (event->isAccepted())
+        return;
+    // A page that does not lead its frame hands the wheel to its partner page, which turns as the frame's page would.
+    if (!m_forwardingWheel && GetChildFrame() && !IsMainPageOfFrame()) {
+        event->accept();
+        if (m_partnerPage) {
+            // Marked, the wheel is the partner's own: it goes no further.
+            const QScopedValueRollback forwarding(m_partnerPage->m_forwardingWheel, true);
+            QWheelEvent copy(event->position(), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                             event->buttons(), event->modifiers(), event->phase(), event->inverted());
+            QCoreApplication::sendEvent(m_partnerPage, &copy);
+        }
+        return;
+    }
+    // The chart of a unit or a linked group keeps its stock under the wheel.
+    if (HasReportHost() || HasSpecialStyle() || !TurnsPagesByWheel())
         return;
     event->accept();
     m_wheelRest += event->angleDelta().y();
@@ -1201,6 +1217,13 @@ CQXSplitViewBase* CViewCutPage::CutUnit(CutMode mode, bool second)
     if (!unit->InsertUnit(side) || !unit->GetCut())
         return nullptr;
     return qobject_cast<CQXSplitViewBase*>(unit->GetCut()->Pane(second ? 1 : 0));
+}
+
+CQXSplitViewBase* CViewCutPage::CutUnitOther(CutMode mode, bool second)
+{
+    CQXSplitViewBase* added = CutUnit(mode, second);
+    CQXSplitViewBase* unit = added ? FindSplitViewAncestor(added) : nullptr;
+    return unit && unit->GetCut() ? qobject_cast<CQXSplitViewBase*>(unit->GetCut()->Pane(second ? 0 : 1)) : nullptr;
 }
 
 CQXSplitViewBase* CViewCutPage::CloseUnit()

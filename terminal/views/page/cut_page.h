@@ -133,6 +133,8 @@ public:
     /// second (right or below) with `second`, else first, and takes the focus. Answers it; null outside a split page
     /// or where the unit cannot be cut.
     CQXSplitViewBase* CutUnit(CutMode mode, bool second);
+    /// The same cut, answering the unit that keeps what the unit held: the first with `second`, else the second.
+    CQXSplitViewBase* CutUnitOther(CutMode mode, bool second);
     /// Within a split page: takes the unit that holds the page out of its cut, the other half taking the whole place,
     /// and the frame lays itself out again. Answers the unit that held both; null for the page's last unit or outside
     /// a split page.
@@ -208,6 +210,9 @@ public:
     /// The information page shows the page: this page itself when it is the information page's main view, else the
     /// information page of the program, found or opened. Null when there is none.
     CViewCutPage* ShowInInfoPage(const PageParam& page);
+    /// The report's own command, on a page whose report is a quote report (a market, block or ranking); 0 on other
+    /// pages and when the report has no use for the command, else 1.
+    int ReportHostCommand(CommandId command);
     /// Opens the report of a market, block or ranking command.
     bool OnMarketCommand(CommandId command);
     /// The market report that another window asks for by its code: codes 1-3, 5-7 and 10 each name a market command,
@@ -486,7 +491,8 @@ private:
     int m_fileFormat = 2;
     StockToolTip* m_stockTip; ///< what the parts ask to show at the cursor
     QTimer m_autoPageTimer;
-    int m_wheelRest = 0; ///< what a fine wheel has turned short of a notch
+    int m_wheelRest = 0;            ///< what a fine wheel has turned short of a notch
+    bool m_forwardingWheel = false; ///< the wheel comes from the partner page
     PageRecord m_pageRecord;
     std::vector<PageTab> m_pageTabs; ///< the main tabs of the strip, in its order
     QPointer<CCutPageBox> m_dataBox; ///< a child, made on first use

@@ -460,6 +460,7 @@ void CViewCutPage::AddReportCommands()
                                const std::optional<PageParam> page = MarketPageOf(*this, id);
                                return page && ReportHosts::CanShow(*page);
                            }});
+    commands.Add(Command::ReportHostCommand, {.run = [this] { ReportHostCommand(0); }});
     commands.Add(Command::WorldIndexes, {.run = [this] { ShowWorldIndexes(); }});
     commands.Add(Command::AllHongKongStocks, {.run = [this] { ShowAllHongKongStocks(); }});
     commands.Add(Command::DeleteCustomStock, {.run = [this] { OnDeleteCustomStock(); }});
@@ -476,6 +477,13 @@ void CViewCutPage::AddReportCommands()
     commands.Add(Command::RemoveFromBlock,
                  {.run = [this] { RemoveStockFromBlock(GetPageParam().keyText); },
                   .available = [this] { return GetPageParam().Family() == PageFamily::UserBlock; }});
+}
+
+int CViewCutPage::ReportHostCommand(CommandId command)
+{
+    CTableBaseWnd* host = GetTableBaseWnd();
+    CQXGridTable* grid = host ? host->GetActiveGrid() : nullptr;
+    return grid && grid->IsQuoteReport() && grid->ExecuteCommand(command) ? 1 : 0;
 }
 
 int CViewCutPage::OnMarketReportCode(int code)

@@ -266,6 +266,13 @@ void CDiroDodir::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     CViewCutPage::mouseDoubleClickEvent(event);
+    // The information page, the star field, the second intraday variant and the Gann charts stay as they are.
+    const PageKind kind = GetPageParam().kind;
+    if (!event->isAccepted() && (kind == PageKind::Information || kind == PageKind::StarField ||
+                                 kind == PageKind::StockTrendVariant2 || kind == PageKind::Gann)) {
+        event->accept();
+        return;
+    }
     if (!event->isAccepted() && event->button() == Qt::LeftButton && !HasSpecialStyle() &&
         GetPageRect().ToQRect().contains(event->pos())) {
         event->accept();

@@ -51,12 +51,12 @@ bool PressGridFunctionKey(CViewCutPage& page, int number)
 
 int CViewReport::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
-    // "01" to "06" are F1 to F6 on the report; "07" and "08" are taken and do nothing.
+    // "01" to "06" are F1 to F6 on the report; "07" and "08" are taken, answered 6 and 7, and do nothing.
     constexpr int kLastGridKey = 6;
     constexpr int kLastNumber = 8;
     if (const int number = SpiritNumber(kind, data); number >= 1 && number <= kLastNumber) {
         if (number > kLastGridKey)
-            return 1;
+            return number - 1;
         if (PressGridFunctionKey(*this, number))
             return 1;
     }

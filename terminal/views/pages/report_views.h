@@ -22,7 +22,7 @@ public:
     void OpenDefaultPage() override;
     /// Moves the focus to the stock's row, if the report lists it.
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;
-    /// Two digits from the keyboard wizard: "01" to "06" press F1 to F6 on the report.
+    /// Two digits from the keyboard wizard: "01" to "06" press F1 to F6 on the report; "07" and "08" answer 6 and 7.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     /// Hands the event to the report's grid; false without a grid, else the grid's answer.
     bool ForwardToGrid(QEvent& event);
