@@ -803,6 +803,25 @@ TEST_F(PageTest, TheListButtonOfAChartsBandOpensTheFloatingList)
     menu->close();
 }
 
+TEST_F(PageTest, TheKLinesSubMenuCommandShowsTheSecondSubMenuOfItsMenuFilled)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::KLineSubMenu));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    menu->close();
+    // The moving-average groups, as "均线组切换" of the K-line menu has them.
+    EXPECT_TRUE(texts.contains("均线组") || texts == QStringList{"无均线"}) << qPrintable(texts.join(','));
+
+    // Not on an intraday chart, which has no such menu.
+    ShowTrend(M::kPufa);
+    Page().ExecuteCommand(Command::KLineSubMenu);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
 TEST_F(PageTest, LinkedViewsAreNumberedDepthFirstAndAgainFromOneAfterAnUnlink)
 {
     ShowKLine(M::kPufa);
@@ -1347,8 +1366,10 @@ TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
     EXPECT_FALSE(state(Command::DeleteSystemIndication).enabled);
     EXPECT_EQ(state(Command::PlainSeries).checked, true);
     EXPECT_EQ(state(Command::CompressedSeries).checked, false);
-    // 圈叉线 waits for a compressed series.
+    // 圈叉线 waits for a compressed series, and does nothing before it.
     EXPECT_FALSE(state(Command::LastChartKind).enabled);
+    EXPECT_TRUE(Page().ExecuteCommand(Command::LastChartKind));
+    EXPECT_NE(int(chart.GetMainChartKind()), Command::LastChartKind);
 
     Page().ExecuteCommand(Command::ToggleIndicators);
     EXPECT_EQ(state(Command::ToggleIndicators).text, "显示指标");
@@ -1357,6 +1378,9 @@ TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
     EXPECT_EQ(state(Command::CompressedSeries).checked, true);
     EXPECT_EQ(state(Command::PlainSeries).checked, false);
     EXPECT_TRUE(state(Command::LastChartKind).enabled);
+    EXPECT_TRUE(Page().ExecuteCommand(Command::LastChartKind));
+    EXPECT_EQ(int(chart.GetMainChartKind()), Command::LastChartKind);
+    Page().ExecuteCommand(Command::CandleChart);
     Page().ExecuteCommand(Command::PlainSeries);
     EXPECT_FALSE(state(Command::LastChartKind).enabled);
 

@@ -530,6 +530,36 @@ int CViewCutPage::ChangeLinkedStock(const StockRecord& stock)
     return unit ? unit->ChangeLinkedStock(stock) : 0;
 }
 
+int CViewCutPage::ChangeLinkedStock(int change, const StockRecord* stock, bool send)
+{
+    if (!GetChildFrame())
+        return 0;
+    if (!stock)
+        stock = GetCurrentStock();
+    const bool refresh = change == LinkChange::Refresh;
+    int count = 0;
+    if (CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this)) {
+        // A page that follows another takes the stock itself too; one that changed it has it already.
+        if (change == LinkChange::Follow && stock)
+            SetLinkedStock(*stock);
+        if (stock || refresh)
+            count = unit->ChangeLinkedStock(stock ? *stock : StockRecord(), change);
+        // The page asks for its own data with the stock it takes; a refresh asks again.
+        if (refresh && send)
+            RequestData();
+    } else {
+        count = 1;
+        if (refresh) {
+            if (send)
+                RequestData();
+        } else if (stock) {
+            SetPageStock(*stock, quint32(change));
+        }
+    }
+    UpdateFrameTitle();
+    return count;
+}
+
 QString CViewCutPage::BuildNewsAddress(const QString& key, const QString& section)
 {
     m_pageText = ReadNewsAddress(GetCurrentStock(), key, section);

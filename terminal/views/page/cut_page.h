@@ -170,6 +170,15 @@ public:
     /// it. Outside one: none.
     std::vector<quint16> GetLinkedUnits() const;
     int ChangeLinkedStock(const StockRecord& stock);
+    /// How a stock change reaches the linked units: Follow and Stock give them the stock, Refresh has them ask for
+    /// their data again; Stock and Refresh bring the page's own data too.
+    struct LinkChange {
+        enum : int { Follow = 13, Stock = 34, Refresh = 41 };
+    };
+    /// Gives the linked units of the page the stock (null: the page's own), or has them ask again; outside a split
+    /// page the page itself is its one unit. Without `send` the page's own data is not asked for. Then the frame's
+    /// title follows. The number of linked units; 0 outside a frame.
+    int ChangeLinkedStock(int change, const StockRecord* stock, bool send);
     /// The broker-name commands 29988-29990 go to the chart of the frame's own page; answers 1.
     int OnChartRangeCommand(int unused, CommandId command, int value);
     /// OnChartRangeCommand on the current view of every linked unit; answers how many took it.

@@ -333,17 +333,21 @@ void CViewCutPage::AddPanelCommands()
                                          .checked = [this] { return m_autoPageTimer.isActive(); },
                                          .available = [this] { return GetCurrentPanel() != nullptr; }});
 
-    commands.AddRange(Command::CandleChart, Command::LastChartKind,
-                      {.run = [this](CommandId id) { GetTechAnalysis()->OnCommand(id); },
-                       // Deleting the bars and editing them are plain commands within the range: only the kinds
-                       // of the chart carry a mark.
-                       .update =
-                           [this](CommandState& state) {
-                               if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
-                                   state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
-                               UpdateFigureCommand(state);
-                           },
-                       .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
+    commands.AddRange(
+        Command::CandleChart, Command::LastChartKind,
+        {.run = [this](CommandId id) { GetTechAnalysis()->OnCommand(id); },
+         // The circles and crosses are drawn over a compressed series only, from a key as from a menu.
+         .enabled =
+             [this](CommandId id) { return id != Command::LastChartKind || GetTechAnalysis()->IsCompressedSeries(); },
+         // Deleting the bars and editing them are plain commands within the range: only the kinds
+         // of the chart carry a mark.
+         .update =
+             [this](CommandState& state) {
+                 if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
+                     state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
+                 UpdateFigureCommand(state);
+             },
+         .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
                           if (CCutTechAnalysis* chart = m_switcher->EnsureTechAnalysis())
                               chart->OnCommand(id);
