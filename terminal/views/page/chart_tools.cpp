@@ -205,9 +205,8 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                            [&page](CommandId id) {
                                // The fall-back stock, or one without a name, is not moved about.
                                const StockRecord* stock = page.GetCurrentStock();
-                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty() &&
-                                   page.GetTechAnalysis())
-                                   page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id));
+                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty())
+                                   page.OnKLinePan(CViewCutPage::PanNotice::kForPart, int(ScrollCodeOf(id)));
                            },
                        // Offered with a stock on an intraday or a K-line chart; only the K-lines move.
                        .enabled =

@@ -601,7 +601,7 @@ StockCode CViewCutPage::GetPageStockCode() const
 
 void CViewCutPage::OnGridStockKey(Qt::Key key, const StockRecord&)
 {
-    RouteKeyToFocusPage({ToVirtualKey(QKeyCombination(key))});
+    SendKey(ToVirtualKey(QKeyCombination(key)));
 }
 
 void CViewCutPage::OnStockDropped(CQXGridCtrl&, const StockRecord& stock)

@@ -478,6 +478,20 @@ private:
     void UpdateFigureCommand(CommandState& state) const;
     void TogglePan();
     void ToggleRightColumn();
+
+public:
+    /// What a K-line's pan notice carries: kForPart hands `value` (0 left, 1 right, 2 shrink, 3 expand, 4-7 the
+    /// vertical compress and expand of the upper and lower figures) to the chart; kToggle turns the pan state on
+    /// with its prompt, or off.
+    struct PanNotice {
+        enum : quint32 { kToggle = 0x8000, kForPart = 0x4000000 };
+    };
+    /// The K-line pan notice; false where the page has no K-line chart to take it.
+    bool OnKLinePan(quint32 flags, int value = 0);
+    /// The key as if it were pressed on the page.
+    bool SendKey(VirtualKey key) { return RouteKeyToFocusPage({key}); }
+
+private:
     void RemoveStockFromBlock(const QString& block);
     /// "删除自选股": the current stock leaves the custom-stock list, and the report of the list its focus row.
     void OnDeleteCustomStock();

@@ -388,7 +388,7 @@ void CViewCutPage::AddPanelCommands()
     commands.Add(Command::DeleteOverlays, {.run = [this] { GetStockTrend()->RemoveOverlays(true); },
                                            .enabled = [this] { return GetStockTrend()->HasOverlays(); },
                                            .available = [this] { return GetStockTrend() != nullptr; }});
-    commands.Add(Command::PanChart, {.run = [this] { TogglePan(); },
+    commands.Add(Command::PanChart, {.run = [this] { OnKLinePan(PanNotice::kToggle); },
                                      .checked = [this] { return TestPanelStyle(PanelStyle::Pan); },
                                      .available = [this] { return GetTechAnalysis() != nullptr; }});
     AddPanelRange(Command::FirstPanelCommand, Command::LastPanelCommand);
@@ -440,6 +440,18 @@ void CViewCutPage::TogglePan()
     if (CCutTechAnalysis* chart = GetTechAnalysis())
         chart->OnZoomCommand({enter ? ZoomKind::EnterPan : ZoomKind::LeavePan});
     InvalidateArea();
+}
+
+bool CViewCutPage::OnKLinePan(quint32 flags, int value)
+{
+    CCutTechAnalysis* chart = GetTechAnalysis();
+    if (!chart)
+        return false;
+    if (flags & PanNotice::kForPart)
+        chart->ScrollOrStretch(CCutTechAnalysis::ScrollCode(value));
+    else if (flags & PanNotice::kToggle)
+        TogglePan();
+    return true;
 }
 
 void CViewCutPage::ToggleRightColumn()
