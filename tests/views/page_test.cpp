@@ -316,6 +316,22 @@ TEST_F(PageTest, TheTickChartAndAHandedOverMultiDayTrendArePagesOfTheirOwnKinds)
     EXPECT_EQ(Kind(), PageKind::StockTrendVariant2);
 }
 
+TEST_F(PageTest, AKLineHandedToAnotherPageStartsAsCandlesAndOneInPlaceKeepsItsKind)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::CandleChart + 2)); // 美国线
+    const auto kind = [this] { return int(Page().GetTechAnalysis()->GetMainChartKind()); };
+    ASSERT_EQ(kind(), Command::CandleChart + 2);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TechPage));
+    EXPECT_EQ(kind(), Command::CandleChart + 2) << "in place";
+
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TechPage));
+    ASSERT_EQ(Page().GetViewId(), ViewId::TechAnalysis);
+    ASSERT_TRUE(Page().GetTechAnalysis());
+    EXPECT_EQ(kind(), Command::CandleChart) << "handed over";
+}
+
 TEST_F(PageTest, TheMultiPeriodCommandAsksForThePeriodUnlessTheKeyboardWroteIt)
 {
     int asked = 0;
