@@ -2307,7 +2307,7 @@ TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)
     const PageParam chart = MakeTrendPage({}, M::kPufa);
     CViewCutPage loose;
     EXPECT_FALSE(loose.ShowReportHost(chart));
-    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("ViewCutPageReport"));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("模块：Corvel  文件：.\\ViewCutPageReport 行：326 "));
     EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("创建TabBaseWnd失败！ -父窗口NULL-"));
 
     m_desk.Show(ViewId::Report).OpenDefaultPage();

@@ -209,7 +209,8 @@ bool CViewCutPage::ShowReportHost(const PageParam& page)
     if (m_reports->Show(page))
         return true;
     // A page outside a frame has no window that would own the table.
-    LogError(log_module::kProgram, ".\\ViewCutPageReport",
+    constexpr int kReportLogLine = 326; // the place the log's readers know the entry by
+    LogError(log_module::kProgram, ".\\ViewCutPageReport", kReportLogLine,
              QString("创建TabBaseWnd失败！ -%1-").arg(GetChildFrame() ? GetViewTitle() : QString("父窗口NULL")));
     return false;
 }
