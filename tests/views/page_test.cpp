@@ -1016,6 +1016,27 @@ TEST_F(PageTest, TheColumnCommandsShowAndHideThePagesColumnWithItsStockAndLeaveT
     EXPECT_EQ(GetPublicData()->HasOption(Option::RightPanelShown), option);
 }
 
+TEST_F(PageTest, TheColumnsTabsAreOffOnAUnitOfAnotherPageAndTheHotBlocksHaveNoDetailTables)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(m_desk.Right());
+    const auto enabled = [this](CommandId id) {
+        CommandState state{.id = id};
+        EXPECT_TRUE(Page().UpdateCommand(state)) << id;
+        return state.enabled;
+    };
+    const CommandId tradesTab = Command::FirstRightTab + 1;
+    ASSERT_TRUE(enabled(tradesTab));
+    Page().AddViewStyle(ViewStyle::Unit);
+    EXPECT_FALSE(enabled(tradesTab));
+    Page().RemoveViewStyle(ViewStyle::Unit);
+    EXPECT_TRUE(enabled(Command::TradeDetail));
+    EXPECT_TRUE(enabled(Command::ToggleTrendLink));
+    Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
+    EXPECT_FALSE(enabled(Command::TradeDetail));
+    EXPECT_FALSE(enabled(Command::PriceTable));
+}
+
 TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
 {
     ShowKLine(M::kPufa);

@@ -229,14 +229,16 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
     }
     // The menu's second sub-menu comes up where the user is, filled as in the whole menu; then the chart has the
     // command.
-    commands.Add(Command::KLineSubMenu, {.run =
-                                             [&page] {
-                                                 CCutTechAnalysis* chart = page.GetTechAnalysis();
-                                                 if (!chart->GetDrawRect().IsEmpty())
-                                                     ShowKLineSubMenu(page);
-                                                 chart->OnCommand(Command::KLineSubMenu);
-                                             },
-                                         .available = [&page] { return page.GetTechAnalysis() != nullptr; }});
+    commands.Add(Command::KLineSubMenu,
+                 {.run =
+                      [&page] {
+                          CCutTechAnalysis* chart = page.GetTechAnalysis();
+                          if (!chart->GetDrawRect().IsEmpty())
+                              ShowKLineSubMenu(page);
+                          chart->OnCommand(Command::KLineSubMenu);
+                      },
+                  .enabled = [] { return CViewCutPage::OnUpdateChartCommands(Command::KLineSubMenu); },
+                  .available = [&page] { return page.GetTechAnalysis() != nullptr; }});
     commands.Add(Command::ToggleMagnifier, {.run =
                                                 [&page] {
                                                     MagnifierEnabled() = !MagnifierEnabled();

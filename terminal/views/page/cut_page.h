@@ -490,6 +490,12 @@ public:
     bool OnKLinePan(quint32 flags, int value = 0);
     /// The key as if it were pressed on the page.
     bool SendKey(VirtualKey key) { return RouteKeyToFocusPage({key}); }
+    /// 42465 and 42470 are off on the hot-block page, whose stock is a block; 42472 is always on.
+    bool OnUpdateDetailCommands(CommandId id) const;
+    /// 28414 and 28415 are on wherever the page has them.
+    static bool OnUpdateChartCommands(CommandId) { return true; }
+    /// The right-hand column's tabs 40000-40040: not on a unit of another page; else as the column has them.
+    void OnUpdateRightTabs(CommandState& state) const;
 
 private:
     void RemoveStockFromBlock(const QString& block);

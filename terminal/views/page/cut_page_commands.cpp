@@ -267,13 +267,13 @@ void CViewCutPage::AddSwitchCommands()
     commands.Add(Command::TradeDetail, {.run = [this] { m_switcher->OpenTradeDetail(); },
                                         .enabled =
                                             [this] {
-                                                return GetPageParam().kind != PageKind::HotBlocks &&
+                                                return OnUpdateDetailCommands(Command::TradeDetail) &&
                                                        m_switcher->GetDetailPage(Qt::Key_F1).has_value();
                                             }});
     commands.Add(Command::PriceTable, {.run = [this] { m_switcher->OpenPriceTable(); },
                                        .enabled =
                                            [this] {
-                                               return GetPageParam().kind != PageKind::HotBlocks &&
+                                               return OnUpdateDetailCommands(Command::PriceTable) &&
                                                       m_switcher->GetDetailPage(Qt::Key_F2).has_value();
                                            }});
     const auto orderBookPage = [this]() -> std::optional<PageParam> {
@@ -318,12 +318,17 @@ void CViewCutPage::AddPanelCommands()
     const auto hasColumn = [this] { return GetPartnerView() != nullptr; };
     for (const CommandId id : {Command::ToggleRightPanel, Command::ToggleTrendLink}) {
         commands.Add(id, {.run = [this] { ToggleRightColumn(); },
+                          .enabled =
+                              [this, id] {
+                                  return id == Command::ToggleTrendLink ? OnUpdateDetailCommands(id)
+                                                                        : OnUpdateChartCommands(id);
+                              },
                           .checked = [this] { return !GetPartnerView()->isHidden(); },
                           .available = hasColumn});
     }
     commands.AddRange(Command::FirstRightTab, Command::LastRightTab,
                       {.run = [this](CommandId id) { GetPartnerView()->ExecuteCommand(id); },
-                       .update = [this](CommandState& state) { GetPartnerView()->UpdateCommand(state); },
+                       .update = [this](CommandState& state) { OnUpdateRightTabs(state); },
                        .available = [=](CommandId) { return hasColumn(); }});
     commands.Add(Command::AutoPageDown, {.run =
                                              [this] {
@@ -398,6 +403,20 @@ void CViewCutPage::AddPanelCommands()
                        .available = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
     AddPanelRange(Command::ZoomIn, Command::ZoomOut);
     AddChartToolCommands(commands, *this);
+}
+
+bool CViewCutPage::OnUpdateDetailCommands(CommandId id) const
+{
+    return id == Command::ToggleTrendLink || GetPageParam().kind != PageKind::HotBlocks;
+}
+
+void CViewCutPage::OnUpdateRightTabs(CommandState& state) const
+{
+    if (TestViewStyle(ViewStyle::Unit)) {
+        state.enabled = false;
+        return;
+    }
+    GetPartnerView()->UpdateCommand(state);
 }
 
 void CViewCutPage::UpdateFigureCommand(CommandState& state) const
