@@ -1016,6 +1016,20 @@ TEST_F(PageTest, TheColumnCommandsShowAndHideThePagesColumnWithItsStockAndLeaveT
     EXPECT_EQ(GetPublicData()->HasOption(Option::RightPanelShown), option);
 }
 
+TEST_F(PageTest, StepsThroughThePagesStocksOntoAHongKongStockGoOnTheHongKongPage)
+{
+    m_desk.AddUserPage("港股大利市");
+    ShowKLine(M::kPufa);
+    CViewCutPage& own = Page();
+    ASSERT_GE(own.SetPageStockList(own.GetPageParam(), {M::kPufa, M::kHongKong, M::kVanke}, 0), 0);
+    Press(Qt::Key_PageDown);
+    CViewCutPage* hk = m_desk.UserPage("港股大利市");
+    ASSERT_EQ(&Page(), hk);
+    EXPECT_EQ(Stock(), M::kHongKong);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    EXPECT_EQ(StockCode::FromRecord(own.GetCurrentStock()), M::kPufa) << "the page it came from stays";
+}
+
 TEST_F(PageTest, TheColumnsTabsAreOffOnAUnitOfAnotherPageAndTheHotBlocksHaveNoDetailTables)
 {
     ShowKLine(M::kPufa);

@@ -178,8 +178,17 @@ bool CViewCutPage::SetLinkedStock(const StockRecord& stock)
 
 bool CViewCutPage::StepStock(bool forward)
 {
-    const StockRecord* next = IsChartPage() ? NextPageStock(GetCurrentStock(), forward) : nullptr;
+    const StockRecord* next = IsChartPage() ? StepStock(GetCurrentStock(), forward) : nullptr;
     return next && SetPageStock(*next);
+}
+
+const StockRecord* CViewCutPage::StepStock(const StockRecord* stock, bool forward)
+{
+    const StockRecord* next = NextPageStock(stock, forward);
+    if (next && stock && IsHongKong(next->stockCode.marketType) && !IsHongKong(stock->stockCode.marketType) &&
+        m_switcher->SwitchHongKongPage(next, GetPageParam().kind, GetPageParam().flags))
+        return nullptr;
+    return next;
 }
 
 bool CViewCutPage::HandleBack()

@@ -112,6 +112,8 @@ public:
     bool SetLinkedStock(const StockRecord& stock);
     /// The next or previous stock of the page's list.
     virtual bool StepStock(bool forward);
+    /// A step onto a Hong Kong stock from another market goes on on the user's Hong Kong page: null then.
+    const StockRecord* StepStock(const StockRecord* stock, bool forward) override;
     /// Leaves the crosshair, else the chart, else the page for the report that the user came from.
     bool GoBack() override { return HandleBack(); }
     /// The chart's own step back first; else a shown bar window is hidden; else the page goes back to the page that
