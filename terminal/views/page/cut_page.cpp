@@ -562,7 +562,7 @@ int CViewCutPage::ChangeLinkedStock(int change, const StockRecord* stock, bool s
         if (refresh) {
             if (send)
                 RequestData();
-        } else if (stock) {
+        } else if (stock && (!GetCurrentStock() || GetCurrentStock()->stockCode != stock->stockCode)) {
             SetPageStock(*stock, quint32(change));
         }
     }
