@@ -13,6 +13,7 @@
 #include "infoview/memo/memo_dialog.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/ini.h"
+#include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 
 #include "foundation/commands/command_id.h"
@@ -130,6 +131,18 @@ bool ShowStockInfoPage(PageFrame& frame)
     if (!HasCompanyInfo(stock))
         return false;
     const StockRecord shown = *stock;
+    // A style that names the company page by a title shows the user's page of that title.
+    if (const QString title = GetPageTitleByCommand(shown.stockCode.marketType, Command::StockInfo); !title.isEmpty()) {
+        PageFrame* titled = frame.OpenUserPage(title);
+        CViewCutPage* page = titled ? titled->GetCurrentCutPage() : nullptr;
+        if (!page) {
+            if (CViewCutPage* own = frame.GetCurrentCutPage())
+                own->ShowMessage(QString("页面文件 [%1] 不存在,请重新建立！").arg(title));
+            return false;
+        }
+        titled->ActivateFrame();
+        return page->SetPageStock(shown);
+    }
     PageFrame* page = frame.GetViewById(ViewId::Information, true);
     auto* view = page ? dynamic_cast<CViewInfo*>(page->GetCurrentCutPage()) : nullptr;
     if (!view)

@@ -196,7 +196,7 @@ void TrendPanel::AnnounceKind(TrendKind kind)
 const StockRecord* TrendPanel::StockForPagingKey(const KeyEvent& event) const
 {
     const bool paging = event.key == VirtualKey::PageUp || event.key == VirtualKey::PageDown;
-    return paging && View() ? View()->NextPageStock(GetStockInfo(), event.key == VirtualKey::PageDown) : nullptr;
+    return paging && View() ? View()->StepStock(GetStockInfo(), event.key == VirtualKey::PageDown) : nullptr;
 }
 
 RequestHead TrendPanel::MakeHead(RequestType type, const RequestCycle& cycle) const

@@ -2,6 +2,8 @@
 #include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "drawbase/settings/page_style.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/commands/command_id.h"
@@ -21,6 +23,7 @@
 #include "infoview/web/web_module.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
+#include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -36,6 +39,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -218,6 +222,25 @@ TEST_F(InfoPages, TheCommandOfTheCompanyPageOpensItForThePagesStock)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->GetPageParam().stock, M::kPufa);
     EXPECT_EQ(m_route.Last(RequestType::InfoIndex)->path, "shase/f10/600000.idx");
+}
+
+TEST_F(InfoPages, AStyleThatTitlesTheCompanyPageShowsTheUsersPageOfThatTitle)
+{
+    IniFile(GetStyleFilePath()).SetInt("紧凑", "风格ID", PageStyleFlag::Compact);
+    ASSERT_TRUE(GetPublicData()->Style().SelectStyle("紧凑"));
+    const auto plain = qScopeGuard([] {
+        IniFile(GetStyleFilePath()).SetInt("普通", "风格ID", PageStyleFlag::UserPages);
+        GetPublicData()->Style().SelectStyle("普通");
+    });
+    m_desk.AddUserPage("个股资料图");
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kPufa}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    ASSERT_TRUE(commands.ExecuteCommand(Command::StockInfo));
+    ASSERT_EQ(&m_desk.Active(), m_desk.UserPage("个股资料图"));
+    EXPECT_EQ(m_desk.Active().GetPageParam().stock, M::kPufa);
+    EXPECT_FALSE(dynamic_cast<CViewInfo*>(&m_desk.Active()));
 }
 
 TEST_F(InfoPages, F5OnTheCompanyPageShowsTheStocksIntradayChartOnTheChartPage)

@@ -1,3 +1,5 @@
+#include "drawbase/settings/page_style.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/block_market.h"
 #include "foundation/codes/code_table.h"
@@ -5,6 +7,8 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
+#include "platform/ini.h"
+#include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "views/config/page_config.h"
@@ -94,6 +98,43 @@ TEST(PageConfig, PageFilesMakeTheirViewsByClassName)
     EXPECT_FALSE(CreatePageView("CNoSuchView", nullptr));
 }
 
+int g_hongKongWarnings = 0;
+
+TEST(PageTitles, TheStyleBitsNameThePageOfATitleCommandAndOnlyThePlainSetWarnsOfHongKong)
+{
+    const TempHome home;
+    IniFile styles(GetStyleFilePath());
+    for (const auto& [name, id] :
+         {std::pair{"紧凑", 4}, std::pair{"短题", 2}, std::pair{"普通", 0}, std::pair{"框线", 1}})
+        styles.SetInt(name, "风格ID", id);
+    const ScopedHook counted(SetHongKongTrendHook, [] { ++g_hongKongWarnings; });
+    constexpr MarketType kHongKong = kMarketHongKongMain;
+    constexpr MarketType kShanghaiIndex = kMarketShanghai; // its index
+    struct Case {
+        const char* style;
+        MarketType market;
+        CommandId command;
+        const char* title;
+        int warnings;
+    };
+    for (const Case& c :
+         {Case{"紧凑", 0x1101, Command::TechPage, "技术分析图", 0},
+          Case{"短题", 0x1101, Command::TechPage, "股票技术页", 0},
+          Case{"普通", 0x1101, Command::TechPage, "股票技术", 0},
+          Case{"紧凑", kHongKong, Command::TrendPage, "港股大利市", 0},
+          Case{"短题", kHongKong, Command::TrendPage, "港股分时页", 0},
+          Case{"普通", kHongKong, Command::TrendPage, "港股实时", 1},
+          Case{"普通", kGroupForex | 0x100, Command::TrendPage, "外汇分时", 0},
+          Case{"紧凑", 0x1101, Command::PriceTable, "分价图", 0}, Case{"普通", 0x1101, 26201, "报价", 0},
+          Case{"框线", 0x1101, Command::TechPage, "", 0}, Case{"紧凑", kShanghaiIndex, Command::TechPage, "", 0},
+          Case{"普通", 0x1101, Command::Back, "", 0}}) {
+        ASSERT_TRUE(GetPublicData()->Style().SelectStyle(c.style) || GetPublicData()->GetCurrentStyleName() == c.style);
+        g_hongKongWarnings = 0;
+        EXPECT_EQ(GetPageTitleByCommand(c.market, c.command), c.title) << c.style << ' ' << c.command;
+        EXPECT_EQ(g_hongKongWarnings, c.warnings) << c.style << ' ' << c.command;
+    }
+}
+
 TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
 {
     const TempHome home;
@@ -123,6 +164,28 @@ TEST(MarketCommands, BlocksHaveOneIdInBothSetsAndTakeTheirTabSetsMarket)
     EXPECT_TRUE(trades[0].IsSeparator());
     EXPECT_EQ(trades[1].command, 26266);
     EXPECT_TRUE(trades[1].checked);
+}
+
+TEST(MarketCommands, APlainMenuOfSystemBlocksStartsANewColumnAfterEveryTwentyBlocks)
+{
+    const TempHome home;
+    QString trades = "[行业]\r\n";
+    for (int block = 1; block <= 45; ++block)
+        trades += QString("行业%1=\r\n").arg(block);
+    home.WriteText("Block/block.def", trades);
+    const auto breaks = [](const MenuItems& blocks) {
+        QList<int> at;
+        for (int index = 0; index < int(blocks.size()); ++index) {
+            if (blocks[index].columnBreak)
+                at << index;
+        }
+        return at;
+    };
+    const MenuItems plain = BuildSystemBlockMenu();
+    ASSERT_EQ(plain.size(), 2U);
+    ASSERT_EQ(plain[1].children.size(), 45U);
+    EXPECT_EQ(breaks(plain[1].children), (QList<int>{20, 40})) << "the 21st and the 41st block";
+    EXPECT_EQ(breaks(BuildSystemBlockMenu({}, true).back().children), QList<int>{}) << "the program's own menus";
 }
 
 TEST(MarketCommands, TheUserBlockMenuHasTwentyItemsAtMost)

@@ -318,6 +318,22 @@ TEST_F(PageTest, TheTickChartAndAHandedOverMultiDayTrendArePagesOfTheirOwnKinds)
     EXPECT_EQ(Kind(), PageKind::StockTrendVariant2);
 }
 
+TEST_F(PageTest, AKLineHandedToAnotherPageStartsAsCandlesAndOneInPlaceKeepsItsKind)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::CandleChart + 2)); // 美国线
+    const auto kind = [this] { return int(Page().GetTechAnalysis()->GetMainChartKind()); };
+    ASSERT_EQ(kind(), Command::CandleChart + 2);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TechPage));
+    EXPECT_EQ(kind(), Command::CandleChart + 2) << "in place";
+
+    m_desk.Show(ViewId::Report).OpenDefaultPage();
+    ASSERT_TRUE(Page().ExecuteCommand(Command::TechPage));
+    ASSERT_EQ(Page().GetViewId(), ViewId::TechAnalysis);
+    ASSERT_TRUE(Page().GetTechAnalysis());
+    EXPECT_EQ(kind(), Command::CandleChart) << "handed over";
+}
+
 TEST_F(PageTest, TheMultiPeriodCommandAsksForThePeriodUnlessTheKeyboardWroteIt)
 {
     int asked = 0;
@@ -841,6 +857,25 @@ TEST_F(PageTest, TheListButtonOfAChartsBandOpensTheFloatingList)
     menu->close();
 }
 
+TEST_F(PageTest, TheKLinesSubMenuCommandShowsTheSecondSubMenuOfItsMenuFilled)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::KLineSubMenu));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    menu->close();
+    // The moving-average groups, as "均线组切换" of the K-line menu has them.
+    EXPECT_TRUE(texts.contains("均线组") || texts == QStringList{"无均线"}) << qPrintable(texts.join(','));
+
+    // Not on an intraday chart, which has no such menu.
+    ShowTrend(M::kPufa);
+    Page().ExecuteCommand(Command::KLineSubMenu);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+}
+
 TEST_F(PageTest, LinkedViewsAreNumberedDepthFirstAndAgainFromOneAfterAnUnlink)
 {
     ShowKLine(M::kPufa);
@@ -1017,6 +1052,41 @@ TEST_F(PageTest, TheColumnCommandsShowAndHideThePagesColumnWithItsStockAndLeaveT
     EXPECT_TRUE(column.isVisible());
     EXPECT_EQ(column.GetCurrentStock()->stockCode, M::kVanke);
     EXPECT_EQ(GetPublicData()->HasOption(Option::RightPanelShown), option);
+}
+
+TEST_F(PageTest, StepsThroughThePagesStocksOntoAHongKongStockGoOnTheHongKongPage)
+{
+    m_desk.AddUserPage("港股大利市");
+    ShowKLine(M::kPufa);
+    CViewCutPage& own = Page();
+    ASSERT_GE(own.SetPageStockList(own.GetPageParam(), {M::kPufa, M::kHongKong, M::kVanke}, 0), 0);
+    Press(Qt::Key_PageDown);
+    CViewCutPage* hk = m_desk.UserPage("港股大利市");
+    ASSERT_EQ(&Page(), hk);
+    EXPECT_EQ(Stock(), M::kHongKong);
+    EXPECT_EQ(Kind(), PageKind::StockKLine);
+    EXPECT_EQ(StockCode::FromRecord(own.GetCurrentStock()), M::kPufa) << "the page it came from stays";
+}
+
+TEST_F(PageTest, TheColumnsTabsAreOffOnAUnitOfAnotherPageAndTheHotBlocksHaveNoDetailTables)
+{
+    ShowKLine(M::kPufa);
+    ASSERT_TRUE(m_desk.Right());
+    const auto enabled = [this](CommandId id) {
+        CommandState state{.id = id};
+        EXPECT_TRUE(Page().UpdateCommand(state)) << id;
+        return state.enabled;
+    };
+    const CommandId tradesTab = Command::FirstRightTab + 1;
+    ASSERT_TRUE(enabled(tradesTab));
+    Page().AddViewStyle(ViewStyle::Unit);
+    EXPECT_FALSE(enabled(tradesTab));
+    Page().RemoveViewStyle(ViewStyle::Unit);
+    EXPECT_TRUE(enabled(Command::TradeDetail));
+    EXPECT_TRUE(enabled(Command::ToggleTrendLink));
+    Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
+    EXPECT_FALSE(enabled(Command::TradeDetail));
+    EXPECT_FALSE(enabled(Command::PriceTable));
 }
 
 TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
@@ -1400,8 +1470,10 @@ TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
     EXPECT_FALSE(state(Command::DeleteSystemIndication).enabled);
     EXPECT_EQ(state(Command::PlainSeries).checked, true);
     EXPECT_EQ(state(Command::CompressedSeries).checked, false);
-    // 圈叉线 waits for a compressed series.
+    // 圈叉线 waits for a compressed series, and does nothing before it.
     EXPECT_FALSE(state(Command::LastChartKind).enabled);
+    EXPECT_TRUE(Page().ExecuteCommand(Command::LastChartKind));
+    EXPECT_NE(int(chart.GetMainChartKind()), Command::LastChartKind);
 
     // The chart answers 0 to its scale, series and indicator commands; the page has taken them all the same.
     EXPECT_FALSE(chart.OnCommand(Command::PlainSeries, 0));
@@ -1415,6 +1487,9 @@ TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
     EXPECT_EQ(state(Command::CompressedSeries).checked, true);
     EXPECT_EQ(state(Command::PlainSeries).checked, false);
     EXPECT_TRUE(state(Command::LastChartKind).enabled);
+    EXPECT_TRUE(Page().ExecuteCommand(Command::LastChartKind));
+    EXPECT_EQ(int(chart.GetMainChartKind()), Command::LastChartKind);
+    Page().ExecuteCommand(Command::CandleChart);
     Page().ExecuteCommand(Command::PlainSeries);
     EXPECT_FALSE(state(Command::LastChartKind).enabled);
 
@@ -2360,7 +2435,7 @@ TEST_F(PageTest, ATableWindowThatCannotBeMadeIsWrittenToTheRunLog)
     const PageParam chart = MakeTrendPage({}, M::kPufa);
     CViewCutPage loose;
     EXPECT_FALSE(loose.ShowReportHost(chart));
-    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("ViewCutPageReport"));
+    EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("模块：Corvel  文件：.\\ViewCutPageReport 行：326 "));
     EXPECT_TRUE(m_home.ReadText("Setting/runlog.dat").contains("创建TabBaseWnd失败！ -父窗口NULL-"));
 
     m_desk.Show(ViewId::Report).OpenDefaultPage();

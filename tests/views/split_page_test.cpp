@@ -435,6 +435,42 @@ TEST_F(SplitPageTest, TheBrokerNameCommandsReachTheContentOfEveryLinkedUnit)
     EXPECT_EQ(m_desk.Show(ViewId::TechAnalysis).ForwardToLinkedUnits(0, Command::ChineseNames, 0), 0);
 }
 
+TEST_F(SplitPageTest, ALinkedStockChangeFollowsGivesOrRefreshesByItsCode)
+{
+    RecordingRoute route(true);
+    const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    CQXSplitViewBase& root = Root();
+    ASSERT_TRUE(root.ExecuteCommand(40536));
+    ASSERT_TRUE(root.ExecuteCommand(Command::InsertRight));
+    CQXSplitViewBase* right = Pane(root, 1);
+    ASSERT_TRUE(right && right->ExecuteCommand(40536));
+    ASSERT_TRUE(right->ExecuteCommand(Command::InsertBelow));
+    CQXSplitViewBase* lower = Pane(*right, 1);
+    ASSERT_TRUE(lower && lower->ExecuteCommand(40536));
+    lower->ExecuteCommand(Command::LockUnit);
+    CViewCutPage* left = Pane(root, 0)->GetInnerView();
+    CViewCutPage* upper = Pane(*right, 0)->GetInnerView();
+    ASSERT_TRUE(left && upper && lower->GetInnerView());
+    const StockCode lockedStock = Stock(lower->GetInnerView());
+
+    // 13: the page follows the stock, and so do its linked units; the locked one keeps its own.
+    EXPECT_EQ(left->ChangeLinkedStock(CViewCutPage::LinkChange::Follow, GetStockRecord(M::kMoutai), false), 1);
+    EXPECT_EQ(Stock(left), M::kMoutai);
+    EXPECT_EQ(Stock(upper), M::kMoutai);
+    EXPECT_EQ(Stock(lower->GetInnerView()), lockedStock);
+
+    // 41: nobody changes the stock; the linked units and the page ask for their data again.
+    route.sent.clear();
+    EXPECT_EQ(left->ChangeLinkedStock(CViewCutPage::LinkChange::Refresh, GetStockRecord(M::kPufa), true), 1);
+    EXPECT_EQ(Stock(upper), M::kMoutai);
+    ASSERT_TRUE(WaitFor([&] { return route.Pushed().contains(M::kMoutai); }));
+
+    // Outside a split page the page is its own unit; outside a frame nothing changes.
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    EXPECT_EQ(chart.ChangeLinkedStock(CViewCutPage::LinkChange::Stock, GetStockRecord(M::kPufa), true), 1);
+    EXPECT_EQ(Stock(&chart), M::kPufa);
+}
+
 TEST_F(SplitPageTest, UnitsCutAsDeepAsAPageFileKeepsComeBackAndNoDeeper)
 {
     CQXSplitViewBase& root = Root();

@@ -17,6 +17,7 @@
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/pages/menu_page.h"
+#include "views/pages/right_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -181,9 +182,10 @@ void ToggleMyPage(CQXChildFrame& frame)
     const StockRecord shown = *stock;
     CQXChildFrame* page = pages.OpenUserPage("我的页面");
     CViewCutPage* view = page ? page->GetCurrentCutPage() : nullptr;
-    if (!view)
+    if (!view || qobject_cast<CViewRight*>(view))
         return;
-    // The page keeps its own kind for the stock: the price-volume table has a built-in page of its own.
+    // The page keeps its own kind for the stock: the price-volume table has a built-in page of its own, and would take
+    // the user away from this one.
     view->SetPageStock(shown);
 
     myPage = page;

@@ -129,11 +129,10 @@ CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
         return nullptr;
     // The short-term chances follow the stock of the page that was in front.
     constexpr char kShortTermChances[] = "短线机会";
-    constexpr quint32 kOpenCodeFollow = 13;
     if (name.compare(kShortTermChances, Qt::CaseInsensitive) == 0 && previous && previous != frame &&
         previous->GetCurrentCutPage() && frame->GetCurrentCutPage()) {
         if (const StockRecord* stock = previous->GetCurrentStock())
-            frame->GetCurrentCutPage()->SetPageStock(*stock, kOpenCodeFollow);
+            frame->GetCurrentCutPage()->ChangeLinkedStock(CViewCutPage::LinkChange::Follow, stock, false);
     }
     Activate(*frame);
     return frame;

@@ -218,6 +218,11 @@ public:
     void FreePageStockList();
     /// Steps through the page's list, wrapping round; without a list, through the code table.
     const StockRecord* NextPageStock(const StockRecord* stock, bool forward);
+    /// The stock that a chart steps to from `stock`; null where the view has shown it another way.
+    virtual const StockRecord* StepStock(const StockRecord* stock, bool forward)
+    {
+        return NextPageStock(stock, forward);
+    }
 
     // Panels
 

@@ -86,6 +86,7 @@ enum : CommandId {
     LastMarket = 27933,
     FirstPanelCommand = 28413,
     ToggleRightPanel = 28414,
+    KLineSubMenu = 28415, ///< a K-line chart asks for the second sub-menu of its menu at the cursor
     BigOrderNetIndicator = 28416,
     BigOrderAmountIndicator = 28417,
     RetailCountIndicator = 28418,

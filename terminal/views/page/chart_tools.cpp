@@ -10,6 +10,7 @@
 #include "uikit/dialogs/message_box.h"
 #include "uikit/trees/folder_dialog.h"
 #include "views/page/cut_page.h"
+#include "views/page/menu_resources.h"
 #include "views/page/page_keys.h"
 #include "views/page/page_menus.h"
 #include "views/page_frame.h"
@@ -163,6 +164,22 @@ bool ShowBandIndicatorMenu(CViewCutPage& page)
     return true;
 }
 
+bool ShowKLineSubMenu(CViewCutPage& page)
+{
+    std::optional<MenuItems> menu = LoadMenuResource(Command::MarketKLineMenu + 1);
+    if (!menu)
+        return false;
+    page.BuildIndicatorMenus(*menu);
+    int subMenus = 0;
+    for (const MenuItem& item : *menu) {
+        if (!item.children.empty() && ++subMenus == 2) {
+            ShowMenu(item.children, &page, QCursor::pos());
+            return true;
+        }
+    }
+    return false;
+}
+
 void OverlayStockOnPage(CViewCutPage& page, const StockRecord& stock)
 {
     if (page.GetTechAnalysis())
@@ -188,9 +205,8 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                            [&page](CommandId id) {
                                // The fall-back stock, or one without a name, is not moved about.
                                const StockRecord* stock = page.GetCurrentStock();
-                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty() &&
-                                   page.GetTechAnalysis())
-                                   page.GetTechAnalysis()->ScrollOrStretch(ScrollCodeOf(id));
+                               if (stock && stock->stockCode.GetTrimmedCode() != "000001" && !stock->name.isEmpty())
+                                   page.OnKLinePan(CViewCutPage::PanNotice::kForPart, int(ScrollCodeOf(id)));
                            },
                        // Offered with a stock on an intraday or a K-line chart; only the K-lines move.
                        .enabled =
@@ -211,6 +227,18 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                               },
                           .available = [&page] { return page.GetTechAnalysis() != nullptr; }});
     }
+    // The menu's second sub-menu comes up where the user is, filled as in the whole menu; then the chart has the
+    // command.
+    commands.Add(Command::KLineSubMenu,
+                 {.run =
+                      [&page] {
+                          CCutTechAnalysis* chart = page.GetTechAnalysis();
+                          if (!chart->GetDrawRect().IsEmpty())
+                              ShowKLineSubMenu(page);
+                          chart->OnCommand(Command::KLineSubMenu);
+                      },
+                  .enabled = [] { return CViewCutPage::OnUpdateChartCommands(Command::KLineSubMenu); },
+                  .available = [&page] { return page.GetTechAnalysis() != nullptr; }});
     commands.Add(Command::ToggleMagnifier, {.run =
                                                 [&page] {
                                                     MagnifierEnabled() = !MagnifierEnabled();

@@ -38,6 +38,8 @@ ExportChooser SetExportChooser(ExportChooser chooser);
 void ExportToChosenFile(CViewCutPage& page, bool pictureOnly = false);
 /// The indicator button of a chart's band: the common indicators and "选择其他指标..." at the cursor.
 bool ShowBandIndicatorMenu(CViewCutPage& page);
+/// The second sub-menu of the K-line menu (24401), filled as in the whole menu, at the cursor. False without one.
+bool ShowKLineSubMenu(CViewCutPage& page);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

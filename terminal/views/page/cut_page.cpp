@@ -179,8 +179,17 @@ bool CViewCutPage::SetLinkedStock(const StockRecord& stock)
 
 bool CViewCutPage::StepStock(bool forward)
 {
-    const StockRecord* next = IsChartPage() ? NextPageStock(GetCurrentStock(), forward) : nullptr;
+    const StockRecord* next = IsChartPage() ? StepStock(GetCurrentStock(), forward) : nullptr;
     return next && SetPageStock(*next);
+}
+
+const StockRecord* CViewCutPage::StepStock(const StockRecord* stock, bool forward)
+{
+    const StockRecord* next = NextPageStock(stock, forward);
+    if (next && stock && IsHongKong(next->stockCode.marketType) && !IsHongKong(stock->stockCode.marketType) &&
+        m_switcher->SwitchHongKongPage(next, GetPageParam().kind, GetPageParam().flags))
+        return nullptr;
+    return next;
 }
 
 bool CViewCutPage::HandleBack()
@@ -210,7 +219,8 @@ bool CViewCutPage::ShowReportHost(const PageParam& page)
     if (m_reports->Show(page))
         return true;
     // A page outside a frame has no window that would own the table.
-    LogError(log_module::kProgram, ".\\ViewCutPageReport",
+    constexpr int kReportLogLine = 326; // the place the log's readers know the entry by
+    LogError(log_module::kProgram, ".\\ViewCutPageReport", kReportLogLine,
              QString("创建TabBaseWnd失败！ -%1-").arg(GetChildFrame() ? GetViewTitle() : QString("父窗口NULL")));
     return false;
 }
@@ -531,6 +541,36 @@ int CViewCutPage::ChangeLinkedStock(const StockRecord& stock)
     return unit ? unit->ChangeLinkedStock(stock) : 0;
 }
 
+int CViewCutPage::ChangeLinkedStock(int change, const StockRecord* stock, bool send)
+{
+    if (!GetChildFrame())
+        return 0;
+    if (!stock)
+        stock = GetCurrentStock();
+    const bool refresh = change == LinkChange::Refresh;
+    int count = 0;
+    if (CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this)) {
+        // A page that follows another takes the stock itself too; one that changed it has it already.
+        if (change == LinkChange::Follow && stock)
+            SetLinkedStock(*stock);
+        if (stock || refresh)
+            count = unit->ChangeLinkedStock(stock ? *stock : StockRecord(), change);
+        // The page asks for its own data with the stock it takes; a refresh asks again.
+        if (refresh && send)
+            RequestData();
+    } else {
+        count = 1;
+        if (refresh) {
+            if (send)
+                RequestData();
+        } else if (stock && (!GetCurrentStock() || GetCurrentStock()->stockCode != stock->stockCode)) {
+            SetPageStock(*stock, quint32(change));
+        }
+    }
+    UpdateFrameTitle();
+    return count;
+}
+
 QString CViewCutPage::BuildNewsAddress(const QString& key, const QString& section)
 {
     m_pageText = ReadNewsAddress(GetCurrentStock(), key, section);
@@ -572,7 +612,7 @@ StockCode CViewCutPage::GetPageStockCode() const
 
 void CViewCutPage::OnGridStockKey(Qt::Key key, const StockRecord&)
 {
-    RouteKeyToFocusPage({ToVirtualKey(QKeyCombination(key))});
+    SendKey(ToVirtualKey(QKeyCombination(key)));
 }
 
 void CViewCutPage::OnStockDropped(CQXGridCtrl&, const StockRecord& stock)

@@ -112,6 +112,8 @@ public:
     bool SetLinkedStock(const StockRecord& stock);
     /// The next or previous stock of the page's list.
     virtual bool StepStock(bool forward);
+    /// A step onto a Hong Kong stock from another market goes on on the user's Hong Kong page: null then.
+    const StockRecord* StepStock(const StockRecord* stock, bool forward) override;
     /// Leaves the crosshair, else the chart, else the page for the report that the user came from.
     bool GoBack() override { return HandleBack(); }
     /// The chart's own step back first; else a shown bar window is hidden; else the page goes back to the page that
@@ -172,6 +174,15 @@ public:
     /// it. Outside one: none.
     std::vector<quint16> GetLinkedUnits() const;
     int ChangeLinkedStock(const StockRecord& stock);
+    /// How a stock change reaches the linked units: Follow and Stock give them the stock, Refresh has them ask for
+    /// their data again; Stock and Refresh bring the page's own data too.
+    struct LinkChange {
+        enum : int { Follow = 13, Stock = 34, Refresh = 41 };
+    };
+    /// Gives the linked units of the page the stock (null: the page's own), or has them ask again; outside a split
+    /// page the page itself is its one unit. Without `send` the page's own data is not asked for. Then the frame's
+    /// title follows. The number of linked units; 0 outside a frame.
+    int ChangeLinkedStock(int change, const StockRecord* stock, bool send);
     /// The broker-name commands 29988-29990 go to the chart of the frame's own page; answers 1.
     int OnChartRangeCommand(int unused, CommandId command, int value);
     /// OnChartRangeCommand on the current view of every linked unit; answers how many took it.
@@ -474,6 +485,26 @@ private:
     void UpdateFigureCommand(CommandState& state) const;
     void TogglePan();
     void ToggleRightColumn();
+
+public:
+    /// What a K-line's pan notice carries: kForPart hands `value` (0 left, 1 right, 2 shrink, 3 expand, 4-7 the
+    /// vertical compress and expand of the upper and lower figures) to the chart; kToggle turns the pan state on
+    /// with its prompt, or off.
+    struct PanNotice {
+        enum : quint32 { kToggle = 0x8000, kForPart = 0x4000000 };
+    };
+    /// The K-line pan notice; false where the page has no K-line chart to take it.
+    bool OnKLinePan(quint32 flags, int value = 0);
+    /// The key as if it were pressed on the page.
+    bool SendKey(VirtualKey key) { return RouteKeyToFocusPage({key}); }
+    /// 42465 and 42470 are off on the hot-block page, whose stock is a block; 42472 is always on.
+    bool OnUpdateDetailCommands(CommandId id) const;
+    /// 28414 and 28415 are on wherever the page has them.
+    static bool OnUpdateChartCommands(CommandId) { return true; }
+    /// The right-hand column's tabs 40000-40040: not on a unit of another page; else as the column has them.
+    void OnUpdateRightTabs(CommandState& state) const;
+
+private:
     void RemoveStockFromBlock(const QString& block);
     /// "删除自选股": the current stock leaves the custom-stock list, and the report of the list its focus row.
     void OnDeleteCustomStock();

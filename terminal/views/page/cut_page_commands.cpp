@@ -267,13 +267,13 @@ void CViewCutPage::AddSwitchCommands()
     commands.Add(Command::TradeDetail, {.run = [this] { m_switcher->OpenTradeDetail(); },
                                         .enabled =
                                             [this] {
-                                                return GetPageParam().kind != PageKind::HotBlocks &&
+                                                return OnUpdateDetailCommands(Command::TradeDetail) &&
                                                        m_switcher->GetDetailPage(Qt::Key_F1).has_value();
                                             }});
     commands.Add(Command::PriceTable, {.run = [this] { m_switcher->OpenPriceTable(); },
                                        .enabled =
                                            [this] {
-                                               return GetPageParam().kind != PageKind::HotBlocks &&
+                                               return OnUpdateDetailCommands(Command::PriceTable) &&
                                                       m_switcher->GetDetailPage(Qt::Key_F2).has_value();
                                            }});
     const auto orderBookPage = [this]() -> std::optional<PageParam> {
@@ -318,12 +318,17 @@ void CViewCutPage::AddPanelCommands()
     const auto hasColumn = [this] { return GetPartnerView() != nullptr; };
     for (const CommandId id : {Command::ToggleRightPanel, Command::ToggleTrendLink}) {
         commands.Add(id, {.run = [this] { ToggleRightColumn(); },
+                          .enabled =
+                              [this, id] {
+                                  return id == Command::ToggleTrendLink ? OnUpdateDetailCommands(id)
+                                                                        : OnUpdateChartCommands(id);
+                              },
                           .checked = [this] { return !GetPartnerView()->isHidden(); },
                           .available = hasColumn});
     }
     commands.AddRange(Command::FirstRightTab, Command::LastRightTab,
                       {.run = [this](CommandId id) { GetPartnerView()->ExecuteCommand(id); },
-                       .update = [this](CommandState& state) { GetPartnerView()->UpdateCommand(state); },
+                       .update = [this](CommandState& state) { OnUpdateRightTabs(state); },
                        .available = [=](CommandId) { return hasColumn(); }});
     commands.Add(Command::AutoPageDown, {.run =
                                              [this] {
@@ -333,17 +338,21 @@ void CViewCutPage::AddPanelCommands()
                                          .checked = [this] { return m_autoPageTimer.isActive(); },
                                          .available = [this] { return GetCurrentPanel() != nullptr; }});
 
-    commands.AddRange(Command::CandleChart, Command::LastChartKind,
-                      {.run = [this](CommandId id) { GetTechAnalysis()->OnCommand(id); },
-                       // Deleting the bars and editing them are plain commands within the range: only the kinds
-                       // of the chart carry a mark.
-                       .update =
-                           [this](CommandState& state) {
-                               if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
-                                   state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
-                               UpdateFigureCommand(state);
-                           },
-                       .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
+    commands.AddRange(
+        Command::CandleChart, Command::LastChartKind,
+        {.run = [this](CommandId id) { GetTechAnalysis()->OnCommand(id); },
+         // The circles and crosses are drawn over a compressed series only, from a key as from a menu.
+         .enabled =
+             [this](CommandId id) { return id != Command::LastChartKind || GetTechAnalysis()->IsCompressedSeries(); },
+         // Deleting the bars and editing them are plain commands within the range: only the kinds
+         // of the chart carry a mark.
+         .update =
+             [this](CommandState& state) {
+                 if (state.id != Command::ModifyData && state.id != Command::ToggleBars)
+                     state.checked = int(GetTechAnalysis()->GetMainChartKind()) == state.id;
+                 UpdateFigureCommand(state);
+             },
+         .available = [this](CommandId) { return GetTechAnalysis() != nullptr; }});
     commands.AddRange(Command::FirstCommonIndicator, Command::LastCommonIndicator, {.run = [this](CommandId id) {
                           if (CCutTechAnalysis* chart = m_switcher->EnsureTechAnalysis())
                               chart->OnCommand(id);
@@ -384,7 +393,7 @@ void CViewCutPage::AddPanelCommands()
     commands.Add(Command::DeleteOverlays, {.run = [this] { GetStockTrend()->RemoveOverlays(true); },
                                            .enabled = [this] { return GetStockTrend()->HasOverlays(); },
                                            .available = [this] { return GetStockTrend() != nullptr; }});
-    commands.Add(Command::PanChart, {.run = [this] { TogglePan(); },
+    commands.Add(Command::PanChart, {.run = [this] { OnKLinePan(PanNotice::kToggle); },
                                      .checked = [this] { return TestPanelStyle(PanelStyle::Pan); },
                                      .available = [this] { return GetTechAnalysis() != nullptr; }});
     AddPanelRange(Command::FirstPanelCommand, Command::LastPanelCommand);
@@ -394,6 +403,20 @@ void CViewCutPage::AddPanelCommands()
                        .available = [this](CommandId) { return GetCurrentPanel() != nullptr; }});
     AddPanelRange(Command::ZoomIn, Command::ZoomOut);
     AddChartToolCommands(commands, *this);
+}
+
+bool CViewCutPage::OnUpdateDetailCommands(CommandId id) const
+{
+    return id == Command::ToggleTrendLink || GetPageParam().kind != PageKind::HotBlocks;
+}
+
+void CViewCutPage::OnUpdateRightTabs(CommandState& state) const
+{
+    if (TestViewStyle(ViewStyle::Unit)) {
+        state.enabled = false;
+        return;
+    }
+    GetPartnerView()->UpdateCommand(state);
 }
 
 void CViewCutPage::UpdateFigureCommand(CommandState& state) const
@@ -436,6 +459,18 @@ void CViewCutPage::TogglePan()
     if (CCutTechAnalysis* chart = GetTechAnalysis())
         chart->OnZoomCommand({enter ? ZoomKind::EnterPan : ZoomKind::LeavePan});
     InvalidateArea();
+}
+
+bool CViewCutPage::OnKLinePan(quint32 flags, int value)
+{
+    CCutTechAnalysis* chart = GetTechAnalysis();
+    if (!chart)
+        return false;
+    if (flags & PanNotice::kForPart)
+        chart->ScrollOrStretch(CCutTechAnalysis::ScrollCode(value));
+    else if (flags & PanNotice::kToggle)
+        TogglePan();
+    return true;
 }
 
 void CViewCutPage::ToggleRightColumn()

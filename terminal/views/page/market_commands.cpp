@@ -300,6 +300,21 @@ PageParam RankingPage(const PageParam& shown, quint32 flags)
     return {PageKind::Ranking, flags | 0x100, StockCode(market, "")};
 }
 
+namespace {
+
+/// On a plain menu (the menu bar's) every 20th block after the first starts a new column; the program's own menus
+/// scroll instead.
+constexpr int kBlocksPerColumn = 20;
+
+MenuItems InBlockColumns(MenuItems blocks, bool ownerDrawn)
+{
+    for (std::size_t index = kBlocksPerColumn; !ownerDrawn && index < blocks.size(); index += kBlocksPerColumn)
+        blocks[index].columnBreak = true;
+    return blocks;
+}
+
+} // namespace
+
 MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool secondSet, const QString& groupName,
                          bool ownerDrawn)
 {
@@ -334,6 +349,7 @@ MenuItems BuildBlockMenu(CommandId firstId, const QString& checkedBlock, bool se
         MenuItems blocks;
         for (const QString& name : group.blocks.mid(0, std::max(0, kSystemBlocks.last + 1 - id)))
             blocks.push_back(BlockItem(name, secondSetId(id++), checkedBlock));
+        blocks = InBlockColumns(std::move(blocks), ownerDrawn);
         if (group.name == groupName) {
             items.insert(items.end(), blocks.begin(), blocks.end());
             return items;

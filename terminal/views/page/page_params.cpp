@@ -200,8 +200,6 @@ QString GetPageTitleByCommand(MarketType market, CommandId command)
     const auto* row = std::ranges::find(kPageTitles, command, &PageTitles::command);
     if (row == std::end(kPageTitles) || IsIndexType(market))
         return {};
-    if (command == Command::TrendPage && IsHongKong(market) && HongKongTrend())
-        HongKongTrend()();
     const auto hasStyle = [](std::uint32_t flag) { return GetPublicData()->TestStyleFlags(flag); };
     const Titles* titles = hasStyle(PageStyleFlag::Compact)         ? &row->compact
                            : hasStyle(PageStyleFlag::ShortTitles)   ? &row->shortTitles
@@ -209,6 +207,9 @@ QString GetPageTitleByCommand(MarketType market, CommandId command)
                                                                     : nullptr;
     if (!titles)
         return {};
+    // Only the plain titles of a Hong Kong trend page come with the disclaimer.
+    if (titles == &row->plain && command == Command::TrendPage && IsHongKong(market) && HongKongTrend())
+        HongKongTrend()();
     const char* title = (*titles)[static_cast<int>(TitleMarketOf(market))];
     return title ? title : titles->front();
 }

@@ -174,8 +174,10 @@ CViewCutPage* PageSwitcher::ShowTechPage(const StockRecord* stock, Period period
     const PageParam page =
         MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
     CViewCutPage* shown = OpenChart(page, Command::TechPage);
-    if (shown && GetMarketKey(page.stock.marketType) == kLineChartMarket)
-        shown->ExecuteCommand(Command::CloseLineChart);
+    // The page that is handed the stock starts with the line of closes for a fund, else with the candles.
+    if (shown && shown != &m_page)
+        shown->ExecuteCommand(GetMarketKey(page.stock.marketType) == kLineChartMarket ? Command::CloseLineChart
+                                                                                      : Command::CandleChart);
     return shown;
 }
 

@@ -711,7 +711,7 @@ std::vector<quint16> CQXSplitViewBase::GetLinkedUnits() const
     return numbers;
 }
 
-int CQXSplitViewBase::ChangeLinkedStock(const StockRecord& stock)
+int CQXSplitViewBase::ChangeLinkedStock(const StockRecord& stock, int change)
 {
     const std::vector<quint16> linked = GetLinkedUnits();
     int count = 0;
@@ -720,8 +720,12 @@ int CQXSplitViewBase::ChangeLinkedStock(const StockRecord& stock)
         if (unit == this || std::ranges::none_of(linked, [&](quint16 number) { return unit->IsUnitNumber(number); }))
             continue;
         CViewCutPage* content = unit->GetInnerView();
-        if (content && content->GetCurrentStock() && content->GetCurrentStock()->stockCode != stock.stockCode)
+        if (change == CViewCutPage::LinkChange::Refresh) {
+            if (content)
+                content->RequestData();
+        } else if (content && content->GetCurrentStock() && content->GetCurrentStock()->stockCode != stock.stockCode) {
             content->SetLinkedStock(stock);
+        }
         ++count;
     }
     --g_quietStock;

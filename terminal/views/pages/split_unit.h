@@ -147,8 +147,9 @@ public:
     std::vector<CQXSplitViewBase*> FrameUnits() const;
     /// The nearest unit that holds `view`, or null.
     static CQXSplitViewBase* FindUnitOf(const QWidget* view);
-    /// Gives the stock to the linked units; the number of units that took it.
-    int ChangeLinkedStock(const StockRecord& stock);
+    /// Gives the stock to the linked units (LinkChange::Stock, Follow), or has them ask for their data again
+    /// (LinkChange::Refresh); the number of linked units.
+    int ChangeLinkedStock(const StockRecord& stock, int change = 34);
 
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;

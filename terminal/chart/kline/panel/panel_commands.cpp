@@ -70,7 +70,7 @@ bool CCutTechAnalysis::OnKeyDown(const KeyEvent& event)
 
 void CCutTechAnalysis::StepStock(bool forward)
 {
-    const StockRecord* next = View() ? View()->NextPageStock(GetStockInfo(), forward) : nullptr;
+    const StockRecord* next = View() ? View()->StepStock(GetStockInfo(), forward) : nullptr;
     if (next && OnStockChanged(*next))
         RequestData();
 }
