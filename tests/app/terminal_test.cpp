@@ -2946,6 +2946,11 @@ TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
     Window().RouteCommand(Command::NewPage);
     auto* unit = qobject_cast<CQXSplitViewBase*>(&View());
     ASSERT_TRUE(unit);
+    // A side panel opens on the current stock: a share's, whose column has an order book.
+    ASSERT_TRUE(unit->ExecuteCommand(40536));
+    ASSERT_TRUE(unit->GetInnerView());
+    unit->GetInnerView()->SetPageStock(*GetStockRecord(StockCode(0x1101, "600000")));
+    ASSERT_EQ(GetDefaultStockRecord()->stockCode.GetCode(), "600000");
     const auto& items = SplitContentTable::Get().Items();
     const auto orders = std::ranges::find_if(items, [](const auto& entry) {
         return entry.second.viewClass == "CViewRight" && entry.second.page.flags == quint32(RightTab::BuySellOrders);
