@@ -121,10 +121,15 @@ StarRanges CDrawTStarField::ComputeRanges(int first, int last) const
         first = 0;
         last = count;
     }
+    // Without stars every bound is 0.
     if (first >= count)
-        return ComputeStarRanges({}, x, y, m_decimals);
-    // The first item always counts, the last is not included.
-    const int end = std::clamp(last, first + 1, count);
+        return {};
+    // A range of one item is that item's values as they are.
+    if (first == last) {
+        const StarItem& item = items[std::size_t(first)];
+        return {.xMin = item.x, .xMax = item.x, .yMin = item.y, .yMax = item.y};
+    }
+    const int end = std::min(last, count);
     return ComputeStarRanges(items.subspan(first, end - first), x, y, m_decimals);
 }
 
@@ -269,6 +274,11 @@ CCutStarField::CCutStarField(const Rect& rect, CQXView* view) : CCutBase(rect, v
     // The two labels of the crosshair's values, in the bottom and the left margin.
     EnableTipBoxes();
     InitDefaults();
+    CreateFigure();
+}
+
+void CCutStarField::CreateFigure()
+{
     m_figure = AddFigure(std::make_unique<CDrawTStarField>(*this));
 }
 
@@ -414,10 +424,8 @@ void CCutStarField::LoadStarData(const std::vector<RealTimeEntry>* rows)
             FillStarItem(m_items.emplace_back(), nullptr, *stock);
     } else {
         m_stocks.clear();
-        for (const RealTimeEntry& row : *rows) {
-            // Records that become no star do not count: the stocks after them are still taken.
-            if (m_items.size() >= count)
-                break;
+        // As many records are read as the category has stocks, whether or not they become stars.
+        for (const RealTimeEntry& row : std::span(*rows).first(std::min(count, rows->size()))) {
             if (!TakesStar(row.code))
                 continue;
             // An unknown code has no stock to show.
@@ -454,6 +462,9 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
         });
         item = found != m_items.end() ? &*found : nullptr;
     }
+    CQXView* view = View();
+    if (!view)
+        return;
     if (item) {
         for (StarItem& star : m_items)
             star.flags &= ~StarItem::kSelected;
@@ -463,25 +474,37 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
     SetStockInfo(chosen);
     m_figure->SetDecimals(GetPriceDecimals(chosen.stockCode));
     m_figure->Refresh();
-    if (CQXView* view = View()) {
-        view->OnPanelStock(chosen);
-        // The parts linked to the page, such as the quote column beside it, show the star's stock now.
-        RequestCycle cycle = RequestCycle::Continue();
-        cycle.stock = chosen;
-        for (CQXBase* part : view->GetLinkedParts()) {
-            if (part != this)
-                part->MakeDataRequest(cycle);
-        }
-        cycle.Send();
+    view->OnPanelStock(chosen);
+    // The parts linked to the page, such as the quote column beside it, show the star's stock now.
+    RequestCycle cycle = RequestCycle::Continue();
+    cycle.stock = chosen;
+    for (CQXBase* part : view->GetLinkedParts()) {
+        if (part != this)
+            part->MakeDataRequest(cycle);
     }
+    cycle.Send();
     Invalidate();
+}
+
+bool CCutStarField::OnStockNotify(CQXBase*, int kind, const StockRecord* stock)
+{
+    if (kind != kStockNotice)
+        return false;
+    // Another stock of the page picks its star, found or not, and the category stays.
+    SelectStar(stock, nullptr);
+    return true;
 }
 
 bool CCutStarField::OnStockChanged(const StockRecord& stock)
 {
-    // Another stock of the page picks its star, and the category stays.
-    SelectStar(&stock, nullptr);
-    return true;
+    return OnStockNotify(nullptr, kStockNotice, &stock);
+}
+
+void CCutStarField::RequestData()
+{
+    // A category page may have no stock of its own: the request stands for the whole category.
+    if (CQXView* view = View())
+        view->RunRequestCycle(*this);
 }
 
 bool CCutStarField::OnLButtonDown(const MouseEvent& event, CQXView* view)

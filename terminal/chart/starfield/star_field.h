@@ -47,8 +47,8 @@ public:
     bool OnClick(QPoint point);
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     const StarRanges& GetRanges() const { return m_ranges; }
-    /// The ranges of the unit's stars from `first` up to `last`, which is not included unless it is `first`; all
-    /// of them for a negative or reversed pair.
+    /// The ranges of the unit's stars from `first` up to `last`, which is not included; all of them for a negative
+    /// or reversed pair. A pair of equal ends gives that star's own values, and no stars give zero bounds.
     StarRanges ComputeRanges(int first, int last) const;
 
 private:
@@ -86,7 +86,11 @@ public:
     void OnPanelOpened(const PanelSetup& setup) override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
+    /// Notice 13 carries a stock of the page: its star becomes the selected one. True for that notice.
+    bool OnStockNotify(CQXBase* sender, int kind, const StockRecord* stock);
     bool OnStockChanged(const StockRecord& stock) override;
+    /// Asks for the category's columns once the panel has a view, with or without a stock.
+    void RequestData() override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
@@ -97,7 +101,10 @@ public:
     ExportResult Export(const QString& path, ExportKind kind) override;
 
 private:
+    static constexpr int kStockNotice = 13;
+
     void InitDefaults();
+    void CreateFigure();
     /// The stocks of the category, from the chart host.
     void ExpandCategory(const PageParam& page);
     void FillStarItem(StarItem& item, const RealTimeEntry* entry, const StockRecord& stock) const;
