@@ -92,26 +92,45 @@ TEST_F(StarField, FirstOpeningWritesTheAxisListsAndAsksForTheMarket)
     EXPECT_EQ(in.Seek(28).U16(), 0x1101);
 }
 
-TEST_F(StarField, AxisMenusOfferTheKnownColumnsAsOneChoice)
+TEST_F(StarField, AxisMenusCheckTheFirstEntryOfEachAxis)
 {
-    // The default list names 11182 twice: only the first is the choice.
+    // The default list names 11182 twice: only the first is checked.
     WriteProfileInt("星空图X", "Current", 11182);
     CCutStarField& panel = Open();
-    WriteProfileInt("星空图X", "29197", 99999);
-    MenuItems menu;
+    EXPECT_EQ(panel.OnUpdateCommand(nullptr), 0);
+    // The axis popups as the page fills them from the profile.
+    const auto popup = [](const StarAxisOptions& axis) {
+        MenuItems items;
+        for (int command = axis.firstCommand; command < axis.firstCommand + 10; ++command)
+            items.push_back({.text = QString::number(command), .command = CommandId(command)});
+        return items;
+    };
+    MenuItems menu{SubMenu("选择星空", {{"价盘星空图", 29179}, {"涨盘星空图", 29180}}),
+                   SubMenu("选择X轴", popup(kStarAxisX)), SubMenu("选择Y轴", popup(kStarAxisY))};
     panel.PrepareContextMenu(menu);
-    MenuItem* axis = FindMenuItem(menu, "选择X轴");
-    ASSERT_TRUE(axis);
-    EXPECT_FALSE(FindMenuItem(axis->children, 29197));
-    int checked = 0;
-    for (const MenuItem& item : axis->children) {
-        EXPECT_FALSE(item.text.isEmpty());
-        EXPECT_TRUE(item.radio) << item.text.toStdString();
-        checked += item.checked.value_or(false);
-    }
-    EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(FindMenuItem(axis->children, 29195)->checked.value_or(false));
-    EXPECT_EQ(axis->children.size(), 9u);
+    const auto checked = [&menu](int command) { return FindMenuItem(menu, command)->checked.value_or(false); };
+    EXPECT_TRUE(checked(29195));
+    EXPECT_FALSE(checked(29196));
+    EXPECT_TRUE(FindMenuItem(menu, 29196)->radio) << "the X entries are one choice";
+    // The latest price, on Y, is in no entry of the list: none is checked.
+    for (int command = 29211; command <= 29220; ++command)
+        EXPECT_FALSE(checked(command)) << command;
+    EXPECT_FALSE(checked(29179));
+
+    // 11157 on X and the latest price on Y is the price star field.
+    EXPECT_TRUE(panel.OnCommand(29179));
+    panel.PrepareContextMenu(menu);
+    EXPECT_TRUE(checked(29179));
+    EXPECT_FALSE(checked(29180));
+    EXPECT_FALSE(checked(29195));
+    WriteProfileInt("星空图Y", "29213", StarColumn::Latest);
+    panel.PrepareContextMenu(menu);
+    EXPECT_TRUE(checked(29213));
+    EXPECT_FALSE(FindMenuItem(menu, 29213)->radio);
+    EXPECT_TRUE(panel.OnCommand(29180));
+    panel.PrepareContextMenu(menu);
+    EXPECT_TRUE(checked(29180));
+    EXPECT_FALSE(checked(29213));
 }
 
 TEST_F(StarField, AnswersKeepDomesticStocksInXOrderAndDropTheRest)
@@ -247,6 +266,38 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     EXPECT_NE(xLabel->GetText(), QString::number(x, 'f', 2));
 }
 
+TEST_F(StarField, PointerMovesTheCrosshairAndKeysStartFromIt)
+{
+    UsePriceAxes();
+    CCutStarField& panel = Open();
+    Answer(panel, {Quote(Markets::kPufa, 9'900), Quote(Markets::kMoutai, 1'750'000)});
+    const CDrawTStarField& figure = *panel.GetFigure();
+    const Rect plot = figure.GetPlotRect();
+    const Rect inner = plot.Deflated(8, 8);
+    // Without a crosshair an arrow starts from (-1, -1) and is kept within the plot less 8 pixels.
+    EXPECT_EQ(panel.GetCrosshair(), QPoint(-1, -1));
+    EXPECT_TRUE(page.Type(Qt::Key_Right));
+    EXPECT_EQ(panel.GetCrosshair(), QPoint(inner.left, inner.top));
+    // Home and End move along X alone.
+    EXPECT_TRUE(page.Type(Qt::Key_End));
+    EXPECT_EQ(panel.GetCrosshair(), QPoint(inner.right, inner.top));
+
+    // The crosshair follows the pointer; in the margin the labels tell the values of the clamped point.
+    const QPoint over = plot.Center();
+    page.MoveTo(over);
+    EXPECT_EQ(panel.GetCrosshair(), over);
+    const QPoint margin(plot.left - 20, plot.Center().y());
+    page.MoveTo(margin);
+    EXPECT_EQ(panel.GetCrosshair(), margin);
+    const CHoverTip* xLabel = panel.GetTipBox(CCutBase::TipBox::A);
+    ASSERT_TRUE(xLabel);
+    EXPECT_TRUE(xLabel->IsShown());
+    EXPECT_EQ(xLabel->GetText(), QString::number(figure.GetRanges().xMin, 'f', 2));
+    ASSERT_FALSE(page.tips.empty());
+    EXPECT_EQ(page.tips.back().title, "星空图");
+    EXPECT_TRUE(page.tips.back().text.isEmpty()) << "no stars outside the plot: the view hides its tip";
+}
+
 TEST_F(StarField, StockNoticeSelectsAndAPanelWithoutStockStillAsks)
 {
     UsePriceAxes();
@@ -292,6 +343,17 @@ TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
     EXPECT_FALSE(QFile::exists(path));
 
     Answer(panel, {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kPufa, 9'900)});
+    {
+        // A file that cannot be written is reported, with the error icon.
+        test::ModalAnswerer user;
+        user.Do<QDialog>([](QDialog& box) {
+            EXPECT_EQ(box.windowTitle(), "星空图");
+            box.accept();
+        });
+        EXPECT_EQ(panel.Export(home.Path("missing/stars.txt"), ExportKind(0)), ExportResult::Failed);
+        ASSERT_EQ(user.Texts().size(), 1);
+        EXPECT_TRUE(user.Texts().front().contains("stars.txt"));
+    }
     EXPECT_EQ(panel.Export(path, ExportKind(0)), ExportResult::Done);
     const QString text = FromGbk(home.Read("stars.txt"));
     EXPECT_TRUE(text.startsWith("标    题:星空图数据文本导出文件\r\n"));

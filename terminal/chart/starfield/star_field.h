@@ -96,7 +96,15 @@ public:
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
+    /// Checks the axis entries of the menu; 0 without a menu.
+    int OnUpdateCommand(MenuItems* menu) const;
     void PrepareContextMenu(MenuItems& menu) override;
+    /// The crosshair follows the pointer, and the labels take the values of the point.
+    bool OnPointerOver(QPoint point);
+    /// Places the X value label in the bottom margin and the Y value label in the left margin.
+    bool OnPointerMove(QPoint point);
+    /// Asks the view to show the tip of the stars at the pointer, headed "星空图" unless it has a title.
+    bool ShowDataTip();
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
     ExportResult Export(const QString& path, ExportKind kind) override;
 
@@ -109,8 +117,8 @@ private:
     void ExpandCategory(const PageParam& page);
     void FillStarItem(StarItem& item, const RealTimeEntry* entry, const StockRecord& stock) const;
     void MoveCrosshair(QPoint point);
-    /// The crosshair's X value in the bottom margin and its Y value in the left margin.
-    void PlaceValueLabels(QPoint point);
+    /// Stores the point and draws the lines when it lies in the plot.
+    void DrawCrosshair(CQXDC& dc, QPoint point);
     void RefreshValueLabels();
 
     std::vector<StarItem> m_items;
