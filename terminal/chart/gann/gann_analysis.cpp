@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kOriginStep = 2;
 constexpr int kClickSlack = 3;
+/// The line that the run log gives for a unit left without a figure; its readers know the entry by it.
+constexpr int kNoFigureLine = 104;
 
 } // namespace
 
@@ -51,7 +53,7 @@ void CCutGannAnalysis::ShowFigure(const StockRecord* stock, CQXView* view)
         }
     }
     if (!figure) {
-        LogError(log_module::kDrawing, ".\\CutGannAnalysis", "分配内存错误");
+        LogError(log_module::kDrawing, ".\\CutGannAnalysis", kNoFigureLine, "分配内存错误");
         return;
     }
     // On the view's drawing list, with the unit as owner.
@@ -78,7 +80,19 @@ void CCutGannAnalysis::ShowFigure(const StockRecord* stock, CQXView* view)
     if (!GetRect().IsEmpty())
         figure->MoveRect(GetRect(), view);
     m_figure = figure;
+    // A unit without a name of its own goes by its figure's.
+    if (GetName().isEmpty() || GetName() == m_figureName) {
+        m_figureName = figure->GetName();
+        SetName(m_figureName);
+    }
     Invalidate(view);
+}
+
+void CCutGannAnalysis::RequestData()
+{
+    // The figures need no stock to be asked for: the linked parts of the page ask in the same cycle.
+    if (CQXView* view = View())
+        view->RunRequestCycle(*this);
 }
 
 bool CCutGannAnalysis::SetLayoutRect(const Rect& rect, CQXView* view)

@@ -23,6 +23,8 @@ public:
     void ShowFigure(const StockRecord* stock, CQXView* view);
     CDrawGannBase* GetCurrentFigure() const { return m_figure; }
     bool SetStock(const StockRecord& stock);
+    /// With a view, one request cycle for the linked parts of the page, with or without a stock.
+    void RequestData() override;
     bool ShowDataTip(QPoint point);
 
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
@@ -42,6 +44,8 @@ private:
     CDrawGannBase* m_figure = nullptr;
     PageParam m_page;
     std::optional<QPoint> m_pressedAt;
+    /// The name that the unit took from its figure.
+    QString m_figureName;
 };
 
 void RegisterGannPanel();
