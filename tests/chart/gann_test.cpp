@@ -109,6 +109,22 @@ TEST_F(Gann, TheDialogChangesTheGridAndRefusesACountBeyondTwentyFive)
     EXPECT_EQ(square.GetCells().size(), 169u);
 }
 
+TEST_F(Gann, AnEvenSpiralEndsItsCellsAtTheFirstNumberMissingAndLogsIt)
+{
+    CCutGannAnalysis& unit = Open(CCutGannAnalysis::kSquare);
+    auto& square = Shown<CDrawGannSquare>(unit);
+    const ScopedHook editors(SetGannParameterEditors, {.square = [](QWidget*, GannSquareParams& params) {
+                                 params.gridCount = 8;
+                                 params.arrangement = 0;
+                                 return true;
+                             }});
+    EXPECT_TRUE(unit.OnCommand(Command::GannParameters));
+    Paint(square);
+    EXPECT_LT(square.GetCells().size(), 64u);
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat")
+                    .contains("文件：.\\DrawGannSquare 行：615 \r\n\t\t\t描述：GetDescStr() get rect error"));
+}
+
 TEST_F(Gann, AUnitGoesByItsFigureAndWithoutOneLogsItsLine)
 {
     CCutGannAnalysis& unit = Open(CCutGannAnalysis::kSquare);

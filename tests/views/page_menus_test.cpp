@@ -117,6 +117,23 @@ TEST_F(PageMenusTest, TheStarFieldMenuTakesItsAxisListsFromTheProfile)
     EXPECT_EQ((*menu)[8].children[0].command, 29211);
 }
 
+TEST_F(PageMenusTest, EachGannMenuOffersTheOtherFigure)
+{
+    for (const auto& [id, other, command] : {std::tuple(int(MenuResource::GannSquare), "江恩六角", 30075),
+                                             std::tuple(int(MenuResource::GannHexagon), "江恩正方", 30074)}) {
+        const std::optional<MenuItems> menu = LoadMenuResource(id);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(Texts(*menu),
+                  QStringList({"返回\tEsc", "技术分析\tF5", other, "个股资料\tF10", "备忘录...", "", "参数设置...", "",
+                               "所属板块...\tCtrl+R", "加入到板块...\tCtrl+Z", "全屏显示\tALT+ENTER"}))
+            << id;
+        const std::pair<int, CommandId> commands[] = {{0, 30009}, {1, 30012}, {2, command}, {3, 30014}, {4, 29804},
+                                                      {6, 30080}, {8, 30045}, {9, 29998},   {10, 29996}};
+        for (const auto& [index, expected] : commands)
+            EXPECT_EQ((*menu)[std::size_t(index)].command, expected) << id << ' ' << index;
+    }
+}
+
 TEST_F(PageMenusTest, AStockOfTheCustomBlockIsTakenOffItFromTheTopOfTheMenu)
 {
     BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {{M::kPufa}});

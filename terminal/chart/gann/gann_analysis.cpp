@@ -11,7 +11,6 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
-#include "platform/gui/menu_model.h"
 
 namespace kav {
 namespace {
@@ -190,24 +189,6 @@ bool CCutGannAnalysis::OnCommand(CommandId command, int)
 std::optional<int> CCutGannAnalysis::GetContextMenuId(QPoint pos) const
 {
     return m_figure ? m_figure->GetContextMenuId(pos) : std::nullopt;
-}
-
-void CCutGannAnalysis::PrepareContextMenu(MenuItems& menu)
-{
-    if (!m_figure)
-        return;
-    const bool square = m_figure->GetMenuId() == CDrawGannSquare::kMenuId;
-    menu = {{"返回\tEsc", Command::Back},
-            {"技术分析\tF5", Command::TechPage},
-            square ? MenuItem{"江恩六角", Command::GannHexagonChart} : MenuItem{"江恩正方", Command::FirstGannChart},
-            {"个股资料\tF10", Command::StockInfo},
-            {"备忘录...", Command::Memo},
-            Separator(),
-            {"参数设置...", Command::GannParameters},
-            Separator(),
-            {"所属板块...\tCtrl+R", Command::BlocksOfStock},
-            {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
-            {"全屏显示\tALT+ENTER", Command::FullScreen}};
 }
 
 void RegisterGannPanel()

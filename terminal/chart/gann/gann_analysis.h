@@ -37,7 +37,6 @@ public:
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
-    void PrepareContextMenu(MenuItems& menu) override;
 
 private:
     DataTipTexts m_tip;

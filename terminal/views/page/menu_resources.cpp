@@ -213,9 +213,22 @@ std::map<int, MenuItems> BuildResources()
         {"所属板块...\tCtrl+R", Command::BlocksOfStock},
         {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
         {"全屏显示\tALT+ENTER", Command::FullScreen}};
-    // The Gann charts write their own items over these (PrepareContextMenu).
-    menus[MenuResource::GannHexagon] = {{"返回\tEsc", Command::Back}};
-    menus[MenuResource::GannSquare] = {{"返回\tEsc", Command::Back}};
+    // The menus of the two Gann figures, each offering the other.
+    const auto gannMenu = [](MenuItem other) {
+        return MenuItems{{"返回\tEsc", Command::Back},
+                         {"技术分析\tF5", Command::TechPage},
+                         std::move(other),
+                         {"个股资料\tF10", Command::StockInfo},
+                         {"备忘录...", Command::Memo},
+                         Separator(),
+                         {"参数设置...", Command::GannParameters},
+                         Separator(),
+                         {"所属板块...\tCtrl+R", Command::BlocksOfStock},
+                         {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
+                         {"全屏显示\tALT+ENTER", Command::FullScreen}};
+    };
+    menus[MenuResource::GannHexagon] = gannMenu({"江恩正方", Command::FirstGannChart});
+    menus[MenuResource::GannSquare] = gannMenu({"江恩六角", Command::GannHexagonChart});
     menus[MenuResource::EmptyReport] = Join(
         {{{"返回\tEsc", Command::Back}}, {{"从文件导入...", Command::ImportBlock}}, {{"打印...", Command::Print}}});
     menus[MenuResource::RightPanelUnit] = ColumnUnitMenu();
