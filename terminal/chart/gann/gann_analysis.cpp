@@ -107,7 +107,7 @@ bool CCutGannAnalysis::SetStock(const StockRecord& stock)
 {
     SetStockInfo(stock);
     if (CQXView* view = View())
-        view->OnPanelStock(stock);
+        view->OnStockSelected(stock);
     return true;
 }
 
@@ -162,7 +162,12 @@ bool CCutGannAnalysis::OnMouseMove(const MouseEvent& event, CQXView* view)
 
 bool CCutGannAnalysis::OnKeyboard(const KeyEvent& event, CQXView* view)
 {
-    if (!view || !m_figure)
+    return view && OnKey(event);
+}
+
+bool CCutGannAnalysis::OnKey(const KeyEvent& event)
+{
+    if (!View() || !m_figure)
         return false;
     switch (event.key) {
     case VirtualKey::PageUp: m_figure->Zoom(false); break;

@@ -35,6 +35,8 @@ public:
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    /// Zoom, zoom reset, origin reset and origin steps; every key is taken while there is a figure.
+    bool OnKey(const KeyEvent& event);
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
 

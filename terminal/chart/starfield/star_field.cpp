@@ -70,7 +70,16 @@ bool TakesStar(const StockCode& code)
 
 // The figure
 
-CDrawTStarField::CDrawTStarField(CCutStarField& owner) : m_owner(owner) {}
+CDrawTStarField::CDrawTStarField(CCutStarField& owner) : m_owner(owner)
+{
+    InitDefaults();
+}
+
+void CDrawTStarField::InitDefaults()
+{
+    m_ranges = {};
+    m_decimals = 2;
+}
 
 void CDrawTStarField::Layout()
 {
@@ -121,8 +130,13 @@ std::vector<int> CDrawTStarField::FindStarsAtPoint(QPoint point) const
     if (!m_plot.Contains(point))
         return {};
     const auto [x, y] = PointToValues(point);
+    return FindStarsNear(x, y);
+}
+
+std::vector<int> CDrawTStarField::FindStarsNear(double x, double y) const
+{
     const auto [xColumn, yColumn] = m_owner.GetAxisColumns();
-    return FindStarsNear(m_owner.GetStarItems(), m_ranges, GetStarPlot(), x, y, xColumn, yColumn);
+    return kav::FindStarsNear(m_owner.GetStarItems(), m_ranges, GetStarPlot(), x, y, xColumn, yColumn);
 }
 
 bool CDrawTStarField::OnClick(QPoint point)
@@ -323,7 +337,7 @@ void CCutStarField::ExpandCategory(const PageParam& page)
 {
     m_stocks.clear();
     if (CWekMainHost* host = GetMainHost(View())) {
-        for (const StockRecord* stock : host->ExpandPageToStocks(page)) {
+        for (const StockRecord* stock : host->GetCategoryStocks(page)) {
             if (stock)
                 m_stocks.push_back(stock);
         }
@@ -452,7 +466,7 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
     SetStockInfo(chosen);
     m_figure->SetDecimals(GetPriceDecimals(chosen.stockCode));
     m_figure->Refresh();
-    view->OnPanelStock(chosen);
+    view->OnStockSelected(chosen);
     // The parts linked to the page, such as the quote column beside it, show the star's stock now.
     RequestCycle cycle = RequestCycle::Continue();
     cycle.stock = chosen;
@@ -595,6 +609,12 @@ void CCutStarField::DrawCrosshair(CQXDC& dc, QPoint point)
 
 bool CCutStarField::OnKeyboard(const KeyEvent& event, CQXView* view)
 {
+    return view && OnKey(event);
+}
+
+bool CCutStarField::OnKey(const KeyEvent& event)
+{
+    CQXView* view = View();
     if (!view)
         return false;
     const Rect inner = m_figure->GetPlotRect().Deflated(kMarkHalf, kMarkHalf);
@@ -608,7 +628,7 @@ bool CCutStarField::OnKeyboard(const KeyEvent& event, CQXView* view)
     case VirtualKey::Enter: return m_figure->OnClick(m_crosshair);
     case VirtualKey::PageUp:
     case VirtualKey::PageDown: {
-        const StockRecord* next = view->NextPageStock(GetStockInfo(), event.key == VirtualKey::PageDown);
+        const StockRecord* next = view->GetNeighbourStock(GetStockInfo(), event.key == VirtualKey::PageDown);
         if (next)
             SelectStar(next, nullptr);
         return true;

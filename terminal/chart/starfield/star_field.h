@@ -43,6 +43,8 @@ public:
     Rect GetPlotRect() const { return m_plot; }
     std::pair<double, double> PointToValues(QPoint point) const;
     std::vector<int> FindStarsAtPoint(QPoint point) const;
+    /// The unit's stars within 8 pixels of the values.
+    std::vector<int> FindStarsNear(double x, double y) const;
     /// Selects the star nearest to the point; false without one.
     bool OnClick(QPoint point);
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
@@ -52,6 +54,7 @@ public:
     StarRanges ComputeRanges(int first, int last) const;
 
 private:
+    void InitDefaults();
     void Layout();
     void Paint(CQXDC& dc);
 
@@ -94,6 +97,8 @@ public:
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    /// Enter, PageUp / PageDown, Home / End and the arrows; false for other keys.
+    bool OnKey(const KeyEvent& event);
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
     /// Checks the axis entries of the menu; 0 without a menu.
