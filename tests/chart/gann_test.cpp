@@ -1,6 +1,7 @@
 #include "chart/gann/gann_analysis.h"
 #include "chart/gann/gann_hexagon.h"
 #include "chart/gann/gann_square.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/commands/command_id.h"
 
 #include "drawbase/view/qx_dc.h"
@@ -106,6 +107,53 @@ TEST_F(Gann, TheDialogChangesTheGridAndRefusesACountBeyondTwentyFive)
     unit.OnCommand(Command::GannParameters);
     Paint(square);
     EXPECT_EQ(square.GetCells().size(), 169u);
+}
+
+TEST_F(Gann, AnEvenSpiralEndsItsCellsAtTheFirstNumberMissingAndLogsIt)
+{
+    CCutGannAnalysis& unit = Open(CCutGannAnalysis::kSquare);
+    auto& square = Shown<CDrawGannSquare>(unit);
+    const ScopedHook editors(SetGannParameterEditors, {.square = [](QWidget*, GannSquareParams& params) {
+                                 params.gridCount = 8;
+                                 params.arrangement = 0;
+                                 return true;
+                             }});
+    EXPECT_TRUE(unit.OnCommand(Command::GannParameters));
+    Paint(square);
+    EXPECT_LT(square.GetCells().size(), 64u);
+    EXPECT_TRUE(home.ReadText("Setting/runlog.dat")
+                    .contains("文件：.\\DrawGannSquare 行：615 \r\n\t\t\t描述：GetDescStr() get rect error"));
+}
+
+TEST_F(Gann, AUnitGoesByItsFigureAndWithoutOneLogsItsLine)
+{
+    CCutGannAnalysis& unit = Open(CCutGannAnalysis::kSquare);
+    EXPECT_EQ(unit.GetName(), "[江恩正方]");
+    PageParam hexagon{.kind = PageKind::Gann, .flags = CCutGannAnalysis::kHexagon, .stock = Markets::kPufa};
+    unit.SetPageParam(hexagon);
+    unit.ShowFigure(unit.GetStockInfo(), &page);
+    EXPECT_EQ(unit.GetName(), "[江恩六角]");
+
+    // Another figure byte leaves the unit without a figure, and the run log says where.
+    hexagon.flags = 114;
+    unit.SetPageParam(hexagon);
+    unit.ShowFigure(unit.GetStockInfo(), &page);
+    EXPECT_FALSE(unit.GetCurrentFigure());
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_TRUE(log.contains("模块：Kelbrin  文件：.\\CutGannAnalysis 行：104 \r\n\t\t\t描述：分配内存错误"))
+        << log.toStdString();
+
+    // Without a stock the unit still runs its cycle, so that the linked parts of the page ask for theirs.
+    struct Listener : CQXBase {
+        void MakeDataRequest(RequestCycle&) override { ++asked; }
+        int asked = 0;
+    } listener;
+    page.linkedParts = {&listener};
+    CCutGannAnalysis bare(Rect{0, 0, 400, 300}, &page);
+    ASSERT_FALSE(bare.GetStockInfo());
+    bare.RequestData();
+    EXPECT_EQ(listener.asked, 1);
+    page.linkedParts.clear();
 }
 
 TEST_F(Gann, ZoomStaysWithinItsBoundsAndTheKeysMoveTheOrigin)

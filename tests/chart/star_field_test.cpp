@@ -92,46 +92,85 @@ TEST_F(StarField, FirstOpeningWritesTheAxisListsAndAsksForTheMarket)
     EXPECT_EQ(in.Seek(28).U16(), 0x1101);
 }
 
-TEST_F(StarField, AxisMenusOfferTheKnownColumnsAsOneChoice)
+TEST_F(StarField, AxisMenusCheckTheFirstEntryOfEachAxis)
 {
-    // The default list names 11182 twice: only the first is the choice.
+    // The default list names 11182 twice: only the first is checked.
     WriteProfileInt("星空图X", "Current", 11182);
     CCutStarField& panel = Open();
-    WriteProfileInt("星空图X", "29197", 99999);
-    MenuItems menu;
+    EXPECT_EQ(panel.OnUpdateCommand(nullptr), 0);
+    // The axis popups as the page fills them from the profile.
+    const auto popup = [](const StarAxisOptions& axis) {
+        MenuItems items;
+        for (int command = axis.firstCommand; command < axis.firstCommand + 10; ++command)
+            items.push_back({.text = QString::number(command), .command = CommandId(command)});
+        return items;
+    };
+    MenuItems menu{SubMenu("选择星空", {{"价盘星空图", 29179}, {"涨盘星空图", 29180}}),
+                   SubMenu("选择X轴", popup(kStarAxisX)), SubMenu("选择Y轴", popup(kStarAxisY))};
     panel.PrepareContextMenu(menu);
-    MenuItem* axis = FindMenuItem(menu, "选择X轴");
-    ASSERT_TRUE(axis);
-    EXPECT_FALSE(FindMenuItem(axis->children, 29197));
-    int checked = 0;
-    for (const MenuItem& item : axis->children) {
-        EXPECT_FALSE(item.text.isEmpty());
-        EXPECT_TRUE(item.radio) << item.text.toStdString();
-        checked += item.checked.value_or(false);
-    }
-    EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(FindMenuItem(axis->children, 29195)->checked.value_or(false));
-    EXPECT_EQ(axis->children.size(), 9u);
+    const auto checked = [&menu](int command) { return FindMenuItem(menu, command)->checked.value_or(false); };
+    EXPECT_TRUE(checked(29195));
+    EXPECT_FALSE(checked(29196));
+    EXPECT_TRUE(FindMenuItem(menu, 29196)->radio) << "the X entries are one choice";
+    // The latest price, on Y, is in no entry of the list: none is checked.
+    for (int command = 29211; command <= 29220; ++command)
+        EXPECT_FALSE(checked(command)) << command;
+    EXPECT_FALSE(checked(29179));
+
+    // 11157 on X and the latest price on Y is the price star field.
+    EXPECT_TRUE(panel.OnCommand(29179));
+    panel.PrepareContextMenu(menu);
+    EXPECT_TRUE(checked(29179));
+    EXPECT_FALSE(checked(29180));
+    EXPECT_FALSE(checked(29195));
+    WriteProfileInt("星空图Y", "29213", StarColumn::Latest);
+    panel.PrepareContextMenu(menu);
+    EXPECT_TRUE(checked(29213));
+    EXPECT_FALSE(FindMenuItem(menu, 29213)->radio);
+    EXPECT_TRUE(panel.OnCommand(29180));
+    panel.PrepareContextMenu(menu);
+    EXPECT_TRUE(checked(29180));
+    EXPECT_FALSE(checked(29213));
 }
 
 TEST_F(StarField, AnswersKeepDomesticStocksInXOrderAndDropTheRest)
 {
     UsePriceAxes();
     CCutStarField& panel = Open();
+    // The market holds three stocks: three records are read, whether or not they become stars.
     const StockCode unknown{0x1101, "600999"};
-    Answer(panel, {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kShanghaiIndex, 3'000'000), Quote(unknown, 5'000),
-                   Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000)});
+    const struct {
+        const char* what;
+        std::vector<RealTimeEntry> rows;
+        std::vector<StockCode> stars;
+    } cases[] = {
+        {"all taken",
+         {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000)},
+         {Markets::kPufa, Markets::kBeer, Markets::kMoutai}},
+        {"an index is read and dropped",
+         {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kShanghaiIndex, 3'000'000), Quote(Markets::kPufa, 9'900),
+          Quote(Markets::kBeer, 61'000)},
+         {Markets::kPufa, Markets::kMoutai}},
+        {"another market group", {Quote(Markets::kHongKong, 4'000), Quote(Markets::kBeer, 61'000)}, {Markets::kBeer}},
+        {"an unknown code", {Quote(unknown, 5'000), Quote(Markets::kPufa, 9'900)}, {Markets::kPufa}},
+        {"fewer records than stocks", {Quote(Markets::kBeer, 61'000)}, {Markets::kBeer}},
+    };
+    for (const auto& each : cases) {
+        Answer(panel, each.rows);
+        std::vector<StockCode> stars;
+        for (const StarItem& star : panel.GetStarItems())
+            stars.push_back(star.stock->stockCode);
+        EXPECT_EQ(stars, each.stars) << each.what;
+    }
+    Answer(panel, {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000)});
     const std::span<const StarItem> stars = panel.GetStarItems();
     ASSERT_EQ(stars.size(), 3);
-    EXPECT_EQ(stars[0].stock->stockCode, Markets::kPufa);
-    EXPECT_EQ(stars[1].stock->stockCode, Markets::kBeer);
-    EXPECT_EQ(stars[2].stock->stockCode, Markets::kMoutai);
     EXPECT_EQ(stars[0].trend, 1);
     EXPECT_EQ(stars[1].trend, 0);
-    // The page's stock is the selected star.
-    EXPECT_TRUE(stars[0].IsSelected());
-    EXPECT_EQ(GetStarIconIndex(stars[0]), 95);
-    EXPECT_EQ(GetStarIconIndex(stars[1]), 91);
+    // The answer before had no Pufa and chose its first star: that stock stays the selected star.
+    EXPECT_TRUE(stars[1].IsSelected());
+    EXPECT_EQ(GetStarIconIndex(stars[0]), 92);
+    EXPECT_EQ(GetStarIconIndex(stars[1]), 94);
 
     // A cut answer changes nothing.
     const QByteArray request = Request(panel);
@@ -146,17 +185,21 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
 {
     UsePriceAxes();
     CCutStarField& panel = Open();
-    Answer(panel, {Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000), Quote(Markets::kMoutai, 1'750'000)});
     const CDrawTStarField& figure = *panel.GetFigure();
+    // Without stars every bound is 0.
+    EXPECT_EQ(figure.GetRanges().xMax, 0);
+    EXPECT_EQ(figure.GetRanges().yMax, 0);
+    Answer(panel, {Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000), Quote(Markets::kMoutai, 1'750'000)});
     const auto where = [&](int index) {
         return *StarToPoint(panel.GetStarItems()[std::size_t(index)], figure.GetRanges(), figure.GetPlotRect());
     };
-    // The ranges of a part of the stars: one star alone spans a range of 1 on each axis.
+    // The ranges of a part of the stars: a pair of equal ends gives that star's own values, not widened.
     EXPECT_EQ(figure.ComputeRanges(0, 3).xMax, figure.GetRanges().xMax);
     EXPECT_EQ(figure.ComputeRanges(2, 1).xMax, figure.GetRanges().xMax);
     const StarRanges moutai = figure.ComputeRanges(2, 2);
     EXPECT_EQ(moutai.xMin, 1'750);
-    EXPECT_EQ(moutai.xMax - moutai.xMin, 1);
+    EXPECT_EQ(moutai.xMax, 1'750);
+    EXPECT_EQ(figure.ComputeRanges(2, 3).xMax - figure.ComputeRanges(2, 3).xMin, 1) << "one star, widened";
     EXPECT_LT(figure.ComputeRanges(0, 2).xMax, moutai.xMin);
     // Each star is drawn as its icon, away from the background.
     const QImage shot = page.Shot("star_field");
@@ -223,6 +266,65 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     EXPECT_NE(xLabel->GetText(), QString::number(x, 'f', 2));
 }
 
+TEST_F(StarField, PointerMovesTheCrosshairAndKeysStartFromIt)
+{
+    UsePriceAxes();
+    CCutStarField& panel = Open();
+    Answer(panel, {Quote(Markets::kPufa, 9'900), Quote(Markets::kMoutai, 1'750'000)});
+    const CDrawTStarField& figure = *panel.GetFigure();
+    const Rect plot = figure.GetPlotRect();
+    const Rect inner = plot.Deflated(8, 8);
+    // Without a crosshair an arrow starts from (-1, -1) and is kept within the plot less 8 pixels.
+    EXPECT_EQ(panel.GetCrosshair(), QPoint(-1, -1));
+    EXPECT_TRUE(page.Type(Qt::Key_Right));
+    EXPECT_EQ(panel.GetCrosshair(), QPoint(inner.left, inner.top));
+    // Home and End move along X alone.
+    EXPECT_TRUE(page.Type(Qt::Key_End));
+    EXPECT_EQ(panel.GetCrosshair(), QPoint(inner.right, inner.top));
+
+    // The crosshair follows the pointer; in the margin the labels tell the values of the clamped point.
+    const QPoint over = plot.Center();
+    page.MoveTo(over);
+    EXPECT_EQ(panel.GetCrosshair(), over);
+    const QPoint margin(plot.left - 20, plot.Center().y());
+    page.MoveTo(margin);
+    EXPECT_EQ(panel.GetCrosshair(), margin);
+    const CHoverTip* xLabel = panel.GetTipBox(CCutBase::TipBox::A);
+    ASSERT_TRUE(xLabel);
+    EXPECT_TRUE(xLabel->IsShown());
+    EXPECT_EQ(xLabel->GetText(), QString::number(figure.GetRanges().xMin, 'f', 2));
+    ASSERT_FALSE(page.tips.empty());
+    EXPECT_EQ(page.tips.back().title, "星空图");
+    EXPECT_TRUE(page.tips.back().text.isEmpty()) << "no stars outside the plot: the view hides its tip";
+}
+
+TEST_F(StarField, StockNoticeSelectsAndAPanelWithoutStockStillAsks)
+{
+    UsePriceAxes();
+    CCutStarField& panel = Open();
+    Answer(panel, {Quote(Markets::kPufa, 9'900), Quote(Markets::kBeer, 61'000), Quote(Markets::kMoutai, 1'750'000)});
+    const StockRecord& beer = *GetStockRecord(Markets::kBeer);
+    EXPECT_FALSE(panel.OnStockNotify(nullptr, 12, &beer));
+    EXPECT_FALSE(panel.GetStarItems()[1].IsSelected());
+    EXPECT_TRUE(panel.OnStockNotify(nullptr, 13, &beer));
+    EXPECT_TRUE(panel.GetStarItems()[1].IsSelected());
+    EXPECT_EQ(panel.GetStockInfo()->stockCode, Markets::kBeer);
+    const StockRecord& pingan = *GetStockRecord(Markets::kPingan);
+    EXPECT_TRUE(panel.OnStockNotify(nullptr, 13, &pingan)) << "a stock without a star is answered too";
+
+    // A unit that has a view but no stock of its own asks for its category all the same.
+    struct Listener : CQXBase {
+        void MakeDataRequest(RequestCycle&) override { ++asked; }
+        int asked = 0;
+    } listener;
+    page.linkedParts = {&listener};
+    CCutStarField bare(Rect{0, 0, 400, 300}, &page);
+    ASSERT_FALSE(bare.GetStockInfo());
+    bare.RequestData();
+    EXPECT_EQ(listener.asked, 1);
+    page.linkedParts.clear();
+}
+
 TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
 {
     UsePriceAxes();
@@ -241,6 +343,17 @@ TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
     EXPECT_FALSE(QFile::exists(path));
 
     Answer(panel, {Quote(Markets::kMoutai, 1'750'000), Quote(Markets::kPufa, 9'900)});
+    {
+        // A file that cannot be written is reported, with the error icon.
+        test::ModalAnswerer user;
+        user.Do<QDialog>([](QDialog& box) {
+            EXPECT_EQ(box.windowTitle(), "星空图");
+            box.accept();
+        });
+        EXPECT_EQ(panel.Export(home.Path("missing/stars.txt"), ExportKind(0)), ExportResult::Failed);
+        ASSERT_EQ(user.Texts().size(), 1);
+        EXPECT_TRUE(user.Texts().front().contains("stars.txt"));
+    }
     EXPECT_EQ(panel.Export(path, ExportKind(0)), ExportResult::Done);
     const QString text = FromGbk(home.Read("stars.txt"));
     EXPECT_TRUE(text.startsWith("标    题:星空图数据文本导出文件\r\n"));
@@ -277,12 +390,17 @@ TEST(StarItems, RangesSearchAndRequestsHoldAtTheirEdges)
     EXPECT_FALSE(StarToPoint(items[1], ranges, {0, 0, 100, 100}));
     EXPECT_EQ(StarToPoint(items[0], ranges, {0, 0, 100, 100})->x(), 8);
 
-    // A plot without width finds nothing; a found star is listed once, even on the change column's edge.
+    // A plot without width finds nothing; a star on the change column's edge is found by the edge rule and
+    // again where it stands.
     EXPECT_TRUE(FindStarsNear(items, ranges, {0, 0, 0, 100}, 5, 1, 10049, 10049).empty());
-    const std::vector<StarItem> edge{{.x = 11.1, .y = 2}, {.x = 0, .y = 4}};
+    const std::vector<StarItem> edge{{.x = 11.1, .y = 2}, {.x = 0, .y = 4}, {.x = 15, .y = 2}};
     const StarRanges clamped = ComputeStarRanges(edge, StarColumn::ChangePercent, 10049, 2);
+    EXPECT_EQ(clamped.xMax, 11.1);
     EXPECT_EQ(FindStarsNear(edge, clamped, {0, 0, 200, 200}, 11.1, 2, StarColumn::ChangePercent, 10049),
-              std::vector<int>{0});
+              (std::vector<int>{0, 0, 2}));
+    // Two stars at one distance from the point: the first in X order.
+    const std::vector<StarItem> pair{{.x = 4, .y = 1}, {.x = 6, .y = 1}};
+    EXPECT_EQ(NearestStar(pair, std::vector<int>{0, 1}, 5, 1), 0);
 
     PageParam block{.kind = PageKind::StarField, .flags = 0x8200};
     block.SetKeyText("银行");

@@ -2,6 +2,8 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
+#include "grid/columns/column_registry.h"
 #include "platform/gui/menu_model.h"
 #include "reports/table_window.h"
 #include "tests/support/temp_home.h"
@@ -84,6 +86,52 @@ TEST_F(PageMenusTest, TheChartMenuIsTheNumberedMenuOfThePageGroupAndTheStocksMar
     for (const MenuItem& item : *bigOrders)
         texts << item.text + "=" + QString::number(item.command);
     EXPECT_EQ(texts, QStringList({"大单净量=28416", "大单金额(亿)=28417", "散户数量=28418"}));
+}
+
+TEST_F(PageMenusTest, TheStarFieldMenuTakesItsAxisListsFromTheProfile)
+{
+    std::optional<MenuItems> menu = LoadMenuResource(MenuResource::StarField);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(Texts(*menu), QStringList({"返回\tEsc", "分时走势", "技术分析\tF5", "个股资料\tF10", "备忘录...", "",
+                                         "选择星空", "选择X轴", "选择Y轴", "参数设置...", "", "所属板块...\tCtrl+R",
+                                         "加入到板块...\tCtrl+Z", "全屏显示\tALT+ENTER"}));
+    const std::pair<int, CommandId> commands[] = {{0, 30009}, {1, 42466},  {2, 30012},  {3, 30014}, {4, 29804},
+                                                  {9, 29232}, {11, 30045}, {12, 29998}, {13, 29996}};
+    for (const auto& [index, command] : commands)
+        EXPECT_EQ((*menu)[std::size_t(index)].command, command) << index;
+    EXPECT_EQ(FindMenuItem(*menu, 29179)->text, "价盘星空图");
+    EXPECT_EQ(FindMenuItem(*menu, 29180)->text, "涨盘星空图");
+
+    // The X list of the profile replaces its placeholder; the empty Y list keeps "Y可选".
+    WriteProfileInt("星空图X", "29190", 11151);
+    WriteProfileInt("星空图X", "29192", 10049);
+    FillStarAxisMenus(*menu);
+    const MenuItems& x = (*menu)[7].children;
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_EQ(x[0].command, 29190);
+    EXPECT_EQ(x[0].text, GetColumnName(11151));
+    EXPECT_EQ(x[1].command, 29192);
+    EXPECT_EQ(x[1].text, GetColumnName(10049));
+    ASSERT_EQ((*menu)[8].children.size(), 1u);
+    EXPECT_EQ((*menu)[8].children[0].text, "Y可选");
+    EXPECT_EQ((*menu)[8].children[0].command, 29211);
+}
+
+TEST_F(PageMenusTest, EachGannMenuOffersTheOtherFigure)
+{
+    for (const auto& [id, other, command] : {std::tuple(int(MenuResource::GannSquare), "江恩六角", 30075),
+                                             std::tuple(int(MenuResource::GannHexagon), "江恩正方", 30074)}) {
+        const std::optional<MenuItems> menu = LoadMenuResource(id);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(Texts(*menu),
+                  QStringList({"返回\tEsc", "技术分析\tF5", other, "个股资料\tF10", "备忘录...", "", "参数设置...", "",
+                               "所属板块...\tCtrl+R", "加入到板块...\tCtrl+Z", "全屏显示\tALT+ENTER"}))
+            << id;
+        const std::pair<int, CommandId> commands[] = {{0, 30009}, {1, 30012}, {2, command}, {3, 30014}, {4, 29804},
+                                                      {6, 30080}, {8, 30045}, {9, 29998},   {10, 29996}};
+        for (const auto& [index, expected] : commands)
+            EXPECT_EQ((*menu)[std::size_t(index)].command, expected) << id << ' ' << index;
+    }
 }
 
 TEST_F(PageMenusTest, AStockOfTheCustomBlockIsTakenOffItFromTheTopOfTheMenu)

@@ -11,13 +11,14 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
-#include "platform/gui/menu_model.h"
 
 namespace kav {
 namespace {
 
 constexpr int kOriginStep = 2;
 constexpr int kClickSlack = 3;
+/// The line that the run log gives for a unit left without a figure; its readers know the entry by it.
+constexpr int kNoFigureLine = 104;
 
 } // namespace
 
@@ -51,7 +52,7 @@ void CCutGannAnalysis::ShowFigure(const StockRecord* stock, CQXView* view)
         }
     }
     if (!figure) {
-        LogError(log_module::kDrawing, ".\\CutGannAnalysis", "分配内存错误");
+        LogError(log_module::kDrawing, ".\\CutGannAnalysis", kNoFigureLine, "分配内存错误");
         return;
     }
     // On the view's drawing list, with the unit as owner.
@@ -78,7 +79,19 @@ void CCutGannAnalysis::ShowFigure(const StockRecord* stock, CQXView* view)
     if (!GetRect().IsEmpty())
         figure->MoveRect(GetRect(), view);
     m_figure = figure;
+    // A unit without a name of its own goes by its figure's.
+    if (GetName().isEmpty() || GetName() == m_figureName) {
+        m_figureName = figure->GetName();
+        SetName(m_figureName);
+    }
     Invalidate(view);
+}
+
+void CCutGannAnalysis::RequestData()
+{
+    // The figures need no stock to be asked for: the linked parts of the page ask in the same cycle.
+    if (CQXView* view = View())
+        view->RunRequestCycle(*this);
 }
 
 bool CCutGannAnalysis::SetLayoutRect(const Rect& rect, CQXView* view)
@@ -94,7 +107,7 @@ bool CCutGannAnalysis::SetStock(const StockRecord& stock)
 {
     SetStockInfo(stock);
     if (CQXView* view = View())
-        view->OnPanelStock(stock);
+        view->OnStockSelected(stock);
     return true;
 }
 
@@ -149,7 +162,12 @@ bool CCutGannAnalysis::OnMouseMove(const MouseEvent& event, CQXView* view)
 
 bool CCutGannAnalysis::OnKeyboard(const KeyEvent& event, CQXView* view)
 {
-    if (!view || !m_figure)
+    return view && OnKey(event);
+}
+
+bool CCutGannAnalysis::OnKey(const KeyEvent& event)
+{
+    if (!View() || !m_figure)
         return false;
     switch (event.key) {
     case VirtualKey::PageUp: m_figure->Zoom(false); break;
@@ -176,24 +194,6 @@ bool CCutGannAnalysis::OnCommand(CommandId command, int)
 std::optional<int> CCutGannAnalysis::GetContextMenuId(QPoint pos) const
 {
     return m_figure ? m_figure->GetContextMenuId(pos) : std::nullopt;
-}
-
-void CCutGannAnalysis::PrepareContextMenu(MenuItems& menu)
-{
-    if (!m_figure)
-        return;
-    const bool square = m_figure->GetMenuId() == CDrawGannSquare::kMenuId;
-    menu = {{"返回\tEsc", Command::Back},
-            {"技术分析\tF5", Command::TechPage},
-            square ? MenuItem{"江恩六角", Command::GannHexagonChart} : MenuItem{"江恩正方", Command::FirstGannChart},
-            {"个股资料\tF10", Command::StockInfo},
-            {"备忘录...", Command::Memo},
-            Separator(),
-            {"参数设置...", Command::GannParameters},
-            Separator(),
-            {"所属板块...\tCtrl+R", Command::BlocksOfStock},
-            {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
-            {"全屏显示\tALT+ENTER", Command::FullScreen}};
 }
 
 void RegisterGannPanel()

@@ -23,6 +23,8 @@ public:
     void ShowFigure(const StockRecord* stock, CQXView* view);
     CDrawGannBase* GetCurrentFigure() const { return m_figure; }
     bool SetStock(const StockRecord& stock);
+    /// With a view, one request cycle for the linked parts of the page, with or without a stock.
+    void RequestData() override;
     bool ShowDataTip(QPoint point);
 
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
@@ -33,15 +35,18 @@ public:
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    /// Zoom, zoom reset, origin reset and origin steps; every key is taken while there is a figure.
+    bool OnKey(const KeyEvent& event);
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
-    void PrepareContextMenu(MenuItems& menu) override;
 
 private:
     DataTipTexts m_tip;
     CDrawGannBase* m_figure = nullptr;
     PageParam m_page;
     std::optional<QPoint> m_pressedAt;
+    /// The name that the unit took from its figure.
+    QString m_figureName;
 };
 
 void RegisterGannPanel();

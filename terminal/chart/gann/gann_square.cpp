@@ -15,6 +15,8 @@ constexpr Color kCrossLines = Rgb(0, 200, 200);
 constexpr Color kDiagonalLines = Rgb(0, 0, 200);
 constexpr Color kCentre = Rgb(200, 0, 0);
 constexpr Color kSquareSelected = Rgb(200, 100, 255);
+/// The line that the run log gives for a number missing from the grid; its readers know the entry by it.
+constexpr int kMissingRectLine = 615;
 
 } // namespace
 
@@ -120,7 +122,7 @@ std::optional<GannSquareCell> CDrawGannSquare::MakeCell(int number) const
     GannSquareCell cell{.number = number};
     const std::optional<Rect> rect = NumberRect(number);
     if (!rect) {
-        LogError(log_module::kDrawing, ".\\DrawGannSquare", "GetDescStr() get rect error");
+        LogError(log_module::kDrawing, ".\\DrawGannSquare", kMissingRectLine, "GetDescStr() get rect error");
         return std::nullopt;
     }
     cell.rect = *rect;

@@ -24,6 +24,7 @@
 #include "platform/gui/menu_model.h"
 #include "uikit/dialogs/message_box.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 
@@ -65,34 +66,20 @@ bool TakesStar(const StockCode& code)
     return IsDomestic(code.marketType) && !code.IsIndex();
 }
 
-MenuItems AxisMenu(const StarAxisOptions& axis, int current)
-{
-    MenuItems items;
-    bool checked = false;
-    for (int command = axis.firstCommand; command <= axis.lastCommand; ++command) {
-        // A column that the star field does not know is not offered: it could not be plotted.
-        const int column = GetProfileInt(axis.section, ProfileKey(command));
-        if (StarColumnName(column).isEmpty())
-            continue;
-        MenuItem item{.text = StarColumnName(column), .command = command, .checked = false, .radio = true};
-        if (!checked && column == current) {
-            item.checked = true;
-            checked = true;
-        }
-        items.push_back(std::move(item));
-    }
-    if (items.empty())
-        items.push_back({.text = axis.firstCommand == kStarAxisX.firstCommand ? "X可选" : "Y可选",
-                         .command = CommandId(axis.firstCommand),
-                         .enabled = false});
-    return items;
-}
-
 } // namespace
 
 // The figure
 
-CDrawTStarField::CDrawTStarField(CCutStarField& owner) : m_owner(owner) {}
+CDrawTStarField::CDrawTStarField(CCutStarField& owner) : m_owner(owner)
+{
+    InitDefaults();
+}
+
+void CDrawTStarField::InitDefaults()
+{
+    m_ranges = {};
+    m_decimals = 2;
+}
 
 void CDrawTStarField::Layout()
 {
@@ -121,10 +108,15 @@ StarRanges CDrawTStarField::ComputeRanges(int first, int last) const
         first = 0;
         last = count;
     }
+    // Without stars every bound is 0.
     if (first >= count)
-        return ComputeStarRanges({}, x, y, m_decimals);
-    // The first item always counts, the last is not included.
-    const int end = std::clamp(last, first + 1, count);
+        return {};
+    // A range of one item is that item's values as they are.
+    if (first == last) {
+        const StarItem& item = items[std::size_t(first)];
+        return {.xMin = item.x, .xMax = item.x, .yMin = item.y, .yMax = item.y};
+    }
+    const int end = std::min(last, count);
     return ComputeStarRanges(items.subspan(first, end - first), x, y, m_decimals);
 }
 
@@ -138,8 +130,13 @@ std::vector<int> CDrawTStarField::FindStarsAtPoint(QPoint point) const
     if (!m_plot.Contains(point))
         return {};
     const auto [x, y] = PointToValues(point);
+    return FindStarsNear(x, y);
+}
+
+std::vector<int> CDrawTStarField::FindStarsNear(double x, double y) const
+{
     const auto [xColumn, yColumn] = m_owner.GetAxisColumns();
-    return FindStarsNear(m_owner.GetStarItems(), m_ranges, GetStarPlot(), x, y, xColumn, yColumn);
+    return kav::FindStarsNear(m_owner.GetStarItems(), m_ranges, GetStarPlot(), x, y, xColumn, yColumn);
 }
 
 bool CDrawTStarField::OnClick(QPoint point)
@@ -269,6 +266,11 @@ CCutStarField::CCutStarField(const Rect& rect, CQXView* view) : CCutBase(rect, v
     // The two labels of the crosshair's values, in the bottom and the left margin.
     EnableTipBoxes();
     InitDefaults();
+    CreateFigure();
+}
+
+void CCutStarField::CreateFigure()
+{
     m_figure = AddFigure(std::make_unique<CDrawTStarField>(*this));
 }
 
@@ -335,7 +337,7 @@ void CCutStarField::ExpandCategory(const PageParam& page)
 {
     m_stocks.clear();
     if (CWekMainHost* host = GetMainHost(View())) {
-        for (const StockRecord* stock : host->ExpandPageToStocks(WithOwnMarketListed(page))) {
+        for (const StockRecord* stock : host->GetCategoryStocks(WithOwnMarketListed(page))) {
             if (stock)
                 m_stocks.push_back(stock);
         }
@@ -414,10 +416,8 @@ void CCutStarField::LoadStarData(const std::vector<RealTimeEntry>* rows)
             FillStarItem(m_items.emplace_back(), nullptr, *stock);
     } else {
         m_stocks.clear();
-        for (const RealTimeEntry& row : *rows) {
-            // Records that become no star do not count: the stocks after them are still taken.
-            if (m_items.size() >= count)
-                break;
+        // As many records are read as the category has stocks, whether or not they become stars.
+        for (const RealTimeEntry& row : std::span(*rows).first(std::min(count, rows->size()))) {
             if (!TakesStar(row.code))
                 continue;
             // An unknown code has no stock to show.
@@ -454,6 +454,9 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
         });
         item = found != m_items.end() ? &*found : nullptr;
     }
+    CQXView* view = View();
+    if (!view)
+        return;
     if (item) {
         for (StarItem& star : m_items)
             star.flags &= ~StarItem::kSelected;
@@ -463,25 +466,37 @@ void CCutStarField::SelectStar(const StockRecord* stock, StarItem* item)
     SetStockInfo(chosen);
     m_figure->SetDecimals(GetPriceDecimals(chosen.stockCode));
     m_figure->Refresh();
-    if (CQXView* view = View()) {
-        view->OnPanelStock(chosen);
-        // The parts linked to the page, such as the quote column beside it, show the star's stock now.
-        RequestCycle cycle = RequestCycle::Continue();
-        cycle.stock = chosen;
-        for (CQXBase* part : view->GetLinkedParts()) {
-            if (part != this)
-                part->MakeDataRequest(cycle);
-        }
-        cycle.Send();
+    view->OnStockSelected(chosen);
+    // The parts linked to the page, such as the quote column beside it, show the star's stock now.
+    RequestCycle cycle = RequestCycle::Continue();
+    cycle.stock = chosen;
+    for (CQXBase* part : view->GetLinkedParts()) {
+        if (part != this)
+            part->MakeDataRequest(cycle);
     }
+    cycle.Send();
     Invalidate();
+}
+
+bool CCutStarField::OnStockNotify(CQXBase*, int kind, const StockRecord* stock)
+{
+    if (kind != kStockNotice)
+        return false;
+    // Another stock of the page picks its star, found or not, and the category stays.
+    SelectStar(stock, nullptr);
+    return true;
 }
 
 bool CCutStarField::OnStockChanged(const StockRecord& stock)
 {
-    // Another stock of the page picks its star, and the category stays.
-    SelectStar(&stock, nullptr);
-    return true;
+    return OnStockNotify(nullptr, kStockNotice, &stock);
+}
+
+void CCutStarField::RequestData()
+{
+    // A category page may have no stock of its own: the request stands for the whole category.
+    if (CQXView* view = View())
+        view->RunRequestCycle(*this);
 }
 
 bool CCutStarField::OnLButtonDown(const MouseEvent& event, CQXView* view)
@@ -492,7 +507,7 @@ bool CCutStarField::OnLButtonDown(const MouseEvent& event, CQXView* view)
     return CCutBase::OnLButtonDown(event, view);
 }
 
-void CCutStarField::PlaceValueLabels(QPoint point)
+bool CCutStarField::OnPointerMove(QPoint point)
 {
     CHoverTip* xLabel = GetTipBox(TipBox::A);
     CHoverTip* yLabel = GetTipBox(TipBox::B);
@@ -500,10 +515,9 @@ void CCutStarField::PlaceValueLabels(QPoint point)
     const Rect plot = m_figure->GetPlotRect();
     const int leftMargin = plot.left - figure.left;
     const int bottomMargin = figure.bottom - plot.bottom;
-    const bool known = m_figure->GetDataTipTexts(m_tip, 0, point) && plot.Contains(point);
+    const int topMargin = plot.top - figure.top;
     CQXView* view = View();
     if (xLabel) {
-        xLabel->SetText(known ? m_tip.leftValue : QString());
         if (figure.right < point.x() + kLabelLength) {
             xLabel->AddStyle(TipStyle::AlignRight);
             xLabel->MoveRect({point.x() - kLabelLength, figure.bottom - bottomMargin + 1, point.x(), figure.bottom},
@@ -513,74 +527,124 @@ void CCutStarField::PlaceValueLabels(QPoint point)
             const int x = std::max(point.x(), figure.left + leftMargin);
             xLabel->MoveRect({x, figure.bottom - bottomMargin + 1, x + kLabelLength, figure.bottom}, view);
         }
-        xLabel->Show(!xLabel->GetText().isEmpty());
+        xLabel->Show(true);
     }
     if (yLabel) {
-        yLabel->SetText(known ? m_tip.rightValue : QString());
         const int bottom = GetRect().bottom - bottomMargin;
         const int y = point.y() + kLabelLength > bottom ? std::min(point.y(), bottom) - kLabelLength
-                                                        : std::max(point.y(), plot.top);
+                                                        : std::max(point.y(), topMargin);
         yLabel->MoveRect({figure.left, y, figure.left + leftMargin, y + kLabelLength}, view);
-        yLabel->Show(!yLabel->GetText().isEmpty());
+        yLabel->Show(true);
     }
+    return true;
+}
+
+bool CCutStarField::OnPointerOver(QPoint point)
+{
+    MoveCrosshair(point);
+    CHoverTip* xLabel = GetTipBox(TipBox::A);
+    CHoverTip* yLabel = GetTipBox(TipBox::B);
+    if (m_figure->GetDataTipTexts(m_tip, 0, point)) {
+        if (xLabel)
+            xLabel->SetText(m_tip.leftValue);
+        if (yLabel)
+            yLabel->SetText(m_tip.rightValue);
+    } else if (yLabel) {
+        yLabel->SetText({});
+    }
+    return false;
+}
+
+bool CCutStarField::ShowDataTip()
+{
+    CQXView* view = View();
+    if (!view)
+        return false;
+    if (m_tip.title.isEmpty())
+        m_tip.title = "星空图";
+    view->ShowTip(m_tip);
+    return true;
 }
 
 void CCutStarField::RefreshValueLabels()
 {
     // Shown labels tell the crosshair's values on the new scales.
     const CHoverTip* xLabel = GetTipBox(TipBox::A);
-    if (xLabel && xLabel->IsShown() && m_figure->GetPlotRect().Contains(m_crosshair))
-        PlaceValueLabels(m_crosshair);
+    if (xLabel && xLabel->IsShown() && m_crosshair.x() >= 0) {
+        OnPointerOver(m_crosshair);
+        OnPointerMove(m_crosshair);
+    }
 }
 
 bool CCutStarField::OnMouseMove(const MouseEvent& event, CQXView* view)
 {
-    if (!view || !m_figure->GetPlotRect().Contains(event.pos))
+    if (!view || !GetRect().Contains(event.pos))
         return false;
-    PlaceValueLabels(event.pos);
-    m_figure->GetDataTipTexts(m_tip, 0, event.pos);
-    if (m_tip.title.isEmpty())
-        m_tip.title = "星空图";
-    if (!m_tip.text.isEmpty())
-        view->ShowTip(m_tip);
+    OnPointerOver(event.pos);
+    OnPointerMove(event.pos);
+    ShowDataTip();
     return false;
 }
 
 void CCutStarField::MoveCrosshair(QPoint point)
 {
+    // The lines are state painted over the kept picture: moving them repaints the overlay alone.
     m_crosshair = point;
     InvalidateOverlay();
 }
 
+void CCutStarField::DrawCrosshair(CQXDC& dc, QPoint point)
+{
+    m_crosshair = point;
+    const Rect plot = m_figure->GetPlotRect();
+    if (!plot.Contains(point))
+        return;
+    const Pen previous = dc.SelectPen(SchemePen(ColorId::CursorLine));
+    const MixMode mode = dc.SetMixMode(MixMode::Xor);
+    dc.DrawLine(point.x(), plot.top + 1, point.x(), plot.bottom - 1);
+    dc.DrawLine(plot.left + 1, point.y(), plot.right - 1, point.y());
+    dc.SetMixMode(mode);
+    dc.SelectPen(previous);
+}
+
 bool CCutStarField::OnKeyboard(const KeyEvent& event, CQXView* view)
 {
+    return view && OnKey(event);
+}
+
+bool CCutStarField::OnKey(const KeyEvent& event)
+{
+    CQXView* view = View();
     if (!view)
         return false;
     const Rect inner = m_figure->GetPlotRect().Deflated(kMarkHalf, kMarkHalf);
-    QPoint point = m_crosshair.x() < 0 ? inner.Center() : m_crosshair;
+    QPoint point = m_crosshair;
     const int step = event.Shift() ? kShiftStep : 1;
+    const auto clamped = [&inner](QPoint at) {
+        return QPoint(std::clamp(at.x(), inner.left, std::max(inner.left, inner.right)),
+                      std::clamp(at.y(), inner.top, std::max(inner.top, inner.bottom)));
+    };
     switch (event.key) {
     case VirtualKey::Enter: return m_figure->OnClick(m_crosshair);
     case VirtualKey::PageUp:
     case VirtualKey::PageDown: {
-        const StockRecord* next = view->NextPageStock(GetStockInfo(), event.key == VirtualKey::PageDown);
+        const StockRecord* next = view->GetNeighbourStock(GetStockInfo(), event.key == VirtualKey::PageDown);
         if (next)
             SelectStar(next, nullptr);
         return true;
     }
+    // Home and End move along the X axis only.
     case VirtualKey::Home: point.setX(inner.left); break;
     case VirtualKey::End: point.setX(inner.right); break;
-    case VirtualKey::Left: point.rx() -= step; break;
-    case VirtualKey::Right: point.rx() += step; break;
-    case VirtualKey::Up: point.ry() -= step; break;
-    case VirtualKey::Down: point.ry() += step; break;
+    case VirtualKey::Left: point = clamped(point - QPoint(step, 0)); break;
+    case VirtualKey::Right: point = clamped(point + QPoint(step, 0)); break;
+    case VirtualKey::Up: point = clamped(point - QPoint(0, step)); break;
+    case VirtualKey::Down: point = clamped(point + QPoint(0, step)); break;
     default: return false;
     }
-    point = {std::clamp(point.x(), inner.left, std::max(inner.left, inner.right)),
-             std::clamp(point.y(), inner.top, std::max(inner.top, inner.bottom))};
     MoveCrosshair(point);
-    PlaceValueLabels(point);
-    m_figure->GetDataTipTexts(m_tip, 0, point);
+    OnPointerOver(point);
+    OnPointerMove(point);
     return true;
 }
 
@@ -615,37 +679,39 @@ std::optional<int> CCutStarField::GetContextMenuId(QPoint pos) const
     return m_figure->GetPlotRect().Contains(pos) ? std::optional(kContextMenu) : std::nullopt;
 }
 
+int CCutStarField::OnUpdateCommand(MenuItems* menu) const
+{
+    if (!menu)
+        return 0;
+    const auto check = [menu](const StarAxisOptions& axis, int current, bool radio) {
+        bool checked = false;
+        for (int command = axis.firstCommand; command <= axis.lastCommand; ++command) {
+            MenuItem* item = FindMenuItem(*menu, CommandId(command));
+            if (!item)
+                continue;
+            const bool match = !checked && GetProfileInt(axis.section, ProfileKey(command)) == current;
+            item->checked = match;
+            item->radio = radio;
+            checked = checked || match;
+        }
+    };
+    check(kStarAxisX, m_xColumn, true);
+    check(kStarAxisY, m_yColumn, false);
+    if (MenuItem* price = FindMenuItem(*menu, Command::StarFieldPrice))
+        price->checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::Latest;
+    if (MenuItem* change = FindMenuItem(*menu, Command::StarFieldChange))
+        change->checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::ChangePercent;
+    return 1;
+}
+
 void CCutStarField::PrepareContextMenu(MenuItems& menu)
 {
-    MenuItem price{"价盘星空图", Command::StarFieldPrice};
-    price.checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::Latest;
-    MenuItem change{"涨盘星空图", Command::StarFieldChange};
-    change.checked = m_xColumn == StarColumn::FloatAShares && m_yColumn == StarColumn::ChangePercent;
-    menu = {{"返回\tEsc", Command::Back},
-            {"分时走势", Command::PlainTrend},
-            {"技术分析\tF5", Command::TechPage},
-            {"个股资料\tF10", Command::StockInfo},
-            {"备忘录...", Command::Memo},
-            Separator(),
-            SubMenu("选择星空", {price, change}),
-            SubMenu("选择X轴", AxisMenu(kStarAxisX, m_xColumn)),
-            SubMenu("选择Y轴", AxisMenu(kStarAxisY, m_yColumn)),
-            {"参数设置...", Command::StarFieldOptions},
-            Separator(),
-            {"所属板块...\tCtrl+R", Command::BlocksOfStock},
-            {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
-            {"全屏显示\tALT+ENTER", Command::FullScreen}};
+    static_cast<void>(OnUpdateCommand(&menu));
 }
 
 void CCutStarField::DrawOverlay(CQXDC& dc, CQXView*)
 {
-    const Rect plot = m_figure->GetPlotRect();
-    if (!plot.Contains(m_crosshair))
-        return;
-    const Pen previous = dc.SelectPen(Pen{SchemeColor(ColorId::CursorLine), 1, PenStyle::Solid});
-    dc.DrawLine(m_crosshair.x(), plot.top + 1, m_crosshair.x(), plot.bottom - 1);
-    dc.DrawLine(plot.left + 1, m_crosshair.y(), plot.right - 1, m_crosshair.y());
-    dc.SelectPen(previous);
+    DrawCrosshair(dc, m_crosshair);
 }
 
 ExportResult CCutStarField::Export(const QString& path, ExportKind kind)
@@ -659,11 +725,17 @@ ExportResult CCutStarField::Export(const QString& path, ExportKind kind)
         return ExportResult::Failed;
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return ExportResult::Failed;
     const QString text =
         StarExportText(m_items, {QDateTime::currentDateTime(), m_figure->GetTitle(), m_xColumn, m_yColumn});
-    return file.write(ToGbk(text)) >= 0 ? ExportResult::Done : ExportResult::Failed;
+    const QByteArray bytes = ToGbk(text);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush())
+        return ExportResult::Done;
+    // A file that cannot be written is reported with the system's own reason.
+    CQXView* view = View();
+    if (QWidget* window = view ? view->GetWindow() : nullptr)
+        ShowMessageBox(window, QString("%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()), "星空图",
+                       {.icon = MessageIcon::Error});
+    return ExportResult::Failed;
 }
 
 void RegisterStarFieldPanel()

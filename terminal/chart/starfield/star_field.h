@@ -43,15 +43,18 @@ public:
     Rect GetPlotRect() const { return m_plot; }
     std::pair<double, double> PointToValues(QPoint point) const;
     std::vector<int> FindStarsAtPoint(QPoint point) const;
+    /// The unit's stars within 8 pixels of the values.
+    std::vector<int> FindStarsNear(double x, double y) const;
     /// Selects the star nearest to the point; false without one.
     bool OnClick(QPoint point);
     bool GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos) override;
     const StarRanges& GetRanges() const { return m_ranges; }
-    /// The ranges of the unit's stars from `first` up to `last`, which is not included unless it is `first`; all
-    /// of them for a negative or reversed pair.
+    /// The ranges of the unit's stars from `first` up to `last`, which is not included; all of them for a negative
+    /// or reversed pair. A pair of equal ends gives that star's own values, and no stars give zero bounds.
     StarRanges ComputeRanges(int first, int last) const;
 
 private:
+    void InitDefaults();
     void Layout();
     void Paint(CQXDC& dc);
 
@@ -86,24 +89,41 @@ public:
     void OnPanelOpened(const PanelSetup& setup) override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
+    /// Notice 13 carries a stock of the page: its star becomes the selected one. True for that notice.
+    bool OnStockNotify(CQXBase* sender, int kind, const StockRecord* stock);
     bool OnStockChanged(const StockRecord& stock) override;
+    /// Asks for the category's columns once the panel has a view, with or without a stock.
+    void RequestData() override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override;
+    /// Enter, PageUp / PageDown, Home / End and the arrows; false for other keys.
+    bool OnKey(const KeyEvent& event);
     bool OnCommand(CommandId command, int argument = 0) override;
     std::optional<int> GetContextMenuId(QPoint pos) const override;
+    /// Checks the axis entries of the menu; 0 without a menu.
+    int OnUpdateCommand(MenuItems* menu) const;
     void PrepareContextMenu(MenuItems& menu) override;
+    /// The crosshair follows the pointer, and the labels take the values of the point.
+    bool OnPointerOver(QPoint point);
+    /// Places the X value label in the bottom margin and the Y value label in the left margin.
+    bool OnPointerMove(QPoint point);
+    /// Asks the view to show the tip of the stars at the pointer, headed "星空图" unless it has a title.
+    bool ShowDataTip();
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
     ExportResult Export(const QString& path, ExportKind kind) override;
 
 private:
+    static constexpr int kStockNotice = 13;
+
     void InitDefaults();
+    void CreateFigure();
     /// The stocks of the category, from the chart host.
     void ExpandCategory(const PageParam& page);
     void FillStarItem(StarItem& item, const RealTimeEntry* entry, const StockRecord& stock) const;
     void MoveCrosshair(QPoint point);
-    /// The crosshair's X value in the bottom margin and its Y value in the left margin.
-    void PlaceValueLabels(QPoint point);
+    /// Stores the point and draws the lines when it lies in the plot.
+    void DrawCrosshair(CQXDC& dc, QPoint point);
     void RefreshValueLabels();
 
     std::vector<StarItem> m_items;

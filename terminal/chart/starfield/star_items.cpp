@@ -178,9 +178,11 @@ std::vector<int> FindStarsNear(std::span<const StarItem> items, const StarRanges
                       ? item.y >= ranges.yMax
                       : Within(y, ranges.yMin - dy, ranges.yMin + dy) && item.y <= ranges.yMin;
         }
-        // Pushes move stars without sorting them again, so every star is looked at.
-        hit = hit || (item.x > x - dx && item.x < x + dx && item.y > y - dy && item.y < y + dy);
         if (hit)
+            found.push_back(index);
+        // A star at a clamped edge can be found by both rules, and is then listed twice. Pushes move stars
+        // without sorting them again, so every star is looked at.
+        if (item.x > x - dx && item.x < x + dx && item.y > y - dy && item.y < y + dy)
             found.push_back(index);
     }
     return found;

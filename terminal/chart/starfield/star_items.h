@@ -89,7 +89,8 @@ std::uint8_t StarTrend(std::optional<std::int32_t> latest, std::int32_t previous
 StarRanges ComputeStarRanges(std::span<const StarItem> items, int xColumn, int yColumn, int decimals);
 /// `plot` is the plot rectangle less 8 pixels a side.
 std::pair<double, double> StarPointToValues(const StarRanges& ranges, const Rect& plot, QPoint point);
-/// The items within 8 pixels of the values, each once; nothing in a plot without width or height.
+/// The items within 8 pixels of the values; one at a clamped edge of the change column may be listed twice.
+/// Nothing in a plot without width or height.
 std::vector<int> FindStarsNear(std::span<const StarItem> items, const StarRanges& ranges, const Rect& plot, double x,
                                double y, int xColumn, int yColumn);
 /// Of the found items the one nearest in value space, the first on ties; -1 for none.

@@ -36,6 +36,8 @@ public:
     /// place of the page's own stock, counted from 1. A restricted market has no stocks; the server is
     /// asked about it instead.
     virtual std::vector<const StockRecord*> ExpandPageToStocks(const PageParam& page, int* position = nullptr);
+    /// The stocks of the category that a page names.
+    std::vector<const StockRecord*> GetCategoryStocks(const PageParam& page) { return ExpandPageToStocks(page); }
     virtual const StockRecord* NextStock(const StockCode& code) const;
     virtual const StockRecord* PreviousStock(const StockCode& code) const;
 

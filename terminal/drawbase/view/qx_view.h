@@ -125,6 +125,8 @@ public:
     virtual void OnAreaSelected(const Rect&) {}
     /// A panel has switched to another stock or period by itself.
     virtual void OnPanelStock(const StockRecord&) {}
+    /// A part of the page has chosen a stock.
+    void OnStockSelected(const StockRecord& stock) { OnPanelStock(stock); }
     /// 0 is the current panel; other ids are those of the drawing list, or of the page's side panels.
     virtual CQXBase* GetObjectById(int id) const;
     /// The view that holds the page's main chart.
@@ -223,6 +225,8 @@ public:
     {
         return NextPageStock(stock, forward);
     }
+    /// The previous or the next stock of the page's list.
+    const StockRecord* GetNeighbourStock(const StockRecord* stock, bool next) { return NextPageStock(stock, next); }
 
     // Panels
 

@@ -1,5 +1,7 @@
 #include "views/page/menu_resources.h"
 
+#include "chart/starfield/star_items.h"
+
 #include "foundation/commands/command_id.h"
 #include "views/page/page_menus.h"
 
@@ -195,10 +197,38 @@ std::map<int, MenuItems> BuildResources()
     menus[MenuResource::IndexViews] = IndexMenu();
     menus[MenuResource::KLineUnit] = KLineMenu(MenuMarket::Domestic);
     menus[MenuResource::ReportTrend] = TrendMenu(MenuMarket::Domestic);
-    // The star field and the Gann charts write their own items over these (PrepareContextMenu).
-    menus[MenuResource::StarField] = {{"返回\tEsc", Command::Back}};
-    menus[MenuResource::GannHexagon] = {{"返回\tEsc", Command::Back}};
-    menus[MenuResource::GannSquare] = {{"返回\tEsc", Command::Back}};
+    // The axis popups hold a placeholder that the page replaces by the lists of the profile.
+    menus[MenuResource::StarField] = {
+        {"返回\tEsc", Command::Back},
+        {"分时走势", Command::PlainTrend},
+        {"技术分析\tF5", Command::TechPage},
+        {"个股资料\tF10", Command::StockInfo},
+        {"备忘录...", Command::Memo},
+        Separator(),
+        SubMenu("选择星空", {{"价盘星空图", Command::StarFieldPrice}, {"涨盘星空图", Command::StarFieldChange}}),
+        SubMenu("选择X轴", {{"X可选", CommandId(kStarAxisX.firstCommand)}}),
+        SubMenu("选择Y轴", {{"Y可选", CommandId(kStarAxisY.firstCommand)}}),
+        {"参数设置...", Command::StarFieldOptions},
+        Separator(),
+        {"所属板块...\tCtrl+R", Command::BlocksOfStock},
+        {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
+        {"全屏显示\tALT+ENTER", Command::FullScreen}};
+    // The menus of the two Gann figures, each offering the other.
+    const auto gannMenu = [](MenuItem other) {
+        return MenuItems{{"返回\tEsc", Command::Back},
+                         {"技术分析\tF5", Command::TechPage},
+                         std::move(other),
+                         {"个股资料\tF10", Command::StockInfo},
+                         {"备忘录...", Command::Memo},
+                         Separator(),
+                         {"参数设置...", Command::GannParameters},
+                         Separator(),
+                         {"所属板块...\tCtrl+R", Command::BlocksOfStock},
+                         {"加入到板块...\tCtrl+Z", Command::AddCustomStock},
+                         {"全屏显示\tALT+ENTER", Command::FullScreen}};
+    };
+    menus[MenuResource::GannHexagon] = gannMenu({"江恩正方", Command::FirstGannChart});
+    menus[MenuResource::GannSquare] = gannMenu({"江恩六角", Command::GannHexagonChart});
     menus[MenuResource::EmptyReport] = Join(
         {{{"返回\tEsc", Command::Back}}, {{"从文件导入...", Command::ImportBlock}}, {{"打印...", Command::Print}}});
     menus[MenuResource::RightPanelUnit] = ColumnUnitMenu();

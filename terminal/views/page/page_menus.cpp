@@ -1,10 +1,13 @@
 #include "views/page/page_menus.h"
 
 #include "chart/indicator/common_indicators.h"
+#include "chart/starfield/star_items.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
 #include "reports/detail/detail_window.h"
@@ -121,6 +124,24 @@ int FindMenuItemByText(const MenuItems& menu, const QString& text, bool exact, b
         }
     }
     return -1;
+}
+
+void FillStarAxisMenus(MenuItems& menu)
+{
+    for (const auto& [axis, popup] : {std::pair(kStarAxisX, "选择X轴"), std::pair(kStarAxisY, "选择Y轴")}) {
+        MenuItems* items = FindSubMenuByText(menu, popup);
+        if (!items)
+            continue;
+        MenuItems filled;
+        for (int command = axis.firstCommand; command <= axis.lastCommand; ++command) {
+            const int column = GetProfileInt(axis.section, QString::number(command));
+            if (column != 0)
+                filled.push_back({.text = GetColumnName(ColumnId(column)), .command = CommandId(command)});
+        }
+        // Without entries the placeholder stays.
+        if (!filled.empty())
+            *items = std::move(filled);
+    }
 }
 
 MenuItems* FindSubMenuByText(MenuItems& menu, const QString& text)
@@ -303,6 +324,8 @@ MenuItems PageMenus::BuildChartMenu(QPoint pos, bool tradeItems) const
         if (MenuItem* item = FindMenuItem(menu, CommandId(checked)))
             item->checked = true;
     }
+    if (id == MenuResource::StarField)
+        FillStarAxisMenus(menu);
     static_cast<void>(m_page.PrepareChartMenu(menu));
     RemoveStockInfo(menu);
     const PageFrame* frame = m_page.GetChildFrame();

@@ -88,6 +88,8 @@ MenuItems BuildIndicatorLayoutMenu();
 int FindMenuItemByText(const MenuItems& menu, const QString& text, bool exact, bool recurse);
 /// The sub-menu of that text at any depth, or null.
 MenuItems* FindSubMenuByText(MenuItems& menu, const QString& text);
+/// Fills the star field's axis popups with the columns of the profile sections "星空图X" and "星空图Y".
+void FillStarAxisMenus(MenuItems& menu);
 /// "当日分时" and "最近2日" up to "最近10日", with their Alt keys.
 MenuItems BuildMultiDayTrendMenu();
 inline constexpr int kMostTrendDays = 10;
