@@ -945,6 +945,93 @@ TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
         EXPECT_EQ(ParseLinkKind(word), kind) << word;
 }
 
+// The web menus run from 42301 to 42414: the frame takes every number of them, whether or not it does something. A
+// research report is for the code given when it has six characters, else for the stock of the page.
+TEST_F(Terminal, TheWebMenusRangeIsTheFramesAndAResearchReportTakesOnlyASixCharacterCode)
+{
+    SetWebPageMaker([](QWidget*) { return nullptr; });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    ASSERT_TRUE(WriteProfileString("网站地址", "报告页", "http://127.0.0.1:8080"));
+    CQXChildFrame& report = Page();
+    ASSERT_TRUE(report.GetCurrentStock());
+    const QString ownCode = report.GetCurrentStock()->stockCode.GetCode();
+    EXPECT_FALSE(report.OnWebLinkCommand(42300));
+    for (const CommandId nothing : {42324, 42326, 42335, 42361, 42383, 42396, 42410, 42412, 42414}) {
+        EXPECT_TRUE(report.OnWebLinkCommand(nothing)) << nothing;
+        EXPECT_EQ(&Page(), &report) << nothing;
+    }
+    EXPECT_FALSE(report.OnWebLinkCommand(42415));
+
+    const auto shownCode = [this] {
+        auto* browser = dynamic_cast<CViewInfo*>(&View());
+        QLineEdit* address = browser ? browser->findChild<QLineEdit*>() : nullptr;
+        const QString text = address ? address->text() : QString();
+        EXPECT_TRUE(text.startsWith("http://127.0.0.1:8080/report/frame.aspx?type=")) << text.toStdString();
+        EXPECT_TRUE(text.contains("&client_id=" + GetClientIdBstr() + "&aCode=")) << text.toStdString();
+        return text.section("&code=", 1).section('&', 0, 0);
+    };
+    const struct {
+        QString given;
+        QString shown;
+    } codes[] = {{"1A0001", "1A0001"}, {"12345", ownCode}, {"1234567", ownCode}, {"", ownCode}};
+    for (const auto& [given, shown] : codes) {
+        report.OpenResearchReport("yjyc", given);
+        EXPECT_EQ(shownCode(), SubstituteReportCode(shown)) << given.toStdString();
+    }
+    // The index's valuation is for the index, the other reports for the page's stock; the frame keeps the type.
+    Window().Pages().Activate(report);
+    Window().RouteCommand(42395);
+    EXPECT_EQ(shownCode(), SubstituteReportCode("1A0001"));
+    EXPECT_EQ(report.GetReportType(), "zlmx");
+    Window().Pages().Activate(report);
+    Window().RouteCommand(42390);
+    EXPECT_EQ(shownCode(), SubstituteReportCode(ownCode));
+    EXPECT_EQ(report.GetReportType(), "xjpd");
+}
+
+// A decision line asked for on a page without a chart first turns the page to one and then comes again through the
+// main window, to the chart that is in front by then.
+TEST_F(Terminal, ADecisionLineOnAReportComesAgainToTheChartThatTheReportTurnsTo)
+{
+    ASSERT_FALSE(View().GetTechAnalysis());
+    ASSERT_TRUE(Page().GetCurrentStock());
+    CQXChildFrame& report = Page();
+    const StockCode stock = Page().GetCurrentStock()->stockCode;
+    ASSERT_NE(stock.GetTrimmedCode(), "1A0001");
+    Window().RouteCommand(42346);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_EQ(Page().GetCurrentStock()->stockCode, stock);
+    EXPECT_TRUE(View().GetTechAnalysis()->HasMainRegionFormula("个股趋势参考线", FormulaKind::KColor));
+
+    Window().Pages().Activate(report);
+    ASSERT_FALSE(View().GetTechAnalysis());
+    Window().RouteCommand(42336);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_EQ(StockShown(), "1A0001");
+    EXPECT_TRUE(View().GetTechAnalysis()->HasMainRegionFormula("大盘趋势参考线", FormulaKind::KColor));
+}
+
+// The save of the research menu writes the page in front and closes it, while it is not the last page.
+TEST_F(Terminal, TheResearchMenusSaveWritesThePageInFrontAndClosesItWhileAnotherIsOpen)
+{
+    ASSERT_EQ(PageCount(), 1u);
+    const QString path = SaveAs("研究页面");
+    ASSERT_TRUE(RemoveFile(path));
+    Window().RouteCommand(Command::SaveActivePage);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(PageCount(), 1u);
+
+    CQXChildFrame& saved = Page();
+    ASSERT_TRUE(Window().Pages().FindViewById(ViewId::TechAnalysis, true));
+    ASSERT_EQ(PageCount(), 2u);
+    Window().Pages().Activate(saved);
+    Window().RouteCommand(Command::SaveActivePage);
+    EXPECT_TRUE(QFile::exists(path));
+    ProcessEvents();
+    EXPECT_EQ(PageCount(), 1u);
+    EXPECT_NE(Page().GetPageEntry().name, "研究页面");
+}
+
 TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
 {
     EXPECT_TRUE(StateOf(Command::CorrectData).enabled);
@@ -2343,6 +2430,55 @@ TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
     Press(Qt::Key_Escape);
 }
 
+// What the page leaves of a character opens the keyboard wizard, except the keys that pages keep for themselves and
+// what comes with a modifier.
+TEST_F(Terminal, TheFrameOpensTheWizardForEveryCharacterButThePagesOwnKeys)
+{
+    const struct {
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } keys[] = {{"+", {}, false},
+                {"-", {}, false},
+                {"*", {}, false},
+                {".", {}, false},
+                {"/", {}, false},
+                {"\r", {}, false},
+                {"\b", {}, false},
+                {"\t", {}, false},
+                {"\x1b", {}, false},
+                {",", {}, true},
+                {"6", {}, true},
+                {"a", Qt::AltModifier, false},
+                {"6", Qt::KeypadModifier, true}};
+    for (const auto& [text, modifiers, opens] : keys) {
+        const QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(Page().ChildFrameOnChar(text, modifiers), opens) << text.toStdString();
+        if (!opens)
+            EXPECT_EQ(QApplication::focusWidget(), focus) << text.toStdString();
+        else if (QApplication::focusWidget() != focus)
+            Press(Qt::Key_Escape);
+    }
+}
+
+// The download module's notices reload what came and order the wizard's markets again; other codes do nothing.
+TEST_F(Terminal, TheDownloadNoticesReloadWhatCameAndOrderTheWizardsMarketsAgain)
+{
+    const IniFile file(GetSettingFile("KeyboardOrder.ini"));
+    const QString style = GetPublicData()->Style().GetCurrentStyleName();
+    const QStringList written = file.Keys(style);
+    ASSERT_FALSE(written.isEmpty());
+    for (const int code : {2, 4}) {
+        file.RemoveSection(style);
+        EXPECT_EQ(Page().OnDownloadNotify(code, {}), 0);
+        EXPECT_EQ(file.Keys(style), written) << code;
+    }
+    file.RemoveSection(style);
+    for (const int code : {0, 1, 3, 5, 6, 7, 1000})
+        EXPECT_EQ(Page().OnDownloadNotify(code, {}), 0) << code;
+    EXPECT_TRUE(file.Keys(style).isEmpty());
+}
+
 TEST_F(Terminal, ANewChartPageStandsBesideTheOthersAndTheLastStaysOpen)
 {
     Window().OpenStockByCode("600000");
@@ -3041,11 +3177,16 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
         first.push_back(MarketType(key.toUInt(nullptr, 16)));
     EXPECT_EQ(BuildKeyboardOrder(), first); // a second run follows the file and adds nothing
 
+    // A key of the file takes its place; the item made at that place has none of its own, and comes after the
+    // others that have none.
     file.RemoveSection(style);
     file.Set(style, "1201", "深证A股");
-    std::erase(first, MarketType(0x1201));
-    first.insert(first.begin(), 0x1201);
-    EXPECT_EQ(BuildKeyboardOrder(), first);
+    ASSERT_NE(first.front(), MarketType(0x1201));
+    std::vector<MarketType> expected{0x1201};
+    std::ranges::copy_if(std::span(first).subspan(1), std::back_inserter(expected),
+                         [](MarketType type) { return type != 0x1201; });
+    expected.push_back(first.front());
+    EXPECT_EQ(BuildKeyboardOrder(), expected);
     EXPECT_EQ(file.Keys(style).size(), std::ssize(first));
 }
 

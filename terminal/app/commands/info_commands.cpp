@@ -239,15 +239,6 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
             else
                 StartUpdater(&frame);
         }});
-    // The save of the information menu: the page in front, while another page is open beside it.
-    commands.Add(Command::SaveActivePage, {.run = [&frame] {
-                     CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
-                     if (page && frame.Pages().Frames().size() > 1 && page->IsSavable()) {
-                         if (const Status saved = SavePage(*page, page->GetPageEntry()); !saved)
-                             ShowMessageBox(&frame, "页面保存失败：" + saved.Reason(), "提示",
-                                            {.icon = MessageIcon::Warning});
-                     }
-                 }});
     commands.Add(Command::Forum, {.run = [] { OpenForumPage(); }});
     // Every number of the information menu that is no item of its own names an entry of the information tree,
     // counted from 28514 over all its sections; an entry that is not there does nothing.

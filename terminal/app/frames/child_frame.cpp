@@ -2,22 +2,34 @@
 
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
+#include "infoview/web/web_links.h"
 
 #include "app/commands/frame_commands.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/keyboard_order.h"
+#include "app/pages/page_file.h"
 #include "app/pages/quick_pages.h"
 #include "bars/frame_bars.h"
 #include "bars/status/status_bar.h"
 #include "chart/cost/cost_distribution.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "dialogs/tools/broker_list_dialog.h"
+#include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/finance/finance_data.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
+#include "platform/gbk.h"
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
@@ -35,13 +47,13 @@
 namespace kav {
 namespace {
 
-bool OpensKeyboardWizard(const QKeyEvent& event)
-{
-    static const QString kPageKeys = "*+-./";
-    const QString text = event.text();
-    return !(event.modifiers() & ~Qt::KeypadModifier) && text.size() == 1 && text[0].isPrint() &&
-           !kPageKeys.contains(text);
-}
+struct ResearchReportCommand {
+    CommandId command;
+    const char* type;
+    const char* code; ///< empty: the page's stock
+};
+constexpr ResearchReportCommand kResearchReports[] = {
+    {42388, "yjyc", ""}, {42389, "zljk", ""}, {42390, "xjpd", ""}, {42391, "zlmx", ""}, {42395, "zlmx", "1A0001"}};
 
 } // namespace
 
@@ -79,6 +91,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddFrameRangeCommands(m_commands, *this);
     AddInfoPageCommands(m_commands, *this);
     AddTemplatePageCommand(m_commands, *this);
+    AddResearchReportCommands();
     m_commands.Add(Command::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())
@@ -222,7 +235,49 @@ bool CQXChildFrame::ExecuteCommand(CommandId id)
 {
     if (id >= Command::FirstChildFrameCommand && id <= Command::LastChildFrameCommand)
         return OnCommandRange(id);
-    return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+    return m_view->ExecuteCommand(id) || OnWebLinkCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnWebLinkCommand(CommandId id)
+{
+    if (id < Command::FirstNewsPage || id > Command::LastWebLinkCommand)
+        return false;
+    m_commands.ExecuteCommand(id);
+    return true;
+}
+
+void CQXChildFrame::AddResearchReportCommands()
+{
+    // The save of the research menu: the page in front is saved and closes, while it is not the last one.
+    m_commands.Add(
+        Command::SaveActivePage, {.run = [this] {
+            CQXChildFrame* page = m_mainFrame.Pages().GetActiveChildFrame();
+            if (page && m_mainFrame.Pages().IsClosingAllOrSeveralWindows()) {
+                // A failed save is in the run log already; the page closes all the same.
+                if (const Status closed = SavePage(*page, page->GetPageEntry(), PageSaveMode::ReplaceAndClose); !closed)
+                    LogError(log_module::kProgram, "保存页面:" + closed.Reason());
+            }
+        }});
+    for (const ResearchReportCommand& report : kResearchReports) {
+        m_commands.Add(report.command, {.run = [this, report] {
+                           m_reportType = report.type;
+                           OpenResearchReport(m_reportType, report.code);
+                       }});
+    }
+}
+
+void CQXChildFrame::OpenResearchReport(const QString& type, const QString& code)
+{
+    const StockRecord* stock = m_view->GetCurrentStock();
+    const QString text = code.size() == 6 ? code : stock ? stock->stockCode.GetCode() : QString();
+    if (text.isEmpty())
+        return;
+    // The answer only refreshes the time that the next report is signed with.
+    RequestServerTime(*this);
+    ResearchContext context{.clientId = GetClientIdBstr()};
+    if (const qint64 time = m_mainFrame.Dispatcher().ServerTime(); time != 0)
+        context.serverTime = QDateTime::fromSecsSinceEpoch(time);
+    OpenWebAddress(*this, BuildResearchReportAddress(type, text, context));
 }
 
 bool CQXChildFrame::UpdateCommand(CommandState& state)
@@ -267,10 +322,61 @@ void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
 
 void CQXChildFrame::keyPressEvent(QKeyEvent* event)
 {
-    if (OpensKeyboardWizard(*event))
-        OpenKeyboardWizard(&m_mainFrame, event->text(), QRect(mapToGlobal(QPoint()), size()));
-    else
+    const bool typed = event->text().size() == 1 && event->text()[0].isPrint();
+    if (typed ? !ChildFrameOnChar(event->text(), event->modifiers()) : !ChildFrameOnKeyDown(event->key()))
         event->ignore();
+}
+
+bool CQXChildFrame::ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    // With Alt the menu bar takes the letter of its own accord.
+    static const QString kPageKeys = "\b\t\r\x10\x1b*+-./";
+    if (modifiers & ~Qt::KeypadModifier || text.size() != 1 || kPageKeys.contains(text))
+        return false;
+    OpenKeyboardWizard(&m_mainFrame, text, QRect(mapToGlobal(QPoint()), size()));
+    return true;
+}
+
+bool CQXChildFrame::ChildFrameOnKeyDown(int key)
+{
+    // The page in front had the key first: it holds the focus. What the wizard chose for it is done with.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        SetGlobalDragData({});
+    return false;
+}
+
+qintptr CQXChildFrame::OnDownloadNotify(int code, QByteArrayView data)
+{
+    const bool hasCodes = !CollectMarketTables().empty();
+    const auto orderWizard = [] {
+        LoadKeyboardOrder();
+        if (const MarketTable* blocks = FindMarketTableExact(kMarketLongName); blocks && !SaveMarketFile(*blocks))
+            LogError(log_module::kProgram, "QXChildFrame", "板块市场无法保存");
+    };
+    switch (code) {
+    case 0:
+        if (hasCodes)
+            LoadFinanceData();
+        break;
+    case 1:
+        if (hasCodes)
+            LoadExRightsData();
+        break;
+    case 2:
+        CPublicData::InitUserBlocks(true);
+        orderWizard();
+        break;
+    case 3:
+        if (!data.isEmpty())
+            GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = this, .text = FromGbk(data)});
+        break;
+    case 4:
+        LoadFormerStockNames(false);
+        orderWizard();
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 } // namespace kav

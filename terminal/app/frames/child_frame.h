@@ -77,8 +77,27 @@ public:
     /// A command of the frame's own range (Command::FirstChildFrameCommand to LastChildFrameCommand): the page in front
     /// has it first, then the frame's own entries. True when one took it.
     bool OnCommandRange(CommandId id);
+    /// The web menus' range, 42301 to 42414: the pages of the maker's and the outside sites, the decision lines, the
+    /// research reports and the sibling programs. Numbers of the range without an entry do nothing; true for each.
+    bool OnWebLinkCommand(CommandId id);
+    /// The research report of the type ("yjyc", "zljk", "xjpd" or "zlmx") for the code, when it has six characters,
+    /// else for the stock of the page, in the browser page. Asks the quote server for its time on the way.
+    void OpenResearchReport(const QString& type, const QString& code);
+    /// The type of the research report that the frame opened last.
+    const QString& GetReportType() const { return m_reportType; }
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;
+
+    /// A character that the page left: opens the keyboard wizard with it, except for the keys that pages use for
+    /// themselves (Backspace, Tab, Enter, Escape, "*", "+", "-", ".", "/"). Held modifiers leave it to the menus.
+    /// False: not taken.
+    bool ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers modifiers);
+    /// A key that the page left. Enter forgets the keyboard wizard's program-wide record. False: not taken.
+    bool ChildFrameOnKeyDown(int key);
+    /// The download module's notice that data came: 0 finance data, 1 ex-rights data (both only once the code table
+    /// has markets), 2 the user blocks, 3 a formula file to install (`data` its path), 4 the former stock names; the
+    /// last two order the keyboard wizard's markets again and keep the block market's table. 0 for every code.
+    qintptr OnDownloadNotify(int code, QByteArrayView data);
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
@@ -96,10 +115,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void AddResearchReportCommands();
+
     CMainFrame& m_mainFrame;
     CPageEntry m_pageEntry;
     QRect m_normalPlacement;
     QString m_pageTitle;
+    QString m_reportType;
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;
     CommandMap m_commands;

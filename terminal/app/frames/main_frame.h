@@ -42,6 +42,8 @@ public:
     /// "Compile Data": the same for every page.
     CompileDataChannel& CompileData() const { return *m_compileData; }
     BackgroundJobs& Jobs() const { return *m_jobs; }
+    /// The answers of the servers, with the quote server's last time.
+    AnswerDispatcher& Dispatcher() const { return m_dispatcher; }
     /// The login library, which reports the user's presence while a login lasts.
     LoginLibrary& Login() const { return *m_login; }
     /// The bar with the user's avatar page.

@@ -466,6 +466,7 @@ enum : CommandId {
     FirstNewsPage = 42301,
     ResearchReports = 42323,
     SaveActivePage = 42413,
+    LastWebLinkCommand = 42414, ///< the web menus' range of the child frame begins at FirstNewsPage
     Manual = 42425,
     HelpAbout = 42428,
     SyncCustomStocks = 42429,
