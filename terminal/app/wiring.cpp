@@ -462,7 +462,11 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
-    SetDataJobRunner([jobs = &frame.Jobs()](const DataJob& job) { return jobs->StartDataJob(job); });
+    // A data job is the page in front's to start, as the jobs report to it.
+    SetDataJobRunner([main = &frame](const DataJob& job) {
+        CQXChildFrame* page = main->Pages().GetActiveChildFrame();
+        return page ? page->StartBackgroundJob(job) : main->Jobs().StartDataJob(job);
+    });
     // An error goes to the prompt window while a page is open.
     SetErrorPromptSink([main = QPointer(&frame)](const QString& text) {
         if (!main || !main->Pages().GetActiveChildFrame())

@@ -2479,6 +2479,37 @@ TEST_F(Terminal, TheDownloadNoticesReloadWhatCameAndOrderTheWizardsMarketsAgain)
     EXPECT_TRUE(file.Keys(style).isEmpty());
 }
 
+// A background job reports to the page in front: the begin answers the busy flag that the job polls, the counts show
+// in the dialog, and a second job while one runs only asks whether to stop the first.
+TEST_F(Terminal, AJobsReportsGoToThePageInFrontAndASecondJobOnlyOffersToStopTheFirst)
+{
+    const qintptr flag = Page().OnDownloadDataMsg(2, {.status = 0});
+    ASSERT_NE(flag, 0);
+    const auto* busy = reinterpret_cast<const std::atomic<int>*>(flag);
+    EXPECT_EQ(busy->load(), 1);
+    CProgressDlg* dialog = Window().Jobs().Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->GetText(), "准备...");
+    Page().OnDownloadDataMsg(2, {.status = 1});
+    EXPECT_EQ(dialog->GetText(), "进行中...");
+    Page().OnDownloadDataMsg(2, {.status = 5, .total = 10, .done = 3});
+    EXPECT_EQ(dialog->GetText(), "进行中: 3 / 10");
+    {
+        test::ModalAnswerer user;
+        user.Do<CMessageBox>([](CMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "提示：");
+            box.done(int(DialogResult::Yes));
+        });
+        const DataJob job = DayDataPackage{};
+        EXPECT_EQ(Page().OnDownloadDataMsg(4, {.job = &job}), 0);
+    }
+    EXPECT_EQ(busy->load(), 0);
+    EXPECT_EQ(Page().OnDownloadDataMsg(4, {}), 0);
+    EXPECT_EQ(Page().OnDownloadDataMsg(6, {}), 0);
+    Page().OnDownloadDataMsg(2, {.status = 2});
+    EXPECT_FALSE(Window().Jobs().Dialog());
+}
+
 TEST_F(Terminal, ANewChartPageStandsBesideTheOthersAndTheLastStaysOpen)
 {
     Window().OpenStockByCode("600000");

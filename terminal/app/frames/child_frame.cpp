@@ -4,6 +4,7 @@
 #include "infoview/info_views.h"
 #include "infoview/web/web_links.h"
 
+#include "app/calc/background_jobs.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -318,6 +319,38 @@ bool CQXChildFrame::OnDragDataTip(const QString& title, const QString& text)
 void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
 {
     m_mainFrame.OnCompileUpdateData(update);
+}
+
+qintptr CQXChildFrame::OnDownloadDataMsg(int code, const DownloadDataMsg& message)
+{
+    BackgroundJobs& jobs = m_mainFrame.Jobs();
+    switch (code) {
+    case 2:
+        switch (message.status) {
+        case 0: return reinterpret_cast<qintptr>(jobs.Begin().get());
+        case 1: jobs.SetRunning(); break;
+        case 2: jobs.End(); break;
+        case 4:
+        case 5: jobs.SetProgress(message.total, message.done); break;
+        case 9: jobs.RunSelfUpdate(); break;
+        default: break;
+        }
+        return 0;
+    case 4:
+    case 5:
+    case 10: // the job's own flags and answer window are the job's business here
+        if (message.job)
+            StartBackgroundJob(*message.job);
+        return 0;
+    case 8: jobs.ShowPrompt(message.text); return 0;
+    case 9: SendCommand(this, Command::CheckUpdateSilently); return 1;
+    default: return 0;
+    }
+}
+
+bool CQXChildFrame::StartBackgroundJob(const DataJob& job)
+{
+    return m_mainFrame.Jobs().StartDataJob(job);
 }
 
 void CQXChildFrame::keyPressEvent(QKeyEvent* event)

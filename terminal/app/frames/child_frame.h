@@ -2,6 +2,7 @@
 
 #include "app/export.h"
 
+#include "datastore/exchange/install.h"
 #include "drawbase/channels/block_channel.h"
 #include "formula/records/channels.h"
 #include "platform/gui/commands.h"
@@ -15,6 +16,17 @@ KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CMainFrame;
+
+/// What a background job sends the page in front with "WEK_DOWNLOADDATA_MSG".
+struct DownloadDataMsg {
+    /// Code 2: 0 begins (the dialog says "准备...", the program is busy), 1 runs, 2 ends, 4 and 5 count, 9 updates
+    /// the program itself.
+    int status = 0;
+    unsigned total = 0;
+    unsigned done = 0;
+    const DataJob* job = nullptr; ///< codes 4, 5 and 10
+    QString text;                 ///< code 8: a prompt
+};
 
 /// The window of one page: its view and, on a chart page, the right-hand column. Commands, typed keys and requests
 /// that the view leaves unused end up here.
@@ -98,6 +110,12 @@ public:
     /// has markets), 2 the user blocks, 3 a formula file to install (`data` its path), 4 the former stock names; the
     /// last two order the keyboard wizard's markets again and keep the block market's table. 0 for every code.
     qintptr OnDownloadNotify(int code, QByteArrayView data);
+    /// A background job's report: 2 its progress (status 0 answers the address of the busy flag that the job polls),
+    /// 4, 5 and 10 start the job, 8 shows the prompt, 9 asks for the update check (1). 0 for anything else.
+    qintptr OnDownloadDataMsg(int code, const DownloadDataMsg& message);
+    /// Runs the job on the program's job thread; while another runs, the user may stop that one instead. True when
+    /// it started.
+    bool StartBackgroundJob(const DataJob& job);
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;

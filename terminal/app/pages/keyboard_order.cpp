@@ -116,6 +116,9 @@ std::vector<MarketType> BuildKeyboardOrder()
 
 void LoadKeyboardOrder()
 {
+    // Without the formula library there is no wizard, and the file stays as it is.
+    if (!GetCompileDll().LoadDll())
+        return;
     GetCompileDll().OpenExpress(ExpressKind::WizardMarkets, {.markets = BuildKeyboardOrder()});
 }
 
