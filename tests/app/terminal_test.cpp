@@ -2510,6 +2510,50 @@ TEST_F(Terminal, AJobsReportsGoToThePageInFrontAndASecondJobOnlyOffersToStopTheF
     EXPECT_FALSE(Window().Jobs().Dialog());
 }
 
+// The market commands of the block menus are for the report page when an information page is in front; the frame
+// remembers the last block command either way.
+TEST_F(Terminal, AnInformationPageLeavesTheMarketCommandsToTheReportPage)
+{
+    CQXChildFrame* info = Window().Pages().FindViewById(ViewId::Information, true);
+    ASSERT_TRUE(info);
+    ASSERT_EQ(&Page(), info);
+    ASSERT_TRUE(info->ExecuteCommand(Command::FirstDomesticMarket));
+    EXPECT_EQ(info->GetLastBlockCommand(), Command::FirstDomesticMarket);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    EXPECT_NE(&Page(), info);
+    EXPECT_EQ(info->GetFrameViewId(), ViewId::Information);
+    // The finance figures' range: the others of it do nothing, and are taken.
+    EXPECT_TRUE(Page().ExecuteCommand(Command::FinanceFigures + 3));
+
+    CPageEntry entry;
+    EXPECT_EQ(info->GetPageTitle(entry), 1);
+    EXPECT_EQ(entry.viewId, ViewId::Information);
+    EXPECT_EQ(entry.name, ViewIdToPageTypeName(ViewId::Information));
+}
+
+// The system stock pool asks the server to fill its block and opens the block's page.
+TEST_F(Terminal, TheSystemStockPoolOpensThePageOfItsBlock)
+{
+    Window().RouteCommand(Command::SystemStockPool);
+    EXPECT_EQ(View().GetPageParam().GetKeyText(), "系统股票池");
+}
+
+// Another frame's chart page is handed the stock of a page and comes back as the result; the chart page itself gets
+// nothing back.
+TEST_F(Terminal, TheOtherFramesChartPageTakesTheStockOfThePage)
+{
+    CQXChildFrame& report = Page();
+    ASSERT_TRUE(report.GetCurrentStock());
+    const StockCode stock = report.GetCurrentStock()->stockCode;
+    CViewCutPage* chart = report.ActivateOtherFrameView();
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(chart->GetCurrentStock());
+    EXPECT_EQ(chart->GetCurrentStock()->stockCode, stock);
+    CQXChildFrame* tech = Window().Pages().FindViewById(ViewId::TechAnalysis, false);
+    ASSERT_TRUE(tech);
+    EXPECT_EQ(tech->ActivateOtherFrameView(), nullptr);
+}
+
 TEST_F(Terminal, ANewChartPageStandsBesideTheOthersAndTheLastStaysOpen)
 {
     Window().OpenStockByCode("600000");

@@ -2,6 +2,7 @@
 
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
+#include "infoview/pages/view_info.h"
 #include "infoview/web/web_links.h"
 
 #include "app/calc/background_jobs.h"
@@ -36,6 +37,7 @@
 #include "uikit/library/compile_library.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
+#include "views/page/page_switcher.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -47,6 +49,18 @@
 
 namespace kav {
 namespace {
+
+constexpr CommandId kLastFinanceCommand = Command::FinanceFigures + 6;
+/// "无" of the block menus.
+constexpr CommandId kNothingBlockCommand = Command::FirstBlockToAdd - 1;
+/// The market and block commands that an information page leaves to the report page.
+constexpr std::pair<CommandId, CommandId> kReportPageRanges[] = {
+    {Command::FirstFuturesMarket, Command::FirstDomesticMarket - 1},
+    {Command::FirstDomesticMarket, Command::LastSpecialClass},
+    {Command::FirstComposite, Command::ServerScreening - 1},
+    {Command::FirstSecondFuturesMarket, Command::LastSecondFuturesMarket},
+    {Command::FirstSecondDomesticMarket, Command::LastSecondDomesticMarket},
+    {Command::FirstRanking, Command::LastRanking}};
 
 struct ResearchReportCommand {
     CommandId command;
@@ -236,6 +250,12 @@ bool CQXChildFrame::ExecuteCommand(CommandId id)
 {
     if (id >= Command::FirstChildFrameCommand && id <= Command::LastChildFrameCommand)
         return OnCommandRange(id);
+    if (id >= Command::FirstBlockCommand && id <= Command::LastBlockCommand)
+        return OnBlockCommand(id);
+    if (id >= Command::FirstTechCommand && id <= Command::LastTechCommand)
+        return OnPageCommand28464(id);
+    if (id >= Command::FinanceFigures && id <= kLastFinanceCommand)
+        return OnCommand30648(id);
     return m_view->ExecuteCommand(id) || OnWebLinkCommand(id) || m_commands.ExecuteCommand(id);
 }
 
@@ -281,8 +301,67 @@ void CQXChildFrame::OpenResearchReport(const QString& type, const QString& code)
     OpenWebAddress(*this, BuildResearchReportAddress(type, text, context));
 }
 
+bool CQXChildFrame::OnBlockCommand(CommandId id)
+{
+    m_lastBlockCommand = id;
+    if (id == kNothingBlockCommand)
+        return true;
+    CViewCutPage* page = m_view;
+    if (dynamic_cast<CViewInfo*>(page) && std::ranges::any_of(kReportPageRanges, [id](const auto& range) {
+            return id >= range.first && id <= range.second;
+        })) {
+        PageFrame* report = GetViewById(ViewId::Report, true);
+        page = report ? report->GetCurrentCutPage() : nullptr;
+        if (!page)
+            return true;
+        if (report != this)
+            return page->ExecuteCommand(id);
+    }
+    return page->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnUpdateBlockCommand(CommandState& state)
+{
+    return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
+}
+
+bool CQXChildFrame::OnPageCommand28464(CommandId id)
+{
+    return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnCommand30648(CommandId id)
+{
+    if (id == Command::FinanceFigures)
+        m_view->ExecuteCommand(id);
+    return true;
+}
+
+CViewCutPage* CQXChildFrame::ActivateOtherFrameView(const CViewCutPage* page)
+{
+    const CViewCutPage* source = page ? page : m_view;
+    const StockRecord* stock = source ? source->GetCurrentStock() : nullptr;
+    const std::optional<StockRecord> shown = stock ? std::optional(*stock) : std::nullopt;
+    PageFrame* tech = GetViewById(ViewId::TechAnalysis, true);
+    CViewCutPage* chart = tech && tech != this ? tech->GetCurrentCutPage() : nullptr;
+    if (chart && shown)
+        chart->Switcher().ShowTechPage(&*shown);
+    return chart;
+}
+
+int CQXChildFrame::GetPageTitle(CPageEntry& entry) const
+{
+    entry.name = ViewIdToPageTypeName(m_pageEntry.viewId);
+    entry.viewId = m_pageEntry.viewId;
+    // Without a section of that name the entry keeps the name and the id.
+    GetPageConfig().ReadPageEntry(entry.name, entry);
+    return 1;
+}
+
 bool CQXChildFrame::UpdateCommand(CommandState& state)
 {
+    if (state.id >= Command::FirstBlockCommand && state.id <= Command::LastBlockCommand)
+        return OnUpdateBlockCommand(state);
     return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
 }
 

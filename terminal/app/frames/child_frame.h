@@ -100,6 +100,22 @@ public:
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;
 
+    /// The block range, Command::FirstBlockCommand to LastBlockCommand: the block menus of the report pages. The
+    /// frame remembers the last one. On an information page the market and block commands are for the report page,
+    /// which they open. True when one took it.
+    bool OnBlockCommand(CommandId id);
+    bool OnUpdateBlockCommand(CommandState& state);
+    CommandId GetLastBlockCommand() const { return m_lastBlockCommand; }
+    /// 28464-28489, the index views: the page's.
+    bool OnPageCommand28464(CommandId id);
+    /// 30648-30654: 30648 the finance figures of the page's stock; the others do nothing.
+    bool OnCommand30648(CommandId id);
+    /// The technical-analysis page, when it is another frame's, shows the stock of `page` (null: this frame's page)
+    /// and is the result; else null.
+    CViewCutPage* ActivateOtherFrameView(const CViewCutPage* page = nullptr);
+    /// The entry of the frame's kind of page: its page-type name and view id, the rest from the page configuration.
+    int GetPageTitle(CPageEntry& entry) const;
+
     /// A character that the page left: opens the keyboard wizard with it, except for the keys that pages use for
     /// themselves (Backspace, Tab, Enter, Escape, "*", "+", "-", ".", "/"). Held modifiers leave it to the menus.
     /// False: not taken.
@@ -140,6 +156,7 @@ private:
     QRect m_normalPlacement;
     QString m_pageTitle;
     QString m_reportType;
+    CommandId m_lastBlockCommand = 0;
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;
     CommandMap m_commands;
