@@ -47,6 +47,7 @@
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -2552,6 +2553,34 @@ TEST_F(Terminal, TheOtherFramesChartPageTakesTheStockOfThePage)
     CQXChildFrame* tech = Window().Pages().FindViewById(ViewId::TechAnalysis, false);
     ASSERT_TRUE(tech);
     EXPECT_EQ(tech->ActivateOtherFrameView(), nullptr);
+}
+
+// The notices that other modules send a page: a table of what each answers, and the request collection that the
+// refreshes send.
+TEST_F(Terminal, TheNoticesOfThePageAnswerByTheirCodeAndCollectWhatThePageAsks)
+{
+    const struct {
+        int code;
+        MainHostNotice notice;
+        int answer;
+    } notices[] = {{-1, {}, 0}, {0, {}, 1},   {3, {}, 0},    {5, {}, 0},
+                   {6, {}, 0},  {103, {}, 0}, {111, {}, -1}, {111, {.hasData = true}, 0},
+                   {150, {}, 0}};
+    for (const auto& [code, notice, answer] : notices)
+        EXPECT_EQ(Page().OnGetMainHost(code, notice), answer) << code;
+
+    RequestCycle cycle = RequestCycle::Next();
+    const int stocks = Page().CollectPageRequests(cycle);
+    EXPECT_FALSE(cycle.packets.empty());
+    EXPECT_EQ(stocks, int(cycle.stocks.size()));
+    EXPECT_GT(stocks, 0);
+
+    const IniFile file(GetSettingFile("KeyboardOrder.ini"));
+    const QString style = GetPublicData()->Style().GetCurrentStyleName();
+    const QStringList written = file.Keys(style);
+    file.RemoveSection(style);
+    EXPECT_EQ(Page().OnGetMainHost(101), 0);
+    EXPECT_EQ(file.Keys(style), written);
 }
 
 TEST_F(Terminal, ANewChartPageStandsBesideTheOthersAndTheLastStaysOpen)

@@ -6,6 +6,7 @@
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_dialogs.h"
@@ -21,6 +22,7 @@
 #include "infoview/web/web_module.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
+#include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -574,9 +576,10 @@ TEST_F(InfoPages, TheResearchButtonWithoutALinkOfItsOwnOpensTheResearchStartPage
         return address ? address->text() : QString();
     };
     const QString start = "http://rsch.example/rsch/pyra.aspx?key=b19e07a4d36f28c5e0a7b4d9f1c3e6a2";
-    m_home.WriteText("Setting/SollenStar.ini", "[工具条链接]\r\n2=\r\n");
+    const IniFile links(GetSettingFile("SollenStar.ini"));
+    ASSERT_TRUE(links.Set("工具条链接", "2", ""));
     EXPECT_EQ(shown(), start);
-    m_home.WriteText("Setting/SollenStar.ini", "[工具条链接]\r\n2=http://own.example/\r\n");
+    ASSERT_TRUE(links.Set("工具条链接", "2", "http://own.example/"));
     EXPECT_EQ(shown(), "http://own.example/");
     const ScopedHook none(SetToolBarPositionQuery, [](int) -> std::optional<int> { return std::nullopt; });
     EXPECT_EQ(shown(), start);

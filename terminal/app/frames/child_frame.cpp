@@ -1,11 +1,13 @@
 #include "app/frames/child_frame.h"
 
+#include "infoservice/service/grade_wizard.h"
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/web/web_links.h"
 
 #include "app/calc/background_jobs.h"
+#include "app/calc/compile_data.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
@@ -24,6 +26,7 @@
 #include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
@@ -75,6 +78,8 @@ constexpr ResearchReportCommand kResearchReports[] = {
 CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CViewCutPage* view)
     : m_mainFrame(mainFrame), m_pageEntry(entry), m_view(view)
 {
+    // The first page of the main window: the frame is not among its pages yet.
+    const bool first = m_mainFrame.Pages().Frames().empty();
     InitOnFirstFrame(*this);
     // Without a stored block the cost distribution keeps the settings it has.
     LoadMoveCostData();
@@ -107,6 +112,8 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddInfoPageCommands(m_commands, *this);
     AddTemplatePageCommand(m_commands, *this);
     AddResearchReportCommands();
+    if (first)
+        OnGetMainHost(0);
     m_commands.Add(Command::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())
@@ -192,7 +199,7 @@ void CQXChildFrame::RefreshColors()
 void CQXChildFrame::AddHostRequests(RequestCycle& cycle)
 {
     // The short-term monitor's pushes live as long as the page's: each cycle cancels the old registrations.
-    AddShortWizardRegistration(cycle);
+    CollectPushRequests(cycle);
 }
 
 void CQXChildFrame::RequestInfoByWeb(QByteArrayView packet)
@@ -398,6 +405,103 @@ bool CQXChildFrame::OnDragDataTip(const QString& title, const QString& text)
 void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
 {
     m_mainFrame.OnCompileUpdateData(update);
+}
+
+int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
+{
+    // The chart-host part of the frame keeps no count of its own: the notices that answer it answer 0.
+    constexpr int kCountWord = 0;
+    const auto refresh = [this](bool whole) {
+        if (whole)
+            LoadKeyboardOrder();
+        RequestCycle cycle = RequestCycle::Next();
+        if (CQXChildFrame* active = m_mainFrame.Pages().GetActiveChildFrame(); active && active != this)
+            active->RefreshPageData();
+        if (whole) {
+            if (CQXChildFrame* report = m_mainFrame.Pages().FindViewById(ViewId::Report, false);
+                report && report != this)
+                report->RefreshPageData();
+        }
+        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        CollectPageRequests(cycle);
+        cycle.Send();
+    };
+    switch (code) {
+    case 0: {
+        // The first page: the formula library gets the main window, and the pages their hot keys.
+        QWidget* main = window();
+        if (GetCompileDll().LoadDll() && main)
+            GetCompileDll().OpenCompile(main, CompileMode::FillHostTables);
+        if (!main)
+            ShowMessageBox(nullptr, "系统启动不正常,调入主窗口失败!", "提示");
+        GetPageConfig().RegisterPageHotKeys();
+        LoadKeyboardOrder();
+        return 1;
+    }
+    case 2: refresh(true); return kCountWord;
+    case 5:
+        if (notice.text.isEmpty())
+            return 0;
+        if (!m_mainFrame.IsPromptShown())
+            m_mainFrame.PostPromptText(notice.text);
+        return 1;
+    case 6: m_mainFrame.Jobs().ShowText({}); return 0;
+    case 100: {
+        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        RequestCycle cycle = RequestCycle::Continue();
+        cycle.id = 0;
+        CollectPageRequests(cycle);
+        if (!cycle.packets.empty())
+            cycle.Send();
+        return kCountWord;
+    }
+    case 101: LoadKeyboardOrder(); return kCountWord;
+    case 102: refresh(false); return kCountWord;
+    case 103: return 0;
+    case 104: RefreshPageData(); return kCountWord;
+    case 107: ShowMessageBox(&m_mainFrame, notice.text, {}, {.icon = MessageIcon::Warning}); return kCountWord;
+    case 108: ShowInfoGradePrompt(&m_mainFrame, true); return kCountWord;
+    case 111: return notice.hasData ? kCountWord : -1;
+    default: return kCountWord;
+    }
+}
+
+int CQXChildFrame::CollectPageRequests(RequestCycle& cycle)
+{
+    ForwardRequestBuild(cycle);
+    if (m_rightView)
+        m_rightView->MakeDataRequest(cycle);
+    CollectPushRequests(cycle);
+    return int(cycle.stocks.size());
+}
+
+void CQXChildFrame::CollectPushRequests(RequestCycle& cycle)
+{
+    AddShortWizardRegistration(cycle);
+}
+
+void CQXChildFrame::ForwardRequestBuild(RequestCycle& cycle)
+{
+    m_view->MakeDataRequest(cycle);
+    // A report page asks through its table window.
+    m_view->AddReportRequests(cycle);
+}
+
+void CQXChildFrame::PrintPreviewActiveView()
+{
+    m_view->ExecuteCommand(Command::PrintPreview);
+}
+
+void CQXChildFrame::PrintActiveView()
+{
+    m_view->ExecuteCommand(Command::Print);
+}
+
+const StockRecord* CQXChildFrame::UpdateCurrentStock()
+{
+    const StockRecord* stock = m_view->GetCurrentStock();
+    m_currentStock = stock ? std::optional(*stock) : std::nullopt;
+    return stock;
 }
 
 qintptr CQXChildFrame::OnDownloadDataMsg(int code, const DownloadDataMsg& message)

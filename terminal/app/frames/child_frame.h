@@ -17,6 +17,13 @@ namespace kav {
 
 class CMainFrame;
 
+/// What comes with a notice of "WEK_GET_WEKMAIN".
+struct MainHostNotice {
+    QString text; ///< 5 a prompt, 107 a message
+    quint32 value = 0;
+    bool hasData = false;
+};
+
 /// What a background job sends the page in front with "WEK_DOWNLOADDATA_MSG".
 struct DownloadDataMsg {
     /// Code 2: 0 begins (the dialog says "准备...", the program is busy), 1 runs, 2 ends, 4 and 5 count, 9 updates
@@ -126,6 +133,25 @@ public:
     /// has markets), 2 the user blocks, 3 a formula file to install (`data` its path), 4 the former stock names; the
     /// last two order the keyboard wizard's markets again and keep the block market's table. 0 for every code.
     qintptr OnDownloadNotify(int code, QByteArrayView data);
+    /// The notices of "WEK_GET_WEKMAIN", by their distance from the message's own number: 0 the start-up of the first
+    /// page (1), 2 and 102 a refresh of all that the page shows, 5 a prompt, 6 the progress dialog goes, 100 the
+    /// requests again under id 0, 101 the wizard's markets, 104 RefreshPageData, 107 a message, 108 the grade prompt,
+    /// 111 the information prompt (-1 without data). 0 for the others.
+    int OnGetMainHost(int code, const MainHostNotice& notice = {});
+    /// What the page needs asked for, added to the cycle; the number of stocks that the cycle names then.
+    int CollectPageRequests(RequestCycle& cycle);
+    /// The pushes that outlive the page's own: the short-term monitor's, while it shows.
+    void CollectPushRequests(RequestCycle& cycle);
+    /// The page's own data requests, added to the cycle.
+    void ForwardRequestBuild(RequestCycle& cycle);
+    /// The print commands of the page in front.
+    void PrintPreviewActiveView();
+    void PrintActiveView();
+    CViewCutPage* GetFrameActiveView() const { return m_view; }
+    /// Keeps the page's stock as the frame's and gives it.
+    const StockRecord* UpdateCurrentStock();
+    const StockRecord* GetNextStock(const StockCode& code) const { return NextStock(code); }
+    const StockRecord* GetPreviousStock(const StockCode& code) const { return PreviousStock(code); }
     /// A background job's report: 2 its progress (status 0 answers the address of the busy flag that the job polls),
     /// 4, 5 and 10 start the job, 8 shows the prompt, 9 asks for the update check (1). 0 for anything else.
     qintptr OnDownloadDataMsg(int code, const DownloadDataMsg& message);
@@ -157,6 +183,7 @@ private:
     QString m_pageTitle;
     QString m_reportType;
     CommandId m_lastBlockCommand = 0;
+    std::optional<StockRecord> m_currentStock;
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;
     CommandMap m_commands;

@@ -55,6 +55,8 @@ public:
     ServerUpdateCheck& UpdateCheck() const { return *m_updateCheck; }
     /// Shows a notice of a server, an alarm or a job; notices wait for each other.
     void PostPromptText(const QString& text);
+    /// Whether the prompt window shows.
+    bool IsPromptShown() const;
     /// Sends the command on its way from the page in front, as a menu does.
     bool RouteCommand(CommandId id);
     /// Shows the page of that name: a kind of page (its built-in page, or else the report) or the user's own page,
