@@ -132,6 +132,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -2038,6 +2039,71 @@ TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
     EXPECT_TRUE(request.startsWith("GET /batch.login.php?action=logout")) << request.constData();
 }
 
+// The right column of a chart page: shown at first, and the mode 2 puts back what was set last.
+TEST_F(Terminal, TheRightColumnComesBackAsItWasSetLast)
+{
+    EXPECT_EQ(Page().SetRightColumn(1), 0); // the report has no right column
+    CQXChildFrame* chart = Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "右栏"});
+    ASSERT_TRUE(chart && chart->GetRightView());
+    const struct {
+        int mode;
+        int state;
+    } steps[] = {{2, 1}, {0, 0}, {2, 0}, {1, 1}, {1, 1}, {2, 1}, {3, 0}};
+    for (const auto& [mode, state] : steps) {
+        EXPECT_EQ(chart->SetRightColumn(mode), state) << mode;
+        if (mode <= 2)
+            EXPECT_EQ(chart->IsRightColumnShown(), state == 1) << mode;
+    }
+}
+
+// A page of group 2 opens as it is named; another group's page gives way to the first page of its group that is meant
+// for the stock.
+TEST_F(Terminal, APageOfGroupTwoOpensAsItIsNamed)
+{
+    const IniFile config(GetPageConfig().GetPath());
+    for (const QString& name : {QString("甲"), QString("乙"), QString("丙")}) {
+        ASSERT_TRUE(config.Set(name, "页面ID", "-1"));
+        ASSERT_TRUE(config.Set(name, "打开代码", name == "丙" ? "600000" : ""));
+        ASSERT_TRUE(config.Set(name, "打开类型", "32768")); // the forex market only
+    }
+    ASSERT_TRUE(config.Set("甲", "所属组别", "2"));
+    ASSERT_TRUE(config.Set("乙", "所属组别", "21"));
+    ASSERT_TRUE(config.Set("丙", "所属组别", "21"));
+    const StockCode stock(kMarketShanghai | 1, "600000");
+    EXPECT_EQ(ResolvePageForStock("甲", stock), "甲");
+    EXPECT_EQ(ResolvePageForStock("乙", stock), "丙");
+    EXPECT_EQ(ResolvePageForStock("乙", StockCode()), "乙");
+    EXPECT_EQ(ResolvePageForStock("无此页", stock), "无此页");
+}
+
+// Only the value 1 of "不允许改变窗口大小" locks a page's layout: its splitters then take no drag.
+TEST_F(Terminal, OnlyTheValueOneLocksThePagesLayout)
+{
+    for (const int value : {0, 1, 2}) {
+        CPageEntry entry{.viewId = ViewId::TechAnalysis, .name = QString("锁定%1").arg(value)};
+        entry.noResize = value;
+        CQXChildFrame* frame = Window().Pages().OpenNewPage(entry);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->IsLayoutLocked(), value == 1) << value;
+        // A splitter that the page's layout makes after the frame opened.
+        auto* splitter = new QSplitter(frame);
+        splitter->addWidget(new QWidget);
+        splitter->addWidget(new QWidget);
+        splitter->setGeometry(0, 0, 400, 100);
+        splitter->setSizes({200, 200});
+        splitter->show();
+        QApplication::processEvents();
+        const QList<int> before = splitter->sizes();
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(handle, middle + QPoint(60, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(60, 0));
+        EXPECT_EQ(splitter->sizes() == before, value == 1) << value;
+        delete splitter;
+    }
+}
+
 TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
 {
     Window().OpenStockByCode("600000");
@@ -2048,7 +2114,7 @@ TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
         test::ModalAnswerer user(DialogResult::Ok);
         QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         EXPECT_EQ(user.Texts().value(0), text);
-        EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
+        EXPECT_EQ(Page().IsLayoutLocked(), !savable);
         EXPECT_EQ(Page().GetPageEntry().notOverwritable, !savable);
         // 保存 stays offered: a locked page keeps its file and writes its hot key only.
         EXPECT_TRUE(StateOf(Command::SavePage).enabled);

@@ -49,6 +49,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSplitter>
 
 namespace kav {
 namespace {
@@ -102,6 +103,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     m_view->OnInitialUpdate(*this);
     if (m_rightView)
         m_rightView->OnInitialUpdate(*this);
+    ApplyLayoutLock();
 
     AddMarketCommands(m_commands, *this);
     AddChartCommands(m_commands, *this);
@@ -170,8 +172,7 @@ bool CQXChildFrame::IsRightColumnShown() const
 
 void CQXChildFrame::ShowRightColumn(bool show)
 {
-    if (m_rightView)
-        m_rightView->setVisible(show);
+    SetRightColumn(show ? 1 : 0);
 }
 
 void CQXChildFrame::RefreshPageData()
@@ -241,10 +242,42 @@ PageFrame* CQXChildFrame::OpenUserPage(const QString& name)
 
 void CQXChildFrame::TogglePageLock()
 {
-    m_pageEntry.noResize = !m_pageEntry.noResize;
+    m_pageEntry.noResize = IsLayoutLocked() ? 0 : 1;
     m_pageEntry.notOverwritable = !m_pageEntry.notOverwritable;
+    ApplyLayoutLock();
     ShowMessageBox(this, m_pageEntry.notOverwritable ? "关闭页面设置！" : "打开页面设置！", "提示",
                    {.icon = MessageIcon::Information});
+}
+
+int CQXChildFrame::SetRightColumn(int mode, int)
+{
+    if (!m_rightView || mode < 0 || mode > 2)
+        return 0;
+    if (mode != 2)
+        m_rightColumn = mode;
+    const bool shown = m_rightColumn != 0;
+    m_rightView->setVisible(shown);
+    return shown ? 1 : 0;
+}
+
+void CQXChildFrame::ApplyLayoutLock()
+{
+    // The page's splitters come and go with its layout: the frame holds every handle of its own still, made when
+    // it may. Locked pages are few, so the program's events pass through the frame only while one is locked.
+    if (IsLayoutLocked())
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool CQXChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick) {
+        if (auto* handle = qobject_cast<QSplitterHandle*>(watched); handle && isAncestorOf(handle))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CQXChildFrame::OnCommandRange(CommandId id)

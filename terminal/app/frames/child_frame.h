@@ -67,6 +67,13 @@ public:
 
     /// Locks the page's layout and file against changes, or unlocks them, and says which.
     void TogglePageLock();
+    /// Whether the page entry's "不允许改变窗口大小" is 1: the splitters of the page then ignore dragging.
+    bool IsLayoutLocked() const { return m_pageEntry.noResize == 1; }
+    /// The right-hand column of a chart page: 0 hides it, 1 shows it, 2 shows it as it was last set (shown at first).
+    /// The state it stands in then; 0 without the column.
+    int SetRightColumn(int mode, int value = 0);
+    /// The page entry's "自动缩放".
+    int GetAutoScale() const { return m_pageEntry.autoScale ? 1 : 0; }
     /// Asks for everything that the page shows, unless requests are held back.
     void RefreshPageData();
     void RefreshColors();
@@ -173,9 +180,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AddResearchReportCommands();
+    /// Holds the splitters of the page still while the layout is locked.
+    void ApplyLayoutLock();
 
     CMainFrame& m_mainFrame;
     CPageEntry m_pageEntry;
@@ -184,6 +194,7 @@ private:
     QString m_reportType;
     CommandId m_lastBlockCommand = 0;
     std::optional<StockRecord> m_currentStock;
+    int m_rightColumn = -1; ///< as SetRightColumn last set it; -1 not yet
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;
     CommandMap m_commands;
