@@ -2649,6 +2649,27 @@ TEST_F(Terminal, TheNoticesOfThePageAnswerByTheirCodeAndCollectWhatThePageAsks)
     EXPECT_EQ(file.Keys(style), written);
 }
 
+// The online help's item takes the name of the settings, set in by three blanks when Latin and two when Chinese; a
+// page whose title has no "-" is listed by its name, and one with it by its two parts.
+TEST_F(Terminal, TheOnlineHelpItemTakesItsNameAndTheWindowListSplitsTheTitles)
+{
+    const struct {
+        QString name;
+        QString text;
+    } names[] = {{"Help", "   Help"}, {"网上帮助中心", "  网上帮助中心"}};
+    for (const auto& [name, text] : names) {
+        ASSERT_TRUE(WriteProfileString("system", "网上帮助", name));
+        EXPECT_EQ(StateOf(Command::OnlineHelp).text, text);
+    }
+
+    const QString title = Page().GetTitle();
+    const MenuItems windows = StateOf(Command::WindowList).replacement.value();
+    ASSERT_EQ(windows.size(), 1u);
+    const qsizetype dash = title.indexOf('-');
+    EXPECT_EQ(windows[0].text.section('\t', 0, 0),
+              dash < 0 ? "1、" + Page().GetPageEntry().name : "1、[" + title.left(dash) + "]" + title.mid(dash + 1));
+}
+
 TEST_F(Terminal, ANewChartPageStandsBesideTheOthersAndTheLastStaysOpen)
 {
     Window().OpenStockByCode("600000");

@@ -165,6 +165,14 @@ void OpenOnlineHelp(CMainFrame& frame)
         ExecuteLinkSpec(*page, link, "网上帮助", section);
 }
 
+void OnUpdateOnlineHelp(CommandState& state)
+{
+    // The settings may rename the item; a Chinese name stands two blanks in, a Latin one three.
+    const QString name = GetProfileString("system", "网上帮助");
+    if (!name.isEmpty())
+        state.text = (name.front().unicode() >= 0x80 ? "  " : "   ") + name;
+}
+
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
 {
     commands.AddRange(
@@ -206,7 +214,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                    },
                                .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
     }
-    commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); }});
+    commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); }, .update = OnUpdateOnlineHelp});
     // The day's commentary of every source in one browser; the commentary window's page button sends this too.
     commands.Add(Command::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
     commands.Add(Command::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
