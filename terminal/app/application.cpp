@@ -141,10 +141,9 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     m_chores.Post([](std::stop_token) { LoadPinyinTable(); });
     CPublicData::InitUserBlocks(false);
     WireFolders();
+    // The first page gives the library the main window, registers the pages' hot keys and orders the wizard.
     if (!LoadFormulaLibrary())
         LogError(log_module::kProgram, "公式库无法载入");
-    GetPageConfig().RegisterPageHotKeys();
-    LoadKeyboardOrder();
 
     m_dispatcher = std::make_unique<AnswerDispatcher>(GetCommDataManager());
     m_storeLink = std::make_unique<LocalStoreLink>(

@@ -288,15 +288,6 @@ void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
     });
     // A changed information tree, or a new connection to the quote server, rebuilds the tree's pages.
     QObject::connect(&dispatcher, &AnswerDispatcher::InfoTreeChanged, &dispatcher, &RebuildInfoTreeBar);
-    // The research-report links are signed with the terminal's id and the quote server's time.
-    SetWebLinkHooks({.research = [link = QPointer(&dispatcher)](PageFrame& frame) {
-        if (auto* child = dynamic_cast<CQXChildFrame*>(&frame))
-            RequestServerTime(*child);
-        ResearchContext context{.clientId = GetClientId()};
-        if (link && link->ServerTime() > 0)
-            context.serverTime = QDateTime::fromSecsSinceEpoch(link->ServerTime());
-        return context;
-    }});
     SetHongKongDelayQuery([link = QPointer(&dispatcher)] { return link && link->HKQuoteDelay() != 0; });
     SetCodeTableQuery([link = QPointer(&dispatcher)] {
         return !link || (link->IsCodeTableReady(kMarketShanghai) && link->IsCodeTableReady(kMarketShenzhen));
@@ -306,7 +297,6 @@ void WireConnections(AnswerDispatcher& dispatcher, LocalStoreLink& store)
 void UnwireConnections()
 {
     SetLocalStore(nullptr);
-    SetWebLinkHooks({});
     SetHongKongDelayQuery({});
     SetCodeTableQuery({});
 }
@@ -472,7 +462,11 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
-    SetDataJobRunner([jobs = &frame.Jobs()](const DataJob& job) { return jobs->StartDataJob(job); });
+    // A data job is the page in front's to start, as the jobs report to it.
+    SetDataJobRunner([main = &frame](const DataJob& job) {
+        CQXChildFrame* page = main->Pages().GetActiveChildFrame();
+        return page ? page->StartBackgroundJob(job) : main->Jobs().StartDataJob(job);
+    });
     // An error goes to the prompt window while a page is open.
     SetErrorPromptSink([main = QPointer(&frame)](const QString& text) {
         if (!main || !main->Pages().GetActiveChildFrame())

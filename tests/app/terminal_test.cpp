@@ -47,6 +47,7 @@
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
@@ -131,6 +132,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -943,6 +945,93 @@ TEST_F(Terminal, ServiceKindWordsAreKnownWithoutCase)
                                                  {"exe", 0}, {"express", 0}, {"", 0}};
     for (const auto& [word, kind] : cases)
         EXPECT_EQ(ParseLinkKind(word), kind) << word;
+}
+
+// The web menus run from 42301 to 42414: the frame takes every number of them, whether or not it does something. A
+// research report is for the code given when it has six characters, else for the stock of the page.
+TEST_F(Terminal, TheWebMenusRangeIsTheFramesAndAResearchReportTakesOnlyASixCharacterCode)
+{
+    SetWebPageMaker([](QWidget*) { return nullptr; });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    ASSERT_TRUE(WriteProfileString("网站地址", "报告页", "http://127.0.0.1:8080"));
+    CQXChildFrame& report = Page();
+    ASSERT_TRUE(report.GetCurrentStock());
+    const QString ownCode = report.GetCurrentStock()->stockCode.GetCode();
+    EXPECT_FALSE(report.OnWebLinkCommand(42300));
+    for (const CommandId nothing : {42324, 42326, 42335, 42361, 42383, 42396, 42410, 42412, 42414}) {
+        EXPECT_TRUE(report.OnWebLinkCommand(nothing)) << nothing;
+        EXPECT_EQ(&Page(), &report) << nothing;
+    }
+    EXPECT_FALSE(report.OnWebLinkCommand(42415));
+
+    const auto shownCode = [this] {
+        auto* browser = dynamic_cast<CViewInfo*>(&View());
+        QLineEdit* address = browser ? browser->findChild<QLineEdit*>() : nullptr;
+        const QString text = address ? address->text() : QString();
+        EXPECT_TRUE(text.startsWith("http://127.0.0.1:8080/report/frame.aspx?type=")) << text.toStdString();
+        EXPECT_TRUE(text.contains("&client_id=" + GetClientIdBstr() + "&aCode=")) << text.toStdString();
+        return text.section("&code=", 1).section('&', 0, 0);
+    };
+    const struct {
+        QString given;
+        QString shown;
+    } codes[] = {{"1A0001", "1A0001"}, {"12345", ownCode}, {"1234567", ownCode}, {"", ownCode}};
+    for (const auto& [given, shown] : codes) {
+        report.OpenResearchReport("yjyc", given);
+        EXPECT_EQ(shownCode(), SubstituteReportCode(shown)) << given.toStdString();
+    }
+    // The index's valuation is for the index, the other reports for the page's stock; the frame keeps the type.
+    Window().Pages().Activate(report);
+    Window().RouteCommand(42395);
+    EXPECT_EQ(shownCode(), SubstituteReportCode("1A0001"));
+    EXPECT_EQ(report.GetReportType(), "zlmx");
+    Window().Pages().Activate(report);
+    Window().RouteCommand(42390);
+    EXPECT_EQ(shownCode(), SubstituteReportCode(ownCode));
+    EXPECT_EQ(report.GetReportType(), "xjpd");
+}
+
+// A decision line asked for on a page without a chart first turns the page to one and then comes again through the
+// main window, to the chart that is in front by then.
+TEST_F(Terminal, ADecisionLineOnAReportComesAgainToTheChartThatTheReportTurnsTo)
+{
+    ASSERT_FALSE(View().GetTechAnalysis());
+    ASSERT_TRUE(Page().GetCurrentStock());
+    CQXChildFrame& report = Page();
+    const StockCode stock = Page().GetCurrentStock()->stockCode;
+    ASSERT_NE(stock.GetTrimmedCode(), "1A0001");
+    Window().RouteCommand(42346);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_EQ(Page().GetCurrentStock()->stockCode, stock);
+    EXPECT_TRUE(View().GetTechAnalysis()->HasMainRegionFormula("个股趋势参考线", FormulaKind::KColor));
+
+    Window().Pages().Activate(report);
+    ASSERT_FALSE(View().GetTechAnalysis());
+    Window().RouteCommand(42336);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_EQ(StockShown(), "1A0001");
+    EXPECT_TRUE(View().GetTechAnalysis()->HasMainRegionFormula("大盘趋势参考线", FormulaKind::KColor));
+}
+
+// The save of the research menu writes the page in front and closes it, while it is not the last page.
+TEST_F(Terminal, TheResearchMenusSaveWritesThePageInFrontAndClosesItWhileAnotherIsOpen)
+{
+    ASSERT_EQ(PageCount(), 1u);
+    const QString path = SaveAs("研究页面");
+    ASSERT_TRUE(RemoveFile(path));
+    Window().RouteCommand(Command::SaveActivePage);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(PageCount(), 1u);
+
+    CQXChildFrame& saved = Page();
+    ASSERT_TRUE(Window().Pages().FindViewById(ViewId::TechAnalysis, true));
+    ASSERT_EQ(PageCount(), 2u);
+    Window().Pages().Activate(saved);
+    Window().RouteCommand(Command::SaveActivePage);
+    EXPECT_TRUE(QFile::exists(path));
+    ProcessEvents();
+    EXPECT_EQ(PageCount(), 1u);
+    EXPECT_NE(Page().GetPageEntry().name, "研究页面");
 }
 
 TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
@@ -1950,6 +2039,71 @@ TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
     EXPECT_TRUE(request.startsWith("GET /batch.login.php?action=logout")) << request.constData();
 }
 
+// The right column of a chart page: shown at first, and the mode 2 puts back what was set last.
+TEST_F(Terminal, TheRightColumnComesBackAsItWasSetLast)
+{
+    EXPECT_EQ(Page().SetRightColumn(1), 0); // the report has no right column
+    CQXChildFrame* chart = Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "右栏"});
+    ASSERT_TRUE(chart && chart->GetRightView());
+    const struct {
+        int mode;
+        int state;
+    } steps[] = {{2, 1}, {0, 0}, {2, 0}, {1, 1}, {1, 1}, {2, 1}, {3, 0}};
+    for (const auto& [mode, state] : steps) {
+        EXPECT_EQ(chart->SetRightColumn(mode), state) << mode;
+        if (mode <= 2)
+            EXPECT_EQ(chart->IsRightColumnShown(), state == 1) << mode;
+    }
+}
+
+// A page of group 2 opens as it is named; another group's page gives way to the first page of its group that is meant
+// for the stock.
+TEST_F(Terminal, APageOfGroupTwoOpensAsItIsNamed)
+{
+    const IniFile config(GetPageConfig().GetPath());
+    for (const QString& name : {QString("甲"), QString("乙"), QString("丙")}) {
+        ASSERT_TRUE(config.Set(name, "页面ID", "-1"));
+        ASSERT_TRUE(config.Set(name, "打开代码", name == "丙" ? "600000" : ""));
+        ASSERT_TRUE(config.Set(name, "打开类型", "32768")); // the forex market only
+    }
+    ASSERT_TRUE(config.Set("甲", "所属组别", "2"));
+    ASSERT_TRUE(config.Set("乙", "所属组别", "21"));
+    ASSERT_TRUE(config.Set("丙", "所属组别", "21"));
+    const StockCode stock(kMarketShanghai | 1, "600000");
+    EXPECT_EQ(ResolvePageForStock("甲", stock), "甲");
+    EXPECT_EQ(ResolvePageForStock("乙", stock), "丙");
+    EXPECT_EQ(ResolvePageForStock("乙", StockCode()), "乙");
+    EXPECT_EQ(ResolvePageForStock("无此页", stock), "无此页");
+}
+
+// Only the value 1 of "不允许改变窗口大小" locks a page's layout: its splitters then take no drag.
+TEST_F(Terminal, OnlyTheValueOneLocksThePagesLayout)
+{
+    for (const int value : {0, 1, 2}) {
+        CPageEntry entry{.viewId = ViewId::TechAnalysis, .name = QString("锁定%1").arg(value)};
+        entry.noResize = value;
+        CQXChildFrame* frame = Window().Pages().OpenNewPage(entry);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->IsLayoutLocked(), value == 1) << value;
+        // A splitter that the page's layout makes after the frame opened.
+        auto* splitter = new QSplitter(frame);
+        splitter->addWidget(new QWidget);
+        splitter->addWidget(new QWidget);
+        splitter->setGeometry(0, 0, 400, 100);
+        splitter->setSizes({200, 200});
+        splitter->show();
+        QApplication::processEvents();
+        const QList<int> before = splitter->sizes();
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(handle, middle + QPoint(60, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(60, 0));
+        EXPECT_EQ(splitter->sizes() == before, value == 1) << value;
+        delete splitter;
+    }
+}
+
 TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
 {
     Window().OpenStockByCode("600000");
@@ -1960,7 +2114,7 @@ TEST_F(Terminal, ControlAltShiftEnterLocksAndUnlocksAPage)
         test::ModalAnswerer user(DialogResult::Ok);
         QTest::keyClick(&Window(), Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
         EXPECT_EQ(user.Texts().value(0), text);
-        EXPECT_EQ(Page().GetPageEntry().noResize, !savable);
+        EXPECT_EQ(Page().IsLayoutLocked(), !savable);
         EXPECT_EQ(Page().GetPageEntry().notOverwritable, !savable);
         // 保存 stays offered: a locked page keeps its file and writes its hot key only.
         EXPECT_TRUE(StateOf(Command::SavePage).enabled);
@@ -2341,6 +2495,179 @@ TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
     Press(Qt::Key_P);
     EXPECT_NE(QApplication::focusWidget(), chart);
     Press(Qt::Key_Escape);
+}
+
+// What the page leaves of a character opens the keyboard wizard, except the keys that pages keep for themselves and
+// what comes with a modifier.
+TEST_F(Terminal, TheFrameOpensTheWizardForEveryCharacterButThePagesOwnKeys)
+{
+    const struct {
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } keys[] = {{"+", {}, false},
+                {"-", {}, false},
+                {"*", {}, false},
+                {".", {}, false},
+                {"/", {}, false},
+                {"\r", {}, false},
+                {"\b", {}, false},
+                {"\t", {}, false},
+                {"\x1b", {}, false},
+                {",", {}, true},
+                {"6", {}, true},
+                {"a", Qt::AltModifier, false},
+                {"6", Qt::KeypadModifier, true}};
+    for (const auto& [text, modifiers, opens] : keys) {
+        const QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(Page().ChildFrameOnChar(text, modifiers), opens) << text.toStdString();
+        if (!opens)
+            EXPECT_EQ(QApplication::focusWidget(), focus) << text.toStdString();
+        else if (QApplication::focusWidget() != focus)
+            Press(Qt::Key_Escape);
+    }
+}
+
+// The download module's notices reload what came and order the wizard's markets again; other codes do nothing.
+TEST_F(Terminal, TheDownloadNoticesReloadWhatCameAndOrderTheWizardsMarketsAgain)
+{
+    const IniFile file(GetSettingFile("KeyboardOrder.ini"));
+    const QString style = GetPublicData()->Style().GetCurrentStyleName();
+    const QStringList written = file.Keys(style);
+    ASSERT_FALSE(written.isEmpty());
+    for (const int code : {2, 4}) {
+        file.RemoveSection(style);
+        EXPECT_EQ(Page().OnDownloadNotify(code, {}), 0);
+        EXPECT_EQ(file.Keys(style), written) << code;
+    }
+    file.RemoveSection(style);
+    for (const int code : {0, 1, 3, 5, 6, 7, 1000})
+        EXPECT_EQ(Page().OnDownloadNotify(code, {}), 0) << code;
+    EXPECT_TRUE(file.Keys(style).isEmpty());
+}
+
+// A background job reports to the page in front: the begin answers the busy flag that the job polls, the counts show
+// in the dialog, and a second job while one runs only asks whether to stop the first.
+TEST_F(Terminal, AJobsReportsGoToThePageInFrontAndASecondJobOnlyOffersToStopTheFirst)
+{
+    const qintptr flag = Page().OnDownloadDataMsg(2, {.status = 0});
+    ASSERT_NE(flag, 0);
+    const auto* busy = reinterpret_cast<const std::atomic<int>*>(flag);
+    EXPECT_EQ(busy->load(), 1);
+    CProgressDlg* dialog = Window().Jobs().Dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->GetText(), "准备...");
+    Page().OnDownloadDataMsg(2, {.status = 1});
+    EXPECT_EQ(dialog->GetText(), "进行中...");
+    Page().OnDownloadDataMsg(2, {.status = 5, .total = 10, .done = 3});
+    EXPECT_EQ(dialog->GetText(), "进行中: 3 / 10");
+    {
+        test::ModalAnswerer user;
+        user.Do<CMessageBox>([](CMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "提示：");
+            box.done(int(DialogResult::Yes));
+        });
+        const DataJob job = DayDataPackage{};
+        EXPECT_EQ(Page().OnDownloadDataMsg(4, {.job = &job}), 0);
+    }
+    EXPECT_EQ(busy->load(), 0);
+    EXPECT_EQ(Page().OnDownloadDataMsg(4, {}), 0);
+    EXPECT_EQ(Page().OnDownloadDataMsg(6, {}), 0);
+    Page().OnDownloadDataMsg(2, {.status = 2});
+    EXPECT_FALSE(Window().Jobs().Dialog());
+}
+
+// The market commands of the block menus are for the report page when an information page is in front; the frame
+// remembers the last block command either way.
+TEST_F(Terminal, AnInformationPageLeavesTheMarketCommandsToTheReportPage)
+{
+    CQXChildFrame* info = Window().Pages().FindViewById(ViewId::Information, true);
+    ASSERT_TRUE(info);
+    ASSERT_EQ(&Page(), info);
+    ASSERT_TRUE(info->ExecuteCommand(Command::FirstDomesticMarket));
+    EXPECT_EQ(info->GetLastBlockCommand(), Command::FirstDomesticMarket);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    EXPECT_NE(&Page(), info);
+    EXPECT_EQ(info->GetFrameViewId(), ViewId::Information);
+    // The finance figures' range: the others of it do nothing, and are taken.
+    EXPECT_TRUE(Page().ExecuteCommand(Command::FinanceFigures + 3));
+
+    CPageEntry entry;
+    EXPECT_EQ(info->GetPageTitle(entry), 1);
+    EXPECT_EQ(entry.viewId, ViewId::Information);
+    EXPECT_EQ(entry.name, ViewIdToPageTypeName(ViewId::Information));
+}
+
+// The system stock pool asks the server to fill its block and opens the block's page.
+TEST_F(Terminal, TheSystemStockPoolOpensThePageOfItsBlock)
+{
+    Window().RouteCommand(Command::SystemStockPool);
+    EXPECT_EQ(View().GetPageParam().GetKeyText(), "系统股票池");
+}
+
+// Another frame's chart page is handed the stock of a page and comes back as the result; the chart page itself gets
+// nothing back.
+TEST_F(Terminal, TheOtherFramesChartPageTakesTheStockOfThePage)
+{
+    CQXChildFrame& report = Page();
+    ASSERT_TRUE(report.GetCurrentStock());
+    const StockCode stock = report.GetCurrentStock()->stockCode;
+    CViewCutPage* chart = report.ActivateOtherFrameView();
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(chart->GetCurrentStock());
+    EXPECT_EQ(chart->GetCurrentStock()->stockCode, stock);
+    CQXChildFrame* tech = Window().Pages().FindViewById(ViewId::TechAnalysis, false);
+    ASSERT_TRUE(tech);
+    EXPECT_EQ(tech->ActivateOtherFrameView(), nullptr);
+}
+
+// The notices that other modules send a page: a table of what each answers, and the request collection that the
+// refreshes send.
+TEST_F(Terminal, TheNoticesOfThePageAnswerByTheirCodeAndCollectWhatThePageAsks)
+{
+    const struct {
+        int code;
+        MainHostNotice notice;
+        int answer;
+    } notices[] = {{-1, {}, 0}, {0, {}, 1},   {3, {}, 0},    {5, {}, 0},
+                   {6, {}, 0},  {103, {}, 0}, {111, {}, -1}, {111, {.hasData = true}, 0},
+                   {150, {}, 0}};
+    for (const auto& [code, notice, answer] : notices)
+        EXPECT_EQ(Page().OnGetMainHost(code, notice), answer) << code;
+
+    RequestCycle cycle = RequestCycle::Next();
+    const int stocks = Page().CollectPageRequests(cycle);
+    EXPECT_FALSE(cycle.packets.empty());
+    EXPECT_EQ(stocks, int(cycle.stocks.size()));
+    EXPECT_GT(stocks, 0);
+
+    const IniFile file(GetSettingFile("KeyboardOrder.ini"));
+    const QString style = GetPublicData()->Style().GetCurrentStyleName();
+    const QStringList written = file.Keys(style);
+    file.RemoveSection(style);
+    EXPECT_EQ(Page().OnGetMainHost(101), 0);
+    EXPECT_EQ(file.Keys(style), written);
+}
+
+// The online help's item takes the name of the settings, set in by three blanks when Latin and two when Chinese; a
+// page whose title has no "-" is listed by its name, and one with it by its two parts.
+TEST_F(Terminal, TheOnlineHelpItemTakesItsNameAndTheWindowListSplitsTheTitles)
+{
+    const struct {
+        QString name;
+        QString text;
+    } names[] = {{"Help", "   Help"}, {"网上帮助中心", "  网上帮助中心"}};
+    for (const auto& [name, text] : names) {
+        ASSERT_TRUE(WriteProfileString("system", "网上帮助", name));
+        EXPECT_EQ(StateOf(Command::OnlineHelp).text, text);
+    }
+
+    const QString title = Page().GetTitle();
+    const MenuItems windows = StateOf(Command::WindowList).replacement.value();
+    ASSERT_EQ(windows.size(), 1u);
+    const qsizetype dash = title.indexOf('-');
+    EXPECT_EQ(windows[0].text.section('\t', 0, 0),
+              dash < 0 ? "1、" + Page().GetPageEntry().name : "1、[" + title.left(dash) + "]" + title.mid(dash + 1));
 }
 
 TEST_F(Terminal, ANewChartPageStandsBesideTheOthersAndTheLastStaysOpen)
@@ -3046,11 +3373,16 @@ TEST_F(Terminal, TheKeyboardOrderIsWrittenOnceAndThenFollowed)
         first.push_back(MarketType(key.toUInt(nullptr, 16)));
     EXPECT_EQ(BuildKeyboardOrder(), first); // a second run follows the file and adds nothing
 
+    // A key of the file takes its place; the item made at that place has none of its own, and comes after the
+    // others that have none.
     file.RemoveSection(style);
     file.Set(style, "1201", "深证A股");
-    std::erase(first, MarketType(0x1201));
-    first.insert(first.begin(), 0x1201);
-    EXPECT_EQ(BuildKeyboardOrder(), first);
+    ASSERT_NE(first.front(), MarketType(0x1201));
+    std::vector<MarketType> expected{0x1201};
+    std::ranges::copy_if(std::span(first).subspan(1), std::back_inserter(expected),
+                         [](MarketType type) { return type != 0x1201; });
+    expected.push_back(first.front());
+    EXPECT_EQ(BuildKeyboardOrder(), expected);
     EXPECT_EQ(file.Keys(style).size(), std::ssize(first));
 }
 

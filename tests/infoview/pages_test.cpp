@@ -8,6 +8,7 @@
 #include "foundation/codes/stock_index_file.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_dialogs.h"
@@ -593,6 +594,32 @@ TEST_F(InfoPages, AToolBarButtonOpensItsOwnLinkInTheBrowserPage)
     QLineEdit* address = browser->findChild<QLineEdit*>();
     ASSERT_TRUE(address);
     EXPECT_EQ(address->text(), "http://bar.example/f10");
+}
+
+// The research button opens the link of its place on the tool bar; without one, the research service's start page.
+TEST_F(InfoPages, TheResearchButtonWithoutALinkOfItsOwnOpensTheResearchStartPage)
+{
+    const ScopedHook positions(SetToolBarPositionQuery, [](int command) -> std::optional<int> {
+        return command == 42322 ? std::optional(1) : std::nullopt;
+    });
+    WriteProfileString("网站地址", "研究报告1", "rsch.example");
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    const auto shown = [&] {
+        EXPECT_TRUE(commands.ExecuteCommand(42322));
+        auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+        QLineEdit* address = browser ? browser->findChild<QLineEdit*>() : nullptr;
+        return address ? address->text() : QString();
+    };
+    const QString start = "http://rsch.example/rsch/pyra.aspx?key=b19e07a4d36f28c5e0a7b4d9f1c3e6a2";
+    const IniFile links(GetSettingFile("SollenStar.ini"));
+    ASSERT_TRUE(links.Set("工具条链接", "2", ""));
+    EXPECT_EQ(shown(), start);
+    ASSERT_TRUE(links.Set("工具条链接", "2", "http://own.example/"));
+    EXPECT_EQ(shown(), "http://own.example/");
+    const ScopedHook none(SetToolBarPositionQuery, [](int) -> std::optional<int> { return std::nullopt; });
+    EXPECT_EQ(shown(), start);
 }
 
 // The button's own link does not depend on the stock in front; without one, an index hears that it has no F10 page.

@@ -1,6 +1,8 @@
 // The menu 预警系统: the switches, settings and lists of the market radar and the condition alarm.
 #include "app/calc/compile_data.h"
 #include "app/commands/frame_commands.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
 #include "foundation/commands/command_id.h"
 #include "watch/alarms/alarm_windows.h"
@@ -28,6 +30,13 @@ void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::ConditionAlarmList,
                  {.run = [&frame] { frame.CompileData().Alarms().ShowConditionAlarms(true); }});
     commands.Add(Command::ShortTermMonitor, {.run = [&frame] { ShowShortWizard(&frame); }});
+    // The pool is a block that the server fills through a screening of its name; its page opens meanwhile, and
+    // offline it shows what the block holds.
+    commands.Add(Command::SystemStockPool, {.run = [&frame] {
+                     SendScreeningRequest(kSystemStockPool, Command::SystemStockPool);
+                     if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
+                         page->OnCompileDragData(DragKind::BlockName, DragDataInfo::ForText(kSystemStockPool));
+                 }});
     // One screening window for the program; a second command while it is open does nothing.
     commands.Add(Command::ServerScreening, {.run = [&frame] {
                      if (g_serverScreening)

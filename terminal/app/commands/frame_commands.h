@@ -13,6 +13,7 @@ class AnswerDispatcher;
 class CCommConnection;
 class CMainFrame;
 class CommandMap;
+struct CommandState;
 class CQXChildFrame;
 
 // Those that act on one page.
@@ -32,6 +33,8 @@ void OpenForumPage();
 /// The online help: the information tree's link "网上帮助", else the one that [system] "网上帮助" names, else the
 /// program's help address; run as a link of the page in front.
 void OpenOnlineHelp(CMainFrame& frame);
+/// The text of its item: the name that [system] "网上帮助" gives, set in by two or three blanks.
+void OnUpdateOnlineHelp(CommandState& state);
 /// A report that is turning its pages by itself goes on at the interval now set.
 void RestartReportPaging(CQXChildFrame& frame);
 /// With the program's page-turning switch on, the page in front turns its pages: a chart by its own timer, a report by

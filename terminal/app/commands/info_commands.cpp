@@ -165,6 +165,14 @@ void OpenOnlineHelp(CMainFrame& frame)
         ExecuteLinkSpec(*page, link, "网上帮助", section);
 }
 
+void OnUpdateOnlineHelp(CommandState& state)
+{
+    // The settings may rename the item; a Chinese name stands two blanks in, a Latin one three.
+    const QString name = GetProfileString("system", "网上帮助");
+    if (!name.isEmpty())
+        state.text = (name.front().unicode() >= 0x80 ? "  " : "   ") + name;
+}
+
 void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
 {
     commands.AddRange(
@@ -206,7 +214,7 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                    },
                                .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
     }
-    commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); }});
+    commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); }, .update = OnUpdateOnlineHelp});
     // The day's commentary of every source in one browser; the commentary window's page button sends this too.
     commands.Add(Command::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
     commands.Add(Command::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
@@ -239,15 +247,6 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
             else
                 StartUpdater(&frame);
         }});
-    // The save of the information menu: the page in front, while another page is open beside it.
-    commands.Add(Command::SaveActivePage, {.run = [&frame] {
-                     CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
-                     if (page && frame.Pages().Frames().size() > 1 && page->IsSavable()) {
-                         if (const Status saved = SavePage(*page, page->GetPageEntry()); !saved)
-                             ShowMessageBox(&frame, "页面保存失败：" + saved.Reason(), "提示",
-                                            {.icon = MessageIcon::Warning});
-                     }
-                 }});
     commands.Add(Command::Forum, {.run = [] { OpenForumPage(); }});
     // Every number of the information menu that is no item of its own names an entry of the information tree,
     // counted from 28514 over all its sections; an entry that is not there does nothing.

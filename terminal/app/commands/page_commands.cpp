@@ -61,10 +61,12 @@ void AddWindowList(CommandMap& commands, CQXDocManager& pages)
 {
     const auto texts = [&pages] {
         QStringList lines;
+        // A title of two parts joined by "-" shows the first in brackets; one without "-" is the page's name.
         for (const CQXChildFrame* page : pages.Frames()) {
-            const QString& name = page->GetPageEntry().name;
-            const QString& subject = page->GetPageTitle();
-            lines += QString::number(lines.size() + 1) + "、" + (subject.isEmpty() ? name : '[' + name + ']' + subject);
+            const QString title = page->GetTitle();
+            const qsizetype dash = title.indexOf('-');
+            lines += QString::number(lines.size() + 1) + "、" +
+                     (dash < 0 ? page->GetPageEntry().name : '[' + title.left(dash) + ']' + title.mid(dash + 1));
         }
         return lines;
     };

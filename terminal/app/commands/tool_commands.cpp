@@ -2,6 +2,7 @@
 #include "app/commands/frame_commands.h"
 #include "app/commands/help_download.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
 #include "app/startup/update_check.h"
 #include "app/windows/about_box.h"
@@ -12,13 +13,18 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/dialogs/field_group_dialog.h"
+#include "grid/table/grid_table.h"
 #include "platform/gui/desktop.h"
+#include "reports/table_window.h"
 #include "uikit/dialogs/module_version.h"
 #include "uikit/library/compile_library.h"
 #include "views/page/cut_page.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -84,6 +90,25 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::FindFormula, {.run = open(ExpressKind::FindFormula)});
 }
 
+/// The pointer that asks for help. With Shift, the element under the cursor shows its help at once: the page's
+/// grid, or the page, hears a click there.
+void ToggleHelpPointer(CMainFrame& frame)
+{
+    GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode));
+    if (!(QApplication::keyboardModifiers() & Qt::ShiftModifier) || !HasOption(Option::HelpMode))
+        return;
+    const CQXChildFrame* page = frame.Pages().GetActiveChildFrame();
+    CViewCutPage* view = page ? page->GetCurrentCutPage() : nullptr;
+    if (!view)
+        return;
+    const CTableBaseWnd* table = view->GetTableBaseWnd();
+    QWidget* target = table && table->GetActiveGrid() ? static_cast<QWidget*>(table->GetActiveGrid()) : view;
+    const QPoint global = QCursor::pos();
+    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(global), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
 } // namespace
 
 void AddToolCommands(CommandMap& commands, CMainFrame& frame)
@@ -103,9 +128,8 @@ void AddToolCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::CheckUpdateSilently, {.run = [&frame] { CheckProgramUpdate(&frame, false); }});
     commands.Add(Command::CheckUpdate, {.run = [&frame] { frame.UpdateCheck().Start(); },
                                         .enabled = [&frame] { return !frame.UpdateCheck().IsWaiting(); }});
-    commands.Add(Command::ContextHelp,
-                 {.run = [] { GetPublicData()->SetOption(Option::HelpMode, !HasOption(Option::HelpMode)); },
-                  .checked = [] { return HasOption(Option::HelpMode); }});
+    commands.Add(Command::ContextHelp, {.run = [&frame] { ToggleHelpPointer(frame); },
+                                        .checked = [] { return HasOption(Option::HelpMode); }});
 
     commands.Add(Command::HelpTopics, {.run = [&frame] { ShowHelpTopics(frame); }});
     commands.Add(Command::SendFeedback,

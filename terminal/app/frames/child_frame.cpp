@@ -1,28 +1,46 @@
 #include "app/frames/child_frame.h"
 
+#include "infoservice/service/grade_wizard.h"
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
+#include "infoview/pages/view_info.h"
+#include "infoview/web/web_links.h"
 
+#include "app/calc/background_jobs.h"
+#include "app/calc/compile_data.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
+#include "app/pages/keyboard_order.h"
+#include "app/pages/page_file.h"
 #include "app/pages/quick_pages.h"
 #include "bars/frame_bars.h"
 #include "bars/status/status_bar.h"
 #include "chart/cost/cost_distribution.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "dialogs/tools/broker_list_dialog.h"
+#include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
+#include "drawbase/view/request_cycle.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/finance/ex_rights.h"
+#include "foundation/finance/finance_data.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/system/run_log.h"
+#include "platform/gbk.h"
 #include "platform/gui/desktop.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/compile_library.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
+#include "views/page/page_switcher.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -31,23 +49,38 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSplitter>
 
 namespace kav {
 namespace {
 
-bool OpensKeyboardWizard(const QKeyEvent& event)
-{
-    static const QString kPageKeys = "*+-./";
-    const QString text = event.text();
-    return !(event.modifiers() & ~Qt::KeypadModifier) && text.size() == 1 && text[0].isPrint() &&
-           !kPageKeys.contains(text);
-}
+constexpr CommandId kLastFinanceCommand = Command::FinanceFigures + 6;
+/// "无" of the block menus.
+constexpr CommandId kNothingBlockCommand = Command::FirstBlockToAdd - 1;
+/// The market and block commands that an information page leaves to the report page.
+constexpr std::pair<CommandId, CommandId> kReportPageRanges[] = {
+    {Command::FirstFuturesMarket, Command::FirstDomesticMarket - 1},
+    {Command::FirstDomesticMarket, Command::LastSpecialClass},
+    {Command::FirstComposite, Command::ServerScreening - 1},
+    {Command::FirstSecondFuturesMarket, Command::LastSecondFuturesMarket},
+    {Command::FirstSecondDomesticMarket, Command::LastSecondDomesticMarket},
+    {Command::FirstRanking, Command::LastRanking}};
+
+struct ResearchReportCommand {
+    CommandId command;
+    const char* type;
+    const char* code; ///< empty: the page's stock
+};
+constexpr ResearchReportCommand kResearchReports[] = {
+    {42388, "yjyc", ""}, {42389, "zljk", ""}, {42390, "xjpd", ""}, {42391, "zlmx", ""}, {42395, "zlmx", "1A0001"}};
 
 } // namespace
 
 CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CViewCutPage* view)
     : m_mainFrame(mainFrame), m_pageEntry(entry), m_view(view)
 {
+    // The first page of the main window: the frame is not among its pages yet.
+    const bool first = m_mainFrame.Pages().Frames().empty();
     InitOnFirstFrame(*this);
     // Without a stored block the cost distribution keeps the settings it has.
     LoadMoveCostData();
@@ -70,6 +103,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     m_view->OnInitialUpdate(*this);
     if (m_rightView)
         m_rightView->OnInitialUpdate(*this);
+    ApplyLayoutLock();
 
     AddMarketCommands(m_commands, *this);
     AddChartCommands(m_commands, *this);
@@ -79,6 +113,9 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     AddFrameRangeCommands(m_commands, *this);
     AddInfoPageCommands(m_commands, *this);
     AddTemplatePageCommand(m_commands, *this);
+    AddResearchReportCommands();
+    if (first)
+        OnGetMainHost(0);
     m_commands.Add(Command::WriteVersionList, {.run = [this] {
                        const QString path = WriteProgramVersionList(ProgramFileFolders());
                        if (!path.isEmpty())
@@ -135,8 +172,7 @@ bool CQXChildFrame::IsRightColumnShown() const
 
 void CQXChildFrame::ShowRightColumn(bool show)
 {
-    if (m_rightView)
-        m_rightView->setVisible(show);
+    SetRightColumn(show ? 1 : 0);
 }
 
 void CQXChildFrame::RefreshPageData()
@@ -164,7 +200,7 @@ void CQXChildFrame::RefreshColors()
 void CQXChildFrame::AddHostRequests(RequestCycle& cycle)
 {
     // The short-term monitor's pushes live as long as the page's: each cycle cancels the old registrations.
-    AddShortWizardRegistration(cycle);
+    CollectPushRequests(cycle);
 }
 
 void CQXChildFrame::RequestInfoByWeb(QByteArrayView packet)
@@ -206,10 +242,42 @@ PageFrame* CQXChildFrame::OpenUserPage(const QString& name)
 
 void CQXChildFrame::TogglePageLock()
 {
-    m_pageEntry.noResize = !m_pageEntry.noResize;
+    m_pageEntry.noResize = IsLayoutLocked() ? 0 : 1;
     m_pageEntry.notOverwritable = !m_pageEntry.notOverwritable;
+    ApplyLayoutLock();
     ShowMessageBox(this, m_pageEntry.notOverwritable ? "关闭页面设置！" : "打开页面设置！", "提示",
                    {.icon = MessageIcon::Information});
+}
+
+int CQXChildFrame::SetRightColumn(int mode, int)
+{
+    if (!m_rightView || mode < 0 || mode > 2)
+        return 0;
+    if (mode != 2)
+        m_rightColumn = mode;
+    const bool shown = m_rightColumn != 0;
+    m_rightView->setVisible(shown);
+    return shown ? 1 : 0;
+}
+
+void CQXChildFrame::ApplyLayoutLock()
+{
+    // The page's splitters come and go with its layout: the frame holds every handle of its own still, made when
+    // it may. Locked pages are few, so the program's events pass through the frame only while one is locked.
+    if (IsLayoutLocked())
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool CQXChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick) {
+        if (auto* handle = qobject_cast<QSplitterHandle*>(watched); handle && isAncestorOf(handle))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CQXChildFrame::OnCommandRange(CommandId id)
@@ -222,11 +290,118 @@ bool CQXChildFrame::ExecuteCommand(CommandId id)
 {
     if (id >= Command::FirstChildFrameCommand && id <= Command::LastChildFrameCommand)
         return OnCommandRange(id);
+    if (id >= Command::FirstBlockCommand && id <= Command::LastBlockCommand)
+        return OnBlockCommand(id);
+    if (id >= Command::FirstTechCommand && id <= Command::LastTechCommand)
+        return OnPageCommand28464(id);
+    if (id >= Command::FinanceFigures && id <= kLastFinanceCommand)
+        return OnCommand30648(id);
+    return m_view->ExecuteCommand(id) || OnWebLinkCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnWebLinkCommand(CommandId id)
+{
+    if (id < Command::FirstNewsPage || id > Command::LastWebLinkCommand)
+        return false;
+    m_commands.ExecuteCommand(id);
+    return true;
+}
+
+void CQXChildFrame::AddResearchReportCommands()
+{
+    // The save of the research menu: the page in front is saved and closes, while it is not the last one.
+    m_commands.Add(
+        Command::SaveActivePage, {.run = [this] {
+            CQXChildFrame* page = m_mainFrame.Pages().GetActiveChildFrame();
+            if (page && m_mainFrame.Pages().IsClosingAllOrSeveralWindows()) {
+                // A failed save is in the run log already; the page closes all the same.
+                if (const Status closed = SavePage(*page, page->GetPageEntry(), PageSaveMode::ReplaceAndClose); !closed)
+                    LogError(log_module::kProgram, "保存页面:" + closed.Reason());
+            }
+        }});
+    for (const ResearchReportCommand& report : kResearchReports) {
+        m_commands.Add(report.command, {.run = [this, report] {
+                           m_reportType = report.type;
+                           OpenResearchReport(m_reportType, report.code);
+                       }});
+    }
+}
+
+void CQXChildFrame::OpenResearchReport(const QString& type, const QString& code)
+{
+    const StockRecord* stock = m_view->GetCurrentStock();
+    const QString text = code.size() == 6 ? code : stock ? stock->stockCode.GetCode() : QString();
+    if (text.isEmpty())
+        return;
+    // The answer only refreshes the time that the next report is signed with.
+    RequestServerTime(*this);
+    ResearchContext context{.clientId = GetClientIdBstr()};
+    if (const qint64 time = m_mainFrame.Dispatcher().ServerTime(); time != 0)
+        context.serverTime = QDateTime::fromSecsSinceEpoch(time);
+    OpenWebAddress(*this, BuildResearchReportAddress(type, text, context));
+}
+
+bool CQXChildFrame::OnBlockCommand(CommandId id)
+{
+    m_lastBlockCommand = id;
+    if (id == kNothingBlockCommand)
+        return true;
+    CViewCutPage* page = m_view;
+    if (dynamic_cast<CViewInfo*>(page) && std::ranges::any_of(kReportPageRanges, [id](const auto& range) {
+            return id >= range.first && id <= range.second;
+        })) {
+        PageFrame* report = GetViewById(ViewId::Report, true);
+        page = report ? report->GetCurrentCutPage() : nullptr;
+        if (!page)
+            return true;
+        if (report != this)
+            return page->ExecuteCommand(id);
+    }
+    return page->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnUpdateBlockCommand(CommandState& state)
+{
+    return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
+}
+
+bool CQXChildFrame::OnPageCommand28464(CommandId id)
+{
     return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnCommand30648(CommandId id)
+{
+    if (id == Command::FinanceFigures)
+        m_view->ExecuteCommand(id);
+    return true;
+}
+
+CViewCutPage* CQXChildFrame::ActivateOtherFrameView(const CViewCutPage* page)
+{
+    const CViewCutPage* source = page ? page : m_view;
+    const StockRecord* stock = source ? source->GetCurrentStock() : nullptr;
+    const std::optional<StockRecord> shown = stock ? std::optional(*stock) : std::nullopt;
+    PageFrame* tech = GetViewById(ViewId::TechAnalysis, true);
+    CViewCutPage* chart = tech && tech != this ? tech->GetCurrentCutPage() : nullptr;
+    if (chart && shown)
+        chart->Switcher().ShowTechPage(&*shown);
+    return chart;
+}
+
+int CQXChildFrame::GetPageTitle(CPageEntry& entry) const
+{
+    entry.name = ViewIdToPageTypeName(m_pageEntry.viewId);
+    entry.viewId = m_pageEntry.viewId;
+    // Without a section of that name the entry keeps the name and the id.
+    GetPageConfig().ReadPageEntry(entry.name, entry);
+    return 1;
 }
 
 bool CQXChildFrame::UpdateCommand(CommandState& state)
 {
+    if (state.id >= Command::FirstBlockCommand && state.id <= Command::LastBlockCommand)
+        return OnUpdateBlockCommand(state);
     return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
 }
 
@@ -265,12 +440,192 @@ void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
     m_mainFrame.OnCompileUpdateData(update);
 }
 
+int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
+{
+    // The chart-host part of the frame keeps no count of its own: the notices that answer it answer 0.
+    constexpr int kCountWord = 0;
+    const auto refresh = [this](bool whole) {
+        if (whole)
+            LoadKeyboardOrder();
+        RequestCycle cycle = RequestCycle::Next();
+        if (CQXChildFrame* active = m_mainFrame.Pages().GetActiveChildFrame(); active && active != this)
+            active->RefreshPageData();
+        if (whole) {
+            if (CQXChildFrame* report = m_mainFrame.Pages().FindViewById(ViewId::Report, false);
+                report && report != this)
+                report->RefreshPageData();
+        }
+        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        CollectPageRequests(cycle);
+        cycle.Send();
+    };
+    switch (code) {
+    case 0: {
+        // The first page: the formula library gets the main window, and the pages their hot keys.
+        QWidget* main = window();
+        if (GetCompileDll().LoadDll() && main)
+            GetCompileDll().OpenCompile(main, CompileMode::FillHostTables);
+        if (!main)
+            ShowMessageBox(nullptr, "系统启动不正常,调入主窗口失败!", "提示");
+        GetPageConfig().RegisterPageHotKeys();
+        LoadKeyboardOrder();
+        return 1;
+    }
+    case 2: refresh(true); return kCountWord;
+    case 5:
+        if (notice.text.isEmpty())
+            return 0;
+        if (!m_mainFrame.IsPromptShown())
+            m_mainFrame.PostPromptText(notice.text);
+        return 1;
+    case 6: m_mainFrame.Jobs().ShowText({}); return 0;
+    case 100: {
+        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        RequestCycle cycle = RequestCycle::Continue();
+        cycle.id = 0;
+        CollectPageRequests(cycle);
+        if (!cycle.packets.empty())
+            cycle.Send();
+        return kCountWord;
+    }
+    case 101: LoadKeyboardOrder(); return kCountWord;
+    case 102: refresh(false); return kCountWord;
+    case 103: return 0;
+    case 104: RefreshPageData(); return kCountWord;
+    case 107: ShowMessageBox(&m_mainFrame, notice.text, {}, {.icon = MessageIcon::Warning}); return kCountWord;
+    case 108: ShowInfoGradePrompt(&m_mainFrame, true); return kCountWord;
+    case 111: return notice.hasData ? kCountWord : -1;
+    default: return kCountWord;
+    }
+}
+
+int CQXChildFrame::CollectPageRequests(RequestCycle& cycle)
+{
+    ForwardRequestBuild(cycle);
+    if (m_rightView)
+        m_rightView->MakeDataRequest(cycle);
+    CollectPushRequests(cycle);
+    return int(cycle.stocks.size());
+}
+
+void CQXChildFrame::CollectPushRequests(RequestCycle& cycle)
+{
+    AddShortWizardRegistration(cycle);
+}
+
+void CQXChildFrame::ForwardRequestBuild(RequestCycle& cycle)
+{
+    m_view->MakeDataRequest(cycle);
+    // A report page asks through its table window.
+    m_view->AddReportRequests(cycle);
+}
+
+void CQXChildFrame::PrintPreviewActiveView()
+{
+    m_view->ExecuteCommand(Command::PrintPreview);
+}
+
+void CQXChildFrame::PrintActiveView()
+{
+    m_view->ExecuteCommand(Command::Print);
+}
+
+const StockRecord* CQXChildFrame::UpdateCurrentStock()
+{
+    const StockRecord* stock = m_view->GetCurrentStock();
+    m_currentStock = stock ? std::optional(*stock) : std::nullopt;
+    return stock;
+}
+
+qintptr CQXChildFrame::OnDownloadDataMsg(int code, const DownloadDataMsg& message)
+{
+    BackgroundJobs& jobs = m_mainFrame.Jobs();
+    switch (code) {
+    case 2:
+        switch (message.status) {
+        case 0: return reinterpret_cast<qintptr>(jobs.Begin().get());
+        case 1: jobs.SetRunning(); break;
+        case 2: jobs.End(); break;
+        case 4:
+        case 5: jobs.SetProgress(message.total, message.done); break;
+        case 9: jobs.RunSelfUpdate(); break;
+        default: break;
+        }
+        return 0;
+    case 4:
+    case 5:
+    case 10: // the job's own flags and answer window are the job's business here
+        if (message.job)
+            StartBackgroundJob(*message.job);
+        return 0;
+    case 8: jobs.ShowPrompt(message.text); return 0;
+    case 9: SendCommand(this, Command::CheckUpdateSilently); return 1;
+    default: return 0;
+    }
+}
+
+bool CQXChildFrame::StartBackgroundJob(const DataJob& job)
+{
+    return m_mainFrame.Jobs().StartDataJob(job);
+}
+
 void CQXChildFrame::keyPressEvent(QKeyEvent* event)
 {
-    if (OpensKeyboardWizard(*event))
-        OpenKeyboardWizard(&m_mainFrame, event->text(), QRect(mapToGlobal(QPoint()), size()));
-    else
+    const bool typed = event->text().size() == 1 && event->text()[0].isPrint();
+    if (typed ? !ChildFrameOnChar(event->text(), event->modifiers()) : !ChildFrameOnKeyDown(event->key()))
         event->ignore();
+}
+
+bool CQXChildFrame::ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    // With Alt the menu bar takes the letter of its own accord.
+    static const QString kPageKeys = "\b\t\r\x10\x1b*+-./";
+    if (modifiers & ~Qt::KeypadModifier || text.size() != 1 || kPageKeys.contains(text))
+        return false;
+    OpenKeyboardWizard(&m_mainFrame, text, QRect(mapToGlobal(QPoint()), size()));
+    return true;
+}
+
+bool CQXChildFrame::ChildFrameOnKeyDown(int key)
+{
+    // The page in front had the key first: it holds the focus. What the wizard chose for it is done with.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        SetGlobalDragData({});
+    return false;
+}
+
+qintptr CQXChildFrame::OnDownloadNotify(int code, QByteArrayView data)
+{
+    const bool hasCodes = !CollectMarketTables().empty();
+    const auto orderWizard = [] {
+        LoadKeyboardOrder();
+        if (const MarketTable* blocks = FindMarketTableExact(kMarketLongName); blocks && !SaveMarketFile(*blocks))
+            LogError(log_module::kProgram, "QXChildFrame", "板块市场无法保存");
+    };
+    switch (code) {
+    case 0:
+        if (hasCodes)
+            LoadFinanceData();
+        break;
+    case 1:
+        if (hasCodes)
+            LoadExRightsData();
+        break;
+    case 2:
+        CPublicData::InitUserBlocks(true);
+        orderWizard();
+        break;
+    case 3:
+        if (!data.isEmpty())
+            GetCompileDll().OpenExpress(ExpressKind::InstallFile, {.owner = this, .text = FromGbk(data)});
+        break;
+    case 4:
+        LoadFormerStockNames(false);
+        orderWizard();
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 } // namespace kav

@@ -2,6 +2,7 @@
 
 #include "app/export.h"
 
+#include "datastore/exchange/install.h"
 #include "drawbase/channels/block_channel.h"
 #include "formula/records/channels.h"
 #include "platform/gui/commands.h"
@@ -15,6 +16,24 @@ KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CMainFrame;
+
+/// What comes with a notice of "WEK_GET_WEKMAIN".
+struct MainHostNotice {
+    QString text; ///< 5 a prompt, 107 a message
+    quint32 value = 0;
+    bool hasData = false;
+};
+
+/// What a background job sends the page in front with "WEK_DOWNLOADDATA_MSG".
+struct DownloadDataMsg {
+    /// Code 2: 0 begins (the dialog says "准备...", the program is busy), 1 runs, 2 ends, 4 and 5 count, 9 updates
+    /// the program itself.
+    int status = 0;
+    unsigned total = 0;
+    unsigned done = 0;
+    const DataJob* job = nullptr; ///< codes 4, 5 and 10
+    QString text;                 ///< code 8: a prompt
+};
 
 /// The window of one page: its view and, on a chart page, the right-hand column. Commands, typed keys and requests
 /// that the view leaves unused end up here.
@@ -48,6 +67,13 @@ public:
 
     /// Locks the page's layout and file against changes, or unlocks them, and says which.
     void TogglePageLock();
+    /// Whether the page entry's "不允许改变窗口大小" is 1: the splitters of the page then ignore dragging.
+    bool IsLayoutLocked() const { return m_pageEntry.noResize == 1; }
+    /// The right-hand column of a chart page: 0 hides it, 1 shows it, 2 shows it as it was last set (shown at first).
+    /// The state it stands in then; 0 without the column.
+    int SetRightColumn(int mode, int value = 0);
+    /// The page entry's "自动缩放".
+    int GetAutoScale() const { return m_pageEntry.autoScale ? 1 : 0; }
     /// Asks for everything that the page shows, unless requests are held back.
     void RefreshPageData();
     void RefreshColors();
@@ -77,8 +103,68 @@ public:
     /// A command of the frame's own range (Command::FirstChildFrameCommand to LastChildFrameCommand): the page in front
     /// has it first, then the frame's own entries. True when one took it.
     bool OnCommandRange(CommandId id);
+    /// The web menus' range, 42301 to 42414: the pages of the maker's and the outside sites, the decision lines, the
+    /// research reports and the sibling programs. Numbers of the range without an entry do nothing; true for each.
+    bool OnWebLinkCommand(CommandId id);
+    /// The research report of the type ("yjyc", "zljk", "xjpd" or "zlmx") for the code, when it has six characters,
+    /// else for the stock of the page, in the browser page. Asks the quote server for its time on the way.
+    void OpenResearchReport(const QString& type, const QString& code);
+    /// The type of the research report that the frame opened last.
+    const QString& GetReportType() const { return m_reportType; }
     bool ExecuteCommand(CommandId id) override;
     bool UpdateCommand(CommandState& state) override;
+
+    /// The block range, Command::FirstBlockCommand to LastBlockCommand: the block menus of the report pages. The
+    /// frame remembers the last one. On an information page the market and block commands are for the report page,
+    /// which they open. True when one took it.
+    bool OnBlockCommand(CommandId id);
+    bool OnUpdateBlockCommand(CommandState& state);
+    CommandId GetLastBlockCommand() const { return m_lastBlockCommand; }
+    /// 28464-28489, the index views: the page's.
+    bool OnPageCommand28464(CommandId id);
+    /// 30648-30654: 30648 the finance figures of the page's stock; the others do nothing.
+    bool OnCommand30648(CommandId id);
+    /// The technical-analysis page, when it is another frame's, shows the stock of `page` (null: this frame's page)
+    /// and is the result; else null.
+    CViewCutPage* ActivateOtherFrameView(const CViewCutPage* page = nullptr);
+    /// The entry of the frame's kind of page: its page-type name and view id, the rest from the page configuration.
+    int GetPageTitle(CPageEntry& entry) const;
+
+    /// A character that the page left: opens the keyboard wizard with it, except for the keys that pages use for
+    /// themselves (Backspace, Tab, Enter, Escape, "*", "+", "-", ".", "/"). Held modifiers leave it to the menus.
+    /// False: not taken.
+    bool ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers modifiers);
+    /// A key that the page left. Enter forgets the keyboard wizard's program-wide record. False: not taken.
+    bool ChildFrameOnKeyDown(int key);
+    /// The download module's notice that data came: 0 finance data, 1 ex-rights data (both only once the code table
+    /// has markets), 2 the user blocks, 3 a formula file to install (`data` its path), 4 the former stock names; the
+    /// last two order the keyboard wizard's markets again and keep the block market's table. 0 for every code.
+    qintptr OnDownloadNotify(int code, QByteArrayView data);
+    /// The notices of "WEK_GET_WEKMAIN", by their distance from the message's own number: 0 the start-up of the first
+    /// page (1), 2 and 102 a refresh of all that the page shows, 5 a prompt, 6 the progress dialog goes, 100 the
+    /// requests again under id 0, 101 the wizard's markets, 104 RefreshPageData, 107 a message, 108 the grade prompt,
+    /// 111 the information prompt (-1 without data). 0 for the others.
+    int OnGetMainHost(int code, const MainHostNotice& notice = {});
+    /// What the page needs asked for, added to the cycle; the number of stocks that the cycle names then.
+    int CollectPageRequests(RequestCycle& cycle);
+    /// The pushes that outlive the page's own: the short-term monitor's, while it shows.
+    void CollectPushRequests(RequestCycle& cycle);
+    /// The page's own data requests, added to the cycle.
+    void ForwardRequestBuild(RequestCycle& cycle);
+    /// The print commands of the page in front.
+    void PrintPreviewActiveView();
+    void PrintActiveView();
+    CViewCutPage* GetFrameActiveView() const { return m_view; }
+    /// Keeps the page's stock as the frame's and gives it.
+    const StockRecord* UpdateCurrentStock();
+    const StockRecord* GetNextStock(const StockCode& code) const { return NextStock(code); }
+    const StockRecord* GetPreviousStock(const StockCode& code) const { return PreviousStock(code); }
+    /// A background job's report: 2 its progress (status 0 answers the address of the busy flag that the job polls),
+    /// 4, 5 and 10 start the job, 8 shows the prompt, 9 asks for the update check (1). 0 for anything else.
+    qintptr OnDownloadDataMsg(int code, const DownloadDataMsg& message);
+    /// Runs the job on the program's job thread; while another runs, the user may stop that one instead. True when
+    /// it started.
+    bool StartBackgroundJob(const DataJob& job);
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
@@ -94,12 +180,21 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AddResearchReportCommands();
+    /// Holds the splitters of the page still while the layout is locked.
+    void ApplyLayoutLock();
+
     CMainFrame& m_mainFrame;
     CPageEntry m_pageEntry;
     QRect m_normalPlacement;
     QString m_pageTitle;
+    QString m_reportType;
+    CommandId m_lastBlockCommand = 0;
+    std::optional<StockRecord> m_currentStock;
+    int m_rightColumn = -1; ///< as SetRightColumn last set it; -1 not yet
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;
     CommandMap m_commands;

@@ -56,6 +56,8 @@ public:
     void SwitchToNext();
 
     bool CanClose() const { return m_frames.size() > 1; }
+    /// Whether pages may go now: while more than one is open.
+    bool IsClosingAllOrSeveralWindows() const { return m_frames.size() > 1; }
     /// The page that was in front before takes its place. The last page stays open.
     bool Close(CQXChildFrame& frame);
 

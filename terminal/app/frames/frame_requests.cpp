@@ -150,6 +150,11 @@ QString GetClientId(int bufferSize)
     return candidate.left(limit);
 }
 
+QString GetClientIdBstr()
+{
+    return QString::fromLocal8Bit(GetClientId().toLatin1());
+}
+
 void SetStatusDataIndicator(float value)
 {
     DataIndicator& indicator = LastDataIndicator();

@@ -31,6 +31,8 @@ bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragData
 /// It is made once from a new GUID and kept in a file of the program folder; the id is cut to `bufferSize` - 1
 /// characters, as the file may hold more.
 QString GetClientId(int bufferSize = 11);
+/// The same id read through the system's code page, as the research-report address sends and signs it.
+QString GetClientIdBstr();
 /// The name of that file: the machine's number less 1234500001, in hexadecimal, and ".dat".
 QString ClientIdFileName(quint32 machineNumber);
 

@@ -157,6 +157,11 @@ void CMainFrame::PostPromptText(const QString& text)
     m_notices->PostPromptText(text);
 }
 
+bool CMainFrame::IsPromptShown() const
+{
+    return m_notices && m_notices->isVisible();
+}
+
 void CMainFrame::ReportPresence()
 {
     m_login->ReportPresence();

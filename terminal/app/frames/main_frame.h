@@ -42,6 +42,8 @@ public:
     /// "Compile Data": the same for every page.
     CompileDataChannel& CompileData() const { return *m_compileData; }
     BackgroundJobs& Jobs() const { return *m_jobs; }
+    /// The answers of the servers, with the quote server's last time.
+    AnswerDispatcher& Dispatcher() const { return m_dispatcher; }
     /// The login library, which reports the user's presence while a login lasts.
     LoginLibrary& Login() const { return *m_login; }
     /// The bar with the user's avatar page.
@@ -53,6 +55,8 @@ public:
     ServerUpdateCheck& UpdateCheck() const { return *m_updateCheck; }
     /// Shows a notice of a server, an alarm or a job; notices wait for each other.
     void PostPromptText(const QString& text);
+    /// Whether the prompt window shows.
+    bool IsPromptShown() const;
     /// Sends the command on its way from the page in front, as a menu does.
     bool RouteCommand(CommandId id);
     /// Shows the page of that name: a kind of page (its built-in page, or else the report) or the user's own page,

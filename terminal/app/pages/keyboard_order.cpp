@@ -3,11 +3,13 @@
 #include "drawbase/settings/public_data.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
+#include "foundation/settings/server_settings.h"
 #include "foundation/system/damaged_files.h"
 #include "platform/ini.h"
 #include "uikit/library/compile_library.h"
 
 #include <algorithm>
+#include <map>
 #include <span>
 
 namespace kav {
@@ -20,16 +22,43 @@ QString KeyOf(MarketType type)
     return QString::number(type, 16).toUpper();
 }
 
-/// A table's first sub-type, its indices, comes after the others.
-void AddMarketWizardItems(const MarketTable& table, std::vector<const MarketSubtype*>& items)
+constexpr int kNameLength = 20;
+
+/// What the wizard's list is made of: the items in the order they were made, those that took the place that the
+/// file gives their key, and the rest.
+struct WizardItems {
+    std::vector<const MarketSubtype*> created;
+    std::map<qsizetype, std::size_t> placed; ///< position in the file -> index in `created`
+    std::vector<bool> appended;
+};
+
+void AddMarketWizardItems(const MarketTable& table, WizardItems& items, IniDocument& file, const QString& section,
+                          const std::map<QString, qsizetype>& positions)
 {
     if (table.Subtypes().empty())
         return;
+    const auto add = [&](const MarketSubtype& subtype) {
+        const std::size_t index = items.created.size();
+        items.created.push_back(&subtype);
+        const auto known = positions.find(KeyOf(subtype.type));
+        if (known != positions.end() && !items.placed.contains(known->second)) {
+            items.placed.emplace(known->second, index);
+            items.appended.push_back(false);
+            return;
+        }
+        // A new key, or one whose place an earlier item took: at the end, and in the file for the next run.
+        items.appended.push_back(true);
+        if (!section.isEmpty())
+            file.Set(section, KeyOf(subtype.type), subtype.name.left(kNameLength));
+    };
+    // A table's first sub-type, its indices, comes after the others and is offered however few stocks it has.
     for (const MarketSubtype& subtype : std::span(table.Subtypes()).subspan(1)) {
-        if (subtype.count > 0 && std::ranges::count(kExcludedTypes, subtype.type) == 0)
-            items.push_back(&subtype);
+        if (!IsMarketRestricted(subtype.type) && subtype.count > 0 &&
+            std::ranges::count(kExcludedTypes, subtype.type) == 0)
+            add(subtype);
     }
-    items.push_back(&table.Subtypes().front());
+    if (!IsMarketRestricted(table.Subtypes().front().type))
+        add(table.Subtypes().front());
 }
 
 } // namespace
@@ -39,37 +68,57 @@ std::vector<MarketType> BuildKeyboardOrder()
     // The markets come in the order of their types, whatever order they were loaded in.
     std::vector<MarketTable*> tables = CollectMarketTables();
     std::ranges::stable_sort(tables, {}, &MarketTable::GetMarketType);
-    std::vector<const MarketSubtype*> items;
-    for (const MarketTable* table : tables)
-        AddMarketWizardItems(*table, items);
 
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));
     const QString section = GetPublicData()->GetCurrentStyleName();
+    std::map<QString, qsizetype> positions;
     const QStringList keys = file.Keys(section);
-    const auto position = [&](const MarketSubtype* item) {
-        const qsizetype index = keys.indexOf(KeyOf(item->type));
-        return index < 0 ? keys.size() : index;
-    };
-    std::ranges::stable_sort(items, {}, position);
+    for (qsizetype at = 0; at < keys.size(); ++at)
+        positions.emplace(keys[at], at);
 
-    if (!section.isEmpty()) {
-        const Status saved = file.Edit([&](IniDocument& document) {
-            for (const MarketSubtype* item : items) {
-                if (position(item) == keys.size())
-                    document.Set(section, KeyOf(item->type), item->name);
-            }
-        });
-        if (!saved)
-            ReportUnsavedFile(file.Path(), saved.Reason());
+    WizardItems items;
+    const auto addAll = [&](IniDocument& document) {
+        for (const MarketTable* table : tables)
+            AddMarketWizardItems(*table, items, document, section, positions);
+    };
+    if (section.isEmpty()) {
+        IniDocument unsaved;
+        addAll(unsaved); // without a style there is no section to keep the order in
+    } else if (const Status saved = file.Edit(addAll); !saved) {
+        ReportUnsavedFile(file.Path(), saved.Reason());
     }
 
+    // Place by place: the item that the file puts there, else the item made at that index when it has no place of
+    // its own; then the rest of those without a place, and last those whose place lies past the end.
+    const std::size_t count = items.created.size();
+    std::vector<bool> taken(count);
     std::vector<MarketType> order;
-    std::ranges::transform(items, std::back_inserter(order), &MarketSubtype::type);
+    const auto take = [&](std::size_t index) {
+        taken[index] = true;
+        order.push_back(items.created[index]->type);
+    };
+    for (std::size_t at = 0; at < count; ++at) {
+        if (const auto placed = items.placed.find(qsizetype(at)); placed != items.placed.end())
+            take(placed->second);
+        else if (items.appended[at] && !taken[at])
+            take(at);
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        if (items.appended[index] && !taken[index])
+            take(index);
+    }
+    for (const auto& [position, index] : items.placed) {
+        if (!taken[index])
+            take(index);
+    }
     return order;
 }
 
 void LoadKeyboardOrder()
 {
+    // Without the formula library there is no wizard, and the file stays as it is.
+    if (!GetCompileDll().LoadDll())
+        return;
     GetCompileDll().OpenExpress(ExpressKind::WizardMarkets, {.markets = BuildKeyboardOrder()});
 }
 

@@ -1,5 +1,7 @@
 #include "app/pages/quick_pages.h"
 
+#include "views/config/page_config.h"
+
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/pages/drag_data.h"
@@ -99,6 +101,16 @@ int QuickCodeToViewId(const QString& text, int kind)
     if ((number >= 80 && number <= 89) || number == 803 || (number / 100 >= 80 && number / 100 <= 89))
         return ViewId::MultiChart;
     return -1;
+}
+
+QString ResolvePageForStock(const QString& name, const StockCode& stock)
+{
+    constexpr int kOwnGroup = 2; // its pages are opened as they are named
+    CPageEntry entry;
+    if (stock.IsEmpty() || GetPageConfig().ReadPageEntry(name, entry) == PageSource::None || entry.group == kOwnGroup)
+        return name;
+    const std::optional<CPageEntry> found = GetPageConfig().FindPageForStock(stock, &entry);
+    return found ? found->name : name;
 }
 
 } // namespace kav

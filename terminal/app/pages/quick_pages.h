@@ -18,5 +18,10 @@ std::optional<PageParam> FillQuickPageParam(int number);
 /// bar, and -5 the page's own chart.
 int QuickCodeToViewId(const QString& text, int kind);
 
+/// The page that opens for the stock in place of the named page: the first page of its group and style that is
+/// meant for the stock. The name itself for a page of group 2, a name that the page configuration does not know, no
+/// such page, or an empty stock.
+QString ResolvePageForStock(const QString& name, const StockCode& stock);
+
 } // namespace kav
 KAV_APP_END_EXPORTS

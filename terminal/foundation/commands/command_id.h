@@ -36,6 +36,7 @@ enum : CommandId {
     MarketReportMenu = 24600,
     MarketUnitReportMenu = 24610,
     CheckUpdate = 26106,
+    FirstBlockCommand = 26201, ///< the child frame's block range, up to LastBlockCommand
     FirstMarket = 26202,
     ShanghaiAReport = 26203,
     ChooseOrderDate = 26217,
@@ -55,6 +56,8 @@ enum : CommandId {
     FirstHongKongMarket = 26717,
     FirstForeignMarket = 26837,
     FirstForexMarket = 26937,
+    LastSpecialClass = 27107,
+    FirstComposite = 27108,
     ShenzhenComposite = 27124,
     ServerScreening = 27189,
     SystemStockPool = 27190,
@@ -84,6 +87,11 @@ enum : CommandId {
     EditTabSet = 27881,
     BlockWizard = 27882,
     LastMarket = 27933,
+    LastBlockCommand = 28401,
+    FirstSecondFuturesMarket = 27797, ///< the second set of the futures and the domestic market commands
+    LastSecondFuturesMarket = 27817,
+    FirstSecondDomesticMarket = 27818,
+    LastSecondDomesticMarket = 27868,
     FirstPanelCommand = 28413,
     ToggleRightPanel = 28414,
     KLineSubMenu = 28415, ///< a K-line chart asks for the second sub-menu of its menu at the cursor
@@ -468,6 +476,7 @@ enum : CommandId {
     FirstNewsPage = 42301,
     ResearchReports = 42323,
     SaveActivePage = 42413,
+    LastWebLinkCommand = 42414, ///< the web menus' range of the child frame begins at FirstNewsPage
     Manual = 42425,
     HelpAbout = 42428,
     SyncCustomStocks = 42429,

@@ -159,10 +159,6 @@ constexpr WebLink kToolBarDefaults[] = {
     {42503, Main, "/moni/"},
 };
 
-constexpr std::pair<int, const char*> kReportTypes[] = {
-    {42388, "yjyc"}, {42389, "zljk"}, {42390, "xjpd"}, {42391, "zlmx"}, {42395, "zlmx"}};
-constexpr char kIndexReportCode[] = "1A0001";
-
 /// The decision lines are five-colour K-line rules; the market line of the stock menu is an indicator.
 constexpr auto kDecisionLineKind = FormulaKind::KColor;
 constexpr char kMarketDecisionLine[] = "大盘趋势参考线";
@@ -184,12 +180,6 @@ constexpr ToolProgram kToolPrograms[] = {
     {42408, "远程协助", "KavAssist"},
 };
 
-WebLinkHooks& Hooks()
-{
-    static WebLinkHooks hooks;
-    return hooks;
-}
-
 ToolBarPositionQuery& ToolBarPositions()
 {
     static ToolBarPositionQuery query;
@@ -199,7 +189,9 @@ ToolBarPositionQuery& ToolBarPositions()
 constexpr std::array<const char*, 9> kHostKeys = {"主站",      "论坛",      "社区", "选股",  "博客",
                                                   "研究报告1", "研究报告2", "聊天", "报告页"};
 
-bool OpenAddress(PageFrame& frame, const QString& address)
+} // namespace
+
+bool OpenWebAddress(PageFrame& frame, const QString& address)
 {
     if (address.isEmpty()) {
         if (CViewCutPage* page = frame.GetCurrentCutPage())
@@ -209,27 +201,19 @@ bool OpenAddress(PageFrame& frame, const QString& address)
     return OpenUrlInBrowserPage(frame, address);
 }
 
-QString StockCodeOfFrame(const PageFrame& frame)
-{
-    const CViewCutPage* page = frame.GetCurrentCutPage();
-    const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
-    return stock ? stock->stockCode.GetTrimmedCode() : QString();
-}
+namespace {
 
 const StockRecord* MarketIndex()
 {
     return FindStockRecord(kMarketIndexCode, kMarketShanghai);
 }
 
-enum class ChartPage { Own, TechAnalysis };
-
-/// The stock on a K-line chart: that of the page when it shows one, else the page's own K-line page or the
-/// technical-analysis page.
-CViewCutPage* ShowOnChart(PageFrame& frame, const StockRecord& stock, ChartPage where = ChartPage::TechAnalysis)
+/// The stock on a K-line chart: that of the page when it shows one, else that of the technical-analysis page.
+CViewCutPage* ShowOnChart(PageFrame& frame, const StockRecord& stock)
 {
     CViewCutPage* page = frame.GetCurrentCutPage();
     if (!page || !page->GetTechAnalysis()) {
-        PageFrame* tech = page && where == ChartPage::Own ? &frame : frame.GetViewById(ViewId::TechAnalysis, true);
+        PageFrame* tech = frame.GetViewById(ViewId::TechAnalysis, true);
         page = tech ? tech->GetCurrentCutPage() : nullptr;
         if (!page)
             return nullptr;
@@ -266,6 +250,19 @@ bool ShowIndicatorOnTechPage(PageFrame& frame, const StockRecord& stock, const Q
     return PutTechIndicator(*page, name, kind);
 }
 
+/// The command again through the main window, which hands it to the page in front now.
+void SendToMainWindow(PageFrame& frame, CommandId command)
+{
+    QWidget* window = frame.GetFrameWindow() ? frame.GetFrameWindow()->window() : nullptr;
+    CViewCutPage* front = GetActiveCutPage();
+    SendCommand(front ? front->GetCommandPage() : window, command);
+}
+
+bool ShowsKLineOrTrend(const CViewCutPage& page)
+{
+    return page.GetTechAnalysis() || page.GetStockTrend();
+}
+
 void AddDecisionLineCommands(CommandMap& commands, PageFrame& frame)
 {
     const auto hasFormula = [](const char* name, FormulaKind kind) {
@@ -273,8 +270,17 @@ void AddDecisionLineCommands(CommandMap& commands, PageFrame& frame)
     };
     commands.Add(42336, {.run =
                              [&frame] {
-                                 const StockRecord* index = MarketIndex();
-                                 if (index && frame.GetCurrentCutPage() && ShowOnChart(frame, *index, ChartPage::Own))
+                                 CViewCutPage* page = frame.GetCurrentCutPage();
+                                 if (!page)
+                                     return;
+                                 if (!ShowsKLineOrTrend(*page)) {
+                                     // Again only once the page has a chart: else the command would come back for
+                                     // ever.
+                                     if (page->Switcher().ShowTechPage())
+                                         SendToMainWindow(frame, 42336);
+                                     return;
+                                 }
+                                 if (const StockRecord* index = MarketIndex())
                                      ShowIndicatorOnTechPage(frame, *index, kMarketDecisionLine, kDecisionLineKind);
                              },
                          .available = hasFormula(kMarketDecisionLine, kDecisionLineKind)});
@@ -292,15 +298,24 @@ void AddDecisionLineCommands(CommandMap& commands, PageFrame& frame)
                           const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
                           if (!stock)
                               return;
+                          if (!ShowsKLineOrTrend(*page)) {
+                              const StockRecord shown = *stock;
+                              PageFrame* tech = frame.GetViewById(ViewId::TechAnalysis, true);
+                              CViewCutPage* chart = tech ? tech->GetCurrentCutPage() : nullptr;
+                              if (!chart)
+                                  return;
+                              tech->ActivateFrame();
+                              if (chart->Switcher().ShowTechPage(&shown))
+                                  SendToMainWindow(frame, 42346);
+                              return;
+                          }
                           // The index has no line of its own: the first stock of Shanghai stands in.
                           if (stock->stockCode.GetTrimmedCode() == kMarketIndexCode) {
                               if (const StockRecord* standIn = FindStockRecord(kStandInStockCode, kMarketShanghai | 1))
                                   ShowIndicatorOnTechPage(frame, *standIn, kStockDecisionLine, kDecisionLineKind);
                               return;
                           }
-                          const StockRecord shown = *stock;
-                          if (CViewCutPage* chart = ShowOnChart(frame, shown))
-                              PutTechIndicator(*chart, kStockDecisionLine, kDecisionLineKind);
+                          PutTechIndicator(*page, kStockDecisionLine, kDecisionLineKind);
                       },
                   .available = hasFormula(kStockDecisionLine, kDecisionLineKind)});
 }
@@ -380,11 +395,6 @@ QString BuildResearchStartAddress()
     return host.isEmpty() ? QString() : host + "/rsch/pyra.aspx?key=" + QUrl::toPercentEncoding(key);
 }
 
-void SetWebLinkHooks(WebLinkHooks hooks)
-{
-    Hooks() = std::move(hooks);
-}
-
 ToolBarPositionQuery SetToolBarPositionQuery(ToolBarPositionQuery query)
 {
     return std::exchange(ToolBarPositions(), std::move(query));
@@ -404,28 +414,18 @@ QString GetToolBarLink(int command)
 bool OpenToolBarLink(PageFrame& frame, int command, const QString& defaultAddress)
 {
     const QString own = GetToolBarLink(command);
-    return OpenAddress(frame, own.isEmpty() ? defaultAddress : own);
+    return OpenWebAddress(frame, own.isEmpty() ? defaultAddress : own);
 }
 
 void AddWebLinkCommands(CommandMap& commands, PageFrame& frame)
 {
     for (const WebLink& link : kWebLinks)
-        commands.Add(link.command, {.run = [&frame, link] { OpenAddress(frame, BuildWebLinkAddress(link)); }});
+        commands.Add(link.command, {.run = [&frame, link] { OpenWebAddress(frame, BuildWebLinkAddress(link)); }});
     for (const WebLink& link : kToolBarDefaults) {
         commands.Add(link.command,
                      {.run = [&frame, link] { OpenToolBarLink(frame, link.command, BuildWebLinkAddress(link)); }});
     }
     commands.Add(42322, {.run = [&frame] { OpenToolBarLink(frame, 42322, BuildResearchStartAddress()); }});
-    for (const auto& [command, type] : kReportTypes) {
-        const bool ofIndex = command == 42395;
-        commands.Add(command, {.run = [&frame, type, ofIndex] {
-                         if (!frame.GetCurrentCutPage() || !Hooks().research)
-                             return;
-                         // A code of exactly six characters is taken as it is; any other is the page's stock.
-                         const QString code = ofIndex ? QString(kIndexReportCode) : StockCodeOfFrame(frame);
-                         OpenAddress(frame, BuildResearchReportAddress(type, code, Hooks().research(frame)));
-                     }});
-    }
     commands.Add(42393, {.run = [&frame] { ShowStockInfoPage(frame); }});
     for (const ToolProgram& program : kToolPrograms)
         commands.Add(program.command, {.run = [&frame, program] { RunToolProgram(frame, program); }});

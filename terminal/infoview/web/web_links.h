@@ -51,14 +51,10 @@ QString ReportStamp(const ResearchContext& context);
 QString ReportCheckValue(const QString& clientId, const QString& stamp);
 /// The research-report page of the type for the code; empty while the report host is not set.
 QString BuildResearchReportAddress(const QString& type, const QString& code, const ResearchContext& context);
+/// The address in the browser page; without one (its host is not set) the page says so. False when nothing opened.
+bool OpenWebAddress(PageFrame& frame, const QString& address);
 /// The research service's start page with its access key.
 QString BuildResearchStartAddress();
-
-/// How the commands reach the rest of the program.
-struct WebLinkHooks {
-    std::function<ResearchContext(PageFrame&)> research;
-};
-void SetWebLinkHooks(WebLinkHooks hooks);
 
 /// The position of a command's button on the main tool bar, counted from 0; none without a button.
 using ToolBarPositionQuery = std::function<std::optional<int>(int command)>;

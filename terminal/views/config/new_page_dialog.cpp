@@ -121,7 +121,7 @@ void CWekDlgNewPage::SetEntry(const CPageEntry& entry)
     m_hotKey->setText(entry.hotKey);
     m_description->setText(entry.description);
     m_noSave->setChecked(entry.notOverwritable);
-    m_noResize->setChecked(entry.noResize);
+    m_noResize->setChecked(entry.noResize == 1);
     m_tabName->setText(entry.fixedTabName);
 }
 
@@ -166,7 +166,8 @@ void CWekDlgNewPage::Exchange()
     m_entry.description = m_description->text();
     if (m_mode == NewPage) {
         m_entry.notOverwritable = m_noSave->isChecked();
-        m_entry.noResize = m_noResize->isChecked();
+        // Another value than 1 leaves the layout free; the dialog keeps it unless the box is ticked.
+        m_entry.noResize = m_noResize->isChecked() ? 1 : (m_entry.noResize == 1 ? 0 : m_entry.noResize);
         m_entry.fixedTabName = m_tabName->text();
     }
 }

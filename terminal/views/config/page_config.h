@@ -28,7 +28,7 @@ struct CPageEntry {
     bool showInMainMenu = true;
     std::vector<int> openTypes = {}; ///< market-type patterns of the stocks that open in the page
     QString openCode = {};
-    bool noResize = false;
+    int noResize = 0; ///< "不允许改变窗口大小": 1 locks the page's layout
     bool autoScale = true;
     int group = 0;
     bool notOverwritable = false;
