@@ -103,8 +103,29 @@ void CDrawRTradeDetail::FollowEnd()
 bool CDrawRTradeDetail::MoveRect(const Rect& rect, CQXView* view)
 {
     CDrawRTable::MoveRect(rect, view);
-    SetScrollOrigin(ListsIndexes() ? GetFirstVisibleRow() : GetRowsInUse());
+    SetScrollOrigin(GetRowsInUse() - GetRowsPerGroup());
     return true;
+}
+
+bool CDrawRTradeDetail::OnKeyNavigate(VirtualKey key)
+{
+    if (GetRowsInUse() < 1)
+        return false;
+    const int first = GetFirstVisibleRow();
+    switch (key) {
+    case VirtualKey::Up:
+        if (first - 1 < 0)
+            return false;
+        SetScrollOrigin(first - 1);
+        return true;
+    case VirtualKey::Down:
+        // Only while the end of the list is out of sight.
+        if (first + GetRowsPerGroup() >= GetRowsInUse())
+            return false;
+        SetScrollOrigin(first + 1);
+        return true;
+    default: return false;
+    }
 }
 
 void CDrawRTradeDetail::MakeDataRequest(RequestCycle& cycle)
