@@ -61,6 +61,59 @@ TEST_F(RelatedIndexesTest, AFullAnswerListsTheIndexesAfreshByNameAndFollowsItsEn
     EXPECT_EQ(list->GetFirstVisibleRow(), 4 - perGroup);
 }
 
+TEST(TradeDetailColumns, EachModeHasItsOwnColumns)
+{
+    using enum CDrawRTradeDetail::Mode;
+    using namespace ItemFlag;
+    constexpr unsigned kFirst = KeepSign;
+    constexpr auto kDate = ColorId::DateTime;
+    constexpr auto kLots = ColorId::CurrentVolume;
+    constexpr auto kL = TextFlag::Left;
+    constexpr auto kR = TextFlag::Right;
+    struct Column {
+        QString caption;
+        unsigned flags;
+        std::optional<ColorId> color;
+        TextFlag align;
+        bool operator==(const Column&) const = default;
+    };
+    const std::pair<CDrawRTradeDetail::Mode, std::vector<Column>> cases[] = {
+        {Trades,
+         {{"  时间", kFirst | EqualShare, kDate, kL},
+          {"最新价", Fill, {}, kR},
+          {"    手数", EqualShare | Arrow, kLots, kR}}},
+        {TradesWithCounts,
+         {{"时间", kFirst | EqualShare, kDate, kL},
+          {"最新", Fill, {}, kR},
+          {"    手", EqualShare | Arrow, kLots, kR},
+          {"   笔", EqualShare | KeepSign, {}, kR}}},
+        {Futures,
+         {{" 时间", kFirst, kDate, kL},
+          {"   最新价", None, {}, kR},
+          {"   手数", Arrow, {}, kR},
+          {"增仓", KeepSign, {}, kR},
+          {"开平仓", KeepSign | Fill, {}, kR}}},
+        {PriceChanges,
+         {{"  时间", kFirst | Fill, kDate, kL},
+          {"    最新价", EqualShare, {}, kR},
+          {"    涨跌", EqualShare | Arrow, kLots, kR}}},
+        {Prices, {{"  时间", kFirst | EqualShare, kDate, kL}, {"最新价", EqualShare, kLots, kR}}},
+        {RelatedIndexes,
+         {{"  名称", kFirst | Fill, kDate, kL},
+          {"最新价", EqualShare, {}, kR},
+          {"  涨跌", EqualShare | Arrow, kLots, kR}}},
+        {TimesAndPrices, {{" 时间", kFirst, kDate, kL}, {"最新价", Fill, {}, TextFlag::Center}}},
+    };
+    for (const auto& [mode, expected] : cases) {
+        std::vector<Column> columns;
+        for (const TableItemDef& def : CDrawRTradeDetail::ColumnsOf(mode)) {
+            EXPECT_EQ(def.captionColor, ColorId::FixedText);
+            columns.push_back({def.caption, def.flags, def.valueColor, def.align});
+        }
+        EXPECT_EQ(columns, expected) << static_cast<int>(mode);
+    }
+}
+
 TEST_F(ColumnTest, TheTradeListScrollsByRowsAndHasNoGroupsToTurnTo)
 {
     DeliverTicks(M::kPufa, Ticks(30));

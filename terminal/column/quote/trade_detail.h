@@ -28,6 +28,8 @@ public:
     explicit CDrawRTradeDetail(Mode mode);
 
     static Mode ModeOfMarket(MarketType market);
+    /// The columns that the list has in the mode.
+    static std::vector<TableItemDef> ColumnsOf(Mode mode);
     /// False, keeping the rows, when the list is in that mode already.
     bool BuildRows(Mode mode);
     void SetStocks(const StockRecord& stock) override;
