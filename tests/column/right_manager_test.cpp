@@ -139,6 +139,15 @@ TEST_F(RightManagerTest, WithoutASetShownTheColumnAnswersItsDefaults)
     EXPECT_TRUE(column->SetViewDeep(&page, true));
 }
 
+TEST_F(RightManagerTest, TheTabPanelsAreFoundThroughTheColumn)
+{
+    EXPECT_EQ(column->GetTabFigure(RightTab::DayLine), nullptr);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::DayLine));
+    EXPECT_EQ(column->GetTabFigure(RightTab::DayLine), Bottom().GetTabPanel());
+    CCutRMainManager bare;
+    EXPECT_EQ(bare.GetTabFigure(RightTab::DayLine), nullptr);
+}
+
 TEST_F(RightManagerTest, TheShownSetAnswersForTheColumn)
 {
     EXPECT_EQ(column->CompareStock(GetStockRecord(M::kPufa)), 0);

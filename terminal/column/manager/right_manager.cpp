@@ -125,6 +125,12 @@ CCutRBottom* CCutRMainManager::GetBottomPanel() const
     return found != m_sets.end() ? static_cast<CCutRBottom*>(found->second) : nullptr;
 }
 
+CQXDrawObj* CCutRMainManager::GetTabFigure(RightTab tab) const
+{
+    const CCutRBottom* bottom = GetBottomPanel();
+    return bottom ? bottom->FindTabPanel(tab) : nullptr;
+}
+
 const StockRecord* CCutRMainManager::GetStock() const
 {
     return m_active ? m_active->GetStockInfo() : nullptr;

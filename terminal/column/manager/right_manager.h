@@ -31,6 +31,8 @@ public:
     bool ShowBottomPanelType(RightTab tab);
     /// Null until it was first needed.
     CCutRBottom* GetBottomPanel() const;
+    /// The panel of that tab in the right-bottom set; null without the set or before the tab was first shown.
+    CQXDrawObj* GetTabFigure(RightTab tab) const;
     CRightPanelSet* GetActivePanel() const { return m_active; }
     /// The stock of the set that is shown; null while none is.
     const StockRecord* GetStock() const;
