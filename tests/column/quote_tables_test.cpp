@@ -188,24 +188,65 @@ TEST_F(QuoteTablesTest, TheDataWindowListsTheFiguresOfItsFlags)
         EXPECT_EQ(listed.join(' '), captions);
     }
 
+    // The third figure carries the change mark but in the plain day-bar layout and where amounts are absent;
+    // the average price wants a stock, and not one quoted with a time for each price.
+    struct MarkCase {
+        std::uint32_t kind;
+        std::optional<MarketType> market;
+        QString third;
+        bool marked;
+        bool average;
+    };
+    for (const MarkCase& c :
+         {MarkCase{0x4, 0x1101, "最高", false, false}, MarkCase{0x5, 0x1101, "最高", true, false},
+          MarkCase{0x14, 0x1101, "最高", true, false}, MarkCase{0x80, 0x1101, "净值", true, false},
+          MarkCase{0x2, 0x1101, "涨跌", true, true}, MarkCase{0x1002, 0x1101, "涨跌", false, true},
+          MarkCase{0x2, std::nullopt, "涨跌", true, false}, MarkCase{0x2, 0x5F10, "涨跌", true, false},
+          MarkCase{0x40, 0x1101, "涨跌    ", true, false}}) {
+        const std::vector<TableItemDef> rows = CDrawRDataWindow::RowsOfKind(c.kind, c.market);
+        const int third = c.kind & 0x2 ? 3 : 2;
+        EXPECT_EQ(rows.at(third).caption, c.third) << c.kind;
+        EXPECT_EQ(bool(rows.at(third).flags & ItemFlag::ChangeMark), c.marked) << c.kind;
+        EXPECT_EQ(std::ranges::any_of(rows, [](const TableItemDef& row) { return row.caption.startsWith("均"); }),
+                  c.average)
+            << c.kind;
+    }
+
     CDrawRDataWindow window;
+    EXPECT_EQ(window.GetContentFlags(), 1u);
     window.BuildRows(&page, 0x2);
     const int narrow = window.GetRect().Width();
     window.ShowValues({" 0105", " 09:30", "+123456789.00"}, &page);
     EXPECT_GT(window.GetRect().Width(), narrow);
 
-    // The table follows the cross-hair on screen, and stays off the paper, which shows no cross-hair.
+    // With the value scale on the right a day-bar table grows to the left; otherwise to the right.
+    const QStringList wide{" 20240105", "+1234567890123.00"};
+    for (const bool scaleOnRight : {true, false}) {
+        CDrawRDataWindow bars;
+        bars.SetRect({100, 10, 110, 20});
+        bars.BuildRows(&page, 0x4);
+        const Rect before = bars.GetRect();
+        GetPublicData()->SetOption(Option::ScaleOnRight, scaleOnRight);
+        bars.ShowValues(wide, &page);
+        GetPublicData()->SetOption(Option::ScaleOnRight, false);
+        EXPECT_EQ(bars.GetRect().left < before.left, scaleOnRight);
+        EXPECT_EQ(bars.GetRect().right == before.right, scaleOnRight);
+        EXPECT_GT(bars.GetRect().Width(), before.Width());
+    }
+
+    // A hidden table paints nothing; a shown one paints on paper as on the screen.
     QImage paper(400, 400, QImage::Format_RGB32);
     paper.fill(Qt::white);
     const QImage blank = paper;
     {
-        CQXDC printing(&paper, true);
-        window.DrawOverlay(printing, &page);
-    }
-    EXPECT_EQ(paper, blank);
-    {
         CQXDC screen(&paper);
         window.DrawOverlay(screen, &page);
+    }
+    EXPECT_EQ(paper, blank);
+    window.Show(true);
+    {
+        CQXDC printing(&paper, true);
+        window.DrawOverlay(printing, &page);
     }
     EXPECT_NE(paper, blank);
 }

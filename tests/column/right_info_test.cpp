@@ -83,7 +83,7 @@ TEST_F(RightInfoTest, AsksPerPage)
     EXPECT_EQ(ByteReader(cycle.packets[1]).At(24).U16(), 0xF200);
 
     RequestCycle ratings = RequestCycle::Continue();
-    unit->GetHeaders()[0]->MakeSectionRequest(ratings, CCutRightInfo::kRatings);
+    unit->GetHeaders()[0]->MakeDataRequest(ratings, CCutRightInfo::kRatings);
     EXPECT_TRUE(ratings.packets.empty());
 }
 
@@ -128,6 +128,8 @@ TEST_F(RightInfoTest, TellsTheSectorUnderTheMouse)
 {
     unit->MoveRect({0, 0, 300, 500}, &page);
     Deliver(FlowAnswer(M::kPufa, {0, 0, 0, 300'000}, {0, 0, 0, 100'000}));
+    // The page is painted after its layout, which puts the captions back on their bar.
+    page.Shot();
     const Rect& pie = Flow().GetPieRect();
     const QPoint centre = pie.Center();
     // The buy sector runs from the top clockwise to three quarters round.

@@ -41,7 +41,7 @@ void CCutRightInfo::MakeRequests(RequestCycle& cycle, int pageId)
         cycle.stock = *GetStockInfo();
     for (CDrawRSectionTabs* header : m_headers) {
         if (header->IsVisible())
-            header->MakeSectionRequest(cycle, pageId);
+            header->MakeDataRequest(cycle, pageId);
     }
 }
 

@@ -68,7 +68,7 @@ int CDrawRSectionTabs::CaptionBarHeight() const
     return SchemeFont(FontId::Tab).TextSize("一").height() + 6;
 }
 
-void CDrawRSectionTabs::MakeSectionRequest(RequestCycle& cycle, int pageId)
+void CDrawRSectionTabs::MakeDataRequest(RequestCycle& cycle, int pageId)
 {
     if (!m_panel)
         return;
@@ -83,6 +83,20 @@ void CDrawRSectionTabs::MakePushRequest(RequestCycle& cycle)
         m_panel->MakePushRequest(cycle);
 }
 
+int CDrawRSectionTabs::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    return m_panel && m_panel->IsVisible() ? m_panel->HitTestHandle(pos, view, mode) : 0;
+}
+
+bool CDrawRSectionTabs::ChangeStock(const StockRecord& stock)
+{
+    for (const SectionTabItem& item : m_items) {
+        if (item.panel)
+            item.panel->SetStockInfo(stock);
+    }
+    return true;
+}
+
 bool CDrawRSectionTabs::OnStockChanged(const StockRecord& stock)
 {
     for (const SectionTabItem& item : m_items) {
@@ -94,19 +108,20 @@ bool CDrawRSectionTabs::OnStockChanged(const StockRecord& stock)
 
 bool CDrawRSectionTabs::MoveRect(const Rect& rect, CQXView* view)
 {
+    // The header keeps the bar alone and repaints with its owner; the page below takes the rest.
     const int h = CaptionBarHeight();
     m_oldRect = m_rect;
-    m_rect = {rect.left, rect.top, rect.right, std::min(rect.bottom, rect.top + h)};
-    m_content = {rect.left, m_rect.bottom, rect.right, std::max(rect.bottom, m_rect.bottom)};
+    m_rect = {rect.left, rect.top, rect.right, rect.top + h};
+    m_content = {rect.left, rect.top + h, rect.right, rect.bottom};
     if (m_current >= 0 && m_current < int(m_items.size())) {
         SectionTabItem& item = m_items[m_current];
         if (item.panel)
             m_panel = item.panel;
+        // Until the next paint the current caption's rectangle is the page's area.
+        item.rect = m_content;
         if (m_panel)
             m_panel->MoveRect(m_content, view);
     }
-    if (view)
-        view->InvalidateObject(this);
     return true;
 }
 

@@ -44,11 +44,16 @@ public:
     const std::vector<SectionTabItem>& GetItems() const { return m_items; }
     int CaptionBarHeight() const;
 
+    using CQXDrawObj::MakeDataRequest;
     /// Only for the current page; with `pageId` above 0, only when it is that page.
-    void MakeSectionRequest(RequestCycle& cycle, int pageId);
+    void MakeDataRequest(RequestCycle& cycle, int pageId);
     void MakePushRequest(RequestCycle& cycle) override;
+    /// The current page's, while it is shown.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     /// Hands the record to every page.
     bool OnStockChanged(const StockRecord& stock) override;
+    /// Gives every page the record, without asking for its data.
+    bool ChangeStock(const StockRecord& stock) override;
     bool MoveRect(const Rect& rect, CQXView* view) override;
     void Draw(CQXDC& dc, CQXView* view) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;

@@ -47,20 +47,46 @@ std::unique_ptr<CRightPanelSet> CCutRMainManager::MakeSet(SetKind kind) const
     return std::make_unique<CCutRBottom>(stock, View());
 }
 
+CRightPanelSet* CCutRMainManager::BuildSet(SetKind kind)
+{
+    if (!m_sets.contains(kind))
+        m_sets[kind] = AddFigure(MakeSet(kind));
+    return m_sets[kind];
+}
+
 void CCutRMainManager::InitPanels()
 {
     const StockRecord* stock = GetStockInfo();
-    const bool indexOnly = SetOfPage(m_pageKind) != SetKind::Bottom;
-    SwitchRightPanel(stock && !stock->stockCode.IsIndex() && indexOnly ? PanelKind::Trend : m_pageKind);
+    if (!stock)
+        return;
+    // The right-bottom set stands ready whatever the page, so that a tab picked on an index page finds it.
+    BuildSet(SetKind::Bottom);
+    using enum PanelKind;
+    const bool stockPage = m_pageKind == Trend || m_pageKind == KLine || m_pageKind == StarField;
+    if (!stock->stockCode.IsIndex() && !stockPage)
+        m_pageKind = Trend;
+    // Unlike a switch, a fresh column does not ask whether its view is a unit of a composite page.
+    std::optional<SetKind> kind;
+    switch (m_pageKind) {
+    case Trend:
+    case KLine:
+    case StarField: kind = SetKind::Bottom; break;
+    case IndexKLine: kind = SetKind::IndexTrend; break;
+    case IndexTrend: kind = SetKind::IndexDetail; break;
+    case IndexAdlBbi:
+    case IndexLead: kind = SetKind::IndexDetailEx; break;
+    default: break;
+    }
+    Activate(kind);
+    if (CCutRBottom* bottom = GetBottomPanel(); bottom && bottom == m_active)
+        bottom->SelectForPageKind(m_pageKind);
 }
 
 void CCutRMainManager::Activate(std::optional<SetKind> kind)
 {
     if (!GetStockInfo())
         kind.reset();
-    if (kind && !m_sets.contains(*kind))
-        m_sets[*kind] = AddFigure(MakeSet(*kind));
-    CRightPanelSet* next = kind ? m_sets[*kind] : nullptr;
+    CRightPanelSet* next = kind ? BuildSet(*kind) : nullptr;
     if (m_active && m_active != next)
         m_active->Detach();
     m_active = next;
@@ -99,9 +125,21 @@ CCutRBottom* CCutRMainManager::GetBottomPanel() const
     return found != m_sets.end() ? static_cast<CCutRBottom*>(found->second) : nullptr;
 }
 
+CQXDrawObj* CCutRMainManager::GetTabFigure(RightTab tab) const
+{
+    const CCutRBottom* bottom = GetBottomPanel();
+    return bottom ? bottom->FindTabPanel(tab) : nullptr;
+}
+
+const StockRecord* CCutRMainManager::GetStock() const
+{
+    return m_active ? m_active->GetStockInfo() : nullptr;
+}
+
 int CCutRMainManager::CompareStock(const StockRecord* stock) const
 {
-    return m_active ? m_active->GetStockInfo()->stockCode.CompareToRecord(stock) : 0;
+    const StockRecord* shown = GetStock();
+    return shown ? shown->stockCode.CompareToRecord(stock) : 0;
 }
 
 void CCutRMainManager::Serialize(ArchiveWriter& out) const
@@ -135,7 +173,9 @@ bool CCutRMainManager::SetViewDeep(CQXView* view, bool)
     for (const auto& [kind, set] : m_sets)
         set->SetView(view);
     view->AddDrawObject(*this);
-    return !m_active || m_active->SetViewDeep(view, true);
+    if (m_active)
+        m_active->SetViewDeep(view, true);
+    return true;
 }
 
 bool CCutRMainManager::SetLayoutRect(const Rect& rect, CQXView* view)
@@ -167,6 +207,18 @@ void CCutRMainManager::MakeDataRequest(RequestCycle& cycle)
         m_active->MakeDataRequest(cycle);
 }
 
+void CCutRMainManager::MakePushRequest(RequestCycle& cycle)
+{
+    if (m_active)
+        m_active->MakePushRequest(cycle);
+}
+
+void CCutRMainManager::SetPrintMode(bool on)
+{
+    if (m_active)
+        m_active->SetPrintMode(on);
+}
+
 void CCutRMainManager::OnData(const CommEvent& event, CQXView* view)
 {
     // A view serves the set itself; an answer that comes another way is passed on.
@@ -181,10 +233,7 @@ bool CCutRMainManager::OnCommand(CommandId command, int argument)
 
 bool CCutRMainManager::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
-    // Answering yes also keeps the view from starting a rubber band on the gaps between the panels.
-    if (m_active)
-        m_active->OnLButtonDown(event, view);
-    return m_active != nullptr;
+    return m_active && m_active->OnLButtonDown(event, view);
 }
 
 bool CCutRMainManager::OnLButtonUp(const MouseEvent& event, CQXView* view)
@@ -202,9 +251,26 @@ bool CCutRMainManager::OnMouseWheel(const WheelEvent& event)
     return m_active && m_active->OnMouseWheel(event);
 }
 
+bool CCutRMainManager::OnRButtonDown(const MouseEvent& event, CQXView* view)
+{
+    return m_active && m_active->OnRButtonDown(event, view);
+}
+
+std::optional<int> CCutRMainManager::GetContextMenuId(QPoint point) const
+{
+    return m_active ? m_active->GetContextMenuId(point) : std::nullopt;
+}
+
 bool CCutRMainManager::OnKeyDown(const KeyEvent& event)
 {
     return m_active && m_active->OnKeyDown(event);
+}
+
+int QuoteFieldDivisor(int fieldKind)
+{
+    const bool thousandths =
+        fieldKind == 0 || (fieldKind >= 2 && fieldKind <= 11) || fieldKind == 22 || fieldKind == 23 || fieldKind == 26;
+    return thousandths ? 1000 : 1;
 }
 
 } // namespace kav

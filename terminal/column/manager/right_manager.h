@@ -31,7 +31,11 @@ public:
     bool ShowBottomPanelType(RightTab tab);
     /// Null until it was first needed.
     CCutRBottom* GetBottomPanel() const;
+    /// The panel of that tab in the right-bottom set; null without the set or before the tab was first shown.
+    CQXDrawObj* GetTabFigure(RightTab tab) const;
     CRightPanelSet* GetActivePanel() const { return m_active; }
+    /// The stock of the set that is shown; null while none is.
+    const StockRecord* GetStock() const;
     /// -1, 0 or 1 by the keys of the stock shown and the given one; 0 when either is missing.
     int CompareStock(const StockRecord* stock) const;
 
@@ -49,6 +53,8 @@ public:
     /// Asks for the column's data alone, leaving the chart's requests valid.
     void RequestData() override;
     void MakeDataRequest(RequestCycle& cycle) override;
+    void MakePushRequest(RequestCycle& cycle) override;
+    void SetPrintMode(bool on) override;
     void OnData(const CommEvent& event, CQXView* view) override;
 
     bool OnCommand(CommandId command, int argument = 0) override;
@@ -58,6 +64,8 @@ public:
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool HitTestMouseMove(const MouseEvent&) override { return false; }
     bool OnMouseWheel(const WheelEvent& event) override;
+    bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
+    std::optional<int> GetContextMenuId(QPoint point) const override;
     bool OnKeyDown(const KeyEvent& event) override;
 
 private:
@@ -66,12 +74,17 @@ private:
     std::optional<SetKind> SetOfPage(PanelKind pageKind) const;
     std::unique_ptr<CRightPanelSet> MakeSet(SetKind kind) const;
     void InitPanels();
+    CRightPanelSet* BuildSet(SetKind kind);
     void Activate(std::optional<SetKind> kind);
 
     PanelKind m_pageKind = PanelKind::None;
     std::map<SetKind, CRightPanelSet*> m_sets;
     CRightPanelSet* m_active = nullptr;
 };
+
+/// The scale of a quote field of the given kind: 1000 for the kinds that carry a price or an amount in
+/// thousandths (0, 2 to 11, 22, 23 and 26), 1 for the others.
+int QuoteFieldDivisor(int fieldKind);
 
 } // namespace kav
 KAV_COLUMN_END_EXPORTS

@@ -33,10 +33,10 @@ const Font& TableFont()
     return SchemeFont(FontId::YAxis);
 }
 
-MarketType MarketOfView(const CQXView* view)
+std::optional<MarketType> MarketOfView(const CQXView* view)
 {
     const StockRecord* stock = view ? view->GetCurrentStock() : nullptr;
-    return stock ? stock->stockCode.marketType : kAnyMarket;
+    return stock ? std::optional(stock->stockCode.marketType) : std::nullopt;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ CDrawRDataWindow::CDrawRDataWindow()
     Show(false);
 }
 
-std::vector<TableItemDef> CDrawRDataWindow::RowsOfKind(std::uint32_t kind, MarketType market)
+std::vector<TableItemDef> CDrawRDataWindow::RowsOfKind(std::uint32_t kind, std::optional<MarketType> market)
 {
     std::vector<TableItemDef> rows;
     const auto has = [kind](std::uint32_t mask) { return (kind & mask) != 0; };
@@ -59,23 +59,32 @@ std::vector<TableItemDef> CDrawRDataWindow::RowsOfKind(std::uint32_t kind, Marke
             add(caption, color);
     };
     const bool bars = has(kAnyBars);
-    const bool interest = has(kOpenInterest) && GetMarketKey(market) != kDepthQuoteMarket;
+    const bool interest = has(kOpenInterest) && !(market && GetMarketKey(*market) == kDepthQuoteMarket);
+    // The third figure carries the change mark, except in the plain day-bar layout and where amounts are absent.
+    const auto markThird = [&] {
+        if (kind != kBars && !has(kNoAmount))
+            rows.back().flags = ItemFlag::ChangeMark;
+    };
 
     add(has(kTimeOnly) ? "时间" : "日期", ColorId::CodeText);
     addIf(has(kMinutes), "时间", ColorId::CodeText);
     if (bars) {
-        for (const char* caption : {"开盘", "最高", "最低", "收盘"})
-            add(caption);
+        add("开盘");
+        add("最高");
+        markThird();
+        add("最低");
+        add("收盘");
     } else if (has(kHoldings)) {
-        for (const char* caption : {"市值", "净值", "成本"})
-            add(caption);
+        add("市值");
+        add("净值");
+        markThird();
+        add("成本");
     } else {
         add(has(kMinutes | kForex) ? "最新" : "指数");
         add(has(kForex) ? "涨跌    " : "涨跌");
-        if (!has(kNoAmount))
-            rows.back().flags = ItemFlag::ChangeMark;
+        markThird();
         addIf(has(kMinutes), "涨幅");
-        addIf(has(kMinutes) && market != kTimedQuoteMarket, has(kNoAmount) ? "均线" : "均价");
+        addIf(has(kMinutes) && market && *market != kTimedQuoteMarket, has(kNoAmount) ? "均线" : "均价");
     }
     const char* volume = bars             ? "成交"
                          : has(kHoldings) ? "利率"
@@ -134,8 +143,7 @@ void CDrawRDataWindow::FitRect(CQXView* view)
 
 void CDrawRDataWindow::DrawOverlay(CQXDC& dc, CQXView*)
 {
-    // It goes with the cross-hair, which paper does not show either.
-    if (dc.IsPrinting())
+    if (!IsVisible())
         return;
     dc.FillSolidRect(m_rect, SchemeColor(ColorId::Background));
     dc.FrameRect(m_rect, SchemeColor(ColorId::FigureBorder));

@@ -16,8 +16,10 @@ public:
     /// It starts hidden.
     CDrawRDataWindow();
 
-    /// The figures that a chart's content flags ask for; some markets lack a few of them.
-    static std::vector<TableItemDef> RowsOfKind(std::uint32_t kind, MarketType market);
+    /// The figures that a chart's content flags ask for; some markets lack a few of them, and the average price
+    /// wants a stock.
+    static std::vector<TableItemDef> RowsOfKind(std::uint32_t kind, std::optional<MarketType> market);
+    std::uint32_t GetContentFlags() const { return m_kind; }
 
     void BuildRows(CQXView* view, std::uint32_t kind) override;
     /// Takes the width of the widest value.
@@ -30,8 +32,8 @@ public:
 private:
     void FitRect(CQXView* view);
 
-    std::uint32_t m_kind = 0;
-    MarketType m_market = 0;
+    std::uint32_t m_kind = 1;
+    std::optional<MarketType> m_market;
     std::vector<TableItemDef> m_rows;
     QStringList m_values;
 };

@@ -1,5 +1,6 @@
 #include "column/quote/etf_layout.h"
 
+#include "column/manager/right_manager.h"
 #include "column/table/quote_table.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
@@ -9,7 +10,6 @@
 namespace kav {
 namespace {
 
-constexpr int kEtfScale = 1000;
 constexpr MarketType kSubtypeEtf = 9;
 constexpr int kCodeOffset = 8;
 constexpr int kCommonOffset = 16;
@@ -79,9 +79,10 @@ std::optional<QStringList> EtfTableValues(const StockRecord& stock, const EtfQuo
     const MarketType market = record.code.marketType;
     if (!IsDomesticSubtype(market, kSubtypeEtf))
         return std::nullopt;
-    const PriceFormat prices(stock.stockCode, reference >= 1 ? reference : std::int64_t(kEtfScale) * stock.prevClose);
+    const PriceFormat prices(stock.stockCode,
+                             reference >= 1 ? reference : std::int64_t(QuoteFieldDivisor(2)) * stock.prevClose);
     const int lot = std::max(GetLotSizeOfStock(stock.stockCode, LotOfWord(record.etf.lot)), 1);
-    const auto price = [&](std::int64_t value) { return prices.Price(value * kEtfScale); };
+    const auto price = [&](std::int64_t value) { return prices.Price(value * QuoteFieldDivisor(2)); };
     const auto volume = [&](std::uint32_t shares) { return FormatUIntNumberText(shares, 0, lot, 0); };
 
     QStringList prices5, volumes;

@@ -19,7 +19,17 @@ constexpr std::size_t kMaxRelatedIndexes = 20;
 constexpr int kFirstSkippedShenzhenIndex = 6;
 constexpr int kLastSkippedShenzhenIndex = 18;
 
-std::vector<TableItemDef> ColumnsOf(Mode mode)
+} // namespace
+
+CDrawRTradeDetail::CDrawRTradeDetail(Mode mode)
+{
+    SetName(mode == Mode::RelatedIndexes ? "[大盘-右小图明]" : "[个股-右小图明]");
+    if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
+        AddStyle(TableStyle::TopBorder);
+    BuildRows(mode);
+}
+
+std::vector<TableItemDef> CDrawRTradeDetail::ColumnsOf(Mode mode)
 {
     using namespace ItemFlag;
     const auto first = [](const char* caption, unsigned size) {
@@ -30,7 +40,7 @@ std::vector<TableItemDef> ColumnsOf(Mode mode)
     };
     switch (mode) {
     case Mode::TradesWithCounts:
-        return {first("时间", EqualShare), {"最新", Fill}, marked("    手"), {"   笔", KeepSign}};
+        return {first("时间", EqualShare), {"最新", Fill}, marked("    手"), {"   笔", EqualShare | KeepSign}};
     case Mode::Futures:
         return {
             first(" 时间", None), {"   最新价"}, {"   手数", Arrow}, {"增仓", KeepSign}, {"开平仓", KeepSign | Fill}};
@@ -41,16 +51,6 @@ std::vector<TableItemDef> ColumnsOf(Mode mode)
     case Mode::Trades: break;
     }
     return {first("  时间", EqualShare), {"最新价", Fill}, marked("    手数")};
-}
-
-} // namespace
-
-CDrawRTradeDetail::CDrawRTradeDetail(Mode mode)
-{
-    SetName(mode == Mode::RelatedIndexes ? "[大盘-右小图明]" : "[个股-右小图明]");
-    if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
-        AddStyle(TableStyle::TopBorder);
-    BuildRows(mode);
 }
 
 Mode CDrawRTradeDetail::ModeOfMarket(MarketType market)
@@ -103,8 +103,29 @@ void CDrawRTradeDetail::FollowEnd()
 bool CDrawRTradeDetail::MoveRect(const Rect& rect, CQXView* view)
 {
     CDrawRTable::MoveRect(rect, view);
-    SetScrollOrigin(ListsIndexes() ? GetFirstVisibleRow() : GetRowsInUse());
+    SetScrollOrigin(GetRowsInUse() - GetRowsPerGroup());
     return true;
+}
+
+bool CDrawRTradeDetail::OnKeyNavigate(VirtualKey key)
+{
+    if (GetRowsInUse() < 1)
+        return false;
+    const int first = GetFirstVisibleRow();
+    switch (key) {
+    case VirtualKey::Up:
+        if (first - 1 < 0)
+            return false;
+        SetScrollOrigin(first - 1);
+        return true;
+    case VirtualKey::Down:
+        // Only while the end of the list is out of sight.
+        if (first + GetRowsPerGroup() >= GetRowsInUse())
+            return false;
+        SetScrollOrigin(first + 1);
+        return true;
+    default: return false;
+    }
 }
 
 void CDrawRTradeDetail::MakeDataRequest(RequestCycle& cycle)

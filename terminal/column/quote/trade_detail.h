@@ -28,6 +28,8 @@ public:
     explicit CDrawRTradeDetail(Mode mode);
 
     static Mode ModeOfMarket(MarketType market);
+    /// The columns that the list has in the mode.
+    static std::vector<TableItemDef> ColumnsOf(Mode mode);
     /// False, keeping the rows, when the list is in that mode already.
     bool BuildRows(Mode mode);
     void SetStocks(const StockRecord& stock) override;
@@ -35,6 +37,9 @@ public:
     std::optional<StockCode> GetIndexAt(QPoint pos) const;
 
     bool MoveRect(const Rect& rect, CQXView* view) override;
+    /// Up and Down scroll the list by a row; the list is one group, so Left and Right have nothing to turn to.
+    bool OnKeyNavigate(VirtualKey key);
+    bool OnKeyDown(const KeyEvent& event) override { return OnKeyNavigate(event.key); }
     /// Asks for the latest trades, for those of the past day shown, or for the quotes of the related indexes.
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
@@ -57,6 +62,8 @@ private:
     void OnOwnAnswer(const Answer& answer);
     void OnHistoryAnswer(const Answer& answer);
     void ShowIndexes(const Answer& answer);
+    /// Updates the row of the index's name, or appends one.
+    void ShowIndexRow(const StockRecord& index, std::int32_t latest);
     void ReplaceTicks(std::span<const TickRecord> ticks, LastTrade before);
     /// With `firstIsBase` the first trade only stands before the others, whose volumes count from its total.
     void ReplaceTicksAfter(std::span<const TickRecord> ticks, bool firstIsBase);

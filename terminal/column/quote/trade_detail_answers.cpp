@@ -151,22 +151,44 @@ void CDrawRTradeDetail::OnHistoryAnswer(const Answer& answer)
 void CDrawRTradeDetail::ShowIndexes(const Answer& answer)
 {
     const bool pushed = IsCodeListAnswer(answer);
+    std::vector<std::pair<const StockRecord*, std::int32_t>> shown;
     for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
         const StockRecord* index = entry.code.IsIndex() ? GetStockRecord(entry.code) : nullptr;
         const std::int32_t latest = entry.quote.Latest();
         if (!index || index->name.isEmpty() ||
             (pushed ? GetMarketKey(entry.code.marketType) != GetMarketKey(Market()) : latest < 1))
             continue;
-
-        const int row = static_cast<int>(std::ranges::find(m_indexes, index->stockCode) - m_indexes.begin());
-        if (row == std::ssize(m_indexes))
-            m_indexes.push_back(index->stockCode);
-        const PriceFormat prices(index->stockCode, index->prevClose);
-        SetCellText(0, row, index->name);
-        SetCellText(1, row, prices.Price(latest));
-        SetCellText(2, row, ChangeText(prices, latest));
-        Repaint();
+        shown.emplace_back(index, latest);
     }
+    if (shown.empty())
+        return;
+    // A full answer lists the indexes afresh; a push updates those listed.
+    if (!pushed) {
+        ClearCells();
+        m_indexes.clear();
+    }
+    for (const auto& [index, latest] : shown)
+        ShowIndexRow(*index, latest);
+    if (!pushed && GetRowsPerGroup() < GetRowsInUse() - GetFirstVisibleRow())
+        SetScrollOrigin(GetRowsInUse() - GetRowsPerGroup());
+    Repaint();
+}
+
+void CDrawRTradeDetail::ShowIndexRow(const StockRecord& index, std::int32_t latest)
+{
+    const QString name = index.name.isEmpty() ? index.stockCode.GetTrimmedCode() : index.name.left(16);
+    int row = 0;
+    while (row < GetRowsInUse() && GetCellText(row * GetColumnCount()).compare(name, Qt::CaseInsensitive) != 0)
+        ++row;
+    if (row >= std::ssize(m_indexes))
+        m_indexes.resize(row + 1);
+    m_indexes[row] = index.stockCode;
+    const PriceFormat prices(index.stockCode, index.prevClose);
+    SetCellText(0, row, name);
+    SetCellText(1, row, prices.Price(latest));
+    SetCellText(2, row, latest > 0 ? ChangeText(prices, latest) : GetEmptyValueText());
+    if (m_mode == Mode::TradesWithCounts)
+        SetCellText(3, row, " ");
 }
 
 void CDrawRTradeDetail::ReplaceTicks(std::span<const TickRecord> ticks, LastTrade before)

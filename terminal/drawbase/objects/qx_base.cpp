@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -254,6 +255,13 @@ void CQXBase::OnPanelOpened(const PanelSetup& setup)
 QString CQXBase::GetObjectDataPath()
 {
     return GetDataPath(DataPathKind::SaveDrawInfo);
+}
+
+void DelayedRequestTimerProc(QTimer& timer, CQXBase* object)
+{
+    timer.stop();
+    if (object)
+        object->RequestData();
 }
 
 } // namespace kav

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -286,6 +287,10 @@ private:
     bool m_visible = true;
     int m_figureIndex = 0;
 };
+
+/// Where the delay of a data request ends: stops the timer and, when it was armed for an object, sends that
+/// object's request.
+void DelayedRequestTimerProc(QTimer& timer, CQXBase* object);
 
 /// The option word of the drawing library; chart answers are taken while it is not 0.
 constexpr int GetChartOptionFlags()

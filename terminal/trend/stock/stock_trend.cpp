@@ -304,8 +304,7 @@ Rect CCutStockTrend::InfoMarkArea() const
 
 void CCutStockTrend::ShowTrendTimer()
 {
-    m_requestTimer.stop();
-    RequestData();
+    DelayedRequestTimerProc(m_requestTimer, this);
 }
 
 ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)

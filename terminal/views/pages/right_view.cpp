@@ -250,9 +250,8 @@ int CViewRight::OnSideWebPage(int page)
     constexpr int kRanking = 1;
     if (page != kHomePage && page != kRanking)
         return 1;
-    CCutRBottom* bottom = Column() ? Column()->GetBottomPanel() : nullptr;
     const auto* web =
-        bottom ? dynamic_cast<const CDrawRPageTabs*>(bottom->FindTabPanel(RightTab::Interactive)) : nullptr;
+        Column() ? dynamic_cast<const CDrawRPageTabs*>(Column()->GetTabFigure(RightTab::Interactive)) : nullptr;
     const TabWindowFactory* factory = FindTabWindowFactory(RightTab::Interactive);
     // The panel's window must be the web page that knows the service's pages.
     if (!web || !web->Window() || !factory || !factory->showPage)
