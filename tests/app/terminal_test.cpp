@@ -45,6 +45,7 @@
 #include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/drawing/window_utils.h"
+#include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/view/request_cycle.h"
@@ -416,6 +417,30 @@ TEST_F(Terminal, SavedCommunicationSettingsReopenTheStartPageAndConnectTheQuotes
     settings(true);
     EXPECT_EQ(PageCount(), 1u) << "the start page alone";
     EXPECT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
+}
+
+// The start page of a change of style is the one that the current style names: the user's own page, else the
+// report of the Shanghai A shares.
+TEST_F(Terminal, TheStartPageIsThePageThatTheCurrentStyleNames)
+{
+    Enter("600000");
+    SaveAs("起始页");
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    ASSERT_GE(PageCount(), 2u);
+    const QString file = GetStyleFilePath();
+    const QString style = ReadIniString("页面风格", "当前风格", file);
+    ASSERT_FALSE(style.isEmpty());
+    WriteIniString(style, "默认页面", "起始页", file);
+    CQXChildFrame* start = Window().ReopenStartPage(Window().Pages().GetActiveChildFrame());
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->GetPageEntry().name, "起始页");
+    EXPECT_EQ(PageCount(), 1u);
+
+    WriteIniString(style, "默认页面", "动态显示牌", file);
+    start = Window().ReopenStartPage(start);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->GetPageEntry().viewId, ViewId::Report);
+    EXPECT_FALSE(Window().Pages().FindChildFrameByPageName("起始页"));
 }
 
 // 连接主站: the quote connection tries its server at once; without a server the settings window comes instead.

@@ -26,6 +26,7 @@
 #include "comm/dispatch/frame_services.h"
 #include "comm/dispatch/init_requests.h"
 #include "datastore/disk_comm.h"
+#include "datastore/info/page_style_file.h"
 #include "drawbase/channels/result_grid_channel.h"
 #include "drawbase/hotkeys/hot_key_table.h"
 #include "drawbase/settings/public_data.h"
@@ -348,8 +349,23 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
         if (other != frame)
             ClosePage(*other);
     }
-    m_pages->OnFileNew();
-    CQXChildFrame* start = m_pages->GetActiveChildFrame();
+    // The current style names its start page, a kind of page or the user's own, and may name its stock. Without
+    // one, and for the report, the start page is the report of the Shanghai A shares.
+    CQXChildFrame* start = nullptr;
+    const std::optional<PageStyleSettings> style = GetPageStyleFile().ReadCurrentStyle();
+    if (style) {
+        const int viewId = PageTypeNameToViewId(style->defaultPage);
+        if (viewId == 0)
+            start = m_pages->OpenUserPage(style->defaultPage);
+        else if (viewId != ViewId::Report && (start = m_pages->FindViewById(viewId, true)))
+            m_pages->Activate(*start);
+    }
+    if (!start) {
+        m_pages->OnFileNew();
+        start = m_pages->GetActiveChildFrame();
+    }
+    if (start && style && style->defaultStock != StockCode())
+        ShowStockOrRefresh(*start, &style->defaultStock);
     if (frame && start && start != frame)
         ClosePage(*frame);
     LoadHotKeyTemplate();

@@ -11,6 +11,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "uikit/support/title_close_box.h"
+#include "uikit/text/hyperlink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,22 +51,32 @@ QFont TitleFont()
 } // namespace
 
 CAdvertPopupDlg::CAdvertPopupDlg(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow), m_picture(new QLabel(this)),
-      m_user(LoggedInUser())
+    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
+      m_picture(new CHyperLink({}, this))
 {
-    setWindowTitle(kTitle);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
-    m_picture->setCursor(Qt::PointingHandCursor);
     m_picture->installEventFilter(this);
-    QDir().mkpath(GetSettingFile(kFolder));
-    const IniFile config(GetSettingFile("PopupInfo/config.ini"));
-    m_interval = std::max(config.Int("config", "advert_interval", kDefaultInterval), kShortestInterval);
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &CAdvertPopupDlg::OnAdvertTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CAdvertPopupDlg::OnTimer);
     if (m_mainWindow)
         m_mainWindow->installEventFilter(this);
     resize(QSize(300, 200) + kFrame);
+    OnInitDialog();
+}
+
+void CAdvertPopupDlg::OnInitDialog()
+{
+    setWindowTitle(kTitle);
+    m_user = LoggedInUser();
+    QDir().mkpath(GetSettingFile(kFolder));
+    const IniFile config(GetSettingFile("PopupInfo/config.ini"));
+    m_interval = std::max(config.Int("config", "advert_interval", kDefaultInterval), kShortestInterval);
+}
+
+QString CAdvertPopupDlg::LinkUrl() const
+{
+    return m_picture->GetURL();
 }
 
 CAdvertPopupDlg::~CAdvertPopupDlg()
@@ -119,7 +130,7 @@ bool CAdvertPopupDlg::WasShown(int id) const
     return false;
 }
 
-void CAdvertPopupDlg::OnAdvertTimer()
+void CAdvertPopupDlg::OnTimer()
 {
     m_timer.stop();
     const std::optional<LoginItem> advert = FirstLoginItem(LoginItemList::Adverts);
@@ -171,7 +182,8 @@ std::optional<QString> CAdvertPopupDlg::StorePicture(int id, const QString& exte
 
 void CAdvertPopupDlg::Present(int id, const QImage& image, const QString& link)
 {
-    m_link = IsWebUrl(QUrl(link)) ? link : QString();
+    // The link opens only as a web page (the link's own rule); the picture takes the place of its text.
+    m_picture->SetURL(link);
     m_picture->setPixmap(QPixmap::fromImage(image));
     m_picture->setGeometry(kFrame.width() / 2, kFrame.height() - kFrame.width() / 2, image.width(), image.height());
     resize(image.size() + kFrame);
@@ -209,6 +221,11 @@ QRect CAdvertPopupDlg::CloseBox() const
 void CAdvertPopupDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    OnPaint(painter);
+}
+
+void CAdvertPopupDlg::OnPaint(QPainter& painter)
+{
     painter.fillRect(rect(), kPopupBackground);
     {
         Canvas dc(painter);
@@ -252,21 +269,24 @@ void CAdvertPopupDlg::keyPressEvent(QKeyEvent* event)
 
 void CAdvertPopupDlg::closeEvent(QCloseEvent* event)
 {
+    OnClose();
+    QWidget::closeEvent(event);
+}
+
+void CAdvertPopupDlg::OnClose()
+{
     SetPending(false);
     m_picture->clear();
     if (!m_bitmapPath.isEmpty())
         QFile::remove(std::exchange(m_bitmapPath, QString()));
     StartAdvertTimer();
-    QWidget::closeEvent(event);
 }
 
 bool CAdvertPopupDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_link.isEmpty())
-            OpenUrl(m_link);
+    // A press on the picture is the link's click, not a move of the window.
+    if (watched == m_picture && event->type() == QEvent::MouseButtonPress)
         return true;
-    }
     if (watched == m_mainWindow) {
         // The main window back from the tray shows a waiting advert; hidden there, it hides the advert too.
         if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)

@@ -9,9 +9,9 @@
 #include <optional>
 
 KAV_INFOSERVICE_BEGIN_EXPORTS
-class QLabel;
-
 namespace kav {
+
+class CHyperLink;
 
 /// The pop-up of the account service's adverts. Every few minutes it takes the next advert of the login library,
 /// skips those that the user has seen, fetches its picture and shows it under a title strip of its own; a click on
@@ -36,11 +36,18 @@ public:
     int Interval() const { return m_interval; }
     /// An advert is fetched and not closed yet.
     bool IsAdvertPending() const { return m_pending; }
-    const QString& LinkUrl() const { return m_link; }
-    QLabel* Picture() const { return m_picture; }
+    QString LinkUrl() const;
+    /// The picture: a click on it opens the advert's page.
+    CHyperLink* Picture() const { return m_picture; }
 
+    /// At construction: the user, the folders and the interval.
+    void OnInitDialog();
     /// What the timer does: takes the next advert and shows it, or closes.
-    void OnAdvertTimer();
+    void OnTimer();
+    /// The title strip and the close box.
+    void OnPaint(QPainter& painter);
+    /// The advert is done with: its bitmap goes and the next one is waited for.
+    void OnClose();
     /// The file of the ids that this user has been shown.
     static QString ShownFile(const QString& user);
     /// Removes what the adverts left in their folder: every plain file but the lists of ids (".dat") and the
@@ -74,9 +81,8 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     QTimer m_timer;
-    QLabel* m_picture;
+    CHyperLink* m_picture;
     QString m_user;
-    QString m_link;
     QString m_bitmapPath;
     int m_interval = kDefaultInterval;
     bool m_pending = false;

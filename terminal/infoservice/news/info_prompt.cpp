@@ -23,7 +23,7 @@ namespace {
 
 constexpr QColor kPromptTop(214, 232, 252);
 constexpr QColor kPromptBottom(255, 255, 255);
-constexpr QColor kPromptTitle(78, 128, 196);
+constexpr QColor kPromptTitle(176, 206, 242);
 constexpr QColor kPromptFrame(60, 100, 160);
 
 constexpr char kListFile[] = "PrompList.dat";
@@ -106,17 +106,17 @@ bool SavePromptRecord(const QString& folder, const QByteArray& record)
     if (folder.isEmpty())
         return false;
     const IniFile list(folder + kListFile);
+    const bool created = !QFileInfo::exists(list.Path());
     bool saved = false;
     const Status edited = list.Edit([&](IniDocument& file) {
-        if (!file.Value(kListSection, "LISTCOUNT")) {
+        if (created) {
             file.Set(kListSection, "LISTCOUNT", QString::number(kPromptListSize));
             file.Set(kListSection, "LIST", "0");
         }
-        const int count = std::max(1, file.String(kListSection, "LISTCOUNT").toInt());
-        // A slot outside the ring, as a damaged file could name, starts it again.
-        int slot = file.String(kListSection, "LIST").toInt();
-        if (slot < 0 || slot >= count)
-            slot = 0;
+        // The ring's size and place are the file's own: the slot named is written, and the next one after it, or 0
+        // at the ring's end.
+        const int count = file.String(kListSection, "LISTCOUNT").toInt();
+        const int slot = file.String(kListSection, "LIST").toInt();
         file.Set(kListSection, QString::number(slot), EncodeBinaryText(record));
         file.Set(kListSection, "LIST", QString::number(slot + 1 >= count ? 0 : slot + 1));
         saved = true;
@@ -164,8 +164,16 @@ CDlgAutoInfoPrompt::CDlgAutoInfoPrompt(QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle("信息速递");
     setMouseTracking(true);
+    OnInitDialog();
+}
+
+void CDlgAutoInfoPrompt::OnInitDialog()
+{
+    setWindowTitle("信息速递");
+    m_titleMode = false;
+    m_record.reset();
+    // The window takes the size of its background.
     setFixedSize(kSize);
 }
 
@@ -263,7 +271,7 @@ void CDlgAutoInfoPrompt::paintEvent(QPaintEvent*)
     painter.drawLine(QPoint(close.left() + 4, close.bottom() - 4), QPoint(close.right() - 4, close.top() + 4));
     const PromptText shown = Shown();
     painter.setFont(BodyFont());
-    painter.setPen(Qt::white);
+    painter.setPen(Qt::black);
     // A prompt without a heading of its own shows none.
     painter.drawText(QRect(QPoint(10, 8), QPoint(PinArea().left() - 5, 28)), Qt::AlignLeft | Qt::TextSingleLine,
                      shown.heading);

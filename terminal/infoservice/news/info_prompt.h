@@ -70,6 +70,8 @@ public:
 
     ~CDlgAutoInfoPrompt() override;
 
+    /// At construction: record mode, no record, the background's size.
+    void OnInitDialog();
     void OnPush(QByteArrayView answer);
     /// The title list's announcement; a click opens the target.
     void ShowTitleText(const QString& text, const QString& target, QWidget* anchor = nullptr);

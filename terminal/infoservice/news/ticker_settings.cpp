@@ -73,7 +73,11 @@ CSetProperty::CSetProperty(QWidget* parent)
     connect(m_double, &QRadioButton::clicked, this, &CSetProperty::OnDoubleClick);
     layout->addWidget(open);
     layout->addStretch();
+    OnInitDialog();
+}
 
+void CSetProperty::OnInitDialog()
+{
     // A ticker that stood still opens at the middle speed, whatever the sheet ends with.
     DynNewsSettings& settings = GetDynNewsSettings();
     if (settings.period == 0)
@@ -82,6 +86,24 @@ CSetProperty::CSetProperty(QWidget* parent)
     (settings.clickMode != 0 ? m_single : m_double)->setChecked(true);
     ShowFont();
     OnCtlColor();
+}
+
+bool CSetProperty::OnLButtonDown(QPoint point, std::optional<QColor> colour)
+{
+    for (int index = 0; index < 3; ++index) {
+        const QLabel* swatch = m_swatches[std::size_t(index)];
+        if (QRect(swatch->mapTo(this, QPoint(0, 0)), swatch->size()).contains(point)) {
+            ChooseColour(index, colour);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CSetProperty::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !OnLButtonDown(event->position().toPoint()))
+        CWekPropertyPage::mousePressEvent(event);
 }
 
 CSetProperty::~CSetProperty()
@@ -119,12 +141,10 @@ bool CSetProperty::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(this, &CSetProperty::OnSpeedReleased, Qt::QueuedConnection);
         return false;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int index = 0; index < 3; ++index)
-            if (watched == m_swatches[std::size_t(index)]) {
-                ChooseColour(index);
-                return true;
-            }
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (QLabel* swatch : m_swatches)
+            if (watched == swatch)
+                return OnLButtonDown(swatch->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
     }
     return CWekPropertyPage::eventFilter(watched, event);
 }

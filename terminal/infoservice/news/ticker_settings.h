@@ -35,6 +35,12 @@ public:
     QRadioButton* DoubleClick() const { return m_double; }
     /// The swatches of the text, scroll background and window background colours.
     QLabel* Swatch(int index) const { return m_swatches[std::size_t(index)]; }
+    /// Sets the slider, the click mode and the font button from the settings; a ticker that stood still gets the
+    /// middle speed. Runs at construction.
+    void OnInitDialog();
+    /// A press at a point of the page: inside a swatch it chooses that swatch's colour (the colour dialog, or a
+    /// colour given by a test) and answers true; elsewhere it answers false and the press goes on.
+    bool OnLButtonDown(QPoint point, std::optional<QColor> colour = {});
     /// A click on a swatch: the colour dialog, or a colour given by a test.
     void ChooseColour(int index, std::optional<QColor> colour = {});
     void OnFont(std::optional<QFont> font = {});
@@ -46,6 +52,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     /// Each swatch in its colour.

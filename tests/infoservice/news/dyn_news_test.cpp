@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -545,6 +546,37 @@ TEST(TickerSettings, AClickBesideTheHandleSetsTheSpeedAsADragDoes)
     EXPECT_EQ(speed.value(), 0);
     EXPECT_EQ(ticker.Settings().period, period);
     EXPECT_TRUE(ticker.IsTimerRunning());
+}
+
+TEST(TickerSettings, APressInsideASwatchChoosesItsColourAndOneBesideItDoesNot)
+{
+    const TempHome home;
+    DynNewsSettings::Read({}).Save();
+    CWekDynNews ticker;
+    CScollSetSheet sheet("设置", &ticker);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    CSetProperty& page = *sheet.Page();
+    const DynNewsSettings before = ticker.Settings();
+    EXPECT_FALSE(page.OnLButtonDown(QPoint(page.width() - 2, page.height() - 2), QColor(1, 1, 1)));
+    EXPECT_EQ(ticker.Settings().windowBackground, before.windowBackground);
+    // Text, scroll background, window background.
+    const std::uint32_t expected[] = {0x0A0B0Cu, 0x0D0E0Fu, 0x101112u};
+    for (int index = 0; index < 3; ++index) {
+        QLabel* swatch = page.Swatch(index);
+        const QColor colour(int(expected[index] & 0xFF), int(expected[index] >> 8 & 0xFF), int(expected[index] >> 16));
+        EXPECT_TRUE(page.OnLButtonDown(swatch->mapTo(&page, swatch->rect().center()), colour));
+    }
+    EXPECT_EQ(ticker.Settings().textColour, expected[0]);
+    EXPECT_EQ(ticker.Settings().scrollBackground, expected[1]);
+    EXPECT_EQ(ticker.Settings().windowBackground, expected[2]);
+    EXPECT_TRUE(ticker.IsTimerRunning() || ticker.Settings().period == 0);
+    // The page reads the settings again on its initialisation.
+    GetDynNewsSettings().period = 0;
+    GetDynNewsSettings().clickMode = 0;
+    page.OnInitDialog();
+    EXPECT_EQ(page.Speed()->value(), 50);
+    EXPECT_TRUE(page.DoubleClick()->isChecked());
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST(InfoPrompt, TheListKeepsTheLastTwentyAsARing)
     EXPECT_EQ(list.String("PROMP", "0").size(), 680);
     EXPECT_EQ(InfoPromptRecord::Parse(ReadPromptList(folder).front())->text, "[第21条]");
 
-    // The ring's size and place are the file's own; a place outside the ring starts it again.
+    // The ring's size and place are the file's own, a place beyond the ring's end included: it is written and the
+    // ring starts again.
     list.Set("PROMP", "LISTCOUNT", "5");
     list.Set("PROMP", "LIST", "4");
     ASSERT_TRUE(SavePromptRecord(folder, QuoteServer::BuildInfoPrompt(30, "a.txt", "x")));
@@ -50,7 +51,15 @@ TEST(InfoPrompt, TheListKeepsTheLastTwentyAsARing)
     EXPECT_EQ(list.String("PROMP", "LIST"), "0");
     list.Set("PROMP", "LIST", "99");
     ASSERT_TRUE(SavePromptRecord(folder, QuoteServer::BuildInfoPrompt(31, "a.txt", "x")));
-    EXPECT_EQ(list.String("PROMP", "LIST"), "1");
+    EXPECT_EQ(InfoPromptRecord::Parse(DecodeProfileString(list.String("PROMP", "99")))->number, 31u);
+    EXPECT_EQ(list.String("PROMP", "LIST"), "0");
+    // Only a new file gets the ring's size; one that lacks it is a ring of one place.
+    list.RemoveKey("PROMP", "LISTCOUNT");
+    list.Set("PROMP", "LIST", "3");
+    ASSERT_TRUE(SavePromptRecord(folder, QuoteServer::BuildInfoPrompt(32, "a.txt", "x")));
+    EXPECT_FALSE(list.Value("PROMP", "LISTCOUNT"));
+    EXPECT_EQ(InfoPromptRecord::Parse(DecodeProfileString(list.String("PROMP", "3")))->number, 32u);
+    EXPECT_EQ(list.String("PROMP", "LIST"), "0");
 }
 
 TEST(InfoPrompt, APushForThisTerminalPopsUpAtTheBottomRight)
@@ -101,12 +110,15 @@ TEST(InfoPrompt, APromptWithoutBracketsShowsNoHeading)
         CDlgAutoInfoPrompt::ReceivePush(nullptr, QuoteServer::BuildInfoPrompt(1, "a.txt", text));
         QPointer<CDlgAutoInfoPrompt> prompt = CDlgAutoInfoPrompt::GetAutoInfoPrompt(nullptr, false);
         const QImage shot = prompt->grab().toImage();
-        int white = 0;
+        // The heading is written in black.
+        int dark = 0;
         for (int y = 8; y < 28; ++y)
-            for (int x = 10; x < prompt->PinArea().left() - 5; ++x)
-                white += shot.pixelColor(x, y) == QColor(Qt::white) ? 1 : 0;
+            for (int x = 10; x < prompt->PinArea().left() - 5; ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                dark += pixel.red() < 64 && pixel.green() < 64 && pixel.blue() < 64 ? 1 : 0;
+            }
         prompt->close();
-        return white;
+        return dark;
     };
     EXPECT_GT(headingPixels("[标题]正文"), 0);
     EXPECT_EQ(headingPixels("只有正文"), 0);

@@ -9,6 +9,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/quotesim/account_service.h"
+#include "uikit/text/hyperlink.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // What a login brings to the windows: the items of the login library, taken out through its exports, against the
@@ -127,10 +129,10 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     std::vector<bool> pending;
     QObject::connect(&popup, &CAdvertPopupDlg::PendingChanged, [&](bool now) { pending.push_back(now); });
 
-    popup.OnAdvertTimer();
+    popup.OnTimer();
     EXPECT_FALSE(popup.IsAdvertPending());
     EXPECT_EQ(FirstLoginItem(LoginItemList::Adverts)->id, 7);
-    popup.OnAdvertTimer();
+    popup.OnTimer();
     ASSERT_TRUE(WaitFor([&] { return popup.IsAdvertPending(); }));
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.size(), QSize(306, 232));
@@ -154,16 +156,45 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
         QApplication::sendEvent(&popup, &press);
     }
     EXPECT_TRUE(popup.isVisible());
-    popup.close();
+    // A click on the picture opens the advert's page and leaves the window where it is.
+    std::vector<QString> opened;
+    const CHyperLink::Opener previous = CHyperLink::SetOpener([&](const QString& target, bool) {
+        opened.push_back(target);
+        return true;
+    });
+    const QPoint where = popup.pos();
+    QTest::mouseClick(popup.Picture(), Qt::LeftButton, {}, QPoint(150, 100));
+    CHyperLink::SetOpener(previous);
+    EXPECT_EQ(opened, std::vector<QString>{m_site.Address("/page")});
+    EXPECT_EQ(popup.pos(), where);
+    EXPECT_TRUE(popup.isVisible());
+    // Releasing the mouse inside the close box closes it.
+    QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(popup.width() - 14, 12));
+    EXPECT_FALSE(popup.isVisible());
     EXPECT_FALSE(popup.IsAdvertPending());
     EXPECT_FALSE(QFile::exists(m_home.Path("Setting/PopupInfo/advert/7.bmp")));
     EXPECT_EQ(pending, (std::vector<bool>{true, false})); // what the tray icon follows
 
     // The picture that is no web address is never fetched, and the item goes back to the library.
-    popup.OnAdvertTimer();
+    popup.OnTimer();
     EXPECT_FALSE(popup.IsAdvertPending());
     EXPECT_FALSE(FirstLoginItem(LoginItemList::Adverts));
     EXPECT_EQ(m_site.requests, 1);
+}
+
+TEST_F(LoginItems, AnAdvertWhileTheMainWindowIsAwayWaitsHiddenAndCountsAsShown)
+{
+    m_service.AddAdvert(9, m_site.Address("/9.png"), m_site.Address("/nine"));
+    LogInAndFetch();
+    QWidget mainWindow; // hidden, as in the tray
+    CAdvertPopupDlg popup(&mainWindow);
+    popup.OnTimer();
+    ASSERT_TRUE(WaitFor([&] { return popup.IsAdvertPending(); }));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(m_home.Read("Setting/PopupInfo/advert/alice.dat"), QByteArray::fromHex("09000000"));
+    // Back from the tray, the waiting advert shows.
+    mainWindow.show();
+    EXPECT_TRUE(WaitFor([&] { return popup.isVisible(); }));
 }
 
 TEST_F(LoginItems, APictureThatCannotBeReadOrKeptLeavesNothingBehind)
