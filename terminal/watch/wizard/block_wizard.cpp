@@ -464,7 +464,7 @@ void ZUBBlockPPageT::FillSelectedList(const QString& block)
             }
         }
     } else {
-        stocks = ReadBlockRecords(block);
+        ReadBlockFileStocks(stocks, block);
     }
     for (const StockRecord* stock : stocks) {
         if (SelectedRowOf(stock) < 0)
@@ -584,10 +584,15 @@ bool StoreBlockStocks(QWidget* owner, const QString& block, const QString& secti
     for (const StockRecord* stock : stocks)
         codes.push_back(stock->stockCode);
     if (IsSelfBlock(block)) {
-        // The later of two entries of one stock stays, at its own place.
+        // One code is one custom stock, whatever its market: the later entry stays, at its own place.
         std::vector<StockCode> list;
         for (const StockCode& code : codes) {
-            std::erase_if(list, [&](const StockCode& held) { return IsSameStockCode(held, code); });
+            const QString key = code.GetTrimmedCode();
+            const auto earlier = std::ranges::find_if(list, [&](const StockCode& held) {
+                return held.GetTrimmedCode().compare(key, Qt::CaseInsensitive) == 0;
+            });
+            if (earlier != list.end())
+                list.erase(earlier);
             list.push_back(code);
         }
         CustomStockSync* custom = GetCustomStocks();
