@@ -35,15 +35,16 @@ void UserDefIndexRecord::FillDefaults()
 {
     if (entries[0].stockCode.marketType != 0)
         return;
-    // The two boards' indices come without the code table's default stock: an index that the table lacks is no
-    // ticker, rather than the default stock under the index's place.
-    const StockRecord* defaults[] = {
-        GetIndexStockRecord(index_kind::kShanghaiComposite), GetIndexStockRecord(index_kind::kShenzhenComponent),
-        GetStockRecord({kMarketShenzhen, "399005"}), GetStockRecord({kMarketShenzhen, "399006"})};
+    const StockCode defaults[] = {GetIndexKindCode(index_kind::kShanghaiComposite).value_or(StockCode()),
+                                  GetIndexKindCode(index_kind::kShenzhenComponent).value_or(StockCode()),
+                                  {kMarketShenzhen, "399005"},
+                                  {kMarketShenzhen, "399006"}};
+    // The reference indices are looked up without the code table's default stock: before the table is loaded that
+    // stock would take the first place for good, and the indices would never come.
     // The four go together: an entry that the user kept behind an empty first one gives way too.
     for (int entry = 0; entry < kEntryCount; ++entry) {
-        if (defaults[entry])
-            entries[entry].CopyFrom(defaults[entry]);
+        if (const StockRecord* stock = GetStockRecord(defaults[entry]))
+            entries[entry].CopyFrom(stock);
     }
 }
 
