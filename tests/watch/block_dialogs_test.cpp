@@ -372,6 +372,10 @@ TEST_F(BlockDialogs, TheWizardGivesARemovedCustomStockBackToItsMarkedCopy)
         stocks.insert(page.Found()->item(row)->data(Qt::UserRole).toLongLong());
     EXPECT_EQ(stocks.size(), page.Found()->count()) << "each stock listed once";
     EXPECT_GE(page.Found()->count(), held);
+    for (int row = 0; row < page.Found()->count(); ++row)
+        EXPECT_FALSE(page.Found()->item(row)->text().endsWith('*')) << "no copy stays marked";
+    page.OnAddAll();
+    EXPECT_EQ(page.Selected()->count(), page.Found()->count()) << "every stock can be added again";
 }
 
 TEST_F(BlockDialogs, TheCustomBlockTakesNoMoreThan280StocksAndWarnsOnce)

@@ -4,6 +4,7 @@
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/lists/list_ctrl_base.h"
@@ -146,7 +147,7 @@ void ZUBBlockPPageBlock::FillCategoryList()
 QStringList ZUBBlockPPageBlock::ListBlockFiles()
 {
     QStringList names;
-    const QDir folder(ProgramPath("Block/"));
+    const QDir folder(GetDataPath(DataPathKind::Block));
     for (const QFileInfo& file : folder.entryInfoList({"*.blk"}, QDir::Files)) {
         const QString title = file.completeBaseName();
         if (!title.isEmpty() && title.compare(kSelfBlockName, Qt::CaseInsensitive) != 0)
@@ -434,7 +435,10 @@ void ZUBBlockPPageT::OnRemoveAll()
 {
     while (m_selected->count() > 0) {
         std::unique_ptr<QListWidgetItem> item(m_selected->takeItem(0));
-        if (RowOf(m_found, RecordOfItem(item.get())) < 0)
+        // A marked copy of a custom stock is the stock's item again, no longer marked.
+        if (const int row = RowOf(m_found, RecordOfItem(item.get())); row >= 0)
+            m_found->item(row)->setText(item->text());
+        else
             m_found->addItem(NewItem(item->text(), RecordOfItem(item.get())));
     }
     m_found->setCurrentRow(0);
