@@ -46,8 +46,10 @@ TEST(IndexDialog, EditsTheTickersOfTheGroupAndKeepsThemOverARestart)
         EXPECT_EQ(dialog.windowTitle(), "指数条设置");
         EXPECT_TRUE(FirstText(dialog.List(1)).contains("深证成指"));
         EXPECT_EQ(dialog.List(2).count(), 0) << "an index that the code table lacks stays empty";
-        EXPECT_FALSE(dialog.findChild<QLineEdit*>()) << "no caller keeps an interval";
-        EXPECT_FALSE(dialog.findChild<QCheckBox*>());
+        // The dialog's controls stand whether or not the caller keeps their values.
+        EXPECT_NE(FindControl<QLineEdit>(&dialog, CDlgIndexUserDef::kInterval), nullptr);
+        EXPECT_NE(FindControl<QCheckBox>(&dialog, CDlgIndexUserDef::kShowThird), nullptr);
+        EXPECT_NE(FindControl<QCheckBox>(&dialog, CDlgIndexUserDef::kShowFourth), nullptr);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
@@ -66,6 +68,8 @@ TEST(IndexDialog, EditsTheTickersOfTheGroupAndKeepsThemOverARestart)
         dialog.List(1).setCurrentRow(0);
         dialog.DeleteSelected();
         EXPECT_EQ(dialog.List(1).count(), 0);
+        FindControl<QLineEdit>(&dialog, CDlgIndexUserDef::kInterval)->setFocus();
+        EXPECT_EQ(dialog.GetCurrentList(), nullptr) << "the interval edit leaves no list current";
         dialog.accept();
     }
     CUserDefIndexSet restarted;

@@ -83,6 +83,19 @@ TEST(IndexSet, KeepsAChangedIndexAndSetsADamagedFileAside)
     EXPECT_TRUE(unsaved[0].startsWith("文件未能保存：UserDefineIndex/UserDefineIndex.dat（")) << qPrintable(unsaved[0]);
 }
 
+TEST(IndexSet, NamesEachMarketGroupAndAnyOtherValueSettings)
+{
+    const std::pair<MarketType, QString> cases[] = {
+        {0x1000, "沪深"}, {0x2000, "港股"}, {0x4000, "期货"}, {0x5000, "外盘"},
+        {0x8000, "外汇"}, {0x1100, "设置"}, {0, "设置"},
+    };
+    for (const auto& [group, name] : cases)
+        EXPECT_EQ(CUserDefIndexSet::GetMarketGroupName(group), name) << group;
+    TempHome home;
+    CUserDefIndexSet set;
+    EXPECT_EQ(set.GetMarketGroupName(), "沪深") << "the set starts on Shanghai / Shenzhen";
+}
+
 TEST(IndexSet, IndexOfStockGivesTheEntryOfTheGroupInUseInStepsOfFive)
 {
     TempHome home;

@@ -372,6 +372,60 @@ TEST_F(BlockDialogs, TheWizardGivesARemovedCustomStockBackToItsMarkedCopy)
         stocks.insert(page.Found()->item(row)->data(Qt::UserRole).toLongLong());
     EXPECT_EQ(stocks.size(), page.Found()->count()) << "each stock listed once";
     EXPECT_GE(page.Found()->count(), held);
+    for (int row = 0; row < page.Found()->count(); ++row)
+        EXPECT_FALSE(page.Found()->item(row)->text().endsWith('*')) << "no copy stays marked";
+    page.OnAddAll();
+    EXPECT_EQ(page.Selected()->count(), page.Found()->count()) << "every stock can be added again";
+}
+
+TEST_F(BlockDialogs, TheCustomBlockTakesNoMoreThan280StocksAndWarnsOnce)
+{
+    ZUBBlockPPageT page(nullptr);
+    page.FillSelectedList(kSelfBlockName);
+    page.Selected()->clear();
+    for (int stock = 0; stock < 279; ++stock)
+        page.Selected()->addItem(QString::number(stock));
+    page.Categories()->setCurrentIndex(page.Categories()->findText("上证A股"));
+    ASSERT_EQ(page.Found()->count(), 3);
+    {
+        ModalAnswerer user(DialogResult::Ok);
+        page.OnAddAll();
+        EXPECT_EQ(user.Texts(), QStringList{"自选股数量超过280,请删除部分后再添加！"});
+    }
+    EXPECT_EQ(page.Selected()->count(), 280);
+    EXPECT_EQ(page.Found()->count(), 3);
+    EXPECT_TRUE(page.Found()->item(0)->text().endsWith('*'));
+    EXPECT_FALSE(page.Found()->item(1)->text().endsWith('*')) << "beyond the limit the items stay as they were";
+    {
+        ModalAnswerer user(DialogResult::Ok);
+        page.Found()->setCurrentRow(1);
+        page.OnAdd();
+        EXPECT_EQ(user.Texts(), QStringList{"自选股数量超过280,请删除部分后再添加！"});
+    }
+    EXPECT_EQ(page.Selected()->count(), 280);
+    EXPECT_EQ(page.Found()->count(), 3);
+}
+
+TEST_F(BlockDialogs, TheCustomBlockKeepsTheLaterOfTwoStocksWithOneCode)
+{
+    StockRecord shanghai, shenzhen, other;
+    shanghai.stockCode = StockCode(0x1101, "600000");
+    shenzhen.stockCode = StockCode(0x1201, "600000");
+    other.stockCode = SampleMarkets::kPingan;
+    ASSERT_TRUE(StoreBlockStocks(nullptr, kSelfBlockName, {}, false, {&shanghai, &other, &shenzhen}));
+    EXPECT_EQ(ReadBlockCodes(kSelfBlockName), (Codes{SampleMarkets::kPingan, shenzhen.stockCode}));
+}
+
+TEST_F(BlockDialogs, TheWizardListsABlockFromItsFileInTheBlockFolder)
+{
+    std::vector<const StockRecord*> read;
+    EXPECT_EQ(ReadBlockFileStocks(read, " A "), 3);
+    EXPECT_EQ(ReadBlockFileStocks(read, ""), 0);
+    EXPECT_EQ(ReadBlockFileStocks(read, "没有"), 0);
+    EXPECT_EQ(CodesOf(read), (Codes{SampleMarkets::kPufa, SampleMarkets::kBeer, SampleMarkets::kMoutai}));
+    ZUBBlockPPageT page(nullptr);
+    page.FillSelectedList("B");
+    EXPECT_EQ(CodesOf(page.SelectedStocks()), (Codes{SampleMarkets::kMoutai, SampleMarkets::kPingan}));
 }
 
 } // namespace

@@ -235,6 +235,45 @@ TEST_F(Picker, APageDescriptionGetsAMarketOrABlock)
     }
 }
 
+TEST_F(Picker, APageDescriptionsFlagsChooseItsOneTabAndList)
+{
+    const QStringList system{"酿酒"}, user{kSelfBlockName, "银行"};
+    const struct {
+        quint32 flags;
+        PageKind kind;
+        QString tab;
+        bool markets;
+        bool bothExchanges;
+        QStringList blocks;
+    } cases[] = {
+        {0x100, PageKind(0), "系统分类", true, false, {}},
+        {0x400, PageKind(0), "系统分类", true, false, {}},
+        {0x100, PageKind(272), "系统分类", true, true, {}},
+        {0x200, PageKind(0), "系统板块", false, false, system},
+        {0x300, PageKind(0), "自定板块", false, false, user},
+        {0x800, PageKind(0), "自定板块/系统板块", false, false, system + user},
+        {0x900, PageKind(0), "所有分类", true, false, system + user},
+    };
+    for (const auto& [flags, kind, tab, markets, bothExchanges, blocks] : cases) {
+        PageParam page;
+        page.flags = flags;
+        page.kind = kind;
+        CStockPickerDlg dialog;
+        dialog.SetMode(Mode::ReturnPage);
+        dialog.SetOutputPage(&page);
+        Run(dialog, [&](CStockPickerDlg& shown) {
+            EXPECT_EQ(Tabs(shown), QStringList{tab}) << flags;
+            const QStringList left = Texts(*shown.LeftList());
+            EXPECT_EQ(left.contains("深证A股"), markets) << flags;
+            EXPECT_EQ(left.contains("上证指数"), bothExchanges) << flags << " kind " << int(kind);
+            EXPECT_EQ(left.mid(left.size() - blocks.size()), blocks) << flags;
+            if (!markets)
+                EXPECT_EQ(left.size(), blocks.size()) << flags;
+            EXPECT_EQ(shown.LeftList()->GetSelectionMark(), 0) << flags;
+        });
+    }
+}
+
 TEST_F(Picker, OneStockIntoThePageDescription)
 {
     PageParam page;

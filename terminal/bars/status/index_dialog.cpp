@@ -47,13 +47,12 @@ CDlgIndexUserDef::CDlgIndexUserDef(CUserDefIndexSet& set, QString* interval, int
         if (record.entries[entry].stockCode.marketType != 0)
             Add(entry, record.entries[entry]);
     }
+    // The boxes and the interval edit always stand; they exchange a value only with a caller that gave one.
+    grid->addWidget(m_thirdBox = SetControlId(new QCheckBox("显示"), kShowThird), 2, 2);
+    grid->addWidget(m_fourthBox = SetControlId(new QCheckBox("显示"), kShowFourth), 2, 3);
     if (m_showThird)
-        grid->addWidget(m_thirdBox = SetControlId(new QCheckBox("显示"), kShowThird), 2, 2);
-    if (m_showFourth)
-        grid->addWidget(m_fourthBox = SetControlId(new QCheckBox("显示"), kShowFourth), 2, 3);
-    if (m_thirdBox)
         m_thirdBox->setChecked(*m_showThird != 0);
-    if (m_fourthBox)
+    if (m_showFourth)
         m_fourthBox->setChecked(*m_showFourth != 0);
 
     auto* buttons = new QHBoxLayout;
@@ -68,9 +67,9 @@ CDlgIndexUserDef::CDlgIndexUserDef(CUserDefIndexSet& set, QString* interval, int
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    if (m_interval) {
+    {
         auto* row = new QHBoxLayout;
-        m_intervalEdit = SetControlId(new QLineEdit(*m_interval), kInterval);
+        m_intervalEdit = SetControlId(new QLineEdit(m_interval ? *m_interval : QString()), kInterval);
         m_intervalEdit->setMaximumWidth(60);
         m_intervalEdit->installEventFilter(this);
         row->addWidget(new QLabel("每隔"));
@@ -157,9 +156,9 @@ void CDlgIndexUserDef::OnOK()
     }
     if (m_interval && m_intervalEdit)
         *m_interval = m_intervalEdit->text().trimmed();
-    if (m_thirdBox)
+    if (m_showThird)
         *m_showThird = m_thirdBox->isChecked();
-    if (m_fourthBox)
+    if (m_showFourth)
         *m_showFourth = m_fourthBox->isChecked();
     CWekBaseDialog::OnOK();
 }

@@ -39,6 +39,8 @@ void UserDefIndexRecord::FillDefaults()
                                   GetIndexKindCode(index_kind::kShenzhenComponent).value_or(StockCode()),
                                   {kMarketShenzhen, "399005"},
                                   {kMarketShenzhen, "399006"}};
+    // The reference indices are looked up without the code table's default stock: before the table is loaded that
+    // stock would take the first place for good, and the indices would never come.
     // The four go together: an entry that the user kept behind an empty first one gives way too.
     for (int entry = 0; entry < kEntryCount; ++entry) {
         if (const StockRecord* stock = GetStockRecord(defaults[entry]))

@@ -237,6 +237,16 @@ std::vector<const StockRecord*> ReadBlockStocks(const QString& name, const QStri
     return records;
 }
 
+int ReadBlockFileStocks(std::vector<const StockRecord*>& stocks, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    const std::vector<const StockRecord*> read = ReadBlockStocks(trimmed, BlockFolder());
+    stocks.insert(stocks.end(), read.begin(), read.end());
+    return int(read.size());
+}
+
 bool IsStockInBlock(const StockCode& stock, const QString& name)
 {
     return std::ranges::count(ReadBlockCodes(name), stock) > 0;

@@ -54,6 +54,9 @@ std::vector<StockCode> ReadBlockCodes(const QString& name, const QString& folder
 /// default stock would stand in for it and show the index as a member of the block.
 std::vector<const StockRecord*> LoadBlockStocks(const QString& name);
 std::vector<const StockRecord*> ReadBlockStocks(const QString& name, const QString& folder);
+/// Appends the known members of the block's file in the Block folder (the name trimmed); the number appended, 0 for an
+/// empty name or a missing or unreadable file.
+int ReadBlockFileStocks(std::vector<const StockRecord*>& stocks, const QString& name);
 
 bool IsStockInBlock(const StockCode& stock, const QString& name);
 

@@ -1,6 +1,7 @@
 #include "watch/picker/stock_picker_dlg.h"
 
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/market_names.h"
 #include "drawbase/view/main_host.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/profile_files.h"
@@ -387,7 +388,7 @@ int CStockPickerDlg::OnKeyboardSpirit(const DragDataInfo& data)
     if (!ActiveFrameWindow())
         return 1;
     // A code that the code table does not know is no choice, rather than the default stock.
-    const StockRecord* record = GetStockRecord(data.stock, Fallback::None);
+    const StockRecord* record = LookupStockEntry(&data.stock);
     if (!record)
         return 1;
     if (m_mode == Mode::ReturnStocks) {

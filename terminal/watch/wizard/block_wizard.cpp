@@ -4,6 +4,7 @@
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/records/stock_record.h"
+#include "foundation/settings/data_paths.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/lists/list_ctrl_base.h"
@@ -146,7 +147,7 @@ void ZUBBlockPPageBlock::FillCategoryList()
 QStringList ZUBBlockPPageBlock::ListBlockFiles()
 {
     QStringList names;
-    const QDir folder(ProgramPath("Block/"));
+    const QDir folder(GetDataPath(DataPathKind::Block));
     for (const QFileInfo& file : folder.entryInfoList({"*.blk"}, QDir::Files)) {
         const QString title = file.completeBaseName();
         if (!title.isEmpty() && title.compare(kSelfBlockName, Qt::CaseInsensitive) != 0)
@@ -434,7 +435,10 @@ void ZUBBlockPPageT::OnRemoveAll()
 {
     while (m_selected->count() > 0) {
         std::unique_ptr<QListWidgetItem> item(m_selected->takeItem(0));
-        if (RowOf(m_found, RecordOfItem(item.get())) < 0)
+        // A marked copy of a custom stock is the stock's item again, no longer marked.
+        if (const int row = RowOf(m_found, RecordOfItem(item.get())); row >= 0)
+            m_found->item(row)->setText(item->text());
+        else
             m_found->addItem(NewItem(item->text(), RecordOfItem(item.get())));
     }
     m_found->setCurrentRow(0);
@@ -464,7 +468,7 @@ void ZUBBlockPPageT::FillSelectedList(const QString& block)
             }
         }
     } else {
-        stocks = ReadBlockRecords(block);
+        ReadBlockFileStocks(stocks, block);
     }
     for (const StockRecord* stock : stocks) {
         if (SelectedRowOf(stock) < 0)
@@ -584,10 +588,15 @@ bool StoreBlockStocks(QWidget* owner, const QString& block, const QString& secti
     for (const StockRecord* stock : stocks)
         codes.push_back(stock->stockCode);
     if (IsSelfBlock(block)) {
-        // The later of two entries of one stock stays, at its own place.
+        // One code is one custom stock, whatever its market: the later entry stays, at its own place.
         std::vector<StockCode> list;
         for (const StockCode& code : codes) {
-            std::erase_if(list, [&](const StockCode& held) { return IsSameStockCode(held, code); });
+            const QString key = code.GetTrimmedCode();
+            const auto earlier = std::ranges::find_if(list, [&](const StockCode& held) {
+                return held.GetTrimmedCode().compare(key, Qt::CaseInsensitive) == 0;
+            });
+            if (earlier != list.end())
+                list.erase(earlier);
             list.push_back(code);
         }
         CustomStockSync* custom = GetCustomStocks();

@@ -161,7 +161,7 @@ private:
     QPushButton* m_finish;
 };
 
-/// Writes the stocks into the block: "自选板块" becomes exactly them (the later of two entries of one stock stays), any
+/// Writes the stocks into the block: "自选板块" becomes exactly them (of two entries of one code the later stays), any
 /// other block's file is replaced in one step, keeping the stocks of the file that the code table does not know.
 /// False, after telling the user, when the file could not be written.
 bool StoreBlockStocks(QWidget* owner, const QString& block, const QString& section, bool system,
