@@ -1,5 +1,6 @@
 #include "login/notices.h"
 
+#include "login/login_settings.h"
 #include "platform/gui/bitmap_file.h"
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
@@ -35,10 +36,10 @@ void AddTextAndButton(QDialog& dialog, const QString& text)
 
 } // namespace
 
-CPerMissionDlg::CPerMissionDlg(QString pageAddress) : m_pageAddress(std::move(pageAddress))
+CPerMissionDlg::CPerMissionDlg(std::optional<QString> pageAddress) : m_pageAddress(std::move(pageAddress))
 {
     setWindowTitle("提示-Kavlo");
-    connect(this, &QDialog::accepted, this, [this] { OpenUrl(m_pageAddress); });
+    connect(this, &QDialog::accepted, this, [this] { OpenUrl(m_pageAddress.value_or(LoginSetting("http"))); });
     // A Windows bitmap file only, whatever else the name may hold.
     QImage picture;
     m_hasPicture = LoadBitmapFile(picture, ProgramPath("Setting/PerMiss_error.bmp"));
