@@ -1,11 +1,13 @@
 #include "login/info_item_store.h"
 #include "login/login_protocol.h"
+#include "login/login_settings.h"
 #include "login/notices.h"
 #include "login/tcp_client.h"
 #include "login/velmir.h"
 #include "login/velmir_app.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/machine.h"
 #include "platform/module.h"
 #include "platform/nibble_text.h"
 #include "tests/support/printers.h"
@@ -685,6 +687,7 @@ TEST(LoginItems, KeepTheirHighestIdsAsUnsigned)
 
     EXPECT_EQ(ExtractBetween("Action=20110\r\n<grid0>3|a|b", "<Grid0>", "</Grid0>"), "3|a|b");
     EXPECT_EQ(ExtractBetween("<Grid0></Grid0>", "<Grid0>", "</Grid0>"), "");
+    EXPECT_EQ(ExtractBetween("Action=20110\r\n<Grid1>3|a|b", "<Grid0>", "</Grid0>"), "");
     EXPECT_EQ(AnswerValue("x\r\nerrorNO=-80", "ErrorNO"), "-80");
 }
 
@@ -697,12 +700,31 @@ TEST(LoginNumbers, AreReadFromTheirLeadingDigits)
     EXPECT_EQ(LeadingInteger(""), std::nullopt);
 }
 
+TEST(LoginFiles, AppendWithTheirFoldersAndTheLastDiskGivesTheSerial)
+{
+    TempHome home;
+    const QString log = home.Path("a/b/login.dat");
+    EXPECT_FALSE(AppendTextToFile(log, ""));
+    EXPECT_FALSE(QFileInfo::exists(home.Path("a")));
+    EXPECT_TRUE(AppendTextToFile(log, "one\r\n"));
+    EXPECT_TRUE(AppendTextToFile(log, "two\r\n"));
+    EXPECT_EQ(home.ReadText("a/b/login.dat"), "one\r\ntwo\r\n");
+
+    // Two disks that both answer: the serial of the later one, cut to 20 characters.
+    home.Write("block/sda/device/serial", "FIRST  \n");
+    home.Write("block/sdb/serial", "SECOND-0123456789ABCDEF\n");
+    home.Write("block/loop0/size", "0\n");
+    EXPECT_EQ(GetDiskSerialNumber(home.Path("block")), "SECOND-0123456789ABC");
+    EXPECT_EQ(GetDiskSerialNumber(home.Path("none")), "");
+}
+
 TEST(LoginNibbleText, KeepsItsSignedBytes)
 {
     // Bytes from 0x80 give characters below 'A', and still come back whole.
     EXPECT_EQ(EncodeNibbleText("abc\x80\xff"), QByteArray("BGCGDGA9@A"));
     EXPECT_EQ(DecodeNibbleText("BGCGDGA9@A"), QByteArray("abc\x80\xff"));
     EXPECT_EQ(DecodeNibbleText("BGC"), QByteArray("a"));
+    EXPECT_EQ(DecodeNibbleText(QByteArray("BG\0GCG", 6)), QByteArray("a"));
 }
 
 } // namespace
