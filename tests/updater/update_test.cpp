@@ -181,6 +181,16 @@ TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
     expectRefusal("更新文件失败");
 }
 
+TEST_F(UpdateSite, AListLeftByAnUnfinishedUpdateIsUsedWithoutAsking)
+{
+    // The site offers a newer version, but the list of an earlier check offers none.
+    Publish(Http({}), {{"new", "1"}});
+    m_home.WriteText("Setting/tempath/VersionList.ini", "[VersionList]\r\na=1.0.0.9\r\nzip=pack.zip\r\n");
+    EXPECT_EQ(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::UpToDate);
+    EXPECT_EQ(IniFile(m_home.Path("Setting/update.ini")).String("更新设置", "是否更新"), "0");
+    EXPECT_FALSE(FolderExists(m_home.Path("Setting/tempath")));
+}
+
 TEST_F(UpdateSite, AnAnnouncedUpdateClosesTheTerminalAndAFailureDoesNotStartItAgain)
 {
     m_home.WriteText("kav", "#!/bin/sh\ntouch restarted\n");
@@ -342,6 +352,8 @@ TEST(ListingLines, GiveSizeAndTime)
 
 TEST(Versions, AreComparedPartByPart)
 {
+    EXPECT_EQ(FormatNotice("a;;b;c"), "更新说明:\r\na;\r\nb;\r\nc");
+    EXPECT_EQ(FormatNotice(""), "欢迎使用Kavlo在线升级!");
     EXPECT_TRUE(CompareVersions("6.2.1.10", "6.2.1.9"));
     EXPECT_TRUE(CompareVersions("6.3.0.1", "6.2.1.10"));
     for (const char* notNewer : {"6.2.1.10", "6.3.0.1", "6.3.0.1.0", "6.4", "7.0.0.0/../x", ""})
