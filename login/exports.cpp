@@ -18,7 +18,7 @@ CVelmirApp& App()
     // A child of the application, so that its socket goes while Qt still stands.
     static QPointer<CVelmirApp> app;
     if (!app)
-        app = new CVelmirApp(CommLibrary::Bind(), QCoreApplication::instance());
+        app = new CVelmirApp(std::nullopt, QCoreApplication::instance());
     return *app;
 }
 

@@ -26,7 +26,8 @@ private:
     };
 
     static bool IsList(int list) { return list == 1 || list == 2; }
-    void ParseItemLine(int list, const QString& line);
+    /// Fills the item from the line; false when the line makes no valid item.
+    static bool ParseItemLine(int list, const QString& line, StoredItem& item);
 
     std::array<std::list<StoredItem>, 2> m_lists;
     std::array<quint32, 2> m_highestIds = {};

@@ -40,17 +40,25 @@ QByteArray BuildLoginFrame(const QByteArray& payload)
     return head.Take() + payload;
 }
 
-LoginFrame TakeLoginFrame(QByteArray& buffer)
+bool IsLoginFrameHead(QByteArrayView buffer)
 {
     ByteReader head(buffer);
     const quint16 tag = head.U16();
     const qint32 length = head.I32();
-    if (!head.Ok())
+    return head.Ok() && tag == kFrameTag && length > 0;
+}
+
+LoginFrame TakeLoginFrame(QByteArray& buffer)
+{
+    if (buffer.size() < kFrameHeadSize)
         return {};
-    if (tag != kFrameTag || length <= 0) {
+    if (!IsLoginFrameHead(buffer)) {
         buffer.clear();
         return {LoginFrame::NotAFrame};
     }
+    ByteReader head(buffer);
+    head.U16();
+    const qint32 length = head.I32();
     if (length > kLargestLoginPayload) {
         buffer.clear();
         return {LoginFrame::TooLong};

@@ -12,6 +12,8 @@ namespace kav {
 /// Enciphers and deciphers alike.
 QByteArray LoginStreamCipher(QByteArray data, const QByteArray& key);
 QByteArray BuildLoginFrame(const QByteArray& payload);
+/// The tag 1974 and a length above 0, taken as signed; false for fewer than six bytes.
+bool IsLoginFrameHead(QByteArrayView buffer);
 
 /// Answers of the service are far smaller; a frame that claims more is refused.
 inline constexpr int kLargestLoginPayload = 1024 * 1024;

@@ -1,5 +1,6 @@
 #include "login/notices.h"
 
+#include "login/login_settings.h"
 #include "platform/gui/bitmap_file.h"
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
@@ -20,6 +21,12 @@ constexpr QRect kPictureButton(QPoint(107, 65), QPoint(340, 107));
 /// 280 x 107 dialog units of an 8-point face.
 constexpr QSize kEmptySize(420, 174);
 
+/// A Windows bitmap file only, whatever else the name may hold.
+bool ReadBitmapFile(const QString& path, QImage& picture)
+{
+    return LoadBitmapFile(picture, path);
+}
+
 void AddTextAndButton(QDialog& dialog, const QString& text)
 {
     auto* label = new QLabel(text);
@@ -35,13 +42,12 @@ void AddTextAndButton(QDialog& dialog, const QString& text)
 
 } // namespace
 
-CPerMissionDlg::CPerMissionDlg(QString pageAddress) : m_pageAddress(std::move(pageAddress))
+CPerMissionDlg::CPerMissionDlg(std::optional<QString> pageAddress) : m_pageAddress(std::move(pageAddress))
 {
     setWindowTitle("提示-Kavlo");
-    connect(this, &QDialog::accepted, this, [this] { OpenUrl(m_pageAddress); });
-    // A Windows bitmap file only, whatever else the name may hold.
+    connect(this, &QDialog::accepted, this, [this] { OpenUrl(m_pageAddress.value_or(LoginSetting("http"))); });
     QImage picture;
-    m_hasPicture = LoadBitmapFile(picture, ProgramPath("Setting/PerMiss_error.bmp"));
+    m_hasPicture = ReadBitmapFile(ProgramPath("Setting/PerMiss_error.bmp"), picture);
     if (m_hasPicture) {
         (new QLabel(this))->setPixmap(QPixmap::fromImage(picture));
         setFixedSize(picture.size());

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 // The notices that the answers of the account service lead to.
 
 namespace kav {
@@ -10,13 +12,14 @@ namespace kav {
 /// the picture moves the window.
 class CPerMissionDlg : public QDialog {
 public:
-    explicit CPerMissionDlg(QString pageAddress);
+    /// Without an address, the page is the one that [system] "http" names when the button is pressed.
+    explicit CPerMissionDlg(std::optional<QString> pageAddress = std::nullopt);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QString m_pageAddress;
+    std::optional<QString> m_pageAddress;
     bool m_hasPicture = false;
 };
 

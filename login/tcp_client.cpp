@@ -22,7 +22,30 @@ const QString kStreamError = "errorno=-103\r\nerrormessage=%1.\r\n";
 
 } // namespace
 
-CKavTcpClient::CKavTcpClient(LoginTransportOwner& owner, CommLibrary library) : m_owner(owner), m_library(library) {}
+CKavTcpClient::CKavTcpClient(LoginTransportOwner& owner, std::optional<CommLibrary> library) : m_owner(owner)
+{
+    if (library)
+        m_library = *library;
+    else
+        BindLibrary();
+}
+
+bool CKavTcpClient::BindLibrary()
+{
+    if (m_library.IsBound())
+        return true;
+    const CommLibrary bound = CommLibrary::Bind();
+    const auto keep = [](auto*& entry, auto* found) {
+        if (!entry)
+            entry = found;
+    };
+    keep(m_library.connect, bound.connect);
+    keep(m_library.read, bound.read);
+    keep(m_library.send, bound.send);
+    keep(m_library.isConnected, bound.isConnected);
+    keep(m_library.disconnect, bound.disconnect);
+    return m_library.IsBound();
+}
 
 CKavTcpClient::~CKavTcpClient()
 {
@@ -54,7 +77,7 @@ bool CKavTcpClient::Connect(const QString& server, quint16 port, bool systemProx
     m_handle = m_library.connect(ToGbk(server).constData(), port, kStreamOptions, this, systemProxy ? 1 : 0,
                                  words.user.constData(), words.password.constData(), words.host.constData(), words.port,
                                  words.type, kStreamLog, int(sizeof kStreamLog));
-    return m_handle != 0;
+    return IsConnected();
 }
 
 bool CKavTcpClient::SendText(const QString& text)
@@ -79,6 +102,11 @@ void CKavTcpClient::OnRawStreamEvent(CommLibraryHandle handle, RawStreamEvent ev
 {
     if (handle != m_handle)
         return; // of a connection that has been dropped
+    OnCommData(event);
+}
+
+void CKavTcpClient::OnCommData(RawStreamEvent event)
+{
     switch (event) {
     case RawStreamEvent::Connected: SendText(m_owner.BuildPendingRequest()); break;
     case RawStreamEvent::DataReady: ReadAnswers(); break;

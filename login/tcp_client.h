@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace kav {
 
@@ -32,18 +33,24 @@ struct LoginProxy {
 /// answers come back in frames, however the stream cuts them.
 class CKavTcpClient : public RawStreamListener {
 public:
-    CKavTcpClient(LoginTransportOwner& owner, CommLibrary library);
+    /// Binds "Communicate" itself unless it is given the library's exports.
+    explicit CKavTcpClient(LoginTransportOwner& owner, std::optional<CommLibrary> library = std::nullopt);
     ~CKavTcpClient();
     Q_DISABLE_COPY_MOVE(CKavTcpClient)
 
     bool IsBound() const { return m_library.IsBound(); }
+    /// Loads "Communicate" when it is not loaded and binds what is still unbound; true when all five are bound.
+    bool BindLibrary();
     bool IsConnected() const;
     void Disconnect();
-    /// Drops any earlier connection and what it left unread. True while the attempt is under way.
+    /// Drops any earlier connection and what it left unread. Gives whether the stream is connected right after the
+    /// call: the request then goes out when the connection is reported.
     bool Connect(const QString& server, quint16 port, bool systemProxy, const std::optional<LoginProxy>& proxy);
     bool SendText(const QString& text);
 
     void OnRawStreamEvent(CommLibraryHandle handle, RawStreamEvent event) override;
+    /// An event of the stream: connected, data to read, or an error text to read.
+    void OnCommData(RawStreamEvent event);
 
 private:
     void ReadAnswers();

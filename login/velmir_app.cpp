@@ -45,9 +45,10 @@ QByteArray Bytes(const char* text)
 
 void AppendToErrorLog(const QString& message)
 {
-    QFile log(ProgramPath("Setting/login.dat"));
-    if (log.open(QIODevice::Append))
-        log.write(ToGbk(QString(QDateTime::currentDateTime().toString("yyyy-MM-dd-HH:mm:ss") + message + "\r\n")));
+    // A line that cannot be written is lost; the answer is handled all the same.
+    const QDateTime now = QDateTime::currentDateTime();
+    AppendTextToFile(GetModuleFolder() + "Setting/login.dat",
+                     ToGbk(now.toString("yyyy-MM-dd") + "-" + now.toString("HH:mm:ss") + message + "\r\n"));
 }
 
 /// Calls `then` once the notice has ended, or at once if there is none.
@@ -63,7 +64,8 @@ void ShowNotice(QDialog* notice, QObject* context, const std::function<void()>& 
 
 } // namespace
 
-CVelmirApp::CVelmirApp(CommLibrary library, QObject* parent) : QObject(parent), m_client(*this, library) {}
+CVelmirApp::CVelmirApp(std::optional<CommLibrary> library, QObject* parent) : QObject(parent), m_client(*this, library)
+{}
 
 bool CVelmirApp::SetAccount(const QString& user, const QString& password)
 {
@@ -183,8 +185,11 @@ void CVelmirApp::HandleAnswer(int kind, const QString& answer)
 {
     if (IsNewsKind(kind)) {
         if (const int error = LeadingInteger(AnswerValue(answer, "ErrorNO")).value_or(0);
-            m_newsListener && (error >= 0 || error == kNewsRefused))
-            m_newsListener->OnAnalystsNews(kind, ToGbk(answer).constData());
+            m_newsListener && (error >= 0 || error == kNewsRefused)) {
+            const QByteArray text = ToGbk(answer);
+            const AnalystsNewsAnswer delivered{kind, text.constData()};
+            m_newsListener->OnAnalystsNews(&delivered);
+        }
         return;
     }
     switch (RequestKind(kind)) {
@@ -204,13 +209,12 @@ void CVelmirApp::HandleAccountAnswer(RequestKind kind, const QString& answer)
 {
     const QString errorText = AnswerValue(answer, "ErrorNo");
     const QString message = AnswerValue(answer, "ErrorMessage");
-    // Without a number the answer is no success.
-    const std::optional<int> number = LeadingInteger(errorText);
-    const int error = number.value_or(0);
-    const bool succeeded = number && error >= 0;
+    // A text without digits reads as 0.
+    const int error = LeadingInteger(errorText).value_or(0);
+    const bool succeeded = error >= 0;
     const QByteArray summary =
         ToGbk(QString("ErrorNo=%1\r\nErrorMessage=%2\r\n")
-                  .arg(kind == RequestKind::LogIn && number ? QString::number(error) : errorText, message));
+                  .arg(kind == RequestKind::LogIn ? QString::number(error) : errorText, message));
     const auto report = [this, succeeded, summary] {
         if (m_notify)
             m_notify->OnLoginReport(succeeded ? LoginReport::Success : LoginReport::Failure, summary.constData());
@@ -230,8 +234,8 @@ void CVelmirApp::HandleAccountAnswer(RequestKind kind, const QString& answer)
     } else if (kind == RequestKind::Heartbeat) {
         report();
     } else if (kind == RequestKind::LogIn && error == kNoPermission) {
-        ShowNotice(new CPerMissionDlg(LoginSetting("http")), this, report);
-    } else if (number && error >= kFirstOwnError && error <= kLastOwnError) {
+        ShowNotice(new CPerMissionDlg(), this, report);
+    } else if (error >= kFirstOwnError && error <= kLastOwnError) {
         AppendToErrorLog(message);
         report();
         ShowNotice(CreateMessageBox(message), this);

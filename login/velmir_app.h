@@ -13,7 +13,7 @@ enum class RequestKind { None = 0, LogIn = 1, Heartbeat = 2, LogOut = 3, Informa
 /// The library's one conversation with the account service.
 class CVelmirApp : public QObject, LoginTransportOwner {
 public:
-    explicit CVelmirApp(CommLibrary library, QObject* parent = nullptr);
+    explicit CVelmirApp(std::optional<CommLibrary> library = std::nullopt, QObject* parent = nullptr);
 
     /// False for a text with a line break, which would add lines to the request.
     bool SetAccount(const QString& user, const QString& password);

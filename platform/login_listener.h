@@ -10,11 +10,18 @@ namespace kav {
 
 enum class LoginReport { Success = 0, Failure = 100 };
 
+/// An answer to analysts' news: the type of its request, 46 to 49, and the whole answer text.
+struct AnalystsNewsAnswer {
+    int type;
+    const char* text;
+};
+
 class LoginListener {
 public:
     /// `summary` is "ErrorNo=...\r\nErrorMessage=...\r\n", and valid during the call only.
     virtual void OnLoginReport(LoginReport, const char* /*summary*/) {}
-    virtual void OnAnalystsNews(int /*type*/, const char* /*answer*/) {}
+    /// The answer is valid during the call only.
+    virtual void OnAnalystsNews(const AnalystsNewsAnswer* /*answer*/) {}
     /// To the main window's listener: 1032 asks the program to end.
     virtual void OnLoginCommand(int /*command*/) {}
 

@@ -4,11 +4,11 @@
 
 namespace kav {
 
-QString GetDiskSerialNumber()
+QString GetDiskSerialNumber(const QString& blockFolder)
 {
     constexpr int kLongestSerial = 20;
     QString serial;
-    for (const QFileInfo& disk : QDir("/sys/block").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo& disk : QDir(blockFolder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         for (const char* name : {"/serial", "/device/serial"}) {
             QFile file(disk.filePath() + name);
             const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : QByteArray();

@@ -15,7 +15,8 @@ QByteArray EncodeNibbleText(QByteArrayView bytes)
 QByteArray DecodeNibbleText(QByteArrayView text)
 {
     QByteArray bytes;
-    for (qsizetype at = 0; at + 1 < text.size(); at += 2)
+    // A zero where a pair begins ends the text.
+    for (qsizetype at = 0; at + 1 < text.size() && text[at] != '\0'; at += 2)
         bytes.append(char((text[at] - 'A') + 16 * (text[at + 1] - 'A')));
     return bytes;
 }

@@ -14,8 +14,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <array>
 #include <thread>
 
 namespace kav {
@@ -70,6 +72,11 @@ bool WaitForExit(std::optional<qint64> process, std::stop_token stop)
 
 } // namespace
 
+void DeleteFolderTree(const QString& folder)
+{
+    RemoveTree(folder);
+}
+
 UpdateSequence::UpdateSequence(UpdateObserver& observer, InstallFolders folders)
     : m_observer(observer), m_folders(std::move(folders))
 {
@@ -81,6 +88,7 @@ UpdateSequence::UpdateSequence(UpdateObserver& observer, InstallFolders folders)
 
 UpdateResult UpdateSequence::Run(std::stop_token stop)
 {
+    m_terminal.reset();
     ClearUnfinishedInstallation(m_folders);
     const IniFile login(ProgramPath(kLoginIni));
     m_siteUrl = login.String("URL", "URL");
@@ -98,58 +106,75 @@ UpdateResult UpdateSequence::Run(std::stop_token stop)
     return result;
 }
 
+bool UpdateSequence::FetchVersionList(Connector& connector, std::stop_token stop)
+{
+    return FetchSmallFile(connector, m_siteUrl + "/VersionList.ini", WorkPath("VersionList.ini"), std::move(stop));
+}
+
+QString UpdateSequence::ReadNotice(Connector& connector, std::stop_token stop)
+{
+    FetchSmallFile(connector, m_siteUrl + "notice.ini", WorkPath("notice.ini"), std::move(stop));
+    return FormatNotice(IniFile(WorkPath("notice.ini")).String("Notice", "notice"));
+}
+
 UpdateResult UpdateSequence::CheckAndUpdate(Connector& connector, std::stop_token stop)
 {
-    if (!FetchSmallFile(connector, m_siteUrl + "/VersionList.ini", WorkPath("VersionList.ini"), stop))
+    if (!FetchVersionList(connector, stop))
         return UpdateResult::NotChecked;
     const std::shared_ptr<const IniDocument> list = IniFile(WorkPath("VersionList.ini")).Snapshot();
     const QStringList versions =
         BuildNewVersionList(*list, IniFile(ProgramPath(kLoginIni)).String("system", "formver"));
+    const QString notice = ReadNotice(connector, stop);
     IniFile(ProgramPath("Setting/update.ini")).SetInt("更新设置", "是否更新", versions.size());
     if (versions.isEmpty()) {
-        RemoveTree(WorkPath());
+        DeleteFolderTree(WorkPath());
         return UpdateResult::UpToDate;
     }
+    if (!m_observer.Announce(notice, stop))
+        return UpdateResult::NotChecked;
+    // The terminal is told to end once the update has been announced; whatever follows goes on without it.
+    m_terminal = CloseTerminal();
+    return StartArchiveDownload(connector, versions.front(), list->String("VersionList", "zip"), stop);
+}
 
-    // What cannot succeed is told before the terminal is closed.
-    const QString listedName = list->String("VersionList", "zip");
+UpdateResult UpdateSequence::StartArchiveDownload(Connector& connector, const QString& version,
+                                                  const QString& listedName, std::stop_token stop)
+{
     const QString archiveName = listedName.isEmpty() ? "bin.zip" : listedName;
     if (archiveName == "autoupdate.zip" || !IsSafeName(archiveName) || m_publicKey.isEmpty()) {
-        RemoveTree(WorkPath());
+        DeleteFolderTree(WorkPath());
         return GiveUp(kUpdateFailed, m_publicKey.isEmpty() ? "未设置用于校验升级包的公钥。" : "", stop);
     }
     if (!QFileInfo(m_folders.programs).isWritable())
         return GiveUp(kUpdateFailed, "程序所在的文件夹 " + m_folders.programs + " 不可写。", stop);
-    FetchSmallFile(connector, m_siteUrl + "notice.ini", WorkPath("notice.ini"), stop);
-    if (!m_observer.Announce(FormatNotice(IniFile(WorkPath("notice.ini")).String("Notice", "notice")), stop))
-        return UpdateResult::NotChecked;
-    return Update(connector, versions.front(), archiveName, stop);
-}
 
-UpdateResult UpdateSequence::Update(Connector& connector, const QString& version, const QString& archiveName,
-                                    std::stop_token stop)
-{
-    // Everything that can fail without the terminal is done while it still runs: download, check and unpack. It is
-    // closed only to put the new files in place, and started again afterwards whatever became of that.
     const QString address = m_siteUrl + version + "//" + archiveName;
     const QString archive = WorkPath(version + '/' + archiveName);
     if (!FetchSmallFile(connector, address + ".sig", archive + ".sig", stop))
         return GiveUp(kUpdateFailed, "未能取得升级包的签名。", stop);
+    QElapsedTimer elapsed;
+    elapsed.start();
     const DownloadStatus status =
         CDownloadManager(connector, {.threadCount = kArchiveThreads,
                                      .progress = std::bind_front(&UpdateObserver::ShowProgress, &m_observer)})
             .DownloadFile(address, archive, stop);
-    if (status != DownloadStatus::Done && status != DownloadStatus::AlreadyCurrent) {
-        WriteDownloadLog(status == DownloadStatus::Cancelled ? "取消下载" : "下载失败");
+    // By status: done, failed, cancelled, already present and current.
+    static constexpr std::array<const char*, 4> kStatusTexts{"下载成功", "下载失败", "取消下载", ""};
+    WriteDownloadLog(kStatusTexts.at(std::size_t(status)) + QString(", 耗时 : %1 ms\r\n").arg(elapsed.elapsed()));
+    if (status != DownloadStatus::Done && status != DownloadStatus::AlreadyCurrent)
         return UpdateResult::DownloadFailed;
-    }
+    return InstallUpdate(version, archive, stop);
+}
+
+UpdateResult UpdateSequence::InstallUpdate(const QString& version, const QString& archive, std::stop_token stop)
+{
     if (!VerifySignature(archive, archive + ".sig", m_publicKey)) {
-        RemoveTree(WorkPath());
+        DeleteFolderTree(WorkPath());
         return GiveUp(kInstallFailed, "升级包的签名无效。", stop);
     }
 
     const QString unpackFolder = WorkPath(version + "/Unzip");
-    RemoveTree(unpackFolder);
+    DeleteFolderTree(unpackFolder);
     Status installed = ExtractAll(archive, unpackFolder);
     // The signature covers the archive alone, so an old one could be served under a new number.
     if (installed && IniFile(ResolvePath(unpackFolder + '/' + kLoginIni)).String("system", "formver") != version)
@@ -159,19 +184,18 @@ UpdateResult UpdateSequence::Update(Connector& connector, const QString& version
         return GiveUp(kInstallFailed, {}, stop);
     }
 
-    const std::optional<qint64> terminal = CloseTerminal();
     const QString program = QDir(m_folders.programs).filePath("kav");
     // A terminal that does not end, or one that the user started again meanwhile, stays, and nothing is installed.
-    if (!(WaitForExit(terminal, stop) && WaitForExit(CloseTerminal(), stop)))
+    if (!(WaitForExit(m_terminal, stop) && WaitForExit(CloseTerminal(), stop)))
         return GiveUp(kInstallFailed, "行情终端仍在运行。", stop);
     installed = InstallFiles(unpackFolder, m_folders);
     // The old programs stay when the new ones cannot be put in place, and a terminal that ran runs again.
-    const bool started = (installed || terminal) && StartProgram(program, {}, ProgramFolder());
+    const bool started = (installed || m_terminal) && StartProgram(program, {}, ProgramFolder());
     if (!installed) {
         WriteDownloadLog(installed.Reason() + "\r\n");
         return GiveUp(kInstallFailed, {}, stop);
     }
-    RemoveTree(WorkPath());
+    DeleteFolderTree(WorkPath());
     if (!started)
         return GiveUp(kInstallFailed, "行情终端未能启动。", stop);
     return UpdateResult::Installed;

@@ -37,7 +37,12 @@ public:
 
 private:
     UpdateResult CheckAndUpdate(Connector& connector, std::stop_token stop);
-    UpdateResult Update(Connector& connector, const QString& version, const QString& archiveName, std::stop_token stop);
+    /// Fetches the version list, unless an unfinished update has left one.
+    bool FetchVersionList(Connector& connector, std::stop_token stop);
+    QString ReadNotice(Connector& connector, std::stop_token stop);
+    UpdateResult StartArchiveDownload(Connector& connector, const QString& version, const QString& listedName,
+                                      std::stop_token stop);
+    UpdateResult InstallUpdate(const QString& version, const QString& archive, std::stop_token stop);
     UpdateResult GiveUp(const QString& what, const QString& why, std::stop_token stop);
 
     UpdateObserver& m_observer;
@@ -45,7 +50,12 @@ private:
     std::optional<ProxyLogin> m_proxyLogin;
     QString m_siteUrl;
     QString m_publicKey;
+    /// The terminal's process when it was told to end.
+    std::optional<qint64> m_terminal;
 };
+
+/// Removes the folder with all its files and subfolders.
+void DeleteFolderTree(const QString& folder);
 
 } // namespace kav
 KAV_UPDATER_END_EXPORTS

@@ -1,10 +1,13 @@
 #include "login/info_item_store.h"
 #include "login/login_protocol.h"
+#include "login/login_settings.h"
 #include "login/notices.h"
 #include "login/tcp_client.h"
 #include "login/velmir.h"
+#include "login/velmir_app.h"
 #include "platform/gbk.h"
 #include "platform/ini.h"
+#include "platform/machine.h"
 #include "platform/module.h"
 #include "platform/nibble_text.h"
 #include "tests/support/printers.h"
@@ -137,6 +140,7 @@ protected:
         ProcessEvents();
     }
 
+    /// A log-in always connects afresh, so it gives 0: the stream is not connected yet when the call returns.
     int LogIn(const char* password = "p%d", const ProxyRecord* proxy = nullptr)
     {
         return VELMIR(CheckUser)(this, "abc", password, "127.0.0.1", 0, 0, proxy);
@@ -162,7 +166,7 @@ protected:
 
     void CompleteLogIn()
     {
-        ASSERT_EQ(LogIn(), 1);
+        ASSERT_EQ(LogIn(), 0);
         m_request = NextRequest();
         // However the stream cuts the answer, it arrives whole.
         for (const char byte : BuildLoginFrame(kLoggedIn)) {
@@ -179,7 +183,11 @@ protected:
         m_events << QString::number(int(report));
         m_summary = FromGbk(summary);
     }
-    void OnAnalystsNews(int type, const char*) override { m_events << QString("news %1").arg(type); }
+    void OnAnalystsNews(const AnalystsNewsAnswer* answer) override
+    {
+        m_events << QString("news %1").arg(answer->type);
+        m_newsText = FromGbk(answer->text);
+    }
     void OnLoginCommand(int command) override { m_events << QString("command %1").arg(command); }
 
     static inline int s_successes = 0;
@@ -191,6 +199,7 @@ protected:
     QByteArray m_key = "53406928";
     QString m_request;
     QString m_summary;
+    QString m_newsText;
     QStringList m_events;
 };
 
@@ -212,31 +221,34 @@ TEST_F(AccountService, LogInIsReportedAndStoredForTheOwnerAlone)
 
     // A new log-in connects again, and the numbering goes on.
     s_successes = 0;
-    ASSERT_EQ(LogIn(), 1);
+    ASSERT_EQ(LogIn(), 0);
     EXPECT_EQ(AnswerValue(NextRequest(), "Reqno").toInt(), AnswerValue(m_request, "Reqno").toInt() + 1);
 }
 
-TEST_F(AccountService, WhatCannotBeALogInFails)
+TEST_F(AccountService, AnErrorNumberWithoutDigitsReadsAsZero)
 {
     EXPECT_EQ(LogIn("p\r\nUserName=other"), 0);
+    EXPECT_FALSE(m_server.waitForNewConnection(50));
     for (const char* errorNo : {"", "ErrorNo=\r\n", "ErrorNo=none\r\n"}) {
-        ASSERT_EQ(LogIn(), 1);
+        ASSERT_EQ(LogIn(), 0);
         NextRequest();
         Answer(QString("Action=acct_login\r\n") + errorNo);
-        EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"100"}; })) << errorNo;
+        EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; })) << errorNo;
+        EXPECT_EQ(m_summary, "ErrorNo=0\r\nErrorMessage=\r\n");
         m_events.clear();
     }
-    EXPECT_EQ(s_successes, 0);
+    // A success for the report, but only the text "0" stores the log-in.
+    EXPECT_EQ(s_successes, 3);
     EXPECT_FALSE(m_ini.Value("system", "username"));
     for (const char* action : {"acct_keepalive", "acct_logout"}) {
         Answer(QString("Action=%1\r\nErrorNo=none\r\n").arg(action));
-        EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"100"}; })) << action;
+        EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; })) << action;
         EXPECT_EQ(m_summary, "ErrorNo=none\r\nErrorMessage=\r\n");
         m_events.clear();
     }
     EXPECT_FALSE(m_ini.Value("system", "password"));
 
-    ASSERT_EQ(LogIn(), 1);
+    ASSERT_EQ(LogIn(), 0);
     NextRequest();
     Answer("Action=acct_login\r\nErrorNo=00\r\n");
     EXPECT_TRUE(WaitFor([&] { return m_events == QStringList{"0"}; }));
@@ -244,13 +256,25 @@ TEST_F(AccountService, WhatCannotBeALogInFails)
 
     m_ini.RemoveKey("system", "from_site");
     EXPECT_EQ(LogIn(), 0);
+    EXPECT_EQ(VELMIR(PcLogIn)(this, "", "127.0.0.1", 0, 0, nullptr), 0);
     QTest::qWait(50);
     EXPECT_FALSE(m_server.hasPendingConnections());
 }
 
+TEST_F(AccountService, TheConnectedEventSendsThePendingKindOfThatMoment)
+{
+    // Both calls find no connection; the second replaces the kind before the stream reports itself connected.
+    ASSERT_EQ(LogIn(), 0);
+    EXPECT_EQ(VELMIR(GetInfoFromServer)(this, "", "127.0.0.1", 0, 0, nullptr), 0);
+    EXPECT_TRUE(NextRequest().startsWith("Action=20110\r\nLevel=site\r\n"));
+    // Connected now: the request goes out at once, and the call says so.
+    EXPECT_EQ(VELMIR(PcLogIn)(this, "", "127.0.0.1", 0, 0, nullptr), 1);
+    EXPECT_TRUE(NextRequest().startsWith("Action=acct_keepalive\r\nUserName=abc\r\n"));
+}
+
 TEST_F(AccountService, PermissionIsRefusedWithTheNotice)
 {
-    ASSERT_EQ(LogIn(), 1);
+    ASSERT_EQ(LogIn(), 0);
     NextRequest();
     Answer("Action=acct_login\r\nErrorNo=-6\r\nErrorMessage=no\r\n");
     EXPECT_EQ(CloseNotice(), "提示-Kavlo");
@@ -300,6 +324,7 @@ TEST_F(AccountService, ItemsDrainAndTheNextRequestCarriesTheirIds)
                   BuildLoginFrame("Action=20110\r\n<Grid0>7|a\1b|c\r\n0|x|y\r\n8|x|y|z</Grid0><Grid1>9||t|u") +
                   BuildLoginFrame("Action=analyst_news\r\nErrorNO=-80\r\n"));
     ASSERT_TRUE(WaitFor([&] { return m_events == QStringList{"news 47"}; }));
+    EXPECT_EQ(m_newsText, "Action=analyst_news\r\nErrorNO=-80\r\n");
 
     const Grid0Item* advert = VELMIR(KavGetInfo)(1);
     ASSERT_TRUE(advert);
@@ -328,7 +353,7 @@ TEST_F(AccountService, ItemsDrainAndTheNextRequestCarriesTheirIds)
 TEST_F(AccountService, ALostServiceIsLoggedWithoutThePassword)
 {
     m_server.close();
-    ASSERT_EQ(LogIn("secret"), 1);
+    ASSERT_EQ(LogIn("secret"), 0);
     EXPECT_EQ(CloseNotice(), "Kavlo: 服务器拒绝连接.");
     EXPECT_EQ(m_events, QStringList{"100"});
     EXPECT_EQ(m_summary, "ErrorNo=-103\r\nErrorMessage=服务器拒绝连接.\r\n");
@@ -339,7 +364,7 @@ TEST_F(AccountService, ALostServiceIsLoggedWithoutThePassword)
 
     // Without an address the log-in fails in the same way.
     m_events.clear();
-    ASSERT_EQ(VELMIR(CheckUser)(this, "abc", "p", "", 0, 0, nullptr), 1);
+    ASSERT_EQ(VELMIR(CheckUser)(this, "abc", "p", "", 0, 0, nullptr), 0);
     EXPECT_EQ(CloseNotice(), "Kavlo: 找不到服务器.");
     EXPECT_EQ(m_events, QStringList{"100"});
 }
@@ -392,7 +417,7 @@ TEST_F(AccountService, GoesThroughTheProxyOfTheSettings)
                 // The record may go as soon as the call returns.
                 QByteArray host = "127.0.0.1";
                 const ProxyRecord record{"user", "pw", host.constData(), proxy.Port(), type};
-                ASSERT_EQ(LogIn("p", &record), 1);
+                ASSERT_EQ(LogIn("p", &record), 0);
                 host.fill('x');
             }
             if (grants) {
@@ -411,11 +436,11 @@ TEST_F(AccountService, GoesThroughTheProxyOfTheSettings)
             m_events.clear();
         }
     }
-    ASSERT_EQ(LogIn("p"), 1);
+    ASSERT_EQ(LogIn("p"), 0);
     NextRequest();
     Answer("Action=acct_login\r\nErrorNo=-1\r\n");
     const ProxyRecord unknown{"", "", "127.0.0.1", 1, 3};
-    ASSERT_EQ(LogIn("p", &unknown), 1);
+    ASSERT_EQ(LogIn("p", &unknown), 0);
     EXPECT_EQ(CloseNotice(), "Kavlo: 代理类型 3 无效.");
 }
 
@@ -572,6 +597,72 @@ TEST(LoginTransport, IsToldOfDataOnlyWhileThereIsSome)
     reader.library.disconnect(handle);
 }
 
+/// A stream that is connected once it is told so, and keeps the requests it is given, deciphered.
+struct CapturedStream {
+    static inline RawStreamListener* listener = nullptr;
+    static inline bool connected = false;
+    static inline QStringList requests;
+
+    static CommLibrary Library()
+    {
+        listener = nullptr;
+        connected = false;
+        requests.clear();
+        return {.connect = [](const char*, int, int, RawStreamListener* to, int, const char*, const char*, const char*,
+                              int, int, const char*, int) { return listener = to, CommLibraryHandle(3); },
+                .read = [](CommLibraryHandle, char*, int) { return 0; },
+                .send =
+                    [](CommLibraryHandle, const char* data, qsizetype size) {
+                        QByteArray frame(data, size);
+                        requests << FromGbk(LoginStreamCipher(TakeLoginFrame(frame).payload, "53406928"));
+                        return true;
+                    },
+                .isConnected = [](CommLibraryHandle) { return connected; },
+                .disconnect = [](CommLibraryHandle) { return true; }};
+    }
+    static void Connect()
+    {
+        connected = true;
+        listener->OnRawStreamEvent(3, RawStreamEvent::Connected);
+    }
+};
+
+TEST(LoginRequests, BeforeAnyLogInCarryEmptyAndZeroValues)
+{
+    TempHome home;
+    IniFile(home.Path("Setting/Kavfrom.ini")).Set("system", "from_site", EncodeNibbleText("site"));
+    CVelmirApp app(CapturedStream::Library());
+
+    // A connected event while no request is pending sends the numbering alone.
+    EXPECT_FALSE(app.SendRequest(0));
+    CapturedStream::Connect();
+    ASSERT_EQ(CapturedStream::requests.size(), 1);
+    EXPECT_EQ(CapturedStream::requests[0], "\r\nReqno=1\r\nZLib=0\r\n");
+
+    EXPECT_TRUE(app.SendRequest(2));
+    EXPECT_TRUE(CapturedStream::requests.value(1).startsWith("Action=acct_keepalive\r\nUserName=\r\nComCode="));
+    EXPECT_TRUE(CapturedStream::requests.value(1).endsWith(
+        "\r\nTFrom=TERMINAL\r\nCFrom=\r\nVolume=\r\nop_type=2\r\nReqno=2\r\nZLib=0\r\n"));
+    EXPECT_TRUE(app.SendRequest(4));
+    EXPECT_EQ(CapturedStream::requests.value(2),
+              "Action=20110\r\nLevel=site\r\nVolume=0\r\nErrorNo=0\r\nReqno=3\r\nZLib=0\r\n");
+    // Only the numbering is formatted.
+    ASSERT_TRUE(app.SetAccount("u%d", "p%s"));
+    EXPECT_TRUE(app.SendRequest(3));
+    EXPECT_TRUE(CapturedStream::requests.value(3).contains("\r\nUserName=u%d\r\nPassWord=p%s\r\n"));
+}
+
+TEST(LoginFrames, HeadsNeedTheTagAndALengthAboveZero)
+{
+    const struct {
+        const char* hex;
+        bool head;
+    } cases[] = {{"b60701000000", true},  {"b607ffffff7f", true},  {"b60700000000", false},
+                 {"b607ffffffff", false}, {"b70701000000", false}, {"b607010000", false}};
+    for (const auto& row : cases)
+        EXPECT_EQ(IsLoginFrameHead(QByteArray::fromHex(row.hex)), row.head) << row.hex;
+}
+
 TEST(LoginCipher, GivesTheServicesKeyStream)
 {
     EXPECT_EQ(LoginStreamCipher(QByteArray(8, 0), "53406928").toHex(), QByteArray("fe8ea85f59bb2df4"));
@@ -596,6 +687,7 @@ TEST(LoginItems, KeepTheirHighestIdsAsUnsigned)
 
     EXPECT_EQ(ExtractBetween("Action=20110\r\n<grid0>3|a|b", "<Grid0>", "</Grid0>"), "3|a|b");
     EXPECT_EQ(ExtractBetween("<Grid0></Grid0>", "<Grid0>", "</Grid0>"), "");
+    EXPECT_EQ(ExtractBetween("Action=20110\r\n<Grid1>3|a|b", "<Grid0>", "</Grid0>"), "");
     EXPECT_EQ(AnswerValue("x\r\nerrorNO=-80", "ErrorNO"), "-80");
 }
 
@@ -608,12 +700,31 @@ TEST(LoginNumbers, AreReadFromTheirLeadingDigits)
     EXPECT_EQ(LeadingInteger(""), std::nullopt);
 }
 
+TEST(LoginFiles, AppendWithTheirFoldersAndTheLastDiskGivesTheSerial)
+{
+    TempHome home;
+    const QString log = home.Path("a/b/login.dat");
+    EXPECT_FALSE(AppendTextToFile(log, ""));
+    EXPECT_FALSE(QFileInfo::exists(home.Path("a")));
+    EXPECT_TRUE(AppendTextToFile(log, "one\r\n"));
+    EXPECT_TRUE(AppendTextToFile(log, "two\r\n"));
+    EXPECT_EQ(home.ReadText("a/b/login.dat"), "one\r\ntwo\r\n");
+
+    // Two disks that both answer: the serial of the later one, cut to 20 characters.
+    home.Write("block/sda/device/serial", "FIRST  \n");
+    home.Write("block/sdb/serial", "SECOND-0123456789ABCDEF\n");
+    home.Write("block/loop0/size", "0\n");
+    EXPECT_EQ(GetDiskSerialNumber(home.Path("block")), "SECOND-0123456789ABC");
+    EXPECT_EQ(GetDiskSerialNumber(home.Path("none")), "");
+}
+
 TEST(LoginNibbleText, KeepsItsSignedBytes)
 {
     // Bytes from 0x80 give characters below 'A', and still come back whole.
     EXPECT_EQ(EncodeNibbleText("abc\x80\xff"), QByteArray("BGCGDGA9@A"));
     EXPECT_EQ(DecodeNibbleText("BGCGDGA9@A"), QByteArray("abc\x80\xff"));
     EXPECT_EQ(DecodeNibbleText("BGC"), QByteArray("a"));
+    EXPECT_EQ(DecodeNibbleText(QByteArray("BG\0GCG", 6)), QByteArray("a"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <sodium.h>
@@ -142,8 +143,12 @@ TEST_F(UpdateSite, UpdateReplacesFilesKeepsTheUsersSettingsAndRestarts)
         Publish(site, {{"kav", "#!/bin/sh\ntouch started\n"},
                        {"setting\\SollenStar.ini", "[A]\r\nboth=new\r\nadded=2\r\n"},
                        {"Setting/Kavfrom.ini", "[system]\r\nformver=1.0.0.10\r\n"}});
+        MakeFolder(m_home.Path("UpdateLog"));
         UpdateSequence sequence(*this, {m_home.Path(), m_home.Path()});
         ASSERT_EQ(sequence.Run({}), UpdateResult::Installed);
+        EXPECT_TRUE(
+            m_home.ReadText("UpdateLog/DBLog.dat").contains(QRegularExpression("下载成功, 耗时 : \\d+ ms\r\n")));
+        RemoveTree(m_home.Path("UpdateLog"));
         EXPECT_EQ(m_told, "更新说明:\r\na;\r\nb;\r\nc");
         EXPECT_EQ(m_home.ReadText("Setting/SollenStar.ini"), "[A]\r\nmine=1\r\nboth=new\r\nadded=2\r\n");
         EXPECT_EQ(IniFile(m_home.Path(kLoginIni)).String("system", "user"), "me");
@@ -176,8 +181,20 @@ TEST_F(UpdateSite, UntrustedArchiveInstallsNothing)
     expectRefusal("更新文件失败");
 }
 
-TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
+TEST_F(UpdateSite, AListLeftByAnUnfinishedUpdateIsUsedWithoutAsking)
 {
+    // The site offers a newer version, but the list of an earlier check offers none.
+    Publish(Http({}), {{"new", "1"}});
+    m_home.WriteText("Setting/tempath/VersionList.ini", "[VersionList]\r\na=1.0.0.9\r\nzip=pack.zip\r\n");
+    EXPECT_EQ(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::UpToDate);
+    EXPECT_EQ(IniFile(m_home.Path("Setting/update.ini")).String("更新设置", "是否更新"), "0");
+    EXPECT_FALSE(FolderExists(m_home.Path("Setting/tempath")));
+}
+
+TEST_F(UpdateSite, AnAnnouncedUpdateClosesTheTerminalAndAFailureDoesNotStartItAgain)
+{
+    m_home.WriteText("kav", "#!/bin/sh\ntouch restarted\n");
+    QFile(m_home.Path("kav")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const std::pair<const char*, std::function<void()>> failures[] = {
         {"download",
          [&] {
@@ -203,13 +220,14 @@ TEST_F(UpdateSite, AFailedUpdateLeavesTheTerminalRunning)
         ASSERT_TRUE(WaitFor([&] { return FileExists(m_home.Path("terminal-ready")); }));
 
         EXPECT_NE(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::Installed);
-        EXPECT_FALSE(terminal.waitForFinished(500));
-        EXPECT_FALSE(FileExists(m_home.Path("terminal-closed")));
+        EXPECT_TRUE(terminal.waitForFinished(10'000));
+        EXPECT_EQ(m_home.ReadText("terminal-closed"), "1034 1032");
+        QTest::qWait(100);
+        EXPECT_FALSE(FileExists(m_home.Path("restarted")));
         EXPECT_FALSE(FileExists(m_home.Path("new")));
 
-        terminal.kill();
-        terminal.waitForFinished();
-        RemoveFile(m_home.Path("terminal-ready"));
+        for (const char* name : {"terminal-ready", "terminal-closed"})
+            RemoveFile(m_home.Path(name));
         RemoveTree(m_home.Path("Setting/tempath"));
     }
 }
@@ -334,6 +352,8 @@ TEST(ListingLines, GiveSizeAndTime)
 
 TEST(Versions, AreComparedPartByPart)
 {
+    EXPECT_EQ(FormatNotice("a;;b;c"), "更新说明:\r\na;\r\nb;\r\nc");
+    EXPECT_EQ(FormatNotice(""), "欢迎使用Kavlo在线升级!");
     EXPECT_TRUE(CompareVersions("6.2.1.10", "6.2.1.9"));
     EXPECT_TRUE(CompareVersions("6.3.0.1", "6.2.1.10"));
     for (const char* notNewer : {"6.2.1.10", "6.3.0.1", "6.3.0.1.0", "6.4", "7.0.0.0/../x", ""})

@@ -126,6 +126,8 @@ void CUpdateDlg::UpdateCheck()
 
 void CUpdateDlg::OnFinished(UpdateResult result)
 {
+    if (result == UpdateResult::Installed)
+        m_notice->setText(m_noticeText);
     hide();
     m_tray.hide();
     if (result == UpdateResult::GivenUp)
@@ -153,7 +155,8 @@ bool CUpdateDlg::Announce(const QString& notice, std::stop_token stop)
     bool confirmed = false;
     const auto announce = [&] {
         confirmed = Tell(QMessageBox::Warning, kTitle, "发现新版本,将关闭程序进行更新");
-        m_notice->setText(QString(notice).remove('\r'));
+        // The label takes the notice once the update is installed.
+        m_noticeText = QString(notice).remove('\r');
         m_progress->SetShare(0);
         if (!confirmed)
             return;

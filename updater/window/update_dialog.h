@@ -45,6 +45,7 @@ private:
     void GiveUp(const QString& text, const QString& downloadPage, std::stop_token stop) override;
 
     QLabel* m_notice;
+    QString m_noticeText;
     CGradientProgress* m_progress;
     QSystemTrayIcon m_tray;
     std::atomic<int> m_shownPermille = 0;

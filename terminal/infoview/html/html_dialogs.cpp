@@ -18,10 +18,10 @@ namespace {
 /// The library keeps the listener of the latest question, so it is one that lives as long as the process.
 class NewsListener final : public LoginListener {
 public:
-    void OnAnalystsNews(int kind, const char* answer) override
+    void OnAnalystsNews(const AnalystsNewsAnswer* answer) override
     {
-        if (dialog)
-            dialog->OnAnalystsNews(kind, FromGbk(answer ? answer : ""));
+        if (dialog && answer)
+            dialog->OnAnalystsNews(answer->type, FromGbk(answer->text ? answer->text : ""));
     }
     QPointer<CDlgSpecialInfo> dialog;
 };

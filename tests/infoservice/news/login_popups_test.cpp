@@ -93,7 +93,8 @@ protected:
 
     void LogInAndFetch(bool withItems = true)
     {
-        ASSERT_EQ(m_velmir->Find<CheckUserFunction>("CheckUser")(this, "alice", "pw", "127.0.0.1", 0, 0, nullptr), 1);
+        // The log-in connects afresh: not connected yet when the call returns.
+        ASSERT_EQ(m_velmir->Find<CheckUserFunction>("CheckUser")(this, "alice", "pw", "127.0.0.1", 0, 0, nullptr), 0);
         ASSERT_TRUE(WaitFor([&] { return m_reports == 1; }));
         ASSERT_EQ(m_velmir->Find<GetInfoFunction>("GetInfoFromServer")(this, "", "127.0.0.1", 1, 0, nullptr), 1);
         ASSERT_TRUE(WaitFor([&] { return m_service.Actions().contains("20110"); }));
