@@ -8,6 +8,17 @@
 #include <memory>
 
 namespace kav {
+namespace {
+
+constexpr char kStatusFailure[] = "HTTP status ";
+constexpr char kNoLengthFailure[] = "no length announced";
+
+} // namespace
+
+bool IsHttpAnswerFailure(const QString& reason)
+{
+    return reason.startsWith(kStatusFailure) || reason == kNoLengthFailure;
+}
 
 bool IsWebUrl(const QUrl& url)
 {
@@ -28,7 +39,15 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = nullptr;
     if (limits.post) {
-        request.setRawHeader("Accept", "*/*");
+        if (const qsizetype colon = limits.headerLine.indexOf(':'); colon > 0) {
+            // The line goes out as "Name: value": the one blank after the colon is that of the line itself.
+            QByteArray value = limits.headerLine.mid(colon + 1);
+            if (value.startsWith(' '))
+                value.remove(0, 1);
+            request.setRawHeader(limits.headerLine.left(colon), value);
+        } else {
+            request.setRawHeader("Accept", "*/*");
+        }
         request.setHeader(QNetworkRequest::UserAgentHeader, "HttpClient");
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         reply = manager->post(request, QByteArray());
@@ -59,7 +78,7 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
             cutShort(tooLarge);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (limits.needLength && !announced.isValid() && status >= 200 && status < 300)
-            cutShort("no length announced");
+            cutShort(kNoLengthFailure);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limits, cutShort, tooLarge] {
         if (reply->bytesAvailable() > limits.maxBytes)
@@ -67,17 +86,18 @@ void HttpGet(const QUrl& url, QObject* receiver, std::function<void(Result<QByte
     });
     QObject::connect(reply, &QNetworkReply::finished, receiver, [manager, reply, done, cut, limits, tooLarge] {
         manager->deleteLater();
+        // The server's own answer is told as its status, also where the transfer reports it as an error.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!cut->isEmpty())
             done(Failure{*cut});
+        else if (status != 0 && (status < 200 || status >= 300))
+            done(Failure{kStatusFailure + QString::number(status)});
         else if (reply->error() != QNetworkReply::NoError)
             done(Failure{reply->errorString()});
         else if (reply->bytesAvailable() > limits.maxBytes)
             done(Failure{tooLarge});
         else if (limits.needLength && !reply->header(QNetworkRequest::ContentLengthHeader).isValid())
-            done(Failure{"no length announced"});
-        else if (const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                 status != 0 && (status < 200 || status >= 300))
-            done(Failure{QString("HTTP status %1").arg(status)});
+            done(Failure{kNoLengthFailure});
         else
             done(reply->readAll());
     });

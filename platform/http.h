@@ -29,10 +29,16 @@ struct HttpLimits {
     bool needLength = false;
     /// Called on the calling thread as the answer comes: the bytes so far and the announced length (-1: none).
     std::function<void(qint64 received, qint64 total)> progress = {};
+    /// A POST's header line "Name:value" sent as it stands, in the place of the usual header of that name.
+    QByteArray headerLine = {};
 };
 
 /// An http or https address that names a host.
 bool IsWebUrl(const QUrl& url);
+
+/// Whether a failure of a fetch is the server's answer (a status other than success, or no length where one is
+/// needed) rather than a transfer that could not be made.
+bool IsHttpAnswerFailure(const QString& reason);
 
 /// Fetches a page without blocking. `done` is called later, on the calling thread, unless the receiver is destroyed
 /// first, which also ends the transfer.

@@ -405,8 +405,9 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
                               QMetaObject::invokeMethod(
                                   main, [main] { ShowInfoGradePrompt(main, true); }, Qt::QueuedConnection);
                           }});
-    QObject::connect(&frame.Bars().StatusBar(), &CStatusBarWnd::PromptListRequested, &frame,
-                     [main = &frame] { CZubPrompList(main).DoModal(); });
+    QObject::connect(&frame.Bars().StatusBar(), &CStatusBarWnd::PromptListRequested, &frame, [main = &frame] {
+        CZubPrompList(main, {}, main->Pages().GetActiveChildFrame() != nullptr).DoModal();
+    });
     // A page's reservation link opens the reservation form with its item chosen, once the page's click is over.
     SetReservationOpener([main = &frame](int number) {
         QMetaObject::invokeMethod(

@@ -624,6 +624,17 @@ TEST_F(GridControl, TheFocusCellsImageScrollPositionsAndSignedTexts)
               200);
     painter.end();
     EXPECT_GT(CountPixels(picture, SchemeColor(ColorId::Up).ToQColor()), 0);
+
+    // A column text draws by its mark's colour also where the column is not registered, without the mark.
+    for (const auto& [text, colour] : {std::pair{QString("+1.00"), SchemeColor(ColorId::Up).ToQColor()},
+                                       {"-1.00", SchemeColor(ColorId::Down).ToQColor()}}) {
+        QImage cell(200, 30, QImage::Format_RGB32);
+        cell.fill(Qt::black);
+        QPainter onCell(&cell);
+        EXPECT_GT(DrawColumnText(onCell, text, {0, 0, 200, 30}, CellFormat::Right, 1, font), 0) << text.toStdString();
+        onCell.end();
+        EXPECT_GT(CountPixels(cell, colour), 0) << text.toStdString();
+    }
 }
 
 // A copy carries the focus stock only; the clipboard's lines go into the rows from the focus cell on.

@@ -209,4 +209,9 @@ QString ReadWelcomeText(QByteArrayView answer)
     return name.compare("welcome.htm", Qt::CaseInsensitive) == 0 ? in.Text(in.I32()) : QString();
 }
 
+Status WriteTextToFile(const QString& text, const QString& path)
+{
+    return SaveFile(path, text.toUtf8());
+}
+
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "comm/export.h"
 
 #include "foundation/system/block_convert.h"
+#include "platform/result.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -49,6 +50,9 @@ std::optional<QString> CheckArchiveLimits(QByteArrayView archive, const ArchiveL
 bool InstallSystemBlockFile(QByteArrayView answer);
 /// The two files that `InstallSystemBlockFile` unpacked, to be turned into blocks.
 BlockConversion SystemBlockConversion();
+
+/// Creates or truncates the file and writes the text's bytes (UTF-8); fails when the file cannot be written.
+Status WriteTextToFile(const QString& text, const QString& path);
 
 /// 0x0505: the text of "welcome.htm"; empty for any other file.
 QString ReadWelcomeText(QByteArrayView answer);

@@ -52,5 +52,11 @@ private:
 /// The one table of the program. Main thread only.
 InfoRightsTable& GetInfoRightsTable();
 
+/// The user's column and window rights of the program's table.
+struct WindowFlagMap {
+    /// False only when the table is active and flags the key: the user's grade covers that column or window.
+    static bool IsUnflagged(std::uint32_t key) { return GetInfoRightsTable().IsWindowUnflagged(key); }
+};
+
 } // namespace kav
 KAV_FOUNDATION_END_EXPORTS

@@ -429,5 +429,11 @@ inline constexpr char kGridBigFontKey[] = "报价表大字体";
 void RefreshSelfBlockNameSet();
 bool IsSelfBlockStockCode(const QString& text);
 
+/// Draws a column's value text on one line, vertically centred, in the colour of its leading mark ('+' rise, '-'
+/// fall, '?' the column's, else level) with a colour of the column's definition winning, the mark dropped. For a column
+/// that is not registered '?' takes the painter's colour. Returns the text's right edge.
+int DrawColumnText(QPainter& painter, const QString& text, const QRect& rect, int format, ColumnId column,
+                   const Font& font);
+
 } // namespace kav
 KAV_GRID_END_EXPORTS

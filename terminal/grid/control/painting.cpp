@@ -299,6 +299,18 @@ int CQXGridCtrl::DrawSignedText(QPainter& painter, const QString& text, ColumnId
            1;
 }
 
+int DrawColumnText(QPainter& painter, const QString& text, const QRect& rect, int format, ColumnId column,
+                   const Font& font)
+{
+    if (const int right = CQXGridCtrl::DrawSignedText(painter, text, column, rect, format, font))
+        return right;
+    const QColor color = GetMarkColor(text, painter.pen().color());
+    return DrawCellText(painter, rect, GetShownText(text, ColumnFlag::HideMark),
+                        format | CellFormat::SingleLine | CellFormat::VCenter, font, color)
+               .right() +
+           1;
+}
+
 QPixmap CQXGridCtrl::MakeFocusCellImage(QSize* size)
 {
     const QRect rect = GetCellRect(m_focus.row, m_focus.column);

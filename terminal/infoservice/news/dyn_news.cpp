@@ -739,10 +739,8 @@ void DynNewsItem::Paint(QPainter& painter) const
             const auto found = item.columnTexts.find(column);
             const QString value = found == item.columnTexts.end() ? QString() : found->second;
             // The value in the colour of its rise or fall, as the report shows it.
-            if (CQXGridCtrl::DrawSignedText(painter, value, ColumnId(column), cell.adjusted(0, 0, -4, 0),
-                                            CellFormat::Right, kav::Font(TickerFont())) == 0)
-                painter.drawText(cell.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                                 value);
+            DrawColumnText(painter, value, cell.adjusted(0, 0, -4, 0), CellFormat::Right, ColumnId(column),
+                           kav::Font(TickerFont()));
             painter.setPen(Colour(settings.textColour));
         }
         cell.translate(width, 0);

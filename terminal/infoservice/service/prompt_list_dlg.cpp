@@ -47,8 +47,10 @@ void SetPromptListActions(PromptListActions actions)
     Actions() = std::move(actions);
 }
 
-CZubPrompList::CZubPrompList(QWidget* parent, const QString& folder)
-    : CWekBaseDialog(kDialogId, parent), m_folder(folder.isEmpty() ? PromptListFolder() : folder),
+CZubPrompList::CZubPrompList(QWidget* parent, const QString& folder, bool activePage)
+    : CWekBaseDialog(kDialogId, parent), m_folder(!activePage        ? QString()
+                                                  : folder.isEmpty() ? PromptListFolder()
+                                                                     : folder),
       m_list(new CWekListCtrlBase(this))
 {
     setWindowTitle("信息列表");
@@ -105,7 +107,7 @@ void CZubPrompList::OnItemDblClk(QTreeWidgetItem* item)
     if (!record)
         return;
     // A column that the user's grade does not flag is not covered: the upgrade is offered instead.
-    if (record->columnKey != 0 && GetInfoRightsTable().IsWindowUnflagged(record->columnKey)) {
+    if (record->columnKey != 0 && WindowFlagMap::IsUnflagged(record->columnKey)) {
         if (AskYesNo(this, "您目前的级别已经不够看该条资讯，是否马上提升你的级别？", "提示") && Actions().upgrade)
             Actions().upgrade();
         return;

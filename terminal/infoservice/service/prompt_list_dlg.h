@@ -31,8 +31,9 @@ class CZubPrompList final : public CWekBaseDialog {
 public:
     static constexpr int kDialogId = 10293;
 
-    /// Lists the prompts of the folder; by default the quote connection user's.
-    explicit CZubPrompList(QWidget* parent = nullptr, const QString& folder = {});
+    /// Lists the prompts of the folder; by default the quote connection user's. Without an active page the list
+    /// stays empty.
+    explicit CZubPrompList(QWidget* parent = nullptr, const QString& folder = {}, bool activePage = true);
     ~CZubPrompList() override;
 
     CWekListCtrlBase* List() const { return m_list; }

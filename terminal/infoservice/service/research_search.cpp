@@ -1,5 +1,6 @@
 #include "infoservice/service/research_search.h"
 
+#include "comm/dispatch/server_files.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
@@ -438,8 +439,8 @@ void CZubStockYjbg::FetchResultPage()
         SetStatus("获取标题数据完成...");
         const ResearchStyle style = ResearchStyle::Read();
         const QString body = ReplaceToken(style.table, kCode, table);
-        const QString page = FillTemplate(style.page, {{kCode, body}, {"@@@TITLE@@@", m_title.toHtmlEscaped()}});
-        if (!SaveFile(m_pagePath, page.toUtf8())) {
+        const QString page = FillTemplate(style.page, {{kCode, body}, {"@@@TITLE@@@", m_title}});
+        if (!WriteTextToFile(page, m_pagePath)) {
             SetStatus("保存检索结果失败！");
             EndSearch(false);
             return;
@@ -478,9 +479,10 @@ bool CZubStockYjbg::OnCommData()
 CZubStockYjbg* OpenResearchWindow(QWidget* parent, bool create)
 {
     std::vector<QPointer<CZubStockYjbg>>& windows = Windows();
-    std::erase_if(windows, [](const QPointer<CZubStockYjbg>& window) { return window.isNull(); });
+    // The list keeps the searches that have closed too; once it holds more than nine, the closed ones leave it and
+    // those still open are closed, a running one once its answer is in.
     if (windows.size() > kMaxWindows) {
-        // Too many searches stand open: the older ones go, a running one once its answer is in.
+        std::erase_if(windows, [](const QPointer<CZubStockYjbg>& window) { return window.isNull(); });
         for (const QPointer<CZubStockYjbg>& window : windows)
             QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
     }

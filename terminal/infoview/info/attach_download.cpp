@@ -6,6 +6,7 @@
 #include "datastore/info/info_files.h"
 #include "foundation/markets/market_type.h"
 #include "foundation/settings/app_profile.h"
+#include "foundation/system/run_log.h"
 #include "infoview/info/info_tools.h"
 #include "infoview/links/link_spec.h"
 #include "platform/gui/desktop.h"
@@ -50,6 +51,8 @@ QPointer<CDlgDownloadAttachFile>& LastInfoWindow()
 }
 
 constexpr int kRequestIdOffset = 2;
+/// The one header line that a linked file's request carries, as it stands.
+constexpr char kAttachHeaderLine[] = "Accept:   */*   User-Agent:HttpClient   ";
 
 ReservationOpener& ReservationOpenerHook()
 {
@@ -175,35 +178,27 @@ bool IsOpenableAttachment(const QString& fileName)
     return std::ranges::any_of(kOpenableKinds, [&](const char* kind) { return suffix == kind; });
 }
 
-void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done)
+bool HasOpenCommand(const QString& fileName)
 {
     const QString query = QStandardPaths::findExecutable("xdg-mime");
-    if (!IsOpenableAttachment(fileName) || query.isEmpty()) {
-        QMetaObject::invokeMethod(receiver, [done] { done(false); }, Qt::QueuedConnection);
-        return;
-    }
+    if (!IsOpenableAttachment(fileName) || query.isEmpty())
+        return false;
     const QString type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
-    auto* process = new QProcess(receiver);
-    // Whatever ends the query first answers, once.
-    auto answered = std::make_shared<bool>(false);
-    const auto answer = [process, done, answered](bool found) {
-        if (std::exchange(*answered, true))
-            return;
-        process->deleteLater();
-        done(found);
-    };
-    QObject::connect(process, &QProcess::finished, receiver, [process, answer](int code, QProcess::ExitStatus status) {
-        answer(status == QProcess::NormalExit && code == 0 && !process->readAllStandardOutput().trimmed().isEmpty());
-    });
-    QObject::connect(process, &QProcess::errorOccurred, receiver, [answer](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            answer(false);
-    });
-    QTimer::singleShot(kProgramCheckLimit, process, [process, answer] {
-        process->kill();
-        answer(false);
-    });
-    process->start(query, {"query", "default", type});
+    QProcess process;
+    process.start(query, {"query", "default", type});
+    if (!process.waitForFinished(int(std::chrono::milliseconds(kProgramCheckLimit).count()))) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+           !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done)
+{
+    // The query runs once the caller has returned, so that the window shows first.
+    QMetaObject::invokeMethod(receiver, [fileName, done] { done(HasOpenCommand(fileName)); }, Qt::QueuedConnection);
 }
 
 CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
@@ -525,7 +520,8 @@ void AttachDownloadThread(AttachDownloadJob job, QObject* worker)
         return;
     }
     const QUrl url(job.url.left(4).toUpper() == "URL:" ? job.url.mid(5) : job.url);
-    if (!IsWebUrl(url)) {
+    // Plain HTTP only.
+    if (!IsWebUrl(url) || url.scheme() != "http") {
         if (job.showErrors)
             QMessageBox::warning(window, "提示", "URL出错!");
         end({});
@@ -542,6 +538,10 @@ void AttachDownloadThread(AttachDownloadJob job, QObject* worker)
     };
     HttpGet(url, worker,
             [job, end](Result<QByteArray> content) {
+                // A transfer that could not be made is logged; the server's refusals and moves end silently.
+                if (!content && !IsHttpAnswerFailure(content.Reason()))
+                    LogError("Corvel", "DlgDownloadAttachFile", __LINE__,
+                             QString("CZubReplaceText::GetFromWeb other Exception: %1").arg(content.Reason()));
                 if (!content || content->isEmpty()) {
                     end({});
                     return;
@@ -557,7 +557,8 @@ void AttachDownloadThread(AttachDownloadJob job, QObject* worker)
              .timeoutWithoutProgress = true,
              .post = true,
              .needLength = true,
-             .progress = progress});
+             .progress = progress,
+             .headerLine = kAttachHeaderLine});
 }
 
 void CDlgDownloadAttachFile::OnExit()

@@ -100,8 +100,10 @@ void AttachDownloadThread(AttachDownloadJob job, QObject* worker);
 /// Whether the file's kind is one that may be opened: the documents that information items carry and pictures,
 /// never programs or scripts.
 bool IsOpenableAttachment(const QString& fileName);
-/// Asks the desktop whether it has a program for the kind of the file, without waiting for the answer; `done` is
-/// called later on the receiver's thread, with false for a kind that is never opened.
+/// Whether the desktop has a program for the kind of the file; false for a kind that is never opened, and when the
+/// desktop does not answer within two seconds.
+bool HasOpenCommand(const QString& fileName);
+/// The same once the caller has returned: `done` is called later on the receiver's thread.
 void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done);
 
 /// The small window that fetches a file, shows the transfer, stores the file in a temporary place and opens it with

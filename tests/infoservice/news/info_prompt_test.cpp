@@ -5,6 +5,7 @@
 #include "tests/support/wait.h"
 #include "tools/quotesim/quote_server.h"
 
+#include <QDir>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ TEST(InfoPrompt, TheListKeepsTheLastTwentyAsARing)
     const QString folder = GetAttachmentTempFolder("alice", 2);
     EXPECT_EQ(folder, home.Path("Temp/alice/2/"));
     EXPECT_EQ(GetAttachmentTempFolder("alice", 0), "");
+    EXPECT_EQ(GetAttachmentTempFolder("", 2), "");
+    EXPECT_FALSE(QDir(home.Path("Temp/alice/0")).exists());
+    EXPECT_FALSE(QDir(home.Path("Temp/2")).exists());
     EXPECT_EQ(GetAttachmentTempFolder("../x", 2), "");
     for (quint32 n = 1; n <= 21; ++n)
         ASSERT_TRUE(SavePromptRecord(folder, QuoteServer::BuildInfoPrompt(n, "a.txt", QString("[第%1条]").arg(n))));

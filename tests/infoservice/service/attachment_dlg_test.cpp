@@ -1,16 +1,21 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
+#include "foundation/settings/data_paths.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_tools.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/scoped_hook.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -181,6 +186,9 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
     EXPECT_TRUE(WaitFor([&] { return pdf && xls; }));
     EXPECT_EQ(pdf, true);
     EXPECT_EQ(xls, false);
+    EXPECT_TRUE(HasOpenCommand("a.pdf"));
+    EXPECT_FALSE(HasOpenCommand("b.xls"));
+    EXPECT_FALSE(HasOpenCommand("c.exe"));
 
     // The file comes without "下载" being pressed.
     QPointer<CDlgDownloadAttachFile> window = Open("report.pdf");
@@ -203,6 +211,59 @@ TEST_F(Attachment, AnAnswerOfAnotherKindClosesTheWindow)
     window->OnAnswer(Answer(answer));
     EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Attachment, ALinkedFileGoesWithItsHeaderLineOverPlainHttpAndAFailedTransferIsLogged)
+{
+    QByteArray asked;
+    const LoopbackWebServer server([&](const QByteArray& request, QTcpSocket* client) {
+        asked += request;
+        if (request.contains("/moved"))
+            client->write("HTTP/1.1 302 Found\r\nLocation: /r.txt\r\nContent-Length: 0\r\n\r\n");
+        else
+            client->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd");
+    });
+    ASSERT_TRUE(server.IsListening());
+    const auto fetch = [](const QString& address) {
+        QPointer<CDlgDownloadAttachFile> window = OpenAttachLink(address + "&QXINFOQXURL&年报&0");
+        EXPECT_TRUE(window);
+        EXPECT_TRUE(WaitFor([&] { return !window; })) << address.toStdString();
+    };
+    const auto log = [] { return FromGbk(ReadFile(GetSettingFile("runlog.dat")).ValueOr({})); };
+
+    fetch(server.Address("r.txt"));
+    EXPECT_TRUE(asked.contains("\r\nAccept:   */*   User-Agent:HttpClient   \r\n")) << asked.toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(".TXT"));
+    // A move of the server ends silently.
+    fetch(server.Address("moved"));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(log().contains("GetFromWeb"));
+
+    // Nobody listens on the port: the transfer cannot be made.
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closed = probe.serverPort();
+    }
+    fetch(QString("http://127.0.0.1:%1/r.txt").arg(closed));
+    EXPECT_TRUE(log().contains("模块：Corvel  文件：DlgDownloadAttachFile 行："));
+    EXPECT_TRUE(log().contains("描述：CZubReplaceText::GetFromWeb other Exception: ")) << log().toStdString();
+
+    // Anything but plain HTTP is refused with a box.
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->close();
+        }
+    });
+    answer.start(10);
+    fetch("https://127.0.0.1/r.txt");
+    EXPECT_EQ(boxes, QStringList{"URL出错!"});
+    EXPECT_EQ(opened.size(), 1);
 }
 
 } // namespace

@@ -95,8 +95,18 @@ TEST(InfoAnswers, PermutedAndCapitalColumnsParseAndAMissingOneIsRefused)
     EXPECT_EQ(list.Value(0, 1), "名称");
     EXPECT_EQ(list.Value(0, 2), "说明");
 
+    // The user record with its columns in reverse order: each value still lands in its declared column.
     InfoUserTable user;
     QStringList columns = InfoDeclaredColumns(20056);
+    QStringList reversed(columns.rbegin(), columns.rend());
+    QStringList permuted{QString::number(reversed.size()), "1"};
+    permuted += reversed;
+    for (const QString& column : reversed)
+        permuted << "v_" + column;
+    ASSERT_TRUE(user.Parse({.isAnswer = true, .function = 20056}, Items(permuted)));
+    for (int i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(user.Value(0, i), "v_" + columns[i]);
+
     columns.removeAll("l_vip_appliction");
     QStringList items{QString::number(columns.size()), "1"};
     items += columns;

@@ -65,6 +65,29 @@ TEST(PromptList, ListsTheSlotsBelowTheNextOneNewestFirst)
     CZubPrompList dialog(nullptr, folder);
     dialog.show();
     EXPECT_FALSE(dialog.List()->topLevelItem(0)->icon(0).pixmap(16, 16).isNull());
+    // Without an active page nothing is listed.
+    CZubPrompList pageless(nullptr, folder, false);
+    pageless.show();
+    EXPECT_EQ(pageless.List()->topLevelItemCount(), 0);
+}
+
+TEST(PromptList, AColumnIsCoveredOnlyWhereAnActiveTableFlagsIt)
+{
+    const InfoRightsTable saved = GetInfoRightsTable();
+    struct Case {
+        bool active;
+        std::optional<int> flag;
+        bool unflagged;
+    };
+    for (const Case& c : {Case{false, 1, true}, Case{true, 1, false}, Case{true, 0, true}, Case{true, {}, true}}) {
+        InfoRightsTable table;
+        table.SetActive(c.active);
+        if (c.flag)
+            table.SetWindowFlag(12, *c.flag);
+        GetInfoRightsTable() = table;
+        EXPECT_EQ(WindowFlagMap::IsUnflagged(12), c.unflagged) << c.active << c.flag.value_or(-1);
+    }
+    GetInfoRightsTable() = saved;
 }
 
 TEST(PromptList, TheSampleServersPromptsCarryWhenTheyWereSent)

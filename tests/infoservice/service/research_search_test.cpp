@@ -1,4 +1,6 @@
+#include "comm/dispatch/server_files.h"
 #include "foundation/records/stock_record.h"
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/service/info_user_state.h"
 #include "infoservice/service/research_search.h"
@@ -249,6 +251,40 @@ TEST_F(ResearchWindow, ASearchWritesThePageShowsItAndCloses)
                                       "600000_2&amp;2")
                                   .arg(service.Port())));
     ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
+}
+
+TEST_F(ResearchWindow, ThePageTakesTheTitleOfTheSettingsAsItStands)
+{
+    ASSERT_TRUE(WriteProfileString("SETURL", "SearchTitle", "研报&检索"));
+    QPointer<CZubStockYjbg> window = OpenResearchWindow(nullptr, true);
+    window->SetStocksAndStart({&stocks[0]});
+    ASSERT_TRUE(WaitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_TRUE(QString::fromUtf8(home.Read("Setting/SearChHtml.html")).contains("<title>研报&检索</title>"));
+    EXPECT_EQ(window ? window->windowTitle() : QString("研报&检索"), "研报&检索");
+    ASSERT_TRUE(WaitFor([&] { return window.isNull(); }));
+
+    // The page file is created or truncated; a folder cannot take it.
+    const QString page = GetSettingFile("SearChHtml.html");
+    ASSERT_TRUE(WriteTextToFile("短", page));
+    EXPECT_EQ(QString::fromUtf8(home.Read("Setting/SearChHtml.html")), "短");
+    EXPECT_FALSE(WriteTextToFile("x", home.Path("Setting")));
+}
+
+TEST_F(ResearchWindow, TheListCountsClosedSearchesTooAndPastNineClosesTheOpenOnes)
+{
+    QPointer<CZubStockYjbg> kept = OpenResearchWindow(nullptr, true);
+    kept->show();
+    // Searches that have closed stay in the list: within ten more the list passes nine and the open one is put away.
+    int opens = 0;
+    while (kept && opens < 10) {
+        QPointer<CZubStockYjbg> done = OpenResearchWindow(nullptr, true);
+        ++opens;
+        ProcessEvents();
+        if (kept)
+            EXPECT_EQ(OpenResearchWindow(nullptr, false), done.data());
+        delete done.data();
+    }
+    EXPECT_TRUE(kept.isNull()) << opens;
 }
 
 TEST_F(ResearchWindow, FailuresLeaveTheWindowReadyToTryAgain)
