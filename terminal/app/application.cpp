@@ -288,7 +288,6 @@ void CCorvelApp::StartLoginPopups()
     DownloadLoginImage(this);
     if (!m_strategyTip) {
         m_strategyTip = new CDlgStrategyTip(m_mainFrame.get());
-        m_strategyTip->Start();
     }
 }
 

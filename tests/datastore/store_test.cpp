@@ -518,6 +518,56 @@ TEST_F(Store, InformationBlocksGroupsAndIndexFilesKeepTheirEdges)
     EXPECT_FALSE(FileExists(index)) << "an empty one is deleted";
 }
 
+TEST_F(Store, EachKindOfInformationTakesTheAnswersOfItsOwnKeyFormat)
+{
+    ByteWriter titles;
+    InfoTitleRecord{.date = 20060101, .title = "甲"}.Write(titles);
+    const struct {
+        InfoKind kind;
+        const char* format;
+    } kinds[] = {{InfoKind::Company, "%sF10资讯路径"},
+                 {InfoKind::Intraday, "%s分时资讯路径"},
+                 {InfoKind::Special, "%s特色资讯路径"},
+                 {InfoKind::AfterClose, "%s盘后资讯路径"},
+                 {InfoKind::Report, "%s报表资讯路径"}};
+    for (const auto& [kind, format] : kinds) {
+        const InfoRequest asked{.provider = {QString(format).toLower(), "甲"}, .path = "a.txt"};
+        for (const RequestType type : {RequestType::InfoIndex, RequestType::InfoPath}) {
+            const QByteArray answer = BuildInfoAnswer(Head(type), {asked, titles.Data()});
+            EXPECT_EQ(GetStockInfoItems(kind, answer).size(), 1u) << format << " compared without case";
+            for (const auto& other : kinds)
+                if (other.kind != kind)
+                    EXPECT_TRUE(GetStockInfoItems(other.kind, answer).empty()) << format << ' ' << other.format;
+        }
+        EXPECT_TRUE(
+            GetStockInfoItems(kind, BuildInfoAnswer(Head(RequestType::InfoText), {asked, titles.Data()})).empty());
+    }
+    EXPECT_TRUE(
+        GetStockInfoItems(InfoKind(81), BuildInfoAnswer(Head(RequestType::InfoIndex), {{}, titles.Data()})).empty());
+}
+
+TEST_F(Store, StoppedFiltersKeepWhatTheyFoundAndAFailedDeleteIsLogged)
+{
+    std::vector<InfoTitleRecord> records;
+    for (int day = 1; day <= 3; ++day)
+        records.push_back({.date = 20060100 + day, .title = QString("公告%1").arg(day)});
+    EXPECT_EQ(FilterInfoRecordsByDate(records, 20060102, 20060103).size(), 2u);
+    EXPECT_EQ(FilterInfoRecordsByWords(records, {"公告", "3"}).size(), 1u);
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_TRUE(FilterInfoRecordsByDate(records, 20060101, 20060103, stopped.get_token()).empty());
+    EXPECT_TRUE(FilterInfoRecordsByWords(records, {"公告"}, stopped.get_token()).empty());
+
+    // A folder that is no file cannot be deleted; the log names the place of the entry.
+    const QString folder = home.Path("InfoData/占用");
+    ASSERT_TRUE(QDir().mkpath(folder + "/内"));
+    EXPECT_FALSE(RemoveFileWithLog(folder, Removal::Delete));
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_TRUE(log.contains("模块：Foundation  文件：info_index.cpp 行：901")) << qPrintable(log);
+    EXPECT_TRUE(log.contains(folder + "Cann't Remove!"));
+    EXPECT_FALSE(RemoveFileWithLog({}, Removal::Delete));
+}
+
 TEST_F(Store, AFileRequestCarriesThePathAndTheStateOfTheLastDownload)
 {
     const QString folder = home.Path("InfoData/甲/");

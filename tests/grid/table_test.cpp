@@ -190,6 +190,37 @@ TEST_F(GridTable, MinusTurnsThePagesUntilPressedAgainAndADoubleClickOpensTheStoc
     EXPECT_EQ(opened[0][0].value<StockRecord>().stockCode, table.GetRowStock(row)->stockCode);
 }
 
+TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTable)
+{
+    std::vector<StockRecord> stocks;
+    for (int i = 0; i < 80; ++i)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + i).toLatin1().constData()}});
+    TestTable table;
+    table.resize(600, 400);
+    table.SetRowItems(Pointers(stocks));
+    const int fixed = table.GetFixedRowCount();
+    const auto codes = [&](int kind) {
+        QStringList texts;
+        for (const StockRecord* stock : table.GetStockList(kind))
+            texts << stock->stockCode.GetTrimmedCode();
+        return texts;
+    };
+    const auto rowsFrom = [&](int row, int count) {
+        QStringList texts;
+        for (int at = row; at < std::min(row + count, table.GetRowCount()); ++at)
+            texts << table.GetRowStock(at)->stockCode.GetTrimmedCode();
+        return texts;
+    };
+    ASSERT_GT(table.GetVisibleRowCount(), 3);
+    EXPECT_EQ(codes(2), rowsFrom(fixed, table.GetVisibleRowCount() + 1));
+    table.resize(600, table.GetFixedRowHeight() + 2 * table.GetRowHeight(fixed));
+    ASSERT_LE(table.GetVisibleRowCount(), 3);
+    EXPECT_EQ(codes(2), rowsFrom(fixed, 30)) << table.GetRowCount();
+    // Any other kind: the selected rows.
+    table.MoveFocusCell({fixed + 2, table.GetFixedColumnCount()});
+    EXPECT_EQ(codes(0), rowsFrom(fixed + 2, 1));
+}
+
 TEST_F(GridTable, PricesSortByTheirValueWhateverTheirMark)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600009"});

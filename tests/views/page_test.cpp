@@ -12,6 +12,7 @@
 #include "comm/request_head.h"
 #include "datastore/info/info_config.h"
 #include "datastore/kline_files.h"
+#include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/saved_layout.h"
 #include "formula/language/host_tables.h"
@@ -332,6 +333,25 @@ TEST_F(PageTest, AKLineHandedToAnotherPageStartsAsCandlesAndOneInPlaceKeepsItsKi
     ASSERT_EQ(Page().GetViewId(), ViewId::TechAnalysis);
     ASSERT_TRUE(Page().GetTechAnalysis());
     EXPECT_EQ(kind(), Command::CandleChart) << "handed over";
+}
+
+TEST_F(PageTest, ATitledChartPageIsHandedOverEvenWhenItIsThePageAsking)
+{
+    // With the compact titles, 30012 leads to the user's page "技术分析图"; asked from that very page, the chart
+    // still starts with the candles, as on any page it is handed to.
+    IniFile(GetStyleFilePath()).SetInt("紧凑", "风格ID", 4);
+    ASSERT_TRUE(GetPublicData()->Style().SelectStyle("紧凑") || GetPublicData()->GetCurrentStyleName() == "紧凑");
+    ASSERT_EQ(GetPageTitleByCommand(M::kPufa.marketType, Command::TechPage), "技术分析图");
+    m_desk.AddUserPage("技术分析图");
+    CViewCutPage& titled = m_desk.ShowUserPage("技术分析图");
+    titled.ShowPage(MakeKLinePage({}, M::kPufa));
+    ASSERT_TRUE(titled.GetTechAnalysis());
+    ASSERT_TRUE(titled.ExecuteCommand(Command::CandleChart + 2)); // 美国线
+    ASSERT_EQ(int(titled.GetTechAnalysis()->GetMainChartKind()), Command::CandleChart + 2);
+    ASSERT_TRUE(titled.ExecuteCommand(Command::TechPage));
+    ASSERT_EQ(&Page(), &titled);
+    ASSERT_TRUE(titled.GetTechAnalysis());
+    EXPECT_EQ(int(titled.GetTechAnalysis()->GetMainChartKind()), Command::CandleChart);
 }
 
 TEST_F(PageTest, TheMultiPeriodCommandAsksForThePeriodUnlessTheKeyboardWroteIt)

@@ -88,6 +88,9 @@ TEST_F(BlockDialogs, TheCalculationAsksForMissingGroupsAndAddsItsResult)
         shown.OnChooseGroup2();
         shown.OnCalculate();
         EXPECT_EQ(shown.ResultTitleText(), "计算结果:共    1 只股票");
+        const auto* result = FindControl<QTreeWidget>(&shown, CBlockCalDlg::ResultList);
+        EXPECT_EQ(result->columnWidth(0), 80);
+        EXPECT_EQ(result->columnWidth(1), 80);
         shown.OnAddToBlock();
         shown.reject();
     });
@@ -111,6 +114,51 @@ TEST_F(BlockDialogs, TheCalculationAsksForMissingGroupsAndAddsItsResult)
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), Codes{SampleMarkets::kMoutai});
 }
 
+TEST_F(BlockDialogs, ARefusedClearingKeepsTheResultAndOnlyANewFirstGroupClearsIt)
+{
+    CBlockCalDlg dialog;
+    ModalAnswerer user;
+    const auto choose = [&user](const QString& block) {
+        user.Do<CBlockManagerDlg>([block](CBlockManagerDlg& manager) {
+            for (int row = 0; row < manager.Blocks()->GetItemCount(); ++row) {
+                if (manager.Blocks()->GetItemText(row) == block) {
+                    manager.Blocks()->SetSelectionMark(row);
+                    manager.Blocks()->topLevelItem(row)->setSelected(true);
+                }
+            }
+            manager.accept();
+        });
+    };
+    int counts[3] = {};
+    QString title;
+    user.Do<CBlockCalDlg>([&](CBlockCalDlg& shown) {
+        auto* result = FindControl<QTreeWidget>(&shown, CBlockCalDlg::ResultList);
+        shown.OnChooseGroup1();
+        shown.OnChooseGroup2();
+        shown.OnCalculate();
+        result->clearSelection();
+        shown.OnRemoveStocks(); // nothing selected: the whole result? No
+        counts[0] = result->topLevelItemCount();
+        title = shown.ResultTitleText();
+        shown.OnChooseGroup2();
+        counts[1] = result->topLevelItemCount();
+        shown.OnChooseGroup1();
+        counts[2] = result->topLevelItemCount();
+        shown.reject();
+    });
+    choose("A");
+    choose("B");
+    user.Press(DialogResult::No);
+    choose("B");
+    choose("A");
+    dialog.DoModal();
+    EXPECT_TRUE(user.Texts().contains("确认要删除全部的结果？")) << qPrintable(user.Texts().join(","));
+    EXPECT_EQ(counts[0], 4);
+    EXPECT_EQ(title, "删除结果:还有    4 只股票");
+    EXPECT_EQ(counts[1], 4) << "a new second group keeps the result";
+    EXPECT_EQ(counts[2], 0) << "a new first group clears it";
+}
+
 TEST_F(BlockDialogs, BatchAddRespectsThe280Limit)
 {
     std::vector<StockRecord> many;
@@ -128,6 +176,11 @@ TEST_F(BlockDialogs, BatchAddRespectsThe280Limit)
         ModalAnswerer user;
         user.Do<CBlockBatch>([&](CBlockBatch& batch) {
             EXPECT_FALSE(FindControl<QPushButton>(&batch, CBlockBatch::AddButton)->isEnabled());
+            // Code and name, 80 pixels wide each, centred.
+            for (const int column : {0, 1}) {
+                EXPECT_EQ(batch.List()->columnWidth(column), 80) << column;
+                EXPECT_EQ(batch.List()->topLevelItem(0)->textAlignment(column), int(Qt::AlignHCenter)) << column;
+            }
             for (int row = 0; row < ticked; ++row)
                 batch.List()->SetCheck(row, true);
             batch.OnCheckChanged();
@@ -155,6 +208,20 @@ TEST_F(BlockDialogs, TheBlocksOfAStockListTheCustomStocksLast)
     for (int row = 0; row < dialog.List()->topLevelItemCount(); ++row)
         rows << dialog.List()->topLevelItem(row)->text(0) + ' ' + dialog.List()->topLevelItem(row)->text(1);
     EXPECT_EQ(rows, (QStringList{"B 2", "A 3", "自选板块 1"}));
+    // Shown over its owner, with the block names 150 pixels wide and the counts 60, both centred.
+    QWidget owner;
+    owner.setGeometry(100, 100, 800, 600);
+    dialog.setParent(&owner, dialog.windowFlags());
+    dialog.show();
+    // Up to the window frame's few pixels, which the window learns only when it is shown.
+    EXPECT_LE((dialog.geometry().center() - owner.geometry().center()).manhattanLength(), 4);
+    EXPECT_EQ(dialog.List()->headerItem()->text(1), "支数");
+    EXPECT_EQ(dialog.List()->columnWidth(0), 150);
+    EXPECT_EQ(dialog.List()->columnWidth(1), 60);
+    for (const int column : {0, 1})
+        EXPECT_EQ(dialog.List()->topLevelItem(0)->textAlignment(column), int(Qt::AlignCenter)) << column;
+    dialog.hide();
+    dialog.setParent(nullptr, dialog.windowFlags());
 
     EXPECT_FALSE(dialog.SetStock(nullptr));
     ASSERT_TRUE(dialog.SetStock(GetStockRecord(SampleMarkets::kVanke)));

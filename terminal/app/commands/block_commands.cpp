@@ -85,12 +85,8 @@ std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
     const CViewCutPage* page = frame.GetCurrentCutPage();
     const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
     const CQXGridTable* grid = table ? table->GetActiveGrid() : nullptr;
-    std::vector<const StockRecord*> shown;
-    for (int row = grid ? grid->GetFixedRowCount() : 0; grid && row < grid->GetRowCount(); ++row) {
-        if (const StockRecord* stock = grid->GetRowStock(row))
-            shown.push_back(stock);
-    }
-    return shown;
+    // The rows that the user sees.
+    return grid ? grid->GetStockList(2) : std::vector<const StockRecord*>();
 }
 
 } // namespace

@@ -37,6 +37,20 @@ bool AppendRecords(std::span<const InfoIndexRecord> records, const QString& path
     return all.size() > before && SaveFile(path, out.Data());
 }
 
+/// The records that pass, in their order, up to the record at which the walk is stopped.
+template <typename Pass>
+std::vector<InfoTitleRecord> KeepWhile(std::vector<InfoTitleRecord> records, const std::stop_token& stop, Pass pass)
+{
+    std::vector<InfoTitleRecord> kept;
+    for (InfoTitleRecord& record : records) {
+        if (stop.stop_requested())
+            break;
+        if (pass(record))
+            kept.push_back(std::move(record));
+    }
+    return kept;
+}
+
 } // namespace
 
 std::vector<InfoIndexRecord> LoadInfoIndexFile(const QString& path)
@@ -60,22 +74,24 @@ bool AddToInfoIndexFile(const InfoIndexRecord& record, const QString& path)
     return AppendRecords({&record, 1}, path);
 }
 
-std::vector<InfoTitleRecord> FilterInfoRecordsByDate(std::vector<InfoTitleRecord> records, int firstDate, int lastDate)
+std::vector<InfoTitleRecord> FilterInfoRecordsByDate(std::vector<InfoTitleRecord> records, int firstDate, int lastDate,
+                                                     std::stop_token stop)
 {
     if (firstDate == 0 && lastDate == 0)
         return {};
-    std::erase_if(records,
-                  [&](const InfoTitleRecord& record) { return record.date < firstDate || record.date > lastDate; });
-    return records;
+    return KeepWhile(std::move(records), stop, [&](const InfoTitleRecord& record) {
+        return record.date >= firstDate && record.date <= lastDate;
+    });
 }
 
-std::vector<InfoTitleRecord> FilterInfoRecordsByWords(std::vector<InfoTitleRecord> records, const QStringList& words)
+std::vector<InfoTitleRecord> FilterInfoRecordsByWords(std::vector<InfoTitleRecord> records, const QStringList& words,
+                                                      std::stop_token stop)
 {
     if (words.isEmpty())
         return {};
-    for (const QString& word : words)
-        std::erase_if(records, [&](const InfoTitleRecord& record) { return !record.title.contains(word); });
-    return records;
+    return KeepWhile(std::move(records), stop, [&](const InfoTitleRecord& record) {
+        return std::ranges::all_of(words, [&](const QString& word) { return record.title.contains(word); });
+    });
 }
 
 void SearchInfoFiles(const InfoSearch& search, std::stop_token stop)
@@ -92,8 +108,9 @@ void SearchInfoFiles(const InfoSearch& search, std::stop_token stop)
         if (search.onFile)
             search.onFile(path);
         auto titles = GetInfoIndexRecords(ReadFile(path).ValueOr({}));
-        titles = search.words.isEmpty() ? FilterInfoRecordsByDate(std::move(titles), search.firstDate, search.lastDate)
-                                        : FilterInfoRecordsByWords(std::move(titles), search.words);
+        titles = search.words.isEmpty()
+                     ? FilterInfoRecordsByDate(std::move(titles), search.firstDate, search.lastDate, stop)
+                     : FilterInfoRecordsByWords(std::move(titles), search.words, stop);
         std::vector<InfoIndexRecord> hits;
         for (const InfoTitleRecord& title : titles)
             hits.push_back({.item = title, .provider = provider});
@@ -112,7 +129,7 @@ bool RemoveFileWithLog(const QString& path, Removal removal)
         return false;
     const bool removed = RemoveFile(path);
     if (!removed)
-        LogError(log_module::kFoundation, path + "Cann't Remove!");
+        LogError(log_module::kFoundation, "info_index.cpp", 901, path + "Cann't Remove!");
     return removed;
 }
 

@@ -21,10 +21,12 @@ bool IsInInfoIndexFile(const InfoTitleRecord& item, const QString& path);
 /// False when the item is there already, or the file cannot be read or written.
 bool AddToInfoIndexFile(const InfoIndexRecord& record, const QString& path);
 
-/// Both dates included; none when both are 0.
-std::vector<InfoTitleRecord> FilterInfoRecordsByDate(std::vector<InfoTitleRecord> records, int firstDate, int lastDate);
-/// The titles that hold every word; none without words.
-std::vector<InfoTitleRecord> FilterInfoRecordsByWords(std::vector<InfoTitleRecord> records, const QStringList& words);
+/// Both dates included; none when both are 0. A stop ends the walk with the records found so far.
+std::vector<InfoTitleRecord> FilterInfoRecordsByDate(std::vector<InfoTitleRecord> records, int firstDate, int lastDate,
+                                                     std::stop_token stop = {});
+/// The titles that hold every word; none without words. A stop ends the walk with the records found so far.
+std::vector<InfoTitleRecord> FilterInfoRecordsByWords(std::vector<InfoTitleRecord> records, const QStringList& words,
+                                                      std::stop_token stop = {});
 
 struct InfoSearch {
     QString folder{};

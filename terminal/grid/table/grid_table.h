@@ -108,6 +108,9 @@ public:
     /// The stocks whose quotes it shows now.
     virtual std::vector<StockCode> CollectVisibleStocks() const;
     const StockRecord* GetRowStock(int row) const;
+    /// Kind 2: the stocks of the rows on screen, from the first visible row for one row more than are visible; at the
+    /// top of a table that shows at most three rows, up to 30 rows. Other kinds: the rows of the selected cells.
+    std::vector<const StockRecord*> GetStockList(int kind) const;
     const StockRecord* GetFocusStock() const override { return GetRowStock(GetFocusCell().row); }
     /// The row on the present page, or -1.
     int FindRowByStock(const StockCode& code) const;

@@ -48,6 +48,26 @@ std::vector<StockCode> CQXGridTable::CollectVisibleStocks() const
     return codes;
 }
 
+std::vector<const StockRecord*> CQXGridTable::GetStockList(int kind) const
+{
+    std::vector<int> rows;
+    if (kind == 2) {
+        const int first = std::max(GetVisibleCellRange().first.row, GetFixedRowCount());
+        const int visible = GetVisibleRowCount();
+        const int count = first == GetFixedRowCount() && visible <= 3 ? 30 : visible + 1;
+        for (int row = first; row < std::min(first + count, GetRowCount()); ++row)
+            rows.push_back(row);
+    } else {
+        rows = GetSelectedRows();
+    }
+    std::vector<const StockRecord*> stocks;
+    for (const int row : rows) {
+        if (const StockRecord* stock = GetRowStock(row))
+            stocks.push_back(stock);
+    }
+    return stocks;
+}
+
 const StockRecord* CQXGridTable::GetRowStock(int row) const
 {
     const GridRow* found = GetRow(row);

@@ -9,6 +9,7 @@
 #include "uikit/lists/list_ctrl_base.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -43,10 +44,16 @@ CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
     layout->addWidget(label);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_off);
+    connect(m_off, &QCheckBox::toggled, m_list, [this](bool checked) { m_list->setEnabled(!checked); });
+    OnInitDialog();
+}
+
+void CDlgRealTimeInfoSetting::OnInitDialog()
+{
     // A click on a row switches its category on or off.
     m_list->SetListStyle(ListKind::CheckList);
     m_list->SetColumns({"分类名称", "服务器"});
-    m_list->setColumnWidth(0, 180);
+    m_list->DeleteAllItems();
     const QString file = GetSettingFile("serversetting.ini");
     for (int position = 0; position < int(std::size(kSourceCodes)); ++position) {
         const QString server = GetServerCodeName(kSourceCodes[position]);
@@ -65,7 +72,19 @@ CDlgRealTimeInfoSetting::CDlgRealTimeInfoSetting(QWidget* parent)
     const bool off = GetProfileInt("UserData", "RealtimeInfoOpen", 1) == 0;
     m_off->setChecked(off);
     m_list->setEnabled(!off);
-    connect(m_off, &QCheckBox::toggled, m_list, [this](bool checked) { m_list->setEnabled(!checked); });
+}
+
+void CDlgRealTimeInfoSetting::showEvent(QShowEvent* event)
+{
+    CWekPropertyPage::showEvent(event);
+    if (m_sized)
+        return;
+    // The columns share the list's width as laid out: the names 0.4 of it, the servers 0.49.
+    m_sized = true;
+    const int width = m_list->viewport()->width();
+    m_list->header()->setStretchLastSection(false);
+    m_list->setColumnWidth(0, int(width * 0.4));
+    m_list->setColumnWidth(1, int(width * 0.49));
 }
 
 void CDlgRealTimeInfoSetting::OnOK()

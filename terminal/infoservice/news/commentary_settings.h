@@ -24,13 +24,19 @@ public:
 
     explicit CDlgRealTimeInfoSetting(QWidget* parent = nullptr);
 
+    /// Fills the list from the categories of every source server and the switch from the profile.
+    void OnInitDialog();
     void OnOK() override;
     CWekListCtrlBase* List() const { return m_list; }
     QCheckBox* SwitchOff() const { return m_off; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     CWekListCtrlBase* m_list;
     QCheckBox* m_off;
+    bool m_sized = false;
 };
 
 } // namespace kav

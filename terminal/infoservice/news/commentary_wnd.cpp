@@ -3,6 +3,7 @@
 #include "comm/request_type.h"
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_index.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/time/dates.h"
 #include "platform/bytes.h"
@@ -43,10 +44,11 @@ QList<int> SwitchedOffCategories()
 
 QFont ItemFont()
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    return font;
+    // The settings' default font, 12 pixels high and of normal weight.
+    StoredFont font = CPublicData::CreateFont({}, 12).Stored();
+    font.height = -12;
+    font.weight = StoredFont::kNormal;
+    return Font(font).ToQFont();
 }
 
 } // namespace

@@ -44,16 +44,6 @@ CDlgStrategyTip::CDlgStrategyTip(QWidget* parent) : CKAVHtmlDlg(parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(kTitle);
     setMouseTracking(true);
-    SetScrollBars(false);
-    LoadFromResource(kStartPage);
-    const int showTime = GetProfileInt(kSection, "ShowTime", 7);
-    m_showTime = showTime <= 6 ? 7 : showTime;
-    const int interval = GetProfileInt(kSection, "Interval", 300);
-    m_interval = interval < 60 || interval > 7200 ? 300 : interval;
-    m_updateTime = GetProfileString(kSection, "UpdateTime", "0").left(kLongestTime);
-    m_host = GetProfileString(kSection, "Host").trimmed();
-    while (m_host.endsWith('/'))
-        m_host.chop(1);
     resize(kSize);
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))
         box->setContentsMargins(0, kTitleHeight, 0, 0);
@@ -65,6 +55,22 @@ CDlgStrategyTip::CDlgStrategyTip(QWidget* parent) : CKAVHtmlDlg(parent)
     connect(&m_fadeIn, &QTimer::timeout, this, &CDlgStrategyTip::FadeIn);
     connect(&m_hold, &QTimer::timeout, this, &CDlgStrategyTip::EndHold);
     connect(&m_fadeOut, &QTimer::timeout, this, &CDlgStrategyTip::FadeOut);
+    OnInitDialog();
+}
+
+void CDlgStrategyTip::OnInitDialog()
+{
+    const int showTime = GetProfileInt(kSection, "ShowTime", 7);
+    m_showTime = showTime <= 6 ? 7 : showTime;
+    const int interval = GetProfileInt(kSection, "Interval", 300);
+    m_interval = interval < 60 || interval > 7200 ? 300 : interval;
+    m_updateTime = GetProfileString(kSection, "UpdateTime", "0").left(kLongestTime);
+    m_host = GetProfileString(kSection, "Host").trimmed();
+    while (m_host.endsWith('/'))
+        m_host.chop(1);
+    SetScrollBars(false);
+    LoadFromResource(kStartPage);
+    Start();
 }
 
 void CDlgStrategyTip::Start()

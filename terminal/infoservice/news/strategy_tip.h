@@ -23,7 +23,11 @@ public:
     /// The stored update time is kept to this many characters.
     static constexpr int kLongestTime = 19;
 
+    /// Starts at once, as the window that its thread shows is started before anything is seen.
     explicit CDlgStrategyTip(QWidget* parent = nullptr);
+
+    /// Reads the settings within their limits, loads the page shown before the first tip and starts to poll.
+    void OnInitDialog();
 
     /// Starts to ask the service, when it has a host.
     void Start();

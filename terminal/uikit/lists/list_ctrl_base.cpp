@@ -82,7 +82,8 @@ public:
         const QRect place(item.rect.left() + margin + (first ? imageRight : 0), item.rect.top() + 2, std::max(room, 0),
                           item.rect.height() - 2);
         painter->setClipRect(place);
-        painter->drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        // A column that centres its texts says so in its items' alignment.
+        painter->drawText(place, (item.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine,
                           CWekListCtrlBase::CutText(metrics, text, room));
         painter->restore();
     }

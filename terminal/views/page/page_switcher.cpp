@@ -143,7 +143,7 @@ bool PageSwitcher::OpensChartInPlace(const PageParam& page, CommandId titleComma
            own->GetCurrentCutPage()->GetCommandPage() == &m_page;
 }
 
-CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleCommand)
+CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleCommand, bool* titled)
 {
     PageFrame* own = m_page.GetChildFrame();
     if (!own)
@@ -160,8 +160,12 @@ CViewCutPage* PageSwitcher::OpenChart(const PageParam& page, CommandId titleComm
     const QString title = GetPageTitleByCommand(page.stock.marketType, titleCommand);
     if (title.isEmpty())
         return Open(page);
-    if (PageFrame* frame = own->OpenUserPage(title))
+    if (PageFrame* frame = own->OpenUserPage(title)) {
+        // The titled page is handed the chart even when it is this very page.
+        if (titled)
+            *titled = true;
         return HandOver(*frame, page);
+    }
     m_page.ShowMessage(QString("页面文件 [%1] 不存在,请重新建立！").arg(title));
     return nullptr;
 }
@@ -173,9 +177,10 @@ CViewCutPage* PageSwitcher::ShowTechPage(const StockRecord* stock, Period period
         return nullptr;
     const PageParam page =
         MakeKLinePage(m_page.IsChartPage() ? m_page.GetPageParam() : PageParam(), stock->stockCode, period);
-    CViewCutPage* shown = OpenChart(page, Command::TechPage);
+    bool titled = false;
+    CViewCutPage* shown = OpenChart(page, Command::TechPage, &titled);
     // The page that is handed the stock starts with the line of closes for a fund, else with the candles.
-    if (shown && shown != &m_page)
+    if (shown && (shown != &m_page || titled))
         shown->ExecuteCommand(GetMarketKey(page.stock.marketType) == kLineChartMarket ? Command::CloseLineChart
                                                                                       : Command::CandleChart);
     return shown;

@@ -81,7 +81,8 @@ private:
     bool StaysInFrame(const PageFrame& own, int viewId) const;
     /// Whether OpenChart would show the chart in this very page.
     bool OpensChartInPlace(const PageParam& page, CommandId titleCommand) const;
-    CViewCutPage* OpenChart(const PageParam& page, CommandId titleCommand);
+    /// `titled` is set when the page of the command's title took the chart.
+    CViewCutPage* OpenChart(const PageParam& page, CommandId titleCommand, bool* titled = nullptr);
     CViewCutPage* ShowHongKongPage(const StockCode& stock, PageKind kind, quint32 flags);
     const StockRecord* StockOrCurrent(const StockRecord* stock) const;
     /// For the record that look-ups fall back to ("000001" without a name): the page in front is closed and the

@@ -22,6 +22,7 @@ namespace kav {
 namespace {
 
 constexpr int kNameBytes = 8;
+constexpr int kColumnWidth = 80;
 constexpr char kNotChosen[] = "请选择...";
 
 bool Holds(const std::vector<const StockRecord*>& stocks, const StockRecord* stock)
@@ -53,7 +54,9 @@ CBlockCalDlg::CBlockCalDlg(QWidget* parent) : CWekBaseDialog(kTemplateId, parent
     m_result = SetControlId(new QTreeWidget(this), ResultList);
     m_result->setRootIsDecorated(false);
     m_result->setHeaderLabels({"股票代码", "股票名称"});
-    m_result->setColumnWidth(0, 80);
+    m_result->header()->setStretchLastSection(false);
+    m_result->setColumnWidth(0, kColumnWidth);
+    m_result->setColumnWidth(1, kColumnWidth);
     m_result->header()->setDefaultAlignment(Qt::AlignCenter);
     m_title = SetControlId(new QLabel("计算结果：", this), ResultTitle);
     m_name1 = SetControlId(new QLabel(kNotChosen, this), Group1Name);
@@ -284,7 +287,11 @@ CBlockBatch::CBlockBatch(QWidget* parent, const std::vector<const StockRecord*>&
     setWindowTitle("批量操作");
     m_list = SetControlId(new CWekListCtrlBase(this), StockList);
     m_list->SetColumns({"股票代码", "股票名称"});
-    m_list->setColumnWidth(0, 80);
+    m_list->header()->setStretchLastSection(false);
+    for (const int column : {0, 1}) {
+        m_list->setColumnWidth(column, kColumnWidth);
+        m_list->headerItem()->setTextAlignment(column, Qt::AlignHCenter);
+    }
     m_list->EnableDrag(false);
     auto* add = CreateButton("加入到板块", AddButton);
     add->setDefault(true);
@@ -332,6 +339,8 @@ void CBlockBatch::FillStockList()
         const int row =
             m_list->InsertItem(m_list->GetItemCount(), stock->stockCode.GetTrimmedCode(), RecordData(stock));
         m_list->SetItemText(row, 1, DisplayName(*stock, kNameBytes));
+        for (const int column : {0, 1})
+            m_list->topLevelItem(row)->setTextAlignment(column, Qt::AlignHCenter);
     }
 }
 

@@ -26,10 +26,6 @@ CBlockIncludeDlg::CBlockIncludeDlg(const StockRecord* stock, QWidget* parent,
 {
     m_list = SetControlId(new QTreeWidget(this), kListId);
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({"板块名称", "支数"});
-    m_list->setColumnWidth(0, 150);
-    m_list->setColumnWidth(1, 60);
-    m_list->header()->setDefaultAlignment(Qt::AlignCenter);
     auto* refresh = CreateButton("刷新", kRefreshId);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel("注：可双击查看板块行情", this));
@@ -43,6 +39,25 @@ CBlockIncludeDlg::CBlockIncludeDlg(const StockRecord* stock, QWidget* parent,
     connect(refresh, &QPushButton::clicked, this, &CBlockIncludeDlg::OnRefresh);
     connect(m_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { OnItemActivate(item->text(0)); });
+}
+
+void CBlockIncludeDlg::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    if (const QWidget* owner = parentWidget()) {
+        // Its size as it will be shown, before it is placed.
+        resize(size().expandedTo(minimumSizeHint()));
+        QRect place = geometry();
+        place.moveCenter(owner->window()->geometry().center());
+        move(place.topLeft());
+    }
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setHeaderLabels({"板块名称", "支数"});
+    m_list->header()->setStretchLastSection(false);
+    m_list->setColumnWidth(0, 150);
+    m_list->setColumnWidth(1, 60);
+    m_list->header()->setDefaultAlignment(Qt::AlignCenter);
 }
 
 bool CBlockIncludeDlg::SetStock(const StockRecord* stock)
@@ -63,8 +78,10 @@ bool CBlockIncludeDlg::Refresh()
     CPublicData::FindBlocksOfStock(*m_stock, holding);
     for (const QString& block : holding) {
         const int count = int(ReadBlockRecords(block).size());
-        m_list->insertTopLevelItem(0, new QTreeWidgetItem({block, QString::number(count)}));
-        m_list->topLevelItem(0)->setTextAlignment(1, Qt::AlignCenter);
+        auto* item = new QTreeWidgetItem({block, QString::number(count)});
+        item->setTextAlignment(0, Qt::AlignCenter);
+        item->setTextAlignment(1, Qt::AlignCenter);
+        m_list->insertTopLevelItem(0, item);
     }
     return true;
 }

@@ -38,6 +38,8 @@ public:
     QTreeWidget* List() const { return m_list; }
 
 protected:
+    /// Centres the window over its owner and sets up the list's columns.
+    void OnInitDialog() override;
     void OnCancel() override;
 
 private:

@@ -32,6 +32,10 @@ TEST(CommentarySettings, ListsTheCategoriesAndWritesWhatIsSwitchedOff)
         EXPECT_TRUE(list.isEnabled());
         page.resize(400, 320);
         page.show();
+        // The names take 0.4 of the list's width, the servers 0.49.
+        const int width = list.viewport()->width();
+        EXPECT_EQ(list.columnWidth(0), int(width * 0.4));
+        EXPECT_EQ(list.columnWidth(1), int(width * 0.49));
         KeepScreenshot(page.grab().toImage(), "commentary-settings");
         // The user switches a category off with a click on its row.
         const QRect row = list.visualItemRect(list.topLevelItem(0));
@@ -47,9 +51,15 @@ TEST(CommentarySettings, ListsTheCategoriesAndWritesWhatIsSwitchedOff)
         page.OnOK(); // every category off is the commentary off, the box unchecked as it is
     }
     EXPECT_EQ(GetProfileInt("UserData", "RealtimeInfoOpen"), 0);
-    const CDlgRealTimeInfoSetting off;
+    CDlgRealTimeInfoSetting off;
     EXPECT_TRUE(off.SwitchOff()->isChecked());
     EXPECT_FALSE(off.List()->isEnabled());
+    // Started again, the page reads the profile afresh.
+    WriteProfileInt("UserData", "RealtimeInfoOpen", 1);
+    off.OnInitDialog();
+    EXPECT_FALSE(off.SwitchOff()->isChecked());
+    EXPECT_TRUE(off.List()->isEnabled());
+    EXPECT_EQ(off.List()->GetItemCount(), 3);
 }
 
 TEST(CommentarySettings, NamesTheServerOfEachCategory)

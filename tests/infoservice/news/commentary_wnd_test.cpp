@@ -3,9 +3,11 @@
 #include "foundation/settings/app_profile.h"
 #include "infoservice/news/commentary_wnd.h"
 #include "platform/gbk.h"
+#include "platform/gui/font.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -45,6 +47,12 @@ TEST_F(Commentary, ItemsOfEveryLengthAreWalkedAndShown)
     EXPECT_EQ(GetRealtimeCategoryName(8), "收评");
     EXPECT_EQ(GetRealtimeCategoryName(9), "");
     EXPECT_EQ(window.List()->count(), 3);
+    // The items are set in the settings' default face, 12 pixels high.
+    const QFont font = window.List()->font();
+    EXPECT_EQ(font.family(), Font("宋体", 12).ToQFont().family()) << qPrintable(QApplication::font().family());
+    EXPECT_NE(font.family(), QApplication::font().family());
+    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_EQ(font.weight(), QFont::Normal);
     EXPECT_EQ(window.geometry().size(), QSize(200, 220));
     EXPECT_EQ(window.List()->geometry(), QRect(6, 20, 194, 200));
     window.show();

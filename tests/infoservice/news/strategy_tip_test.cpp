@@ -46,6 +46,14 @@ TEST(StrategyTip, SettingsKeepToTheirLimits)
     CDlgStrategyTip tip;
     tip.Start();
     EXPECT_FALSE(tip.IsPolling()); // without a host nothing is asked
+    // With one, the tip polls from its start, at the interval read then.
+    WriteProfileString("StenvikConfig", "Host", "http://127.0.0.1:1/");
+    WriteProfileInt("StenvikConfig", "Interval", 120);
+    tip.OnInitDialog();
+    EXPECT_EQ(tip.Interval(), 120);
+    EXPECT_TRUE(tip.IsPolling());
+    const CDlgStrategyTip started;
+    EXPECT_TRUE(started.IsPolling());
 }
 
 TEST(StrategyTip, ANewTipFadesInAndItsTimeIsStored)
