@@ -3,7 +3,9 @@
 #include "column/hongkong/quote_board.h"
 #include "column/hongkong/quote_delay.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/hongkong/hk_static.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
@@ -264,7 +266,7 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     Deliver(queue);
 
     ASSERT_EQ(brokers.GetItems().size(), 31u);
-    EXPECT_EQ(brokers.GetItems()[11].text, "-1s");
+    EXPECT_EQ(brokers.GetItems()[11].text, " -1s");
     {
         // An entry that claims more than 80 brokers is kept in nothing, and the list is rebuilt empty.
         ByteWriter tooMany = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
@@ -289,8 +291,54 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
 
     column->OnCommand(Command::ChineseNames);
     EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::BuyBrokerNames);
+    // The names table takes the queue over from the seat table, without asking again.
+    const auto* names = dynamic_cast<const CDrawRHKBrokerQueue*>(Bottom().GetTabPanel());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->GetItems().size(), 31u) << "28 brokers under 3 level headers";
+    EXPECT_EQ(names->GetItems()[0].text, " -0s");
+    column->OnCommand(Command::SeatNumbers);
+    column->ShowBottomPanelType(RightTab::SellBrokerNumbers);
+    const auto& sell = *dynamic_cast<const CDrawRHKBrokerQueue*>(Bottom().GetTabPanel());
+    ASSERT_EQ(sell.GetItems().size(), 2u) << "the one seller, under its level";
+    EXPECT_EQ(sell.GetItems()[0].text, " +2s");
     SwitchTo(M::kPufa);
     EXPECT_TRUE(brokers.GetItems().empty());
+}
+
+TEST(HongKongBrokers, HeaderTextsAreToldFromBrokers)
+{
+    const std::pair<QString, bool> texts[] = {
+        {"~  -3s", true},  {"`  +0s", true},      {"^ 1", true},      {"~", true},
+        {"~ 1234", false}, {"~ 汇丰证券", false}, {"~ Sales", false}, {GetEmptyValueText(), true},
+    };
+    for (const auto& [text, header] : texts)
+        EXPECT_EQ(CDrawRHKBrokerQueue::IsListHeaderText(text), header) << qPrintable(text);
+}
+
+TEST(HongKongRelated, PagesCountTheThreeGroupHeaders)
+{
+    CDrawRHKRelated related;
+    HKStaticRecord record{.description = "恒生指数成份股"};
+    record.relatedShares = {StockCode(SampleMarkets::kHongKong.marketType, "00005"),
+                            StockCode(SampleMarkets::kHongKong.marketType, "00011")};
+    related.BuildList(&record);
+    std::vector<QString> texts;
+    for (const auto& item : related.GetItems())
+        texts.push_back(item.text);
+    EXPECT_EQ(texts, (std::vector<QString>{"股票", "00005", "00011"}));
+    EXPECT_EQ(related.GetPageCount(), 1);
+    EXPECT_EQ(CDrawRHKRelated::GetDescription(&record), "恒生指数成份股");
+
+    // Ten shares and their header fit one page of 12, but the pages count 10 + 3 items.
+    record.relatedShares.assign(10, StockCode(SampleMarkets::kHongKong.marketType, "00005"));
+    related.BuildList(&record);
+    EXPECT_EQ(related.GetItems().size(), 11u);
+    EXPECT_EQ(related.GetPageCount(), 2);
+
+    related.BuildList(nullptr);
+    EXPECT_TRUE(related.GetItems().empty());
+    EXPECT_EQ(related.GetPageCount(), 1);
+    EXPECT_EQ(CDrawRHKRelated::GetDescription(nullptr), "");
 }
 
 TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)
