@@ -279,6 +279,18 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
         Deliver(queue);
         ASSERT_EQ(brokers.GetItems().size(), 31u);
     }
+    {
+        // 20 brokers on three levels fill one page of 28, headers and all.
+        ByteWriter twenty = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
+        M::kHongKong.Write(twenty.I32(1));
+        twenty.I32(40'000).I32(40'100).I32(20);
+        for (int i = 0; i < 20; ++i)
+            twenty.FullText(QString::number(3000 + i), 4).U16(1).I16(i / 7 + 1);
+        Deliver(twenty.Take());
+        EXPECT_EQ(brokers.GetItems().size(), 23u);
+        EXPECT_EQ(brokers.GetPageCount(), 1);
+        Deliver(queue);
+    }
     page.Shot("column_hk_brokers");
     EXPECT_TRUE(brokers.GetItemRect(30).IsEmpty());
     page.Click({230, brokers.GetRect().top + 5});
@@ -296,6 +308,7 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     ASSERT_TRUE(names);
     EXPECT_EQ(names->GetItems().size(), 31u) << "28 brokers under 3 level headers";
     EXPECT_EQ(names->GetItems()[0].text, " -0s");
+    EXPECT_EQ(names->GetItems()[1].text, "1000") << "a seat missing from the broker list shows as its number";
     column->OnCommand(Command::SeatNumbers);
     column->ShowBottomPanelType(RightTab::SellBrokerNumbers);
     const auto& sell = *dynamic_cast<const CDrawRHKBrokerQueue*>(Bottom().GetTabPanel());
