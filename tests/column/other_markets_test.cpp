@@ -4,6 +4,8 @@
 #include "column/hongkong/quote_delay.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/hongkong/hk_static.h"
 #include "platform/ini.h"
@@ -352,6 +354,40 @@ TEST(HongKongRelated, PagesCountTheThreeGroupHeaders)
     EXPECT_TRUE(related.GetItems().empty());
     EXPECT_EQ(related.GetPageCount(), 1);
     EXPECT_EQ(CDrawRHKRelated::GetDescription(nullptr), "");
+}
+
+TEST_F(HongKongTest, TheTitleBandShowsWhichWaysThePagesTurn)
+{
+    CQXView view;
+    CDrawRHKRelated related;
+    HKStaticRecord record;
+    record.relatedShares.assign(10, StockCode(M::kHongKong.marketType, "00005"));
+    related.MoveRect({0, 0, 200, 150}, &view);
+    related.BuildList(&record);
+    QImage image(200, 150, QImage::Format_RGB32);
+    const int bandBottom = related.GetItemRect(0).top;
+    const auto has = [&](int left, int right, ColorId id) {
+        for (int x = left; x < right; ++x)
+            for (int y = 0; y < bandBottom - 1; ++y)
+                if (image.pixelColor(x, y) == SchemeColor(id).ToQColor())
+                    return true;
+        return false;
+    };
+    const auto draw = [&] {
+        image.fill(Qt::magenta);
+        CQXDC dc(&image);
+        related.Draw(dc, &view);
+    };
+    draw();
+    EXPECT_EQ(image.pixelColor(60, bandBottom - 1), SchemeColor(ColorId::HorizontalLine).ToQColor()) << "band line";
+    EXPECT_TRUE(has(0, 50, ColorId::PageArrowDisabled));
+    EXPECT_FALSE(has(0, 50, ColorId::PageArrowEnabled));
+    EXPECT_TRUE(has(150, 200, ColorId::PageArrowEnabled));
+    related.ShowPage(1);
+    draw();
+    EXPECT_TRUE(has(0, 50, ColorId::PageArrowEnabled));
+    EXPECT_TRUE(has(150, 200, ColorId::PageArrowDisabled));
+    EXPECT_FALSE(has(150, 200, ColorId::PageArrowEnabled));
 }
 
 TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)

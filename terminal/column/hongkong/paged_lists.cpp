@@ -134,6 +134,8 @@ void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView*)
     const Rect list = ListRect();
     const Rect band{m_rect.left, m_rect.top, m_rect.right, list.top};
     dc.FillSolidRect(band, BandColor());
+    dc.SelectPen(SchemePen(ColorId::HorizontalLine));
+    dc.DrawLine(band.left, band.bottom - 1, band.right, band.bottom - 1);
     dc.SelectFont(SchemeFont(FontId::FixedText));
     dc.SetTextColor(SchemeColor(ColorId::HkRelatedTitleText));
     dc.DrawText(m_title, band, kTextCenter);
