@@ -3,7 +3,11 @@
 #include "column/hongkong/quote_board.h"
 #include "column/hongkong/quote_delay.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/hongkong/hk_static.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
@@ -264,7 +268,7 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     Deliver(queue);
 
     ASSERT_EQ(brokers.GetItems().size(), 31u);
-    EXPECT_EQ(brokers.GetItems()[11].text, "-1s");
+    EXPECT_EQ(brokers.GetItems()[11].text, " -1s");
     {
         // An entry that claims more than 80 brokers is kept in nothing, and the list is rebuilt empty.
         ByteWriter tooMany = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
@@ -276,6 +280,18 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
         EXPECT_TRUE(brokers.GetItems().empty());
         Deliver(queue);
         ASSERT_EQ(brokers.GetItems().size(), 31u);
+    }
+    {
+        // 20 brokers on three levels fill one page of 28, headers and all.
+        ByteWriter twenty = BeginPacket(Head(RequestType::HKBrokerQueue, M::kHongKong));
+        M::kHongKong.Write(twenty.I32(1));
+        twenty.I32(40'000).I32(40'100).I32(20);
+        for (int i = 0; i < 20; ++i)
+            twenty.FullText(QString::number(3000 + i), 4).U16(1).I16(i / 7 + 1);
+        Deliver(twenty.Take());
+        EXPECT_EQ(brokers.GetItems().size(), 23u);
+        EXPECT_EQ(brokers.GetPageCount(), 1);
+        Deliver(queue);
     }
     page.Shot("column_hk_brokers");
     EXPECT_TRUE(brokers.GetItemRect(30).IsEmpty());
@@ -289,8 +305,89 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
 
     column->OnCommand(Command::ChineseNames);
     EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::BuyBrokerNames);
+    // The names table takes the queue over from the seat table, without asking again.
+    const auto* names = dynamic_cast<const CDrawRHKBrokerQueue*>(Bottom().GetTabPanel());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->GetItems().size(), 31u) << "28 brokers under 3 level headers";
+    EXPECT_EQ(names->GetItems()[0].text, " -0s");
+    EXPECT_EQ(names->GetItems()[1].text, "1000") << "a seat missing from the broker list shows as its number";
+    column->OnCommand(Command::SeatNumbers);
+    column->ShowBottomPanelType(RightTab::SellBrokerNumbers);
+    const auto& sell = *dynamic_cast<const CDrawRHKBrokerQueue*>(Bottom().GetTabPanel());
+    ASSERT_EQ(sell.GetItems().size(), 2u) << "the one seller, under its level";
+    EXPECT_EQ(sell.GetItems()[0].text, " +2s");
     SwitchTo(M::kPufa);
     EXPECT_TRUE(brokers.GetItems().empty());
+}
+
+TEST(HongKongBrokers, HeaderTextsAreToldFromBrokers)
+{
+    const std::pair<QString, bool> texts[] = {
+        {"~  -3s", true},  {"`  +0s", true},      {"^ 1", true},      {"~", true},
+        {"~ 1234", false}, {"~ 汇丰证券", false}, {"~ Sales", false}, {GetEmptyValueText(), true},
+    };
+    for (const auto& [text, header] : texts)
+        EXPECT_EQ(CDrawRHKBrokerQueue::IsListHeaderText(text), header) << qPrintable(text);
+}
+
+TEST(HongKongRelated, PagesCountTheThreeGroupHeaders)
+{
+    CDrawRHKRelated related;
+    HKStaticRecord record{.description = "恒生指数成份股"};
+    record.relatedShares = {StockCode(SampleMarkets::kHongKong.marketType, "00005"),
+                            StockCode(SampleMarkets::kHongKong.marketType, "00011")};
+    related.BuildList(&record);
+    std::vector<QString> texts;
+    for (const auto& item : related.GetItems())
+        texts.push_back(item.text);
+    EXPECT_EQ(texts, (std::vector<QString>{"股票", "00005", "00011"}));
+    EXPECT_EQ(related.GetPageCount(), 1);
+    EXPECT_EQ(CDrawRHKRelated::GetDescription(&record), "恒生指数成份股");
+
+    // Ten shares and their header fit one page of 12, but the pages count 10 + 3 items.
+    record.relatedShares.assign(10, StockCode(SampleMarkets::kHongKong.marketType, "00005"));
+    related.BuildList(&record);
+    EXPECT_EQ(related.GetItems().size(), 11u);
+    EXPECT_EQ(related.GetPageCount(), 2);
+
+    related.BuildList(nullptr);
+    EXPECT_TRUE(related.GetItems().empty());
+    EXPECT_EQ(related.GetPageCount(), 1);
+    EXPECT_EQ(CDrawRHKRelated::GetDescription(nullptr), "");
+}
+
+TEST_F(HongKongTest, TheTitleBandShowsWhichWaysThePagesTurn)
+{
+    CQXView view;
+    CDrawRHKRelated related;
+    HKStaticRecord record;
+    record.relatedShares.assign(10, StockCode(M::kHongKong.marketType, "00005"));
+    related.MoveRect({0, 0, 200, 150}, &view);
+    related.BuildList(&record);
+    QImage image(200, 150, QImage::Format_RGB32);
+    const int bandBottom = related.GetItemRect(0).top;
+    const auto has = [&](int left, int right, ColorId id) {
+        for (int x = left; x < right; ++x)
+            for (int y = 0; y < bandBottom - 1; ++y)
+                if (image.pixelColor(x, y) == SchemeColor(id).ToQColor())
+                    return true;
+        return false;
+    };
+    const auto draw = [&] {
+        image.fill(Qt::magenta);
+        CQXDC dc(&image);
+        related.Draw(dc, &view);
+    };
+    draw();
+    EXPECT_EQ(image.pixelColor(60, bandBottom - 1), SchemeColor(ColorId::HorizontalLine).ToQColor()) << "band line";
+    EXPECT_TRUE(has(0, 50, ColorId::PageArrowDisabled));
+    EXPECT_FALSE(has(0, 50, ColorId::PageArrowEnabled));
+    EXPECT_TRUE(has(150, 200, ColorId::PageArrowEnabled));
+    related.ShowPage(1);
+    draw();
+    EXPECT_TRUE(has(0, 50, ColorId::PageArrowEnabled));
+    EXPECT_TRUE(has(150, 200, ColorId::PageArrowDisabled));
+    EXPECT_FALSE(has(150, 200, ColorId::PageArrowEnabled));
 }
 
 TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)

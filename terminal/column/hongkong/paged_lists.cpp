@@ -49,8 +49,13 @@ CDrawRHKPagedList::CDrawRHKPagedList(const QString& title, int rows, FontId font
 
 int CDrawRHKPagedList::GetPageCount() const
 {
-    const int perPage = m_rows * m_columns;
-    return std::max((static_cast<int>(m_items.size()) + perPage - 1) / perPage, 1);
+    return std::max(m_pageCount, 1);
+}
+
+void CDrawRHKPagedList::SetItemCount(int count)
+{
+    const int perPage = GetItemsPerPage();
+    m_pageCount += (std::max(count, 0) + perPage - 1) / perPage;
 }
 
 void CDrawRHKPagedList::ShowPage(int page)
@@ -60,10 +65,14 @@ void CDrawRHKPagedList::ShowPage(int page)
         Invalidate();
 }
 
-void CDrawRHKPagedList::SetItems(std::vector<Item> items, int columns)
+void CDrawRHKPagedList::SetItems(std::vector<Item> items, int columns, int pageItems)
 {
-    m_items = std::move(items);
     m_columns = columns;
+    m_pageCount = 0;
+    SetItemCount(pageItems);
+    m_items = std::move(items);
+    if (const int room = GetPageCount() * GetItemsPerPage(); std::ssize(m_items) > room)
+        m_items.resize(room);
     ShowPage(m_page < GetPageCount() ? m_page : 0);
 }
 
@@ -125,6 +134,8 @@ void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView*)
     const Rect list = ListRect();
     const Rect band{m_rect.left, m_rect.top, m_rect.right, list.top};
     dc.FillSolidRect(band, BandColor());
+    dc.SelectPen(SchemePen(ColorId::HorizontalLine));
+    dc.DrawLine(band.left, band.bottom - 1, band.right, band.bottom - 1);
     dc.SelectFont(SchemeFont(FontId::FixedText));
     dc.SetTextColor(SchemeColor(ColorId::HkRelatedTitleText));
     dc.DrawText(m_title, band, kTextCenter);
@@ -169,6 +180,7 @@ void CDrawRHKBrokerQueue::SetNameMode(NameMode mode)
 bool CDrawRHKBrokerQueue::OnStockChanged(const StockRecord& stock)
 {
     SetStockInfo(stock);
+    m_entryStock.reset();
     m_seats.clear();
     BuildList();
     return true;
@@ -186,19 +198,41 @@ void CDrawRHKBrokerQueue::MakeDataRequest(RequestCycle& cycle)
 void CDrawRHKBrokerQueue::OnData(const CommEvent& event, CQXView*)
 {
     const Answer answer(event.data);
-    if (answer.head.type != RequestType::HKBrokerQueue || !GetStockInfo())
-        return;
+    if (answer.head.type == RequestType::HKBrokerQueue && GetStockInfo() && IsCurrentAnswer(answer) &&
+        IsAnswerForStock(answer))
+        KeepAnswer(answer);
+}
+
+void CDrawRHKBrokerQueue::KeepAnswer(const Answer& answer)
+{
     const std::optional<QByteArrayView> entry = FindStockEntryItems(answer, GetStockInfo()->stockCode);
     if (!entry)
         return;
     ByteReader in = ByteReader(*entry).At(kBrokerCountOffset);
     const int count = in.I32();
+    m_entryStock.reset();
     m_seats.clear();
-    // An entry with more brokers than a queue can hold is dropped whole, and the list shows none.
-    for (ByteReader record : in.Records(count >= 1 && count <= kMaxBrokers ? count : 0, kBrokerRecordSize)) {
-        const QString number = record.Text(kSeatBytes);
-        if (static_cast<Side>(record.U16()) == m_side)
-            m_seats.push_back({number, record.I16()});
+    // An entry with more brokers than a queue can hold is not kept, and the list shows none.
+    if (count >= 1 && count <= kMaxBrokers) {
+        m_entryStock = GetStockInfo()->stockCode;
+        for (ByteReader record : in.Records(count, kBrokerRecordSize)) {
+            const QString number = record.Text(kSeatBytes);
+            const auto side = static_cast<Side>(record.U16());
+            m_seats.push_back({number, side, record.I16()});
+        }
+    }
+    BuildList();
+}
+
+void CDrawRHKBrokerQueue::TakeOver(const CDrawRHKBrokerQueue& other)
+{
+    if (&other == this || !other.m_entryStock)
+        return;
+    m_entryStock.reset();
+    m_seats.clear();
+    if (GetStockInfo() && *other.m_entryStock == GetStockInfo()->stockCode) {
+        m_entryStock = other.m_entryStock;
+        m_seats = other.m_seats;
     }
     BuildList();
 }
@@ -208,9 +242,14 @@ void CDrawRHKBrokerQueue::BuildList()
     std::vector<Item> items;
     std::optional<int> level;
     int group = -1;
+    int sideCount = 0;
     for (const Seat& seat : m_seats) {
+        if (seat.side != m_side)
+            continue;
+        ++sideCount;
         if (std::exchange(level, seat.level) != seat.level)
-            items.push_back({QString("%1%2s").arg(m_side == Side::Buy ? "-" : "+").arg(std::abs(seat.level)), ++group});
+            items.push_back(
+                {QString("%1%2s").arg(m_side == Side::Buy ? " -" : " +").arg(std::abs(seat.level)), ++group});
         if (seat.number.isEmpty())
             continue;
         const BrokerRecord* broker = m_mode != NameMode::Seats ? FindBroker(seat.number) : nullptr;
@@ -219,7 +258,21 @@ void CDrawRHKBrokerQueue::BuildList()
                                                        : broker->englishName,
                          group, seat.number});
     }
-    SetItems(std::move(items), m_mode == NameMode::Seats ? kCodeColumns : kNameColumns);
+    // The pages count the level headers too, so that no broker of a long queue is dropped.
+    const int placed = int(items.size());
+    SetItems(std::move(items), m_mode == NameMode::Seats ? kCodeColumns : kNameColumns, std::max(placed, sideCount));
+}
+
+bool CDrawRHKBrokerQueue::IsListHeaderText(const QString& text)
+{
+    return text.size() <= 3 || (text.endsWith('s') && (text.contains('+') || text.contains('-'))) ||
+           text == GetEmptyValueText();
+}
+
+bool CDrawRHKBrokerQueue::OnLButtonRelease()
+{
+    CloseDataTip();
+    return true;
 }
 
 QString CDrawRHKBrokerQueue::BrokerTipText(const QString& seat)
@@ -235,14 +288,15 @@ QString CDrawRHKBrokerQueue::BrokerTipText(const QString& seat)
 
 bool CDrawRHKBrokerQueue::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
-    if (const std::optional<int> item = HitTestItem(event.pos))
+    const std::optional<int> item = HitTestItem(event.pos);
+    if (item && !IsListHeaderText(GetRowMarkChar(GetItems()[*item].group % 3) + QString(' ') + GetItems()[*item].text))
         ShowDataTipAt(QCursor::pos(), "经纪信息", BrokerTipText(GetItems()[*item].key), TipFlag::AtOnce);
     return CDrawRHKPagedList::OnLButtonDown(event, view);
 }
 
 bool CDrawRHKBrokerQueue::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
-    CloseDataTip();
+    OnLButtonRelease();
     const std::optional<int> item = HitTestItem(event.pos);
     if (!item || !FindBroker(GetItems()[*item].key))
         return false;
@@ -263,8 +317,20 @@ int CDrawRHKRelated::GetNaturalHeight() const
 bool CDrawRHKRelated::OnStockChanged(const StockRecord& stock)
 {
     SetStockInfo(stock);
-    const HKStaticRecord record = GetHKStaticRecord(stock.stockCode).value_or(HKStaticRecord());
-    m_description = record.description;
+    const std::optional<HKStaticRecord> found = GetHKStaticRecord(stock.stockCode);
+    BuildList(found ? &*found : nullptr);
+    return true;
+}
+
+QString CDrawRHKRelated::GetDescription(const HKStaticRecord* record)
+{
+    return record ? record->description : QString();
+}
+
+void CDrawRHKRelated::BuildList(const HKStaticRecord* found)
+{
+    m_description = GetDescription(found);
+    const HKStaticRecord record = found ? *found : HKStaticRecord();
     std::vector<Item> items;
     int group = 0;
     for (const auto& [header, codes] : {std::pair{"股票", &record.relatedShares},
@@ -276,9 +342,10 @@ bool CDrawRHKRelated::OnStockChanged(const StockRecord& stock)
             items.push_back({code.GetTrimmedCode(), group, code.GetTrimmedCode()});
         ++group;
     }
-    SetItems(std::move(items), kCodeColumns);
+    const int codes = int(record.relatedShares.size() + record.callWarrants.size() + record.putWarrants.size());
+    // The pages count the three group headers whether or not a group has codes.
+    SetItems(std::move(items), kCodeColumns, found ? codes + 3 : GetItemsPerPage());
     ShowPage(0);
-    return true;
 }
 
 void CDrawRHKRelated::Draw(CQXDC& dc, CQXView* view)

@@ -11,6 +11,8 @@ KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
 struct BrokerRecord;
+struct HKStaticRecord;
+struct Answer;
 
 /// Short texts that run down the columns and on over pages, below a title band whose ends turn the pages.
 class CDrawRHKPagedList : public CQXDrawObj {
@@ -38,7 +40,11 @@ public:
 protected:
     CDrawRHKPagedList(const QString& title, int rows, FontId font);
 
-    void SetItems(std::vector<Item> items, int columns);
+    /// Places the items; those beyond the pages counted so far are dropped.
+    void SetItems(std::vector<Item> items, int columns, int pageItems);
+    /// Adds the pages that the number of items fills (at least one page in all).
+    void SetItemCount(int count);
+    int GetItemsPerPage() const { return m_rows * m_columns; }
     /// The index of the item with a key under the point.
     std::optional<int> HitTestItem(QPoint pos) const;
     virtual Color BandColor() const;
@@ -53,6 +59,7 @@ private:
     int m_rows;
     int m_columns = 1;
     int m_page = 0;
+    int m_pageCount = 0;
     std::vector<Item> m_items;
 };
 
@@ -65,6 +72,12 @@ public:
     CDrawRHKBrokerQueue(Side side, NameMode mode);
 
     void SetNameMode(NameMode mode);
+    /// Keeps the own stock's entry of a queue answer and shows it.
+    void KeepAnswer(const Answer& answer);
+    /// Shows the queue that another broker table holds, without asking again.
+    void TakeOver(const CDrawRHKBrokerQueue& other);
+    /// Whether a cell text (with its colour mark) is a level header or empty.
+    static bool IsListHeaderText(const QString& text);
     /// The text of the tip for a seat number.
     static QString BrokerTipText(const QString& seat);
 
@@ -74,6 +87,8 @@ public:
     /// Shows a broker's names and seats while the button is held; the release opens the broker.
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    /// Hides the broker tip.
+    bool OnLButtonRelease();
 
 protected:
     Color BandColor() const override;
@@ -81,13 +96,16 @@ protected:
 private:
     struct Seat {
         QString number; ///< empty for a level without brokers
-        int level = 0;  ///< price steps from the best price
+        Side side = Side::Sell;
+        int level = 0; ///< price steps from the best price
     };
 
     void BuildList();
 
     Side m_side;
     NameMode m_mode;
+    /// The kept entry: its stock and all its records, of both sides.
+    std::optional<StockCode> m_entryStock;
     std::vector<Seat> m_seats;
 };
 
@@ -96,6 +114,9 @@ class CDrawRHKRelated : public CDrawRHKPagedList {
 public:
     CDrawRHKRelated();
 
+    /// The record's description, empty without a record.
+    static QString GetDescription(const HKStaticRecord* record);
+    void BuildList(const HKStaticRecord* record);
     int GetNaturalHeight() const override;
     bool OnStockChanged(const StockRecord& stock) override;
     void Draw(CQXDC& dc, CQXView* view) override;

@@ -166,8 +166,11 @@ void CCutRBottom::SetActiveTab(RightTab tab)
 {
     if (m_tab == tab || !OffersTab(tab))
         return;
+    const auto* previousBrokers = dynamic_cast<const CDrawRHKBrokerQueue*>(GetTabPanel());
     m_tab = tab;
     CreateTabPanel();
+    if (auto* brokers = dynamic_cast<CDrawRHKBrokerQueue*>(GetTabPanel()); brokers && previousBrokers)
+        brokers->TakeOver(*previousBrokers);
     // The K-line chart finds the cost figure through the page's host.
     if (tab == CostDistribution)
         GetTabFigure(int(tab));
