@@ -70,7 +70,13 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
     {RightTab::HkValues, Make<CDrawRHKDataSheet, HKVariant::Share>},
     {RightTab::WarrantValues, Make<CDrawRHKDataSheet, HKVariant::Warrant>},
     {RightTab::ForeignValues, Make<CDrawRPriceStats>},
-    {RightTab::LongShort, Make<CDrawRFuturesPosition>},
+    {RightTab::LongShort,
+     [](const StockRecord& stock, CQXView* view) -> std::unique_ptr<CQXDrawObj> {
+         auto table = std::make_unique<CDrawRFuturesPosition>();
+         table->InitTable(view);
+         table->OnStockChanged(stock);
+         return table;
+     }},
     {RightTab::ShortTermAlerts, Make<CDrawRShortTerm>},
 };
 
@@ -111,7 +117,11 @@ std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
     case UpperTable::Index: return std::make_unique<CDrawRIndexInfo>();
     case UpperTable::Compact: return std::make_unique<CDrawRCompactQuote>();
     case UpperTable::Depth: return std::make_unique<CDrawRDepthQuoteInfo>();
-    case UpperTable::Futures: return std::make_unique<CDrawRFuturesInfo>();
+    case UpperTable::Futures: {
+        auto table = std::make_unique<CDrawRFuturesInfo>();
+        table->InitTable(nullptr, 0);
+        return table;
+    }
     case UpperTable::Forex: return std::make_unique<CDrawRForexInfo>();
     case UpperTable::HongKong: return std::make_unique<CDrawRHKStockInfo>();
     case UpperTable::None: break;
