@@ -37,7 +37,13 @@ std::unique_ptr<CQXDrawObj> Make(const StockRecord& stock, CQXView*)
 }
 
 const std::map<RightTab, PanelMaker> kTabPanels = {
-    {RightTab::PriceTable, Make<CDrawRPriceDistribution>},
+    {RightTab::PriceTable,
+     [](const StockRecord& stock, CQXView*) -> std::unique_ptr<CQXDrawObj> {
+         auto chart = std::make_unique<CDrawRPriceDistribution>(Rect{}, CDrawRPriceDistribution::kPanelMargins);
+         chart->AddStyle(PriceChartStyle::Compact);
+         chart->OnStockChanged(stock);
+         return chart;
+     }},
     {RightTab::Trend,
      [](const StockRecord& stock, CQXView* view) { return MakeSmallTrend(stock, view, "[商品-右小图势]"); }},
     {RightTab::Index, [](const StockRecord& stock,
