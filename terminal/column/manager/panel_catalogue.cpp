@@ -128,7 +128,11 @@ std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
         table->InitTable(nullptr, 0);
         return table;
     }
-    case UpperTable::Forex: return std::make_unique<CDrawRForexInfo>();
+    case UpperTable::Forex: {
+        auto table = std::make_unique<CDrawRForexInfo>();
+        table->InitTable(nullptr, false);
+        return table;
+    }
     case UpperTable::HongKong: return std::make_unique<CDrawRHKStockInfo>();
     case UpperTable::None: break;
     }
