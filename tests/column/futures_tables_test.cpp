@@ -101,6 +101,7 @@ TEST_F(FuturesTablesTest, ThePositionTableCountsTheInterestAddedSinceTheLastQuot
     DeliverQuote(FutureQuote(day));
     EXPECT_EQ(Value(table, "增仓"), "+2");
     EXPECT_EQ(Value(table, "日增"), "+1002");
+    page.Shot("column_future_position");
     // The lot comes from the market with the record's lot word.
     day.lot = 10;
     day.openInterest += 20;
