@@ -123,6 +123,13 @@ TEST_F(HongKongTest, TheValuesTableIndentsItsCaptionsInTwoColumnsInTheCompactSty
         ASSERT_TRUE(GetPublicData()->Style().SelectStyle(style));
         CDrawRPriceStats stats;
         ASSERT_EQ(stats.GetRowsInUse(), 7);
+        stats.OnStockChanged(*GetStockRecord(M::kPufa));
+        RequestCycle cycle = RequestCycle::Continue();
+        stats.MakeDataRequest(cycle);
+        ASSERT_EQ(cycle.packets.size(), 1u);
+        EXPECT_EQ(PacketTypeWord(cycle.packets[0]), 0x060A);
+        EXPECT_EQ(cycle.packets[0].size(), 28);
+        EXPECT_EQ(cycle.stocks.size(), 1u) << "the stock goes into the cycle's list";
         EXPECT_EQ(stats.GetItemDef(0).caption, compact ? "  10天均价" : "10天均价");
         EXPECT_EQ(stats.GetItemDef(6).caption, compact ? "  52周最低" : "52周最低");
         stats.MoveRect({0, 0, 400, 3 * stats.RowHeight()}, nullptr);

@@ -328,6 +328,8 @@ CDrawRPriceStats::CDrawRPriceStats()
 
 void CDrawRPriceStats::MakeDataRequest(RequestCycle& cycle)
 {
+    if (const StockRecord* stock = GetStockInfo())
+        cycle.AddStock(stock->stockCode);
     AddStockRequest(cycle, RequestType::StockTableData);
 }
 
