@@ -87,10 +87,9 @@ TEST(FinanceFigure, TextsOfDatesAndValues)
     }
 }
 
-TEST(FinanceFigure, TheTallestBarKeepsItsValueLabel)
+/// The figure as the page draws it, with finance data set.
+QImage Render(CQXGraphicFinanceFigure& figure)
 {
-    const auto figureOwner = Figure({1000, "千元"}, {1e5F, 3e5F});
-    CQXGraphicFinanceFigure& figure = *figureOwner;
     QImage image(600, 300, QImage::Format_ARGB32);
     {
         QPainter painter(&image);
@@ -98,6 +97,14 @@ TEST(FinanceFigure, TheTallestBarKeepsItsValueLabel)
         figure.SetFinanceData(&image);
         figure.Draw(dc, nullptr);
     }
+    return image;
+}
+
+TEST(FinanceFigure, TheTallestBarKeepsItsValueLabel)
+{
+    const auto figureOwner = Figure({1000, "千元"}, {1e5F, 3e5F});
+    CQXGraphicFinanceFigure& figure = *figureOwner;
+    const QImage image = Render(figure);
     const QColor label = Color(0x00D400).ToQColor();
     for (int index : {0, 1}) {
         const Rect slot = figure.GetSlotRect(index);
@@ -114,13 +121,7 @@ TEST(FinanceFigure, TipsGiveTheTitleOutsideTheBarsAndDateAndRawValueOverOne)
 {
     const auto figureOwner = Figure({1000, "千元"}, {2.5e5F, -3.1e6F});
     CQXGraphicFinanceFigure& figure = *figureOwner;
-    QImage image(600, 300, QImage::Format_ARGB32);
-    {
-        QPainter painter(&image);
-        CQXDC dc(painter);
-        figure.SetFinanceData(&image);
-        figure.Draw(dc, nullptr);
-    }
+    const QImage image = Render(figure);
     QString tip;
     EXPECT_FALSE(figure.GetTipText(tip, {700, 10}));
     EXPECT_TRUE(figure.GetTipText(tip, {300, 5}));

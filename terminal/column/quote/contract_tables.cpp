@@ -357,28 +357,8 @@ void CDrawRPriceStats::FillStats(const Answer& answer)
 
 bool CDrawRPriceStats::OnKey(VirtualKey key)
 {
-    const int rows = GetRowsInUse();
-    const int first = GetFirstVisibleRow();
-    const int perGroup = std::max(GetRowsPerGroup(), 1);
-    if (rows == 0)
+    if (!ScrollByKey(key, m_groups))
         return false;
-    int row = first;
-    switch (key) {
-    case VirtualKey::Up: row = std::max(first - 1, 0); break;
-    case VirtualKey::Down: row = first + 1 < rows ? first + 1 : first; break;
-    case VirtualKey::Left:
-        if (m_groups < 2)
-            return false;
-        row = first - perGroup >= 0 ? first - perGroup : first;
-        break;
-    case VirtualKey::Right:
-        if (m_groups < 2)
-            return false;
-        row = first + perGroup < rows ? first + perGroup : (first + perGroup) % perGroup;
-        break;
-    default: return false;
-    }
-    SetScrollOrigin(row);
     Repaint();
     return true;
 }

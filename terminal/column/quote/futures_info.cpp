@@ -63,6 +63,17 @@ std::optional<ShownQuote> FindFuturesQuote(const CommEvent& event, const StockRe
     }
 }
 
+void CDrawRFuturesTable::OnData(const CommEvent& event, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    // The cells are filled only on a page with a chart host.
+    const auto shown = stock ? FindFuturesQuote(event, *stock, IsHistory(), view) : std::nullopt;
+    if (shown && GetMainHost(view))
+        ShowQuoteData(*stock, *shown);
+    if (stock && IsTableAnswer(event, *stock))
+        Repaint();
+}
+
 CDrawRFuturesInfo::CDrawRFuturesInfo()
 {
     SetName(kObjectName);
@@ -98,17 +109,6 @@ bool CDrawRFuturesInfo::InitTable(CQXView*, std::int32_t)
                 .rowsPerGroup = 10,
                 .groups = 2});
     return GetRowsInUse() == 20;
-}
-
-void CDrawRFuturesInfo::OnData(const CommEvent& event, CQXView* view)
-{
-    const StockRecord* stock = GetStockInfo();
-    // The cells are filled only on a page with a chart host.
-    const auto shown = stock ? FindFuturesQuote(event, *stock, IsHistory(), view) : std::nullopt;
-    if (shown && GetMainHost(view))
-        ShowQuoteData(*stock, *shown);
-    if (stock && IsTableAnswer(event, *stock))
-        Repaint();
 }
 
 std::int32_t CDrawRFuturesInfo::ReferencePrice(const StockRecord& stock, const FuturesQuoteRecord& quote)
@@ -173,17 +173,6 @@ bool CDrawRFuturesPosition::InitTable(CQXView*)
                 .rowsPerGroup = 7,
                 .groups = 2});
     return GetRowsInUse() == 14;
-}
-
-void CDrawRFuturesPosition::OnData(const CommEvent& event, CQXView* view)
-{
-    const StockRecord* stock = GetStockInfo();
-    // The cells are filled only on a page with a chart host.
-    const auto shown = stock ? FindFuturesQuote(event, *stock, IsHistory(), view) : std::nullopt;
-    if (shown && GetMainHost(view))
-        ShowQuoteData(*stock, *shown);
-    if (stock && IsTableAnswer(event, *stock))
-        Repaint();
 }
 
 void CDrawRFuturesPosition::SetStock(const StockRecord& stock)

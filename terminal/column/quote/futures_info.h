@@ -12,14 +12,20 @@ namespace kav {
 std::optional<ShownQuote> FindFuturesQuote(const CommEvent& event, const StockRecord& stock, bool history,
                                            CQXView* view);
 
+/// A table that takes its quotes as FindFuturesQuote finds them, with a page host, and repaints after every
+/// current answer for its stock.
+class CDrawRFuturesTable : public CDrawRQuoteTable {
+public:
+    void OnData(const CommEvent& event, CQXView* view) override;
+};
+
 /// The day's figures of a futures or foreign-market contract, against its previous settlement.
-class CDrawRFuturesInfo : public CDrawRQuoteTable {
+class CDrawRFuturesInfo : public CDrawRFuturesTable {
 public:
     CDrawRFuturesInfo();
 
     /// The twenty rows in two groups; the second argument is not read. Returns whether the set-up took.
     bool InitTable(CQXView* view, std::int32_t unused = 0);
-    void OnData(const CommEvent& event, CQXView* view) override;
     /// Prices count against the previous settlement in futures and foreign markets, else against the previous close.
     static std::int32_t ReferencePrice(const StockRecord& stock, const FuturesQuoteRecord& quote);
 
@@ -28,13 +34,12 @@ protected:
 };
 
 /// The positions opened and closed today in a futures contract.
-class CDrawRFuturesPosition : public CDrawRQuoteTable {
+class CDrawRFuturesPosition : public CDrawRFuturesTable {
 public:
     CDrawRFuturesPosition();
 
     /// The fourteen rows in two groups. Returns whether the set-up took.
     bool InitTable(CQXView* view);
-    void OnData(const CommEvent& event, CQXView* view) override;
     /// Forgets the open interest of the last quote, then takes the stock.
     void SetStock(const StockRecord& stock);
     void SetStocks(const StockRecord& stock) override { SetStock(stock); }
