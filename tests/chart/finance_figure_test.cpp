@@ -87,10 +87,9 @@ TEST(FinanceFigure, TextsOfDatesAndValues)
     }
 }
 
-TEST(FinanceFigure, TipsGiveTheTitleOutsideTheBarsAndDateAndRawValueOverOne)
+/// The figure as the page draws it, with finance data set.
+QImage Render(CQXGraphicFinanceFigure& figure)
 {
-    const auto figureOwner = Figure({1000, "千元"}, {2.5e5F, -3.1e6F});
-    CQXGraphicFinanceFigure& figure = *figureOwner;
     QImage image(600, 300, QImage::Format_ARGB32);
     {
         QPainter painter(&image);
@@ -98,12 +97,37 @@ TEST(FinanceFigure, TipsGiveTheTitleOutsideTheBarsAndDateAndRawValueOverOne)
         figure.SetFinanceData(&image);
         figure.Draw(dc, nullptr);
     }
+    return image;
+}
+
+TEST(FinanceFigure, TheTallestBarKeepsItsValueLabel)
+{
+    const auto figureOwner = Figure({1000, "千元"}, {1e5F, 3e5F});
+    CQXGraphicFinanceFigure& figure = *figureOwner;
+    const QImage image = Render(figure);
+    const QColor label = Color(0x00D400).ToQColor();
+    for (int index : {0, 1}) {
+        const Rect slot = figure.GetSlotRect(index);
+        bool seen = false;
+        for (int y = slot.top; y < slot.bottom && !seen; ++y) {
+            for (int x = slot.left; x < slot.right && !seen; ++x)
+                seen = image.pixelColor(x, y) == label;
+        }
+        EXPECT_TRUE(seen) << "the value over bar " << index;
+    }
+}
+
+TEST(FinanceFigure, TipsGiveTheTitleOutsideTheBarsAndDateAndRawValueOverOne)
+{
+    const auto figureOwner = Figure({1000, "千元"}, {2.5e5F, -3.1e6F});
+    CQXGraphicFinanceFigure& figure = *figureOwner;
+    const QImage image = Render(figure);
     QString tip;
-    EXPECT_FALSE(figure.GetBarTip(tip, {700, 10}));
-    EXPECT_TRUE(figure.GetBarTip(tip, {300, 5}));
+    EXPECT_FALSE(figure.GetTipText(tip, {700, 10}));
+    EXPECT_TRUE(figure.GetTipText(tip, {300, 5}));
     EXPECT_EQ(tip, "主营收入(亿元)") << "the title band lies above every slot";
     EXPECT_EQ(figure.HitTestBar({450, 200}), 1);
-    EXPECT_TRUE(figure.GetBarTip(tip, {450, 200}));
+    EXPECT_TRUE(figure.GetTipText(tip, {450, 200}));
     EXPECT_EQ(tip.toStdString(), "主营收入  日期：20061231  数据：-3100000.000000 (千元)");
     // The negative bar is white: its side face stands right of the front face.
     const Rect slot = figure.GetSlotRect(1);

@@ -472,6 +472,59 @@ TEST_F(ColumnTest, ThePriceDistributionSplitsVolumeBySide)
     EXPECT_EQ(chart.GetLevels().Count(), 0);
 }
 
+TEST(PriceDistribution, PriceLabelsPrintTheIntegerAndTheFraction)
+{
+    const std::tuple<std::int64_t, int, int, QString> cases[] = {
+        {12'045, 1000, 3, "12.045"}, {123, 10, 1, "12.3"}, {10'050, 1000, 2, "10.05"},
+        {10'007, 1000, 2, "10.00"},  {125, 1, 0, "125"},   {12'345, 100, 0, "123"},
+    };
+    for (const auto& [value, unit, decimals, text] : cases)
+        EXPECT_EQ(CDrawRPriceDistribution::PriceLabelText(value, unit, decimals), text) << value;
+}
+
+TEST_F(ColumnTest, ThePriceDistributionGridAndCursorFollowTheChart)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    auto& chart = dynamic_cast<CDrawRPriceDistribution&>(*Bottom().GetTabPanel());
+    EXPECT_TRUE(chart.TestStyle(PriceChartStyle::Compact));
+    DeliverTicks(M::kPufa,
+                 {{0, 0, 0, 10'000, 1'000, 9'990, 10'000},
+                  {1, 0, 0, 9'990, 1'500, 9'990, 10'000},
+                  {2, 0, 0, 9'980, 1'600, 9'980, 9'990}},
+                 RequestType::Ticks);
+    ASSERT_EQ(chart.GetLevels().Count(), 3);
+
+    // A plot 100 pixels high holds five rows of 18, raised to six; the bars are one pixel thick.
+    const Rect rect = chart.GetRect();
+    chart.MoveRect({rect.left, rect.top, rect.right, rect.top + 170}, &page);
+    EXPECT_EQ(chart.GetPlotRect().Height(), 100);
+    page.Shot();
+    EXPECT_EQ(chart.GetRowCount(), 6);
+    EXPECT_EQ(chart.GetBarThickness(), 1);
+
+    // A press above the highest level picks nothing; one below the lowest picks the last level.
+    const Rect plot = chart.GetPlotRect();
+    chart.HitTest({plot.Center().x(), plot.top + 1}, &page, HitMode::Press);
+    EXPECT_FALSE(chart.GetCursorLevel());
+    chart.HitTest({plot.Center().x(), plot.bottom - 1}, &page, HitMode::Press);
+    ASSERT_TRUE(chart.GetCursorLevel());
+    EXPECT_EQ(chart.GetCursorLevel()->price, 9'980);
+    EXPECT_EQ(chart.HitTest(rect.TopLeft(), &page, HitMode::Press), Handle::TopLeft) << "the handles come first";
+    EXPECT_TRUE(chart.OnKey(VirtualKey::Escape));
+    EXPECT_FALSE(chart.OnKey(VirtualKey::Escape)) << "only an active cursor is dropped";
+    EXPECT_FALSE(chart.OnKey(VirtualKey::Home));
+
+    // A Hong Kong stock counts each trade's own volume and takes no list data.
+    chart.OnStockChanged(*GetStockRecord(M::kHongKong));
+    EXPECT_FALSE(chart.TestStyle(PriceChartStyle::NotHongKong));
+    DeliverTicks(M::kHongKong, {{0, 0, 0, 10'000, 400, 9'990, 10'000}, {1, 0, 0, 10'000, 300, 9'990, 10'000}},
+                 RequestType::Ticks);
+    EXPECT_EQ(chart.GetLevels().Entries(), (std::vector<PriceLevelEntry>{{10'000, 0, 700}}));
+    DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(HKQuoteRecord{.latest = 10'100, .volume = 9'000})},
+                 RequestType::CodeList);
+    EXPECT_EQ(chart.GetLevels().Count(), 1);
+}
+
 TEST_F(ColumnTest, AnIndexPageShowsItsOwnSetAndTheStockPageComesBack)
 {
     const CCutRBottom* bottom = &Bottom();

@@ -2,6 +2,8 @@
 #include "column/hongkong/paged_lists.h"
 #include "column/hongkong/quote_board.h"
 #include "column/hongkong/quote_delay.h"
+#include "column/quote/contract_tables.h"
+#include "column/quote/forex_info.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/qx_dc.h"
@@ -114,6 +116,55 @@ TEST_F(HongKongTest, TheTwoGroupSheetFollowsItsHeightAndScrollsByGroups)
         sheet.OnKeyScroll(VirtualKey::Down);
     EXPECT_EQ(sheet.GetFirstVisibleRow(), kLastRow);
     EXPECT_FALSE(sheet.OnKeyScroll(VirtualKey::PageDown));
+}
+
+TEST_F(HongKongTest, TheValuesTableIndentsItsCaptionsInTwoColumnsInTheCompactStyle)
+{
+    for (const bool compact : {false, true}) {
+        SCOPED_TRACE(compact);
+        const QString style = compact ? "港股风格" : "普通风格";
+        IniFile(GetStyleFilePath()).SetInt(style, "风格ID", compact ? PageStyleFlag::HongKongLayout : 0x80);
+        ASSERT_TRUE(GetPublicData()->Style().SelectStyle(style));
+        CDrawRPriceStats stats;
+        ASSERT_EQ(stats.GetRowsInUse(), 7);
+        stats.OnStockChanged(*GetStockRecord(M::kPufa));
+        RequestCycle cycle = RequestCycle::Continue();
+        stats.MakeDataRequest(cycle);
+        ASSERT_EQ(cycle.packets.size(), 1u);
+        EXPECT_EQ(PacketTypeWord(cycle.packets[0]), 0x060A);
+        EXPECT_EQ(cycle.packets[0].size(), 28);
+        EXPECT_EQ(cycle.stocks.size(), 1u) << "the stock goes into the cycle's list";
+        EXPECT_EQ(stats.GetItemDef(0).caption, compact ? "  10天均价" : "10天均价");
+        EXPECT_EQ(stats.GetItemDef(6).caption, compact ? "  52周最低" : "52周最低");
+        stats.MoveRect({0, 0, 400, 3 * stats.RowHeight()}, nullptr);
+        EXPECT_EQ(stats.GetRowsPerGroup(), 3);
+        if (!compact) {
+            EXPECT_FALSE(stats.OnKey(VirtualKey::Right)) << "one group does not move across";
+            EXPECT_TRUE(stats.OnKey(VirtualKey::Down));
+            EXPECT_EQ(stats.GetFirstVisibleRow(), 1);
+            continue;
+        }
+        EXPECT_GT(stats.GetCellRect(3).left, stats.GetCellRect(0).left) << "the fourth row opens the second column";
+        EXPECT_TRUE(stats.OnKey(VirtualKey::Right));
+        EXPECT_EQ(stats.GetFirstVisibleRow(), 3);
+        EXPECT_TRUE(stats.OnKey(VirtualKey::Right));
+        EXPECT_EQ(stats.GetFirstVisibleRow(), 6);
+        EXPECT_TRUE(stats.OnKey(VirtualKey::Left));
+        EXPECT_EQ(stats.GetFirstVisibleRow(), 3);
+        EXPECT_TRUE(stats.OnKey(VirtualKey::Up));
+        EXPECT_EQ(stats.GetFirstVisibleRow(), 2);
+        EXPECT_FALSE(stats.OnKey(VirtualKey::Home));
+    }
+}
+
+TEST(ForexTable, TwoColumnsHoldFiveGroupsOfTwoRows)
+{
+    CDrawRForexInfo table;
+    EXPECT_EQ(table.GetRowsInUse(), 0) << "set up by the panel set";
+    ASSERT_TRUE(table.InitTable(nullptr, true));
+    table.MoveRect({0, 0, 500, 200}, nullptr);
+    EXPECT_EQ(table.GetRowsPerGroup(), 2);
+    EXPECT_EQ(table.GetCellRect(2).top, table.GetCellRect(0).top) << "the third row heads the second group";
 }
 
 TEST_F(HongKongTest, TheOneGroupSheetScrollsByRowsOnly)
@@ -408,11 +459,23 @@ TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)
                   QuoteRecord::Of(FuturesQuoteRecord{.volume = 56'789, .bid = {4'000, 300}, .ask = {4'001, 100}})});
     EXPECT_EQ(Value(Upper(), "卖⑤") + Value(Upper(), "卖⑤", 18) + Value(Upper(), "卖①"), "+4005+7+4001");
     EXPECT_EQ(Value(Upper(), "总手"), "+5.68万");
-    // The four figures at the bottom stand under their captions.
-    QStringList bottom;
+    // The quote gives no values to the four rows at the bottom, nor to those the record does not carry.
+    QStringList empty;
     for (const char* caption : {"委比", "委差", "外盘", "内盘"})
-        bottom << Value(Upper(), caption, 1);
-    EXPECT_EQ(bottom, (QStringList{"+50.00%", "+200", "+40", "+25"}));
+        empty << Value(Upper(), caption, 1);
+    for (const char* caption : {"换手", "市盈率", "总股本", "量比", "市盈(动)", "流通股"})
+        empty << Value(Upper(), caption);
+    EXPECT_EQ(empty, QStringList(10, " －"));
+
+    for (const auto& [volume, text] : std::vector<std::pair<std::uint32_t, QString>>{
+             {123'456'789, "+1.23亿"}, {56'789, "+5.68万"}, {10'000, "+1.00万"}, {999, "+999"}}) {
+        DeliverQuote({code, {}, QuoteRecord::Of(FuturesQuoteRecord{.volume = volume})});
+        EXPECT_EQ(Value(Upper(), "总手"), text) << volume;
+    }
+    // A real-time answer of the book names its stock.
+    book.asks[4] = {4'006, 8};
+    Deliver(BuildRecordList(Head(RequestType::OrderBookLevels, M::kPufa), std::vector{book}));
+    EXPECT_EQ(Value(Upper(), "卖⑤"), "+4005");
 }
 
 TEST_F(ColumnTest, ABlockIndexShowsItsTwelveFiguresInTwoGroups)

@@ -228,27 +228,52 @@ TEST_F(RightInfoTest, SectorsOfEighteenDegreesOrMoreAreLabelledFromTheirPoint)
     EXPECT_EQ(FirstWhiteRow(DrawnFlow(Flow(), page), box.Inflated(20, 20)), -1) << "4.9 per cent is not";
 }
 
-TEST(InstitutionRating, ReadsFiveRecordsEachWithinItself)
+TEST(InstitutionRating, ReadsEachRecordFromWhereItStarts)
 {
     RatingPeriods periods;
+    // Each record is split from its start to the end of the text; numbers are read as far as they go ("9]" is 9).
     const QString text = R"(var a=[["x",1.8,"%u589e%u6301",3,5,1,0,0,9],["x",3,"%u4e2d%u6027",1,1],)"
-                         R"(["x",2.2,"增持",0,4,2,0,0,6],["x",5,"%u5356%u51fa",0,0,0,0,7,7],["x"]])";
+                         R"(["x",2.2,"增持",0,4,2,0,0,6],["x",5,"%u5356%u51fa",0,0,0,0,7,7],["x",4,"w",8]])";
     EXPECT_EQ(ParseRatingText(text, periods), 5);
     EXPECT_EQ(periods[0].period, "一月内");
     EXPECT_EQ(periods[0].word, "增持");
     EXPECT_FLOAT_EQ(periods[0].rating, 1.8f);
     EXPECT_EQ(periods[0].counts, (std::array<std::int32_t, 6>{3, 5, 1, 0, 0, 9}));
-    // A short record does not run into the next.
+    // A short record runs on into the next one: "1]", "[\"x\"", "2.2", the word, "0".
     EXPECT_EQ(periods[1].word, "中性");
-    EXPECT_EQ(periods[1].counts, (std::array<std::int32_t, 6>{1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(periods[1].counts, (std::array<std::int32_t, 6>{1, 1, 0, 2, 0, 0}));
     EXPECT_EQ(periods[2].word, "") << "an unescaped word is not recognised";
     EXPECT_EQ(periods[3].counts[RatingPeriodRecord::Total], 7);
-    EXPECT_FLOAT_EQ(periods[4].rating, 0);
+    // The last record is short: after its end the split starts again from the record's start, whose first value
+    // ("[\"x\"") reads as 0.
+    EXPECT_FLOAT_EQ(periods[4].rating, 4);
+    EXPECT_EQ(periods[4].counts, (std::array<std::int32_t, 6>{8, 0, 4, 0, 8, 0}));
 
     EXPECT_DOUBLE_EQ(RatingScalePosition(3.0), 0.5);
     EXPECT_EQ(RatingScalePosition(0.5), -1);
     EXPECT_EQ(RatingScalePosition(5.5), -1);
-    EXPECT_EQ(SplitRatingFields(u"[\"x\"").size(), 0);
+    EXPECT_EQ(SplitRatingFields(u"[\"x\"").size(), 8);
+    EXPECT_EQ(SplitRatingFields(u"[\"x\"").back(), "[\"x\"");
+}
+
+TEST(InstitutionRating, RepaintsOnlyWhenAllFiveRecordsCame)
+{
+    struct CountingView : CQXView {
+        int repaints = 0;
+        void InvalidateArea(std::optional<Rect>) override { ++repaints; }
+    } view;
+    CDrawInstitutionRating panel(&view);
+    panel.MoveRect({0, 0, 10, 10}, &view);
+    EXPECT_EQ(panel.GetBodyRect().right, panel.GetMinimumSize().width()) << "widened to the least width";
+    EXPECT_EQ(panel.GetBodyRect().bottom, panel.GetMinimumSize().height());
+    EXPECT_EQ(panel.GetHeaderRect().bottom + 1, panel.GetBodyRect().top);
+    const int before = view.repaints;
+    panel.OnRatingText(R"([",1,"%u4e70%u5165",1,0,0,0,0,1],[",2,"x",0,0,0,0,0,2])", 0);
+    EXPECT_EQ(panel.GetPeriods()[0].word, "买入") << "the records found are kept";
+    EXPECT_EQ(panel.GetPeriods()[1].counts[RatingPeriodRecord::Total], 2);
+    EXPECT_EQ(view.repaints, before);
+    panel.OnRatingText(QString(R"([",3,"w",0,0,0,0,0,1],)").repeated(5), 0);
+    EXPECT_GT(view.repaints, before);
 }
 
 TEST_F(RightInfoTest, WithoutAHostNothingIsFetched)

@@ -25,7 +25,17 @@ TEST(SavedLayoutTest, ADamagedCountKeepsTheListsBeforeIt)
     };
     EXPECT_EQ(read().name, longName);
     ASSERT_EQ(read().lists.size(), 2u);
-    EXPECT_EQ(read().BuildIndicatorLists()[0].indicators.join(' '), "MA BOLL");
+    const IndicatorSet entries = read().BuildIndicatorLists();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].indicators.join(' '), "MA BOLL");
+    EXPECT_TRUE(entries[1].indicators.isEmpty());
+    TechLayoutBlock named;
+    named.SetName(longName + "X");
+    EXPECT_EQ(named.GetName(), longName) << "32 bytes are kept";
+    EXPECT_EQ(TechLayoutItemName({0, "均线" + longName}), "均线" + QString(28, 'N'));
+    named.GetLists().push_back({{0, "VOL"}});
+    named.ClearLists();
+    EXPECT_TRUE(named.lists.empty());
     stored[kListCountOffset + 3] = 0x7F;
     EXPECT_EQ(read().lists.size(), 2u);
     stored[kSecondListOffset + 3] = 0x7F;

@@ -50,6 +50,20 @@ TEST_F(RatingServiceTest, OnlyTheLastStockOfASlowFetchShows)
     EXPECT_EQ(ratings.GetPeriods()[4].counts, expected[4].counts);
 }
 
+TEST_F(RatingServiceTest, ARequestAskedAgainSinceIsNotFetched)
+{
+    service.SetDelay(std::chrono::milliseconds(200));
+    auto& unit = page.Open<CCutRightInfo>(*GetStockRecord(M::kPufa), &page);
+    CDrawInstitutionRating& ratings = *unit.GetRatings();
+    ASSERT_TRUE(WaitFor([&] { return service.RequestCount() == 1; }));
+    // While the first fetch runs the stock changes twice: the middle request is dropped before its fetch.
+    unit.OnStockChanged(*GetStockRecord(M::kVanke));
+    unit.OnStockChanged(*GetStockRecord(M::kPufa));
+    ASSERT_TRUE(WaitFor([&] { return !ratings.IsFetching(); }));
+    EXPECT_EQ(service.RequestCount(), 2);
+    EXPECT_EQ(ratings.GetPeriods()[4].counts, Expected("600000")[4].counts);
+}
+
 TEST_F(RatingServiceTest, ClosingThePageDuringAFetchIsCalm)
 {
     service.SetDelay(std::chrono::milliseconds(200));

@@ -27,9 +27,10 @@ Color Inverted(Color color)
     return Color::Rgb(255 - color.Red(), 255 - color.Green(), 255 - color.Blue());
 }
 
-int LabelHeight(const Font& font, const QString& text)
+/// The extent of a label with its margin of 3; nothing for no text.
+QSize MeasureTextSize(const Font& font, const QString& text)
 {
-    return text.isEmpty() ? 0 : font.Height() + 3;
+    return text.isEmpty() ? QSize() : font.TextSize(text) + QSize(3, 3);
 }
 
 /// The figures' background: the scheme's, as no colour of their own is set.
@@ -218,8 +219,8 @@ std::pair<double, double> CQXGraphicFinanceFigure::GetValueRange() const
 CQXGraphicFinanceFigure::SlotLayout CQXGraphicFinanceFigure::LayoutSlot(int index, const Rect& slot) const
 {
     const FinanceBarRecord& bar = m_bars[std::size_t(index)];
-    const int dateHeight = LabelHeight(m_labelFont, QString::number(bar.date / 10000));
-    const int valueHeight = LabelHeight(m_labelFont, QString::asprintf("%f", bar.value));
+    const int dateHeight = MeasureTextSize(m_labelFont, QString::number(bar.date / 10000)).height();
+    const int valueHeight = MeasureTextSize(m_labelFont, QString::asprintf("%f", bar.value)).height();
     SlotLayout layout;
     layout.date = {slot.left, slot.bottom - dateHeight, slot.right, slot.bottom};
     layout.value = {slot.left, slot.top, slot.right, slot.top + valueHeight};
@@ -243,9 +244,7 @@ void CQXGraphicFinanceFigure::DrawBar3D(CQXDC& dc, int index, Rect& bar) const
     const auto [largest, smallest] = GetValueRange();
     if (smallest > largest || largest <= 0)
         return;
-    const int slotWidth = GetSlotRect(index).Width();
-    const int offsetX = record.width != 0 ? record.width : slotWidth / 8;
-    const int offsetY = record.depth != 0 ? record.depth : offsetX;
+    const auto [offsetX, offsetY] = GetBarSize(index);
     const int height = std::max(1, int(std::fabs(record.value) * bar.Height() / largest));
     const int f = bar.Width() / 3;
     const int left = bar.Center().x() - (f + offsetX) / 2;
@@ -272,6 +271,27 @@ void CQXGraphicFinanceFigure::DrawBar3D(CQXDC& dc, int index, Rect& bar) const
     bar.top = face.top - offsetY;
 }
 
+std::pair<int, int> CQXGraphicFinanceFigure::GetBarSize(int index) const
+{
+    const FinanceBarRecord& record = m_bars[std::size_t(index)];
+    const int offsetX = record.width != 0 ? record.width : GetSlotRect(index).Width() / 8;
+    return {offsetX, record.depth != 0 ? record.depth : offsetX};
+}
+
+void CQXGraphicFinanceFigure::DrawDateLabel(CQXDC& dc, int index, const QString& text, const Rect& rect) const
+{
+    const Color color = m_bars[std::size_t(index)].dateColor;
+    dc.SetTextColor(index % 2 == 1 ? Inverted(color) : color);
+    dc.DrawText(text, rect, kTextCenter);
+}
+
+void CQXGraphicFinanceFigure::DrawValueLabel(CQXDC& dc, int index, const QString& text, const Rect& rect) const
+{
+    const FinanceBarRecord& bar = m_bars[std::size_t(index)];
+    dc.SetTextColor(bar.value < 0 ? kWhite : bar.valueColor);
+    dc.DrawText(text, rect, kTextCenter);
+}
+
 void CQXGraphicFinanceFigure::DrawSlot(CQXDC& dc, int index)
 {
     const Rect slot = GetSlotRect(index);
@@ -284,22 +304,17 @@ void CQXGraphicFinanceFigure::DrawSlot(CQXDC& dc, int index)
     QString date;
     QString value;
     FormatBarTexts(index, date, value, true);
-    const FinanceBarRecord& bar = m_bars[std::size_t(index)];
     const Font& font = dc.IsPrinting() ? SchemeFont(FontId(12)) : m_labelFont;
     const Font previousFont = dc.SelectFont(font);
     const auto inside = [&slot](const Rect& rect) { return rect.Intersected(slot) == rect; };
-    if (inside(layout.date)) {
-        dc.SetTextColor(index % 2 == 1 ? Inverted(bar.dateColor) : bar.dateColor);
-        dc.DrawText(date, layout.date, kTextCenter);
-    }
+    if (inside(layout.date))
+        DrawDateLabel(dc, index, date, layout.date);
     if (layout.date.top >= layout.bar.bottom && slot.Contains(layout.bar.TopLeft()) &&
         layout.bar.top >= layout.value.bottom) {
         DrawBar3D(dc, index, layout.bar);
         layout.value = layout.value.Translated(0, layout.bar.top - layout.value.bottom);
-        if (inside(layout.value)) {
-            dc.SetTextColor(bar.value < 0 ? kWhite : bar.valueColor);
-            dc.DrawText(value, layout.value, kTextCenter);
-        }
+        if (inside(layout.value))
+            DrawValueLabel(dc, index, value, layout.value);
     }
     dc.SelectFont(previousFont);
 }
@@ -351,7 +366,7 @@ int CQXGraphicFinanceFigure::HitTestBar(QPoint point) const
     return -1;
 }
 
-bool CQXGraphicFinanceFigure::GetBarTip(QString& text, QPoint point) const
+bool CQXGraphicFinanceFigure::GetTipText(QString& text, QPoint point) const
 {
     const int hit = HitTestBar(point);
     text.clear();

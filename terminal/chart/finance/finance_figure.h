@@ -64,7 +64,8 @@ public:
     /// -2 outside the figure, the slot index inside a slot, else -1.
     int HitTestBar(QPoint point) const;
     /// False outside the figure.
-    bool GetBarTip(QString& text, QPoint point) const;
+    bool GetTipText(QString& text, QPoint point) const;
+    using CQXDrawObj::GetTipText;
 
     const QString& GetTitle() const { return m_title; }
     const std::vector<FinanceBarRecord>& GetBars() const { return m_bars; }
@@ -82,6 +83,10 @@ private:
     void DrawSlot(CQXDC& dc, int index);
     void DrawTitle(CQXDC& dc);
     std::pair<double, double> GetValueRange() const;
+    /// The 3D offsets of a bar: horizontal, vertical.
+    std::pair<int, int> GetBarSize(int index) const;
+    void DrawDateLabel(CQXDC& dc, int index, const QString& text, const Rect& rect) const;
+    void DrawValueLabel(CQXDC& dc, int index, const QString& text, const Rect& rect) const;
 
     FinanceUnitInfo m_unit{1, {}};
     int m_itemKind = 1;

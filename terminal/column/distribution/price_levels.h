@@ -5,6 +5,7 @@
 #include "comm/records/ticks.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 KAV_COLUMN_BEGIN_EXPORTS
@@ -27,8 +28,11 @@ public:
 
     const std::vector<PriceLevelEntry>& Entries() const { return m_entries; }
     int Count() const { return static_cast<int>(m_entries.size()); }
-    /// The largest volume of either side.
+    /// The index of the price, or where it would go, by binary search; and whether it is there.
+    std::pair<int, bool> Find(std::int32_t price) const;
+    /// The largest and the smallest volume of either side.
     std::int64_t MaxVolume() const;
+    std::int64_t MinVolume() const;
     std::int64_t MaxDistanceFrom(std::int32_t price) const;
 
 private:

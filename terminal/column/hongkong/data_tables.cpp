@@ -232,29 +232,7 @@ CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant), m_
 
 bool CDrawRHKDataSheet::OnKeyScroll(VirtualKey key)
 {
-    const int rows = GetRowsInUse();
-    const int first = GetFirstVisibleRow();
-    const int perGroup = GetRowsPerGroup();
-    int row = first;
-    switch (key) {
-    case VirtualKey::Up: row = std::max(first - 1, 0); break;
-    case VirtualKey::Down: row = first + 1 < rows ? first + 1 : first; break;
-    case VirtualKey::Left:
-        if (m_groups < 2)
-            return false;
-        row = first - perGroup >= 0 ? first - perGroup : first;
-        break;
-    case VirtualKey::Right:
-        if (m_groups < 2)
-            return false;
-        row = first + perGroup < rows ? first + perGroup : (first + perGroup) % perGroup;
-        break;
-    default: return false;
-    }
-    if (rows == 0)
-        return false;
-    SetScrollOrigin(row);
-    return true;
+    return ScrollByKey(key, m_groups);
 }
 
 void CDrawRHKDataSheet::ShowTotals(const StockRecord& stock, double turnover, double volume, int trades, int minutes)

@@ -5,12 +5,17 @@
 #include "drawbase/view/qx_view.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/http_text.h"
+#include "platform/numbers.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QPainter>
+#include <QPointer>
 
 namespace kav {
 namespace {
+
+QPointer<RatingFetchThread> s_fetcher;
 
 constexpr std::array<const char*, 5> kPeriodNames = {"一月内", "二月内", "三月内", "六月内", "一年内"};
 constexpr std::array<std::pair<const char*, const char*>, 5> kWords = {{
@@ -47,15 +52,15 @@ double RatingScalePosition(double rating)
     return rating >= 1 && rating <= 5 ? (rating - 1) * 0.25 : -1;
 }
 
-QStringList SplitRatingFields(QStringView record)
+QStringList SplitRatingFields(QStringView text)
 {
     QStringList fields;
-    qsizetype from = record.indexOf(',');
-    // Without a comma there are no fields: the first value is the period's name, which is not used.
-    while (from >= 0 && fields.size() < kMaxFields) {
-        const qsizetype next = record.indexOf(',', from + 1);
-        fields << record.mid(from + 1, next < 0 ? -1 : next - from - 1).toString();
-        from = next;
+    qsizetype at = text.indexOf(',');
+    for (int i = 0; i < kMaxFields; ++i) {
+        const qsizetype from = at + 1;
+        const qsizetype next = text.indexOf(',', from);
+        fields << text.mid(from, next < 0 ? -1 : next - from).toString();
+        at = next;
     }
     return fields;
 }
@@ -65,15 +70,15 @@ void ParseRatingFields(RatingPeriodRecord& record, const QStringList& fields)
     const int n = std::min<int>(int(fields.size()), kMaxFields);
     if (n == 0)
         return;
-    record.rating = fields[0].trimmed().toFloat();
+    record.rating = float(LeadingDouble(fields[0]));
     if (n >= 2) {
         for (const auto& [escaped, word] : kWords) {
-            if (fields[1].trimmed() == QLatin1String(escaped))
+            if (fields[1] == QLatin1String(escaped))
                 record.word = word;
         }
     }
     for (int i = 2; i < n; ++i)
-        record.counts[i - 2] = fields[i].trimmed().toInt();
+        record.counts[i - 2] = LeadingInt(fields[i]);
 }
 
 int ParseRatingText(const QString& text, RatingPeriods& periods)
@@ -85,12 +90,7 @@ int ParseRatingText(const QString& text, RatingPeriods& periods)
         const qsizetype start = text.indexOf(u"[\"", at);
         if (start < 0)
             break;
-        // A record ends at its bracket, and at the latest where the next one begins.
-        const qsizetype next = text.indexOf(u"[\"", start + 2);
-        qsizetype end = text.indexOf(']', start);
-        if (end < 0 || (next >= 0 && end > next))
-            end = next < 0 ? text.size() : next;
-        ParseRatingFields(record, SplitRatingFields(QStringView(text).mid(start, end - start)));
+        ParseRatingFields(record, SplitRatingFields(QStringView(text).mid(start)));
         at = start + 1;
         ++found;
     }
@@ -137,17 +137,89 @@ const QImage& CDrawInstitutionRating::ScalePicture()
     return picture;
 }
 
+RatingFetchThread* RatingFetchThread::Running()
+{
+    return s_fetcher;
+}
+
+RatingFetchThread* RatingFetchThread::Start()
+{
+    // It ends with the program; no panel stops it.
+    if (!s_fetcher && QCoreApplication::instance())
+        s_fetcher = new RatingFetchThread(QCoreApplication::instance());
+    return s_fetcher;
+}
+
+void RatingFetchThread::Post(CDrawInstitutionRating* panel, int sequence)
+{
+    m_live.insert(panel);
+    m_queue.push_back({panel, sequence});
+    if (!m_running)
+        Next();
+}
+
+bool RatingFetchThread::IsPending(const CDrawInstitutionRating* panel) const
+{
+    return (m_running && m_running->panel == panel) ||
+           std::ranges::any_of(m_queue, [panel](const Request& request) { return request.panel == panel; });
+}
+
+void RatingFetchThread::Forget(const CDrawInstitutionRating* panel)
+{
+    m_live.erase(panel);
+    std::erase_if(m_queue, [panel](const Request& request) { return request.panel == panel; });
+}
+
+void RatingFetchThread::Next()
+{
+    m_running.reset();
+    while (!m_queue.empty()) {
+        const Request request = m_queue.front();
+        m_queue.pop_front();
+        // A request of a panel that has asked again since is not worth a fetch.
+        if (!m_live.contains(request.panel) || request.panel->GetSequence() != request.sequence)
+            continue;
+        const StockRecord* stock = request.panel->GetStockInfo();
+        const QString url = stock ? RatingServiceUrl(stock->stockCode.GetCode()) : QString();
+        if (url.isEmpty())
+            continue;
+        m_running = request;
+        HttpGetText(url, PageEncoding::Gbk, this,
+                    [this, request](const QString& body) {
+                        if (!body.isEmpty() && m_live.contains(request.panel))
+                            request.panel->OnRatingText(body, request.sequence);
+                        Next();
+                    },
+                    {.timeout = std::chrono::seconds(15), .maxBytes = 64 * 1024});
+        return;
+    }
+}
+
 CDrawInstitutionRating::CDrawInstitutionRating(CQXView* view) : CQXDrawObj(Rect{})
 {
     SetName("[机构评级]");
     if (view)
         SetView(view);
-    ComputeMetrics();
+    ClearPeriods();
+    Init(view);
 }
 
-CDrawInstitutionRating::~CDrawInstitutionRating() = default;
+CDrawInstitutionRating::~CDrawInstitutionRating()
+{
+    if (RatingFetchThread* fetcher = RatingFetchThread::Running())
+        fetcher->Forget(this);
+}
 
-void CDrawInstitutionRating::ComputeMetrics()
+void CDrawInstitutionRating::Init(CQXView* view)
+{
+    m_sequence = 0;
+    m_char = {};
+    ComputeMetrics(view);
+    ClearPeriods();
+    RatingFetchThread::Start();
+}
+
+void CDrawInstitutionRating::ComputeMetrics(CQXView*)
 {
     const QImage& picture = ScalePicture();
     m_char = SchemeFont(FontId::Tab).TextSize("评");
@@ -156,70 +228,55 @@ void CDrawInstitutionRating::ComputeMetrics()
     m_minimum = {std::max(17 * m_char.width() + 32, picture.width() + 4), 7 * a + m_headerHeight};
 }
 
+void CDrawInstitutionRating::ClearPeriods()
+{
+    m_periods = EmptyRatingPeriods();
+}
+
+bool CDrawInstitutionRating::IsFetching() const
+{
+    const RatingFetchThread* fetcher = RatingFetchThread::Running();
+    return fetcher && fetcher->IsPending(this);
+}
+
 void CDrawInstitutionRating::SetStockInfo(const StockRecord& stock)
 {
     CQXDrawObj::SetStockInfo(stock);
-    m_periods = EmptyRatingPeriods();
+    ClearPeriods();
+    m_oldRect = m_rect;
+    Invalidate(View());
     ++m_sequence;
-    Repaint();
-    Fetch();
+    if (RatingFetchThread* fetcher = RatingFetchThread::Running())
+        fetcher->Post(this, m_sequence);
 }
 
-bool CDrawInstitutionRating::OnStockChanged(const StockRecord& stock)
+bool CDrawInstitutionRating::ChangeStock(const StockRecord& stock)
 {
-    const StockRecord* kept = GetStockInfo();
-    if (kept && kept->stockCode == stock.stockCode)
-        return false;
     SetStockInfo(stock);
     return false;
-}
-
-void CDrawInstitutionRating::Fetch()
-{
-    m_fetch.reset(); // the answer still on its way is the earlier stock's
-    const QString url = GetStockInfo() ? RatingServiceUrl(GetStockInfo()->stockCode.GetCode()) : QString();
-    if (url.isEmpty())
-        return;
-    m_fetch = std::make_unique<QObject>();
-    const int sequence = m_sequence;
-    HttpGetText(url, PageEncoding::Gbk, m_fetch.get(),
-                [this, sequence](const QString& body) {
-                    QObject* done = m_fetch.release();
-                    done->deleteLater();
-                    if (!body.isEmpty())
-                        OnRatingText(body, sequence);
-                },
-                {.timeout = std::chrono::seconds(15), .maxBytes = 64 * 1024});
 }
 
 void CDrawInstitutionRating::OnRatingText(const QString& text, int sequence)
 {
     if (sequence != m_sequence)
         return;
-    ParseRatingText(text, m_periods);
-    Repaint();
-}
-
-void CDrawInstitutionRating::Repaint()
-{
-    if (View() && IsVisible())
-        View()->InvalidateObject(this);
+    // With fewer than five records the records found wait for the next repaint.
+    if (ParseRatingText(text, m_periods) == int(m_periods.size()))
+        Invalidate(View());
 }
 
 bool CDrawInstitutionRating::MoveRect(const Rect& given, CQXView* view)
 {
+    const bool moved = CQXDrawObj::MoveRect(given, view);
+    if (!moved)
+        return moved;
     Rect rect = given;
     rect.right = std::max(rect.right, rect.left + m_minimum.width());
     rect.bottom = std::max(rect.bottom, rect.top + m_minimum.height());
-    m_oldRect = m_rect;
-    m_rect = given;
     m_header = {rect.left, rect.top, rect.right, rect.top + m_headerHeight};
     m_body = {rect.left, rect.top + m_headerHeight + 1, rect.right, rect.bottom};
-    if (view)
-        view->InvalidateObject(this);
-    return true;
+    return moved;
 }
-
 void CDrawInstitutionRating::Draw(CQXDC& dc, CQXView*)
 {
     if (!IsVisible() || m_rect.IsEmpty())
@@ -257,6 +314,7 @@ void CDrawInstitutionRating::DrawHeader(CQXDC& dc, Rect area) const
         target.left = area.left + (area.Width() - picture.width() - 1) / 2;
         target.right = target.left + picture.width() + 1;
     }
+    // The destination is in page units already: on screen one unit is one pixel.
     dc.DrawImage(target, picture);
     const int bw = picture.width();
     const auto markerX = [&](double position) {
@@ -272,7 +330,7 @@ void CDrawInstitutionRating::DrawMarker(CQXDC& dc, QPoint start, int x, int pict
 {
     dc.SelectPen({color});
     dc.DrawLine(start, {x, start.y()});
-    dc.DrawLine({x, start.y()}, {x, pictureTop - 7});
+    dc.DrawLine({x, start.y()}, {x, pictureTop});
     const std::array<QPoint, 3> tip{QPoint(x, pictureTop), QPoint(x - 5, pictureTop - 7),
                                     QPoint(x + 5, pictureTop - 7)};
     dc.FillPolygon(tip, color);
@@ -300,25 +358,35 @@ void CDrawInstitutionRating::DrawBody(CQXDC& dc, Rect area) const
 
     const int captionTop = area.top + 7;
     const int captionBottom = captionTop + 2 * line;
-    dc.SetTextColor(kGrey);
-    for (int i = 0; i < 8; ++i)
-        dc.DrawText(kCaptions[i], {edges[i], captionTop, edges[i + 1], captionBottom}, TextFlag::Center);
+    DrawColumnCaptions(dc, edges, captionTop, captionBottom);
     const int ruleY = captionBottom + 5;
     dc.SelectPen({kDarkPen});
     dc.DrawLine(area.left, ruleY, area.right, ruleY);
     dc.SelectPen({kLightPen});
     dc.DrawLine(area.left, ruleY + 1, area.right, ruleY + 1);
+    DrawPeriodRows(dc, edges, ruleY + 3, area.bottom);
+}
 
-    const int rowsTop = ruleY + 3;
-    const int rowHeight = std::max(area.bottom - rowsTop, 5 * line) / 5;
+void CDrawInstitutionRating::DrawColumnCaptions(CQXDC& dc, const std::array<int, 9>& edges, int top, int bottom) const
+{
+    dc.SetTextColor(kGrey);
+    for (int i = 0; i < 8; ++i)
+        dc.DrawText(kCaptions[i], {edges[i], top, edges[i + 1], bottom}, TextFlag::Center);
+}
+
+void CDrawInstitutionRating::DrawPeriodRows(CQXDC& dc, const std::array<int, 9>& edges, int top, int bottom) const
+{
+    const int line = m_char.height() + 2;
+    const int rowHeight = std::max(bottom - top, 5 * line) / 5;
+    dc.SetTextColor(kGrey);
     for (int i = 0; i < 5; ++i) {
         const RatingPeriodRecord& record = m_periods[i];
-        const int top = rowsTop + i * rowHeight;
+        const int rowTop = top + i * rowHeight;
         QStringList cells{record.period, record.word};
         for (int c = 0; c < RatingPeriodRecord::kCounts; ++c)
-            cells << QString::number(record.counts[c]);
+            cells << QString::asprintf("%d", record.counts[c]);
         for (int c = 0; c < 8; ++c)
-            dc.DrawText(cells[c], {edges[c], top, edges[c + 1], top + rowHeight}, kTextCenter);
+            dc.DrawText(cells[c], {edges[c], rowTop, edges[c + 1], rowTop + rowHeight}, kTextCenter);
     }
 }
 

@@ -7,7 +7,10 @@
 #include <QImage>
 
 #include <array>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <set>
 
 KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
@@ -27,10 +30,13 @@ using RatingPeriods = std::array<RatingPeriodRecord, 5>;
 RatingPeriods EmptyRatingPeriods();
 /// Where on the scale a rating lies, from 0 (买入) to 1 (卖出); -1 outside 1..5.
 double RatingScalePosition(double rating);
-/// The fields of one record after its first comma, at most eight.
-QStringList SplitRatingFields(QStringView record);
+/// Eight fields after the first comma of the text. Where the commas run out, the last field takes the rest and the
+/// next one starts again from the beginning of the text.
+QStringList SplitRatingFields(QStringView text);
+/// Rating, word and counts from the fields; numbers are read as far as they go, as the C library reads them.
 void ParseRatingFields(RatingPeriodRecord& record, const QStringList& fields);
-/// Fills the periods from the records found in the text, in order; each record ends where the next begins.
+/// Clears the periods and fills them from the records found in the text, in order; each record is split from where
+/// it starts to the end of the text. Returns how many records were found.
 int ParseRatingText(const QString& text, RatingPeriods& periods);
 /// The address of the service for a stock's code; empty while no host is set.
 QString RatingServiceUrl(const QString& code);
@@ -42,16 +48,27 @@ public:
     explicit CDrawInstitutionRating(CQXView* view = nullptr);
     ~CDrawInstitutionRating() override;
 
+    /// Sequence 0, cleared periods, the sizes from the font and the picture; starts the process's fetcher.
+    void Init(CQXView* view);
+    void ComputeMetrics(CQXView* view);
+    void ClearPeriods();
+
     const RatingPeriods& GetPeriods() const { return m_periods; }
     int GetSequence() const { return m_sequence; }
-    bool IsFetching() const { return m_fetch != nullptr; }
-    /// Takes a fetched text when it answers the current request.
+    /// Whether a fetch for this panel waits or runs.
+    bool IsFetching() const;
+    QSize GetMinimumSize() const { return m_minimum; }
+    const Rect& GetHeaderRect() const { return m_header; }
+    const Rect& GetBodyRect() const { return m_body; }
+    /// Takes a fetched text when it answers the current request; repaints once all five records were found.
     void OnRatingText(const QString& text, int sequence);
 
-    bool OnStockChanged(const StockRecord& stock) override;
-    bool ChangeStock(const StockRecord& stock) override { return OnStockChanged(stock); }
+    bool OnStockChanged(const StockRecord& stock) override { return ChangeStock(stock); }
+    bool ChangeStock(const StockRecord& stock) override;
     void SetStockInfo(const StockRecord& stock) override;
     bool MoveRect(const Rect& rect, CQXView* view) override;
+    /// Nothing in the panel takes a press.
+    bool OnLButtonDown(const MouseEvent&, CQXView*) override { return false; }
     void Draw(CQXDC& dc, CQXView* view) override;
     bool IntersectsRect(const Rect& rect) const override { return IsVisible() && m_rect.Intersects(rect); }
 
@@ -59,12 +76,11 @@ public:
     static const QImage& ScalePicture();
 
 private:
-    void ComputeMetrics();
-    void Fetch();
     void DrawHeader(CQXDC& dc, Rect area) const;
     void DrawBody(CQXDC& dc, Rect area) const;
+    void DrawColumnCaptions(CQXDC& dc, const std::array<int, 9>& edges, int top, int bottom) const;
+    void DrawPeriodRows(CQXDC& dc, const std::array<int, 9>& edges, int top, int bottom) const;
     void DrawMarker(CQXDC& dc, QPoint start, int x, int pictureTop, Color color) const;
-    void Repaint();
 
     int m_sequence = 0;
     RatingPeriods m_periods = EmptyRatingPeriods();
@@ -73,7 +89,31 @@ private:
     QSize m_char; ///< of "评"
     int m_headerHeight = 0;
     QSize m_minimum;
-    std::unique_ptr<QObject> m_fetch; ///< receives the pending answer; replacing it drops that answer
+};
+
+/// The one fetcher of the process for every rating panel. It serves the posted requests in turn; a request whose
+/// panel is gone or has asked again since is dropped before its fetch, and a text is handed over only to a panel that
+/// still exists and still waits for that sequence number.
+class RatingFetchThread : public QObject {
+public:
+    /// The fetcher, made by the first panel.
+    static RatingFetchThread* Start();
+    static RatingFetchThread* Running();
+    void Post(CDrawInstitutionRating* panel, int sequence);
+    bool IsPending(const CDrawInstitutionRating* panel) const;
+    void Forget(const CDrawInstitutionRating* panel);
+
+private:
+    using QObject::QObject;
+    void Next();
+
+    struct Request {
+        CDrawInstitutionRating* panel;
+        int sequence;
+    };
+    std::deque<Request> m_queue;
+    std::optional<Request> m_running;
+    std::set<const CDrawInstitutionRating*> m_live;
 };
 
 } // namespace kav

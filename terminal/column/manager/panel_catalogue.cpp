@@ -37,7 +37,13 @@ std::unique_ptr<CQXDrawObj> Make(const StockRecord& stock, CQXView*)
 }
 
 const std::map<RightTab, PanelMaker> kTabPanels = {
-    {RightTab::PriceTable, Make<CDrawRPriceDistribution>},
+    {RightTab::PriceTable,
+     [](const StockRecord& stock, CQXView*) -> std::unique_ptr<CQXDrawObj> {
+         auto chart = std::make_unique<CDrawRPriceDistribution>(Rect{}, CDrawRPriceDistribution::kPanelMargins);
+         chart->AddStyle(PriceChartStyle::Compact);
+         chart->OnStockChanged(stock);
+         return chart;
+     }},
     {RightTab::Trend,
      [](const StockRecord& stock, CQXView* view) { return MakeSmallTrend(stock, view, "[商品-右小图势]"); }},
     {RightTab::Index, [](const StockRecord& stock,
@@ -70,7 +76,13 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
     {RightTab::HkValues, Make<CDrawRHKDataSheet, HKVariant::Share>},
     {RightTab::WarrantValues, Make<CDrawRHKDataSheet, HKVariant::Warrant>},
     {RightTab::ForeignValues, Make<CDrawRPriceStats>},
-    {RightTab::LongShort, Make<CDrawRFuturesPosition>},
+    {RightTab::LongShort,
+     [](const StockRecord& stock, CQXView* view) -> std::unique_ptr<CQXDrawObj> {
+         auto table = std::make_unique<CDrawRFuturesPosition>();
+         table->InitTable(view);
+         table->OnStockChanged(stock);
+         return table;
+     }},
     {RightTab::ShortTermAlerts, Make<CDrawRShortTerm>},
 };
 
@@ -111,8 +123,16 @@ std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
     case UpperTable::Index: return std::make_unique<CDrawRIndexInfo>();
     case UpperTable::Compact: return std::make_unique<CDrawRCompactQuote>();
     case UpperTable::Depth: return std::make_unique<CDrawRDepthQuoteInfo>();
-    case UpperTable::Futures: return std::make_unique<CDrawRFuturesInfo>();
-    case UpperTable::Forex: return std::make_unique<CDrawRForexInfo>();
+    case UpperTable::Futures: {
+        auto table = std::make_unique<CDrawRFuturesInfo>();
+        table->InitTable(nullptr, 0);
+        return table;
+    }
+    case UpperTable::Forex: {
+        auto table = std::make_unique<CDrawRForexInfo>();
+        table->InitTable(nullptr, false);
+        return table;
+    }
     case UpperTable::HongKong: return std::make_unique<CDrawRHKStockInfo>();
     case UpperTable::None: break;
     }

@@ -1,5 +1,8 @@
 #include "column/quote/contract_tables.h"
 
+#include "column/quote/futures_info.h"
+#include "column/table/special_markets.h"
+
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/quotes.h"
@@ -36,7 +39,6 @@ enum {
     Volumes = 18,
     AveragePrice = 28,
     Amount = 33,
-    Imbalance = 37, ///< each of the four figures at the bottom sits under its caption
 };
 }
 
@@ -237,78 +239,111 @@ void CDrawRDepthQuoteInfo::MakeDataRequest(RequestCycle& cycle)
 void CDrawRDepthQuoteInfo::OnData(const CommEvent& event, CQXView* view)
 {
     const Answer answer(event.data);
-    if (answer.head.type != RequestType::OrderBookLevels && answer.head.type != RequestType::OrderBookList)
-        return CDrawRQuoteTable::OnData(event, view);
-    if (IsHistory() || !IsCurrentAnswer(answer))
+    const StockRecord* stock = GetStockInfo();
+    if (!stock || !IsCurrentAnswer(answer))
         return;
-    for (const OrderBookLevels& book :
-         ParseRecordList<OrderBookLevels>(answer.bytes).value_or(std::vector<OrderBookLevels>())) {
-        if (!IsOwnStock(book.code))
-            continue;
-        const PriceFormat prices(book.code, GetStockInfo()->prevClose);
-        const auto show = [&](int row, const BookLevel& level) {
-            SetCellText(0, row, prices.Price(level.price));
-            SetCellText(0, DepthRow::Volumes + row, IntegerText(level.volume));
-        };
-        for (int level = 1; level < kBookDepth; ++level) {
-            show(DepthRow::BestAsk - level, book.asks[level]);
-            show(DepthRow::BestBid + level, book.bids[level]);
+    const RequestType type = answer.head.type;
+    if (type == RequestType::OrderBookLevels || type == RequestType::OrderBookList) {
+        // The levels of a real-time book answer are those of the stock it names; a list holds many.
+        if (IsHistory() || (type == RequestType::OrderBookLevels && !IsAnswerForMyStock(answer, stock->stockCode)))
+            return;
+        for (const OrderBookLevels& book :
+             ParseRecordList<OrderBookLevels>(answer.bytes).value_or(std::vector<OrderBookLevels>())) {
+            if (IsOwnStock(book.code))
+                FillDepth(book, view);
         }
         Repaint();
+        return;
     }
+    if (const auto shown = FindFuturesQuote(event, *stock, IsHistory(), view)) {
+        FillQuote(shown->quote, shown->common, view);
+        Repaint();
+    }
+}
+
+void CDrawRDepthQuoteInfo::FillDepth(const OrderBookLevels& book, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    if (!stock || !GetMainHost(view) || GetMarketKey(stock->stockCode.marketType) != kDepthQuoteMarket)
+        return;
+    const PriceFormat prices(book.code, stock->prevClose);
+    const auto show = [&](int row, const BookLevel& level) {
+        SetCellText(0, row, prices.Price(level.price));
+        SetCellText(0, DepthRow::Volumes + row, FormatUIntNumberText(std::uint32_t(level.volume), 0, 1, 0));
+    };
+    for (int level = 1; level < kBookDepth; ++level) {
+        show(DepthRow::BestAsk - level, book.asks[level]);
+        show(DepthRow::BestBid + level, book.bids[level]);
+    }
+}
+
+void CDrawRDepthQuoteInfo::FillQuote(const QuoteRecord& record, const QuoteCommonBlock& common, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    if (stock && GetMainHost(view))
+        ShowQuoteData(*stock, {record, common, stock->prevClose});
 }
 
 void CDrawRDepthQuoteInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
     const auto quote = shown.quote.As<FuturesQuoteRecord>();
     const PriceFormat prices(stock.stockCode, quote.prevSettlement > 0 ? quote.prevSettlement : shown.reference);
-    const int lot = GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot));
+    const int lot = std::max(GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot)), 1);
     const std::int32_t amount = quote.openInterest; // these markets keep the amount there, in ten thousands
+    // From ten thousand on in 万, from a hundred million on in 亿.
+    const auto count = [](std::int64_t value) {
+        if (value >= kHundredMillion)
+            return FormatIntNumberText(value, 0, kHundredMillion, 2) + "亿";
+        if (value >= kTenThousand)
+            return FormatIntNumberText(value, 0, kTenThousand, 2) + "万";
+        return FormatIntNumberText(value, 0, 1, 0);
+    };
 
     SetValues({prices.Price(quote.ask.price), prices.Price(quote.bid.price)}, DepthRow::BestAsk);
     SetValues({IntegerText(quote.ask.volume), IntegerText(quote.bid.volume)}, DepthRow::Volumes + DepthRow::BestAsk);
-    SetValues({prices.Price(quote.latest), prices.Change(quote.latest), prices.ChangePercent(quote.latest),
-               LargeCountText(quote.volume / lot)},
+    SetValues({prices.Price(quote.latest), PriceFormat(stock.stockCode, quote.prevSettlement).Change(quote.latest),
+               prices.ChangePercent(quote.latest), count(quote.volume / lot)},
               DepthRow::Latest);
-    SetValues({LargeCountText(shown.common.currentVolume / lot)}, DepthRow::CurrentVolume);
+    SetValues({count(shown.common.currentVolume / lot)}, DepthRow::CurrentVolume);
     SetValues(
         {prices.Price(quote.averagePrice), prices.Price(quote.open), prices.Price(quote.high), prices.Price(quote.low)},
         DepthRow::AveragePrice);
     SetValues({amount >= kTenThousand ? FormatNumberText(amount, 0, kTenThousand, prices.Decimals()) + "亿"
                                       : FormatNumberText(amount, 0, 1, 1) + "万"},
               DepthRow::Amount);
-    // The book's balance and the day's outer and inner volumes, as the futures table gives them.
-    const std::int64_t bids = quote.bid.volume;
-    const std::int64_t asks = quote.ask.volume;
-    const QString values[] = {ImbalanceText(bids, asks), FormatIntNumberText(bids - asks, 0, lot, 0),
-                              FormatUIntNumberText(shown.common.outerVolume, 0, lot, 0),
-                              FormatUIntNumberText(shown.common.innerVolume, 0, lot, 0)};
-    for (int i = 0; i < std::ssize(values); ++i)
-        SetCellText(0, DepthRow::Imbalance + 2 * i, values[i]);
 }
 
 CDrawRPriceStats::CDrawRPriceStats()
 {
+    // Two groups of captions set in by two blanks in the compact style; the rows follow the height.
     const bool compact = GetPublicData()->TestStyleFlags(PageStyleFlag::Compact);
-    TableSetupParams setup{.groups = compact ? 2 : 1};
+    m_groups = compact ? 2 : 1;
+    AddStyle(TableStyle::RowsFollowHeight);
+    TableSetupParams setup{.groups = m_groups};
     for (const char* caption : {"10天均价", "20天均价", "50天均价", "月最高", "月最低", "52周最高", "52周最低"})
         setup.rows.push_back({QString(compact ? "  " : "") + caption});
-    setup.rowsPerGroup = (static_cast<int>(setup.rows.size()) + setup.groups - 1) / setup.groups;
-    if (!compact)
-        AddStyle(TableStyle::Scrolls);
+    setup.rowsPerGroup = compact ? 3 : static_cast<int>(setup.rows.size());
     SetupTable(std::move(setup));
 }
 
 void CDrawRPriceStats::MakeDataRequest(RequestCycle& cycle)
 {
+    if (const StockRecord* stock = GetStockInfo())
+        cycle.AddStock(stock->stockCode);
     AddStockRequest(cycle, RequestType::StockTableData);
 }
 
-void CDrawRPriceStats::OnData(const CommEvent& event, CQXView*)
+void CDrawRPriceStats::OnData(const CommEvent& event, CQXView* view)
 {
     const Answer answer(event.data);
-    if (answer.head.type != RequestType::StockTableData || !IsLiveAnswerForStock(answer))
+    if (answer.head.type != RequestType::StockTableData || !IsCurrentAnswer(answer) || !IsOwnStock(answer.head.stock) ||
+        !GetMainHost(view))
         return;
+    FillStats(answer);
+}
+
+void CDrawRPriceStats::FillStats(const Answer& answer)
+{
     const PriceFormat prices(GetStockInfo()->stockCode, ByteReader(answer.bytes).At(kStatsReferenceOffset).I32());
     ByteReader in = ByteReader(answer.bytes).At(kStatsPricesOffset);
     QStringList values;
@@ -318,6 +353,14 @@ void CDrawRPriceStats::OnData(const CommEvent& event, CQXView*)
         SetValues(values);
         Repaint();
     }
+}
+
+bool CDrawRPriceStats::OnKey(VirtualKey key)
+{
+    if (!ScrollByKey(key, m_groups))
+        return false;
+    Repaint();
+    return true;
 }
 
 } // namespace kav

@@ -3,6 +3,7 @@
 #include "column/export.h"
 
 #include "column/table/quote_table.h"
+#include "comm/records/quotes.h"
 
 KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
@@ -29,6 +30,10 @@ public:
 
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
+    /// The levels behind the best prices; nothing without a page host or for another market.
+    void FillDepth(const OrderBookLevels& book, CQXView* view);
+    /// The quote cells; nothing without a page host.
+    void FillQuote(const QuoteRecord& record, const QuoteCommonBlock& common, CQXView* view);
 
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
@@ -41,6 +46,14 @@ public:
 
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
+    /// The seven prices of a 0x060A answer against the previous close it carries.
+    void FillStats(const Answer& answer);
+    bool OnKeyDown(const KeyEvent& event) override { return OnKey(event.key); }
+    /// The arrows move the first row in sight: by one, or by a group's rows across the groups.
+    bool OnKey(VirtualKey key);
+
+private:
+    int m_groups = 1;
 };
 
 } // namespace kav

@@ -12,8 +12,19 @@ class CDrawRForexInfo : public CDrawRQuoteTable {
 public:
     CDrawRForexInfo();
 
+    /// The ten rows: with `twoColumns` in five groups of two, else in one group. The panel set passes false.
+    bool InitTable(CQXView* view, bool twoColumns);
+    /// The cells of a complete quote, against the given reference or, below 1, the previous close; nothing
+    /// without a page host.
+    void FillQuote(const ForexQuoteRecord& quote, const QuoteCommonBlock& common, CQXView* view,
+                   std::int32_t reference);
+    void OnData(const CommEvent& event, CQXView* view) override;
+
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+
+private:
+    bool m_twoColumns = false;
 };
 
 } // namespace kav

@@ -1,7 +1,11 @@
 #include "column/quote/futures_info.h"
 
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/quotes.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
 #include "foundation/codes/market_info.h"
 
 namespace kav {
@@ -9,11 +13,11 @@ namespace {
 
 constexpr char kObjectName[] = "[期货-右小图基本信息]";
 
+constexpr int kFuturesRecordSize = 96;
+
 class LotFormat {
 public:
-    LotFormat(const StockRecord& stock, const FuturesQuoteRecord& quote)
-        : m_lot(GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot)))
-    {}
+    explicit LotFormat(int lot) : m_lot(lot) {}
 
     QString Volume(std::uint32_t volume) const { return FormatUIntNumberText(volume, 0, m_lot, 0); }
     QString Lots(std::int64_t count) const { return FormatIntNumberText(count, 0, m_lot, 0); }
@@ -22,14 +26,63 @@ private:
     int m_lot;
 };
 
+/// A current answer for the table's stock, or a list that may hold it: the table repaints after it, filled or not.
+bool IsTableAnswer(const CommEvent& event, const StockRecord& stock)
+{
+    const Answer answer(event.data);
+    return IsCurrentAnswer(answer) && (IsCodeListAnswer(answer) || IsAnswerForMyStock(answer, stock.stockCode));
+}
+
+TableItemDef RowLine(const char* caption)
+{
+    return {caption, ItemFlag::Line};
+}
+
 } // namespace
+
+std::optional<ShownQuote> FindFuturesQuote(const CommEvent& event, const StockRecord& stock, bool history,
+                                           CQXView* view)
+{
+    const Answer answer(event.data);
+    switch (answer.head.type) {
+    case RequestType::RealTime: {
+        if (history || !IsCurrentAnswer(answer) || !IsAnswerForMyStock(answer, stock.stockCode))
+            return std::nullopt;
+        // An empty count gives no entries.
+        const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(answer.bytes);
+        if (entries.empty() || GetRealTimeRecordSize(entries.front().code) != kFuturesRecordSize)
+            return std::nullopt;
+        return ShownQuote{entries.front().quote, entries.front().common, stock.prevClose};
+    }
+    case RequestType::CodeList:
+    case RequestType::Trend:
+    case RequestType::TickTrend:
+    case RequestType::HistoryTrend:
+    case RequestType::DayTrend: return FindShownQuote(event, stock, history, view);
+    default: return std::nullopt;
+    }
+}
+
+void CDrawRFuturesTable::OnData(const CommEvent& event, CQXView* view)
+{
+    const StockRecord* stock = GetStockInfo();
+    // The cells are filled only on a page with a chart host.
+    const auto shown = stock ? FindFuturesQuote(event, *stock, IsHistory(), view) : std::nullopt;
+    if (shown && GetMainHost(view))
+        ShowQuoteData(*stock, *shown);
+    if (stock && IsTableAnswer(event, *stock))
+        Repaint();
+}
 
 CDrawRFuturesInfo::CDrawRFuturesInfo()
 {
     SetName(kObjectName);
-    AddStyle(TableStyle::TopBorder);
     if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
-        AddStyle(TableStyle::BottomBorder);
+        AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
+}
+
+bool CDrawRFuturesInfo::InitTable(CQXView*, std::int32_t)
+{
     const auto yellow = [](const char* caption) {
         return TableItemDef{caption, ItemFlag::None, ColorId::CurrentVolume};
     };
@@ -52,21 +105,28 @@ CDrawRFuturesInfo::CDrawRFuturesInfo()
                          yellow(" 委差"),
                          yellow(" 卖量"),
                          {" 买量"},
-                         {" 内盘"}},
+                         RowLine(" 内盘")},
                 .rowsPerGroup = 10,
                 .groups = 2});
+    return GetRowsInUse() == 20;
+}
+
+std::int32_t CDrawRFuturesInfo::ReferencePrice(const StockRecord& stock, const FuturesQuoteRecord& quote)
+{
+    return IsFuturesOrForeign(stock.stockCode.marketType) ? quote.prevSettlement : stock.prevClose;
 }
 
 void CDrawRFuturesInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
     const auto quote = shown.quote.As<FuturesQuoteRecord>();
-    const PriceFormat prices(stock.stockCode, quote.prevSettlement);
-    const LotFormat lots(stock, quote);
+    const std::int32_t reference = ReferencePrice(stock, quote);
+    const PriceFormat prices(stock.stockCode, reference);
+    const LotFormat lots(GetLotSizeOfStock(stock.stockCode, LotOfWord(quote.lot)));
     const std::int64_t bids = quote.bid.volume;
     const std::int64_t asks = quote.ask.volume;
     const bool interestKnown = quote.openInterest != 0 && quote.prevOpenInterest != 0;
     SetValues(
-        {prices.Change(quote.latest),
+        {PriceFormat(stock.stockCode, quote.prevSettlement).Change(quote.latest),
          prices.Price(quote.latest),
          prices.Price(quote.low),
          prices.Price(quote.high),
@@ -90,26 +150,32 @@ void CDrawRFuturesInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote
 
 CDrawRFuturesPosition::CDrawRFuturesPosition()
 {
+    // Seven rows in each group whatever the height.
     SetName(kObjectName);
+}
+
+bool CDrawRFuturesPosition::InitTable(CQXView*)
+{
     SetupTable({.rows = {{"总量"},
                          {"持仓"},
                          {"现结", ItemFlag::KeepSign},
                          {"今开仓"},
                          {"多头开仓"},
                          {"空头开仓"},
-                         {"外盘"},
+                         RowLine("外盘"),
                          {" 现手"},
                          {" 增仓"},
                          {" 日增"},
                          {" 今平仓"},
                          {" 多头平仓"},
                          {" 空头平仓"},
-                         {" 内盘"}},
+                         RowLine(" 内盘")},
                 .rowsPerGroup = 7,
                 .groups = 2});
+    return GetRowsInUse() == 14;
 }
 
-void CDrawRFuturesPosition::SetStocks(const StockRecord& stock)
+void CDrawRFuturesPosition::SetStock(const StockRecord& stock)
 {
     m_lastInterest = 0;
     CDrawRQuoteTable::SetStocks(stock);
@@ -118,7 +184,8 @@ void CDrawRFuturesPosition::SetStocks(const StockRecord& stock)
 void CDrawRFuturesPosition::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
     const auto quote = shown.quote.As<FuturesQuoteRecord>();
-    const LotFormat lots(stock, quote);
+    const int lot = GetLotSize(stock.stockCode.marketType, LotOfWord(quote.lot));
+    const LotFormat lots(lot > 0 ? lot : 1);
     const std::int64_t interest = quote.openInterest;
     const std::int64_t last = std::exchange(m_lastInterest, quote.openInterest);
     SetValues({lots.Volume(quote.volume), lots.Lots(interest),

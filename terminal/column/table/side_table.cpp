@@ -325,6 +325,33 @@ bool CDrawRTable::OnKeyDown(const KeyEvent& event)
     return SetScrollOrigin(m_firstRow + (event.key == VirtualKey::Up ? -1 : 1));
 }
 
+bool CDrawRTable::ScrollByKey(VirtualKey key, int groups)
+{
+    const int rows = GetRowsInUse();
+    const int first = GetFirstVisibleRow();
+    const int perGroup = std::max(GetRowsPerGroup(), 1);
+    int row = first;
+    switch (key) {
+    case VirtualKey::Up: row = std::max(first - 1, 0); break;
+    case VirtualKey::Down: row = first + 1 < rows ? first + 1 : first; break;
+    case VirtualKey::Left:
+        if (groups < 2)
+            return false;
+        row = first - perGroup >= 0 ? first - perGroup : first;
+        break;
+    case VirtualKey::Right:
+        if (groups < 2)
+            return false;
+        row = first + perGroup < rows ? first + perGroup : (first + perGroup) % perGroup;
+        break;
+    default: return false;
+    }
+    if (rows == 0)
+        return false;
+    SetScrollOrigin(row);
+    return true;
+}
+
 bool CDrawRTable::OnMouseWheel(const WheelEvent& event)
 {
     SetScrollOrigin(m_firstRow - event.delta / WheelEvent::kNotch);

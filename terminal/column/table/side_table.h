@@ -59,6 +59,9 @@ public:
     int GetFirstVisibleRow() const { return m_firstRow; }
     /// Stops where the last row is at the bottom. True when the list moved.
     bool SetScrollOrigin(int row);
+    /// The arrows of a sheet: Up and Down move the first row in sight by one, Left and Right by a group's rows
+    /// when there are two groups or more (Right past the end goes round within a group). False for other keys.
+    bool ScrollByKey(VirtualKey key, int groups);
 
     void Draw(CQXDC& dc, CQXView* view) override;
     bool OnLButtonDown(const MouseEvent&, CQXView*) override { return false; }

@@ -49,15 +49,25 @@ void TechLayoutBlock::Write(ByteWriter& out) const
     out.Bytes(panelBytes.leftJustified(kPanelBytesSize, '\0', true)).I32(count).Bytes(area.PadTo(kListAreaSize).Take());
 }
 
+void TechLayoutBlock::SetName(const QString& text)
+{
+    name = CutToGbkLength(text, kNameSize);
+}
+
+QString TechLayoutItemName(const TechLayoutBlock::Item& item)
+{
+    return CutToGbkLength(item.name, kNameSize);
+}
+
 IndicatorSet TechLayoutBlock::BuildIndicatorLists() const
 {
     IndicatorSet set;
     for (const List& list : lists) {
         if (list.empty())
             continue;
-        IndicatorSetEntry& entry = set.emplace_back(IndicatorSetEntry{list.front().name, true});
+        IndicatorSetEntry& entry = set.emplace_back(IndicatorSetEntry{TechLayoutItemName(list.front()), true});
         for (std::size_t i = 1; i < list.size(); ++i)
-            entry.indicators << list[i].name;
+            entry.indicators << TechLayoutItemName(list[i]);
     }
     return set;
 }

@@ -34,12 +34,22 @@ struct TechLayoutBlock {
     QByteArray panelBytes = {}; ///< 128 bytes that are the panel's own
     std::vector<List> lists = {};
 
+    void ClearLists() { lists.clear(); }
+    /// The lists, for the caller to fill; their number is what is stored as the count.
+    std::vector<List>& GetLists() { return lists; }
+    /// Keeps as many characters of the text as the 32 stored bytes hold.
+    void SetName(const QString& text);
+    const QString& GetName() const { return name; }
+
     /// Takes the lists up to the first that is empty or runs past the list area.
     static TechLayoutBlock Read(ByteReader& in);
     /// Writes the lists that are not empty, as far as they fit.
     void Write(ByteWriter& out) const;
     IndicatorSet BuildIndicatorLists() const;
 };
+
+/// The indicator name of a list item, as far as its 32 stored bytes go.
+QString TechLayoutItemName(const TechLayoutBlock::Item& item);
 
 /// Views that hold the same key at the same position follow each other's stock; 0 is no key.
 using LinkKeys = std::array<std::uint16_t, 12>;

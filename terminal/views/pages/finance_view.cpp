@@ -283,7 +283,7 @@ void CQXGraphicFinanceView::mouseMoveEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     for (const auto& figure : m_figures) {
         QString text;
-        if (figure->GetBarTip(text, point)) {
+        if (figure->GetTipText(text, point)) {
             ShowTip({.title = "财务图示提示", .text = text});
             return;
         }
@@ -297,7 +297,7 @@ void CQXGraphicFinanceView::mouseReleaseEvent(QMouseEvent* event)
     // With the help pointer on, a click tells what lies under it.
     if (event->button() == Qt::LeftButton && HasOption(Option::HelpMode) && !m_figures.empty()) {
         QString text;
-        m_figures.front()->GetBarTip(text, event->position().toPoint());
+        m_figures.front()->GetTipText(text, event->position().toPoint());
         ShowTip({});
         ShowDataTipAt(QCursor::pos(), {}, text, TipFlag::AtOnce, this);
         GetPublicData()->ClearOption(Option::HelpMode);
