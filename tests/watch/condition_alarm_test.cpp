@@ -380,6 +380,13 @@ TEST_F(ConditionWindow, StocksOfOneCodeShareTheirBarsAndAnEmptyFileLoads)
     Settle();
     // An empty file holds no bars but stops nothing; both "600000" stocks use one entry.
     EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 2);
+    // Each loaded file is logged, and each entry again when the map is freed at the end.
+    GetConditionAlarmThread().Quit();
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_EQ(log.count("Corvel"), log.count("ConHQAlarmSys"));
+    EXPECT_EQ(log.count("日线地址: "), 3 + 2);
+    EXPECT_EQ(log.count("map中key: "), 2);
+    EXPECT_TRUE(log.contains("map中key: 600000  日线地址: "));
 }
 
 TEST_F(ConditionWindow, HitsOfAWindowThatIsGoneAreDropped)

@@ -102,9 +102,11 @@ FormulaSignal EvaluateFormulaSignal(const std::shared_ptr<const CompiledFormula>
         const int count = int(bars.size());
         std::vector<FormulaLine> signalLines;
         for (int index = 0; index < int(formula->outputs.size()) && signalLines.size() <= kBuyLine; ++index) {
-            if (!IsDrawnOutput(evaluator, formula->outputs[index], index))
-                continue;
             FormulaLine line{.ownerIndex = index};
+            if (IsDrawnOutput(evaluator, formula->outputs[index], index))
+                line.SetStyle(FormulaLine::Drawn);
+            if (!line.TestStyle(FormulaLine::Drawn))
+                continue;
             line.Resize(count);
             evaluator.CalcToLine(index, line, 0, count);
             if (!line.IsEmpty())
@@ -193,7 +195,7 @@ void ConditionAlarmThread::Quit()
 {
     m_worker.Stop();
     m_pending.Clear();
-    m_bars.clear();
+    ClearKLineMap();
     m_codes.clear();
     m_reload = true;
 }
