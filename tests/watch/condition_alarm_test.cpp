@@ -199,11 +199,12 @@ TEST(ConditionBar, DateByPeriodTextAndClampedAmount)
     EXPECT_EQ(ConditionPeriodCode(""), 16);
     EXPECT_EQ(ConditionPeriodCode("1分钟线"), 192);
 
-    // Prices, amount and the value at offset 140 above 0, and some volume.
-    for (const Quote& unusable : {Quote{.value = 0}, Quote{.value = -1}, Quote{.totalVolume = 0}, Quote{.open = 0},
-                                  Quote{.low = 0}, Quote{.amount = 0.5f}})
+    // Prices and amount above 0 and some volume; the value field is 0 for a share and only a negative one keeps the
+    // bar out.
+    for (const Quote& unusable :
+         {Quote{.value = -1}, Quote{.totalVolume = 0}, Quote{.open = 0}, Quote{.low = 0}, Quote{.amount = 0.5f}})
         EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(unusable.Bytes(), "日线", now)));
-    EXPECT_TRUE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 1}.Bytes(), "日线", now)));
+    EXPECT_TRUE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 0}.Bytes(), "日线", now)));
     EXPECT_FALSE(BuildConditionBar(Quote{}.Bytes().left(100), "日线", now));
 }
 
@@ -331,8 +332,9 @@ TEST_F(ConditionWindow, FormulaSignalOfAShareIsListedAndLoadingStopsAtAStockWith
     Settle();
     EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 1);
 
-    // A 10-yuan share rising to 10.5: a buy point, listed although it is far from any break price.
-    SendToAnswerWindows(kav::Answer(Answer({Quote{.high = 10'500, .last = 10'500}})));
+    // A 10-yuan share rising to 10.5, its value field 0 as every share's is: a buy point, listed although it is far
+    // from any break price.
+    SendToAnswerWindows(kav::Answer(Answer({Quote{.high = 10'500, .last = 10'500, .value = 0}})));
     Settle();
     ASSERT_EQ(list->Condition().Hits().size(), 1u);
     EXPECT_EQ(list->Condition().Hits()[0].text, "买点预警");
