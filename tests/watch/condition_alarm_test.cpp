@@ -181,27 +181,31 @@ TEST_F(ConditionAlarm, CollectsStocksOnlyWhileRunning)
     EXPECT_EQ(stocks, std::vector<StockCode>{SampleMarkets::kPufa});
 }
 
-TEST(ConditionBar, DateByPeriodAndClampedAmount)
+TEST(ConditionBar, DateByPeriodTextAndClampedAmount)
 {
     const QDateTime now(QDate(2026, 12, 29), QTime(10, 31));
     const Quote quote{.amount = 5e9f};
-    const std::optional<KLineRecord> day = BuildConditionBar(quote.Bytes(), 16, now);
+    const std::optional<KLineRecord> day = BuildConditionBar(quote.Bytes(), "日线", now);
     ASSERT_TRUE(day);
     EXPECT_EQ(day->date, 20261229u);
     EXPECT_EQ(day->amount, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(day->close, 10'000);
     EXPECT_EQ(day->extra, 5);
     EXPECT_TRUE(IsConditionBarUsable(*day));
-    // A minute date of these years does not fit into 32 signed bits.
-    EXPECT_EQ(BuildConditionBar(quote.Bytes(), 48, now)->date, 3612291031u);
+    // A minute date of these years does not fit into 32 signed bits. Any period text but "日线" dates by the minute,
+    // though it reads the day file.
+    for (const char* period : {"5分钟线", "1分钟线", ""})
+        EXPECT_EQ(BuildConditionBar(quote.Bytes(), period, now)->date, 3612291031u) << period;
     EXPECT_EQ(ConditionPeriodCode(""), 16);
     EXPECT_EQ(ConditionPeriodCode("1分钟线"), 192);
 
-    // The value field is 0 for a share and only a negative one keeps the bar out.
-    EXPECT_TRUE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 0}.Bytes(), 16, now)));
-    EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = -1}.Bytes(), 16, now)));
-    EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(Quote{.totalVolume = 0}.Bytes(), 16, now)));
-    EXPECT_FALSE(BuildConditionBar(Quote{}.Bytes().left(100), 16, now));
+    // Prices and amount above 0 and some volume; the value field is 0 for a share and only a negative one keeps the
+    // bar out.
+    for (const Quote& unusable :
+         {Quote{.value = -1}, Quote{.totalVolume = 0}, Quote{.open = 0}, Quote{.low = 0}, Quote{.amount = 0.5f}})
+        EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(unusable.Bytes(), "日线", now)));
+    EXPECT_TRUE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 0}.Bytes(), "日线", now)));
+    EXPECT_FALSE(BuildConditionBar(Quote{}.Bytes().left(100), "日线", now));
 }
 
 /// "XQ-信号参照" of the tests: MARK(X) carries something at the bars where X holds.
@@ -357,6 +361,34 @@ TEST_F(ConditionWindow, FormulaSignalOfAShareIsListedAndLoadingStopsAtAStockWith
     EXPECT_EQ(list->List()->topLevelItem(0)->text(5), "买点预警");
     delete list;
     EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(ConditionWindow, StocksOfOneCodeShareTheirBarsAndAnEmptyFileLoads)
+{
+    const StockCode shenzhenPufa{0x1201, "600000"};
+    WriteDayFile(SampleMarkets::kMoutai, {});
+    WriteDayFile(SampleMarkets::kPufa, {9'800});
+    WriteDayFile(shenzhenPufa, {9'900});
+    {
+        CConHQAlarmSys file;
+        file.SetPeriodText("日线");
+        file.AddItem(Item(SampleMarkets::kMoutai, 1000, 0));
+        file.AddItem(Item(SampleMarkets::kPufa, 1000, 0));
+        file.AddItem(Item(shenzhenPufa, 1000, 0));
+        ASSERT_TRUE(file.Save(CConHQAlarmSys::DefaultPath()));
+    }
+    GetConditionAlarmThread().PostReset();
+    GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
+    Settle();
+    // An empty file holds no bars but stops nothing; both "600000" stocks use one entry.
+    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 2);
+    // Each loaded file is logged, and each entry again when the map is freed at the end.
+    GetConditionAlarmThread().Quit();
+    const QString log = home.ReadText("Setting/runlog.dat");
+    EXPECT_EQ(log.count("Corvel"), log.count("ConHQAlarmSys"));
+    EXPECT_EQ(log.count("日线地址: "), 3 + 2);
+    EXPECT_EQ(log.count("map中key: "), 2);
+    EXPECT_TRUE(log.contains("map中key: 600000  日线地址: "));
 }
 
 TEST_F(ConditionWindow, HitsOfAWindowThatIsGoneAreDropped)

@@ -58,7 +58,7 @@ AlarmHit MakeFormulaHit(QByteArrayView record, FormulaSignal signal)
 
 } // namespace
 
-std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCode, const QDateTime& now)
+std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, const QString& periodText, const QDateTime& now)
 {
     if (record.size() < quote_offset::kValue + 4)
         return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCo
     KLineRecord bar;
     const QDate day = now.date();
     const int yyyymmdd = day.year() * 10000 + day.month() * 100 + day.day();
-    bar.date = periodCode == int(DataFileKind::Day)
+    bar.date = periodText == kConditionPeriodDay
                    ? std::uint32_t(yyyymmdd)
                    : MakeMinuteKey(yyyymmdd, now.time().hour() * 100 + now.time().minute());
     bar.open = in.At(quote_offset::kOpen).I32();
@@ -104,9 +104,11 @@ FormulaSignal EvaluateFormulaSignal(const std::shared_ptr<const CompiledFormula>
         const int count = int(bars.size());
         std::vector<FormulaLine> signalLines;
         for (int index = 0; index < int(formula->outputs.size()) && signalLines.size() <= kBuyLine; ++index) {
-            if (!IsDrawnOutput(evaluator, formula->outputs[index], index))
-                continue;
             FormulaLine line{.ownerIndex = index};
+            if (IsDrawnOutput(evaluator, formula->outputs[index], index))
+                line.SetStyle(FormulaLine::Drawn);
+            if (!line.TestStyle(FormulaLine::Drawn))
+                continue;
             line.Resize(count);
             evaluator.CalcToLine(index, line, 0, count);
             if (!line.IsEmpty())
@@ -195,7 +197,7 @@ void ConditionAlarmThread::Quit()
 {
     m_worker.Stop();
     m_pending.Clear();
-    m_bars.clear();
+    ClearKLineMap();
     m_codes.clear();
     m_reload = true;
 }
@@ -226,14 +228,14 @@ bool ConditionAlarmThread::LoadKLineFile(const StockCode& code, int periodCode)
 {
     const QString path = BuildDataFilePath(code, DataFileKind(periodCode));
     std::optional<std::vector<KLineRecord>> bars = path.isEmpty() ? std::nullopt : ReadKLineFile(path);
-    if (!bars || bars->empty())
+    if (!bars)
         return false;
     // The newest bars, and room for the one of the record.
     if (bars->size() >= std::size_t(kConditionBarCapacity))
         bars->erase(bars->begin(), bars->end() - (kConditionBarCapacity - 1));
     LogCondition(
         QString("日线地址: %1   数组地址: %2").arg(quintptr(bars->data()), 0, 16).arg(quintptr(&m_bars), 0, 16));
-    m_bars[code] = std::move(*bars);
+    m_bars[code.GetCode().left(StockCode::kCodeLength)] = std::move(*bars);
     return true;
 }
 
@@ -241,7 +243,7 @@ void ConditionAlarmThread::ClearKLineMap()
 {
     for (const auto& [code, bars] : m_bars) {
         LogCondition(QString("map中key: %1  日线地址: %2   数组地址: %3")
-                         .arg(code.GetTrimmedCode())
+                         .arg(code)
                          .arg(quintptr(bars.data()), 0, 16)
                          .arg(quintptr(&m_bars), 0, 16));
     }
@@ -261,13 +263,12 @@ FormulaSignal ConditionAlarmThread::EvaluateCondition(const QByteArray& record, 
 {
     if (record.size() < kHeadSize || m_bars.empty())
         return FormulaSignal::None;
-    const std::optional<KLineRecord> bar =
-        BuildConditionBar(record, ConditionPeriodCode(m_period), QDateTime::currentDateTime());
+    const std::optional<KLineRecord> bar = BuildConditionBar(record, m_period, QDateTime::currentDateTime());
     if (!bar || !IsConditionBarUsable(*bar))
         return FormulaSignal::None;
     ByteReader in(record);
     const StockCode code = StockCode::Read(in);
-    const auto found = m_bars.find(code);
+    const auto found = m_bars.find(code.GetCode().left(StockCode::kCodeLength));
     if (found == m_bars.end())
         return FormulaSignal::None;
     std::vector<KLineRecord> bars;

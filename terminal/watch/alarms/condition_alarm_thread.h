@@ -32,9 +32,9 @@ enum class FormulaSignal { None = 0, Sell = 1, Buy = 2 };
 /// Room for the stored bars and the one made from the record.
 inline constexpr int kConditionBarCapacity = 8000;
 
-/// The bar that a real-time record adds to the stored ones, dated by `now` in the form of the period: yyyymmdd for
-/// days, a minute key otherwise. Amounts beyond the field are clamped. Nothing when a field is missing.
-std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, int periodCode, const QDateTime& now);
+/// The bar that a real-time record adds to the stored ones, dated by `now`: yyyymmdd for the period "日线", a minute
+/// key for any other period text. Amounts beyond the field are clamped. Nothing when a field is missing.
+std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, const QString& periodText, const QDateTime& now);
 /// Whether the bar may be tested: prices and amount above 0, the value not below 0, and some volume.
 bool IsConditionBarUsable(const KLineRecord& bar);
 
@@ -92,7 +92,8 @@ public:
     /// Until every posted message has been handled; for tests.
     void WaitUntilIdle() { m_worker.WaitUntilIdle(); }
 
-    /// How many stocks have stored bars in memory; worker state, read only while the worker is idle.
+    /// How many codes have stored bars in memory (stocks of one 6-character code share them); worker state, read only
+    /// while the worker is idle.
     int LoadedStockCount() const { return int(m_bars.size()); }
 
 private:
@@ -108,7 +109,8 @@ private:
     void Reset();
 
     // Touched by the worker's jobs only.
-    std::map<StockCode, std::vector<KLineRecord>> m_bars;
+    // Keyed by the 6-character code: the last loaded file of a code serves every market that lists it.
+    std::map<QString, std::vector<KLineRecord>> m_bars;
     std::vector<StockCode> m_codes;
     QString m_period;
     std::shared_ptr<const CompiledFormula> m_formula;
