@@ -1,3 +1,4 @@
+#include "drawbase/view/main_host.h"
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
@@ -218,6 +219,23 @@ TEST_F(Radar, RunStateGatesTheStockList)
     EXPECT_EQ(radar.CollectStocks(stocks), 1);
     EXPECT_EQ(stocks, std::vector<StockCode>{SampleMarkets::kPufa});
     SetMarketRadarState(-1);
+}
+
+TEST(RadarState, TakesTheValueAsWritten)
+{
+    for (const int value : {1, 0, 7, -1}) {
+        SetMarketRadarState(value);
+        EXPECT_EQ(GetMarketRadarState(), value);
+    }
+}
+
+TEST_F(Radar, PricesAreInThousandthsWithoutAChartHost)
+{
+    ASSERT_EQ(GetMainHost(), nullptr);
+    for (const StockCode& code : {SampleMarkets::kPufa, SampleMarkets::kHongKong, SampleMarkets::kForex}) {
+        EXPECT_EQ(PriceDecimals(code), 3) << code.GetCode().toStdString();
+        EXPECT_EQ(PriceScale(code), 1000.0);
+    }
 }
 
 TEST_F(Radar, FileKeepsSettingsAndDropsStocksNoLongerInTheCodeTable)
