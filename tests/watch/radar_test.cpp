@@ -273,6 +273,18 @@ TEST_F(Radar, FileKeepsSettingsAndDropsStocksNoLongerInTheCodeTable)
     SetRadarPopUp(false);
 }
 
+TEST_F(Radar, ANewEngineReadsTheUsersFile)
+{
+    radar.SetThreshold(RadarThreshold::OrderRatio, 42.0);
+    radar.SetTestSwitches(0x010);
+    ASSERT_TRUE(radar.Save(CHQAlarmData::DefaultPath()));
+    const CHQAlarmData engine;
+    EXPECT_DOUBLE_EQ(engine.Threshold(RadarThreshold::OrderRatio), 42.0);
+    EXPECT_EQ(engine.TestSwitches(), 0x010u);
+    ASSERT_EQ(engine.Stocks().size(), 1u);
+    SetRadarPopUp(false);
+}
+
 TEST_F(Radar, ATruncatedFileKeepsTheValuesReadBeforeTheCut)
 {
     const QString path = CHQAlarmData::DefaultPath();

@@ -146,6 +146,11 @@ QString ReadAlarmString(ArchiveReader& in)
     return in.String();
 }
 
+CHQAlarmData::CHQAlarmData()
+{
+    Load(DefaultPath());
+}
+
 QString CHQAlarmData::DefaultPath()
 {
     return GetOwnUserDir() + kFileName;
