@@ -152,6 +152,10 @@ TEST_F(Radar, TestsByTable)
          kRadarVolumeRatio | kRadarRise,
          {.last = 10'600, .totalVolume = 1'000'000},
          "量比预警|涨幅预警"},
+        {"all but suspension: volume ratio then rise",
+         0x7FB,
+         {.high = 10'600, .last = 10'600, .totalVolume = 1'000'000},
+         "量比预警|涨幅预警"},
         {"big trade", kRadarBigTradeLimit, {.tradeVolume = 60'000}, "大笔限值预警"},
         {"order ratio and difference",
          kRadarOrderRatio | kRadarOrderDifference,
@@ -275,6 +279,8 @@ TEST_F(Radar, FileKeepsSettingsAndDropsStocksNoLongerInTheCodeTable)
 
 TEST_F(Radar, ANewEngineReadsTheUsersFile)
 {
+    // With no logged-in user the file lies in the user folder itself.
+    EXPECT_EQ(CHQAlarmData::DefaultPath(), GetUserDir() + "HqAlarm.Dat");
     radar.SetThreshold(RadarThreshold::OrderRatio, 42.0);
     radar.SetTestSwitches(0x010);
     ASSERT_TRUE(radar.Save(CHQAlarmData::DefaultPath()));
