@@ -183,8 +183,10 @@ TEST_F(Radar, NoReferencePriceMakesAnyPriceARise)
     engine.SetTestSwitches(kRadarRise | kRadarFall | kRadarVolumeRatio | kRadarBigTradeMove);
     engine.AddStock(*GetStockRecord(SampleMarkets::kVanke));
     AlarmHit hit;
-    // The change is endless, so the rise fires; without a volume base neither volume test does.
-    ASSERT_TRUE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 9'000}.Bytes(), hit));
+    // The change is endless, so the rise fires; without a volume base neither volume test does, though the trade's
+    // amount (600 lots at 9.00) is above the big-trade limit.
+    ASSERT_TRUE(
+        engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .tradeVolume = 60'000, .last = 9'000}.Bytes(), hit));
     EXPECT_EQ(hit.text, "涨幅预警");
     EXPECT_FALSE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 0}.Bytes(), hit));
 }
