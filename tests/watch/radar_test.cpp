@@ -1,3 +1,4 @@
+#include "drawbase/view/main_host.h"
 #include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
@@ -151,6 +152,10 @@ TEST_F(Radar, TestsByTable)
          kRadarVolumeRatio | kRadarRise,
          {.last = 10'600, .totalVolume = 1'000'000},
          "量比预警|涨幅预警"},
+        {"all but suspension: volume ratio then rise",
+         0x7FB,
+         {.high = 10'600, .last = 10'600, .totalVolume = 1'000'000},
+         "量比预警|涨幅预警"},
         {"big trade", kRadarBigTradeLimit, {.tradeVolume = 60'000}, "大笔限值预警"},
         {"order ratio and difference",
          kRadarOrderRatio | kRadarOrderDifference,
@@ -178,8 +183,10 @@ TEST_F(Radar, NoReferencePriceMakesAnyPriceARise)
     engine.SetTestSwitches(kRadarRise | kRadarFall | kRadarVolumeRatio | kRadarBigTradeMove);
     engine.AddStock(*GetStockRecord(SampleMarkets::kVanke));
     AlarmHit hit;
-    // The change is endless, so the rise fires; without a volume base neither volume test does.
-    ASSERT_TRUE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 9'000}.Bytes(), hit));
+    // The change is endless, so the rise fires; without a volume base neither volume test does, though the trade's
+    // amount (600 lots at 9.00) is above the big-trade limit.
+    ASSERT_TRUE(
+        engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .tradeVolume = 60'000, .last = 9'000}.Bytes(), hit));
     EXPECT_EQ(hit.text, "涨幅预警");
     EXPECT_FALSE(engine.TestRecord(Quote{.code = SampleMarkets::kVanke, .last = 0}.Bytes(), hit));
 }
@@ -220,6 +227,23 @@ TEST_F(Radar, RunStateGatesTheStockList)
     SetMarketRadarState(-1);
 }
 
+TEST(RadarState, TakesTheValueAsWritten)
+{
+    for (const int value : {1, 0, 7, -1}) {
+        SetMarketRadarState(value);
+        EXPECT_EQ(GetMarketRadarState(), value);
+    }
+}
+
+TEST_F(Radar, PricesAreInThousandthsWithoutAChartHost)
+{
+    ASSERT_EQ(GetMainHost(), nullptr);
+    for (const StockCode& code : {SampleMarkets::kPufa, SampleMarkets::kHongKong, SampleMarkets::kForex}) {
+        EXPECT_EQ(PriceDecimals(code), 3) << code.GetCode().toStdString();
+        EXPECT_EQ(PriceScale(code), 1000.0);
+    }
+}
+
 TEST_F(Radar, FileKeepsSettingsAndDropsStocksNoLongerInTheCodeTable)
 {
     const QString path = CHQAlarmData::DefaultPath();
@@ -252,6 +276,20 @@ TEST_F(Radar, FileKeepsSettingsAndDropsStocksNoLongerInTheCodeTable)
     ASSERT_TRUE(early.Load(path));
     ASSERT_EQ(early.Stocks().size(), 2u);
     EXPECT_EQ(early.Stocks()[1].stockCode, unknown.stockCode);
+    SetRadarPopUp(false);
+}
+
+TEST_F(Radar, ANewEngineReadsTheUsersFile)
+{
+    // With no logged-in user the file lies in the user folder itself.
+    EXPECT_EQ(CHQAlarmData::DefaultPath(), GetUserDir() + "HqAlarm.Dat");
+    radar.SetThreshold(RadarThreshold::OrderRatio, 42.0);
+    radar.SetTestSwitches(0x010);
+    ASSERT_TRUE(radar.Save(CHQAlarmData::DefaultPath()));
+    const CHQAlarmData engine;
+    EXPECT_DOUBLE_EQ(engine.Threshold(RadarThreshold::OrderRatio), 42.0);
+    EXPECT_EQ(engine.TestSwitches(), 0x010u);
+    ASSERT_EQ(engine.Stocks().size(), 1u);
     SetRadarPopUp(false);
 }
 

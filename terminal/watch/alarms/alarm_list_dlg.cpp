@@ -66,7 +66,6 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
     setWindowTitle("预警列表");
     setModal(false);
     SetAnimated(false);
-    m_radar.Load(CHQAlarmData::DefaultPath());
     m_condition.Load(CConHQAlarmSys::DefaultPath());
     // The formula condition runs on the worker; its hits come back here while this window exists.
     m_condition.SetRecordQueue([this](QByteArray record) {

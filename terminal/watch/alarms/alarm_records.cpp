@@ -1,5 +1,6 @@
 #include "watch/alarms/alarm_records.h"
 
+#include "drawbase/view/main_host.h"
 #include "foundation/codes/market_info.h"
 #include "platform/bytes.h"
 
@@ -62,6 +63,9 @@ void AlarmHitList::Clear()
 
 int PriceDecimals(const StockCode& code)
 {
+    // Without a chart host the prices are taken in thousandths.
+    if (!GetMainHost())
+        return 3;
     int decimals = 0;
     for (int unit = GetPriceUnit(code) / 10; unit > 0; unit /= 10)
         ++decimals;

@@ -109,7 +109,10 @@ int GetMarketRadarState()
 
 void SetMarketRadarState(int value)
 {
-    g_radarState.store(value == 1 ? 1 : -1);
+    // Re-written until it reads back what was written; the word is atomic, so the first write holds and no pause is
+    // needed.
+    for (int round = 0; round < 100 && g_radarState.load() != value; ++round)
+        g_radarState.store(value);
 }
 
 bool GetRadarPopUp()
@@ -141,6 +144,11 @@ QString ReadAlarmString(ArchiveReader& in)
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.data()), length);
     }
     return in.String();
+}
+
+CHQAlarmData::CHQAlarmData()
+{
+    Load(DefaultPath());
 }
 
 QString CHQAlarmData::DefaultPath()

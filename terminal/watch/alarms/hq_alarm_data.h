@@ -58,8 +58,8 @@ void SetRadarPopUp(bool popUp);
 
 class CHQAlarmData {
 public:
-    /// With the defaults; `Load` reads the file.
-    CHQAlarmData() = default;
+    /// With the defaults, then what "HqAlarm.Dat" in the user's own folder holds.
+    CHQAlarmData();
 
     /// "HqAlarm.Dat" in the logged-in user's own folder.
     static QString DefaultPath();
