@@ -879,6 +879,36 @@ TEST_F(Terminal, TheChangeRankingsAreTheQuickPagesSixtyToSixtyNine)
     }
 }
 
+// The frame answers pages, addresses and page parameters itself, leaves data tips and broker seats to the
+// default work, and turns the quick number of the drawing tools into that command.
+TEST_F(Terminal, TheFrameDecidesWhichDraggedRequestsItAnswersItself)
+{
+    const struct {
+        DragKind kind;
+        QString text;
+        int decision;
+    } cases[] = {
+        {DragKind::UserPage, "看盘", 1},     {DragKind::Address, "x", 1},         {DragKind::Page, "", 1},
+        {DragKind::DataTip, "x", 0},         {DragKind::BrokerSeat, "1102", 0},   {DragKind::Formula, "MA", 1},
+        {DragKind::FormulaReplace, "MA", 1}, {DragKind::FormulaOverlay, "MA", 1}, {DragKind::Stock, "09", 29797},
+    };
+    for (const auto& row : cases) {
+        const DragDataInfo data = DragDataInfo::ForText(row.text);
+        EXPECT_EQ(Page().CanFrameHandleDragData(row.kind, &data), row.decision) << int(row.kind);
+    }
+    EXPECT_EQ(Page().CanFrameHandleDragData(DragKind::Stock, nullptr), 1);
+}
+
+// The frame's update operations of its two ranges answer as the frame does.
+TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
+{
+    Enter("600000");
+    CommandState figures{.id = Command::FinanceFigures};
+    CommandState lines{.id = 30081};
+    EXPECT_EQ(Page().OnUpdateCommandRange30648(figures), Page().UpdateCommand(figures));
+    EXPECT_EQ(Page().OnUpdateCommandRange(lines), Page().UpdateCommand(lines));
+}
+
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
 {
     const StockRecord* hongKong = nullptr;
