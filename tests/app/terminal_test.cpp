@@ -909,6 +909,54 @@ TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
     EXPECT_EQ(Page().OnUpdateCommandRange(lines), Page().UpdateCommand(lines));
 }
 
+TEST_F(Terminal, TheLineToolsAreEnabledOnAChartAndDisabledOnAReport)
+{
+    Enter("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
+        EXPECT_TRUE(StateOf(tool).enabled) << tool;
+    ASSERT_TRUE(Window().OpenPage("报价"));
+    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
+        EXPECT_FALSE(StateOf(tool).enabled) << tool;
+}
+
+TEST_F(Terminal, TheFullScreenItemFollowsTheFlagWithNoPageOpen)
+{
+    while (CQXChildFrame* frame = Window().Pages().GetActiveChildFrame())
+        Window().ClosePage(*frame);
+    CommandState state{.id = Command::FullScreen};
+    ASSERT_TRUE(QueryCommand(&Window(), state));
+    EXPECT_EQ(state.text, HasOption(Option::FullScreen) ? "关闭全屏显示\tALT+ENTER" : "全屏显示\tALT+ENTER");
+    Window().RouteCommand(Command::FullScreen);
+    CommandState after{.id = Command::FullScreen};
+    ASSERT_TRUE(QueryCommand(&Window(), after));
+    EXPECT_NE(after.text, state.text);
+}
+
+TEST(QuickPages, NumbersOutsideTheTableFillNothingAndTheLongFormsCarryTheirTail)
+{
+    for (const int number : {8, 88, 70, 77, 79, 8700, 8750, 8899})
+        EXPECT_FALSE(FillQuickPageParam(number)) << number;
+    const struct {
+        int number;
+        int kind;
+        quint32 flags;
+        quint16 market;
+    } cases[] = {{8150, 272, (50u << 24) + 330, 0x1101},
+                 {8000, 272, 330, 0x1141},
+                 {8999, 272, (99u << 24) + 330, 0x1206},
+                 {1, 130, 0x8100, 0x1101},
+                 {603, 272, 320, 0x120B},
+                 {803, 272, 330, 0x120B}};
+    for (const auto& row : cases) {
+        const std::optional<PageParam> page = FillQuickPageParam(row.number);
+        ASSERT_TRUE(page) << row.number;
+        EXPECT_EQ(int(page->kind), row.kind) << row.number;
+        EXPECT_EQ(page->flags, row.flags) << row.number;
+        EXPECT_EQ(page->stock.marketType, row.market) << row.number;
+    }
+}
+
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
 {
     const StockRecord* hongKong = nullptr;

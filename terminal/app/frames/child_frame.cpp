@@ -454,7 +454,7 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
         OpenStockInMatchingPage(*this, kind, data))
         return 0;
     switch (const int decision = CanFrameHandleDragData(kind, &data)) {
-    case Command::DrawingToolBar: ExecuteCommand(Command::DrawingToolBar); return 1;
+    case Command::DrawingToolBar: SendCommand(this, Command::DrawingToolBar); return 1;
     case 0: return ExecuteDragData(kind, data);
     default: static_cast<void>(decision); break;
     }
