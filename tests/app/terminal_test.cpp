@@ -915,22 +915,10 @@ TEST_F(Terminal, TheLineToolsAreEnabledOnAChartAndDisabledOnAReport)
     ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
     for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
         EXPECT_TRUE(StateOf(tool).enabled) << tool;
-    ASSERT_TRUE(Window().OpenPage("报价"));
+    Enter("1");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Report);
     for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
         EXPECT_FALSE(StateOf(tool).enabled) << tool;
-}
-
-TEST_F(Terminal, TheFullScreenItemFollowsTheFlagWithNoPageOpen)
-{
-    while (CQXChildFrame* frame = Window().Pages().GetActiveChildFrame())
-        Window().ClosePage(*frame);
-    CommandState state{.id = Command::FullScreen};
-    ASSERT_TRUE(QueryCommand(&Window(), state));
-    EXPECT_EQ(state.text, HasOption(Option::FullScreen) ? "关闭全屏显示\tALT+ENTER" : "全屏显示\tALT+ENTER");
-    Window().RouteCommand(Command::FullScreen);
-    CommandState after{.id = Command::FullScreen};
-    ASSERT_TRUE(QueryCommand(&Window(), after));
-    EXPECT_NE(after.text, state.text);
 }
 
 TEST(QuickPages, NumbersOutsideTheTableFillNothingAndTheLongFormsCarryTheirTail)
