@@ -879,6 +879,72 @@ TEST_F(Terminal, TheChangeRankingsAreTheQuickPagesSixtyToSixtyNine)
     }
 }
 
+// The frame answers pages, addresses and page parameters itself, leaves data tips and broker seats to the
+// default work, and turns the quick number of the drawing tools into that command.
+TEST_F(Terminal, TheFrameDecidesWhichDraggedRequestsItAnswersItself)
+{
+    const struct {
+        DragKind kind;
+        QString text;
+        int decision;
+    } cases[] = {
+        {DragKind::UserPage, "看盘", 1},     {DragKind::Address, "x", 1},         {DragKind::Page, "", 1},
+        {DragKind::DataTip, "x", 0},         {DragKind::BrokerSeat, "1102", 0},   {DragKind::Formula, "MA", 1},
+        {DragKind::FormulaReplace, "MA", 1}, {DragKind::FormulaOverlay, "MA", 1}, {DragKind::Stock, "09", 29797},
+    };
+    for (const auto& row : cases) {
+        const DragDataInfo data = DragDataInfo::ForText(row.text);
+        EXPECT_EQ(Page().CanFrameHandleDragData(row.kind, &data), row.decision) << int(row.kind);
+    }
+    EXPECT_EQ(Page().CanFrameHandleDragData(DragKind::Stock, nullptr), 1);
+}
+
+// The frame's update operations of its two ranges answer as the frame does.
+TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
+{
+    Enter("600000");
+    CommandState figures{.id = Command::FinanceFigures};
+    CommandState lines{.id = 30081};
+    EXPECT_EQ(Page().OnUpdateCommandRange30648(figures), Page().UpdateCommand(figures));
+    EXPECT_EQ(Page().OnUpdateCommandRange(lines), Page().UpdateCommand(lines));
+}
+
+TEST_F(Terminal, TheLineToolsAreEnabledOnAChartAndDisabledOnAReport)
+{
+    Enter("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
+        EXPECT_TRUE(StateOf(tool).enabled) << tool;
+    Enter("1");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Report);
+    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
+        EXPECT_FALSE(StateOf(tool).enabled) << tool;
+}
+
+TEST(QuickPages, NumbersOutsideTheTableFillNothingAndTheLongFormsCarryTheirTail)
+{
+    for (const int number : {8, 88, 70, 77, 79, 8700, 8750, 8899})
+        EXPECT_FALSE(FillQuickPageParam(number)) << number;
+    const struct {
+        int number;
+        int kind;
+        quint32 flags;
+        quint16 market;
+    } cases[] = {{8150, 272, (50u << 24) + 330, 0x1101},
+                 {8000, 272, 330, 0x1141},
+                 {8999, 272, (99u << 24) + 330, 0x1206},
+                 {1, 130, 0x8100, 0x1101},
+                 {603, 272, 320, 0x120B},
+                 {803, 272, 330, 0x120B}};
+    for (const auto& row : cases) {
+        const std::optional<PageParam> page = FillQuickPageParam(row.number);
+        ASSERT_TRUE(page) << row.number;
+        EXPECT_EQ(int(page->kind), row.kind) << row.number;
+        EXPECT_EQ(page->flags, row.flags) << row.number;
+        EXPECT_EQ(page->stock.marketType, row.market) << row.number;
+    }
+}
+
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
 {
     const StockRecord* hongKong = nullptr;

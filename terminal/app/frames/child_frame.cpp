@@ -400,9 +400,50 @@ int CQXChildFrame::GetPageTitle(CPageEntry& entry) const
 
 bool CQXChildFrame::UpdateCommand(CommandState& state)
 {
+    if (state.id >= Command::FirstChildFrameCommand && state.id <= Command::LastChildFrameCommand)
+        return OnUpdateCommandRange(state);
     if (state.id >= Command::FirstBlockCommand && state.id <= Command::LastBlockCommand)
         return OnUpdateBlockCommand(state);
+    if (state.id >= Command::FinanceFigures && state.id <= kLastFinanceCommand)
+        return OnUpdateCommandRange30648(state);
     return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
+}
+
+bool CQXChildFrame::OnUpdateCommandRange(CommandState& state)
+{
+    return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
+}
+
+bool CQXChildFrame::OnUpdateCommandRange30648(CommandState& state)
+{
+    return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
+}
+
+int CQXChildFrame::CanFrameHandleDragData(DragKind kind, const DragDataInfo* data) const
+{
+    switch (kind) {
+    case DragKind::UserPage:
+    case DragKind::Address:
+    case DragKind::Page: return 1;
+    case DragKind::DataTip:
+    case DragKind::BrokerSeat: return 0;
+    default: break;
+    }
+    if (!data)
+        return 1;
+    if (kind >= DragKind::Formula && kind <= DragKind::FormulaOverlay)
+        return 1;
+    if (QuickCodeToViewId(data->text, int(kind)) == Command::DrawingToolBar)
+        return Command::DrawingToolBar;
+    return 1;
+}
+
+int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
+{
+    switch (kind) {
+    case DragKind::BrokerSeat: return ShowBrokerList(this, data.text)->isVisible() ? 1 : -1;
+    default: return m_view->OnCompileDragData(kind, data);
+    }
 }
 
 int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
@@ -412,11 +453,15 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) && GetFrameViewId() != ViewId::SplitPage &&
         OpenStockInMatchingPage(*this, kind, data))
         return 0;
+    switch (const int decision = CanFrameHandleDragData(kind, &data)) {
+    case Command::DrawingToolBar: SendCommand(this, Command::DrawingToolBar); return 1;
+    case 0: return ExecuteDragData(kind, data);
+    default: static_cast<void>(decision); break;
+    }
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
     case DragKind::Address: return OpenAddressRequest(*this, data);
-    case DragKind::BrokerSeat: return ShowBrokerList(this, data.text)->isVisible() ? 0 : -1;
-    default: return m_view->OnCompileDragData(kind, data);
+    default: return ExecuteDragData(kind, data);
     }
 }
 

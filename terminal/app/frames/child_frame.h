@@ -119,6 +119,10 @@ public:
     /// which they open. True when one took it.
     bool OnBlockCommand(CommandId id);
     bool OnUpdateBlockCommand(CommandState& state);
+    /// 29794-30294: the page decides first, then the frame's own rules.
+    bool OnUpdateCommandRange(CommandState& state);
+    /// 30648-30654: the page's finance figures decide.
+    bool OnUpdateCommandRange30648(CommandState& state);
     CommandId GetLastBlockCommand() const { return m_lastBlockCommand; }
     /// 28464-28489, the index views: the page's.
     bool OnPageCommand28464(CommandId id);
@@ -167,6 +171,10 @@ public:
     bool StartBackgroundJob(const DataJob& job);
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+    /// 1 when the frame answers the request itself, 0 when the default work applies, or 29797 (a command to run).
+    int CanFrameHandleDragData(DragKind kind, const DragDataInfo* data) const;
+    /// The default work of a request: non-zero when done, -1 refused.
+    int ExecuteDragData(DragKind kind, const DragDataInfo& data);
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
     bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
     bool OnDragDataTip(const QString& title, const QString& text) override;
