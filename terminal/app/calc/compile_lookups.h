@@ -44,9 +44,11 @@ struct CompileLookups {
         return ReadBigOrders(request);
     }
 
-    // Blocks. "自选板块" is read from the user's own folder.
+    // Blocks. "自选板块" is read from the user's own folder, every other block by `ReadUserBlockStocks`.
 
     static std::vector<StockCode> ReadBlockStocks(const QString& block);
+    /// A block other than "自选板块", from the block folder.
+    static std::vector<StockCode> ReadUserBlockStocks(const QString& block);
     /// 31
     static int CountBlockStocks(const QString& block);
     /// 30: only when all of them fit into the array as it is: false, and the array unchanged, when it is too small.
