@@ -104,7 +104,7 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
     constexpr int kStored = 5;
     QByteArray file;
     for (int i = 0; i < kStored; ++i)
-        file += QByteArray(BigOrderFileRecord::kSize, char('a' + i));
+        file += QByteArray(AnswerSlot::kSize, char('a' + i));
     const QString path = GetBigOrderFilePath(SampleMarkets::kPufa);
     ASSERT_TRUE(path.endsWith("/大单数据/600000.HIS")) << path.toStdString();
     ASSERT_TRUE(m_home.Write(QDir(m_home.Path()).relativeFilePath(path), file).size() > 0);
@@ -115,13 +115,13 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
     };
     for (const Case& item : {Case{0, "abcde"}, Case{-2, "de"}, Case{-4, "bcde"}, Case{-5, "abcde"}, Case{-9, "abcde"},
                              Case{5, "abcde"}, Case{7, "abcde"}, Case{2, std::nullopt}, Case{4, std::nullopt}}) {
-        const std::optional<std::vector<BigOrderFileRecord>> records =
+        const std::optional<std::vector<AnswerSlot>> records =
             CompileLookups::BigOrders(OneStockRequest(SampleMarkets::kPufa, item.count));
         ASSERT_EQ(records.has_value(), item.firstBytes.has_value()) << item.count;
         if (!records)
             continue;
         QByteArray firsts;
-        for (const BigOrderFileRecord& record : *records)
+        for (const AnswerSlot& record : *records)
             firsts += record.bytes.front();
         EXPECT_EQ(firsts, *item.firstBytes) << item.count;
     }

@@ -39,10 +39,7 @@ struct CompileLookups {
     /// (all for 0). Nothing while the local store is closed.
     static std::optional<std::vector<KLineRecord>> ReadLocalData(const CQXDiskComm* store, QByteArrayView request);
     /// 0x10009
-    static std::optional<std::vector<BigOrderFileRecord>> BigOrders(QByteArrayView request)
-    {
-        return ReadBigOrders(request);
-    }
+    static std::optional<std::vector<AnswerSlot>> BigOrders(QByteArrayView request) { return ReadBigOrders(request); }
 
     // Blocks. "自选板块" is read from the user's own folder, every other block by `ReadUserBlockStocks`.
 
