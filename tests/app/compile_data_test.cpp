@@ -12,6 +12,7 @@
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
 #include "formula/language/host_tables.h"
+#include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
@@ -191,6 +192,11 @@ TEST_F(CompileData, BlockStatisticsListExpandAndCalculate)
         EXPECT_FALSE(stats.ExpandCategory(entry)) << entry;
     EXPECT_FALSE(stats.Calculate(int(entries.size())));
     const int index = int(industry - entries.begin());
+    // An entry with no blocks yet calculates nothing, and leaves the program's range list empty.
+    CompileLookups::BuildRangeStockList({{"银行", NamedValue::kBlock}});
+    ASSERT_FALSE(RangeStockList().empty());
+    EXPECT_FALSE(stats.Calculate(index));
+    EXPECT_TRUE(RangeStockList().empty());
     ASSERT_TRUE(stats.ExpandCategory(index));
     EXPECT_EQ(window.expanded, std::vector<int>{index});
     ASSERT_EQ(entries[index].blocks.size(), 2u);

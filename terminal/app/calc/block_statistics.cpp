@@ -73,9 +73,11 @@ bool BlockStatistics::Calculate(int entry)
     std::vector<NamedValue> range;
     for (const StatBlock& block : category->blocks)
         range.push_back({block.name, NamedValue::kBlock});
+    // The program's range list follows the entry even when it has no blocks to calculate.
+    std::vector<StockRecord> stocks = CompileLookups::BuildRangeStockList(range);
     if (range.empty())
         return false;
-    category->rangeStocks = CompileLookups::BuildRangeStockList(range);
+    category->rangeStocks = std::move(stocks);
     category->values.clear();
     category->series.clear();
 
