@@ -233,7 +233,8 @@ TEST_F(CompileData, BlockStatisticsShowTheirStepsInTheJobWindow)
         double bar;
     };
     for (const Case& item : {Case{0, "单股计算...", 0.0}, Case{50, "单股计算...", 0.5}, Case{100, "板块统计...", 0.0},
-                             Case{150, "板块统计...", 0.5}, Case{200, "板块统计...", 1.0}}) {
+                             Case{150, "板块统计...", 0.5}, Case{200, "板块统计...", 1.0},
+                             Case{250, "板块统计...", 1.5}, Case{-10, "单股计算...", -0.1}}) {
         stats.ShowProgress(item.percent);
         EXPECT_EQ(m_jobs.Dialog()->GetText(), item.text) << item.percent;
         EXPECT_DOUBLE_EQ(m_jobs.Dialog()->GetPos(), item.bar) << item.percent;

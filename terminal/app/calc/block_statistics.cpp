@@ -110,10 +110,10 @@ void BlockStatistics::ShowProgress(int percent)
     }
     if (percent < 100) {
         dialog->SetText("单股计算...");
-        dialog->SetPos(std::max(percent, 0) / 100.0);
+        dialog->SetPos(percent / 100.0);
     } else {
         dialog->SetText("板块统计...");
-        dialog->SetPos(std::min(percent - 100, 100) / 100.0);
+        dialog->SetPos((percent - 100) / 100.0);
     }
 }
 
