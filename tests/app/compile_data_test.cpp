@@ -12,6 +12,7 @@
 #include "comm/sender.h"
 #include "datastore/disk_comm.h"
 #include "formula/language/host_tables.h"
+#include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
@@ -104,7 +105,7 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
     constexpr int kStored = 5;
     QByteArray file;
     for (int i = 0; i < kStored; ++i)
-        file += QByteArray(BigOrderFileRecord::kSize, char('a' + i));
+        file += QByteArray(AnswerSlot::kSize, char('a' + i));
     const QString path = GetBigOrderFilePath(SampleMarkets::kPufa);
     ASSERT_TRUE(path.endsWith("/大单数据/600000.HIS")) << path.toStdString();
     ASSERT_TRUE(m_home.Write(QDir(m_home.Path()).relativeFilePath(path), file).size() > 0);
@@ -115,13 +116,13 @@ TEST_F(CompileData, BigOrdersAreHandedOutByTheCountOfTheRequest)
     };
     for (const Case& item : {Case{0, "abcde"}, Case{-2, "de"}, Case{-4, "bcde"}, Case{-5, "abcde"}, Case{-9, "abcde"},
                              Case{5, "abcde"}, Case{7, "abcde"}, Case{2, std::nullopt}, Case{4, std::nullopt}}) {
-        const std::optional<std::vector<BigOrderFileRecord>> records =
+        const std::optional<std::vector<AnswerSlot>> records =
             CompileLookups::BigOrders(OneStockRequest(SampleMarkets::kPufa, item.count));
         ASSERT_EQ(records.has_value(), item.firstBytes.has_value()) << item.count;
         if (!records)
             continue;
         QByteArray firsts;
-        for (const BigOrderFileRecord& record : *records)
+        for (const AnswerSlot& record : *records)
             firsts += record.bytes.front();
         EXPECT_EQ(firsts, *item.firstBytes) << item.count;
     }
@@ -191,6 +192,11 @@ TEST_F(CompileData, BlockStatisticsListExpandAndCalculate)
         EXPECT_FALSE(stats.ExpandCategory(entry)) << entry;
     EXPECT_FALSE(stats.Calculate(int(entries.size())));
     const int index = int(industry - entries.begin());
+    // An entry with no blocks yet calculates nothing, and leaves the program's range list empty.
+    CompileLookups::BuildRangeStockList({{"银行", NamedValue::kBlock}});
+    ASSERT_FALSE(RangeStockList().empty());
+    EXPECT_FALSE(stats.Calculate(index));
+    EXPECT_TRUE(RangeStockList().empty());
     ASSERT_TRUE(stats.ExpandCategory(index));
     EXPECT_EQ(window.expanded, std::vector<int>{index});
     ASSERT_EQ(entries[index].blocks.size(), 2u);
@@ -227,7 +233,8 @@ TEST_F(CompileData, BlockStatisticsShowTheirStepsInTheJobWindow)
         double bar;
     };
     for (const Case& item : {Case{0, "单股计算...", 0.0}, Case{50, "单股计算...", 0.5}, Case{100, "板块统计...", 0.0},
-                             Case{150, "板块统计...", 0.5}, Case{200, "板块统计...", 1.0}}) {
+                             Case{150, "板块统计...", 0.5}, Case{200, "板块统计...", 1.0},
+                             Case{250, "板块统计...", 1.5}, Case{-10, "单股计算...", -0.1}}) {
         stats.ShowProgress(item.percent);
         EXPECT_EQ(m_jobs.Dialog()->GetText(), item.text) << item.percent;
         EXPECT_DOUBLE_EQ(m_jobs.Dialog()->GetPos(), item.bar) << item.percent;

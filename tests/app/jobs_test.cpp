@@ -129,6 +129,10 @@ TEST_F(Jobs, BlockStocksAreCopiedOnlyWhenTheyFit)
     EXPECT_TRUE(CompileLookups::CopyBlockStocks("测试板块", large));
     EXPECT_EQ(large[2], SampleMarkets::kMoutai);
     EXPECT_EQ(CompileLookups::CountBlockStocks("测试板块"), 3);
+    EXPECT_EQ(CompileLookups::ReadUserBlockStocks("测试板块"), members);
+    EXPECT_TRUE(CompileLookups::ReadUserBlockStocks(kSelfBlockName).empty()) << "the user's own list is elsewhere";
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::AddStockArray, {.stocks = {SampleMarkets::kBeer}}));
+    EXPECT_EQ(CompileLookups::ReadBlockStocks(kSelfBlockName), std::vector<StockCode>{SampleMarkets::kBeer});
 
     const std::vector<StockRecord> range = CompileLookups::BuildRangeStockList(
         {{"测试板块", NamedValue::kBlock}, {"深圳A股", 0x1201}, {"上海A股", 0x1101}});

@@ -36,7 +36,7 @@ QString GetBigOrderFilePath(const StockCode& stock)
     return minutes.isEmpty() ? QString() : RenameLastElements(minutes);
 }
 
-std::optional<std::vector<BigOrderFileRecord>> ReadBigOrders(QByteArrayView request)
+std::optional<std::vector<AnswerSlot>> ReadBigOrders(QByteArrayView request)
 {
     const std::optional<StockRequest> asked = StockRequest::Read(request);
     if (!asked)
@@ -46,17 +46,17 @@ std::optional<std::vector<BigOrderFileRecord>> ReadBigOrders(QByteArrayView requ
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const qint64 stored = file.size() / BigOrderFileRecord::kSize;
+    const qint64 stored = file.size() / AnswerSlot::kSize;
     const qint64 wanted = std::abs(count);
     // The first k of a longer file are not handed out.
     if (count > 0 && wanted < stored)
         return std::nullopt;
     const qint64 taken = count == 0 || wanted >= stored ? stored : wanted;
-    if (!file.seek((stored - taken) * BigOrderFileRecord::kSize))
+    if (!file.seek((stored - taken) * AnswerSlot::kSize))
         return std::nullopt;
-    std::vector<BigOrderFileRecord> records(taken);
-    for (BigOrderFileRecord& record : records) {
-        if (file.read(record.bytes.data(), BigOrderFileRecord::kSize) != BigOrderFileRecord::kSize)
+    std::vector<AnswerSlot> records(taken);
+    for (AnswerSlot& record : records) {
+        if (file.read(record.bytes.data(), AnswerSlot::kSize) != AnswerSlot::kSize)
             return std::nullopt;
     }
     return records;

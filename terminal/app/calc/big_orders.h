@@ -14,7 +14,8 @@
 KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
-struct BigOrderFileRecord {
+/// One big-order record as the answers and the file hold it; cleared when made.
+struct AnswerSlot {
     static constexpr int kSize = 608;
     std::array<char, kSize> bytes{};
 };
@@ -34,7 +35,7 @@ QString GetBigOrderFilePath(const StockCode& stock);
 /// The records that a request asks for by the count word of its head: 0, or a count at least as large as the file's,
 /// gives all of them; -k the last k; a positive count below the file's gives nothing. Nothing, too, for a request too
 /// short for its head and stock, or a file that cannot be opened.
-std::optional<std::vector<BigOrderFileRecord>> ReadBigOrders(QByteArrayView request);
+std::optional<std::vector<AnswerSlot>> ReadBigOrders(QByteArrayView request);
 
 } // namespace kav
 KAV_APP_END_EXPORTS

@@ -73,9 +73,11 @@ bool BlockStatistics::Calculate(int entry)
     std::vector<NamedValue> range;
     for (const StatBlock& block : category->blocks)
         range.push_back({block.name, NamedValue::kBlock});
+    // The program's range list follows the entry even when it has no blocks to calculate.
+    std::vector<StockRecord> stocks = CompileLookups::BuildRangeStockList(range);
     if (range.empty())
         return false;
-    category->rangeStocks = CompileLookups::BuildRangeStockList(range);
+    category->rangeStocks = std::move(stocks);
     category->values.clear();
     category->series.clear();
 
@@ -108,10 +110,10 @@ void BlockStatistics::ShowProgress(int percent)
     }
     if (percent < 100) {
         dialog->SetText("单股计算...");
-        dialog->SetPos(std::max(percent, 0) / 100.0);
+        dialog->SetPos(percent / 100.0);
     } else {
         dialog->SetText("板块统计...");
-        dialog->SetPos(std::min(percent - 100, 100) / 100.0);
+        dialog->SetPos((percent - 100) / 100.0);
     }
 }
 

@@ -6,8 +6,10 @@
 #include "drawbase/settings/market_names.h"
 #include "formula/records/range_stock_list.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/user_folder.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/settings/data_paths.h"
 
 #include <algorithm>
 
@@ -64,7 +66,14 @@ std::optional<std::vector<KLineRecord>> CompileLookups::ReadLocalData(const CQXD
 
 std::vector<StockCode> CompileLookups::ReadBlockStocks(const QString& block)
 {
-    return ReadBlockCodes(block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 ? QString(kSelfBlockName) : block);
+    if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0)
+        return ReadBlockCodes(kSelfBlockName, GetOwnUserDir());
+    return ReadUserBlockStocks(block);
+}
+
+std::vector<StockCode> CompileLookups::ReadUserBlockStocks(const QString& block)
+{
+    return ReadBlockCodes(block, GetDataPath(DataPathKind::Block));
 }
 
 int CompileLookups::CountBlockStocks(const QString& block)

@@ -39,14 +39,13 @@ struct CompileLookups {
     /// (all for 0). Nothing while the local store is closed.
     static std::optional<std::vector<KLineRecord>> ReadLocalData(const CQXDiskComm* store, QByteArrayView request);
     /// 0x10009
-    static std::optional<std::vector<BigOrderFileRecord>> BigOrders(QByteArrayView request)
-    {
-        return ReadBigOrders(request);
-    }
+    static std::optional<std::vector<AnswerSlot>> BigOrders(QByteArrayView request) { return ReadBigOrders(request); }
 
-    // Blocks. "自选板块" is read from the user's own folder.
+    // Blocks. "自选板块" is read from the user's own folder, every other block by `ReadUserBlockStocks`.
 
     static std::vector<StockCode> ReadBlockStocks(const QString& block);
+    /// A block other than "自选板块", from the block folder.
+    static std::vector<StockCode> ReadUserBlockStocks(const QString& block);
     /// 31
     static int CountBlockStocks(const QString& block);
     /// 30: only when all of them fit into the array as it is: false, and the array unchanged, when it is too small.
