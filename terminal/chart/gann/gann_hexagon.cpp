@@ -133,7 +133,7 @@ bool CDrawGannHexagon::Recompute()
     } else {
         m_font = item;
     }
-    const int highlighted = int(double(m_startPrice) * double(m_factor) + 0.5);
+    const int highlighted = int(std::trunc(double(m_startPrice) * double(m_factor) + 0.5));
     const Rect body = GetScaledBody();
     if (body.IsEmpty())
         return false;

@@ -552,7 +552,7 @@ int CDrawRPriceDistribution::HitTest(QPoint pos, CQXView*, HitMode mode)
     int selected = m_levels.Count() - 1;
     for (int i = 0; i + 1 < m_levels.Count(); ++i) {
         const double upper = levels[std::size_t(i)].price;
-        const double lower = levels[std::size_t(i + 1)].price;
+        const double lower = levels[std::size_t(i) + 1].price;
         if (price <= upper && price >= lower) {
             selected = upper - price < price - lower ? i : i + 1;
             break;
