@@ -387,7 +387,8 @@ TEST_F(IndexTrend, SixIndicesFillAGrid)
     EXPECT_EQ(volume.GetPlot().axis.unit, 100);
     // Another stock of the page leaves the two indices as they are.
     auto& stacked = const_cast<CCutSHSZIndex&>(both);
-    EXPECT_FALSE(stacked.OnStockChanged(*GetStockRecord(SampleMarkets::kPufa)));
+    const StockRecord other{.stockCode = SampleMarkets::kPufa};
+    EXPECT_FALSE(stacked.OnStockChanged(other));
     EXPECT_EQ(both.GetIndexData(0).Filled(), 10);
     page.Type(Qt::Key_Up);
     page.Type(Qt::Key_Up);
