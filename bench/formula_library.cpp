@@ -220,7 +220,7 @@ KAV_BENCHMARK("formula.screen", FormulaScreen)
         for (const StockCode& stock : stocks) {
             CQXDataSource source(&files);
             source.SetStockInfo(stock);
-            source.LoadDayRecords(files.ReadBars(stock, Period::Day), {.price = kPriceUnit});
+            source.LoadDayRecords(files.ReadBars(stock, Period::Day, 0), {.price = kPriceUnit});
             const int output = int(condition->outputs.size()) - 1;
             found += int(FormulaEvaluator(condition, source).Value(output).Last() == 1);
         }
@@ -233,7 +233,7 @@ KAV_BENCHMARK("formula.screen", FormulaScreen)
     const auto readBars = [&] {
         const StoreRootsSnapshot roots;
         for (const StockCode& stock : stocks)
-            files.ReadBars(stock, Period::Day);
+            files.ReadBars(stock, Period::Day, 0);
     };
     // By turns, so that a load on the machine weighs on both sides alike.
     const Comparison result = MeasureInTurns(screen, read);
