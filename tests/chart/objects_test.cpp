@@ -6,6 +6,7 @@
 #include "chart/objects/series_scan.h"
 #include "chart/tools/line_geometry.h"
 #include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
 #include "datastore/store_paths.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
@@ -70,7 +71,10 @@ struct Figure : CQXMinuteFigure {
         return true;
     }
 
+    void OnData(const CommEvent&, CQXView*) override { ++answers; }
+
     int draws = 0;
+    int answers = 0;
     std::vector<ZoomKind> drags;
     Rect range;
 };
@@ -107,9 +111,19 @@ struct Panel : CCutBase {
         GetButtons().DrawAt(0, dc, Rect::At({700, 2}, kFigureButtonSize));
     }
 
+    using CCutBase::SetAttachedTableOptions;
+
     Figure* upper = AddFigure(std::make_unique<Figure>());
     Figure* lower = AddFigure(std::make_unique<Figure>());
     CFigureSplitBar* bar = AddSplitBar(std::make_unique<CFigureSplitBar>(Rect{}, nullptr, this));
+};
+
+/// Keeps what it was built for and what it was last asked to show.
+struct Table : AttachedTable {
+    void BuildRows(CQXView*, std::uint32_t builtFor) override { kind = builtFor; }
+    void ShowValues(const QStringList& values, CQXView*) override { shown = values; }
+    std::uint32_t kind = 0;
+    QStringList shown;
 };
 
 /// Resized by its handles; carried whole by a negative one, from where it was last pressed.
@@ -141,12 +155,15 @@ protected:
 
 TEST_F(ChartObjects, ASplitBarStopsTenPixelsFromTheFarEdges)
 {
-    page.MoveTo({300, 402});
+    // The bar is caught on its own row only: the figures beside it have the rows around it.
+    page.MoveTo({300, 400});
     EXPECT_EQ(page.cursor().shape(), Qt::SplitVCursor);
-    page.MoveTo({300, 300});
-    EXPECT_EQ(page.cursor().shape(), Qt::ArrowCursor);
+    for (const int y : {300, 402}) {
+        page.MoveTo({300, y});
+        EXPECT_EQ(page.cursor().shape(), Qt::ArrowCursor) << y;
+    }
 
-    page.Drag({300, 402}, {500, -50});
+    page.Drag({300, 400}, {500, -50});
     EXPECT_EQ(panel.upper->GetRect(), (Rect{0, 0, 800, 10}));
     EXPECT_EQ(panel.lower->GetRect(), (Rect{0, 11, 800, 600}));
     page.Press({300, 10});
@@ -161,9 +178,23 @@ TEST_F(ChartObjects, ZoomTogglesAndSurvivesTheLossOfItsFigure)
     panel.ToggleZoom(panel.lower);
     EXPECT_EQ(panel.lower->GetRect(), page.GetPageRect());
     EXPECT_FALSE(panel.upper->IsVisible());
+    // Each figure takes an answer once: the shown one from the view, the one that the zoom hides from its panel.
+    page.DeliverAnswer({});
+    EXPECT_EQ(panel.lower->answers, 1);
+    EXPECT_EQ(panel.upper->answers, 1);
+    // Hidden while registered, a figure still hears from the view.
+    panel.lower->AddStyle(ObjectStyle::Hidden);
+    page.DeliverAnswer({});
+    EXPECT_EQ(panel.lower->answers, 2);
+    panel.lower->RemoveStyle(ObjectStyle::Hidden);
     panel.ToggleZoom(panel.lower);
     EXPECT_EQ(panel.lower->GetRect().top, 401);
     EXPECT_EQ(page.GetDrawList().Objects(), registered);
+
+    // Showing all shows also what was hidden before.
+    panel.upper->AddStyle(ObjectStyle::Hidden);
+    panel.HideOthers(nullptr);
+    EXPECT_TRUE(panel.upper->IsVisible());
 
     const std::int32_t id = panel.lower->GetId();
     CQXFigureGroup group({}, &page, &panel);
@@ -175,6 +206,32 @@ TEST_F(ChartObjects, ZoomTogglesAndSurvivesTheLossOfItsFigure)
     EXPECT_TRUE(panel.upper->IsVisible());
     EXPECT_EQ(panel.FindFigureById(id), nullptr);
     EXPECT_EQ(group.GetFirstMember(), nullptr);
+}
+
+TEST_F(ChartObjects, TheAttachedTableIsBuiltAgainForANewKindOrNewOptions)
+{
+    const ScopedHook<AttachedTableFactory> tables{SetAttachedTableFactory, [] { return std::make_unique<Table>(); }};
+    const auto shown = [&](const QStringList& values, std::uint32_t kind) {
+        return static_cast<Table*>(panel.ShowAttachedTable(values, kind, &page));
+    };
+    Table* first = shown({"1"}, 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, 1U);
+    EXPECT_EQ(first->shown, QStringList{"1"});
+    EXPECT_TRUE(page.GetDrawList().Contains(first));
+    EXPECT_EQ(shown({"2"}, 1), first) << "the same kind and options keep the table";
+    EXPECT_EQ(shown({"3"}, 0), first) << "no kind asks for no other table";
+
+    panel.SetAttachedTableOptions(0x8);
+    Table* second = shown({"4"}, 1);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->shown, QStringList{"4"});
+    Table* third = shown({"5"}, 2);
+    ASSERT_TRUE(third);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(third->kind, 2U);
+    EXPECT_EQ(panel.GetAttachedTable(), third);
 }
 
 TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)
@@ -512,6 +569,13 @@ TEST_F(ChartObjects, ADrawingObjectKeepsItsHandlesVisibilityAndStock)
     EXPECT_EQ(object.GetStockInfo()->stockCode, kStock.stockCode);
     EXPECT_EQ(object.GetStockInfo()->prevClose, 12'340);
 
+    // A release is taken by a visible object only.
+    EXPECT_TRUE(object.OnLButtonUp({}, nullptr));
+    object.AddStyle(ObjectStyle::Hidden);
+    EXPECT_FALSE(object.OnLButtonUp({}, nullptr));
+    object.RemoveStyle(ObjectStyle::Hidden);
+    EXPECT_EQ(object.GetBounds(), object.GetRect());
+
     // Showing what is shown leaves the children alone; a change takes them along.
     panel.lower->CQXBase::Show(false);
     panel.Show(true);
@@ -585,7 +649,17 @@ TEST_F(ChartObjects, APanelLabelsMinutesLeavesItsCursorAndDropsTheStocksLocalBar
         EXPECT_EQ(panel.ExitCursorMode(), left) << mode;
         EXPECT_EQ(panel.GetCursorMode(), 0);
     }
-    EXPECT_EQ(panel.FindFigureById(0x7ffffff0), nullptr);
+    int place = -1;
+    EXPECT_EQ(panel.FindFigureById(0x7ffffff0, &place), nullptr);
+    EXPECT_EQ(place, static_cast<int>(panel.GetChildren().size())) << "none: the place past the last child";
+    EXPECT_EQ(panel.FindFigureById(panel.lower->GetId(), &place), panel.lower);
+    EXPECT_EQ(place, 1);
+    // Without a table of its market a panel labels nothing.
+    StockRecord unknownMarket = kStock;
+    unknownMarket.stockCode.marketType = 0x7101;
+    panel.SetStockInfo(unknownMarket);
+    EXPECT_EQ(panel.GetTipText(0, TimeTextKind::Time), "");
+    panel.SetStockInfo(kStock);
 
     // Only the day file is there; the periods that have none are passed over.
     const QString day = ResolvePath(BuildDataFilePath(kStock.stockCode, DataFileKind::Day));

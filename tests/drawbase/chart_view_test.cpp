@@ -487,8 +487,8 @@ TEST_F(ChartView, TheBaseDefaults)
     EXPECT_EQ(box.GetName(), "框") << "a null name changes nothing";
     box.SetName("");
     EXPECT_EQ(box.GetName(), "");
-    EXPECT_EQ(box.GetZoomStepIn(), 50.0);
-    EXPECT_EQ(box.GetZoomStepOut(), -50.0);
+    EXPECT_EQ(box.GetScaleTop(), 50.0);
+    EXPECT_EQ(box.GetScaleBottom(), -50.0);
     EXPECT_EQ(box.GetStock(), nullptr);
     const Box first;
     const Box second;

@@ -2,8 +2,10 @@
 
 #include "formula/data/local_provider.h"
 #include "foundation/codes/code_table.h"
+#include "uikit/dialogs/message_box.h"
 
 #include <algorithm>
+#include <new>
 #include <ranges>
 
 namespace kav {
@@ -63,8 +65,13 @@ void KLineDataSet::CopyRawToDisplay()
 {
     if (rawRecords.empty())
         return;
-    records = rawRecords;
     marks.Clear();
+    try {
+        records = rawRecords;
+    } catch (const std::bad_alloc&) {
+        // No room for the copy: the set shows nothing rather than the bars of before.
+        records.clear();
+    }
 }
 
 void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore)
@@ -103,7 +110,13 @@ void KLineDataSet::AlignToDates(const KLineDataSet& reference)
     if (records.empty() || reference.records.empty())
         return;
     std::vector<KLineRecord> aligned;
-    aligned.reserve(reference.records.size());
+    try {
+        aligned.reserve(reference.records.size());
+    } catch (const std::bad_alloc&) {
+        // The set stays as it was.
+        ShowMessageBox(nullptr, "Error!...");
+        return;
+    }
     for (const KLineRecord& wanted : reference.records) {
         const auto found = std::ranges::lower_bound(records, wanted.date, {}, &KLineRecord::date);
         const bool present = found != records.end() && found->date == wanted.date;
@@ -130,6 +143,7 @@ void KLineDataSet::LoadSource(Period period, DataScale scale)
 
 void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record)
 {
+    // Without room for one more, push_back throws and leaves the records as they were.
     if (!records.empty() && records.back().date == record.date)
         records.back() = record;
     else

@@ -14,13 +14,13 @@ namespace {
 /// The cursor mode that Esc leaves without using the key up.
 constexpr int kPassiveCursorMode = 2;
 
-/// The figures that a view would not give an answer to by itself.
+/// The figures that a view would not give an answer to by itself: one answer handled twice would be merged twice.
 template <typename Deliver>
-void DeliverToFigures(const CCutBase& panel, const CQXView* view, bool viewSkipsHidden, Deliver deliver)
+void DeliverToFigures(const CCutBase& panel, const CQXView* view, Deliver deliver)
 {
     ObjectList receivers;
     for (CQXDrawObj* figure : panel.GetFigures()) {
-        const bool served = view && view->GetDrawList().Contains(figure) && (figure->IsVisible() || !viewSkipsHidden);
+        const bool served = view && view->GetDrawList().Contains(figure);
         if (!served)
             receivers.AddLast(*figure);
     }
@@ -131,6 +131,15 @@ std::vector<SplitBar*> CCutBase::GetSplitBars() const
     for (const auto& bar : m_splitBars)
         bars.push_back(bar.get());
     return bars;
+}
+
+CQXBase* CCutBase::FindFigureById(std::int32_t id, int* index) const
+{
+    const std::vector<CQXBase*> children = GetChildren();
+    const auto found = std::ranges::find_if(children, [id](const CQXBase* child) { return child->IsObjectId(id); });
+    if (index)
+        *index = static_cast<int>(found - children.begin());
+    return found == children.end() ? nullptr : *found;
 }
 
 CQXBase* CCutBase::GetFigureAt(int index) const
@@ -273,10 +282,6 @@ CQXBase* CCutBase::ChildAt(QPoint pos, std::uint8_t neededState) const
     const auto takesPart = [neededState](const CQXBase& child) {
         return child.IsVisible() && (neededState == 0 || child.TestState(neededState));
     };
-    for (const auto& bar : m_splitBars) {
-        if (takesPart(*bar) && bar->GetGripRect().Contains(pos))
-            return bar.get();
-    }
     for (CQXBase* child : GetChildren()) {
         if (takesPart(*child) && child->GetRect().Contains(pos))
             return child;
@@ -325,12 +330,12 @@ void CCutBase::RequestData()
 
 void CCutBase::OnData(const CommEvent& event, CQXView* view)
 {
-    DeliverToFigures(*this, view, true, [&](CQXBase& figure) { figure.OnData(event, view); });
+    DeliverToFigures(*this, view, [&](CQXBase& figure) { figure.OnData(event, view); });
 }
 
 void CCutBase::OnData2(const CommEvent& event, CQXView* view)
 {
-    DeliverToFigures(*this, view, false, [&](CQXBase& figure) { figure.OnData2(event, view); });
+    DeliverToFigures(*this, view, [&](CQXBase& figure) { figure.OnData2(event, view); });
 }
 
 } // namespace kav

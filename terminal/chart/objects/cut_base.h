@@ -88,7 +88,9 @@ public:
         return figures;
     }
     std::vector<SplitBar*> GetSplitBars() const;
-    CQXBase* FindFigureById(std::int32_t id) const { return FindChildById(id); }
+    /// The first child with the id, and its place among the children; null (and the place the child count) when
+    /// none has it.
+    CQXBase* FindFigureById(std::int32_t id, int* index = nullptr) const;
     /// By position among the children; null when out of range.
     CQXBase* GetFigureAt(int index) const;
     /// The first visible figure under the point.
@@ -128,7 +130,7 @@ public:
     /// Hides every child but one; for null shows them all.
     void HideOthers(const CQXBase* keep);
 
-    // The mouse goes to the first visible child under it, split bars first. A press needs the
+    // The mouse goes to the first visible child under it, in display order. A press needs the
     // child's state Active or TakesPresses, a move Active or TakesMoves.
 
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
@@ -156,10 +158,10 @@ public:
     /// The time of a minute index of the panel's stock.
     QString GetTipText(int index, TimeTextKind kind) const override;
 
-    /// The bounds of the percentage scale that overlaid stocks share.
-    virtual double GetScaleTop() const { return kDefaultScaleBound; }
-    virtual double GetScaleBottom() const { return -kDefaultScaleBound; }
+    /// The bounds of the percentage scale that overlaid stocks share are GetScaleTop and GetScaleBottom.
     virtual bool ResetPercentScale() { return false; }
+    /// A hook for the units; nothing here.
+    virtual void OnPanelHook(int /*kind*/, int /*value*/, void* /*data*/, CQXView* /*view*/) {}
 
     /// Null until the panel has a view, and for a panel that has not enabled them.
     CHoverTip* GetTipBox(TipBox box) const { return m_tipBoxes[static_cast<std::size_t>(box)].get(); }
@@ -191,8 +193,6 @@ protected:
     void SetAttachedTableOptions(std::uint32_t options) { m_tableOptions = options; }
 
 private:
-    static constexpr double kDefaultScaleBound = 50;
-
     void Adopt(CQXBase& child);
     void AdoptSplitBar(std::unique_ptr<SplitBar> bar);
     CQXBase* ChildAt(QPoint pos, std::uint8_t neededState) const;

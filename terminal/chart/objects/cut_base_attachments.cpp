@@ -67,8 +67,8 @@ AttachedTable* CCutBase::ShowAttachedTable(const QStringList& values, std::uint3
         m_tableKind = kind;
         if (View() && kind != 0)
             CreateAttachedTable(*View());
-        if (m_table)
-            SetLayoutRect(m_rect, View());
+        // The figures give the place of a table that went back, or make room for the new one.
+        SetLayoutRect(m_rect, View());
     }
     if (m_table && view) {
         LayoutAttached(true, {});

@@ -2,6 +2,7 @@
 #include "chart/objects/cut_base.h"
 
 #include "datastore/store_paths.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/time/periods.h"
 #include "platform/files.h"
@@ -16,7 +17,7 @@ namespace kav {
 QString CCutBase::GetTipText(int index, TimeTextKind kind) const
 {
     const StockRecord* stock = GetStockInfo();
-    if (index < 0 || !stock)
+    if (index < 0 || !stock || !FindMarketTableExact(GetMarketKey(stock->stockCode.marketType)))
         return {};
     const std::optional<QDateTime> time =
         MinuteIndexToTime(stock->stockCode.marketType, index, kind == TimeTextKind::ClosingTime);

@@ -193,6 +193,11 @@ void CQXDrawObj::Show(bool show, CQXView* view)
     CQXBase::Show(show, view);
 }
 
+bool CQXDrawObj::OnLButtonUp(const MouseEvent&, CQXView*)
+{
+    return IsVisible();
+}
+
 void CQXDrawObj::ShowChildren(const CQXBase* only, bool hideAll)
 {
     if (hideAll || only)
@@ -228,7 +233,7 @@ void CQXDrawObj::DrawHandleMark(CQXDC& dc, QPoint center)
 
 void CQXDrawObj::DrawHandles(CQXDC& dc, const Rect& clip)
 {
-    if (!TestStyle(ObjectStyle::ShowsHandles) || !IntersectsRect(clip.Inflated(kHandleReach, kHandleReach)))
+    if (!TestStyle(ObjectStyle::ShowsHandles) || !IntersectsRect(clip))
         return;
     for (int handle = 1; handle <= GetHandleCount(); ++handle) {
         if (const std::optional<QPoint> point = GetHandlePoint(handle))

@@ -10,6 +10,7 @@
 
 #include <QByteArrayView>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 struct Answer;
+struct CommEvent;
 class CWekCoolTab;
 
 /// The eight handles of a rectangle, clockwise.
@@ -62,8 +64,22 @@ public:
     explicit CQXDrawObj(const Rect& rect);
     ~CQXDrawObj() override;
 
+    /// Answers that come with two more values: both go to OnData, and the answer is -1.
+    int OnDataEx(int /*unused*/, const CommEvent& event, CQXView* view, int /*unused*/)
+    {
+        OnData(event, view);
+        return -1;
+    }
+    int OnDataEx2(int /*unused*/, const CommEvent& event, CQXView* view, int /*unused*/)
+    {
+        OnData(event, view);
+        return -1;
+    }
+
     /// Drops the copy of the stock record.
     void ClearData() override;
+    /// The rectangle, as the panels test it for the mouse.
+    Rect GetBounds() const { return GetRect(); }
     bool MoveRect(const Rect& rect, CQXView* view) override;
     /// Keeps the top left corner.
     virtual void SetSize(QSize size, CQXView* view);
@@ -72,6 +88,22 @@ public:
 
     /// Shows only the given sub-object, or hides them all.
     virtual void ShowChildren(const CQXBase* only, bool hideAll);
+
+    /// Whether the object is there to take the release.
+    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+
+    /// The object that the user works on inside this one; none here.
+    virtual CQXBase* GetActiveObject() const { return nullptr; }
+    /// The page tells the object of a stock it chose; 0 when the object has no use for it.
+    virtual bool OnViewNotify(int /*event*/, const StockCode& /*code*/) { return false; }
+    /// The cursor of another object moved; 0 when this one does not follow it.
+    virtual int OnCursorNotify(int /*index*/, int /*kind*/) { return 0; }
+    /// Adds what the object knows to an export; nothing here.
+    virtual void FillExportInfo(QStringList& /*rows*/, int /*kind*/) {}
+    /// Passes a change on to the objects that this one carries; nothing here.
+    virtual void NotifySubObjects(int /*hint*/, int /*value*/, void* /*data*/) {}
+    /// The folder of the user's line drawings (the data folder of kind 1).
+    static QString GetDataFolder() { return GetObjectDataPath(); }
 
     // Handles are numbered from 1; for a plain object see Handle.
     virtual int GetHandleCount() const { return Handle::Left; }

@@ -6,12 +6,6 @@
 #include <algorithm>
 
 namespace kav {
-namespace {
-
-constexpr int kGripReach = 2;
-
-} // namespace
-
 SplitBar::SplitBar(DragMode direction, const Rect& rect, CQXView* view, CQXBase* owner)
     : CQXDrawObj(rect), m_direction(direction)
 {
@@ -59,11 +53,6 @@ std::vector<CQXBase*> SplitBar::Figures(Side side) const
             figures.push_back(figure);
     }
     return figures;
-}
-
-Rect SplitBar::GetGripRect() const
-{
-    return IsRowBar() ? m_rect.Normalized().Inflated(0, kGripReach) : m_rect.Normalized().Inflated(kGripReach, 0);
 }
 
 bool SplitBar::HitTestMouseMove(const MouseEvent& event)

@@ -38,8 +38,6 @@ public:
     /// -1 when the side is empty.
     std::int32_t GetFirstId(Side side) const;
 
-    /// The bar's rectangle, widened so that a bar of one pixel can be caught.
-    Rect GetGripRect() const;
     bool HitTestMouseMove(const MouseEvent& event) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     std::optional<Rect> GetDragLimitRect(QPoint pressedAt) const override;

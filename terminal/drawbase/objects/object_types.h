@@ -119,6 +119,9 @@ struct ReqParamBlock {
     const StockRecord* stock = nullptr;
     Rect rect = {};
     QString text = {};
+
+    /// Everything back to nothing.
+    void Clear() { *this = {}; }
 };
 
 } // namespace kav

@@ -223,8 +223,8 @@ public:
     // Commands and menus
 
     virtual bool OnCommand(CommandId, int /*argument*/ = 0) { return false; }
-    /// A text typed for the object.
-    virtual bool HandleTextCommand(const QString&) { return false; }
+    /// A text typed for the object; 0 when it did nothing with it.
+    virtual int OnText(const QString&) { return 0; }
     /// Answers a count for FigureCommand::Count, else 1 when it acted.
     virtual int OnFigureCommand(CQXView*, FigureCommand, bool /*force*/) { return 0; }
     /// The menu for a right click at the point.
@@ -236,8 +236,8 @@ public:
     virtual bool ExitCursorMode() { return false; }
     virtual bool GetDataTipTexts(DataTipTexts&, int /*index*/, QPoint) { return false; }
     /// The steps, in per cent of the shown range, by which the object zooms in and out.
-    virtual double GetZoomStepIn() const { return 50.0; }
-    virtual double GetZoomStepOut() const { return -50.0; }
+    virtual double GetScaleTop() const { return 50.0; }
+    virtual double GetScaleBottom() const { return -50.0; }
     /// The label of a position on the time axis.
     virtual QString GetTipText(int /*index*/, TimeTextKind) const { return {}; }
 

@@ -53,10 +53,8 @@ void CQXView::LoadInfoMineFile(RequestCycle& cycle, const StockRecord& stock, Pa
 
 void CQXView::DeliverAnswer(const CommEvent& event)
 {
-    m_drawList.ForEach([&](CQXBase& object) {
-        if (object.IsVisible())
-            object.OnData(event, this);
-    });
+    // Hidden objects too: a figure that its panel's zoom hides keeps its data current.
+    m_drawList.ForEach([&](CQXBase& object) { object.OnData(event, this); });
 }
 
 void CQXView::DeliverPush(const CommEvent& event)

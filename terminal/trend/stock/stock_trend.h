@@ -62,7 +62,7 @@ public:
     /// What the view tells the panel of a stock chosen for it.
     static constexpr int kStockChosenWithCtrl = 13;
     /// Only a stock chosen with Ctrl is overlaid; other events are not the panel's.
-    bool OnViewNotify(int event, const StockCode& code);
+    bool OnViewNotify(int event, const StockCode& code) override;
     /// Enters the figure under its stock's code, unless that code has one already.
     bool MapOverlay(CDrawTOverlayTrend* overlay);
     CDrawTOverlayTrend* FindOverlay(const StockCode& code) const;
