@@ -157,8 +157,12 @@ TEST(Answers, StaleIdIsRefusedExceptForPushes)
     EXPECT_TRUE(IsCurrentAnswer(Answer(packet)));
     NextRequestId(1);
     EXPECT_FALSE(IsCurrentAnswer(Answer(packet)));
-    packet[1] = 0x0A;
-    EXPECT_TRUE(IsCurrentAnswer(Answer(packet)));
+    // The same answer as a stock-list answer, type 0x0A05, and the ends of that range.
+    for (const std::uint8_t low : {0x05, 0x00, 0xFF}) {
+        packet[0] = char(low);
+        packet[1] = 0x0A;
+        EXPECT_TRUE(IsCurrentAnswer(Answer(packet))) << int(low);
+    }
 }
 
 TEST(Answers, TheIdWrapsFrom255To0AndAnswersOfId0PassAgain)
