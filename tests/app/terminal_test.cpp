@@ -82,6 +82,7 @@
 #include "platform/scoped_hook.h"
 #include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
+#include "tests/support/fake_quote_server.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/stock_list_service.h"
@@ -617,6 +618,8 @@ TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatIte
     SetCurrentInfoProvider({}, false);
     RecordingRoute route(true);
     const ScopedHook<ServerRoute*> routeHook(SetServerRoute, &route);
+    FakeQuoteServer server;
+    ASSERT_TRUE(WriteLoopbackServers(server.Port()));
     const auto sentOf = [&](RequestType type) -> std::optional<QByteArray> {
         for (auto packet = route.sent.rbegin(); packet != route.sent.rend(); ++packet) {
             if (ByteReader(*packet).U16() == quint16(type))
@@ -650,11 +653,21 @@ TEST_F(Terminal, AnAttachmentLinkOfTheBrowsedItemOpensTheDownloadWindowOfThatIte
     ASSERT_TRUE(WaitFor([&] { return window() != nullptr; }));
     QPointer<CDlgDownloadAttachFile> first = window();
     EXPECT_EQ(first->windowTitle(), "文件下载");
-    // The file is asked for with the item's own request, at once where the desktop opens its kind.
+    // The file is asked for with the item's own request on the window's own connection, at once where the desktop
+    // opens its kind.
+    const auto received = [&]() -> std::optional<QByteArray> {
+        for (const QByteArray& packet : server.received) {
+            if (ByteReader(packet).U16() == quint16(RequestType::InfoAttachment))
+                return packet;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(WaitFor([&] { return first->StatusText() == "链接成功..."; }));
     if (first->DownloadButton()->isEnabled())
         first->DownloadButton()->click();
-    ASSERT_TRUE(WaitFor([&] { return sentOf(RequestType::InfoAttachment).has_value(); }));
-    const std::optional<InfoRequest> attachment = ParseInfoRequest(*sentOf(RequestType::InfoAttachment));
+    ASSERT_TRUE(WaitFor([&] { return received().has_value(); }));
+    EXPECT_FALSE(sentOf(RequestType::InfoAttachment)) << "not on the program's connection";
+    const std::optional<InfoRequest> attachment = ParseInfoRequest(*received());
     ASSERT_TRUE(attachment);
     EXPECT_EQ(attachment->title, "年度报告");
     EXPECT_EQ(attachment->path, "shase/trend/n0.txt");

@@ -17,6 +17,7 @@
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/fake_quote_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
@@ -33,63 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr ConnectionKind kQuote = ConnectionKind::Quote;
-
-/// A quote server that lets everybody in, then sends its packets and answers each packet with `reply`.
-class FakeServer : public QObject {
-public:
-    FakeServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            sockets.push_back(socket);
-            socket->write(EncodeFrame(FrameKind::Challenge, "0123456789abcdef"));
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
-        });
-    }
-
-    quint16 Port() const { return m_server.serverPort(); }
-
-    std::vector<QTcpSocket*> sockets;
-    /// In ini form, for the connection answer.
-    QString settings;
-    /// Of the connection answer: the markets served, and the data options.
-    quint16 flags = 1;
-    QByteArrayList pushed;
-    QByteArrayList received;
-    std::function<QByteArray(const QByteArray&)> reply;
-    int logIns = 0;
-    int keepAlives = 0;
-    qint32 identity = 0;
-
-private:
-    void Read(QTcpSocket* socket)
-    {
-        FrameSplitter& frames = m_frames[socket];
-        frames.Append(socket->readAll());
-        while (const std::optional<Frame> frame = frames.Next()) {
-            if (frame->kind == FrameKind::LogIn) {
-                ++logIns;
-                const QByteArray settingsText = ToGbk(settings);
-                const QByteArray answer = ConnectionAnswer{.identity = identity, .flags = flags}.Build().left(20) +
-                                          ByteWriter().I32(qint32(settingsText.size())).Bytes(settingsText).Take();
-                socket->write(EncodeFrame(FrameKind::Accept, answer));
-                for (const QByteArray& packet : pushed)
-                    socket->write(EncodeFrame(FrameKind::Data, packet));
-            } else if (frame->kind == FrameKind::KeepAlive) {
-                ++keepAlives;
-                socket->write(EncodeFrame(FrameKind::KeepAlive));
-            } else if (frame->kind == FrameKind::Data) {
-                received << frame->body;
-                if (const QByteArray answer = reply ? reply(frame->body) : QByteArray(); !answer.isEmpty())
-                    socket->write(EncodeFrame(FrameKind::Data, answer));
-            }
-        }
-    }
-
-    QTcpServer m_server;
-    std::map<QTcpSocket*, FrameSplitter> m_frames;
-};
 
 /// A SOCKS 4 proxy that grants or refuses, and relays what it granted.
 class Socks4Proxy : public QObject {
@@ -134,7 +78,7 @@ private:
 
 class Link : public testing::Test {
 protected:
-    void AddServer(const QString& name, const FakeServer& server)
+    void AddServer(const QString& name, const FakeQuoteServer& server)
     {
         CServerSiteList::WriteServerEntry({name, "127.0.0.1", server.Port()});
         CServerSiteList::SaveServer(name, kQuote);
@@ -154,7 +98,7 @@ protected:
     }
 
     TempHome home;
-    FakeServer server;
+    FakeQuoteServer server;
     CCommDataManager manager{20ms};
     AnswerDispatcher dispatcher{manager};
 };
@@ -408,7 +352,7 @@ TEST_F(Link, TheStatusTextNamesTheServerByItsNumber)
 
 TEST_F(Link, ALostServerGivesWayToTheFirstAfterTheLast)
 {
-    auto* last = new FakeServer;
+    auto* last = new FakeQuoteServer;
     AddServer("行情一", server);
     AddServer("行情二", *last);
     ASSERT_TRUE(Connect());
@@ -458,7 +402,7 @@ TEST_F(Link, OfTwoCallsTheServerSeesBothClearingsButOnlyTheLaterBatch)
 
 TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
 {
-    FakeServer next;
+    FakeQuoteServer next;
     AddServer("行情一", server);
     server.settings = QString("[个股资料]\r\n公司概况=1\r\n[行情服务器地址]\r\n行情-客户端所有地址和服务器同步=1\r\n"
                               "行情-新站=127.0.0.1:%1\r\n")
@@ -481,14 +425,14 @@ TEST_F(Link, PushedSettingsRewriteTheInformationTreeAndTheServerList)
 
 TEST_F(Link, AServerCanSendTheConnectionElsewhere)
 {
-    FakeServer second;
+    FakeQuoteServer second;
     AddServer("行情一", server);
     server.pushed << ServerRedirectRecord{.flags = 1, .port = second.Port(), .address = "127.0.0.1"}.Build();
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(WaitFor([&] { return second.logIns == 1 && manager.CountConnected() == 1; }, 5s));
     EXPECT_EQ(CServerSiteList::CurrentServer(kQuote)->port, second.Port());
 
-    FakeServer third;
+    FakeQuoteServer third;
     server.pushed = {ServerRedirectRecord{.flags = 0, .port = third.Port(), .address = "127.0.0.1"}.Build(),
                      ServerRedirectRecord{.flags = 1, .port = third.Port()}.Build(),
                      ServerRedirectRecord{.flags = 1, .port = third.Port(), .address = "127.0.0.1"}.Build().chopped(1)};

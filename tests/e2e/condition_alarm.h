@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-// The condition alarm's settings, as a user fills them in: the signal formula on the one-minute bars, Shanghai shares
+// The condition alarm's settings, as a user fills them in: the signal formula on the one-minute bars, funds and bonds
 // typed into the keyboard wizard as its stocks, and its list shown when a hit comes.
 
 namespace kav {
@@ -22,8 +22,9 @@ constexpr QRect kStockRows{470, 252, 320, 170};
 constexpr QPoint kAddStocks{838, 243};
 constexpr QPoint kPopUpOnHit{474, 442};
 constexpr QPoint kSettingsOk{763, 482};
-// Shanghai shares of the sample market, whose value field is 0 as every share's is.
-const QStringList kStocks{"600001", "600002", "600003", "600004", "600006", "600007"};
+// The listed funds and bonds of the sample market, whose quotes carry a net value or an accrued interest, as the
+// signal formula needs: a share's quote carries 0 there.
+const QStringList kStocks{"510050", "159901", "010107", "101213"};
 } // namespace condition_alarm
 
 class ConditionAlarmSession : public TerminalTest {

@@ -1,3 +1,4 @@
+#include "comm/connection/server_sites.h"
 #include "comm/request_head.h"
 #include "datastore/info/info_files.h"
 #include "foundation/settings/app_profile.h"
@@ -13,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/fake_quote_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 
@@ -340,39 +342,52 @@ TEST(ReservationLinks, TheNumberAfterTheMarkerChoosesTheItem)
     EXPECT_FALSE(ParseReservationLink("QXINFORESERVATION"));
 }
 
-// A pushed item asks for the special information of its entry; of the answer, which repeats the request, the items
-// that name the stock's code are handed on, and the window goes.
+// A pushed item asks for the special information of its entry on a connection of its own window; of the answer,
+// which repeats the request, the items that name the stock's code are handed on, and the window goes.
 TEST(SpecialInfo, TheItemsOfThePushedEntryThatNameTheStockAreOpened)
 {
     const TempHome home;
     home.WriteText("Setting/InfoTree.ini", "[_系统信息_]\r\n公告=公告\\公告;公告\\%s\r\n");
+    FakeQuoteServer server;
+    // Every kind of connection goes to the test's server.
+    for (const KindInfo& kind : kKindInfos) {
+        const QString name = QString(kind.word) + "本机";
+        ASSERT_TRUE(CServerSiteList::WriteServerEntry({name, "127.0.0.1", server.Port()}));
+        ASSERT_TRUE(CServerSiteList::SaveServer(name, kind.kind));
+    }
+    const auto answer = [](const QByteArray& request, int requestIdStep, std::initializer_list<const char*> titles) {
+        ByteReader in(request);
+        RequestHead head = RequestHead::Read(in);
+        head.stock = M::kPufa;
+        head.requestId = quint8(head.requestId + requestIdStep);
+        ByteWriter items;
+        for (const char* title : titles)
+            InfoTitleRecord{.date = 20250805, .title = title}.Write(items);
+        return BuildInfoAnswer(head, {*ParseInfoRequest(request), items.Data()});
+    };
     EXPECT_EQ(CZubReplaceText::GetFromWeb("没有的", "_系统信息_", {}), nullptr);
     std::optional<std::vector<InfoIndexRecord>> opened;
-    const QPointer<CDlgDownloadAttachFile> window =
-        CZubReplaceText::GetFromWeb("公告", "_系统信息_", [&](std::vector<InfoIndexRecord> items) { opened = items; });
+    const auto open = [&] {
+        return QPointer<CDlgDownloadAttachFile>(CZubReplaceText::GetFromWeb(
+            "公告", "_系统信息_", [&](std::vector<InfoIndexRecord> items) { opened = items; }));
+    };
+    // An answer under another request id closes the window and opens nothing.
+    server.reply = [&](const QByteArray& request) { return answer(request, 1, {"600000 别的请求"}); };
+    QPointer<CDlgDownloadAttachFile> window = open();
     ASSERT_TRUE(window);
+    EXPECT_TRUE(WaitFor([&] { return !window; }));
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(server.received.size(), 1);
 
-    const quint8 requestId = NextRequestId(0);
-    const QByteArray request = GetInfoFilePath(
-        {.type = RequestType::InfoPath,
-         .requestId = requestId,
-         .provider = {
-             .keyFormat = "%s特色资讯路径", .section = "_系统信息_", .key = "公告", .iniFile = "InfoTree.ini"}});
-    const std::optional<InfoRequest> asked = ParseInfoRequest(request);
+    server.reply = [&](const QByteArray& request) {
+        return answer(request, 0, {"600000 分红公告", "600004 停牌公告", "浦发 600000 年报"});
+    };
+    window = open();
+    ASSERT_TRUE(WaitFor([&] { return server.received.size() == 2; })) << "the request goes once the link is up";
+    const std::optional<InfoRequest> asked = ParseInfoRequest(server.received.back());
     ASSERT_TRUE(asked);
-    ByteReader in(request);
-    RequestHead head = RequestHead::Read(in);
-    head.stock = M::kPufa;
-    ByteWriter items;
-    for (const char* title : {"600000 分红公告", "600004 停牌公告", "浦发 600000 年报"})
-        InfoTitleRecord{.date = 20250805, .title = title}.Write(items);
-
-    RequestHead other = head;
-    other.requestId = quint8(requestId + 1);
-    window->OnAnswer(Answer(BuildInfoAnswer(other, {*asked, items.Data()})));
-    EXPECT_FALSE(opened) << "another request's answer";
-    window->OnAnswer(Answer(BuildInfoAnswer(head, {*asked, items.Data()})));
-    ASSERT_TRUE(opened);
+    EXPECT_EQ(asked->provider.key, "公告");
+    ASSERT_TRUE(WaitFor([&] { return opened.has_value(); }));
     ASSERT_EQ(opened->size(), 2U);
     EXPECT_EQ(opened->front().item.title, "600000 分红公告");
     EXPECT_EQ(opened->back().item.title, "浦发 600000 年报");

@@ -47,7 +47,13 @@ public:
         ++helps;
         CWekBaseDialog::ShowHelp();
     }
+    void OnInitDialog() override
+    {
+        ++inits;
+        CWekBaseDialog::OnInitDialog();
+    }
     int helps = 0;
+    int inits = 0;
 
 private:
     int* m_deletions;
@@ -109,6 +115,22 @@ TEST(BaseDialogTest, OkOrEscapeOnAModelessDialogEmptiesTheSlotAndFreesItOnce)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(deletions, 1) << (escape ? "Escape" : "OK");
     }
+}
+
+TEST(BaseDialogTest, AMadeDialogIsInitialisedOnceAndHiddenUntilItsFirstShow)
+{
+    CountingDialog made;
+    made.Create();
+    EXPECT_EQ(made.inits, 1);
+    EXPECT_FALSE(made.isVisible());
+    made.Create();
+    made.ShowWindow();
+    EXPECT_TRUE(made.isVisible());
+    EXPECT_EQ(made.inits, 1);
+    // A dialog shown without being made first is initialised at its show.
+    CountingDialog shown;
+    shown.show();
+    EXPECT_EQ(shown.inits, 1);
 }
 
 TEST(BaseDialogTest, ShowCommandsRunEndAndHideTheDialog)

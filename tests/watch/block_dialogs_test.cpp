@@ -4,6 +4,7 @@
 #include "foundation/records/stock_record.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/support/control_id.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace kav {
@@ -344,6 +346,33 @@ TEST_F(BlockDialogs, AClickOnTheCurrentCategoryEndsTheNamingOfANewBlock)
     EXPECT_EQ(page.Blocks()->GetItemText(0), kSelfBlockName);
     emit page.Categories()->itemClicked(page.Categories()->topLevelItem(1), 0);
     EXPECT_EQ(page.category, ZUBBlockPPageBlock::kAllBlocks);
+}
+
+TEST_F(BlockDialogs, AWizardBlockNameEditedInPlaceShowsItsOldNameAgainAndChangesNothing)
+{
+    ZUBBlockPPageBlock page(nullptr);
+    page.category = kUserBlockSection;
+    page.FillCategoryList();
+    page.show();
+    CWekListCtrlBase* blocks = page.Blocks();
+    ASSERT_EQ(blocks->GetItemCount(), 3);
+    EXPECT_EQ(blocks->GetItemText(0), kSelfBlockName);
+    blocks->setFocus();
+    blocks->SetSelectionMark(1);
+    ASSERT_EQ(page.blockName, "A");
+    const auto editor = [&] { return qobject_cast<QLineEdit*>(blocks->indexWidget(blocks->model()->index(1, 0))); };
+    QTest::keyClick(blocks, Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr) << "F2 edits the selected block's name";
+    editor()->setText("改名");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return editor() == nullptr; }));
+    EXPECT_EQ(blocks->GetItemText(1), "A");
+    EXPECT_EQ(page.blockName, "A");
+    EXPECT_EQ(ReadProfileSection(kUserBlockSection, home.Path("Block/UsrDefblock.def")), (QStringList{"A", "B"}));
+    // A click on the selected block starts the edit too.
+    const QRect row = blocks->visualItemRect(blocks->topLevelItem(1));
+    QTest::mouseClick(blocks->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_TRUE(WaitFor([&] { return editor() != nullptr; }));
 }
 
 TEST_F(BlockDialogs, TheWizardBuildsABlockFromAMarket)

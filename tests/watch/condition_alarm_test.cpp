@@ -199,12 +199,11 @@ TEST(ConditionBar, DateByPeriodTextAndClampedAmount)
     EXPECT_EQ(ConditionPeriodCode(""), 16);
     EXPECT_EQ(ConditionPeriodCode("1分钟线"), 192);
 
-    // Prices and amount above 0 and some volume; the value field is 0 for a share and only a negative one keeps the
-    // bar out.
-    for (const Quote& unusable :
-         {Quote{.value = -1}, Quote{.totalVolume = 0}, Quote{.open = 0}, Quote{.low = 0}, Quote{.amount = 0.5f}})
+    // Prices, amount and the value field above 0, and some volume: a share, whose value field is 0, is not tested.
+    for (const Quote& unusable : {Quote{.value = -1}, Quote{.value = 0}, Quote{.totalVolume = 0}, Quote{.open = 0},
+                                  Quote{.low = 0}, Quote{.amount = 0.5f}})
         EXPECT_FALSE(IsConditionBarUsable(*BuildConditionBar(unusable.Bytes(), "日线", now)));
-    EXPECT_TRUE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 0}.Bytes(), "日线", now)));
+    EXPECT_TRUE(IsConditionBarUsable(*BuildConditionBar(Quote{.value = 1}.Bytes(), "日线", now)));
     EXPECT_FALSE(BuildConditionBar(Quote{}.Bytes().left(100), "日线", now));
 }
 
@@ -308,15 +307,17 @@ protected:
     ScopedHook<std::function<CWekMainHost*()>> host{SetActiveHostQuery, [this]() -> CWekMainHost* { return &frame; }};
 };
 
-TEST_F(ConditionWindow, FormulaSignalOfAShareIsListedAndLoadingStopsAtAStockWithoutHistory)
+TEST_F(ConditionWindow, FormulaSignalOfAFundIsListedAndLoadingStopsAtAStockWithoutHistory)
 {
     SignalFormula formula(kSixLines);
+    WriteDayFile(SampleMarkets::kFund, {9'800, 9'900, 9'950});
     WriteDayFile(SampleMarkets::kPufa, {9'800, 9'900, 9'950});
     WriteDayFile(SampleMarkets::kBeer, {5'000});
     {
         CConHQAlarmSys file;
         file.SetPeriodText("日线");
         file.SetFlags(kConditionFormula);
+        file.AddItem(Item(SampleMarkets::kFund, 1000, 0));
         file.AddItem(Item(SampleMarkets::kPufa, 1000, 0));
         file.AddItem(Item(SampleMarkets::kMoutai, 1000, 0)); // no stored bars
         file.AddItem(Item(SampleMarkets::kBeer, 1000, 0));   // after it, so not loaded
@@ -330,11 +331,16 @@ TEST_F(ConditionWindow, FormulaSignalOfAShareIsListedAndLoadingStopsAtAStockWith
     GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
     ASSERT_EQ(list->Start(), 1);
     Settle();
-    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 1);
+    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 2);
 
-    // A 10-yuan share rising to 10.5, its value field 0 as every share's is: a buy point, listed although it is far
-    // from any break price.
+    // A share's record has 0 in its value field, so the same rise of a share is not tested.
     SendToAnswerWindows(kav::Answer(Answer({Quote{.high = 10'500, .last = 10'500, .value = 0}})));
+    Settle();
+    EXPECT_TRUE(list->Condition().Hits().empty());
+    // A 10-yuan fund rising to 10.5, its record carrying its net value: a buy point, listed although it is far from
+    // any break price.
+    SendToAnswerWindows(
+        kav::Answer(Answer({Quote{.code = SampleMarkets::kFund, .high = 10'500, .last = 10'500, .value = 104'000}})));
     Settle();
     ASSERT_EQ(list->Condition().Hits().size(), 1u);
     EXPECT_EQ(list->Condition().Hits()[0].text, "买点预警");
@@ -350,11 +356,11 @@ TEST_F(ConditionWindow, FormulaSignalOfAShareIsListedAndLoadingStopsAtAStockWith
     GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
     WriteDayFile(SampleMarkets::kMoutai, {100'000});
     Settle();
-    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 1);
+    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 2);
     GetConditionAlarmThread().PostReset();
     GetConditionAlarmThread().PostLoad(CConHQAlarmSys::DefaultPath());
     Settle();
-    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 3);
+    EXPECT_EQ(GetConditionAlarmThread().LoadedStockCount(), 4);
 
     list->ShowList();
     ASSERT_EQ(list->List()->topLevelItemCount(), 1);

@@ -31,6 +31,7 @@ constexpr QColor kPopupBackground(30, 30, 30);
 constexpr Color kStripTop = Rgb(114, 114, 114);
 constexpr Color kStripBottom = Rgb(30, 30, 30);
 
+constexpr int kTemplateId = 10313;
 constexpr char kTitle[] = "Kavlo";
 constexpr char kFolder[] = "PopupInfo/advert";
 constexpr qint64 kLargestPicture = 4 * 1024 * 1024;
@@ -51,10 +52,10 @@ QFont TitleFont()
 } // namespace
 
 CAdvertPopupDlg::CAdvertPopupDlg(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
-      m_picture(new CHyperLink({}, this))
+    : CWekBaseDialog(kTemplateId, mainWindow), m_mainWindow(mainWindow), m_picture(new CHyperLink({}, this))
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    // A bordered window without a caption, above the main window.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setMouseTracking(true);
     m_picture->installEventFilter(this);
     m_timer.setSingleShot(true);
@@ -62,11 +63,12 @@ CAdvertPopupDlg::CAdvertPopupDlg(QWidget* mainWindow)
     if (m_mainWindow)
         m_mainWindow->installEventFilter(this);
     resize(QSize(300, 200) + kFrame);
-    OnInitDialog();
+    Create();
 }
 
 void CAdvertPopupDlg::OnInitDialog()
 {
+    CWekBaseDialog::OnInitDialog();
     setWindowTitle(kTitle);
     m_user = LoggedInUser();
     QDir().mkpath(GetSettingFile(kFolder));
@@ -192,8 +194,9 @@ void CAdvertPopupDlg::Present(int id, const QImage& image, const QString& link)
         const QRect around = m_mainWindow->isVisible() ? m_mainWindow->frameGeometry() : screen()->availableGeometry();
         move(around.center() - rect().center());
     }
+    // With the main window in front the advert unfolds and takes the focus, as a dialog does.
     if (m_mainWindow && m_mainWindow->isActiveWindow())
-        show();
+        ShowWindow();
     else if (m_mainWindow)
         QApplication::alert(m_mainWindow);
     ByteWriter record;
@@ -210,7 +213,10 @@ void CAdvertPopupDlg::ShowPending()
         return;
     if (m_mainWindow)
         move(m_mainWindow->frameGeometry().center() - rect().center());
+    // The main window is back from the tray and keeps the focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 QRect CAdvertPopupDlg::CloseBox() const
@@ -264,13 +270,13 @@ void CAdvertPopupDlg::keyPressEvent(QKeyEvent* event)
     // Neither Enter nor Escape closes an advert; only its close box does.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         return event->accept();
-    QWidget::keyPressEvent(event);
+    CWekBaseDialog::keyPressEvent(event);
 }
 
 void CAdvertPopupDlg::closeEvent(QCloseEvent* event)
 {
     OnClose();
-    QWidget::closeEvent(event);
+    CWekBaseDialog::closeEvent(event);
 }
 
 void CAdvertPopupDlg::OnClose()
@@ -294,7 +300,7 @@ bool CAdvertPopupDlg::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::Hide && m_pending)
             hide();
     }
-    return QWidget::eventFilter(watched, event);
+    return CWekBaseDialog::eventFilter(watched, event);
 }
 
 } // namespace kav

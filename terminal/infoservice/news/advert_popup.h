@@ -1,10 +1,10 @@
 #pragma once
 
 #include "infoservice/export.h"
+#include "uikit/dialogs/base_dialog.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 #include <optional>
 
@@ -17,7 +17,7 @@ class CHyperLink;
 /// skips those that the user has seen, fetches its picture and shows it under a title strip of its own; a click on
 /// the picture opens the advert's page. While the main window is not in front the advert waits, and the task bar
 /// says so.
-class CAdvertPopupDlg : public QWidget {
+class CAdvertPopupDlg : public CWekBaseDialog {
     Q_OBJECT
 
 public:
@@ -41,7 +41,7 @@ public:
     CHyperLink* Picture() const { return m_picture; }
 
     /// At construction: the user, the folders and the interval.
-    void OnInitDialog();
+    void OnInitDialog() override;
     /// What the timer does: takes the next advert and shows it, or closes.
     void OnTimer();
     /// The title strip and the close box.

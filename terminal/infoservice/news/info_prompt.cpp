@@ -30,8 +30,9 @@ constexpr char kListFile[] = "PrompList.dat";
 constexpr char kListSection[] = "PROMP";
 constexpr char kSystemInfo[] = "_系统信息_";
 constexpr int kDragHeight = 20;
+constexpr int kTemplateId = 139;
 
-QPointer<CDlgAutoInfoPrompt> g_current;
+DialogSlot<CDlgAutoInfoPrompt> g_current;
 quint32 g_lastPromptNumber = 0;
 std::function<void(const QString&)> g_opener;
 std::function<void(const QString&)> g_targetOpener;
@@ -159,17 +160,16 @@ void SetInfoPromptTargetOpener(std::function<void(const QString&)> opener)
     g_targetOpener = std::move(opener);
 }
 
-CDlgAutoInfoPrompt::CDlgAutoInfoPrompt(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+CDlgAutoInfoPrompt::CDlgAutoInfoPrompt(QWidget* parent) : CWekBaseDialog(kTemplateId, parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setMouseTracking(true);
-    OnInitDialog();
+    Create();
 }
 
 void CDlgAutoInfoPrompt::OnInitDialog()
 {
+    CWekBaseDialog::OnInitDialog();
     setWindowTitle("信息速递");
     m_titleMode = false;
     m_record.reset();
@@ -177,23 +177,14 @@ void CDlgAutoInfoPrompt::OnInitDialog()
     setFixedSize(kSize);
 }
 
-CDlgAutoInfoPrompt::~CDlgAutoInfoPrompt()
-{
-    if (g_current == this)
-        g_current = nullptr;
-}
-
 CDlgAutoInfoPrompt* CDlgAutoInfoPrompt::GetAutoInfoPrompt(QWidget* parent, bool create)
 {
     if (!create)
-        return g_current;
-    if (g_current) {
-        g_current->hide();
-        g_current->deleteLater();
-    }
-    g_current = new CDlgAutoInfoPrompt(parent);
-    g_current->Place(nullptr);
-    return g_current;
+        return g_current.Get();
+    // The slot closes the current pop-up, which deletes itself.
+    CDlgAutoInfoPrompt* prompt = g_current.Reset(new CDlgAutoInfoPrompt(parent));
+    prompt->Place(nullptr);
+    return prompt;
 }
 
 void CDlgAutoInfoPrompt::ReceivePush(QWidget* parent, QByteArrayView answer)
@@ -216,8 +207,9 @@ void CDlgAutoInfoPrompt::Place(QWidget* anchor)
     QWidget* around = anchor ? anchor : (parentWidget() ? parentWidget()->window() : nullptr);
     const QRect area = around ? around->frameGeometry() : screen()->availableGeometry();
     move(area.right() + 1 - width() - 4, area.bottom() + 1 - height() - 26);
+    // It unfolds and takes the focus, as a dialog does.
     if (!isVisible())
-        show();
+        ShowWindow();
 }
 
 void CDlgAutoInfoPrompt::OnPush(QByteArrayView answer)
@@ -227,10 +219,8 @@ void CDlgAutoInfoPrompt::OnPush(QByteArrayView answer)
     const InfoRightsTable& rights = GetInfoRightsTable();
     // A prompt for another terminal, or about a column that the user's grade does not cover, shows nothing.
     if (!record || !rights.IsAddressee(std::int32_t(record->addressee)) ||
-        (record->columnKey != 0 && rights.IsWindowUnflagged(record->columnKey))) {
-        hide();
-        return void(deleteLater());
-    }
+        (record->columnKey != 0 && rights.IsWindowUnflagged(record->columnKey)))
+        return DestroyWindow();
     m_record = std::move(record);
     if (!m_titleMode && m_record->text.trimmed().compare(m_lastText, Qt::CaseInsensitive) != 0)
         SavePromptRecord(PromptListFolder(), m_record->bytes);
@@ -287,10 +277,10 @@ void CDlgAutoInfoPrompt::mouseMoveEvent(QMouseEvent* event)
 void CDlgAutoInfoPrompt::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
+        return CWekBaseDialog::mousePressEvent(event);
     const QPoint at = event->position().toPoint();
     if (CloseArea().contains(at))
-        return void(close());
+        return DestroyWindow();
     if (PinArea().contains(at))
         return update();
     if (TextArea().contains(at)) {
@@ -299,7 +289,7 @@ void CDlgAutoInfoPrompt::mousePressEvent(QMouseEvent* event)
                 g_targetOpener(m_target);
         } else
             OpenItem();
-        return void(close());
+        return DestroyWindow();
     }
     if (at.y() < kDragHeight && windowHandle())
         windowHandle()->startSystemMove();

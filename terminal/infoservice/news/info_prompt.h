@@ -1,9 +1,9 @@
 #pragma once
 
 #include "infoservice/export.h"
+#include "uikit/dialogs/base_dialog.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <map>
@@ -56,8 +56,8 @@ void SetInfoPromptOpener(std::function<void(const QString& itemName)> opener);
 /// What a click on the title list's announcement opens: its target text, as an address of the active page.
 void SetInfoPromptTargetOpener(std::function<void(const QString& target)> opener);
 
-/// The small pop-up at the bottom right of the main window. There is one at a time.
-class CDlgAutoInfoPrompt : public QWidget {
+/// The small pop-up at the bottom right of the main window. There is one at a time; it deletes itself when it closes.
+class CDlgAutoInfoPrompt : public CWekBaseDialog {
     Q_OBJECT
 
 public:
@@ -68,10 +68,8 @@ public:
     /// A pushed answer 0x0906 to a fresh pop-up: shown when it is meant for this terminal, else the pop-up goes.
     static void ReceivePush(QWidget* parent, QByteArrayView answer);
 
-    ~CDlgAutoInfoPrompt() override;
-
     /// At construction: record mode, no record, the background's size.
-    void OnInitDialog();
+    void OnInitDialog() override;
     void OnPush(QByteArrayView answer);
     /// The title list's announcement; a click opens the target.
     void ShowTitleText(const QString& text, const QString& target, QWidget* anchor = nullptr);

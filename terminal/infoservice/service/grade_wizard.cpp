@@ -208,11 +208,7 @@ void CZiXunUserGrade::OnInitDialog()
     ShowStep();
     m_arrivedAssets = 1;
     SendAssetGrade(-1);
-    // An account whose methods are not known yet is asked for; its record brings them.
-    if (account.assetApplication == -1 || account.membershipApplication == -1)
-        Send(MakeInfoUserRequest(m_userNo), info_function::User);
-    else
-        SendGrades();
+    SendGrades();
     m_caption = windowTitle();
     adjustSize();
     CenterWindowOnScreen(this);

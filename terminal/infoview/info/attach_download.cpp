@@ -1,6 +1,8 @@
 #include "infoview/info/attach_download.h"
 
 #include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
+#include "comm/dispatch/answer_unpack.h"
 #include "comm/request_head.h"
 #include "comm/sender.h"
 #include "datastore/info/info_files.h"
@@ -263,9 +265,55 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
     });
 }
 
-CDlgDownloadAttachFile::~CDlgDownloadAttachFile()
+CDlgDownloadAttachFile::~CDlgDownloadAttachFile() = default;
+
+void CDlgDownloadAttachFile::OpenConnection()
 {
-    UnregisterAnswerWindow(this);
+    if (m_connections)
+        return;
+    m_kind = ConnectionKind(CountEnabledServerKinds());
+    m_connections = std::make_unique<CCommDataManager>();
+    m_connections->CreateConnections();
+    connect(m_connections.get(), &CCommDataManager::EventOccurred, this,
+            [this](ConnectionKind kind, const CommEvent& event) {
+                if (kind == m_kind)
+                    OnConnectionEvent(event);
+            });
+    if (!m_connections->GetRecord(m_kind)) {
+        OnCommData(CommEventCode::Failed);
+        return;
+    }
+    m_connections->ReconnectKind(m_kind);
+}
+
+bool CDlgDownloadAttachFile::SendOnConnection(const QByteArray& request)
+{
+    return m_connections && m_connections->Send(request, m_kind, true) == ServerRoute::Outcome::Sent;
+}
+
+void CDlgDownloadAttachFile::OnConnectionEvent(const CommEvent& event)
+{
+    if (event.code != CommEventCode::Data)
+        return OnCommData(event.code);
+    if (event.data.isEmpty()) {
+        // A long answer shows how much of it has come.
+        if (event.IsPartial()) {
+            m_progress->setFormat({});
+            m_progress->setRange(0, int(std::min<qint64>(event.total, kMaxFileBytes)));
+            m_progress->setValue(int(std::min(event.received, event.total)));
+        }
+        return;
+    }
+    UnpackedAnswers unpacked;
+    qint64 unpackedBytes = 0;
+    // An answer that would unpack beyond the largest file is not taken.
+    UnpackAnswers(event.data, [&](qint64 bytes) { return (unpackedBytes += bytes) <= kMaxFileBytes; }, unpacked);
+    const QPointer self(this);
+    for (QByteArrayView answer : unpacked.answers) {
+        if (!self || IsDestroyed())
+            return;
+        OnAnswer(Answer(answer));
+    }
 }
 
 void CDlgDownloadAttachFile::SetAttachment(const QString& fileName, InfoQuery query)
@@ -306,21 +354,14 @@ void CDlgDownloadAttachFile::OnInitDialog()
         m_progress->setFormat("链接错误...");
         return;
     }
-    RegisterAnswerWindow(this);
-    m_progress->setFormat("链接成功...");
-    m_download->setEnabled(true);
-    // The quote connection that carries the request tells how it stands while the window waits.
-    connect(&GetCommDataManager(), &CCommDataManager::EventOccurred, this,
-            [this](ConnectionKind kind, const CommEvent& event) {
-                if (kind == ConnectionKind::Quote)
-                    OnCommData(event.code);
-            });
-    // The desktop answers later; the file is asked for at once only when a program of it can open the file.
+    // The desktop answers later; the file is asked for at once only when a program of it can open the file and the
+    // window's connection is up.
     CheckOpenCommand(m_fileName, this, [this](bool found) {
         ShowProgramCheck(found);
-        if (found)
+        if (found && m_download->isEnabled())
             OnDownload();
     });
+    OpenConnection();
 }
 
 void CDlgDownloadAttachFile::OnCommData(CommEventCode code)
@@ -338,6 +379,14 @@ void CDlgDownloadAttachFile::OnCommData(CommEventCode code)
         break;
     case CommEventCode::Connected:
         m_progress->setFormat("链接成功...");
+        if (m_template != kAttachmentTemplate) {
+            // A pushed item's request goes as soon as the connection is up.
+            if (!m_request.isEmpty() && SendOnConnection(m_request)) {
+                m_request.clear();
+                m_timeout.start();
+            }
+            break;
+        }
         m_download->setEnabled(!m_request.isEmpty());
         // Sent at once when the desktop has a program for the file; else the user presses "下载".
         if (m_hasProgram)
@@ -380,7 +429,7 @@ void CDlgDownloadAttachFile::OnDownload()
     const QByteArray request = std::exchange(m_request, {});
     m_download->setEnabled(false);
     m_timeout.start();
-    SendPacket(request, send_flag::kAlsoLocal);
+    SendOnConnection(request);
 }
 
 void CDlgDownloadAttachFile::OnAnswer(const Answer& answer)
@@ -404,13 +453,11 @@ void CDlgDownloadAttachFile::OnAttachmentAnswer(const Answer& answer)
     const std::optional<InfoAnswer> parsed = ParseInfoAnswer(answer.bytes);
     if (!parsed) {
         m_progress->setFormat("接收数据(出错)...");
-        UnregisterAnswerWindow(this);
         return;
     }
     // The transfer shows its bar without a text.
     m_progress->setFormat({});
     m_progress->setValue(100);
-    UnregisterAnswerWindow(this);
     m_autoOpen->setEnabled(true);
     if (m_autoOpen->isChecked()) {
         SaveAndOpen(parsed->data);
@@ -448,19 +495,25 @@ bool CDlgDownloadAttachFile::RequestSpecialInfo(const QString& name, const QByte
     m_name->setText(name);
     m_opener = std::move(opener);
     m_requestId = quint8(request[kRequestIdOffset]);
+    m_request = request;
     m_progress->setRange(0, 0);
     m_progress->setFormat("建立链接...");
-    RegisterAnswerWindow(this);
     m_timeout.start();
-    // The local copies answer too while no server does.
-    return SendPacket(request, send_flag::kAlsoLocal);
+    // The request goes on the window's own connection once it is up.
+    OpenConnection();
+    return true;
 }
 
 void CDlgDownloadAttachFile::OnSpecialInfoAnswer(const Answer& answer)
 {
-    if (!m_requestId || answer.head.type != RequestType::InfoPath || answer.bytes.size() <= kRequestIdOffset ||
-        quint8(answer.bytes[kRequestIdOffset]) != *m_requestId)
+    if (!m_requestId)
         return;
+    // The window's own connection carries its answer alone: any other closes it.
+    if (answer.head.type != RequestType::InfoPath || answer.bytes.size() <= kRequestIdOffset ||
+        quint8(answer.bytes[kRequestIdOffset]) != *m_requestId) {
+        m_requestId.reset();
+        return Done({});
+    }
     const std::optional<InfoAnswer> parsed = ParseInfoAnswer(answer.bytes);
     std::vector<InfoTitleRecord> items = GetStockInfoItems(InfoKind::Special, answer.bytes);
     const StockCode stock = answer.head.stock;
@@ -469,7 +522,6 @@ void CDlgDownloadAttachFile::OnSpecialInfoAnswer(const Answer& answer)
         std::erase_if(items, [&](const InfoTitleRecord& item) { return !item.title.contains(code); });
     }
     m_requestId.reset();
-    UnregisterAnswerWindow(this);
     if (!items.empty() && m_opener) {
         std::vector<InfoIndexRecord> records;
         for (InfoTitleRecord& item : items)
@@ -567,9 +619,11 @@ void CDlgDownloadAttachFile::OnExit()
     if (QObject* worker = std::exchange(m_worker, nullptr))
         worker->deleteLater();
     m_timeout.stop();
-    UnregisterAnswerWindow(this);
     if (IsDestroyed())
         return;
+    // The window's connections go with it.
+    if (m_connections)
+        m_connections->DisconnectAll();
     emit Closed();
     DestroyWindow();
 }

@@ -4,6 +4,7 @@
 
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
+#include "comm/request_head.h"
 #include "datastore/info/info_files.h"
 #include "datastore/info/info_records.h"
 #include "platform/owner_token.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +31,8 @@ class QPushButton;
 // the program that the desktop has for that kind.
 
 namespace kav {
+
+class CCommDataManager;
 
 inline constexpr char kAttachLinkMarker[] = "QXINFOQXURL";
 
@@ -138,9 +142,11 @@ public:
     /// opener; of a Shanghai or Shenzhen stock only those that name its code.
     bool RequestSpecialInfo(const QString& name, const QByteArray& request, InfoOpener opener);
     void OnAnswer(const Answer& answer) override;
-    /// What the quote connection reports while the attachment window waits: connecting, failed, connected (the
-    /// request then goes when automatic sending is on) or closed.
+    /// What the window's own connection reports: connecting, failed, connected (the request then goes when automatic
+    /// sending is on, and a pushed item's at once) or closed.
     void OnCommData(CommEventCode code);
+    /// An event of the window's own connection: its state, how much of a long answer has come, or answers.
+    void OnConnectionEvent(const CommEvent& event);
     /// Sends the attachment's request, once.
     void OnDownload();
     /// Saves and opens the kept attachment, then closes.
@@ -176,6 +182,9 @@ private:
     void OnSpecialInfoAnswer(const Answer& answer);
     void ShowProgramCheck(bool found);
     void SaveAndOpen(const QByteArray& data);
+    /// Connects the window's own connection of the kind that the servers' switches give.
+    void OpenConnection();
+    bool SendOnConnection(const QByteArray& request);
 
     int m_template;
     OwnerToken m_owner;
@@ -195,6 +204,9 @@ private:
     std::optional<quint8> m_requestId;
     InfoOpener m_opener;
     bool m_hasProgram = false;
+    /// The window's own connections; none for a linked file, which comes over HTTP.
+    std::unique_ptr<CCommDataManager> m_connections;
+    ConnectionKind m_kind = ConnectionKind::Quote;
 };
 
 /// The special information of a pushed item.

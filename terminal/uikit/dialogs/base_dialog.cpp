@@ -62,6 +62,12 @@ CWekBaseDialog::~CWekBaseDialog()
     CloseDataTip();
 }
 
+void CWekBaseDialog::Create()
+{
+    if (!std::exchange(m_initialized, true))
+        OnInitDialog();
+}
+
 DialogResult CWekBaseDialog::DoModal()
 {
     return RunModalLoop();

@@ -33,6 +33,9 @@ public:
     explicit CWekBaseDialog(int helpId = 0, QWidget* parent = nullptr);
     ~CWekBaseDialog() override;
 
+    /// Makes the dialog's window without showing it, as a modeless dialog is made: its initialisation runs now and not
+    /// again at the first show.
+    void Create();
     DialogResult DoModal();
     /// The modal run on the dialog's window as it stands, with the unfolding first show.
     DialogResult RunModalLoop();

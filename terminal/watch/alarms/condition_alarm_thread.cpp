@@ -85,9 +85,9 @@ std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, const QStrin
 
 bool IsConditionBarUsable(const KLineRecord& bar)
 {
-    // The value at record offset 140 is a fund's net value or a bond's accrued interest and 0 for every share, so
-    // only a negative one keeps the bar out: above 0 alone would leave every share without a formula signal.
-    return bar.close > 0 && bar.open > 0 && bar.high > 0 && bar.low > 0 && bar.amount > 0 && bar.extra >= 0 &&
+    // The value at record offset 140 is a fund's net value or a bond's accrued interest, and 0 for a share: the formula
+    // signal is for the securities whose quotes carry one.
+    return bar.close > 0 && bar.open > 0 && bar.high > 0 && bar.low > 0 && bar.amount > 0 && bar.extra > 0 &&
            bar.volume != 0;
 }
 

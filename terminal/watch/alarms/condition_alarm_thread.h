@@ -35,7 +35,7 @@ inline constexpr int kConditionBarCapacity = 8000;
 /// The bar that a real-time record adds to the stored ones, dated by `now`: yyyymmdd for the period "日线", a minute
 /// key for any other period text. Amounts beyond the field are clamped. Nothing when a field is missing.
 std::optional<KLineRecord> BuildConditionBar(QByteArrayView record, const QString& periodText, const QDateTime& now);
-/// Whether the bar may be tested: prices and amount above 0, the value not below 0, and some volume.
+/// Whether the bar may be tested: prices, amount and the value above 0, and some volume.
 bool IsConditionBarUsable(const KLineRecord& bar);
 
 /// The signal at the newest bar: the formula's sixth drawn line with data carries something there for a buy, else the

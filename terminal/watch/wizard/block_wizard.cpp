@@ -62,6 +62,9 @@ void TooMany()
     ShowMessageBox(nullptr, "自选股数量超过280,请删除部分后再添加！", "Kavlo", {.icon = MessageIcon::Warning});
 }
 
+/// The name that a block's row shows, kept apart from the text that an edit changes.
+constexpr int kBlockNameRole = Qt::UserRole + 1;
+
 QPushButton* Button(QWidget* parent, const QString& text, int id)
 {
     return SetControlId(new QPushButton(text, parent), id);
@@ -81,6 +84,10 @@ ZUBBlockPPageBlock::ZUBBlockPPageBlock(QWidget* parent) : QWidget(parent)
     }
     m_categories->SetListStyle(ListKind::Text);
     m_blocks->SetListStyle(ListKind::DragOut);
+    // The block names can be edited in place, as the list's style allows: a click on the selected block or F2 starts
+    // the edit. Nothing takes a finished edit, so the block keeps its name.
+    m_blocks->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_categories->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_name = SetControlId(new QLineEdit(this), NameEdit);
     m_name->setEnabled(false);
     QPushButton* create = Button(this, "新建板块", NewBlockButton);
@@ -102,6 +109,13 @@ ZUBBlockPPageBlock::ZUBBlockPPageBlock(QWidget* parent) : QWidget(parent)
             [this](QTreeWidgetItem* item) { OnCategoryClick(m_categories->indexOfTopLevelItem(item)); });
     connect(m_categories, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { OnCategoryClick(m_categories->indexOfTopLevelItem(item)); });
+    connect(m_blocks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+        const QString name = item->data(0, kBlockNameRole).toString();
+        if (item->text(0) != name) {
+            const QSignalBlocker quiet(m_blocks);
+            item->setText(0, name);
+        }
+    });
     connect(m_blocks, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
@@ -180,6 +194,9 @@ void ZUBBlockPPageBlock::FillBlockList(const QString& shown)
         m_blocks->DeleteAllItems();
         for (const QString& name : names) {
             const int inserted = m_blocks->InsertItem(m_blocks->GetItemCount(), name);
+            QTreeWidgetItem* item = m_blocks->topLevelItem(inserted);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            item->setData(0, kBlockNameRole, name);
             if (name == blockName)
                 row = inserted;
         }

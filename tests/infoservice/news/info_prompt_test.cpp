@@ -76,6 +76,8 @@ TEST(InfoPrompt, APushForThisTerminalPopsUpAtTheBottomRight)
     QPointer<CDlgAutoInfoPrompt> prompt = CDlgAutoInfoPrompt::GetAutoInfoPrompt(&main, false);
     ASSERT_TRUE(prompt);
     EXPECT_TRUE(prompt->isVisible());
+    // It comes up as a dialog does, taking the focus.
+    EXPECT_TRUE(WaitFor([&] { return prompt->isActiveWindow(); }));
     EXPECT_EQ(prompt->Shown().heading, "H");
     EXPECT_EQ(prompt->Shown().body, "正文");
     EXPECT_EQ(CDlgAutoInfoPrompt::LastPromptNumber(), 9u);
@@ -105,6 +107,14 @@ TEST(InfoPrompt, APushForThisTerminalPopsUpAtTheBottomRight)
         QPointer<CDlgAutoInfoPrompt> refused = CDlgAutoInfoPrompt::GetAutoInfoPrompt(&main, false);
         EXPECT_TRUE(WaitFor([&] { return refused.isNull(); }));
     }
+
+    // Escape closes it, and it goes.
+    CDlgAutoInfoPrompt::ReceivePush(&main, QuoteServer::BuildInfoPrompt(10, "a.txt", "x"));
+    prompt = CDlgAutoInfoPrompt::GetAutoInfoPrompt(&main, false);
+    ASSERT_TRUE(prompt);
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return prompt.isNull(); }));
+    EXPECT_EQ(CDlgAutoInfoPrompt::GetAutoInfoPrompt(&main, false), nullptr);
 }
 
 TEST(InfoPrompt, APromptWithoutBracketsShowsNoHeading)

@@ -136,6 +136,8 @@ TEST_F(LoginItems, AnAdvertPopsUpOncePerUserAsLargeAsItsPicture)
     popup.OnTimer();
     ASSERT_TRUE(WaitFor([&] { return popup.IsAdvertPending(); }));
     EXPECT_TRUE(popup.isVisible());
+    // With the main window in front it comes up as a dialog does, taking the focus.
+    EXPECT_TRUE(WaitFor([&] { return popup.isActiveWindow(); }));
     EXPECT_EQ(popup.size(), QSize(306, 232));
     EXPECT_EQ(popup.Picture()->geometry(), QRect(3, 29, 300, 200));
     // The title strip: a band for each step from grey 114 down to the window's 30, the later band over the earlier.
@@ -193,9 +195,12 @@ TEST_F(LoginItems, AnAdvertWhileTheMainWindowIsAwayWaitsHiddenAndCountsAsShown)
     ASSERT_TRUE(WaitFor([&] { return popup.IsAdvertPending(); }));
     EXPECT_FALSE(popup.isVisible());
     EXPECT_EQ(m_home.Read("Setting/PopupInfo/advert/alice.dat"), QByteArray::fromHex("09000000"));
-    // Back from the tray, the waiting advert shows.
+    // Back from the tray, the waiting advert shows, and the main window keeps the focus.
     mainWindow.show();
+    mainWindow.activateWindow();
     EXPECT_TRUE(WaitFor([&] { return popup.isVisible(); }));
+    EXPECT_TRUE(WaitFor([&] { return mainWindow.isActiveWindow(); }));
+    EXPECT_FALSE(popup.isActiveWindow());
 }
 
 TEST_F(LoginItems, APictureThatCannotBeReadOrKeptLeavesNothingBehind)

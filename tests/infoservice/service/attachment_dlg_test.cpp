@@ -6,10 +6,11 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
+#include "tests/support/fake_quote_server.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tools/market/sample_writer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,8 +23,6 @@
 
 namespace kav {
 namespace {
-
-struct Route : RecordingRoute {};
 
 constexpr StockCode kPufa{0x1101, "600000"};
 
@@ -41,6 +40,8 @@ class Attachment : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Every kind of connection goes to the test's server, which keeps what it is sent.
+        ASSERT_TRUE(WriteLoopbackServers(server.Port()));
         home.WriteText("Setting/infopath.ini", "[甲]\r\n上证F10资讯路径=$jys/%s.txt;%s;html\r\n");
         SetAttachmentOpener([this](const QString& path) { opened.push_back(path); });
     }
@@ -58,19 +59,19 @@ protected:
         ProcessEvents();
         return window;
     }
-    /// Presses "下载" when the window waits for it, and gives back the request sent.
+    /// Waits for the window's own connection, presses "下载" when the window waits for it, and gives back the request
+    /// that the server got.
     QByteArray Request(CDlgDownloadAttachFile& window)
     {
-        if (route.sent.empty() && window.DownloadButton()->isEnabled())
+        EXPECT_TRUE(WaitFor([&] { return window.StatusText() == "链接成功..."; })) << "the window's own connection";
+        if (server.received.isEmpty() && window.DownloadButton()->isEnabled())
             window.DownloadButton()->click();
-        // Requests leave in batches.
-        EXPECT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
-        return route.sent.empty() ? QByteArray() : route.sent.front();
+        EXPECT_TRUE(WaitFor([&] { return !server.received.isEmpty(); }));
+        return server.received.isEmpty() ? QByteArray() : server.received.takeFirst();
     }
 
     const TempHome home;
-    Route route;
-    ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    FakeQuoteServer server;
     QStringList opened;
 };
 
@@ -91,12 +92,13 @@ TEST_F(Attachment, ArrivingWithAutomaticOpeningItIsOpenedAndTheWindowGoes)
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(window->StatusText(), "接收数据(出错)...");
 
+    // The server's answer comes on the window's own connection.
+    server.received.clear();
+    server.reply = [](const QByteArray& request) { return AnswerOf(request, "%PDF-1.4 whole"); };
     window = Open("report.pdf");
-    route.sent.clear();
-    const QByteArray again = Request(*window);
     ASSERT_TRUE(window->AutoOpen()->isChecked());
-    window->OnAnswer(Answer(AnswerOf(again, "%PDF-1.4 whole")));
-    ASSERT_EQ(opened.size(), 1);
+    Request(*window);
+    ASSERT_TRUE(WaitFor([&] { return opened.size() == 1; }));
     EXPECT_TRUE(opened[0].endsWith(".pdf"));
     EXPECT_EQ(*ReadFile(opened[0]), "%PDF-1.4 whole");
     EXPECT_FALSE(QFile(opened[0]).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
@@ -123,11 +125,13 @@ TEST_F(Attachment, WithoutAutomaticOpeningItWaitsForOpen)
     EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
 }
 
-TEST_F(Attachment, TheQuoteConnectionsEventsShowInTheBar)
+TEST_F(Attachment, TheWindowsOwnConnectionsEventsShowInTheBar)
 {
     QPointer<CDlgDownloadAttachFile> window = Open("table.xls");
     ASSERT_TRUE(window);
-    CCommDataManager& manager = GetCommDataManager();
+    // It connects to the server of its own accord, and lets go of the connection when it goes.
+    EXPECT_TRUE(WaitFor([&] { return window->StatusText() == "链接成功..."; }));
+    ASSERT_EQ(server.logIns, 1);
     const struct {
         CommEventCode code;
         const char* text;
@@ -139,14 +143,17 @@ TEST_F(Attachment, TheQuoteConnectionsEventsShowInTheBar)
         {CommEventCode::Connected, "链接成功...", true},
     };
     for (const auto& row : rows) {
-        emit manager.EventOccurred(ConnectionKind::Quote, CommEvent{.code = row.code});
+        window->OnConnectionEvent(CommEvent{.code = row.code});
         EXPECT_EQ(window->StatusText(), row.text) << row.text;
         EXPECT_EQ(window->DownloadButton()->isEnabled(), row.download) << row.text;
     }
-    // Another connection's events are not the window's.
-    emit manager.EventOccurred(ConnectionKind::Futures, CommEvent{.code = CommEventCode::Closed});
+    // The program's connections are not the window's.
+    emit GetCommDataManager().EventOccurred(ConnectionKind::Quote, CommEvent{.code = CommEventCode::Closed});
     EXPECT_EQ(window->StatusText(), "链接成功...");
-    window->DestroyWindow();
+    ASSERT_EQ(server.sockets.size(), 1u);
+    QPointer<QTcpSocket> link = server.sockets[0];
+    window->OnExit();
+    EXPECT_TRUE(WaitFor([&] { return !link || link->state() != QAbstractSocket::ConnectedState; }));
 }
 
 TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
@@ -158,7 +165,7 @@ TEST_F(Attachment, ProgramsAndScriptsAreNeverOpened)
         CheckOpenCommand(name, &context, [&](bool has) { found = has; });
         ASSERT_TRUE(WaitFor([&] { return found.has_value(); })) << name;
         EXPECT_FALSE(*found) << name;
-        route.sent.clear();
+        server.received.clear();
         QPointer<CDlgDownloadAttachFile> window = Open(name);
         window->OnAnswer(Answer(AnswerOf(Request(*window), "#!/bin/sh\nrm -rf ~\n")));
         EXPECT_TRUE(opened.isEmpty()) << name;
@@ -192,13 +199,17 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
 
     // The file comes without "下载" being pressed.
     QPointer<CDlgDownloadAttachFile> window = Open("report.pdf");
-    EXPECT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return !server.received.isEmpty(); }));
     EXPECT_EQ(window->CheckText(), "已经检测到相应软件,您可以直接下载阅读此文件.");
     window = Open("table.xls");
-    route.sent.clear();
+    server.received.clear();
     ProcessEvents();
-    EXPECT_TRUE(WaitFor([&] { return window->CheckText() == "未安装相应的软件,请到相关网站下载并安装."; }));
-    EXPECT_TRUE(route.sent.empty());
+    EXPECT_TRUE(WaitFor([&] {
+        return window->CheckText() == "未安装相应的软件,请到相关网站下载并安装." &&
+               window->StatusText() == "链接成功...";
+    }));
+    ProcessEvents();
+    EXPECT_TRUE(server.received.isEmpty());
     EXPECT_TRUE(window->DownloadButton()->isEnabled());
     qputenv("PATH", path);
 }

@@ -1,6 +1,8 @@
+#include "comm/info/info_protocol.h"
 #include "comm/sender.h"
 #include "foundation/settings/app_profile.h"
 #include "infoservice/service/grade_wizard.h"
+#include "infoservice/service/info_functions.h"
 #include "infoservice/service/info_user_state.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
@@ -187,21 +189,25 @@ TEST_F(GradeWizard, ItsHiddenButtonsAskForTheGradesAgain)
     EXPECT_EQ(route.Functions(), (std::vector<int>{20012, 20111})) << "the grades, then the asset grade";
 }
 
-TEST_F(GradeWizard, AnAccountNotYetReportedIsAskedForFirst)
+TEST_F(GradeWizard, AnAccountOfUnknownMethodsIsAskedForItsGradesAndItsRecordRebuildsTheMethods)
 {
     GetInfoUserState().assetApplication = -1;
     GetInfoUserState().departNo = 0;
     Open();
-    ASSERT_EQ(route.Functions(), (std::vector<int>{20111, 20056}));
+    // The wizard asks for the asset grade and the grades alone, whatever the account's flags are.
+    ASSERT_EQ(route.Functions(), (std::vector<int>{20111, 20012}));
     EXPECT_EQ(wizard->MethodBox()->count(), 1);
-    route.Deliver(*wizard);
-    // The record gives the department and both methods, and the grades are asked for next.
-    ASSERT_EQ(route.Functions(), (std::vector<int>{20012}));
-    EXPECT_EQ(route.LastValue("l_depart_no"), "10000");
-    EXPECT_EQ(wizard->MethodBox()->count(), 2);
     route.Deliver(*wizard);
     route.Deliver(*wizard);
     EXPECT_EQ(wizard->Step(), 0);
+
+    // A user record that reaches it gives the department and both methods, and the grades are asked for again.
+    SendInfoRequest(BuildInfoRequestBody(MakeInfoUserRequest("880001"), info_function::User, wizard->Owner()),
+                    wizard->Owner());
+    route.Deliver(*wizard);
+    ASSERT_EQ(route.Functions(), (std::vector<int>{20012}));
+    EXPECT_EQ(route.LastValue("l_depart_no"), "10000");
+    EXPECT_EQ(wizard->MethodBox()->count(), 2);
 }
 
 TEST_F(GradeWizard, AppliesOnlyAfterTheAgreementIsAccepted)
