@@ -7,6 +7,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/recording_route.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "uikit/lists/list_ctrl_base.h"
@@ -193,6 +194,7 @@ TEST_F(ServerScreening, AnswerFillsRowsAndQuotesUpdateThem)
     // Shown, the change keeps its column beside the open price, however wide the list.
     window.show();
     EXPECT_EQ(window.Results()->columnWidth(4), 60);
+    Screenshot(window, "server-screening");
 }
 
 /// The page in front, which hands out a page for a view id (none the first time when asked to) and keeps the stocks

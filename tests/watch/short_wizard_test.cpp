@@ -6,6 +6,7 @@
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/recording_route.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "uikit/lists/tint_list.h"
@@ -180,6 +181,11 @@ TEST_F(ShortWizard, SignalColoursFollowTheirRowsWhenTheOldestGo)
     EXPECT_EQ(monitor.List()->TextColorOf(496, 3), up);
     EXPECT_EQ(monitor.List()->TextColorOf(497, 3), plain);
     EXPECT_EQ(monitor.List()->TextColorOf(499, 3), SchemeColor(ColorId::Down));
+
+    // The title strip: its gradient runs from the top colour to the bottom one over its 26 rows.
+    const QImage shown = Screenshot(monitor, "short-term-monitor");
+    EXPECT_EQ(QColor(shown.pixel(60, 0)), QColor(56, 61, 81));
+    EXPECT_EQ(QColor(shown.pixel(60, 25)), QColor(40, 44, 61));
 }
 
 /// The page in front: the stocks it shows and a push registration of its own.
