@@ -399,18 +399,22 @@ TEST(Buffers, RecordsAndOutsideRequests)
     EXPECT_EQ(bars.records.data(), array);
     EXPECT_EQ(bars.Count(), 10);
     EXPECT_EQ(bars.records[3].close, 0);
-    // A filler that produced fewer records lowers the count; a resize to the old size then gives ten cleared ones.
+    // A filler that produced fewer records lowers the count; a resize to the old size differs from the count, so it
+    // gives a new array of ten cleared records.
     bars.records[1].close = 7;
     bars.records.resize(3);
     bars.Resize(10);
     EXPECT_EQ(bars.Count(), 10);
+    EXPECT_NE(bars.records.data(), array);
     EXPECT_TRUE(
         std::all_of(bars.records.begin(), bars.records.end(), [](const KLineRecord& r) { return r == KLineRecord(); }));
+    // 0 or a negative count frees the array, as Free does.
     for (const int empty : {0, -1}) {
         bars.Resize(4);
         bars.Resize(empty);
         EXPECT_FALSE(bars.HasData());
         EXPECT_EQ(bars.Count(), 0);
+        EXPECT_EQ(bars.records.capacity(), 0u);
     }
 
     OutDataRequest request;

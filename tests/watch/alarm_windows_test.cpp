@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <new>
@@ -315,7 +317,7 @@ TEST_F(AlarmWindowsTest, SheetRefusesABadNumberKeepingWhatPassedAndTheFallback)
         EXPECT_EQ(user.Texts(), QStringList{"加入股票浦发银行(600000)不成功:已经存在!"});
     }
     EXPECT_TRUE(sheet.OtherPage()->AddStock(*GetStockRecord(SampleMarkets::kVanke)));
-    EXPECT_TRUE(sheet.Apply());
+    sheet.OnOK();
     EXPECT_EQ(channel.requests, 1);
 
     // What OK stored survives a new engine.
@@ -327,7 +329,7 @@ TEST_F(AlarmWindowsTest, SheetRefusesABadNumberKeepingWhatPassedAndTheFallback)
     EXPECT_TRUE(GetRadarPopUp());
 }
 
-TEST_F(AlarmWindowsTest, AFailedSaveLeavesTheRadarAsItWas)
+TEST_F(AlarmWindowsTest, AFailedSaveKeepsTheSheetOpenWithWhatThePagesGave)
 {
     CHQAlarmData engine;
     engine.AddStock(*GetStockRecord(SampleMarkets::kPufa));
@@ -337,34 +339,53 @@ TEST_F(AlarmWindowsTest, AFailedSaveLeavesTheRadarAsItWas)
     ASSERT_TRUE(QDir().mkpath(path));
     CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
     sheet.ConditionsPage()->SetDefaults();
-    sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText("7");
     sheet.OtherPage()->AddStock(*GetStockRecord(SampleMarkets::kVanke));
     sheet.OtherPage()->PopUp()->setChecked(true);
     {
         test::ModalAnswerer user(DialogResult::Ok);
-        EXPECT_FALSE(sheet.Apply());
+        sheet.OnOK();
         EXPECT_EQ(user.Texts(), QStringList{"保存条件时发生意外，文件:" + path + "无法打开!"});
     }
-    EXPECT_EQ(engine.TestSwitches(), kRadarRise);
-    EXPECT_DOUBLE_EQ(engine.Threshold(RadarThreshold::Rise), 5.0);
-    EXPECT_EQ(engine.Stocks().size(), 1u);
-    EXPECT_FALSE(GetRadarPopUp());
-    EXPECT_EQ(channel.requests, 0);
-
-    // Once the file can be written, the defaults and the custom-stock block go in on OK.
-    ASSERT_TRUE(QDir(path).removeRecursively());
-    sheet.ConditionsPage()->Edit(RadarThreshold::Rise)->setText("5");
-    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {{SampleMarkets::kMoutai, SampleMarkets::kBeer}}));
-    sheet.OtherPage()->OwnStocksChoice()->setChecked(true);
-    ASSERT_TRUE(sheet.Apply());
+    // Only the save failed: the engine holds what the pages gave, and the stocks are not asked for.
     EXPECT_EQ(engine.TestSwitches(), kDefaultRadarTests);
     EXPECT_EQ(engine.Thresholds(), kDefaultRadarThresholds);
-    ASSERT_EQ(engine.Stocks().size(), 2u);
-    EXPECT_EQ(engine.Stocks()[0].stockCode, SampleMarkets::kMoutai);
+    EXPECT_EQ(engine.Stocks().size(), 2u);
+    EXPECT_TRUE(GetRadarPopUp());
+    EXPECT_EQ(channel.requests, 0);
+
+    // Once the file can be written, "系统默认设置" and OK store the defaults and the switch word 0x7FB, and 自选股
+    // puts the custom-stock block in.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {{SampleMarkets::kMoutai, SampleMarkets::kBeer}}));
+    sheet.OtherPage()->OwnStocksChoice()->setChecked(true);
+    sheet.OnOK();
+    EXPECT_EQ(channel.requests, 1);
+    CHQAlarmData loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.TestSwitches(), 0x7FBu);
+    EXPECT_EQ(loaded.Thresholds(), kDefaultRadarThresholds);
+    ASSERT_EQ(loaded.Stocks().size(), 2u);
+    EXPECT_EQ(loaded.Stocks()[0].stockCode, SampleMarkets::kMoutai);
     EXPECT_EQ(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItemCount(), 2);
     EXPECT_FALSE(sheet.OtherPage()->findChild<QTreeWidget*>()->topLevelItem(1)->icon(0).pixmap(16, 16).isNull());
-    EXPECT_EQ(channel.requests, 1);
     SetRadarPopUp(false);
+}
+
+TEST_F(AlarmWindowsTest, ATabRowTallerThan32DialogUnitsIsCutDownAndLogged)
+{
+    CHQAlarmData engine;
+    {
+        CHQAlarmSetSheet plain("市场雷达设置", nullptr, 0, &engine);
+        plain.show();
+        ProcessEvents();
+    }
+    EXPECT_FALSE(home.ReadText("Setting/runlog.dat").contains("SYSTEM:2K"));
+    CHQAlarmSetSheet sheet("市场雷达设置", nullptr, 0, &engine);
+    sheet.Tabs()->tabBar()->setStyleSheet("QTabBar::tab { height: 300px; }");
+    sheet.show();
+    ProcessEvents();
+    EXPECT_EQ(home.ReadText("Setting/runlog.dat").count("SYSTEM:2K"), 1);
+    EXPECT_LE(sheet.Tabs()->tabBar()->height(), 32 * sheet.fontMetrics().height() / 8);
 }
 
 TEST_F(AlarmWindowsTest, ADamagedRadarFileIsSetAsideAndTheStocksReadBeforeTheDamageAreShown)

@@ -2,12 +2,18 @@
 #include "comm/request_batch.h"
 #include "comm/sender.h"
 #include "drawbase/view/main_host.h"
+#include "formula/records/channels.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/recording_route.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "uikit/lists/list_ctrl_base.h"
+#include "uikit/tabs/tab_ctrl.h"
+#include "views/config/page_config.h"
+#include "views/page_frame.h"
 #include "watch/alarms/server_condition_dlg.h"
 
 #include <QCoreApplication>
@@ -149,6 +155,9 @@ TEST_F(ServerScreening, AnswerFillsRowsAndQuotesUpdateThem)
     const std::uint8_t id = NextRequestId(0);
     const StockCode stocks[] = {SampleMarkets::kPufa, StockCode(0x1101, "699999"), SampleMarkets::kMoutai};
     route.sent.clear();
+    // A block of 4 bytes names no stock, and no quotes are asked for.
+    window.OnCommData(Answer(ScreeningAnswer(window.Owner(), id, {}, 4)));
+    EXPECT_EQ(window.Results()->topLevelItemCount(), 0);
     // Another window's answer is not this one's.
     window.OnCommData(Answer(ScreeningAnswer(window.Owner() + 1, id, stocks)));
     EXPECT_EQ(window.Results()->topLevelItemCount(), 0);
@@ -163,6 +172,9 @@ TEST_F(ServerScreening, AnswerFillsRowsAndQuotesUpdateThem)
     const auto quotes = std::ranges::find_if(route.sent, isQuotes);
     ASSERT_NE(quotes, route.sent.end());
     EXPECT_EQ(ByteReader(*quotes).At(4).U32(), window.Owner());
+    // One request for both rows, and the only one.
+    EXPECT_EQ(ByteReader(*quotes).At(16).U16(), 2);
+    EXPECT_EQ(std::ranges::count_if(route.sent, isQuotes), 1);
 
     const StockRecord* pufa = GetStockRecord(SampleMarkets::kPufa);
     ByteWriter answer;
@@ -182,6 +194,64 @@ TEST_F(ServerScreening, AnswerFillsRowsAndQuotesUpdateThem)
     // Shown, the change keeps its column beside the open price, however wide the list.
     window.show();
     EXPECT_EQ(window.Results()->columnWidth(4), 60);
+    Screenshot(window, "server-screening");
+}
+
+/// The page in front, which hands out a page for a view id (none the first time when asked to) and keeps the stocks
+/// that it is given.
+class PageDesk : public QWidget, public PageFrame, public DragDataReceiver {
+public:
+    int GetFrameViewId() const override { return 0; }
+    const CPageEntry& GetPageEntry() const override { return m_entry; }
+    CViewCutPage* GetCurrentCutPage() const override { return nullptr; }
+    bool IsActiveFrame() const override { return true; }
+    void ActivateFrame() override {}
+    PageFrame* GetViewById(int viewId, bool open) override
+    {
+        asked.push_back(viewId);
+        return open && !std::exchange(failOnce, false) ? this : nullptr;
+    }
+    QWidget* GetFrameWindow() override { return this; }
+    int OnCompileDragData(DragKind kind, const DragDataInfo& data) override
+    {
+        if (kind == DragKind::Stock)
+            opened.push_back(data.stock);
+        return 1;
+    }
+
+    std::vector<int> asked;
+    std::vector<StockCode> opened;
+    bool failOnce = false;
+
+private:
+    CPageEntry m_entry;
+};
+
+TEST_F(ServerScreening, EveryPressOpensTheRowSelectedBeforeIt)
+{
+    PageDesk desk;
+    ScopedHook<std::function<CWekMainHost*()>> front{SetActiveHostQuery, [&]() -> CWekMainHost* { return &desk; }};
+    ZubDlgSrvCondition window(nullptr, nullptr);
+    const StockCode stocks[] = {SampleMarkets::kPufa, SampleMarkets::kMoutai};
+    window.OnCommData(Answer(ScreeningAnswer(window.Owner(), NextRequestId(0), stocks)));
+    ASSERT_EQ(window.Results()->topLevelItemCount(), 2);
+    window.show();
+    const auto press = [&](int row) {
+        const QRect place = window.Results()->visualItemRect(window.Results()->topLevelItem(row));
+        QTest::mousePress(window.Results()->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseRelease(window.Results()->viewport(), Qt::LeftButton, {}, place.center());
+    };
+    press(0); // nothing was selected
+    EXPECT_TRUE(desk.opened.empty());
+    desk.failOnce = true;
+    press(0); // the selected row: asked twice for the page, since the first answer gave none
+    EXPECT_EQ(desk.asked, (std::vector<int>{-1, -1}));
+    press(1); // the row selected before the press
+    EXPECT_EQ(desk.opened, (std::vector<StockCode>{SampleMarkets::kPufa, SampleMarkets::kPufa}));
+    const QRect second = window.Results()->visualItemRect(window.Results()->topLevelItem(1));
+    QTest::mouseDClick(window.Results()->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_FALSE(desk.opened.empty());
+    EXPECT_EQ(desk.opened.back(), SampleMarkets::kMoutai);
 }
 
 TEST_F(ServerScreening, DescriptionTakesThePlaceOfTheResults)

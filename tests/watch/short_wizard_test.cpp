@@ -1,8 +1,15 @@
 #include "comm/request_head.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "platform/scoped_hook.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/recording_route.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
+#include "uikit/lists/tint_list.h"
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QTreeWidget>
@@ -139,19 +146,82 @@ TEST_F(ShortWizard, OneStockHasNoCapAndRowsShowTimeCodeNameAndText)
     EXPECT_EQ(row->text(3), "大单买入:   1200手");
 }
 
-TEST_F(ShortWizard, SignalsOfUnknownStocksAreLeftOut)
+TEST_F(ShortWizard, AnUnknownStockIsShownUnderTheDefaultStock)
 {
-    // The default stock is that of the chart in front: no signal of an unknown code may appear under it.
+    // The default stock is that of the chart in front.
     const StockRecord moutai = *GetStockRecord(SampleMarkets::kMoutai);
     ScopedHook<std::function<void(StockRecord&)>> chart{SetCurrentStockHook,
                                                         [moutai](StockRecord& record) { record = moutai; }};
     const StockCode unknown(0x1101, "699999");
     monitor.OnCommData(
         Answer(ServiceAnswer(monitor.Owner(), 0, 515, {Signal(0x1, 0, 100000, unknown), Signal(0x10, 5, 100001)})));
-    ASSERT_EQ(monitor.List()->topLevelItemCount(), 1);
-    EXPECT_EQ(monitor.List()->topLevelItem(0)->text(1), " 600000");
+    ASSERT_EQ(monitor.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(monitor.List()->topLevelItem(0)->text(1), " 600519");
+    EXPECT_EQ(monitor.List()->topLevelItem(0)->text(2), moutai.name);
     monitor.OnCommData(Answer(ServiceAnswer(0, 512, 0xF200, {Signal(0x2, 900, 100002, unknown)})));
-    EXPECT_EQ(monitor.List()->topLevelItemCount(), 1);
+    ASSERT_EQ(monitor.List()->topLevelItemCount(), 3);
+    EXPECT_EQ(monitor.List()->topLevelItem(2)->text(1), " 600519");
+}
+
+TEST_F(ShortWizard, SignalColoursFollowTheirRowsWhenTheOldestGo)
+{
+    // 499 plain signals and one rise: the rise is the last row; three pushed rises move it up by three.
+    std::vector<ShortSignalRecord> records = Many(499);
+    for (ShortSignalRecord& record : records)
+        record.kinds = 0x1;
+    records.push_back(Signal(0x10, 9));
+    monitor.OnCommData(Answer(ServiceAnswer(monitor.Owner(), 0, 515, records)));
+    const Color up = SchemeColor(ColorId::Up);
+    const Color plain = Rgb(200, 200, 200);
+    EXPECT_EQ(monitor.List()->TextColorOf(499, 3), up);
+    EXPECT_EQ(monitor.List()->TextColorOf(498, 3), plain);
+    EXPECT_EQ(monitor.List()->TextColorOf(0, 1), Rgb(255, 255, 0));
+    monitor.OnCommData(Answer(ServiceAnswer(1, 512, 0xF200, {Signal(0x1, 1), Signal(0x1, 2), Signal(0x20, 3)})));
+    ASSERT_EQ(monitor.List()->topLevelItemCount(), 500);
+    EXPECT_EQ(monitor.List()->TextColorOf(496, 3), up);
+    EXPECT_EQ(monitor.List()->TextColorOf(497, 3), plain);
+    EXPECT_EQ(monitor.List()->TextColorOf(499, 3), SchemeColor(ColorId::Down));
+
+    // The title strip: its gradient runs from the top colour to the bottom one over its 26 rows.
+    const QImage shown = Screenshot(monitor, "short-term-monitor");
+    EXPECT_EQ(QColor(shown.pixel(60, 0)), QColor(56, 61, 81));
+    EXPECT_EQ(QColor(shown.pixel(60, 25)), QColor(40, 44, 61));
+}
+
+/// The page in front: the stocks it shows and a push registration of its own.
+class PageHost : public QWidget, public CWekMainHost {
+public:
+    QWidget* GetFrameWindow() override { return this; }
+    std::vector<StockCode> CollectPageStocks() const override { return {SampleMarkets::kMoutai}; }
+    void CollectPushRegistrations(RequestCycle& cycle) const override
+    {
+        ByteWriter out;
+        RequestHead{
+            .type = RequestType::PushRegistration, .requestId = cycle.id, .owner = 99, .stock = SampleMarkets::kMoutai}
+            .Write(out);
+        out.U32(0x20).U16(0x0101).U16(1);
+        cycle.Add(out.Take());
+    }
+};
+
+TEST_F(ShortWizard, RefreshSendsThePagesStocksAndPushesWithItsOwn)
+{
+    RecordingRoute route(true);
+    ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    PageHost page;
+    ScopedHook<std::function<CWekMainHost*()>> host{SetActiveHostQuery, [&]() -> CWekMainHost* { return &page; }};
+    monitor.Refresh();
+    const auto owned = [&](std::uint32_t owner) {
+        return std::ranges::count_if(route.sent, [&](const QByteArray& packet) {
+            ByteReader in(packet);
+            return in.U16() == 0x0F02 && in.At(4).U32() == owner;
+        });
+    };
+    ASSERT_TRUE(WaitFor([&] { return owned(99) > 0; }));
+    // The monitor's query and registration, the page's registration, and the page's stock pushed again.
+    EXPECT_EQ(owned(monitor.Owner()), 2);
+    EXPECT_EQ(owned(99), 1);
+    EXPECT_TRUE(route.Pushed().contains(SampleMarkets::kMoutai));
 }
 
 } // namespace

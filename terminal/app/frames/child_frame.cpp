@@ -20,6 +20,7 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/version_list.h"
+#include "comm/records/packet_body.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "dialogs/tools/broker_list_dialog.h"
@@ -555,6 +556,31 @@ int CQXChildFrame::CollectPageRequests(RequestCycle& cycle)
 
 void CQXChildFrame::CollectPushRequests(RequestCycle& cycle)
 {
+    // A fresh cycle ends the server's earlier pushes: what it asks for is what the page now has pushed.
+    if (!(cycle.flags & send_flag::kIncremental)) {
+        m_pageStocks = cycle.stocks;
+        m_pagePushes.clear();
+        for (const QByteArray& packet : cycle.packets) {
+            if (PacketTypeWord(packet) == std::uint16_t(RequestType::PushRegistration))
+                m_pagePushes.push_back(packet);
+        }
+    }
+    AddShortWizardRegistration(cycle);
+}
+
+std::vector<StockCode> CQXChildFrame::CollectPageStocks() const
+{
+    return m_pageStocks;
+}
+
+void CQXChildFrame::CollectPushRegistrations(RequestCycle& cycle) const
+{
+    constexpr int kRequestIdOffset = 2;
+    for (QByteArray packet : m_pagePushes) {
+        if (packet.size() > kRequestIdOffset)
+            packet[kRequestIdOffset] = char(cycle.id);
+        cycle.Add(std::move(packet));
+    }
     AddShortWizardRegistration(cycle);
 }
 

@@ -99,6 +99,8 @@ public:
     QWidget* GetFrameWindow() override { return this; }
     void RequestInfoByWeb(QByteArrayView packet) override;
     void AddHostRequests(RequestCycle& cycle) override;
+    std::vector<StockCode> CollectPageStocks() const override;
+    void CollectPushRegistrations(RequestCycle& cycle) const override;
 
     /// A command of the frame's own range (Command::FirstChildFrameCommand to LastChildFrameCommand): the page in front
     /// has it first, then the frame's own entries. True when one took it.
@@ -202,6 +204,9 @@ private:
     QString m_reportType;
     CommandId m_lastBlockCommand = 0;
     std::optional<StockRecord> m_currentStock;
+    /// What the page's last request cycle asked the server to push: its stocks and its registrations (0x0F02).
+    std::vector<StockCode> m_pageStocks;
+    std::vector<QByteArray> m_pagePushes;
     int m_rightColumn = -1; ///< as SetRightColumn last set it; -1 not yet
     CViewCutPage* m_view;
     CViewRight* m_rightView = nullptr;

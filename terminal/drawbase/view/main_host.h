@@ -73,6 +73,11 @@ public:
 
     /// Adds the stocks whose quotes the frame shows, and its own requests, to a request cycle.
     virtual void AddHostRequests(RequestCycle&) {}
+    /// The stocks that the frame's page shows, as its last request cycle named them.
+    virtual std::vector<StockCode> CollectPageStocks() const { return {}; }
+    /// The push registrations of the frame's page under the cycle's request id, and the short-term monitor's while it
+    /// is shown, added to the cycle.
+    virtual void CollectPushRegistrations(RequestCycle&) const {}
     /// A trend panel has received its day.
     virtual void OnQuoteAnswer(const CommEvent&) {}
 

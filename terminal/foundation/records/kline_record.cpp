@@ -78,7 +78,18 @@ void KLineRecord::WriteFile(ByteWriter& out) const
 
 void DataBuffer::Resize(int count)
 {
-    records.assign(std::max(count, 0), KLineRecord());
+    if (count <= 0) {
+        Free();
+        return;
+    }
+    // Another count gets an array of its own; a failed allocation leaves the old one with its count and throws
+    // std::bad_alloc.
+    if (count != Count()) {
+        std::vector<KLineRecord> fresh(static_cast<std::size_t>(count));
+        records.swap(fresh);
+        return;
+    }
+    std::fill(records.begin(), records.end(), KLineRecord());
 }
 
 } // namespace kav

@@ -107,6 +107,10 @@ public:
     const std::vector<const StockRecord*>& CollectRowItems() const;
     /// The stocks whose quotes it shows now.
     virtual std::vector<StockCode> CollectVisibleStocks() const;
+    /// A real-time request (0x0201) for the stocks, for other windows: their codes from offset 20, the count at 16,
+    /// the owner at 4, and the code also at 8 when there is exactly one. Empty for no stocks.
+    static QByteArray BuildStockListRequest(std::span<const StockRecord* const> stocks, quint8 requestId,
+                                            std::uint32_t owner);
     const StockRecord* GetRowStock(int row) const;
     /// Kind 2: the stocks of the rows on screen, from the first visible row for one row more than are visible; at the
     /// top of a table that shows at most three rows, up to 30 rows. Other kinds: the rows of the selected cells.

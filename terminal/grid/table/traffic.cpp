@@ -108,6 +108,23 @@ RequestList CQXGridTable::BuildPageRequest(quint8 requestId)
     return requests;
 }
 
+QByteArray CQXGridTable::BuildStockListRequest(std::span<const StockRecord* const> stocks, quint8 requestId,
+                                               std::uint32_t owner)
+{
+    std::vector<StockCode> codes;
+    for (const StockRecord* stock : stocks) {
+        if (stock)
+            codes.push_back(stock->stockCode);
+    }
+    if (codes.empty())
+        return {};
+    const RequestHead head{.type = RequestType::RealTime,
+                           .requestId = requestId,
+                           .owner = owner,
+                           .stock = codes.size() == 1 ? codes.front() : StockCode()};
+    return BuildStockRequest(head, codes);
+}
+
 RequestList CQXGridTable::BuildPushRegistrations(quint8 requestId) const
 {
     RequestList requests;

@@ -657,6 +657,16 @@ void CViewCutPage::RequestData()
         CQXBaseView::RequestData();
 }
 
+void CViewCutPage::SwitchChartPage(const StockRecord* stock, CommandId command)
+{
+    m_switcher->SwitchChartPage(stock, command);
+}
+
+CViewCutPage* CViewCutPage::ShowTechPage(const StockRecord* stock)
+{
+    return m_switcher->ShowTechPage(stock);
+}
+
 void CViewCutPage::AddReportRequests(RequestCycle& cycle) const
 {
     CTableBaseWnd* table = GetTableBaseWnd();

@@ -195,6 +195,11 @@ public:
     static void SetAutoPageTurning(bool on);
     static bool IsAutoPageTurning();
 
+    /// The intraday chart of the stock, or its variant for a chart command (0: the intraday chart itself).
+    void SwitchChartPage(const StockRecord* stock, CommandId command);
+    /// The stock's K-line page; null when none came to be shown.
+    CViewCutPage* ShowTechPage(const StockRecord* stock);
+
     PageSwitcher& Switcher() const { return *m_switcher; }
     PageKeys& Keys() const { return *m_keys; }
     PageMenus& Menus() const { return *m_menus; }

@@ -2,6 +2,7 @@
 
 #include "drawbase/channels/alarm_channel.h"
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/blocks/user_folder.h"
@@ -20,7 +21,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <new>
 
 namespace kav {
 namespace {
@@ -45,6 +51,9 @@ constexpr ValueRow kValueRows[] = {
     {6, "异常大笔限值:", RadarThreshold::BigTradeLimit, "万元", "请输入正确的异常大笔限值数据", 50.0},
     {7, "异常大笔份额比率:", RadarThreshold::BigTradeShare, "%", "请输入正确的异常大笔份额数据", 500.0},
 };
+
+// The order in which the page shows them, top to bottom: indexes of kValueRows.
+constexpr int kShownValueRows[] = {0, 1, 2, 3, 4, 6, 5, 7};
 
 struct FlagRow {
     int bit;
@@ -96,7 +105,8 @@ CHQAlarmSetPageCon::CHQAlarmSetPageCon(CHQAlarmData* engine, QWidget* parent)
 {
     auto* grid = new QGridLayout(this);
     int row = 0;
-    for (const ValueRow& value : kValueRows) {
+    for (int shown : kShownValueRows) {
+        const ValueRow& value = kValueRows[shown];
         auto* check = new QCheckBox(value.label, this);
         auto* edit = new QLineEdit(this);
         edit->setMaximumWidth(90);
@@ -207,7 +217,12 @@ CHQAlarmOtherSet::CHQAlarmOtherSet(CHQAlarmData* engine, QWidget* parent) : CWek
 void CHQAlarmOtherSet::SetEngine(CHQAlarmData* engine)
 {
     m_engine = engine;
-    m_stocks = engine ? engine->Stocks() : std::vector<StockRecord>{};
+    try {
+        m_stocks = engine ? engine->Stocks() : std::vector<StockRecord>{};
+    } catch (const std::bad_alloc&) {
+        m_stocks.clear();
+        LogError(log_module::kProgram, "HQAlarmOtherSet", "分配内存错误");
+    }
     m_popUp->setChecked(GetRadarPopUp());
     m_list->clear();
     for (const StockRecord& stock : m_stocks)
@@ -293,6 +308,7 @@ void CHQAlarmOtherSet::Apply()
         LogError(log_module::kProgram, "HQAlarmOtherSet", "设置数据错误");
         return;
     }
+    m_engine->SetStocks({});
     if (m_own->isChecked()) {
         m_stocks.clear();
         m_list->clear();
@@ -308,7 +324,11 @@ void CHQAlarmOtherSet::Apply()
     SetRadarPopUp(m_popUp->isChecked());
     if (m_stocks.empty())
         LogError(log_module::kProgram, "HQAlarmOtherSet", "股票为空错误");
-    m_engine->SetStocks(m_stocks);
+    try {
+        m_engine->SetStocks(m_stocks);
+    } catch (const std::bad_alloc&) {
+        LogError(log_module::kProgram, "HQAlarmOtherSet", "分配内存错误");
+    }
 }
 
 // ---- the sheet
@@ -344,56 +364,66 @@ void CHQAlarmSetSheet::HideApplyButton()
     }
 }
 
+void CHQAlarmSetSheet::OnInitDialog()
+{
+    CQXPropertySheetBase::OnInitDialog();
+    FitTabRow();
+}
+
+void CHQAlarmSetSheet::FitTabRow()
+{
+    // A tab row taller than 32 dialog units (an eighth of the font's height each) is cut down to them; the buttons
+    // move up with the pages and the sheet loses the same height.
+    QTabBar* bar = Tabs()->tabBar();
+    const int limit = 32 * fontMetrics().height() / 8;
+    const int tall = bar->sizeHint().height();
+    const int diff = tall - limit;
+    if (diff <= 0)
+        return;
+    if (IsWindowsPlatform(2))
+        LogError(log_module::kProgram, "HQAlarmSetSheet",
+                 QString::asprintf("SysTem:98, Rect(%d,%d), diff:%d", bar->width(), tall, diff));
+    else
+        LogError(log_module::kProgram, "HQAlarmSetSheet", "SYSTEM:2K");
+    bar->setMaximumHeight(limit);
+    resize(width(), std::max(minimumSizeHint().height(), height() - diff));
+}
+
 bool CHQAlarmSetSheet::ApplyCondition()
 {
-    // The stocks and the pop-up flag go in with the condition; a failed save leaves all of them as they were.
-    const std::vector<AlarmStockItem> items =
-        m_conditionEngine ? m_conditionEngine->Items() : std::vector<AlarmStockItem>{};
-    const std::uint32_t flags = m_conditionEngine ? m_conditionEngine->Flags() : 0;
-    const QString period = m_conditionEngine ? m_conditionEngine->PeriodText() : QString();
-    const bool popUp = GetConditionPopUp();
+    // The stocks and their pop-up flag go in whatever the condition page then says; the condition page decides.
     m_stockPage->Apply();
-    if (!m_conditionPage->Apply()) {
-        if (m_conditionEngine) {
-            m_conditionEngine->SetItems(items);
-            m_conditionEngine->SetFlags(flags);
-            m_conditionEngine->SetPeriodText(period);
-        }
-        SetConditionPopUp(popUp);
-        return false;
-    }
-    if (AlarmChannel* alarms = GetAlarmChannel())
-        alarms->SendWatchedStockRequests();
-    return true;
+    return m_conditionPage->Apply();
 }
 
 bool CHQAlarmSetSheet::Apply()
 {
     if (m_conditionPage)
         return ApplyCondition();
-    // A refused value keeps the switch word and the values that passed before it, the refused one at its fallback,
-    // and puts back the stocks and the pop-up flag. A failed save puts back all of them, so that a Cancel after it
-    // leaves the engine as the file has it.
+    // A refused value keeps the switch word and the values that passed before it, the refused one at its fallback;
+    // the stocks and the pop-up flag, which the other page has put in first, go back to what they were. After a
+    // failed save everything stays in the engine as the pages gave it.
     const std::vector<StockRecord> stocks = m_engine ? m_engine->Stocks() : std::vector<StockRecord>{};
-    const std::uint32_t switches = m_engine ? m_engine->TestSwitches() : kDefaultRadarTests;
-    const RadarThresholds thresholds = m_engine ? m_engine->Thresholds() : kDefaultRadarThresholds;
     const bool popUp = GetRadarPopUp();
     m_other->Apply();
     if (!m_conditions->Apply()) {
-        if (m_engine) {
+        if (m_engine && !m_conditions->SaveFailed()) {
             m_engine->SetStocks(stocks);
-            if (m_conditions->SaveFailed()) {
-                m_engine->SetTestSwitches(switches);
-                for (int i = 0; i < kRadarThresholdCount; ++i)
-                    m_engine->SetThreshold(RadarThreshold(i), thresholds[i]);
-            }
+            SetRadarPopUp(popUp);
         }
-        SetRadarPopUp(popUp);
         return false;
     }
+    return true;
+}
+
+void CHQAlarmSetSheet::OnOK()
+{
+    if (!Apply())
+        return;
+    // The monitored stocks' data is asked for again, with what the sheet has just set.
     if (AlarmChannel* alarms = GetAlarmChannel())
         alarms->SendWatchedStockRequests();
-    return true;
+    CWekBaseDialog::OnOK();
 }
 
 } // namespace kav

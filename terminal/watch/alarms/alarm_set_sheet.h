@@ -97,16 +97,21 @@ public:
     CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CHQAlarmData* engine);
     CHQAlarmSetSheet(const QString& caption, QWidget* parent, int firstPage, CConHQAlarmSys* engine);
 
-    /// What OK (the base's `OnOK`) runs: both pages applied, the second one deciding; then the monitored stocks are
-    /// asked for again.
+    /// Both pages applied, the second one deciding: false keeps the sheet open.
     bool Apply() override;
+    /// OK: the pages applied; when they pass, the monitored stocks' data is asked for again and the sheet closes.
+    void OnOK() override;
     CHQAlarmSetPageCon* ConditionsPage() const { return m_conditions; }
     CHQAlarmOtherSet* OtherPage() const { return m_other; }
     CConAlarmSetPage* ConditionPage() const { return m_conditionPage; }
     CHQAlarmSetPageStock* StockPage() const { return m_stockPage; }
 
+protected:
+    void OnInitDialog() override;
+
 private:
     void HideApplyButton();
+    void FitTabRow();
     bool ApplyCondition();
 
     CHQAlarmData* m_engine = nullptr;

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <new>
+
 namespace kav {
 namespace {
 
@@ -205,7 +207,12 @@ CHQAlarmSetPageStock::CHQAlarmSetPageStock(CConHQAlarmSys* engine, QWidget* pare
 void CHQAlarmSetPageStock::SetEngine(CConHQAlarmSys* engine)
 {
     m_engine = engine;
-    m_items = engine ? engine->Items() : std::vector<AlarmStockItem>{};
+    try {
+        m_items = engine ? engine->Items() : std::vector<AlarmStockItem>{};
+    } catch (const std::bad_alloc&) {
+        m_items.clear();
+        LogPage("HQAlarmSetPageStock", "分配内存错误");
+    }
     m_popUp->setChecked(GetConditionPopUp());
     Rebuild(int(m_items.size()) - 1);
 }
@@ -305,7 +312,11 @@ void CHQAlarmSetPageStock::Apply()
         LogPage("HQAlarmSetPageStock", "设置数据错误");
         return;
     }
-    m_engine->SetItems(m_items);
+    try {
+        m_engine->SetItems(m_items);
+    } catch (const std::bad_alloc&) {
+        LogPage("HQAlarmSetPageStock", "分配内存错误");
+    }
     SetConditionPopUp(m_popUp->isChecked());
 }
 

@@ -3,12 +3,17 @@
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
+#include "drawbase/settings/market_names.h"
 #include "drawbase/text/number_text.h"
+#include "formula/records/channels.h"
+#include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/settings/data_paths.h"
+#include "grid/table/grid_table.h"
 #include "platform/gbk.h"
-#include "platform/ini.h"
+#include "uikit/lists/list_ctrl_base.h"
+#include "uikit/tabs/tab_ctrl.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_switcher.h"
 #include "views/page_frame.h"
@@ -22,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTreeWidget>
 
 namespace kav {
 namespace {
@@ -40,8 +44,11 @@ constexpr int kLengthOffset = 48;
 constexpr int kCodesOffset = 56;
 constexpr int kMinimumBlock = 12;
 
+// Measured from the template once: the height of "关闭" and the width of the conditions list, in pixels.
 constexpr int kButtonHeight = 24;
 constexpr int kConditionsWidth = 140;
+/// Any page: the stock goes to the K-line page, which is opened when missing.
+constexpr int kAnyPage = -1;
 
 enum Column { kCode, kName, kLatest, kOpen, kChange };
 
@@ -69,6 +76,14 @@ void SetSignedText(QTreeWidgetItem* item, int column, const QString& text, bool 
 PageFrame* ActivePageFrame()
 {
     return dynamic_cast<PageFrame*>(GetMainHost());
+}
+
+/// The section names of "condition.ini", or the key names of one of its sections, in file order.
+QStringList ReadConditionNames(const QString& section)
+{
+    QStringList names;
+    ReadProfileSection(section, names, GetConditionFilePath());
+    return names;
 }
 
 } // namespace
@@ -116,14 +131,21 @@ ZubDlgSrvCondition::ZubDlgSrvCondition(QWidget* parent, ZubDlgSrvCondition** slo
 {
     setWindowTitle("系统选股");
     setModal(false);
-    m_tabs = new QTabBar(this);
-    m_tabs->setExpanding(false);
+    QFont font("宋体");
+    font.setPointSize(9);
+    setFont(font);
+    // The strip of categories alone: both lists below it serve every tab.
+    m_tabs = new CWekTabCtrl(this);
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setExpanding(false);
     m_conditions = new QListWidget(this);
     m_conditions->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_results = new QTreeWidget(this);
+    m_results = new CWekListCtrlBase(this);
+    m_results->SetListStyle(ListKind::DataOnDoubleClick);
     m_results->setRootIsDecorated(false);
     m_results->setSelectionMode(QAbstractItemView::SingleSelection);
     m_results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_results->setAllColumnsShowFocus(true);
     m_results->setHeaderLabels({"代码", "名称", "现价", "开盘", "涨幅"});
     for (int column = kCode; column <= kChange; ++column) {
         m_results->setColumnWidth(column, 60);
@@ -131,7 +153,6 @@ ZubDlgSrvCondition::ZubDlgSrvCondition(QWidget* parent, ZubDlgSrvCondition** slo
     }
     // The change stays beside the open price rather than at the far edge of the list.
     m_results->header()->setStretchLastSection(false);
-    m_results->viewport()->installEventFilter(this);
     m_description = new QPlainTextEdit(this);
     m_description->setReadOnly(true);
     m_description->hide();
@@ -143,15 +164,19 @@ ZubDlgSrvCondition::ZubDlgSrvCondition(QWidget* parent, ZubDlgSrvCondition** slo
     connect(m_explain, &QPushButton::clicked, this, &ZubDlgSrvCondition::ToggleDescription);
     connect(m_trend, &QPushButton::clicked, this, &ZubDlgSrvCondition::ShowTrend);
     connect(m_tech, &QPushButton::clicked, this, &ZubDlgSrvCondition::ShowTech);
-    connect(m_results, &QTreeWidget::itemDoubleClicked, this, [this] { OpenPressedStock(); });
+    // The list tells of every press before the press moves its selection, and of a double click: both open the stock
+    // of the row selected at that moment.
+    connect(m_results, &CWekListCtrlBase::Notify, this, [this](int code) {
+        if (code == ListCode::LeftButton || code == int(ListKind::DataOnDoubleClick))
+            OpenPressedStock();
+    });
 
     RegisterAnswerWindow(this);
-    const IniFile conditions(GetConditionFilePath());
-    for (const QString& section : conditions.Sections()) {
+    for (const QString& section : ReadConditionNames(QString())) {
         if (section != kNotesSection)
-            m_tabs->addTab(section);
+            m_tabs->addTab(new QWidget(m_tabs), section);
     }
-    connect(m_tabs, &QTabBar::currentChanged, this, &ZubDlgSrvCondition::OnTabChanged);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ZubDlgSrvCondition::OnTabChanged);
     connect(m_conditions, &QListWidget::currentRowChanged, this, &ZubDlgSrvCondition::OnConditionChanged);
     resize(600, 380);
     OnTabChanged();
@@ -178,7 +203,7 @@ void ZubDlgSrvCondition::OnTabChanged()
     const QSignalBlocker quiet(m_conditions);
     m_conditions->clear();
     if (m_tabs->currentIndex() >= 0)
-        m_conditions->addItems(IniFile(GetConditionFilePath()).Keys(m_tabs->tabText(m_tabs->currentIndex())));
+        m_conditions->addItems(ReadConditionNames(m_tabs->tabText(m_tabs->currentIndex())));
     if (m_conditions->count() > 0) {
         m_conditions->setCurrentRow(0);
         OnConditionChanged(0);
@@ -195,7 +220,11 @@ void ZubDlgSrvCondition::OnConditionChanged(int row)
         return;
     const QString key = m_conditions->item(row)->text();
     const QString category = m_tabs->tabText(m_tabs->currentIndex());
-    const std::optional<QString> value = IniFile(GetConditionFilePath()).Value(category, key);
+    // A key of the section with an empty value counts as found; its value is then empty.
+    const std::optional<QString> value =
+        ReadConditionNames(category).contains(key)
+            ? std::optional(ReadProfileStringEx(category, key, GetConditionFilePath()).value_or(QString()))
+            : std::nullopt;
     if (!value) {
         m_description->setPlainText(category + '-' + key);
         return;
@@ -231,7 +260,7 @@ void ZubDlgSrvCondition::OnScreeningAnswer(const Answer& answer)
     m_rowStocks.clear();
     for (const StockCode& code : ParseScreeningAnswer(answer.bytes)) {
         // A stock the code table does not know is left out.
-        const StockRecord* stock = GetStockRecord(code);
+        const StockRecord* stock = LookupStockEntry(&code);
         if (!stock)
             continue;
         auto* row = new QTreeWidgetItem(m_results, {stock->stockCode.GetTrimmedCode(), stock->name});
@@ -248,19 +277,15 @@ void ZubDlgSrvCondition::RequestQuotes()
         return;
     m_quoteRequest = NextRequestId();
     m_rowStocks.clear();
-    std::vector<StockCode> codes;
     for (int row = 0; row < m_results->topLevelItemCount(); ++row) {
-        if (const StockRecord* stock = RowStock(m_results->topLevelItem(row))) {
+        if (const StockRecord* stock = RowStock(m_results->topLevelItem(row)))
             m_rowStocks.push_back(stock);
-            codes.push_back(stock->stockCode);
-        }
     }
-    RequestList packets = BuildCodeListRequest(codes, m_quoteRequest, ConnectionKind::Quote, RequestType::RealTime);
-    for (QByteArray& packet : packets) {
-        ByteWriter owner;
-        owner.U32(m_owner.Value());
-        packet.replace(4, 4, owner.Take());
-    }
+    QByteArray packet = CQXGridTable::BuildStockListRequest(m_rowStocks, m_quoteRequest, m_owner.Value());
+    if (packet.isEmpty())
+        return;
+    RequestList packets;
+    packets.push_back(std::move(packet));
     SendRequestBatch(m_quoteRequest, std::move(packets), {}, send_flag::kAlsoLocal | send_flag::kIncremental);
 }
 
@@ -281,7 +306,7 @@ void ZubDlgSrvCondition::UpdateRow(int row, std::int64_t latest, std::optional<s
         return;
     const std::int64_t reference = stock->prevClose;
     const int divisor = GetPriceUnit(stock->stockCode);
-    const int decimals = PriceDecimals(stock->stockCode);
+    const int decimals = GetPriceDecimals(stock->stockCode);
     SetSignedText(item, kLatest, FormatIntNumberText(latest, reference, divisor, decimals), false);
     if (open)
         SetSignedText(item, kOpen, FormatIntNumberText(*open, reference, divisor, decimals), false);
@@ -317,38 +342,29 @@ const StockRecord* ZubDlgSrvCondition::SelectedStock() const
 
 void ZubDlgSrvCondition::ShowTrend()
 {
-    PageFrame* frame = ActivePageFrame();
-    CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    CViewCutPage* page = GetActiveCutPage();
     if (const StockRecord* stock = SelectedStock(); stock && page)
-        PageSwitcher(*page).SwitchChartPage(stock, 0);
+        page->SwitchChartPage(stock, 0);
 }
 
 void ZubDlgSrvCondition::ShowTech()
 {
-    PageFrame* frame = ActivePageFrame();
-    CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    CViewCutPage* page = GetActiveCutPage();
     if (const StockRecord* stock = SelectedStock(); stock && page)
-        PageSwitcher(*page).ShowTechPage(stock);
+        page->ShowTechPage(stock);
 }
 
 void ZubDlgSrvCondition::OpenPressedStock()
 {
-    if (const StockRecord* stock = SelectedStock())
-        OpenStockInFrame(stock->stockCode);
-}
-
-bool ZubDlgSrvCondition::eventFilter(QObject* watched, QEvent* event)
-{
-    // A press opens the stock of the row that is selected before the press moves the selection: a press on the
-    // selected row opens it, a press on another row only selects that one.
-    if (watched == m_results->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const QTreeWidgetItem* pressed = m_results->itemAt(press->position().toPoint());
-        const QList<QTreeWidgetItem*> selected = m_results->selectedItems();
-        if (pressed && !selected.isEmpty() && selected.front() == pressed)
-            OpenPressedStock();
-    }
-    return CWekBaseDialog::eventFilter(watched, event);
+    const StockRecord* stock = SelectedStock();
+    PageFrame* frame = stock ? ActivePageFrame() : nullptr;
+    if (!frame)
+        return;
+    PageFrame* page = frame->GetViewById(kAnyPage, true);
+    if (!page)
+        page = frame->GetViewById(kAnyPage, true);
+    if (QWidget* window = page ? page->GetFrameWindow() : nullptr)
+        SendDragData(window, DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
 }
 
 void ZubDlgSrvCondition::ToggleDescription()
@@ -366,21 +382,26 @@ void ZubDlgSrvCondition::resizeEvent(QResizeEvent* event)
 void ZubDlgSrvCondition::Layout()
 {
     const QRect area = rect();
-    const int tabHeight = m_tabs->sizeHint().height();
-    m_tabs->setGeometry(4, 2, area.width() - 4, tabHeight);
+    m_tabs->setGeometry(4, 2, area.width() - 4, kButtonHeight - 3);
+    // h: the height of the first tab.
+    const int tabHeight = m_tabs->count() > 0 ? m_tabs->tabBar()->tabRect(0).height() : m_tabs->tabBar()->height();
     const int top = tabHeight + 8;
-    const int height = std::max(0, area.height() - kButtonHeight - tabHeight - 24);
+    const int height = std::max(0, area.height() - kButtonHeight - tabHeight - 16);
     m_conditions->setGeometry(6, top, kConditionsWidth, height);
     const QRect right(kConditionsWidth + 10, top, std::max(0, area.width() - kConditionsWidth - 16), height);
     m_results->setGeometry(right);
     m_description->setGeometry(right);
     m_description->setVisible(m_showDescription);
     m_results->setVisible(!m_showDescription);
+    // The buttons keep their places along the bottom of the window as it was made.
+    if (m_buttonsPlaced)
+        return;
+    m_buttonsPlaced = true;
     int x = area.width() - 8;
     for (QPushButton* button : {m_tech, m_trend, m_explain, m_close}) {
         const int width = std::max(64, button->sizeHint().width());
         x -= width;
-        button->setGeometry(x, area.height() - kButtonHeight - 8, width, kButtonHeight);
+        button->setGeometry(x, area.height() - kButtonHeight - 4, width, kButtonHeight);
         x -= 8;
     }
 }

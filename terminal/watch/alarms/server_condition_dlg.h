@@ -12,7 +12,6 @@ KAV_WATCH_BEGIN_EXPORTS
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTabBar;
 class QTreeWidget;
 
 // "系统选股": screening conditions that the quote server evaluates. The categories and conditions come from
@@ -21,6 +20,8 @@ class QTreeWidget;
 namespace kav {
 
 struct StockRecord;
+class CWekListCtrlBase;
+class CWekTabCtrl;
 
 /// The condition of the command that opens the block of the server's stock pool.
 inline constexpr char kSystemStockPool[] = "系统股票池";
@@ -62,9 +63,9 @@ public:
     /// "说明": the description takes the place of the results, and back.
     void ToggleDescription();
 
-    QTabBar* Tabs() const { return m_tabs; }
+    CWekTabCtrl* Tabs() const { return m_tabs; }
     QListWidget* Conditions() const { return m_conditions; }
-    QTreeWidget* Results() const { return m_results; }
+    CWekListCtrlBase* Results() const { return m_results; }
     QPlainTextEdit* Description() const { return m_description; }
     std::uint32_t Owner() const { return m_owner.Value(); }
 
@@ -72,7 +73,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void OnOK() override {}
     void OnCancel() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnTabChanged();
@@ -89,9 +89,10 @@ private:
     std::vector<const StockRecord*> m_rowStocks;
     std::uint8_t m_quoteRequest = 0;
     bool m_showDescription = false;
-    QTabBar* m_tabs = nullptr;
+    bool m_buttonsPlaced = false;
+    CWekTabCtrl* m_tabs = nullptr;
     QListWidget* m_conditions = nullptr;
-    QTreeWidget* m_results = nullptr;
+    CWekListCtrlBase* m_results = nullptr;
     QPlainTextEdit* m_description = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_explain = nullptr;

@@ -4,6 +4,8 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "platform/gui/canvas.h"
+#include "uikit/lists/tint_list.h"
 #include "uikit/support/title_close_box.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
@@ -12,7 +14,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -43,13 +44,13 @@ constexpr int kRecordsOffset = 24;
 
 constexpr int kTitleHeight = 26;
 
-const QColor kBackground(50, 55, 75);
-const QColor kTitleTop(56, 61, 81);
-const QColor kTitleBottom(40, 44, 61);
-const QColor kTitleText(255, 102, 0);
-const QColor kListBackground(23, 24, 25);
-const QColor kListText(200, 200, 200);
-const QColor kYellow(255, 255, 0);
+constexpr Color kBackground = Rgb(50, 55, 75);
+constexpr Color kTitleTop = Rgb(56, 61, 81);
+constexpr Color kTitleBottom = Rgb(40, 44, 61);
+constexpr Color kTitleText = Rgb(255, 102, 0);
+constexpr Color kListBackground = Rgb(23, 24, 25);
+constexpr Color kListText = Rgb(200, 200, 200);
+constexpr Color kYellow = Rgb(255, 255, 0);
 
 struct SignalKind {
     std::uint32_t bit;
@@ -95,11 +96,10 @@ std::vector<ShortSignalRecord> ReadSignals(ByteReader in, int count)
     return records;
 }
 
-/// The stock of a signal; none for a code the code table does not know, so that no signal is shown under another
-/// stock's name.
+/// The stock of a signal, with the default stock for a code the code table does not know.
 const StockRecord* StockOf(const ShortSignalRecord& record)
 {
-    return GetStockRecord(record.code);
+    return GetStockRecordOrDefault(record.code);
 }
 
 QString ClockText(std::int32_t hhmmss)
@@ -161,14 +161,17 @@ CDlgShortWizard::CDlgShortWizard(QWidget* parent, CDlgShortWizard** slot)
         label->installEventFilter(this);
         label->setCursor(Qt::PointingHandCursor);
     }
-    m_list = new QTreeWidget(this);
+    m_list = new CTintListCtrl(this);
     m_list->setRootIsDecorated(false);
     m_list->setHeaderHidden(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setUniformRowHeights(true);
-    m_list->setStyleSheet(QString("QTreeWidget { background: %1; color: %2; border: 1px solid %1; }")
-                              .arg(kListBackground.name(), kListText.name()));
+    m_list->SetBackground(kListBackground);
+    m_list->SetTextColor(kListText);
+    m_list->SetFrameColor(kListBackground);
+    m_list->AddColumnTextColor(1, kYellow);
+    m_list->AddColumnTextColor(2, kYellow);
+    m_list->AttachScrollBars();
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenRow(m_list->indexOfTopLevelItem(item)); });
     resize(360, 440);
@@ -191,14 +194,16 @@ StockCode CDlgShortWizard::LookedUpStock() const
 
 void CDlgShortWizard::Refresh()
 {
-    const std::uint8_t id = NextRequestId();
-    std::vector<QByteArray> packets;
-    BuildRequests(packets, id);
-    if (packets.empty())
-        return;
-    // Added to what the server sends already, so the page's stocks and pushes stay without being sent again; a page's
-    // later cycle carries the registration again.
-    SendRequestBatch(id, packets, {}, send_flag::kAlsoLocal | send_flag::kIncremental);
+    RequestCycle cycle{.id = NextRequestId(), .flags = send_flag::kAlsoLocal};
+    BuildRequests(cycle.packets, cycle.id);
+    // A fresh batch ends the server's pushes, so the page's stocks and registrations go with the monitor's (the
+    // frame adds the monitor's registration again while it shows).
+    if (const CWekMainHost* host = GetMainHost()) {
+        cycle.stocks = host->CollectPageStocks();
+        host->CollectPushRegistrations(cycle);
+    }
+    if (!cycle.packets.empty())
+        cycle.Send();
 }
 
 void CDlgShortWizard::BuildRequests(std::vector<QByteArray>& packets, std::uint8_t requestId) const
@@ -255,16 +260,20 @@ bool CDlgShortWizard::InsertRow(const ShortSignalRecord& record)
     const StockRecord* stock = StockOf(record);
     if (!stock || stock->name.isEmpty())
         return false;
-    auto* row = new QTreeWidgetItem(m_list, {ClockText(record.time), ' ' + stock->stockCode.GetCode().left(6),
-                                             stock->name, FormatShortSignalText(record)});
-    row->setForeground(1, kYellow);
-    row->setForeground(2, kYellow);
-    switch (ShortTermAlertTone(record.kinds)) {
-    case AlertTone::Up: row->setForeground(3, SchemeColor(ColorId::Up).ToQColor()); break;
-    case AlertTone::Down: row->setForeground(3, SchemeColor(ColorId::Down).ToQColor()); break;
-    case AlertTone::Plain: break;
-    }
+    new QTreeWidgetItem(m_list, {ClockText(record.time), ' ' + stock->stockCode.GetCode().left(6), stock->name,
+                                 FormatShortSignalText(record)});
+    ColourRow(m_list->topLevelItemCount() - 1, record);
     return true;
+}
+
+void CDlgShortWizard::ColourRow(int row, const ShortSignalRecord& record)
+{
+    // The list keeps its cell colours by row: a row without a colour of its kind gets the list's own text colour.
+    switch (ShortTermAlertTone(record.kinds)) {
+    case AlertTone::Up: m_list->SetCellColor(3, row, SchemeColor(ColorId::Up)); break;
+    case AlertTone::Down: m_list->SetCellColor(3, row, SchemeColor(ColorId::Down)); break;
+    case AlertTone::Plain: m_list->SetCellColor(3, row, kListText); break;
+    }
 }
 
 void CDlgShortWizard::AppendSignals(std::span<const ShortSignalRecord> records)
@@ -284,6 +293,9 @@ void CDlgShortWizard::AppendSignals(std::span<const ShortSignalRecord> records)
             for (int i = 0; i < excess && m_list->topLevelItemCount() > 0; ++i)
                 delete m_list->takeTopLevelItem(0);
             m_signals.erase(m_signals.begin(), m_signals.begin() + excess);
+            // The rows moved up: their colours go with them.
+            for (int row = 0; row < m_list->topLevelItemCount() && row < int(m_signals.size()); ++row)
+                ColourRow(row, m_signals[row]);
         }
     }
     if (followsTail && m_list->topLevelItemCount() > 0) {
@@ -310,12 +322,13 @@ void CDlgShortWizard::ReplaceSignals(std::span<const ShortSignalRecord> records)
 void CDlgShortWizard::RebuildList()
 {
     if (m_list->columnCount() != 4) {
+        m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_list->setColumnCount(4);
         m_list->setHeaderLabels({"时 间", "股票代码", "股票名称", "异动情况"});
         for (const auto& [column, width] : {std::pair{0, 66}, {1, 60}, {2, 66}, {3, 150}})
             m_list->setColumnWidth(column, width);
     }
-    m_list->clear();
+    m_list->DeleteAllItems();
     for (const ShortSignalRecord& record : m_signals)
         InsertRow(record);
     if (QTreeWidgetItem* last = m_list->topLevelItem(m_list->topLevelItemCount() - 1))
@@ -340,11 +353,11 @@ void CDlgShortWizard::ShowCurrentStock()
 {
     m_scope = ShortSignalScope::OneStock;
     UpdateLabels();
-    const auto* frame = dynamic_cast<PageFrame*>(GetMainHost());
-    const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
-    const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
-    if (stock)
-        ShowStock(stock->stockCode);
+    // Without a page nothing is asked and the rows stay; a page without a stock stands for the default stock.
+    if (const CViewCutPage* page = GetActiveCutPage()) {
+        const StockRecord* stock = page->GetCurrentStock();
+        ShowStock(stock ? stock->stockCode : StockCode());
+    }
 }
 
 void CDlgShortWizard::ShowStock(const StockCode& stock)
@@ -358,8 +371,8 @@ void CDlgShortWizard::ShowStock(const StockCode& stock)
 void CDlgShortWizard::UpdateLabels()
 {
     const bool whole = m_scope == ShortSignalScope::WholeMarket;
-    m_all->setStyleSheet(QString("color: %1;").arg((whole ? kYellow : QColor(Qt::white)).name()));
-    m_current->setStyleSheet(QString("color: %1;").arg((whole ? QColor(Qt::white) : kYellow).name()));
+    m_all->setStyleSheet(QString("color: %1;").arg((whole ? kYellow.ToQColor() : QColor(Qt::white)).name()));
+    m_current->setStyleSheet(QString("color: %1;").arg((whole ? QColor(Qt::white) : kYellow.ToQColor()).name()));
     update();
 }
 
@@ -377,7 +390,7 @@ void CDlgShortWizard::hideEvent(QHideEvent* event)
 {
     // Hidden, it takes no answers; its signals stay until the next query replaces them.
     UnregisterAnswerWindow(this);
-    m_list->clear();
+    m_list->DeleteAllItems();
     CWekBaseDialog::hideEvent(event);
 }
 
@@ -389,12 +402,12 @@ QRect CDlgShortWizard::CloseBox() const
 void CDlgShortWizard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
-    QLinearGradient gradient(0, 0, 0, kTitleHeight);
-    gradient.setColorAt(0, kTitleTop);
-    gradient.setColorAt(1, kTitleBottom);
-    painter.fillRect(QRect(0, 0, width(), kTitleHeight), gradient);
-    painter.setPen(kTitleText);
+    painter.fillRect(rect(), kBackground.ToQColor());
+    {
+        Canvas dc(painter);
+        CPublicData::DrawGradientRect(dc, Rect{0, 0, width(), kTitleHeight - 1}, kTitleTop, kTitleBottom, Qt::Vertical);
+    }
+    painter.setPen(kTitleText.ToQColor());
     painter.drawText(QRect(4, 0, width() - 30, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, kTitle);
 
     DrawCloseBox(painter, CloseBox(), m_overClose);

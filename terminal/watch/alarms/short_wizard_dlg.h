@@ -11,13 +11,13 @@
 
 KAV_WATCH_BEGIN_EXPORTS
 class QLabel;
-class QTreeWidget;
 
 // "rize", the short-term signal monitor: the abnormal moves that the quote server finds, of the whole market or of
 // one stock, kept up to date by the server's pushes.
 namespace kav {
 
 struct RequestCycle;
+class CTintListCtrl;
 
 /// The 24-byte signal of the server's short-term service.
 using ShortSignalRecord = ShortTermAlert;
@@ -82,7 +82,7 @@ public:
     ShortSignalScope Scope() const { return m_scope; }
     const StockCode& Stock() const { return m_stock; }
     const std::vector<ShortSignalRecord>& Signals() const { return m_signals; }
-    QTreeWidget* List() const { return m_list; }
+    CTintListCtrl* List() const { return m_list; }
     std::uint32_t Owner() const { return m_owner.Value(); }
 
     /// The close box, in window coordinates.
@@ -106,6 +106,7 @@ private:
     void ReplaceSignals(std::span<const ShortSignalRecord> records);
     void RebuildList();
     bool InsertRow(const ShortSignalRecord& record);
+    void ColourRow(int row, const ShortSignalRecord& record);
     /// The monitor's stock, with the default stock for a zero or unknown code.
     StockCode LookedUpStock() const;
     void UpdateLabels();
@@ -116,7 +117,7 @@ private:
     ShortSignalScope m_scope = ShortSignalScope::WholeMarket;
     StockCode m_stock{};
     std::vector<ShortSignalRecord> m_signals;
-    QTreeWidget* m_list = nullptr;
+    CTintListCtrl* m_list = nullptr;
     QLabel* m_all = nullptr;
     QLabel* m_current = nullptr;
     bool m_overClose = false;
