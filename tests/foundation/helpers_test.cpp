@@ -390,7 +390,7 @@ TEST(Buffers, RecordsAndOutsideRequests)
 {
     DataBuffer bars;
     bars.Free();
-    EXPECT_FALSE(bars.HasData());
+    EXPECT_FALSE(bars.IsValid());
     bars.Resize(10);
     bars.records[3].close = 5;
     const KLineRecord* array = bars.records.data();
@@ -412,7 +412,7 @@ TEST(Buffers, RecordsAndOutsideRequests)
     for (const int empty : {0, -1}) {
         bars.Resize(4);
         bars.Resize(empty);
-        EXPECT_FALSE(bars.HasData());
+        EXPECT_FALSE(bars.IsValid());
         EXPECT_EQ(bars.Count(), 0);
         EXPECT_EQ(bars.records.capacity(), 0u);
     }

@@ -62,7 +62,8 @@ struct KLineRecord {
 struct DataBuffer {
     std::vector<KLineRecord> records{};
 
-    bool HasData() const { return !records.empty(); }
+    /// True when the buffer holds records.
+    bool IsValid() const { return !records.empty(); }
     int Count() const { return static_cast<int>(records.size()); }
     void Free() { records = std::vector<KLineRecord>(); }
     /// Holds `count` cleared records afterwards; none for 0 or less.
