@@ -15,6 +15,7 @@
 #include "column/quote/index_info.h"
 #include "column/quote/stock_info.h"
 #include "column/table/special_markets.h"
+#include "foundation/markets/index_market.h"
 #include "trend/stock/stock_trend.h"
 
 #include <map>
@@ -92,7 +93,7 @@ UpperTable DomesticTable(MarketType market)
     case kSubtypeBond: return UpperTable::Bond;
     case kSubtypeFund:
     case kSubtypeListedFund: return UpperTable::Fund;
-    default: return IsIndexType(market) ? UpperTable::Index : UpperTable::Stock;
+    default: return IsIndexMarket(market) ? UpperTable::Index : UpperTable::Stock;
     }
 }
 

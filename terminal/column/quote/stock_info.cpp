@@ -227,8 +227,10 @@ private:
 
 } // namespace
 
-CDrawRStockInfo::CDrawRStockInfo(Kind kind) : m_kind(kind)
+CDrawRStockInfo::CDrawRStockInfo(Kind kind)
+    : m_kind(kind == Kind::Bond || kind == Kind::Fund || kind == Kind::Etf ? kind : Kind::Stock)
 {
+    kind = m_kind; // any other kind lays out as a stock's
     SetName("[个股-右小图基本信息]");
     AddStyle(TableStyle::OrderBook);
     if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
@@ -247,30 +249,18 @@ CDrawRStockInfo::CDrawRStockInfo(Kind kind) : m_kind(kind)
     SetupTable(std::move(setup));
 }
 
-void CDrawRStockInfo::OnData(const CommEvent& event, CQXView* view)
+void CDrawRStockInfo::ShowQuoteRecord(const StockRecord& stock, const EtfQuoteRecord& record, std::int64_t reference)
 {
-    const Answer answer(event.data);
-    if (m_kind != Kind::Etf || answer.head.type != RequestType::BigOrderTrend)
-        return CDrawRQuoteTable::OnData(event, view);
-    if (!IsLiveAnswerForStock(answer))
+    if (!HasMainHost())
         return;
-    const std::optional<EtfQuoteRecord> record = EtfQuoteRecord::Read(ByteReader(answer.bytes));
-    if (const auto values = record ? EtfTableValues(*GetStockInfo(), *record, 0) : std::nullopt) {
+    if (const auto values = EtfTableValues(stock, record, reference))
         SetValues(*values);
-        Repaint();
-    }
 }
 
 void CDrawRStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
-    if (m_kind == Kind::Etf) {
-        // A real-time entry has room for the ETF's own quote only; the basket's book stays empty.
-        const auto record =
-            EtfQuoteRecord::FromEntry(stock.stockCode, shown.common, shown.quote.As<StockQuoteRecord>());
-        if (const auto values = EtfTableValues(stock, record, IsHistory() ? shown.reference : 0))
-            SetValues(*values);
+    if (!HasMainHost())
         return;
-    }
     static const RowList kLists[] = {RowList(Kind::Stock), RowList(Kind::Bond), RowList(Kind::Fund)};
     const Figures figures(stock, shown);
     QStringList values;

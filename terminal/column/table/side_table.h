@@ -56,6 +56,20 @@ public:
     int GetCaptionWidth(int row) const;
     /// The cell whose value lies under the point.
     int HitTestCell(QPoint pos) const;
+    /// The column and row of a cell; (-1, -1) for one outside the table.
+    std::pair<int, int> CellIndexToPos(int index) const;
+    /// Adds n rows of empty cells to a list.
+    void GrowRows(int n);
+    /// With CellSelection: selects the cell and repaints the old and the new one. -1, and no selection, for an
+    /// index outside the table or without the style.
+    int SelectCellByIndex(int index, CQXView* view);
+    int GetSelectedRow() const { return m_selectedRow; }
+    int GetSelectedColumn() const { return m_selectedColumn; }
+    /// With a selection, the arrows move it: Up and Down by one row, Left and Right by a group's rows when there
+    /// are two groups or more (Right past the end goes round within a group); Down only while the rows do not all
+    /// fit. The first row in sight follows the selection. False for other keys and without a selection.
+    bool OnKeyNavigate(VirtualKey key, CQXView* view);
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override { return OnKeyNavigate(event.key, view); }
     int GetFirstVisibleRow() const { return m_firstRow; }
     /// Stops where the last row is at the bottom. True when the list moved.
     bool SetScrollOrigin(int row);
@@ -74,14 +88,18 @@ public:
     /// Up, Down and the wheel scroll by rows.
     bool OnKeyDown(const KeyEvent& event) override;
     bool OnMouseWheel(const WheelEvent& event) override;
-    /// Selects the row under a press; a table has no handles to drag.
+    /// With CellSelection, a press on a value of the first column (of any column with RowSelection) selects
+    /// it. A table has no handles to drag, so the answer is always none.
     int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     int GetHandleCount() const override { return 0; }
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
     /// Asks for the real-time quote of the table's stock.
     void MakeDataRequest(RequestCycle& cycle) override;
 
 protected:
     bool IsHistory() const { return TestStyle(PanelStyle::History); }
+    /// The value writers write nothing while the view has no page host.
+    bool HasMainHost() const;
     /// Whether the answer is current, about the table's stock, and the table shows today.
     bool IsLiveAnswerForStock(const Answer& answer) const;
     /// Adds a request that names nothing but the table's stock.
@@ -126,6 +144,7 @@ private:
     std::vector<QString> m_cells;
     int m_firstRow = 0;
     int m_selectedRow = -1;
+    int m_selectedColumn = -1;
     int m_hotCell = kNoCell;
     QPoint m_rightPressPoint{-1, -1};
     bool m_namesIndexes = false; ///< the values are then drawn in the fixed-text font

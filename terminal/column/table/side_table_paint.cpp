@@ -18,6 +18,7 @@ constexpr Color kRuleShadow{0x131211};
 constexpr Color kRuleLight{0x1F1E1D};
 constexpr Color kHotBackground{0xFF0000};
 constexpr Color kSelectedBackground{0xFF50A0};
+constexpr Color kSelectionFrame{0x0000FF};
 
 constexpr int kCaptionInset = 2;
 constexpr int kValueInset = 5;
@@ -185,7 +186,9 @@ void CDrawRTable::DrawValue(CQXDC& dc, int index) const
 {
     const TableItemDef& def = GetItemDef(index);
     const ShownValue value = PlaceValue(index);
-    if (TestStyle(TableStyle::RowSelection) && index / GetColumnCount() == m_selectedRow)
+    const bool selectable = TestStyle(TableStyle::CellSelection);
+    const bool rowSelection = selectable && TestStyle(TableStyle::RowSelection);
+    if (rowSelection && index / GetColumnCount() == m_selectedRow)
         dc.FillSolidRect(GetCellRect(index), kSelectedBackground);
     else if (index == m_hotCell)
         dc.FillSolidRect(value.rect.Inflated(1, 0), kHotBackground);
@@ -207,6 +210,8 @@ void CDrawRTable::DrawValue(CQXDC& dc, int index) const
                                                        : MarkGlyph::Level;
         DrawMarkGlyph(dc, {value.rect.right + 2, markTop}, SchemeColor(MarkerColor(value.marker)), arrow);
     }
+    if (selectable && !rowSelection && index == m_selectedRow * GetColumnCount() + m_selectedColumn)
+        dc.FrameRect(value.rect.Inflated(1, 1), kSelectionFrame);
 }
 
 } // namespace kav
