@@ -30,6 +30,7 @@ CCutRIndexUnit::CCutRIndexUnit(const StockRecord& stock, CQXView* view, std::uni
       m_table(AddPanel(std::make_unique<CDrawRIndexInfo>())), m_titleIsLink(titleIsLink)
 {
     SetName("[大盘-右小图基本信息]");
+    m_table->BuildRows(view);
     m_table->SetStocks(stock);
 }
 

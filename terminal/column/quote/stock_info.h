@@ -15,6 +15,9 @@ public:
 
     explicit CDrawRStockInfo(Kind kind);
 
+    /// Sets the table up with the rows of its kind; the owner calls it once after construction.
+    bool BuildRows(CQXView* view);
+
 protected:
     /// An ETF's table also takes the answer that carries the basket's book.
     bool TakesQuoteRecord() const override { return m_kind == Kind::Etf; }
