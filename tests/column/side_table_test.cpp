@@ -1,4 +1,6 @@
+#include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/qx_dc.h"
 #include "foundation/markets/index_market.h"
 #include "tests/column/column_fixture.h"
 
@@ -83,6 +85,47 @@ TEST_F(SideTableTest, ATableWithoutSelectableCellsTakesNoSelection)
     EXPECT_EQ(Upper().GetSelectedRow(), -1);
     EXPECT_EQ(Upper().SelectCellByIndex(0, &page), -1);
     EXPECT_FALSE(Upper().OnKeyNavigate(VirtualKey::Down, &page));
+}
+
+/// What the table draws on a page-sized picture.
+QImage Drawn(CDrawRTable& table, CQXView& view)
+{
+    QImage image(240, 680, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    CQXDC dc(&image);
+    table.Draw(dc, &view);
+    return image;
+}
+
+TEST_F(SideTableTest, TheSelectedCellIsFramedInRedAndASelectedRowIsFilled)
+{
+    DeliverQuote(ShareQuote());
+    CDrawRTable& upper = Upper();
+    upper.AddStyle(TableStyle::CellSelection);
+    ASSERT_EQ(upper.SelectCellByIndex(10, &page), 10);
+    const Rect text = upper.GetCellTextRect(10);
+    const QImage framed = Drawn(upper, page);
+    EXPECT_EQ(framed.pixelColor(text.left - 1, text.Center().y()), QColor(0xFF, 0, 0));
+    EXPECT_EQ(framed.pixelColor(text.right, text.Center().y()), QColor(0xFF, 0, 0));
+
+    DeliverTicks(M::kPufa, Ticks(4));
+    CDrawRTable& trades = Trades();
+    trades.HitTestHandle(trades.GetCellTextRect(trades.GetColumnCount() + 1).Center(), &page, HitMode::Press);
+    ASSERT_EQ(trades.GetSelectedRow(), 1);
+    const Rect cell = trades.GetCellRect(trades.GetColumnCount());
+    const QImage filled = Drawn(trades, page);
+    EXPECT_EQ(filled.pixelColor(cell.left + 1, cell.Center().y()), QColor(0xA0, 0x50, 0xFF));
+}
+
+TEST_F(SideTableTest, TheDrawRectHasALineOfTheCaptionFontPerRow)
+{
+    const Rect rect = Upper().GetRect();
+    const int rows = Upper().GetRowsPerGroup();
+    EXPECT_EQ(Upper().GetDrawRect(),
+              (Rect{rect.left, rect.top, rect.right, rect.top + rows * SchemeFont(FontId::FixedText).Height()}));
+    CDrawRTable bare;
+    bare.SetupTable({.rows = {{"a"}, {"b"}}, .rowsPerGroup = 2});
+    EXPECT_EQ(bare.GetDrawRect().Height(), 40);
 }
 
 TEST(TableItemDef, TheBuilderFillsADefinitionAndItsCaptionCanChange)

@@ -153,6 +153,13 @@ int CDrawRTable::GetNaturalHeight() const
     return borders + m_setup.rowsPerGroup * (CaptionFont().Height() + 1) + BookGaps(m_setup.rowsPerGroup);
 }
 
+Rect CDrawRTable::GetDrawRect() const
+{
+    constexpr int kLineWithoutView = 20;
+    const int line = View() ? CaptionFont().Height() : kLineWithoutView;
+    return {m_rect.left, m_rect.top, m_rect.right, m_rect.top + GetRowsPerGroup() * line};
+}
+
 bool CDrawRTable::IsBesideBook(int row) const
 {
     return TestStyle(TableStyle::OrderBook) && row / m_setup.rowsPerGroup == 2;

@@ -47,6 +47,8 @@ public:
 
     /// The height at which a sheet shows all its rows, and a list one.
     int GetNaturalHeight() const;
+    /// The rectangle cut to a line of the caption font per row of a group (20 pixels a line without a view).
+    Rect GetDrawRect() const override;
     /// The height of a row as laid out, at least that of its captions.
     int RowHeight() const;
     /// Empty for a cell that is not in sight. A sheet's cell includes its caption.

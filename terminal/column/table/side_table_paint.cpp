@@ -190,8 +190,11 @@ void CDrawRTable::DrawValue(CQXDC& dc, int index) const
     const bool rowSelection = selectable && TestStyle(TableStyle::RowSelection);
     if (rowSelection && index / GetColumnCount() == m_selectedRow)
         dc.FillSolidRect(GetCellRect(index), kSelectedBackground);
-    else if (index == m_hotCell)
-        dc.FillSolidRect(value.rect.Inflated(1, 0), kHotBackground);
+    else if (index == m_hotCell) {
+        // As wide as the text and a pixel either side; from 2 pixels below the cell's top to 1 below its bottom.
+        const Rect cell = GetCellRect(index);
+        dc.FillSolidRect({value.rect.left - 1, cell.top + 2, value.rect.right + 1, cell.bottom + 1}, kHotBackground);
+    }
 
     const Color color = SchemeColor(def.valueColor.value_or(MarkerColor(value.marker)));
     dc.SelectFont(*value.font);
