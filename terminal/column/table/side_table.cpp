@@ -25,13 +25,14 @@ constexpr int kBookSplitPercent[] = {0, 44, 70, 100};
 
 CDrawRTable::CDrawRTable() : CQXDrawObj(Rect{}) {}
 
-void CDrawRTable::SetupTable(TableSetupParams setup)
+bool CDrawRTable::SetupTable(TableSetupParams setup)
 {
     m_setup = std::move(setup);
     m_setup.rowsPerGroup = std::max(m_setup.rowsPerGroup, 1);
     m_setup.groups = std::max(m_setup.groups, 1);
     ClearCells();
     Repaint();
+    return true;
 }
 
 void CDrawRTable::SetStocks(const StockRecord& stock)
@@ -95,18 +96,19 @@ const TableItemDef& CDrawRTable::GetItemDef(int index) const
     return IsList() ? m_setup.columns.at(index % GetColumnCount()) : m_setup.rows.at(index);
 }
 
-void CDrawRTable::SetCellText(int column, int row, const QString& text)
+bool CDrawRTable::SetCellText(int column, int row, const QString& text)
 {
     const int columns = GetColumnCount();
     if (column < 0 || column >= columns || row < 0)
-        return;
+        return false;
     if (row >= GetRowsInUse()) {
         if (m_setup.columns.empty())
-            return;
+            return false;
         m_cells.resize(static_cast<std::size_t>(row + 1) * columns);
     }
     m_cells[row * columns + column] = text;
     m_namesIndexes = m_namesIndexes || text.contains(u"指数");
+    return !GetCellRect(row * columns + column).IsEmpty();
 }
 
 void CDrawRTable::SetValues(const QStringList& values, int firstRow)

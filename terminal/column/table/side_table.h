@@ -24,8 +24,8 @@ public:
 
     CDrawRTable();
 
-    /// Drops all texts.
-    void SetupTable(TableSetupParams setup);
+    /// Drops all texts. True.
+    bool SetupTable(TableSetupParams setup);
     /// Takes another stock and drops all texts.
     virtual void SetStocks(const StockRecord& stock);
     bool OnStockChanged(const StockRecord& stock) override;
@@ -40,8 +40,9 @@ public:
     /// For a table that scrolls, the whole rows that fit.
     int GetRowsPerGroup() const;
     const TableItemDef& GetItemDef(int index) const;
-    /// A list grows to hold the row; any other position outside the table is ignored. Does not repaint.
-    void SetCellText(int column, int row, const QString& text);
+    /// A list grows to hold the row; any other position outside the table is ignored. Does not repaint. True when
+    /// the cell is in sight.
+    bool SetCellText(int column, int row, const QString& text);
     /// The empty-value text for a cell that was never written.
     QString GetCellText(int index) const;
 
