@@ -1,8 +1,10 @@
 #include "column/quote/index_info.h"
 #include "column/quote/stock_info.h"
+#include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/finance/finance_data.h"
+#include "platform/ini.h"
 #include "tests/column/column_fixture.h"
 
 namespace kav {
@@ -33,6 +35,38 @@ TEST_F(BasicQuoteTest, AStocksTableStandsItsRowsWhereTheLayoutPutsThem)
     EXPECT_EQ(table.GetItemDef(40).valueColor, ColorId::Up);
     EXPECT_EQ(table.GetItemDef(42).valueColor, ColorId::Down);
     EXPECT_FALSE(table.GetItemDef(43).valueColor);
+}
+
+TEST_F(BasicQuoteTest, TheCompactStyleLeavesOutTheRulesThatItNames)
+{
+    for (const bool compact : {true, false}) {
+        SCOPED_TRACE(compact);
+        const QString style = compact ? "紧凑风格" : "普通风格";
+        IniFile(GetStyleFilePath()).SetInt(style, "风格ID", compact ? PageStyleFlag::Compact : 0x80);
+        ASSERT_TRUE(GetPublicData()->Style().SelectStyle(style));
+        for (const auto kind :
+             {CDrawRStockInfo::Kind::Stock, CDrawRStockInfo::Kind::Bond, CDrawRStockInfo::Kind::Fund}) {
+            CDrawRStockInfo table(kind);
+            table.BuildRows(nullptr);
+            std::vector<int> lined;
+            for (int row = 0; row < table.GetRowsInUse(); ++row) {
+                if (table.GetItemDef(row).flags & ItemFlag::Line)
+                    lined.push_back(row);
+            }
+            // Always: bid 5 and the tenth volume, the order imbalance and difference; beside them the rows that the
+            // compact style leaves out.
+            const std::map<CDrawRStockInfo::Kind, std::pair<std::vector<int>, std::vector<int>>> expected{
+                {CDrawRStockInfo::Kind::Stock,
+                 {{9, 27, 36, 37, 38, 39, 41, 43}, {4, 9, 17, 22, 27, 35, 36, 37, 38, 39, 40, 41, 42, 43}}},
+                {CDrawRStockInfo::Kind::Bond,
+                 {{9, 24, 30, 31, 32, 33, 35, 37}, {4, 9, 14, 19, 24, 30, 31, 32, 33, 35, 37}}},
+                {CDrawRStockInfo::Kind::Fund,
+                 {{9, 25, 32, 33, 34, 35, 37, 39}, {4, 9, 14, 20, 25, 30, 32, 33, 34, 35, 36, 37, 38, 39}}},
+            };
+            const auto& [compactRows, fullRows] = expected.at(kind);
+            EXPECT_EQ(lined, compact ? compactRows : fullRows) << int(kind);
+        }
+    }
 }
 
 TEST_F(BasicQuoteTest, ABondHasNoneOfTheSharesRows)
