@@ -48,6 +48,7 @@ TEST_F(SideTableTest, APressSelectsATradeAndTheArrowsMoveTheSelection)
     const QPoint onPrice = trades.GetCellTextRect(target * columns + 1).Center();
     trades.HitTestHandle(onPrice, &page, HitMode::Press);
     EXPECT_EQ(trades.GetSelectedRow(), target);
+    page.Shot("column_selected_trade");
 
     EXPECT_TRUE(trades.OnKeyNavigate(VirtualKey::Up, &page));
     EXPECT_EQ(trades.GetSelectedRow(), target - 1);
