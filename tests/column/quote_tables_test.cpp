@@ -164,11 +164,16 @@ TEST_F(QuoteTablesTest, EachMarketHasItsOwnTable)
     SwitchTo(M::kBond);
     DeliverQuote({M::kBond, {}, QuoteRecord::Of(StockQuoteRecord{.latest = 100'500, .valueOrInterest = 125})});
     EXPECT_EQ(Value(Upper(), "利息", 1) + Value(Upper(), "全价", 1), " 1.25+101.75");
+    // Without a latest price the full price stays as it was.
+    DeliverQuote({M::kBond, {}, QuoteRecord::Of(StockQuoteRecord{.latest = 0, .valueOrInterest = 130})});
+    EXPECT_EQ(Value(Upper(), "利息", 1) + Value(Upper(), "全价", 1), " 1.30+101.75");
     for (const QString caption : {"利息", "全价"}) {
         int row = 0;
         while (Upper().GetItemDef(row).caption != caption)
             ++row;
-        EXPECT_EQ(Upper().GetItemDef(row + 1).valueColor, ColorId::FixedText) << caption.toStdString();
+        // The colour stands on the caption's row; the figure below is coloured by its first character.
+        EXPECT_EQ(Upper().GetItemDef(row).valueColor, ColorId::FixedText) << caption.toStdString();
+        EXPECT_FALSE(Upper().GetItemDef(row + 1).valueColor) << caption.toStdString();
     }
 
     SwitchTo(M::kFund);
@@ -262,6 +267,7 @@ TEST_F(QuoteTablesTest, AnEtfShowsItsBookBesideThatOfItsBasket)
     const StockCode etf(0x1109, "510300");
     ImportMarketBlock(EncodeMarketBlock(M::Block("上海", {M::Stock(etf, "沪深ETF", 3)})));
     auto& table = page.Open<CDrawRStockInfo>(CDrawRStockInfo::Kind::Etf);
+    table.BuildRows(&page);
     table.SetStocks(*GetStockRecord(etf));
     table.MoveRect({0, 0, 240, 500}, &page);
     EXPECT_EQ(table.GetRowsInUse(), 42);

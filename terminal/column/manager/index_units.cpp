@@ -30,12 +30,15 @@ CCutRIndexUnit::CCutRIndexUnit(const StockRecord& stock, CQXView* view, std::uni
       m_table(AddPanel(std::make_unique<CDrawRIndexInfo>())), m_titleIsLink(titleIsLink)
 {
     SetName("[大盘-右小图基本信息]");
+    AddState(ObjectState::TakesPresses | ObjectState::TakesMoves);
+    m_table->BuildRows(view);
     m_table->SetStocks(stock);
 }
 
 bool CCutRIndexUnit::OnStockChanged(const StockRecord& stock)
 {
-    if (!IsOtherStock(stock))
+    // The same record again changes nothing.
+    if (GetStockInfo() && *GetStockInfo() == stock)
         return false;
     SetStockInfo(stock);
     SetTitleStock(stock);
@@ -61,8 +64,9 @@ bool CCutRIndexUnit::SetLayoutRect(const Rect& rect, CQXView* view)
 
 void CCutRIndexUnit::MakeDataRequest(RequestCycle& cycle)
 {
+    // The index table asks for nothing itself: the quote of the index comes with the round's stock list and
+    // with the answers to the lower panel's requests.
     cycle.AddStock(GetStockInfo()->stockCode);
-    m_table->MakeDataRequest(cycle);
     m_lower->MakeDataRequest(cycle);
 }
 
@@ -178,10 +182,13 @@ bool CCutRIndexDetail::OnStockChanged(const StockRecord& stock)
 bool CCutRIndexDetail::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
     const std::optional<StockCode> index = m_list->GetIndexAt(event.pos);
-    if (!index || !view || !view->GetWindow())
-        return false;
-    PostDragData(view->GetWindow()->window(), DragKind::Stock, DragDataInfo::ForStock(*index));
-    return true;
+    const bool opened = index && view && view->GetWindow();
+    if (opened)
+        PostDragData(view->GetWindow()->window(), DragKind::Stock, DragDataInfo::ForStock(*index));
+    // The click then goes on to the child under it, as in every panel.
+    CQXDrawObj* child = HitTestFigure(event.pos);
+    const bool routed = child && child->OnLButtonUp(event, view);
+    return opened || routed;
 }
 
 bool CCutRIndexDetail::OnMouseMove(const MouseEvent& event, CQXView* view)
@@ -196,7 +203,7 @@ bool CCutRIndexDetail::OnMouseWheel(const WheelEvent& event)
 
 bool CCutRIndexDetail::OnKeyDown(const KeyEvent& event)
 {
-    return m_list->OnKeyDown(event);
+    return m_list->IsVisible() && m_list->OnKeyDown(event);
 }
 
 } // namespace kav

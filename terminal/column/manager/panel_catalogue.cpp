@@ -15,6 +15,7 @@
 #include "column/quote/index_info.h"
 #include "column/quote/stock_info.h"
 #include "column/table/special_markets.h"
+#include "foundation/markets/index_market.h"
 #include "trend/stock/stock_trend.h"
 
 #include <map>
@@ -92,7 +93,7 @@ UpperTable DomesticTable(MarketType market)
     case kSubtypeBond: return UpperTable::Bond;
     case kSubtypeFund:
     case kSubtypeListedFund: return UpperTable::Fund;
-    default: return IsIndexType(market) ? UpperTable::Index : UpperTable::Stock;
+    default: return IsIndexMarket(market) ? UpperTable::Index : UpperTable::Stock;
     }
 }
 
@@ -117,10 +118,21 @@ UpperTable UpperTableOfMarket(MarketType market)
 std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
 {
     switch (kind) {
-    case UpperTable::Stock: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Stock);
-    case UpperTable::Bond: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Bond);
-    case UpperTable::Fund: return std::make_unique<CDrawRStockInfo>(CDrawRStockInfo::Kind::Fund);
-    case UpperTable::Index: return std::make_unique<CDrawRIndexInfo>();
+    case UpperTable::Stock:
+    case UpperTable::Bond:
+    case UpperTable::Fund: {
+        const auto quoteKind = kind == UpperTable::Stock  ? CDrawRStockInfo::Kind::Stock
+                               : kind == UpperTable::Bond ? CDrawRStockInfo::Kind::Bond
+                                                          : CDrawRStockInfo::Kind::Fund;
+        auto table = std::make_unique<CDrawRStockInfo>(quoteKind);
+        table->BuildRows(nullptr);
+        return table;
+    }
+    case UpperTable::Index: {
+        auto table = std::make_unique<CDrawRIndexInfo>();
+        table->BuildRows(nullptr);
+        return table;
+    }
     case UpperTable::Compact: return std::make_unique<CDrawRCompactQuote>();
     case UpperTable::Depth: return std::make_unique<CDrawRDepthQuoteInfo>();
     case UpperTable::Futures: {

@@ -85,7 +85,7 @@ CCutRBottom::CCutRBottom(const StockRecord& stock, CQXView* view)
           AddPanel(std::make_unique<CDrawRTradeDetail>(CDrawRTradeDetail::ModeOfMarket(stock.stockCode.marketType))))
 {
     SetName("[个股-右小图基本信息]");
-    m_lower->AddStyle(TableStyle::RowSelection);
+    m_lower->AddStyle(TableStyle::CellSelection | TableStyle::RowSelection);
     m_title->BuildRows(view);
     m_title->SetStocks(stock);
     m_lower->SetStocks(stock);

@@ -25,10 +25,37 @@ constexpr int kHundredMillion = 100'000'000;
 /// The quote of the markets 0x466x ends with the average price at 88.
 constexpr int kCompactRecordSize = 92;
 
-/// The 32-bit fields of a quote of the markets 0x466x.
-namespace CompactField {
-enum { CurrentVolume = 5, Turnover = 6, VolumeRatio = 8, PrevClose = 10, Amount = 15, AveragePrice = 22 };
-}
+/// The quote of the markets 0x466x: 32-bit fields, prices in the market's price unit.
+struct CompactQuoteRecord {
+    std::int64_t open = 0;
+    std::int64_t high = 0;
+    std::int64_t low = 0;
+    std::int64_t latest = 0;
+    std::int64_t volume = 0; ///< unsigned
+    std::int64_t currentVolume = 0;
+    std::int64_t turnover = 0;
+    std::int64_t volumeRatio = 0;
+    std::int64_t prevClose = 0; ///< taken when above 0
+    std::int64_t amount = 0;
+    std::int64_t averagePrice = 0; ///< in thousandths of the price unit
+
+    /// Offsets 0, 4, 8, 12, 16, 20, 24, 32, 40, 60 and 88.
+    static CompactQuoteRecord From(const QuoteRecord& quote)
+    {
+        const auto field = [&](int offset) -> std::int64_t { return quote.fields[offset / 4]; };
+        return {.open = field(0),
+                .high = field(4),
+                .low = field(8),
+                .latest = field(12),
+                .volume = quote.Volume(),
+                .currentVolume = field(20),
+                .turnover = field(24),
+                .volumeRatio = field(32),
+                .prevClose = field(40),
+                .amount = field(60),
+                .averagePrice = field(88)};
+    }
+};
 
 namespace DepthRow {
 enum {
@@ -55,9 +82,8 @@ void AddFrame(CDrawRTable& table)
 
 CDrawRCompactQuote::CDrawRCompactQuote()
 {
+    // Its twelve rows stand fixed in their two groups, in the compact style too.
     AddFrame(*this);
-    if (GetPublicData()->TestStyleFlags(PageStyleFlag::Compact))
-        AddStyle(TableStyle::RowsFollowHeight);
 }
 
 bool CDrawRCompactQuote::BuildRows(CQXView*)
@@ -157,10 +183,8 @@ void CDrawRCompactQuote::ShowQuote(const QuoteRecord& record, const QuoteCommonB
 
 void CDrawRCompactQuote::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
-    const QuoteRecord& quote = shown.quote;
-    const auto field = [&](int index) -> std::int64_t { return quote.fields[index]; };
-    const std::int64_t prevClose = field(CompactField::PrevClose);
-    const std::int64_t reference = prevClose > 0 ? prevClose : shown.reference;
+    const CompactQuoteRecord quote = CompactQuoteRecord::From(shown.quote);
+    const std::int64_t reference = quote.prevClose > 0 ? quote.prevClose : shown.reference;
     const PriceFormat prices(stock.stockCode, reference);
     const auto plain = [&](std::int64_t value, unsigned flags = 0) {
         return FormatIntNumberText(value, 0, prices.Unit(), prices.Decimals(), flags);
@@ -174,20 +198,19 @@ void CDrawRCompactQuote::ShowQuoteData(const StockRecord& stock, const ShownQuot
             return FormatIntNumberText(v, 0, kTenThousand, 2) + "万";
         return FormatIntNumberText(v, 0, 1, 0);
     };
-    const std::int64_t latest = quote.Latest();
-    const std::int64_t change = latest >= 1 && prevClose >= 1 ? latest - prevClose : 0;
+    const std::int64_t change = quote.latest >= 1 && quote.prevClose >= 1 ? quote.latest - quote.prevClose : 0;
 
-    const double amount = 10.0 * field(CompactField::Amount); // in ten thousands, times the price unit
+    const double amount = 10.0 * quote.amount; // in ten thousands, times the price unit
     const QString amountText =
         amount >= 1.0 * prices.Unit() * kTenThousand
             ? FormatNumberText(amount, double(reference), prices.Unit() * kTenThousand, prices.Decimals()) + "亿"
         : amount > 0 ? FormatNumberText(amount, double(reference), prices.Unit(), prices.Decimals()) + "万"
                      : QString();
-    SetValues({prices.Price(latest), plain(change), prices.ChangePercent(latest), hands(quote.Volume()),
-               plain(field(CompactField::Turnover), NumberFlag::Percent), hands(field(CompactField::CurrentVolume)),
-               prices.Price(RoundToInt(field(CompactField::AveragePrice) / 1000.0)), prices.Price(quote.Open()),
-               prices.Price(quote.High()), prices.Price(quote.Low()), plain(field(CompactField::VolumeRatio)),
-               amountText});
+    // The average price is rounded to the price unit first, so that its sign compares like with like.
+    SetValues({prices.Price(quote.latest), plain(change), prices.ChangePercent(quote.latest), hands(quote.volume),
+               plain(quote.turnover, NumberFlag::Percent), hands(quote.currentVolume),
+               prices.Price(RoundToInt(quote.averagePrice / 1000.0)), prices.Price(quote.open),
+               prices.Price(quote.high), prices.Price(quote.low), plain(quote.volumeRatio), amountText});
 }
 
 CDrawRDepthQuoteInfo::CDrawRDepthQuoteInfo()

@@ -1,5 +1,7 @@
 #include "column/quote/index_info.h"
 
+#include "comm/answer.h"
+#include "comm/connection/comm_connection.h"
 #include "drawbase/text/number_text.h"
 #include "platform/numbers.h"
 
@@ -20,10 +22,14 @@ QString MemberCountText(int count)
 
 CDrawRIndexInfo::CDrawRIndexInfo()
 {
-    using enum ColorId;
-    using namespace ItemFlag;
     SetName("[大盘-右小图基本信息]");
     AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
+}
+
+bool CDrawRIndexInfo::BuildRows(CQXView*)
+{
+    using enum ColorId;
+    using namespace ItemFlag;
     // The values of the left group's last five captions stand on the same lines of the right group.
     SetupTable({.rows = {{"成交"},
                          {"涨跌", ChangeMark},
@@ -35,7 +41,7 @@ CDrawRIndexInfo::CDrawRIndexInfo()
                          {"委卖手数", NoValue | Line},
                          {"上涨家数", NoValue},
                          {"平盘家数", NoValue},
-                         {"下跌家数", NoValue},
+                         {"下跌家数", NoValue | Line},
                          {" 昨收"},
                          {" 开盘"},
                          {" 最高"},
@@ -49,10 +55,35 @@ CDrawRIndexInfo::CDrawRIndexInfo()
                          {.valueColor = Down}},
                 .rowsPerGroup = kRowsPerGroup,
                 .groups = 2});
+    return true;
+}
+
+void CDrawRIndexInfo::OnData(const CommEvent& event, CQXView* view)
+{
+    // An index takes its quote from the list, real-time, past-day and index-minute answers alone.
+    switch (Answer(event.data).head.type) {
+    case RequestType::CodeList:
+    case RequestType::RealTime:
+    case RequestType::HistoryTrend:
+    case RequestType::DayTrend:
+    case RequestType::IndexTrend:
+    case RequestType::IndexMinutes:
+    case RequestType::IndexAdl:
+    case RequestType::IndexLongShort:
+    case RequestType::IndexBuySell: OnQuoteData(event, view); break;
+    default: break;
+    }
 }
 
 void CDrawRIndexInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
+    ShowIndexQuote(stock, shown);
+}
+
+void CDrawRIndexInfo::ShowIndexQuote(const StockRecord& stock, const ShownQuote& shown)
+{
+    if (!HasMainHost())
+        return;
     const auto quote = shown.quote.As<IndexQuoteRecord>();
     const PriceFormat prices(stock.stockCode, shown.reference);
     const std::int64_t bids = quote.bidVolume;

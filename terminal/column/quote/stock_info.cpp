@@ -140,10 +140,18 @@ private:
         rows.push_back({{caption, flags, color}, std::move(value)});
     }
 
-    void AddSide(const QString& caption, ValueText value, std::optional<ColorId> color = {})
+    /// A caption of the third group over its value. The colour is that of the caption's own row, whose value is
+    /// blank: the figure below takes its colour from its first character.
+    void AddSide(const QString& caption, ValueText value, std::optional<ColorId> color, bool captionLined)
     {
-        rows.push_back({{caption, ItemFlag::NoValue}});
-        rows.push_back({{{}, ItemFlag::KeepSign | ItemFlag::Line, color, TextFlag::Center}, std::move(value)});
+        rows.push_back({InitTableItemDef(caption, ItemFlag::NoValue | (captionLined ? ItemFlag::Line : 0u),
+                                         TextFlag::Right, ColorId::FixedText, color)});
+        rows.push_back({InitTableItemDef({}, ItemFlag::KeepSign | ItemFlag::Line, TextFlag::Center), std::move(value)});
+    }
+
+    static unsigned LinedUnlessCompact()
+    {
+        return GetPublicData()->TestStyleFlags(PageStyleFlag::Compact) ? ItemFlag::None : ItemFlag::Line;
     }
 
     void AddBook(bool pricesGroup)
@@ -174,15 +182,15 @@ private:
         Add(" 总手", &Figures::TotalLots, TotalVolume);
         if (m_kind == Kind::Fund) {
             const auto netValue = [](std::int64_t value) { return FormatIntNumberText(value, 0, kTenThousand, 2); };
-            Add(" 净值", [=](F f) { return netValue(f.quote.valueOrInterest); }, CurrentVolume);
+            Add(" 净值", [=](F f) { return netValue(f.quote.valueOrInterest); }, CurrentVolume, LinedUnlessCompact());
             Add("累计净值", [=](F f) { return netValue(f.common.FundAccumulatedValue()); }, CurrentVolume);
             return;
         }
-        Add(" 换手", &Figures::Turnover, CurrentVolume);
+        Add(" 换手", &Figures::Turnover, CurrentVolume, m_kind == Kind::Bond ? LinedUnlessCompact() : 0u);
         if (m_kind == Kind::Stock) {
             Add(" 现手", [](F f) { return f.Volume(f.common.currentVolume); }, CurrentVolume);
             Add(" 市盈率", [](F f) { return f.PriceEarnings(f.Finance(kEarningsPerShare)); }, FixedText);
-            Add(" 总股本", &Figures::TotalShares, Amount);
+            Add(" 总股本", &Figures::TotalShares, Amount, LinedUnlessCompact());
         }
     }
 
@@ -193,32 +201,35 @@ private:
         Add(" 开盘", [](F f) { return f.prices.Price(f.quote.open); });
         Add(" 最高", [](F f) { return f.prices.Price(f.quote.high); });
         Add(" 最低", [](F f) { return f.prices.Price(f.quote.low); });
-        Add(" 量比", &Figures::VolumeRatio, CurrentVolume);
+        Add(" 量比", &Figures::VolumeRatio, CurrentVolume, m_kind == Kind::Fund ? LinedUnlessCompact() : 0u);
         if (m_kind != Kind::Bond)
             Add(m_kind == Kind::Stock ? " 总额" : " ", [](F f) { return AmountText(f.quote.amount); }, CurrentVolume);
         if (m_kind == Kind::Stock) {
             Add(" 市盈(动)", [](F f) { return f.PriceEarnings(f.DynamicEarnings()); }, FixedText);
-            Add(" 流通股", &Figures::TradableShares, FixedText);
+            Add(" 流通股", &Figures::TradableShares, FixedText, LinedUnlessCompact());
         }
     }
 
     void AddSideFigures()
     {
-        AddSide("委比", &Figures::OrderImbalance);
-        AddSide("委差", &Figures::OrderDifference);
+        AddSide("委比", &Figures::OrderImbalance, {}, true);
+        AddSide("委差", &Figures::OrderDifference, {}, true);
         if (m_kind == Kind::Bond) {
             AddSide(
                 "利息", [](F f) { return FormatIntNumberText(f.quote.valueOrInterest, 0, 100, 2, NumberFlag::NoSign); },
-                ColorId::FixedText);
+                ColorId::FixedText, false);
+            // Written only while there is a latest price.
             AddSide(
                 "全价",
                 [](F f) {
-                    return f.prices.Price(f.quote.latest != 0 ? f.quote.latest + 10LL * f.quote.valueOrInterest : 0);
+                    return f.quote.latest != 0 ? f.prices.Price(f.quote.latest + 10LL * f.quote.valueOrInterest)
+                                               : QString();
                 },
-                ColorId::FixedText);
+                ColorId::FixedText, false);
         } else {
-            AddSide("外盘", [](F f) { return f.SideLots(f.common.outerVolume); }, ColorId::Up);
-            AddSide("内盘", [](F f) { return f.SideLots(f.common.innerVolume); }, ColorId::Down);
+            const bool lined = LinedUnlessCompact() != 0;
+            AddSide("外盘", [](F f) { return f.SideLots(f.common.outerVolume); }, ColorId::Up, lined);
+            AddSide("内盘", [](F f) { return f.SideLots(f.common.innerVolume); }, ColorId::Down, lined);
         }
     }
 
@@ -227,56 +238,52 @@ private:
 
 } // namespace
 
-CDrawRStockInfo::CDrawRStockInfo(Kind kind) : m_kind(kind)
+CDrawRStockInfo::CDrawRStockInfo(Kind kind)
+    : m_kind(kind == Kind::Bond || kind == Kind::Fund || kind == Kind::Etf ? kind : Kind::Stock)
 {
+    // Any other kind lays out as a stock's.
     SetName("[个股-右小图基本信息]");
     AddStyle(TableStyle::OrderBook);
     if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
         AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
+}
 
-    if (kind == Kind::Etf) {
-        std::vector<TableItemDef> rows = EtfTableRows();
+bool CDrawRStockInfo::BuildRows(CQXView*)
+{
+    if (m_kind == Kind::Etf) {
+        TableItemDefArray rows = EtfTableRows();
         const int rowsPerGroup = static_cast<int>(rows.size()) / 2;
         SetupTable({.rows = std::move(rows), .rowsPerGroup = rowsPerGroup, .groups = 2});
-        return;
+        return true;
     }
     TableSetupParams setup{.groups = 3};
-    for (const RowList list(kind); const Row& row : list.rows)
+    for (const RowList list(m_kind); const Row& row : list.rows)
         setup.rows.push_back(row.def);
     setup.rowsPerGroup = (static_cast<int>(setup.rows.size()) - kSideRows) / 2;
     SetupTable(std::move(setup));
+    return true;
 }
 
-void CDrawRStockInfo::OnData(const CommEvent& event, CQXView* view)
+void CDrawRStockInfo::ShowQuoteRecord(const StockRecord& stock, const EtfQuoteRecord& record, std::int64_t reference)
 {
-    const Answer answer(event.data);
-    if (m_kind != Kind::Etf || answer.head.type != RequestType::BigOrderTrend)
-        return CDrawRQuoteTable::OnData(event, view);
-    if (!IsLiveAnswerForStock(answer))
+    if (!HasMainHost())
         return;
-    const std::optional<EtfQuoteRecord> record = EtfQuoteRecord::Read(ByteReader(answer.bytes));
-    if (const auto values = record ? EtfTableValues(*GetStockInfo(), *record, 0) : std::nullopt) {
+    if (const auto values = EtfTableValues(stock, record, reference))
         SetValues(*values);
-        Repaint();
-    }
 }
 
 void CDrawRStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
-    if (m_kind == Kind::Etf) {
-        // A real-time entry has room for the ETF's own quote only; the basket's book stays empty.
-        const auto record =
-            EtfQuoteRecord::FromEntry(stock.stockCode, shown.common, shown.quote.As<StockQuoteRecord>());
-        if (const auto values = EtfTableValues(stock, record, IsHistory() ? shown.reference : 0))
-            SetValues(*values);
+    if (!HasMainHost())
         return;
-    }
     static const RowList kLists[] = {RowList(Kind::Stock), RowList(Kind::Bond), RowList(Kind::Fund)};
     const Figures figures(stock, shown);
-    QStringList values;
-    for (const Row& row : kLists[static_cast<int>(m_kind) - 1].rows)
-        values << (row.value ? row.value(figures) : QString(" "));
-    SetValues(values);
+    const std::vector<Row>& rows = kLists[static_cast<int>(m_kind) - 1].rows;
+    for (int index = 0; index < std::ssize(rows); ++index) {
+        // A null text leaves the cell as it was.
+        if (const QString text = rows[index].value ? rows[index].value(figures) : QString(" "); !text.isNull())
+            SetCellText(0, index, text);
+    }
 }
 
 } // namespace kav

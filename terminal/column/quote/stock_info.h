@@ -15,10 +15,13 @@ public:
 
     explicit CDrawRStockInfo(Kind kind);
 
-    /// An ETF's table also takes the answer that carries the basket's book.
-    void OnData(const CommEvent& event, CQXView* view) override;
+    /// Sets the table up with the rows of its kind; the owner calls it once after construction.
+    bool BuildRows(CQXView* view);
 
 protected:
+    /// An ETF's table also takes the answer that carries the basket's book.
+    bool TakesQuoteRecord() const override { return m_kind == Kind::Etf; }
+    void ShowQuoteRecord(const StockRecord& stock, const EtfQuoteRecord& record, std::int64_t reference) override;
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "column/table/quote_table.h"
 
+#include "column/quote/etf_layout.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/quotes.h"
@@ -8,6 +9,7 @@
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/market_info.h"
+#include "platform/bytes.h"
 #include "platform/numbers.h"
 #include "trend/stock/stock_trend.h"
 
@@ -75,13 +77,34 @@ std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockReco
     return history ? FindHistoryQuote(answer, stock, view) : FindLiveQuote(answer, stock);
 }
 
-void CDrawRQuoteTable::OnData(const CommEvent& event, CQXView* view)
+void CDrawRQuoteTable::OnQuoteData(const CommEvent& event, CQXView* view)
 {
     const StockRecord* stock = GetStockInfo();
-    if (const auto shown = stock ? FindShownQuote(event, *stock, IsHistory(), view) : std::nullopt) {
-        ShowQuoteData(*stock, *shown);
-        Repaint();
+    if (!stock)
+        return;
+    if (TakesQuoteRecord()) {
+        const Answer answer(event.data);
+        if (answer.head.type == RequestType::BigOrderTrend) {
+            if (!IsLiveAnswerForStock(answer))
+                return;
+            if (const std::optional<EtfQuoteRecord> record = EtfQuoteRecord::Read(ByteReader(answer.bytes)))
+                ShowQuoteRecord(*stock, *record, 0);
+            Repaint();
+            return;
+        }
     }
+    const auto shown = FindShownQuote(event, *stock, IsHistory(), view);
+    if (!shown)
+        return;
+    if (TakesQuoteRecord()) {
+        // A real-time entry has room for the quote alone: the rest of the record stays empty.
+        ShowQuoteRecord(*stock,
+                        EtfQuoteRecord::FromEntry(stock->stockCode, shown->common, shown->quote.As<StockQuoteRecord>()),
+                        IsHistory() ? shown->reference : 0);
+    } else {
+        ShowQuoteData(*stock, *shown);
+    }
+    Repaint();
 }
 
 PriceFormat::PriceFormat(const StockCode& code, std::int64_t reference)

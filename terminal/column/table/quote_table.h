@@ -22,12 +22,21 @@ std::optional<ShownQuote> FindShownQuote(const CommEvent& event, const StockReco
 /// The past day that the page's intraday chart shows, yyyymmdd; nothing when it shows none.
 std::optional<std::int32_t> GetShownTrendDate(CQXView* view);
 
+struct EtfQuoteRecord;
+
 /// A sheet that shows the latest quote of its stock.
 class CDrawRQuoteTable : public CDrawRTable {
 public:
-    void OnData(const CommEvent& event, CQXView* view) override;
+    void OnData(const CommEvent& event, CQXView* view) override { OnQuoteData(event, view); }
+    /// Finds the stock's quote in an answer that fits the mode and hands it to the writer of the table's form.
+    void OnQuoteData(const CommEvent& event, CQXView* view);
 
 protected:
+    /// The extended record form: the table writes the record of a 0x0307 answer, and the quotes of other answers
+    /// as records of that form.
+    virtual bool TakesQuoteRecord() const { return false; }
+    /// `reference` is 0 for today's quotes, else the previous close of the past day shown.
+    virtual void ShowQuoteRecord(const StockRecord&, const EtfQuoteRecord&, std::int64_t /*reference*/) {}
     virtual void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) = 0;
 };
 

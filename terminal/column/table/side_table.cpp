@@ -25,13 +25,14 @@ constexpr int kBookSplitPercent[] = {0, 44, 70, 100};
 
 CDrawRTable::CDrawRTable() : CQXDrawObj(Rect{}) {}
 
-void CDrawRTable::SetupTable(TableSetupParams setup)
+bool CDrawRTable::SetupTable(TableSetupParams setup)
 {
     m_setup = std::move(setup);
     m_setup.rowsPerGroup = std::max(m_setup.rowsPerGroup, 1);
     m_setup.groups = std::max(m_setup.groups, 1);
     ClearCells();
     Repaint();
+    return true;
 }
 
 void CDrawRTable::SetStocks(const StockRecord& stock)
@@ -57,6 +58,7 @@ void CDrawRTable::ClearCells()
     m_cells.assign(m_setup.rows.size(), {});
     m_firstRow = 0;
     m_selectedRow = -1;
+    m_selectedColumn = -1;
     m_hotCell = kNoCell;
     m_namesIndexes = false;
 }
@@ -94,18 +96,19 @@ const TableItemDef& CDrawRTable::GetItemDef(int index) const
     return IsList() ? m_setup.columns.at(index % GetColumnCount()) : m_setup.rows.at(index);
 }
 
-void CDrawRTable::SetCellText(int column, int row, const QString& text)
+bool CDrawRTable::SetCellText(int column, int row, const QString& text)
 {
     const int columns = GetColumnCount();
     if (column < 0 || column >= columns || row < 0)
-        return;
+        return false;
     if (row >= GetRowsInUse()) {
         if (m_setup.columns.empty())
-            return;
+            return false;
         m_cells.resize(static_cast<std::size_t>(row + 1) * columns);
     }
     m_cells[row * columns + column] = text;
     m_namesIndexes = m_namesIndexes || text.contains(u"指数");
+    return !GetCellRect(row * columns + column).IsEmpty();
 }
 
 void CDrawRTable::SetValues(const QStringList& values, int firstRow)
@@ -150,6 +153,13 @@ int CDrawRTable::GetNaturalHeight() const
     if (IsList())
         return borders + 2 * RowHeight();
     return borders + m_setup.rowsPerGroup * (CaptionFont().Height() + 1) + BookGaps(m_setup.rowsPerGroup);
+}
+
+Rect CDrawRTable::GetDrawRect() const
+{
+    constexpr int kLineWithoutView = 20;
+    const int line = View() ? CaptionFont().Height() : kLineWithoutView;
+    return {m_rect.left, m_rect.top, m_rect.right, m_rect.top + GetRowsPerGroup() * line};
 }
 
 bool CDrawRTable::IsBesideBook(int row) const
@@ -307,15 +317,90 @@ bool CDrawRTable::OnMouseMove(const MouseEvent& event, CQXView* view)
     return cell != kNoCell;
 }
 
-int CDrawRTable::HitTestHandle(QPoint pos, CQXView*, HitMode mode)
+std::pair<int, int> CDrawRTable::CellIndexToPos(int index) const
 {
-    if (mode == HitMode::Press && TestStyle(TableStyle::RowSelection)) {
-        if (const int cell = HitTestCell(pos); cell != kNoCell) {
-            m_selectedRow = cell / GetColumnCount();
-            Repaint();
-        }
-    }
+    if (index < 0 || index >= std::ssize(m_cells))
+        return {-1, -1};
+    return {index % GetColumnCount(), index / GetColumnCount()};
+}
+
+void CDrawRTable::GrowRows(int n)
+{
+    if (n > 0 && IsList())
+        m_cells.resize(m_cells.size() + static_cast<std::size_t>(n) * GetColumnCount());
+}
+
+int CDrawRTable::SelectCellByIndex(int index, CQXView*)
+{
+    if (!TestStyle(TableStyle::CellSelection))
+        return -1;
+    const auto repaintSelected = [this] {
+        if (m_selectedRow >= 0)
+            InvalidateArea(GetCellRect(m_selectedRow * GetColumnCount() + std::max(m_selectedColumn, 0)));
+    };
+    repaintSelected();
+    std::tie(m_selectedColumn, m_selectedRow) = CellIndexToPos(index);
+    repaintSelected();
+    return m_selectedRow < 0 ? -1 : index;
+}
+
+int CDrawRTable::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    if (mode != HitMode::Press || !TestStyle(TableStyle::CellSelection) || IsHistory())
+        return Handle::None;
+    const int cell = HitTestCell(pos);
+    const bool anyColumn = TestStyle(TableStyle::RowSelection) && view;
+    if (cell == kNoCell || (!anyColumn && cell % GetColumnCount() != 0))
+        return Handle::None;
+    SelectCellByIndex(cell, view);
+    if (TestStyle(TableStyle::RowSelection))
+        Repaint();
     return Handle::None;
+}
+
+bool CDrawRTable::OnKeyNavigate(VirtualKey key, CQXView*)
+{
+    const int rows = GetRowsInUse();
+    if (!TestStyle(TableStyle::CellSelection) || rows == 0 || m_selectedRow < 0 || m_selectedRow >= rows)
+        return false;
+    const int perGroup = std::max(GetRowsPerGroup(), 1);
+    const int shownRows = (TestStyle(TableStyle::RowsFollowHeight) ? m_setup.groups : 1) * perGroup;
+    const int from = m_selectedRow;
+    int row = from;
+    switch (key) {
+    case VirtualKey::Left:
+        if (m_setup.groups < 2)
+            return false;
+        row = from - perGroup >= 0 ? from - perGroup : from;
+        break;
+    case VirtualKey::Up:
+        if (from == 0)
+            return false;
+        row = from - 1;
+        break;
+    case VirtualKey::Right:
+        if (m_setup.groups < 2)
+            return false;
+        row = from + perGroup < rows ? from + perGroup : (from + perGroup) % perGroup;
+        break;
+    case VirtualKey::Down:
+        // Only while the row after the last is out of sight.
+        if (rows - m_firstRow < shownRows || from + 1 >= rows)
+            return false;
+        row = from + 1;
+        break;
+    default: return false;
+    }
+    InvalidateArea(GetCellRect(from * GetColumnCount() + std::max(m_selectedColumn, 0)));
+    m_selectedRow = row;
+    SetScrollOrigin(row);
+    Repaint();
+    return true;
+}
+
+std::optional<QCursor> CDrawRTable::GetHandleCursor(int) const
+{
+    return QCursor(Qt::ArrowCursor); // a table has nothing to drag
 }
 
 bool CDrawRTable::OnKeyDown(const KeyEvent& event)
@@ -368,6 +453,11 @@ void CDrawRTable::AddStockRequest(RequestCycle& cycle, RequestType type) const
     if (const StockRecord* stock = GetStockInfo())
         cycle.Add(BuildStockRequest(
             {.type = type, .requestId = cycle.id, .owner = GetOwnerValue(), .stock = stock->stockCode}));
+}
+
+bool CDrawRTable::HasMainHost() const
+{
+    return View() && View()->GetMainHost();
 }
 
 bool CDrawRTable::IsLiveAnswerForStock(const Answer& answer) const

@@ -24,8 +24,8 @@ public:
 
     CDrawRTable();
 
-    /// Drops all texts.
-    void SetupTable(TableSetupParams setup);
+    /// Drops all texts. True.
+    bool SetupTable(TableSetupParams setup);
     /// Takes another stock and drops all texts.
     virtual void SetStocks(const StockRecord& stock);
     bool OnStockChanged(const StockRecord& stock) override;
@@ -40,13 +40,16 @@ public:
     /// For a table that scrolls, the whole rows that fit.
     int GetRowsPerGroup() const;
     const TableItemDef& GetItemDef(int index) const;
-    /// A list grows to hold the row; any other position outside the table is ignored. Does not repaint.
-    void SetCellText(int column, int row, const QString& text);
+    /// A list grows to hold the row; any other position outside the table is ignored. Does not repaint. True when
+    /// the cell is in sight.
+    bool SetCellText(int column, int row, const QString& text);
     /// The empty-value text for a cell that was never written.
     QString GetCellText(int index) const;
 
     /// The height at which a sheet shows all its rows, and a list one.
     int GetNaturalHeight() const;
+    /// The rectangle cut to a line of the caption font per row of a group (20 pixels a line without a view).
+    Rect GetDrawRect() const override;
     /// The height of a row as laid out, at least that of its captions.
     int RowHeight() const;
     /// Empty for a cell that is not in sight. A sheet's cell includes its caption.
@@ -56,6 +59,20 @@ public:
     int GetCaptionWidth(int row) const;
     /// The cell whose value lies under the point.
     int HitTestCell(QPoint pos) const;
+    /// The column and row of a cell; (-1, -1) for one outside the table.
+    std::pair<int, int> CellIndexToPos(int index) const;
+    /// Adds n rows of empty cells to a list.
+    void GrowRows(int n);
+    /// With CellSelection: selects the cell and repaints the old and the new one. -1, and no selection, for an
+    /// index outside the table or without the style.
+    int SelectCellByIndex(int index, CQXView* view);
+    int GetSelectedRow() const { return m_selectedRow; }
+    int GetSelectedColumn() const { return m_selectedColumn; }
+    /// With a selection, the arrows move it: Up and Down by one row, Left and Right by a group's rows when there
+    /// are two groups or more (Right past the end goes round within a group); Down only while the rows do not all
+    /// fit. The first row in sight follows the selection. False for other keys and without a selection.
+    bool OnKeyNavigate(VirtualKey key, CQXView* view);
+    bool OnKeyboard(const KeyEvent& event, CQXView* view) override { return OnKeyNavigate(event.key, view); }
     int GetFirstVisibleRow() const { return m_firstRow; }
     /// Stops where the last row is at the bottom. True when the list moved.
     bool SetScrollOrigin(int row);
@@ -74,14 +91,18 @@ public:
     /// Up, Down and the wheel scroll by rows.
     bool OnKeyDown(const KeyEvent& event) override;
     bool OnMouseWheel(const WheelEvent& event) override;
-    /// Selects the row under a press; a table has no handles to drag.
+    /// With CellSelection, a press on a value of the first column (of any column with RowSelection) selects
+    /// it. A table has no handles to drag, so the answer is always none.
     int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     int GetHandleCount() const override { return 0; }
+    std::optional<QCursor> GetHandleCursor(int handle) const override;
     /// Asks for the real-time quote of the table's stock.
     void MakeDataRequest(RequestCycle& cycle) override;
 
 protected:
     bool IsHistory() const { return TestStyle(PanelStyle::History); }
+    /// The value writers write nothing while the view has no page host.
+    bool HasMainHost() const;
     /// Whether the answer is current, about the table's stock, and the table shows today.
     bool IsLiveAnswerForStock(const Answer& answer) const;
     /// Adds a request that names nothing but the table's stock.
@@ -126,6 +147,7 @@ private:
     std::vector<QString> m_cells;
     int m_firstRow = 0;
     int m_selectedRow = -1;
+    int m_selectedColumn = -1;
     int m_hotCell = kNoCell;
     QPoint m_rightPressPoint{-1, -1};
     bool m_namesIndexes = false; ///< the values are then drawn in the fixed-text font

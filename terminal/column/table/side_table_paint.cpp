@@ -18,6 +18,7 @@ constexpr Color kRuleShadow{0x131211};
 constexpr Color kRuleLight{0x1F1E1D};
 constexpr Color kHotBackground{0xFF0000};
 constexpr Color kSelectedBackground{0xFF50A0};
+constexpr Color kSelectionFrame{0x0000FF};
 
 constexpr int kCaptionInset = 2;
 constexpr int kValueInset = 5;
@@ -185,10 +186,15 @@ void CDrawRTable::DrawValue(CQXDC& dc, int index) const
 {
     const TableItemDef& def = GetItemDef(index);
     const ShownValue value = PlaceValue(index);
-    if (TestStyle(TableStyle::RowSelection) && index / GetColumnCount() == m_selectedRow)
+    const bool selectable = TestStyle(TableStyle::CellSelection);
+    const bool rowSelection = selectable && TestStyle(TableStyle::RowSelection);
+    if (rowSelection && index / GetColumnCount() == m_selectedRow)
         dc.FillSolidRect(GetCellRect(index), kSelectedBackground);
-    else if (index == m_hotCell)
-        dc.FillSolidRect(value.rect.Inflated(1, 0), kHotBackground);
+    else if (index == m_hotCell) {
+        // As wide as the text and a pixel either side; from 2 pixels below the cell's top to 1 below its bottom.
+        const Rect cell = GetCellRect(index);
+        dc.FillSolidRect({value.rect.left - 1, cell.top + 2, value.rect.right + 1, cell.bottom + 1}, kHotBackground);
+    }
 
     const Color color = SchemeColor(def.valueColor.value_or(MarkerColor(value.marker)));
     dc.SelectFont(*value.font);
@@ -207,6 +213,8 @@ void CDrawRTable::DrawValue(CQXDC& dc, int index) const
                                                        : MarkGlyph::Level;
         DrawMarkGlyph(dc, {value.rect.right + 2, markTop}, SchemeColor(MarkerColor(value.marker)), arrow);
     }
+    if (selectable && !rowSelection && index == m_selectedRow * GetColumnCount() + m_selectedColumn)
+        dc.FrameRect(value.rect.Inflated(1, 1), kSelectionFrame);
 }
 
 } // namespace kav

@@ -36,7 +36,19 @@ struct TableItemDef {
     std::optional<ColorId> valueColor = {}; ///< none: by the first character of the value
     TextFlag align = TextFlag::Right;
     ColorId captionColor = ColorId::FixedText;
+
+    void SetCaption(const QString& text) { caption = text; }
 };
+
+using TableItemDefArray = std::vector<TableItemDef>;
+
+/// The builder of every table's definitions.
+inline TableItemDef InitTableItemDef(const QString& caption, unsigned flags = ItemFlag::None,
+                                     TextFlag align = TextFlag::Right, ColorId captionColor = ColorId::FixedText,
+                                     std::optional<ColorId> valueColor = {})
+{
+    return {caption, flags, valueColor, align, captionColor};
+}
 
 /// The colour that the first character of a value asks for.
 constexpr ColorId MarkerColor(QChar marker)
@@ -59,7 +71,9 @@ enum : std::uint32_t {
     OrderBook = 0x80,
     TopBorder = 0x400,
     BottomBorder = 0x800,
-    Scrolls = 0x1000, ///< a sheet of one group shows the rows that fit, as a list does
+    Scrolls = 0x1000,       ///< a sheet of one group shows the rows that fit, as a list does
+    CellSelection = 0x2000, ///< a press selects a cell, the arrows move the selection, and it is framed
+    /// With CellSelection: a press in any column selects its row, which is filled instead of framed.
     RowSelection = 0x20000000,
     /// A sheet shows the rows that fit its height in each group, filling the groups one after the other from
     /// the first row in sight; it scrolls by rows and by groups.
@@ -70,9 +84,9 @@ enum : std::uint32_t {
 /// A table is either a list, with captions over its columns and any number of rows, or a sheet of
 /// captioned rows with one value each, which fill the groups one after the other.
 struct TableSetupParams {
-    std::vector<TableItemDef> columns = {}; ///< of a list
-    std::vector<TableItemDef> rows = {};    ///< of a sheet
-    int rowsPerGroup = 1;                   ///< of a sheet
+    TableItemDefArray columns = {}; ///< of a list
+    TableItemDefArray rows = {};    ///< of a sheet
+    int rowsPerGroup = 1;           ///< of a sheet
     int groups = 1;
     FontId font = FontId::FixedText;
 };
