@@ -19,4 +19,10 @@ void WriteDownloadLog(const QString& text)
         file.write(ToGbk(QString(QDateTime::currentDateTime().toString("[yyyy-MM-dd HH:mm:ss] ") + text)));
 }
 
+void LogMessage(LogLevel level, const QString& text)
+{
+    if (level == LogLevel::Warning || level == LogLevel::Error)
+        WriteDownloadLog(text);
+}
+
 } // namespace kav

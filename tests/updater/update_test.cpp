@@ -5,6 +5,7 @@
 #include "tests/support/printers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/updater/support/fetch.h"
 #include "tests/updater/support/update_site.h"
 #include "updater/download/download_manager.h"
 #include "updater/download/ftp_down_object.h"
@@ -35,10 +36,10 @@ class UpdateSite : public UpdateSiteFixture, public UpdateObserver {
 protected:
     DownloadStatus Fetch(const QString& address, Connector&& connector = Connector(), int attempts = 20)
     {
-        return CDownloadManager(connector, {3, attempts, 1ms}).DownloadFile(address, m_home.Path("got"), {});
+        return kav::Fetch(connector, address, m_home.Path("got.bin"), {.download = {attempts, 1ms}});
     }
 
-    bool TakeResult() { return m_home.Read("got") == m_content && RemoveFile(m_home.Path("got")); }
+    bool TakeResult() { return m_home.Read("got.bin") == m_content && RemoveFile(m_home.Path("got.bin")); }
 
     void ShowError(const QString& text, std::stop_token) override { m_told = text; }
     std::optional<ProxyLogin> AskProxyLogin(std::stop_token) override { return std::nullopt; }
@@ -58,7 +59,7 @@ TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
     }
     for (const QString& address : {Http("none"), Ftp("none"), Http("loop/f.bin"), QString("gopher://h/x")})
         EXPECT_EQ(Fetch(address, Connector(), 2), DownloadStatus::Failed) << address.toStdString();
-    EXPECT_FALSE(FileExists(m_home.Path("got")));
+    EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
 }
 
 TEST_F(UpdateSite, FtpLogsItsRepliesAndAsksAgainAfterARefusal)
@@ -110,6 +111,127 @@ TEST_F(UpdateSite, InterruptedDownloadGoesOnWhereItStopped)
     EXPECT_GT(runs, 1);
     EXPECT_EQ(Fetch(Http("f.bin")), DownloadStatus::AlreadyCurrent);
     EXPECT_TRUE(TakeResult());
+}
+
+/// Every event of a download, in the order in which the listener had them.
+struct EventLog {
+    static void OnEvent(const DownloadEvent& event, void* context)
+    {
+        auto& log = *static_cast<EventLog*>(context);
+        const std::scoped_lock lock(log.mutex);
+        log.events.push_back(event);
+    }
+
+    std::vector<DownloadEventKind> Kinds(int index)
+    {
+        const std::scoped_lock lock(mutex);
+        std::vector<DownloadEventKind> kinds;
+        for (const DownloadEvent& event : events) {
+            if (event.index == index && (kinds.empty() || kinds.back() != event.kind))
+                kinds.push_back(event.kind);
+        }
+        return kinds;
+    }
+
+    std::mutex mutex;
+    std::vector<DownloadEvent> events;
+};
+
+TEST_F(UpdateSite, ManagerTellsItsCourseToTheListener)
+{
+    using enum DownloadEventKind;
+    EventLog log;
+    CDownloadManager::RegisterListener(&EventLog::OnEvent, &log);
+    Connector connector;
+    {
+        CDownloadManager manager(connector, {.attempts = 3, .retryPause = 1ms});
+        ASSERT_TRUE(manager.SetThreadCount(3));
+        ASSERT_TRUE(manager.StartDownload(Http("f.bin"), m_home.Path("in")));
+        ASSERT_TRUE(WaitFor([&] { return !log.Kinds(-1).empty() && log.Kinds(-1).back() == Finished; }));
+        EXPECT_EQ(log.Kinds(-1), (std::vector{Started, FileSize, Finished}));
+        for (int index = 0; index < 3; ++index)
+            EXPECT_EQ(log.Kinds(index).front(), PartLength) << index;
+        EXPECT_EQ(log.events.back().value, int(DownloadStatus::Done));
+        EXPECT_EQ(log.events.back().manager, &manager);
+        EXPECT_EQ(manager.GetFileSize(), m_content.size());
+        EXPECT_EQ(manager.GetDownloadedSize(), m_content.size());
+        EXPECT_GE(manager.GetElapsedMs(), 0);
+        // Named as in the address.
+        EXPECT_EQ(m_home.Read("in/f.bin"), m_content);
+    }
+
+    // A silent download raises no finish, and waits for the file.
+    log.events.clear();
+    CDownloadManager silent(connector);
+    ASSERT_TRUE(silent.DownloadFile(Http("f.bin"), m_home.Path("silent/copy.bin")));
+    EXPECT_EQ(m_home.Read("silent/copy.bin"), m_content);
+    EXPECT_EQ(log.Kinds(-1), (std::vector{Started, FileSize}));
+    CDownloadManager::RegisterListener(nullptr, nullptr);
+}
+
+TEST_F(UpdateSite, ManagerRefusesWhatItCannotDo)
+{
+    MakeFolder(m_home.Path("UpdateLog"));
+    Connector connector;
+    CDownloadManager manager(connector);
+    for (const int count : {0, 17, -1})
+        EXPECT_FALSE(manager.SetThreadCount(count)) << count;
+    EXPECT_TRUE(manager.SetThreadCount(1));
+    EXPECT_TRUE(manager.SetThreadCount(16));
+    EXPECT_FALSE(manager.StartDownload(Http("f.bin"), {})) << "no folder";
+    EXPECT_FALSE(manager.StartDownload("http://h", m_home.Path("in")));
+    EXPECT_FALSE(manager.StartDownload("gopher://h/x", m_home.Path("in")));
+    const QString log = m_home.ReadText("UpdateLog/DBLog.dat");
+    for (const char* line : {"] Thread count 0 is invalid. Rang [1-16][", "] Thread count 17 is invalid. Rang [1-16][",
+                             "] Download URL [http://h] invalid[", "] Create download object failed"})
+        EXPECT_TRUE(log.contains(line)) << line << "\n" << log.toStdString();
+}
+
+TEST_F(UpdateSite, ForcedDownloadFetchesACurrentFileAgain)
+{
+    Connector connector;
+    ASSERT_EQ(Fetch(Http("f.bin")), DownloadStatus::Done);
+    EXPECT_EQ(Fetch(Http("f.bin")), DownloadStatus::AlreadyCurrent);
+    EXPECT_EQ(kav::Fetch(connector, Http("f.bin"), m_home.Path("got.bin"), {.force = 1}), DownloadStatus::Done);
+    EXPECT_TRUE(TakeResult());
+}
+
+TEST_F(UpdateSite, StoppedDownloadLeavesItsPartsForLater)
+{
+    // A wait of nothing returns at once; the manager's end stops the transfer.
+    Connector connector;
+    {
+        CDownloadManager manager(connector, {.fileWait = 0ms});
+        ASSERT_TRUE(manager.DownloadFile(Http("flaky/f.bin"), m_home.Path("got.bin")));
+        ASSERT_TRUE(WaitFor([&] { return manager.GetDownloadedSize() > 0; }));
+    }
+    EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
+    EXPECT_TRUE(FileExists(m_home.Path("got.bin.~kesh~")));
+}
+
+TEST(DownloadTargets, AreNamedAfterTheRequestOrTheAddress)
+{
+    TempHome home;
+    const struct {
+        const char* address;
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {"http://h/d/bin.zip", "", "bin.zip"},
+        {"http://h/d/bin.zip", "BIN.ZIP", "bin.zip"},
+        {"http://h/d/bin.zip", "pack", "pack.zip"},
+        {"http://h/d/bin.zip", "pack.tar", "pack.tar"},
+        {"http://h/d/bin.zip", "a/b:c.zip", "a_b_c.zip"},
+        {"http://h/d/a*b.zip", "", "a_b.zip"},
+    };
+    for (const auto& [address, name, target] : cases) {
+        EXPECT_EQ(BuildTargetPath(SplitUrl(address), home.Path("x:y"), name), home.Path(QString("x_y/") + target))
+            << address << " " << name;
+    }
+    EXPECT_TRUE(FolderExists(home.Path("x_y")));
+    EXPECT_EQ(MakeSafePathPart("C:\\a:b\\", false), "C:\\a_b\\");
+    EXPECT_EQ(MakeSafePathPart("/a?b/", false), "/a_b/");
+    EXPECT_EQ(MakeSafePathPart("a\\b/c", true), "a_b_c");
 }
 
 TEST_F(UpdateSite, EachProxyKindCarriesADownload)

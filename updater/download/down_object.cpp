@@ -4,7 +4,47 @@
 #include "updater/download/http_down_object.h"
 #include "updater/net/timeout_socket.h"
 
+#include <mutex>
+
 namespace kav {
+
+namespace {
+
+struct ListenerSlot {
+    // Recursive, so that a listener may clear itself.
+    std::recursive_mutex mutex;
+    DownloadListener listener = nullptr;
+    void* context = nullptr;
+};
+
+ListenerSlot& Slot()
+{
+    static ListenerSlot slot;
+    return slot;
+}
+
+} // namespace
+
+void SetDownloadListener(DownloadListener listener, void* context)
+{
+    ListenerSlot& slot = Slot();
+    const std::scoped_lock lock(slot.mutex);
+    slot.listener = listener;
+    slot.context = listener ? context : nullptr;
+}
+
+void RaiseDownloadEvent(const DownloadEvent& event)
+{
+    ListenerSlot& slot = Slot();
+    const std::scoped_lock lock(slot.mutex);
+    if (slot.listener)
+        slot.listener(event, slot.context);
+}
+
+void CDownObjectBase::Raise(DownloadEventKind kind, qint64 value, const QString& text) const
+{
+    RaiseDownloadEvent({m_index, kind, value, m_owner, text});
+}
 
 CDownObjectBase::CDownObjectBase(QUrl url, Connector& connector, std::stop_token stop, int index)
     : m_url(std::move(url)), m_connector(connector), m_stop(std::move(stop)), m_index(index)
@@ -24,6 +64,28 @@ QUrl SplitUrl(const QString& text)
     const QString address = text.trimmed().replace('\\', '/');
     const QUrl url(address.contains("://") ? address : "http://" + address);
     return url.host().isEmpty() || url.path().isEmpty() ? QUrl() : url;
+}
+
+QString MakeSafePathPart(const QString& text, bool name)
+{
+    QString body = text;
+    QString head;
+    QString tail;
+    if (name) {
+        body.replace('\\', '_').replace('/', '_');
+    } else {
+        if (body.endsWith('\\') || body.endsWith('/'))
+            tail = body.right(1);
+        body.chop(tail.size());
+        if (body.size() >= 2 && body[0].isLetter() && body[1] == ':')
+            head = body.left(2);
+        if (body.mid(head.size(), 1) == "\\" || body.mid(head.size(), 1) == "/")
+            head = body.left(head.size() + 1);
+        body.remove(0, head.size());
+    }
+    for (const QChar unusable : QStringView(u":*?\"<>|"))
+        body.replace(unusable, '_');
+    return head + body + tail;
 }
 
 std::unique_ptr<CDownObjectBase> CreateDownObject(const QUrl& url, Connector& connector, std::stop_token stop,

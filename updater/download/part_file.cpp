@@ -20,8 +20,14 @@ QString Figure(qint64 count)
     return QString::asprintf("%d(0x%08x)", qint32(count), quint32(count));
 }
 
-void LogTasks(const std::vector<DownloadTask>& tasks)
+} // namespace
+
+void PartFile::LogTasks() const
 {
+    const std::vector<DownloadTask> tasks = [&] {
+        const std::scoped_lock lock(m_mutex);
+        return m_tasks;
+    }();
     WriteDownloadLog("任务分配如下：--------------------\r\n");
     for (std::size_t index = 0; index < tasks.size(); ++index) {
         const DownloadTask& task = tasks[index];
@@ -30,8 +36,6 @@ void LogTasks(const std::vector<DownloadTask>& tasks)
                              .arg(Figure(task.start), Figure(task.start + task.length), Figure(task.length)));
     }
 }
-
-} // namespace
 
 std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
 {
@@ -51,13 +55,11 @@ bool PartFile::Open(const QString& path, const RemoteFileInfo& info, int threadC
     m_abandoned.assign(m_tasks.size(), false);
     m_file.setFileName(path);
     const bool opened = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    const bool resumed = opened && ReadResumeTrailer();
-    if (!opened || !(resumed || m_file.resize(0))) {
-        WriteDownloadLog(QString("Create file [%1] failed. %2").arg(path, m_file.errorString()));
+    m_resumed = opened && ReadResumeTrailer();
+    if (!opened || !(m_resumed || m_file.resize(0))) {
+        LogMessage(LogLevel::Warning, QString("Create file [%1] failed. %2").arg(path, m_file.errorString()));
         return false;
     }
-    if (!resumed)
-        LogTasks(m_tasks);
     WriteResumeTrailer();
     return !m_failed;
 }
@@ -98,6 +100,12 @@ int PartFile::TaskCount() const
     return int(m_tasks.size());
 }
 
+bool PartFile::IsResumed() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_resumed;
+}
+
 DownloadTask PartFile::Task(int index) const
 {
     const std::scoped_lock lock(m_mutex);
@@ -128,14 +136,14 @@ void PartFile::Restart(int index)
     }
 }
 
-bool PartFile::Rebalance(int idle)
+std::optional<int> PartFile::Rebalance(int idle)
 {
     const std::scoped_lock lock(m_mutex);
     const auto busy = std::ranges::max_element(m_tasks, {}, &DownloadTask::Remaining);
     const qint64 rest = busy->Remaining();
     const qint64 share = m_abandoned[busy - m_tasks.begin()] ? rest : rest >= kLeastShareableRest ? rest / 2 : 0;
     if (!m_resumable || share <= 0 || m_tasks[idle].Remaining() != 0)
-        return false;
+        return std::nullopt;
     const auto busyIndex = busy - m_tasks.begin();
     WriteDownloadLog(QString("下载对象.%1 帮 %2 (%3) 减轻负担\r\n")
                          .arg(idle)
@@ -151,7 +159,7 @@ bool PartFile::Rebalance(int idle)
                          .arg(Figure(busy->done), Figure(rest), Figure(busy->start), Figure(busy->start + busy->length),
                               Figure(busy->length)));
     WriteResumeTrailer();
-    return true;
+    return int(busyIndex);
 }
 
 void PartFile::Abandon(int index)
@@ -184,12 +192,10 @@ bool PartFile::HasFailed() const
     return m_failed;
 }
 
-bool PartFile::Complete(const QDateTime& lastModified)
+bool PartFile::Complete()
 {
     if (HasFailed() || DownloadedSize() != m_size || !m_file.resize(m_size))
         return false;
-    if (lastModified.isValid())
-        m_file.setFileTime(lastModified, QFileDevice::FileModificationTime);
     m_file.close();
     return true;
 }
