@@ -389,6 +389,16 @@ TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
     ASSERT_TRUE(whole.Open(path, {.size = 10}, 3));
     EXPECT_EQ(whole.TaskCount(), 1) << "a server without ranges gets one worker";
 
+    // A fresh file's table holds no tasks, so it is begun afresh.
+    {
+        PartFile fresh;
+        ASSERT_TRUE(fresh.Open(path, {.size = 10, .servesRanges = true}, 3));
+        EXPECT_EQ(home.Read("f.~kesh~"), QByteArray(10 + 3 * 12 + 4, '\0'));
+    }
+    PartFile again;
+    ASSERT_TRUE(again.Open(path, {.size = 10, .servesRanges = true}, 3));
+    EXPECT_FALSE(again.HasResumeInfo());
+
     // The data, then start, length and bytes done of each task, then their count.
     {
         PartFile first;
@@ -402,6 +412,7 @@ TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
     EXPECT_EQ(file.right(4), QByteArray::fromHex("03000000"));
     PartFile resumed;
     ASSERT_TRUE(resumed.Open(path, {.size = 10, .servesRanges = true}, 3));
+    EXPECT_TRUE(resumed.HasResumeInfo());
     EXPECT_EQ(resumed.Task(1), (DownloadTask{4, 3, 2}));
     EXPECT_EQ(resumed.DownloadedSize(), 2);
 }

@@ -209,14 +209,21 @@ bool CDownloadManager::AssignTasks(std::stop_token stop)
 {
     if (!m_info.servesRanges)
         LogMessage(LogLevel::Warning, QString("Site [%1] not support resume download").arg(m_url.host()));
-    if (!m_file->IsResumed())
+    if (!m_file->HasResumeInfo())
         m_file->LogTasks();
+    return CreateWorkers(stop);
+}
+
+bool CDownloadManager::CreateWorkers(std::stop_token stop)
+{
     const int count = m_file->TaskCount();
     m_succeeded.assign(std::size_t(count), 0);
     try {
         for (int index = 0; index < count; ++index)
             m_workers.emplace_back([this, index, stop] { RunWorker(index, stop); });
     } catch (const std::system_error&) {
+        LogMessage(LogLevel::Warning, "Create MTR download object or buffer failed");
+        m_stop.request_stop();
         m_workers.clear();
         return false;
     }
@@ -237,11 +244,7 @@ void CDownloadManager::RunWorker(int index, std::stop_token stop)
 bool CDownloadManager::RunTask(CDownObjectBase& source, int index, std::stop_token stop)
 {
     PartFile& file = *m_file;
-    const DataSink sink = [&](QByteArrayView block) {
-        const bool wantsMore = file.Append(index, block);
-        Raise(DownloadEventKind::PartProgress, file.Task(index).done, index);
-        return wantsMore;
-    };
+    const DataSink sink = [&](QByteArrayView block) { return OnTaskProgress(index, block); };
     for (int attempt = 1; file.Task(index).Remaining() != 0; ++attempt) {
         if (file.HasFailed() || attempt > m_options.attempts || (attempt > 1 && !SleepFor(m_options.retryPause, stop)))
             return false;
@@ -256,6 +259,13 @@ bool CDownloadManager::RunTask(CDownObjectBase& source, int index, std::stop_tok
             file.EndOpenTask(index);
     }
     return !file.HasFailed();
+}
+
+bool CDownloadManager::OnTaskProgress(int index, QByteArrayView block)
+{
+    const bool wantsMore = m_file->Append(index, block);
+    Raise(DownloadEventKind::PartProgress, m_file->Task(index).done, index);
+    return wantsMore;
 }
 
 bool CDownloadManager::Rebalance(int idle)

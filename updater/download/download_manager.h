@@ -69,9 +69,12 @@ private:
     void Run(std::stop_token stop);
     Prepared Prepare(std::stop_token stop);
     bool AssignTasks(std::stop_token stop);
+    bool CreateWorkers(std::stop_token stop);
     DownloadStatus WaitWorkers(std::stop_token stop);
     void RunWorker(int index, std::stop_token stop);
     bool RunTask(CDownObjectBase& source, int index, std::stop_token stop);
+    /// A worker's next bytes; false when its part needs no more.
+    bool OnTaskProgress(int index, QByteArrayView block);
     bool Rebalance(int idle);
     void Finish(DownloadStatus status);
     void Raise(DownloadEventKind kind, qint64 value, int index = -1);

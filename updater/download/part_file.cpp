@@ -37,6 +37,17 @@ void PartFile::LogTasks() const
     }
 }
 
+bool CreateSizedFile(const QString& path, qint64 length)
+{
+    QFile file(path);
+    file.remove();
+    if (!file.open(QIODevice::WriteOnly) || (length > 0 && !file.resize(length))) {
+        LogMessage(LogLevel::Warning, QString("Create file [%1] failed. %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
 std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
 {
     if (size == kUnknownSize)
@@ -54,14 +65,18 @@ bool PartFile::Open(const QString& path, const RemoteFileInfo& info, int threadC
     m_tasks = SplitIntoTasks(m_size, m_resumable ? threadCount : 1);
     m_abandoned.assign(m_tasks.size(), false);
     m_file.setFileName(path);
-    const bool opened = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    m_resumed = opened && ReadResumeTrailer();
-    if (!opened || !(m_resumed || m_file.resize(0))) {
+    m_resumed = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && ReadResumeTrailer();
+    if (m_resumed)
+        return true;
+    // Zero-filled, the table holds no tasks until the first bytes arrive.
+    m_file.close();
+    if (!CreateSizedFile(path, m_resumable ? m_size + std::ssize(m_tasks) * kTaskRecordSize + kCountSize : 0))
+        return false;
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         LogMessage(LogLevel::Warning, QString("Create file [%1] failed. %2").arg(path, m_file.errorString()));
         return false;
     }
-    WriteResumeTrailer();
-    return !m_failed;
+    return true;
 }
 
 bool PartFile::ReadResumeTrailer()
@@ -77,7 +92,8 @@ bool PartFile::ReadResumeTrailer()
         if (task.start < 0 || task.done < 0 || task.done > task.length || task.start + task.length > m_size)
             return false;
     }
-    if (in.I32() != std::ssize(tasks) || !in.Ok())
+    if (in.I32() != std::ssize(tasks) || !in.Ok() ||
+        std::ranges::none_of(tasks, [](const DownloadTask& task) { return task.length > 0; }))
         return false;
     m_tasks = std::move(tasks);
     return true;
@@ -100,7 +116,7 @@ int PartFile::TaskCount() const
     return int(m_tasks.size());
 }
 
-bool PartFile::IsResumed() const
+bool PartFile::HasResumeInfo() const
 {
     const std::scoped_lock lock(m_mutex);
     return m_resumed;

@@ -21,6 +21,9 @@ struct DownloadTask {
     bool operator==(const DownloadTask&) const = default;
 };
 
+/// A new file of that length, zero-filled, in place of any old one.
+bool CreateSizedFile(const QString& path, qint64 length);
+
 /// Contiguous parts; the first takes what does not divide evenly.
 std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count);
 
@@ -33,8 +36,8 @@ public:
     bool Open(const QString& path, const RemoteFileInfo& info, int threadCount);
 
     int TaskCount() const;
-    /// The tasks came from the table of an earlier download.
-    bool IsResumed() const;
+    /// The tasks came from the table of an earlier download, and one of them has bytes to fetch.
+    bool HasResumeInfo() const;
     /// Writes the tasks to the download log.
     void LogTasks() const;
     DownloadTask Task(int index) const;
