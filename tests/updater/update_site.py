@@ -2,7 +2,7 @@
 
 Prints the three ports. The first part of an HTTP path may ask for a fault: whole (no ranges), unsized (no length
 either), fickle (ranges only from the start of the file, as a cache may give them), flaky (every answer is cut short),
-moved (a relative redirect), loop (a redirect to itself).
+moved (a relative redirect), loop (a redirect to itself), garbled (an answer without a status code).
 """
 
 import base64
@@ -14,7 +14,7 @@ import sys
 import threading
 
 ROOT = sys.argv[1]
-FAULTS = ("whole", "unsized", "fickle", "flaky", "moved", "loop")
+FAULTS = ("whole", "unsized", "fickle", "flaky", "moved", "loop", "garbled")
 
 
 def load(path):
@@ -42,7 +42,9 @@ class Http(Handler):
         first, last = self.headers()["Range"].removeprefix("bytes=").split("-")
         fault, _, rest = path[1:].partition("/")
         data = load(rest if fault in FAULTS else path)
-        if fault in ("moved", "loop"):
+        if fault == "garbled":
+            self.say("HELLO", "")
+        elif fault in ("moved", "loop"):
             self.say("HTTP/1.1 302 Found", "Location: " + ("../" + rest if fault == "moved" else path), "")
         elif data is None:
             self.say("HTTP/1.1 404 Not Found", "")

@@ -2,6 +2,7 @@
 #include "platform/ini.h"
 #include "platform/ini_document.h"
 #include "platform/nibble_text.h"
+#include "platform/worker.h"
 #include "tests/support/printers.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -9,6 +10,7 @@
 #include "tests/updater/support/update_site.h"
 #include "updater/download/download_manager.h"
 #include "updater/download/ftp_down_object.h"
+#include "updater/download/http_down_object.h"
 #include "updater/download/part_file.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
@@ -234,6 +236,14 @@ TEST(DownloadTargets, AreNamedAfterTheRequestOrTheAddress)
     EXPECT_EQ(MakeSafePathPart("a\\b/c", true), "a_b_c");
 }
 
+TEST_F(UpdateSite, HttpAsksOnceMoreAfterAnAnswerItCannotUse)
+{
+    MakeFolder(m_home.Path("UpdateLog"));
+    EXPECT_EQ(Fetch(Http("garbled/f.bin"), Connector(), 1), DownloadStatus::Failed);
+    const QString log = m_home.ReadText("UpdateLog/DBLog.dat");
+    EXPECT_EQ(log.count("] (-1) Received error response code : HELLO"), 2) << log.toStdString();
+}
+
 TEST_F(UpdateSite, EachProxyKindCarriesADownload)
 {
     for (const ProxyProtocol kind : {ProxyProtocol::HttpTunnel, ProxyProtocol::Socks4, ProxyProtocol::Socks5}) {
@@ -341,7 +351,15 @@ TEST_F(UpdateSite, AnAnnouncedUpdateClosesTheTerminalAndAFailureDoesNotStartItAg
         terminal.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FakeTerminal.Run"});
         ASSERT_TRUE(WaitFor([&] { return FileExists(m_home.Path("terminal-ready")); }));
 
-        EXPECT_NE(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::Installed);
+        // A missing archive is asked for again and again, until the download is stopped.
+        std::stop_source stop;
+        const std::jthread stopper([&](std::stop_token done) {
+            while (!done.stop_requested() && !FileExists(m_home.Path("terminal-closed")))
+                SleepFor(10ms, done);
+            if (std::string_view(what) == "download")
+                stop.request_stop();
+        });
+        EXPECT_NE(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run(stop.get_token()), UpdateResult::Installed);
         EXPECT_TRUE(terminal.waitForFinished(10'000));
         EXPECT_EQ(m_home.ReadText("terminal-closed"), "1034 1032");
         QTest::qWait(100);
@@ -403,7 +421,7 @@ TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
     {
         PartFile first;
         ASSERT_TRUE(first.Open(path, {.size = 10, .servesRanges = true}, 3));
-        EXPECT_TRUE(first.Append(1, "ab"));
+        EXPECT_TRUE(first.WriteBlock(1, "ab"));
     }
     const QByteArray file = home.Read("f.~kesh~");
     ASSERT_EQ(file.size(), 10 + 3 * 12 + 4);
@@ -468,6 +486,23 @@ TEST(Addresses, AreSplitIntoSchemeHostPortAndPath)
     EXPECT_EQ(SplitUrl("ftp://h:2121/x").port(21), 2121);
     EXPECT_EQ(SplitUrl("ftp://h/x").port(21), 21);
     EXPECT_FALSE(SplitUrl("http://h").isValid());
+}
+
+TEST(Redirects, RelativeLocationsClimbTheAddress)
+{
+    const struct {
+        const char* location;
+        const char* address;
+    } cases[] = {
+        {"../../pkg/a.zip", "http://h/x/pkg/a.zip"}, {"a.zip", "http://h/x/y/z/a.zip"},
+        {"./a.zip", "http://h/x/y/z/a.zip"},         {"../a.zip", "http://h/x/y/a.zip"},
+        {"b/../a.zip", "http://h/x/y/a.zip"},
+    };
+    for (const auto& [location, address] : cases)
+        EXPECT_EQ(ResolveRelativeLocation("http://h/x/y/z/f.zip", location), address) << location;
+    EXPECT_EQ(ParseHttpDate("Wed, 17 Oct 2012 08:02:04 GMT"), QDateTime({2012, 10, 17}, {8, 2, 4}, Qt::UTC));
+    for (const char* value : {"", "17 Oct 2012 08:02:04", "Wed,"})
+        EXPECT_FALSE(ParseHttpDate(value).isValid()) << value;
 }
 
 TEST(ListingLines, GiveSizeAndTime)

@@ -1,7 +1,9 @@
 #include "updater/download/down_object.h"
 
+#include "platform/worker.h"
 #include "updater/download/ftp_down_object.h"
 #include "updater/download/http_down_object.h"
+#include "updater/net/connector.h"
 #include "updater/net/timeout_socket.h"
 
 #include <mutex>
@@ -50,7 +52,31 @@ CDownObjectBase::CDownObjectBase(QUrl url, Connector& connector, std::stop_token
     : m_url(std::move(url)), m_connector(connector), m_stop(std::move(stop)), m_index(index)
 {}
 
-bool CDownObjectBase::ReceiveInto(CTimeoutSocket& socket, const DataSink& sink)
+bool CDownObjectBase::SetUrl(const QString& text)
+{
+    const QUrl url = SplitUrl(text);
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    m_url = url;
+    return true;
+}
+
+bool CDownObjectBase::Connect(CTimeoutSocket& socket)
+{
+    const quint16 port = quint16(m_url.port(m_url.scheme() == "ftp" ? 21 : 80));
+    return m_connector.Connect(socket, m_url.host(), port, m_stop);
+}
+
+std::optional<RemoteFileInfo> CDownObjectBase::QueryFileInfoWithRetries(int attempts, std::chrono::milliseconds pause)
+{
+    for (int attempt = 1;; ++attempt) {
+        std::optional<RemoteFileInfo> info = QueryFileInfo();
+        if (info || attempt >= attempts || !SleepFor(pause, m_stop))
+            return info;
+    }
+}
+
+bool CDownObjectBase::ReceiveToFile(CTimeoutSocket& socket, const DataSink& sink)
 {
     for (QByteArray block = socket.Receive(); !block.isEmpty(); block = socket.Receive()) {
         if (!sink(block))

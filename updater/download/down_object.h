@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,8 +52,6 @@ struct RemoteFileInfo {
     qint64 size = kUnknownSize;
     QDateTime lastModified = {};
     bool servesRanges = false;
-    /// The server says that there is no such file, so asking again is of no use.
-    bool missing = false;
 };
 
 /// Takes the next bytes; answers false when it wants no more.
@@ -66,16 +65,22 @@ public:
     virtual ~CDownObjectBase() = default;
 
     virtual std::optional<RemoteFileInfo> QueryFileInfo() = 0;
+    /// Asks again after a pause until an attempt succeeds, the attempts are used up or a stop comes.
+    std::optional<RemoteFileInfo> QueryFileInfoWithRetries(int attempts, std::chrono::milliseconds pause);
     /// The bytes from `start` on; `length` may be kUnknownSize. True when the sink had enough or the file ended.
     virtual bool Download(qint64 start, qint64 length, const DataSink& sink) = 0;
 
     int Index() const { return m_index; }
+    /// Trims and splits the address; false when that gives none.
+    bool SetUrl(const QString& text);
     /// The manager named in the events that this object raises.
     void SetOwner(CDownloadManager* owner) { m_owner = owner; }
 
 protected:
     void Raise(DownloadEventKind kind, qint64 value, const QString& text = {}) const;
-    static bool ReceiveInto(CTimeoutSocket& socket, const DataSink& sink);
+    /// Opens the connection to the host of the address, directly or through the proxy.
+    virtual bool Connect(CTimeoutSocket& socket);
+    static bool ReceiveToFile(CTimeoutSocket& socket, const DataSink& sink);
 
     QUrl m_url;
     Connector& m_connector;

@@ -145,17 +145,13 @@ CDownloadManager::Prepared CDownloadManager::Prepare(std::stop_token stop)
 {
     m_startTick = NowTick();
     Raise(DownloadEventKind::Started, 0);
-    std::optional<RemoteFileInfo> info;
-    for (int attempt = 1; !info; ++attempt) {
-        info = m_probe->QueryFileInfo();
-        if (!info && (attempt >= m_options.attempts || !SleepFor(m_options.retryPause, stop)))
-            return Prepared::Failed;
-    }
-    if (info->missing)
+    const std::optional<RemoteFileInfo> info =
+        m_probe->QueryFileInfoWithRetries(m_options.attempts, m_options.retryPause);
+    if (!info)
         return Prepared::Failed;
     m_info = *info;
     m_fileSize = m_info.size;
-    if (m_info.size != kUnknownSize)
+    if (m_info.size >= 0)
         Raise(DownloadEventKind::FileSize, m_info.size);
     WriteDownloadLog(QString("要下载的文件大小是： %1 字节\r\n").arg(m_info.size));
 
@@ -211,20 +207,42 @@ bool CDownloadManager::AssignTasks(std::stop_token stop)
         LogMessage(LogLevel::Warning, QString("Site [%1] not support resume download").arg(m_url.host()));
     if (!m_file->HasResumeInfo())
         m_file->LogTasks();
-    return CreateWorkers(stop);
+    if (!CreateWorkers())
+        return false;
+    for (int index = 0; index < m_file->TaskCount(); ++index) {
+        if (!StartTask(index, stop)) {
+            m_stop.request_stop();
+            m_workers.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
-bool CDownloadManager::CreateWorkers(std::stop_token stop)
+bool CDownloadManager::CreateWorkers()
 {
+    m_objects.clear();
     const int count = m_file->TaskCount();
+    for (int index = 0; index < count; ++index) {
+        std::unique_ptr<CDownObjectBase> object = CreateDownObject(m_url, m_connector, m_stop.get_token(), index);
+        if (!object) {
+            LogMessage(LogLevel::Warning, "Create MTR download object or buffer failed");
+            m_objects.clear();
+            return false;
+        }
+        object->SetOwner(this);
+        m_objects.push_back(std::move(object));
+    }
     m_succeeded.assign(std::size_t(count), 0);
+    return true;
+}
+
+bool CDownloadManager::StartTask(int index, std::stop_token stop)
+{
     try {
-        for (int index = 0; index < count; ++index)
-            m_workers.emplace_back([this, index, stop] { RunWorker(index, stop); });
+        m_workers.emplace_back([this, index, stop] { RunWorker(index, stop); });
     } catch (const std::system_error&) {
-        LogMessage(LogLevel::Warning, "Create MTR download object or buffer failed");
-        m_stop.request_stop();
-        m_workers.clear();
+        LogMessage(LogLevel::Warning, QString("(%1) Create download thread failed").arg(index));
         return false;
     }
     return true;
@@ -232,16 +250,15 @@ bool CDownloadManager::CreateWorkers(std::stop_token stop)
 
 void CDownloadManager::RunWorker(int index, std::stop_token stop)
 {
-    const std::unique_ptr<CDownObjectBase> source = CreateDownObject(m_url, m_connector, stop, index);
-    source->SetOwner(this);
-    bool succeeded = RunTask(*source, index, stop);
+    CDownObjectBase& source = *m_objects[std::size_t(index)];
+    bool succeeded = DownloadWithRetries(source, index, stop);
     while (succeeded && Rebalance(index))
-        succeeded = RunTask(*source, index, stop);
+        succeeded = DownloadWithRetries(source, index, stop);
     m_succeeded[std::size_t(index)] = succeeded;
     m_file->Abandon(index);
 }
 
-bool CDownloadManager::RunTask(CDownObjectBase& source, int index, std::stop_token stop)
+bool CDownloadManager::DownloadWithRetries(CDownObjectBase& source, int index, std::stop_token stop)
 {
     PartFile& file = *m_file;
     const DataSink sink = [&](QByteArrayView block) { return OnTaskProgress(index, block); };
@@ -263,7 +280,7 @@ bool CDownloadManager::RunTask(CDownObjectBase& source, int index, std::stop_tok
 
 bool CDownloadManager::OnTaskProgress(int index, QByteArrayView block)
 {
-    const bool wantsMore = m_file->Append(index, block);
+    const bool wantsMore = m_file->WriteBlock(index, block);
     Raise(DownloadEventKind::PartProgress, m_file->Task(index).done, index);
     return wantsMore;
 }
@@ -282,7 +299,7 @@ DownloadStatus CDownloadManager::WaitWorkers(std::stop_token stop)
     m_workers.clear();
     if (stop.stop_requested())
         return DownloadStatus::Cancelled;
-    if (m_file->HasFailed() || (m_info.size != kUnknownSize && GetDownloadedSize() < m_info.size))
+    if (m_file->HasFailed() || (m_info.size > 0 && GetDownloadedSize() < m_info.size))
         return DownloadStatus::Failed;
     // A part that failed stays a failure, even where another worker took over its rest.
     return std::ranges::all_of(m_succeeded, [](char succeeded) { return succeeded != 0; }) ? DownloadStatus::Done
@@ -320,6 +337,7 @@ void CDownloadManager::Stop()
     if (m_thread.joinable())
         m_thread.join();
     m_workers.clear();
+    m_objects.clear();
     m_probe.reset();
     const std::scoped_lock lock(m_mutex);
     m_file.reset();
@@ -332,7 +350,7 @@ qint64 CDownloadManager::GetFileSize() const
 
 qint64 CDownloadManager::GetDownloadedSize() const
 {
-    if (m_fileSize == kUnknownSize)
+    if (m_fileSize <= 0)
         return kUnknownSize;
     const std::scoped_lock lock(m_mutex);
     return m_file ? m_file->DownloadedSize() : kUnknownSize;

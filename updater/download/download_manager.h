@@ -69,10 +69,11 @@ private:
     void Run(std::stop_token stop);
     Prepared Prepare(std::stop_token stop);
     bool AssignTasks(std::stop_token stop);
-    bool CreateWorkers(std::stop_token stop);
+    bool CreateWorkers();
+    bool StartTask(int index, std::stop_token stop);
     DownloadStatus WaitWorkers(std::stop_token stop);
     void RunWorker(int index, std::stop_token stop);
-    bool RunTask(CDownObjectBase& source, int index, std::stop_token stop);
+    bool DownloadWithRetries(CDownObjectBase& source, int index, std::stop_token stop);
     /// A worker's next bytes; false when its part needs no more.
     bool OnTaskProgress(int index, QByteArrayView block);
     bool Rebalance(int idle);
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<CDownObjectBase> m_probe;
     std::atomic<qint64> m_fileSize = kUnknownSize;
     RemoteFileInfo m_info;
+    std::vector<std::unique_ptr<CDownObjectBase>> m_objects;
     std::vector<std::jthread> m_workers;
     /// Of each worker; each writes its own.
     std::vector<char> m_succeeded;

@@ -143,7 +143,7 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
 
     QByteArray listing;
     // A listing cut short is still read for what it holds; a whole one ends with the server's 226.
-    if (!ReceiveInto(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
+    if (!ReceiveToFile(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
         WriteDownloadLog(QString("(%1) Receive file list info failed").arg(m_index));
     else if (ReadReply(control).code != kTransferComplete)
         return std::nullopt;
@@ -161,7 +161,7 @@ bool CFtpDownObject::Download(qint64 start, qint64, const DataSink& sink)
     CTimeoutSocket data(m_stop, m_index);
     return LogIn(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
            Ask(control, QString("REST %1").arg(start)).code == kRestarting &&
-           Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveInto(data, sink);
+           Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveToFile(data, sink);
 }
 
 } // namespace kav

@@ -50,7 +50,7 @@ bool CreateSizedFile(const QString& path, qint64 length)
 
 std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
 {
-    if (size == kUnknownSize)
+    if (size <= 0)
         return {{0, kUnknownSize}};
     std::vector<DownloadTask> tasks{{0, size / count + size % count}};
     while (std::ssize(tasks) < count)
@@ -60,7 +60,8 @@ std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
 
 bool PartFile::Open(const QString& path, const RemoteFileInfo& info, int threadCount)
 {
-    m_size = info.size;
+    // A size of 0 is what a server that gives none leaves: it counts as unknown.
+    m_size = info.size > 0 ? info.size : kUnknownSize;
     m_resumable = info.servesRanges && m_size > 0 && m_size <= std::numeric_limits<qint32>::max();
     m_tasks = SplitIntoTasks(m_size, m_resumable ? threadCount : 1);
     m_abandoned.assign(m_tasks.size(), false);
@@ -128,7 +129,7 @@ DownloadTask PartFile::Task(int index) const
     return m_tasks[index];
 }
 
-bool PartFile::Append(int index, QByteArrayView block)
+bool PartFile::WriteBlock(int index, QByteArrayView block)
 {
     const std::scoped_lock lock(m_mutex);
     DownloadTask& task = m_tasks[index];

@@ -42,7 +42,7 @@ public:
     void LogTasks() const;
     DownloadTask Task(int index) const;
     /// Writes as much as the task still lacks. False when it needs no more, or the write failed.
-    bool Append(int index, QByteArrayView block);
+    bool WriteBlock(int index, QByteArrayView block);
     /// For a server that can only send the file from its start.
     void Restart(int index);
     /// Gives a worker that has finished the second half of the largest rest, or all of the rest of a worker that has
