@@ -2,7 +2,7 @@
 
 Prints the three ports. The first part of an HTTP path may ask for a fault: whole (no ranges), unsized (no length
 either), fickle (ranges only from the start of the file, as a cache may give them), flaky (every answer is cut short),
-moved (a relative redirect), loop (a redirect to itself), garbled (an answer without a status code).
+moved (a relative redirect), rooted (a redirect to a path of the same server), loop (a redirect to itself), garbled (an answer without a status code).
 """
 
 import base64
@@ -14,7 +14,7 @@ import sys
 import threading
 
 ROOT = sys.argv[1]
-FAULTS = ("whole", "unsized", "fickle", "flaky", "moved", "loop", "garbled")
+FAULTS = ("whole", "unsized", "fickle", "flaky", "moved", "rooted", "loop", "garbled")
 
 
 def load(path):
@@ -44,8 +44,9 @@ class Http(Handler):
         data = load(rest if fault in FAULTS else path)
         if fault == "garbled":
             self.say("HELLO", "")
-        elif fault in ("moved", "loop"):
-            self.say("HTTP/1.1 302 Found", "Location: " + ("../" + rest if fault == "moved" else path), "")
+        elif fault in ("moved", "rooted", "loop"):
+            location = {"moved": "../" + rest, "rooted": "/" + rest}.get(fault, path)
+            self.say("HTTP/1.1 302 Found", "Location: " + location, "")
         elif data is None:
             self.say("HTTP/1.1 404 Not Found", "")
         else:

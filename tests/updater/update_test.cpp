@@ -55,7 +55,7 @@ protected:
 TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
 {
     for (const QString& address : {Http("f.bin"), Http("whole/f.bin"), Http("unsized/f.bin"), Http("fickle/f.bin"),
-                                   Http("flaky/f.bin"), Http("moved/f.bin"), Ftp("f.bin")}) {
+                                   Http("flaky/f.bin"), Http("moved/f.bin"), Http("rooted/f.bin"), Ftp("f.bin")}) {
         EXPECT_EQ(Fetch(address), DownloadStatus::Done) << address.toStdString();
         EXPECT_TRUE(TakeResult()) << address.toStdString();
     }
@@ -168,6 +168,17 @@ TEST_F(UpdateSite, ManagerTellsItsCourseToTheListener)
     ASSERT_TRUE(silent.DownloadFile(Http("f.bin"), m_home.Path("silent/copy.bin")));
     EXPECT_EQ(m_home.Read("silent/copy.bin"), m_content);
     EXPECT_EQ(log.Kinds(-1), (std::vector{Started, FileSize}));
+
+    // A redirect to another path of the server tells the new file name.
+    log.events.clear();
+    {
+        CDownloadManager moved(connector);
+        ASSERT_TRUE(moved.StartDownload(Http("rooted/f.bin"), m_home.Path("moved")));
+        ASSERT_TRUE(WaitFor([&] { return !log.Kinds(-1).empty() && log.Kinds(-1).back() == Finished; }));
+    }
+    const auto renamed = std::ranges::find(log.events, FileName, &DownloadEvent::kind);
+    ASSERT_NE(renamed, log.events.end());
+    EXPECT_EQ(renamed->text, "f.bin");
     CDownloadManager::RegisterListener(nullptr, nullptr);
 }
 

@@ -239,6 +239,11 @@ bool CDownloadManager::CreateWorkers()
 
 bool CDownloadManager::StartTask(int index, std::stop_token stop)
 {
+    // A part of no bytes needs no thread; it is done (a file smaller than the thread count leaves such parts).
+    if (m_file->Task(index).length == 0) {
+        m_succeeded[std::size_t(index)] = 1;
+        return true;
+    }
     try {
         m_workers.emplace_back([this, index, stop] { RunWorker(index, stop); });
     } catch (const std::system_error&) {

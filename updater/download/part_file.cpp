@@ -135,7 +135,8 @@ bool PartFile::WriteBlock(int index, QByteArrayView block)
     DownloadTask& task = m_tasks[index];
     const qint64 count = task.length == kUnknownSize ? block.size() : std::min<qint64>(block.size(), task.Remaining());
     if (!m_file.seek(task.start + task.done) || m_file.write(block.data(), count) != count) {
-        WriteDownloadLog(QString("(%1) Write data to local file [%2] failed").arg(index).arg(m_file.fileName()));
+        LogMessage(LogLevel::Warning,
+                   QString("(%1) Write data to local file [%2] failed").arg(index).arg(m_file.fileName()));
         m_failed = true;
         return false;
     }
