@@ -164,7 +164,10 @@ TEST_F(DebianServers, TinyproxyAndMicrosocksCarryDownloads)
         }
         QStringList told;
         EXPECT_EQ(Fetch(overHttp, Through(kind, port, "wrong", &told)), DownloadStatus::Failed);
-        EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
+        // tinyproxy refuses with 401, which is no log-in request; each of the three attempts tells it.
+        const QStringList once = kind == ProxyProtocol::Socks5 ? QStringList{"请检查用户名和密码设置", "请检查代理设置"}
+                                                               : QStringList{"请检查代理设置"};
+        EXPECT_EQ(told, once + once + once);
     }
 }
 

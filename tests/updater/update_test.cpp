@@ -266,16 +266,35 @@ TEST_F(UpdateSite, EachProxyKindCarriesADownload)
     }
 }
 
-TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
+TEST_F(UpdateSite, RefusedProxyLoginIsToldOnEveryAttemptOrAskedFor)
 {
     QStringList told;
-    const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
-                               [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
+    int asked = 0;
+    const auto prompts = [&](bool remember) {
+        return ProxyPrompts{[&](const QString& text, std::stop_token) { told << text; },
+                            [&, remember](std::stop_token) { return ++asked, ProxyLogin{"u", "p", remember}; }};
+    };
     const std::vector wrong{Proxy(ProxyProtocol::Socks5, "wrong")};
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3),
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts(false)), 3),
               DownloadStatus::Failed);
-    EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts)), DownloadStatus::Done);
+    EXPECT_EQ(told, (QStringList{"请检查用户名和密码设置", "请检查代理设置", "请检查用户名和密码设置", "请检查代理设置",
+                                 "请检查用户名和密码设置", "请检查代理设置"}));
+    EXPECT_EQ(asked, 0) << "a configured proxy has its own log-in";
+
+    // Browser proxies ask for a log-in before each connection, unless it is to be remembered.
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts(false))),
+              DownloadStatus::Done);
+    EXPECT_GE(asked, 4) << "the probe and three parts, and any share that a part takes over";
+    EXPECT_TRUE(TakeResult());
+    asked = 0;
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts(true))),
+              DownloadStatus::Done);
+    EXPECT_EQ(asked, 1);
+
+    told.clear();
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, {}}, prompts(false)), 1),
+              DownloadStatus::Failed);
+    EXPECT_EQ(told, QStringList{"请检查IE设置"});
 }
 
 TEST_F(UpdateSite, UpdateReplacesFilesKeepsTheUsersSettingsAndRestarts)

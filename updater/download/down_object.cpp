@@ -3,6 +3,7 @@
 #include "platform/worker.h"
 #include "updater/download/ftp_down_object.h"
 #include "updater/download/http_down_object.h"
+#include "updater/download_log.h"
 #include "updater/net/connector.h"
 #include "updater/net/timeout_socket.h"
 
@@ -63,6 +64,10 @@ bool CDownObjectBase::SetUrl(const QString& text)
 
 bool CDownObjectBase::Connect(CTimeoutSocket& socket)
 {
+    if (m_url.host().isEmpty()) {
+        LogMessage(LogLevel::Warning, QString("(%1) Please set download URL").arg(m_index));
+        return false;
+    }
     const quint16 port = quint16(m_url.port(m_url.scheme() == "ftp" ? 21 : 80));
     return m_connector.Connect(socket, m_url.host(), port, m_stop);
 }

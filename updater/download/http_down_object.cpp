@@ -83,7 +83,7 @@ QByteArray CHttpDownObject::BuildRequest(qint64 start, qint64 length)
 std::optional<CHttpDownObject::Response> CHttpDownObject::SendAndReadHeader(CTimeoutSocket& socket,
                                                                             const QByteArray& request)
 {
-    if (!Connect(socket) || !socket.SendAll(request))
+    if (!Connect(socket) || !socket.SendText(request))
         return std::nullopt;
     std::optional<QByteArray> statusLine = socket.ReceiveLine();
     Response response{statusLine.value_or(""), statusLine.value_or("").split(' ').value(1).toInt()};

@@ -4,8 +4,6 @@
 
 #include "updater/net/proxy.h"
 
-#include <QSet>
-
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -39,16 +37,17 @@ public:
     void SetLogin(std::optional<ProxyLogin> login);
 
 private:
+    bool ConnectThroughBrowserProxies(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop);
     ProxyServer WithLogin(ProxyServer server) const;
-    bool AskLogin(std::stop_token stop);
-    void ComplainOnce(const QString& text, std::stop_token stop);
+    /// Unless the user asked for the log-in to be remembered.
+    void AskLogin(std::stop_token stop);
+    /// Told on every failure: the attempts that follow may tell it again.
+    void Complain(const QString& text, std::stop_token stop);
 
     const ProxyRoute m_settings;
     const ProxyPrompts m_prompts;
     mutable std::mutex m_mutex;
     std::optional<ProxyLogin> m_login;
-    bool m_asked = false;
-    QSet<QString> m_complaints;
 };
 
 } // namespace kav
