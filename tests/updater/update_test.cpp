@@ -64,28 +64,24 @@ TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
     EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
 }
 
-TEST_F(UpdateSite, FtpLogsItsRepliesAndAsksAgainAfterARefusal)
+TEST_F(UpdateSite, FtpLogsItsFailuresAndAsksAgainAfterARefusal)
 {
     MakeFolder(m_home.Path("UpdateLog"));
-    // An odd greeting is logged, and the log-in is tried all the same.
+    // An odd greeting is logged as a failed connection, and the log-in is tried all the same. Commands, replies and
+    // the welcome text are below the level that the log keeps.
     ASSERT_EQ(Fetch(OddFtp("f.bin")), DownloadStatus::Done);
     EXPECT_TRUE(TakeResult());
     QString log = m_home.ReadText("UpdateLog/DBLog.dat");
-    for (const QString& line :
-         {QString("] (-1) Connect to [127.0.0.1:%1] failed").arg(m_ports[3]),
-          QString("] (-1) FTP server response: 421 busy, but come in"), QString("] (0) FTP server response: 230 ok"),
-          QString("] (-1) FTP server response: 226 done"),
-          QString("] (-1) Welcome message：--------------------------\r\n\r\n"),
-          QString("] (0) Send string : \r\n------------------------>>>\r\nREST 0\r\n"),
-          QString(">>>\r\nPASS ******\r\n")})
-        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
-    EXPECT_FALSE(log.contains("secret"));
+    EXPECT_TRUE(log.contains(QString("] (-1) Connect to [127.0.0.1:%1] failed[").arg(m_ports[3]))) << log.toStdString();
+    for (const char* text : {"FTP server response", "Welcome message", "Send string", "secret"})
+        EXPECT_FALSE(log.contains(text)) << text;
 
     // A missing file is asked for on every attempt, as any other failure is.
     ASSERT_TRUE(RemoveFile(m_home.Path("UpdateLog/DBLog.dat")));
     EXPECT_EQ(Fetch(Ftp("none"), Connector(), 3), DownloadStatus::Failed);
     log = m_home.ReadText("UpdateLog/DBLog.dat");
-    EXPECT_EQ(log.count("] (-1) FTP server response: 550 no such file"), 3) << log.toStdString();
+    EXPECT_EQ(log.count(QString("] (-1) Connect to server [127.0.0.1:%1] successfully!").arg(m_ports[1])), 3)
+        << log.toStdString();
 }
 
 TEST_F(UpdateSite, DownloadLogTellsTheTasksAndTheConnections)

@@ -38,9 +38,10 @@ std::optional<QByteArray> ReadReplyLine(CTimeoutSocket& control)
 {
     std::optional<QByteArray> line = control.ReceiveLine();
     if (line)
-        WriteDownloadLog(QString("(%1) FTP server response: %2").arg(control.Index()).arg(QString::fromLatin1(*line)));
+        LogMessage(LogLevel::Normal,
+                   QString("(%1) FTP server response: %2").arg(control.Index()).arg(QString::fromLatin1(*line)));
     else
-        WriteDownloadLog(QString("(%1) Receive response data failed").arg(control.Index()));
+        LogMessage(LogLevel::Warning, QString("(%1) Receive response data failed").arg(control.Index()));
     return line;
 }
 
@@ -64,11 +65,7 @@ Reply Ask(CTimeoutSocket& control, const QString& command)
         return {};
     // The password stays out of the log.
     const QString shown = command.startsWith("PASS ") ? QString("PASS ******") : command;
-    WriteDownloadLog(
-        QString("(%1) Send string : \r\n------------------------>>>\r\n%2\r\n------------------------>>>\r\n")
-            .arg(control.Index())
-            .arg(shown));
-    if (!control.SendAll(command.toUtf8() + "\r\n"))
+    if (!control.SendText(command.toUtf8() + "\r\n", shown.toUtf8() + "\r\n"))
         return {};
     return ReadReply(control);
 }
@@ -88,14 +85,15 @@ std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line)
     return RemoteFileInfo{size, QLocale::c().toDateTime(time, "yyyy MMM d H:mm")};
 }
 
-bool CFtpDownObject::LogIn(CTimeoutSocket& control)
+bool CFtpDownObject::Connect(CTimeoutSocket& control)
 {
     const quint16 port = quint16(m_url.port(kDefaultPort));
-    if (!m_connector.Connect(control, m_url.host(), port, m_stop) || m_stop.stop_requested())
+    if (!CDownObjectBase::Connect(control) || m_stop.stop_requested())
         return false;
     // A server that greets us oddly may still let us in.
     if (ReadReply(control).code != kReady)
-        WriteDownloadLog(QString("(%1) Connect to [%2:%3] failed").arg(m_index).arg(m_url.host()).arg(port));
+        LogMessage(LogLevel::Warning,
+                   QString("(%1) Connect to [%2:%3] failed").arg(m_index).arg(m_url.host()).arg(port));
     if (m_stop.stop_requested())
         return false;
     int code = Ask(control, "USER " + (m_url.userName().isEmpty() ? "anonymous" : m_url.userName())).code;
@@ -104,12 +102,12 @@ bool CFtpDownObject::LogIn(CTimeoutSocket& control)
     if (code == kPasswordWanted)
         code = Ask(control, "PASS " + m_url.password()).code;
     if (code != kLoggedIn) {
-        WriteDownloadLog(QString("(%1) Login failed").arg(m_index));
+        LogMessage(LogLevel::Error, QString("(%1) Login failed").arg(m_index));
         return false;
     }
-    WriteDownloadLog(QString("(%1) Welcome message：--------------------------\r\n%2\r\n")
-                         .arg(m_index)
-                         .arg(QString::fromLatin1(control.TakeArrived())));
+    LogMessage(LogLevel::Normal, QString("(%1) Welcome message：--------------------------\r\n%2\r\n")
+                                     .arg(m_index)
+                                     .arg(QString::fromLatin1(control.TakeArrived())));
     return true;
 }
 
@@ -119,23 +117,23 @@ bool CFtpDownObject::OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data)
     const auto match = QRegularExpression(R"(\((?:\s*\d+\s*,){4}\s*(\d{1,3})\s*,\s*(\d{1,3})\s*\))").match(reply.line);
     if (reply.code != kPassive || !match.hasMatch())
         return false;
-    // The address in the reply is not used: a server could send us anywhere with it.
+    // The address in the reply is not used: a server could send us anywhere with it. The data connection is made
+    // directly, to the server of the control connection.
     const QString host = m_connector.IsDirect() ? control.PeerAddress() : m_url.host();
-    return m_connector.Connect(data, host, quint16(match.captured(1).toInt() * 256 + match.captured(2).toInt()),
-                               m_stop);
+    return data.ConnectDirect(host, quint16(match.captured(1).toInt() * 256 + match.captured(2).toInt()));
 }
 
 std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
 {
     CTimeoutSocket control(m_stop, m_index);
     CTimeoutSocket data(m_stop, m_index);
-    // Some servers refuse to restart a text transfer, so the question is asked in binary mode.
-    if (!LogIn(control) || Ask(control, "TYPE I").code != kOkay)
+    // A server that refuses to restart a text transfer makes the download one of a single, whole part.
+    if (!Connect(control) || Ask(control, "TYPE A").code != kOkay)
         return std::nullopt;
     const bool servesRanges = Ask(control, "REST 1").code == kRestarting;
     if (servesRanges)
         Ask(control, "REST 0");
-    if (Ask(control, "TYPE A").code != kOkay || !OpenPassive(control, data))
+    if (!OpenPassive(control, data))
         return std::nullopt;
     // A refusal is answered like any other failure: the probe asks again.
     if (!Ask(control, "LIST " + m_url.path()).StartsTransfer())
@@ -144,7 +142,7 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
     QByteArray listing;
     // A listing cut short is still read for what it holds; a whole one ends with the server's 226.
     if (!ReceiveToFile(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
-        WriteDownloadLog(QString("(%1) Receive file list info failed").arg(m_index));
+        LogMessage(LogLevel::Warning, QString("(%1) Receive file list info failed").arg(m_index));
     else if (ReadReply(control).code != kTransferComplete)
         return std::nullopt;
     // An empty listing leaves the size unknown; the download itself tells whether the file is there.
@@ -159,7 +157,7 @@ bool CFtpDownObject::Download(qint64 start, qint64, const DataSink& sink)
 {
     CTimeoutSocket control(m_stop, m_index);
     CTimeoutSocket data(m_stop, m_index);
-    return LogIn(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
+    return Connect(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
            Ask(control, QString("REST %1").arg(start)).code == kRestarting &&
            Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveToFile(data, sink);
 }
