@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <sodium.h>
@@ -216,6 +218,35 @@ TEST_F(UpdateSite, StoppedDownloadLeavesItsPartsForLater)
     }
     EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
     EXPECT_TRUE(FileExists(m_home.Path("got.bin.~kesh~")));
+}
+
+TEST(HttpRequests, CarryTheirLinesAndAskOnceMoreAfterARefusal)
+{
+    TempHome home;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    Connector connector;
+    CDownloadManager manager(connector, {.attempts = 1});
+    ASSERT_TRUE(
+        manager.StartDownload(QString("http://127.0.0.1:%1/a/f.bin").arg(server.serverPort()), home.Path("in")));
+    QByteArrayList requests;
+    for (int count = 0; count < 2; ++count) {
+        ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        QByteArray request;
+        ASSERT_TRUE(WaitFor([&] { return (request += peer->readAll()).contains("\r\n\r\n"); }));
+        requests << request;
+        peer->write("HTTP/1.1 404 Not Found\r\n\r\n");
+        peer->flush();
+        peer->disconnectFromHost();
+    }
+    const QByteArray lines = QString("GET /a/f.bin HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nAccept: */*\r\n"
+                                     "Pragma: no-cache\r\nCache-Control: no-cache\r\nUser-Agent: Norvik/1.0\r\n"
+                                     "Referer: http://127.0.0.1:%1/a\r\nConnection: close\r\n")
+                                 .arg(server.serverPort())
+                                 .toLatin1();
+    EXPECT_EQ(requests[0], lines + "Range: bytes=0-\r\n\r\n");
+    EXPECT_EQ(requests[1], lines + "Cookie: retry=1\r\nRange: bytes=0-\r\n\r\n");
 }
 
 TEST(DownloadTargets, AreNamedAfterTheRequestOrTheAddress)
