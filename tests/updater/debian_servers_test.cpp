@@ -57,7 +57,7 @@ protected:
 
     static Connector Through(ProxyProtocol kind, quint16 port, const char* password, QStringList* told = nullptr)
     {
-        return Connector({ProxyRoute::Mode::Configured, {{kind, "127.0.0.1", port, "u", password}}},
+        return Connector({SiteRecord::Mode::Configured, {{kind, "127.0.0.1", port, "u", password}}},
                          {[told](const QString& text, std::stop_token) {
                               if (told)
                                   *told << text;

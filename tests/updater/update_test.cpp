@@ -286,7 +286,7 @@ TEST_F(UpdateSite, EachProxyKindCarriesADownload)
 {
     for (const ProxyProtocol kind : {ProxyProtocol::HttpTunnel, ProxyProtocol::Socks4, ProxyProtocol::Socks5}) {
         for (const QString& address : {Http("f.bin"), Ftp("f.bin")}) {
-            EXPECT_EQ(Fetch(address, Connector({ProxyRoute::Mode::Configured, {Proxy(kind, "p")}})),
+            EXPECT_EQ(Fetch(address, Connector({SiteRecord::Mode::Configured, {Proxy(kind, "p")}})),
                       DownloadStatus::Done);
             EXPECT_TRUE(TakeResult());
         }
@@ -302,24 +302,24 @@ TEST_F(UpdateSite, RefusedProxyLoginIsToldOnEveryAttemptOrAskedFor)
                             [&, remember](std::stop_token) { return ++asked, ProxyLogin{"u", "p", remember}; }};
     };
     const std::vector wrong{Proxy(ProxyProtocol::Socks5, "wrong")};
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts(false)), 3),
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Configured, wrong}, prompts(false)), 3),
               DownloadStatus::Failed);
     EXPECT_EQ(told, (QStringList{"请检查用户名和密码设置", "请检查代理设置", "请检查用户名和密码设置", "请检查代理设置",
                                  "请检查用户名和密码设置", "请检查代理设置"}));
     EXPECT_EQ(asked, 0) << "a configured proxy has its own log-in";
 
     // Browser proxies ask for a log-in before each connection, unless it is to be remembered.
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts(false))),
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Environment, wrong}, prompts(false))),
               DownloadStatus::Done);
     EXPECT_GE(asked, 4) << "the probe and three parts, and any share that a part takes over";
     EXPECT_TRUE(TakeResult());
     asked = 0;
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts(true))),
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Environment, wrong}, prompts(true))),
               DownloadStatus::Done);
     EXPECT_EQ(asked, 1);
 
     told.clear();
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, {}}, prompts(false)), 1),
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Environment, {}}, prompts(false)), 1),
               DownloadStatus::Failed);
     EXPECT_EQ(told, QStringList{"请检查IE设置"});
 }
@@ -504,23 +504,23 @@ TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
         return ReadSiteRecord(home.Path("Communication.ini"));
     };
     const auto number = [](qint32 value) { return QByteArray(reinterpret_cast<const char*>(&value), 4); };
-    EXPECT_EQ(ReadSiteRecord(home.Path("none.ini")).mode, ProxyRoute::Mode::Direct);
+    EXPECT_EQ(ReadSiteRecord(home.Path("none.ini")).mode, SiteRecord::Mode::Direct);
 
-    ProxyRoute newLayout = route({{914, "\1"},
+    SiteRecord newLayout = route({{914, "\1"},
                                   {1210, number(1)},
                                   {1214, "u"},
                                   {1278, "p"},
                                   {1342, "proxy.example"},
                                   {1470, number(1080)},
                                   {1474, number(2)}});
-    ASSERT_EQ(newLayout.mode, ProxyRoute::Mode::Configured);
+    ASSERT_EQ(newLayout.mode, SiteRecord::Mode::Configured);
     EXPECT_EQ(newLayout.servers.at(0).kind, ProxyProtocol::Socks5);
     EXPECT_EQ(newLayout.servers[0].host, "proxy.example");
     EXPECT_EQ(newLayout.servers[0].port, 1080);
     EXPECT_EQ(newLayout.servers[0].user + '/' + newLayout.servers[0].password, "u/p");
 
     // An address that fills its 17 bytes ends there, and types 0 and 5 are SOCKS 4.
-    ProxyRoute oldLayout = route(
+    SiteRecord oldLayout = route(
         {{914, "\1"}, {915, "v"}, {979, "q"}, {1043, "10.200.300.400.5xy"}, {1060, number(3128)}, {1064, number(5)}});
     EXPECT_EQ(oldLayout.servers.at(0).kind, ProxyProtocol::Socks4);
     EXPECT_EQ(oldLayout.servers[0].host, "10.200.300.400.5x");
@@ -528,9 +528,9 @@ TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
     EXPECT_EQ(oldLayout.servers[0].user + '/' + oldLayout.servers[0].password, "v/q");
 
     qputenv("http_proxy", "http://w:r@127.0.0.1:3128");
-    ProxyRoute browser = route({{784, "\1"}, {914, "\1"}, {1210, number(1)}, {1474, number(2)}});
+    SiteRecord browser = route({{784, "\1"}, {914, "\1"}, {1210, number(1)}, {1474, number(2)}});
     qunsetenv("http_proxy");
-    ASSERT_EQ(browser.mode, ProxyRoute::Mode::Environment);
+    ASSERT_EQ(browser.mode, SiteRecord::Mode::Environment);
     EXPECT_EQ(browser.servers.at(0).kind, ProxyProtocol::HttpTunnel);
     EXPECT_EQ(browser.servers[0].port, 3128);
     EXPECT_EQ(browser.servers[0].user, "w");

@@ -5,16 +5,16 @@
 
 namespace kav {
 
-Connector::Connector(ProxyRoute settings, ProxyPrompts prompts)
+Connector::Connector(SiteRecord settings, ProxyPrompts prompts)
     : m_settings(std::move(settings)), m_prompts(std::move(prompts))
 {}
 
 bool Connector::Connect(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop)
 {
     const QString target = QString("(%1) Connect to server [%2:%3] ").arg(socket.Index()).arg(host).arg(port);
-    if (m_settings.mode == ProxyRoute::Mode::Environment)
+    if (m_settings.mode == SiteRecord::Mode::Environment)
         return ConnectThroughBrowserProxies(socket, host, port, stop);
-    if (m_settings.mode == ProxyRoute::Mode::Configured) {
+    if (m_settings.mode == SiteRecord::Mode::Configured) {
         const ProxyServer server = m_settings.servers.empty() ? ProxyServer() : m_settings.servers.front();
         const ConnectResult result = ConnectThroughProxy(socket, server, host, port);
         if (result == ConnectResult::Connected) {
@@ -79,7 +79,7 @@ void Connector::SetLogin(std::optional<ProxyLogin> login)
 ProxyServer Connector::WithLogin(ProxyServer server) const
 {
     const std::scoped_lock lock(m_mutex);
-    if (m_login && m_settings.mode == ProxyRoute::Mode::Environment) {
+    if (m_login && m_settings.mode == SiteRecord::Mode::Environment) {
         server.user = m_login->user.toUtf8();
         server.password = m_login->password.toUtf8();
     }

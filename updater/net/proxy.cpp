@@ -172,19 +172,19 @@ ConnectResult Socks5Handshake(CTimeoutSocket& socket, const ProxyServer& proxy, 
 
 } // namespace
 
-ProxyRoute ReadSiteRecord(const QString& iniPath)
+SiteRecord ReadSiteRecord(const QString& iniPath)
 {
     const QByteArray record = DecodeNibbleText(IniFile(iniPath).String("站点公共信息", "站点公共信息").toLatin1())
                                   .leftJustified(kSiteRecordSize, '\0', true);
     if (record[kUseBrowserProxyAt] != 0)
-        return {ProxyRoute::Mode::Environment, ReadBrowserProxyList()};
+        return {SiteRecord::Mode::Environment, ReadBrowserProxyList()};
     if (record[kUseProxyAt] == 0)
         return {};
 
     const auto number = [&](int at) { return qFromLittleEndian<qint32>(record.constData() + at); };
     const auto field = [&](int at, int size) { return record.mid(at, size).split('\0').front(); };
     const ProxyFields& at = number(kLayoutFlagAt) == 0 ? kOldLayout : kNewLayout;
-    return {ProxyRoute::Mode::Configured,
+    return {SiteRecord::Mode::Configured,
             {{KindOfType(number(at.type)), FromGbk(field(at.host, at.hostSize)), quint16(number(at.port)),
               field(at.user, kLoginFieldSize), field(at.password, kLoginFieldSize)}}};
 }
