@@ -1,6 +1,6 @@
 """Serves a folder over HTTP and FTP for the updater's tests, and acts as an HTTP, SOCKS 4 and SOCKS 5 proxy.
 
-Prints the three ports. The first part of an HTTP path may ask for a fault: whole (no ranges), unsized (no length
+Prints the ports of the HTTP, FTP, proxy, odd FTP and open proxy servers. The first part of an HTTP path may ask for a fault: whole (no ranges), unsized (no length
 either), fickle (ranges only from the start of the file, as a cache may give them), flaky (every answer is cut short),
 moved (a relative redirect), rooted (a redirect to a path of the same server), loop (a redirect to itself), garbled (an answer without a status code).
 """
@@ -87,20 +87,25 @@ class OddFtp(Ftp):
 
 
 class Proxy(Handler):
-    """Wants the log-in u / p, where the protocol has one."""
+    """Wants the log-in u / p, where the protocol has one. SOCKS 4 refuses targets on port 1."""
+
+    login = True
 
     def handle(self):
         read, write = self.rfile.read, self.wfile.write
         version = read(1)
         if version == b"\4":
             port, address = struct.unpack(">xH4sx", read(8))
+            if port == 1:
+                return write(b"\0\x5b" + bytes(6))
             host, granted = socket.inet_ntoa(address), b"\0\x5a" + bytes(6)
         elif version == b"\5":
             read(read(1)[0])
-            write(b"\5\2")
-            if (read(read(2)[1]), read(read(1)[0])) != (b"u", b"p"):
-                return write(b"\1\1")
-            write(b"\1\0")
+            write(b"\5\2" if self.login else b"\5\0")
+            if self.login:
+                if (read(read(2)[1]), read(read(1)[0])) != (b"u", b"p"):
+                    return write(b"\1\1")
+                write(b"\1\0")
             address, port = struct.unpack(">4x4sH", read(10))
             host, granted = socket.inet_ntoa(address), b"\5\0\0\1" + bytes(6)
         else:
@@ -122,6 +127,12 @@ def pump(source, sink):
         pass
 
 
+class OpenProxy(Proxy):
+    """A SOCKS 5 proxy that wants no log-in."""
+
+    login = False
+
+
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
 
@@ -129,7 +140,7 @@ class Server(socketserver.ThreadingTCPServer):
         pass  # a client hangs up once it has its part
 
 
-servers = [Server(("127.0.0.1", 0), handler) for handler in (Http, Ftp, Proxy, OddFtp)]
+servers = [Server(("127.0.0.1", 0), handler) for handler in (Http, Ftp, Proxy, OddFtp, OpenProxy)]
 for server in servers:
     threading.Thread(target=server.serve_forever, daemon=True).start()
 print(*(server.server_address[1] for server in servers), flush=True)

@@ -293,6 +293,20 @@ TEST_F(UpdateSite, EachProxyKindCarriesADownload)
     }
 }
 
+TEST_F(UpdateSite, SocksProxiesTellARefusalAndSkipALogInTheyDoNotWant)
+{
+    MakeFolder(m_home.Path("UpdateLog"));
+    const SiteRecord socks4{SiteRecord::Mode::Configured, {Proxy(ProxyProtocol::Socks4, "p")}};
+    EXPECT_EQ(Fetch("http://127.0.0.1:1/f.bin", Connector(socks4), 1), DownloadStatus::Failed);
+    EXPECT_TRUE(m_home.ReadText("UpdateLog/DBLog.dat").contains("] Connect to remote address failed,error code:91\n"));
+
+    // A proxy that answers the greeting with "no log-in" gets the request at once, whatever the log-in.
+    ProxyServer open = Proxy(ProxyProtocol::Socks5, "wrong");
+    open.port = m_ports[4].toUShort();
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Configured, {open}})), DownloadStatus::Done);
+    EXPECT_TRUE(TakeResult());
+}
+
 TEST_F(UpdateSite, RefusedProxyLoginIsToldOnEveryAttemptOrAskedFor)
 {
     QStringList told;
