@@ -205,7 +205,9 @@ UpdateResult UpdateSequence::InstallUpdate(const QString& version, const QString
 
     const QString unpackFolder = WorkPath(version + "/Unzip");
     DeleteFolderTree(unpackFolder);
-    Status installed = ExtractAll(archive, unpackFolder);
+    CZipExtractor extractor;
+    Status installed = extractor.OpenArchive(archive, unpackFolder) ? extractor.ExtractAll()
+                                                                    : Status(Failure{"cannot open " + archive});
     // The signature covers the archive alone, so an old one could be served under a new number.
     if (installed && IniFile(ResolvePath(unpackFolder + '/' + kLoginIni)).String("system", "formver") != version)
         installed = Failure{"the archive is not that of version " + version};
