@@ -12,6 +12,7 @@
 #include "updater/download/ftp_down_object.h"
 #include "updater/download/http_down_object.h"
 #include "updater/download/part_file.h"
+#include "updater/download_log.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
 
@@ -218,6 +219,36 @@ TEST_F(UpdateSite, StoppedDownloadLeavesItsPartsForLater)
     }
     EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
     EXPECT_TRUE(FileExists(m_home.Path("got.bin.~kesh~")));
+}
+
+TEST(LevelLog, GoesToItsWindowOrElseItsWarningsToTheDownloadLog)
+{
+    TempHome home;
+    MakeFolder(home.Path("UpdateLog"));
+    LogMessage(LogLevel::Warning, "(1) first");
+    LogMessage(LogLevel::Normal, "(1) dropped");
+    LogMessage(LogLevel::Error, "100% sure");
+    const QString log = home.ReadText("UpdateLog/DBLog.dat");
+    EXPECT_TRUE(QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \(1\) first\[.{19}\] 100% sure$)")
+                    .match(log)
+                    .hasMatch())
+        << log.toStdString();
+
+    {
+        QObject window;
+        int told = 0;
+        RegisterLogWindow(&window, [&] { ++told; });
+        LogMessage(LogLevel::Warning, "(2) for the window");
+        ASSERT_TRUE(WaitFor([&] { return told == 1; }));
+        const auto lines = TakePendingLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].first.endsWith("] <WARNING> (2) for the window\r\n")) << lines[0].first.toStdString();
+        EXPECT_EQ(lines[0].second, LogLevel::Warning);
+    }
+    // Once the window is gone, the download log takes warnings again.
+    LogMessage(LogLevel::Warning, "(3) after");
+    EXPECT_TRUE(home.ReadText("UpdateLog/DBLog.dat").endsWith("] (3) after"));
+    EXPECT_FALSE(home.ReadText("UpdateLog/DBLog.dat").contains("for the window"));
 }
 
 TEST(HttpRequests, CarryTheirLinesAndAskOnceMoreAfterARefusal)

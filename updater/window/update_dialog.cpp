@@ -2,6 +2,7 @@
 
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
+#include "updater/download_log.h"
 #include "updater/window/about_dialog.h"
 #include "updater/window/gradient_progress.h"
 #include "updater/window/proxy_login_dialog.h"
@@ -48,6 +49,7 @@ CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgres
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(":/kav/kavlo.svg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    RegisterLogWindow(this, [this] { OnLogPending(); });
     BuildControls();
     BuildTrayIcon();
     // The window has no menu of its own; its context menu stands for the system menu.
@@ -60,6 +62,11 @@ CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgres
     connect(timer, &QTimer::timeout, this, &CUpdateDlg::UpdateCheck);
     timer->start(kCheckInterval);
     UpdateCheck();
+}
+
+void CUpdateDlg::OnLogPending()
+{
+    TakePendingLogLines();
 }
 
 void CUpdateDlg::BuildControls()

@@ -33,6 +33,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// Takes the lines that wait for the log. The window has no log view, so they go no further.
+    void OnLogPending();
     void BuildControls();
     void BuildTrayIcon();
     void UpdateCheck();
