@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-class QObject;
+#include <QObject>
 
 KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
