@@ -15,6 +15,7 @@
 #include "updater/download_log.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
+#include "updater/window/gradient_progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -219,6 +220,26 @@ TEST_F(UpdateSite, StoppedDownloadLeavesItsPartsForLater)
     }
     EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
     EXPECT_TRUE(FileExists(m_home.Path("got.bin.~kesh~")));
+}
+
+TEST(GradientProgress, FillsBandsUpToThePosition)
+{
+    CGradientProgress bar;
+    bar.resize(226, 15);
+    const QColor background = bar.palette().color(QPalette::Button);
+    const auto pixel = [&](int x) { return bar.grab().toImage().pixelColor(x, 1); };
+    bar.SetRange(0, 1000);
+    EXPECT_EQ(pixel(0), background) << "the lower bound paints the background alone";
+    bar.SetPos(1000);
+    EXPECT_EQ(pixel(0), QColor(239, 239, 239));
+    EXPECT_EQ(pixel(225), QColor(14, 155, 242));
+    bar.SetPos(500);
+    EXPECT_EQ(pixel(100), QColor(139, 202, 240));
+    EXPECT_EQ(pixel(200), background);
+    bar.SetPos(1001);
+    EXPECT_EQ(pixel(0), background) << "past the upper bound";
+    bar.SetRange(5, 5);
+    EXPECT_EQ(bar.Upper(), 1000) << "equal bounds change nothing";
 }
 
 TEST(LevelLog, GoesToItsWindowOrElseItsWarningsToTheDownloadLog)

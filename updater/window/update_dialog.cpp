@@ -164,7 +164,7 @@ bool CUpdateDlg::Announce(const QString& notice, std::stop_token stop)
         confirmed = Tell(QMessageBox::Warning, kTitle, "发现新版本,将关闭程序进行更新");
         // The label takes the notice once the update is installed.
         m_noticeText = QString(notice).remove('\r');
-        m_progress->SetShare(0);
+        m_progress->SetPos(0);
         if (!confirmed)
             return;
         adjustSize();
@@ -178,9 +178,15 @@ bool CUpdateDlg::Announce(const QString& notice, std::stop_token stop)
 
 void CUpdateDlg::ShowProgress(qint64 done, qint64 size)
 {
+    // Repainted when a thousandth more has arrived, not for every block.
     const int permille = size > 0 ? int(done * kPermille / size) : 0;
-    if (m_shownPermille.exchange(permille) != permille)
-        QMetaObject::invokeMethod(this, [this] { m_progress->SetShare(double(m_shownPermille) / kPermille); });
+    if (m_shownPermille.exchange(permille) == permille && done > 0)
+        return;
+    QMetaObject::invokeMethod(this, [this, done, size] {
+        if (size > 0 && m_progress->Upper() != int(size))
+            m_progress->SetRange(0, int(size));
+        m_progress->SetPos(int(done));
+    });
 }
 
 void CUpdateDlg::GiveUp(const QString& text, const QString& downloadPage, std::stop_token stop)
