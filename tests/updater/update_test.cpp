@@ -13,6 +13,7 @@
 #include "updater/download/http_down_object.h"
 #include "updater/download/part_file.h"
 #include "updater/download_log.h"
+#include "updater/text_helpers.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
 #include "updater/window/gradient_progress.h"
@@ -220,6 +221,43 @@ TEST_F(UpdateSite, StoppedDownloadLeavesItsPartsForLater)
     }
     EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
     EXPECT_TRUE(FileExists(m_home.Path("got.bin.~kesh~")));
+}
+
+TEST(TextHelpers, ReadDatesMonthsAndPaths)
+{
+    const struct {
+        const char* text;
+        DateTimeKind kind;
+        QDateTime time;
+    } times[] = {
+        {"2012-10-17 08:02:04", DateTimeKind::DateAndTime, QDateTime({2012, 10, 17}, {8, 2, 4})},
+        {"08:02:04", DateTimeKind::Time, QDateTime({1971, 1, 1}, {8, 2, 4})},
+        {"1969-12-31", DateTimeKind::Date, QDateTime({1971, 12, 31}, {0, 0})},
+        {"17-10", DateTimeKind::None, {}},
+        {"2012 10 17", DateTimeKind::None, {}},
+    };
+    for (const auto& [text, kind, time] : times) {
+        const ParsedDateTime parsed = ParseDateTimeText(text);
+        EXPECT_EQ(parsed.kind, kind) << text;
+        EXPECT_EQ(parsed.time, time) << text;
+    }
+    EXPECT_EQ(MonthFromName("Oct"), 10);
+    EXPECT_EQ(MonthFromName(""), 13);
+    EXPECT_EQ(MonthFromName("October"), -1);
+    EXPECT_EQ(Base64Encode("u:p"), "dTpw");
+    EXPECT_EQ(Base64Encode(""), "");
+
+    TempHome home;
+    EXPECT_TRUE(CreateFolderLevels(home.Path("a/b/c")));
+    EXPECT_TRUE(FolderExists(home.Path("a/b")));
+    EXPECT_FALSE(FolderExists(home.Path("a/b/c"))) << "the last level has no separator after it";
+    const PathParts parts = SplitPathParts(home.Path("a/f.tar.gz"));
+    EXPECT_EQ(parts.folder + parts.name, home.Path("a/f.tar.gz"));
+    EXPECT_EQ(parts.name, "f.tar.gz");
+    EXPECT_EQ(parts.extension, "gz");
+    EXPECT_EQ(SplitPathParts(home.Path("a")).name, "");
+    EXPECT_EQ(EnsureTrailingSeparator("a/x:y"), "a/x_y/");
+    EXPECT_EQ(EnsureTrailingSeparator("c:/"), "c:/") << "a drive letter keeps its colon";
 }
 
 TEST(GradientProgress, FillsBandsUpToThePosition)

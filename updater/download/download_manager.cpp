@@ -5,6 +5,7 @@
 #include "platform/worker.h"
 #include "updater/download/part_file.h"
 #include "updater/download_log.h"
+#include "updater/text_helpers.h"
 
 #include <QFileInfo>
 
@@ -78,9 +79,9 @@ bool CDownloadManager::DownloadFile(const QString& address, const QString& local
 {
     if (m_stop.stop_requested() || m_thread.joinable())
         return false;
-    const QString path = QString(localPath).replace('\\', '/');
-    m_folder = path.left(path.lastIndexOf('/') + 1);
-    m_fileName = path.mid(m_folder.size());
+    const PathParts parts = SplitPathParts(QString(localPath).replace('\\', '/'));
+    m_folder = parts.folder;
+    m_fileName = parts.name;
     if (!SetUp(address, {}, {}))
         return false;
     m_silent = true;
@@ -180,12 +181,10 @@ CDownloadManager::Prepared CDownloadManager::Prepare(std::stop_token stop)
 
 QString BuildTargetPath(const QUrl& url, const QString& folder, const QString& fileName)
 {
-    QString safeFolder = QString(folder).replace('\\', '/');
-    if (!safeFolder.isEmpty() && !safeFolder.endsWith('/'))
-        safeFolder += '/';
-    safeFolder = MakeSafePathPart(safeFolder, false);
+    const QString given = QString(folder).replace('\\', '/');
+    const QString safeFolder = given.isEmpty() ? QString() : EnsureTrailingSeparator(given);
     if (!safeFolder.isEmpty())
-        MakeFolder(safeFolder);
+        CreateFolderLevels(ResolvePath(safeFolder));
     const QString urlName = url.fileName();
     if (fileName.isEmpty() || fileName.compare(urlName, Qt::CaseInsensitive) == 0)
         return ResolvePath(safeFolder + MakeSafePathPart(urlName, true));

@@ -3,6 +3,7 @@
 #include "updater/download_log.h"
 #include "updater/net/connector.h"
 #include "updater/net/timeout_socket.h"
+#include "updater/text_helpers.h"
 
 #include <QRegularExpression>
 
@@ -79,10 +80,15 @@ std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line)
     const qint64 size = fields.value(4).toLongLong(&isNumber);
     if (!isNumber || size < 0 || fields.size() < 8)
         return std::nullopt;
+    // Field 7 is the year, or the time of day in the current year.
     const bool thisYear = fields[7].contains(':');
-    const QString year = thisYear ? QString::number(QDate::currentDate().year()) : fields[7];
-    const QString time = QStringList{year, fields[5], fields[6], thisYear ? fields[7] : "00:00"}.join(' ');
-    return RemoteFileInfo{size, QLocale::c().toDateTime(time, "yyyy MMM d H:mm")};
+    const QString year = thisYear ? QString::asprintf("%04d", QDate::currentDate().year()) : fields[7];
+    const QString hour = thisYear ? fields[7].section(':', 0, 0) : "00";
+    const QString minute = thisYear ? fields[7].section(':', 1, 1) : "00";
+    const QString text = QString("%1-%2-%3 %4:%5:00")
+                             .arg(year, QString::asprintf("%02d", MonthFromName(fields[5])),
+                                  QString::asprintf("%02d", fields[6].toInt()), hour, minute);
+    return RemoteFileInfo{size, ParseDateTimeText(text).time};
 }
 
 bool CFtpDownObject::Connect(CTimeoutSocket& control)

@@ -3,6 +3,7 @@
 #include "updater/download_log.h"
 #include "updater/net/connector.h"
 #include "updater/net/timeout_socket.h"
+#include "updater/text_helpers.h"
 
 namespace kav {
 
@@ -63,7 +64,7 @@ QByteArray CHttpDownObject::BuildRequest(qint64 start, qint64 length)
     QByteArrayList lines{"GET " + m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment) +
                          " HTTP/1.1"};
     if (!m_url.userName().isEmpty())
-        lines << "Authorization: Basic " + (m_url.userName() + ':' + m_url.password()).toUtf8().toBase64();
+        lines << "Authorization: Basic " + Base64Encode((m_url.userName() + ':' + m_url.password()).toUtf8());
     const int port = m_url.port(kDefaultPort);
     if (m_referer.isEmpty())
         m_referer = m_url.toString(QUrl::RemoveUserInfo | QUrl::RemoveFilename | QUrl::RemoveQuery).chopped(1);

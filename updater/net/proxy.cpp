@@ -5,6 +5,7 @@
 #include "platform/nibble_text.h"
 #include "updater/download_log.h"
 #include "updater/net/timeout_socket.h"
+#include "updater/text_helpers.h"
 
 #include <QHostInfo>
 #include <QUrl>
@@ -105,7 +106,7 @@ ConnectResult HttpTunnel(CTimeoutSocket& socket, const ProxyServer& proxy, const
     const QByteArray target = QUrl::toAce(host) + ':' + QByteArray::number(port);
     if (!socket.SendAll("CONNECT " + target + " HTTP/1.1\r\nHost:" + target +
                         "\r\nProxy-Connection: Keep-Alive\r\nProxy-Authorization: Basic " +
-                        (proxy.user + ':' + proxy.password).toBase64() + "\r\n\r\n")) {
+                        Base64Encode(proxy.user + ':' + proxy.password) + "\r\n\r\n")) {
         WriteDownloadLog(kSendFailed);
         return ConnectResult::Failed;
     }
