@@ -9,10 +9,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -52,6 +54,7 @@ CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgres
     RegisterLogWindow(this, [this] { OnLogPending(); });
     BuildControls();
     BuildTrayIcon();
+    setAcceptDrops(true);
     // The window has no menu of its own; its context menu stands for the system menu.
     auto* about = new QAction("&About Norvik...", this);
     connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
@@ -120,6 +123,30 @@ void CUpdateDlg::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit Closed();
+}
+
+void CUpdateDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+    event->accept();
+}
+
+void CUpdateDlg::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void CUpdateDlg::dropEvent(QDropEvent* event)
+{
+    [[maybe_unused]] const QString text = event->mimeData()->text();
+    event->acceptProposedAction();
 }
 
 void CUpdateDlg::UpdateCheck()
