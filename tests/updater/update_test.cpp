@@ -4,6 +4,7 @@
 #include "platform/nibble_text.h"
 #include "platform/worker.h"
 #include "tests/support/printers.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/updater/support/fetch.h"
@@ -278,6 +279,8 @@ TEST(GradientProgress, FillsBandsUpToThePosition)
     EXPECT_EQ(pixel(0), background) << "past the upper bound";
     bar.SetRange(5, 5);
     EXPECT_EQ(bar.Upper(), 1000) << "equal bounds change nothing";
+    bar.SetPos(600);
+    KeepScreenshot(bar.grab().toImage(), "update-progress");
 }
 
 TEST(LevelLog, GoesToItsWindowOrElseItsWarningsToTheDownloadLog)

@@ -49,6 +49,7 @@ bool Tell(QMessageBox::Icon icon, const QString& caption, const QString& text)
 CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgress)
 {
     setWindowTitle(kTitle);
+    setFont(QFont("宋体", 9));
     setWindowIcon(QIcon(":/kav/kavlo.svg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     RegisterLogWindow(this, [this] { OnLogPending(); });
@@ -77,8 +78,9 @@ void CUpdateDlg::BuildControls()
     QPalette colors(QColor(244, 244, 244));
     setPalette(colors);
     auto* picture = new QLabel;
-    const QPixmap custom(ProgramPath("Setting/update_left.bmp"));
-    picture->setPixmap(custom.isNull() ? windowIcon().pixmap(kPictureSize) : custom);
+    // At its own size; without the file the frame stays empty.
+    picture->setPixmap(QPixmap(ProgramPath("Setting/update_left.bmp")));
+    picture->setMinimumSize(kPictureSize, kPictureSize);
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
     m_notice->setAlignment(Qt::AlignTop);
