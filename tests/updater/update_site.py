@@ -62,10 +62,17 @@ class Ftp(Handler):
 
     def handle(self):
         self.say(*self.greeting)
-        offset = 0
+        offset, logged_in = 0, False
         for line in iter(self.line, ""):
             verb, _, argument = line.partition(" ")
-            if verb == "PASV":
+            # An anonymous user needs no password; a password after the log-in is an error.
+            if verb == "USER":
+                logged_in = argument == "anonymous"
+                self.say("230 ok" if logged_in else "331 password")
+            elif verb == "PASS":
+                self.say("503 already logged in" if logged_in else "230 ok")
+                logged_in = True
+            elif verb == "PASV":
                 listener = socket.create_server(("127.0.0.1", 0))
                 self.say("227 Passive (203,0,113,9,%d,%d)" % divmod(listener.getsockname()[1], 256))
             elif verb in ("LIST", "RETR"):
@@ -79,7 +86,7 @@ class Ftp(Handler):
                 self.say("226 done")
             else:
                 offset = int(argument) if verb == "REST" else offset
-                self.say({"USER": "331", "PASS": "230", "TYPE": "200", "REST": "350"}[verb] + " ok")
+                self.say({"TYPE": "200", "REST": "350"}[verb] + " ok")
 
 
 class OddFtp(Ftp):

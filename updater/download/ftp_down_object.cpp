@@ -31,6 +31,7 @@ struct Reply {
     int code = -1;
     QByteArray line = {};
 
+    /// 150, or 125 from a server that sees the passive data connection already open (RFC 959 allows both).
     bool StartsTransfer() const { return code == kOpening || code == kAlreadyOpen; }
 };
 
@@ -60,15 +61,35 @@ Reply ReadReply(CTimeoutSocket& control)
     return {code.toInt(), *first};
 }
 
-Reply Ask(CTimeoutSocket& control, const QString& command)
+/// Sends one command, logged without a password.
+bool Send(CTimeoutSocket& control, const QString& command)
 {
     if (command.contains('\r') || command.contains('\n'))
-        return {};
+        return false;
     // The password stays out of the log.
     const QString shown = command.startsWith("PASS ") ? QString("PASS ******") : command;
-    if (!control.SendText(command.toUtf8() + "\r\n", shown.toUtf8() + "\r\n"))
-        return {};
-    return ReadReply(control);
+    return control.SendText(command.toUtf8() + "\r\n", shown.toUtf8() + "\r\n");
+}
+
+/// Sends the command and reads its reply.
+Reply Ask(CTimeoutSocket& control, const QString& command)
+{
+    return Send(control, command) ? ReadReply(control) : Reply();
+}
+
+/// Reads a reply; true when it has the code.
+bool ExpectReply(CTimeoutSocket& control, int code, Reply* reply = nullptr)
+{
+    const Reply read = ReadReply(control);
+    if (reply)
+        *reply = read;
+    return read.code == code;
+}
+
+/// Sends the command and expects the reply's code.
+bool AskExpecting(CTimeoutSocket& control, const QString& command, int code, Reply* reply = nullptr)
+{
+    return Send(control, command) && ExpectReply(control, code, reply);
 }
 
 } // namespace
@@ -119,9 +140,11 @@ bool CFtpDownObject::Connect(CTimeoutSocket& control)
 
 bool CFtpDownObject::OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data)
 {
-    const Reply reply = Ask(control, "PASV");
+    Reply reply;
+    if (!AskExpecting(control, "PASV", kPassive, &reply))
+        return false;
     const auto match = QRegularExpression(R"(\((?:\s*\d+\s*,){4}\s*(\d{1,3})\s*,\s*(\d{1,3})\s*\))").match(reply.line);
-    if (reply.code != kPassive || !match.hasMatch())
+    if (!match.hasMatch())
         return false;
     // The address in the reply is not used: a server could send us anywhere with it. The data connection is made
     // directly, to the server of the control connection.
@@ -134,7 +157,7 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
     CTimeoutSocket control(m_stop, m_index);
     CTimeoutSocket data(m_stop, m_index);
     // A server that refuses to restart a text transfer makes the download one of a single, whole part.
-    if (!Connect(control) || Ask(control, "TYPE A").code != kOkay)
+    if (!Connect(control) || !AskExpecting(control, "TYPE A", kOkay))
         return std::nullopt;
     const bool servesRanges = Ask(control, "REST 1").code == kRestarting;
     if (servesRanges)
@@ -149,7 +172,7 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
     // A listing cut short is still read for what it holds; a whole one ends with the server's 226.
     if (!ReceiveToFile(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
         LogMessage(LogLevel::Warning, QString("(%1) Receive file list info failed").arg(m_index));
-    else if (ReadReply(control).code != kTransferComplete)
+    else if (!ExpectReply(control, kTransferComplete))
         return std::nullopt;
     // An empty listing leaves the size unknown; the download itself tells whether the file is there.
     RemoteFileInfo info;
@@ -163,8 +186,8 @@ bool CFtpDownObject::Download(qint64 start, qint64, const DataSink& sink)
 {
     CTimeoutSocket control(m_stop, m_index);
     CTimeoutSocket data(m_stop, m_index);
-    return Connect(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
-           Ask(control, QString("REST %1").arg(start)).code == kRestarting &&
+    return Connect(control) && AskExpecting(control, "TYPE I", kOkay) && OpenPassive(control, data) &&
+           AskExpecting(control, QString("REST %1").arg(start), kRestarting) &&
            Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveToFile(data, sink);
 }
 
