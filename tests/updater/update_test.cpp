@@ -17,11 +17,17 @@
 #include "updater/text_helpers.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
+#include "updater/window/about_dialog.h"
 #include "updater/window/gradient_progress.h"
+#include "updater/window/proxy_login_dialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -281,6 +287,24 @@ TEST(GradientProgress, FillsBandsUpToThePosition)
     EXPECT_EQ(bar.Upper(), 1000) << "equal bounds change nothing";
     bar.SetPos(600);
     KeepScreenshot(bar.grab().toImage(), "update-progress");
+}
+
+TEST(UpdaterDialogs, ShowTheirControls)
+{
+    CAboutDlg about(nullptr);
+    const QList<QPlainTextEdit*> texts = about.findChildren<QPlainTextEdit*>();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0]->isReadOnly());
+    EXPECT_TRUE(texts[0]->toPlainText().isEmpty());
+    EXPECT_TRUE(about.findChildren<QAbstractButton*>().isEmpty()) << "nothing but the text box";
+
+    CIEProInfoDlg login;
+    EXPECT_EQ(login.windowTitle(), "连接到...");
+    const QList<QLabel*> labels = login.findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(labels, [](const QLabel* label) { return !label->pixmap().isNull(); }));
+    EXPECT_EQ(login.findChildren<QLineEdit*>().size(), 2);
+    EXPECT_EQ(login.findChild<QCheckBox*>()->text(), "记住我的密码(&R)");
+    Screenshot(login, "proxy-login");
 }
 
 TEST(LevelLog, GoesToItsWindowOrElseItsWarningsToTheDownloadLog)
