@@ -14,6 +14,7 @@
 #include "updater/download/http_down_object.h"
 #include "updater/download/part_file.h"
 #include "updater/download_log.h"
+#include "updater/net/timeout_socket.h"
 #include "updater/text_helpers.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,6 +337,21 @@ TEST(LevelLog, GoesToItsWindowOrElseItsWarningsToTheDownloadLog)
     LogMessage(LogLevel::Warning, "(3) after");
     EXPECT_TRUE(home.ReadText("UpdateLog/DBLog.dat").endsWith("] (3) after"));
     EXPECT_FALSE(home.ReadText("UpdateLog/DBLog.dat").contains("for the window"));
+}
+
+TEST(TimeoutSockets, GiveASendUpAfterTheEleventhFailure)
+{
+    TempHome home;
+    MakeFolder(home.Path("UpdateLog"));
+    CTimeoutSocket socket({}, 7);
+    EXPECT_TRUE(socket.SendAll("")) << "nothing to send";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(socket.SendAll("x")) << "no connection";
+    EXPECT_GE(elapsed.elapsed(), 1000) << "ten pauses of 100 ms";
+    EXPECT_TRUE(home.ReadText("UpdateLog/DBLog.dat").endsWith("] (7) Send net data block failed"));
+    EXPECT_FALSE(socket.ConnectDirect("127.0.0.1", 1));
+    EXPECT_TRUE(home.ReadText("UpdateLog/DBLog.dat").endsWith("] (7) Connect to [127.0.0.1:1] failed"));
 }
 
 TEST(HttpRequests, CarryTheirLinesAndAskOnceMoreAfterARefusal)

@@ -50,6 +50,8 @@ bool CTimeoutSocket::ConnectDirect(const QString& host, quint16 port)
 
 bool CTimeoutSocket::SendAll(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return true;
     for (int failures = 0;
          m_socket.state() != QAbstractSocket::ConnectedState || m_socket.write(bytes.data(), bytes.size()) < 0;) {
         if (++failures > kMostFailedSends) {
