@@ -98,6 +98,22 @@ TEST_F(UpdateSite, FtpLogsItsFailuresAndAsksAgainAfterARefusal)
         << log.toStdString();
 }
 
+TEST_F(UpdateSite, SentRequestsAreLoggedWithoutTheLogIn)
+{
+    QObject window;
+    RegisterLogWindow(&window, {});
+    const QString address = Http("f.bin").replace("http://", "http://u:secret@");
+    ASSERT_EQ(Fetch(address), DownloadStatus::Done);
+    EXPECT_TRUE(TakeResult());
+    QString lines;
+    for (const auto& [line, level] : TakePendingLogLines())
+        lines += line;
+    EXPECT_TRUE(lines.contains("<VERBOSE> (-1) Send string : \r\n------------------------>>>\r\nGET /f.bin HTTP/1.1"))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Authorization: Basic ******\r\n"));
+    EXPECT_FALSE(lines.contains(Base64Encode("u:secret")));
+}
+
 TEST_F(UpdateSite, DownloadLogTellsTheTasksAndTheConnections)
 {
     MakeFolder(m_home.Path("UpdateLog"));

@@ -84,7 +84,11 @@ QByteArray CHttpDownObject::BuildRequest(qint64 start, qint64 length)
 std::optional<CHttpDownObject::Response> CHttpDownObject::SendAndReadHeader(CTimeoutSocket& socket,
                                                                             const QByteArray& request)
 {
-    if (!Connect(socket) || !socket.SendText(request))
+    // The log shows the request without the log-in.
+    QByteArray shown = request;
+    if (const qsizetype at = shown.indexOf("Authorization: Basic "); at >= 0)
+        shown.replace(at, shown.indexOf("\r\n", at) - at, "Authorization: Basic ******");
+    if (!Connect(socket) || !socket.SendText(request, shown))
         return std::nullopt;
     std::optional<QByteArray> statusLine = socket.ReceiveLine();
     Response response{statusLine.value_or(""), statusLine.value_or("").split(' ').value(1).toInt()};
