@@ -1,5 +1,6 @@
 #include "bench/support/comparison.h"
 #include "platform/files.h"
+#include "tests/updater/support/fetch.h"
 #include "tests/updater/support/local_servers.h"
 #include "updater/download/download_manager.h"
 #include "updater/net/connector.h"
@@ -34,8 +35,7 @@ KAV_BENCHMARK("update.download", UpdateDownload)
     Connector connector;
     const auto download = [&] {
         RemoveFile(ours);
-        if (CDownloadManager(connector, {.threadCount = 3}).DownloadFile(address, ours, {}) != DownloadStatus::Done ||
-            QFileInfo(ours).size() != kSize)
+        if (Fetch(connector, address, ours) != DownloadStatus::Done || QFileInfo(ours).size() != kSize)
             qFatal("update.download: the download failed");
     };
     const auto curl = [&] {

@@ -14,10 +14,11 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace kav {
@@ -42,16 +43,37 @@ bool FetchSmallFile(Connector& connector, const QString& address, const QString&
 {
     if (FileExists(path))
         return true;
-    std::stop_source limited;
-    const std::stop_callback onStop(stop, [&] { limited.request_stop(); });
-    const std::jthread watchdog([&](std::stop_token finished) {
-        // Behind a proxy the user may be asked for a log-in, and must have time to type it.
-        if (connector.IsDirect() && SleepFor(kSmallFileTime, std::move(finished)))
-            limited.request_stop();
-    });
-    CDownloadManager(connector, {.attempts = 2}).DownloadFile(address, path, limited.get_token());
+    // Behind a proxy the user may be asked for a log-in, and must have time to type it.
+    CDownloadManager manager(
+        connector, {.attempts = 2, .fileWait = connector.IsDirect() ? std::optional(kSmallFileTime) : std::nullopt});
+    const std::stop_callback onStop(stop, [&] { manager.Stop(); });
+    manager.SetThreadCount(1);
+    manager.DownloadFile(address, path);
     return FileExists(path);
 }
+
+/// Takes the events of the archive's download to the observer, and its end to the waiting sequence.
+struct ArchiveListener {
+    static void OnDownloadEvent(const DownloadEvent& event, void* context)
+    {
+        auto& listener = *static_cast<ArchiveListener*>(context);
+        if (event.kind == DownloadEventKind::PartProgress) {
+            const qint64 size = event.manager->GetFileSize();
+            const qint64 done = event.manager->GetDownloadedSize();
+            if (size > 0 && done > 0 && done <= size)
+                listener.observer.ShowProgress(done, size);
+        } else if (event.kind == DownloadEventKind::Finished) {
+            const std::scoped_lock lock(listener.mutex);
+            listener.status = DownloadStatus(event.value);
+            listener.finished.notify_all();
+        }
+    }
+
+    UpdateObserver& observer;
+    std::mutex mutex = {};
+    std::condition_variable_any finished = {};
+    std::optional<DownloadStatus> status = {};
+};
 
 /// Gives the id of the terminal's process, if it runs.
 std::optional<qint64> CloseTerminal()
@@ -152,15 +174,23 @@ UpdateResult UpdateSequence::StartArchiveDownload(Connector& connector, const QS
     const QString archive = WorkPath(version + '/' + archiveName);
     if (!FetchSmallFile(connector, address + ".sig", archive + ".sig", stop))
         return GiveUp(kUpdateFailed, "未能取得升级包的签名。", stop);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const DownloadStatus status =
-        CDownloadManager(connector, {.threadCount = kArchiveThreads,
-                                     .progress = std::bind_front(&UpdateObserver::ShowProgress, &m_observer)})
-            .DownloadFile(address, archive, stop);
+    ArchiveListener listener{m_observer};
+    m_observer.ShowProgress(0, 0);
+    CDownloadManager manager(connector);
+    CDownloadManager::RegisterListener(&ArchiveListener::OnDownloadEvent, &listener);
+    manager.SetThreadCount(kArchiveThreads);
+    DownloadStatus status = DownloadStatus::Failed;
+    if (manager.StartDownload(address, archive.left(archive.lastIndexOf('/') + 1), archiveName, {}, {}, 0)) {
+        std::unique_lock lock(listener.mutex);
+        listener.finished.wait(lock, stop, [&] { return listener.status.has_value(); });
+        lock.unlock();
+        manager.Stop();
+        status = listener.status.value_or(DownloadStatus::Cancelled);
+    }
+    CDownloadManager::RegisterListener(nullptr, nullptr);
     // By status: done, failed, cancelled, already present and current.
     static constexpr std::array<const char*, 4> kStatusTexts{"下载成功", "下载失败", "取消下载", ""};
-    WriteDownloadLog(kStatusTexts.at(std::size_t(status)) + QString(", 耗时 : %1 ms\r\n").arg(elapsed.elapsed()));
+    WriteDownloadLog(kStatusTexts.at(std::size_t(status)) + QString(", 耗时 : %1 ms\r\n").arg(manager.GetElapsedMs()));
     if (status != DownloadStatus::Done && status != DownloadStatus::AlreadyCurrent)
         return UpdateResult::DownloadFailed;
     return InstallUpdate(version, archive, stop);
@@ -175,7 +205,9 @@ UpdateResult UpdateSequence::InstallUpdate(const QString& version, const QString
 
     const QString unpackFolder = WorkPath(version + "/Unzip");
     DeleteFolderTree(unpackFolder);
-    Status installed = ExtractAll(archive, unpackFolder);
+    CZipExtractor extractor;
+    Status installed = extractor.OpenArchive(archive, unpackFolder) ? extractor.ExtractAll()
+                                                                    : Status(Failure{"cannot open " + archive});
     // The signature covers the archive alone, so an old one could be served under a new number.
     if (installed && IniFile(ResolvePath(unpackFolder + '/' + kLoginIni)).String("system", "formver") != version)
         installed = Failure{"the archive is not that of version " + version};

@@ -166,6 +166,12 @@ QString MakeZip(const TempHome& home, const std::vector<ZipEntry>& entries)
     return path;
 }
 
+Status ExtractAll(const QString& archive, const QString& folder)
+{
+    CZipExtractor extractor;
+    return extractor.OpenArchive(archive, folder) ? extractor.ExtractAll() : Status(Failure{"not opened"});
+}
+
 TEST(ZipExtractor, UnpacksTreesWithTimesAndExecuteBits)
 {
     TempHome home;
@@ -177,6 +183,13 @@ TEST(ZipExtractor, UnpacksTreesWithTimesAndExecuteBits)
     EXPECT_TRUE(QFileInfo(home.Path("out/kav")).isExecutable());
     EXPECT_FALSE(QFileInfo(home.Path("out/Setting/SollenStar.ini")).isExecutable());
     EXPECT_EQ(QFileInfo(home.Path("out/kav")).lastModified(), QDateTime({2012, 10, 17}, {2, 3, 4}));
+
+    // Names with "/" give the same tree; a read-only file in the way is written again.
+    QFile(home.Path("out/Setting/SollenStar.ini")).setPermissions(QFile::ReadOwner);
+    ASSERT_TRUE(ExtractAll(MakeZip(home, {{"Setting/SollenStar.ini", "[B]"}}), home.Path("out")));
+    EXPECT_EQ(home.Read("out/Setting/SollenStar.ini"), "[B]");
+    EXPECT_FALSE(CreateFolderTree(home.Path("out/kav/x"))) << "a file stands in the way";
+    EXPECT_TRUE(CreateFolderTree(home.Path("out/a/b/c")));
 }
 
 TEST(ZipExtractor, RefusesWhatLeavesTheFolderLinksAndDamage)

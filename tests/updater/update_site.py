@@ -1,8 +1,8 @@
 """Serves a folder over HTTP and FTP for the updater's tests, and acts as an HTTP, SOCKS 4 and SOCKS 5 proxy.
 
-Prints the three ports. The first part of an HTTP path may ask for a fault: whole (no ranges), unsized (no length
+Prints the ports of the HTTP, FTP, proxy, odd FTP and open proxy servers. The first part of an HTTP path may ask for a fault: whole (no ranges), unsized (no length
 either), fickle (ranges only from the start of the file, as a cache may give them), flaky (every answer is cut short),
-moved (a relative redirect), loop (a redirect to itself).
+moved (a relative redirect), rooted (a redirect to a path of the same server), loop (a redirect to itself), garbled (an answer without a status code).
 """
 
 import base64
@@ -14,7 +14,7 @@ import sys
 import threading
 
 ROOT = sys.argv[1]
-FAULTS = ("whole", "unsized", "fickle", "flaky", "moved", "loop")
+FAULTS = ("whole", "unsized", "fickle", "flaky", "moved", "rooted", "loop", "garbled")
 
 
 def load(path):
@@ -42,8 +42,11 @@ class Http(Handler):
         first, last = self.headers()["Range"].removeprefix("bytes=").split("-")
         fault, _, rest = path[1:].partition("/")
         data = load(rest if fault in FAULTS else path)
-        if fault in ("moved", "loop"):
-            self.say("HTTP/1.1 302 Found", "Location: " + ("../" + rest if fault == "moved" else path), "")
+        if fault == "garbled":
+            self.say("HELLO", "")
+        elif fault in ("moved", "rooted", "loop"):
+            location = {"moved": "../" + rest, "rooted": "/" + rest}.get(fault, path)
+            self.say("HTTP/1.1 302 Found", "Location: " + location, "")
         elif data is None:
             self.say("HTTP/1.1 404 Not Found", "")
         else:
@@ -59,10 +62,17 @@ class Ftp(Handler):
 
     def handle(self):
         self.say(*self.greeting)
-        offset = 0
+        offset, logged_in = 0, False
         for line in iter(self.line, ""):
             verb, _, argument = line.partition(" ")
-            if verb == "PASV":
+            # An anonymous user needs no password; a password after the log-in is an error.
+            if verb == "USER":
+                logged_in = argument == "anonymous"
+                self.say("230 ok" if logged_in else "331 password")
+            elif verb == "PASS":
+                self.say("503 already logged in" if logged_in else "230 ok")
+                logged_in = True
+            elif verb == "PASV":
                 listener = socket.create_server(("127.0.0.1", 0))
                 self.say("227 Passive (203,0,113,9,%d,%d)" % divmod(listener.getsockname()[1], 256))
             elif verb in ("LIST", "RETR"):
@@ -76,7 +86,7 @@ class Ftp(Handler):
                 self.say("226 done")
             else:
                 offset = int(argument) if verb == "REST" else offset
-                self.say({"USER": "331", "PASS": "230", "TYPE": "200", "REST": "350"}[verb] + " ok")
+                self.say({"TYPE": "200", "REST": "350"}[verb] + " ok")
 
 
 class OddFtp(Ftp):
@@ -84,20 +94,25 @@ class OddFtp(Ftp):
 
 
 class Proxy(Handler):
-    """Wants the log-in u / p, where the protocol has one."""
+    """Wants the log-in u / p, where the protocol has one. SOCKS 4 refuses targets on port 1."""
+
+    login = True
 
     def handle(self):
         read, write = self.rfile.read, self.wfile.write
         version = read(1)
         if version == b"\4":
             port, address = struct.unpack(">xH4sx", read(8))
+            if port == 1:
+                return write(b"\0\x5b" + bytes(6))
             host, granted = socket.inet_ntoa(address), b"\0\x5a" + bytes(6)
         elif version == b"\5":
             read(read(1)[0])
-            write(b"\5\2")
-            if (read(read(2)[1]), read(read(1)[0])) != (b"u", b"p"):
-                return write(b"\1\1")
-            write(b"\1\0")
+            write(b"\5\2" if self.login else b"\5\0")
+            if self.login:
+                if (read(read(2)[1]), read(read(1)[0])) != (b"u", b"p"):
+                    return write(b"\1\1")
+                write(b"\1\0")
             address, port = struct.unpack(">4x4sH", read(10))
             host, granted = socket.inet_ntoa(address), b"\5\0\0\1" + bytes(6)
         else:
@@ -119,6 +134,12 @@ def pump(source, sink):
         pass
 
 
+class OpenProxy(Proxy):
+    """A SOCKS 5 proxy that wants no log-in."""
+
+    login = False
+
+
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
 
@@ -126,7 +147,7 @@ class Server(socketserver.ThreadingTCPServer):
         pass  # a client hangs up once it has its part
 
 
-servers = [Server(("127.0.0.1", 0), handler) for handler in (Http, Ftp, Proxy, OddFtp)]
+servers = [Server(("127.0.0.1", 0), handler) for handler in (Http, Ftp, Proxy, OddFtp, OpenProxy)]
 for server in servers:
     threading.Thread(target=server.serve_forever, daemon=True).start()
 print(*(server.server_address[1] for server in servers), flush=True)

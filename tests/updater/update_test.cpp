@@ -2,22 +2,39 @@
 #include "platform/ini.h"
 #include "platform/ini_document.h"
 #include "platform/nibble_text.h"
+#include "platform/worker.h"
 #include "tests/support/printers.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "tests/updater/support/fetch.h"
 #include "tests/updater/support/update_site.h"
 #include "updater/download/download_manager.h"
 #include "updater/download/ftp_down_object.h"
+#include "updater/download/http_down_object.h"
 #include "updater/download/part_file.h"
+#include "updater/download_log.h"
+#include "updater/net/timeout_socket.h"
+#include "updater/text_helpers.h"
 #include "updater/update_sequence.h"
 #include "updater/version_list.h"
+#include "updater/window/about_dialog.h"
+#include "updater/window/gradient_progress.h"
+#include "updater/window/proxy_login_dialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <sodium.h>
@@ -35,10 +52,10 @@ class UpdateSite : public UpdateSiteFixture, public UpdateObserver {
 protected:
     DownloadStatus Fetch(const QString& address, Connector&& connector = Connector(), int attempts = 20)
     {
-        return CDownloadManager(connector, {3, attempts, 1ms}).DownloadFile(address, m_home.Path("got"), {});
+        return kav::Fetch(connector, address, m_home.Path("got.bin"), {.download = {attempts, 1ms}});
     }
 
-    bool TakeResult() { return m_home.Read("got") == m_content && RemoveFile(m_home.Path("got")); }
+    bool TakeResult() { return m_home.Read("got.bin") == m_content && RemoveFile(m_home.Path("got.bin")); }
 
     void ShowError(const QString& text, std::stop_token) override { m_told = text; }
     std::optional<ProxyLogin> AskProxyLogin(std::stop_token) override { return std::nullopt; }
@@ -52,37 +69,49 @@ protected:
 TEST_F(UpdateSite, FileArrivesWholeFromEveryKindOfServer)
 {
     for (const QString& address : {Http("f.bin"), Http("whole/f.bin"), Http("unsized/f.bin"), Http("fickle/f.bin"),
-                                   Http("flaky/f.bin"), Http("moved/f.bin"), Ftp("f.bin")}) {
+                                   Http("flaky/f.bin"), Http("moved/f.bin"), Http("rooted/f.bin"), Ftp("f.bin")}) {
         EXPECT_EQ(Fetch(address), DownloadStatus::Done) << address.toStdString();
         EXPECT_TRUE(TakeResult()) << address.toStdString();
     }
     for (const QString& address : {Http("none"), Ftp("none"), Http("loop/f.bin"), QString("gopher://h/x")})
         EXPECT_EQ(Fetch(address, Connector(), 2), DownloadStatus::Failed) << address.toStdString();
-    EXPECT_FALSE(FileExists(m_home.Path("got")));
+    EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
 }
 
-TEST_F(UpdateSite, FtpLogsItsRepliesAndAsksAgainAfterARefusal)
+TEST_F(UpdateSite, FtpLogsItsFailuresAndAsksAgainAfterARefusal)
 {
     MakeFolder(m_home.Path("UpdateLog"));
-    // An odd greeting is logged, and the log-in is tried all the same.
+    // An odd greeting is logged as a failed connection, and the log-in is tried all the same. Commands, replies and
+    // the welcome text are below the level that the log keeps.
     ASSERT_EQ(Fetch(OddFtp("f.bin")), DownloadStatus::Done);
     EXPECT_TRUE(TakeResult());
     QString log = m_home.ReadText("UpdateLog/DBLog.dat");
-    for (const QString& line :
-         {QString("] (-1) Connect to [127.0.0.1:%1] failed").arg(m_ports[3]),
-          QString("] (-1) FTP server response: 421 busy, but come in"), QString("] (0) FTP server response: 230 ok"),
-          QString("] (-1) FTP server response: 226 done"),
-          QString("] (-1) Welcome message：--------------------------\r\n\r\n"),
-          QString("] (0) Send string : \r\n------------------------>>>\r\nREST 0\r\n"),
-          QString(">>>\r\nPASS ******\r\n")})
-        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
-    EXPECT_FALSE(log.contains("secret"));
+    EXPECT_TRUE(log.contains(QString("] (-1) Connect to [127.0.0.1:%1] failed[").arg(m_ports[3]))) << log.toStdString();
+    for (const char* text : {"FTP server response", "Welcome message", "Send string", "secret"})
+        EXPECT_FALSE(log.contains(text)) << text;
 
     // A missing file is asked for on every attempt, as any other failure is.
     ASSERT_TRUE(RemoveFile(m_home.Path("UpdateLog/DBLog.dat")));
     EXPECT_EQ(Fetch(Ftp("none"), Connector(), 3), DownloadStatus::Failed);
     log = m_home.ReadText("UpdateLog/DBLog.dat");
-    EXPECT_EQ(log.count("] (-1) FTP server response: 550 no such file"), 3) << log.toStdString();
+    EXPECT_EQ(log.count(QString("] (-1) Connect to server [127.0.0.1:%1] successfully!").arg(m_ports[1])), 3)
+        << log.toStdString();
+}
+
+TEST_F(UpdateSite, SentRequestsAreLoggedWithoutTheLogIn)
+{
+    QObject window;
+    RegisterLogWindow(&window, {});
+    const QString address = Http("f.bin").replace("http://", "http://u:secret@");
+    ASSERT_EQ(Fetch(address), DownloadStatus::Done);
+    EXPECT_TRUE(TakeResult());
+    QString lines;
+    for (const auto& [line, level] : TakePendingLogLines())
+        lines += line;
+    EXPECT_TRUE(lines.contains("<VERBOSE> (-1) Send string : \r\n------------------------>>>\r\nGET /f.bin HTTP/1.1"))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Authorization: Basic ******\r\n"));
+    EXPECT_FALSE(lines.contains(Base64Encode("u:secret")));
 }
 
 TEST_F(UpdateSite, DownloadLogTellsTheTasksAndTheConnections)
@@ -112,27 +141,351 @@ TEST_F(UpdateSite, InterruptedDownloadGoesOnWhereItStopped)
     EXPECT_TRUE(TakeResult());
 }
 
+/// Every event of a download, in the order in which the listener had them.
+struct EventLog {
+    static void OnEvent(const DownloadEvent& event, void* context)
+    {
+        auto& log = *static_cast<EventLog*>(context);
+        const std::scoped_lock lock(log.mutex);
+        log.events.push_back(event);
+    }
+
+    std::vector<DownloadEventKind> Kinds(int index)
+    {
+        const std::scoped_lock lock(mutex);
+        std::vector<DownloadEventKind> kinds;
+        for (const DownloadEvent& event : events) {
+            if (event.index == index && (kinds.empty() || kinds.back() != event.kind))
+                kinds.push_back(event.kind);
+        }
+        return kinds;
+    }
+
+    std::mutex mutex;
+    std::vector<DownloadEvent> events;
+};
+
+TEST_F(UpdateSite, ManagerTellsItsCourseToTheListener)
+{
+    using enum DownloadEventKind;
+    EventLog log;
+    CDownloadManager::RegisterListener(&EventLog::OnEvent, &log);
+    Connector connector;
+    {
+        CDownloadManager manager(connector, {.attempts = 3, .retryPause = 1ms});
+        ASSERT_TRUE(manager.SetThreadCount(3));
+        ASSERT_TRUE(manager.StartDownload(Http("f.bin"), m_home.Path("in")));
+        ASSERT_TRUE(WaitFor([&] { return !log.Kinds(-1).empty() && log.Kinds(-1).back() == Finished; }));
+        EXPECT_EQ(log.Kinds(-1), (std::vector{Started, FileSize, Finished}));
+        for (int index = 0; index < 3; ++index)
+            EXPECT_EQ(log.Kinds(index).front(), PartLength) << index;
+        EXPECT_EQ(log.events.back().value, int(DownloadStatus::Done));
+        EXPECT_EQ(log.events.back().manager, &manager);
+        EXPECT_EQ(manager.GetFileSize(), m_content.size());
+        EXPECT_EQ(manager.GetDownloadedSize(), m_content.size());
+        EXPECT_GE(manager.GetElapsedMs(), 0);
+        // Named as in the address.
+        EXPECT_EQ(m_home.Read("in/f.bin"), m_content);
+    }
+
+    // A silent download raises no finish, and waits for the file.
+    log.events.clear();
+    CDownloadManager silent(connector);
+    ASSERT_TRUE(silent.DownloadFile(Http("f.bin"), m_home.Path("silent/copy.bin")));
+    EXPECT_EQ(m_home.Read("silent/copy.bin"), m_content);
+    EXPECT_EQ(log.Kinds(-1), (std::vector{Started, FileSize}));
+
+    // A redirect to another path of the server tells the new file name.
+    log.events.clear();
+    {
+        CDownloadManager moved(connector);
+        ASSERT_TRUE(moved.StartDownload(Http("rooted/f.bin"), m_home.Path("moved")));
+        ASSERT_TRUE(WaitFor([&] { return !log.Kinds(-1).empty() && log.Kinds(-1).back() == Finished; }));
+    }
+    const auto renamed = std::ranges::find(log.events, FileName, &DownloadEvent::kind);
+    ASSERT_NE(renamed, log.events.end());
+    EXPECT_EQ(renamed->text, "f.bin");
+    CDownloadManager::RegisterListener(nullptr, nullptr);
+}
+
+TEST_F(UpdateSite, ManagerRefusesWhatItCannotDo)
+{
+    MakeFolder(m_home.Path("UpdateLog"));
+    Connector connector;
+    CDownloadManager manager(connector);
+    for (const int count : {0, 17, -1})
+        EXPECT_FALSE(manager.SetThreadCount(count)) << count;
+    EXPECT_TRUE(manager.SetThreadCount(1));
+    EXPECT_TRUE(manager.SetThreadCount(16));
+    EXPECT_FALSE(manager.StartDownload(Http("f.bin"), {})) << "no folder";
+    EXPECT_FALSE(manager.StartDownload("http://h", m_home.Path("in")));
+    EXPECT_FALSE(manager.StartDownload("gopher://h/x", m_home.Path("in")));
+    const QString log = m_home.ReadText("UpdateLog/DBLog.dat");
+    for (const char* line : {"] Thread count 0 is invalid. Rang [1-16][", "] Thread count 17 is invalid. Rang [1-16][",
+                             "] Download URL [http://h] invalid[", "] Create download object failed"})
+        EXPECT_TRUE(log.contains(line)) << line << "\n" << log.toStdString();
+}
+
+TEST_F(UpdateSite, ForcedDownloadFetchesACurrentFileAgain)
+{
+    Connector connector;
+    ASSERT_EQ(Fetch(Http("f.bin")), DownloadStatus::Done);
+    EXPECT_EQ(Fetch(Http("f.bin")), DownloadStatus::AlreadyCurrent);
+    EXPECT_EQ(kav::Fetch(connector, Http("f.bin"), m_home.Path("got.bin"), {.force = 1}), DownloadStatus::Done);
+    EXPECT_TRUE(TakeResult());
+}
+
+TEST_F(UpdateSite, StoppedDownloadLeavesItsPartsForLater)
+{
+    // A wait of nothing returns at once; the manager's end stops the transfer.
+    Connector connector;
+    {
+        CDownloadManager manager(connector, {.fileWait = 0ms});
+        ASSERT_TRUE(manager.DownloadFile(Http("flaky/f.bin"), m_home.Path("got.bin")));
+        ASSERT_TRUE(WaitFor([&] { return manager.GetDownloadedSize() > 0; }));
+    }
+    EXPECT_FALSE(FileExists(m_home.Path("got.bin")));
+    EXPECT_TRUE(FileExists(m_home.Path("got.bin.~kesh~")));
+}
+
+TEST(TextHelpers, ReadDatesMonthsAndPaths)
+{
+    const struct {
+        const char* text;
+        DateTimeKind kind;
+        QDateTime time;
+    } times[] = {
+        {"2012-10-17 08:02:04", DateTimeKind::DateAndTime, QDateTime({2012, 10, 17}, {8, 2, 4})},
+        {"08:02:04", DateTimeKind::Time, QDateTime({1971, 1, 1}, {8, 2, 4})},
+        {"1969-12-31", DateTimeKind::Date, QDateTime({1971, 12, 31}, {0, 0})},
+        {"17-10", DateTimeKind::None, {}},
+        {"2012 10 17", DateTimeKind::None, {}},
+    };
+    for (const auto& [text, kind, time] : times) {
+        const ParsedDateTime parsed = ParseDateTimeText(text);
+        EXPECT_EQ(parsed.kind, kind) << text;
+        EXPECT_EQ(parsed.time, time) << text;
+    }
+    EXPECT_EQ(MonthFromName("Oct"), 10);
+    EXPECT_EQ(MonthFromName(""), 13);
+    EXPECT_EQ(MonthFromName("October"), -1);
+    EXPECT_EQ(Base64Encode("u:p"), "dTpw");
+    EXPECT_EQ(Base64Encode(""), "");
+
+    TempHome home;
+    EXPECT_TRUE(CreateFolderLevels(home.Path("a/b/c")));
+    EXPECT_TRUE(FolderExists(home.Path("a/b")));
+    EXPECT_FALSE(FolderExists(home.Path("a/b/c"))) << "the last level has no separator after it";
+    const PathParts parts = SplitPathParts(home.Path("a/f.tar.gz"));
+    EXPECT_EQ(parts.folder + parts.name, home.Path("a/f.tar.gz"));
+    EXPECT_EQ(parts.name, "f.tar.gz");
+    EXPECT_EQ(parts.extension, "gz");
+    EXPECT_EQ(SplitPathParts(home.Path("a")).name, "");
+    EXPECT_EQ(EnsureTrailingSeparator("a/x:y"), "a/x_y/");
+    EXPECT_EQ(EnsureTrailingSeparator("c:/"), "c:/") << "a drive letter keeps its colon";
+}
+
+TEST(GradientProgress, FillsBandsUpToThePosition)
+{
+    CGradientProgress bar;
+    bar.resize(226, 15);
+    const QColor background = bar.palette().color(QPalette::Button);
+    const auto pixel = [&](int x) { return bar.grab().toImage().pixelColor(x, 1); };
+    bar.SetRange(0, 1000);
+    EXPECT_EQ(pixel(0), background) << "the lower bound paints the background alone";
+    bar.SetPos(1000);
+    EXPECT_EQ(pixel(0), QColor(239, 239, 239));
+    EXPECT_EQ(pixel(225), QColor(14, 155, 242));
+    bar.SetPos(500);
+    EXPECT_EQ(pixel(100), QColor(139, 202, 240));
+    EXPECT_EQ(pixel(200), background);
+    bar.SetPos(1001);
+    EXPECT_EQ(pixel(0), background) << "past the upper bound";
+    bar.SetRange(5, 5);
+    EXPECT_EQ(bar.Upper(), 1000) << "equal bounds change nothing";
+    bar.SetPos(600);
+    KeepScreenshot(bar.grab().toImage(), "update-progress");
+}
+
+TEST(UpdaterDialogs, ShowTheirControls)
+{
+    CAboutDlg about(nullptr);
+    const QList<QPlainTextEdit*> texts = about.findChildren<QPlainTextEdit*>();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0]->isReadOnly());
+    EXPECT_TRUE(texts[0]->toPlainText().isEmpty());
+    EXPECT_TRUE(about.findChildren<QAbstractButton*>().isEmpty()) << "nothing but the text box";
+
+    CIEProInfoDlg login;
+    EXPECT_EQ(login.windowTitle(), "连接到...");
+    const QList<QLabel*> labels = login.findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(labels, [](const QLabel* label) { return !label->pixmap().isNull(); }));
+    EXPECT_EQ(login.findChildren<QLineEdit*>().size(), 2);
+    EXPECT_EQ(login.findChild<QCheckBox*>()->text(), "记住我的密码(&R)");
+    Screenshot(login, "proxy-login");
+}
+
+TEST(LevelLog, GoesToItsWindowOrElseItsWarningsToTheDownloadLog)
+{
+    TempHome home;
+    MakeFolder(home.Path("UpdateLog"));
+    LogMessage(LogLevel::Warning, "(1) first");
+    LogMessage(LogLevel::Normal, "(1) dropped");
+    LogMessage(LogLevel::Error, "100% sure");
+    const QString log = home.ReadText("UpdateLog/DBLog.dat");
+    EXPECT_TRUE(QRegularExpression(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \(1\) first\[.{19}\] 100% sure$)")
+                    .match(log)
+                    .hasMatch())
+        << log.toStdString();
+
+    {
+        QObject window;
+        int told = 0;
+        RegisterLogWindow(&window, [&] { ++told; });
+        LogMessage(LogLevel::Warning, "(2) for the window");
+        ASSERT_TRUE(WaitFor([&] { return told == 1; }));
+        const auto lines = TakePendingLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].first.endsWith("] <WARNING> (2) for the window\r\n")) << lines[0].first.toStdString();
+        EXPECT_EQ(lines[0].second, LogLevel::Warning);
+    }
+    // Once the window is gone, the download log takes warnings again.
+    LogMessage(LogLevel::Warning, "(3) after");
+    EXPECT_TRUE(home.ReadText("UpdateLog/DBLog.dat").endsWith("] (3) after"));
+    EXPECT_FALSE(home.ReadText("UpdateLog/DBLog.dat").contains("for the window"));
+}
+
+TEST(TimeoutSockets, GiveASendUpAfterTheEleventhFailure)
+{
+    TempHome home;
+    MakeFolder(home.Path("UpdateLog"));
+    CTimeoutSocket socket({}, 7);
+    EXPECT_TRUE(socket.SendAll("")) << "nothing to send";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(socket.SendAll("x")) << "no connection";
+    EXPECT_GE(elapsed.elapsed(), 1000) << "ten pauses of 100 ms";
+    EXPECT_TRUE(home.ReadText("UpdateLog/DBLog.dat").endsWith("] (7) Send net data block failed"));
+    EXPECT_FALSE(socket.ConnectDirect("127.0.0.1", 1));
+    EXPECT_TRUE(home.ReadText("UpdateLog/DBLog.dat").endsWith("] (7) Connect to [127.0.0.1:1] failed"));
+}
+
+TEST(HttpRequests, CarryTheirLinesAndAskOnceMoreAfterARefusal)
+{
+    TempHome home;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    Connector connector;
+    CDownloadManager manager(connector, {.attempts = 1});
+    ASSERT_TRUE(
+        manager.StartDownload(QString("http://127.0.0.1:%1/a/f.bin").arg(server.serverPort()), home.Path("in")));
+    QByteArrayList requests;
+    for (int count = 0; count < 2; ++count) {
+        ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        QByteArray request;
+        ASSERT_TRUE(WaitFor([&] { return (request += peer->readAll()).contains("\r\n\r\n"); }));
+        requests << request;
+        peer->write("HTTP/1.1 404 Not Found\r\n\r\n");
+        peer->flush();
+        peer->disconnectFromHost();
+    }
+    const QByteArray lines = QString("GET /a/f.bin HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nAccept: */*\r\n"
+                                     "Pragma: no-cache\r\nCache-Control: no-cache\r\nUser-Agent: Norvik/1.0\r\n"
+                                     "Referer: http://127.0.0.1:%1/a\r\nConnection: close\r\n")
+                                 .arg(server.serverPort())
+                                 .toLatin1();
+    EXPECT_EQ(requests[0], lines + "Range: bytes=0-\r\n\r\n");
+    EXPECT_EQ(requests[1], lines + "Cookie: retry=1\r\nRange: bytes=0-\r\n\r\n");
+}
+
+TEST(DownloadTargets, AreNamedAfterTheRequestOrTheAddress)
+{
+    TempHome home;
+    const struct {
+        const char* address;
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {"http://h/d/bin.zip", "", "bin.zip"},
+        {"http://h/d/bin.zip", "BIN.ZIP", "bin.zip"},
+        {"http://h/d/bin.zip", "pack", "pack.zip"},
+        {"http://h/d/bin.zip", "pack.tar", "pack.tar"},
+        {"http://h/d/bin.zip", "a/b:c.zip", "a_b_c.zip"},
+        {"http://h/d/a*b.zip", "", "a_b.zip"},
+    };
+    for (const auto& [address, name, target] : cases) {
+        EXPECT_EQ(BuildTargetPath(SplitUrl(address), home.Path("x:y"), name), home.Path(QString("x_y/") + target))
+            << address << " " << name;
+    }
+    EXPECT_TRUE(FolderExists(home.Path("x_y")));
+    EXPECT_EQ(MakeSafePathPart("C:\\a:b\\", false), "C:\\a_b\\");
+    EXPECT_EQ(MakeSafePathPart("/a?b/", false), "/a_b/");
+    EXPECT_EQ(MakeSafePathPart("a\\b/c", true), "a_b_c");
+}
+
+TEST_F(UpdateSite, HttpAsksOnceMoreAfterAnAnswerItCannotUse)
+{
+    MakeFolder(m_home.Path("UpdateLog"));
+    EXPECT_EQ(Fetch(Http("garbled/f.bin"), Connector(), 1), DownloadStatus::Failed);
+    const QString log = m_home.ReadText("UpdateLog/DBLog.dat");
+    EXPECT_EQ(log.count("] (-1) Received error response code : HELLO"), 2) << log.toStdString();
+}
+
 TEST_F(UpdateSite, EachProxyKindCarriesADownload)
 {
     for (const ProxyProtocol kind : {ProxyProtocol::HttpTunnel, ProxyProtocol::Socks4, ProxyProtocol::Socks5}) {
         for (const QString& address : {Http("f.bin"), Ftp("f.bin")}) {
-            EXPECT_EQ(Fetch(address, Connector({ProxyRoute::Mode::Configured, {Proxy(kind, "p")}})),
+            EXPECT_EQ(Fetch(address, Connector({SiteRecord::Mode::Configured, {Proxy(kind, "p")}})),
                       DownloadStatus::Done);
             EXPECT_TRUE(TakeResult());
         }
     }
 }
 
-TEST_F(UpdateSite, RefusedProxyLoginIsToldOnceOrAskedFor)
+TEST_F(UpdateSite, SocksProxiesTellARefusalAndSkipALogInTheyDoNotWant)
+{
+    MakeFolder(m_home.Path("UpdateLog"));
+    const SiteRecord socks4{SiteRecord::Mode::Configured, {Proxy(ProxyProtocol::Socks4, "p")}};
+    EXPECT_EQ(Fetch("http://127.0.0.1:1/f.bin", Connector(socks4), 1), DownloadStatus::Failed);
+    EXPECT_TRUE(m_home.ReadText("UpdateLog/DBLog.dat").contains("] Connect to remote address failed,error code:91\n"));
+
+    // A proxy that answers the greeting with "no log-in" gets the request at once, whatever the log-in.
+    ProxyServer open = Proxy(ProxyProtocol::Socks5, "wrong");
+    open.port = m_ports[4].toUShort();
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Configured, {open}})), DownloadStatus::Done);
+    EXPECT_TRUE(TakeResult());
+}
+
+TEST_F(UpdateSite, RefusedProxyLoginIsToldOnEveryAttemptOrAskedFor)
 {
     QStringList told;
-    const ProxyPrompts prompts{[&](const QString& text, std::stop_token) { told << text; },
-                               [](std::stop_token) { return ProxyLogin{"u", "p"}; }};
+    int asked = 0;
+    const auto prompts = [&](bool remember) {
+        return ProxyPrompts{[&](const QString& text, std::stop_token) { told << text; },
+                            [&, remember](std::stop_token) { return ++asked, ProxyLogin{"u", "p", remember}; }};
+    };
     const std::vector wrong{Proxy(ProxyProtocol::Socks5, "wrong")};
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Configured, wrong}, prompts), 3),
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Configured, wrong}, prompts(false)), 3),
               DownloadStatus::Failed);
-    EXPECT_EQ(told, QStringList{"请检查用户名和密码设置"});
-    EXPECT_EQ(Fetch(Http("f.bin"), Connector({ProxyRoute::Mode::Environment, wrong}, prompts)), DownloadStatus::Done);
+    EXPECT_EQ(told, (QStringList{"请检查用户名和密码设置", "请检查代理设置", "请检查用户名和密码设置", "请检查代理设置",
+                                 "请检查用户名和密码设置", "请检查代理设置"}));
+    EXPECT_EQ(asked, 0) << "a configured proxy has its own log-in";
+
+    // Browser proxies ask for a log-in before each connection, unless it is to be remembered.
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Environment, wrong}, prompts(false))),
+              DownloadStatus::Done);
+    EXPECT_GE(asked, 4) << "the probe and three parts, and any share that a part takes over";
+    EXPECT_TRUE(TakeResult());
+    asked = 0;
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Environment, wrong}, prompts(true))),
+              DownloadStatus::Done);
+    EXPECT_EQ(asked, 1);
+
+    told.clear();
+    EXPECT_EQ(Fetch(Http("f.bin"), Connector({SiteRecord::Mode::Environment, {}}, prompts(false)), 1),
+              DownloadStatus::Failed);
+    EXPECT_EQ(told, QStringList{"请检查IE设置"});
 }
 
 TEST_F(UpdateSite, UpdateReplacesFilesKeepsTheUsersSettingsAndRestarts)
@@ -219,7 +572,15 @@ TEST_F(UpdateSite, AnAnnouncedUpdateClosesTheTerminalAndAFailureDoesNotStartItAg
         terminal.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FakeTerminal.Run"});
         ASSERT_TRUE(WaitFor([&] { return FileExists(m_home.Path("terminal-ready")); }));
 
-        EXPECT_NE(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run({}), UpdateResult::Installed);
+        // A missing archive is asked for again and again, until the download is stopped.
+        std::stop_source stop;
+        const std::jthread stopper([&](std::stop_token done) {
+            while (!done.stop_requested() && !FileExists(m_home.Path("terminal-closed")))
+                SleepFor(10ms, done);
+            if (std::string_view(what) == "download")
+                stop.request_stop();
+        });
+        EXPECT_NE(UpdateSequence(*this, {m_home.Path(), m_home.Path()}).Run(stop.get_token()), UpdateResult::Installed);
         EXPECT_TRUE(terminal.waitForFinished(10'000));
         EXPECT_EQ(m_home.ReadText("terminal-closed"), "1034 1032");
         QTest::qWait(100);
@@ -267,11 +628,21 @@ TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
     ASSERT_TRUE(whole.Open(path, {.size = 10}, 3));
     EXPECT_EQ(whole.TaskCount(), 1) << "a server without ranges gets one worker";
 
+    // A fresh file's table holds no tasks, so it is begun afresh.
+    {
+        PartFile fresh;
+        ASSERT_TRUE(fresh.Open(path, {.size = 10, .servesRanges = true}, 3));
+        EXPECT_EQ(home.Read("f.~kesh~"), QByteArray(10 + 3 * 12 + 4, '\0'));
+    }
+    PartFile again;
+    ASSERT_TRUE(again.Open(path, {.size = 10, .servesRanges = true}, 3));
+    EXPECT_FALSE(again.HasResumeInfo());
+
     // The data, then start, length and bytes done of each task, then their count.
     {
         PartFile first;
         ASSERT_TRUE(first.Open(path, {.size = 10, .servesRanges = true}, 3));
-        EXPECT_TRUE(first.Append(1, "ab"));
+        EXPECT_TRUE(first.WriteBlock(1, "ab"));
     }
     const QByteArray file = home.Read("f.~kesh~");
     ASSERT_EQ(file.size(), 10 + 3 * 12 + 4);
@@ -280,6 +651,7 @@ TEST(DownloadTasks, SplitEvenlyAndResumeFromTheTableBehindTheData)
     EXPECT_EQ(file.right(4), QByteArray::fromHex("03000000"));
     PartFile resumed;
     ASSERT_TRUE(resumed.Open(path, {.size = 10, .servesRanges = true}, 3));
+    EXPECT_TRUE(resumed.HasResumeInfo());
     EXPECT_EQ(resumed.Task(1), (DownloadTask{4, 3, 2}));
     EXPECT_EQ(resumed.DownloadedSize(), 2);
 }
@@ -296,23 +668,23 @@ TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
         return ReadSiteRecord(home.Path("Communication.ini"));
     };
     const auto number = [](qint32 value) { return QByteArray(reinterpret_cast<const char*>(&value), 4); };
-    EXPECT_EQ(ReadSiteRecord(home.Path("none.ini")).mode, ProxyRoute::Mode::Direct);
+    EXPECT_EQ(ReadSiteRecord(home.Path("none.ini")).mode, SiteRecord::Mode::Direct);
 
-    ProxyRoute newLayout = route({{914, "\1"},
+    SiteRecord newLayout = route({{914, "\1"},
                                   {1210, number(1)},
                                   {1214, "u"},
                                   {1278, "p"},
                                   {1342, "proxy.example"},
                                   {1470, number(1080)},
                                   {1474, number(2)}});
-    ASSERT_EQ(newLayout.mode, ProxyRoute::Mode::Configured);
+    ASSERT_EQ(newLayout.mode, SiteRecord::Mode::Configured);
     EXPECT_EQ(newLayout.servers.at(0).kind, ProxyProtocol::Socks5);
     EXPECT_EQ(newLayout.servers[0].host, "proxy.example");
     EXPECT_EQ(newLayout.servers[0].port, 1080);
     EXPECT_EQ(newLayout.servers[0].user + '/' + newLayout.servers[0].password, "u/p");
 
     // An address that fills its 17 bytes ends there, and types 0 and 5 are SOCKS 4.
-    ProxyRoute oldLayout = route(
+    SiteRecord oldLayout = route(
         {{914, "\1"}, {915, "v"}, {979, "q"}, {1043, "10.200.300.400.5xy"}, {1060, number(3128)}, {1064, number(5)}});
     EXPECT_EQ(oldLayout.servers.at(0).kind, ProxyProtocol::Socks4);
     EXPECT_EQ(oldLayout.servers[0].host, "10.200.300.400.5x");
@@ -320,9 +692,9 @@ TEST(SiteRecord, GivesTheProxyInEitherLayoutOrTheEnvironments)
     EXPECT_EQ(oldLayout.servers[0].user + '/' + oldLayout.servers[0].password, "v/q");
 
     qputenv("http_proxy", "http://w:r@127.0.0.1:3128");
-    ProxyRoute browser = route({{784, "\1"}, {914, "\1"}, {1210, number(1)}, {1474, number(2)}});
+    SiteRecord browser = route({{784, "\1"}, {914, "\1"}, {1210, number(1)}, {1474, number(2)}});
     qunsetenv("http_proxy");
-    ASSERT_EQ(browser.mode, ProxyRoute::Mode::Environment);
+    ASSERT_EQ(browser.mode, SiteRecord::Mode::Environment);
     EXPECT_EQ(browser.servers.at(0).kind, ProxyProtocol::HttpTunnel);
     EXPECT_EQ(browser.servers[0].port, 3128);
     EXPECT_EQ(browser.servers[0].user, "w");
@@ -335,6 +707,23 @@ TEST(Addresses, AreSplitIntoSchemeHostPortAndPath)
     EXPECT_EQ(SplitUrl("ftp://h:2121/x").port(21), 2121);
     EXPECT_EQ(SplitUrl("ftp://h/x").port(21), 21);
     EXPECT_FALSE(SplitUrl("http://h").isValid());
+}
+
+TEST(Redirects, RelativeLocationsClimbTheAddress)
+{
+    const struct {
+        const char* location;
+        const char* address;
+    } cases[] = {
+        {"../../pkg/a.zip", "http://h/x/pkg/a.zip"}, {"a.zip", "http://h/x/y/z/a.zip"},
+        {"./a.zip", "http://h/x/y/z/a.zip"},         {"../a.zip", "http://h/x/y/a.zip"},
+        {"b/../a.zip", "http://h/x/y/a.zip"},
+    };
+    for (const auto& [location, address] : cases)
+        EXPECT_EQ(ResolveRelativeLocation("http://h/x/y/z/f.zip", location), address) << location;
+    EXPECT_EQ(ParseHttpDate("Wed, 17 Oct 2012 08:02:04 GMT"), QDateTime({2012, 10, 17}, {8, 2, 4}, Qt::UTC));
+    for (const char* value : {"", "17 Oct 2012 08:02:04", "Wed,"})
+        EXPECT_FALSE(ParseHttpDate(value).isValid()) << value;
 }
 
 TEST(ListingLines, GiveSizeAndTime)

@@ -3,6 +3,7 @@
 #include "updater/download_log.h"
 #include "updater/net/connector.h"
 #include "updater/net/timeout_socket.h"
+#include "updater/text_helpers.h"
 
 #include <QRegularExpression>
 
@@ -30,6 +31,7 @@ struct Reply {
     int code = -1;
     QByteArray line = {};
 
+    /// 150, or 125 from a server that sees the passive data connection already open (RFC 959 allows both).
     bool StartsTransfer() const { return code == kOpening || code == kAlreadyOpen; }
 };
 
@@ -38,9 +40,10 @@ std::optional<QByteArray> ReadReplyLine(CTimeoutSocket& control)
 {
     std::optional<QByteArray> line = control.ReceiveLine();
     if (line)
-        WriteDownloadLog(QString("(%1) FTP server response: %2").arg(control.Index()).arg(QString::fromLatin1(*line)));
+        LogMessage(LogLevel::Normal,
+                   QString("(%1) FTP server response: %2").arg(control.Index()).arg(QString::fromLatin1(*line)));
     else
-        WriteDownloadLog(QString("(%1) Receive response data failed").arg(control.Index()));
+        LogMessage(LogLevel::Warning, QString("(%1) Receive response data failed").arg(control.Index()));
     return line;
 }
 
@@ -58,19 +61,35 @@ Reply ReadReply(CTimeoutSocket& control)
     return {code.toInt(), *first};
 }
 
-Reply Ask(CTimeoutSocket& control, const QString& command)
+/// Sends one command, logged without a password.
+bool Send(CTimeoutSocket& control, const QString& command)
 {
     if (command.contains('\r') || command.contains('\n'))
-        return {};
+        return false;
     // The password stays out of the log.
     const QString shown = command.startsWith("PASS ") ? QString("PASS ******") : command;
-    WriteDownloadLog(
-        QString("(%1) Send string : \r\n------------------------>>>\r\n%2\r\n------------------------>>>\r\n")
-            .arg(control.Index())
-            .arg(shown));
-    if (!control.SendAll(command.toUtf8() + "\r\n"))
-        return {};
-    return ReadReply(control);
+    return control.SendText(command.toUtf8() + "\r\n", shown.toUtf8() + "\r\n");
+}
+
+/// Sends the command and reads its reply.
+Reply Ask(CTimeoutSocket& control, const QString& command)
+{
+    return Send(control, command) ? ReadReply(control) : Reply();
+}
+
+/// Reads a reply; true when it has the code.
+bool ExpectReply(CTimeoutSocket& control, int code, Reply* reply = nullptr)
+{
+    const Reply read = ReadReply(control);
+    if (reply)
+        *reply = read;
+    return read.code == code;
+}
+
+/// Sends the command and expects the reply's code.
+bool AskExpecting(CTimeoutSocket& control, const QString& command, int code, Reply* reply = nullptr)
+{
+    return Send(control, command) && ExpectReply(control, code, reply);
 }
 
 } // namespace
@@ -82,20 +101,26 @@ std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line)
     const qint64 size = fields.value(4).toLongLong(&isNumber);
     if (!isNumber || size < 0 || fields.size() < 8)
         return std::nullopt;
+    // Field 7 is the year, or the time of day in the current year.
     const bool thisYear = fields[7].contains(':');
-    const QString year = thisYear ? QString::number(QDate::currentDate().year()) : fields[7];
-    const QString time = QStringList{year, fields[5], fields[6], thisYear ? fields[7] : "00:00"}.join(' ');
-    return RemoteFileInfo{size, QLocale::c().toDateTime(time, "yyyy MMM d H:mm")};
+    const QString year = thisYear ? QString::asprintf("%04d", QDate::currentDate().year()) : fields[7];
+    const QString hour = thisYear ? fields[7].section(':', 0, 0) : "00";
+    const QString minute = thisYear ? fields[7].section(':', 1, 1) : "00";
+    const QString text = QString("%1-%2-%3 %4:%5:00")
+                             .arg(year, QString::asprintf("%02d", MonthFromName(fields[5])),
+                                  QString::asprintf("%02d", fields[6].toInt()), hour, minute);
+    return RemoteFileInfo{size, ParseDateTimeText(text).time};
 }
 
-bool CFtpDownObject::LogIn(CTimeoutSocket& control)
+bool CFtpDownObject::Connect(CTimeoutSocket& control)
 {
     const quint16 port = quint16(m_url.port(kDefaultPort));
-    if (!m_connector.Connect(control, m_url.host(), port, m_stop) || m_stop.stop_requested())
+    if (!CDownObjectBase::Connect(control) || m_stop.stop_requested())
         return false;
     // A server that greets us oddly may still let us in.
     if (ReadReply(control).code != kReady)
-        WriteDownloadLog(QString("(%1) Connect to [%2:%3] failed").arg(m_index).arg(m_url.host()).arg(port));
+        LogMessage(LogLevel::Warning,
+                   QString("(%1) Connect to [%2:%3] failed").arg(m_index).arg(m_url.host()).arg(port));
     if (m_stop.stop_requested())
         return false;
     int code = Ask(control, "USER " + (m_url.userName().isEmpty() ? "anonymous" : m_url.userName())).code;
@@ -104,38 +129,40 @@ bool CFtpDownObject::LogIn(CTimeoutSocket& control)
     if (code == kPasswordWanted)
         code = Ask(control, "PASS " + m_url.password()).code;
     if (code != kLoggedIn) {
-        WriteDownloadLog(QString("(%1) Login failed").arg(m_index));
+        LogMessage(LogLevel::Error, QString("(%1) Login failed").arg(m_index));
         return false;
     }
-    WriteDownloadLog(QString("(%1) Welcome message：--------------------------\r\n%2\r\n")
-                         .arg(m_index)
-                         .arg(QString::fromLatin1(control.TakeArrived())));
+    LogMessage(LogLevel::Normal, QString("(%1) Welcome message：--------------------------\r\n%2\r\n")
+                                     .arg(m_index)
+                                     .arg(QString::fromLatin1(control.TakeArrived())));
     return true;
 }
 
 bool CFtpDownObject::OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data)
 {
-    const Reply reply = Ask(control, "PASV");
-    const auto match = QRegularExpression(R"(\((?:\s*\d+\s*,){4}\s*(\d{1,3})\s*,\s*(\d{1,3})\s*\))").match(reply.line);
-    if (reply.code != kPassive || !match.hasMatch())
+    Reply reply;
+    if (!AskExpecting(control, "PASV", kPassive, &reply))
         return false;
-    // The address in the reply is not used: a server could send us anywhere with it.
+    const auto match = QRegularExpression(R"(\((?:\s*\d+\s*,){4}\s*(\d{1,3})\s*,\s*(\d{1,3})\s*\))").match(reply.line);
+    if (!match.hasMatch())
+        return false;
+    // The address in the reply is not used: a server could send us anywhere with it. The data connection is made
+    // directly, to the server of the control connection.
     const QString host = m_connector.IsDirect() ? control.PeerAddress() : m_url.host();
-    return m_connector.Connect(data, host, quint16(match.captured(1).toInt() * 256 + match.captured(2).toInt()),
-                               m_stop);
+    return data.ConnectDirect(host, quint16(match.captured(1).toInt() * 256 + match.captured(2).toInt()));
 }
 
 std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
 {
     CTimeoutSocket control(m_stop, m_index);
     CTimeoutSocket data(m_stop, m_index);
-    // Some servers refuse to restart a text transfer, so the question is asked in binary mode.
-    if (!LogIn(control) || Ask(control, "TYPE I").code != kOkay)
+    // A server that refuses to restart a text transfer makes the download one of a single, whole part.
+    if (!Connect(control) || !AskExpecting(control, "TYPE A", kOkay))
         return std::nullopt;
     const bool servesRanges = Ask(control, "REST 1").code == kRestarting;
     if (servesRanges)
         Ask(control, "REST 0");
-    if (Ask(control, "TYPE A").code != kOkay || !OpenPassive(control, data))
+    if (!OpenPassive(control, data))
         return std::nullopt;
     // A refusal is answered like any other failure: the probe asks again.
     if (!Ask(control, "LIST " + m_url.path()).StartsTransfer())
@@ -143,9 +170,9 @@ std::optional<RemoteFileInfo> CFtpDownObject::QueryFileInfo()
 
     QByteArray listing;
     // A listing cut short is still read for what it holds; a whole one ends with the server's 226.
-    if (!ReceiveInto(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
-        WriteDownloadLog(QString("(%1) Receive file list info failed").arg(m_index));
-    else if (ReadReply(control).code != kTransferComplete)
+    if (!ReceiveToFile(data, [&](QByteArrayView block) { return listing.append(block).size() < kLongestListing; }))
+        LogMessage(LogLevel::Warning, QString("(%1) Receive file list info failed").arg(m_index));
+    else if (!ExpectReply(control, kTransferComplete))
         return std::nullopt;
     // An empty listing leaves the size unknown; the download itself tells whether the file is there.
     RemoteFileInfo info;
@@ -159,9 +186,9 @@ bool CFtpDownObject::Download(qint64 start, qint64, const DataSink& sink)
 {
     CTimeoutSocket control(m_stop, m_index);
     CTimeoutSocket data(m_stop, m_index);
-    return LogIn(control) && Ask(control, "TYPE I").code == kOkay && OpenPassive(control, data) &&
-           Ask(control, QString("REST %1").arg(start)).code == kRestarting &&
-           Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveInto(data, sink);
+    return Connect(control) && AskExpecting(control, "TYPE I", kOkay) && OpenPassive(control, data) &&
+           AskExpecting(control, QString("REST %1").arg(start), kRestarting) &&
+           Ask(control, "RETR " + m_url.path()).StartsTransfer() && ReceiveToFile(data, sink);
 }
 
 } // namespace kav

@@ -15,7 +15,8 @@ public:
     bool Download(qint64 start, qint64 length, const DataSink& sink) override;
 
 private:
-    bool LogIn(CTimeoutSocket& control);
+    /// The connection, then the greeting and the log-in.
+    bool Connect(CTimeoutSocket& control) override;
     bool OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data);
 };
 

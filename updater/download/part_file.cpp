@@ -20,8 +20,14 @@ QString Figure(qint64 count)
     return QString::asprintf("%d(0x%08x)", qint32(count), quint32(count));
 }
 
-void LogTasks(const std::vector<DownloadTask>& tasks)
+} // namespace
+
+void PartFile::LogTasks() const
 {
+    const std::vector<DownloadTask> tasks = [&] {
+        const std::scoped_lock lock(m_mutex);
+        return m_tasks;
+    }();
     WriteDownloadLog("任务分配如下：--------------------\r\n");
     for (std::size_t index = 0; index < tasks.size(); ++index) {
         const DownloadTask& task = tasks[index];
@@ -31,11 +37,20 @@ void LogTasks(const std::vector<DownloadTask>& tasks)
     }
 }
 
-} // namespace
+bool CreateSizedFile(const QString& path, qint64 length)
+{
+    QFile file(path);
+    file.remove();
+    if (!file.open(QIODevice::WriteOnly) || (length > 0 && !file.resize(length))) {
+        LogMessage(LogLevel::Warning, QString("Create file [%1] failed. %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
 
 std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
 {
-    if (size == kUnknownSize)
+    if (size <= 0)
         return {{0, kUnknownSize}};
     std::vector<DownloadTask> tasks{{0, size / count + size % count}};
     while (std::ssize(tasks) < count)
@@ -45,21 +60,24 @@ std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count)
 
 bool PartFile::Open(const QString& path, const RemoteFileInfo& info, int threadCount)
 {
-    m_size = info.size;
+    // A size of 0 is what a server that gives none leaves: it counts as unknown.
+    m_size = info.size > 0 ? info.size : kUnknownSize;
     m_resumable = info.servesRanges && m_size > 0 && m_size <= std::numeric_limits<qint32>::max();
     m_tasks = SplitIntoTasks(m_size, m_resumable ? threadCount : 1);
     m_abandoned.assign(m_tasks.size(), false);
     m_file.setFileName(path);
-    const bool opened = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-    const bool resumed = opened && ReadResumeTrailer();
-    if (!opened || !(resumed || m_file.resize(0))) {
-        WriteDownloadLog(QString("Create file [%1] failed. %2").arg(path, m_file.errorString()));
+    m_resumed = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && ReadResumeTrailer();
+    if (m_resumed)
+        return true;
+    // Zero-filled, the table holds no tasks until the first bytes arrive.
+    m_file.close();
+    if (!CreateSizedFile(path, m_resumable ? m_size + std::ssize(m_tasks) * kTaskRecordSize + kCountSize : 0))
+        return false;
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        LogMessage(LogLevel::Warning, QString("Create file [%1] failed. %2").arg(path, m_file.errorString()));
         return false;
     }
-    if (!resumed)
-        LogTasks(m_tasks);
-    WriteResumeTrailer();
-    return !m_failed;
+    return true;
 }
 
 bool PartFile::ReadResumeTrailer()
@@ -75,7 +93,8 @@ bool PartFile::ReadResumeTrailer()
         if (task.start < 0 || task.done < 0 || task.done > task.length || task.start + task.length > m_size)
             return false;
     }
-    if (in.I32() != std::ssize(tasks) || !in.Ok())
+    if (in.I32() != std::ssize(tasks) || !in.Ok() ||
+        std::ranges::none_of(tasks, [](const DownloadTask& task) { return task.length > 0; }))
         return false;
     m_tasks = std::move(tasks);
     return true;
@@ -98,19 +117,26 @@ int PartFile::TaskCount() const
     return int(m_tasks.size());
 }
 
+bool PartFile::HasResumeInfo() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_resumed;
+}
+
 DownloadTask PartFile::Task(int index) const
 {
     const std::scoped_lock lock(m_mutex);
     return m_tasks[index];
 }
 
-bool PartFile::Append(int index, QByteArrayView block)
+bool PartFile::WriteBlock(int index, QByteArrayView block)
 {
     const std::scoped_lock lock(m_mutex);
     DownloadTask& task = m_tasks[index];
     const qint64 count = task.length == kUnknownSize ? block.size() : std::min<qint64>(block.size(), task.Remaining());
     if (!m_file.seek(task.start + task.done) || m_file.write(block.data(), count) != count) {
-        WriteDownloadLog(QString("(%1) Write data to local file [%2] failed").arg(index).arg(m_file.fileName()));
+        LogMessage(LogLevel::Warning,
+                   QString("(%1) Write data to local file [%2] failed").arg(index).arg(m_file.fileName()));
         m_failed = true;
         return false;
     }
@@ -128,14 +154,14 @@ void PartFile::Restart(int index)
     }
 }
 
-bool PartFile::Rebalance(int idle)
+std::optional<int> PartFile::Rebalance(int idle)
 {
     const std::scoped_lock lock(m_mutex);
     const auto busy = std::ranges::max_element(m_tasks, {}, &DownloadTask::Remaining);
     const qint64 rest = busy->Remaining();
     const qint64 share = m_abandoned[busy - m_tasks.begin()] ? rest : rest >= kLeastShareableRest ? rest / 2 : 0;
     if (!m_resumable || share <= 0 || m_tasks[idle].Remaining() != 0)
-        return false;
+        return std::nullopt;
     const auto busyIndex = busy - m_tasks.begin();
     WriteDownloadLog(QString("下载对象.%1 帮 %2 (%3) 减轻负担\r\n")
                          .arg(idle)
@@ -151,7 +177,7 @@ bool PartFile::Rebalance(int idle)
                          .arg(Figure(busy->done), Figure(rest), Figure(busy->start), Figure(busy->start + busy->length),
                               Figure(busy->length)));
     WriteResumeTrailer();
-    return true;
+    return int(busyIndex);
 }
 
 void PartFile::Abandon(int index)
@@ -184,12 +210,10 @@ bool PartFile::HasFailed() const
     return m_failed;
 }
 
-bool PartFile::Complete(const QDateTime& lastModified)
+bool PartFile::Complete()
 {
     if (HasFailed() || DownloadedSize() != m_size || !m_file.resize(m_size))
         return false;
-    if (lastModified.isValid())
-        m_file.setFileTime(lastModified, QFileDevice::FileModificationTime);
     m_file.close();
     return true;
 }

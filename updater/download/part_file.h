@@ -21,6 +21,9 @@ struct DownloadTask {
     bool operator==(const DownloadTask&) const = default;
 };
 
+/// A new file of that length, zero-filled, in place of any old one.
+bool CreateSizedFile(const QString& path, qint64 length);
+
 /// Contiguous parts; the first takes what does not divide evenly.
 std::vector<DownloadTask> SplitIntoTasks(qint64 size, int count);
 
@@ -33,13 +36,18 @@ public:
     bool Open(const QString& path, const RemoteFileInfo& info, int threadCount);
 
     int TaskCount() const;
+    /// The tasks came from the table of an earlier download, and one of them has bytes to fetch.
+    bool HasResumeInfo() const;
+    /// Writes the tasks to the download log.
+    void LogTasks() const;
     DownloadTask Task(int index) const;
     /// Writes as much as the task still lacks. False when it needs no more, or the write failed.
-    bool Append(int index, QByteArrayView block);
+    bool WriteBlock(int index, QByteArrayView block);
     /// For a server that can only send the file from its start.
     void Restart(int index);
-    /// Gives a worker that has finished the second half of the largest rest. False when that is not worth it.
-    bool Rebalance(int idle);
+    /// Gives a worker that has finished the second half of the largest rest, or all of the rest of a worker that has
+    /// stopped. The index of the worker that was helped; none when that is not worth it.
+    std::optional<int> Rebalance(int idle);
     /// The worker has given up, so that another may take all of its rest.
     void Abandon(int index);
     /// The end of a file of unknown size was reached.
@@ -47,8 +55,8 @@ public:
 
     qint64 DownloadedSize() const;
     bool HasFailed() const;
-    /// Cuts the table off and closes the file. False while bytes are missing.
-    bool Complete(const QDateTime& lastModified);
+    /// Cuts the table off and closes the file. False while bytes are missing, or when the cut failed.
+    bool Complete();
 
 private:
     bool ReadResumeTrailer();
@@ -59,6 +67,7 @@ private:
     qint64 m_size = kUnknownSize;
     bool m_resumable = false;
     bool m_failed = false;
+    bool m_resumed = false;
     std::vector<DownloadTask> m_tasks;
     std::vector<bool> m_abandoned;
 };

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <minizip/unzip.h>
@@ -26,8 +27,11 @@ constexpr unsigned kModeExecute = 0111;
 Status WriteEntry(unzFile archive, const unz_file_info64& info, const QString& path)
 {
     QFile file(path);
-    if (!MakeFolder(QFileInfo(path).path()) || !RemoveFile(path) ||
-        !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!CreateFolderTree(QFileInfo(path).path()))
+        return Failure{"cannot create the folder of " + path};
+    // A file that is in the way, read-only ones included, is deleted and made again.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+        !(RemoveFile(path) && file.open(QIODevice::WriteOnly | QIODevice::NewOnly)))
         return Failure{"cannot create " + path};
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return Failure{"cannot read the entry for " + path};
@@ -49,11 +53,60 @@ Status WriteEntry(unzFile archive, const unz_file_info64& info, const QString& p
     return {};
 }
 
-Status ExtractEntry(unzFile archive, const QString& targetFolder)
+} // namespace
+
+bool CreateFolderTree(const QString& path)
 {
+    const QFileInfo info(ResolvePath(path));
+    if (info.exists())
+        return info.isDir();
+    const QString parent = QString(path).replace('\\', '/').section('/', 0, -2);
+    return (parent.isEmpty() || parent == path || CreateFolderTree(parent)) && QDir().mkdir(info.filePath());
+}
+
+CZipExtractor::~CZipExtractor()
+{
+    Close();
+}
+
+void CZipExtractor::Close()
+{
+    if (m_archive)
+        unzClose(m_archive);
+    m_archive = nullptr;
+}
+
+bool CZipExtractor::OpenArchive(const QString& archivePath, const QString& targetFolder)
+{
+    Close();
+    m_archive = unzOpen64(QFile::encodeName(QFileInfo(ResolvePath(archivePath)).absoluteFilePath()).constData());
+    m_baseFolder = m_currentFolder = targetFolder;
+    return m_archive != nullptr;
+}
+
+Status CZipExtractor::ExtractAll()
+{
+    unz_global_info64 global{};
+    if (!m_archive || !CreateFolderTree(m_currentFolder))
+        return Failure{"no archive, or no folder for it"};
+    if (unzGetGlobalInfo64(m_archive, &global) != UNZ_OK || global.number_entry == 0 ||
+        unzGoToFirstFile(m_archive) != UNZ_OK)
+        return Failure{"an empty or unreadable archive"};
+    int next = UNZ_OK;
+    for (; next == UNZ_OK; next = unzGoToNextFile(m_archive)) {
+        if (const Status status = ExtractEntry(); !status)
+            return status;
+    }
+    return next == UNZ_END_OF_LIST_OF_FILE ? Status() : Failure{"damaged archive"};
+}
+
+Status CZipExtractor::ExtractEntry()
+{
+    if (!m_archive || !CreateFolderTree(m_currentFolder))
+        return Failure{"no archive, or no folder for it"};
     unz_file_info64 info{};
     std::array<char, 1024> stored{};
-    if (unzGetCurrentFileInfo64(archive, &info, stored.data(), stored.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+    if (unzGetCurrentFileInfo64(m_archive, &info, stored.data(), stored.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.size_filename >= stored.size())
         return Failure{"unreadable entry"};
     QString name =
@@ -64,26 +117,11 @@ Status ExtractEntry(unzFile archive, const QString& targetFolder)
     if (!IsSafeRelativePath(name) || ((info.external_fa >> 16) & kModeType) == kModeLink)
         return Failure{"refused entry " + name};
 
-    const QString path = ResolvePath(targetFolder + '/' + name);
+    const QString path = ResolvePath(m_baseFolder + '/' + name);
     if (!isFolder)
-        return WriteEntry(archive, info, path);
-    return MakeFolder(path) ? Status() : Failure{"cannot create " + path};
-}
-
-} // namespace
-
-Status ExtractAll(const QString& archivePath, const QString& targetFolder)
-{
-    const std::unique_ptr<void, decltype(&unzClose)> archive(
-        unzOpen64(QFile::encodeName(ResolvePath(archivePath)).constData()), unzClose);
-    if (!archive || unzGoToFirstFile(archive.get()) != UNZ_OK)
-        return Failure{"no archive, or an empty one"};
-    int next = UNZ_OK;
-    for (; next == UNZ_OK; next = unzGoToNextFile(archive.get())) {
-        if (const Status status = ExtractEntry(archive.get(), targetFolder); !status)
-            return status;
-    }
-    return next == UNZ_END_OF_LIST_OF_FILE ? Status() : Failure{"damaged archive"};
+        return WriteEntry(m_archive, info, path);
+    m_currentFolder = path;
+    return CreateFolderTree(path) ? Status() : Failure{"cannot create " + path};
 }
 
 } // namespace kav

@@ -5,33 +5,62 @@
 
 namespace kav {
 
-Connector::Connector(ProxyRoute settings, ProxyPrompts prompts)
+Connector::Connector(SiteRecord settings, ProxyPrompts prompts)
     : m_settings(std::move(settings)), m_prompts(std::move(prompts))
 {}
 
 bool Connector::Connect(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop)
 {
     const QString target = QString("(%1) Connect to server [%2:%3] ").arg(socket.Index()).arg(host).arg(port);
-    if (IsDirect() && socket.ConnectDirect(host, port)) {
-        WriteDownloadLog(target + "successfully!");
-        return true;
-    }
-    const bool fromEnvironment = m_settings.mode == ProxyRoute::Mode::Environment;
-    bool loginRefused = false;
-    for (const ProxyServer& server : m_settings.servers) {
-        ConnectResult result = ConnectThroughProxy(socket, WithLogin(server), host, port);
-        if (result == ConnectResult::LoginRefused && fromEnvironment && AskLogin(stop))
-            result = ConnectThroughProxy(socket, WithLogin(server), host, port);
+    if (m_settings.mode == SiteRecord::Mode::Environment)
+        return ConnectThroughBrowserProxies(socket, host, port, stop);
+    if (m_settings.mode == SiteRecord::Mode::Configured) {
+        const ProxyServer server = m_settings.servers.empty() ? ProxyServer() : m_settings.servers.front();
+        const ConnectResult result = ConnectThroughProxy(socket, server, host, port);
         if (result == ConnectResult::Connected) {
-            if (!fromEnvironment)
-                WriteDownloadLog(target + "successfully!");
+            WriteDownloadLog(target + "successfully!");
             return true;
         }
-        loginRefused |= result == ConnectResult::LoginRefused;
+        if (result == ConnectResult::LoginRefused)
+            Complain("请检查用户名和密码设置", stop);
+        WriteDownloadLog(target + "fail!");
+        Complain("请检查代理设置", stop);
+        return false;
     }
-    WriteDownloadLog(target + "fail!");
-    if (!IsDirect() && !stop.stop_requested())
-        ComplainOnce(loginRefused ? "请检查用户名和密码设置" : "请检查代理设置", stop);
+    if (!socket.ConnectDirect(host, port))
+        return false;
+    WriteDownloadLog(target + "successfully!");
+    return true;
+}
+
+bool Connector::ConnectThroughBrowserProxies(CTimeoutSocket& socket, const QString& host, quint16 port,
+                                             std::stop_token stop)
+{
+    if (m_settings.servers.empty()) {
+        Complain("请检查IE设置", stop);
+        return false;
+    }
+    for (const ProxyServer& entry : m_settings.servers) {
+        if (entry.port == 0) {
+            Complain("请检查IE代理设置", stop);
+            return false;
+        }
+        AskLogin(stop);
+        const ProxyServer server = WithLogin(entry);
+        ConnectResult result = ConnectThroughProxy(socket, server, host, port);
+        if (result != ConnectResult::Connected && server.kind == ProxyProtocol::Socks5) {
+            if (result == ConnectResult::LoginRefused)
+                Complain("请检查用户名和密码设置", stop);
+            ProxyServer older = server;
+            older.kind = ProxyProtocol::Socks4;
+            result = ConnectThroughProxy(socket, older, host, port);
+        }
+        if (result == ConnectResult::Connected)
+            return true;
+        if (result == ConnectResult::LoginRefused)
+            Complain("请检查用户名和密码设置", stop);
+        WriteDownloadLog(QString("(%1) Connect to server [%2:%3] fail!").arg(socket.Index()).arg(host).arg(port));
+    }
     return false;
 }
 
@@ -50,28 +79,27 @@ void Connector::SetLogin(std::optional<ProxyLogin> login)
 ProxyServer Connector::WithLogin(ProxyServer server) const
 {
     const std::scoped_lock lock(m_mutex);
-    if (m_login && m_settings.mode == ProxyRoute::Mode::Environment) {
+    if (m_login && m_settings.mode == SiteRecord::Mode::Environment) {
         server.user = m_login->user.toUtf8();
         server.password = m_login->password.toUtf8();
     }
     return server;
 }
 
-bool Connector::AskLogin(std::stop_token stop)
+void Connector::AskLogin(std::stop_token stop)
 {
     const std::scoped_lock lock(m_mutex);
-    if (m_prompts.askLogin && !std::exchange(m_asked, true))
-        m_login = m_prompts.askLogin(std::move(stop));
-    return m_login.has_value();
+    if (!m_prompts.askLogin || (m_login && m_login->remember))
+        return;
+    // The dialog's fields count whichever button closed it; closed without them, they are empty.
+    m_login = m_prompts.askLogin(std::move(stop)).value_or(ProxyLogin());
 }
 
-void Connector::ComplainOnce(const QString& text, std::stop_token stop)
+void Connector::Complain(const QString& text, std::stop_token stop)
 {
     const std::scoped_lock lock(m_mutex);
-    if (m_prompts.complain && !m_complaints.contains(text)) {
-        m_complaints.insert(text);
+    if (m_prompts.complain && !stop.stop_requested())
         m_prompts.complain(text, std::move(stop));
-    }
 }
 
 } // namespace kav

@@ -4,8 +4,6 @@
 
 #include "updater/net/proxy.h"
 
-#include <QSet>
-
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -29,26 +27,27 @@ struct ProxyPrompts {
 /// Makes the connections of one update, directly or through the user's proxies. Shared by its download threads.
 class Connector {
 public:
-    explicit Connector(ProxyRoute settings = {}, ProxyPrompts prompts = {});
+    explicit Connector(SiteRecord settings = {}, ProxyPrompts prompts = {});
 
     bool Connect(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop);
-    bool IsDirect() const { return m_settings.mode == ProxyRoute::Mode::Direct; }
+    bool IsDirect() const { return m_settings.mode == SiteRecord::Mode::Direct; }
 
     /// A log-in that the user wants remembered, for the connector of the next update.
     std::optional<ProxyLogin> RememberedLogin() const;
     void SetLogin(std::optional<ProxyLogin> login);
 
 private:
+    bool ConnectThroughBrowserProxies(CTimeoutSocket& socket, const QString& host, quint16 port, std::stop_token stop);
     ProxyServer WithLogin(ProxyServer server) const;
-    bool AskLogin(std::stop_token stop);
-    void ComplainOnce(const QString& text, std::stop_token stop);
+    /// Unless the user asked for the log-in to be remembered.
+    void AskLogin(std::stop_token stop);
+    /// Told on every failure: the attempts that follow may tell it again.
+    void Complain(const QString& text, std::stop_token stop);
 
-    const ProxyRoute m_settings;
+    const SiteRecord m_settings;
     const ProxyPrompts m_prompts;
     mutable std::mutex m_mutex;
     std::optional<ProxyLogin> m_login;
-    bool m_asked = false;
-    QSet<QString> m_complaints;
 };
 
 } // namespace kav

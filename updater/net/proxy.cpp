@@ -5,6 +5,7 @@
 #include "platform/nibble_text.h"
 #include "updater/download_log.h"
 #include "updater/net/timeout_socket.h"
+#include "updater/text_helpers.h"
 
 #include <QHostInfo>
 #include <QUrl>
@@ -45,13 +46,10 @@ std::vector<ProxyServer> ReadBrowserProxyList()
         const QUrl url(value.contains("://") ? value : "http://" + value);
         if (url.host().isEmpty())
             continue;
+        // A "socks" entry is tried with SOCKS 5 first, then with SOCKS 4; an entry without a port has none here.
         const bool socks = url.scheme().startsWith("socks");
-        servers.push_back({socks ? ProxyProtocol::Socks5 : ProxyProtocol::HttpTunnel, url.host(),
-                           quint16(url.port(socks ? 1080 : 80)), url.userName().toUtf8(), url.password().toUtf8()});
-        if (socks) {
-            servers.push_back(servers.back());
-            servers.back().kind = ProxyProtocol::Socks4;
-        }
+        servers.push_back({socks ? ProxyProtocol::Socks5 : ProxyProtocol::HttpTunnel, url.host(), quint16(url.port(0)),
+                           url.userName().toUtf8(), url.password().toUtf8()});
     }
     return servers;
 }
@@ -79,9 +77,21 @@ std::optional<quint32> ResolveIPv4(const QString& host)
     return std::nullopt;
 }
 
-std::optional<QByteArray> Exchange(CTimeoutSocket& socket, const QByteArray& request, int replySize)
+constexpr char kSendFailed[] = "Send Authority negotiate command error!\n";
+constexpr char kReceiveFailed[] = "Connection to remote host error!\n";
+
+/// Sends the request and receives the reply, logging the failing half. Nothing when either failed.
+std::optional<QByteArray> Exchange(CTimeoutSocket& socket, const QByteArray& request, int replySize,
+                                   const char* sendFailed = kSendFailed, const char* receiveFailed = kReceiveFailed)
 {
-    return socket.SendAll(request) ? socket.ReceiveExactly(replySize) : std::nullopt;
+    if (!socket.SendAll(request)) {
+        WriteDownloadLog(sendFailed);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> reply = socket.ReceiveExactly(replySize);
+    if (!reply && receiveFailed)
+        WriteDownloadLog(receiveFailed);
+    return reply;
 }
 
 ConnectResult Refused(int code)
@@ -92,14 +102,23 @@ ConnectResult Refused(int code)
 
 ConnectResult HttpTunnel(CTimeoutSocket& socket, const ProxyServer& proxy, const QString& host, quint16 port)
 {
+    constexpr int kLoginWanted = 407;
     const QByteArray target = QUrl::toAce(host) + ':' + QByteArray::number(port);
-    socket.SendAll("CONNECT " + target + " HTTP/1.1\r\nHost:" + target +
-                   "\r\nProxy-Connection: Keep-Alive\r\nProxy-Authorization: Basic " +
-                   (proxy.user + ':' + proxy.password).toBase64() + "\r\n\r\n");
-    const int code = socket.ReceiveLine().value_or("").split(' ').value(1).toInt();
-    // tinyproxy refuses a log-in with 401 where the standard says 407.
-    if (code != 200)
-        return code == 407 || code == 401 ? ConnectResult::LoginRefused : Refused(code);
+    if (!socket.SendAll("CONNECT " + target + " HTTP/1.1\r\nHost:" + target +
+                        "\r\nProxy-Connection: Keep-Alive\r\nProxy-Authorization: Basic " +
+                        Base64Encode(proxy.user + ':' + proxy.password) + "\r\n\r\n")) {
+        WriteDownloadLog(kSendFailed);
+        return ConnectResult::Failed;
+    }
+    const std::optional<QByteArray> status = socket.ReceiveLine();
+    if (!status) {
+        WriteDownloadLog(kReceiveFailed);
+        return ConnectResult::Failed;
+    }
+    const QByteArray code = status->split(' ').value(1);
+    if (code != "200")
+        return code == QByteArray::number(kLoginWanted) ? ConnectResult::LoginRefused : ConnectResult::Failed;
+    // The rest of the proxy's header goes, so that the tunnel starts clean.
     for (int count = 0; count < kMostHeaderLines; ++count) {
         if (const std::optional<QByteArray> line = socket.ReceiveLine(); !line || line->isEmpty())
             return line ? ConnectResult::Connected : ConnectResult::Failed;
@@ -117,19 +136,26 @@ ConnectResult Socks4Request(CTimeoutSocket& socket, const QString& host, quint16
     const std::optional<QByteArray> reply = Exchange(socket, request, 8);
     if (!reply)
         return ConnectResult::Failed;
-    return reply->at(0) == 0 && reply->at(1) == kGranted ? ConnectResult::Connected : Refused(reply->at(1));
+    return reply->at(0) == 0 && reply->at(1) == kGranted ? ConnectResult::Connected : Refused(quint8(reply->at(1)));
 }
 
 ConnectResult Socks5Handshake(CTimeoutSocket& socket, const ProxyServer& proxy, const QString& host, quint16 port)
 {
-    // Offers "no log-in" too: a proxy that wants none may refuse a client that cannot do without.
-    const std::optional<QByteArray> method = Exchange(socket, QByteArray("\5\2\2\0", 4), 2);
+    const std::optional<QByteArray> method =
+        Exchange(socket, QByteArray("\5\1\2", 3), 2, "Send negotiate command error!\n", nullptr);
     if (method == QByteArray("\5\2")) {
-        const std::optional<QByteArray> verdict =
-            Exchange(socket, '\1' + WithLength(proxy.user) + WithLength(proxy.password), 2);
-        if (!verdict || verdict->at(1) != 0) {
-            WriteDownloadLog(verdict ? "Your Username or Password is invalid!" : "Connection to remote host error!\n");
-            return verdict ? ConnectResult::LoginRefused : ConnectResult::Failed;
+        if (!socket.SendAll('\1' + WithLength(proxy.user) + WithLength(proxy.password))) {
+            WriteDownloadLog(kSendFailed);
+            return ConnectResult::Failed;
+        }
+        const std::optional<QByteArray> verdict = socket.ReceiveExactly(2);
+        if (!verdict) {
+            WriteDownloadLog(QString("error:%1\n").arg(int(socket.Error())));
+            return ConnectResult::Failed;
+        }
+        if (verdict->at(0) != 1 || verdict->at(1) != 0) {
+            WriteDownloadLog("Your Username or Password is invalid!");
+            return ConnectResult::LoginRefused;
         }
     } else if (method != QByteArray("\5\0", 2)) {
         return ConnectResult::Failed;
@@ -139,7 +165,7 @@ ConnectResult Socks5Handshake(CTimeoutSocket& socket, const ProxyServer& proxy, 
     const QByteArray target = address ? '\1' + NetworkOrder(*address) : '\3' + WithLength(QUrl::toAce(host));
     const std::optional<QByteArray> reply = Exchange(socket, QByteArray("\5\1\0", 3) + target + NetworkOrder(port), 5);
     if (!reply || reply->at(1) != 0)
-        return reply ? Refused(reply->at(1)) : ConnectResult::Failed;
+        return reply ? Refused(quint8(reply->at(1))) : ConnectResult::Failed;
     // The reply ends with an address, whose first byte has been read, and a port.
     const int restOfAddress = reply->at(3) == 1 ? 3 : reply->at(3) == 4 ? 15 : quint8(reply->at(4));
     return socket.ReceiveExactly(restOfAddress + 2) ? ConnectResult::Connected : ConnectResult::Failed;
@@ -147,19 +173,19 @@ ConnectResult Socks5Handshake(CTimeoutSocket& socket, const ProxyServer& proxy, 
 
 } // namespace
 
-ProxyRoute ReadSiteRecord(const QString& iniPath)
+SiteRecord ReadSiteRecord(const QString& iniPath)
 {
     const QByteArray record = DecodeNibbleText(IniFile(iniPath).String("站点公共信息", "站点公共信息").toLatin1())
                                   .leftJustified(kSiteRecordSize, '\0', true);
     if (record[kUseBrowserProxyAt] != 0)
-        return {ProxyRoute::Mode::Environment, ReadBrowserProxyList()};
+        return {SiteRecord::Mode::Environment, ReadBrowserProxyList()};
     if (record[kUseProxyAt] == 0)
         return {};
 
     const auto number = [&](int at) { return qFromLittleEndian<qint32>(record.constData() + at); };
     const auto field = [&](int at, int size) { return record.mid(at, size).split('\0').front(); };
     const ProxyFields& at = number(kLayoutFlagAt) == 0 ? kOldLayout : kNewLayout;
-    return {ProxyRoute::Mode::Configured,
+    return {SiteRecord::Mode::Configured,
             {{KindOfType(number(at.type)), FromGbk(field(at.host, at.hostSize)), quint16(number(at.port)),
               field(at.user, kLoginFieldSize), field(at.password, kLoginFieldSize)}}};
 }

@@ -21,8 +21,8 @@ struct ProxyServer {
     QByteArray password = {};
 };
 
-/// How the user has told the terminal to reach the network.
-struct ProxyRoute {
+/// The terminal's site record as far as the updater reads it: how the user has told the terminal to reach the network.
+struct SiteRecord {
     enum class Mode { Direct, Configured, Environment };
     Mode mode = Mode::Direct;
     /// To be tried in this order.
@@ -30,7 +30,7 @@ struct ProxyRoute {
 };
 
 /// From the terminal's "Communication.ini". The browser's proxies are those of $http_proxy and $all_proxy.
-ProxyRoute ReadSiteRecord(const QString& iniPath);
+SiteRecord ReadSiteRecord(const QString& iniPath);
 
 enum class ConnectResult { Connected, Failed, LoginRefused };
 

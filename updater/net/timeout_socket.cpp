@@ -1,5 +1,8 @@
 #include "updater/net/timeout_socket.h"
 
+#include "platform/worker.h"
+#include "updater/download_log.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -12,6 +15,7 @@ namespace {
 constexpr int kStopPollMs = 100;
 constexpr int kSilenceLimitMs = 60'000;
 constexpr int kLongestLine = 8192;
+constexpr int kMostFailedSends = 10;
 
 } // namespace
 
@@ -25,6 +29,7 @@ bool CTimeoutSocket::ConnectDirect(const QString& host, quint16 port)
     m_socket.abort();
     if (host.isEmpty() || port == 0)
         return false;
+    LogMessage(LogLevel::Verbose, QString("(%1) Connecting to [%2:%3] ...").arg(m_index).arg(host).arg(port));
     // waitForConnected gives the attempt up when it times out, so it cannot be used to poll for a stop.
     QEventLoop loop;
     QTimer poll;
@@ -38,13 +43,24 @@ bool CTimeoutSocket::ConnectDirect(const QString& host, quint16 port)
     while (!connected && m_socket.state() != QAbstractSocket::UnconnectedState && !m_stop.stop_requested() &&
            !deadline.hasExpired())
         loop.exec();
+    if (!connected)
+        LogMessage(LogLevel::Warning, QString("(%1) Connect to [%2:%3] failed").arg(m_index).arg(host).arg(port));
     return connected;
 }
 
 bool CTimeoutSocket::SendAll(QByteArrayView bytes)
 {
-    if (m_socket.state() != QAbstractSocket::ConnectedState || m_socket.write(bytes.data(), bytes.size()) < 0)
-        return false;
+    if (bytes.isEmpty())
+        return true;
+    for (int failures = 0;
+         m_socket.state() != QAbstractSocket::ConnectedState || m_socket.write(bytes.data(), bytes.size()) < 0;) {
+        if (++failures > kMostFailedSends) {
+            LogMessage(LogLevel::Warning, QString("(%1) Send net data block failed").arg(m_index));
+            return false;
+        }
+        if (!SleepFor(std::chrono::milliseconds(kStopPollMs), m_stop))
+            return false;
+    }
     const QDeadlineTimer deadline(kSilenceLimitMs);
     while (m_socket.bytesToWrite() > 0) {
         if (m_socket.state() != QAbstractSocket::ConnectedState || m_stop.stop_requested() || deadline.hasExpired())
@@ -52,6 +68,15 @@ bool CTimeoutSocket::SendAll(QByteArrayView bytes)
         m_socket.waitForBytesWritten(kStopPollMs);
     }
     return true;
+}
+
+bool CTimeoutSocket::SendText(const QByteArray& text, const QByteArray& shown)
+{
+    LogMessage(LogLevel::Verbose,
+               QString("(%1) Send string : \r\n------------------------>>>\r\n%2------------------------>>>\r\n")
+                   .arg(m_index)
+                   .arg(QString::fromUtf8(shown.isEmpty() ? text : shown)));
+    return SendAll(text);
 }
 
 bool CTimeoutSocket::WaitForMore()

@@ -17,7 +17,10 @@ public:
     explicit CTimeoutSocket(std::stop_token stop, int index = -1);
 
     bool ConnectDirect(const QString& host, quint16 port);
+    /// A failed send is tried again after a pause; the eleventh failure in a row ends it.
     bool SendAll(QByteArrayView bytes);
+    /// Logs the text, or what stands in for it in the log, and sends it.
+    bool SendText(const QByteArray& text, const QByteArray& shown = {});
     /// What has arrived, at least one byte; empty when nothing more will.
     QByteArray Receive();
     std::optional<QByteArray> ReceiveExactly(int count);
@@ -30,6 +33,7 @@ public:
     bool WasClosedByPeer() const { return m_socket.error() == QAbstractSocket::RemoteHostClosedError; }
     QString PeerAddress() const { return m_socket.peerAddress().toString(); }
     int Index() const { return m_index; }
+    QAbstractSocket::SocketError Error() const { return m_socket.error(); }
 
 private:
     bool WaitForMore();

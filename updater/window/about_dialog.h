@@ -7,13 +7,10 @@
 KAV_UPDATER_BEGIN_EXPORTS
 namespace kav {
 
-/// Names the updater, its build and the installed version.
+/// The About box: one empty, read-only text box and nothing else.
 class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent);
-
-    /// What the box says.
-    static QString Text();
 };
 
 } // namespace kav

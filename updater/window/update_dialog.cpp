@@ -2,16 +2,19 @@
 
 #include "platform/gui/desktop.h"
 #include "platform/paths.h"
+#include "updater/download_log.h"
 #include "updater/window/about_dialog.h"
 #include "updater/window/gradient_progress.h"
 #include "updater/window/proxy_login_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -46,10 +49,13 @@ bool Tell(QMessageBox::Icon icon, const QString& caption, const QString& text)
 CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgress)
 {
     setWindowTitle(kTitle);
+    setFont(QFont("宋体", 9));
     setWindowIcon(QIcon(":/kav/kavlo.svg"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    RegisterLogWindow(this, [this] { OnLogPending(); });
     BuildControls();
     BuildTrayIcon();
+    setAcceptDrops(true);
     // The window has no menu of its own; its context menu stands for the system menu.
     auto* about = new QAction("&About Norvik...", this);
     connect(about, &QAction::triggered, this, [this] { CAboutDlg(this).exec(); });
@@ -62,13 +68,19 @@ CUpdateDlg::CUpdateDlg() : m_notice(new QLabel), m_progress(new CGradientProgres
     UpdateCheck();
 }
 
+void CUpdateDlg::OnLogPending()
+{
+    TakePendingLogLines();
+}
+
 void CUpdateDlg::BuildControls()
 {
     QPalette colors(QColor(244, 244, 244));
     setPalette(colors);
     auto* picture = new QLabel;
-    const QPixmap custom(ProgramPath("Setting/update_left.bmp"));
-    picture->setPixmap(custom.isNull() ? windowIcon().pixmap(kPictureSize) : custom);
+    // At its own size; without the file the frame stays empty.
+    picture->setPixmap(QPixmap(ProgramPath("Setting/update_left.bmp")));
+    picture->setMinimumSize(kPictureSize, kPictureSize);
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
     m_notice->setAlignment(Qt::AlignTop);
@@ -115,6 +127,30 @@ void CUpdateDlg::closeEvent(QCloseEvent* event)
     emit Closed();
 }
 
+void CUpdateDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasText())
+        return;
+    event->setDropAction(event->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+    event->accept();
+}
+
+void CUpdateDlg::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void CUpdateDlg::dropEvent(QDropEvent* event)
+{
+    [[maybe_unused]] const QString text = event->mimeData()->text();
+    event->acceptProposedAction();
+}
+
 void CUpdateDlg::UpdateCheck()
 {
     if (!m_worker.IsIdle())
@@ -157,7 +193,7 @@ bool CUpdateDlg::Announce(const QString& notice, std::stop_token stop)
         confirmed = Tell(QMessageBox::Warning, kTitle, "发现新版本,将关闭程序进行更新");
         // The label takes the notice once the update is installed.
         m_noticeText = QString(notice).remove('\r');
-        m_progress->SetShare(0);
+        m_progress->SetPos(0);
         if (!confirmed)
             return;
         adjustSize();
@@ -171,9 +207,15 @@ bool CUpdateDlg::Announce(const QString& notice, std::stop_token stop)
 
 void CUpdateDlg::ShowProgress(qint64 done, qint64 size)
 {
+    // Repainted when a thousandth more has arrived, not for every block.
     const int permille = size > 0 ? int(done * kPermille / size) : 0;
-    if (m_shownPermille.exchange(permille) != permille)
-        QMetaObject::invokeMethod(this, [this] { m_progress->SetShare(double(m_shownPermille) / kPermille); });
+    if (m_shownPermille.exchange(permille) == permille && done > 0)
+        return;
+    QMetaObject::invokeMethod(this, [this, done, size] {
+        if (size > 0 && m_progress->Upper() != int(size))
+            m_progress->SetRange(0, int(size));
+        m_progress->SetPos(int(done));
+    });
 }
 
 void CUpdateDlg::GiveUp(const QString& text, const QString& downloadPage, std::stop_token stop)

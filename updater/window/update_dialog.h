@@ -31,8 +31,14 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// Plain text may be dropped on the window; it is read and let go.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    /// Takes the lines that wait for the log. The window has no log view, so they go no further.
+    void OnLogPending();
     void BuildControls();
     void BuildTrayIcon();
     void UpdateCheck();
