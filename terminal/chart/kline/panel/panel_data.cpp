@@ -333,12 +333,11 @@ bool CCutTechAnalysis::FeedNewestBar()
         for (size_t i = 0; i < figures.size(); ++i) {
             const CDrawTechKLine* figure = figures[i];
             if (!same(scales[i], figure->GetPainter()->GetScale())) {
-                // A figure whose scale moved is drawn again whole, with its scale, grid and frame; the pixel round
-                // it takes in the frame's last line. The volumes of a day that has just begun, the lowest of the
-                // window, move their figure's scale with every quote, and the other figures still change at their
-                // newest bar only.
+                // A figure whose scale moved is drawn again whole, with its scale, grid, frame and title; the pixel
+                // round it takes in the frame's last line. The volumes of a day that has just begun, the lowest of
+                // the window, move their figure's scale with every quote, and the other figures still change at
+                // their newest bar only.
                 view->InvalidateArea(figure->GetRect().Inflated(1, 1));
-                view->InvalidateOverlay(figure->GetRect());
                 continue;
             }
             if (const Rect area = figure->GetNewestBarArea(); !area.IsEmpty())
