@@ -34,8 +34,21 @@ const QImage& PagePicture::Update(QSize size, qreal devicePixelRatio, const Draw
     const QRegion stale = std::exchange(m_allStale, false) ? QRegion(page) : invalidated & page;
     if (!stale.isEmpty() && !m_image.isNull()) {
         QPainter painter(&m_image);
-        painter.setClipRegion(stale);
-        draw(painter);
+        // A few pieces are drawn one by one, each clipped to its rectangle: a region of several rectangles makes the
+        // paint engine clip every fill line by line, and each piece leaves out what lies wholly outside it. A clip
+        // of many pieces is drawn at once, as the page goes over everything that meets their bounds but once.
+        constexpr int kMostPieces = 4;
+        if (stale.rectCount() <= kMostPieces) {
+            for (const QRect& piece : stale) {
+                painter.save();
+                painter.setClipRect(piece);
+                draw(painter);
+                painter.restore();
+            }
+        } else {
+            painter.setClipRegion(stale);
+            draw(painter);
+        }
     }
     return m_image;
 }

@@ -19,7 +19,8 @@ namespace kav {
 /// ever drawn again.
 class PagePicture {
 public:
-    /// Draws the page; the painter is clipped to what is out of date.
+    /// Draws the page; the painter is clipped to what is out of date, or to a piece of it: a page that is out of date
+    /// in a few pieces is drawn once for each of them, and must draw the same whatever its clip.
     using DrawPage = std::function<void(QPainter&)>;
 
     void Invalidate();

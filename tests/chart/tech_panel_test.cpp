@@ -352,8 +352,10 @@ TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)
 TEST_F(TechPanelTest, AQuotePaintsWhatARepaintOfTheWholePageShows)
 {
     page.Shot();
+    const double volumeBottom = Figure("VOL").GetAxisMinimum();
     // The first quote of the day sets its totals; quotes within the scale follow, one that raises the highest price
-    // and so moves it, and one with the cursor shown.
+    // and so moves it, and one with the cursor shown. The day's volume is below that of every bar before, so that
+    // each quote moves the volume figure's scale while the other figures change at their newest bar.
     for (const int price : {10'000, 10'010, 10'040, 13'000, 13'010, 13'020}) {
         if (price == 13'020)
             page.Type(Qt::Key_Left);
@@ -364,6 +366,7 @@ TEST_F(TechPanelTest, AQuotePaintsWhatARepaintOfTheWholePageShows)
         page.InvalidateArea();
         EXPECT_EQ(pushed, page.Shot()) << price;
     }
+    EXPECT_LT(Figure("VOL").GetAxisMinimum(), volumeBottom);
 }
 
 TEST_F(TechPanelTest, ThePageLeavesItsBackgroundToTheFiguresAsIfItWereFilledFirst)

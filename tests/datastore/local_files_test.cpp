@@ -234,6 +234,32 @@ TEST_F(LocalFiles, QuickSortKeyIndexMovesPositionsWithTheirKeys)
     EXPECT_EQ(where, (std::vector{1, 0}));
 }
 
+TEST_F(LocalFiles, QuickSortKeyIndexOrdersEqualKeysByItsPartitions)
+{
+    // Equal keys are not kept in their order: the partitions leave them where their swaps put them, and a page of a
+    // ranking with many equal values shows the stocks in this order.
+    for (const bool descending : {false, true}) {
+        std::vector<qint32> keys{3, 1, 3, 2, 3, 1, 2, 3, 0, 2};
+        std::vector<int> positions(keys.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        QuickSortKeyIndex(0, int(keys.size()) - 1, positions, keys, descending);
+        const std::vector<int> expected =
+            descending ? std::vector{0, 7, 2, 4, 3, 9, 6, 1, 5, 8} : std::vector{8, 1, 5, 3, 9, 6, 2, 7, 0, 4};
+        EXPECT_EQ(positions, expected);
+    }
+
+    // A large market with few distinct values sorts at once: each partition is one pass over its keys.
+    std::vector<qint32> keys(300'000);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = qint32(quint32(i * 2'654'435'761u) % 2'000);
+    std::vector<int> positions(keys.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    const std::vector<qint32> original = keys;
+    QuickSortKeyIndex(0, int(keys.size()) - 1, positions, keys, true);
+    EXPECT_TRUE(std::ranges::is_sorted(keys, std::greater()));
+    EXPECT_EQ(keys[1'000], original[positions[1'000]]);
+}
+
 TEST_F(LocalFiles, ASortedPageHoldsTheWantedPositions)
 {
     std::vector<RealTimeEntry> rows;

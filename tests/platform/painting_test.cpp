@@ -155,6 +155,45 @@ TEST(Painting, ThePagePictureRedrawsOnlyWhatIsStale)
     EXPECT_EQ(drawn, (std::vector<QRect>{{0, 0, 100, 50}, {90, 10, 10, 10}, {0, 0, 80, 50}}));
 }
 
+TEST(Painting, APagePictureStaleInPiecesIsDrawnAsAWholeDrawWouldShowIt)
+{
+    // Lines, stripes and text that cross the pieces' edges; the second draw of each page moves them, so that what
+    // was not drawn again shows the first.
+    int shift = 0;
+    const auto paintPage = [&](QPainter& painter) {
+        painter.fillRect(QRect(0, 0, 320, 200), QColor(20, 30, 40));
+        for (int y = 0; y < 200; y += 3)
+            painter.fillRect(QRect(shift, y, 320 - 2 * shift, 1), QColor(y, 255 - y, shift * 9));
+        // With the painter as each piece begins: a piece that began as the one before ended would show.
+        painter.drawLine(QPoint(0, 199), QPoint(319, shift));
+        painter.setPen(QPen(Qt::yellow, 3));
+        painter.drawLine(QPoint(shift, 0), QPoint(319, 199 - shift));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawEllipse(QPoint(160, 100), 90 - shift, 60);
+        painter.drawText(QRect(100 + shift, 80, 200, 40), "浦发银行 600000");
+    };
+    for (const QRegion& stale : {QRegion(0, 0, 320, 200), QRegion(10, 10, 300, 50) + QRegion(250, 0, 70, 200),
+                                 QRegion(40, 30, 200, 150) - QRegion(100, 60, 30, 30)}) {
+        shift = 0;
+        PagePicture picture;
+        picture.Update({320, 200}, 1, paintPage);
+        shift = 7;
+        for (const QRect& piece : stale)
+            picture.Invalidate(Rect::From(piece));
+        const QImage pieces = picture.Update({320, 200}, 1, paintPage);
+        shift = 0;
+        PagePicture whole;
+        QImage wanted = whole.Update({320, 200}, 1, paintPage);
+        shift = 7;
+        {
+            QPainter painter(&wanted);
+            painter.setClipRegion(stale);
+            paintPage(painter);
+        }
+        EXPECT_EQ(pieces, wanted) << stale.rectCount();
+    }
+}
+
 TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
 {
     // The picture is a gradient, so that a piece copied to the wrong place shows; the screen starts out white.

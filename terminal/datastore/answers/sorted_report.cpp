@@ -160,16 +160,18 @@ void QuickSortKeyIndex(int first, int last, std::span<int> positions, std::span<
         }
         const qint32 pivot = keys[last];
         int split = last;
+        // After a swap no key up to `high` goes after the pivot and none from `low` on goes before it, so each search
+        // goes on from where it stopped: starting again from the ends finds the same keys, in quadratic time.
+        int high = first;
+        int low = last;
         for (bool again = true; again;) {
             again = false;
-            int high = first;
             while (high < last && !After(keys[high], pivot, descending))
                 ++high;
             if (high == last) {
                 split = last;
                 break;
             }
-            int low = last;
             while (low > high && !After(pivot, keys[low], descending))
                 --low;
             if (low > high) {

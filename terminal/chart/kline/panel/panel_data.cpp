@@ -329,13 +329,17 @@ bool CCutTechAnalysis::FeedNewestBar()
         return a.bottom == b.bottom && a.top == b.top && a.percentBase == b.percentBase && a.divisor == b.divisor &&
                a.decimals == b.decimals;
     };
-    bool moved = false;
-    for (size_t i = 0; i < figures.size(); ++i)
-        moved |= !same(scales[i], figures[i]->GetPainter()->GetScale());
-    if (moved) {
-        Invalidate();
-    } else if (CQXView* view = View()) {
-        for (const CDrawTechKLine* figure : figures) {
+    if (CQXView* view = View()) {
+        for (size_t i = 0; i < figures.size(); ++i) {
+            const CDrawTechKLine* figure = figures[i];
+            if (!same(scales[i], figure->GetPainter()->GetScale())) {
+                // A figure whose scale moved is drawn again whole, with its scale, grid, frame and title; the pixel
+                // round it takes in the frame's last line. The volumes of a day that has just begun, the lowest of
+                // the window, move their figure's scale with every quote, and the other figures still change at
+                // their newest bar only.
+                view->InvalidateArea(figure->GetRect().Inflated(1, 1));
+                continue;
+            }
             if (const Rect area = figure->GetNewestBarArea(); !area.IsEmpty())
                 view->InvalidateArea(area);
             // The title takes the values of the newest bar, which may be longer than those it showed.
