@@ -5,8 +5,11 @@
 #include <QActionGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOptionMenuItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -118,14 +121,204 @@ void AddAction(QMenu& menu, const MenuItem& item, QWidget* origin)
 
 void AddActions(QMenu& menu, const MenuItems& items, QWidget* origin);
 
-/// A menu whose items stand in columns: one widget of buttons, each running its item's action, which also closes
+/// The entries of a menu that stands in columns, column by column. The entry that the mouse or the keys have
+/// chosen is drawn chosen, as in any menu.
+class ColumnPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    std::vector<std::vector<class ColumnEntry*>> columns;
+    ColumnEntry* chosen = nullptr;
+
+    /// The entry that the arrow key leads to from `from`, or null when the key leaves the panel to the menu.
+    ColumnEntry* Step(ColumnEntry* from, int key) const;
+    void Choose(ColumnEntry* entry);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+/// An entry drawn as the style draws a menu item: text from the left, check mark, arrow of a sub-menu.
+class ColumnEntry : public QToolButton {
+public:
+    ColumnEntry(ColumnPanel& panel, const QString& text, bool radio)
+        : QToolButton(&panel), m_panel(panel), m_text(text), m_radio(radio)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QStyleOptionMenuItem option = Option();
+        const QSize text =
+            fontMetrics()
+                .boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, m_text.section('\t', 0, 0))
+                .size();
+        return style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, this);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    /// Runs the entry, or opens its sub-menu.
+    void Run()
+    {
+        if (!isEnabled())
+            return;
+        if (menu())
+            showMenu();
+        else
+            click();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QStyleOptionMenuItem option = Option();
+        style()->drawControl(QStyle::CE_MenuItem, &option, &painter, this);
+    }
+
+    void enterEvent(QEnterEvent* event) override
+    {
+        QToolButton::enterEvent(event);
+        setFocus(Qt::MouseFocusReason);
+        m_panel.Choose(isEnabled() ? this : nullptr);
+    }
+
+    void leaveEvent(QEvent* event) override
+    {
+        QToolButton::leaveEvent(event);
+        if (m_panel.chosen == this && !menu())
+            m_panel.Choose(nullptr);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+            (key == Qt::Key_Right && menu() && m_panel.chosen == this)) {
+            Run();
+            return;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right) {
+            if (ColumnEntry* next = m_panel.Step(this, key)) {
+                next->setFocus(Qt::OtherFocusReason);
+                m_panel.Choose(next);
+                return;
+            }
+        }
+        // Left closes a sub-menu, Right moves along the menu bar, Esc closes: as the menu does for its own items.
+        event->ignore();
+    }
+
+private:
+    QStyleOptionMenuItem Option() const
+    {
+        QStyleOptionMenuItem option;
+        option.initFrom(this);
+        option.state &= ~QStyle::State_HasFocus;
+        if (isEnabled() && m_panel.chosen == this)
+            option.state |= QStyle::State_Selected;
+        option.text = m_text;
+        option.menuItemType = menu() ? QStyleOptionMenuItem::SubMenu : QStyleOptionMenuItem::Normal;
+        option.checkType = !isCheckable() ? QStyleOptionMenuItem::NotCheckable
+                           : m_radio      ? QStyleOptionMenuItem::Exclusive
+                                          : QStyleOptionMenuItem::NonExclusive;
+        option.checked = isChecked();
+        option.menuHasCheckableItems = std::ranges::any_of(
+            m_panel.columns, [](const auto& column) { return std::ranges::any_of(column, &QToolButton::isCheckable); });
+        option.maxIconWidth = 0;
+        const int tab = m_text.indexOf('\t');
+        option.reservedShortcutWidth = tab < 0 ? 0 : fontMetrics().horizontalAdvance(m_text.mid(tab + 1));
+        option.menuRect = rect();
+        option.rect = rect();
+        return option;
+    }
+
+    ColumnPanel& m_panel;
+    QString m_text;
+    bool m_radio;
+};
+
+ColumnEntry* ColumnPanel::Step(ColumnEntry* from, int key) const
+{
+    // The first key chooses the entry that has the focus.
+    if (!chosen)
+        return from;
+    std::size_t column = 0;
+    std::size_t row = 0;
+    for (; column < columns.size(); ++column) {
+        const auto found = std::ranges::find(columns[column], from);
+        if (found != columns[column].end()) {
+            row = std::size_t(found - columns[column].begin());
+            break;
+        }
+    }
+    if (column == columns.size())
+        return nullptr;
+    const auto enabledIn = [](const std::vector<ColumnEntry*>& entries, std::size_t start, int step) -> ColumnEntry* {
+        // Up and Down go round the column, as in a menu.
+        for (std::size_t tried = 0, at = start; tried < entries.size(); ++tried) {
+            if (entries[at]->isEnabled())
+                return entries[at];
+            at = (at + entries.size() + std::size_t(step)) % entries.size();
+        }
+        return nullptr;
+    };
+    const std::vector<ColumnEntry*>& entries = columns[column];
+    switch (key) {
+    case Qt::Key_Up: return enabledIn(entries, (row + entries.size() - 1) % entries.size(), -1);
+    case Qt::Key_Down: return enabledIn(entries, (row + 1) % entries.size(), 1);
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Beside the entry in the next column, or the last of a shorter one; none beyond the first or the last.
+        const bool left = key == Qt::Key_Left;
+        for (std::size_t next = column; left ? next > 0 : next + 1 < columns.size();) {
+            next = left ? next - 1 : next + 1;
+            const std::vector<ColumnEntry*>& beside = columns[next];
+            if (ColumnEntry* entry = beside.empty() ? nullptr : enabledIn(beside, std::min(row, beside.size() - 1), -1))
+                return entry;
+        }
+        return nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+void ColumnPanel::Choose(ColumnEntry* entry)
+{
+    if (chosen == entry)
+        return;
+    if (chosen)
+        chosen->update();
+    chosen = entry;
+    if (chosen)
+        chosen->update();
+}
+
+void ColumnPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Choose(nullptr);
+    // The keys reach the entries; the first of them chooses the first entry.
+    for (const auto& column : columns) {
+        for (ColumnEntry* entry : column) {
+            if (entry->isEnabled()) {
+                entry->setFocus(Qt::PopupFocusReason);
+                return;
+            }
+        }
+    }
+}
+
+/// A menu whose items stand in columns: one widget of entries, each running its item's action, which also closes
 /// the menu and the menus it came from.
 void AddColumns(QMenu& menu, const MenuItems& items, QWidget* origin)
 {
-    auto* panel = new QWidget(&menu);
+    auto* panel = new ColumnPanel(&menu);
     auto* columns = new QHBoxLayout(panel);
-    columns->setContentsMargins(2, 2, 2, 2);
-    columns->setSpacing(4);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
     QVBoxLayout* column = nullptr;
     const auto closeAll = [&menu] {
         for (QWidget* open = &menu; qobject_cast<QMenu*>(open); open = open->parentWidget())
@@ -138,6 +331,7 @@ void AddColumns(QMenu& menu, const MenuItems& items, QWidget* origin)
             column = new QVBoxLayout;
             column->setSpacing(0);
             columns->addLayout(column);
+            panel->columns.emplace_back();
         }
         if (item.IsSeparator()) {
             auto* line = new QFrame(panel);
@@ -145,23 +339,21 @@ void AddColumns(QMenu& menu, const MenuItems& items, QWidget* origin)
             column->addWidget(line);
             continue;
         }
-        auto* button = new QToolButton(panel);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto* entry = new ColumnEntry(*panel, item.text, item.radio);
         if (item.children.empty()) {
             QAction* action = MakeAction(menu, item, origin);
             QObject::connect(action, &QAction::triggered, &menu, closeAll);
-            button->setDefaultAction(action);
+            entry->setDefaultAction(action);
         } else {
             auto* subMenu = new QMenu(item.text, &menu);
             AddActions(*subMenu, item.children, origin);
-            button->setText(item.text);
-            button->setEnabled(item.enabled);
-            button->setMenu(subMenu);
-            button->setPopupMode(QToolButton::InstantPopup);
+            entry->setText(item.text);
+            entry->setEnabled(item.enabled);
+            entry->setMenu(subMenu);
+            entry->setPopupMode(QToolButton::InstantPopup);
         }
-        column->addWidget(button);
+        column->addWidget(entry);
+        panel->columns.back().push_back(entry);
     }
     if (column)
         column->addStretch();

@@ -3367,6 +3367,34 @@ TEST_F(Terminal, ANewSplitPageIsFilledSavedAndReopenedAsItWas)
     EXPECT_EQ(int(upper->GetInnerView()->GetPageParam().kind), 105);
 }
 
+// A unit that follows the stock of another shows that stock's chart: it asks in the batch of the other unit's own
+// requests, as the answers to a batch sent before those would be stale.
+TEST_F(Terminal, AUnitThatFollowsTheStockOfAnotherShowsItsChart)
+{
+    PageFrame* split = Page().GetViewById(ViewId::SplitPage, true);
+    ASSERT_TRUE(split);
+    split->ActivateFrame();
+    auto* root = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(root && root->ExecuteCommand(40536) && root->ExecuteCommand(Command::InsertRight));
+    auto* right = qobject_cast<CQXSplitViewBase*>(root->GetCut()->Pane(1));
+    ASSERT_TRUE(right && right->ExecuteCommand(40533));
+    CViewCutPage* chart = qobject_cast<CQXSplitViewBase*>(root->GetCut()->Pane(0))->GetInnerView();
+    CViewCutPage* trend = right->GetInnerView();
+    ASSERT_TRUE(chart && trend);
+    const auto shown = [&] {
+        const auto* panel = dynamic_cast<const CCutStockTrend*>(trend->GetCurrentPanel());
+        return panel && panel->GetTrendData().Stock().stockCode == chart->GetCurrentStock()->stockCode &&
+               panel->GetTrendData().Filled() > 0;
+    };
+    ASSERT_TRUE(WaitFor(shown));
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}) {
+        const StockCode before = chart->GetCurrentStock()->stockCode;
+        QTest::keyClick(chart, key);
+        ASSERT_NE(chart->GetCurrentStock()->stockCode, before);
+        EXPECT_TRUE(WaitFor(shown, std::chrono::seconds(3))) << key;
+    }
+}
+
 TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
 {
     test::ModalAnswerer user;

@@ -6,6 +6,7 @@
 
 #include "drawbase/view/qx_dc.h"
 #include "platform/scoped_hook.h"
+#include "tests/chart/support/request_listener.h"
 #include "tests/drawbase/support/chart_page.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -144,16 +145,11 @@ TEST_F(Gann, AUnitGoesByItsFigureAndWithoutOneLogsItsLine)
         << log.toStdString();
 
     // Without a stock the unit still runs its cycle, so that the linked parts of the page ask for theirs.
-    struct Listener : CQXBase {
-        void MakeDataRequest(RequestCycle&) override { ++asked; }
-        int asked = 0;
-    } listener;
-    page.linkedParts = {&listener};
+    LinkedRequestListener listener(page);
     CCutGannAnalysis bare(Rect{0, 0, 400, 300}, &page);
     ASSERT_FALSE(bare.GetStockInfo());
     bare.RequestData();
     EXPECT_EQ(listener.asked, 1);
-    page.linkedParts.clear();
 }
 
 TEST_F(Gann, ZoomStaysWithinItsBoundsAndTheKeysMoveTheOrigin)

@@ -9,6 +9,7 @@
 #include "foundation/settings/ini_helpers.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
+#include "tests/chart/support/request_listener.h"
 #include "tests/drawbase/support/chart_page.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
@@ -313,16 +314,11 @@ TEST_F(StarField, StockNoticeSelectsAndAPanelWithoutStockStillAsks)
     EXPECT_TRUE(panel.OnStockNotify(nullptr, 13, &pingan)) << "a stock without a star is answered too";
 
     // A unit that has a view but no stock of its own asks for its category all the same.
-    struct Listener : CQXBase {
-        void MakeDataRequest(RequestCycle&) override { ++asked; }
-        int asked = 0;
-    } listener;
-    page.linkedParts = {&listener};
+    LinkedRequestListener listener(page);
     CCutStarField bare(Rect{0, 0, 400, 300}, &page);
     ASSERT_FALSE(bare.GetStockInfo());
     bare.RequestData();
     EXPECT_EQ(listener.asked, 1);
-    page.linkedParts.clear();
 }
 
 TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -80,6 +81,60 @@ TEST_F(Commands, AMenuBreaksIntoColumnsWhereAnItemSaysSoAndItsButtonsRunTheComma
     buttons[3]->click();
     ProcessEvents();
     EXPECT_EQ(log, QStringList{"frame 5"});
+}
+
+// The columns read as a menu: every entry's text starts at the same place, and the keys walk the entries.
+TEST_F(Commands, AMenuInColumnsLinesItsTextsUpAndIsWalkedWithTheKeys)
+{
+    for (CommandId id : {4, 5, 6})
+        view.Add(id, {.run = [this, id] { log << QString("ran %1").arg(id); }});
+    QMenu menu;
+    FillMenu(menu, {{"一", 4}, {"一二三四五六七八", 5}, {.text = "六", .command = 6, .columnBreak = true}, {"二", 2}},
+             &view);
+    auto* columns = qobject_cast<QWidgetAction*>(menu.actions().front());
+    ASSERT_TRUE(columns);
+    const QList<QToolButton*> entries = columns->defaultWidget()->findChildren<QToolButton*>();
+    ASSERT_EQ(entries.size(), 4);
+
+    menu.popup({100, 100});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    // Where each of the first column's entries begins to draw its text.
+    const auto textStart = [](QToolButton* entry) {
+        const QImage image = entry->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) != background)
+                    return x;
+            }
+        }
+        return -1;
+    };
+    ASSERT_GE(textStart(entries[0]), 0);
+    EXPECT_EQ(textStart(entries[0]), textStart(entries[1]));
+    EXPECT_LT(textStart(entries[0]), entries[0]->width() / 4);
+
+    const auto press = [&menu](Qt::Key key) {
+        QWidget* focus = menu.focusWidget() ? menu.focusWidget() : &menu;
+        QTest::keyClick(focus, key);
+    };
+    EXPECT_EQ(menu.focusWidget(), entries[0]) << "the keys reach the entries";
+    press(Qt::Key_Down); // chooses the first entry
+    press(Qt::Key_Down);
+    EXPECT_EQ(menu.focusWidget(), entries[1]);
+    press(Qt::Key_Down); // round the column
+    EXPECT_EQ(menu.focusWidget(), entries[0]);
+    press(Qt::Key_Down);
+    // Beside the second entry stands the disabled one: the key goes to the entry above it.
+    press(Qt::Key_Right);
+    EXPECT_EQ(menu.focusWidget(), entries[2]);
+    press(Qt::Key_Left);
+    EXPECT_EQ(menu.focusWidget(), entries[0]);
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_EQ(log, QStringList{"ran 6"});
+    EXPECT_FALSE(menu.isVisible());
 }
 
 // A menu whose sub-menus all prune away leaves no empty pop-up; two separators collapse to one; none is left first or

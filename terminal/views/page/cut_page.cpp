@@ -703,6 +703,18 @@ std::vector<CQXBase*> CViewCutPage::GetLinkedParts() const
         root->GetCut()->CollectPanels(parts);
         std::erase(parts, GetCurrentPanel());
     }
+    // The content of a unit of a split page asks with the units linked to it, which show its stock: a batch of their
+    // own would go before this one and be lost to it.
+    if (const CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(this); unit && unit->GetInnerView() == this) {
+        const std::vector<quint16> linked = unit->GetLinkedUnits();
+        for (const CQXSplitViewBase* other : unit->FrameUnits()) {
+            const CViewCutPage* content = other != unit ? other->GetInnerView() : nullptr;
+            CQXBase* panel = content ? content->GetCurrentPanel() : nullptr;
+            if (panel && std::ranges::find(parts, panel) == parts.end() &&
+                std::ranges::any_of(linked, [&](quint16 number) { return other->IsUnitNumber(number); }))
+                parts.push_back(panel);
+        }
+    }
     return parts;
 }
 
