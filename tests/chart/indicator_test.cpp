@@ -40,6 +40,15 @@ TEST_F(IndicatorTest, KeepsItsFormulaForLife)
     EXPECT_EQ(indicator.Lines().size(), 2U);
 }
 
+TEST_F(IndicatorTest, TheLargestParameterIsTheLookBackAndALimitLeavesOutTheLargerOnes)
+{
+    SampleFormulas::Add("LONG", "A:MA(CLOSE,N);", CExpression::SubChart, {{"N", 20}, {"M", 400}});
+    ASSERT_TRUE(indicator.SetFormulaByName("LONG"));
+    EXPECT_EQ(indicator.GetMaxParam(), 400);
+    EXPECT_EQ(indicator.GetMaxParam(360), 20);
+    EXPECT_EQ(CTechAnalysisObj().GetMaxParam(), 0);
+}
+
 TEST_F(IndicatorTest, AMissingFormulaAppearsOnceItExists)
 {
     ASSERT_TRUE(indicator.SetFormulaByName("LATE"));

@@ -15,6 +15,8 @@ namespace kav {
 namespace {
 
 constexpr int kRowHeight = 54;
+/// A parameter of this size or more is no number of bars that the request should add.
+constexpr double kLongestLookBack = 360;
 
 } // namespace
 
@@ -188,7 +190,7 @@ int CDrawTechKLine::GetBarsWanted()
 {
     int lookBack = 0;
     for (const CDrawTechKLine* figure : GetPanelFigures())
-        lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
+        lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam(kLongestLookBack));
     return m_visibleCount + lookBack - m_dataCount;
 }
 
@@ -278,7 +280,7 @@ void CDrawTechKLine::ApplyScale()
         std::swap(scale.bottom, scale.top);
     m_minValue = scale.bottom;
     m_maxValue = scale.top;
-    GetPainter()->SetScale(scale);
+    m_indicator->SetPainterScale(GetPainter(), scale);
 }
 
 } // namespace kav

@@ -69,23 +69,23 @@ QString FormatIntervalData(const CTechAnalysisObj& indicator, std::span<const KL
     return text;
 }
 
-bool CopyAllData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, QWidget* owner)
+bool CTechAnalysisObj::CopyAllData(std::span<const KLineRecord> records, QWidget* owner) const
 {
     if (records.empty())
         return false;
-    QGuiApplication::clipboard()->setText(FormatAllData(indicator, records));
+    QGuiApplication::clipboard()->setText(FormatAllData(*this, records));
     ShowMessageBox(owner, "数据已复制到剪贴板上！");
     return true;
 }
 
-bool CopyIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, int first, int last,
-                      int priceUnit, int decimals, QWidget* owner)
+bool CTechAnalysisObj::CopyIntervalData(std::span<const KLineRecord> records, int first, int last, int priceUnit,
+                                        int decimals, QWidget* owner) const
 {
     first = std::max(first, 0);
     last = std::min(last, static_cast<int>(records.size()) - 1);
     if (first > last)
         return false;
-    QGuiApplication::clipboard()->setText(FormatIntervalData(indicator, records, first, last, priceUnit, decimals));
+    QGuiApplication::clipboard()->setText(FormatIntervalData(*this, records, first, last, priceUnit, decimals));
     ShowMessageBox(owner, QString("已复制%1至%2数据到剪贴板上!").arg(records[first].date).arg(records[last].date));
     return true;
 }

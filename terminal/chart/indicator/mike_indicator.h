@@ -37,6 +37,8 @@ public:
     int Recalc(std::span<const KLineRecord> records, int end, int count);
     std::span<const std::int32_t> GetSeries(Series series) const { return m_series[series]; }
 
+    /// MIKE has no formula whose parameters could be edited.
+    bool EditParams(QWidget*) override { return false; }
     /// The range stays as it is.
     void CalcValueRange(std::span<const KLineRecord>, int, int, bool) override {}
 

@@ -2,9 +2,13 @@
 
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
+#include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
 #include "formula/records/text_helpers.h"
+#include "uikit/library/compile_library.h"
 
 #include <QRandomGenerator>
 
@@ -19,7 +23,6 @@ enum Attribute { kStyle, kColor, kPenStyle, kPenWidth, kOptions };
 constexpr std::uint32_t kStyleNotDrawn = 0x100000;
 constexpr std::uint32_t kMaxPenStyle = 5;
 constexpr std::uint32_t kMaxPenWidth = 10;
-constexpr double kMaxLookBack = 360;
 
 /// None for one that is left out or given as -1.
 std::optional<std::uint32_t> GetAttribute(std::span<const double> attributes, Attribute which)
@@ -45,11 +48,17 @@ bool IsChartFormulaKind(FormulaKind kind)
            kind == FormulaKind::KColor;
 }
 
-CTechAnalysisObj* FindMainChart(const CQXMinuteFigure* figure)
+/// The formula that a figure's name stands for. A figure whose formula could not be had carries a mark after the
+/// name, and the name before the mark counts. None when neither is a formula of that kind.
+std::optional<QString> FindFormulaName(FormulaKind kind, const QString& name)
 {
-    const CCutBase* panel = figure ? figure->GetPanel() : nullptr;
-    const auto* main = panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindFigureById(FixedId::MainFigure)) : nullptr;
-    return main ? main->GetIndicator() : nullptr;
+    static const QString kUndefinedMark = QStringLiteral("-公式未定义");
+    if (GetHostTables().FindFormula(kind, name))
+        return name;
+    const qsizetype mark = name.indexOf(kUndefinedMark);
+    if (mark >= 0 && GetHostTables().FindFormula(kind, name.left(mark)))
+        return name.left(mark);
+    return std::nullopt;
 }
 
 } // namespace
@@ -71,10 +80,8 @@ bool CTechAnalysisObj::SetFormulaByName(const QString& name, FormulaKind kind)
 {
     // Binding an ordinary formula that is drawn over the main chart shows or hides the candles, whatever comes of
     // the binding itself.
-    if (const int shown = MainChartShownFor(name); shown >= 0) {
-        if (CTechAnalysisObj* main = FindMainChart(m_figure))
-            main->SetDisplayed(shown == 1);
-    }
+    if (const int shown = MainChartShownFor(name); shown >= 0 && m_figure)
+        m_figure->SetMainReferenceFlag(shown == 1);
     m_showAllLines = false;
     if (name.isEmpty() || !IsChartFormulaKind(kind) || IsMainChart())
         return false;
@@ -174,16 +181,60 @@ QString CTechAnalysisObj::GetParamText(const CExpression* formula)
     return values.join(',');
 }
 
-int CTechAnalysisObj::GetMaxParam() const
+int CTechAnalysisObj::GetMaxParam(double below) const
 {
     double largest = 0;
     if (const CExpression* formula = GetExpression()) {
         for (const CNumericValue& parameter : formula->parameters) {
-            if (parameter.value < kMaxLookBack)
+            if (parameter.value < below)
                 largest = std::max(largest, parameter.value);
         }
     }
     return static_cast<int>(largest);
+}
+
+void CTechAnalysisObj::SetPainterScale(CFigurePainter* painter, const ValueScale& scale) const
+{
+    if (painter)
+        painter->SetScale(scale);
+}
+
+bool CTechAnalysisObj::HasChartHost() const
+{
+    const CWekMainHost* host = GetMainHost(m_figure ? m_figure->View() : nullptr);
+    return host && const_cast<CWekMainHost*>(host)->GetFrameWindow();
+}
+
+bool CTechAnalysisObj::OpenFormulaWindow(CommandId command, QWidget* owner) const
+{
+    static constexpr std::pair<CommandId, ExpressKind> kWindows[] = {
+        {Command::ShowUsage, ExpressKind::UsageNotes},
+        {Command::EditParameters, ExpressKind::AdjustParameters},
+        {Command::EditFormula, ExpressKind::EditFormula},
+        {Command::NewFormula, ExpressKind::NewFormula},
+    };
+    const auto window = std::ranges::find(kWindows, command, &std::pair<CommandId, ExpressKind>::first);
+    const std::optional<QString> name = FindFormulaName(m_property.Kind(), m_property.name);
+    if (window == std::end(kWindows) || !name)
+        return false;
+    GetCompileDll().OpenExpress(window->second, {.owner = owner, .formulaKind = m_property.Kind(), .name = *name});
+    return true;
+}
+
+bool CTechAnalysisObj::OnCommand(CommandId command, std::span<const KLineRecord> records, QWidget* owner)
+{
+    if (!HasChartHost())
+        return false;
+    if (command == Command::CopyData)
+        return CopyAllData(records, owner);
+    if (command == Command::EditParameters)
+        return EditParams(owner);
+    return OpenFormulaWindow(command, owner);
+}
+
+bool CTechAnalysisObj::EditParams(QWidget* owner)
+{
+    return HasChartHost() && OpenFormulaWindow(Command::EditParameters, owner);
 }
 
 const FormulaLine* CTechAnalysisObj::GetLine(int index) const

@@ -8,16 +8,21 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/records/kline_record.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 KAV_CHART_BEGIN_EXPORTS
+class QWidget;
+
 namespace kav {
 
 struct CExpression;
+class CFigurePainter;
 class CQXMinuteFigure;
+struct ValueScale;
 
 /// How the main chart draws its bars. The numbers are the commands of the main-chart menu.
 enum class ChartKind : int {
@@ -42,6 +47,45 @@ enum : std::uint32_t {
     Highlights = 0xE0000000,
 };
 } // namespace IndicatorKind
+
+// Comparisons and arithmetic of formula numbers by their values; the results carry no attachment.
+
+inline bool NumberEqual(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return a.value == b.value;
+}
+inline bool NumberLess(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return a.value < b.value;
+}
+inline bool NumberLessThanValue(const FormulaNumber& a, double x)
+{
+    return a.value < x;
+}
+inline bool ValueLessThanNumber(double x, const FormulaNumber& a)
+{
+    return x < a.value;
+}
+inline bool NumberGreater(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return a.value > b.value;
+}
+inline bool ValueGreaterThanNumber(double x, const FormulaNumber& a)
+{
+    return x > a.value;
+}
+inline bool NumberGreaterThanInt(const FormulaNumber& a, int n)
+{
+    return a.value > n;
+}
+inline FormulaNumber MultiplyNumber(const FormulaNumber& a, int n)
+{
+    return {a.value * n};
+}
+inline FormulaNumber DivideNumber(const FormulaNumber& a, int n)
+{
+    return {a.value / n};
+}
 
 /// The ends of a value scale.
 struct ValueBounds {
@@ -78,8 +122,8 @@ public:
     const LineProperty& Property() const { return m_property; }
     /// "12,26,9"
     static QString GetParamText(const CExpression* formula);
-    /// The largest parameter below 360: how many bars the formula looks back.
-    int GetMaxParam() const;
+    /// The largest parameter value, or the largest below a limit: how many bars the formula looks back.
+    int GetMaxParam(double below = std::numeric_limits<double>::infinity()) const;
     /// Whether the formula is drawn on the main chart's scale.
     bool IsDrawnOverMainChart() const { return m_overMainChart; }
 
@@ -153,6 +197,23 @@ public:
         return GetPercentValue(referencePrice, percent);
     }
 
+    // Commands of the indicator's menus
+
+    /// "复制数据" copies all the data; the usage notes, the parameters and the formula open the formula's windows, as
+    /// the chart host does for an indicator. False without a chart host that has a frame window.
+    bool OnCommand(CommandId command, std::span<const KLineRecord> records, QWidget* owner);
+    /// Opens the editor of the formula's parameters ("调整指标参数"); false without a chart host that has a frame
+    /// window. A main chart has no parameters and answers true.
+    virtual bool EditParams(QWidget* owner);
+    /// These copy the table of the records and the lines, and tell the user; false when there is nothing to copy.
+    bool CopyAllData(std::span<const KLineRecord> records, QWidget* owner) const;
+    /// The records from `first` to `last`, both included, with prices in the stock's unit and decimals.
+    bool CopyIntervalData(std::span<const KLineRecord> records, int first, int last, int priceUnit, int decimals,
+                          QWidget* owner) const;
+
+    /// Gives the painter, when there is one, the scale to draw the result on.
+    void SetPainterScale(CFigurePainter* painter, const ValueScale& scale) const;
+
     // Texts
 
     /// "MACD.DIFF" and the suffix, for each line.
@@ -165,6 +226,8 @@ protected:
     LineProperty m_property;
 
 private:
+    bool HasChartHost() const;
+    bool OpenFormulaWindow(CommandId command, QWidget* owner) const;
     void BindLines();
     void ApplyAttributes(FormulaLine& line, std::span<const double> attributes, int& nextColor);
     void Calculate(CQXDataSource& source, bool geometryOnly);
@@ -197,6 +260,7 @@ public:
     /// Also updates the extremes, over the same records.
     void CalcValueRange(std::span<const KLineRecord> records, int from, int to, bool reset = true) override;
     void UpdateExtremes(std::span<const KLineRecord> records, int from, int to) override;
+    bool EditParams(QWidget*) override { return true; }
     /// The index is -1 while the window has no bar.
     const MinMaxValue& GetLowestLow() const { return m_lowestLow; }
     const MinMaxValue& GetHighestHigh() const { return m_highestHigh; }
