@@ -49,6 +49,47 @@ TEST_F(IndicatorTest, TheLargestParameterIsTheLookBackAndALimitLeavesOutTheLarge
     EXPECT_EQ(CTechAnalysisObj().GetMaxParam(), 0);
 }
 
+TEST_F(IndicatorTest, TheFirstDrawnLineUnderThePointIsHit)
+{
+    // Every drawn line is under the point; the hidden X is not asked.
+    struct Everywhere : LineHitTarget {
+        bool HitsBars() const override { return true; }
+        bool HitsLine(const FormulaLine&, int index, int place) const override
+        {
+            asked.emplace_back(index, place);
+            return index > 1;
+        }
+        mutable std::vector<std::pair<int, int>> asked;
+    } target;
+    Calculate("X:=CLOSE;A:CLOSE;B:CLOSE*2;C:CLOSE*3;").CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(indicator.HitTestLines(target, 0, 3), 2);
+    EXPECT_EQ(target.asked, (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}}));
+    EXPECT_EQ(indicator.HitTestLines(target, 1, 3), std::nullopt) << "past the data";
+    EXPECT_EQ(indicator.HitTestLines(target, 0, 0), std::nullopt);
+    // A main chart is hit by its bars.
+    EXPECT_EQ(CreateIndicator("KLINE")->HitTestLines(target, 0, 3), 241);
+}
+
+TEST_F(IndicatorTest, TheDrawnLinesAreHandedToTheFigureInTheirOrder)
+{
+    struct Drawing : LineDrawTarget {
+        void DrawKLineBars() override { drawn.push_back("bars"); }
+        void DrawStickBars(const FormulaLine& line, int place) override
+        {
+            drawn.push_back(line.name + QString::number(place));
+        }
+        QStringList drawn;
+    } figure;
+    Calculate("X:=CLOSE;A:CLOSE;B:CLOSE*2;");
+    indicator.Draw(figure, 0, 3);
+    EXPECT_EQ(figure.drawn, (QStringList{"A0", "B1"}));
+    figure.drawn.clear();
+    indicator.Draw(figure, 2, 2);
+    EXPECT_TRUE(figure.drawn.isEmpty()) << "past the data";
+    CreateIndicator("KLINE")->Draw(figure, 0, 3);
+    EXPECT_EQ(figure.drawn, QStringList{"bars"});
+}
+
 TEST_F(IndicatorTest, AMissingFormulaAppearsOnceItExists)
 {
     ASSERT_TRUE(indicator.SetFormulaByName("LATE"));

@@ -3,6 +3,7 @@
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/figure_title.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
@@ -191,6 +192,42 @@ int CTechAnalysisObj::GetMaxParam(double below) const
         }
     }
     return static_cast<int>(largest);
+}
+
+void CTechAnalysisObj::Draw(LineDrawTarget& target, int from, int count) const
+{
+    if (HasKind(IndicatorKind::Special) || from < 0 || count < 1 || from + count > m_length)
+        return;
+    int place = 0;
+    for (const FormulaLine& line : m_lines) {
+        if (!line.IsEmpty() && line.TestStyle(FormulaLine::Drawn))
+            target.DrawStickBars(line, place++);
+    }
+}
+
+int CTechAnalysisObj::DrawTitle(CQXDC& dc, const Rect& strip, const TitleOptions& options, bool cursorTitle)
+{
+    if (!m_figure)
+        return 0;
+    if (cursorTitle)
+        m_property.SetFlag(LineProperty::TitleShown);
+    else
+        m_property.ClearFlag(LineProperty::TitleShown);
+    return DrawFigureTitle(dc, strip, *this, options);
+}
+
+std::optional<int> CTechAnalysisObj::HitTestLines(const LineHitTarget& target, int from, int count) const
+{
+    if (from < 0 || count < 1 || from + count > m_length || m_range.minimum == m_range.maximum)
+        return std::nullopt;
+    for (int index = 0, place = 0; index < std::ssize(m_lines); ++index) {
+        const FormulaLine& line = m_lines[index];
+        if (line.IsEmpty() || !line.TestStyle(FormulaLine::Drawn))
+            continue;
+        if (target.HitsLine(line, index, place++))
+            return index;
+    }
+    return std::nullopt;
 }
 
 void CTechAnalysisObj::SetPainterScale(CFigurePainter* painter, const ValueScale& scale) const

@@ -7,6 +7,7 @@
 #include "formula/values/formula_line.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/records/kline_record.h"
+#include "platform/gui/rect.h"
 
 #include <limits>
 #include <memory>
@@ -21,7 +22,9 @@ namespace kav {
 
 struct CExpression;
 class CFigurePainter;
+class CQXDC;
 class CQXMinuteFigure;
+struct TitleOptions;
 struct ValueScale;
 
 /// How the main chart draws its bars. The numbers are the commands of the main-chart menu.
@@ -94,6 +97,26 @@ struct ValueBounds {
 
     bool IsEmpty() const { return minimum > maximum; }
     void Include(double value);
+};
+
+/// What the hit test of a result asks of the figure that draws it.
+class LineHitTarget {
+public:
+    virtual ~LineHitTarget() = default;
+    /// The bars of a main chart under the point.
+    virtual bool HitsBars() const = 0;
+    /// A drawn line under the point; `place` counts the drawn lines before it.
+    virtual bool HitsLine(const FormulaLine& line, int index, int place) const = 0;
+};
+
+/// What the drawing of a result asks of the figure that draws it.
+class LineDrawTarget {
+public:
+    virtual ~LineDrawTarget() = default;
+    /// The bars of a main chart, in its chart kind.
+    virtual void DrawKLineBars() = 0;
+    /// A drawn line; `place` counts the drawn lines before it.
+    virtual void DrawStickBars(const FormulaLine& line, int place) = 0;
 };
 
 /// The calculated lines of one formula and their value range, as a K-line figure shows them. The figure does the
@@ -211,6 +234,17 @@ public:
     bool CopyIntervalData(std::span<const KLineRecord> records, int first, int last, int priceUnit, int decimals,
                           QWidget* owner) const;
 
+    /// Has the figure draw each drawn line, in line order, over the bars from `from`; nothing for a window that is not
+    /// within the data, nor for a result that marks the main chart. A main chart has its bars drawn.
+    virtual void Draw(LineDrawTarget& target, int from, int count) const;
+    /// Draws the name, the parameters and the lines' values at a record into the title strip of its figure (a result
+    /// that marks the main chart shows no lines there), and keeps in its line property whether this title shows the
+    /// cursor's values. The x where the title ends; 0 without a figure.
+    int DrawTitle(CQXDC& dc, const Rect& strip, const TitleOptions& options, bool cursorTitle);
+    /// The first drawn line under the point, in line order: its index. None for a window of bars from `from` that is
+    /// not within the data, or while the scale has no range. A main chart asks for its bars first
+    /// (CFigurePainter::kBarsLineId).
+    virtual std::optional<int> HitTestLines(const LineHitTarget& target, int from, int count) const;
     /// Gives the painter, when there is one, the scale to draw the result on.
     void SetPainterScale(CFigurePainter* painter, const ValueScale& scale) const;
 
@@ -261,6 +295,8 @@ public:
     void CalcValueRange(std::span<const KLineRecord> records, int from, int to, bool reset = true) override;
     void UpdateExtremes(std::span<const KLineRecord> records, int from, int to) override;
     bool EditParams(QWidget*) override { return true; }
+    std::optional<int> HitTestLines(const LineHitTarget& target, int from, int count) const override;
+    void Draw(LineDrawTarget& target, int, int) const override { target.DrawKLineBars(); }
     /// The index is -1 while the window has no bar.
     const MinMaxValue& GetLowestLow() const { return m_lowestLow; }
     const MinMaxValue& GetHighestHigh() const { return m_highestHigh; }
