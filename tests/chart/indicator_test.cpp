@@ -5,6 +5,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "tests/chart/support/sample_bars.h"
+#include "tests/support/temp_home.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -225,6 +226,21 @@ TEST_F(IndicatorTest, TablesKeepExtremesAndUnsignedKeysAndBlankOnlyMissingValues
               " 时  间  \tA\t\r\n2401020930\t\t\r\n2401020931\t6.000000\t\r\n2401020932\t6.500000\t\r\n");
     EXPECT_EQ(FormatIntervalData(indicator, bars, 1, 1, 1000, 2).section("\r\n", 1),
               "2401020931\t7.00\t7.00\t7.00\t7.00\t100\t10\t6.000000\t\r\n");
+}
+
+TEST(Mike, TakesItsWindowFromTheSettingsUnderItsNameAndTheKey)
+{
+    const TempHome home;
+    struct Stored : CTechAnalysisMIKE {
+        Stored() { m_settingsName = "MIKE"; }
+    } mike;
+    EXPECT_EQ(mike.GetMaxParam(), 25);
+    home.WriteText("Setting/SollenStar.ini", "[MIKE]\nday=12;40\n");
+    mike.LoadParams("week");
+    EXPECT_EQ(mike.GetWindow(), 25) << "nothing stored under the key";
+    mike.LoadParams("day");
+    EXPECT_EQ(mike.GetParameters(), std::vector{12}) << "as many as it has";
+    EXPECT_EQ(mike.GetMaxParam(), 12);
 }
 
 TEST(Mike, ReckonsEachBarFromTheWindowBeforeIt)

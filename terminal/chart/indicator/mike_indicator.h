@@ -28,8 +28,9 @@ public:
 
     CTechAnalysisMIKE();
 
-    int GetWindow() const { return m_window; }
-    void SetWindow(int window) { m_window = window; }
+    /// N, its one parameter.
+    int GetWindow() const { return m_parameters.front(); }
+    void SetWindow(int window) { m_parameters.front() = window; }
     /// Makes every series `length` zeros.
     void BuildSeries(int length);
     /// Fills the series at the bars from `end` up to `count`; 0 unless 0 <= end < count <= the series' length, and
@@ -43,7 +44,6 @@ public:
     void CalcValueRange(std::span<const KLineRecord>, int, int, bool) override {}
 
 private:
-    int m_window = kDefaultWindow;
     std::array<std::vector<std::int32_t>, kSeriesCount> m_series;
 };
 

@@ -185,12 +185,15 @@ QString CTechAnalysisObj::GetParamText(const CExpression* formula)
 int CTechAnalysisObj::GetMaxParam(double below) const
 {
     double largest = 0;
+    const auto take = [&](double value) {
+        if (value < below)
+            largest = std::max(largest, value);
+    };
     if (const CExpression* formula = GetExpression()) {
-        for (const CNumericValue& parameter : formula->parameters) {
-            if (parameter.value < below)
-                largest = std::max(largest, parameter.value);
-        }
+        for (const CNumericValue& parameter : formula->parameters)
+            take(parameter.value);
     }
+    std::ranges::for_each(m_parameters, take);
     return static_cast<int>(largest);
 }
 
@@ -228,6 +231,15 @@ std::optional<int> CTechAnalysisObj::HitTestLines(const LineHitTarget& target, i
             return index;
     }
     return std::nullopt;
+}
+
+void CTechAnalysisObj::LoadParams(const QString& key)
+{
+    std::vector<int> list;
+    if (!CPublicData::ReadParamList(m_settingsName, key, list))
+        return;
+    std::copy_n(list.begin(), std::min(list.size(), m_parameters.size()), m_parameters.begin());
+    m_paramKey = key;
 }
 
 void CTechAnalysisObj::SetPainterScale(CFigurePainter* painter, const ValueScale& scale) const

@@ -147,6 +147,11 @@ public:
     static QString GetParamText(const CExpression* formula);
     /// The largest parameter value, or the largest below a limit: how many bars the formula looks back.
     int GetMaxParam(double below = std::numeric_limits<double>::infinity()) const;
+    /// The result's own parameters, such as MIKE's window; a formula keeps its parameters itself.
+    const std::vector<int>& GetParameters() const { return m_parameters; }
+    /// Replaces the first parameters by the list that the settings keep under the result's settings name and the key,
+    /// and remembers the key. A main chart has none.
+    virtual void LoadParams(const QString& key);
     /// Whether the formula is drawn on the main chart's scale.
     bool IsDrawnOverMainChart() const { return m_overMainChart; }
 
@@ -258,6 +263,9 @@ public:
 protected:
     ValueBounds m_range;
     LineProperty m_property;
+    std::vector<int> m_parameters;
+    QString m_settingsName; ///< the section of its parameters in the settings
+    QString m_paramKey;     ///< the key that they were last loaded from
 
 private:
     bool HasChartHost() const;
@@ -295,6 +303,7 @@ public:
     void CalcValueRange(std::span<const KLineRecord> records, int from, int to, bool reset = true) override;
     void UpdateExtremes(std::span<const KLineRecord> records, int from, int to) override;
     bool EditParams(QWidget*) override { return true; }
+    void LoadParams(const QString&) override {}
     std::optional<int> HitTestLines(const LineHitTarget& target, int from, int count) const override;
     void Draw(LineDrawTarget& target, int, int) const override { target.DrawKLineBars(); }
     /// The index is -1 while the window has no bar.
