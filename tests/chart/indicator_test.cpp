@@ -224,8 +224,10 @@ TEST_F(IndicatorTest, TablesKeepExtremesAndUnsignedKeysAndBlankOnlyMissingValues
     Calculate("A:MA(CLOSE,2);").CalcValueRange(bars, 0, 3);
     EXPECT_EQ(FormatAllData(indicator, bars),
               " 时  间  \tA\t\r\n2401020930\t\t\r\n2401020931\t6.000000\t\r\n2401020932\t6.500000\t\r\n");
+    // The prices are number texts measured against 0, in the stock's unit (1000 for a unit of 0).
     EXPECT_EQ(FormatIntervalData(indicator, bars, 1, 1, 1000, 2).section("\r\n", 1),
-              "2401020931\t7.00\t7.00\t7.00\t7.00\t100\t10\t6.000000\t\r\n");
+              "2401020931\t+7.00\t+7.00\t+7.00\t+7.00\t100\t10\t6.000000\t\r\n");
+    EXPECT_EQ(FormatIntervalData(indicator, bars, 1, 1, 0, 2), FormatIntervalData(indicator, bars, 1, 1, 1000, 2));
 }
 
 TEST(Mike, TakesItsWindowFromTheSettingsUnderItsNameAndTheKey)
