@@ -24,7 +24,16 @@ CDrawTechKLine::CDrawTechKLine(const QString& formulaName, FormulaKind kind, KLi
                                const CDrawTechKLine* copyFrom)
     : CQXMinuteFigure({}, {}), m_set(&set), m_indicator(CreateIndicator(formulaName))
 {
-    SetPainter(std::make_unique<CChartFigurePainter>(*this));
+    // A K-line figure starts with its scale on the left and a title band, and takes the grid colours of the day
+    // charts.
+    auto painter = std::make_unique<CChartFigurePainter>(*this);
+    painter->ModifyStyle(PainterStyle::LeftScale | PainterStyle::TopBand | PainterStyle::ShowValues, ~0U);
+    painter->SetHorzDivisions(1);
+    painter->SetVertDivisions(0);
+    painter->SetColorSlot(PainterColor::GridVertical, ColorId::KLineGridVertical);
+    painter->SetColorSlot(PainterColor::GridHorizontal, ColorId::KLineGridHorizontal);
+    painter->SetScale({});
+    SetPainter(std::move(painter));
     m_figureFlags = FigureFlag::KLine;
     m_dataCount = 0;
     m_rowHeight = kRowHeight;

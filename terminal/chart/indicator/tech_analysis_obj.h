@@ -156,6 +156,8 @@ public:
     bool IsDrawnOverMainChart() const { return m_overMainChart; }
 
     bool HasKind(std::uint32_t mask) const { return (m_kindWord & mask) != 0; }
+    /// Marks a text of the result as hit (IndicatorKind::Highlights); the panel clears the marks.
+    void AddHighlight(std::uint32_t mark) { m_kindWord |= mark & IndicatorKind::Highlights; }
     /// Cleared, the figure does not draw the result.
     bool IsDisplayed() const { return m_displayed; }
     void SetDisplayed(bool on) { m_displayed = on; }
