@@ -76,7 +76,11 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
         painter.DrawPlotBackground();
         if (HasOption(Option::KLinePeriodSeparators))
             DrawPeriodSeparators(dc);
-        painter.DrawGridAndScale(m_indicator->GetScaleValues());
+        // The fixed levels of the indicator stand in place of the rows, for this paint.
+        painter.AddScaleValue(0, true);
+        for (const double level : m_indicator->GetScaleValues())
+            painter.AddScaleValue(level, false);
+        painter.DrawGridAndScale();
         painter.DrawPlotFrame();
         painter.DrawBandIcons(m_figureFlags);
         painter.EndDraw();

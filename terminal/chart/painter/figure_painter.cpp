@@ -617,10 +617,10 @@ std::optional<CursorValueTexts> CFigurePainter::FormatCursorValueText(int y) con
     return kav::FormatCursorValueText(GetAxisFrame(), y, SchemeTextWidth);
 }
 
-void CFigurePainter::DrawGridAndScale(std::span<const double> fixedValues)
+void CFigurePainter::DrawGridAndScale()
 {
     AxisFrame frame = GetAxisFrame();
-    frame.m_scaleValues.assign(fixedValues.begin(), fixedValues.end());
+    frame.m_scaleValues = std::exchange(m_scaleValues, {});
     if (m_scale.IsEmpty() || m_owner.TestStyle(FigureStyle::NarrowScale))
         frame.m_style &= ~(PainterStyle::LeftLabels | PainterStyle::RightLabels);
     DrawAxisDrawing(*m_dc,

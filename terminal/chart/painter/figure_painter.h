@@ -286,9 +286,9 @@ public:
     Rect GetPlotBackgroundRect() const;
     void DrawPlotBackground();
     void DrawPlotFrame();
-    /// The grid and the scale labels. `fixedValues`, if there are any, are the levels that the right-hand scale
-    /// labels and lines in place of the rows.
-    void DrawGridAndScale(std::span<const double> fixedValues);
+    /// The grid and the scale labels. The fixed scale values, if there are any, are the levels that the right-hand
+    /// scale labels and lines in place of the rows; they are used up.
+    void DrawGridAndScale();
     /// A legend row in the right band: a short line in the current pen and the text in `color`.
     void DrawRightLegendLine(Color color, int row, const QString& text);
 
