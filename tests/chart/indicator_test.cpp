@@ -140,6 +140,30 @@ TEST_F(IndicatorTest, AReferenceLineTakesItsTurnAmongTheLineColours)
     EXPECT_EQ(indicator.GetLine(1)->lineStyle.color, GetPublicData()->GetLineColorItem(1)->color.Stored());
 }
 
+TEST_F(IndicatorTest, LinesWithoutAColourTakeTheLineColoursInTurnAndThenRandomOnes)
+{
+    int colours = 0;
+    while (GetPublicData()->GetLineColorItem(colours))
+        ++colours;
+    ASSERT_GT(colours, 0);
+    QString text;
+    for (int line = 0; line < colours + 2; ++line)
+        text += QString("L%1:CLOSE+%1;").arg(line);
+    Calculate(text);
+    ASSERT_EQ(std::ssize(indicator.Lines()), colours + 2);
+    for (int line = 0; line < colours; ++line)
+        EXPECT_EQ(indicator.GetLine(line)->lineStyle.color, GetPublicData()->GetLineColorItem(line)->color.Stored());
+    // Past the list a line is given a colour of its own, with a solid pen.
+    EXPECT_EQ(indicator.GetLine(colours)->lineStyle.penStyle, 0);
+}
+
+TEST_F(IndicatorTest, ALineWithoutValuesInTheWindowLeavesTheRangeToTheOthers)
+{
+    Calculate("A:MA(CLOSE,5);B:CLOSE;C:MA(CLOSE,9);").CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(indicator.GetOwnMinValue(), 5);
+    EXPECT_EQ(indicator.GetOwnMaxValue(), 7);
+}
+
 TEST_F(IndicatorTest, AWindowPastTheDataLeavesTheRangeAsItWas)
 {
     Calculate("A:CLOSE;").CalcValueRange(bars, 1, 2);
