@@ -421,6 +421,16 @@ int CFigurePainter::TestLineRecord(int index) const
     return figure && figure->IsUpBar(index) ? 1 : 0;
 }
 
+QString CFigurePainter::GetTimeLabel(int position, bool last) const
+{
+    const CCutBase* panel = m_owner.GetPanel();
+    if (!panel)
+        return {};
+    const bool packed = panel->TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay);
+    const TimeTextKind kind = packed ? TimeTextKind::Packed : last ? TimeTextKind::ClosingTime : TimeTextKind::Time;
+    return panel->GetTipText(position, kind);
+}
+
 const CQXFigureGroup* CFigurePainter::FindFigureGroup(const CQXMinuteFigure* figure) const
 {
     const std::int32_t id = (figure ? figure : &m_owner)->GetId();

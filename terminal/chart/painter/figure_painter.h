@@ -277,6 +277,9 @@ public:
     const MinMaxValue* GetOwnerLineSet(int which) const;
     /// 1 for a rising bar of the owner K-line figure, else 0.
     int TestLineRecord(int index) const;
+    /// The time text of a data position from the owner's panel: packed for a multi-day or tick panel, else the time,
+    /// and for the last label the time up to the close.
+    QString GetTimeLabel(int position, bool last) const;
     /// The first group that holds the figure (the owner for null).
     const CQXFigureGroup* FindFigureGroup(const CQXMinuteFigure* figure = nullptr) const;
     /// The next (or previous) visible figure of the figure's group; null for none.
