@@ -181,6 +181,8 @@ int CDrawTechKLine::GetReferencePrice() const
 void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
 {
     m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
+    // The time axis counts its positions from the first bar in view.
+    GetPainter()->SetHorzScale(-1, -1, -1, m_firstVisible, -1, -1, -1);
     UpdateValueRange();
     InvalidateCostFigure();
     if (view)

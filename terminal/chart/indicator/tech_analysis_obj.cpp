@@ -313,6 +313,12 @@ void CTechAnalysisObj::FreeBuffers()
 
 void CTechAnalysisObj::BuildLines(int length)
 {
+    // A formula that draws nothing has no lines, and so no data.
+    if (m_formula && m_formula->CountOutputLines() == 0) {
+        DeleteLines();
+        m_length = 0;
+        return;
+    }
     m_length = std::max(length, 0);
     for (FormulaLine& line : m_lines)
         line.Resize(m_length);
