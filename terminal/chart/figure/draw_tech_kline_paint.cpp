@@ -230,9 +230,9 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
     if (DrawKLineBars(dc, eachByItself ? WithinClip(window, dc.GetClipBox()) : window))
         return;
     DrawSignalMarks(dc, window, *m_set);
-    // Each label is placed from its own bar.
-    DrawHighLowLabels(dc, window, &chart.GetHighestHigh(), nullptr);
-    DrawHighLowLabels(dc, window, nullptr, &chart.GetLowestLow());
+    // Each label is placed from its own bar: the painter has them from the main chart.
+    DrawHighLowLabels(dc, window, GetPainter()->GetOwnerLineSet(0), nullptr);
+    DrawHighLowLabels(dc, window, nullptr, GetPainter()->GetOwnerLineSet(1));
 }
 
 bool CDrawTechKLine::DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const
