@@ -241,6 +241,8 @@ int CFigurePainter::SetFontHeight(int kind) const
 
 void CFigurePainter::BeginDraw(CQXDC& dc)
 {
+    // A paint on paper is in print mode until EndDraw.
+    m_printing = m_printing || dc.IsPrinting();
     if (!m_keepDC || m_printing)
         m_dc = &dc;
     FillBackground();
