@@ -284,7 +284,8 @@ TEST(BandIcons, ButtonsStandInTheirOrderAndAnswerTheirBit)
 {
     TempHome home;
     CQXMinuteFigure figure({}, {});
-    CFigurePainter painter(figure);
+    CChartFigurePainter painter(figure);
+    painter.ModifyStyle(PainterStyle::LeftScale | PainterStyle::TopBand, ~0U);
     painter.SetRect({0, 0, 400, 200});
     const Rect strip = painter.GetBandIconRect(2);
     EXPECT_EQ(strip.left, 1);
@@ -308,7 +309,7 @@ TEST(FigurePainter, BandsFollowTheFigureKindAndCutTheRectangle)
 {
     TempHome home;
     CQXMinuteFigure figure({}, {});
-    CFigurePainter painter(figure);
+    CChartFigurePainter painter(figure);
     const Rect rect{0, 0, 400, 200};
     const Font& scale = SchemeFont(FontId::YAxis);
     const int bottomFont = SchemeFont(FontId::XAxis).Height() + 4;
@@ -345,11 +346,132 @@ TEST(FigurePainter, BandsFollowTheFigureKindAndCutTheRectangle)
     EXPECT_EQ(painter.GetInnerRect(), (Rect{1, 1, painter.GetPlotRect().right + 1, painter.GetPlotRect().top - 1}));
 }
 
+TEST(FigurePainter, StartsWithTheLeftAndRightBandsAndTakesScalesByTheirParts)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    EXPECT_EQ(painter.GetStyle(), 0x50010U);
+    EXPECT_EQ(painter.GetBandWidths(), (BandWidths{66, 0, 50, 0}));
+    EXPECT_EQ(painter.GetBandSizes(3)->first, 23);
+    EXPECT_EQ(painter.GetBandSizes(4), nullptr);
+    const AxisFrame frame = painter.GetAxisFrame();
+    EXPECT_EQ(std::tuple(frame.m_xTicks, frame.m_yTicks, frame.m_xDivisions, frame.m_yDivisions),
+              std::tuple(50, 50, 10, 10));
+    EXPECT_EQ(std::pair(frame.m_xTicksPerLabel, frame.m_yTicksPerLabel), std::pair(5, 5));
+
+    painter.SetScale(1, 9, 4, 100, 1000, 2, 0);
+    painter.SetScale(2, 8, -1, kFormulaNoData, -1, -1, -1);
+    EXPECT_EQ(std::tuple(painter.GetScale().bottom, painter.GetScale().top, painter.GetScaleExtra()),
+              std::tuple(2.0, 8.0, 4.0));
+    EXPECT_EQ(painter.GetScale().percentBase, 100);
+    EXPECT_EQ(std::pair(painter.GetScale().divisor, painter.GetScale().decimals), std::pair(1000, 2));
+    painter.SetAxisMode(AxisMode::Log10);
+    EXPECT_TRUE(painter.IsAxisMode(AxisMode::Log10));
+    painter.SetScale(-5, 50, -1, -1, -1, -1, -1);
+    EXPECT_EQ(painter.GetScale().bottom, 5);
+
+    painter.AddScaleValue(20, false);
+    painter.AddScaleValue(80, false);
+    EXPECT_EQ(painter.GetScaleValues().size(), 2U);
+    painter.AddScaleValue(0, true);
+    EXPECT_TRUE(painter.GetScaleValues().empty());
+}
+
+TEST(FigurePainter, MapsValuesAndDataAndMeasuresItsFonts)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    painter.ModifyStyle(0, PainterStyle::AllBands);
+    painter.SetRect({0, 0, 200, 100});
+    const int n = painter.GetPlotRect().Height();
+    // A scale without range maps its value to 0 and one more by the whole height, with a half pixel.
+    painter.SetScale({.bottom = 10, .top = 10});
+    EXPECT_EQ(painter.ValueToY(10), 0);
+    EXPECT_EQ(painter.ValueToY(11), TruncateToInt(n + 0.5));
+    painter.SetScale({.bottom = 0, .top = 50});
+    EXPECT_EQ(painter.ValueToY(25), n / 2);
+
+    painter.SetDataRange(0, 0, 100, 100);
+    painter.SetRect({0, 0, 0, 100});
+    EXPECT_EQ(painter.PointToPixel(50, 50).x(), 0) << "no width, no units per pixel";
+
+    // The time-axis font takes at least 15 pixels, but no more than its band leaves.
+    painter.ModifyStyle(PainterStyle::BottomBand, 0);
+    painter.UpdateBandWidths(0, 0, 0, 12);
+    EXPECT_EQ(painter.SetFontHeight(4), -7);
+    EXPECT_EQ(painter.SetFontHeight(5), -15);
+    EXPECT_EQ(painter.SetFontHeight(10), -12);
+    const std::pair<int, FontId> fonts[] = {{4, FontId::XAxis},        {5, FontId::YAxis},
+                                            {9, FontId::YAxis},        {10, FontId::ScaleFactor},
+                                            {11, FontId::FigureTitle}, {7, FontId::FigureText}};
+    for (const auto& [kind, font] : fonts)
+        EXPECT_EQ(CFigurePainter::GetFont(kind), font) << kind;
+}
+
+TEST(FigurePainter, TakingTheCursorRectangleClearsThoseOfTheOtherFigures)
+{
+    TempHome home;
+    struct Painted : CQXMinuteFigure {
+        Painted() : CQXMinuteFigure({}, {}) { SetPainter(std::make_unique<CChartFigurePainter>(*this)); }
+        CFigurePainter& Painter() { return static_cast<CFigurePainter&>(*GetPainterPort()); }
+    } first, second, third;
+    for (Painted* figure : {&first, &second, &third})
+        figure->Painter().SetData({&first, &second, &third}, {});
+    second.Painter().SetCursorRect({5, 0, 9, 40}, nullptr, 0);
+    third.Painter().SetCursorRect({5, 0, 9, 40}, nullptr, 3);
+    ASSERT_TRUE(second.Painter().GetHitRect());
+    EXPECT_EQ(second.Painter().GetCursorLineRect(), (Rect{5, 0, 5, 40}));
+    EXPECT_FALSE(third.Painter().GetHitRect()) << "mode 3 leaves the mark";
+    third.Painter().SetCursorRect({5, 0, 9, 40}, nullptr, 0);
+
+    first.Painter().SetCursorRect({20, 0, 24, 40}, &third, 0);
+    EXPECT_TRUE(first.Painter().GetHitRect());
+    EXPECT_FALSE(second.Painter().GetHitRect()) << "taken from the other figures";
+    EXPECT_TRUE(third.Painter().GetHitRect()) << "but the one excepted";
+
+    first.Painter().SetCursorRect({22, 0, 26, 40}, nullptr, 1);
+    EXPECT_EQ(first.Painter().GetHitRect()->left, 22) << "mode 1 moves a rectangle that is not empty";
+    first.Painter().SetCursorRect({1, 1, 2, 2}, nullptr, 2);
+    EXPECT_EQ(first.Painter().GetHitRect()->left, 22) << "mode 2 does nothing";
+    first.Painter().ResetHitRect();
+    EXPECT_FALSE(first.Painter().GetHitRect());
+    EXPECT_TRUE(first.Painter().GetCursorLineRect().IsEmpty());
+}
+
+TEST(FigurePainter, HelpersTellMissingValuesNearEndsAndPowers)
+{
+    EXPECT_TRUE(AreIntValuesValid({}));
+    EXPECT_FALSE(AreIntValuesValid({1, 0x7FFFFFFF}));
+    EXPECT_FALSE(AreIntValuesValid({std::numeric_limits<std::int32_t>::min()}));
+    EXPECT_FALSE(AreDoubleValuesValid({2.5, -2147483648.0}));
+    EXPECT_TRUE(AreValuesValid({1.5F, -3.0F}));
+    EXPECT_FALSE(AreValuesValid({2147483647.0F}));
+    EXPECT_TRUE(IsNearEndPoint({10, 10}, {50, 50}, {11, 9}));
+    EXPECT_FALSE(IsNearEndPoint({10, 10}, {50, 50}, {12, 10}));
+    EXPECT_TRUE(IsNearEndPoint({10, 10}, {50, 50}, {49, 51}));
+    EXPECT_FLOAT_EQ(IntPowF(2, 10), 1024);
+    EXPECT_FLOAT_EQ(IntPowF(2, -2), 0.25F);
+    EXPECT_FLOAT_EQ(IntPowF(3, 0), 1);
+
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    const Rect box{10, 10, 50, 30};
+    EXPECT_EQ(painter.HitTest(0x10, {0, 0}, box, 0), 2);
+    EXPECT_EQ(painter.HitTest(0x84, {50, 30}, box, 0), 1) << "edges count";
+    EXPECT_EQ(painter.HitTest(0x84, {51, 30}, box, 0), 0);
+    EXPECT_EQ(painter.HitTest(0, {49, 31}, box, 0), 1) << "a line is hit at its ends";
+    EXPECT_EQ(painter.HitTest(0, {30, 20}, box, 0), 0);
+    EXPECT_EQ(painter.HitTest(0x40000, {30, 20}, box, 0), 0) << "no indicator";
+}
+
 TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
 {
     TempHome home;
     CQXMinuteFigure figure({}, {});
-    CFigurePainter painter(figure);
+    CChartFigurePainter painter(figure);
     painter.ModifyStyle(0, PainterStyle::AllBands);
     painter.SetRect({0, 0, 200, 100});
     painter.SetScale({.bottom = 0, .top = 100, .decimals = 0});
@@ -380,7 +502,7 @@ TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
 {
     TempHome home;
     CQXMinuteFigure figure({}, {});
-    CFigurePainter painter(figure);
+    CChartFigurePainter painter(figure);
     painter.ModifyStyle(0, PainterStyle::AllBands);
     painter.SetRect({0, 0, 200, 100});
     painter.SetScale({0, 10});

@@ -5,6 +5,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "tests/chart/support/sample_bars.h"
+#include "tests/support/temp_home.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -38,6 +39,56 @@ TEST_F(IndicatorTest, KeepsItsFormulaForLife)
     EXPECT_FALSE(indicator.SetFormulaByName("KDJ"));
     EXPECT_TRUE(indicator.SetFormulaByName("macd"));
     EXPECT_EQ(indicator.Lines().size(), 2U);
+}
+
+TEST_F(IndicatorTest, TheLargestParameterIsTheLookBackAndALimitLeavesOutTheLargerOnes)
+{
+    SampleFormulas::Add("LONG", "A:MA(CLOSE,N);", CExpression::SubChart, {{"N", 20}, {"M", 400}});
+    ASSERT_TRUE(indicator.SetFormulaByName("LONG"));
+    EXPECT_EQ(indicator.GetMaxParam(), 400);
+    EXPECT_EQ(indicator.GetMaxParam(360), 20);
+    EXPECT_EQ(CTechAnalysisObj().GetMaxParam(), 0);
+}
+
+TEST_F(IndicatorTest, TheFirstDrawnLineUnderThePointIsHit)
+{
+    // Every drawn line is under the point; the hidden X is not asked.
+    struct Everywhere : LineHitTarget {
+        bool HitsBars() const override { return true; }
+        bool HitsLine(const FormulaLine&, int index, int place) const override
+        {
+            asked.emplace_back(index, place);
+            return index > 1;
+        }
+        mutable std::vector<std::pair<int, int>> asked;
+    } target;
+    Calculate("X:=CLOSE;A:CLOSE;B:CLOSE*2;C:CLOSE*3;").CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(indicator.HitTestLines(target, 0, 3), 2);
+    EXPECT_EQ(target.asked, (std::vector<std::pair<int, int>>{{1, 0}, {2, 1}}));
+    EXPECT_EQ(indicator.HitTestLines(target, 1, 3), std::nullopt) << "past the data";
+    EXPECT_EQ(indicator.HitTestLines(target, 0, 0), std::nullopt);
+    // A main chart is hit by its bars.
+    EXPECT_EQ(CreateIndicator("KLINE")->HitTestLines(target, 0, 3), 241);
+}
+
+TEST_F(IndicatorTest, TheDrawnLinesAreHandedToTheFigureInTheirOrder)
+{
+    struct Drawing : LineDrawTarget {
+        void DrawKLineBars() override { drawn.push_back("bars"); }
+        void DrawStickBars(const FormulaLine& line, int place) override
+        {
+            drawn.push_back(line.name + QString::number(place));
+        }
+        QStringList drawn;
+    } figure;
+    Calculate("X:=CLOSE;A:CLOSE;B:CLOSE*2;");
+    indicator.Draw(figure, 0, 3);
+    EXPECT_EQ(figure.drawn, (QStringList{"A0", "B1"}));
+    figure.drawn.clear();
+    indicator.Draw(figure, 2, 2);
+    EXPECT_TRUE(figure.drawn.isEmpty()) << "past the data";
+    CreateIndicator("KLINE")->Draw(figure, 0, 3);
+    EXPECT_EQ(figure.drawn, QStringList{"bars"});
 }
 
 TEST_F(IndicatorTest, AMissingFormulaAppearsOnceItExists)
@@ -87,6 +138,30 @@ TEST_F(IndicatorTest, AReferenceLineTakesItsTurnAmongTheLineColours)
     Calculate("REFLINE:0,20;A:CLOSE;");
     ASSERT_TRUE(GetPublicData()->GetLineColorItem(1));
     EXPECT_EQ(indicator.GetLine(1)->lineStyle.color, GetPublicData()->GetLineColorItem(1)->color.Stored());
+}
+
+TEST_F(IndicatorTest, LinesWithoutAColourTakeTheLineColoursInTurnAndThenRandomOnes)
+{
+    int colours = 0;
+    while (GetPublicData()->GetLineColorItem(colours))
+        ++colours;
+    ASSERT_GT(colours, 0);
+    QString text;
+    for (int line = 0; line < colours + 2; ++line)
+        text += QString("L%1:CLOSE+%1;").arg(line);
+    Calculate(text);
+    ASSERT_EQ(std::ssize(indicator.Lines()), colours + 2);
+    for (int line = 0; line < colours; ++line)
+        EXPECT_EQ(indicator.GetLine(line)->lineStyle.color, GetPublicData()->GetLineColorItem(line)->color.Stored());
+    // Past the list a line is given a colour of its own, with a solid pen.
+    EXPECT_EQ(indicator.GetLine(colours)->lineStyle.penStyle, 0);
+}
+
+TEST_F(IndicatorTest, ALineWithoutValuesInTheWindowLeavesTheRangeToTheOthers)
+{
+    Calculate("A:MA(CLOSE,5);B:CLOSE;C:MA(CLOSE,9);").CalcValueRange(bars, 0, 3);
+    EXPECT_EQ(indicator.GetOwnMinValue(), 5);
+    EXPECT_EQ(indicator.GetOwnMaxValue(), 7);
 }
 
 TEST_F(IndicatorTest, AWindowPastTheDataLeavesTheRangeAsItWas)
@@ -173,8 +248,25 @@ TEST_F(IndicatorTest, TablesKeepExtremesAndUnsignedKeysAndBlankOnlyMissingValues
     Calculate("A:MA(CLOSE,2);").CalcValueRange(bars, 0, 3);
     EXPECT_EQ(FormatAllData(indicator, bars),
               " 时  间  \tA\t\r\n2401020930\t\t\r\n2401020931\t6.000000\t\r\n2401020932\t6.500000\t\r\n");
+    // The prices are number texts measured against 0, in the stock's unit (1000 for a unit of 0).
     EXPECT_EQ(FormatIntervalData(indicator, bars, 1, 1, 1000, 2).section("\r\n", 1),
-              "2401020931\t7.00\t7.00\t7.00\t7.00\t100\t10\t6.000000\t\r\n");
+              "2401020931\t+7.00\t+7.00\t+7.00\t+7.00\t100\t10\t6.000000\t\r\n");
+    EXPECT_EQ(FormatIntervalData(indicator, bars, 1, 1, 0, 2), FormatIntervalData(indicator, bars, 1, 1, 1000, 2));
+}
+
+TEST(Mike, TakesItsWindowFromTheSettingsUnderItsNameAndTheKey)
+{
+    const TempHome home;
+    struct Stored : CTechAnalysisMIKE {
+        Stored() { m_settingsName = "MIKE"; }
+    } mike;
+    EXPECT_EQ(mike.GetMaxParam(), 25);
+    home.WriteText("Setting/SollenStar.ini", "[MIKE]\nday=12;40\n");
+    mike.LoadParams("week");
+    EXPECT_EQ(mike.GetWindow(), 25) << "nothing stored under the key";
+    mike.LoadParams("day");
+    EXPECT_EQ(mike.GetParameters(), std::vector{12}) << "as many as it has";
+    EXPECT_EQ(mike.GetMaxParam(), 12);
 }
 
 TEST(Mike, ReckonsEachBarFromTheWindowBeforeIt)

@@ -8,6 +8,7 @@
 #include "chart/tools/line_tools.h"
 #include "chart/tools/regression_tools.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "formula/language/expression.h"
 #include "foundation/commands/command_id.h"
@@ -1035,6 +1036,19 @@ TEST_F(KLineFigureTest, FormulaCommandsOfAFigureNeedItsFormulaAndLookPastTheMiss
     ASSERT_TRUE(macd);
     LineProperty& property = macd->GetIndicator()->Property();
     const QString name = property.name;
+    // The chart host opens an indicator's windows: without one that has a frame window, nothing opens.
+    EXPECT_FALSE(macd->OnCommand(Command::ShowUsage));
+    EXPECT_FALSE(macd->OnCommand(Command::CopyData));
+    struct FrameHost : CWekMainHost {
+        QWidget* GetFrameWindow() override { return &frame; }
+        QWidget frame;
+    } host;
+    page.SetMainHost(&host);
+    {
+        const test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_TRUE(macd->OnCommand(Command::CopyData));
+        EXPECT_TRUE(QApplication::clipboard()->text().startsWith(" 时  间  \t"));
+    }
     const struct {
         QString name;
         bool opens;
@@ -1047,6 +1061,9 @@ TEST_F(KLineFigureTest, FormulaCommandsOfAFigureNeedItsFormulaAndLookPastTheMiss
         EXPECT_EQ(macd->OnCommand(Command::ShowUsage), opens) << shown.toStdString();
     }
     property.name = name;
+    // A main chart has no parameters to edit.
+    EXPECT_TRUE(chart.GetIndicator()->EditParams(nullptr));
+    page.SetMainHost(nullptr);
 }
 
 } // namespace

@@ -126,7 +126,8 @@ struct Table : AttachedTable {
     QStringList shown;
 };
 
-/// Resized by its handles; carried whole by a negative one, from where it was last pressed.
+/// Resized by its handles; carried whole by a negative one, from where it was last pressed. An arrow or a text keeps
+/// its size and is carried whole by any handle.
 struct Tool : CLineTool {
     using CLineTool::CLineTool;
     void SetDisplayName(const QString& text) override { SetName(text); }
@@ -137,12 +138,16 @@ struct Tool : CLineTool {
     }
     void MoveHandleTo(int handle, QPoint pos, CQXView* view) override
     {
-        if (handle < 0)
+        lastHandle = handle;
+        const bool keepsSize = GetKind() == LineToolKind::UpArrow || GetKind() == LineToolKind::DownArrow ||
+                               GetKind() == LineToolKind::Text;
+        if (handle < 0 || keepsSize)
             MoveRect(grip.first.Translated(pos - grip.second), view);
         else
             CLineTool::MoveHandleTo(handle, pos, view);
     }
     std::pair<Rect, QPoint> grip;
+    int lastHandle = 0;
 };
 
 class ChartObjects : public ChartTest {
@@ -451,6 +456,21 @@ TEST_F(ChartObjects, DrawingsArePlacedSavedAndDeleted)
     EXPECT_FALSE(figure.SaveDrawings(&kStock, false));
     EXPECT_EQ(figure.GetLineTools().size(), 1u);
     EXPECT_EQ(home.Read(file), cut);
+}
+
+TEST_F(ChartObjects, ATextIsPlacedOneLineHighAndHeldByItsBottomRightHandle)
+{
+    Figure& figure = *panel.upper;
+    page.SelectDrawTool(static_cast<int>(LineToolKind::Text));
+    EXPECT_EQ(figure.HitTestHandle({300, 40}, &page, HitMode::Press), kLineToolHandle);
+    ASSERT_TRUE(figure.GetActiveLineTool());
+    EXPECT_EQ(figure.GetActiveLineTool()->GetRect(), (Rect{300, 40, 400, 60}));
+    EXPECT_EQ(figure.GetActiveLineTool()->GetName(), "文本");
+    EXPECT_EQ(page.GetDrawTool(), DrawTool::Placed);
+    // The drag that follows holds the handle of placing.
+    figure.MoveHandleTo(kLineToolHandle, {310, 50}, &page);
+    EXPECT_EQ(figure.GetActiveLineTool()->GetRect(), (Rect{310, 50, 410, 70}));
+    EXPECT_EQ(static_cast<Tool*>(figure.GetActiveLineTool())->lastHandle, 5);
 }
 
 TEST_F(ChartObjects, AListWrapsRoundItsLastItem)
@@ -764,6 +784,10 @@ TEST(SeriesScan, SkipsMissingValuesAndStaysInBounds)
               std::tuple(9, 4, -3, 2));
     EXPECT_TRUE(ScanMaxMin(series, 1, 2).IsEmpty());
     EXPECT_EQ(MaxDistanceFrom(series, 0, 5, 5), 8);
+    std::int32_t maximum = 7, minimum = 7;
+    EXPECT_TRUE(ScanIntMaxMin(series, 0, 3, maximum, minimum));
+    EXPECT_EQ(std::pair(maximum, minimum), std::pair(7, -3));
+    EXPECT_FALSE(ScanIntMaxMin(series, 1, 2, maximum, minimum));
 
     const KLineRecord bars[] = {{.date = 1, .volume = 4'000'000'000}, {.date = 2, .volume = 4'000'000'000}, {}};
     EXPECT_EQ(SumRecordField(RecordField::Volume, bars, 0, 1), 8e9);

@@ -15,6 +15,8 @@ namespace kav {
 namespace {
 
 constexpr int kRowHeight = 54;
+/// A parameter of this size or more is no number of bars that the request should add.
+constexpr double kLongestLookBack = 360;
 
 } // namespace
 
@@ -22,7 +24,16 @@ CDrawTechKLine::CDrawTechKLine(const QString& formulaName, FormulaKind kind, KLi
                                const CDrawTechKLine* copyFrom)
     : CQXMinuteFigure({}, {}), m_set(&set), m_indicator(CreateIndicator(formulaName))
 {
-    SetPainter(std::make_unique<CChartFigurePainter>(*this));
+    // A K-line figure starts with its scale on the left and a title band, and takes the grid colours of the day
+    // charts.
+    auto painter = std::make_unique<CChartFigurePainter>(*this);
+    painter->ModifyStyle(PainterStyle::LeftScale | PainterStyle::TopBand | PainterStyle::ShowValues, ~0U);
+    painter->SetHorzDivisions(1);
+    painter->SetVertDivisions(0);
+    painter->SetColorSlot(PainterColor::GridVertical, ColorId::KLineGridVertical);
+    painter->SetColorSlot(PainterColor::GridHorizontal, ColorId::KLineGridHorizontal);
+    painter->SetScale({});
+    SetPainter(std::move(painter));
     m_figureFlags = FigureFlag::KLine;
     m_dataCount = 0;
     m_rowHeight = kRowHeight;
@@ -170,6 +181,8 @@ int CDrawTechKLine::GetReferencePrice() const
 void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
 {
     m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
+    // The time axis counts its positions from the first bar in view.
+    GetPainter()->SetHorzScale(-1, -1, -1, m_firstVisible, -1, -1, -1);
     UpdateValueRange();
     InvalidateCostFigure();
     if (view)
@@ -188,7 +201,7 @@ int CDrawTechKLine::GetBarsWanted()
 {
     int lookBack = 0;
     for (const CDrawTechKLine* figure : GetPanelFigures())
-        lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam());
+        lookBack = std::max(lookBack, figure->GetIndicator()->GetMaxParam(kLongestLookBack));
     return m_visibleCount + lookBack - m_dataCount;
 }
 
@@ -278,7 +291,7 @@ void CDrawTechKLine::ApplyScale()
         std::swap(scale.bottom, scale.top);
     m_minValue = scale.bottom;
     m_maxValue = scale.top;
-    GetPainter()->SetScale(scale);
+    m_indicator->SetPainterScale(GetPainter(), scale);
 }
 
 } // namespace kav

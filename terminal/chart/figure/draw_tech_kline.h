@@ -251,6 +251,7 @@ private:
     /// One line of the indicator, or its sticks, where the repaint reaches.
     void DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const;
     void DrawLines(CQXDC& dc, const SeriesWindow& window) const;
+    void DrawStickBars(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, int place) const;
     void DrawSignals(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSelection(CQXDC& dc, const SeriesWindow& window) const;
     void DrawTitle(CQXDC& dc);

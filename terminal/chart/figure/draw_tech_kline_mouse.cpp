@@ -26,19 +26,6 @@ namespace {
 /// A page of this kind takes clicks on the scale but offers no scale or period menu.
 constexpr auto kPlainScalePage = PageKind(3);
 
-/// The formula that a figure's name stands for. A figure whose formula could not be had carries a mark after the
-/// name, and the name before the mark counts. None when neither is a formula of that kind.
-std::optional<QString> FindFormulaName(FormulaKind kind, const QString& name)
-{
-    static const QString kUndefinedMark = QStringLiteral("-公式未定义");
-    if (GetHostTables().FindFormula(kind, name))
-        return name;
-    const qsizetype mark = name.indexOf(kUndefinedMark);
-    if (mark >= 0 && GetHostTables().FindFormula(kind, name.left(mark)))
-        return name.left(mark);
-    return std::nullopt;
-}
-
 constexpr int kIntervalTextControls = 20;
 constexpr int kIntervalBeginPicker = 20;
 constexpr int kIntervalEndPicker = 21;
@@ -405,14 +392,6 @@ bool CDrawTechKLine::OnCommand(CommandId command, int)
 {
     QWidget* window = View() ? View()->GetWindow() : nullptr;
     const BarRange range = m_markedRange;
-    const auto openFormula = [&](ExpressKind kind) {
-        const LineProperty& formula = m_indicator->Property();
-        const std::optional<QString> name = FindFormulaName(formula.Kind(), formula.name);
-        if (!name)
-            return false;
-        GetCompileDll().OpenExpress(kind, {.owner = window, .formulaKind = formula.Kind(), .name = *name});
-        return true;
-    };
     switch (command) {
     case Command::ZoomToRange:
         if (!m_set->host || range.Count() < 1)
@@ -421,13 +400,13 @@ bool CDrawTechKLine::OnCommand(CommandId command, int)
             {ZoomKind::FitBars, static_cast<float>(range.Count()), static_cast<float>(range.last)});
         return true;
     case Command::CopyRange:
-        return CopyIntervalData(*m_indicator, m_set->records, range.first, range.last, GetPriceUnit(m_set->code),
-                                kav::GetPriceDecimals(m_set->code), window);
-    case Command::CopyData: return CopyAllData(*m_indicator, m_set->records, window);
-    case Command::ShowUsage: return openFormula(ExpressKind::UsageNotes);
-    case Command::EditParameters: return openFormula(ExpressKind::AdjustParameters);
-    case Command::EditFormula: return openFormula(ExpressKind::EditFormula);
-    case Command::NewFormula: return openFormula(ExpressKind::NewFormula);
+        return m_indicator->CopyIntervalData(m_set->records, range.first, range.last, GetPriceUnit(m_set->code),
+                                             kav::GetPriceDecimals(m_set->code), window);
+    case Command::CopyData:
+    case Command::ShowUsage:
+    case Command::EditParameters:
+    case Command::EditFormula:
+    case Command::NewFormula: return m_indicator->OnCommand(command, m_set->records, window);
     default: return false;
     }
 }

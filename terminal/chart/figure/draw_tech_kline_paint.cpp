@@ -76,7 +76,11 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
         painter.DrawPlotBackground();
         if (HasOption(Option::KLinePeriodSeparators))
             DrawPeriodSeparators(dc);
-        painter.DrawGridAndScale(m_indicator->GetScaleValues());
+        // The fixed levels of the indicator stand in place of the rows, for this paint.
+        painter.AddScaleValue(0, true);
+        for (const double level : m_indicator->GetScaleValues())
+            painter.AddScaleValue(level, false);
+        painter.DrawGridAndScale();
         painter.DrawPlotFrame();
         painter.DrawBandIcons(m_figureFlags);
         painter.EndDraw();
@@ -88,9 +92,7 @@ void CDrawTechKLine::Draw(CQXDC& dc, CQXView* view)
     dc.IntersectClip(painter.GetPlotRect().Adjusted(1, 0, 0, 0));
     if (m_indicator->IsDisplayed()) {
         const SeriesWindow window = GetSeriesWindow();
-        if (m_indicator->IsMainChart())
-            DrawMainChart(dc, window);
-        else if (m_indicator->HasKind(IndicatorKind::Special))
+        if (m_indicator->HasKind(IndicatorKind::Special))
             DrawSignals(dc, window);
         else
             DrawLines(dc, window);
@@ -182,7 +184,7 @@ void CDrawTechKLine::DrawTitle(CQXDC& dc)
         .decimals = GetPriceDecimals(),
     };
     m_legend = strip;
-    m_legend.right = m_titleEnd = DrawFigureTitle(dc, strip, *m_indicator, options);
+    m_legend.right = m_titleEnd = m_indicator->DrawTitle(dc, strip, options, true);
     if (IsSelected() && !dc.IsPrinting()) {
         Rect band = GetPainter()->GetScaleRect().Deflated(1, 0);
         band.bottom = GetFigurePlotRect().bottom + 1;
@@ -228,9 +230,9 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
     if (DrawKLineBars(dc, eachByItself ? WithinClip(window, dc.GetClipBox()) : window))
         return;
     DrawSignalMarks(dc, window, *m_set);
-    // Each label is placed from its own bar.
-    DrawHighLowLabels(dc, window, &chart.GetHighestHigh(), nullptr);
-    DrawHighLowLabels(dc, window, nullptr, &chart.GetLowestLow());
+    // Each label is placed from its own bar: the painter has them from the main chart.
+    DrawHighLowLabels(dc, window, GetPainter()->GetOwnerLineSet(0), nullptr);
+    DrawHighLowLabels(dc, window, nullptr, GetPainter()->GetOwnerLineSet(1));
 }
 
 bool CDrawTechKLine::DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const
@@ -258,33 +260,43 @@ void CDrawTechKLine::DrawSeries(CQXDC& dc, const SeriesWindow& window, const For
 
 void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
 {
+    // The result says what is drawn: its lines in their order, or a main chart's bars.
+    struct Target : LineDrawTarget {
+        const CDrawTechKLine& figure;
+        CQXDC& dc;
+        const SeriesWindow& window;
+        Target(const CDrawTechKLine& owner, CQXDC& on, const SeriesWindow& bars) : figure(owner), dc(on), window(bars)
+        {}
+        void DrawKLineBars() override { figure.DrawMainChart(dc, window); }
+        void DrawStickBars(const FormulaLine& line, int place) override
+        {
+            figure.DrawStickBars(dc, window, line, place);
+        }
+    } target(*this, dc, window);
+    m_indicator->Draw(target, window.first, window.End() - window.first);
+}
+
+void CDrawTechKLine::DrawStickBars(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, int place) const
+{
+    const SeriesWindow share = GetLineWindow(window, place);
+    if (line.TestStyle(LineShape::Hidden))
+        return;
+    if (!line.TestStyle(FormulaLine::DrawItems))
+        return DrawSeries(dc, share, line);
     const auto drawCandle = [&dc](bool up, int x, int high, int low, const Rect& body) {
         DrawCandle(dc, x, high, low, body.Adjusted(0, 0, 1, 1), up ? BarColors::Up() : BarColors::Down());
     };
     const auto barX = [this](int index) { return static_cast<float>(IndexValueToPoint({double(index), 0}).x()); };
     const auto valueY = [&window](double value) { return window.Y(value); };
-
-    int place = 0;
-    for (const FormulaLine& line : m_indicator->Lines()) {
-        if (!line.TestStyle(FormulaLine::Drawn))
-            continue;
-        const SeriesWindow share = GetLineWindow(window, place++);
-        if (line.TestStyle(LineShape::Hidden))
-            continue;
-        if (line.TestStyle(FormulaLine::DrawItems)) {
-            const ItemGeometry geometry{GetFigurePlotRect(),
-                                        window.bodyWidth,
-                                        window.first,
-                                        window.End(),
-                                        barX,
-                                        valueY,
-                                        drawCandle,
-                                        line.TestStyle(LineShape::SolidBar)};
-            DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
-        } else {
-            DrawSeries(dc, share, line);
-        }
-    }
+    const ItemGeometry geometry{GetFigurePlotRect(),
+                                window.bodyWidth,
+                                window.first,
+                                window.End(),
+                                barX,
+                                valueY,
+                                drawCandle,
+                                line.TestStyle(LineShape::SolidBar)};
+    DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
 }
 
 void CDrawTechKLine::DrawSelection(CQXDC& dc, const SeriesWindow& window) const

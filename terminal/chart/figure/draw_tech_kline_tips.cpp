@@ -18,24 +18,27 @@ std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
 {
     if (!m_indicator->IsDisplayed())
         return std::nullopt;
-    const SeriesWindow window = GetSeriesWindow();
-    if (m_indicator->IsMainChart()) {
-        const bool hit =
-            !IsFinanceMode() && GetPainter()->HitTestCandles(window, *m_set, pos, PaintFlag::KeepHighlight);
-        return hit ? std::optional(CFigurePainter::kBarsLineId) : std::nullopt;
-    }
-    const std::span<const FormulaLine> lines = m_indicator->Lines();
-    std::optional<int> topmost;
-    for (int id = 0, place = 0; id < std::ssize(lines); ++id) {
-        if (!lines[id].TestStyle(FormulaLine::Drawn))
-            continue;
-        if (m_indicator->HasKind(IndicatorKind::Special)
-                ? HitTestSignals(window, lines[id], *m_set, pos)
-                : GetPainter()->HitTestValueLine(GetLineWindow(window, place++), lines[id], id, pos,
-                                                 PaintFlag::KeepHighlight))
-            topmost = id;
-    }
-    return topmost;
+    // The lines are asked in their order, and the first one under the point is taken.
+    struct Target : LineHitTarget {
+        const CDrawTechKLine& figure;
+        const SeriesWindow window;
+        const QPoint pos;
+        Target(const CDrawTechKLine& owner, QPoint at) : figure(owner), window(owner.GetSeriesWindow()), pos(at) {}
+        bool HitsBars() const override
+        {
+            return !figure.IsFinanceMode() &&
+                   figure.GetPainter()->HitTestCandles(window, *figure.m_set, pos, PaintFlag::KeepHighlight);
+        }
+        bool HitsLine(const FormulaLine& line, int index, int place) const override
+        {
+            if (figure.m_indicator->HasKind(IndicatorKind::Special))
+                return HitTestSignals(window, line, *figure.m_set, pos).has_value();
+            return figure.GetPainter()
+                ->HitTestValueLine(figure.GetLineWindow(window, place), line, index, pos, PaintFlag::KeepHighlight)
+                .has_value();
+        }
+    } target(*this, pos);
+    return m_indicator->HitTestLines(target, target.window.first, target.window.End() - target.window.first);
 }
 
 bool CDrawTechKLine::HitTestLine(int x, int y, int index, int value, int prevValue, int nextValue) const

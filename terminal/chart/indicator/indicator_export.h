@@ -22,11 +22,5 @@ QString FormatAllData(const CTechAnalysisObj& indicator, std::span<const KLineRe
 QString FormatIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, int first, int last,
                            int priceUnit, int decimals);
 
-// These copy the table and tell the user; false when there is nothing to copy.
-
-bool CopyAllData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, QWidget* owner);
-bool CopyIntervalData(const CTechAnalysisObj& indicator, std::span<const KLineRecord> records, int first, int last,
-                      int priceUnit, int decimals, QWidget* owner);
-
 } // namespace kav
 KAV_CHART_END_EXPORTS

@@ -2,6 +2,7 @@
 #include "chart/objects/figure_group.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/figure_painter.h"
 #include "chart/painter/value_line.h"
 
 #include <algorithm>
@@ -73,7 +74,10 @@ ValueBounds CTechAnalysisObj::SharedBounds(std::span<CQXMinuteFigure* const> fig
 
 ValueBounds CTechAnalysisObj::GetScaleBounds() const
 {
-    return GetScaleBounds(GetRegionFigures(m_figure));
+    // The figures of the group that the figure's painter finds it in share the scale.
+    const auto* painter = m_figure ? dynamic_cast<const CFigurePainter*>(m_figure->GetPainterPort()) : nullptr;
+    const CQXFigureGroup* group = painter ? painter->FindFigureGroup() : nullptr;
+    return GetScaleBounds(group ? group->GetMemberFigures() : std::vector<CQXMinuteFigure*>());
 }
 
 ValueBounds CTechAnalysisObj::GetScaleBounds(std::span<CQXMinuteFigure* const> regionFigures) const

@@ -1,5 +1,6 @@
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/figure_painter.h"
 
 #include <algorithm>
 
@@ -55,6 +56,13 @@ void CTechAnalysisKLine::UpdateExtremes(std::span<const KLineRecord> records, in
     }
     m_lowestLow = prices.IsEmpty() ? MinMaxValue() : MinMaxValue{prices.minimumIndex, prices.minimum};
     m_highestHigh = prices.IsEmpty() ? MinMaxValue() : MinMaxValue{prices.maximumIndex, prices.maximum};
+}
+
+std::optional<int> CTechAnalysisKLine::HitTestLines(const LineHitTarget& target, int from, int count) const
+{
+    if (target.HitsBars())
+        return CFigurePainter::kBarsLineId;
+    return CTechAnalysisObj::HitTestLines(target, from, count);
 }
 
 std::unique_ptr<CTechAnalysisObj> CreateIndicator(const QString& name, bool mainOnly)

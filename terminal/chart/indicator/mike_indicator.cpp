@@ -7,6 +7,7 @@ namespace kav {
 CTechAnalysisMIKE::CTechAnalysisMIKE()
 {
     m_property.name = "MIKE";
+    m_parameters = {kDefaultWindow};
 }
 
 void CTechAnalysisMIKE::BuildSeries(int length)
@@ -20,9 +21,9 @@ int CTechAnalysisMIKE::Recalc(std::span<const KLineRecord> records, int end, int
     const int length = int(std::min(records.size(), m_series.front().size()));
     if (end < 0 || end >= count || count > length)
         return 0;
-    if (m_window < 1)
+    if (GetWindow() < 1)
         return 0; // the index of the one parameter
-    const std::int64_t n = m_window;
+    const std::int64_t n = GetWindow();
     for (int at = end; at < count; ++at) {
         if (at < n) {
             for (std::vector<std::int32_t>& series : m_series)

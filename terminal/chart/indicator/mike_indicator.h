@@ -28,8 +28,9 @@ public:
 
     CTechAnalysisMIKE();
 
-    int GetWindow() const { return m_window; }
-    void SetWindow(int window) { m_window = window; }
+    /// N, its one parameter.
+    int GetWindow() const { return m_parameters.front(); }
+    void SetWindow(int window) { m_parameters.front() = window; }
     /// Makes every series `length` zeros.
     void BuildSeries(int length);
     /// Fills the series at the bars from `end` up to `count`; 0 unless 0 <= end < count <= the series' length, and
@@ -37,11 +38,12 @@ public:
     int Recalc(std::span<const KLineRecord> records, int end, int count);
     std::span<const std::int32_t> GetSeries(Series series) const { return m_series[series]; }
 
+    /// MIKE has no formula whose parameters could be edited.
+    bool EditParams(QWidget*) override { return false; }
     /// The range stays as it is.
     void CalcValueRange(std::span<const KLineRecord>, int, int, bool) override {}
 
 private:
-    int m_window = kDefaultWindow;
     std::array<std::vector<std::int32_t>, kSeriesCount> m_series;
 };
 

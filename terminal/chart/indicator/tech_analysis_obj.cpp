@@ -2,9 +2,14 @@
 
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
+#include "chart/painter/figure_painter.h"
+#include "chart/painter/figure_title.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
 #include "formula/language/host_tables.h"
 #include "formula/records/text_helpers.h"
+#include "uikit/library/compile_library.h"
 
 #include <QRandomGenerator>
 
@@ -19,7 +24,6 @@ enum Attribute { kStyle, kColor, kPenStyle, kPenWidth, kOptions };
 constexpr std::uint32_t kStyleNotDrawn = 0x100000;
 constexpr std::uint32_t kMaxPenStyle = 5;
 constexpr std::uint32_t kMaxPenWidth = 10;
-constexpr double kMaxLookBack = 360;
 
 /// None for one that is left out or given as -1.
 std::optional<std::uint32_t> GetAttribute(std::span<const double> attributes, Attribute which)
@@ -45,11 +49,17 @@ bool IsChartFormulaKind(FormulaKind kind)
            kind == FormulaKind::KColor;
 }
 
-CTechAnalysisObj* FindMainChart(const CQXMinuteFigure* figure)
+/// The formula that a figure's name stands for. A figure whose formula could not be had carries a mark after the
+/// name, and the name before the mark counts. None when neither is a formula of that kind.
+std::optional<QString> FindFormulaName(FormulaKind kind, const QString& name)
 {
-    const CCutBase* panel = figure ? figure->GetPanel() : nullptr;
-    const auto* main = panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindFigureById(FixedId::MainFigure)) : nullptr;
-    return main ? main->GetIndicator() : nullptr;
+    static const QString kUndefinedMark = QStringLiteral("-公式未定义");
+    if (GetHostTables().FindFormula(kind, name))
+        return name;
+    const qsizetype mark = name.indexOf(kUndefinedMark);
+    if (mark >= 0 && GetHostTables().FindFormula(kind, name.left(mark)))
+        return name.left(mark);
+    return std::nullopt;
 }
 
 } // namespace
@@ -71,10 +81,8 @@ bool CTechAnalysisObj::SetFormulaByName(const QString& name, FormulaKind kind)
 {
     // Binding an ordinary formula that is drawn over the main chart shows or hides the candles, whatever comes of
     // the binding itself.
-    if (const int shown = MainChartShownFor(name); shown >= 0) {
-        if (CTechAnalysisObj* main = FindMainChart(m_figure))
-            main->SetDisplayed(shown == 1);
-    }
+    if (const int shown = MainChartShownFor(name); shown >= 0 && m_figure)
+        m_figure->SetMainReferenceFlag(shown == 1);
     m_showAllLines = false;
     if (name.isEmpty() || !IsChartFormulaKind(kind) || IsMainChart())
         return false;
@@ -174,16 +182,108 @@ QString CTechAnalysisObj::GetParamText(const CExpression* formula)
     return values.join(',');
 }
 
-int CTechAnalysisObj::GetMaxParam() const
+int CTechAnalysisObj::GetMaxParam(double below) const
 {
     double largest = 0;
+    const auto take = [&](double value) {
+        if (value < below)
+            largest = std::max(largest, value);
+    };
     if (const CExpression* formula = GetExpression()) {
-        for (const CNumericValue& parameter : formula->parameters) {
-            if (parameter.value < kMaxLookBack)
-                largest = std::max(largest, parameter.value);
-        }
+        for (const CNumericValue& parameter : formula->parameters)
+            take(parameter.value);
     }
+    std::ranges::for_each(m_parameters, take);
     return static_cast<int>(largest);
+}
+
+void CTechAnalysisObj::Draw(LineDrawTarget& target, int from, int count) const
+{
+    if (HasKind(IndicatorKind::Special) || from < 0 || count < 1 || from + count > m_length)
+        return;
+    int place = 0;
+    for (const FormulaLine& line : m_lines) {
+        if (!line.IsEmpty() && line.TestStyle(FormulaLine::Drawn))
+            target.DrawStickBars(line, place++);
+    }
+}
+
+int CTechAnalysisObj::DrawTitle(CQXDC& dc, const Rect& strip, const TitleOptions& options, bool cursorTitle)
+{
+    if (!m_figure)
+        return 0;
+    if (cursorTitle)
+        m_property.SetFlag(LineProperty::TitleShown);
+    else
+        m_property.ClearFlag(LineProperty::TitleShown);
+    return DrawFigureTitle(dc, strip, *this, options);
+}
+
+std::optional<int> CTechAnalysisObj::HitTestLines(const LineHitTarget& target, int from, int count) const
+{
+    if (from < 0 || count < 1 || from + count > m_length || m_range.minimum == m_range.maximum)
+        return std::nullopt;
+    for (int index = 0, place = 0; index < std::ssize(m_lines); ++index) {
+        const FormulaLine& line = m_lines[index];
+        if (line.IsEmpty() || !line.TestStyle(FormulaLine::Drawn))
+            continue;
+        if (target.HitsLine(line, index, place++))
+            return index;
+    }
+    return std::nullopt;
+}
+
+void CTechAnalysisObj::LoadParams(const QString& key)
+{
+    std::vector<int> list;
+    if (!CPublicData::ReadParamList(m_settingsName, key, list))
+        return;
+    std::copy_n(list.begin(), std::min(list.size(), m_parameters.size()), m_parameters.begin());
+    m_paramKey = key;
+}
+
+void CTechAnalysisObj::SetPainterScale(CFigurePainter* painter, const ValueScale& scale) const
+{
+    if (painter)
+        painter->SetScale(scale);
+}
+
+bool CTechAnalysisObj::HasChartHost() const
+{
+    const CWekMainHost* host = GetMainHost(m_figure ? m_figure->View() : nullptr);
+    return host && const_cast<CWekMainHost*>(host)->GetFrameWindow();
+}
+
+bool CTechAnalysisObj::OpenFormulaWindow(CommandId command, QWidget* owner) const
+{
+    static constexpr std::pair<CommandId, ExpressKind> kWindows[] = {
+        {Command::ShowUsage, ExpressKind::UsageNotes},
+        {Command::EditParameters, ExpressKind::AdjustParameters},
+        {Command::EditFormula, ExpressKind::EditFormula},
+        {Command::NewFormula, ExpressKind::NewFormula},
+    };
+    const auto window = std::ranges::find(kWindows, command, &std::pair<CommandId, ExpressKind>::first);
+    const std::optional<QString> name = FindFormulaName(m_property.Kind(), m_property.name);
+    if (window == std::end(kWindows) || !name)
+        return false;
+    GetCompileDll().OpenExpress(window->second, {.owner = owner, .formulaKind = m_property.Kind(), .name = *name});
+    return true;
+}
+
+bool CTechAnalysisObj::OnCommand(CommandId command, std::span<const KLineRecord> records, QWidget* owner)
+{
+    if (!HasChartHost())
+        return false;
+    if (command == Command::CopyData)
+        return CopyAllData(records, owner);
+    if (command == Command::EditParameters)
+        return EditParams(owner);
+    return OpenFormulaWindow(command, owner);
+}
+
+bool CTechAnalysisObj::EditParams(QWidget* owner)
+{
+    return HasChartHost() && OpenFormulaWindow(Command::EditParameters, owner);
 }
 
 const FormulaLine* CTechAnalysisObj::GetLine(int index) const
@@ -213,6 +313,12 @@ void CTechAnalysisObj::FreeBuffers()
 
 void CTechAnalysisObj::BuildLines(int length)
 {
+    // A formula that draws nothing has no lines, and so no data.
+    if (m_formula && m_formula->CountOutputLines() == 0) {
+        DeleteLines();
+        m_length = 0;
+        return;
+    }
     m_length = std::max(length, 0);
     for (FormulaLine& line : m_lines)
         line.Resize(m_length);

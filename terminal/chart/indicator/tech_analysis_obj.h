@@ -7,17 +7,25 @@
 #include "formula/values/formula_line.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/records/kline_record.h"
+#include "platform/gui/rect.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 KAV_CHART_BEGIN_EXPORTS
+class QWidget;
+
 namespace kav {
 
 struct CExpression;
+class CFigurePainter;
+class CQXDC;
 class CQXMinuteFigure;
+struct TitleOptions;
+struct ValueScale;
 
 /// How the main chart draws its bars. The numbers are the commands of the main-chart menu.
 enum class ChartKind : int {
@@ -43,6 +51,45 @@ enum : std::uint32_t {
 };
 } // namespace IndicatorKind
 
+// Comparisons and arithmetic of formula numbers by their values; the results carry no attachment.
+
+inline bool NumberEqual(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return a.value == b.value;
+}
+inline bool NumberLess(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return a.value < b.value;
+}
+inline bool NumberLessThanValue(const FormulaNumber& a, double x)
+{
+    return a.value < x;
+}
+inline bool ValueLessThanNumber(double x, const FormulaNumber& a)
+{
+    return x < a.value;
+}
+inline bool NumberGreater(const FormulaNumber& a, const FormulaNumber& b)
+{
+    return a.value > b.value;
+}
+inline bool ValueGreaterThanNumber(double x, const FormulaNumber& a)
+{
+    return x > a.value;
+}
+inline bool NumberGreaterThanInt(const FormulaNumber& a, int n)
+{
+    return a.value > n;
+}
+inline FormulaNumber MultiplyNumber(const FormulaNumber& a, int n)
+{
+    return {a.value * n};
+}
+inline FormulaNumber DivideNumber(const FormulaNumber& a, int n)
+{
+    return {a.value / n};
+}
+
 /// The ends of a value scale.
 struct ValueBounds {
     double minimum = kFormulaNoData;
@@ -50,6 +97,26 @@ struct ValueBounds {
 
     bool IsEmpty() const { return minimum > maximum; }
     void Include(double value);
+};
+
+/// What the hit test of a result asks of the figure that draws it.
+class LineHitTarget {
+public:
+    virtual ~LineHitTarget() = default;
+    /// The bars of a main chart under the point.
+    virtual bool HitsBars() const = 0;
+    /// A drawn line under the point; `place` counts the drawn lines before it.
+    virtual bool HitsLine(const FormulaLine& line, int index, int place) const = 0;
+};
+
+/// What the drawing of a result asks of the figure that draws it.
+class LineDrawTarget {
+public:
+    virtual ~LineDrawTarget() = default;
+    /// The bars of a main chart, in its chart kind.
+    virtual void DrawKLineBars() = 0;
+    /// A drawn line; `place` counts the drawn lines before it.
+    virtual void DrawStickBars(const FormulaLine& line, int place) = 0;
 };
 
 /// The calculated lines of one formula and their value range, as a K-line figure shows them. The figure does the
@@ -78,12 +145,19 @@ public:
     const LineProperty& Property() const { return m_property; }
     /// "12,26,9"
     static QString GetParamText(const CExpression* formula);
-    /// The largest parameter below 360: how many bars the formula looks back.
-    int GetMaxParam() const;
+    /// The largest parameter value, or the largest below a limit: how many bars the formula looks back.
+    int GetMaxParam(double below = std::numeric_limits<double>::infinity()) const;
+    /// The result's own parameters, such as MIKE's window; a formula keeps its parameters itself.
+    const std::vector<int>& GetParameters() const { return m_parameters; }
+    /// Replaces the first parameters by the list that the settings keep under the result's settings name and the key,
+    /// and remembers the key. A main chart has none.
+    virtual void LoadParams(const QString& key);
     /// Whether the formula is drawn on the main chart's scale.
     bool IsDrawnOverMainChart() const { return m_overMainChart; }
 
     bool HasKind(std::uint32_t mask) const { return (m_kindWord & mask) != 0; }
+    /// Marks a text of the result as hit (IndicatorKind::Highlights); the panel clears the marks.
+    void AddHighlight(std::uint32_t mark) { m_kindWord |= mark & IndicatorKind::Highlights; }
     /// Cleared, the figure does not draw the result.
     bool IsDisplayed() const { return m_displayed; }
     void SetDisplayed(bool on) { m_displayed = on; }
@@ -153,6 +227,34 @@ public:
         return GetPercentValue(referencePrice, percent);
     }
 
+    // Commands of the indicator's menus
+
+    /// "复制数据" copies all the data; the usage notes, the parameters and the formula open the formula's windows, as
+    /// the chart host does for an indicator. False without a chart host that has a frame window.
+    bool OnCommand(CommandId command, std::span<const KLineRecord> records, QWidget* owner);
+    /// Opens the editor of the formula's parameters ("调整指标参数"); false without a chart host that has a frame
+    /// window. A main chart has no parameters and answers true.
+    virtual bool EditParams(QWidget* owner);
+    /// These copy the table of the records and the lines, and tell the user; false when there is nothing to copy.
+    bool CopyAllData(std::span<const KLineRecord> records, QWidget* owner) const;
+    /// The records from `first` to `last`, both included, with prices in the stock's unit and decimals.
+    bool CopyIntervalData(std::span<const KLineRecord> records, int first, int last, int priceUnit, int decimals,
+                          QWidget* owner) const;
+
+    /// Has the figure draw each drawn line, in line order, over the bars from `from`; nothing for a window that is not
+    /// within the data, nor for a result that marks the main chart. A main chart has its bars drawn.
+    virtual void Draw(LineDrawTarget& target, int from, int count) const;
+    /// Draws the name, the parameters and the lines' values at a record into the title strip of its figure (a result
+    /// that marks the main chart shows no lines there), and keeps in its line property whether this title shows the
+    /// cursor's values. The x where the title ends; 0 without a figure.
+    int DrawTitle(CQXDC& dc, const Rect& strip, const TitleOptions& options, bool cursorTitle);
+    /// The first drawn line under the point, in line order: its index. None for a window of bars from `from` that is
+    /// not within the data, or while the scale has no range. A main chart asks for its bars first
+    /// (CFigurePainter::kBarsLineId).
+    virtual std::optional<int> HitTestLines(const LineHitTarget& target, int from, int count) const;
+    /// Gives the painter, when there is one, the scale to draw the result on.
+    void SetPainterScale(CFigurePainter* painter, const ValueScale& scale) const;
+
     // Texts
 
     /// "MACD.DIFF" and the suffix, for each line.
@@ -163,8 +265,13 @@ public:
 protected:
     ValueBounds m_range;
     LineProperty m_property;
+    std::vector<int> m_parameters;
+    QString m_settingsName; ///< the section of its parameters in the settings
+    QString m_paramKey;     ///< the key that they were last loaded from
 
 private:
+    bool HasChartHost() const;
+    bool OpenFormulaWindow(CommandId command, QWidget* owner) const;
     void BindLines();
     void ApplyAttributes(FormulaLine& line, std::span<const double> attributes, int& nextColor);
     void Calculate(CQXDataSource& source, bool geometryOnly);
@@ -197,6 +304,10 @@ public:
     /// Also updates the extremes, over the same records.
     void CalcValueRange(std::span<const KLineRecord> records, int from, int to, bool reset = true) override;
     void UpdateExtremes(std::span<const KLineRecord> records, int from, int to) override;
+    bool EditParams(QWidget*) override { return true; }
+    void LoadParams(const QString&) override {}
+    std::optional<int> HitTestLines(const LineHitTarget& target, int from, int count) const override;
+    void Draw(LineDrawTarget& target, int, int) const override { target.DrawKLineBars(); }
     /// The index is -1 while the window has no bar.
     const MinMaxValue& GetLowestLow() const { return m_lowestLow; }
     const MinMaxValue& GetHighestHigh() const { return m_highestHigh; }

@@ -10,8 +10,10 @@ constexpr QSize kLineSize{100, 100};
 constexpr QSize kTextSize{100, 20};
 constexpr QSize kArrowSize{12, 18};
 constexpr int kSecondPoint = 2;
-/// A drawing that keeps its size is carried whole while it is placed.
+/// A drawing that keeps its size while it is placed is carried whole: a rectangle by a negative handle, a text or an
+/// arrow by any handle, and the figure holds them by the bottom-right one of a drawing object's eight.
 constexpr int kWholeDrawing = -1;
+constexpr int kBottomRight = 5;
 
 constexpr LineToolInfo kLineTools[] = {
     {LineToolKind::SpeedResistance, "阻速线", "阻速线", kLineSize, kSecondPoint},
@@ -30,9 +32,9 @@ constexpr LineToolInfo kLineTools[] = {
     {LineToolKind::Rectangle, "矩形", "矩形", kLineSize, kWholeDrawing},
     {LineToolKind::Arc, "圆弧", "圆弧", kLineSize, kSecondPoint},
     {LineToolKind::HalfArc, "半圆弧", "圆弧", kLineSize, kSecondPoint},
-    {LineToolKind::Text, "文本", "文本", kTextSize, kWholeDrawing},
-    {LineToolKind::UpArrow, "上箭头", "向上箭头", kArrowSize, kWholeDrawing},
-    {LineToolKind::DownArrow, "下箭头", "向下箭头", kArrowSize, kWholeDrawing},
+    {LineToolKind::Text, "文本", "文本", kTextSize, kBottomRight},
+    {LineToolKind::UpArrow, "上箭头", "向上箭头", kArrowSize, kBottomRight},
+    {LineToolKind::DownArrow, "下箭头", "向下箭头", kArrowSize, kBottomRight},
 };
 
 LineToolFactory& Factory()

@@ -1,5 +1,6 @@
 #include "chart/objects/minute_figure.h"
 
+#include "chart/indicator/tech_analysis_obj.h"
 #include "chart/objects/cut_base.h"
 #include "chart/objects/figure_drag.h"
 #include "chart/objects/series_scan.h"
@@ -240,6 +241,14 @@ void CQXMinuteFigure::Draw(CQXDC& dc, CQXView*)
     m_painter->BeginDraw(dc);
     m_titleEnd = m_painter->DrawOwnerTitle();
     m_painter->EndDraw();
+}
+
+void CQXMinuteFigure::SetMainReferenceFlag(bool shown)
+{
+    const CCutBase* panel = GetPanel();
+    const auto* main = panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindFigureById(FixedId::MainFigure)) : nullptr;
+    if (CTechAnalysisObj* result = main ? main->GetIndicator() : nullptr)
+        result->SetDisplayed(shown);
 }
 
 void CQXMinuteFigure::ClearHighlight()

@@ -161,6 +161,9 @@ public:
     virtual bool HasIndicatorKind(std::uint32_t /*mask*/) const { return false; }
     /// Drawn over the figure that leads its region.
     virtual bool IsOverlayFigure() const { return TestStyle(FigureStyle::Overlay); }
+    /// Shows or hides the result of the main-chart figure of the panel: a formula drawn over the main chart that
+    /// hides the candles clears it.
+    void SetMainReferenceFlag(bool shown);
     /// Unselects its line, title and indicator marks, and repaints if there were any.
     void ClearHighlight();
 

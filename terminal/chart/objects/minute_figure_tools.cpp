@@ -20,6 +20,8 @@ namespace kav {
 namespace {
 
 constexpr int kDuplicateOffset = 10;
+/// A drawing of this kind number gives the figure's data tips itself.
+constexpr int kTipToolKind = 5;
 constexpr std::array<qint32, 4> kFileHeader{0, 1, 0, 0};
 
 // Beside each drawing file, "<code>.drawdates" keeps the bar that each of its drawings is pinned to, so that a
@@ -209,9 +211,7 @@ int CQXMinuteFigure::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
     }
     if (const LineToolInfo* info = FindLineToolInfo(pending); info && mode == HitMode::Press)
         return PlaceLineTool(*info, pos, *view);
-    // The drawing just placed is still being dragged by its handle.
-    if (pending != DrawTool::Placed)
-        m_toolHandle = 0;
+    m_toolHandle = 0;
     return 0;
 }
 
@@ -274,8 +274,10 @@ int CQXMinuteFigure::OnFigureCommand(CQXView* view, FigureCommand command, bool 
     return 0;
 }
 
-bool CQXMinuteFigure::GetDataTipTexts(DataTipTexts& texts, int, QPoint)
+bool CQXMinuteFigure::GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos)
 {
+    if (m_activeTool && static_cast<int>(m_activeTool->GetKind()) == kTipToolKind)
+        return m_activeTool->GetDataTipTexts(texts, index, pos);
     texts = {};
     return false;
 }

@@ -50,6 +50,16 @@ ValueRange ScanMaxMin(std::span<const std::int32_t> series, int from, int to, Va
     return range;
 }
 
+bool ScanIntMaxMin(std::span<const std::int32_t> series, int from, int to, std::int32_t& maximum, std::int32_t& minimum)
+{
+    const ValueRange found = ScanMaxMin(series, from, to);
+    if (found.IsEmpty())
+        return false;
+    maximum = std::max(maximum, static_cast<std::int32_t>(found.maximum));
+    minimum = std::min(minimum, static_cast<std::int32_t>(found.minimum));
+    return true;
+}
+
 ValueRange ScanDoubleMaxMin(std::span<const double> series, int from, int to, ValueRange range)
 {
     ForRange(series, from, to, [&](double value, int index) { range.Include(value, index); });

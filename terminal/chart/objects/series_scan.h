@@ -42,6 +42,9 @@ double GetRecordField(const KLineRecord& record, RecordField field);
 // skips missing values, and widens the range it is given.
 
 ValueRange ScanMaxMin(std::span<const std::int32_t> series, int from, int to, ValueRange range = {});
+/// The same scan kept in integers: raises `maximum` and lowers `minimum`; false when no value was met.
+bool ScanIntMaxMin(std::span<const std::int32_t> series, int from, int to, std::int32_t& maximum,
+                   std::int32_t& minimum);
 ValueRange ScanDoubleMaxMin(std::span<const double> series, int from, int to, ValueRange range = {});
 /// Skips records without a date as well.
 ValueRange ScanRecordsMaxMin(RecordField field, std::span<const KLineRecord> records, int from, int to,

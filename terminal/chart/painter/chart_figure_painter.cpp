@@ -45,6 +45,14 @@ bool CChartFigurePainter::SetValueOrigin(double x0, double y0, double xLimit, do
     return true;
 }
 
+void CChartFigurePainter::SetRect(const Rect& rect)
+{
+    CFigurePainter::SetRect(rect);
+    const Rect plot = GetPlotRect();
+    m_xScale = plot.Width() != 0 ? (m_xLimit - m_x0) / plot.Width() : 0;
+    m_yScale = plot.Height() != 0 ? (m_yLimit - m_y0) / plot.Height() : 0;
+}
+
 void CChartFigurePainter::SetValueScales(double xScale, double yScale)
 {
     m_xScale = xScale;

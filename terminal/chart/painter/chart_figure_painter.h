@@ -40,6 +40,11 @@ public:
 
     /// The value at the plot's left bottom corner, and the two further limits; always true.
     bool SetValueOrigin(double x0, double y0, double xLimit, double yLimit);
+    bool SetDataRange(double x0, double y0, double x1, double y1) override { return SetValueOrigin(x0, y0, x1, y1); }
+    /// Lays the figure out, and spreads the data range over the plot: values per pixel, 0 for a plot without width
+    /// or height.
+    void SetRect(const Rect& rect) override;
+    QPoint PointToPixel(double x, double y) override { return ValueToPoint(float(x), float(y)); }
     /// Values per pixel across and up.
     void SetValueScales(double xScale, double yScale);
     /// Sticks grow from the middle of the plot rather than from its top.

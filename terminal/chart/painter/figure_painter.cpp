@@ -1,6 +1,11 @@
 #include "chart/painter/figure_painter.h"
 
+#include "chart/figure/draw_tech_kline.h"
+#include "chart/indicator/tech_analysis_obj.h"
+#include "chart/objects/cut_base.h"
+#include "chart/objects/figure_group.h"
 #include "chart/objects/minute_figure.h"
+#include "chart/objects/series_scan.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "platform/numbers.h"
@@ -18,6 +23,28 @@ constexpr int kNarrowBand = 15;
 /// The right band of a K-line figure without labels in it; a figure in fill mode measures "999.99%" instead.
 constexpr int kKLineRightBand = 50;
 constexpr double kFarthestPixel = 30000;
+constexpr int kDefaultDivisions = 10;
+constexpr int kPrintScale = 8;
+constexpr int kLeastFontHeight = 15;
+/// A grid row of a measured layout is the scale font's line and this much more; of a fixed layout less.
+constexpr int kMeasuredRowExtra = 15;
+constexpr int kFixedRowExtra = 8;
+/// Left, top, right and bottom band before anything is measured.
+constexpr std::array<BandSize, 4> kDefaultBandSizes{{{66, 45, 70}, {20, 20, 30}, {50, 35, 60}, {23, 20, 30}}};
+constexpr std::array<ColorId, kPainterColorCount> kDefaultColorSlots{
+    ColorId::FigureBackground,
+    ColorId::TrendGridVertical,
+    ColorId::TrendGridHorizontal,
+    ColorId::FigureBorder,
+    ColorId::AxisTick,
+    ColorId::KLineYAxisText,
+    ColorId::FigureTitle,
+    ColorId::TrendGridVertical1,
+    ColorId::TrendGridVertical2,
+    ColorId::TrendGridHorizontal1,
+    ColorId::TrendGridHorizontal2,
+    ColorId::TrendGridHorizontal3,
+};
 
 int ScaleBandWidth()
 {
@@ -28,36 +55,470 @@ int ScaleBandWidth()
 
 } // namespace
 
-CFigurePainter::CFigurePainter(CQXMinuteFigure& owner) : m_owner(owner) {}
+CFigurePainter::CFigurePainter(CQXMinuteFigure& owner) : m_owner(owner)
+{
+    Reset();
+}
+
+void CFigurePainter::Reset()
+{
+    m_style = PainterStyle::LeftBand | PainterStyle::RightBand | PainterStyle::LeftLabels;
+    m_axisMode = AxisMode::Linear;
+    m_scale = {.divisor = 1, .decimals = 0};
+    m_scaleExtra = 1;
+    m_valueOption = 0;
+    m_scaleValues.clear();
+    m_xMin = m_xMax = m_xOffset = 0;
+    m_xExtra = 1;
+    m_xDivisor = 1;
+    m_xDecimals = m_xOption = 0;
+    m_rows = m_columns = kDefaultDivisions;
+    m_gapTop = 3;
+    m_gapBottom = 4;
+    m_keepDC = m_printing = false;
+    m_printScale = kPrintScale;
+    m_selectedLine = -1;
+    m_colorSlots = kDefaultColorSlots;
+    m_bandSizes = kDefaultBandSizes;
+    m_figures.reset();
+    m_groups.reset();
+    UpdateBandWidths(m_bandSizes[0].first, m_bandSizes[1].first, m_bandSizes[2].first, m_bandSizes[3].first);
+    m_hitRect = {};
+}
+
+void CFigurePainter::SetHorzScale(double minimum, double maximum, double extra, double offset, int divisor,
+                                  int decimals, int option)
+{
+    const auto keep = [](auto& field, auto value) {
+        if (value != -1)
+            field = value;
+    };
+    keep(m_xMin, minimum);
+    keep(m_xMax, maximum);
+    keep(m_xExtra, extra);
+    keep(m_xOffset, offset);
+    keep(m_xDivisor, divisor);
+    keep(m_xDecimals, decimals);
+    keep(m_xOption, option);
+}
+
+void CFigurePainter::SetScale(double minimum, double maximum, double extra, double reference, int divisor, int decimals,
+                              int option)
+{
+    m_scale.bottom = m_axisMode == AxisMode::Log10 ? std::abs(minimum) : minimum;
+    m_scale.top = maximum;
+    if (extra != -1)
+        m_scaleExtra = extra;
+    if (reference != -1 && reference != kFormulaNoData)
+        m_scale.percentBase = reference;
+    if (divisor != -1)
+        m_scale.divisor = divisor;
+    if (decimals != -1)
+        m_scale.decimals = decimals;
+    if (option != -1)
+        m_valueOption = option;
+}
+
+void CFigurePainter::AddScaleValue(double value, bool clear)
+{
+    if (clear)
+        m_scaleValues.clear();
+    else
+        m_scaleValues.push_back(value);
+}
+
+const BandSize* CFigurePainter::GetBandSizes(int index) const
+{
+    return index >= 0 && index < std::ssize(m_bandSizes) ? &m_bandSizes[index] : nullptr;
+}
+
+void CFigurePainter::UpdateBandWidths(int left, int top, int right, int bottom)
+{
+    m_bandLeft = TestStyle(PainterStyle::LeftBand) ? left : 0;
+    m_bandTop = TestStyle(PainterStyle::TopBand) ? top : 0;
+    m_bandRight = TestStyle(PainterStyle::RightBand) ? right : 0;
+    m_bandBottom = TestStyle(PainterStyle::BottomBand) ? bottom : 0;
+}
+
+void CFigurePainter::MeasureBands()
+{
+    const Font& scale = SchemeFont(FontId::YAxis);
+    const int height = scale.Height();
+    m_bandSizes[0].first = ScaleBandWidth();
+    m_bandSizes[0].second = height + height / 3;
+    m_bandSizes[2].first = scale.TextWidth("999.99%");
+    m_bandSizes[1].first = SchemeFont(FontId::FigureTitle).Height() + kBandPadding;
+    m_bandSizes[3].first = SchemeFont(FontId::XAxis).Height() + kBandPadding;
+    UpdateBandWidths(m_bandSizes[0].first, m_bandSizes[1].first, m_bandSizes[2].first, m_bandSizes[3].first);
+}
+
+BandLayout CFigurePainter::CalcBands(bool measured, bool measure)
+{
+    if (measure)
+        MeasureBands();
+    BandLayout layout;
+    BandWidths& bands = layout.widths;
+    if (TestStyle(PainterStyle::LeftBand))
+        bands.left = m_owner.TestStyle(FigureStyle::NarrowScale) ? kNarrowBand : m_bandSizes[0].first;
+    layout.rowHeight = m_bandSizes[0].second + (measured ? kMeasuredRowExtra : kFixedRowExtra);
+    if (TestStyle(PainterStyle::TopBand))
+        bands.top = m_bandTop;
+    else if (TestStyle(PainterStyle::FirstLabel))
+        bands.top = measured ? m_bandSizes[0].second / 2 + 8 : m_bandSizes[1].first;
+    // A right band that carries the scale labels is as wide as the left one would be, so that they are not cut.
+    if (!TestStyle(PainterStyle::RightBand))
+        bands.right = kNarrowBand;
+    else
+        bands.right = measured                               ? m_bandSizes[2].first
+                      : TestStyle(PainterStyle::RightLabels) ? m_bandSizes[0].first
+                                                             : kKLineRightBand;
+    if (TestStyle(PainterStyle::BottomBand))
+        bands.bottom = m_bandSizes[3].first + (measured ? 3 : 1);
+    m_bandLeft = bands.left;
+    m_bandTop = bands.top;
+    m_bandRight = bands.right;
+    m_bandBottom = bands.bottom;
+    return layout;
+}
+
+BandLayout CFigurePainter::InitBands()
+{
+    MeasureBands();
+    return CalcBands(false, false);
+}
+
+Color CFigurePainter::GetGridColor() const
+{
+    return SchemeColor(GetColorSlot(PainterColor::GridVertical));
+}
+
+Color CFigurePainter::GetFrameColor() const
+{
+    return SchemeColor(GetColorSlot(PainterColor::Frame));
+}
+
+Color CFigurePainter::GetAxisColor() const
+{
+    return SchemeColor(GetColorSlot(PainterColor::Axis));
+}
+
+Color CFigurePainter::GetAxisTextColor() const
+{
+    return SchemeColor(GetColorSlot(PainterColor::AxisText));
+}
+
+FontId CFigurePainter::GetFont(int kind)
+{
+    switch (kind) {
+    case 4: return FontId::XAxis;
+    case 5:
+    case 6:
+    case 8:
+    case 9: return FontId::YAxis;
+    case 10: return FontId::ScaleFactor;
+    case 11: return FontId::FigureTitle;
+    default: return FontId::FigureText;
+    }
+}
+
+int CFigurePainter::SetFontHeight(int kind) const
+{
+    const double d = m_minDimension;
+    const auto atLeast15 = [](double height) { return std::min(TruncateToInt(height), -kLeastFontHeight); };
+    switch (kind) {
+    case 0: return atLeast15(d * -1 / 15);
+    case 1:
+    case 2: return atLeast15(d * -0.05);
+    case 3: return atLeast15(d * -0.04);
+    case 4: return std::max(atLeast15(d * -0.04), -(m_bandBottom - m_gapBottom - 1));
+    case 5: return -kLeastFontHeight;
+    case 10: return -12;
+    case 11:
+    case 12: return std::max(atLeast15(d * -0.1), -(m_bandTop - m_gapTop - 2));
+    default: return 0;
+    }
+}
+
+void CFigurePainter::BeginDraw(CQXDC& dc)
+{
+    // A paint on paper is in print mode until EndDraw.
+    m_printing = m_printing || dc.IsPrinting();
+    if (!m_keepDC || m_printing)
+        m_dc = &dc;
+    FillBackground();
+    DrawFrame(GetColorSlot(PainterColor::Frame), 0);
+}
+
+void CFigurePainter::EndDraw()
+{
+    m_dc = nullptr;
+    m_printing = false;
+}
+
+void CFigurePainter::FillBackground(const Rect& rect)
+{
+    const Color background = SchemeColor(GetColorSlot(PainterColor::Background));
+    if (!m_dc || (rect.IsEmpty() && !TestStyle(PainterStyle::FillOuterRect)))
+        return;
+    if (rect.IsEmpty())
+        return m_dc->FillSolidRect(m_outerRect, background);
+    const CanvasState state(*m_dc);
+    m_dc->SelectPen({background});
+    m_dc->SelectBrush({background});
+    m_dc->RoundRect(rect, {15, 15});
+}
+
+void CFigurePainter::DrawFrame(ColorId item, int inset)
+{
+    if (!m_dc || !TestStyle(PainterStyle::Frame))
+        return;
+    const ColorProperty& entry = GetPublicData()->ColorItem(item);
+    const int in = m_printing ? inset * m_printScale : inset;
+    const CanvasState state(*m_dc);
+    m_dc->SelectPen({SchemeColor(item), std::max(entry.penWidth, 1)});
+    const Rect box = m_rect.Adjusted(in, in, -in, -in);
+    m_dc->DrawLine(box.left, box.top, box.right, box.top);
+    m_dc->DrawLine(box.right, box.top, box.right, box.bottom);
+    m_dc->DrawLine(box.right, box.bottom, box.left, box.bottom);
+    m_dc->DrawLine(box.left, box.bottom, box.left, box.top);
+}
+
+void CFigurePainter::DrawRoundFrame(Color fill, Color outline)
+{
+    if (!m_dc)
+        return;
+    const CanvasState state(*m_dc);
+    m_dc->SelectPen({outline});
+    m_dc->SelectBrush({fill});
+    m_dc->RoundRect(m_plot, {15, 15});
+}
+
+void CFigurePainter::SetCursorRect(const Rect& rect, const CQXMinuteFigure* except, int mode)
+{
+    switch (mode) {
+    case 0:
+        m_hitRect = rect;
+        if (!rect.IsEmpty())
+            m_style |= PainterStyle::HitRectValid;
+        if (except) {
+            for (CQXMinuteFigure* figure : PanelFigures()) {
+                auto* painter = figure != except ? dynamic_cast<CFigurePainter*>(figure->GetPainterPort()) : nullptr;
+                if (painter && painter != this && painter->TestStyle(PainterStyle::HitRectValid))
+                    painter->ResetHitRect();
+            }
+        }
+        return;
+    case 2: return;
+    case 3: m_hitRect = rect; return;
+    default:
+        if (!m_hitRect.IsEmpty())
+            m_hitRect = rect;
+    }
+}
+
+void CFigurePainter::ResetHitRect()
+{
+    if (!TestStyle(PainterStyle::HitRectValid))
+        return;
+    m_style &= ~PainterStyle::HitRectValid;
+    m_hitRect = {};
+}
+
+std::optional<Rect> CFigurePainter::GetHitRect() const
+{
+    return TestStyle(PainterStyle::HitRectValid) ? std::optional(m_hitRect) : std::nullopt;
+}
+
+Rect CFigurePainter::GetCursorLineRect() const
+{
+    if (!TestStyle(PainterStyle::HitRectValid))
+        return {};
+    return {m_hitRect.left, m_hitRect.top, m_hitRect.left, m_hitRect.bottom};
+}
+
+int CFigurePainter::HitTest(std::uint32_t kind, QPoint pos, const Rect& rect, int index)
+{
+    constexpr std::uint32_t kMarks = 0x70;
+    constexpr std::uint32_t kIndicatorText = 0x40000;
+    constexpr std::uint32_t kBoxes = 0x84 | 0x600;
+    constexpr std::uint32_t kKeepMarks = 0x4000;
+    constexpr int kStrip = 16;
+    const auto inside = [pos](const Rect& box) {
+        return pos.x() >= box.left && pos.x() <= box.right && pos.y() >= box.top && pos.y() <= box.bottom;
+    };
+    if (kind & kMarks)
+        return 2;
+    const Rect box = rect.Normalized();
+    if (kind & kIndicatorText) {
+        CTechAnalysisObj* indicator = m_owner.GetIndicator();
+        if (!indicator)
+            return 0;
+        const Rect below{box.left, box.bottom, box.right, box.bottom + kStrip};
+        const Rect above{box.left, box.top - kStrip, box.right, box.top};
+        Rect strip;
+        std::uint32_t mark = 0;
+        if (indicator->HasKind(0x2)) {
+            strip = below;
+            mark = 0x20000000;
+        } else if (indicator->HasKind(0x4)) {
+            const int count = indicator->GetDataLength();
+            strip = index == count - 1 ? above : index == count - 2 ? below : box;
+            mark = 0x80000000;
+        } else if (indicator->HasKind(0x8)) {
+            strip = below;
+            mark = 0x40000000;
+        } else {
+            return 0;
+        }
+        if (!inside(strip))
+            return 0;
+        if (!(kind & kKeepMarks))
+            indicator->AddHighlight(mark);
+        return 1;
+    }
+    if (kind & kBoxes)
+        return inside(box) ? 1 : 0;
+    return IsNearEndPoint(rect.TopLeft(), rect.BottomRight(), pos) ? 1 : 0;
+}
+
+void CFigurePainter::SetData(std::vector<CQXMinuteFigure*> figures, std::vector<const CQXFigureGroup*> groups)
+{
+    m_figures = std::move(figures);
+    m_groups = std::move(groups);
+}
+
+std::vector<CQXMinuteFigure*> CFigurePainter::PanelFigures() const
+{
+    if (m_figures)
+        return *m_figures;
+    const CCutBase* panel = m_owner.GetPanel();
+    return panel ? panel->GetFigures<CQXMinuteFigure>() : std::vector<CQXMinuteFigure*>();
+}
+
+std::vector<const CQXFigureGroup*> CFigurePainter::Groups() const
+{
+    if (m_groups)
+        return *m_groups;
+    std::vector<const CQXFigureGroup*> groups;
+    if (const CQXBase* panel = m_owner.GetOwner()) {
+        for (const CQXBase* child : panel->GetChildren()) {
+            if (const auto* group = dynamic_cast<const CQXFigureGroup*>(child))
+                groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
+const MinMaxValue* CFigurePainter::GetOwnerLineSet(int which) const
+{
+    const auto* chart = dynamic_cast<const CTechAnalysisKLine*>(m_owner.GetIndicator());
+    if (!chart)
+        return nullptr;
+    return which == 0 ? &chart->GetHighestHigh() : &chart->GetLowestLow();
+}
+
+int CFigurePainter::TestLineRecord(int index) const
+{
+    const auto* figure = dynamic_cast<const CDrawTechKLine*>(&m_owner);
+    return figure && figure->IsUpBar(index) ? 1 : 0;
+}
+
+QString CFigurePainter::GetTimeLabel(int position, bool last) const
+{
+    const CCutBase* panel = m_owner.GetPanel();
+    if (!panel)
+        return {};
+    const bool packed = panel->TestStyle(PanelStyle::TickChart | PanelStyle::MultiDay);
+    const TimeTextKind kind = packed ? TimeTextKind::Packed : last ? TimeTextKind::ClosingTime : TimeTextKind::Time;
+    return panel->GetTipText(position, kind);
+}
+
+const CQXFigureGroup* CFigurePainter::FindFigureGroup(const CQXMinuteFigure* figure) const
+{
+    const std::int32_t id = (figure ? figure : &m_owner)->GetId();
+    for (const CQXFigureGroup* group : Groups()) {
+        if (group->HasMemberId(id))
+            return group;
+    }
+    return nullptr;
+}
+
+CQXMinuteFigure* CFigurePainter::FindNextFigure(const CQXMinuteFigure* figure, bool forward) const
+{
+    const CQXFigureGroup* group = figure ? FindFigureGroup(figure) : nullptr;
+    const std::optional<int> at = group ? group->FindMemberIndex(figure->GetId()) : std::nullopt;
+    if (!at)
+        return nullptr;
+    for (int index = *at + (forward ? 1 : -1); index >= 0 && index < group->MemberCount(); index += forward ? 1 : -1) {
+        auto* next = dynamic_cast<CQXMinuteFigure*>(group->GetMember(index));
+        if (next && next->IsVisible())
+            return next;
+    }
+    return nullptr;
+}
+
+bool AreIntValuesValid(std::initializer_list<std::int32_t> values)
+{
+    return std::ranges::none_of(values, [](std::int32_t value) { return value == kNoValue || value == kNoValueLow; });
+}
+
+bool AreDoubleValuesValid(std::initializer_list<double> values)
+{
+    return std::ranges::none_of(values, [](double value) { return value == kNoValue || value == kNoValueLow; });
+}
+
+bool AreValuesValid(std::initializer_list<float> values)
+{
+    // A float beyond the range of a 32-bit whole number converts to the low mark, as the processor converts it.
+    return std::ranges::none_of(values, [](float value) {
+        const double wide = value;
+        if (!(wide >= -2147483648.0 && wide < 2147483648.0))
+            return true;
+        const auto whole = static_cast<std::int32_t>(wide);
+        return whole == kNoValue || whole == kNoValueLow;
+    });
+}
+
+bool IsNearEndPoint(QPoint first, QPoint second, QPoint point)
+{
+    const auto near = [point](QPoint end) {
+        return std::abs(end.x() - point.x()) < 2 && std::abs(end.y() - point.y()) < 2;
+    };
+    return near(first) || near(second);
+}
+
+float IntPowF(float base, int exponent)
+{
+    float result = 1;
+    float square = base;
+    for (unsigned left = exponent < 0 ? 0U - unsigned(exponent) : unsigned(exponent); left != 0; left >>= 1) {
+        if (left & 1U)
+            result *= square;
+        square *= square;
+    }
+    return exponent < 0 ? 1 / result : result;
+}
 
 void CFigurePainter::SetRect(const Rect& rect)
 {
-    m_rect = m_plot = rect;
-    if (TestStyle(PainterStyle::Preview))
+    m_outerRect = m_rect = m_plot = rect;
+    if (TestStyle(PainterStyle::Preview)) {
+        m_minDimension = std::min(m_plot.Width(), m_plot.Height());
         return;
-    // A figure in fill mode (the intraday plots) takes the measured bands, a K-line figure the fixed ones.
-    const bool measured = m_owner.TestFigureFlag(FigureFlag::Fill);
-    const Font& scaleFont = SchemeFont(FontId::YAxis);
-    const int titleBand = SchemeFont(FontId::FigureTitle).Height() + kBandPadding;
-    int top = 0;
-    if (TestStyle(PainterStyle::TopBand))
-        top = titleBand;
-    else if (TestStyle(PainterStyle::FirstLabel))
-        top = measured ? (scaleFont.Height() + scaleFont.Height() / 3) / 2 + 8 : titleBand;
-    // A right band that carries the scale labels is as wide as the left one would be, so that they are not cut.
-    const int right = measured                               ? scaleFont.TextWidth("999.99%")
-                      : TestStyle(PainterStyle::RightLabels) ? ScaleBandWidth()
-                                                             : kKLineRightBand;
-    m_plot.left += TestStyle(PainterStyle::LeftBand)
-                       ? (m_owner.TestStyle(FigureStyle::NarrowScale) ? kNarrowBand : ScaleBandWidth())
-                       : 0;
-    m_plot.right -= TestStyle(PainterStyle::RightBand) ? right : kNarrowBand;
-    m_plot.top += top;
-    m_plot.bottom -= TestStyle(PainterStyle::BottomBand)
-                         ? SchemeFont(FontId::XAxis).Height() + kBandPadding + (measured ? 3 : 1)
-                         : 0;
+    }
+    // The bands are measured in the present fonts at every layout: a figure in fill mode (the intraday plots) takes
+    // the measured sizes, a K-line figure the fixed ones.
+    const BandWidths bands = CalcBands(m_owner.TestFigureFlag(FigureFlag::Fill), true).widths;
+    m_plot.left += bands.left;
+    m_plot.right -= bands.right;
+    m_plot.top += bands.top;
+    m_plot.bottom -= bands.bottom;
     m_plot.right = std::max(m_plot.right, m_plot.left);
     m_plot.bottom = std::max(m_plot.bottom, m_plot.top);
+    m_minDimension = std::min(m_plot.Width(), m_plot.Height());
+    // The hit rectangle spans the title band.
+    m_hitRect.top = m_rect.top + 1;
+    m_hitRect.bottom = m_rect.top + m_bandSizes[1].first - 1;
 }
 
 Rect CFigurePainter::GetBandRect(std::uint32_t which) const
@@ -82,6 +543,11 @@ bool CFigurePainter::IsLogarithmic() const
 {
     return (m_axisMode == AxisMode::Log10 || m_axisMode == AxisMode::NaturalLog) && m_scale.bottom > 0 &&
            m_scale.top > 0;
+}
+
+int CFigurePainter::ValueToY(double value) const
+{
+    return GetAxisFrame().ValueToY(value);
 }
 
 int CFigurePainter::ValueToPixel(double value) const
@@ -144,7 +610,12 @@ AxisFrame CFigurePainter::GetAxisFrame() const
     frame.SetVertDivisions(m_columns);
     frame.m_style = m_style;
     frame.m_axisMode = m_axisMode;
-    frame.m_gridHorizontalColor = ColorId::KLineGridHorizontal;
+    frame.m_gridHorizontalColor = GetColorSlot(PainterColor::GridHorizontal);
+    frame.m_xMin = m_xMin;
+    frame.m_xMax = m_xMax;
+    frame.m_xOffset = m_xOffset;
+    frame.m_xDivisor = m_xDivisor;
+    frame.m_xDecimals = m_xDecimals;
     frame.kline = !m_owner.TestFigureFlag(FigureFlag::Fill);
     if (IsPercentScale()) {
         frame.percentScale = true;
@@ -158,10 +629,10 @@ std::optional<CursorValueTexts> CFigurePainter::FormatCursorValueText(int y) con
     return kav::FormatCursorValueText(GetAxisFrame(), y, SchemeTextWidth);
 }
 
-void CFigurePainter::DrawGridAndScale(std::span<const double> fixedValues)
+void CFigurePainter::DrawGridAndScale()
 {
     AxisFrame frame = GetAxisFrame();
-    frame.m_scaleValues.assign(fixedValues.begin(), fixedValues.end());
+    frame.m_scaleValues = std::exchange(m_scaleValues, {});
     if (m_scale.IsEmpty() || m_owner.TestStyle(FigureStyle::NarrowScale))
         frame.m_style &= ~(PainterStyle::LeftLabels | PainterStyle::RightLabels);
     DrawAxisDrawing(*m_dc,

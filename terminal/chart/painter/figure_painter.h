@@ -4,12 +4,16 @@
 
 #include "chart/objects/painter_port.h"
 #include "chart/painter/axis_layout.h"
+#include "drawbase/settings/color_id.h"
+#include "drawbase/settings/font_id.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/rect.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,6 +21,8 @@
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
+class CQXFigureGroup;
+struct MinMaxValue;
 struct StarItem;
 struct StarRanges;
 
@@ -32,6 +38,9 @@ enum : std::uint32_t {
     FirstLabel = AxisStyle::FirstLabel,
     LastLabel = AxisStyle::LastLabel,
     DoubleVerticalGrid = AxisStyle::DoubleVerticalGrid,
+    FillOuterRect = 0x800, ///< FillBackground without a rectangle fills the whole rectangle last laid out
+    Frame = 0x1000,        ///< BeginDraw draws the frame
+    HitRectValid = 0x100000,
     ShowValues = 0x2000000, ///< cleared, a main chart's scale is labelled in percent
     Preview = 0x8000000,    ///< the plot fills the whole rectangle, without bands or margins
 
@@ -46,6 +55,55 @@ enum : std::uint32_t {
 namespace AxisMode {
 enum : int { Linear = 0, Log10 = 4, NaturalLog = 5, GoldenSection = 7, Quarters = 8 };
 } // namespace AxisMode
+
+/// The colour-entry slots of a painter; a figure may point a slot at another colour item.
+enum class PainterColor : int {
+    Background,
+    GridVertical,
+    GridHorizontal,
+    Frame,
+    Axis,
+    AxisText,
+    Title,
+    DoubleGrid1,
+    DoubleGrid2,
+    HorizontalGrid1,
+    HorizontalGrid2,
+    CentreLine,
+};
+inline constexpr int kPainterColorCount = 12;
+
+/// The sizes of one label band: measured or by default.
+struct BandSize {
+    int first = 0;
+    int second = 0;
+    int third = 0;
+};
+
+/// The widths of the four label bands in use.
+struct BandWidths {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const BandWidths&, const BandWidths&) = default;
+};
+
+/// What CalcBands works out: the band widths, and the height of a grid row that suits the scale font.
+struct BandLayout {
+    BandWidths widths;
+    int rowHeight = 0;
+};
+
+/// False as soon as one value is either mark of a missing value (0x7FFFFFFF or 0x80000000; a float is compared as a
+/// whole number); true for none.
+bool AreIntValuesValid(std::initializer_list<std::int32_t> values);
+bool AreDoubleValuesValid(std::initializer_list<double> values);
+bool AreValuesValid(std::initializer_list<float> values);
+/// Whether the point lies within one pixel of either end in both directions.
+bool IsNearEndPoint(QPoint first, QPoint second, QPoint point);
+/// The base raised to a whole power by repeated squaring; the reciprocal for a negative power.
+float IntPowF(float base, int exponent);
 
 /// The vertical scale of one paint. A flipped scale has its `bottom` above its `top`.
 struct ValueScale {
@@ -85,8 +143,56 @@ public:
     static constexpr int kBarsLineId = 241;
 
     explicit CFigurePainter(CQXMinuteFigure& owner);
+    ~CFigurePainter() override = default;
+
+    // Set-up
+
+    /// The factory state: style 0x50010 (left and right band, left-hand labels), empty scales, 50 ticks and 10
+    /// divisions each way with 5 ticks to a label, the default colour slots and band sizes, and no hit rectangle.
+    void Reset();
+    /// The data space that PointToPixel maps: its origin and its maxima. A concrete painter stores them.
+    virtual bool SetDataRange(double x0, double y0, double x1, double y1) = 0;
+    /// The pixel of a point of the data space, kept strictly inside the plot upright; it becomes the current point.
+    virtual QPoint PointToPixel(double x, double y) = 0;
+    /// The horizontal scale; an argument of -1 leaves its value as it is.
+    void SetHorzScale(double minimum, double maximum, double extra, double offset, int divisor, int decimals,
+                      int option);
+    double GetHorzOffset() const { return m_xOffset; }
+    bool IsAxisMode(int mode) const { return m_axisMode == mode; }
+    /// With `clear` the fixed scale values are emptied, else the value is added to them.
+    void AddScaleValue(double value, bool clear);
+    std::span<const double> GetScaleValues() const { return m_scaleValues; }
+    /// The band record 0..3 (left, top, right, bottom); null for another index.
+    const BandSize* GetBandSizes(int index) const;
+    /// Each band is as wide as given while its band bit is set, else 0.
+    void UpdateBandWidths(int left, int top, int right, int bottom);
+    BandWidths GetBandWidths() const { return {m_bandLeft, m_bandTop, m_bandRight, m_bandBottom}; }
+    /// Measures the band records in the fonts of the scale, the title and the time axis.
+    void MeasureBands();
+    /// The band widths by the style, measured first when asked; `measured` (a figure in fill mode) takes the
+    /// measured sizes, otherwise the fixed ones.
+    BandLayout CalcBands(bool measured, bool measure);
+    /// MeasureBands, then CalcBands with the fixed sizes.
+    BandLayout InitBands();
+
+    // Colours and fonts
+
+    void SetColorSlot(PainterColor slot, ColorId item) { m_colorSlots[int(slot)] = item; }
+    ColorId GetColorSlot(PainterColor slot) const { return m_colorSlots[int(slot)]; }
+    Color GetGridColor() const;
+    Color GetFrameColor() const;
+    Color GetAxisColor() const;
+    Color GetAxisTextColor() const;
+    /// The font item of a kind of text: 4 the time axis, 5, 6, 8 and 9 the value scale, 10 the scale factor, 11 the
+    /// title, any other the figure's inner text.
+    static FontId GetFont(int kind);
+    /// The character height (negative) that a kind of text takes in this painter's plot, as the shared font is set:
+    /// 0 for a kind without a rule of its own.
+    int SetFontHeight(int kind) const;
 
     bool TestStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }
+    /// The plot box (left, top, right, bottom).
+    Rect GetPlotBox() const { return m_plot; }
     std::uint32_t GetStyle() const { return m_style; }
     void ModifyStyle(std::uint32_t add, std::uint32_t remove) override { m_style = (m_style & ~remove) | add; }
     int GetAxisMode() const { return m_axisMode; }
@@ -111,6 +217,15 @@ public:
 
     const ValueScale& GetScale() const { return m_scale; }
     void SetScale(const ValueScale& scale) { m_scale = scale; }
+    /// The vertical scale by its parts: the range is always taken (in the base-10 logarithmic mode a negative
+    /// minimum as its magnitude); any other argument of -1, and a reference that is the missing value, leaves its
+    /// value as it is.
+    void SetScale(double minimum, double maximum, double extra, double reference, int divisor, int decimals,
+                  int option);
+    /// The third value of the scale: the signal texts stand half of it beyond the bar.
+    double GetScaleExtra() const { return m_scaleExtra; }
+    /// Pixels of a value above the plot bottom, by the axis mode; a scale without range maps by the single-value rule.
+    int ValueToY(double value) const;
     /// Not limited to the plot, but to what can safely be drawn.
     int ValueToPixel(double value) const;
     double PixelToValue(int y) const;
@@ -126,16 +241,57 @@ public:
     void SelectLine(int id) { m_selectedLine = id; }
     bool ClearSelectedLine() override;
 
-    void BeginDraw(CQXDC& dc) override { m_dc = &dc; }
-    void EndDraw() override { m_dc = nullptr; }
+    /// Takes the device (unless one is kept while not printing), fills the background and draws the frame.
+    void BeginDraw(CQXDC& dc) override;
+    /// Lets go of the device and leaves print mode.
+    void EndDraw() override;
+    void SetPrinting(bool printing) { m_printing = printing; }
+    /// Without a rectangle the whole rectangle last laid out (style FillOuterRect only); with one, a rounded
+    /// rectangle in the background colour.
+    void FillBackground(const Rect& rect = {});
+    /// With style Frame, the figure's outline `inset` pixels in, in the pen of the colour item.
+    void DrawFrame(ColorId item, int inset);
+    /// The plot as a rounded rectangle, filled and outlined.
+    void DrawRoundFrame(Color fill, Color outline);
+
+    // The cursor and hit rectangle
+
+    /// Mode 0 sets the rectangle, marks it valid when it is not empty and takes it from the other figures of the
+    /// panel but `except`; mode 2 does nothing; mode 3 sets it and leaves the mark; any other moves a rectangle
+    /// that is not empty.
+    void SetCursorRect(const Rect& rect, const CQXMinuteFigure* except, int mode);
+    void ResetHitRect();
+    std::optional<Rect> GetHitRect() const;
+    /// A rectangle of no width at the left edge of the hit rectangle while it is valid; else empty.
+    Rect GetCursorLineRect() const;
+    /// Whether a drawing or a text of the figure is at the point: 2 for the kinds 0x70, 1 inside a text of the
+    /// indicator (its strip by the indicator's kind) or a box, 1 near an end of a line, else 0. A hit on a text
+    /// marks the indicator unless the kind has bit 0x4000.
+    virtual int HitTest(std::uint32_t kind, QPoint pos, const Rect& rect, int index);
+
+    // The owner and the groups
+
+    /// The panel's figures and its groups of figures; without them those of the owner's panel count.
+    void SetData(std::vector<CQXMinuteFigure*> figures, std::vector<const CQXFigureGroup*> groups);
+    /// The main chart's record of the highest (0) or the lowest bar in view; null for any other indicator.
+    const MinMaxValue* GetOwnerLineSet(int which) const;
+    /// 1 for a rising bar of the owner K-line figure, else 0.
+    int TestLineRecord(int index) const;
+    /// The time text of a data position from the owner's panel: packed for a multi-day or tick panel, else the time,
+    /// and for the last label the time up to the close.
+    QString GetTimeLabel(int position, bool last) const;
+    /// The first group that holds the figure (the owner for null).
+    const CQXFigureGroup* FindFigureGroup(const CQXMinuteFigure* figure = nullptr) const;
+    /// The next (or previous) visible figure of the figure's group; null for none.
+    CQXMinuteFigure* FindNextFigure(const CQXMinuteFigure* figure, bool forward) const;
     int DrawOwnerTitle() override;
     /// What DrawPlotBackground fills: the plot and the title rows above it.
     Rect GetPlotBackgroundRect() const;
     void DrawPlotBackground();
     void DrawPlotFrame();
-    /// The grid and the scale labels. `fixedValues`, if there are any, are the levels that the right-hand scale
-    /// labels and lines in place of the rows.
-    void DrawGridAndScale(std::span<const double> fixedValues);
+    /// The grid and the scale labels. The fixed scale values, if there are any, are the levels that the right-hand
+    /// scale labels and lines in place of the rows; they are used up.
+    void DrawGridAndScale();
     /// A legend row in the right band: a short line in the current pen and the text in `color`.
     void DrawRightLegendLine(Color color, int row, const QString& text);
 
@@ -157,10 +313,38 @@ protected:
 
 private:
     bool IsLogarithmic() const;
+    std::vector<CQXMinuteFigure*> PanelFigures() const;
+    std::vector<const CQXFigureGroup*> Groups() const;
 
     CQXMinuteFigure& m_owner;
-    std::uint32_t m_style = PainterStyle::LeftScale | PainterStyle::TopBand | PainterStyle::ShowValues;
+    std::uint32_t m_style = 0;
     int m_axisMode = AxisMode::Linear;
+    std::array<BandSize, 4> m_bandSizes{};
+    int m_bandLeft = 0;
+    int m_bandTop = 0;
+    int m_bandRight = 0;
+    int m_bandBottom = 0;
+    int m_gapTop = 3;
+    int m_gapBottom = 4;
+    int m_minDimension = 0;
+    Rect m_outerRect;
+    Rect m_hitRect;
+    std::vector<double> m_scaleValues;
+    std::array<ColorId, kPainterColorCount> m_colorSlots{};
+    double m_scaleExtra = 1;
+    int m_valueOption = 0;
+    double m_xMin = 0;
+    double m_xMax = 0;
+    double m_xExtra = 1;
+    double m_xOffset = 0;
+    int m_xDivisor = 1;
+    int m_xDecimals = 0;
+    int m_xOption = 0;
+    bool m_keepDC = false;
+    bool m_printing = false;
+    int m_printScale = 8;
+    std::optional<std::vector<CQXMinuteFigure*>> m_figures;
+    std::optional<std::vector<const CQXFigureGroup*>> m_groups;
     Rect m_rect;
     Rect m_plot;
     int m_rows = 1;

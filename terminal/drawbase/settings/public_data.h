@@ -196,6 +196,8 @@ public:
     /// Stores the integer under the key (0 when absent) and returns true; false, with the value untouched, when the
     /// file does not exist. The default file is the program's settings file.
     static bool ReadProfileInt(const QString& section, const QString& key, int* value, const QString& file = {});
+    /// Appends the ";"-separated integers under the key of the settings file; false when nothing is stored there.
+    static bool ReadParamList(const QString& section, const QString& key, std::vector<int>& list);
 
     /// The block under which the settings keep the custom stocks; empty stands for "自选板块".
     QString GetSelfBlockName() const { return m_selfBlockName; }

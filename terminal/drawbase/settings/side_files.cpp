@@ -186,4 +186,11 @@ bool CPublicData::ReadProfileInt(const QString& section, const QString& key, int
     return read.has_value();
 }
 
+bool CPublicData::ReadParamList(const QString& section, const QString& key, std::vector<int>& list)
+{
+    const std::vector<int> read = ReadProfileIntList(section, key);
+    list.insert(list.end(), read.begin(), read.end());
+    return !read.empty();
+}
+
 } // namespace kav
