@@ -43,6 +43,19 @@ std::vector<int> Xs(const AxisDrawing& drawing)
     return xs;
 }
 
+TEST(AxisLayout, EveryPowerOfTenUpToABillionHasItsFactorText)
+{
+    const std::pair<std::int64_t, QString> rows[] = {
+        {10, "x10"},           {100, "x百"},          {1000, "x千"},       {10000, "x万"},
+        {100000, "x10万"},     {1000000, "x百万"},    {10000000, "x仟万"}, {100000000, "x亿"},
+        {1000000000, "x10亿"}, {10000000000, "越界"}, {1, "越界"},         {3000, "越界"},
+    };
+    for (const auto& [factor, text] : rows)
+        EXPECT_EQ(GetUnitText(factor), text) << factor;
+    EXPECT_EQ(FormatValue(2, -0.004), "-0.00");
+    EXPECT_EQ(FormatValue(1, 2.05), "2.0") << "a kept zero after the point is not trimmed";
+}
+
 TEST(AxisLayout, ValuesMapByTheModeAndAFlatRangeByItsOwnRule)
 {
     AxisFrame frame = Plot(500, 200);

@@ -10,6 +10,7 @@
 #include "chart/tools/line_tools.h"
 #include "comm/answer.h"
 #include "datastore/info/info_records.h"
+#include "drawbase/settings/color_items.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/settings/side_files.h"
@@ -531,6 +532,65 @@ TEST_F(ChartFigurePainterTest, ValuesAndPointsMapThroughTheOriginAndScales)
     EXPECT_EQ(painter.GetCurrentPoint(), point);
     EXPECT_EQ(painter.PointToValue(point), QPointF(120, 12));
     EXPECT_EQ(painter.ValueToPoint(120, 1e6).y(), plot.top + 1) << "kept inside the plot";
+}
+
+TEST_F(ChartFigurePainterTest, DottedLinesSetEveryStepthPixelWithTheirEnds)
+{
+    ColorProperty entry{.color = kWhite};
+    painter.DrawLine(10, 5, 16, 5, 3, &entry);
+    std::vector<int> row;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, 5) != Qt::black)
+            row.push_back(x);
+    }
+    EXPECT_EQ(row, (std::vector<int>{10, 13, 16}));
+    EXPECT_EQ(Lit(), 3);
+
+    // Upwards, or without an entry, a dotted line draws nothing; a plain line without one takes the current pen.
+    painter.DrawLine(30, 40, 30, 20, 2, &entry);
+    painter.DrawLine(40, 20, 40, 40, 2, nullptr);
+    EXPECT_EQ(Lit(), 3);
+    painter.DrawLine(50, 20, 50, 28, 2, &entry);
+    EXPECT_EQ(Lit(), 8);
+    dc.SelectPen(Pen{Color(0x00FF00)});
+    painter.DrawLine(60, 10, 70, 10);
+    EXPECT_EQ(Color(image.pixelColor(65, 10)), Color(0x00FF00));
+}
+
+TEST_F(ChartFigurePainterTest, OutlinesAndTheMiddleLinePen)
+{
+    dc.SelectPen(Pen{kWhite});
+    painter.DrawBox(10, 10, 20, 30);
+    for (const QPoint corner : {QPoint(10, 10), QPoint(10, 29), QPoint(19, 30), QPoint(20, 15)})
+        EXPECT_NE(image.pixelColor(corner), Qt::black) << corner.x() << "," << corner.y();
+    EXPECT_EQ(image.pixelColor(15, 20), Qt::black) << "an outline only";
+
+    painter.DrawPenLine(30, 50, 60, 50, 1, 0);
+    EXPECT_EQ(Color(image.pixelColor(40, 50)), GetPublicData()->ColorItem(ColorId::TrendMiddleLine).color);
+    EXPECT_EQ(dc.GetPen(), Pen{kWhite}) << "the pen is put back";
+}
+
+TEST_F(ChartFigurePainterTest, AnchoredTextCentresOnItsPointAndFramesOnRequest)
+{
+    dc.SelectFont(Font("宋体", 12));
+    dc.SetTextColor(kWhite);
+    painter.SetTextAlign(TextAnchor::Center, TextAnchor::Middle);
+    painter.DrawText(50, 30, 0, "MMM");
+    QRect lit;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != Qt::black)
+                lit |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(lit.isEmpty());
+    EXPECT_NEAR(lit.center().x(), 50, 2);
+    EXPECT_NEAR(lit.center().y(), 30, 3);
+
+    image.fill(Qt::black);
+    painter.SetTextAlign(TextAnchor::Left, TextAnchor::Top);
+    painter.DrawText(10, 10, 0, "M", CFigurePainter::kTextBox);
+    EXPECT_EQ(Color(image.pixelColor(10, 10)), GetPublicData()->ColorItem(ColorId::FigureBorder).color);
 }
 
 } // namespace

@@ -427,7 +427,7 @@ void DrawRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor,
             out.lines.push_back({{right + frame.m_gapRight, y}, {right, y}, ColorId::AxisTick});
             out.texts.push_back(
                 {.at = {frame.m_rectRight, y}, .text = FormatFixed(value, frame.m_valueDecimals), .color = textColor});
-            out.lines.push_back({{frame.m_left + 1, y}, {right - 1, y}, frame.m_gridHorizontalColor, PenStyle::Dot});
+            out.lines.push_back({{frame.m_left + 1, y}, {right - 1, y}, frame.m_gridHorizontalColor, PenStyle::Dot, 3});
         }
         return;
     }

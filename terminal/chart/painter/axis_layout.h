@@ -110,6 +110,8 @@ struct AxisLine {
     QPoint to;
     ColorId color = ColorId::TrendGridHorizontal1;
     PenStyle style = PenStyle::Solid;
+    /// Not 0: drawn pixel by pixel, every this many pixels, and its last point included.
+    int dotStep = 0;
 };
 
 /// A text that stands against its anchor point: `alignH` 0 left, 1 centre, 2 right; `alignV` 0 top, 4 middle.

@@ -176,7 +176,8 @@ void CFigurePainter::DrawRightLegendLine(Color color, int row, const QString& te
     m_dc->DrawLine(place.lineFrom, place.lineTo);
     m_dc->SelectFont(font);
     m_dc->SetTextColor(color);
-    m_dc->TextOut(place.textAt.x(), place.textAt.y() - font.Height() / 2, text);
+    SetTextAlign(TextAnchor::Left, TextAnchor::Middle);
+    DrawText(place.textAt.x(), place.textAt.y(), 0, text);
 }
 
 int SchemeTextWidth(FontId font, const QString& text)
@@ -194,6 +195,11 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
         dc.RoundRect(*drawing.auctionArea, {15, 15});
     }
     for (const AxisLine& line : drawing.lines) {
+        if (line.dotStep > 0) {
+            DrawDottedLine(dc, line.from.x(), line.from.y(), line.to.x(), line.to.y(), line.dotStep,
+                           SchemeColor(line.color));
+            continue;
+        }
         dc.SelectPen({SchemeColor(line.color), 1, line.style});
         dc.DrawLine(line.from, line.to);
     }

@@ -4,6 +4,7 @@
 
 #include "chart/objects/painter_port.h"
 #include "chart/painter/axis_layout.h"
+#include "chart/painter/marks.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/rect.h"
 
@@ -17,6 +18,7 @@
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
+struct ColorProperty;
 struct StarItem;
 struct StarRanges;
 
@@ -128,6 +130,38 @@ public:
 
     void BeginDraw(CQXDC& dc) override { m_dc = &dc; }
     void EndDraw() override { m_dc = nullptr; }
+
+    // The drawing primitives, for use between BeginDraw and EndDraw only. Each puts back the pen and brush that it
+    // selects.
+
+    /// The `flags` bit of DrawText that frames the text first.
+    static constexpr int kTextBox = 0x4;
+
+    /// With `step` 0 a line in the entry's pen, or in the current pen without an entry. With a step, a dotted line
+    /// in the entry's colour (DrawDottedLine), and nothing without an entry.
+    void DrawLine(int x1, int y1, int x2, int y2, int step = 0, const ColorProperty* entry = nullptr);
+    /// A line of that width and stored pen style in the colour of the intraday middle line.
+    void DrawPenLine(int x1, int y1, int x2, int y2, int width, int style);
+    /// The outline from (l, t) down to (l, b), across to (r, b), up to (r, t) and back, in the current pen.
+    void DrawBox(int left, int top, int right, int bottom);
+    /// The two diagonals of the square of half-size `d` round the point.
+    void DrawCross(QPoint point, int d);
+    /// A circle of radius `r` round (x, y) in the current pen.
+    void DrawCircle(int x, int y, int r);
+    /// The rectangle as a shaded column in the entry's colour.
+    void FillGradient(int left, int top, int right, int bottom, const ColorProperty* entry);
+    /// Where a text stands against its anchor point; DrawText reads these. `h` 0 left, 1 centre, 2 right; `v` 0
+    /// top, 4 middle, 8 bottom.
+    void SetTextAlign(int h, int v)
+    {
+        m_textAlignH = h;
+        m_textAlignV = v;
+    }
+    /// The text at the start point that its anchors and the angle in degrees give for (x, y), in the current font,
+    /// text colour and background mode; with kTextBox framed in the pen of the frame colour first.
+    void DrawText(int x, int y, double angle, const QString& text, int flags = 0);
+    /// A mark of `size` centred on (x, y) (MarkShape); the icon stands at the top of the plot.
+    void DrawMarkShape(double x, double y, int shape, double size, const QString& text = {});
     int DrawOwnerTitle() override;
     /// What DrawPlotBackground fills: the plot and the title rows above it.
     Rect GetPlotBackgroundRect() const;
@@ -168,6 +202,8 @@ private:
     ValueScale m_scale;
     int m_selectedLine = -1;
     CQXDC* m_dc = nullptr;
+    int m_textAlignH = TextAnchor::Left;
+    int m_textAlignV = TextAnchor::Middle;
 };
 
 /// Draws what the axis layout places, in the scheme's colours and fonts.
