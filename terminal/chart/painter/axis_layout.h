@@ -31,6 +31,7 @@ enum : std::uint32_t {
     FirstLabel = 0x100,     ///< the top tick is labelled too
     LastLabel = 0x200,      ///< and the bottom one; without it the scale factor stands there
     IntradayLabels = 0x400, ///< symmetric labels, and a single middle line
+    ZeroLine = 0x2000,      ///< a line at the value 0, over the grid
     DoubleVerticalGrid = 0x4000,
     TimeAxis = 0x8000,
     SkipFirstBottomLabel = 0x800000,

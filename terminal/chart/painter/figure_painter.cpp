@@ -206,16 +206,17 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
     for (const AxisText& text : drawing.texts) {
         const Font& font = SchemeFont(text.font);
         dc.SelectFont(font);
-        const Rect place = PlaceAxisText(text, font.TextSize(text.text));
         if (text.factor) {
-            const Rect box = place.Adjusted(-2, 0, 1, 0);
-            dc.FillSolidRect(box, GetChartBackgroundColor());
-            dc.FrameRect(box, SchemeColor(ColorId::FigureBorder));
+            // Framed in the pen of the figure's frame, as a boxed painter text.
             dc.SetTextColor(GetChartBackgroundColor().Reversed());
-        } else {
-            dc.SetTextColor(SchemeColor(text.color));
+            DrawAnchoredText(dc, text.at, text.text,
+                             {.alignH = text.alignH,
+                              .alignV = text.alignV,
+                              .box = GetPublicData()->ColorItem(ColorId::FigureBorder).GetPen()});
+            continue;
         }
-        dc.DrawText(text.text, place, kTextLeft);
+        dc.SetTextColor(SchemeColor(text.color));
+        dc.DrawText(text.text, PlaceAxisText(text, font.TextSize(text.text)), kTextLeft);
     }
 }
 
