@@ -5,6 +5,7 @@
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/legend_items.h"
 #include "chart/painter/series_window.h"
 #include "chart/painter/value_line.h"
 #include "chart/tools/line_tools.h"
@@ -532,6 +533,37 @@ TEST_F(ChartFigurePainterTest, ValuesAndPointsMapThroughTheOriginAndScales)
     EXPECT_EQ(painter.GetCurrentPoint(), point);
     EXPECT_EQ(painter.PointToValue(point), QPointF(120, 12));
     EXPECT_EQ(painter.ValueToPoint(120, 1e6).y(), plot.top + 1) << "kept inside the plot";
+}
+
+TEST_F(ChartFigurePainterTest, LegendEntriesShowTheirValuesUnlessZeroAndStopWhenTheyNoLongerFit)
+{
+    painter.ModifyStyle(PainterStyle::TopBand, 0);
+    painter.SetRect({0, 0, 400, 60});
+    const Rect plot = painter.GetPlotRect();
+    const Font& font = SchemeFont(FontId::FigureTitle);
+    const auto name = [&](const QString& text) { return font.TextWidth(text) + 4; };
+
+    const CaptionItem amount{.text = "大单金额分时:", .value = 0, .color = kWhite, .decimals = 2};
+    const CaptionItem other{.text = "均价:", .value = 0, .color = kWhite, .decimals = 2};
+    const CaptionItem* shown[] = {&amount};
+    EXPECT_EQ(painter.DrawLegendItems(shown), plot.left + 1 + name(amount.text) + font.TextWidth("0.00") + 4);
+    const CaptionItem* nameOnly[] = {&other};
+    EXPECT_EQ(painter.DrawLegendItems(nameOnly), plot.left + 1 + name(other.text));
+
+    // An arrow takes 12 pixels before a value.
+    const CaptionItem falling{
+        .text = "A:", .value = -1.5, .color = kWhite, .decimals = 1, .flags = CaptionItem::kArrow};
+    EXPECT_EQ(painter.DrawLegendTexts({&falling, nullptr, &amount}),
+              plot.left + 1 + name("A:") + 12 + font.TextWidth("-1.5") + 4);
+
+    // The row ends before the first name that would come within 16 pixels of the plot's right edge + 1.
+    std::vector<CaptionItem> many(40, other);
+    std::vector<const CaptionItem*> row;
+    for (const CaptionItem& item : many)
+        row.push_back(&item);
+    const int end = painter.DrawLegendItems(row);
+    EXPECT_LE(end + name(other.text) + 16, plot.left + plot.Width() + 1 + name(other.text));
+    EXPECT_GT(end + name(other.text) + 16, plot.left + plot.Width() + 1);
 }
 
 TEST_F(ChartFigurePainterTest, DottedLinesSetEveryStepthPixelWithTheirEnds)

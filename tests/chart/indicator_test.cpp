@@ -79,6 +79,10 @@ TEST_F(IndicatorTest, ATitleStopsWhereTheNextTextLacksItsRoom)
     EXPECT_EQ(end(nameEnd + caption + value + 16), nameEnd + caption + value + 8);
     EXPECT_EQ(end(nameEnd + caption + value + 15), nameEnd + caption);
     EXPECT_EQ(end(nameEnd + caption + 9), nameEnd);
+
+    // Hidden parameters take their gap with them.
+    indicator.Property().SetFlag(LineProperty::HideParams);
+    EXPECT_EQ(end(400), nameEnd - dc.GetTextExtent(indicator.Property().paramText).width() - 4 + caption + value + 8);
 }
 
 TEST_F(IndicatorTest, AReferenceLineTakesItsTurnAmongTheLineColours)

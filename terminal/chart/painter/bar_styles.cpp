@@ -283,7 +283,10 @@ void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue*
     const Rect plot = window.painter.GetPlotRect();
     const bool highlighted = HasOption(Option::HighlightExtremes);
     const Color ink = GetChartBackgroundColor().Reversed();
-    dc.SelectPen({ink});
+    // The leader takes the background item's style and width in the inverse colour.
+    Pen leader = GetPublicData()->ColorItem(ColorId::Background).GetPen();
+    leader.color = ink;
+    dc.SelectPen(leader);
     std::optional<int> e;
     for (const MinMaxValue* extreme : {high, low}) {
         if (!extreme || !window.Contains(extreme->index))

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,6 +19,7 @@
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
+struct CaptionItem;
 struct ColorProperty;
 struct StarItem;
 struct StarRanges;
@@ -172,6 +174,15 @@ public:
     void DrawGridAndScale(std::span<const double> fixedValues);
     /// A legend row in the right band: a short line in the current pen and the text in `color`.
     void DrawRightLegendLine(Color color, int row, const QString& text);
+    /// A row of legend entries along the top band, from the plot's left, as far as they fit; a null entry ends it.
+    /// Returns the x after the last entry drawn.
+    int DrawLegendItems(std::span<const CaptionItem* const> items);
+    /// The same row, over the whole band's height where an entry is highlighted, and values drawn without a room
+    /// test.
+    int DrawLegendTexts(std::initializer_list<const CaptionItem*> items);
+    /// The text wrapped in the left band, in the first division of the plot, or with `bottom` in the last one,
+    /// standing on the plot's bottom.
+    void DrawBandText(const QString& text, bool bottom);
 
     /// Where the band's buttons start: a zero-width strip at the plot's right edge with a right band; with a left
     /// band that band's top strip, which in modes 1 and 2 shrinks to its left edge.
@@ -191,6 +202,7 @@ protected:
 
 private:
     bool IsLogarithmic() const;
+    int DrawLegendRow(std::span<const CaptionItem* const> items, bool texts);
 
     CQXMinuteFigure& m_owner;
     std::uint32_t m_style = PainterStyle::LeftScale | PainterStyle::TopBand | PainterStyle::ShowValues;
