@@ -67,10 +67,15 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
         x += width;
     };
 
-    if (options.icon && fits(kIconSize, 0)) {
-        GetPublicData()->GetImageList().Draw(dc, *options.icon, {x, strip.Center().y() - kIconSize / 2});
-        x += kIconSize;
-    }
+    // A title with buttons has its state image before the name and again before the parameters.
+    const auto drawIcon = [&] {
+        if (options.icon && fits(kIconSize, 0)) {
+            GetPublicData()->GetImageList().Draw(dc, *options.icon, {x, strip.Center().y() - kIconSize / 2});
+            x += kIconSize;
+        }
+    };
+    if (!property.TestFlag(LineProperty::HideName))
+        drawIcon();
     const Color titleColor(property.style.color);
     if (const QString name = GetName(property); !name.isEmpty()) {
         const int width = dc.GetTextExtent(name).width();
@@ -80,6 +85,7 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
     }
     // The gap after the parameters belongs to them: a title that hides them has none.
     if (!property.TestFlag(LineProperty::HideParams)) {
+        drawIcon();
         if (!property.paramText.isEmpty()) {
             const int width = dc.GetTextExtent(property.paramText).width();
             if (!fits(width, kNameRoom))
