@@ -43,6 +43,19 @@ std::vector<int> Xs(const AxisDrawing& drawing)
     return xs;
 }
 
+TEST(AxisLayout, EveryPowerOfTenUpToABillionHasItsFactorText)
+{
+    const std::pair<std::int64_t, QString> rows[] = {
+        {10, "x10"},           {100, "x百"},          {1000, "x千"},       {10000, "x万"},
+        {100000, "x10万"},     {1000000, "x百万"},    {10000000, "x仟万"}, {100000000, "x亿"},
+        {1000000000, "x10亿"}, {10000000000, "越界"}, {1, "越界"},         {3000, "越界"},
+    };
+    for (const auto& [factor, text] : rows)
+        EXPECT_EQ(GetUnitText(factor), text) << factor;
+    EXPECT_EQ(FormatValue(2, -0.004), "-0.00");
+    EXPECT_EQ(FormatValue(1, 2.05), "2.0") << "a kept zero after the point is not trimmed";
+}
+
 TEST(AxisLayout, ValuesMapByTheModeAndAFlatRangeByItsOwnRule)
 {
     AxisFrame frame = Plot(500, 200);
@@ -139,6 +152,14 @@ TEST(AxisLayout, CallAuctionLabelsStartAtTheOpenAndFollowTheColumnsAfterIt)
     EXPECT_EQ(values.texts.front().text, "t0");
     EXPECT_EQ(Xs(drawing)[2], 80 + (500 - 80) / 7);
     EXPECT_EQ(Xs(drawing).back(), 500);
+
+    // A single column keeps the layout: the open at the left, then point 10 at its own x.
+    frame.m_style = AxisStyle::TimeAxis;
+    frame.m_xDivisions = 1;
+    AxisDrawing single;
+    DrawBottomLabels(single, frame, [](int position, bool) { return QString("t%1").arg(position); }, Monospace);
+    EXPECT_EQ(Texts(single), (std::vector<QString>{"t0", "t10"}));
+    EXPECT_EQ(Xs(single), (std::vector<int>{60, 80}));
 }
 
 TEST(AxisLayout, IntradayLabelsAreColouredByTheirSideOfTheMiddle)
@@ -306,6 +327,21 @@ TEST(AxisLayout, GridLinesFollowTheModeTheFlagsAndTheMiddleLine)
     AxisDrawing none;
     DrawGrid(none, frame, 0x10);
     EXPECT_TRUE(none.lines.empty());
+
+    // The zero line stands over the grid, rounded to its row, where the range holds 0.
+    frame.m_style = AxisStyle::ZeroLine;
+    frame.m_minValue = -10;
+    frame.m_maxValue = 30;
+    AxisDrawing zero;
+    DrawGrid(zero, frame, 0);
+    ASSERT_EQ(zero.lines.size(), 1U);
+    EXPECT_EQ(zero.lines[0].from, QPoint(61, 220 - 50));
+    EXPECT_EQ(zero.lines[0].to, QPoint(559, 220 - 50));
+    EXPECT_EQ(zero.lines[0].color, ColorId::TrendGridHorizontal3);
+    frame.m_minValue = 5;
+    AxisDrawing above;
+    DrawGrid(above, frame, 0);
+    EXPECT_TRUE(above.lines.empty());
 }
 
 TEST(AxisLayout, VerticalGridLinesNeedTheirFlagAndStandByColumns)

@@ -5,11 +5,13 @@
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/legend_items.h"
 #include "chart/painter/series_window.h"
 #include "chart/painter/value_line.h"
 #include "chart/tools/line_tools.h"
 #include "comm/answer.h"
 #include "datastore/info/info_records.h"
+#include "drawbase/settings/color_items.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/settings/side_files.h"
@@ -653,6 +655,96 @@ TEST_F(ChartFigurePainterTest, ValuesAndPointsMapThroughTheOriginAndScales)
     EXPECT_EQ(painter.GetCurrentPoint(), point);
     EXPECT_EQ(painter.PointToValue(point), QPointF(120, 12));
     EXPECT_EQ(painter.ValueToPoint(120, 1e6).y(), plot.top + 1) << "kept inside the plot";
+}
+
+TEST_F(ChartFigurePainterTest, LegendEntriesShowTheirValuesUnlessZeroAndStopWhenTheyNoLongerFit)
+{
+    painter.ModifyStyle(PainterStyle::TopBand, 0);
+    painter.SetRect({0, 0, 400, 60});
+    const Rect plot = painter.GetPlotRect();
+    const Font& font = SchemeFont(FontId::FigureTitle);
+    const auto name = [&](const QString& text) { return font.TextWidth(text) + 4; };
+
+    const CaptionItem amount{.text = "大单金额分时:", .value = 0, .color = kWhite, .decimals = 2};
+    const CaptionItem other{.text = "均价:", .value = 0, .color = kWhite, .decimals = 2};
+    const CaptionItem* shown[] = {&amount};
+    EXPECT_EQ(painter.DrawLegendItems(shown), plot.left + 1 + name(amount.text) + font.TextWidth("0.00") + 4);
+    const CaptionItem* nameOnly[] = {&other};
+    EXPECT_EQ(painter.DrawLegendItems(nameOnly), plot.left + 1 + name(other.text));
+
+    // An arrow takes 12 pixels before a value.
+    const CaptionItem falling{
+        .text = "A:", .value = -1.5, .color = kWhite, .decimals = 1, .flags = CaptionItem::kArrow};
+    EXPECT_EQ(painter.DrawLegendTexts({&falling, nullptr, &amount}),
+              plot.left + 1 + name("A:") + 12 + font.TextWidth("-1.5") + 4);
+
+    // The row ends before the first name that would come within 16 pixels of the plot's right edge + 1.
+    std::vector<CaptionItem> many(40, other);
+    std::vector<const CaptionItem*> row;
+    for (const CaptionItem& item : many)
+        row.push_back(&item);
+    const int end = painter.DrawLegendItems(row);
+    EXPECT_LE(end + name(other.text) + 16, plot.left + plot.Width() + 1 + name(other.text));
+    EXPECT_GT(end + name(other.text) + 16, plot.left + plot.Width() + 1);
+}
+
+TEST_F(ChartFigurePainterTest, DottedLinesSetEveryStepthPixelWithTheirEnds)
+{
+    ColorProperty entry{.color = kWhite};
+    painter.DrawLine(10, 5, 16, 5, 3, &entry);
+    std::vector<int> row;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, 5) != Qt::black)
+            row.push_back(x);
+    }
+    EXPECT_EQ(row, (std::vector<int>{10, 13, 16}));
+    EXPECT_EQ(Lit(), 3);
+
+    // Upwards, or without an entry, a dotted line draws nothing; a plain line without one takes the current pen.
+    painter.DrawLine(30, 40, 30, 20, 2, &entry);
+    painter.DrawLine(40, 20, 40, 40, 2, nullptr);
+    EXPECT_EQ(Lit(), 3);
+    painter.DrawLine(50, 20, 50, 28, 2, &entry);
+    EXPECT_EQ(Lit(), 8);
+    dc.SelectPen(Pen{Color(0x00FF00)});
+    painter.DrawLine(60, 10, 70, 10);
+    EXPECT_EQ(Color(image.pixelColor(65, 10)), Color(0x00FF00));
+}
+
+TEST_F(ChartFigurePainterTest, OutlinesAndTheMiddleLinePen)
+{
+    dc.SelectPen(Pen{kWhite});
+    painter.DrawBox(10, 10, 20, 30);
+    for (const QPoint corner : {QPoint(10, 10), QPoint(10, 29), QPoint(19, 30), QPoint(20, 15)})
+        EXPECT_NE(image.pixelColor(corner), Qt::black) << corner.x() << "," << corner.y();
+    EXPECT_EQ(image.pixelColor(15, 20), Qt::black) << "an outline only";
+
+    painter.DrawPenLine(30, 50, 60, 50, 1, 0);
+    EXPECT_EQ(Color(image.pixelColor(40, 50)), GetPublicData()->ColorItem(ColorId::TrendMiddleLine).color);
+    EXPECT_EQ(dc.GetPen(), Pen{kWhite}) << "the pen is put back";
+}
+
+TEST_F(ChartFigurePainterTest, AnchoredTextCentresOnItsPointAndFramesOnRequest)
+{
+    dc.SelectFont(Font("宋体", 12));
+    dc.SetTextColor(kWhite);
+    painter.SetTextAlign(TextAnchor::Center, TextAnchor::Middle);
+    painter.DrawText(50, 30, 0, "MMM");
+    QRect lit;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) != Qt::black)
+                lit |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(lit.isEmpty());
+    EXPECT_NEAR(lit.center().x(), 50, 2);
+    EXPECT_NEAR(lit.center().y(), 30, 3);
+
+    image.fill(Qt::black);
+    painter.SetTextAlign(TextAnchor::Left, TextAnchor::Top);
+    painter.DrawText(10, 10, 0, "M", CFigurePainter::kTextBox);
+    EXPECT_EQ(Color(image.pixelColor(10, 10)), GetPublicData()->ColorItem(ColorId::FigureBorder).color);
 }
 
 } // namespace

@@ -137,6 +137,28 @@ TEST(FormulaItems, StayWithinThePlotWhateverTheirValues)
     }
 }
 
+TEST(FormulaItems, AShadedStickFadesFromTopToBottom)
+{
+    const Rect plot{0, 0, 100, 100};
+    ItemGeometry geometry{
+        plot, 9, 0, 2, [](int) { return 50.0F; }, [](double value) { return static_cast<int>(value); }, {}};
+    geometry.shaded = true;
+    FormulaLine line{.data = FormulaSeries(2)};
+    line.data[1] = 20;
+    line.data.Attach(1, {DrawItemKind::Stick, {255}, 80});
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        Canvas dc(&image);
+        DrawFormulaItems(dc, geometry, line, Pen{Color(0x0000FF)});
+    }
+    // Moved 2 pixels right: the columns of a row share their colour, which changes down the stick.
+    const QColor top = image.pixelColor(52, 22);
+    EXPECT_EQ(image.pixelColor(54, 22), top);
+    EXPECT_NE(image.pixelColor(52, 76), top);
+    EXPECT_NE(top, QColor(Qt::black));
+}
+
 TEST(FormulaItems, AnImageTooNearAnEdgeTellsWhichAndDrawsNothing)
 {
     const Rect plot{10, 10, 90, 90};

@@ -130,6 +130,14 @@ TEST_F(IndicatorTest, ATitleStopsWhereTheNextTextLacksItsRoom)
     EXPECT_EQ(end(nameEnd + caption + value + 16), nameEnd + caption + value + 8);
     EXPECT_EQ(end(nameEnd + caption + value + 15), nameEnd + caption);
     EXPECT_EQ(end(nameEnd + caption + 9), nameEnd);
+
+    // A title with buttons shows its state image before the name and again before the parameters.
+    EXPECT_EQ(DrawFigureTitle(dc, {0, 0, 400, 20}, indicator, {.index = 1, .icon = 12, .decimals = 3}),
+              end(400) + 2 * 16);
+
+    // Hidden parameters take their gap with them.
+    indicator.Property().SetFlag(LineProperty::HideParams);
+    EXPECT_EQ(end(400), nameEnd - dc.GetTextExtent(indicator.Property().paramText).width() - 4 + caption + value + 8);
 }
 
 TEST_F(IndicatorTest, AReferenceLineTakesItsTurnAmongTheLineColours)

@@ -161,6 +161,18 @@ TEST_F(KLineFigureTest, ATowerTurnsOnlyBelowTheBoxBeforeIt)
     EXPECT_EQ(colorAt(5), SchemeColor(ColorId::CandleDownLine));
     // The first bar only sets the direction.
     EXPECT_EQ(Color(image.pixelColor(window.Body(first, 0, 0).left, window.Y(at(5.5)))), Color(Rgb(0, 0, 0)));
+
+    // A colour rule draws both parts of the turn in its own pen.
+    static constexpr Color kRule{0x00FFFF};
+    image.fill(Qt::black);
+    {
+        CQXDC dc(&image);
+        DrawKLineSeries(dc, window, set, ChartKind::Tower, [](int, bool up) {
+            return std::optional(BarColors{kRule, up ? BarColors::Up().fill : kRule});
+        });
+    }
+    EXPECT_EQ(colorAt(6.5), kRule);
+    EXPECT_EQ(colorAt(5), kRule);
 }
 
 TEST_F(KLineFigureTest, ATowerThatClosesAtTheEndOfTheBoxBeforeItDrawsNothing)

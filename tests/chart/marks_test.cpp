@@ -145,7 +145,7 @@ TEST(AnchoredText, DrawsItsBoxAndTurnsWithItsAngle)
     EXPECT_GT(upright.height(), 2 * upright.width());
     EXPECT_NEAR(upright.center().y(), 60, 3);
 
-    const QImage boxed = draw({.alignH = TextAnchor::Center, .box = Color(0x0000FF)});
+    const QImage boxed = draw({.alignH = TextAnchor::Center, .box = Pen{Color(0x0000FF)}});
     const QSize size = Font("宋体", 12).TextSize("MMMMMM");
     const QPoint start = AnchoredTextStart({60, 60}, size, {.alignH = TextAnchor::Center});
     EXPECT_EQ(Color(boxed.pixelColor(start)), Color(0x0000FF));

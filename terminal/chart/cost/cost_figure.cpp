@@ -39,7 +39,7 @@ int ModeButtonPlace(int button)
 
 } // namespace
 
-void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& area,
+bool DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& area,
                           bool fromRight)
 {
     const Rect chartPlot = mainChart.GetFigurePlotRect();
@@ -59,13 +59,14 @@ void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLi
     };
     const std::optional<CostDistResult> result = ComputeCostDistribution(input, GetCostDistributionSettings());
     if (!result)
-        return;
+        return false;
     // The colours may have changed since the last time.
     InitPainterColors();
     const CanvasState state(dc);
     dc.IntersectClip(area);
     DrawCostBars(dc, *result, plot, fromRight);
     DrawCostLegend(dc, *result, area, days.source.GetCirculatingShares());
+    return true;
 }
 
 const CCutTechAnalysis* CCostFigure::FindChartPanel() const

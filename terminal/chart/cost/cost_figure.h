@@ -14,7 +14,8 @@ class CQXMinuteFigure;
 struct KLineDataSet;
 
 /// Draws the cost distribution at the main chart's cursor, or at its last visible bar, level with that chart's prices.
-void DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& area,
+/// False, having drawn nothing, when there is none to draw.
+bool DrawCostDistribution(CQXDC& dc, const CQXMinuteFigure& mainChart, const KLineDataSet& days, const Rect& area,
                           bool fromRight);
 
 /// The cost distribution in the side column, with the buttons that choose its mode. It shows the data of the page's

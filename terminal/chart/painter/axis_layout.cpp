@@ -142,6 +142,8 @@ void AddGridPair(AxisDrawing& out, const AxisFrame& frame, int y, bool auctionSp
     out.lines.push_back({{split, y + 1}, {to, y + 1}, ColorId::TrendGridHorizontal2});
 }
 
+void DrawHorizontalGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartDisplayFlags, bool auction);
+
 } // namespace
 
 AxisFrame AxisFrame::Of(const Rect& rect, const Rect& plot)
@@ -252,6 +254,22 @@ void DrawGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartDispl
         }
     }
 
+    DrawHorizontalGrid(out, frame, chartDisplayFlags, auction);
+    // The zero line stands over the grid, and only where the range holds 0.
+    const double low = std::min(frame.m_minValue, frame.m_maxValue);
+    const double high = std::max(frame.m_minValue, frame.m_maxValue);
+    if (frame.TestStyle(AxisStyle::ZeroLine) && low < high && low <= 0 && high >= 0) {
+        const int y = frame.m_bottom - TruncateToInt(static_cast<double>(frame.Height()) * -frame.m_minValue /
+                                                         (frame.m_maxValue - frame.m_minValue) +
+                                                     0.5);
+        out.lines.push_back({{frame.m_left + 1, y}, {frame.m_right - 1, y}, ColorId::TrendGridHorizontal3});
+    }
+}
+
+namespace {
+
+void DrawHorizontalGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartDisplayFlags, bool auction)
+{
     const int c = frame.m_yDivisions;
     const bool wanted = (chartDisplayFlags & (frame.kline ? kKLineHorizontalGrid : kTrendHorizontalGrid)) != 0;
     if (!frame.m_scaleValues.empty() || c == 0 || !wanted)
@@ -282,10 +300,13 @@ void DrawGrid(AxisDrawing& out, const AxisFrame& frame, std::uint32_t chartDispl
     }
 }
 
+} // namespace
+
 void DrawBottomLabels(AxisDrawing& out, const AxisFrame& frame, const TimeText& timeText, const TextWidth& width)
 {
     const bool timeAxis = frame.TestStyle(AxisStyle::TimeAxis);
-    const bool auction = frame.x10.has_value() && frame.m_xDivisions > 1;
+    // The call-auction layout of the labels does not need more than one column, unlike that of the grid.
+    const bool auction = frame.x10.has_value();
     const int per = auction ? 6 : frame.m_xTicksPerLabel;
     const int ticks = auction ? 6 * frame.m_xDivisions - 4 : frame.m_xTicks;
     const auto valueText = [&](int i) {
@@ -329,7 +350,9 @@ void DrawBottomLabels(AxisDrawing& out, const AxisFrame& frame, const TimeText& 
                 continue;
             }
             const double x10 = *frame.x10;
-            const int x = TruncateToInt(x10 + (frame.m_right - x10) / (frame.m_xDivisions - 1) * k);
+            // With a single column the only label after the open is that of data point 10.
+            const double column = frame.m_xDivisions > 1 ? (frame.m_right - x10) / (frame.m_xDivisions - 1) : 0;
+            const int x = TruncateToInt(x10 + column * k);
             place(x, timeText(TruncateToInt(k * frame.m_xDivisor + frame.m_xOffset + 10), last));
         }
     }
@@ -427,7 +450,7 @@ void DrawRightScale(AxisDrawing& out, const AxisFrame& frame, ColorId textColor,
             out.lines.push_back({{right + frame.m_gapRight, y}, {right, y}, ColorId::AxisTick});
             out.texts.push_back(
                 {.at = {frame.m_rectRight, y}, .text = FormatFixed(value, frame.m_valueDecimals), .color = textColor});
-            out.lines.push_back({{frame.m_left + 1, y}, {right - 1, y}, frame.m_gridHorizontalColor, PenStyle::Dot});
+            out.lines.push_back({{frame.m_left + 1, y}, {right - 1, y}, frame.m_gridHorizontalColor, PenStyle::Dot, 3});
         }
         return;
     }

@@ -31,6 +31,7 @@ enum : std::uint32_t {
     FirstLabel = 0x100,     ///< the top tick is labelled too
     LastLabel = 0x200,      ///< and the bottom one; without it the scale factor stands there
     IntradayLabels = 0x400, ///< symmetric labels, and a single middle line
+    ZeroLine = 0x2000,      ///< a line at the value 0, over the grid
     DoubleVerticalGrid = 0x4000,
     TimeAxis = 0x8000,
     SkipFirstBottomLabel = 0x800000,
@@ -110,6 +111,8 @@ struct AxisLine {
     QPoint to;
     ColorId color = ColorId::TrendGridHorizontal1;
     PenStyle style = PenStyle::Solid;
+    /// Not 0: drawn pixel by pixel, every this many pixels, and its last point included.
+    int dotStep = 0;
 };
 
 /// A text that stands against its anchor point: `alignH` 0 left, 1 centre, 2 right; `alignV` 0 top, 4 middle.

@@ -70,9 +70,8 @@ void CFigurePainter::DrawBandIcons(std::uint16_t flags)
     if (!m_dc || icons.IsEmpty() || strip.top == strip.bottom || buttons.empty())
         return;
     if (flags & BandButton::Frame) {
-        const Rect frame{strip.left, strip.top, strip.left + kButtonWidth * int(buttons.size()), strip.bottom};
         const Color edge = SchemeColor(ColorId::Background).Reversed();
-        m_dc->Draw3dRect(frame, edge, edge);
+        m_dc->Draw3dRect(strip, edge, edge);
     }
     int x = strip.left;
     for (const auto& [bit, image] : buttons) {

@@ -73,11 +73,11 @@ void DrawOXBar(CQXDC& dc, const BarShape& bar, bool up, Color color)
 }
 
 /// A tower keeps its colour until a bar closes beyond the far end of the box before it.
-void DrawTowerBar(CQXDC& dc, KLineStyle& style, const Rect& body, bool up)
+/// `upLine` and `downLine` are the pens of the rising and the falling boxes; a colour rule gives both its own.
+void DrawTowerBar(CQXDC& dc, KLineStyle& style, const Rect& body, bool up, Color upLine, Color downLine)
 {
     const auto box = [&](int y1, int y2, bool rising) {
-        dc.FrameRect({body.left, std::min(y1, y2), body.right, std::max(y1, y2) + 1},
-                     (rising ? BarColors::Up() : BarColors::Down()).line);
+        dc.FrameRect({body.left, std::min(y1, y2), body.right, std::max(y1, y2) + 1}, rising ? upLine : downLine);
     };
     const int t = body.top;
     const int b = body.bottom - 1;
@@ -175,12 +175,16 @@ void DrawKLineBar(CQXDC& dc, KLineStyle& style, const SeriesWindow& window, int 
     const bool up = style.style == ChartKind::OxColumns ? index > 0 && record.close > set.records[index - 1].close
                                                         : set.IsUpBar(index);
     const BarColors own = up ? BarColors::Up() : BarColors::Down();
-    const BarColors colors = recolor ? recolor(index, up).value_or(own) : own;
+    const std::optional<BarColors> recoloured = recolor ? recolor(index, up) : std::nullopt;
+    const BarColors colors = recoloured.value_or(own);
     switch (style.style) {
     case ChartKind::Candles: DrawCandle(dc, bar.x, bar.high, bar.low, bar.body, colors); break;
     case ChartKind::Bars: DrawOhlcBar(dc, bar, colors.line); break;
     case ChartKind::CloseLine: DrawCloseLine(dc, style, bar.x, bar.close, colors.line); break;
-    case ChartKind::Tower: DrawTowerBar(dc, style, bar.body, up); break;
+    case ChartKind::Tower:
+        DrawTowerBar(dc, style, bar.body, up, recoloured ? colors.line : BarColors::Up().line,
+                     recoloured ? colors.line : BarColors::Down().line);
+        break;
     case ChartKind::EquiVolume:
         DrawWideCandle(
             dc, bar,
@@ -283,7 +287,10 @@ void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue*
     const Rect plot = window.painter.GetPlotRect();
     const bool highlighted = HasOption(Option::HighlightExtremes);
     const Color ink = GetChartBackgroundColor().Reversed();
-    dc.SelectPen({ink});
+    // The leader takes the background item's style and width in the inverse colour.
+    Pen leader = GetPublicData()->ColorItem(ColorId::Background).GetPen();
+    leader.color = ink;
+    dc.SelectPen(leader);
     std::optional<int> e;
     for (const MinMaxValue* extreme : {high, low}) {
         if (!extreme || !window.Contains(extreme->index))

@@ -81,8 +81,8 @@ QPointF CChartFigurePainter::PointToValue(QPoint point) const
 void CChartFigurePainter::DrawMarkAt(float x, float y, int shape, int size)
 {
     const QPoint point = ValueToPoint(x, y);
-    if (CQXDC* dc = GetDC())
-        DrawMarkShape(*dc, point.x(), point.y(), shape, size, QString());
+    if (GetDC())
+        DrawMarkShape(point.x(), point.y(), shape, size);
 }
 
 int CChartFigurePainter::DrawSpacedMark(int x, int y, int& lastX, int minimumGap)
@@ -170,7 +170,7 @@ void CChartFigurePainter::DrawCurve(std::uint32_t flags, std::span<const float> 
                 previous = plot.bottom - *Offset(values[i - 1], minimum, maximum);
             dc->DrawLine(PixelX(x, i - 1), *previous, PixelX(x, i), y);
             if (marked && i - 1 < valueFlags.size() && (valueFlags[i - 1] & 1))
-                DrawMarkShape(*dc, PixelX(x, i), plot.top, MarkShape::Icon, kIconSize, {}, plot.top);
+                DrawMarkShape(PixelX(x, i), plot.top, MarkShape::Icon, kIconSize);
         }
         if (marked && m_markers)
             kav::DrawSpacedMark(*dc, PixelX(x, i), y, lastMarkX, plot.Width() / kMarksAcrossPlot);

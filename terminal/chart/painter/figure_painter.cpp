@@ -647,7 +647,8 @@ void CFigurePainter::DrawRightLegendLine(Color color, int row, const QString& te
     m_dc->DrawLine(place.lineFrom, place.lineTo);
     m_dc->SelectFont(font);
     m_dc->SetTextColor(color);
-    m_dc->TextOut(place.textAt.x(), place.textAt.y() - font.Height() / 2, text);
+    SetTextAlign(TextAnchor::Left, TextAnchor::Middle);
+    DrawText(place.textAt.x(), place.textAt.y(), 0, text);
 }
 
 int SchemeTextWidth(FontId font, const QString& text)
@@ -665,22 +666,28 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
         dc.RoundRect(*drawing.auctionArea, {15, 15});
     }
     for (const AxisLine& line : drawing.lines) {
+        if (line.dotStep > 0) {
+            DrawDottedLine(dc, line.from.x(), line.from.y(), line.to.x(), line.to.y(), line.dotStep,
+                           SchemeColor(line.color));
+            continue;
+        }
         dc.SelectPen({SchemeColor(line.color), 1, line.style});
         dc.DrawLine(line.from, line.to);
     }
     for (const AxisText& text : drawing.texts) {
         const Font& font = SchemeFont(text.font);
         dc.SelectFont(font);
-        const Rect place = PlaceAxisText(text, font.TextSize(text.text));
         if (text.factor) {
-            const Rect box = place.Adjusted(-2, 0, 1, 0);
-            dc.FillSolidRect(box, GetChartBackgroundColor());
-            dc.FrameRect(box, SchemeColor(ColorId::FigureBorder));
+            // Framed in the pen of the figure's frame, as a boxed painter text.
             dc.SetTextColor(GetChartBackgroundColor().Reversed());
-        } else {
-            dc.SetTextColor(SchemeColor(text.color));
+            DrawAnchoredText(dc, text.at, text.text,
+                             {.alignH = text.alignH,
+                              .alignV = text.alignV,
+                              .box = GetPublicData()->ColorItem(ColorId::FigureBorder).GetPen()});
+            continue;
         }
-        dc.DrawText(text.text, place, kTextLeft);
+        dc.SetTextColor(SchemeColor(text.color));
+        dc.DrawText(text.text, PlaceAxisText(text, font.TextSize(text.text)), kTextLeft);
     }
 }
 

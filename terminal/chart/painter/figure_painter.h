@@ -6,6 +6,7 @@
 #include "chart/painter/axis_layout.h"
 #include "drawbase/settings/color_id.h"
 #include "drawbase/settings/font_id.h"
+#include "chart/painter/marks.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/rect.h"
 
@@ -23,6 +24,8 @@ namespace kav {
 
 class CQXFigureGroup;
 struct MinMaxValue;
+struct CaptionItem;
+struct ColorProperty;
 struct StarItem;
 struct StarRanges;
 
@@ -284,6 +287,38 @@ public:
     const CQXFigureGroup* FindFigureGroup(const CQXMinuteFigure* figure = nullptr) const;
     /// The next (or previous) visible figure of the figure's group; null for none.
     CQXMinuteFigure* FindNextFigure(const CQXMinuteFigure* figure, bool forward) const;
+
+    // The drawing primitives, for use between BeginDraw and EndDraw only. Each puts back the pen and brush that it
+    // selects.
+
+    /// The `flags` bit of DrawText that frames the text first.
+    static constexpr int kTextBox = 0x4;
+
+    /// With `step` 0 a line in the entry's pen, or in the current pen without an entry. With a step, a dotted line
+    /// in the entry's colour (DrawDottedLine), and nothing without an entry.
+    void DrawLine(int x1, int y1, int x2, int y2, int step = 0, const ColorProperty* entry = nullptr);
+    /// A line of that width and stored pen style in the colour of the intraday middle line.
+    void DrawPenLine(int x1, int y1, int x2, int y2, int width, int style);
+    /// The outline from (l, t) down to (l, b), across to (r, b), up to (r, t) and back, in the current pen.
+    void DrawBox(int left, int top, int right, int bottom);
+    /// The two diagonals of the square of half-size `d` round the point.
+    void DrawCross(QPoint point, int d);
+    /// A circle of radius `r` round (x, y) in the current pen.
+    void DrawCircle(int x, int y, int r);
+    /// The rectangle as a shaded column in the entry's colour.
+    void FillGradient(int left, int top, int right, int bottom, const ColorProperty* entry);
+    /// Where a text stands against its anchor point; DrawText reads these. `h` 0 left, 1 centre, 2 right; `v` 0
+    /// top, 4 middle, 8 bottom.
+    void SetTextAlign(int h, int v)
+    {
+        m_textAlignH = h;
+        m_textAlignV = v;
+    }
+    /// The text at the start point that its anchors and the angle in degrees give for (x, y), in the current font,
+    /// text colour and background mode; with kTextBox framed in the pen of the frame colour first.
+    void DrawText(int x, int y, double angle, const QString& text, int flags = 0);
+    /// A mark of `size` centred on (x, y) (MarkShape); the icon stands at the top of the plot.
+    void DrawMarkShape(double x, double y, int shape, double size, const QString& text = {});
     int DrawOwnerTitle() override;
     /// What DrawPlotBackground fills: the plot and the title rows above it.
     Rect GetPlotBackgroundRect() const;
@@ -294,6 +329,15 @@ public:
     void DrawGridAndScale();
     /// A legend row in the right band: a short line in the current pen and the text in `color`.
     void DrawRightLegendLine(Color color, int row, const QString& text);
+    /// A row of legend entries along the top band, from the plot's left, as far as they fit; a null entry ends it.
+    /// Returns the x after the last entry drawn.
+    int DrawLegendItems(std::span<const CaptionItem* const> items);
+    /// The same row, over the whole band's height where an entry is highlighted, and values drawn without a room
+    /// test.
+    int DrawLegendTexts(std::initializer_list<const CaptionItem*> items);
+    /// The text wrapped in the left band, in the first division of the plot, or with `bottom` in the last one,
+    /// standing on the plot's bottom.
+    void DrawBandText(const QString& text, bool bottom);
 
     /// Where the band's buttons start: a zero-width strip at the plot's right edge with a right band; with a left
     /// band that band's top strip, which in modes 1 and 2 shrinks to its left edge.
@@ -315,6 +359,7 @@ private:
     bool IsLogarithmic() const;
     std::vector<CQXMinuteFigure*> PanelFigures() const;
     std::vector<const CQXFigureGroup*> Groups() const;
+    int DrawLegendRow(std::span<const CaptionItem* const> items, bool texts);
 
     CQXMinuteFigure& m_owner;
     std::uint32_t m_style = 0;
@@ -352,6 +397,8 @@ private:
     ValueScale m_scale;
     int m_selectedLine = -1;
     CQXDC* m_dc = nullptr;
+    int m_textAlignH = TextAnchor::Left;
+    int m_textAlignV = TextAnchor::Middle;
 };
 
 /// Draws what the axis layout places, in the scheme's colours and fonts.

@@ -51,6 +51,9 @@ QString GetLineCaption(const QString& lineName, const CExpression* formula)
 
 int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, const TitleOptions& options)
 {
+    const LineProperty& property = indicator.Property();
+    if (indicator.Lines().empty() && property.name.isEmpty())
+        return 0;
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::FigureTitle));
     int x = strip.left;
@@ -64,11 +67,15 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
         x += width;
     };
 
-    if (options.icon && fits(kIconSize, 0)) {
-        GetPublicData()->GetImageList().Draw(dc, *options.icon, {x, strip.Center().y() - kIconSize / 2});
-        x += kIconSize;
-    }
-    const LineProperty& property = indicator.Property();
+    // A title with buttons has its state image before the name and again before the parameters.
+    const auto drawIcon = [&] {
+        if (options.icon && fits(kIconSize, 0)) {
+            GetPublicData()->GetImageList().Draw(dc, *options.icon, {x, strip.Center().y() - kIconSize / 2});
+            x += kIconSize;
+        }
+    };
+    if (!property.TestFlag(LineProperty::HideName))
+        drawIcon();
     const Color titleColor(property.style.color);
     if (const QString name = GetName(property); !name.isEmpty()) {
         const int width = dc.GetTextExtent(name).width();
@@ -76,13 +83,17 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
             return x;
         draw(name, titleColor, width, options.picked);
     }
-    if (!property.TestFlag(LineProperty::HideParams) && !property.paramText.isEmpty()) {
-        const int width = dc.GetTextExtent(property.paramText).width();
-        if (!fits(width, kNameRoom))
-            return x;
-        draw(property.paramText, titleColor, width, options.picked);
+    // The gap after the parameters belongs to them: a title that hides them has none.
+    if (!property.TestFlag(LineProperty::HideParams)) {
+        drawIcon();
+        if (!property.paramText.isEmpty()) {
+            const int width = dc.GetTextExtent(property.paramText).width();
+            if (!fits(width, kNameRoom))
+                return x;
+            draw(property.paramText, titleColor, width, options.picked);
+        }
+        x += kParamGap;
     }
-    x += kParamGap;
     if (indicator.HasKind(IndicatorKind::Special))
         return x;
     const CExpression* formula = indicator.GetExpression();

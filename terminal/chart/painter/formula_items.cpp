@@ -134,6 +134,9 @@ private:
 
     int DrawImage(QPoint point, int number)
     {
+        constexpr int kNoImageList = -3;
+        if (GetPublicData()->GetImageList().IsEmpty())
+            return kNoImageList;
         if (point.y() - kIconSize < m_plot.top)
             return -30;
         if (m_plot.bottom < point.y() + kIconSize)
@@ -237,7 +240,8 @@ private:
         if (item.params[1] != 0)
             m_dc.FrameRect(stick, m_pen.color);
         else if (m_geometry.shaded)
-            DrawSolidBar(m_dc, stick.Translated(2, 0).Adjusted(0, 0, 0, 1), BarStyle::Column, m_pen.color);
+            // The bar routine's style 2: gradient lines.
+            DrawSolidBar(m_dc, stick.Translated(2, 0).Adjusted(0, 0, 0, 1), BarStyle::Gradient, m_pen.color);
         else
             m_dc.FillSolidRect(stick, m_pen.color);
     }

@@ -32,8 +32,8 @@ struct ItemGeometry {
 /// Draws the images, texts, sticks, segments and signals of a line with the style FormulaLine::DrawItems.
 void DrawFormulaItems(Canvas& dc, const ItemGeometry& geometry, const FormulaLine& line, const Pen& pen);
 
-/// Draws the item of the bar `index` alone. Returns -1, or for an image too near an edge of the plot -30 (top),
-/// -31 (bottom), -32 (left) or -33 (right), having drawn nothing.
+/// Draws the item of the bar `index` alone. Returns -1, or for an image -3 without the chart image list, or too
+/// near an edge of the plot -30 (top), -31 (bottom), -32 (left) or -33 (right), having drawn nothing.
 int DrawFormulaItem(Canvas& dc, const ItemGeometry& geometry, const FormulaLine& line, const Pen& pen, int index);
 
 /// The width in pixels of a stick whose formula gave it the width factor.

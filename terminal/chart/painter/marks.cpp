@@ -114,7 +114,7 @@ void DrawAnchoredText(Canvas& dc, QPoint anchor, const QString& text, const Anch
     const CanvasState state(dc);
     if (how.box) {
         const Rect r{start.x(), start.y(), start.x() + size.width(), start.y() + size.height() - kBoxDescent};
-        dc.SelectPen(Pen{*how.box});
+        dc.SelectPen(*how.box);
         dc.Polyline(
             std::array{r.TopLeft(), QPoint(r.right, r.top), r.BottomRight(), QPoint(r.left, r.bottom), r.TopLeft()});
     }
@@ -124,6 +124,19 @@ void DrawAnchoredText(Canvas& dc, QPoint anchor, const QString& text, const Anch
         dc.SelectFont(Font(turned));
     }
     dc.TextOut(start, text);
+}
+
+void DrawDottedLine(Canvas& dc, int x1, int y1, int x2, int y2, int step, Color color)
+{
+    if (step <= 0)
+        return;
+    if (y1 == y2) {
+        for (int x = x1; x <= x2; x += step)
+            dc.FillSolidRect({x, y1, x + 1, y1 + 1}, color);
+        return;
+    }
+    for (int y = y1; y <= y2; y += step)
+        dc.FillSolidRect({x1, y, x1 + 1, y + 1}, color);
 }
 
 int MarkerImageIndex(int kind, std::uint32_t flags)

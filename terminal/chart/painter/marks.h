@@ -53,8 +53,8 @@ struct AnchoredText {
     int alignH = TextAnchor::Left;
     int alignV = TextAnchor::Middle;
     double angle = 0; ///< degrees, counter-clockwise
-    /// A frame in this colour is drawn round the text first.
-    std::optional<Color> box = {};
+    /// A frame with this pen is drawn round the text first.
+    std::optional<Pen> box = {};
 };
 
 /// Where a text of that size starts that is anchored and turned so.
@@ -62,6 +62,10 @@ QPoint AnchoredTextStart(QPoint anchor, QSize text, const AnchoredText& how);
 
 /// Draws the text in the current font, turned by the angle, from AnchoredTextStart.
 void DrawAnchoredText(Canvas& dc, QPoint anchor, const QString& text, const AnchoredText& how = {});
+
+/// Every `step`-th pixel in `color`, both ends included: along row y1 from x1 to x2 when the rows are the same,
+/// else down column x1 from y1 to y2 (nothing when y2 lies above y1).
+void DrawDottedLine(Canvas& dc, int x1, int y1, int x2, int y2, int step, Color color);
 
 } // namespace kav
 KAV_CHART_END_EXPORTS
