@@ -891,6 +891,21 @@ TEST_F(TechPanelTest, TheBigOrderRegionChangesWithTheKindOfStock)
     }
 }
 
+TEST_F(TechPanelTest, ALayoutGivesTheLeadIndicesTheirOwnBigOrderFigure)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    SampleFormulas::Add("大单金额(亿)", "A:VOL;");
+    SampleFormulas::Add("大单BBD(亿)", "B:VOL;");
+    const IndicatorSet layout{{"KLINE", true, {"MA"}}, {"VOL", true}, {"大单金额(亿)", true}};
+    for (const auto& [code, wanted] : {std::pair{SampleMarkets::kShanghaiIndex, "KLINE+MA/VOL/大单BBD(亿)"},
+                                       std::pair{SampleMarkets::kShenzhenIndex, "KLINE+MA/VOL/大单BBD(亿)"},
+                                       std::pair{SampleMarkets::kPingan, "KLINE+MA/VOL/大单金额(亿)"}}) {
+        CCutTechAnalysis& chart = Open(code);
+        chart.ApplyLayout(layout);
+        EXPECT_EQ(LayoutOf(chart).toStdString(), wanted) << code.GetCode().toStdString();
+    }
+}
+
 TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)
 {
     SampleFormulas::Add("大单净量", "N:VOL;");

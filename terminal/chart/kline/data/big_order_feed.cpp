@@ -11,7 +11,7 @@ namespace kav {
 namespace {
 
 constexpr char kNetVolume[] = "大单净量";
-constexpr char kIndexBalance[] = "大单BBD(亿)";
+constexpr const char* kIndexBalance = kLeadIndexBigOrders;
 constexpr const char* kBigOrderIndicators[] = {kNetVolume, "大单金额(亿)", "散户数量", kIndexBalance};
 
 constexpr std::uint16_t kDayHistory = 0x0105;

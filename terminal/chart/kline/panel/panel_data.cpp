@@ -308,6 +308,9 @@ void CCutTechAnalysis::FeedFigures(bool live)
     }
     ScrollTo(first);
     UpdateDataWindow();
+    // Without the crosshair a cost distribution that follows the chart shows the newest bar's.
+    if (!IsCursorShown() && HasOption(Option::CostFollowsCursor) && count > 0)
+        UpdateCostDistribution(set.records.data(), count - 1);
 }
 
 bool CCutTechAnalysis::FeedNewestBar()
