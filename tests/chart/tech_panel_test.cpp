@@ -937,8 +937,23 @@ TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)
         };
         const std::vector<qsizetype> wanted = row.asks ? std::vector<qsizetype>{44, 36} : std::vector<qsizetype>();
         EXPECT_EQ(bigOrderPackets(), wanted);
+        // The push registration alone asks for no kind of stock.
+        RequestCycle push;
+        chart.MakePushRequest(push);
+        EXPECT_EQ(push.packets.size(), 1U);
+        if (row.asks) {
+            // A chart of a past day, or one that takes no pushes, asks for the history only.
+            for (const std::uint32_t style : {0x4000U, 0x10000000U}) {
+                chart.AddStyle(style);
+                EXPECT_EQ(bigOrderPackets(), std::vector<qsizetype>{44}) << style;
+                chart.RemoveStyle(style);
+            }
+        }
         chart.SetPeriod(Period::Week);
         EXPECT_TRUE(bigOrderPackets().empty());
+        RequestCycle weekly;
+        chart.MakePushRequest(weekly);
+        EXPECT_TRUE(weekly.packets.empty());
     }
 }
 

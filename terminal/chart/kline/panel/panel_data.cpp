@@ -48,6 +48,9 @@ namespace kav {
 namespace {
 
 constexpr int kFinanceZoomLevel = 3;
+/// Style bits of a chart of one past day, and of one that takes no pushes: neither registers for them.
+constexpr std::uint32_t kHistoryDayStyle = 0x4000;
+constexpr std::uint32_t kNoPushStyle = 0x10000000;
 /// The empty places that a live bar past the window leaves on its right when the window moves on to it.
 constexpr int kLiveBarRoom = 5;
 
@@ -128,7 +131,11 @@ void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
 
 void CCutTechAnalysis::MakePushRequest(RequestCycle& cycle)
 {
-    if (m_mode != KLineMode::Finance && WantsBigOrders()) {
+    // Any stock whose big-order chart is shown registers; the side column registers its own in the same cycle.
+    const bool shown = std::ranges::any_of(
+        m_stack->All(), [](const CDrawTechKLine* figure) { return IsBigOrderIndicator(GetIndicatorName(*figure)); });
+    if (m_mode != KLineMode::Finance && GetStockInfo() && !TestStyle(kHistoryDayStyle | kNoPushStyle) &&
+        IsDailyPeriod() && shown) {
         cycle.Add(BigOrderFeed::BuildPushRegistration(
             {.requestId = cycle.id, .owner = GetOwnerValue(), .stock = m_feed.Main().code}));
     }
