@@ -127,6 +127,9 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
         return std::ranges::count(cycle.packets, QByteArray("%s盘后资讯路径600000"));
     };
     EXPECT_EQ(infoRequests(), 1);
+    page.AddViewStyle(ViewStyle::Unit);
+    EXPECT_EQ(infoRequests(), 0) << "a unit of a larger page";
+    page.RemoveViewStyle(ViewStyle::Unit);
 
     const std::uint32_t day = panel.GetMainData().records.at(390).date;
     const auto answer = [&](StockCode stock, std::initializer_list<std::pair<std::uint32_t, const char*>> items) {
@@ -195,6 +198,10 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
         moduleAnswer(76, 0x0102);
         moduleAnswer(77, 0x0101);
         EXPECT_EQ(titlesOf(390), QStringList{"更正"});
+        page.AddViewStyle(ViewStyle::Unit);
+        moduleAnswer(77, 0x0102);
+        EXPECT_EQ(titlesOf(390), QStringList{"更正"}) << "a unit of a larger page";
+        page.RemoveViewStyle(ViewStyle::Unit);
         moduleAnswer(77, 0x1102); // 0x0F0F of it is 0x0102
         EXPECT_TRUE(titlesOf(390).isEmpty());
     }

@@ -113,8 +113,9 @@ void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
         CDrawTechKLine& main = *m_stack->Main();
         m_feed.StartCycle(main.GetBarsWanted() + main.GetDataCount());
     }
-    // The after-close information of the days, asked once for each stock, before its bars.
-    if (GetPeriod() == Period::Day && !m_feed.HasInfoItems() && View()) {
+    // The after-close information of the days, asked once for each stock, before its bars; a unit of a larger page
+    // shows no marks.
+    if (GetPeriod() == Period::Day && !m_feed.HasInfoItems() && View() && !View()->HasSpecialStyle()) {
         StockRecord stock = *GetStockInfo();
         stock.stockCode = MapLeadIndexToNewsCode(code);
         View()->LoadInfoMineFile(cycle, stock, PageKind::StockKLine);
@@ -256,8 +257,8 @@ void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
     CCutBase::OnData2(event, view);
     constexpr std::uint16_t kTypeMask = 0x0F0F;
     constexpr std::uint16_t kInfoListType = 0x0102;
-    if (event.code != CommEventCode::Data || !InfoBrowser().readModuleAnswer || !View() ||
-        View()->IsPanelMode(PanelMode::History))
+    // Only a page of its own takes the module's lists, as only such a page asks for the service's.
+    if (event.code != CommEventCode::Data || !InfoBrowser().readModuleAnswer || !View() || View()->HasSpecialStyle())
         return;
     const Answer answer(event.data, event.isLocal);
     if ((std::uint16_t(answer.head.type) & kTypeMask) != kInfoListType)
