@@ -29,6 +29,8 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QGuiApplication>
+#include <QTest>
 #include <QtEndian>
 
 #include <limits>
@@ -708,6 +710,28 @@ TEST_F(TechPanelTest, ZoomStepsStopAtTheNarrowestBarsAndShowTheWidestAnew)
     EXPECT_EQ(panel.GetZoomLevel(), 0);
     EXPECT_FALSE(panel.StepZoomLevel(-2));
     EXPECT_EQ(panel.GetZoomLevel(), 0);
+}
+
+TEST_F(TechPanelTest, ShiftHeldKeepsTheZoomAcrossAChangeOfStock)
+{
+    panel.StepZoomLevel(2);
+    panel.ScrollOrStretch(CCutTechAnalysis::ScrollCode::ShrinkTop);
+    const int level = panel.GetZoomLevel();
+    const float top = panel.GetStretch().top;
+    ASSERT_NE(level, 7);
+    ASSERT_NE(top, 1.0F);
+
+    // Key events from the keyboard set the state that the panel reads.
+    QTest::keyPress(&page, Qt::Key_Shift, Qt::ShiftModifier);
+    ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    EXPECT_TRUE(panel.OnStockChanged(*GetStockRecord(SampleMarkets::kBeer)));
+    EXPECT_EQ(panel.GetZoomLevel(), level);
+    EXPECT_EQ(panel.GetStretch().top, top);
+    QTest::keyRelease(&page, Qt::Key_Shift);
+    ASSERT_FALSE(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    EXPECT_TRUE(panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke)));
+    EXPECT_EQ(panel.GetZoomLevel(), 7);
+    EXPECT_EQ(panel.GetStretch().top, 1.0F);
 }
 
 TEST_F(TechPanelTest, AStretchStepAndItsOppositeLeaveTheFactorAtOne)
