@@ -16,6 +16,7 @@
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/calc/condition_groups.h"
 #include "formula/values/formula_line.h"
@@ -205,6 +206,11 @@ TEST_F(FigureExtrasTest, TheTradingLinkWritesBuyUnderItsFirstDayAndSellOverItsLa
     ASSERT_TRUE(SaveTradeLink(TradeLink{"600001", int(Bar(kBuyDay).date), 0}));
     Reload();
     EXPECT_FALSE(Bar(kBuyDay).flags & kBarTradeLink);
+    EXPECT_FALSE(LoadTradeLink());
+
+    // So is a link of this stock when the chart shows other bars than days.
+    ASSERT_TRUE(SaveTradeLink(TradeLink{"600000", int(Bar(kBuyDay).date), 0}));
+    panel.SetPeriod(Period::Week);
     EXPECT_FALSE(LoadTradeLink());
 }
 
@@ -543,6 +549,48 @@ TEST(RightTabFlags, IdsShareOrHaveNoBit)
     EXPECT_EQ(flags.IsEnabled(40001), -1);
     flags.SetEnabled(40001, 2);
     EXPECT_EQ(flags.IsEnabled(40001), 0);
+}
+
+TEST(RightTabFlags, EachIdHasItsByteAndBit)
+{
+    struct Row {
+        int id;
+        int byte;
+        int bit;
+    };
+    const Row rows[] = {{40001, 0, 0}, {40002, 0, 1}, {40003, 0, 2}, {40030, 0, 3}, {40031, 0, 3},
+                        {40004, 0, 4}, {40041, 0, 5}, {40005, 0, 6}, {40006, 0, 7}, {40007, 1, 0},
+                        {40008, 1, 1}, {40043, 1, 2}, {40045, 1, 3}, {40042, 1, 4}};
+    for (const Row& row : rows) {
+        RightTabFlags flags;
+        flags.SetEnabled(row.id, 1);
+        std::array<std::uint8_t, 2> wanted{};
+        wanted[row.byte] = std::uint8_t(1U << row.bit);
+        EXPECT_EQ(flags.Bytes(), wanted) << row.id;
+        EXPECT_EQ(flags.IsEnabled(row.id), -1) << row.id;
+        flags.SetEnabled(row.id, 0);
+        EXPECT_EQ(flags.IsEnabled(row.id), 0) << row.id;
+    }
+    // The ids of the range without a bit, its ends included, and ids outside it.
+    for (const int id : {40009, 40015, 40029, 40032, 40040, 40044, 40000, 40046, 0}) {
+        RightTabFlags flags;
+        flags.SetEnabled(id, 1);
+        EXPECT_EQ(flags.Bytes(), (std::array<std::uint8_t, 2>{})) << id;
+        EXPECT_EQ(flags.IsEnabled(id), 0) << id;
+    }
+}
+
+TEST(RightTabFlags, MaximisedRightTabsEnableEveryId)
+{
+    RightTabFlags flags;
+    flags.SetEnabled(40002, 1);
+    CQXView view;
+    EXPECT_EQ(flags.IsEnabled(40001, &view), 0);
+    EXPECT_EQ(flags.IsEnabled(40002, &view), -1);
+    view.AddViewStyle(ViewStyle::RightTabsMaximised);
+    for (const int id : {40001, 40002, 40009, 40044, 12345})
+        EXPECT_EQ(flags.IsEnabled(id, &view), 1) << id;
+    EXPECT_EQ(flags.Bytes()[0], 0x02);
 }
 
 } // namespace

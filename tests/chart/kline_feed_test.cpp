@@ -242,7 +242,9 @@ TEST_F(KLineFeedTest, BigOrderDaysAreOfTheMainStockOnly)
     };
     BigOrderFeed days;
     EXPECT_FALSE(days.TakeAnswer(Answer(push(SampleMarkets::kBeer, 1)), kStock));
-    EXPECT_FALSE(days.TakeAnswer(Answer(push(kStock, 0)), kStock));
+    // A push without a record leaves the days as they are and has the figures worked out again.
+    EXPECT_TRUE(days.TakeAnswer(Answer(push(kStock, 0)), kStock));
+    EXPECT_TRUE(days.GetDays().empty());
     EXPECT_TRUE(days.TakeAnswer(Answer(push(kStock, 1)), kStock));
     EXPECT_EQ(BigOrderFeed::BuildHistoryRequest({.stock = kStock}, {}).size(), 44);
     EXPECT_EQ(BigOrderFeed::BuildPushRegistration({.stock = kStock}).size(), 36);
@@ -268,6 +270,21 @@ TEST_F(KLineFeedTest, APushedBigOrderDayTakesTheTradingDayAndTellsANewDay)
     ExtendedRecord work{};
     EXPECT_FALSE(BigOrderFeed::MergeBigOrderPush(work, push, {0x7F00, "X"})) << "a market without a trading day";
     EXPECT_EQ(work[1], 0);
+
+    // The last day of the same day and month is replaced, under the market's date; any other gets a day after it.
+    const auto history = [](std::int32_t date) {
+        ByteWriter out;
+        RequestHead{.type = RequestType::PushRegistration, .stock = kStock}.Write(out);
+        out.U16(0x0105).I16(1).I32(date).PadTo(out.Size() + 604);
+        return out.Take();
+    };
+    for (const auto& [last, kept] : {std::pair{today - 10000, 1U}, std::pair{today - 1, 2U}}) {
+        BigOrderFeed days;
+        ASSERT_TRUE(days.TakeAnswer(Answer(history(last)), kStock));
+        ASSERT_TRUE(days.UpdateBigOrderDay(&push, kStock));
+        EXPECT_EQ(days.GetDays().size(), kept) << last;
+        EXPECT_EQ(days.GetDays().rbegin()->first, std::uint32_t(today)) << last;
+    }
 }
 
 TEST_F(KLineFeedTest, ARepeatedBigOrderDayKeepsTheFirstOfTheFirstAnswerAndTheLaterOfAnother)

@@ -29,6 +29,8 @@
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QGuiApplication>
+#include <QTest>
 #include <QtEndian>
 
 #include <limits>
@@ -127,6 +129,9 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
         return std::ranges::count(cycle.packets, QByteArray("%s盘后资讯路径600000"));
     };
     EXPECT_EQ(infoRequests(), 1);
+    page.AddViewStyle(ViewStyle::Unit);
+    EXPECT_EQ(infoRequests(), 0) << "a unit of a larger page";
+    page.RemoveViewStyle(ViewStyle::Unit);
 
     const std::uint32_t day = panel.GetMainData().records.at(390).date;
     const auto answer = [&](StockCode stock, std::initializer_list<std::pair<std::uint32_t, const char*>> items) {
@@ -195,6 +200,10 @@ TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
         moduleAnswer(76, 0x0102);
         moduleAnswer(77, 0x0101);
         EXPECT_EQ(titlesOf(390), QStringList{"更正"});
+        page.AddViewStyle(ViewStyle::Unit);
+        moduleAnswer(77, 0x0102);
+        EXPECT_EQ(titlesOf(390), QStringList{"更正"}) << "a unit of a larger page";
+        page.RemoveViewStyle(ViewStyle::Unit);
         moduleAnswer(77, 0x1102); // 0x0F0F of it is 0x0102
         EXPECT_TRUE(titlesOf(390).isEmpty());
     }
@@ -706,6 +715,28 @@ TEST_F(TechPanelTest, ZoomStepsStopAtTheNarrowestBarsAndShowTheWidestAnew)
     EXPECT_EQ(panel.GetZoomLevel(), 0);
 }
 
+TEST_F(TechPanelTest, ShiftHeldKeepsTheZoomAcrossAChangeOfStock)
+{
+    panel.StepZoomLevel(2);
+    panel.ScrollOrStretch(CCutTechAnalysis::ScrollCode::ShrinkTop);
+    const int level = panel.GetZoomLevel();
+    const float top = panel.GetStretch().top;
+    ASSERT_NE(level, 7);
+    ASSERT_NE(top, 1.0F);
+
+    // Key events from the keyboard set the state that the panel reads.
+    QTest::keyPress(&page, Qt::Key_Shift, Qt::ShiftModifier);
+    ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    EXPECT_TRUE(panel.OnStockChanged(*GetStockRecord(SampleMarkets::kBeer)));
+    EXPECT_EQ(panel.GetZoomLevel(), level);
+    EXPECT_EQ(panel.GetStretch().top, top);
+    QTest::keyRelease(&page, Qt::Key_Shift);
+    ASSERT_FALSE(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+    EXPECT_TRUE(panel.OnStockChanged(*GetStockRecord(SampleMarkets::kVanke)));
+    EXPECT_EQ(panel.GetZoomLevel(), 7);
+    EXPECT_EQ(panel.GetStretch().top, 1.0F);
+}
+
 TEST_F(TechPanelTest, AStretchStepAndItsOppositeLeaveTheFactorAtOne)
 {
     using Code = CCutTechAnalysis::ScrollCode;
@@ -894,6 +925,21 @@ TEST_F(TechPanelTest, TheBigOrderRegionChangesWithTheKindOfStock)
     }
 }
 
+TEST_F(TechPanelTest, ALayoutGivesTheLeadIndicesTheirOwnBigOrderFigure)
+{
+    SampleFormulas::Add("大单净量", "N:VOL;");
+    SampleFormulas::Add("大单金额(亿)", "A:VOL;");
+    SampleFormulas::Add("大单BBD(亿)", "B:VOL;");
+    const IndicatorSet layout{{"KLINE", true, {"MA"}}, {"VOL", true}, {"大单金额(亿)", true}};
+    for (const auto& [code, wanted] : {std::pair{SampleMarkets::kShanghaiIndex, "KLINE+MA/VOL/大单BBD(亿)"},
+                                       std::pair{SampleMarkets::kShenzhenIndex, "KLINE+MA/VOL/大单BBD(亿)"},
+                                       std::pair{SampleMarkets::kPingan, "KLINE+MA/VOL/大单金额(亿)"}}) {
+        CCutTechAnalysis& chart = Open(code);
+        chart.ApplyLayout(layout);
+        EXPECT_EQ(LayoutOf(chart).toStdString(), wanted) << code.GetCode().toStdString();
+    }
+}
+
 TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)
 {
     SampleFormulas::Add("大单净量", "N:VOL;");
@@ -925,8 +971,23 @@ TEST_F(TechPanelTest, OnlyStocksAndTheTwoLeadIndicesAskForTheirBigOrderDays)
         };
         const std::vector<qsizetype> wanted = row.asks ? std::vector<qsizetype>{44, 36} : std::vector<qsizetype>();
         EXPECT_EQ(bigOrderPackets(), wanted);
+        // The push registration alone asks for no kind of stock.
+        RequestCycle push;
+        chart.MakePushRequest(push);
+        EXPECT_EQ(push.packets.size(), 1U);
+        if (row.asks) {
+            // A chart of a past day, or one that takes no pushes, asks for the history only.
+            for (const std::uint32_t style : {0x4000U, 0x10000000U}) {
+                chart.AddStyle(style);
+                EXPECT_EQ(bigOrderPackets(), std::vector<qsizetype>{44}) << style;
+                chart.RemoveStyle(style);
+            }
+        }
         chart.SetPeriod(Period::Week);
         EXPECT_TRUE(bigOrderPackets().empty());
+        RequestCycle weekly;
+        chart.MakePushRequest(weekly);
+        EXPECT_TRUE(weekly.packets.empty());
     }
 }
 

@@ -116,7 +116,7 @@ CCutTechAnalysis::CCutTechAnalysis(const Rect& rect, CQXView* view, const StockR
     else if (options.layout.empty())
         ApplyLayout(DefaultLayout(stock.stockCode.marketType, options.regionCount));
     else
-        ApplyLayout(options.layout);
+        InitFromLayout(options.layout);
     Restart(stock, period);
 }
 

@@ -152,6 +152,9 @@ public:
     /// Puts a formula on the chart: one for the main chart there, or off again if it is shown; any other in place of
     /// the selected sub-chart or, with DragKind::FormulaOverlay, on top of it; with Ctrl held in a new region.
     void ShowFormula(const CExpression& formula, DragKind kind = DragKind::Formula);
+    /// ShowFormula for the formula of that name and kind, chosen as `code` says (DragKind::Formula, or
+    /// DragKind::BigOrderFormula for a big-order chart); false when there is no such formula.
+    bool OpenStockByCode(DragKind code, const QString& name, FormulaKind kind);
     /// The title of the main chart in place of its stock's name; empty for the name.
     void SetMainTitle(const QString& title);
     /// ShowFormula for the technical indicator of that name, or the main chart of that keyword.
@@ -281,6 +284,8 @@ private:
         int barsAfterWindow;
     };
 
+    /// The figures of a layout that the page stored, in place of the default ones.
+    void InitFromLayout(const IndicatorSet& layout) { ApplyLayout(layout); }
     void Restart(StockRecord stock, Period period);
     void CheckBigOrderFigures(const StockCode& before);
     void FeedFigures(bool live);

@@ -90,7 +90,9 @@ void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalSto
     if (merged.empty())
         return;
 
-    const auto [first, last] = std::ranges::minmax(merged | std::views::transform(&KLineRecord::date));
+    // The range that the answer covers runs from its first bar to its last, as they came.
+    const std::uint32_t first = merged.front().date;
+    const std::uint32_t last = merged.back().date;
     for (const KLineRecord& bar : rawRecords) {
         if (fromLocalStore || bar.date < first || bar.date > last)
             merged.push_back(bar);

@@ -2,7 +2,6 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/panel/magnifier.h"
-#include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
 #include "platform/files.h"
 #include "reports/table_window.h"
@@ -221,8 +220,8 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
     for (const auto& [id, name] : kBigOrderIndicators) {
         commands.Add(id, {.run =
                               [&page, id, name] {
-                                  if (const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name))
-                                      page.OnDragFormula(DragKind::BigOrderFormula, *formula);
+                                  page.GetTechAnalysis()->OpenStockByCode(DragKind::BigOrderFormula, name,
+                                                                          FormulaKind::Tech);
                                   page.GetTechAnalysis()->OnCommand(id);
                               },
                           .available = [&page] { return page.GetTechAnalysis() != nullptr; }});

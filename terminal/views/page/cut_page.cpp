@@ -951,12 +951,11 @@ bool CViewCutPage::OnDragFormula(DragKind kind, const CExpression& formula)
 bool CViewCutPage::SetTechIndicator(DragKind region, const QString& name, FormulaKind kind)
 {
     CCutTechAnalysis* chart = GetTechAnalysis();
-    const CExpression* formula = chart ? GetHostTables().FindFormula(kind, name) : nullptr;
-    if (!formula)
+    if (!chart || !GetHostTables().FindFormula(kind, name))
         return false;
     // Setting the main chart's indicator again would take it off.
     if (region != DragKind::Formula || !chart->HasMainRegionFormula(name, kind))
-        chart->ShowFormula(*formula, region);
+        chart->OpenStockByCode(region, name, kind);
     InvalidateArea();
     return true;
 }

@@ -30,18 +30,16 @@ void BarMarkDates::Load(const StockCode& code, Period period)
     CPublicData::LoadTradeLink(&link);
     if (link.code.isEmpty())
         return;
-    // A link of another stock is done with; the marks show on the day bars only.
-    if (!IsTradeLinkOf(link, code)) {
+    // The link is shown once, on the day bars of its stock: any other stock or period is done with it.
+    if (period != Period::Day || !IsTradeLinkOf(link, code)) {
         CPublicData::SaveTradeLink(nullptr, true);
         return;
     }
-    if (period == Period::Day) {
-        // An end without a date is not given; the buy wins where both fall on one day.
-        if (link.stopTime != 0)
-            m_trades[std::uint32_t(link.stopTime)] = kStopSignal;
-        if (link.buyTime != 0)
-            m_trades[std::uint32_t(link.buyTime)] = kBuySignal;
-    }
+    // An end without a date is not given; the buy wins where both fall on one day.
+    if (link.stopTime != 0)
+        m_trades[std::uint32_t(link.stopTime)] = kStopSignal;
+    if (link.buyTime != 0)
+        m_trades[std::uint32_t(link.buyTime)] = kBuySignal;
 }
 
 void BarMarkDates::Mark(KLineRecord& bar, BarMarkStore& store) const

@@ -11,7 +11,7 @@ namespace kav {
 namespace {
 
 constexpr char kNetVolume[] = "大单净量";
-constexpr char kIndexBalance[] = "大单BBD(亿)";
+constexpr const char* kIndexBalance = kLeadIndexBigOrders;
 constexpr const char* kBigOrderIndicators[] = {kNetVolume, "大单金额(亿)", "散户数量", kIndexBalance};
 
 constexpr std::uint16_t kDayHistory = 0x0105;
@@ -117,13 +117,18 @@ bool BigOrderFeed::MergeBigOrderDays(std::span<const ExtendedRecord> days)
 
 bool BigOrderFeed::UpdateBigOrderDay(const ExtendedRecord* push, const StockCode& stock)
 {
+    // Without a record the last day stays as it was, and the big-order figures are worked out again all the same.
+    if (!push)
+        return true;
     // A push is of the market's trading day, whatever date it carries.
-    if (!push || GetMarketDate(stock.marketType) <= 0)
+    if (GetMarketDate(stock.marketType) <= 0)
         return false;
     ExtendedRecord day{};
     if (!m_days.empty())
         day = m_days.rbegin()->second;
-    MergeBigOrderPush(day, *push, stock);
+    // The same day and month as the last record's is that day: the push replaces it, under the market's date.
+    if (!MergeBigOrderPush(day, *push, stock) && !m_days.empty())
+        m_days.erase(std::prev(m_days.end()));
     m_days[std::bit_cast<std::int32_t>(day[0])] = day;
     return true;
 }

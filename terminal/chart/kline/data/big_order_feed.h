@@ -14,6 +14,9 @@ namespace kav {
 struct Answer;
 struct KLineDataSet;
 
+/// The big-order indicator of the lead indices of Shanghai and Shenzhen, which have no other.
+inline constexpr char kLeadIndexBigOrders[] = "大单BBD(亿)";
+
 /// Whether the indicator is one of the four that read the big-order figures of each day.
 bool IsBigOrderIndicator(const QString& name);
 /// The big-order indicator that suits a stock; empty for one that has no such figures.

@@ -154,19 +154,7 @@ void KLineFeed::Prepare(KLineDataSet& set)
 {
     const DataScale scale = GetScale(set);
     set.CopyRawToDisplay();
-    if (ExRightsList events; CopyExRights2(set.code, events) > 0 && GetKeyForm() != KeyForm::Second) {
-        for (KLineRecord& bar : set.records)
-            ApplyExRights(bar, events, m_options.exRights, scale.price, &set.marks);
-    }
-    if (&set == &Main()) {
-        const std::optional<std::vector<ConditionHit>> hits = GetStockHits(set.code.GetCode());
-        for (KLineRecord& bar : set.records) {
-            AttachInfoItem(bar, set.marks);
-            m_markDates.MarkInfoIndex(bar);
-            AttachSeriesEntry(bar, set.marks, hits ? &*hits : nullptr);
-            m_markDates.AttachTradeLink(bar, set.marks);
-        }
-    }
+    RebuildBarExtras(set);
     if (m_block.multiplier > 1 && !RawBarsAreMerged())
         set.records = MergeToPeriod(set.records, BlockOf(set));
     if (m_options.compressed && &set == &Main())
@@ -176,6 +164,23 @@ void KLineFeed::Prepare(KLineDataSet& set)
     if (m_options.inverseRate)
         set.InvertPrices(scale.price);
     set.LoadSource(m_period, scale);
+}
+
+void KLineFeed::RebuildBarExtras(KLineDataSet& set) const
+{
+    if (ExRightsList events; CopyExRights2(set.code, events) > 0 && GetKeyForm() != KeyForm::Second) {
+        for (KLineRecord& bar : set.records)
+            ApplyExRights(bar, events, m_options.exRights, GetScale(set).price, &set.marks);
+    }
+    if (&set != &Main())
+        return;
+    const std::optional<std::vector<ConditionHit>> hits = GetStockHits(set.code.GetCode());
+    for (KLineRecord& bar : set.records) {
+        AttachInfoItem(bar, set.marks);
+        m_markDates.MarkInfoIndex(bar);
+        AttachSeriesEntry(bar, set.marks, hits ? &*hits : nullptr);
+        m_markDates.AttachTradeLink(bar, set.marks);
+    }
 }
 
 int KLineFeed::AttachInfoItem(KLineRecord& bar, BarMarkStore& store) const

@@ -65,6 +65,9 @@ public:
     void SetOptions(const DisplayOptions& options) { m_options = options; }
     /// Rebuilds those of every set, and loads the sets' formula data.
     void PrepareDisplayData();
+    /// On display records just copied from the raw ones: the ex-rights adjustment, and on the main stock's the
+    /// marks of the information items, memos, screening hits and trading link.
+    void RebuildBarExtras(KLineDataSet& set) const;
 
     // Requests and answers
 

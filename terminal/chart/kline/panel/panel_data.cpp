@@ -48,6 +48,9 @@ namespace kav {
 namespace {
 
 constexpr int kFinanceZoomLevel = 3;
+/// Style bits of a chart of one past day, and of one that takes no pushes: neither registers for them.
+constexpr std::uint32_t kHistoryDayStyle = 0x4000;
+constexpr std::uint32_t kNoPushStyle = 0x10000000;
 /// The empty places that a live bar past the window leaves on its right when the window moves on to it.
 constexpr int kLiveBarRoom = 5;
 
@@ -110,8 +113,9 @@ void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
         CDrawTechKLine& main = *m_stack->Main();
         m_feed.StartCycle(main.GetBarsWanted() + main.GetDataCount());
     }
-    // The after-close information of the days, asked once for each stock, before its bars.
-    if (GetPeriod() == Period::Day && !m_feed.HasInfoItems() && View()) {
+    // The after-close information of the days, asked once for each stock, before its bars; a unit of a larger page
+    // shows no marks.
+    if (GetPeriod() == Period::Day && !m_feed.HasInfoItems() && View() && !View()->HasSpecialStyle()) {
         StockRecord stock = *GetStockInfo();
         stock.stockCode = MapLeadIndexToNewsCode(code);
         View()->LoadInfoMineFile(cycle, stock, PageKind::StockKLine);
@@ -128,7 +132,11 @@ void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
 
 void CCutTechAnalysis::MakePushRequest(RequestCycle& cycle)
 {
-    if (m_mode != KLineMode::Finance && WantsBigOrders()) {
+    // Any stock whose big-order chart is shown registers; the side column registers its own in the same cycle.
+    const bool shown = std::ranges::any_of(
+        m_stack->All(), [](const CDrawTechKLine* figure) { return IsBigOrderIndicator(GetIndicatorName(*figure)); });
+    if (m_mode != KLineMode::Finance && GetStockInfo() && !TestStyle(kHistoryDayStyle | kNoPushStyle) &&
+        IsDailyPeriod() && shown) {
         cycle.Add(BigOrderFeed::BuildPushRegistration(
             {.requestId = cycle.id, .owner = GetOwnerValue(), .stock = m_feed.Main().code}));
     }
@@ -249,8 +257,8 @@ void CCutTechAnalysis::OnData2(const CommEvent& event, CQXView* view)
     CCutBase::OnData2(event, view);
     constexpr std::uint16_t kTypeMask = 0x0F0F;
     constexpr std::uint16_t kInfoListType = 0x0102;
-    if (event.code != CommEventCode::Data || !InfoBrowser().readModuleAnswer || !View() ||
-        View()->IsPanelMode(PanelMode::History))
+    // Only a page of its own takes the module's lists, as only such a page asks for the service's.
+    if (event.code != CommEventCode::Data || !InfoBrowser().readModuleAnswer || !View() || View()->HasSpecialStyle())
         return;
     const Answer answer(event.data, event.isLocal);
     if ((std::uint16_t(answer.head.type) & kTypeMask) != kInfoListType)
@@ -308,6 +316,9 @@ void CCutTechAnalysis::FeedFigures(bool live)
     }
     ScrollTo(first);
     UpdateDataWindow();
+    // Without the crosshair a cost distribution that follows the chart shows the newest bar's.
+    if (!IsCursorShown() && HasOption(Option::CostFollowsCursor) && count > 0)
+        UpdateCostDistribution(set.records.data(), count - 1);
 }
 
 bool CCutTechAnalysis::FeedNewestBar()

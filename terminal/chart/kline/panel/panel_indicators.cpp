@@ -159,17 +159,29 @@ void CCutTechAnalysis::ApplyLayout(IndicatorSet layout)
         if (figure != &main && !overMain)
             RemoveFigureAndData(*figure);
     }
+    // A lead index has the balance of its big orders only, whichever big-order figure the layout names.
+    const bool leadIndex = GetBigOrderIndicator(m_feed.Main().code) == kLeadIndexBigOrders;
     for (const IndicatorSetEntry& entry : layout) {
         const CDrawTechKLine* lead = IsMainChartName(entry.name) ? &main : nullptr;
-        for (const QString& name : QStringList(entry.applyName ? entry.name : QString()) + entry.indicators) {
+        for (QString name : QStringList(entry.applyName ? entry.name : QString()) + entry.indicators) {
             if (name.isEmpty() || IsMainChartName(name))
                 continue;
+            if (leadIndex && IsBigOrderIndicator(name))
+                name = kLeadIndexBigOrders;
             const CDrawTechKLine& figure = m_stack->Add(name, m_feed.Main(), lead, KindOfName(name));
             lead = lead ? lead : &figure;
         }
     }
     m_stack->Select(m_stack->Bottom());
     OnFiguresChanged();
+}
+
+bool CCutTechAnalysis::OpenStockByCode(DragKind code, const QString& name, FormulaKind kind)
+{
+    const CExpression* formula = GetHostTables().FindFormula(kind, name);
+    if (formula)
+        ShowFormula(*formula, code);
+    return formula != nullptr;
 }
 
 void CCutTechAnalysis::ToggleMaximised(const CDrawTechKLine& figure)
