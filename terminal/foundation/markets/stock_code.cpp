@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kav {
 
@@ -59,6 +60,16 @@ std::uint64_t NormalizedCodeKey(const StockCode& code)
 bool IsSameStockCode(const StockCode& a, const StockCode& b)
 {
     return a.marketType == b.marketType && NormalizedCodeKey(a) == NormalizedCodeKey(b);
+}
+
+StockCode MapLeadIndexCode(const StockCode& code)
+{
+    static constexpr std::pair<const char*, const char*> kNewsCodes[] = {{"1A0001", "000001"}, {"2A01", "399001"}};
+    for (const auto& [own, news] : kNewsCodes) {
+        if (code.IsIndex() && IsSameStockCode(code, {code.marketType, own}))
+            return {code.marketType, news};
+    }
+    return code;
 }
 
 } // namespace kav

@@ -63,6 +63,10 @@ std::uint64_t NormalizedCodeKey(const StockCode& code);
 /// Equal market types, and codes that differ at most in letter case and padding.
 bool IsSameStockCode(const StockCode& a, const StockCode& b);
 
+/// The code under which a lead index has its news and requests: "1A0001" is "000001" and "2A01" is "399001"; every
+/// other code is itself.
+StockCode MapLeadIndexCode(const StockCode& code);
+
 inline size_t qHash(const StockCode& code, size_t seed = 0) noexcept
 {
     return ::qHash(std::bit_cast<quint64>(code), seed);

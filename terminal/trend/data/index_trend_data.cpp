@@ -141,14 +141,4 @@ std::optional<int> IndexTrendData::TakeQuote(const RealTimeEntry& entry)
     return firstChanged;
 }
 
-StockCode MapLeadIndexCode(const StockCode& code)
-{
-    static constexpr std::pair<const char*, const char*> kNewsCodes[] = {{"1A0001", "000001"}, {"2A01", "399001"}};
-    for (const auto& [own, news] : kNewsCodes) {
-        if (code.IsIndex() && IsSameStockCode(code, {code.marketType, own}))
-            return {code.marketType, news};
-    }
-    return code;
-}
-
 } // namespace kav

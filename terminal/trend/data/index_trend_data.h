@@ -30,8 +30,5 @@ private:
     bool m_hasLead = false;
 };
 
-/// The code under which an index has its news: "1A0001" is "000001" and "2A01" is "399001".
-StockCode MapLeadIndexCode(const StockCode& code);
-
 } // namespace kav
 KAV_TREND_END_EXPORTS

@@ -30,23 +30,6 @@
 namespace kav {
 namespace {
 
-/// The information service files the news of the two lead indices under the codes of their exchanges' indices.
-StockCode MapLeadIndexToNewsCode(const StockCode& code)
-{
-    static constexpr std::pair<const char*, const char*> kNewsCodes[] = {{"1A0001", "000001"}, {"2A01", "399001"}};
-    for (const auto& [own, news] : kNewsCodes) {
-        if (code.IsIndex() && IsSameStockCode(code, {code.marketType, own}))
-            return {code.marketType, news};
-    }
-    return code;
-}
-
-} // namespace
-} // namespace kav
-
-namespace kav {
-namespace {
-
 constexpr int kFinanceZoomLevel = 3;
 /// Style bits of a chart of one past day, and of one that takes no pushes: neither registers for them.
 constexpr std::uint32_t kHistoryDayStyle = 0x4000;
@@ -117,7 +100,7 @@ void CCutTechAnalysis::MakeDataRequest(RequestCycle& cycle)
     // shows no marks.
     if (GetPeriod() == Period::Day && !m_feed.HasInfoItems() && View() && !View()->HasSpecialStyle()) {
         StockRecord stock = *GetStockInfo();
-        stock.stockCode = MapLeadIndexToNewsCode(code);
+        stock.stockCode = MapLeadIndexCode(code);
         View()->LoadInfoMineFile(cycle, stock, PageKind::StockKLine);
     }
     for (QByteArray& request : m_feed.BuildRequests(cycle.id, GetOwnerValue()))
@@ -230,7 +213,7 @@ KLineInfoBrowser SetKLineInfoBrowser(KLineInfoBrowser browser)
 bool CCutTechAnalysis::TakeInfoItems(const Answer& answer)
 {
     // Only the days ask for the list, but a list that comes is taken in any period.
-    if (!IsAnswerForMyStock(answer, MapLeadIndexToNewsCode(m_feed.Main().code)))
+    if (!IsAnswerForMyStock(answer, MapLeadIndexCode(m_feed.Main().code)))
         return false;
     // An empty list is an answer too: the days lose their marks.
     std::optional<std::vector<InfoTitleRecord>> items = ReadStockInfoItems(InfoKind::AfterClose, answer.bytes);
