@@ -4,9 +4,9 @@
 
 #include "chart/objects/painter_port.h"
 #include "chart/painter/axis_layout.h"
+#include "chart/painter/marks.h"
 #include "drawbase/settings/color_id.h"
 #include "drawbase/settings/font_id.h"
-#include "chart/painter/marks.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/rect.h"
 
