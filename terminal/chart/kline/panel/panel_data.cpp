@@ -333,11 +333,14 @@ bool CCutTechAnalysis::FeedNewestBar()
         for (size_t i = 0; i < figures.size(); ++i) {
             const CDrawTechKLine* figure = figures[i];
             if (!same(scales[i], figure->GetPainter()->GetScale())) {
-                // A figure whose scale moved is drawn again whole, with its scale, grid, frame and title; the pixel
-                // round it takes in the frame's last line. The volumes of a day that has just begun, the lowest of
-                // the window, move their figure's scale with every quote, and the other figures still change at
-                // their newest bar only.
-                view->InvalidateArea(figure->GetRect().Inflated(1, 1));
+                // A figure whose scale moved is drawn again whole, with its scale, grid, frame and title. The
+                // frame's last line lies in the row below the figure, and nothing else of it goes beyond it: the
+                // figures above and below, which a margin round it would have had drawn again over all their bars
+                // for a few rows, are left as they are. The volumes of a day that has just begun, the lowest of the
+                // window, move their figure's scale with every quote, and the other figures still change at their
+                // newest bar only.
+                const Rect area = figure->GetRect();
+                view->InvalidateAreaExactly({area.left, area.top, area.right, area.bottom + 1});
                 continue;
             }
             if (const Rect area = figure->GetNewestBarArea(); !area.IsEmpty())
