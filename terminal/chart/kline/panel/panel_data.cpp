@@ -343,8 +343,12 @@ bool CCutTechAnalysis::FeedNewestBar()
                 view->InvalidateAreaExactly({area.left, area.top, area.right, area.bottom + 1});
                 continue;
             }
+            // What the newest bar changes is drawn within the plot, which clips it, but for marks and wide pens round
+            // the bar before it, which may reach a few pixels further left; a margin round the whole area would
+            // take in the scale band beside the plot, whose labels stay as they were.
+            constexpr int kMarkReach = 4;
             if (const Rect area = figure->GetNewestBarArea(); !area.IsEmpty())
-                view->InvalidateArea(area);
+                view->InvalidateAreaExactly(area.Adjusted(-kMarkReach, 0, 0, 0));
             // The title takes the values of the newest bar, which may be longer than those it showed.
             if (const Rect legend = figure->GetLegendRect(); !legend.IsEmpty())
                 view->InvalidateOverlay(Rect{legend.left, legend.top, figure->GetRect().right, legend.bottom});
