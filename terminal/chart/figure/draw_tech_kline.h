@@ -88,7 +88,7 @@ public:
     /// A count of 0 also takes the cursor away.
     void SetDataCount(int count) override;
     /// Where the newest record, having changed, is painted anew: from the bar before it to the right edge of the
-    /// figure, or nothing when the window does not show it.
+    /// plot's frame, or nothing when the window does not show it.
     Rect GetNewestBarArea() const;
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// The open of the first bar in the window; kNoValue without one.

@@ -229,8 +229,11 @@ Rect CDrawTechKLine::GetNewestBarArea() const
     const float x = before >= 0 ? before : GetBarXOfRecord(newest) >= 0 ? float(GetPainter()->GetPlotRect().left) : -1;
     if (x < 0)
         return {};
-    // The step before takes in whatever is drawn between the two bars and round the bar before.
-    return {TruncateToInt(std::floor(x - m_barStep)) - 1, m_rect.top, m_rect.right, m_rect.bottom};
+    // The step before takes in whatever is drawn between the two bars and round the bar before. The bars and lines
+    // are drawn within the plot, and its frame's right edge is the last column they may reach: the scale band beyond
+    // it changes only with the scale, which has the whole figure drawn again.
+    const int right = std::min(GetPainter()->GetPlotRect().right + 1, m_rect.right);
+    return {TruncateToInt(std::floor(x - m_barStep)) - 1, m_rect.top, right, m_rect.bottom};
 }
 
 int CDrawTechKLine::PointToIndex(QPoint pos, bool exact) const

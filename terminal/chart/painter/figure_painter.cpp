@@ -674,8 +674,16 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
         dc.SelectPen({SchemeColor(line.color), 1, line.style});
         dc.DrawLine(line.from, line.to);
     }
+    // A label wholly outside the repaint, as those of a figure's scale are for a strip of its plot, is not drawn:
+    // its glyphs reach no further than a pixel or two round its place.
+    constexpr int kGlyphReach = 2;
+    const Rect clip = dc.GetClipBox();
     for (const AxisText& text : drawing.texts) {
         const Font& font = SchemeFont(text.font);
+        const Rect place = PlaceAxisText(text, font.TextSize(text.text));
+        // The unit's box reaches beyond its text.
+        if (!clip.Intersects(place.Adjusted(-2, 0, 1, 0).Inflated(kGlyphReach, kGlyphReach)))
+            continue;
         dc.SelectFont(font);
         if (text.factor) {
             // Framed in the pen of the figure's frame, as a boxed painter text.
@@ -687,7 +695,7 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
             continue;
         }
         dc.SetTextColor(SchemeColor(text.color));
-        dc.DrawText(text.text, PlaceAxisText(text, font.TextSize(text.text)), kTextLeft);
+        dc.DrawText(text.text, place, kTextLeft);
     }
 }
 

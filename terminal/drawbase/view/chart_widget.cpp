@@ -65,6 +65,13 @@ void ChartWidget::InvalidateArea(std::optional<Rect> area)
     InvalidateOverlay(area);
 }
 
+void ChartWidget::InvalidateAreaExactly(const Rect& area)
+{
+    m_picture.Invalidate(area.Normalized());
+    // Handles over the area may reach beyond it.
+    InvalidateOverlay(area);
+}
+
 void ChartWidget::InvalidateOverlay(std::optional<Rect> area)
 {
     const QRect changed = area ? RepaintArea(*area).ToQRect() : rect();

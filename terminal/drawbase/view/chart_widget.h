@@ -32,6 +32,7 @@ public:
     QWidget* GetWindow() const override;
     Rect GetPageRect() const override;
     void InvalidateArea(std::optional<Rect> area = std::nullopt) override;
+    void InvalidateAreaExactly(const Rect& area) override;
     void InvalidateOverlay(std::optional<Rect> area = std::nullopt) override;
     void SetMouseCursor(const QCursor& cursor) override;
     QImage RenderPicture() override;

@@ -93,6 +93,9 @@ public:
     void InvalidateObject(const CQXBase* object);
     /// Has an area of the page picture drawn again; all of it without an area.
     virtual void InvalidateArea(std::optional<Rect> = std::nullopt) {}
+    /// Has that area of the page picture drawn again and no more, for a caller that knows everything drawn there to
+    /// lie within it; its overlay is repainted as for InvalidateArea.
+    virtual void InvalidateAreaExactly(const Rect& area) { InvalidateArea(area); }
     /// Repaints the overlay over the kept picture.
     virtual void InvalidateOverlay(std::optional<Rect> = std::nullopt) {}
     /// Gives the current panel the page rectangle and repaints.

@@ -327,15 +327,22 @@ bool CCutTechAnalysis::FeedNewestBar()
         for (size_t i = 0; i < figures.size(); ++i) {
             const CDrawTechKLine* figure = figures[i];
             if (!same(scales[i], figure->GetPainter()->GetScale())) {
-                // A figure whose scale moved is drawn again whole, with its scale, grid, frame and title; the pixel
-                // round it takes in the frame's last line. The volumes of a day that has just begun, the lowest of
-                // the window, move their figure's scale with every quote, and the other figures still change at
-                // their newest bar only.
-                view->InvalidateArea(figure->GetRect().Inflated(1, 1));
+                // A figure whose scale moved is drawn again whole, with its scale, grid, frame and title. The
+                // frame's last line lies in the row below the figure, and nothing else of it goes beyond it: the
+                // figures above and below, which a margin round it would have had drawn again over all their bars
+                // for a few rows, are left as they are. The volumes of a day that has just begun, the lowest of the
+                // window, move their figure's scale with every quote, and the other figures still change at their
+                // newest bar only.
+                const Rect area = figure->GetRect();
+                view->InvalidateAreaExactly({area.left, area.top, area.right, area.bottom + 1});
                 continue;
             }
+            // What the newest bar changes is drawn within the plot, which clips it, but for marks and wide pens round
+            // the bar before it, which may reach a few pixels further left; a margin round the whole area would
+            // take in the scale band beside the plot, whose labels stay as they were.
+            constexpr int kMarkReach = 4;
             if (const Rect area = figure->GetNewestBarArea(); !area.IsEmpty())
-                view->InvalidateArea(area);
+                view->InvalidateAreaExactly(area.Adjusted(-kMarkReach, 0, 0, 0));
             // The title takes the values of the newest bar, which may be longer than those it showed.
             if (const Rect legend = figure->GetLegendRect(); !legend.IsEmpty())
                 view->InvalidateOverlay(Rect{legend.left, legend.top, figure->GetRect().right, legend.bottom});

@@ -113,7 +113,12 @@ std::optional<TimeLabel> CCutTechAnalysis::GetTimeLabel(int index) const
 
 void CCutTechAnalysis::Draw(CQXDC& dc, CQXView*)
 {
-    dc.SelectFont(SchemeFont(FontId::XAxis));
+    // The time axis and the period box lie at the foot of the page, their frame a row above the axis and their
+    // texts no more than a line above it: a repaint above them, as of a figure, has nothing of them to draw.
+    const Font& font = SchemeFont(FontId::XAxis);
+    if (const Rect axis = GetTimeAxisRect(); !dc.IsPrinting() && dc.GetClipBox().bottom < axis.top - font.Height() - 1)
+        return;
+    dc.SelectFont(font);
     dc.SetBkMode(BackgroundMode::Transparent);
     DrawTimeAxis(dc);
     if (m_mode != KLineMode::Finance)
