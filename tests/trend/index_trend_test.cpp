@@ -1,5 +1,6 @@
 #include "trend/index/index_trend.h"
 
+#include "comm/records/big_orders.h"
 #include "drawbase/settings/public_data.h"
 #include "platform/scoped_hook.h"
 #include "tests/trend/support/trend_fixture.h"
@@ -110,6 +111,40 @@ TEST_F(IndexTrend, TheBuyingAndSellingForceTakesEachMinuteAsItComes)
            QuoteRecord::Of(IndexQuoteRecord{.latest = 2'990'000, .bidVolume = 999, .askVolume = 9})}});
     EXPECT_EQ(series.Value(Price, 2), 2'990'000);
     EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+}
+
+TEST_F(IndexTrend, BigOrderHistoryRepeatsItsGapsAndPushesOutsideTheMinutesAreSkipped)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(8);
+    panel.SetTrendKind(TrendKind::BigOrderNet);
+    RequestHead head = Heads().front();
+    head.type = RequestType::PushRegistration;
+    std::vector<BigOrderMinute> minutes;
+    for (int item = 0; item < 7; ++item) {
+        const float n = item + 1.0F;
+        minutes.push_back({.time = 93000 + 100 * item, .netVolume = n * 1e6F, .amount = n * 1e9F});
+    }
+    minutes[0].time = 0; // the first keeps its own values
+    minutes[5].time = 0; // a later one repeats the minute before
+    Deliver(BuildBigOrderHistory(head, minutes));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    const auto at = [&](int slot) {
+        return std::pair(series.Value(BigNetVolume, slot), series.Value(BigAmount, slot));
+    };
+    for (const auto& [slot, values] : std::vector<std::pair<int, std::pair<int, int>>>{
+             {0, {1, 1}}, {4, {5, 5}}, {5, {5, 5}}, {6, {7, 7}}, {7, {7, 7}}})
+        EXPECT_EQ(at(slot), values) << slot;
+
+    const auto push = [this](int time, float volume) {
+        ByteWriter out = BeginPacket({.type = RequestType::PushRegistration, .stock = kIndex});
+        out.U32(BigOrderMask::Minutes).U16(0xF200).U16(1).I32(time).F32(volume).PadTo(24 + BigOrderMinute::kSize);
+        Deliver(out.Take());
+    };
+    push(0, 9e6F);
+    EXPECT_EQ(at(0), std::pair(1, 1)) << "a time of 0 lies outside the trading minutes";
+    push(93100, 9e6F);
+    EXPECT_EQ(series.Value(BigNetVolume, 1), 9);
 }
 
 TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)

@@ -175,7 +175,7 @@ CCutMajorStockTrendL2::CCutMajorStockTrendL2(const Rect& rect, CQXView* view, co
     m_subCharts[TrendKind::Volume] = m_volumeFigure;
     add(TrendKind::VolumeRatio, std::make_unique<CDrawTVolumeRatio>());
     add(TrendKind::BuySellForce, std::make_unique<CDrawTBuySellForce>());
-    add(TrendKind::BigOrderNet, std::make_unique<CDrawTBigOrderNet>());
+    add(TrendKind::BigOrderNet, std::make_unique<CDrawTBigOrderBBD>());
     UpdateFigures();
 }
 
