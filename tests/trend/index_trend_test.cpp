@@ -147,6 +147,93 @@ TEST_F(IndexTrend, BigOrderHistoryRepeatsItsGapsAndPushesOutsideTheMinutesAreSki
     EXPECT_EQ(series.Value(BigNetVolume, 1), 9);
 }
 
+TEST_F(IndexTrend, TodayStartsAtTheOpenAndTheLeadCarriesOverItsGaps)
+{
+    const TrendSlots* series = &Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex).GetTrendData().Slots();
+    const RequestHead plain = Heads().front();
+    ASSERT_EQ(plain.type, RequestType::IndexMinutes);
+    // A first minute without price or volume starts at the open, or at the previous close without one.
+    for (const auto& [open, first] : {std::pair{2'950'000, 2'950'000}, {0, 3'000'000}}) {
+        Deliver(BuildMinuteSeries(plain, {.quote = QuoteRecord::Of(IndexQuoteRecord{.open = open}),
+                                          .items = {{}, {.price = 2'960'000, .volume = 100}}}));
+        EXPECT_EQ(series->Value(Price, 0), first) << open;
+        EXPECT_EQ(series->Value(Price, 1), 2'960'000);
+    }
+
+    series = &Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex).GetTrendData().Slots();
+    const RequestHead lead = Heads().front();
+    ASSERT_EQ(lead.type, RequestType::IndexTrend);
+    Deliver(BuildMinuteSeries(lead, {.items = {{.price = 2'990'000, .volume = 10, .lead = 120},
+                                               {.price = 2'991'000, .volume = 20},
+                                               {.price = 2'992'000, .volume = 30, .lead = -50}}}));
+    // The lead is the previous close moved by its ten-thousandths; a 0 repeats the minute before.
+    EXPECT_EQ(series->Value(Lead, 0), 3'036'000);
+    EXPECT_EQ(series->Value(Lead, 1), 3'036'000);
+    EXPECT_EQ(series->Value(Lead, 2), 2'985'000);
+
+    // A push two minutes past the last carries that minute forward without volume.
+    Push({PushedQuote(kIndex, 4, 2'995'000, 50)});
+    EXPECT_EQ(std::pair(series->Value(Price, 3), series->Value(Volume, 3)), std::pair(2'992'000, 0));
+    EXPECT_EQ(series->Value(Lead, 3), 2'985'000);
+    EXPECT_EQ(series->Value(Price, 4), 2'995'000);
+    EXPECT_EQ(series->Value(Volume, 4), 20);
+}
+
+TEST_F(IndexTrend, EarlierDaysAreOverwrittenInPlaceAndFewerDaysDropTheEarliest)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    AnswerMinutes(10);
+    panel.OnCommand(Command::FirstMultiDayTrend + 8);
+    ASSERT_EQ(panel.GetExtraDays(), 9);
+    const RequestHead head = Heads().front();
+    ASSERT_EQ(head.type, RequestType::DayTrend);
+    EXPECT_EQ(page.spy.flags & (send_flag::kAlsoLocal | send_flag::kMultiDay), send_flag::kMultiDay);
+    const int dates[] = {20231221, 20231222, 20231226, 20231227, 20231228, 20231229, 20240102, 20240103, 20240104};
+    for (const int date : dates)
+        Deliver(BuildDayTrend(head, FlatDay(date, 2'900'000 + date % 100)));
+    const IndexTrendData& data = panel.GetTrendData();
+    ASSERT_EQ(data.EarlierDayCount(), 9);
+    EXPECT_EQ(data.DayOffset(), 9 * 240);
+
+    // A day already held is written again where it stands; today makes no day of its own.
+    Deliver(BuildDayTrend(head, FlatDay(20231227, 2'800'000)));
+    EXPECT_EQ(data.EarlierDayCount(), 9);
+    EXPECT_EQ(data.Slots().Value(Price, 3 * 240 + 10), 2'800'000);
+    Deliver(BuildDayTrend(head, FlatDay(SampleMarkets::kDate, 2'700'000)));
+    EXPECT_EQ(data.EarlierDayCount(), 9);
+
+    // Four days keep the latest four; today then starts at slot 4 x 240.
+    const int today = data.Slots().Value(Price, data.DayOffset());
+    panel.OnCommand(Command::FirstMultiDayTrend + 3);
+    ASSERT_EQ(data.EarlierDayCount(), 4);
+    EXPECT_EQ(data.DayOffset(), 960);
+    EXPECT_EQ(data.DaySets().front().date, 20231229);
+    EXPECT_EQ(data.Slots().Value(Price, 960), today);
+    EXPECT_EQ(data.Slots().Value(Price, 0), 2'900'029);
+
+    // Today alone starts the day anew and asks for it.
+    panel.OnCommand(Command::SingleDayTrend);
+    EXPECT_EQ(std::pair(data.EarlierDayCount(), data.Filled()), std::pair(0, 0));
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::MultiDay));
+    EXPECT_EQ(Types(), "0702 0706");
+}
+
+TEST_F(IndexTrend, NewsHandedOnByTheBrowserIsTakenOverSeveralDaysToo)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    AnswerMinutes(150);
+    page.Type(Qt::Key_Down);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::MultiDay));
+    const ScopedHook read(SetTrendInfoService, {.read = [](const Answer&) {
+                              return std::optional(std::vector<TrendInfoItem>{{SampleMarkets::kDate, 103000, "公告"}});
+                          }});
+    RequestHead head = Heads().front();
+    head.type = RequestType::InfoIndex;
+    panel.OnData2({.data = BeginPacket(head).Take()}, &page);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(panel.GetTrendData().DayOffset() + 60).flags,
+              TrendMinuteRecord::kHasInfo);
+}
+
 TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);

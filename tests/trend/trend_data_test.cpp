@@ -190,9 +190,13 @@ TEST(FundItems, AnswersFillTheHeldItemsWithinTheirSlots)
 
 TEST(LeadIndexCode, OnlyTheTwoIndicesAreMapped)
 {
-    EXPECT_EQ(MapLeadIndexCode({0x1100, "1a0001"}).GetCode(), "000001");
-    EXPECT_EQ(MapLeadIndexCode({0x1200, "2A01  "}).GetCode(), "399001");
-    EXPECT_EQ(MapLeadIndexCode({0x1101, "1A0001"}).GetCode(), "1A0001");
+    // Index kinds are 0 and 0xE of a domestic exchange; a stock keeps its code.
+    const std::pair<StockCode, QString> cases[] = {
+        {{0x1100, "1a0001"}, "000001"}, {{0x1200, "2A01  "}, "399001"}, {{0x110E, "1A0001"}, "000001"},
+        {{0x1200, "399001"}, "399001"}, {{0x1101, "1A0001"}, "1A0001"}, {{0x1201, "2A01  "}, "2A01  "},
+    };
+    for (const auto& [code, mapped] : cases)
+        EXPECT_EQ(MapLeadIndexCode(code).GetCode(), mapped) << code.GetCode().toStdString() << " " << code.marketType;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "trend/index/index_trend.h"
 
+#include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/commands/command_id.h"
@@ -66,6 +67,9 @@ void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
         cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         cycle.Add(BuildDayTrendRequest(MakeHead(RequestType::DayTrend, cycle), {code, -day}));
+    // The earlier days go as a multi-day batch, which only the server answers.
+    if (TestStyle(PanelStyle::MultiDay))
+        cycle.flags = (cycle.flags & ~send_flag::kAlsoLocal) | send_flag::kMultiDay;
 }
 
 void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
@@ -107,7 +111,11 @@ std::vector<TrendCaption> CCutMajorIndexTrend::Legend() const
 void CCutMajorIndexTrend::ShowDays(int extraDays)
 {
     m_extraDays = extraDays;
-    m_data.KeepEarlierDays(extraDays);
+    // Back to today alone the day starts anew, as on a change of stock.
+    if (extraDays == 0)
+        m_data.Reset(StockRecord(m_data.Stock()));
+    else
+        m_data.KeepEarlierDays(extraDays);
     RemoveStyle(PanelStyle::MultiDay);
     if (extraDays > 0)
         AddStyle(PanelStyle::MultiDay);
