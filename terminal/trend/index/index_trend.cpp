@@ -2,6 +2,7 @@
 
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/commands/command_id.h"
 #include "trend/figures/line_figures.h"
@@ -59,6 +60,12 @@ RequestType CCutMajorIndexTrend::DayRequestType() const
 
 void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
 {
+    const CWekMainHost* host = GetMainHost(View());
+    if (!host)
+        return;
+    // A reload of the host's data starts the index anew.
+    if (host->IsReloading())
+        SetStock(StockRecord(m_data.Stock()));
     const StockCode& code = m_data.Stock().stockCode;
     cycle.AddStock(code);
     RequestInfoItems(cycle);
