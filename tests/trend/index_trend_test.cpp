@@ -433,12 +433,22 @@ TEST_F(IndexTrend, UpAndDownZoomTowardsTheLastMinute)
     EXPECT_EQ(panel.GetZoomLevel(), 0);
     EXPECT_EQ(price.SlotX(240), whole.SlotX(240));
 
-    // Back to today alone, a lead page shows the whole day again.
+    // Back to today alone, a lead page shows the whole day again and asks for it.
     const auto& lead = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
     page.Type(Qt::Key_Down);
+    ASSERT_EQ(lead.GetExtraDays(), 1);
     page.Type(Qt::Key_Up);
+    EXPECT_EQ(lead.GetExtraDays(), 0);
+    EXPECT_FALSE(lead.TestStyle(PanelStyle::MultiDay));
+    EXPECT_EQ(Types(), "0702 0706");
     EXPECT_EQ(lead.GetZoomLevel(), 0);
     EXPECT_EQ(Figure(lead.GetTopFigure()).GetShownCount(), 241);
+    // Down adds days up to nine earlier ones, ten in all; past that it only zooms out.
+    for (int press = 0; press < 9; ++press)
+        page.Type(Qt::Key_Down);
+    EXPECT_EQ(lead.GetExtraDays(), 9);
+    page.Type(Qt::Key_Down);
+    EXPECT_EQ(lead.GetExtraDays(), 9);
 
     const auto& adl = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator1, kIndex);
     AnswerMinutes(150);
