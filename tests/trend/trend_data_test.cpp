@@ -68,13 +68,18 @@ TEST_F(TrendMerge, BigQuoteFollowsItsOwnStock)
     quote.OnStockChanged(*GetStockRecord(SampleMarkets::kPufa));
     quote.RequestData();
     ASSERT_EQ(Types(), "0201");
-    EXPECT_EQ(quote.GetChangeLine(), "Down 0.00 On The Day");
+    // Before any quote the change is 0, in the stock's decimals.
+    EXPECT_EQ(quote.GetChangeLine(), "Down  0.00 On The Day");
     const std::vector entries{PushedQuote(SampleMarkets::kBeer, 1, 9000, 1),
                               PushedQuote(SampleMarkets::kPufa, 1, 10'120, 1)};
     Deliver(BuildRealTimeAnswer(Heads().front(), entries));
     Push({entries.front()});
-    EXPECT_EQ(quote.GetChangeLine(), "Up 0.12 On The Day");
+    EXPECT_EQ(quote.GetChangeLine(), "Up +0.12 On The Day");
     page.Shot("trend_big_quote");
+    for (const auto& [latest, line] : {std::pair{9'880, "Down -0.12 On The Day"}, {10'000, "Down  0.00 On The Day"}}) {
+        Push({PushedQuote(SampleMarkets::kPufa, 2, latest, 1)});
+        EXPECT_EQ(quote.GetChangeLine(), line) << latest;
+    }
 }
 
 TEST(SlotBuffers, GrowOnlyWhenTheRoomRunsOut)

@@ -102,6 +102,8 @@ void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
 
 std::vector<TrendCaption> CCutMajorIndexTrend::Legend() const
 {
+    if (!GetMainHost(View()))
+        return {};
     const StockRecord& stock = m_data.Stock();
     std::vector items{TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed())};
     const int slot = ShownSlot();
