@@ -14,6 +14,7 @@ namespace kav {
 namespace {
 
 constexpr int kMargin = 10;
+constexpr int kNameLength = 16;
 constexpr Color kHeaderColor = Rgb(150, 150, 150);
 constexpr Color kLabelColor = Rgb(100, 100, 100);
 constexpr Color kUpColor = Rgb(255, 0, 0);
@@ -26,18 +27,28 @@ constexpr auto kFigureFace = "Arial Black";
 CDrawRBigQuote::CDrawRBigQuote(const Rect& rect)
     : CQXDrawObj(rect), m_headerFont(CreateFontByName(kLabelFace, 24, FontFlag::Bold)),
       m_priceFont(CreateFontByName(kFigureFace, 22)), m_secondPriceFont(CreateFontByName(kFigureFace, 24)),
-      m_labelFont(CreateFontByName(kLabelFace, 20, FontFlag::Bold)), m_valueFont(CreateFontByName(kFigureFace, 18))
+      m_changeFont(CreateFontByName(kFigureFace, 22)), m_labelFont(CreateFontByName(kLabelFace, 20, FontFlag::Bold)),
+      m_valueFont(CreateFontByName(kFigureFace, 18))
 {
     AddStyle(ObjectStyle::PrintOff);
 }
 
 bool CDrawRBigQuote::OnStockChanged(const StockRecord& stock)
 {
-    SetStockInfo(stock);
+    SetStocks({&stock, 1}, View());
+    return true;
+}
+
+void CDrawRBigQuote::SetStocks(std::span<const StockRecord> stocks, CQXView* view)
+{
+    if (stocks.empty())
+        return;
+    // The first stock is the one shown. The quote of the former stock is not shown under the new one's name.
+    SetStockInfo(stocks.front());
     m_quote = {};
     m_oldRect = m_rect;
-    Invalidate();
-    return true;
+    if (view)
+        Invalidate(view);
 }
 
 void CDrawRBigQuote::RequestData()
@@ -79,8 +90,8 @@ void CDrawRBigQuote::OnData(const CommEvent& event, CQXView* view)
 
 QString CDrawRBigQuote::PriceText(double price) const
 {
-    const StockCode& code = GetStockInfo()->stockCode;
-    return FormatNumberText(price, 0, GetPriceUnit(code), GetPriceDecimals(code)).mid(1);
+    const StockRecord& stock = *GetStockInfo();
+    return FormatNumberText(price, stock.prevClose, GetPriceUnit(stock.stockCode), GetPriceDecimals(stock.stockCode));
 }
 
 bool CDrawRBigQuote::HasRisen() const
@@ -93,9 +104,12 @@ QString CDrawRBigQuote::GetChangeLine() const
     const StockRecord* stock = GetStockInfo();
     if (!stock)
         return {};
-    const double change = m_quote.Latest() > 0 ? std::abs(double(m_quote.Latest()) - stock->prevClose) : 0;
-    return QString(HasRisen() ? "Up %1 On The Day" : "Down %1 On The Day")
-        .arg(change / GetPriceUnit(stock->stockCode), 0, 'f', GetPriceDecimals(stock->stockCode));
+    const double change = m_quote.Latest() > 0 ? double(m_quote.Latest()) - stock->prevClose : 0;
+    const int decimals = GetPriceDecimals(stock->stockCode);
+    // Signed against 0; no change is written out in the stock's decimals.
+    const QString text = change != 0 ? FormatNumberText(change, 0, GetPriceUnit(stock->stockCode), decimals)
+                                     : ' ' + QString::number(0.0, 'f', decimals);
+    return QString(HasRisen() ? "Up %1 On The Day" : "Down %1 On The Day").arg(text);
 }
 
 void CDrawRBigQuote::Draw(CQXDC& dc, CQXView*)
@@ -108,7 +122,7 @@ void CDrawRBigQuote::Draw(CQXDC& dc, CQXView*)
     dc.IntersectClip(area);
     dc.SelectFont(m_headerFont);
     dc.SetTextColor(kHeaderColor);
-    dc.DrawText(stock->GetCode() + "  " + stock->name, area.Adjusted(0, 0, -kMargin, 0),
+    dc.DrawText(stock->GetCode() + "  " + stock->name.left(kNameLength), area.Adjusted(0, 0, -kMargin, 0),
                 TextFlag::SingleLine | TextFlag::Right);
 
     if (!GetMainHost(View()))
@@ -116,12 +130,12 @@ void CDrawRBigQuote::Draw(CQXDC& dc, CQXView*)
     const int pricesY = area.top + m_headerFont.Height() * 3 / 2 + kMargin;
     DrawPrices(dc, area, pricesY);
 
-    const int changeY = pricesY + m_headerFont.Height() + kMargin + m_priceFont.Height() / 2;
-    dc.SelectFont(m_priceFont);
+    const int changeY = pricesY + m_headerFont.Height() + kMargin + m_changeFont.Height() / 2;
+    dc.SelectFont(m_changeFont);
     dc.SetTextColor(HasRisen() ? kUpColor : kDownColor);
     dc.DrawText(GetChangeLine(), {area.left, changeY, area.right, area.bottom},
                 TextFlag::SingleLine | TextFlag::Center);
-    DrawRange(dc, area, changeY + m_priceFont.Height() * 3 / 2 + kMargin);
+    DrawRange(dc, area, changeY + m_changeFont.Height() * 3 / 2 + kMargin);
 }
 
 void CDrawRBigQuote::DrawPrices(CQXDC& dc, const Rect& area, int y) const
@@ -148,7 +162,7 @@ void CDrawRBigQuote::DrawRange(CQXDC& dc, const Rect& area, int y) const
     constexpr int kRowLetters = 22;
     constexpr int kLabelLetters = 4;
     constexpr int kValueRise = 3;
-    const QSize letter = m_priceFont.TextSize("A");
+    const QSize letter = m_changeFont.TextSize("A");
     const int left = area.left + (area.Width() - kRowLetters * letter.width() + kMargin) / 2;
     const std::pair<const char*, std::int32_t> cells[] = {{"最高", m_quote.High()},
                                                           {"最低", m_quote.Low()},

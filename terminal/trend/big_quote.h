@@ -6,6 +6,8 @@
 #include "foundation/records/quote_record.h"
 #include "platform/gui/font.h"
 
+#include <span>
+
 KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
@@ -15,12 +17,14 @@ public:
     explicit CDrawRBigQuote(const Rect& rect);
 
     bool OnStockChanged(const StockRecord& stock) override;
+    /// Shows the first of the stocks; nothing without one. The view repaints the table when given.
+    void SetStocks(std::span<const StockRecord> stocks, CQXView* view);
     void RequestData() override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
     void Draw(CQXDC& dc, CQXView* view) override;
 
-    /// "Up 0.12 On The Day".
+    /// "Up +0.12 On The Day", "Down -0.12 On The Day".
     QString GetChangeLine() const;
 
 private:
@@ -33,6 +37,7 @@ private:
     Font m_headerFont;
     Font m_priceFont;
     Font m_secondPriceFont;
+    Font m_changeFont;
     Font m_labelFont;
     Font m_valueFont;
 };

@@ -219,12 +219,17 @@ void TrendPanel::OnData(const CommEvent& event, CQXView*)
         TakeAnswer(Answer(event.data));
 }
 
-void TrendPanel::OnData2(const CommEvent& event, CQXView*)
+bool TrendPanel::TakesBrowserItems() const
 {
     constexpr std::uint32_t kWithoutNews =
         PanelStyle::MultiDay | PanelStyle::TickChart | PanelStyle::History | TrendStyle::HistoryDay;
+    return !IsUnit() && !TestStyle(kWithoutNews);
+}
+
+void TrendPanel::OnData2(const CommEvent& event, CQXView*)
+{
     const Answer answer(event.data);
-    if (event.code == CommEventCode::Data && IsCurrentAnswer(answer) && !IsUnit() && !TestStyle(kWithoutNews))
+    if (event.code == CommEventCode::Data && IsCurrentAnswer(answer) && TakesBrowserItems())
         TakeInfoItems(answer);
 }
 

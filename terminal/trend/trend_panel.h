@@ -117,6 +117,8 @@ protected:
     virtual CursorTable GetCursorTable(int slot) const;
     virtual bool HasCrosshair() const { return true; }
     virtual QString InfoTipTitle() const { return "大盘信息地雷"; }
+    /// Whether the news that the information browser hands on is taken: on a page of its own, showing today.
+    virtual bool TakesBrowserItems() const;
     /// Where the mouse finds the news of a minute: the top strip of the price plot.
     virtual Rect InfoMarkArea() const;
     /// How many slots after the one under the mouse a mark is looked for; three before it always.

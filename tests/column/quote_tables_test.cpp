@@ -38,19 +38,23 @@ TEST_F(QuoteTablesTest, AShareShowsItsBookAndFigures)
                                                      {"委比", 1, "+50.00%"},
                                                      {"委差", 1, "+3000"},
                                                      {"流通股", 0, "+90.00万"},
-                                                     {"换手", 0, "+1371.73%"},
+                                                     {"换手", 0, "+0.14%"},
                                                      {"市盈(动)", 0, " －"}})
         EXPECT_EQ(Value(Upper(), caption, offset), text) << caption.toStdString();
 
     DeliverTicks(M::kPufa, Ticks(40));
     page.Shot("column_share");
 
-    for (const auto& [tenThousands, text] : {std::pair{100.0f, "+100.00万"}, {250.0f, "+0.03亿"}, {0.0f, " －"}}) {
+    // A capital of up to ten thousand hundreds of shares divides the volume as it stands; above that it counts
+    // in ten-thousandths.
+    for (const auto& [tenThousands, text, turnover] : std::vector<std::tuple<float, QString, QString>>{
+             {100.0f, "+100.00万", "+0.12%"}, {250.0f, "+0.03亿", "+493.82%"}, {0.0f, " －", " －"}}) {
         finance.values[*FinanceRecord::IndexOfField(finance_field::kTradableAShares)] = tenThousands;
         SetFinanceRecord(M::kPufa, finance);
         DeliverQuote(ShareQuote());
         ClearFinanceMap();
         EXPECT_EQ(Value(Upper(), "流通股"), text) << tenThousands;
+        EXPECT_EQ(Value(Upper(), "换手"), turnover) << tenThousands;
     }
 }
 

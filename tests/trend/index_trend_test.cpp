@@ -1,5 +1,6 @@
 #include "trend/index/index_trend.h"
 
+#include "comm/records/big_orders.h"
 #include "drawbase/settings/public_data.h"
 #include "platform/scoped_hook.h"
 #include "tests/trend/support/trend_fixture.h"
@@ -110,6 +111,127 @@ TEST_F(IndexTrend, TheBuyingAndSellingForceTakesEachMinuteAsItComes)
            QuoteRecord::Of(IndexQuoteRecord{.latest = 2'990'000, .bidVolume = 999, .askVolume = 9})}});
     EXPECT_EQ(series.Value(Price, 2), 2'990'000);
     EXPECT_EQ(std::pair(series.Value(BuyVolume, 2), series.Value(SellVolume, 2)), std::pair(70, 10));
+}
+
+TEST_F(IndexTrend, BigOrderHistoryRepeatsItsGapsAndPushesOutsideTheMinutesAreSkipped)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex);
+    AnswerMinutes(8);
+    panel.SetTrendKind(TrendKind::BigOrderNet);
+    RequestHead head = Heads().front();
+    head.type = RequestType::PushRegistration;
+    std::vector<BigOrderMinute> minutes;
+    for (int item = 0; item < 7; ++item) {
+        const float n = item + 1.0F;
+        minutes.push_back({.time = 93000 + 100 * item, .netVolume = n * 1e6F, .amount = n * 1e9F});
+    }
+    minutes[0].time = 0; // the first keeps its own values
+    minutes[5].time = 0; // a later one repeats the minute before
+    Deliver(BuildBigOrderHistory(head, minutes));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    const auto at = [&](int slot) {
+        return std::pair(series.Value(BigNetVolume, slot), series.Value(BigAmount, slot));
+    };
+    for (const auto& [slot, values] : std::vector<std::pair<int, std::pair<int, int>>>{
+             {0, {1, 1}}, {4, {5, 5}}, {5, {5, 5}}, {6, {7, 7}}, {7, {7, 7}}})
+        EXPECT_EQ(at(slot), values) << slot;
+
+    const auto push = [this](int time, float volume) {
+        ByteWriter out = BeginPacket({.type = RequestType::PushRegistration, .stock = kIndex});
+        out.U32(BigOrderMask::Minutes).U16(0xF200).U16(1).I32(time).F32(volume).PadTo(24 + BigOrderMinute::kSize);
+        Deliver(out.Take());
+    };
+    push(0, 9e6F);
+    EXPECT_EQ(at(0), std::pair(1, 1)) << "a time of 0 lies outside the trading minutes";
+    push(93100, 9e6F);
+    EXPECT_EQ(series.Value(BigNetVolume, 1), 9);
+}
+
+TEST_F(IndexTrend, TodayStartsAtTheOpenAndTheLeadCarriesOverItsGaps)
+{
+    const TrendSlots* series = &Show<CCutMajorStockTrendL2>(PageKind::ShanghaiTrend, kIndex).GetTrendData().Slots();
+    const RequestHead plain = Heads().front();
+    ASSERT_EQ(plain.type, RequestType::IndexMinutes);
+    // A first minute without price or volume starts at the open, or at the previous close without one.
+    for (const auto& [open, first] : {std::pair{2'950'000, 2'950'000}, {0, 3'000'000}}) {
+        Deliver(BuildMinuteSeries(plain, {.quote = QuoteRecord::Of(IndexQuoteRecord{.open = open}),
+                                          .items = {{}, {.price = 2'960'000, .volume = 100}}}));
+        EXPECT_EQ(series->Value(Price, 0), first) << open;
+        EXPECT_EQ(series->Value(Price, 1), 2'960'000);
+    }
+
+    series = &Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex).GetTrendData().Slots();
+    const RequestHead lead = Heads().front();
+    ASSERT_EQ(lead.type, RequestType::IndexTrend);
+    Deliver(BuildMinuteSeries(lead, {.items = {{.price = 2'990'000, .volume = 10, .lead = 120},
+                                               {.price = 2'991'000, .volume = 20},
+                                               {.price = 2'992'000, .volume = 30, .lead = -50}}}));
+    // The lead is the previous close moved by its ten-thousandths; a 0 repeats the minute before.
+    EXPECT_EQ(series->Value(Lead, 0), 3'036'000);
+    EXPECT_EQ(series->Value(Lead, 1), 3'036'000);
+    EXPECT_EQ(series->Value(Lead, 2), 2'985'000);
+
+    // A push two minutes past the last carries that minute forward without volume.
+    Push({PushedQuote(kIndex, 4, 2'995'000, 50)});
+    EXPECT_EQ(std::pair(series->Value(Price, 3), series->Value(Volume, 3)), std::pair(2'992'000, 0));
+    EXPECT_EQ(series->Value(Lead, 3), 2'985'000);
+    EXPECT_EQ(series->Value(Price, 4), 2'995'000);
+    EXPECT_EQ(series->Value(Volume, 4), 20);
+}
+
+TEST_F(IndexTrend, EarlierDaysAreOverwrittenInPlaceAndFewerDaysDropTheEarliest)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    AnswerMinutes(10);
+    panel.OnCommand(Command::FirstMultiDayTrend + 8);
+    ASSERT_EQ(panel.GetExtraDays(), 9);
+    const RequestHead head = Heads().front();
+    ASSERT_EQ(head.type, RequestType::DayTrend);
+    EXPECT_EQ(page.spy.flags & (send_flag::kAlsoLocal | send_flag::kMultiDay), send_flag::kMultiDay);
+    const int dates[] = {20231221, 20231222, 20231226, 20231227, 20231228, 20231229, 20240102, 20240103, 20240104};
+    for (const int date : dates)
+        Deliver(BuildDayTrend(head, FlatDay(date, 2'900'000 + date % 100)));
+    const IndexTrendData& data = panel.GetTrendData();
+    ASSERT_EQ(data.EarlierDayCount(), 9);
+    EXPECT_EQ(data.DayOffset(), 9 * 240);
+
+    // A day already held is written again where it stands; today makes no day of its own.
+    Deliver(BuildDayTrend(head, FlatDay(20231227, 2'800'000)));
+    EXPECT_EQ(data.EarlierDayCount(), 9);
+    EXPECT_EQ(data.Slots().Value(Price, 3 * 240 + 10), 2'800'000);
+    Deliver(BuildDayTrend(head, FlatDay(SampleMarkets::kDate, 2'700'000)));
+    EXPECT_EQ(data.EarlierDayCount(), 9);
+
+    // Four days keep the latest four; today then starts at slot 4 x 240.
+    const int today = data.Slots().Value(Price, data.DayOffset());
+    panel.OnCommand(Command::FirstMultiDayTrend + 3);
+    ASSERT_EQ(data.EarlierDayCount(), 4);
+    EXPECT_EQ(data.DayOffset(), 960);
+    EXPECT_EQ(data.DaySets().front().date, 20231229);
+    EXPECT_EQ(data.Slots().Value(Price, 960), today);
+    EXPECT_EQ(data.Slots().Value(Price, 0), 2'900'029);
+
+    // Today alone starts the day anew and asks for it.
+    panel.OnCommand(Command::SingleDayTrend);
+    EXPECT_EQ(std::pair(data.EarlierDayCount(), data.Filled()), std::pair(0, 0));
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::MultiDay));
+    EXPECT_EQ(Types(), "0702 0706");
+}
+
+TEST_F(IndexTrend, NewsHandedOnByTheBrowserIsTakenOverSeveralDaysToo)
+{
+    auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    AnswerMinutes(150);
+    page.Type(Qt::Key_Down);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::MultiDay));
+    const ScopedHook read(SetTrendInfoService, {.read = [](const Answer&) {
+                              return std::optional(std::vector<TrendInfoItem>{{SampleMarkets::kDate, 103000, "公告"}});
+                          }});
+    RequestHead head = Heads().front();
+    head.type = RequestType::InfoIndex;
+    panel.OnData2({.data = BeginPacket(head).Take()}, &page);
+    EXPECT_EQ(panel.GetTrendData().MinuteRecord(panel.GetTrendData().DayOffset() + 60).flags,
+              TrendMinuteRecord::kHasInfo);
 }
 
 TEST_F(IndexTrend, TheIndexNewsLiesInTheTopStripFromThreeBeforeToTwoAfter)
@@ -311,12 +433,22 @@ TEST_F(IndexTrend, UpAndDownZoomTowardsTheLastMinute)
     EXPECT_EQ(panel.GetZoomLevel(), 0);
     EXPECT_EQ(price.SlotX(240), whole.SlotX(240));
 
-    // Back to today alone, a lead page shows the whole day again.
+    // Back to today alone, a lead page shows the whole day again and asks for it.
     const auto& lead = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
     page.Type(Qt::Key_Down);
+    ASSERT_EQ(lead.GetExtraDays(), 1);
     page.Type(Qt::Key_Up);
+    EXPECT_EQ(lead.GetExtraDays(), 0);
+    EXPECT_FALSE(lead.TestStyle(PanelStyle::MultiDay));
+    EXPECT_EQ(Types(), "0702 0706");
     EXPECT_EQ(lead.GetZoomLevel(), 0);
     EXPECT_EQ(Figure(lead.GetTopFigure()).GetShownCount(), 241);
+    // Down adds days up to nine earlier ones, ten in all; past that it only zooms out.
+    for (int press = 0; press < 9; ++press)
+        page.Type(Qt::Key_Down);
+    EXPECT_EQ(lead.GetExtraDays(), 9);
+    page.Type(Qt::Key_Down);
+    EXPECT_EQ(lead.GetExtraDays(), 9);
 
     const auto& adl = Show<CCutMajorIndexADLBBI>(PageKind::ShanghaiIndicator1, kIndex);
     AnswerMinutes(150);

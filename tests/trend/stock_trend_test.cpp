@@ -193,6 +193,32 @@ TEST_F(StockTrend, DownOnTheTicksGoesBackToTheMinutesWithoutOverlays)
     EXPECT_EQ(Types(), "0301");
 }
 
+TEST_F(StockTrend, DownAndUpCountTheDaysAndTabLeavesTheTicksOnTheVolume)
+{
+    CCutStockTrend& panel = Open();
+    for (int press = 0; press < 4; ++press)
+        page.Type(Qt::Key_Down);
+    EXPECT_EQ(panel.GetExtraDays(), 4) << "five days";
+    EXPECT_TRUE(Legend(panel.GetTopFigure()).startsWith("最近5日分时"));
+    for (int press = 0; press < 3; ++press)
+        page.Type(Qt::Key_Up);
+    ASSERT_EQ(panel.GetExtraDays(), 1);
+    page.spy.cycles = 0;
+    page.Type(Qt::Key_Up);
+    EXPECT_EQ(panel.GetExtraDays(), 0);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::MultiDay));
+    EXPECT_EQ(page.spy.cycles, 1);
+    EXPECT_EQ(Types(), "0301");
+
+    page.Type(Qt::Key_Tab);
+    panel.OnCommand(Command::VolumeRatioTrend);
+    ASSERT_EQ(panel.GetDisplayKind(), TrendKind::VolumeRatio);
+    page.Type(Qt::Key_Tab);
+    EXPECT_FALSE(panel.TestStyle(PanelStyle::TickChart));
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::Volume);
+    EXPECT_FALSE(panel.HasOverlays());
+}
+
 TEST_F(StockTrend, TheOpenInterestLabelsItsOwnScaleOverTheVolume)
 {
     const CCutStockTrend& panel = Open(Markets::kFuture);
@@ -655,10 +681,12 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
     // The tick chart numbers its rows by the tick.
     page.Type(Qt::Key_Tab);
     Deliver(BuildTickTrend(Heads().front(), {.ticks = {{.minute = 0, .price = 10'010, .volume = 100},
-                                                       {.minute = 3, .price = 10'020, .volume = 400}}}));
+                                                       {.minute = 3, .price = 10'020, .volume = 400},
+                                                       {.minute = 4, .price = 10'030, .volume = 123'456'800}}}));
     ASSERT_EQ(panel.Export(path, ExportKind{1}), ExportResult::Done);
-    EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 2),
-              (QStringList{"0\t10.01\t0.01\t10.01\t1", "1\t10.02\t0.02\t10.02\t3"}));
+    // Volumes are whole lots, however large.
+    EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 3),
+              (QStringList{"0\t10.01\t0.01\t10.01\t1", "1\t10.02\t0.02\t10.02\t3", "2\t10.03\t0.03\t10.03\t1234564"}));
 
     // A stock without trades has the two header lines alone.
     CCutStockTrend& quiet = Open(Markets::kVanke, 0);

@@ -58,7 +58,7 @@ TEST(SubCharts, EachKeepsItsRoomAboveThePlotAndItsDivisions)
         {"open interest", [] { return std::make_unique<CDrawTTotalHold>(); }, 20, 0},
         {"long-short", [] { return std::make_unique<CDrawTLongShort>(); }, 15, 0},
         {"ADL", [] { return std::make_unique<CDrawTADL>(); }, 15, 0},
-        {"big-order net", [] { return std::make_unique<CDrawTBigOrderNet>(); }, 0, 6},
+        {"big-order net", [] { return std::make_unique<CDrawTBigOrderBBD>(); }, 0, 6},
     };
     TrendPlot bare;
     bare.Layout({0, 0, 800, 400}, {});
@@ -174,7 +174,7 @@ TEST(SubCharts, TheBigOrderNetShowsTheLastPointWithoutACursorAndSixDivisions)
     FilledDay day;
     day.Fill(BigNetVolume, {-300, 100, 300});
     day.Fill(BigAmount, {0, 0, 1'250});
-    CDrawTBigOrderNet figure;
+    CDrawTBigOrderBBD figure;
     figure.SetTrendData(day, 0);
     PlotTop(figure, 400);
     figure.SetCursor(-1);

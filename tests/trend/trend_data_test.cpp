@@ -68,13 +68,18 @@ TEST_F(TrendMerge, BigQuoteFollowsItsOwnStock)
     quote.OnStockChanged(*GetStockRecord(SampleMarkets::kPufa));
     quote.RequestData();
     ASSERT_EQ(Types(), "0201");
-    EXPECT_EQ(quote.GetChangeLine(), "Down 0.00 On The Day");
+    // Before any quote the change is 0, in the stock's decimals.
+    EXPECT_EQ(quote.GetChangeLine(), "Down  0.00 On The Day");
     const std::vector entries{PushedQuote(SampleMarkets::kBeer, 1, 9000, 1),
                               PushedQuote(SampleMarkets::kPufa, 1, 10'120, 1)};
     Deliver(BuildRealTimeAnswer(Heads().front(), entries));
     Push({entries.front()});
-    EXPECT_EQ(quote.GetChangeLine(), "Up 0.12 On The Day");
+    EXPECT_EQ(quote.GetChangeLine(), "Up +0.12 On The Day");
     page.Shot("trend_big_quote");
+    for (const auto& [latest, line] : {std::pair{9'880, "Down -0.12 On The Day"}, {10'000, "Down  0.00 On The Day"}}) {
+        Push({PushedQuote(SampleMarkets::kPufa, 2, latest, 1)});
+        EXPECT_EQ(quote.GetChangeLine(), line) << latest;
+    }
 }
 
 TEST(SlotBuffers, GrowOnlyWhenTheRoomRunsOut)
@@ -190,9 +195,13 @@ TEST(FundItems, AnswersFillTheHeldItemsWithinTheirSlots)
 
 TEST(LeadIndexCode, OnlyTheTwoIndicesAreMapped)
 {
-    EXPECT_EQ(MapLeadIndexCode({0x1100, "1a0001"}).GetCode(), "000001");
-    EXPECT_EQ(MapLeadIndexCode({0x1200, "2A01  "}).GetCode(), "399001");
-    EXPECT_EQ(MapLeadIndexCode({0x1101, "1A0001"}).GetCode(), "1A0001");
+    // Index kinds are 0 and 0xE of a domestic exchange; a stock keeps its code.
+    const std::pair<StockCode, QString> cases[] = {
+        {{0x1100, "1a0001"}, "000001"}, {{0x1200, "2A01  "}, "399001"}, {{0x110E, "1A0001"}, "000001"},
+        {{0x1200, "399001"}, "399001"}, {{0x1101, "1A0001"}, "1A0001"}, {{0x1201, "2A01  "}, "2A01  "},
+    };
+    for (const auto& [code, mapped] : cases)
+        EXPECT_EQ(MapLeadIndexCode(code).GetCode(), mapped) << code.GetCode().toStdString() << " " << code.marketType;
 }
 
 } // namespace

@@ -37,9 +37,12 @@ public:
 
     QString Turnover() const
     {
+        // A capital above ten thousand is counted in ten-thousandths, as every turnover of the terminal does.
         const double capital = Capital();
-        const double basisPoints = capital > 0 ? kTenThousand * (quote.volume / (m_rawLot * capital)) : 0;
-        return FormatNumberText(basisPoints, 0, 100, 2, NumberFlag::Percent);
+        if (capital == 0)
+            return FormatNumberText(0, 0, 100, 2, NumberFlag::Percent);
+        const double scaled = capital > kTenThousand ? capital * 0.0001 : capital;
+        return FormatNumberText(quote.volume / (m_rawLot * scaled), 0, 100, 2, NumberFlag::Percent);
     }
 
     QString PriceEarnings(double earnings) const

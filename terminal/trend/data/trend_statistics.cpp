@@ -54,7 +54,7 @@ QString FormatMinuteTable(const StockTrendData& data, bool forSpreadsheet, const
         const double price = data.Slots().Value(Price, slot);
         const QStringList row{timeText(slot), priceText(price), priceText(price != 0 ? price - data.Reference() : 0),
                               priceText(data.Slots().Value(Average, slot)),
-                              QString::number(data.Slots().Value(Volume, slot) / data.LotSize())};
+                              QString::number(static_cast<qint64>(data.Slots().Value(Volume, slot) / data.LotSize()))};
         text += row.join('\t') + "\r\n";
     }
     return text;

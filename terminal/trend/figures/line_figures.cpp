@@ -193,14 +193,14 @@ std::vector<TrendCaption> CDrawTBigNetVolume::OwnLegend(int slot) const
     return {BigOrderCaption("大单净量分时:", ShownValue(slot), m_look.axisText)};
 }
 
-CDrawTBigOrderNet::CDrawTBigOrderNet()
+CDrawTBigOrderBBD::CDrawTBigOrderBBD()
     : TrendLineFigure({}, {BigNetVolume, ColorId::BigOrderNetLine, ColorId::BigOrderNetAxisText, 100, 2})
 {
     SetPlotRoom(kBigOrderRows, 0);
     m_lastOnUpdate = true;
 }
 
-std::vector<TrendCaption> CDrawTBigOrderNet::OwnLegend(int slot) const
+std::vector<TrendCaption> CDrawTBigOrderBBD::OwnLegend(int slot) const
 {
     // Four entries, each value left out when it is 0.
     return {ValueCaption("大单净差BBD:", ShownValue(slot), m_look.decimals, m_look.axisText),

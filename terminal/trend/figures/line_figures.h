@@ -107,9 +107,9 @@ protected:
 };
 
 /// An index's big-order net difference; its legend adds the net amount.
-class CDrawTBigOrderNet : public TrendLineFigure {
+class CDrawTBigOrderBBD : public TrendLineFigure {
 public:
-    CDrawTBigOrderNet();
+    CDrawTBigOrderBBD();
 
 protected:
     std::vector<TrendCaption> OwnLegend(int slot) const override;

@@ -1,6 +1,8 @@
 #include "trend/index/index_trend.h"
 
+#include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/commands/command_id.h"
 #include "trend/figures/line_figures.h"
@@ -58,6 +60,12 @@ RequestType CCutMajorIndexTrend::DayRequestType() const
 
 void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
 {
+    const CWekMainHost* host = GetMainHost(View());
+    if (!host)
+        return;
+    // A reload of the host's data starts the index anew.
+    if (host->IsReloading())
+        SetStock(StockRecord(m_data.Stock()));
     const StockCode& code = m_data.Stock().stockCode;
     cycle.AddStock(code);
     RequestInfoItems(cycle);
@@ -66,6 +74,9 @@ void CCutMajorIndexTrend::MakeDataRequest(RequestCycle& cycle)
         cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
     for (int day = m_data.EarlierDayCount() + 1; day <= m_extraDays; ++day)
         cycle.Add(BuildDayTrendRequest(MakeHead(RequestType::DayTrend, cycle), {code, -day}));
+    // The earlier days go as a multi-day batch, which only the server answers.
+    if (TestStyle(PanelStyle::MultiDay))
+        cycle.flags = (cycle.flags & ~send_flag::kAlsoLocal) | send_flag::kMultiDay;
 }
 
 void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
@@ -91,6 +102,8 @@ void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
 
 std::vector<TrendCaption> CCutMajorIndexTrend::Legend() const
 {
+    if (!GetMainHost(View()))
+        return {};
     const StockRecord& stock = m_data.Stock();
     std::vector items{TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed())};
     const int slot = ShownSlot();
@@ -107,7 +120,11 @@ std::vector<TrendCaption> CCutMajorIndexTrend::Legend() const
 void CCutMajorIndexTrend::ShowDays(int extraDays)
 {
     m_extraDays = extraDays;
-    m_data.KeepEarlierDays(extraDays);
+    // Back to today alone the day starts anew, as on a change of stock.
+    if (extraDays == 0)
+        m_data.Reset(StockRecord(m_data.Stock()));
+    else
+        m_data.KeepEarlierDays(extraDays);
     RemoveStyle(PanelStyle::MultiDay);
     if (extraDays > 0)
         AddStyle(PanelStyle::MultiDay);
@@ -175,7 +192,7 @@ CCutMajorStockTrendL2::CCutMajorStockTrendL2(const Rect& rect, CQXView* view, co
     m_subCharts[TrendKind::Volume] = m_volumeFigure;
     add(TrendKind::VolumeRatio, std::make_unique<CDrawTVolumeRatio>());
     add(TrendKind::BuySellForce, std::make_unique<CDrawTBuySellForce>());
-    add(TrendKind::BigOrderNet, std::make_unique<CDrawTBigOrderNet>());
+    add(TrendKind::BigOrderNet, std::make_unique<CDrawTBigOrderBBD>());
     UpdateFigures();
 }
 

@@ -38,6 +38,8 @@ protected:
     TrendData& MutableData() override { return m_data; }
     /// Every slot of the day can carry a mark, and items outside its minutes mark the first.
     void MarkInfoMines() override { MarkInfoItems(); }
+    /// The index takes them in every style, several days included.
+    bool TakesBrowserItems() const override { return true; }
     void MarkInfoItems();
     virtual RequestType DayRequestType() const;
     virtual std::vector<TrendCaption> Legend() const;

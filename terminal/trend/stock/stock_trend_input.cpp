@@ -28,7 +28,7 @@ void CheckChoice(MenuItems& menu, CommandId command, bool chosen)
 bool CCutStockTrend::OnKeyDown(const KeyEvent& event)
 {
     using enum VirtualKey;
-    if (!View())
+    if (!View() || !GetMainHost(View()))
         return false;
     // Several days are counted back from today, which a past day's window does not show.
     const bool pastDay = TestStyle(PanelStyle::History);
