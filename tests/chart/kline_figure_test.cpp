@@ -445,6 +445,64 @@ TEST_F(KLineFigureTest, RightClickPicksTheMenuOfWhatItHits)
     page.Shot("figure_picked");
 }
 
+TEST_F(KLineFigureTest, ATitleThatHidesItsNameHighlightsItsParametersOnlyWhileItsPanelIsCurrent)
+{
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    LineProperty& property = macd.GetIndicator()->Property();
+    page.Shot();
+    const QRgb highlight = SchemeColor(ColorId::HighlightBackground).ToQColor().rgb();
+    // The columns of the title band on the highlight background, as a span; empty when none is.
+    const auto highlighted = [&] {
+        QImage image(page.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        macd.DrawOverlay(dc, &page);
+        const Rect legend = macd.GetLegendRect();
+        std::pair<int, int> span{legend.right, legend.left - 1};
+        for (int y = legend.top; y < legend.bottom; ++y) {
+            for (int x = legend.left; x < legend.right; ++x) {
+                if (image.pixel(x, y) == highlight)
+                    span = {std::min(span.first, x), std::max(span.second, x)};
+            }
+        }
+        return std::max(span.second - span.first + 1, 0);
+    };
+    QImage measure(8, 8, QImage::Format_RGB32);
+    CQXDC text(&measure);
+    text.SelectFont(SchemeFont(FontId::FigureTitle));
+    const int params = text.GetTextExtent(property.paramText).width();
+    ASSERT_GT(params, 0);
+
+    struct Case {
+        bool current;
+        bool hidesName;
+        bool picked;
+        bool shown;
+    };
+    for (const Case& row : std::initializer_list<Case>{{true, true, false, true},
+                                                       {true, true, true, true},
+                                                       {true, false, false, false},
+                                                       {true, false, true, false},
+                                                       {false, true, false, false},
+                                                       {false, true, true, false},
+                                                       {false, false, false, false},
+                                                       {false, false, true, false}}) {
+        if (!row.current && page.IsCurrentPanel(&panel))
+            page.ClearPanels(); // the page shows another panel now; this one is kept
+        if (row.hidesName)
+            property.SetFlag(LineProperty::HideName);
+        else
+            property.ClearFlag(LineProperty::HideName);
+        highlighted(); // lays the title out, and so its legend, for the press
+        macd.GetPainter()->ClearSelectedLine();
+        if (row.picked)
+            macd.OnLButtonDown({.pos = macd.GetLegendRect().Center(), .button = Qt::LeftButton}, &page);
+        EXPECT_EQ(macd.GetPainter()->HasSelectedLine(), row.picked);
+        EXPECT_EQ(highlighted(), row.shown ? params : 0)
+            << "current " << row.current << ", hides its name " << row.hidesName << ", picked " << row.picked;
+    }
+}
+
 TEST_F(KLineFigureTest, MarkedBarsAreCopiedExactlyAndZoomedTo)
 {
     page.Drag(AtTop(380), AtTop(361), Qt::RightButton);

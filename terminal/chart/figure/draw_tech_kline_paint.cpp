@@ -3,6 +3,7 @@
 #include "chart/cost/cost_figure.h"
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/kline_data_set.h"
+#include "chart/objects/cut_base.h"
 #include "chart/objects/figure_group.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
@@ -12,6 +13,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/qx_view.h"
 #include "platform/gui/image_strip.h"
 
 namespace kav {
@@ -180,7 +182,7 @@ void CDrawTechKLine::DrawTitle(CQXDC& dc)
     const TitleOptions options{
         .index = m_cursorIndex >= 0 ? m_cursorIndex : GetShownEnd() - 1,
         .icon = IsOverlayFigure() ? std::optional(TitleIconOf(*this)) : std::nullopt,
-        .picked = GetPainter()->GetSelectedLine() == kTitleLineId,
+        .panelActive = View() && View()->IsCurrentPanel(GetPanel()),
         .decimals = GetPriceDecimals(),
     };
     m_legend = strip;

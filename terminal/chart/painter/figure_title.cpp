@@ -81,7 +81,7 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
         const int width = dc.GetTextExtent(name).width();
         if (!fits(width, kNameRoom))
             return x;
-        draw(name, titleColor, width, options.picked);
+        draw(name, titleColor, width);
     }
     // The gap after the parameters belongs to them: a title that hides them has none.
     if (!property.TestFlag(LineProperty::HideParams)) {
@@ -90,7 +90,8 @@ int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indica
             const int width = dc.GetTextExtent(property.paramText).width();
             if (!fits(width, kNameRoom))
                 return x;
-            draw(property.paramText, titleColor, width, options.picked);
+            draw(property.paramText, titleColor, width,
+                 options.panelActive && property.TestFlag(LineProperty::HideName));
         }
         x += kParamGap;
     }

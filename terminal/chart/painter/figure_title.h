@@ -22,7 +22,8 @@ struct TitleOptions {
     int index = -1; ///< the record whose values are shown
     /// Stands before the title of a figure that follows another one in its region; a SharedIcon.
     std::optional<int> icon = {};
-    bool picked = false;
+    /// The figure's panel is the page's current one: a title that hides its name shows its parameters highlighted.
+    bool panelActive = false;
     int decimals = 3; ///< of the line values
 };
 
