@@ -803,6 +803,18 @@ TEST_F(KLineFigureTest, IntervalStatisticsCoverTheMarkedBarsOrTheDatesWithinTheW
     EXPECT_DOUBLE_EQ(down, (low - reference) * 100 / reference);
     EXPECT_GE(up, 0);
     EXPECT_LE(down, 0);
+
+    // The scan of the main chart's extremes over the window, with the indexes of the two bars.
+    const PriceExtremes extremes = chart.ScanRange(chart.GetFirstVisible(), chart.GetVisibleEnd());
+    EXPECT_EQ(extremes.highestHigh.value, high);
+    EXPECT_EQ(extremes.lowestLow.value, low);
+    EXPECT_EQ(Bar(extremes.highestHigh.index).high, high);
+    EXPECT_EQ(Bar(extremes.lowestLow.index).low, low);
+    double volume = 0;
+    for (int index = chart.GetFirstVisible(); index < chart.GetVisibleEnd(); ++index)
+        volume += Bar(index).volume;
+    EXPECT_DOUBLE_EQ(extremes.totalVolume, volume);
+    EXPECT_EQ(chart.ScanRange(5, 5).highestHigh.index, -1);
 }
 
 TEST_F(KLineFigureTest, TheIntervalDialogGetsItsTextsByPlace)
@@ -873,10 +885,16 @@ TEST_F(KLineFigureTest, AFlippedScaleRunsFromItsMaximumAtTheBottom)
     const double high = Bar(index).high;
     const double low = Bar(index).low;
     ASSERT_LT(heightOf(high), heightOf(low));
+    EXPECT_DOUBLE_EQ(chart.GetMinValue().value, chart.GetAxisMinimum());
+    EXPECT_DOUBLE_EQ(chart.GetMaxValue().value, chart.GetAxisMaximum());
     EXPECT_FALSE(panel.OnCommand(Command::FlipScale)) << "done, and answered 0";
     page.Shot();
     EXPECT_GT(heightOf(high), heightOf(low));
     EXPECT_TRUE(chart.TestFigureFlag(FigureFlag::Flipped));
+    // The figure keeps its ends swapped; the scale it asks for is the same.
+    EXPECT_DOUBLE_EQ(chart.GetMinValue().value, chart.GetAxisMaximum());
+    EXPECT_DOUBLE_EQ(chart.GetMaxValue().value, chart.GetAxisMinimum());
+    EXPECT_LT(chart.GetMinValue().value, chart.GetMaxValue().value);
 }
 
 TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)

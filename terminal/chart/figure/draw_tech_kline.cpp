@@ -97,6 +97,14 @@ void CDrawTechKLine::InvalidateCostFigure() const
         figure->Invalidate();
 }
 
+void CDrawTechKLine::SetMainReferenceFlag(bool shown)
+{
+    const CCutBase* panel = GetPanel();
+    const auto* main = panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindFigureById(FixedId::MainFigure)) : nullptr;
+    if (CTechAnalysisObj* indicator = main ? main->GetIndicator() : nullptr)
+        indicator->SetDisplayed(shown);
+}
+
 bool CDrawTechKLine::IsUpBar(int index) const
 {
     return m_set->IsUpBar(index);
@@ -241,12 +249,20 @@ void CDrawTechKLine::UpdateValueRange()
     ApplyScale();
 }
 
-void CDrawTechKLine::ApplyScale()
+FormulaNumber CDrawTechKLine::GetMinValue() const
 {
-    // The figures of the region are looked up once for the leader and the shared scale: a switch of stocks sets the
-    // scale of each figure some forty times.
     const std::vector<CQXMinuteFigure*> region = GetRegionFigures(this);
-    const CDrawTechKLine& leader = GetLeader(region);
+    return {GetValueScale(region, GetLeader(region)).bottom};
+}
+
+FormulaNumber CDrawTechKLine::GetMaxValue() const
+{
+    const std::vector<CQXMinuteFigure*> region = GetRegionFigures(this);
+    return {GetValueScale(region, GetLeader(region)).top};
+}
+
+ValueScale CDrawTechKLine::GetValueScale(std::span<CQXMinuteFigure* const> region, const CDrawTechKLine& leader) const
+{
     const bool isMain = m_indicator->IsMainChart();
     // Signals are placed by the prices of the main chart.
     const CTechAnalysisObj& ranged = m_indicator->HasKind(IndicatorKind::Special) ? *leader.m_indicator : *m_indicator;
@@ -262,6 +278,19 @@ void CDrawTechKLine::ApplyScale()
             scale.percentBase = ranged.GetPercentValue(reference, 0);
         }
     }
+    return scale;
+}
+
+void CDrawTechKLine::ApplyScale()
+{
+    // The figures of the region are looked up once for the leader and the shared scale: a switch of stocks sets the
+    // scale of each figure some forty times.
+    const std::vector<CQXMinuteFigure*> region = GetRegionFigures(this);
+    const CDrawTechKLine& leader = GetLeader(region);
+    ValueScale scale = GetValueScale(region, leader);
+    const bool onPriceScale =
+        leader.m_indicator->IsMainChart() && (m_indicator->IsMainChart() || m_indicator->IsDrawnOverMainChart() ||
+                                              m_indicator->HasKind(IndicatorKind::Special));
     if (onPriceScale && m_set->host) {
         const StretchFactors stretch = m_set->host->GetStretch();
         const double range = scale.top - scale.bottom;

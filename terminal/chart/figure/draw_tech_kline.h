@@ -77,6 +77,8 @@ public:
     /// Close above open, or a doji that closes at or above the bar before it; the first bar's doji counts as up.
     bool IsUpBar(int index) const;
     void SetSelected(bool selected);
+    /// Shows or hides the bars of the panel's main chart, as a formula drawn over it asks.
+    void SetMainReferenceFlag(bool shown);
     bool IsSelected() const { return m_indicator->IsSelected() && IsVisible(); }
     /// For a main chart; without a text, its stock's name.
     void SetTitle(const QString& title) override;
@@ -93,6 +95,11 @@ public:
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// The open of the first bar in the window; kNoValue without one.
     int GetReferencePrice() const;
+    /// The ends of the figure's scale before the panel's stretch, the pan mode's drag and the flip: signals take
+    /// those of the main chart, a figure on the price scale of a percentage panel its range against the panel's
+    /// bounds, any other its indicator's own range.
+    FormulaNumber GetMinValue() const;
+    FormulaNumber GetMaxValue() const;
 
     // Zoom and layout
     float GetBarStep() const { return m_barStep; }
@@ -184,6 +191,9 @@ public:
     int CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const override;
     /// The highest high of the valid records in [from, to), and in `low` their lowest low; 0 for none.
     int ScanHighLow(int from, int to, double& low) const;
+    /// The lowest low and the highest high of the records with prices in [from, to), with their indexes, and their
+    /// volume: the scan of the main chart's extremes.
+    PriceExtremes ScanRange(int from, int to) const;
     /// How far the window rises above and falls below the open of its first bar, in per cent; false, with both 0,
     /// without that open.
     bool GetAmplitude(double& up, double& down) const;
@@ -238,6 +248,7 @@ private:
     void UpdateValueRange();
     /// Hands the painter the scale that the figure shares with the others of its region.
     void ApplyScale();
+    ValueScale GetValueScale(std::span<CQXMinuteFigure* const> region, const CDrawTechKLine& leader) const;
     const CDrawTechKLine& GetLeader() const;
     /// The same, given the figures of this figure's region.
     const CDrawTechKLine& GetLeader(std::span<CQXMinuteFigure* const> regionFigures) const;
@@ -249,7 +260,11 @@ private:
     /// stock), else those of the colour rules of its region, else the rising and falling ones.
     bool DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const;
     /// One line of the indicator, or its sticks, where the repaint reaches.
-    void DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const;
+    void DrawStickBars(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const;
+    /// The hit test of one line of the indicator drawn over `window`: the painter's answer, none before the records.
+    std::optional<int> DrawSeries(const SeriesWindow& window, const FormulaLine& line, int lineId, QPoint pos) const;
+    /// The hit test of the bars of a main chart: CFigurePainter::kBarsLineId over a bar, none without records.
+    std::optional<int> DrawSeriesMarks(const SeriesWindow& window, QPoint pos) const;
     void DrawLines(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSignals(CQXDC& dc, const SeriesWindow& window) const;
     void DrawSelection(CQXDC& dc, const SeriesWindow& window) const;

@@ -388,6 +388,11 @@ int CDrawTechKLine::ScanHighLow(int from, int to, double& low) const
     return high.value_or(0);
 }
 
+PriceExtremes CDrawTechKLine::ScanRange(int from, int to) const
+{
+    return ScanPriceExtremes(m_set->records, from, std::min(to, m_dataCount));
+}
+
 bool CDrawTechKLine::GetAmplitude(double& up, double& down) const
 {
     double low = 0;

@@ -251,7 +251,7 @@ bool CDrawTechKLine::DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const
     return false;
 }
 
-void CDrawTechKLine::DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const
+void CDrawTechKLine::DrawStickBars(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const
 {
     GetPainter()->DrawValueLine(dc, WithinClip(window, dc.GetClipBox()), line, *m_set);
 }
@@ -282,7 +282,7 @@ void CDrawTechKLine::DrawLines(CQXDC& dc, const SeriesWindow& window) const
                                         line.TestStyle(LineShape::SolidBar)};
             DrawFormulaItems(dc, geometry, line, MakePen(line.lineStyle));
         } else {
-            DrawSeries(dc, share, line);
+            DrawStickBars(dc, share, line);
         }
     }
 }

@@ -14,16 +14,30 @@
 
 namespace kav {
 
+std::optional<int> CDrawTechKLine::DrawSeries(const SeriesWindow& window, const FormulaLine& line, int lineId,
+                                              QPoint pos) const
+{
+    if (window.first < 0)
+        return std::nullopt;
+    return GetPainter()->HitTestValueLine(window, line, lineId, pos, PaintFlag::KeepHighlight);
+}
+
+std::optional<int> CDrawTechKLine::DrawSeriesMarks(const SeriesWindow& window, QPoint pos) const
+{
+    if (m_set->Count() == 0 || window.first < 0)
+        return std::nullopt;
+    return GetPainter()->HitTestCandles(window, *m_set, pos, PaintFlag::KeepHighlight)
+               ? std::optional(CFigurePainter::kBarsLineId)
+               : std::nullopt;
+}
+
 std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
 {
     if (!m_indicator->IsDisplayed())
         return std::nullopt;
     const SeriesWindow window = GetSeriesWindow();
-    if (m_indicator->IsMainChart()) {
-        const bool hit =
-            !IsFinanceMode() && GetPainter()->HitTestCandles(window, *m_set, pos, PaintFlag::KeepHighlight);
-        return hit ? std::optional(CFigurePainter::kBarsLineId) : std::nullopt;
-    }
+    if (m_indicator->IsMainChart())
+        return IsFinanceMode() ? std::nullopt : DrawSeriesMarks(window, pos);
     const std::span<const FormulaLine> lines = m_indicator->Lines();
     std::optional<int> topmost;
     for (int id = 0, place = 0; id < std::ssize(lines); ++id) {
@@ -31,8 +45,7 @@ std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
             continue;
         if (m_indicator->HasKind(IndicatorKind::Special)
                 ? HitTestSignals(window, lines[id], *m_set, pos)
-                : GetPainter()->HitTestValueLine(GetLineWindow(window, place++), lines[id], id, pos,
-                                                 PaintFlag::KeepHighlight))
+                : DrawSeries(GetLineWindow(window, place++), lines[id], id, pos))
             topmost = id;
     }
     return topmost;

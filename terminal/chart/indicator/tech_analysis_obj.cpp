@@ -1,5 +1,6 @@
 #include "chart/indicator/tech_analysis_obj.h"
 
+#include "chart/figure/draw_tech_kline.h"
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
 #include "drawbase/settings/public_data.h"
@@ -45,13 +46,6 @@ bool IsChartFormulaKind(FormulaKind kind)
            kind == FormulaKind::KColor;
 }
 
-CTechAnalysisObj* FindMainChart(const CQXMinuteFigure* figure)
-{
-    const CCutBase* panel = figure ? figure->GetPanel() : nullptr;
-    const auto* main = panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindFigureById(FixedId::MainFigure)) : nullptr;
-    return main ? main->GetIndicator() : nullptr;
-}
-
 } // namespace
 
 bool CTechAnalysisObj::SetFormula(const CExpression* formula)
@@ -72,8 +66,8 @@ bool CTechAnalysisObj::SetFormulaByName(const QString& name, FormulaKind kind)
     // Binding an ordinary formula that is drawn over the main chart shows or hides the candles, whatever comes of
     // the binding itself.
     if (const int shown = MainChartShownFor(name); shown >= 0) {
-        if (CTechAnalysisObj* main = FindMainChart(m_figure))
-            main->SetDisplayed(shown == 1);
+        if (auto* figure = dynamic_cast<CDrawTechKLine*>(m_figure))
+            figure->SetMainReferenceFlag(shown == 1);
     }
     m_showAllLines = false;
     if (name.isEmpty() || !IsChartFormulaKind(kind) || IsMainChart())
