@@ -613,15 +613,26 @@ TEST_F(KLineFigureTest, ResettingTheScrollOfThePanModeTakesTheWindowsRangeAgain)
     for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
         figure->Scroll(nullptr, chart.GetFirstVisible(), ZoomKind::EnterPan);
     const double high = chart.GetAxisMaximum();
+    const float top = chart.GetScrollTop();
+    const int height = chart.GetFigurePlotRect().Height();
+    // The scroll spans the plot's height at the scale shown.
+    EXPECT_FLOAT_EQ(chart.GetScrollBottom() - top, height);
+    EXPECT_GE(chart.GetScrollExtent(), height - 1);
     const QPoint start{300, chart.GetFigurePlotRect().top + 100};
     ASSERT_TRUE(chart.DragScroll(Qt::LeftButton, start, start + QPoint(0, 40), ZoomKind::None));
     ASSERT_NE(chart.GetAxisMaximum(), high);
-    EXPECT_NE(chart.GetScrollTop(), 0);
+    EXPECT_FLOAT_EQ(chart.GetScrollTop(), top + 40);
 
     EXPECT_TRUE(chart.DragScroll(Qt::LeftButton, start, start, ZoomKind::ResetScroll));
     EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
-    EXPECT_EQ(chart.GetScrollTop(), 0);
-    EXPECT_EQ(chart.GetScrollBottom(), 0);
+    EXPECT_FLOAT_EQ(chart.GetScrollTop(), top);
+    EXPECT_FLOAT_EQ(chart.GetScrollBottom(), top + height);
+
+    // Out of the pan mode there is no vertical scroll.
+    for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+        figure->Scroll(nullptr, chart.GetFirstVisible(), ZoomKind::LeavePan);
+    EXPECT_EQ(chart.GetScrollExtent(), 0);
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
 }
 
 TEST_F(KLineFigureTest, ARightwardStretchWidensTheBarsUnlessTheLayoutRunsFromTheRight)
@@ -706,11 +717,18 @@ TEST_F(KLineFigureTest, BothButtonsSwitchPanningOnAndOff)
         page.Release(start, Qt::RightButton);
     };
     const int first = chart.GetFirstVisible();
+    const double high = chart.GetAxisMaximum();
+    ASSERT_LT(high, 13'000);
 
+    // The pan mode keeps the scale of the window, and its vertical scroll reaches the peak of all records.
     pressBoth();
-    EXPECT_GT(chart.GetAxisMaximum(), 30'000);
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
+    const double perPixel = (chart.GetAxisMaximum() - chart.GetAxisMinimum()) / chart.GetFigurePlotRect().Height();
+    EXPECT_GT(chart.GetAxisMinimum() + chart.GetScrollExtent() * perPixel, 30'000);
+    // Moving the window leaves the scale where it is.
     page.Drag(start, start + QPoint(int(10 * chart.GetBarStep()), 0));
     EXPECT_EQ(chart.GetFirstVisible(), first - 10);
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
     pressBoth();
     EXPECT_LT(chart.GetAxisMaximum(), 13'000);
     EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));

@@ -126,9 +126,15 @@ public:
     void ShowWindowRange(int first);
     /// How many more records the window and the longest look-back among the panel's indicators could use.
     int GetBarsWanted();
-    /// By how many pixels a vertical drag of the pan mode has moved the top and the bottom of the scale.
-    float GetScrollTop() const { return m_scrollTop; }
-    float GetScrollBottom() const { return m_scrollBottom; }
+    /// The vertical scroll of the pan mode: the range of all records is `GetScrollExtent` pixels high at the scale
+    /// shown, whose lower end stands `GetScrollTop` pixels and upper end `GetScrollBottom` pixels above the value 0.
+    /// An extent of 0 has the scroll off.
+    int GetScrollExtent() const { return m_scrollExtent; }
+    float GetScrollTop() const { return static_cast<float>(m_scrollTop); }
+    float GetScrollBottom() const { return static_cast<float>(m_scrollBottom); }
+    /// Shows minimum to maximum, within the indicator's present range, over the plot's height; true when the range
+    /// can then be scrolled. A StretchVertical command keeps the scroll as it is.
+    bool SetValueRange(double minimum, double maximum, ZoomKind kind = ZoomKind::None) override;
     void Scroll(CQXView* view, int value, ZoomKind kind) override;
     /// The window follows a cursor that leaves it; -1 takes the cursor away.
     void MoveCursorTo(int index, CQXView* view);
@@ -229,6 +235,7 @@ private:
     bool StretchBars(int pixels, ZoomKind kind);
     /// Moves the scale of the pan mode up by `pixels`, or only one of its ends when it `stretches`.
     void ScrollVertically(int pixels, bool stretches);
+    void ClearVerticalScroll();
     bool GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const;
     bool IsFinanceMode() const;
     /// The bars are as wide as a zoom makes them.
@@ -277,9 +284,10 @@ private:
     bool m_fitAll = false;
     bool m_centreOnCursor = false;
     bool m_panning = false; ///< the scale then spans all records
-    /// In pan mode, by how many pixels a vertical drag has moved the bottom and the top of the scale.
-    float m_scrollBottom = 0;
-    float m_scrollTop = 0;
+    int m_scrollExtent = 0;
+    double m_scrollTop = 0;
+    double m_scrollBottom = 0;
+    double m_valuePerPixel = 0;
     BarRange m_markedRange;
     Rect m_legend;
 };

@@ -264,17 +264,24 @@ bool CDrawTechKLine::DragScroll(Qt::MouseButton, QPoint from, QPoint to, ZoomKin
 
 void CDrawTechKLine::ScrollVertically(int pixels, bool stretches)
 {
+    if (m_scrollExtent == 0)
+        return;
+    const bool fromBottom = HasOption(Option::StretchFromBottom);
     if (!stretches) {
-        m_scrollBottom -= pixels;
         m_scrollTop -= pixels;
-    } else if (HasOption(Option::StretchFromBottom)) {
+        m_scrollBottom -= pixels;
+    } else if (fromBottom) {
         m_scrollBottom -= pixels;
     } else {
         m_scrollTop -= pixels;
     }
     // The scale keeps at least a pixel of height.
-    const int height = GetFigurePlotRect().Height();
-    m_scrollTop = std::max(m_scrollTop, m_scrollBottom - height + 1);
+    if (m_scrollBottom < m_scrollTop + 1) {
+        if (stretches && fromBottom)
+            m_scrollBottom = m_scrollTop + 1;
+        else
+            m_scrollTop = m_scrollBottom - 1;
+    }
     ApplyScale();
     Invalidate();
 }
