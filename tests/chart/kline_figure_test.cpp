@@ -622,6 +622,11 @@ TEST_F(KLineFigureTest, ResettingTheScrollOfThePanModeTakesTheWindowsRangeAgain)
     ASSERT_TRUE(chart.DragScroll(Qt::LeftButton, start, start + QPoint(0, 40), ZoomKind::None));
     ASSERT_NE(chart.GetAxisMaximum(), high);
     EXPECT_FLOAT_EQ(chart.GetScrollTop(), top + 40);
+    // New data under the same window keeps the scroll.
+    const double scrolled = chart.GetAxisMaximum();
+    panel.RefreshDataSet();
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), scrolled);
+    EXPECT_FLOAT_EQ(chart.GetScrollTop(), top + 40);
 
     EXPECT_TRUE(chart.DragScroll(Qt::LeftButton, start, start, ZoomKind::ResetScroll));
     EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);

@@ -181,8 +181,18 @@ int CDrawTechKLine::GetReferencePrice() const
 
 void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
 {
+    const int previous = m_firstVisible;
     m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
-    UpdateValueRange();
+    if (m_panning && m_scrollExtent != 0 && m_firstVisible == previous) {
+        // New data under a window that stays: the vertical scroll is kept, over the range of all records as it now is.
+        m_indicator->CalcValueRange(m_set->records, 0, m_set->Count());
+        m_indicator->UpdateExtremes(m_set->records, m_firstVisible, GetShownEnd());
+        const ValueBounds history = m_indicator->GetScaleBounds();
+        m_scrollExtent = std::max(static_cast<int>((history.maximum - history.minimum) / m_valuePerPixel), 1);
+        ApplyScale();
+    } else {
+        UpdateValueRange();
+    }
     InvalidateCostFigure();
     if (view)
         Invalidate(view);
