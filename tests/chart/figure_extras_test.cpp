@@ -259,7 +259,9 @@ TEST_F(FigureExtrasTest, PanModeScrollsTheScaleUpAndDown)
     const double high = chart.GetAxisMaximum();
     const double volumeLow = panel.FindFigureByName("VOL")->GetAxisMinimum();
 
+    page.Shot("pan_entered");
     page.Drag(start, start + QPoint(0, 40));
+    page.Shot("pan_scrolled_down");
     const double moved = chart.GetAxisMaximum() - high;
     EXPECT_GT(moved, 0);
     EXPECT_NEAR(chart.GetAxisMinimum() - low, moved, 1e-6);
