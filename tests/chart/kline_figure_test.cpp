@@ -920,6 +920,55 @@ TEST_F(KLineFigureTest, AFlippedScaleRunsFromItsMaximumAtTheBottom)
     EXPECT_LT(chart.GetMinValue().value, chart.GetMaxValue().value);
 }
 
+TEST_F(KLineFigureTest, PeriodSeparatorsStandAtTheirBarsAndAtLeastTwentyPixelsApart)
+{
+    const Rect plot = chart.GetFigurePlotRect();
+    const QColor colour = SchemeColor(ColorId::KLineGridVertical).ToQColor();
+    const auto linesDrawn = [&](bool on) {
+        GetPublicData()->SetOption(Option::KLinePeriodSeparators, on);
+        panel.Invalidate();
+        const QImage shot = page.Shot();
+        std::set<int> columns;
+        for (int x = plot.left + 1; x < plot.right; ++x) {
+            int hits = 0;
+            for (int y = plot.top; y < plot.bottom; ++y)
+                hits += shot.pixelColor(x, y) == colour;
+            if (hits >= 3)
+                columns.insert(x);
+        }
+        return columns;
+    };
+    for (const int level : {1, 4}) {
+        for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+            figure->SetZoomLevel(level, nullptr);
+        std::vector<int> boundaries;
+        for (auto label = panel.GetTimeLabel(chart.GetFirstVisible()); label && label->index < chart.GetVisibleEnd();
+             label = panel.GetTimeLabel(label->index + 1))
+            boundaries.push_back(int(chart.GetBarXOfRecord(label->index)));
+        ASSERT_GT(boundaries.size(), 2U) << level;
+
+        const std::set<int> without = linesDrawn(false);
+        std::vector<int> separators;
+        for (const int x : linesDrawn(true)) {
+            if (!without.contains(x))
+                separators.push_back(x);
+        }
+        // Each boundary gets its line unless it is less than 20 pixels right of the last line drawn (or of the plot's
+        // left edge).
+        std::vector<int> expected;
+        for (int last = plot.left; const int x : boundaries) {
+            if (x - last >= 20) {
+                expected.push_back(x);
+                last = x;
+            }
+        }
+        EXPECT_EQ(separators, expected) << level;
+        // At a pixel a bar the months come closer than that, and some are skipped.
+        if (level == 1)
+            EXPECT_LT(expected.size() + 1, boundaries.size());
+    }
+}
+
 TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)
 {
     page.Shot();
