@@ -267,25 +267,33 @@ TEST_F(FigureExtrasTest, PanModeScrollsTheScaleUpAndDown)
     const double high = chart.GetAxisMaximum();
     const double volumeLow = panel.FindFigureByName("VOL")->GetAxisMinimum();
 
+    page.Shot("pan_entered");
     page.Drag(start, start + QPoint(0, 40));
+    page.Shot("pan_scrolled_down");
     const double moved = chart.GetAxisMaximum() - high;
     EXPECT_GT(moved, 0);
     EXPECT_NEAR(chart.GetAxisMinimum() - low, moved, 1e-6);
     EXPECT_EQ(panel.FindFigureByName("VOL")->GetAxisMinimum(), volumeLow); // another region stays
 
-    // A right drag stretches: by default it moves the bottom only.
+    // A right drag stretches from the bottom by default: the lower end stays, the upper one moves. Without the
+    // option the upper end stays.
     ASSERT_TRUE(HasOption(Option::StretchFromBottom));
-    const double top = chart.GetAxisMaximum();
-    const double bottom = chart.GetAxisMinimum();
-    page.Drag(start, start + QPoint(0, 40), Qt::RightButton);
-    EXPECT_NEAR(chart.GetAxisMaximum(), top, 1e-6);
-    EXPECT_GT(chart.GetAxisMinimum(), bottom);
+    for (const bool fromBottom : {true, false}) {
+        GetPublicData()->SetOption(Option::StretchFromBottom, fromBottom);
+        const double top = chart.GetAxisMaximum();
+        const double bottom = chart.GetAxisMinimum();
+        page.Drag(start, start + QPoint(0, 40), Qt::RightButton);
+        EXPECT_NEAR(fromBottom ? chart.GetAxisMinimum() : chart.GetAxisMaximum(), fromBottom ? bottom : top, 1e-6);
+        EXPECT_GT(fromBottom ? chart.GetAxisMaximum() : chart.GetAxisMinimum(), fromBottom ? top : bottom);
+    }
+    GetPublicData()->SetOption(Option::StretchFromBottom, true);
 
+    // Leaving the pan mode takes the window's range again.
     page.Press(start, Qt::RightButton);
     page.Click(start);
     page.Release(start, Qt::RightButton);
     EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));
-    EXPECT_LT(chart.GetAxisMaximum(), high);
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
 }
 
 TEST(BandIcons, ButtonsStandInTheirOrderAndAnswerTheirBit)

@@ -684,15 +684,31 @@ TEST_F(KLineFigureTest, ResettingTheScrollOfThePanModeTakesTheWindowsRangeAgain)
     for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
         figure->Scroll(nullptr, chart.GetFirstVisible(), ZoomKind::EnterPan);
     const double high = chart.GetAxisMaximum();
+    const float top = chart.GetScrollTop();
+    const int height = chart.GetFigurePlotRect().Height();
+    // The scroll spans the plot's height at the scale shown.
+    EXPECT_FLOAT_EQ(chart.GetScrollBottom() - top, height);
+    EXPECT_GE(chart.GetScrollExtent(), height - 1);
     const QPoint start{300, chart.GetFigurePlotRect().top + 100};
     ASSERT_TRUE(chart.DragScroll(Qt::LeftButton, start, start + QPoint(0, 40), ZoomKind::None));
     ASSERT_NE(chart.GetAxisMaximum(), high);
-    EXPECT_NE(chart.GetScrollTop(), 0);
+    EXPECT_FLOAT_EQ(chart.GetScrollTop(), top + 40);
+    // New data under the same window keeps the scroll.
+    const double scrolled = chart.GetAxisMaximum();
+    panel.RefreshDataSet();
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), scrolled);
+    EXPECT_FLOAT_EQ(chart.GetScrollTop(), top + 40);
 
     EXPECT_TRUE(chart.DragScroll(Qt::LeftButton, start, start, ZoomKind::ResetScroll));
     EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
-    EXPECT_EQ(chart.GetScrollTop(), 0);
-    EXPECT_EQ(chart.GetScrollBottom(), 0);
+    EXPECT_FLOAT_EQ(chart.GetScrollTop(), top);
+    EXPECT_FLOAT_EQ(chart.GetScrollBottom(), top + height);
+
+    // Out of the pan mode there is no vertical scroll.
+    for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+        figure->Scroll(nullptr, chart.GetFirstVisible(), ZoomKind::LeavePan);
+    EXPECT_EQ(chart.GetScrollExtent(), 0);
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
 }
 
 TEST_F(KLineFigureTest, ARightwardStretchWidensTheBarsUnlessTheLayoutRunsFromTheRight)
@@ -777,11 +793,18 @@ TEST_F(KLineFigureTest, BothButtonsSwitchPanningOnAndOff)
         page.Release(start, Qt::RightButton);
     };
     const int first = chart.GetFirstVisible();
+    const double high = chart.GetAxisMaximum();
+    ASSERT_LT(high, 13'000);
 
+    // The pan mode keeps the scale of the window, and its vertical scroll reaches the peak of all records.
     pressBoth();
-    EXPECT_GT(chart.GetAxisMaximum(), 30'000);
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
+    const double perPixel = (chart.GetAxisMaximum() - chart.GetAxisMinimum()) / chart.GetFigurePlotRect().Height();
+    EXPECT_GT(chart.GetAxisMinimum() + chart.GetScrollExtent() * perPixel, 30'000);
+    // Moving the window leaves the scale where it is.
     page.Drag(start, start + QPoint(int(10 * chart.GetBarStep()), 0));
     EXPECT_EQ(chart.GetFirstVisible(), first - 10);
+    EXPECT_DOUBLE_EQ(chart.GetAxisMaximum(), high);
     pressBoth();
     EXPECT_LT(chart.GetAxisMaximum(), 13'000);
     EXPECT_FALSE(panel.TestStyle(PanelStyle::Pan));
@@ -874,6 +897,18 @@ TEST_F(KLineFigureTest, IntervalStatisticsCoverTheMarkedBarsOrTheDatesWithinTheW
     EXPECT_DOUBLE_EQ(down, (low - reference) * 100 / reference);
     EXPECT_GE(up, 0);
     EXPECT_LE(down, 0);
+
+    // The scan of the main chart's extremes over the window, with the indexes of the two bars.
+    const PriceExtremes extremes = chart.ScanRange(chart.GetFirstVisible(), chart.GetVisibleEnd());
+    EXPECT_EQ(extremes.highestHigh.value, high);
+    EXPECT_EQ(extremes.lowestLow.value, low);
+    EXPECT_EQ(Bar(extremes.highestHigh.index).high, high);
+    EXPECT_EQ(Bar(extremes.lowestLow.index).low, low);
+    double volume = 0;
+    for (int index = chart.GetFirstVisible(); index < chart.GetVisibleEnd(); ++index)
+        volume += Bar(index).volume;
+    EXPECT_DOUBLE_EQ(extremes.totalVolume, volume);
+    EXPECT_EQ(chart.ScanRange(5, 5).highestHigh.index, -1);
 }
 
 TEST_F(KLineFigureTest, TheIntervalDialogGetsItsTextsByPlace)
@@ -944,10 +979,65 @@ TEST_F(KLineFigureTest, AFlippedScaleRunsFromItsMaximumAtTheBottom)
     const double high = Bar(index).high;
     const double low = Bar(index).low;
     ASSERT_LT(heightOf(high), heightOf(low));
+    EXPECT_DOUBLE_EQ(chart.GetMinValue().value, chart.GetAxisMinimum());
+    EXPECT_DOUBLE_EQ(chart.GetMaxValue().value, chart.GetAxisMaximum());
     EXPECT_FALSE(panel.OnCommand(Command::FlipScale)) << "done, and answered 0";
     page.Shot();
     EXPECT_GT(heightOf(high), heightOf(low));
     EXPECT_TRUE(chart.TestFigureFlag(FigureFlag::Flipped));
+    // The figure keeps its ends swapped; the scale it asks for is the same.
+    EXPECT_DOUBLE_EQ(chart.GetMinValue().value, chart.GetAxisMaximum());
+    EXPECT_DOUBLE_EQ(chart.GetMaxValue().value, chart.GetAxisMinimum());
+    EXPECT_LT(chart.GetMinValue().value, chart.GetMaxValue().value);
+}
+
+TEST_F(KLineFigureTest, PeriodSeparatorsStandAtTheirBarsAndAtLeastTwentyPixelsApart)
+{
+    const Rect plot = chart.GetFigurePlotRect();
+    const QColor colour = SchemeColor(ColorId::KLineGridVertical).ToQColor();
+    const auto linesDrawn = [&](bool on) {
+        GetPublicData()->SetOption(Option::KLinePeriodSeparators, on);
+        panel.Invalidate();
+        const QImage shot = page.Shot();
+        std::set<int> columns;
+        for (int x = plot.left + 1; x < plot.right; ++x) {
+            int hits = 0;
+            for (int y = plot.top; y < plot.bottom; ++y)
+                hits += shot.pixelColor(x, y) == colour;
+            if (hits >= 3)
+                columns.insert(x);
+        }
+        return columns;
+    };
+    for (const int level : {1, 4}) {
+        for (CDrawTechKLine* figure : panel.GetFigures<CDrawTechKLine>())
+            figure->SetZoomLevel(level, nullptr);
+        std::vector<int> boundaries;
+        for (auto label = panel.GetTimeLabel(chart.GetFirstVisible()); label && label->index < chart.GetVisibleEnd();
+             label = panel.GetTimeLabel(label->index + 1))
+            boundaries.push_back(int(chart.GetBarXOfRecord(label->index)));
+        ASSERT_GT(boundaries.size(), 2U) << level;
+
+        const std::set<int> without = linesDrawn(false);
+        std::vector<int> separators;
+        for (const int x : linesDrawn(true)) {
+            if (!without.contains(x))
+                separators.push_back(x);
+        }
+        // Each boundary gets its line unless it is less than 20 pixels right of the last line drawn (or of the plot's
+        // left edge).
+        std::vector<int> expected;
+        for (int last = plot.left; const int x : boundaries) {
+            if (x - last >= 20) {
+                expected.push_back(x);
+                last = x;
+            }
+        }
+        EXPECT_EQ(separators, expected) << level;
+        // At a pixel a bar the months come closer than that, and some are skipped.
+        if (level == 1)
+            EXPECT_LT(expected.size() + 1, boundaries.size());
+    }
 }
 
 TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)

@@ -49,6 +49,10 @@ CDrawTechKLine::CDrawTechKLine(const QString& formulaName, FormulaKind kind, KLi
         m_bodyWidth = copyFrom->m_bodyWidth;
         m_fitAll = copyFrom->m_fitAll;
         m_panning = copyFrom->m_panning;
+        m_scrollExtent = copyFrom->m_scrollExtent;
+        m_scrollTop = copyFrom->m_scrollTop;
+        m_scrollBottom = copyFrom->m_scrollBottom;
+        m_valuePerPixel = copyFrom->m_valuePerPixel;
         m_firstVisible = copyFrom->m_firstVisible;
         m_cursorIndex = copyFrom->m_cursorIndex;
     }
@@ -106,6 +110,14 @@ void CDrawTechKLine::InvalidateCostFigure() const
     const CWekMainHost* host = FeedsCostDistribution() ? GetMainHost(View()) : nullptr;
     if (CQXBase* figure = host ? host->GetCostFigure() : nullptr; figure && figure->IsVisible())
         figure->Invalidate();
+}
+
+void CDrawTechKLine::SetMainReferenceFlag(bool shown)
+{
+    const CCutBase* panel = GetPanel();
+    const auto* main = panel ? dynamic_cast<CQXMinuteFigure*>(panel->FindFigureById(FixedId::MainFigure)) : nullptr;
+    if (CTechAnalysisObj* indicator = main ? main->GetIndicator() : nullptr)
+        indicator->SetDisplayed(shown);
 }
 
 bool CDrawTechKLine::IsUpBar(int index) const
@@ -180,10 +192,20 @@ int CDrawTechKLine::GetReferencePrice() const
 
 void CDrawTechKLine::SetFirstVisible(CQXView* view, int first)
 {
+    const int previous = m_firstVisible;
     m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
     // The time axis counts its positions from the first bar in view.
     GetPainter()->SetHorzScale(-1, -1, -1, m_firstVisible, -1, -1, -1);
-    UpdateValueRange();
+    if (m_panning && m_scrollExtent != 0 && m_firstVisible == previous) {
+        // New data under a window that stays: the vertical scroll is kept, over the range of all records as it now is.
+        m_indicator->CalcValueRange(m_set->records, 0, m_set->Count());
+        m_indicator->UpdateExtremes(m_set->records, m_firstVisible, GetShownEnd());
+        const ValueBounds history = m_indicator->GetScaleBounds();
+        m_scrollExtent = std::max(static_cast<int>((history.maximum - history.minimum) / m_valuePerPixel), 1);
+        ApplyScale();
+    } else {
+        UpdateValueRange();
+    }
     InvalidateCostFigure();
     if (view)
         Invalidate(view);
@@ -194,6 +216,8 @@ void CDrawTechKLine::ShowWindowRange(int first)
     // Held inside the records like every other move of the window: a page back from the start would read before them.
     m_firstVisible = std::clamp(first, 0, std::max(m_dataCount - 1, 0));
     UpdateValueRange();
+    if (!m_panning)
+        SetValueRange(GetMinValue().value, GetMaxValue().value);
     InvalidateCostFigure();
 }
 
@@ -207,19 +231,72 @@ int CDrawTechKLine::GetBarsWanted()
 
 void CDrawTechKLine::Scroll(CQXView* view, int value, ZoomKind kind)
 {
-    if (kind == ZoomKind::EnterPan || kind == ZoomKind::LeavePan) {
-        if (m_panning != (kind == ZoomKind::EnterPan))
-            m_scrollBottom = m_scrollTop = 0;
-        m_panning = kind == ZoomKind::EnterPan;
-    } else if (kind == ZoomKind::ResetScroll) {
-        // The scale of the pan mode starts again from the window's range.
-        m_scrollBottom = m_scrollTop = 0;
-        UpdateValueRange();
-        return;
-    } else if (kind != ZoomKind::None && kind != ZoomKind::AxisScroll) {
+    switch (kind) {
+    case ZoomKind::EnterPan: {
+        // The scale stays where it is, within the range of all records.
+        m_panning = true;
+        const double minimum = GetMinValue().value;
+        const double maximum = GetMaxValue().value;
+        m_indicator->CalcValueRange(m_set->records, 0, m_set->Count());
+        m_indicator->UpdateExtremes(m_set->records, m_firstVisible, GetShownEnd());
+        SetValueRange(minimum, maximum, kind);
+        ApplyScale();
         return;
     }
+    case ZoomKind::LeavePan:
+        m_panning = false;
+        ClearVerticalScroll();
+        m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
+        ApplyScale();
+        return;
+    case ZoomKind::ResetScroll:
+        // The scale of the pan mode starts again from the window's range.
+        UpdateValueRange();
+        return;
+    case ZoomKind::None:
+        // A move of the pan mode keeps the scale; a figure stacked on another takes the range of the new window.
+        if (m_panning && !IsOverlayFigure()) {
+            m_firstVisible = std::clamp(value, 0, std::max(m_dataCount - 1, 0));
+            m_indicator->UpdateExtremes(m_set->records, m_firstVisible, GetShownEnd());
+            InvalidateCostFigure();
+            if (view)
+                Invalidate(view);
+            return;
+        }
+        break;
+    case ZoomKind::AxisScroll: break;
+    default: return;
+    }
     SetFirstVisible(view, value);
+}
+
+bool CDrawTechKLine::SetValueRange(double minimum, double maximum, ZoomKind kind)
+{
+    const int height = GetFigurePlotRect().Height();
+    if (height <= 0)
+        return false;
+    if (kind == ZoomKind::StretchVertical)
+        return true;
+    ClearVerticalScroll();
+    const double perPixel = (maximum - minimum) / height;
+    if (perPixel == 0)
+        return false;
+    // The callers have just taken the indicator's range over all records.
+    const ValueBounds history = m_indicator->GetScaleBounds();
+    m_scrollExtent = static_cast<int>((history.maximum - history.minimum) / perPixel);
+    if (m_scrollExtent == 0)
+        return false;
+    m_valuePerPixel = perPixel;
+    m_scrollTop = minimum / perPixel;
+    m_scrollBottom = height + m_scrollTop;
+    return true;
+}
+
+void CDrawTechKLine::ClearVerticalScroll()
+{
+    m_scrollExtent = 0;
+    m_scrollTop = m_scrollBottom = 0;
+    m_valuePerPixel = 0;
 }
 
 void CDrawTechKLine::MoveCursorTo(int index, CQXView* view)
@@ -245,21 +322,32 @@ void CDrawTechKLine::RedrawCursor()
 
 void CDrawTechKLine::UpdateValueRange()
 {
+    m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
     if (m_panning) {
+        // The window's range is shown; the vertical scroll reaches over that of all records.
+        const double minimum = GetMinValue().value;
+        const double maximum = GetMaxValue().value;
         m_indicator->CalcValueRange(m_set->records, 0, m_set->Count());
         m_indicator->UpdateExtremes(m_set->records, m_firstVisible, GetShownEnd());
-    } else {
-        m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
+        SetValueRange(minimum, maximum, ZoomKind::None);
     }
     ApplyScale();
 }
 
-void CDrawTechKLine::ApplyScale()
+FormulaNumber CDrawTechKLine::GetMinValue() const
 {
-    // The figures of the region are looked up once for the leader and the shared scale: a switch of stocks sets the
-    // scale of each figure some forty times.
     const std::vector<CQXMinuteFigure*> region = GetRegionFigures(this);
-    const CDrawTechKLine& leader = GetLeader(region);
+    return {GetValueScale(region, GetLeader(region)).bottom};
+}
+
+FormulaNumber CDrawTechKLine::GetMaxValue() const
+{
+    const std::vector<CQXMinuteFigure*> region = GetRegionFigures(this);
+    return {GetValueScale(region, GetLeader(region)).top};
+}
+
+ValueScale CDrawTechKLine::GetValueScale(std::span<CQXMinuteFigure* const> region, const CDrawTechKLine& leader) const
+{
     const bool isMain = m_indicator->IsMainChart();
     // Signals are placed by the prices of the main chart.
     const CTechAnalysisObj& ranged = m_indicator->HasKind(IndicatorKind::Special) ? *leader.m_indicator : *m_indicator;
@@ -275,17 +363,29 @@ void CDrawTechKLine::ApplyScale()
             scale.percentBase = ranged.GetPercentValue(reference, 0);
         }
     }
+    return scale;
+}
+
+void CDrawTechKLine::ApplyScale()
+{
+    // The figures of the region are looked up once for the leader and the shared scale: a switch of stocks sets the
+    // scale of each figure some forty times.
+    const std::vector<CQXMinuteFigure*> region = GetRegionFigures(this);
+    const CDrawTechKLine& leader = GetLeader(region);
+    ValueScale scale = GetValueScale(region, leader);
+    if (m_panning && m_scrollExtent != 0) {
+        // The part of the range of all records that the vertical scroll has reached.
+        scale.bottom = m_scrollTop * m_valuePerPixel;
+        scale.top = m_scrollBottom * m_valuePerPixel;
+    }
+    const bool onPriceScale =
+        leader.m_indicator->IsMainChart() && (m_indicator->IsMainChart() || m_indicator->IsDrawnOverMainChart() ||
+                                              m_indicator->HasKind(IndicatorKind::Special));
     if (onPriceScale && m_set->host) {
         const StretchFactors stretch = m_set->host->GetStretch();
         const double range = scale.top - scale.bottom;
         scale.bottom += range - range / stretch.bottom;
         scale.top -= range - range / stretch.top;
-    }
-    if (m_panning && (m_scrollBottom != 0 || m_scrollTop != 0)) {
-        // Pixels of a vertical drag in the pan mode, in values of the present scale.
-        const double perPixel = (scale.top - scale.bottom) / std::max(GetFigurePlotRect().Height(), 1);
-        scale.bottom += m_scrollBottom * perPixel;
-        scale.top += m_scrollTop * perPixel;
     }
     if (TestFigureFlag(FigureFlag::Flipped))
         std::swap(scale.bottom, scale.top);

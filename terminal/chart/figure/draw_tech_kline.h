@@ -77,6 +77,8 @@ public:
     /// Close above open, or a doji that closes at or above the bar before it; the first bar's doji counts as up.
     bool IsUpBar(int index) const;
     void SetSelected(bool selected);
+    /// Shows or hides the bars of the panel's main chart, as a formula drawn over it asks.
+    void SetMainReferenceFlag(bool shown);
     bool IsSelected() const { return m_indicator->IsSelected() && IsVisible(); }
     /// For a main chart; without a text, its stock's name.
     void SetTitle(const QString& title) override;
@@ -93,6 +95,11 @@ public:
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// The open of the first bar in the window; kNoValue without one.
     int GetReferencePrice() const;
+    /// The ends of the figure's scale before the panel's stretch, the pan mode's drag and the flip: signals take
+    /// those of the main chart, a figure on the price scale of a percentage panel its range against the panel's
+    /// bounds, any other its indicator's own range.
+    FormulaNumber GetMinValue() const;
+    FormulaNumber GetMaxValue() const;
 
     // Zoom and layout
     float GetBarStep() const { return m_barStep; }
@@ -119,9 +126,15 @@ public:
     void ShowWindowRange(int first);
     /// How many more records the window and the longest look-back among the panel's indicators could use.
     int GetBarsWanted();
-    /// By how many pixels a vertical drag of the pan mode has moved the top and the bottom of the scale.
-    float GetScrollTop() const { return m_scrollTop; }
-    float GetScrollBottom() const { return m_scrollBottom; }
+    /// The vertical scroll of the pan mode: the range of all records is `GetScrollExtent` pixels high at the scale
+    /// shown, whose lower end stands `GetScrollTop` pixels and upper end `GetScrollBottom` pixels above the value 0.
+    /// An extent of 0 has the scroll off.
+    int GetScrollExtent() const { return m_scrollExtent; }
+    float GetScrollTop() const { return static_cast<float>(m_scrollTop); }
+    float GetScrollBottom() const { return static_cast<float>(m_scrollBottom); }
+    /// Shows minimum to maximum, within the indicator's present range, over the plot's height; true when the range
+    /// can then be scrolled. A StretchVertical command keeps the scroll as it is.
+    bool SetValueRange(double minimum, double maximum, ZoomKind kind = ZoomKind::None) override;
     void Scroll(CQXView* view, int value, ZoomKind kind) override;
     /// The window follows a cursor that leaves it; -1 takes the cursor away.
     void MoveCursorTo(int index, CQXView* view);
@@ -184,6 +197,9 @@ public:
     int CountBarsBetweenDates(std::uint32_t from, std::uint32_t to) const override;
     /// The highest high of the valid records in [from, to), and in `low` their lowest low; 0 for none.
     int ScanHighLow(int from, int to, double& low) const;
+    /// The lowest low and the highest high of the records with prices in [from, to), with their indexes, and their
+    /// volume: the scan of the main chart's extremes.
+    PriceExtremes ScanRange(int from, int to) const;
     /// How far the window rises above and falls below the open of its first bar, in per cent; false, with both 0,
     /// without that open.
     bool GetAmplitude(double& up, double& down) const;
@@ -219,6 +235,7 @@ private:
     bool StretchBars(int pixels, ZoomKind kind);
     /// Moves the scale of the pan mode up by `pixels`, or only one of its ends when it `stretches`.
     void ScrollVertically(int pixels, bool stretches);
+    void ClearVerticalScroll();
     bool GetMarkTip(DataTipTexts& texts, int index, QPoint pos) const;
     bool IsFinanceMode() const;
     /// The bars are as wide as a zoom makes them.
@@ -238,6 +255,7 @@ private:
     void UpdateValueRange();
     /// Hands the painter the scale that the figure shares with the others of its region.
     void ApplyScale();
+    ValueScale GetValueScale(std::span<CQXMinuteFigure* const> region, const CDrawTechKLine& leader) const;
     const CDrawTechKLine& GetLeader() const;
     /// The same, given the figures of this figure's region.
     const CDrawTechKLine& GetLeader(std::span<CQXMinuteFigure* const> regionFigures) const;
@@ -249,7 +267,11 @@ private:
     /// stock), else those of the colour rules of its region, else the rising and falling ones.
     bool DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const;
     /// One line of the indicator, or its sticks, where the repaint reaches.
-    void DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const;
+    void DrawStickBars(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const;
+    /// The hit test of one line of the indicator drawn over `window`: the painter's answer, none before the records.
+    std::optional<int> DrawSeries(const SeriesWindow& window, const FormulaLine& line, int lineId, QPoint pos) const;
+    /// The hit test of the bars of a main chart: CFigurePainter::kBarsLineId over a bar, none without records.
+    std::optional<int> DrawSeriesMarks(const SeriesWindow& window, QPoint pos) const;
     void DrawLines(CQXDC& dc, const SeriesWindow& window) const;
     void DrawStickBars(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, int place) const;
     void DrawSignals(CQXDC& dc, const SeriesWindow& window) const;
@@ -263,9 +285,10 @@ private:
     bool m_fitAll = false;
     bool m_centreOnCursor = false;
     bool m_panning = false; ///< the scale then spans all records
-    /// In pan mode, by how many pixels a vertical drag has moved the bottom and the top of the scale.
-    float m_scrollBottom = 0;
-    float m_scrollTop = 0;
+    int m_scrollExtent = 0;
+    double m_scrollTop = 0;
+    double m_scrollBottom = 0;
+    double m_valuePerPixel = 0;
     BarRange m_markedRange;
     Rect m_legend;
 };

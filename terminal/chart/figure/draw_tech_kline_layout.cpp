@@ -154,13 +154,10 @@ void CDrawTechKLine::RecalAxisScalePos()
                             PainterStyle::LeftScale | PainterStyle::RightScale);
     painter.SetRect(m_drawingRect);
     const Rect plot = painter.GetPlotRect();
-    const bool showedNewest = m_visibleCount > 0 && GetVisibleEnd() == m_dataCount;
     LayOutBars(plot, true);
     LayOutRows(plot);
     if (m_visibleCount == 0)
         return;
-    if (showedNewest && m_cursorIndex < 0)
-        m_firstVisible = std::max(m_firstVisible, m_dataCount - m_visibleCount);
     SetFirstVisible(nullptr, FirstVisibleAfterLayout());
 }
 

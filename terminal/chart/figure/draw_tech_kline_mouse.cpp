@@ -251,17 +251,24 @@ bool CDrawTechKLine::DragScroll(Qt::MouseButton, QPoint from, QPoint to, ZoomKin
 
 void CDrawTechKLine::ScrollVertically(int pixels, bool stretches)
 {
+    if (m_scrollExtent == 0)
+        return;
+    const bool fromBottom = HasOption(Option::StretchFromBottom);
     if (!stretches) {
-        m_scrollBottom -= pixels;
         m_scrollTop -= pixels;
-    } else if (HasOption(Option::StretchFromBottom)) {
+        m_scrollBottom -= pixels;
+    } else if (fromBottom) {
         m_scrollBottom -= pixels;
     } else {
         m_scrollTop -= pixels;
     }
     // The scale keeps at least a pixel of height.
-    const int height = GetFigurePlotRect().Height();
-    m_scrollTop = std::max(m_scrollTop, m_scrollBottom - height + 1);
+    if (m_scrollBottom < m_scrollTop + 1) {
+        if (stretches && fromBottom)
+            m_scrollBottom = m_scrollTop + 1;
+        else
+            m_scrollTop = m_scrollBottom - 1;
+    }
     ApplyScale();
     Invalidate();
 }
@@ -373,6 +380,11 @@ int CDrawTechKLine::ScanHighLow(int from, int to, double& low) const
     }
     low = lowest.value_or(0);
     return high.value_or(0);
+}
+
+PriceExtremes CDrawTechKLine::ScanRange(int from, int to) const
+{
+    return ScanPriceExtremes(m_set->records, from, std::min(to, m_dataCount));
 }
 
 bool CDrawTechKLine::GetAmplitude(double& up, double& down) const

@@ -255,7 +255,7 @@ bool CDrawTechKLine::DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const
     return false;
 }
 
-void CDrawTechKLine::DrawSeries(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const
+void CDrawTechKLine::DrawStickBars(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line) const
 {
     GetPainter()->DrawValueLine(dc, WithinClip(window, dc.GetClipBox()), line, *m_set);
 }
@@ -284,7 +284,7 @@ void CDrawTechKLine::DrawStickBars(CQXDC& dc, const SeriesWindow& window, const 
     if (line.TestStyle(LineShape::Hidden))
         return;
     if (!line.TestStyle(FormulaLine::DrawItems))
-        return DrawSeries(dc, share, line);
+        return DrawStickBars(dc, share, line);
     const auto drawCandle = [&dc](bool up, int x, int high, int low, const Rect& body) {
         DrawCandle(dc, x, high, low, body.Adjusted(0, 0, 1, 1), up ? BarColors::Up() : BarColors::Down());
     };

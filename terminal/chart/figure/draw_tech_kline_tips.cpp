@@ -14,6 +14,23 @@
 
 namespace kav {
 
+std::optional<int> CDrawTechKLine::DrawSeries(const SeriesWindow& window, const FormulaLine& line, int lineId,
+                                              QPoint pos) const
+{
+    if (window.first < 0)
+        return std::nullopt;
+    return GetPainter()->HitTestValueLine(window, line, lineId, pos, PaintFlag::KeepHighlight);
+}
+
+std::optional<int> CDrawTechKLine::DrawSeriesMarks(const SeriesWindow& window, QPoint pos) const
+{
+    if (m_set->Count() == 0 || window.first < 0)
+        return std::nullopt;
+    return GetPainter()->HitTestCandles(window, *m_set, pos, PaintFlag::KeepHighlight)
+               ? std::optional(CFigurePainter::kBarsLineId)
+               : std::nullopt;
+}
+
 std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
 {
     if (!m_indicator->IsDisplayed())
@@ -26,16 +43,13 @@ std::optional<int> CDrawTechKLine::HitTestLines(QPoint pos) const
         Target(const CDrawTechKLine& owner, QPoint at) : figure(owner), window(owner.GetSeriesWindow()), pos(at) {}
         bool HitsBars() const override
         {
-            return !figure.IsFinanceMode() &&
-                   figure.GetPainter()->HitTestCandles(window, *figure.m_set, pos, PaintFlag::KeepHighlight);
+            return !figure.IsFinanceMode() && figure.DrawSeriesMarks(window, pos).has_value();
         }
         bool HitsLine(const FormulaLine& line, int index, int place) const override
         {
             if (figure.m_indicator->HasKind(IndicatorKind::Special))
                 return HitTestSignals(window, line, *figure.m_set, pos).has_value();
-            return figure.GetPainter()
-                ->HitTestValueLine(figure.GetLineWindow(window, place), line, index, pos, PaintFlag::KeepHighlight)
-                .has_value();
+            return figure.DrawSeries(figure.GetLineWindow(window, place), line, index, pos).has_value();
         }
     } target(*this, pos);
     return m_indicator->HitTestLines(target, target.window.first, target.window.End() - target.window.first);

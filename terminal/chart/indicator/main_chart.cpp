@@ -42,20 +42,31 @@ void CTechAnalysisKLine::CalcValueRange(std::span<const KLineRecord> records, in
     m_range.Include(m_lowestLow.value - (top - m_lowestLow.value) * kRangeMargin);
 }
 
-void CTechAnalysisKLine::UpdateExtremes(std::span<const KLineRecord> records, int from, int to)
+PriceExtremes ScanPriceExtremes(std::span<const KLineRecord> records, int from, int to)
 {
     ValueRange prices;
-    m_totalVolume = 0;
+    PriceExtremes extremes;
     for (int i = std::max(from, 0); i < std::min(to, static_cast<int>(records.size())); ++i) {
         if (!HasPrices(records[i]))
             continue;
         // Both go into both ends: inverted prices have their high below their low.
         prices.Include(records[i].high, i);
         prices.Include(records[i].low, i);
-        m_totalVolume += records[i].volume;
+        extremes.totalVolume += records[i].volume;
     }
-    m_lowestLow = prices.IsEmpty() ? MinMaxValue() : MinMaxValue{prices.minimumIndex, prices.minimum};
-    m_highestHigh = prices.IsEmpty() ? MinMaxValue() : MinMaxValue{prices.maximumIndex, prices.maximum};
+    if (!prices.IsEmpty()) {
+        extremes.lowestLow = {prices.minimumIndex, prices.minimum};
+        extremes.highestHigh = {prices.maximumIndex, prices.maximum};
+    }
+    return extremes;
+}
+
+void CTechAnalysisKLine::UpdateExtremes(std::span<const KLineRecord> records, int from, int to)
+{
+    const PriceExtremes extremes = ScanPriceExtremes(records, from, to);
+    m_lowestLow = extremes.lowestLow;
+    m_highestHigh = extremes.highestHigh;
+    m_totalVolume = extremes.totalVolume;
 }
 
 std::optional<int> CTechAnalysisKLine::HitTestLines(const LineHitTarget& target, int from, int count) const

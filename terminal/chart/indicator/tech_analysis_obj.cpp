@@ -1,5 +1,6 @@
 #include "chart/indicator/tech_analysis_obj.h"
 
+#include "chart/figure/draw_tech_kline.h"
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/painter/figure_painter.h"

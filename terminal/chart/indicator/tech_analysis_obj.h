@@ -290,6 +290,15 @@ private:
     bool m_overMainChart = false;
 };
 
+/// The lowest low and the highest high of the records in [from, to) that have prices, each with its index (-1 for
+/// none), and their total volume.
+struct PriceExtremes {
+    MinMaxValue lowestLow;
+    MinMaxValue highestHigh;
+    double totalVolume = 0;
+};
+PriceExtremes ScanPriceExtremes(std::span<const KLineRecord> records, int from, int to);
+
 /// The main chart: the bars themselves. Its range is that of their prices, with a margin at both ends.
 class CTechAnalysisKLine : public CTechAnalysisObj {
 public:

@@ -113,7 +113,11 @@ public:
 
     double GetAxisMaximum() const { return m_maxValue; }
     double GetAxisMinimum() const { return m_minValue; }
-    virtual void SetValueRange(double /*minimum*/, double /*maximum*/) {}
+    /// The vertical scroll over minimum to maximum: a figure without one answers false.
+    virtual bool SetValueRange(double /*minimum*/, double /*maximum*/, ZoomKind /*kind*/ = ZoomKind::None)
+    {
+        return false;
+    }
     /// With `limit`, at most the decimals that the settings allow a price.
     void SetValueFormat(int divisor, int decimals, bool limit);
     int GetPriceDivisor() const { return m_priceDivisor; }
