@@ -62,6 +62,29 @@ Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit)
     return content;
 }
 
+MappedFile::MappedFile(const QString& path, qint64 sizeLimit) : m_file(std::make_unique<QFile>(ResolvePath(path)))
+{
+    if (m_file->fileName().isEmpty() || !m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return;
+    const qint64 size = m_file->size();
+    if (size > sizeLimit)
+        return;
+    // A file of the kernel's tells no size, and is read.
+    if (size > 0 && (m_mapped = m_file->map(0, size))) {
+        m_bytes = QByteArrayView(m_mapped, size);
+        return;
+    }
+    m_read = m_file->readAll();
+    if (m_file->error() == QFile::NoError)
+        m_bytes = m_read;
+}
+
+MappedFile::~MappedFile()
+{
+    if (m_mapped)
+        m_file->unmap(m_mapped);
+}
+
 Result<QByteArray> ReadFileBehind(const QString& path, qsizetype headroom, qint64 sizeLimit)
 {
     QFile file(ResolvePath(path));

@@ -7,10 +7,13 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // Every path given here goes through `ResolvePath`.
 KAV_PLATFORM_BEGIN_EXPORTS
+class QFile;
+
 namespace kav {
 
 inline constexpr qint64 kDefaultReadLimit = 256 * 1024 * 1024;
@@ -20,6 +23,25 @@ Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit = kDefaultRead
 /// The same, behind `headroom` bytes left for the caller to fill, so that a file can become part of a larger whole
 /// without being copied there. The bytes of the file as it was when opened.
 Result<QByteArray> ReadFileBehind(const QString& path, qsizetype headroom, qint64 sizeLimit = kDefaultReadLimit);
+
+/// A whole file seen where it lies in its mapping while the object lives, without a copy into memory; read whole
+/// where it cannot be mapped. Only for a file that is replaced by `SaveFile`, never written in place while it is seen.
+/// Empty when it cannot be read or is larger than the limit.
+class MappedFile {
+public:
+    explicit MappedFile(const QString& path, qint64 sizeLimit = kDefaultReadLimit);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    QByteArrayView Bytes() const { return m_bytes; }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    uchar* m_mapped = nullptr;
+    QByteArray m_read;
+    QByteArrayView m_bytes;
+};
 
 struct SaveOptions {
     /// Readable by its owner alone, from the first byte on.

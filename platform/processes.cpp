@@ -5,9 +5,15 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <optional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -15,10 +21,38 @@ namespace {
 /// The program file that the process runs; empty for another user's process.
 QString ExecutableOf(const QString& folder)
 {
-    QString path = QFile::symLinkTarget(folder + "exe");
+    // The link of a process names its file by an absolute path, which is read as it stands, without a file record.
+    const QByteArray link = QFile::encodeName(folder + "exe");
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || length == ssize_t(sizeof target))
+        return {};
+    QString path = QFile::decodeName(QByteArray(target, length));
     if (const QString replaced = " (deleted)"; path.endsWith(replaced))
         path.chop(replaced.size());
     return path;
+}
+
+/// The ids of the running processes, from the names of their folders in the order of those names, without a file
+/// record of each.
+std::vector<qint64> ProcessIds()
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir("/proc");
+    if (!folder)
+        return {};
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        if (std::strtoll(entry->d_name, &end, 10) > 0 && end != entry->d_name && *end == '\0')
+            names.emplace_back(entry->d_name);
+    }
+    closedir(folder);
+    std::ranges::sort(names);
+    std::vector<qint64> ids;
+    ids.reserve(names.size());
+    for (const std::string& name : names)
+        ids.push_back(std::strtoll(name.c_str(), nullptr, 10));
+    return ids;
 }
 
 std::optional<ProcessInfo> ReadProcess(qint64 id)
@@ -60,9 +94,8 @@ std::vector<ProcessInfo> ListProcessesOf(const QString& executablePath)
     std::vector<ProcessInfo> processes;
     if (executablePath.isEmpty())
         return processes;
-    for (const QString& entry : ListFolders("/proc")) {
-        const qint64 id = entry.toLongLong();
-        if (id <= 0 || ExecutableOf(QString("/proc/%1/").arg(id)) != executablePath)
+    for (const qint64 id : ProcessIds()) {
+        if (ExecutableOf(QString("/proc/%1/").arg(id)) != executablePath)
             continue;
         if (const auto process = ReadProcess(id); process && process->executablePath == executablePath)
             processes.push_back(*process);

@@ -85,6 +85,27 @@ void AppendResolved(MenuItems& resolved, MenuItem item, QWidget* origin, QList<C
     resolved.push_back(std::move(item));
 }
 
+/// Whether the item leaves anything once resolved: what `AppendResolved` keeps and `PruneMenu` does not drop.
+bool Shows(const MenuItem& item, QWidget* origin, QList<CommandId> expanding)
+{
+    if (item.IsSeparator())
+        return false;
+    if (!item.children.empty())
+        return std::ranges::any_of(item.children,
+                                   [&](const MenuItem& child) { return Shows(child, origin, expanding); });
+    if (item.run)
+        return true;
+    CommandState state{.id = item.command, .text = item.text, .checked = item.checked, .radio = item.radio};
+    if (!QueryCommand(origin, state) || !state.visible)
+        return false;
+    if (state.replacement && !expanding.contains(item.command)) {
+        expanding.append(item.command);
+        return std::ranges::any_of(*state.replacement,
+                                   [&](const MenuItem& entry) { return Shows(entry, origin, expanding); });
+    }
+    return true;
+}
+
 MenuItems Resolve(const MenuItems& items, QWidget* origin, const QList<CommandId>& expanding)
 {
     MenuItems resolved;
@@ -422,6 +443,11 @@ MenuItems PruneMenu(MenuItems items)
 MenuItems ResolveMenu(const MenuItems& items, QWidget* origin)
 {
     return Resolve(items, origin, {});
+}
+
+bool ResolvesToAnyItem(const MenuItems& items, QWidget* origin)
+{
+    return std::ranges::any_of(items, [origin](const MenuItem& item) { return Shows(item, origin, {}); });
 }
 
 void FillMenu(QMenu& menu, const MenuItems& items, QWidget* origin)

@@ -61,6 +61,8 @@ MenuItems PruneMenu(MenuItems items);
 /// The enable-and-check pass: asks the handlers from `origin` upwards about each command. What has no handler is
 /// dropped, and with it empty sub-menus and separators that separate nothing.
 MenuItems ResolveMenu(const MenuItems& items, QWidget* origin);
+/// Whether `ResolveMenu` would leave anything; it asks the handlers only until one item shows.
+bool ResolvesToAnyItem(const MenuItems& items, QWidget* origin);
 
 /// Replaces the menu's actions by the resolved items. A chosen command is sent to `origin` once the menu has closed.
 void FillMenu(QMenu& menu, const MenuItems& items, QWidget* origin);

@@ -130,15 +130,16 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
 
     LoadResourceLibrary(m_resourceLibrary);
     LoadSettings();
+    // The initials of names are wanted first by the user blocks below, the keyboard wizard or an import of codes:
+    // their table is read beside the start (or by the first use, if that comes sooner). It goes first, so that it is
+    // ready when the user blocks ask for it, and not read on this thread after the sweep below.
+    m_chores.Post([](std::stop_token) { LoadPinyinTable(); });
     // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
     m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
     ReturnFocusAfterDialogs();
     RegisterProgramPath();
     EnableSplashScreen(true);
     InitStockManager();
-    // The initials of names are wanted first by the keyboard wizard or an import of codes, not by the first report:
-    // their table is read beside the start (or by the first use, if that comes sooner).
-    m_chores.Post([](std::stop_token) { LoadPinyinTable(); });
     CPublicData::InitUserBlocks(false);
     WireFolders();
     // The first page gives the library the main window, registers the pages' hot keys and orders the wizard.

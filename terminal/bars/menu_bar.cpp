@@ -62,7 +62,7 @@ void CMenuBar::HideEmptyMenus()
 {
     const MenuItems menus = BuildMainMenu(m_group);
     for (std::size_t position = 0; position < menus.size(); ++position)
-        actions().at(qsizetype(position))->setVisible(!ResolveMenu(menus[position].children, m_origin()).empty());
+        actions().at(qsizetype(position))->setVisible(ResolvesToAnyItem(menus[position].children, m_origin()));
 }
 
 void CMenuBar::PopUpAbove(QPoint corner)

@@ -135,6 +135,30 @@ TEST_F(Commands, AMenuInColumnsLinesItsTextsUpAndIsWalkedWithTheKeys)
     ProcessEvents();
     EXPECT_EQ(log, QStringList{"ran 6"});
     EXPECT_FALSE(menu.isVisible());
+
+// Whether a menu shows anything is what its resolved menu says, whichever of its items decides it.
+TEST_F(Commands, AMenuResolvesToAnItemJustWhenItsResolvedMenuHasOne)
+{
+    view.Add(20, {.update = [](CommandState& state) { state.replacement = MenuItems{}; }});
+    view.Add(21, {.update = [](CommandState& state) { state.replacement = {{"dead", 10}, Separator()}; }});
+    view.Add(22, {.update = [](CommandState& state) { state.replacement = {{"dead", 10}, {"one", 1}}; }});
+    view.Add(23, {.update = [](CommandState& state) { state.replacement = {{"itself", 23}}; }});
+    const std::pair<MenuItems, bool> menus[] = {
+        {{}, false},
+        {{Separator(), Separator()}, false},
+        {{{"dead", 10}, SubMenu("empty", {Separator(), {"dead", 10}})}, false},
+        {{{"empty list", 20}, {"dead list", 21}}, false},
+        {{{"dead", 10}, {"disabled", 2}}, true},
+        {{{"absent here, handled by the frame", 3}}, true},
+        {{SubMenu("outer", {SubMenu("inner", {{"one", 1}})})}, true},
+        {{{"list", 22}}, true},
+        {{{"placeholder of itself", 23}}, true},
+        {{{.text = "run", .run = [] {}}}, true},
+    };
+    for (const auto& [menu, shows] : menus) {
+        EXPECT_EQ(ResolvesToAnyItem(menu, &view), shows) << menu.size();
+        EXPECT_EQ(!ResolveMenu(menu, &view).empty(), shows) << menu.size();
+    }
 }
 
 // A menu whose sub-menus all prune away leaves no empty pop-up; two separators collapse to one; none is left first or

@@ -190,6 +190,24 @@ TEST(Files, AFileReadBehindRoomForItsHead)
     EXPECT_FALSE(ReadFileBehind("/proc/self/status", 2, 10));
 }
 
+TEST(Files, AMappedFileShowsItsBytesUntilItGoes)
+{
+    const TempHome home;
+    const QString path = home.Write("file", "content");
+    {
+        const MappedFile mapped(path);
+        EXPECT_EQ(mapped.Bytes(), "content");
+        // A save replaces the file, and leaves the bytes seen as they were.
+        ASSERT_TRUE(SaveFile(path, "other content"));
+        EXPECT_EQ(mapped.Bytes(), "content");
+    }
+    EXPECT_EQ(MappedFile(path).Bytes(), "other content");
+    EXPECT_TRUE(MappedFile(home.Write("empty", "")).Bytes().isEmpty());
+    EXPECT_TRUE(MappedFile(home.Path("missing")).Bytes().isEmpty());
+    EXPECT_TRUE(MappedFile(path, 5).Bytes().isEmpty());
+    EXPECT_TRUE(MappedFile("/proc/self/status").Bytes().startsWith("Name:"));
+}
+
 TEST(Files, RemovingATreeFollowsNoLink)
 {
     const TempHome home;

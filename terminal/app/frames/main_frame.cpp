@@ -86,8 +86,7 @@ void ApplyDataTipStyle()
 
 CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     : m_dispatcher(dispatcher), m_login(new LoginLibrary(this)), m_baseTitle(SetFrameTitle()),
-      m_notices(new NoticeWindow(this)), m_hotKey(new GlobalHotKey(this)),
-      m_jobs(std::make_unique<BackgroundJobs>(*this)),
+      m_hotKey(new GlobalHotKey(this)), m_jobs(std::make_unique<BackgroundJobs>(*this)),
       m_compileData(std::make_unique<CompileDataChannel>(*this, *m_jobs)), m_updateCheck(new ServerUpdateCheck(*this))
 {
     // The pages start without turning by themselves.
@@ -116,16 +115,16 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(&dispatcher, &AnswerDispatcher::AnswerDistributed, this, &CMainFrame::OnAnswer);
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, &CMainFrame::RefreshAllAfterColorChange);
     // In the hidden mode a server's notice, such as that no server could be reached, goes to the run log only.
-    connect(&dispatcher, &AnswerDispatcher::PromptReceived, m_notices, [this](const QString& text) {
+    connect(&dispatcher, &AnswerDispatcher::PromptReceived, this, [this](const QString& text) {
         if (IsManagerMode())
             LogError(log_module::kProgram, "WekControl", text);
         else
-            m_notices->PostPromptText(text);
+            PostPromptText(text);
     });
-    connect(&m_compileData->Alarms(), &AlarmRouter::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(&m_compileData->Alarms(), &AlarmRouter::PromptPosted, this, &CMainFrame::PostPromptText);
     connect(&m_compileData->Alarms(), &AlarmRouter::AlarmIndicatorChanged, &m_bars->StatusBar(),
             [bar = &m_bars->StatusBar()](bool newHits) { newHits ? bar->StartAlarmFlash() : bar->StopAlarmFlash(); });
-    connect(m_jobs.get(), &BackgroundJobs::PromptPosted, m_notices, &NoticeWindow::PostPromptText);
+    connect(m_jobs.get(), &BackgroundJobs::PromptPosted, this, &CMainFrame::PostPromptText);
     m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
@@ -155,6 +154,9 @@ CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::PostPromptText(const QString& text)
 {
+    // The window of notices is made by the first notice: most starts show none.
+    if (!m_notices)
+        m_notices = new NoticeWindow(this);
     m_notices->PostPromptText(text);
 }
 

@@ -129,7 +129,7 @@ private:
     bool m_colorBarShown = false;
     std::unique_ptr<TrayIcon> m_tray;
     bool m_advertPending = false;
-    NoticeWindow* m_notices;
+    NoticeWindow* m_notices = nullptr; ///< made by the first notice
     GlobalHotKey* m_hotKey;
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<CompileDataChannel> m_compileData;

@@ -17,6 +17,24 @@ std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size)
     return bytes.size() == size ? std::optional(std::move(bytes)) : std::nullopt;
 }
 
+FileBytes::FileBytes(QFile& file, qint64 offset, qint64 size) : m_file(file)
+{
+    if (offset < 0 || size < 0 || offset + size > file.size())
+        return;
+    if (size > 0)
+        m_mapped = file.map(offset, size);
+    if (m_mapped)
+        m_view = QByteArrayView(m_mapped, size);
+    else if ((m_read = ReadAt(file, offset, size)))
+        m_view = QByteArrayView(*m_read);
+}
+
+FileBytes::~FileBytes()
+{
+    if (m_mapped)
+        m_file.unmap(m_mapped);
+}
+
 bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes, const char* source, std::source_location where)
 {
     if (file.seek(offset) && file.write(bytes.data(), bytes.size()) == bytes.size())

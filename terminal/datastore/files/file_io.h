@@ -18,6 +18,24 @@ inline constexpr const char* kStoreWriteSource = "QXDiskWriteData";
 
 /// Nothing unless all those bytes lie inside the file.
 std::optional<QByteArray> ReadAt(QFile& file, qint64 offset, qint64 size);
+
+/// Those bytes of an open file, seen where they lie in its mapping while the object lives, without a copy; read
+/// into memory where the file cannot be mapped. Nothing unless all of them lie inside the file.
+class FileBytes {
+public:
+    FileBytes(QFile& file, qint64 offset, qint64 size);
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    std::optional<QByteArrayView> View() const { return m_view; }
+
+private:
+    QFile& m_file;
+    uchar* m_mapped = nullptr;
+    std::optional<QByteArray> m_read;
+    std::optional<QByteArrayView> m_view;
+};
 /// A failure goes to the run log, under `source` and the caller's line.
 bool WriteAt(QFile& file, qint64 offset, QByteArrayView bytes, const char* source = kStoreReadSource,
              std::source_location where = std::source_location::current());

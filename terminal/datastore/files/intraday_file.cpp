@@ -215,7 +215,10 @@ bool CIntradayFileBase::ReadIndex(std::span<const StockCode> stocks, int count)
     m_index.clear();
     if (count < 1 || std::size_t(count) > stocks.size())
         return false;
-    const auto records = ReadAt(*m_file, kHeaderSize, qint64(count) * kIndexRecordSize);
+    // Of each stock's record (318 bytes) only its code and the place of its area are wanted: the index is looked at
+    // where it lies in the file's mapping, not copied out whole.
+    const FileBytes index(*m_file, kHeaderSize, qint64(count) * kIndexRecordSize);
+    const std::optional<QByteArrayView> records = index.View();
     if (!records)
         return false;
     const qint64 indexEnd = kHeaderSize + qint64(count) * kIndexRecordSize;

@@ -78,7 +78,12 @@ public:
             Save();
             return 0;
         }
-        const QByteArray content = ReadFile(path.isEmpty() ? m_path() : path).ValueOr({});
+        // The table's own file, which its saves replace whole, is read where it lies in its mapping; another one is
+        // read into memory, since its owner may write it while it is read.
+        const QByteArray other = path.isEmpty() ? QByteArray() : ReadFile(path).ValueOr({});
+        const std::optional<MappedFile> own =
+            path.isEmpty() ? std::optional<MappedFile>(std::in_place, m_path()) : std::nullopt;
+        const QByteArrayView content = own ? own->Bytes() : QByteArrayView(other);
         Entries parsed = m_parse(content);
         if (parsed.empty() || (!path.isEmpty() && !Write(content)))
             return 0;
