@@ -135,6 +135,7 @@ TEST_F(Commands, AMenuInColumnsLinesItsTextsUpAndIsWalkedWithTheKeys)
     ProcessEvents();
     EXPECT_EQ(log, QStringList{"ran 6"});
     EXPECT_FALSE(menu.isVisible());
+}
 
 // Whether a menu shows anything is what its resolved menu says, whichever of its items decides it.
 TEST_F(Commands, AMenuResolvesToAnItemJustWhenItsResolvedMenuHasOne)
