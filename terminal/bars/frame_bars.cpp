@@ -74,9 +74,12 @@ void FrameBars::ConnectStatusBar()
 {
     connect(m_statusBar, &CStatusBarWnd::MenuRequested, m_menuBar, &CMenuBar::PopUpAbove);
     connect(m_statusBar, &CStatusBarWnd::MarketGroupChanged, m_menuBar, &CMenuBar::ApplyMarketMenu);
-    Add(Command::NewsTicker, {.run = [this] { m_statusBar->ShowTicker(!m_statusBar->IsTickerShown()); },
-                              .checked = [this] { return m_statusBar->IsTickerShown(); },
-                              .available = [this] { return m_statusBar->GetTickerWindow() != nullptr; }});
+    Add(Command::NewsTicker,
+        {.run = [this] { m_statusBar->ShowTicker(!m_statusBar->IsTickerShown()); },
+         // The ticker scrolls in the status bar: without the bar there is nothing to switch.
+         .enabled = [this] { return m_statusBar->isVisibleTo(&m_window); },
+         .checked = [this] { return m_statusBar->isVisibleTo(&m_window) && m_statusBar->IsTickerShown(); },
+         .available = [this] { return m_statusBar->GetTickerWindow() != nullptr; }});
     Add(Command::IndexBarSettings, {.run = [this] {
             IndexTickers& tickers = m_statusBar->Tickers();
             if (CDlgIndexUserDef(tickers.IndexSet(), nullptr, nullptr, nullptr, &m_window).DoModal() ==

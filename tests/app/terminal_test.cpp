@@ -69,6 +69,7 @@
 #include "infoview/html/html_views.h"
 #include "infoview/info/info_browse.h"
 #include "infoview/info/info_text.h"
+#include "infoview/links/link_spec.h"
 #include "infoview/pages/search_view.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/tree/info_tree_bar.h"
@@ -479,6 +480,56 @@ TEST_F(Terminal, AUserServiceRunsItsEntryOfTheServiceFile)
     test::ModalAnswerer user(DialogResult::Ok);
     Window().RouteCommand(41124);
     EXPECT_EQ(user.Texts(), QStringList{"无此信息!"});
+}
+
+// The ends that two neighbouring ranges of the frame share belong to neither's commands: they open nothing and ask
+// nothing.
+TEST_F(Terminal, TheSharedEndsOfTheFramesRangesDoNothing)
+{
+    Enter("600000");
+    const CQXChildFrame* page = &Page();
+    const std::size_t pages = PageCount();
+    const test::ModalAnswerer user; // any window that opens fails
+    for (const CommandId id : {42100, 42150, 42200, 42250, 42300, 42414}) {
+        Window().RouteCommand(id);
+        EXPECT_EQ(&Page(), page) << id;
+        EXPECT_EQ(PageCount(), pages) << id;
+    }
+}
+
+// The frame runs the information menu's entries and the quick numbers 71-76 itself: a missing quick entry says so, a
+// missing menu entry does nothing, and the first entry of the information tree is 28514.
+TEST_F(Terminal, TheFrameRunsTheInformationEntriesOfTheMenuAndTheQuickNumbers)
+{
+    EXPECT_FALSE(Page().OnInfoMenuCommand(-70));
+    EXPECT_FALSE(Page().OnInfoMenuCommand(28692));
+    EXPECT_FALSE(Page().OnInfoLinkCommand(28691));
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_TRUE(Page().OnInfoMenuCommand(-71));
+        EXPECT_TRUE(Page().OnInfoMenuCommand(28514));
+        EXPECT_EQ(user.Texts(), QStringList{"无此信息!"});
+    }
+    EXPECT_NE(Page().GetFrameViewId(), ViewId::Browser);
+    IniFile tree(InfoTreePath());
+    tree.Set("交易所", "上证信息", "沪市公告;txt");
+    EXPECT_TRUE(Page().OnInfoMenuCommand(28514));
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+}
+
+// A dragged or typed 15 asks for the entry of the stock's exchange and says when there is none; 71 runs the entry
+// "上证信息" of the information tree.
+TEST_F(Terminal, TheInformationQuickNumbersRunTheirEntries)
+{
+    Enter("600000");
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        EXPECT_EQ(Page().ExecuteDragData(DragKind::Stock, DragDataInfo::ForText("15")), 1);
+        EXPECT_EQ(user.Texts(), QStringList{"无此信息!"});
+    }
+    IniFile(InfoTreePath()).Set("交易所", "上证信息", "沪市公告;txt");
+    EXPECT_EQ(Page().ExecuteDragData(DragKind::Stock, DragDataInfo::ForText("71")), 1);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Browser);
 }
 
 // The outside links and the outside trading links each fill their own four ids; a fifth link does not take the id of
@@ -920,6 +971,30 @@ TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
     CommandState lines{.id = 30081};
     EXPECT_EQ(Page().OnUpdateCommandRange30648(figures), Page().UpdateCommand(figures));
     EXPECT_EQ(Page().OnUpdateCommandRange(lines), Page().UpdateCommand(lines));
+}
+
+// The information tree's item beside the pages shows whether the tree is out.
+TEST_F(Terminal, TheInformationTreeItemIsCheckedWhileTheTreeIsShown)
+{
+    EXPECT_FALSE(StateOf(Command::InfoTreeBar).checked.value_or(false));
+    Window().RouteCommand(Command::InfoTreeBar);
+    EXPECT_TRUE(StateOf(Command::InfoTreeBar).checked.value_or(false));
+    Window().RouteCommand(Command::InfoTreeBar);
+    EXPECT_FALSE(StateOf(Command::InfoTreeBar).checked.value_or(false));
+}
+
+// The ticker runs in the status bar: its item is off and unchecked while the bar is hidden.
+TEST_F(Terminal, TheTickerItemFollowsTheStatusBar)
+{
+    ASSERT_TRUE(StateOf(Command::StatusBar).checked.value_or(false));
+    const bool ticker = StateOf(Command::NewsTicker).checked.value_or(false);
+    Window().RouteCommand(Command::StatusBar);
+    const CommandState hidden = StateOf(Command::NewsTicker);
+    EXPECT_FALSE(hidden.enabled);
+    EXPECT_FALSE(hidden.checked.value_or(false));
+    Window().RouteCommand(Command::StatusBar);
+    EXPECT_TRUE(StateOf(Command::NewsTicker).enabled);
+    EXPECT_EQ(StateOf(Command::NewsTicker).checked.value_or(false), ticker);
 }
 
 TEST_F(Terminal, TheLineToolsAreEnabledOnAChartAndDisabledOnAReport)

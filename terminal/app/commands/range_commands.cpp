@@ -53,7 +53,13 @@ CQXGridCtrl* ReportGrid(const CQXChildFrame& frame)
 
 void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
 {
-    commands.Add(Command::InfoTreeBar, {.run = [&frame] { ToggleInfoTreeBar(&frame.MainFrame()); }});
+    commands.Add(Command::InfoTreeBar, {.run = [&frame] { ToggleInfoTreeBar(&frame.MainFrame()); },
+                                        .checked =
+                                            [&frame] {
+                                                const CDlgToolBarInfoTree* bar =
+                                                    GetInfoTreeBar(&frame.MainFrame(), false);
+                                                return bar && bar->isVisible();
+                                            }});
     commands.Add(Command::SettingsSheet, {.run = [&frame] { (void)ShowSystemSettings(&frame, kSettingsSheetPage); }});
     // The search page takes the parameter of the page that asked for it and reloads.
     commands.Add(Command::DataSearch, {.run = [&frame] {

@@ -3,6 +3,7 @@
 #include "infoservice/service/grade_wizard.h"
 #include "infoview/info_commands.h"
 #include "infoview/info_views.h"
+#include "infoview/links/link_spec.h"
 #include "infoview/pages/view_info.h"
 #include "infoview/web/web_links.h"
 
@@ -56,6 +57,11 @@ namespace kav {
 namespace {
 
 constexpr CommandId kLastFinanceCommand = Command::FinanceFigures + 6;
+/// The quick numbers of the information tree's entries, which come as their negatives.
+constexpr int kFirstQuickInfoNumber = 71;
+constexpr int kLastQuickInfoNumber = 76;
+/// The quick number of the information entry of the current stock's exchange.
+constexpr int kExchangeInfoNumber = 15;
 /// "无" of the block menus.
 constexpr CommandId kNothingBlockCommand = Command::FirstBlockToAdd - 1;
 /// The market and block commands that an information page leaves to the report page.
@@ -297,7 +303,31 @@ bool CQXChildFrame::ExecuteCommand(CommandId id)
         return OnPageCommand28464(id);
     if (id >= Command::FinanceFigures && id <= kLastFinanceCommand)
         return OnCommand30648(id);
-    return m_view->ExecuteCommand(id) || OnWebLinkCommand(id) || m_commands.ExecuteCommand(id);
+    // Printing is the page view's, whichever part of the page has the input.
+    if (id == Command::PrintPreview || id == Command::Print) {
+        id == Command::PrintPreview ? PrintPreviewActiveView() : PrintActiveView();
+        return true;
+    }
+    return m_view->ExecuteCommand(id) || OnWebLinkCommand(id) || OnInfoLinkCommand(id) || OnInfoMenuCommand(id) ||
+           m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnInfoMenuCommand(CommandId id)
+{
+    const bool quickNumber = id >= -kLastQuickInfoNumber && id <= -kFirstQuickInfoNumber;
+    if (!quickNumber && (id < Command::Browser || id > Command::LastInfoMenuCommand))
+        return false;
+    // The entries are the main window's, which keeps the information tree's lists for every page.
+    static_cast<void>(m_commands.ExecuteCommand(id) || m_mainFrame.ExecuteCommand(id));
+    return true;
+}
+
+bool CQXChildFrame::OnInfoLinkCommand(CommandId id)
+{
+    if (id < Command::FirstInfoLinkButton || id > Command::LastInfoLinkButton)
+        return false;
+    static_cast<void>(m_commands.ExecuteCommand(id) || m_mainFrame.ExecuteCommand(id));
+    return true;
 }
 
 bool CQXChildFrame::OnWebLinkCommand(CommandId id)
@@ -443,8 +473,35 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
 {
     switch (kind) {
     case DragKind::BrokerSeat: return ShowBrokerList(this, data.text)->isVisible() ? 1 : -1;
+    case DragKind::Stock: {
+        SetGlobalDragData(data);
+        bool isNumber = false;
+        const int number = data.text.toInt(&isNumber);
+        if (isNumber && number >= kFirstQuickInfoNumber && number <= kLastQuickInfoNumber) {
+            OnInfoMenuCommand(-number);
+            return 1;
+        }
+        if (isNumber && number == kExchangeInfoNumber)
+            return ShowExchangeInfo();
+        return m_view->OnCompileDragData(kind, data);
+    }
     default: return m_view->OnCompileDragData(kind, data);
     }
+}
+
+int CQXChildFrame::ShowExchangeInfo()
+{
+    // Only the domestic exchanges have an entry of their own.
+    const StockRecord* stock = m_view->GetCurrentStock();
+    const MarketType market = stock ? stock->stockCode.marketType : 0;
+    QString name;
+    if (GetMarketGroup(market) == kGroupDomestic)
+        name = GetMarketExchange(market) == kMarketShanghai ? "上证信息" : "深证信息";
+    QString section;
+    const bool found = !name.isEmpty() && !LoadWebLinks(kInfoTreeFile, 0, name, &section).isEmpty();
+    if (!found || !RequestTreeItem(name, section))
+        ShowMessageBox(this, "无此信息!", "提示", {.icon = MessageIcon::Warning});
+    return 1;
 }
 
 int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)

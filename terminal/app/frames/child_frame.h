@@ -108,6 +108,16 @@ public:
     /// The web menus' range, 42301 to 42414: the pages of the maker's and the outside sites, the decision lines, the
     /// research reports and the sibling programs. Numbers of the range without an entry do nothing; true for each.
     bool OnWebLinkCommand(CommandId id);
+    /// The information menus, 28490-28691, and the information entries of the quick numbers 71-76 (-76 to -71): the
+    /// items of the information tree and the outside links, each running its link. Numbers without an entry do nothing;
+    /// true for each.
+    bool OnInfoMenuCommand(CommandId id);
+    /// The information link buttons, 28692-28712: the tool-bar links, the F10 page and the information pop-up menu.
+    /// Numbers without an entry do nothing; true for each.
+    bool OnInfoLinkCommand(CommandId id);
+    /// Quick number 15: asks for the information entry of the current stock's exchange ("上证信息" or "深证信息"); says
+    /// "无此信息!" when there is none or no request could be built.
+    int ShowExchangeInfo();
     /// The research report of the type ("yjyc", "zljk", "xjpd" or "zlmx") for the code, when it has six characters,
     /// else for the stock of the page, in the browser page. Asks the quote server for its time on the way.
     void OpenResearchReport(const QString& type, const QString& code);

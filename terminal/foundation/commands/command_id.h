@@ -128,11 +128,14 @@ enum : CommandId {
     LastTradingLink = 28584,
     ProgramSettings = 28585,
     SingleLink = 28586,
-    LastInfoEntry = 28690, ///< the numbers after SingleLink up to here name entries of the information tree
+    LastInfoEntry = 28690,       ///< the numbers after SingleLink up to here name entries of the information tree
+    LastInfoMenuCommand = 28691, ///< the child frame's information menus begin at Browser
+    FirstInfoLinkButton = 28692, ///< the child frame's information link buttons, up to LastInfoLinkButton
     OnlineInfoMenu = 28696,
     StockInfoPage = 28705,
     CompanyInfo = 28706,
     ToolBarLink = 28707,
+    LastInfoLinkButton = 28712,
     FirstFigureCommand = 28713,
     ZoomToRange = 28714,
     PhaseStatistics = 28716, ///< "阶段统计"

@@ -30,16 +30,6 @@ namespace {
 
 constexpr char kStockInfoItem[] = "网上个股资料";
 
-void RequestTreeItem(const QString& itemName, const QString& section)
-{
-    const QByteArray request = GetInfoFilePath(
-        {.type = RequestType::InfoPath,
-         .requestId = NextRequestId(),
-         .provider = {.keyFormat = "%s特色资讯路径", .section = section, .key = itemName, .iniFile = kInfoTreeFile}});
-    if (!request.isEmpty())
-        SendPacket(request, send_flag::kAlsoLocal);
-}
-
 /// A text of an external-program entry that holds nothing: empty or "无".
 bool IsSet(const QString& text)
 {
@@ -231,6 +221,18 @@ std::optional<QString> ResolveProgramPath(const QString& relative)
     if (path.isEmpty() || !path.startsWith(folder + '/') || !QFileInfo(path).isExecutable())
         return std::nullopt;
     return path;
+}
+
+bool RequestTreeItem(const QString& itemName, const QString& section)
+{
+    const QByteArray request = GetInfoFilePath(
+        {.type = RequestType::InfoPath,
+         .requestId = NextRequestId(),
+         .provider = {.keyFormat = "%s特色资讯路径", .section = section, .key = itemName, .iniFile = kInfoTreeFile}});
+    if (request.isEmpty())
+        return false;
+    SendPacket(request, send_flag::kAlsoLocal);
+    return true;
 }
 
 bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemName, const QString& section)

@@ -61,6 +61,9 @@ std::optional<QString> ResolveProgramPath(const QString& relative);
 /// name; `section`, when given, receives the section in which it was found.
 QString LoadWebLinks(const QString& fileName, int index, const QString& keyName = {}, QString* section = nullptr);
 
+/// Asks the information server for the item of the information tree's section; false when no request could be built.
+bool RequestTreeItem(const QString& itemName, const QString& section);
+
 /// Runs one link text from the frame. `section` is the entry's: an entry that the server wrote (section
 /// "_系统信息_") never starts a program.
 bool ExecuteLinkSpec(PageFrame& frame, const QString& link, const QString& itemName, const QString& section);
