@@ -13,6 +13,7 @@
 #include "infoview/memo/memo_dialog.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/ini.h"
+#include "views/page/cut_page.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 
@@ -174,7 +175,15 @@ void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
                      if (const QString own = GetToolBarLink(Command::ToolBarLink); !own.isEmpty())
                          OpenUrlInBrowserPage(frame, own);
                  }});
-    commands.Add(Command::CompanyInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
+    // 28706 asks the page; a frame without a page view opens the company page itself.
+    commands.Add(Command::CompanyInfo, {.run =
+                                            [&frame] {
+                                                if (CViewCutPage* page = frame.GetCurrentCutPage())
+                                                    page->ShowStockInfoPage(0);
+                                                else
+                                                    ShowStockInfoPage(frame);
+                                            },
+                                        .enabled = hasInfo});
     // There is a choice only with two providers or more.
     commands.Add(Command::ChooseInfoProvider,
                  {.run = [&frame] { ChooseInfoProvider(MainWindow(frame)); },

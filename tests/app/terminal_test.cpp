@@ -3068,6 +3068,17 @@ TEST_F(Terminal, EscapeFromTheCompanyInformationLeadsBackToTheChartThatAskedForI
     EXPECT_EQ(StockShown(), "600000");
 }
 
+// 28706 asks the page for its stock's company page, which takes 30014's road through the frame.
+TEST_F(Terminal, TheCompanyInformationCommandOpensThePagesStockThroughThePage)
+{
+    Window().OpenStockByCode("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    Window().RouteCommand(Command::CompanyInfo);
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Information);
+    EXPECT_EQ(StockShown(), "600000");
+}
+
 TEST_F(Terminal, TheShippedSpreadPageShowsTheSpreadUnderTheKLines)
 {
     Window().RouteCommand(Command::FirstUserPage);

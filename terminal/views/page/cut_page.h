@@ -502,6 +502,9 @@ public:
     bool OnKLinePan(quint32 flags, int value = 0);
     /// The key as if it were pressed on the page.
     bool SendKey(VirtualKey key) { return RouteKeyToFocusPage({key}); }
+    /// The company information page of the page's stock: 30014's road from the page through its frame. `mode` is 0
+    /// from every caller.
+    bool ShowStockInfoPage(int mode = 0);
     /// 42465 and 42470 are off on the hot-block page, whose stock is a block; 42472 is always on.
     bool OnUpdateDetailCommands(CommandId id) const;
     /// 28414 and 28415 are on wherever the page has them.

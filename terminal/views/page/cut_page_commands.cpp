@@ -461,6 +461,11 @@ void CViewCutPage::TogglePan()
     InvalidateArea();
 }
 
+bool CViewCutPage::ShowStockInfoPage(int /*mode*/)
+{
+    return RunCommand(Command::StockInfo);
+}
+
 bool CViewCutPage::OnKLinePan(quint32 flags, int value)
 {
     CCutTechAnalysis* chart = GetTechAnalysis();
