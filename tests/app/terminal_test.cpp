@@ -3138,10 +3138,13 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
 
     ASSERT_TRUE(SaveFile(path, "\x01"));
     {
+        // No box: the damaged file is named by the damaged-file report alone.
+        const std::size_t pages = PageCount();
         test::ModalAnswerer user;
-        user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
+        user.Do<QDialog>(choose(path));
         Window().RouteCommand(Command::OpenPageFile);
-        EXPECT_TRUE(user.Texts().value(1).contains("无法打开"));
+        EXPECT_EQ(user.Texts().size(), 1);
+        EXPECT_EQ(PageCount(), pages);
     }
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(RecentPageFiles().size(), 1);
@@ -3178,6 +3181,25 @@ TEST_F(Terminal, APageFileKeepsItsFramePlacementAndOpensFromAQuotedName)
     EXPECT_EQ(tail.I32(), 0);
     EXPECT_EQ(tail.I32(), placed.width());
     EXPECT_EQ(tail.I32(), placed.height());
+}
+
+TEST_F(Terminal, APageFileIsWrittenAgainWhereItCameFromAndClosesUnwritten)
+{
+    Window().OpenStockByCode("600000");
+    const QString path = m_home.Path("再存.qte");
+    ASSERT_TRUE(SavePageFile(Page(), path));
+    ASSERT_TRUE(Window().Pages().OpenDocumentFile(path));
+    ASSERT_TRUE(SaveFile(path, ""));
+    WriteProfileString("System", "LastOpenDoc", "");
+    Window().RouteCommand(Command::SavePageFileAgain);
+    EXPECT_FALSE(ReadFile(path)->isEmpty());
+    EXPECT_EQ(GetProfileString("System", "LastOpenDoc"), QFileInfo(path).absoluteFilePath());
+
+    ASSERT_TRUE(SaveFile(path, ""));
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(Command::ClosePageFile);
+    EXPECT_EQ(PageCount(), pages - 1);
+    EXPECT_TRUE(ReadFile(path)->isEmpty());
 }
 
 TEST_F(Terminal, APageThatMayNotBeOverwrittenIsSavedOnlyWhenAskedToBeAllTheSame)

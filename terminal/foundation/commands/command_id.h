@@ -509,6 +509,8 @@ enum : CommandId {
     CorrectData = 42563,
     FileNew = 57600,
     OpenPageFile = 57601,
+    ClosePageFile = 57602,
+    SavePageFileAgain = 57603, ///< into the page file that the page came from or was last saved as
     SavePageFileAs = 57604,
     PrintSetup = 57606,
     Print = 57607,
