@@ -1804,12 +1804,12 @@ TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
     ASSERT_TRUE(Window().Pages().FindChildFrameByPageName("报价"));
     EXPECT_EQ(Window().Pages().GetActiveChildFrame()->GetPageEntry().name, "报价");
     EXPECT_EQ(ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"打开页面:报价")), 1);
-    // A page that is gone opens nothing and asks nothing.
-    const test::ModalAnswerer user;
+    // A page that is gone opens nothing and says so.
+    const test::ModalAnswerer user(DialogResult::Ok);
     const std::size_t pages = PageCount();
     emit Window().Bars().PageTabs().OpenRequested("不在了");
     EXPECT_EQ(PageCount(), pages);
-    EXPECT_TRUE(user.Texts().isEmpty());
+    EXPECT_EQ(user.Texts(), QStringList{" 抱歉！ \"不在了\" 页面不存在或已经损坏,请重新建立。"});
 }
 
 TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone)

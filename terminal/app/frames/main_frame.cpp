@@ -227,8 +227,10 @@ void CMainFrame::CreateBars()
     // A page of the tab group that cannot be opened leaves the groups.
     connect(tabs, &CTabManagerWnd::OpenRequested, this, [this, tabs](const QString& name) {
         const CTabManagerWnd::FreezeTabs frozen;
-        if (!m_pages->LoadUserPageByName(name, true))
+        if (!m_pages->LoadUserPageByName(name, true)) {
+            ShowMessageBox(this, QString(" 抱歉！ \"%1\" 页面不存在或已经损坏,请重新建立。").arg(name));
             tabs->ForgetPage(name);
+        }
     });
 }
 
