@@ -77,6 +77,7 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/gui/global_hot_key.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
@@ -3181,6 +3182,35 @@ TEST_F(Terminal, APageFileKeepsItsFramePlacementAndOpensFromAQuotedName)
     EXPECT_EQ(tail.I32(), 0);
     EXPECT_EQ(tail.I32(), placed.width());
     EXPECT_EQ(tail.I32(), placed.height());
+}
+
+TEST_F(Terminal, TheHideHotKeyHidesAndBringsBackTheWindowOnlyAfterALogin)
+{
+    auto* hotKey = Window().findChild<GlobalHotKey*>();
+    ASSERT_TRUE(hotKey);
+    ASSERT_TRUE(Window().isVisible());
+    {
+        const test::ModalAnswerer user; // a window that came would be closed and its text kept
+        emit hotKey->Activated();
+        EXPECT_TRUE(user.Texts().isEmpty());
+    }
+    EXPECT_TRUE(Window().isVisible());
+
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "ip", "127.0.0.1");
+    {
+        // The prompt of setting 26213 comes first, and a refusal keeps the window.
+        test::ModalAnswerer user(DialogResult::Cancel);
+        emit hotKey->Activated();
+        EXPECT_EQ(user.Texts().size(), 1);
+    }
+    EXPECT_TRUE(Window().isVisible());
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        emit hotKey->Activated();
+    }
+    EXPECT_FALSE(Window().isVisible());
+    emit hotKey->Activated();
+    EXPECT_TRUE(Window().isVisible());
 }
 
 TEST_F(Terminal, APageFileIsWrittenAgainWhereItCameFromAndClosesUnwritten)

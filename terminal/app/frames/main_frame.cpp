@@ -582,20 +582,21 @@ void CMainFrame::OnHideHotKey()
 {
     if (IniFile(GetSettingFile("Kavfrom.ini")).String("system", "ip").trimmed().isEmpty())
         return;
-    if (m_tray)
-        m_tray->hide();
     if (!isVisible()) {
-        ShowMainWindow();
+        ShowMainWindow(); // the tray icon goes as well
         raise();
         return;
     }
     if (m_hidePromptOpen)
         return;
     const QScopedValueRollback promptOpen(m_hidePromptOpen, true);
+    // Declined, the prompt leaves the window and the tray icon as they are.
     if (GetPublicData()->SettingInt(SettingKey::PromptOnHide) == 1 &&
         CDlgHideMsgBox(this).DoModal() != DialogResult::Ok)
         return;
     hide();
+    if (m_tray)
+        m_tray->hide();
 }
 
 void CMainFrame::HideToTray()
