@@ -80,6 +80,7 @@
 #include "platform/gui/global_hot_key.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/program_channel.h"
 #include "platform/scoped_hook.h"
 #include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
@@ -2118,6 +2119,23 @@ TEST_F(Terminal, TheExRightsModeIsRecordedAtTheExitOnlyWhileItsSettingSaysSo)
     SetExRightsSetting(ExRightsMode::None);
     m_app->Exit();
     EXPECT_FALSE(IniFile(GetAppProfilePath()).Value("system", "除权设置"));
+}
+
+TEST_F(Terminal, AnExitThatTheUpdaterAnnouncedLeavesTheUpdaterRunning)
+{
+    ProgramChannel updater;
+    ASSERT_TRUE(updater.Listen(ProgramChannel::kUpdater));
+    int closes = 0;
+    QObject::connect(&updater, &ProgramChannel::CommandReceived,
+                     [&closes](ProgramCommand command) { closes += command == ProgramCommand::Exit; });
+    Window().RouteCommand(Command::ExitByUpdater);
+    m_app->Exit();
+    QTest::qWait(300);
+    EXPECT_EQ(closes, 0);
+
+    ASSERT_TRUE(Start());
+    m_app->Exit();
+    EXPECT_TRUE(WaitFor([&closes] { return closes == 1; }));
 }
 
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)

@@ -237,6 +237,7 @@ void CMainFrame::CreateBars()
 void CMainFrame::AddCommands()
 {
     m_commands.Add(Command::Exit, {.run = [this] { emit ExitRequested(); }});
+    m_commands.Add(Command::ExitByUpdater, {.run = [this] { emit ExitByUpdaterRequested(); }});
     m_commands.Add(Command::CloseMainWindow, {.run = [this] { close(); }});
     m_commands.Add(Command::ShowMainWindow, {.run = [this] { ShowMainWindow(); }});
     m_commands.Add(Command::FullScreen, {.run = [this] { ToggleFullScreen(); },

@@ -93,6 +93,8 @@ public:
 
 signals:
     void ExitRequested();
+    /// The exit that follows is the updater's, which is not to be closed then.
+    void ExitByUpdaterRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
