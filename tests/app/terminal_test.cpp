@@ -3288,6 +3288,25 @@ TEST_F(Terminal, APageKindFoundByIdComesToTheFrontAndAnUnknownIdGivesTheSplitPag
     EXPECT_EQ(Window().Pages().FindViewById(65535, false), chart);
 }
 
+TEST_F(Terminal, AKindWithOnlyUserPagesOpenGetsAPageOfItsOwnUnaskedAndAnOpenEntryIsNotReadAgain)
+{
+    CQXChildFrame* user = Window().Pages().OpenNewPage({.viewId = ViewId::MultiChart, .name = "我的多图"});
+    ASSERT_TRUE(user);
+    EXPECT_FALSE(Window().Pages().FindViewById(ViewId::Detail, false)) << "no page of the kind: nothing is made";
+    const std::size_t pages = PageCount();
+    CQXChildFrame* made = Window().Pages().FindViewById(ViewId::MultiChart, false);
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, user);
+    EXPECT_EQ(made->GetPageEntry().name, ViewIdToPageTypeName(ViewId::MultiChart));
+    EXPECT_EQ(PageCount(), pages + 1);
+
+    // The user page has no page file: coming to the front again, it reads none.
+    ASSERT_FALSE(FileExists(user->GetPageEntry().GetFilePath()));
+    EXPECT_EQ(Window().Pages().OpenPageEntry(user->GetPageEntry()), user);
+    EXPECT_EQ(&Page(), user);
+    EXPECT_EQ(PageCount(), pages + 1);
+}
+
 TEST_F(Terminal, TheSixNumbersThatTwoCommandBlocksShareDoNothing)
 {
     Window().OpenStockByCode("600000");

@@ -130,9 +130,9 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
     connect(m_login, &LoginLibrary::ExitRequested, this, &CMainFrame::ExitRequested);
-    auto* presence = new QTimer(this);
-    connect(presence, &QTimer::timeout, this, &CMainFrame::ReportPresence);
-    presence->start(LoginLibrary::kReportMilliseconds);
+    m_presenceTimer = new QTimer(this);
+    connect(m_presenceTimer, &QTimer::timeout, this, &CMainFrame::ReportPresence);
+    m_presenceTimer->start(LoginLibrary::kReportMilliseconds);
 
     ApplyFrameSettings();
     UpdateMainFrameTitle();
@@ -345,13 +345,19 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
         LogError(log_module::kProgram, closed.Reason());
 }
 
-CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
+bool CMainFrame::CloseAllChildWindows(CQXChildFrame* spare)
 {
     const std::vector<CQXChildFrame*> others = m_pages->Frames();
     for (CQXChildFrame* other : others) {
-        if (other != frame)
+        if (other != spare)
             ClosePage(*other);
     }
+    return true;
+}
+
+CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
+{
+    CloseAllChildWindows(frame);
     // The current style names its start page, a kind of page or the user's own, and may name its stock. Without
     // one, and for the report, the start page is the report of the Shanghai A shares.
     CQXChildFrame* start = nullptr;
@@ -628,6 +634,8 @@ void CMainFrame::ShowMainWindow()
 void CMainFrame::PrepareExit()
 {
     m_exiting = true;
+    // No presence is reported once the user has logged out.
+    m_presenceTimer->stop();
     m_hotKey->Unregister();
     m_compileData->Calculations().StopCalculation();
     m_compileData->Alarms().StopConditionMonitor();
