@@ -157,6 +157,7 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     // The first pages get their tabs in one go.
     const CTabManagerWnd::FreezeTabs frozen;
     connect(m_mainFrame.get(), &CMainFrame::ExitRequested, this, &CCorvelApp::Exit);
+    connect(m_mainFrame.get(), &CMainFrame::ExitByUpdaterRequested, this, [this] { m_exitByUpdater = true; });
     if (!IsManagerMode()) // nothing shows in the hidden mode but its own back office
         FollowInitProgress(m_dispatcher->Progress(), m_mainFrame.get());
     ConnectAnswers();
@@ -297,7 +298,9 @@ void CCorvelApp::ListenToOtherPrograms()
     if (!m_channel.Listen(ProgramChannel::kTerminal))
         LogError(log_module::kProgram, "无法接收其他程序的命令");
     connect(&m_channel, &ProgramChannel::CommandReceived, this, [this](ProgramCommand command) {
-        if (command == ProgramCommand::PrepareExit)
+        if (command == ProgramCommand::PrepareExit && m_mainFrame)
+            m_mainFrame->RouteCommand(Command::ExitByUpdater);
+        else if (command == ProgramCommand::PrepareExit)
             m_exitByUpdater = true;
         else if (command == ProgramCommand::Exit)
             QMetaObject::invokeMethod(this, &CCorvelApp::Exit, Qt::QueuedConnection);

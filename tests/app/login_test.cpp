@@ -42,7 +42,6 @@ TEST(LoginLibrary, SpeaksToTheLibraryOnlyWhileALoginLasts)
     EXPECT_EQ(LoginAccount::Read().user, "张三");
     EXPECT_FALSE(library.ReportPresence());
     EXPECT_FALSE(library.RequestInfo());
-    EXPECT_FALSE(library.LogOut());
 
     int successes = 0;
     library.SetLoginSucceeded([&] { ++successes; });
@@ -59,6 +58,11 @@ TEST(LoginLibrary, SpeaksToTheLibraryOnlyWhileALoginLasts)
     EXPECT_TRUE(library.ReportPresence());
     EXPECT_TRUE(library.LogOut());
     EXPECT_TRUE(LoginAccount::Read().server.isEmpty());
+    EXPECT_TRUE(IniFile(GetSettingFile("Kavfrom.ini")).String("system", "product").isEmpty());
+
+    // Without a login the log-out still reaches the library and empties the product.
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "product", "1");
+    EXPECT_TRUE(library.LogOut());
     EXPECT_TRUE(IniFile(GetSettingFile("Kavfrom.ini")).String("system", "product").isEmpty());
 }
 

@@ -78,8 +78,10 @@
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/gui/global_hot_key.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/program_channel.h"
 #include "platform/scoped_hook.h"
 #include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
@@ -1879,12 +1881,12 @@ TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
     ASSERT_TRUE(Window().Pages().FindChildFrameByPageName("报价"));
     EXPECT_EQ(Window().Pages().GetActiveChildFrame()->GetPageEntry().name, "报价");
     EXPECT_EQ(ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).count(ToGbk(u"打开页面:报价")), 1);
-    // A page that is gone opens nothing and asks nothing.
-    const test::ModalAnswerer user;
+    // A page that is gone opens nothing and says so.
+    const test::ModalAnswerer user(DialogResult::Ok);
     const std::size_t pages = PageCount();
     emit Window().Bars().PageTabs().OpenRequested("不在了");
     EXPECT_EQ(PageCount(), pages);
-    EXPECT_TRUE(user.Texts().isEmpty());
+    EXPECT_EQ(user.Texts(), QStringList{" 抱歉！ \"不在了\" 页面不存在或已经损坏,请重新建立。"});
 }
 
 TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone)
@@ -2192,6 +2194,23 @@ TEST_F(Terminal, TheExRightsModeIsRecordedAtTheExitOnlyWhileItsSettingSaysSo)
     SetExRightsSetting(ExRightsMode::None);
     m_app->Exit();
     EXPECT_FALSE(IniFile(GetAppProfilePath()).Value("system", "除权设置"));
+}
+
+TEST_F(Terminal, AnExitThatTheUpdaterAnnouncedLeavesTheUpdaterRunning)
+{
+    ProgramChannel updater;
+    ASSERT_TRUE(updater.Listen(ProgramChannel::kUpdater));
+    int closes = 0;
+    QObject::connect(&updater, &ProgramChannel::CommandReceived,
+                     [&closes](ProgramCommand command) { closes += command == ProgramCommand::Exit; });
+    Window().RouteCommand(Command::ExitByUpdater);
+    m_app->Exit();
+    QTest::qWait(300);
+    EXPECT_EQ(closes, 0);
+
+    ASSERT_TRUE(Start());
+    m_app->Exit();
+    EXPECT_TRUE(WaitFor([&closes] { return closes == 1; }));
 }
 
 TEST_F(Terminal, TheWebSiteHearsOfTheExitButIsAwaitedHalfASecondAtMost)
@@ -3224,10 +3243,13 @@ TEST_F(Terminal, PageFilesAreWrittenAndOpenedThroughTheFileDialogs)
 
     ASSERT_TRUE(SaveFile(path, "\x01"));
     {
+        // No box: the damaged file is named by the damaged-file report alone.
+        const std::size_t pages = PageCount();
         test::ModalAnswerer user;
-        user.Do<QDialog>(choose(path)).Press(DialogResult::Ok);
+        user.Do<QDialog>(choose(path));
         Window().RouteCommand(Command::OpenPageFile);
-        EXPECT_TRUE(user.Texts().value(1).contains("无法打开"));
+        EXPECT_EQ(user.Texts().size(), 1);
+        EXPECT_EQ(PageCount(), pages);
     }
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(RecentPageFiles().size(), 1);
@@ -3266,6 +3288,54 @@ TEST_F(Terminal, APageFileKeepsItsFramePlacementAndOpensFromAQuotedName)
     EXPECT_EQ(tail.I32(), placed.height());
 }
 
+TEST_F(Terminal, TheHideHotKeyHidesAndBringsBackTheWindowOnlyAfterALogin)
+{
+    auto* hotKey = Window().findChild<GlobalHotKey*>();
+    ASSERT_TRUE(hotKey);
+    ASSERT_TRUE(Window().isVisible());
+    {
+        const test::ModalAnswerer user; // a window that came would be closed and its text kept
+        emit hotKey->Activated();
+        EXPECT_TRUE(user.Texts().isEmpty());
+    }
+    EXPECT_TRUE(Window().isVisible());
+
+    IniFile(GetSettingFile("Kavfrom.ini")).Set("system", "ip", "127.0.0.1");
+    {
+        // The prompt of setting 26213 comes first, and a refusal keeps the window.
+        test::ModalAnswerer user(DialogResult::Cancel);
+        emit hotKey->Activated();
+        EXPECT_EQ(user.Texts().size(), 1);
+    }
+    EXPECT_TRUE(Window().isVisible());
+    {
+        test::ModalAnswerer user(DialogResult::Ok);
+        emit hotKey->Activated();
+    }
+    EXPECT_FALSE(Window().isVisible());
+    emit hotKey->Activated();
+    EXPECT_TRUE(Window().isVisible());
+}
+
+TEST_F(Terminal, APageFileIsWrittenAgainWhereItCameFromAndClosesUnwritten)
+{
+    Window().OpenStockByCode("600000");
+    const QString path = m_home.Path("再存.qte");
+    ASSERT_TRUE(SavePageFile(Page(), path));
+    ASSERT_TRUE(Window().Pages().OpenDocumentFile(path));
+    ASSERT_TRUE(SaveFile(path, ""));
+    WriteProfileString("System", "LastOpenDoc", "");
+    Window().RouteCommand(Command::SavePageFileAgain);
+    EXPECT_FALSE(ReadFile(path)->isEmpty());
+    EXPECT_EQ(GetProfileString("System", "LastOpenDoc"), QFileInfo(path).absoluteFilePath());
+
+    ASSERT_TRUE(SaveFile(path, ""));
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(Command::ClosePageFile);
+    EXPECT_EQ(PageCount(), pages - 1);
+    EXPECT_TRUE(ReadFile(path)->isEmpty());
+}
+
 TEST_F(Terminal, APageThatMayNotBeOverwrittenIsSavedOnlyWhenAskedToBeAllTheSame)
 {
     Window().OpenStockByCode("600000");
@@ -3302,6 +3372,25 @@ TEST_F(Terminal, APageKindFoundByIdComesToTheFrontAndAnUnknownIdGivesTheSplitPag
     EXPECT_EQ(unknown->GetFrameViewId(), ViewId::SplitPage);
     EXPECT_EQ(Window().Pages().FindViewById(31998, false), unknown);
     EXPECT_EQ(Window().Pages().FindViewById(65535, false), chart);
+}
+
+TEST_F(Terminal, AKindWithOnlyUserPagesOpenGetsAPageOfItsOwnUnaskedAndAnOpenEntryIsNotReadAgain)
+{
+    CQXChildFrame* user = Window().Pages().OpenNewPage({.viewId = ViewId::MultiChart, .name = "我的多图"});
+    ASSERT_TRUE(user);
+    EXPECT_FALSE(Window().Pages().FindViewById(ViewId::Detail, false)) << "no page of the kind: nothing is made";
+    const std::size_t pages = PageCount();
+    CQXChildFrame* made = Window().Pages().FindViewById(ViewId::MultiChart, false);
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, user);
+    EXPECT_EQ(made->GetPageEntry().name, ViewIdToPageTypeName(ViewId::MultiChart));
+    EXPECT_EQ(PageCount(), pages + 1);
+
+    // The user page has no page file: coming to the front again, it reads none.
+    ASSERT_FALSE(FileExists(user->GetPageEntry().GetFilePath()));
+    EXPECT_EQ(Window().Pages().OpenPageEntry(user->GetPageEntry()), user);
+    EXPECT_EQ(&Page(), user);
+    EXPECT_EQ(PageCount(), pages + 1);
 }
 
 TEST_F(Terminal, TheSixNumbersThatTwoCommandBlocksShareDoNothing)

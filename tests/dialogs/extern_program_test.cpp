@@ -62,6 +62,17 @@ protected:
     }
 };
 
+TEST_F(ExternPrograms, WithoutProgramsTheMenuLosesItsPlaceholder)
+{
+    QWidget owner;
+    CommandMap commands;
+    AddExternProgramCommands(commands, owner);
+    CommandState state{.id = Command::FirstExternProgram};
+    commands.UpdateCommand(state);
+    ASSERT_TRUE(state.replacement);
+    EXPECT_TRUE(state.replacement->empty());
+}
+
 TEST_F(ExternPrograms, AnItemFillsItsPlaceholdersAndReadsBackFromItsText)
 {
     // Command line, start folder after normalising, the program bits.

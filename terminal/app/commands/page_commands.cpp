@@ -211,21 +211,36 @@ void OnFileOpen(CMainFrame& frame)
     const QString path = DoPromptFileName(frame, "打开页面文件", true);
     if (path.isEmpty())
         return;
+    // A file that is no page file opens nothing and says nothing; a damaged one is named by the damaged-file report.
     if (CQXChildFrame* page = frame.Pages().OpenDocumentFile(path))
         page->RefreshPageData();
-    else
-        Warn(frame, QString("页面文件\"%1\"无法打开，它不是页面文件或已经损坏。").arg(QFileInfo(path).fileName()));
+}
+
+/// Writes the page in front to `path`, which becomes its page file and the last one opened.
+void WritePageFile(CMainFrame& frame, CQXChildFrame& page, const QString& path)
+{
+    if (Report(frame, SavePageFile(page, path))) {
+        page.SetDocumentPath(QFileInfo(path).absoluteFilePath());
+        WriteProfileString("System", "LastOpenDoc", QFileInfo(path).absoluteFilePath());
+        AddRecentPageFile(path);
+    }
 }
 
 void SavePageFileAs(CMainFrame& frame)
 {
     const QString path = DoPromptFileName(frame, "页面文件另存为", false);
-    if (path.isEmpty())
-        return;
-    if (Report(frame, SavePageFile(*frame.Pages().GetActiveChildFrame(), path))) {
-        WriteProfileString("System", "LastOpenDoc", QFileInfo(path).absoluteFilePath());
-        AddRecentPageFile(path);
-    }
+    if (!path.isEmpty())
+        WritePageFile(frame, *frame.Pages().GetActiveChildFrame(), path);
+}
+
+/// A page of no page file asks for one, as 另存为 does.
+void SavePageFileAgain(CMainFrame& frame)
+{
+    CQXChildFrame& page = *frame.Pages().GetActiveChildFrame();
+    if (page.GetDocumentPath().isEmpty())
+        SavePageFileAs(frame);
+    else
+        WritePageFile(frame, page, page.GetDocumentPath());
 }
 
 /// The list stands in place of its first entry, which carries the first number.
@@ -286,6 +301,11 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::OpenPageFile, {.run = [&frame] { OnFileOpen(frame); }});
     commands.Add(Command::SavePageFileAs,
                  {.run = [&frame] { SavePageFileAs(frame); }, .enabled = [active] { return active() != nullptr; }});
+    commands.Add(Command::SavePageFileAgain,
+                 {.run = [&frame] { SavePageFileAgain(frame); }, .enabled = [active] { return active() != nullptr; }});
+    // Closing the page's document writes nothing: a page closed this way keeps its files as they were.
+    commands.Add(Command::ClosePageFile,
+                 {.run = [&pages, active] { pages.Close(*active()); }, .enabled = severalPages});
     // 数据修正 asks for the page's data afresh; the information, browser and download pages have none to mend.
     commands.Add(Command::CorrectData, {.run = [active] { active()->RefreshPageData(); },
                                         .enabled =

@@ -139,7 +139,9 @@ CQXChildFrame::~CQXChildFrame()
 
 QString CQXChildFrame::GetTitle() const
 {
-    return m_pageTitle.isEmpty() ? m_pageEntry.name : m_pageEntry.name + '-' + m_pageTitle;
+    if (m_pageTitle.isEmpty() || m_pageEntry.name.isEmpty())
+        return m_pageTitle.isEmpty() ? m_pageEntry.name : m_pageTitle;
+    return m_pageEntry.name + '-' + m_pageTitle;
 }
 
 bool CQXChildFrame::IsSavable() const

@@ -59,6 +59,9 @@ public:
     /// The frame's normal rectangle as its page file keeps it: the one that the file gave, else where it stands.
     QRect GetNormalPlacement() const { return m_normalPlacement.isNull() ? geometry() : m_normalPlacement; }
     void SetNormalPlacement(const QRect& rect) { m_normalPlacement = rect; }
+    /// The page file that the page was read from or last written to; empty for a page of no file.
+    const QString& GetDocumentPath() const { return m_documentPath; }
+    void SetDocumentPath(const QString& path) { m_documentPath = path; }
     /// The stock of the chart, or of the report's current row; null when there is none.
     const StockRecord* GetCurrentStock() const;
     bool IsRightColumnShown() const;
@@ -210,6 +213,7 @@ private:
     CMainFrame& m_mainFrame;
     CPageEntry m_pageEntry;
     QRect m_normalPlacement;
+    QString m_documentPath;
     QString m_pageTitle;
     QString m_reportType;
     CommandId m_lastBlockCommand = 0;

@@ -9,6 +9,7 @@
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
+#include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
 #include "views/view_classes.h"
 #include "views/view_id.h"
@@ -60,6 +61,11 @@ CQXChildFrame* CQXDocManager::FindViewById(int viewId, bool open)
     // An id of no kind of page stands for the first kind, the split page.
     if (GetTemplateById(viewId).isEmpty() && ViewIdToPageTypeName(viewId).isEmpty())
         viewId = ViewId::SplitPage;
+    return FindOpenPage(viewId, open);
+}
+
+CQXChildFrame* CQXDocManager::FindOpenPage(int viewId, bool open)
+{
     const QString name = ViewIdToPageTypeName(viewId);
     if (CQXChildFrame* frame = FindChildFrameByPageName(name)) {
         if (open && frame != GetActiveChildFrame())
@@ -116,15 +122,32 @@ Result<CQXChildFrame*> CQXDocManager::OnOpenDocument(const CPageEntry& entry, co
         return Failure{read.Reason()};
     }
     frame->SetNormalPlacement(placement);
+    frame->SetDocumentPath(QFileInfo(path).absoluteFilePath());
     return Adopt(std::move(frame));
+}
+
+CQXChildFrame* CQXDocManager::OpenPageEntry(const CPageEntry& entry)
+{
+    if (CQXChildFrame* open = FindChildFrameByPageName(entry.name)) {
+        // Nothing is asked for while the open page comes to the front.
+        SetRequestSendEnabled(false);
+        Activate(*open);
+        SetRequestSendEnabled(true);
+        return open;
+    }
+    CQXChildFrame* frame = Logged(OnOpenDocument(entry, entry.GetFilePath()), entry.name);
+    if (frame)
+        Activate(*frame);
+    return frame;
 }
 
 CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
 {
     CQXChildFrame* previous = GetActiveChildFrame();
-    CQXChildFrame* frame = FindChildFrameByPageName(name);
-    if (CPageEntry entry; !frame && GetPageConfig().ReadPageEntry(name, entry) == PageSource::User)
-        frame = Logged(OnOpenDocument(entry, entry.GetFilePath()), name);
+    CPageEntry entry{.name = name};
+    if (!FindChildFrameByPageName(name) && GetPageConfig().ReadPageEntry(name, entry) != PageSource::User)
+        return nullptr;
+    CQXChildFrame* frame = OpenPageEntry(entry);
     if (!frame)
         return nullptr;
     // The short-term chances follow the stock of the page that was in front.
@@ -179,10 +202,13 @@ CQXChildFrame* CQXDocManager::OpenNewPage(const CPageEntry& entry)
 void CQXDocManager::OnFileNew()
 {
     DeleteProfileKey(kDocumentSection, kLastDocumentKey);
-    if (CQXChildFrame* frame = FindViewById(ViewId::Report, true)) {
-        Activate(*frame);
-        frame->ExecuteCommand(Command::ShanghaiAReport);
+    CQXChildFrame* frame = FindViewById(ViewId::Report, true);
+    if (!frame) {
+        ShowMessageBox(nullptr, "建立空文档失败。");
+        return;
     }
+    Activate(*frame);
+    frame->ExecuteCommand(Command::ShanghaiAReport);
 }
 
 void CQXDocManager::Activate(CQXChildFrame& frame)

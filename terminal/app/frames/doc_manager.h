@@ -39,6 +39,9 @@ public:
     /// Brings the user's page of that name to the front, reading its page file unless it is open. It requests no data.
     /// Null for a page that is unknown or cannot be read; the reason is logged and its files stay as they are.
     CQXChildFrame* OpenUserPage(const QString& name);
+    /// The frame that shows the entry's page comes to the front, reading no file; otherwise the entry's page file is
+    /// read into a new page in front. Null for a file that cannot be read; the reason is logged.
+    CQXChildFrame* OpenPageEntry(const CPageEntry& entry);
     /// The page tab bar's way to bring a page back: the run log names the page, and with `runHook` the page asks
     /// for its data once it is in front.
     CQXChildFrame* LoadUserPageByName(const QString& name, bool runHook);
@@ -70,6 +73,8 @@ signals:
 private:
     /// The frame is none of the pages until it is adopted.
     std::unique_ptr<CQXChildFrame> CreateNewFrame(const CPageEntry& entry);
+    /// The open page of the kind; a new one when asked to open it or while only user pages of the kind are open.
+    CQXChildFrame* FindOpenPage(int viewId, bool open);
     CQXChildFrame* Adopt(std::unique_ptr<CQXChildFrame> frame);
     Result<CQXChildFrame*> OnOpenDocument(const CPageEntry& entry, const QString& path);
 

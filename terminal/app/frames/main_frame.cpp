@@ -129,9 +129,9 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
     connect(m_login, &LoginLibrary::ExitRequested, this, &CMainFrame::ExitRequested);
-    auto* presence = new QTimer(this);
-    connect(presence, &QTimer::timeout, this, &CMainFrame::ReportPresence);
-    presence->start(LoginLibrary::kReportMilliseconds);
+    m_presenceTimer = new QTimer(this);
+    connect(m_presenceTimer, &QTimer::timeout, this, &CMainFrame::ReportPresence);
+    m_presenceTimer->start(LoginLibrary::kReportMilliseconds);
 
     ApplyFrameSettings();
     UpdateMainFrameTitle();
@@ -229,14 +229,17 @@ void CMainFrame::CreateBars()
     // A page of the tab group that cannot be opened leaves the groups.
     connect(tabs, &CTabManagerWnd::OpenRequested, this, [this, tabs](const QString& name) {
         const CTabManagerWnd::FreezeTabs frozen;
-        if (!m_pages->LoadUserPageByName(name, true))
+        if (!m_pages->LoadUserPageByName(name, true)) {
+            ShowMessageBox(this, QString(" 抱歉！ \"%1\" 页面不存在或已经损坏,请重新建立。").arg(name));
             tabs->ForgetPage(name);
+        }
     });
 }
 
 void CMainFrame::AddCommands()
 {
     m_commands.Add(Command::Exit, {.run = [this] { emit ExitRequested(); }});
+    m_commands.Add(Command::ExitByUpdater, {.run = [this] { emit ExitByUpdaterRequested(); }});
     m_commands.Add(Command::CloseMainWindow, {.run = [this] { close(); }});
     m_commands.Add(Command::ShowMainWindow, {.run = [this] { ShowMainWindow(); }});
     m_commands.Add(Command::FullScreen, {.run = [this] { ToggleFullScreen(); },
@@ -344,13 +347,19 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
         LogError(log_module::kProgram, closed.Reason());
 }
 
-CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
+bool CMainFrame::CloseAllChildWindows(CQXChildFrame* spare)
 {
     const std::vector<CQXChildFrame*> others = m_pages->Frames();
     for (CQXChildFrame* other : others) {
-        if (other != frame)
+        if (other != spare)
             ClosePage(*other);
     }
+    return true;
+}
+
+CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
+{
+    CloseAllChildWindows(frame);
     // The current style names its start page, a kind of page or the user's own, and may name its stock. Without
     // one, and for the report, the start page is the report of the Shanghai A shares.
     CQXChildFrame* start = nullptr;
@@ -582,20 +591,21 @@ void CMainFrame::OnHideHotKey()
 {
     if (IniFile(GetSettingFile("Kavfrom.ini")).String("system", "ip").trimmed().isEmpty())
         return;
-    if (m_tray)
-        m_tray->hide();
     if (!isVisible()) {
-        ShowMainWindow();
+        ShowMainWindow(); // the tray icon goes as well
         raise();
         return;
     }
     if (m_hidePromptOpen)
         return;
     const QScopedValueRollback promptOpen(m_hidePromptOpen, true);
+    // Declined, the prompt leaves the window and the tray icon as they are.
     if (GetPublicData()->SettingInt(SettingKey::PromptOnHide) == 1 &&
         CDlgHideMsgBox(this).DoModal() != DialogResult::Ok)
         return;
     hide();
+    if (m_tray)
+        m_tray->hide();
 }
 
 void CMainFrame::HideToTray()
@@ -626,6 +636,8 @@ void CMainFrame::ShowMainWindow()
 void CMainFrame::PrepareExit()
 {
     m_exiting = true;
+    // No presence is reported once the user has logged out.
+    m_presenceTimer->stop();
     m_hotKey->Unregister();
     m_compileData->Calculations().StopCalculation();
     m_compileData->Alarms().StopConditionMonitor();

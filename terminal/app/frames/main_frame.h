@@ -69,6 +69,8 @@ public:
     /// unless it is the start page; the hot keys and the indices of the status bar are read again. The frame of the
     /// start page.
     CQXChildFrame* ReopenStartPage(CQXChildFrame* frame);
+    /// Closes every page but `spare` as the page's own close does; the last page stays open all the same.
+    bool CloseAllChildWindows(CQXChildFrame* spare);
     /// For other programs. A code that names no stock opens the default stock.
     void OpenStockByCode(const QString& code);
     /// The code tables have changed, or a server has come.
@@ -93,6 +95,8 @@ public:
 
 signals:
     void ExitRequested();
+    /// The exit that follows is the updater's, which is not to be closed then.
+    void ExitByUpdaterRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,6 +135,7 @@ private:
     bool m_advertPending = false;
     NoticeWindow* m_notices = nullptr; ///< made by the first notice
     GlobalHotKey* m_hotKey;
+    QTimer* m_presenceTimer = nullptr; ///< the login report
     std::unique_ptr<BackgroundJobs> m_jobs;
     std::unique_ptr<CompileDataChannel> m_compileData;
     ServerUpdateCheck* m_updateCheck;

@@ -154,14 +154,15 @@ bool LoginLibrary::RequestInfo()
 
 bool LoginLibrary::LogOut()
 {
-    const LoginAccount account = LoginAccount::Read();
-    auto* logOut = IsLoaded() ? m_exports->module->Find<PcLogOutFunction>("PcLogOut") : nullptr;
-    // Without a login there is nobody to log out, and no server to tell.
-    if (!logOut || account.server.isEmpty())
+    if (!IsLoaded())
         return false;
-    const ProxyChoice proxy;
-    logOut(&g_forwarder, ToGbk(account.user).constData(), ToGbk(account.password).constData(),
-           ToGbk(account.server).constData(), kBarCommand, proxy.useSystem, proxy.Record());
+    // The library hears of the log-out whenever it has the export; its answer does not hold the exit up.
+    if (auto* logOut = m_exports->module->Find<PcLogOutFunction>("PcLogOut")) {
+        const LoginAccount account = LoginAccount::Read();
+        const ProxyChoice proxy;
+        logOut(&g_forwarder, ToGbk(account.user).constData(), ToGbk(account.password).constData(),
+               ToGbk(account.server).constData(), kBarCommand, proxy.useSystem, proxy.Record());
+    }
     const IniFile login(LoginFile());
     if (const Status saved = login.Edit([](IniDocument& file) {
             file.Set(kSection, "product", {});

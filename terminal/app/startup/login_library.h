@@ -43,7 +43,7 @@ public:
     bool ReportPresence();
     /// The information items of the user.
     bool RequestInfo();
-    /// Logs the user out and forgets the server.
+    /// Logs the user out and forgets the server and the product; false without the library.
     bool LogOut();
 
 signals:

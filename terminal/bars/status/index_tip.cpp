@@ -4,11 +4,9 @@
 #include "drawbase/settings/public_data.h"
 #include "views/pages/simple_index_trend.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScreen>
 
 namespace kav {
 namespace {
@@ -51,8 +49,6 @@ void IndexTipWindow::ShowIndex(const StockRecord& index, QPoint lowerLeft)
     if (!m_view->OpenPageParam(page))
         return hide();
 
-    if (const QScreen* screen = QGuiApplication::screenAt(lowerLeft))
-        lowerLeft.setX(std::min(lowerLeft.x(), screen->geometry().right() + 1 - width()));
     move(lowerLeft - QPoint(0, height()));
     show();
     m_view->RequestData();

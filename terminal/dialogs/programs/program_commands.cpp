@@ -32,8 +32,7 @@ MenuItems BuildExternalProgramMenu()
         QString text = program.title;
         items.push_back({.text = text.replace('&', "&&"), .command = command++});
     }
-    if (items.empty())
-        items.push_back({.text = kNoneText, .command = Command::FirstExternProgram});
+    // Without any program the placeholder "无" goes from the menu as well.
     return items;
 }
 

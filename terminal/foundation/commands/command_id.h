@@ -17,6 +17,7 @@ enum : CommandId {
     ReconnectAllConnections = 200,  ///< "全部重新连接..."
     Exit = 1032,
     ShowMainWindow = 1033,
+    ExitByUpdater = 1034, ///< the updater's notice that its exit command follows
     ValueClicked = 3344,
     FirstConnectionServer = 4096, ///< a server of the connection menu: 4096 + 16 × its place in the kind's list + kind
     PreviousDay = 10085,
@@ -512,6 +513,8 @@ enum : CommandId {
     CorrectData = 42563,
     FileNew = 57600,
     OpenPageFile = 57601,
+    ClosePageFile = 57602,
+    SavePageFileAgain = 57603, ///< into the page file that the page came from or was last saved as
     SavePageFileAs = 57604,
     PrintSetup = 57606,
     Print = 57607,
