@@ -1,3 +1,4 @@
+#include "chart/cost/cost_distribution.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/kline_data_set.h"
 #include "column/distribution/cost_unit.h"
@@ -266,6 +267,22 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
         EXPECT_NE(other.GetTabFigure(int(RightTab::CostDistribution)), figure.data());
     }
     EXPECT_EQ(page.host.GetCostFigure(), nullptr);
+}
+
+TEST_F(ColumnTest, ASchemeChangeWorksOutTheCostColoursBeforeTheUnitRepaints)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    auto* unit = dynamic_cast<CCutRCostUnit*>(Bottom().GetTabPanel());
+    ASSERT_TRUE(unit);
+    InitPainterColors();
+    ColorProperty* item = GetPublicData()->GetColorItem(GetCostLayerColors().property.id);
+    ASSERT_TRUE(item);
+    const Color kept = item->color;
+    item->color = kept == Rgb(10, 200, 30) ? Rgb(30, 100, 10) : Rgb(10, 200, 30);
+    unit->NotifyUpdate(&page);
+    EXPECT_EQ(GetCostLayerColors().property.color, item->color);
+    item->color = kept;
+    InitPainterColors();
 }
 
 TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)

@@ -362,7 +362,14 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
     }
     const bool takesClicks =
         panel == m_lower || m_tab == CostDistribution || ShowsBrokers() || m_tab == ShortTermAlerts;
-    if (takesClicks && panel->OnLButtonUp(event, view))
+    // The cost figure is one of the set's own objects: its clicks go to it, not to the unit that lays it out.
+    CQXDrawObj* target = panel;
+    if (CCutRCostUnit* cost = m_tab == CostDistribution ? GetCostUnit() : nullptr; cost && cost->Figure()) {
+        target = cost->Figure();
+        if (!target->IsVisible() || !target->GetRect().Contains(event.pos))
+            target = nullptr;
+    }
+    if (takesClicks && target && target->OnLButtonUp(event, view))
         return true;
     if (!panel || !CanMaximize(*m_tab) || !m_rect.Contains(event.pos))
         return false;
