@@ -11,6 +11,7 @@
 #include "column/table/basic_info.h"
 #include "comm/answer.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/settings/data_paths.h"
@@ -283,6 +284,18 @@ TEST_F(ColumnTest, ASchemeChangeWorksOutTheCostColoursBeforeTheUnitRepaints)
     EXPECT_EQ(GetCostLayerColors().property.color, item->color);
     item->color = kept;
     InitPainterColors();
+}
+
+TEST_F(ColumnTest, TheHandShowsOverTheTitleAndTenPixelsLeftOfIt)
+{
+    const Rect title = Bottom().GetTitleTable()->GetRect();
+    const QCursor& hand = GetPublicData()->GetCursor(CursorId::Hand);
+    page.setCursor(Qt::ArrowCursor);
+    EXPECT_TRUE(Bottom().OnSetCursor({title.left - 10, title.top + 2}));
+    EXPECT_EQ(page.cursor().shape(), hand.shape());
+    page.setCursor(Qt::ArrowCursor);
+    EXPECT_FALSE(Bottom().OnSetCursor({title.left + 5, title.bottom + 40}));
+    EXPECT_EQ(page.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)

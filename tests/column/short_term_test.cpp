@@ -224,6 +224,22 @@ TEST_F(ShortTermTest, ATabClickAsksForTheChosenListAtOnce)
     EXPECT_EQ(alerts->GetChoice(), Choice::All) << "the row right of the tabs chooses nothing";
 }
 
+TEST_F(ShortTermTest, ThePushCycleOfTheColumnCarriesTheListsRegistrationOnlyOnItsTab)
+{
+    const auto pushes = [&] {
+        RequestCycle cycle = RequestCycle::Continue();
+        Bottom().MakePushRequest(cycle);
+        return cycle.packets;
+    };
+    const std::vector<QByteArray> sent = pushes();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 36);
+    EXPECT_EQ(ByteReader(sent[0]).At(24).U16(), 0xF200);
+    EXPECT_EQ(ByteReader(sent[0]).At(4).U32(), alerts->GetOwnerValue());
+    Bottom().SetActiveTab(RightTab::Trades);
+    EXPECT_TRUE(pushes().empty());
+}
+
 TEST_F(ShortTermTest, TheWheelScrollsOnlyASelectedListButIsTakenInsideThePanel)
 {
     alerts->MoveRect({0, 0, 240, 90}, &page);

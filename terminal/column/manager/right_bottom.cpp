@@ -8,6 +8,8 @@
 #include "column/quote/title_table.h"
 #include "column/quote/trade_detail.h"
 #include "column/table/special_markets.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
@@ -229,6 +231,14 @@ void CCutRBottom::MakeDataRequest(RequestCycle& cycle)
     }
 }
 
+void CCutRBottom::MakePushRequest(RequestCycle& cycle)
+{
+    if (m_tab == ShortTermAlerts) {
+        if (CQXDrawObj* alerts = GetTabPanel())
+            alerts->MakePushRequest(cycle);
+    }
+}
+
 bool CCutRBottom::OnStockChanged(const StockRecord& stock)
 {
     if (!IsOtherStock(stock))
@@ -393,12 +403,24 @@ bool CCutRBottom::OnRButtonDown(const MouseEvent& event, CQXView* view)
     return false;
 }
 
+bool CCutRBottom::OnSetCursor(QPoint pos)
+{
+    constexpr int kTitleReach = 10; // the title takes clicks this far left of it
+    if (m_title && m_title->GetRect().Adjusted(-kTitleReach, 0, 0, 0).Contains(pos) && View()) {
+        View()->SetMouseCursor(GetPublicData()->GetCursor(CursorId::Hand));
+        return true;
+    }
+    auto* strip = dynamic_cast<CDrawRPageTabs*>(GetTabPanel());
+    return strip && strip->HitTestMouseMove({.pos = pos});
+}
+
 bool CCutRBottom::OnMouseMove(const MouseEvent& event, CQXView* view)
 {
     const bool overUpper = m_upper && m_upper->OnMouseMove(event, view);
-    if (auto* strip = dynamic_cast<CDrawRPageTabs*>(GetTabPanel()); strip && strip->HitTestMouseMove(event))
+    const bool cursorSet = OnSetCursor(event.pos);
+    if (cursorSet && dynamic_cast<CDrawRPageTabs*>(GetTabPanel()) && GetTabPanel()->GetRect().Contains(event.pos))
         return true;
-    return m_lower->OnMouseMove(event, view) || overUpper;
+    return m_lower->OnMouseMove(event, view) || overUpper || cursorSet;
 }
 
 bool CCutRBottom::OnMouseWheel(const WheelEvent& event)
