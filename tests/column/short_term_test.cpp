@@ -212,6 +212,7 @@ TEST_F(ShortTermTest, ATabClickAsksForTheChosenListAtOnce)
             return in.U16() == 0x0F02 && in.At(4).U32() == alerts->GetOwnerValue() && in.At(24).U16() == kind;
         });
     };
+    ASSERT_EQ(alerts->GetOwner(), &Bottom()) << "the column's set asks for its tab";
     const Rect r = alerts->GetRect();
     ASSERT_EQ(r.left, 0);
     page.Click({75, r.top + 27});
