@@ -14,6 +14,7 @@
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
@@ -284,6 +285,23 @@ TEST_F(ColumnTest, ASchemeChangeWorksOutTheCostColoursBeforeTheUnitRepaints)
     EXPECT_EQ(GetCostLayerColors().property.color, item->color);
     item->color = kept;
     InitPainterColors();
+}
+
+TEST_F(ColumnTest, TheQuoteTabAsksForItsTableAsTheSetsAndAsItsTabsRequest)
+{
+    const auto upperPackets = [&] {
+        RequestCycle own = RequestCycle::Continue();
+        Upper().MakeDataRequest(own);
+        EXPECT_FALSE(own.packets.empty());
+        RequestCycle cycle = RequestCycle::Continue();
+        Bottom().MakeDataRequest(cycle);
+        return std::ranges::count_if(cycle.packets,
+                                     [&](const QByteArray& packet) { return packet == own.packets.front(); });
+    };
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    EXPECT_EQ(upperPackets(), 1);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Quote));
+    EXPECT_EQ(upperPackets(), 2);
 }
 
 TEST_F(ColumnTest, TheHandShowsOverTheTitleAndTenPixelsLeftOfIt)

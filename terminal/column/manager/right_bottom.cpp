@@ -220,8 +220,12 @@ void CCutRBottom::MakeDataRequest(RequestCycle& cycle)
 {
     ApplyHistoryMode();
     cycle.AddStock(GetStockInfo()->stockCode);
-    if (m_upper)
+    if (m_upper) {
         m_upper->MakeDataRequest(cycle);
+        // The quote tabs ask for the table once more as their own tab's request.
+        if (m_tab && IsQuoteTab(*m_tab))
+            m_upper->MakeDataRequest(cycle);
+    }
     if (CQXDrawObj* panel = GetTabPanel()) {
         // A chart takes its stock from the cycle, and the index chart shows another than the page.
         const std::optional<StockRecord> pageStock = std::exchange(cycle.stock, StockOfTab(*m_tab));
@@ -396,11 +400,9 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
 
 bool CCutRBottom::OnRButtonDown(const MouseEvent& event, CQXView* view)
 {
-    for (CDrawRTable* table : {static_cast<CDrawRTable*>(m_upper), static_cast<CDrawRTable*>(m_lower)}) {
-        if (table && table->IsVisible() && table->GetRect().Contains(event.pos) && table->OnRButtonDown(event, view))
-            return true;
-    }
-    return false;
+    // Only the quote table takes the right button.
+    return m_upper && m_upper->IsVisible() && m_upper->GetRect().Contains(event.pos) &&
+           m_upper->OnRButtonDown(event, view);
 }
 
 bool CCutRBottom::OnSetCursor(QPoint pos)
