@@ -1,3 +1,4 @@
+#include "chart/cost/cost_distribution.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/kline_data_set.h"
 #include "column/distribution/cost_unit.h"
@@ -10,8 +11,10 @@
 #include "column/table/basic_info.h"
 #include "comm/answer.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
@@ -266,6 +269,51 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
         EXPECT_NE(other.GetTabFigure(int(RightTab::CostDistribution)), figure.data());
     }
     EXPECT_EQ(page.host.GetCostFigure(), nullptr);
+}
+
+TEST_F(ColumnTest, ASchemeChangeWorksOutTheCostColoursBeforeTheUnitRepaints)
+{
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    auto* unit = dynamic_cast<CCutRCostUnit*>(Bottom().GetTabPanel());
+    ASSERT_TRUE(unit);
+    InitPainterColors();
+    ColorProperty* item = GetPublicData()->GetColorItem(GetCostLayerColors().property.id);
+    ASSERT_TRUE(item);
+    const Color kept = item->color;
+    item->color = kept == Rgb(10, 200, 30) ? Rgb(30, 100, 10) : Rgb(10, 200, 30);
+    unit->NotifyUpdate(&page);
+    EXPECT_EQ(GetCostLayerColors().property.color, item->color);
+    item->color = kept;
+    InitPainterColors();
+}
+
+TEST_F(ColumnTest, TheQuoteTabAsksForItsTableAsTheSetsAndAsItsTabsRequest)
+{
+    const auto upperPackets = [&] {
+        RequestCycle own = RequestCycle::Continue();
+        Upper().MakeDataRequest(own);
+        EXPECT_FALSE(own.packets.empty());
+        RequestCycle cycle = RequestCycle::Continue();
+        Bottom().MakeDataRequest(cycle);
+        return std::ranges::count_if(cycle.packets,
+                                     [&](const QByteArray& packet) { return packet == own.packets.front(); });
+    };
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    EXPECT_EQ(upperPackets(), 1);
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Quote));
+    EXPECT_EQ(upperPackets(), 2);
+}
+
+TEST_F(ColumnTest, TheHandShowsOverTheTitleAndTenPixelsLeftOfIt)
+{
+    const Rect title = Bottom().GetTitleTable()->GetRect();
+    const QCursor& hand = GetPublicData()->GetCursor(CursorId::Hand);
+    page.setCursor(Qt::ArrowCursor);
+    EXPECT_TRUE(Bottom().OnSetCursor({title.left - 10, title.top + 2}));
+    EXPECT_EQ(page.cursor().shape(), hand.shape());
+    page.setCursor(Qt::ArrowCursor);
+    EXPECT_FALSE(Bottom().OnSetCursor({title.left + 5, title.bottom + 40}));
+    EXPECT_EQ(page.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)

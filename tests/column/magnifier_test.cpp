@@ -43,6 +43,7 @@ TEST_F(ChartTest, TheMagnifierStretchesItsBitmapAndFramesItInWhite)
         picture.Refresh(&page, &dc);
     };
     EXPECT_FALSE(picture.IsVisible()) << "hidden at first";
+    EXPECT_EQ(picture.GetStyle() & 0xFFF, 0xF42u);
     picture.Show(true);
     ASSERT_TRUE(picture.IsVisible());
     drawn();

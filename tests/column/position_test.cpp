@@ -1,6 +1,7 @@
 #include "column/manager/index_units.h"
 #include "column/position/market_position.h"
 #include "column/quote/index_info.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/settings/app_profile.h"
 #include "tests/column/column_fixture.h"
@@ -106,6 +107,35 @@ TEST_F(PositionTest, TheIndexPageShowsTheLevelOfTheServiceBetweenTableAndTrend)
     EXPECT_EQ(Position().GetRect(), Rect(table.left, table.bottom, table.right, table.bottom + 70));
     EXPECT_TRUE(page.GetDrawList().Contains(&Position()));
     page.Shot("column_index_position");
+}
+
+TEST_F(PositionTest, TheLevelsPictureStandsBelowTheCaptionFromTheViewsLeftEdge)
+{
+    const PositionServer server(QByteArray("55"));
+    column->OnStockChanged(*GetStockRecord(M::kShenzhenIndex));
+    ASSERT_TRUE(WaitFor([&] { return !Position().IsFetching(); }));
+    ASSERT_EQ(Position().GetLevel(), 3);
+    const Rect r = Position().GetRect();
+    QImage image(page.width(), r.bottom + 2, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    int captionHeight = 0;
+    {
+        CQXDC dc(&image);
+        dc.SelectFont(SchemeFont(FontId::FigureText));
+        captionHeight = dc.GetTextExtent("大盘仓位指标").height();
+        Position().Draw(dc, &page);
+    }
+    // The third block of five is lit, with its mark under it; the fourth is not.
+    const int top = r.top + captionHeight;
+    EXPECT_EQ(image.pixelColor(156, top + 40), QColor(0xD8, 0xC0, 0x20));
+    EXPECT_EQ(image.pixelColor(156, top + 20), QColor(0xD8, 0xC0, 0x20));
+    EXPECT_EQ(image.pixelColor(218, top + 20), QColor(0x38, 0x38, 0x40));
+    EXPECT_EQ(image.pixelColor(1, top + 1), QColor(0x0C, 0x0E, 0x12)) << "the picture starts at the view's edge";
+
+    for (int level = 1; level <= 5; ++level) {
+        const QImage picture(QString(":/kav/position/%1.svg").arg(11494 + level));
+        EXPECT_EQ(picture.size(), QSize(314, 44)) << level;
+    }
 }
 
 TEST_F(PositionTest, AnErrorPageGivesNoLevel)

@@ -56,6 +56,7 @@ protected:
 TEST_F(RightInfoTest, SplitsSixtyFortyAndKeepsOnePagePerHeader)
 {
     ASSERT_EQ(unit->GetHeaders().size(), 2u);
+    EXPECT_EQ(unit->GetStyle() & 0x3000, 0x3000u);
     unit->MoveRect({0, 0, 300, 500}, &page);
     EXPECT_EQ(unit->GetHeaders()[0]->GetRect().top, 0);
     EXPECT_EQ(unit->GetHeaders()[1]->GetRect().top, 300);

@@ -5,7 +5,10 @@
 #include "comm/sender.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
+#include "platform/scoped_hook.h"
 #include "tests/column/column_fixture.h"
+#include "tests/support/recording_route.h"
+#include "tests/support/wait.h"
 
 #include <QScopeGuard>
 
@@ -75,6 +78,13 @@ TEST_F(ShortTermTest, AsksForTheSnapshotAndThePushesOfTheChosenList)
     EXPECT_EQ(sent[1].size(), 36);
     EXPECT_EQ(ByteReader(sent[1]).At(20).U32(), 512u);
     EXPECT_EQ(ByteReader(sent[1]).At(24).U16(), 0xF200);
+    for (const QByteArray& packet : sent) {
+        EXPECT_EQ(ByteReader(packet).U16(), 0x0F02);
+        EXPECT_EQ(ByteReader(packet).At(4).U32(), alerts->GetOwnerValue());
+    }
+    EXPECT_EQ(ByteReader(sent[1]).At(16).U16(), 2);
+    EXPECT_EQ(ByteReader(sent[1]).At(26).U16(), 1);
+    EXPECT_EQ(StockCode::Read(ByteReader(sent[1]).Seek(28)), M::kPufa);
 
     alerts->SetChoice(Choice::Current);
     sent = packets();
@@ -190,6 +200,64 @@ TEST_F(ShortTermTest, PressesChooseTheListAndSelectWithinIt)
     EXPECT_EQ(alerts->GetChoice(), Choice::Current);
     Push(93300);
     EXPECT_TRUE(Times().empty()) << "pushes of all stocks are then ignored";
+}
+
+TEST_F(ShortTermTest, ATabClickAsksForTheChosenListAtOnce)
+{
+    RecordingRoute route(true);
+    ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    const auto snapshots = [&](std::uint16_t kind) {
+        return std::ranges::count_if(route.sent, [&](const QByteArray& packet) {
+            ByteReader in(packet);
+            return in.U16() == 0x0F02 && in.At(4).U32() == alerts->GetOwnerValue() && in.At(24).U16() == kind;
+        });
+    };
+    ASSERT_EQ(alerts->GetOwner(), &Bottom()) << "the column's set asks for its tab";
+    const Rect r = alerts->GetRect();
+    ASSERT_EQ(r.left, 0);
+    page.Click({75, r.top + 27});
+    EXPECT_EQ(alerts->GetChoice(), Choice::Current);
+    EXPECT_TRUE(WaitFor([&] { return snapshots(CDrawRShortTerm::kCurrentSnapshot) > 0; }));
+    page.Click({20, r.top + 27});
+    EXPECT_EQ(alerts->GetChoice(), Choice::All);
+    EXPECT_TRUE(WaitFor([&] { return snapshots(CDrawRShortTerm::kAllSnapshot) > 0; }));
+    page.Click({130, r.top + 27});
+    EXPECT_EQ(alerts->GetChoice(), Choice::All) << "the row right of the tabs chooses nothing";
+}
+
+TEST_F(ShortTermTest, ThePushCycleOfTheColumnCarriesTheListsRegistrationOnlyOnItsTab)
+{
+    const auto pushes = [&] {
+        RequestCycle cycle = RequestCycle::Continue();
+        Bottom().MakePushRequest(cycle);
+        return cycle.packets;
+    };
+    const std::vector<QByteArray> sent = pushes();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 36);
+    EXPECT_EQ(ByteReader(sent[0]).At(24).U16(), 0xF200);
+    EXPECT_EQ(ByteReader(sent[0]).At(4).U32(), alerts->GetOwnerValue());
+    Bottom().SetActiveTab(RightTab::Trades);
+    EXPECT_TRUE(pushes().empty());
+}
+
+TEST_F(ShortTermTest, TheWheelScrollsOnlyASelectedListButIsTakenInsideThePanel)
+{
+    alerts->MoveRect({0, 0, 240, 90}, &page);
+    std::vector<ShortTermAlert> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(Alert(93000 + i));
+    Deliver(Packet(0, CDrawRShortTerm::kAllSnapshot, ten));
+    EXPECT_TRUE(alerts->OnMouseWheel({.pos = {100, 60}, .delta = WheelEvent::kNotch}));
+    EXPECT_EQ(alerts->GetSelected(), 9) << "not selected: the list stays";
+    EXPECT_FALSE(alerts->OnMouseWheel({.pos = {100, 95}, .delta = WheelEvent::kNotch}));
+    page.GetSelection().AddLast(*alerts);
+    EXPECT_TRUE(alerts->OnMouseWheel({.pos = {100, 60}, .delta = WheelEvent::kNotch}));
+    EXPECT_EQ(alerts->GetSelected(), 8);
+    EXPECT_FALSE(alerts->IsFollowing());
+    EXPECT_TRUE(alerts->OnMouseWheel({.pos = {100, 60}, .delta = -WheelEvent::kNotch}));
+    EXPECT_EQ(alerts->GetSelected(), 9);
+    EXPECT_TRUE(alerts->IsFollowing());
 }
 
 TEST_F(ShortTermTest, AStockChangeEmptiesTheListsOnlyWhileThePageStocksAlertsAreShown)

@@ -5,6 +5,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/figure_painter.h"
 #include "column/hongkong/data_tables.h"
+#include "column/hongkong/paged_lists.h"
 #include "column/info/page_tabs.h"
 #include "column/manager/right_bottom.h"
 #include "column/manager/right_manager.h"
@@ -1040,6 +1041,29 @@ TEST_F(PageTest, F5TurnsTheChartInPlaceAndAHongKongStockOnItsOwnPage)
     EXPECT_NE(&Page(), &grouped);
     EXPECT_EQ(Page().GetTechAnalysis() != nullptr, true);
     EXPECT_EQ(Stock(), M::kPufa);
+}
+
+TEST_F(PageTest, TheBrokerMenuOfTheColumnNamesEachWayOnTheStatusLine)
+{
+    ShowTrend(M::kHongKong);
+    ASSERT_TRUE(m_desk.Right());
+    m_desk.Right()->ShowPanelType(RightTab::BuyBrokerNumbers);
+    const CQXDrawObj* brokers = nullptr;
+    m_desk.Right()->GetDrawList().ForEach([&](CQXBase& object) {
+        if (auto* queue = dynamic_cast<CDrawRHKBrokerQueue*>(&object); queue && queue->IsVisible())
+            brokers = queue;
+    });
+    ASSERT_TRUE(brokers);
+    const QPoint inside = brokers->GetRect().Center();
+    QTest::mouseClick(m_desk.Right(), Qt::RightButton, {}, inside);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    std::vector<std::pair<QString, QString>> entries;
+    for (const QAction* action : menu->actions())
+        entries.emplace_back(action->text(), action->statusTip());
+    menu->close();
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<QString, QString>>{{"中文", "名称"}, {"English", "Name"}, {"代码", "代码"}}));
 }
 
 TEST_F(PageTest, TheRightColumnHandsItsKeysToTheChartUnlessItBelongsToALinkedGroup)

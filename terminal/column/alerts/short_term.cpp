@@ -1,10 +1,13 @@
 #include "column/alerts/short_term.h"
 
 #include "column/manager/right_bottom.h"
+#include "column/table/table_item.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/packet_body.h"
+#include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "drawbase/view/request_cycle.h"
@@ -54,34 +57,28 @@ Color ToneColor(AlertTone tone)
 
 CDrawRShortTerm::CDrawRShortTerm() : CQXDrawObj(Rect{})
 {
+    if (!GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
+        RemoveStyle(TableStyle::TopBorder);
     SetName("[个股-右小图短]");
 }
 
 void CDrawRShortTerm::SetChoice(Choice choice)
 {
-    if (m_choice != choice) {
-        m_choice = choice;
-        m_selected = -1;
-        m_first = 0;
-        m_follow = true;
-        Repaint();
-    }
+    m_choice = choice;
+    Repaint();
     AskAgain();
 }
 
 void CDrawRShortTerm::AskAgain()
 {
-    // A unit of a larger page asks with the whole page; the column's panel set sends its tab's requests; a panel
-    // on its own sends its own.
+    // A unit of a larger page asks with the whole page; in the column the panel set sends its tab's requests.
     CQXView* view = View();
-    if (view && view->HasSpecialStyle())
-        view->RequestData();
-    else if (auto* set = dynamic_cast<CCutRBottom*>(GetOwner()))
+    if (view && view->IsUnitView()) {
+        if (CWekMainHost* host = GetMainHost(view))
+            host->RequestPageData();
+    } else if (auto* set = dynamic_cast<CCutRBottom*>(GetOwner())) {
         set->RequestTabData();
-    else if (CQXBase* owner = GetOwner())
-        owner->RequestData();
-    else if (view)
-        view->RunRequestCycle(*this);
+    }
 }
 
 void CDrawRShortTerm::AddAlerts(std::span<const ShortTermAlert> alerts, Choice which, bool append)
@@ -89,19 +86,15 @@ void CDrawRShortTerm::AddAlerts(std::span<const ShortTermAlert> alerts, Choice w
     if (alerts.empty())
         return;
     std::deque<ShortTermAlert>& list = List(which);
-    // The selection and the scroll position belong to the list shown.
-    const bool shown = which == m_choice;
-    if (shown)
-        m_follow = list.empty() || m_selected == int(list.size()) - 1;
+    m_follow = list.empty() || m_selected == int(list.size()) - 1;
     if (!append)
         list.clear();
     list.insert(list.end(), alerts.begin(), alerts.end());
-    if (shown) {
-        if (m_follow)
-            m_selected = int(list.size()) - 1;
-        ClampPosition();
-    }
-    Invalidate();
+    if (m_follow)
+        m_selected = int(list.size()) - 1;
+    ClampPosition();
+    if (View())
+        View()->InvalidateObject(this);
 }
 
 QByteArray CDrawRShortTerm::BuildSnapshotRequest(std::uint8_t id) const
@@ -145,7 +138,7 @@ void CDrawRShortTerm::MakePushRequest(RequestCycle& cycle)
 void CDrawRShortTerm::OnData(const CommEvent& event, CQXView*)
 {
     const Answer answer(event.data);
-    if (answer.head.type != RequestType::PushRegistration || !GetStockInfo())
+    if (answer.head.type != RequestType::PushRegistration)
         return;
     ByteReader in = answer.Body();
     const std::uint32_t mask = in.U32();
@@ -157,7 +150,7 @@ void CDrawRShortTerm::OnData(const CommEvent& event, CQXView*)
             TakeAnswer(answer, true);
         return;
     }
-    if (!IsCurrentAnswer(answer) || !IsMyAnswer(answer, GetOwnerValue()) ||
+    if (!GetStockInfo() || !IsCurrentAnswer(answer) || !IsMyAnswer(answer, GetOwnerValue()) ||
         !IsAnswerForMyStock(answer, GetStockInfo()->stockCode))
         return;
     if (kind == kAllSnapshot || kind == kCurrentSnapshot) {
@@ -213,12 +206,11 @@ bool CDrawRShortTerm::OnStockChanged(const StockRecord& stock)
 
 bool CDrawRShortTerm::MoveRect(const Rect& rect, CQXView* view)
 {
-    m_oldRect = m_rect;
-    m_rect = rect;
+    if (!CQXDrawObj::MoveRect(rect, view))
+        return false;
+    // A panel lower than its head has no rows rather than a negative count.
     m_pageRows = std::max(0, (rect.Height() - kHeadHeight) / kRowHeight);
     ClampPosition();
-    if (view)
-        view->InvalidateObject(this);
     return true;
 }
 
@@ -267,6 +259,9 @@ void CDrawRShortTerm::Draw(CQXDC& dc, CQXView*)
     if (m_pageRows == 0 || list.empty())
         return;
     dc.SelectFont(SchemeFont(FontId::FigureTitle));
+    if (m_follow)
+        m_first = std::max(0, int(list.size()) - m_pageRows);
+    // The columns of the rows are placed from the view's left edge.
     const int w = r.Width() / 3;
     const int last = std::min(int(list.size()), m_first + m_pageRows);
     for (int i = m_first; i < last; ++i) {
@@ -276,14 +271,14 @@ void CDrawRShortTerm::Draw(CQXDC& dc, CQXView*)
         if (i == m_selected)
             dc.FillSolidRect({r.left, top, r.right, bottom}, kSelectedRow);
         dc.SetTextColor(kAlertWhite);
-        dc.DrawText(TimeText(alert.time), {r.left, top, r.left + w - 20, bottom}, kTextLeft);
+        dc.DrawText(TimeText(alert.time), {r.left, top, w - 20, bottom}, kTextLeft);
         // A code that the table does not know shows as its code.
         const StockRecord* stock = GetStockRecord(alert.code);
         dc.SetTextColor(kNameYellow);
-        dc.DrawText(stock ? stock->GetName() : alert.code.GetTrimmedCode(),
-                    {r.left + w - 20, top, r.left + 2 * (w - 20), bottom}, kTextLeft);
+        dc.DrawText(stock ? stock->GetName() : alert.code.GetTrimmedCode(), {w - 20, top, 2 * (w - 20), bottom},
+                    kTextLeft);
         dc.SetTextColor(ToneColor(ShortTermAlertTone(alert.kinds)));
-        dc.DrawText(ShortTermAlertText(alert), {r.left + 2 * (w - 20), top, r.right, bottom}, kTextLeft);
+        dc.DrawText(ShortTermAlertText(alert), {2 * (w - 20), top, r.right, bottom}, kTextLeft);
     }
 }
 
@@ -310,7 +305,7 @@ int CDrawRShortTerm::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
     if (row == 0)
         return 0;
     if (row == 1) {
-        const int tab = (pos.x() - m_rect.left) / kTabWidth;
+        const int tab = pos.x() / kTabWidth;
         if (tab == 0 || tab == 1)
             SetChoice(Choice(tab));
         return 1;
@@ -351,21 +346,23 @@ bool CDrawRShortTerm::OnLButtonUp(const MouseEvent& event, CQXView* view)
 
 bool CDrawRShortTerm::OnMouseWheel(const WheelEvent& event)
 {
-    if (!IsVisible() || !m_rect.Contains(event.pos) || event.delta == 0)
+    if (!IsVisible() || !m_rect.Contains(event.pos))
         return false;
-    return OnKeyDown({.key = event.delta < 0 ? VirtualKey::Down : VirtualKey::Up});
+    if (event.delta != 0)
+        OnKeyNavigate(event.delta < 0 ? VirtualKey::Down : VirtualKey::Up);
+    return true;
 }
 
-bool CDrawRShortTerm::OnKeyDown(const KeyEvent& event)
+bool CDrawRShortTerm::OnKeyNavigate(VirtualKey key)
 {
     // Keys move the list only after it was chosen with the mouse.
     if (!IsVisible() || !View() || !View()->IsSelected(this))
         return false;
     const int n = int(GetShownList().size());
-    const int p = std::max(1, m_pageRows);
+    const int p = m_pageRows;
     int& s = m_selected;
     int& f = m_first;
-    switch (event.key) {
+    switch (key) {
     case VirtualKey::PageUp:
         f = std::max(0, f - p);
         s = f;

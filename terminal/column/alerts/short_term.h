@@ -56,7 +56,9 @@ public:
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     bool OnMouseWheel(const WheelEvent& event) override;
-    bool OnKeyDown(const KeyEvent& event) override;
+    /// Page, end, home and arrow keys move the selection and the scroll position; only while the panel is selected.
+    bool OnKeyNavigate(VirtualKey key);
+    bool OnKeyDown(const KeyEvent& event) override { return OnKeyNavigate(event.key); }
     bool IntersectsRect(const Rect& rect) const override { return IsVisible() && m_rect.Intersects(rect); }
 
     /// The row of the list at a point, or none.

@@ -1,5 +1,6 @@
 #include "column/distribution/cost_unit.h"
 
+#include "chart/cost/cost_distribution.h"
 #include "chart/cost/cost_figure.h"
 #include "drawbase/view/main_host.h"
 
@@ -37,10 +38,14 @@ CQXBase* CCutRCostUnit::GetTabFigure(int id)
     return id != 0 ? figure : this;
 }
 
-bool CCutRCostUnit::OnLButtonUp(const MouseEvent& event, CQXView* view)
+void CCutRCostUnit::NotifyUpdate(CQXView* view, const UpdateHint&)
 {
-    CQXDrawObj* figure = Figure();
-    return figure && figure->IsVisible() && figure->GetRect().Contains(event.pos) && figure->OnLButtonUp(event, view);
+    InitPainterColors();
+    view = view ? view : View();
+    if (!view)
+        return;
+    m_oldRect = m_rect;
+    Invalidate(view);
 }
 
 bool CCutRCostUnit::SetLayoutRect(const Rect& rect, CQXView* view)

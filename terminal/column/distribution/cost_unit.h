@@ -24,13 +24,16 @@ public:
     void Deserialize(ArchiveReader&) override {}
     /// The figure takes the whole rectangle.
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
-    /// The unit only holds the figure: the mouse is to find that, and a click that the column hands down goes on to
-    /// it, which takes the clicks on its buttons.
+    /// The unit only holds the figure: the mouse is to find that, and the column hands its clicks to the figure, which
+    /// takes the clicks on its buttons; the unit itself takes none.
     bool IntersectsRect(const Rect&) const override { return false; }
-    bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
+    bool OnLButtonUp(const MouseEvent&, CQXView*) override { return false; }
     bool OnKeyDown(const KeyEvent&) override { return false; }
+    /// A change of the colour scheme: the cost colours are worked out anew and the unit repaints; the figure is not
+    /// told, as it reads the new colours when it paints.
+    void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
 
-private:
+    /// The cost figure, or none before CreateFigure.
     CQXDrawObj* Figure() const;
 };
 

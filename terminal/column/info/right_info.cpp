@@ -13,6 +13,7 @@ namespace kav {
 CCutRightInfo::CCutRightInfo(const StockRecord& stock, CQXView* view) : CCutBase(Rect{}, view)
 {
     SetName("[右边信息]");
+    AddStyle(kUnitStyle);
     SetStockInfo(stock);
     auto deals = std::make_unique<CDrawCapitalFlow>(view);
     deals->SetStockRecord(stock);
@@ -20,8 +21,8 @@ CCutRightInfo::CCutRightInfo(const StockRecord& stock, CQXView* view) : CCutBase
     AddPage(kDealStatistics, "成交统计", m_deals);
     auto ratings = std::make_unique<CDrawInstitutionRating>(view);
     m_ratings = AddFigure(std::move(ratings));
-    AddPage(kRatings, "机构评级", m_ratings);
     m_ratings->OnStockChanged(stock);
+    AddPage(kRatings, "机构评级", m_ratings);
 }
 
 void CCutRightInfo::AddPage(int pageId, const QString& caption, CQXDrawObj* panel)
@@ -47,7 +48,7 @@ void CCutRightInfo::MakeRequests(RequestCycle& cycle, int pageId)
 
 void CCutRightInfo::RequestDataFor(int pageId)
 {
-    if (!View() || View()->GetCurrentPanel() != this || !GetStockInfo())
+    if (!View() || !GetStockInfo())
         return;
     RequestCycle cycle = RequestCycle::Next();
     MakeRequests(cycle, pageId);
@@ -113,6 +114,17 @@ bool CCutRightInfo::OnLButtonDown(const MouseEvent& event, CQXView* view)
             return true;
     }
     return false;
+}
+
+int CCutRightInfo::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
+{
+    for (CDrawRSectionTabs* header : m_headers) {
+        if (header->IsVisible()) {
+            if (const int hit = header->HitTestHandle(pos, view, mode))
+                return hit;
+        }
+    }
+    return 0;
 }
 
 bool CCutRightInfo::HitTestMouseMove(const MouseEvent& event)

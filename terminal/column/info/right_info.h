@@ -16,6 +16,8 @@ class CDrawRSectionTabs;
 class CCutRightInfo : public CCutBase {
 public:
     enum PageId : int { kDealStatistics = 1000, kRatings = 1001 };
+    /// The panel style bits that the unit carries from its construction.
+    static constexpr std::uint32_t kUnitStyle = 0x3000;
 
     CCutRightInfo(const StockRecord& stock, CQXView* view);
 
@@ -34,6 +36,8 @@ public:
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
+    /// The first hit of a visible header, which passes it to its shown page.
+    int HitTestHandle(QPoint pos, CQXView* view, HitMode mode) override;
     bool HitTestMouseMove(const MouseEvent& event) override;
 
 private:

@@ -8,6 +8,8 @@
 #include "column/quote/title_table.h"
 #include "column/quote/trade_detail.h"
 #include "column/table/special_markets.h"
+#include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
@@ -218,14 +220,26 @@ void CCutRBottom::MakeDataRequest(RequestCycle& cycle)
 {
     ApplyHistoryMode();
     cycle.AddStock(GetStockInfo()->stockCode);
-    if (m_upper)
+    if (m_upper) {
         m_upper->MakeDataRequest(cycle);
+        // The quote tabs ask for the table once more as their own tab's request.
+        if (m_tab && IsQuoteTab(*m_tab))
+            m_upper->MakeDataRequest(cycle);
+    }
     if (CQXDrawObj* panel = GetTabPanel()) {
         // A chart takes its stock from the cycle, and the index chart shows another than the page.
         const std::optional<StockRecord> pageStock = std::exchange(cycle.stock, StockOfTab(*m_tab));
         cycle.AddStock(cycle.stock->stockCode);
         panel->MakeDataRequest(cycle);
         cycle.stock = pageStock;
+    }
+}
+
+void CCutRBottom::MakePushRequest(RequestCycle& cycle)
+{
+    if (m_tab == ShortTermAlerts) {
+        if (CQXDrawObj* alerts = GetTabPanel())
+            alerts->MakePushRequest(cycle);
     }
 }
 
@@ -362,7 +376,14 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
     }
     const bool takesClicks =
         panel == m_lower || m_tab == CostDistribution || ShowsBrokers() || m_tab == ShortTermAlerts;
-    if (takesClicks && panel->OnLButtonUp(event, view))
+    // The cost figure is one of the set's own objects: its clicks go to it, not to the unit that lays it out.
+    CQXDrawObj* target = panel;
+    if (CCutRCostUnit* cost = m_tab == CostDistribution ? GetCostUnit() : nullptr; cost && cost->Figure()) {
+        target = cost->Figure();
+        if (!target->IsVisible() || !target->GetRect().Contains(event.pos))
+            target = nullptr;
+    }
+    if (takesClicks && target && target->OnLButtonUp(event, view))
         return true;
     if (!panel || !CanMaximize(*m_tab) || !m_rect.Contains(event.pos))
         return false;
@@ -379,19 +400,29 @@ bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
 
 bool CCutRBottom::OnRButtonDown(const MouseEvent& event, CQXView* view)
 {
-    for (CDrawRTable* table : {static_cast<CDrawRTable*>(m_upper), static_cast<CDrawRTable*>(m_lower)}) {
-        if (table && table->IsVisible() && table->GetRect().Contains(event.pos) && table->OnRButtonDown(event, view))
-            return true;
+    // Only the quote table takes the right button.
+    return m_upper && m_upper->IsVisible() && m_upper->GetRect().Contains(event.pos) &&
+           m_upper->OnRButtonDown(event, view);
+}
+
+bool CCutRBottom::OnSetCursor(QPoint pos)
+{
+    constexpr int kTitleReach = 10; // the title takes clicks this far left of it
+    if (m_title && m_title->GetRect().Adjusted(-kTitleReach, 0, 0, 0).Contains(pos) && View()) {
+        View()->SetMouseCursor(GetPublicData()->GetCursor(CursorId::Hand));
+        return true;
     }
-    return false;
+    auto* strip = dynamic_cast<CDrawRPageTabs*>(GetTabPanel());
+    return strip && strip->HitTestMouseMove({.pos = pos});
 }
 
 bool CCutRBottom::OnMouseMove(const MouseEvent& event, CQXView* view)
 {
     const bool overUpper = m_upper && m_upper->OnMouseMove(event, view);
-    if (auto* strip = dynamic_cast<CDrawRPageTabs*>(GetTabPanel()); strip && strip->HitTestMouseMove(event))
+    const bool cursorSet = OnSetCursor(event.pos);
+    if (cursorSet && dynamic_cast<CDrawRPageTabs*>(GetTabPanel()) && GetTabPanel()->GetRect().Contains(event.pos))
         return true;
-    return m_lower->OnMouseMove(event, view) || overUpper;
+    return m_lower->OnMouseMove(event, view) || overUpper || cursorSet;
 }
 
 bool CCutRBottom::OnMouseWheel(const WheelEvent& event)

@@ -50,8 +50,11 @@ public:
     bool ShowsBrokers() const;
 
     bool OnStockChanged(const StockRecord& stock) override;
+    bool ChangeStock(const StockRecord& stock) override { return OnStockChanged(stock); }
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
     void MakeDataRequest(RequestCycle& cycle) override;
+    /// The short-term list's push registration while its tab is current; nothing for the other tabs.
+    void MakePushRequest(RequestCycle& cycle) override;
 
     /// The broker-name commands, Command::ChineseNames to Command::SeatNumbers.
     bool OnCommand(CommandId command, int argument = 0) override;
@@ -61,6 +64,8 @@ public:
     bool OnRButtonDown(const MouseEvent& event, CQXView* view) override;
     bool OnMouseMove(const MouseEvent& event, CQXView* view) override;
     bool OnMouseWheel(const WheelEvent& event) override;
+    /// The hand over the title row and just left of it; elsewhere the page tabs' cursor. False where neither sets one.
+    bool OnSetCursor(QPoint pos);
     bool OnKeyDown(const KeyEvent& event) override;
 
 private:

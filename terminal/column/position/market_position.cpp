@@ -5,10 +5,9 @@
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/http_text.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QObject>
-
-#include <algorithm>
-#include <array>
 
 namespace kav {
 namespace {
@@ -17,39 +16,16 @@ constexpr char kCaption[] = "大盘仓位指标";
 constexpr char kServicePath[] = "/pc/tips/position.php";
 constexpr int kLevels = 5;
 constexpr int kPercentPerLevel = 20;
-/// The size of the level pictures.
-constexpr int kPictureWidth = 314;
-constexpr int kPictureHeight = 44;
-constexpr Color kDarkLine = Rgb(0x11, 0x12, 0x13);
-constexpr Color kLightLine = Rgb(0x1D, 0x1E, 0x1F);
-/// From an empty position to a full one: cool to warm.
-constexpr std::array<Color, kLevels> kLevelColors = {
-    Rgb(0x20, 0xA0, 0x40), Rgb(0x70, 0xB8, 0x30), Rgb(0xD8, 0xC0, 0x20), Rgb(0xE8, 0x80, 0x20), Rgb(0xE8, 0x30, 0x30)};
-constexpr Color kUnlit = Rgb(0x38, 0x38, 0x40);
+constexpr Color kDarkLine{0x131211};
+constexpr Color kLightLine{0x1F1E1D};
+/// The pictures of the levels are the resources 11495 (level 1) to 11499 (level 5).
+constexpr int kLevelPictureBase = 11494;
 
-/// The picture of a level: five blocks that rise from left to right, lit up to the level, with a mark under
-/// the highest lit one.
-void DrawLevelPicture(CQXDC& dc, const Rect& area, int level)
+/// The picture of a level from the program's resources; a null image where the resource is missing.
+QImage LevelPicture(int level)
 {
-    constexpr int kGap = 6;
-    constexpr int kMarkHeight = 6;
-    const int width = (area.Width() - (kLevels - 1) * kGap) / kLevels;
-    const int tallest = area.Height() - kMarkHeight - 2;
-    if (width < 2 || tallest < kLevels)
-        return;
-    for (int i = 0; i < kLevels; ++i) {
-        const int left = area.left + i * (width + kGap);
-        const int height = tallest * (i + 2) / (kLevels + 1);
-        const Rect block{left, area.top + tallest - height, left + width, area.top + tallest};
-        dc.FillSolidRect(block, i < level ? kLevelColors[i] : kUnlit);
-        if (i == level - 1) {
-            const int middle = left + width / 2;
-            const std::array<QPoint, 3> mark{QPoint(middle, area.top + tallest + 2),
-                                             QPoint(middle - kMarkHeight, area.bottom),
-                                             QPoint(middle + kMarkHeight, area.bottom)};
-            dc.FillPolygon(mark, kLevelColors[i]);
-        }
-    }
+    QImageReader reader(QString(":/kav/position/%1.svg").arg(kLevelPictureBase + level));
+    return reader.read();
 }
 
 } // namespace
@@ -134,10 +110,10 @@ void CDrawRMarketPosition::Draw(CQXDC& dc, CQXView*)
     dc.DrawText(kCaption, {m_rect.left, m_rect.top, m_rect.right, m_rect.top + caption.height()}, kTextLeft);
 
     if (m_level >= 1 && m_level <= kLevels) {
-        const int top = m_rect.top + caption.height();
-        const Rect picture{m_rect.left, top, m_rect.left + std::min(kPictureWidth, m_rect.Width()),
-                           std::min(top + kPictureHeight, m_rect.bottom - 1)};
-        DrawLevelPicture(dc, picture.Deflated(4, 2), m_level);
+        // The picture keeps its own size and starts at the view's left edge, below the caption.
+        if (const QImage picture = LevelPicture(m_level); !picture.isNull())
+            dc.DrawImage(Rect{0, 0, picture.width(), picture.height()}.Translated(0, m_rect.top + caption.height()),
+                         picture);
     }
     dc.SelectPen({kDarkLine});
     dc.DrawLine(m_rect.left, m_rect.bottom - 1, m_rect.right, m_rect.bottom - 1);

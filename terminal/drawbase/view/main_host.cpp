@@ -137,6 +137,12 @@ void CWekMainHost::SetCurrentView(CQXView* view)
     m_currentView = view;
 }
 
+void CWekMainHost::RequestPageData()
+{
+    if (CQXView* view = GetCurrentView())
+        view->RequestData();
+}
+
 const PageParam* CWekMainHost::ActivePageValue() const
 {
     const CQXView* page = GetActivePage();

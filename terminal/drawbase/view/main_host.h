@@ -78,6 +78,8 @@ public:
     /// The push registrations of the frame's page under the cycle's request id, and the short-term monitor's while it
     /// is shown, added to the cycle.
     virtual void CollectPushRegistrations(RequestCycle&) const {}
+    /// Has the data of the page in front asked for again: its current view's requests go out anew.
+    virtual void RequestPageData();
     /// A trend panel has received its day.
     virtual void OnQuoteAnswer(const CommEvent&) {}
 

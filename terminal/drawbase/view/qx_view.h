@@ -148,6 +148,7 @@ public:
     void RemoveViewStyle(std::uint32_t mask, bool repaint = false);
     /// A unit of a larger page: compact titles, no crosshair, no tips.
     bool HasSpecialStyle() const { return TestViewStyle(ViewStyle::Unit | ViewStyle::SplitUnit); }
+    bool IsUnitView() const { return HasSpecialStyle(); }
     bool TestPanelStyle(std::uint32_t mask) const;
     void AddPanelStyle(std::uint32_t mask, bool currentOnly);
     void RemovePanelStyle(std::uint32_t mask, bool currentOnly);

@@ -14,6 +14,9 @@
 #include "views/page/page_params.h"
 #include "views/page_frame.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace kav {
 namespace {
 
@@ -278,8 +281,18 @@ void CViewRight::OnContextMenu(QPoint pos)
 {
     const CCutRBottom* bottom = Column() ? Column()->GetBottomPanel() : nullptr;
     if (bottom && bottom->ShowsBrokers() && bottom->GetTabPanel()->GetRect().Contains(pos)) {
-        ShowMenu({{"中文", Command::ChineseNames}, {"English", Command::EnglishNames}, {"代码", Command::SeatNumbers}},
-                 this, mapToGlobal(pos));
+        QMenu* menu = ShowMenu(
+            {{"中文", Command::ChineseNames}, {"English", Command::EnglishNames}, {"代码", Command::SeatNumbers}}, this,
+            mapToGlobal(pos));
+        // The status line names each way while it is highlighted.
+        const std::pair<CommandId, const char*> tips[] = {
+            {Command::ChineseNames, "名称"}, {Command::EnglishNames, "Name"}, {Command::SeatNumbers, "代码"}};
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            for (const auto& [command, tip] : tips) {
+                if (action->data().toInt() == int(command))
+                    action->setStatusTip(tip);
+            }
+        }
     } else if (CViewCutPage* chart = ChartPage()) {
         ShowMenu(chart->Menus().BuildColumnMenu(), chart, mapToGlobal(pos));
     }

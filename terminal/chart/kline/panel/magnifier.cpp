@@ -50,7 +50,7 @@ bool DrawMagnifier(CQXDC& dc, const Rect& box, std::span<CDrawTechKLine* const> 
 
 CDrawMagnifier::CDrawMagnifier(const Rect& rect) : CQXDrawObj(rect)
 {
-    AddStyle(LeftLine | RightLine | TopLine | BottomLine);
+    AddStyle(kObjectStyle | LeftLine | RightLine | TopLine | BottomLine);
     CQXDrawObj::Show(false);
 }
 

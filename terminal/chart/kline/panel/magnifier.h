@@ -33,6 +33,8 @@ class CDrawMagnifier : public CQXDrawObj {
 public:
     /// Which of the frame's lines are drawn.
     enum FrameLine : std::uint32_t { LeftLine = 0x100, RightLine = 0x200, TopLine = 0x400, BottomLine = 0x800 };
+    /// The drawing-object style bits that the picture carries besides its frame lines.
+    static constexpr std::uint32_t kObjectStyle = ObjectStyle::Movable | 0x40;
     /// Where a chart puts it within its client area.
     static constexpr Rect kPlace{77, 21, 227, 141};
 
