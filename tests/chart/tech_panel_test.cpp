@@ -1308,4 +1308,29 @@ TEST_F(TechPanelTest, ARealHistoryZoomsOutWholeAndShowsWeeksMonthsAndAdjustedPri
 }
 
 } // namespace
+TEST_F(TechPanelTest, APointGivesItsBarWithTheStockThePriceTipAndThePeriod)
+{
+    CDrawTechKLine& kline = Figure("KLINE");
+    const int index = kline.GetFirstVisible() + 3;
+    const Rect plot = kline.GetFigurePlotRect();
+    const QPoint point(int(kline.GetBarXOfRecord(index)), (plot.top + plot.bottom) / 2);
+    panel.MoveCursorTo(index, point.y(), &page);
+
+    const CCutTechAnalysis::BarAt at = panel.GetBarRecordAt(point);
+    ASSERT_TRUE(at.bar);
+    EXPECT_EQ(at.bar->date, panel.GetMainData().records[index].date);
+    EXPECT_EQ(at.bar->close, panel.GetMainData().records[index].close);
+    ASSERT_TRUE(at.stock);
+    EXPECT_TRUE(IsSameStockCode(at.stock->stockCode, kStock));
+    EXPECT_EQ(at.period, Period::Day);
+    EXPECT_GT(at.price, 0);
+    EXPECT_DOUBLE_EQ(at.price, panel.GetTipBox(CCutBase::TipBox::B)->GetText().toDouble());
+
+    // On the panel's edge there is no bar, but the rest is given all the same.
+    const CCutTechAnalysis::BarAt edge = panel.GetBarRecordAt({0, point.y()});
+    EXPECT_FALSE(edge.bar);
+    EXPECT_TRUE(edge.stock);
+    EXPECT_EQ(edge.period, Period::Day);
+}
+
 } // namespace kav

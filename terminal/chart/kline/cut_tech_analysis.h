@@ -124,8 +124,16 @@ public:
     bool MergeBigOrderDayRecords(std::span<const BigTradeRecord> days);
     /// The tabs under a big-order chart that switch it among the big-order figures; null while none is shown.
     CWekCoolTab* GetBigOrderTabs() const;
-    /// The bar under a point of the view; null where there is none.
-    const KLineRecord* GetBarRecordAt(QPoint pos) const;
+    /// What a point of the view stands for: the bar under it (none off the bars or on the panel's edge), with the
+    /// panel's stock, the value of the cursor's price tip and the period.
+    struct BarAt {
+        std::optional<KLineRecord> bar;
+        std::optional<StockRecord> stock;
+        double price = 0;
+        Period period = Period::Day;
+    };
+    /// Makes the figure under the point the active one, as a hover test does.
+    BarAt GetBarRecordAt(QPoint pos);
     /// Kind 0 separates the columns by two tabs, the others by one.
     ExportResult Export(const QString& path, ExportKind kind) override;
 

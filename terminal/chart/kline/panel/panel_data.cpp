@@ -460,10 +460,18 @@ int CCutTechAnalysis::FindMainDateIndex(std::uint32_t key) const
     return FindNearestDateIndex(m_feed.Main().records, key, m_feed.GetKeyForm());
 }
 
-const KLineRecord* CCutTechAnalysis::GetBarRecordAt(QPoint pos) const
+CCutTechAnalysis::BarAt CCutTechAnalysis::GetBarRecordAt(QPoint pos)
 {
-    const CDrawTechKLine* figure = m_stack->Lead(m_stack->RegionAt(pos));
-    return figure ? m_feed.Main().At(figure->PointToIndex(pos, true)) : nullptr;
+    BarAt result;
+    if (pos.x() > 0 && pos.y() > 0) {
+        if (const KLineRecord* bar = m_feed.Main().At(HitTestHandle(pos, View(), HitMode::Hover) - 1))
+            result.bar = *bar;
+    }
+    if (const StockRecord* stock = GetStockInfo())
+        result.stock = *stock;
+    result.price = m_cursorValue.toDouble();
+    result.period = GetPeriod();
+    return result;
 }
 
 ExportResult CCutTechAnalysis::Export(const QString& path, ExportKind kind)
