@@ -1333,4 +1333,25 @@ TEST_F(TechPanelTest, APointGivesItsBarWithTheStockThePriceTipAndThePeriod)
     EXPECT_EQ(edge.period, Period::Day);
 }
 
+TEST_F(TechPanelTest, ASetTakesTheBarsThatAnotherShowsOnlyWhenItBelongsToAPanel)
+{
+    KLineDataSet source;
+    source.records = SampleDayBars(5);
+    KLineDataSet& target = *panel.GetDataSets().front();
+    ASSERT_GT(target.rawRecords.size(), 5u);
+
+    EXPECT_FALSE(ReplaceChartKLineData(target, nullptr));
+    EXPECT_GT(target.rawRecords.size(), 5u);
+    KLineDataSet loose;
+    EXPECT_FALSE(ReplaceChartKLineData(loose, &source));
+    EXPECT_TRUE(loose.rawRecords.empty());
+
+    ASSERT_TRUE(ReplaceChartKLineData(target, &source));
+    ASSERT_EQ(target.rawRecords.size(), 5u);
+    EXPECT_EQ(target.rawRecords.back().date, source.records.back().date);
+    EXPECT_EQ(target.rawRecords.back().close, source.records.back().close);
+    ReleaseChartKLineData(target);
+    EXPECT_TRUE(target.rawRecords.empty() && target.records.empty());
+}
+
 } // namespace kav

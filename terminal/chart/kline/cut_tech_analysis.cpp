@@ -230,7 +230,7 @@ void CCutTechAnalysis::CheckBigOrderFigures(const StockCode& before)
     const auto named = [](const QString& name) {
         return [name](const IndicatorSetEntry& entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; };
     };
-    if (IsShanghai(before.marketType) || IsShenzhen(before.marketType)) {
+    if (IsShSzStockMarket(before.marketType)) {
         const auto bigOrders = std::ranges::find_if(layout, [](const IndicatorSetEntry& entry) {
             return std::ranges::any_of(kBigOrderRegionNames, [&](const char* name) {
                 return entry.name.compare(QString(name), Qt::CaseInsensitive) == 0;

@@ -116,6 +116,10 @@ public:
     /// Rebuilds what is shown from the raw records, under the ex-rights options of the moment.
     void RefreshDataSet();
     int FindMainDateIndex(std::uint32_t key) const;
+    /// Whether the panel's stock is a fund, which gets the net-value line.
+    bool IsNetValueStock() const;
+    /// Whether the panel's stock is a domestic bond.
+    bool IsKind3Stock() const;
     /// The big-order records of the main stock's days, for the right-hand column.
     const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
     /// A pushed day's record; the right-hand column shows it unless it was dropped. True when it was kept.

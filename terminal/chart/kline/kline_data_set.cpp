@@ -152,4 +152,20 @@ void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord
         records.push_back(record);
 }
 
+bool ReplaceChartKLineData(KLineDataSet& target, const KLineDataSet* source)
+{
+    if (!source || !target.host)
+        return false;
+    // The source may be the target itself.
+    const std::vector<KLineRecord> bars = source->records;
+    ReleaseChartKLineData(target);
+    target.MergeRaw(bars, false);
+    return true;
+}
+
+void ReleaseChartKLineData(KLineDataSet& set)
+{
+    set.FreeChartKLineBuffers();
+}
+
 } // namespace kav

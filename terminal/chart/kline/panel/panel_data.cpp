@@ -370,7 +370,7 @@ void CCutTechAnalysis::OnFiguresChanged()
         else
             figure->SetValueFormat(scale.price, GetPriceDecimals(set.code), true);
         if (figure->GetIndicator()->GetName() == kNetValueIndicator)
-            figure->Show(IsNetValueStock(set.code.marketType));
+            figure->Show(kav::IsNetValueStock(set.code.marketType));
         if (const StockRecord* stock = set.id == 0 ? GetStockInfo() : GetStockRecord(set.code))
             figure->SetStockInfo(*stock);
         figure->SetTitle(figure == m_stack->Main() ? m_mainTitle : QString());
@@ -394,7 +394,7 @@ void CCutTechAnalysis::RefreshDataSet()
 
 void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
 {
-    m_feed.Main().FreeChartKLineBuffers();
+    ReleaseChartKLineData(m_feed.Main());
     m_feed.Main().rawRecords = std::move(bars);
     RefreshDataSet();
     Invalidate();
@@ -405,7 +405,7 @@ bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
     KLineDataSet* set = m_feed.FindDataSetById(setId);
     if (!set)
         return false;
-    set->FreeChartKLineBuffers();
+    ReleaseChartKLineData(*set);
     set->rawRecords = std::move(bars);
     RefreshDataSet();
     Invalidate();
@@ -458,6 +458,18 @@ void CCutTechAnalysis::RefillFinanceSeries()
 int CCutTechAnalysis::FindMainDateIndex(std::uint32_t key) const
 {
     return FindNearestDateIndex(m_feed.Main().records, key, m_feed.GetKeyForm());
+}
+
+bool CCutTechAnalysis::IsNetValueStock() const
+{
+    const StockRecord* stock = GetStockInfo();
+    return stock && kav::IsNetValueStock(stock->stockCode.marketType);
+}
+
+bool CCutTechAnalysis::IsKind3Stock() const
+{
+    const StockRecord* stock = GetStockInfo();
+    return stock && IsDomesticSubtype(stock->stockCode.marketType, kSubtypeBond);
 }
 
 CCutTechAnalysis::BarAt CCutTechAnalysis::GetBarRecordAt(QPoint pos)
