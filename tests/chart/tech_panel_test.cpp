@@ -23,6 +23,7 @@
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
+#include "tests/chart/support/request_listener.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
@@ -1352,6 +1353,21 @@ TEST_F(TechPanelTest, ASetTakesTheBarsThatAnotherShowsOnlyWhenItBelongsToAPanel)
     EXPECT_EQ(target.rawRecords.back().close, source.records.back().close);
     ReleaseChartKLineData(target);
     EXPECT_TRUE(target.rawRecords.empty() && target.records.empty());
+}
+
+TEST_F(TechPanelTest, ACycleIsSentOnceUntilTheNextRequestOrStock)
+{
+    LinkedRequestListener listener(page);
+    panel.RequestData();
+    EXPECT_EQ(listener.asked, 1);
+    panel.SendKLineRequests();
+    EXPECT_EQ(listener.asked, 1);
+    panel.RequestData();
+    EXPECT_EQ(listener.asked, 2);
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kBeer));
+    const int afterChange = listener.asked;
+    panel.SendKLineRequests();
+    EXPECT_EQ(listener.asked, afterChange + 1);
 }
 
 } // namespace kav

@@ -179,6 +179,7 @@ void CCutTechAnalysis::SetPeriod(Period period)
 void CCutTechAnalysis::Restart(StockRecord stock, Period period)
 {
     const StockCode before = m_feed.Main().code;
+    m_requestSent = false;
     HideCursor();
     if (View())
         View()->ShowTip({}); // it told of the bars that go

@@ -103,7 +103,11 @@ public:
     bool ReplaceBaseBars(int setId, std::vector<KLineRecord> bars);
     /// The data of that id changed by a dialog: shows those bars and reloads what is drawn from them.
     bool UpdateKLineData(int setId, std::vector<KLineRecord> bars) { return ReplaceBaseBars(setId, std::move(bars)); }
+    /// A new request cycle for the stock's bars; nothing in finance mode.
     void RequestData() override;
+    /// Sends one request cycle, with the view's linked parts and host; once until the next RequestData or change of
+    /// stock, and never in finance mode.
+    void SendKLineRequests();
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
@@ -385,6 +389,7 @@ private:
     bool m_bCompact;
     std::uint8_t m_layoutTag = 0;
     bool m_continuesHistory = false;
+    bool m_requestSent = false;
     int m_fedCount = 0; ///< the main set's records when the figures last got them
     std::uint32_t m_fedLastDate = 0;
 

@@ -57,8 +57,18 @@ bool TakeExRightsOption(KLineFeed& feed)
 
 void CCutTechAnalysis::RequestData()
 {
-    if (m_mode != KLineMode::Finance)
-        CCutBase::RequestData();
+    if (m_mode == KLineMode::Finance || !GetStockInfo())
+        return;
+    m_requestSent = false;
+    SendKLineRequests();
+}
+
+void CCutTechAnalysis::SendKLineRequests()
+{
+    if (m_mode == KLineMode::Finance || m_requestSent || !View() || !GetStockInfo())
+        return;
+    CCutBase::RequestData();
+    m_requestSent = true;
 }
 
 void CCutTechAnalysis::RequestOlderHistory()
