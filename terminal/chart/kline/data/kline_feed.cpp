@@ -363,8 +363,7 @@ bool KLineFeed::UpdateLastBar(const RealTimeEntry& entry)
     const std::optional<KLineRecord> bar =
         BuildLiveBar(last, entry, before.value_or(QuoteTotals()), {m_block.baseKind, merged ? m_block.multiplier : 1},
                      GetPriceUnit());
-    // A day cannot be told apart within a ready-made bar of several days.
-    if (!bar || !IsValidBar(*bar) || *bar == last || (merged && m_block.baseKind == BarKind::Day))
+    if (!bar || !IsValidBar(*bar) || *bar == last)
         return false;
     AppendChartKLineRecord(set.rawRecords, *bar);
     m_hasUnsavedBars = true;
