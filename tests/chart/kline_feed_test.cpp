@@ -255,6 +255,23 @@ TEST_F(KLineFeedTest, OverlaysFollowTheMainDatesAndReuseIds)
     EXPECT_EQ(feed.AddOverlay(SampleMarkets::kMoutai).id, 1);
 }
 
+TEST_F(KLineFeedTest, ASetTakesTheLocalBarsOnlyWhenThereAreAny)
+{
+    Receive(SampleDayBars(3));
+    KLineRequestBlock block = feed.GetRequestBlock();
+    KLineDataSet set(nullptr, 1, kStock);
+    set.rawRecords = {FlatBar(20240104, 8000)};
+    EXPECT_FALSE(set.LoadLocalKLineData(block, nullptr));
+    block.code = SampleMarkets::kMoutai; // nothing stored
+    EXPECT_FALSE(set.LoadLocalKLineData(block, &feed.Main()));
+    EXPECT_EQ(Closes(set.rawRecords), (std::vector{8000}));
+
+    block.code = kStock;
+    ASSERT_TRUE(set.LoadLocalKLineData(block, &feed.Main()));
+    EXPECT_EQ(set.rawRecords.size(), 3U);
+    EXPECT_EQ(Closes(set.records), Closes(set.rawRecords));
+}
+
 TEST_F(KLineFeedTest, BigOrderDaysAreOfTheMainStockOnly)
 {
     const auto push = [](const StockCode& code, int records) {

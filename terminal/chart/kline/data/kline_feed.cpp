@@ -122,8 +122,7 @@ KLineDataSet& KLineFeed::AddOverlay(const StockCode& code)
     block.localCount = 0;
     if (!RawBarsAreMerged())
         block.multiplier = 1;
-    const LocalDataReader* reader = GetDataFileReader();
-    set.MergeRaw(reader ? reader->ReadLocalData(block) : std::vector<KLineRecord>(), true);
+    (void)set.LoadLocalKLineData(block, &Main()); // a stock without local bars waits for the server's
     Prepare(set);
     return set;
 }
