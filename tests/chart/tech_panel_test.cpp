@@ -1370,4 +1370,21 @@ TEST_F(TechPanelTest, ACycleIsSentOnceUntilTheNextRequestOrStock)
     EXPECT_EQ(listener.asked, afterChange + 1);
 }
 
+TEST_F(TechPanelTest, AnOverlaysNewBarsAreLinedUpWithTheMainStocksThatStayAsTheyWere)
+{
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    const std::vector<KLineRecord> mainBefore = panel.GetMainData().records;
+    const KLineDataSet& overlay = *panel.GetDataSets().at(1);
+    EXPECT_FALSE(panel.ReplaceBaseBars(overlay.id + 5, SampleDayBars(3)));
+
+    const std::vector<KLineRecord> bars = SampleDayBars(3);
+    ASSERT_TRUE(panel.ReplaceBaseBars(overlay.id, bars));
+    EXPECT_EQ(panel.GetMainData().records, mainBefore);
+    ASSERT_EQ(overlay.Count(), panel.GetMainData().Count());
+    EXPECT_EQ(overlay.records.back().date, panel.GetMainData().records.back().date);
+    EXPECT_EQ(overlay.rawRecords.size(), 3U);
+}
+
 } // namespace kav

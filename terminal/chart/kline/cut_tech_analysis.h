@@ -119,6 +119,8 @@ public:
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// Rebuilds what is shown from the raw records, under the ex-rights options of the moment.
     void RefreshDataSet();
+    /// RefreshDataSet for one set: the others stay as they are, unless it is the main stock's.
+    void ReloadDataSet(KLineDataSet& set);
     int FindMainDateIndex(std::uint32_t key) const;
     /// Whether the panel's stock is a fund, which gets the net-value line.
     bool IsNetValueStock() const;

@@ -221,8 +221,14 @@ void KLineFeed::PrepareOverlays()
 
 void KLineFeed::PrepareDisplayData()
 {
-    Prepare(Main());
-    PrepareOverlays();
+    ReloadDataSet(Main());
+}
+
+void KLineFeed::ReloadDataSet(KLineDataSet& set)
+{
+    Prepare(set);
+    if (&set == &Main())
+        PrepareOverlays();
 }
 
 void KLineFeed::SetBarCount(int bars)

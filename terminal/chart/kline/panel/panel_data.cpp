@@ -402,6 +402,17 @@ void CCutTechAnalysis::RefreshDataSet()
     FeedFigures(false);
 }
 
+void CCutTechAnalysis::ReloadDataSet(KLineDataSet& set)
+{
+    TakeExRightsOption(m_feed);
+    if (m_mode == KLineMode::Finance) {
+        RefillFinanceSeries();
+        return;
+    }
+    m_feed.ReloadDataSet(set);
+    FeedFigures(false);
+}
+
 void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
 {
     ReleaseChartKLineData(m_feed.Main());
@@ -417,7 +428,7 @@ bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
         return false;
     ReleaseChartKLineData(*set);
     set->rawRecords = std::move(bars);
-    RefreshDataSet();
+    ReloadDataSet(*set);
     Invalidate();
     return true;
 }
