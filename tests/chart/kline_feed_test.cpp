@@ -202,6 +202,29 @@ TEST_F(KLineFeedTest, TheSecondQuoteBeginsOrChangesTheDay)
     EXPECT_EQ(feed.Main().source.GetSeries(DayField::Close)->Values().back(), 10.3);
 }
 
+TEST_F(KLineFeedTest, AReadyMadeBarOfSeveralDaysTakesTheQuotesPricesAndKeepsItsDateAndTotals)
+{
+    SetDataOptionWord(0x2000);
+    ASSERT_TRUE(SetMultiPeriod(MultiPeriodUnit::Days, 3));
+    feed.Restart(kStock, Period::Multi);
+    Receive(SampleDayBars(4, 20240101));
+    const KLineRecord before = feed.Main().rawRecords.back();
+    EXPECT_FALSE(feed.UpdateLastBar(SampleQuote(kStock, 10'100, 50'000)));
+    ASSERT_TRUE(feed.UpdateLastBar(SampleQuote(kStock, before.high + 500, 60'000)));
+    SetDataOptionWord(0);
+
+    ASSERT_EQ(feed.Main().rawRecords.size(), 4U);
+    const KLineRecord& bar = feed.Main().rawRecords.back();
+    EXPECT_EQ(bar.date, before.date);
+    EXPECT_EQ(bar.open, before.open);
+    EXPECT_EQ(bar.close, before.high + 500);
+    EXPECT_EQ(bar.high, before.high + 500);
+    EXPECT_EQ(bar.low, before.low);
+    EXPECT_EQ(bar.volume, before.volume);
+    EXPECT_EQ(bar.amount, before.amount);
+    EXPECT_EQ(Shown().back().close, before.high + 500);
+}
+
 TEST_F(KLineFeedTest, AMinuteBarEndsWithItsPeriodAndStartsWithoutVolume)
 {
     feed.Restart(kStock, Period::Minute15);
@@ -230,6 +253,23 @@ TEST_F(KLineFeedTest, OverlaysFollowTheMainDatesAndReuseIds)
     feed.AddOverlay(SampleMarkets::kVanke);
     feed.TakeOverlay(1);
     EXPECT_EQ(feed.AddOverlay(SampleMarkets::kMoutai).id, 1);
+}
+
+TEST_F(KLineFeedTest, ASetTakesTheLocalBarsOnlyWhenThereAreAny)
+{
+    Receive(SampleDayBars(3));
+    KLineRequestBlock block = feed.GetRequestBlock();
+    KLineDataSet set(nullptr, 1, kStock);
+    set.rawRecords = {FlatBar(20240104, 8000)};
+    EXPECT_FALSE(set.LoadLocalKLineData(block, nullptr));
+    block.code = SampleMarkets::kMoutai; // nothing stored
+    EXPECT_FALSE(set.LoadLocalKLineData(block, &feed.Main()));
+    EXPECT_EQ(Closes(set.rawRecords), (std::vector{8000}));
+
+    block.code = kStock;
+    ASSERT_TRUE(set.LoadLocalKLineData(block, &feed.Main()));
+    EXPECT_EQ(set.rawRecords.size(), 3U);
+    EXPECT_EQ(Closes(set.records), Closes(set.rawRecords));
 }
 
 TEST_F(KLineFeedTest, BigOrderDaysAreOfTheMainStockOnly)

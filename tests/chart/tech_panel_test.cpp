@@ -23,6 +23,7 @@
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
+#include "tests/chart/support/request_listener.h"
 #include "tests/chart/support/sample_bars.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/market_data.h"
@@ -1308,4 +1309,82 @@ TEST_F(TechPanelTest, ARealHistoryZoomsOutWholeAndShowsWeeksMonthsAndAdjustedPri
 }
 
 } // namespace
+TEST_F(TechPanelTest, APointGivesItsBarWithTheStockThePriceTipAndThePeriod)
+{
+    CDrawTechKLine& kline = Figure("KLINE");
+    const int index = kline.GetFirstVisible() + 3;
+    const Rect plot = kline.GetFigurePlotRect();
+    const QPoint point(int(kline.GetBarXOfRecord(index)), (plot.top + plot.bottom) / 2);
+    panel.MoveCursorTo(index, point.y(), &page);
+
+    const CCutTechAnalysis::BarAt at = panel.GetBarRecordAt(point);
+    ASSERT_TRUE(at.bar);
+    EXPECT_EQ(at.bar->date, panel.GetMainData().records[index].date);
+    EXPECT_EQ(at.bar->close, panel.GetMainData().records[index].close);
+    ASSERT_TRUE(at.stock);
+    EXPECT_TRUE(IsSameStockCode(at.stock->stockCode, kStock));
+    EXPECT_EQ(at.period, Period::Day);
+    EXPECT_GT(at.price, 0);
+    EXPECT_DOUBLE_EQ(at.price, panel.GetTipBox(CCutBase::TipBox::B)->GetText().toDouble());
+
+    // On the panel's edge there is no bar, but the rest is given all the same.
+    const CCutTechAnalysis::BarAt edge = panel.GetBarRecordAt({0, point.y()});
+    EXPECT_FALSE(edge.bar);
+    EXPECT_TRUE(edge.stock);
+    EXPECT_EQ(edge.period, Period::Day);
+}
+
+TEST_F(TechPanelTest, ASetTakesTheBarsThatAnotherShowsOnlyWhenItBelongsToAPanel)
+{
+    KLineDataSet source;
+    source.records = SampleDayBars(5);
+    KLineDataSet& target = *panel.GetDataSets().front();
+    ASSERT_GT(target.rawRecords.size(), 5u);
+
+    EXPECT_FALSE(ReplaceChartKLineData(target, nullptr));
+    EXPECT_GT(target.rawRecords.size(), 5u);
+    KLineDataSet loose;
+    EXPECT_FALSE(ReplaceChartKLineData(loose, &source));
+    EXPECT_TRUE(loose.rawRecords.empty());
+
+    ASSERT_TRUE(ReplaceChartKLineData(target, &source));
+    ASSERT_EQ(target.rawRecords.size(), 5u);
+    EXPECT_EQ(target.rawRecords.back().date, source.records.back().date);
+    EXPECT_EQ(target.rawRecords.back().close, source.records.back().close);
+    ReleaseChartKLineData(target);
+    EXPECT_TRUE(target.rawRecords.empty() && target.records.empty());
+}
+
+TEST_F(TechPanelTest, ACycleIsSentOnceUntilTheNextRequestOrStock)
+{
+    LinkedRequestListener listener(page);
+    panel.RequestData();
+    EXPECT_EQ(listener.asked, 1);
+    panel.SendKLineRequests();
+    EXPECT_EQ(listener.asked, 1);
+    panel.RequestData();
+    EXPECT_EQ(listener.asked, 2);
+    panel.OnStockChanged(*GetStockRecord(SampleMarkets::kBeer));
+    const int afterChange = listener.asked;
+    panel.SendKLineRequests();
+    EXPECT_EQ(listener.asked, afterChange + 1);
+}
+
+TEST_F(TechPanelTest, AnOverlaysNewBarsAreLinedUpWithTheMainStocksThatStayAsTheyWere)
+{
+    test::ModalAnswerer user;
+    user.Press(DialogResult::No);
+    ASSERT_TRUE(panel.AddOverlayStock(*GetStockRecord(SampleMarkets::kBeer)));
+    const std::vector<KLineRecord> mainBefore = panel.GetMainData().records;
+    const KLineDataSet& overlay = *panel.GetDataSets().at(1);
+    EXPECT_FALSE(panel.ReplaceBaseBars(overlay.id + 5, SampleDayBars(3)));
+
+    const std::vector<KLineRecord> bars = SampleDayBars(3);
+    ASSERT_TRUE(panel.ReplaceBaseBars(overlay.id, bars));
+    EXPECT_EQ(panel.GetMainData().records, mainBefore);
+    ASSERT_EQ(overlay.Count(), panel.GetMainData().Count());
+    EXPECT_EQ(overlay.records.back().date, panel.GetMainData().records.back().date);
+    EXPECT_EQ(overlay.rawRecords.size(), 3U);
+}
+
 } // namespace kav

@@ -179,6 +179,7 @@ void CCutTechAnalysis::SetPeriod(Period period)
 void CCutTechAnalysis::Restart(StockRecord stock, Period period)
 {
     const StockCode before = m_feed.Main().code;
+    m_requestSent = false;
     HideCursor();
     if (View())
         View()->ShowTip({}); // it told of the bars that go
@@ -230,7 +231,7 @@ void CCutTechAnalysis::CheckBigOrderFigures(const StockCode& before)
     const auto named = [](const QString& name) {
         return [name](const IndicatorSetEntry& entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; };
     };
-    if (IsShanghai(before.marketType) || IsShenzhen(before.marketType)) {
+    if (IsShSzStockMarket(before.marketType)) {
         const auto bigOrders = std::ranges::find_if(layout, [](const IndicatorSetEntry& entry) {
             return std::ranges::any_of(kBigOrderRegionNames, [&](const char* name) {
                 return entry.name.compare(QString(name), Qt::CaseInsensitive) == 0;

@@ -103,7 +103,11 @@ public:
     bool ReplaceBaseBars(int setId, std::vector<KLineRecord> bars);
     /// The data of that id changed by a dialog: shows those bars and reloads what is drawn from them.
     bool UpdateKLineData(int setId, std::vector<KLineRecord> bars) { return ReplaceBaseBars(setId, std::move(bars)); }
+    /// A new request cycle for the stock's bars; nothing in finance mode.
     void RequestData() override;
+    /// Sends one request cycle, with the view's linked parts and host; once until the next RequestData or change of
+    /// stock, and never in finance mode.
+    void SendKLineRequests();
     void MakeDataRequest(RequestCycle& cycle) override;
     void MakePushRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
@@ -115,7 +119,13 @@ public:
     void NotifyUpdate(CQXView* view, const UpdateHint& hint = {}) override;
     /// Rebuilds what is shown from the raw records, under the ex-rights options of the moment.
     void RefreshDataSet();
+    /// RefreshDataSet for one set: the others stay as they are, unless it is the main stock's.
+    void ReloadDataSet(KLineDataSet& set);
     int FindMainDateIndex(std::uint32_t key) const;
+    /// Whether the panel's stock is a fund, which gets the net-value line.
+    bool IsNetValueStock() const;
+    /// Whether the panel's stock is a domestic bond.
+    bool IsKind3Stock() const;
     /// The big-order records of the main stock's days, for the right-hand column.
     const DailyBigOrders& GetBigOrderDays() const { return *m_bigOrderDays; }
     /// A pushed day's record; the right-hand column shows it unless it was dropped. True when it was kept.
@@ -124,8 +134,16 @@ public:
     bool MergeBigOrderDayRecords(std::span<const BigTradeRecord> days);
     /// The tabs under a big-order chart that switch it among the big-order figures; null while none is shown.
     CWekCoolTab* GetBigOrderTabs() const;
-    /// The bar under a point of the view; null where there is none.
-    const KLineRecord* GetBarRecordAt(QPoint pos) const;
+    /// What a point of the view stands for: the bar under it (none off the bars or on the panel's edge), with the
+    /// panel's stock, the value of the cursor's price tip and the period.
+    struct BarAt {
+        std::optional<KLineRecord> bar;
+        std::optional<StockRecord> stock;
+        double price = 0;
+        Period period = Period::Day;
+    };
+    /// Makes the figure under the point the active one, as a hover test does.
+    BarAt GetBarRecordAt(QPoint pos);
     /// Kind 0 separates the columns by two tabs, the others by one.
     ExportResult Export(const QString& path, ExportKind kind) override;
 
@@ -373,6 +391,7 @@ private:
     bool m_bCompact;
     std::uint8_t m_layoutTag = 0;
     bool m_continuesHistory = false;
+    bool m_requestSent = false;
     int m_fedCount = 0; ///< the main set's records when the figures last got them
     std::uint32_t m_fedLastDate = 0;
 

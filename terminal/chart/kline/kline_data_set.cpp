@@ -1,5 +1,7 @@
 #include "chart/kline/kline_data_set.h"
 
+#include "datastore/kline_files.h"
+#include "drawbase/settings/shared_objects.h"
 #include "formula/data/local_provider.h"
 #include "foundation/codes/code_table.h"
 #include "uikit/dialogs/message_box.h"
@@ -72,6 +74,20 @@ void KLineDataSet::CopyRawToDisplay()
         // No room for the copy: the set shows nothing rather than the bars of before.
         records.clear();
     }
+}
+
+bool KLineDataSet::LoadLocalKLineData(const KLineRequestBlock& block, const KLineDataSet* reference)
+{
+    const LocalDataReader* reader = GetDataFileReader();
+    if (!reference || !reader)
+        return false;
+    const std::vector<KLineRecord> bars = reader->ReadLocalData(block);
+    if (bars.empty())
+        return false;
+    rawRecords.clear();
+    MergeRaw(bars, true);
+    CopyRawToDisplay();
+    return true;
 }
 
 void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore)
@@ -150,6 +166,22 @@ void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord
         records.back() = record;
     else
         records.push_back(record);
+}
+
+bool ReplaceChartKLineData(KLineDataSet& target, const KLineDataSet* source)
+{
+    if (!source || !target.host)
+        return false;
+    // The source may be the target itself.
+    const std::vector<KLineRecord> bars = source->records;
+    ReleaseChartKLineData(target);
+    target.MergeRaw(bars, false);
+    return true;
+}
+
+void ReleaseChartKLineData(KLineDataSet& set)
+{
+    set.FreeChartKLineBuffers();
 }
 
 } // namespace kav

@@ -27,6 +27,8 @@ struct QuoteTotals {
     double amount = 0;
 };
 
+struct KLineRequestBlock;
+
 /// The bars of one stock on a technical-analysis panel: its main stock or an overlaid one.
 struct KLineDataSet {
     explicit KLineDataSet(KLineHost* host = nullptr, int id = 0, const StockCode& code = {});
@@ -65,6 +67,10 @@ struct KLineDataSet {
     /// Adds received bars to the raw records. A server's answer is the whole truth for the dates that it spans;
     /// a bar from the local store never replaces one that is there.
     void MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore);
+    /// The local store's bars of the block become the raw and the display records, for a set shown beside the
+    /// reference set. False, and the set left as it was, without a reference set, without the store or when it has
+    /// no bars.
+    bool LoadLocalKLineData(const KLineRequestBlock& block, const KLineDataSet* reference);
     /// Lines the display records up with the other set's, index for index; missing bars get kNoBarDate.
     void AlignToDates(const KLineDataSet& reference);
     /// Every price becomes its inverse, again in price units (truncated); 0 stays 0. High and low keep their places.
@@ -75,6 +81,11 @@ struct KLineDataSet {
 
 /// Replaces the newest record when it has the same date.
 void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record);
+/// The target's bars become those that the source shows, merged as a server's bars are. False, and nothing done,
+/// without a source or when the target belongs to no panel.
+bool ReplaceChartKLineData(KLineDataSet& target, const KLineDataSet* source);
+/// Frees the set's bars, raw and shown.
+void ReleaseChartKLineData(KLineDataSet& set);
 
 } // namespace kav
 KAV_CHART_END_EXPORTS

@@ -155,6 +155,11 @@ constexpr bool IsShenzhen(MarketType type)
 {
     return GetMarketExchange(type) == kMarketShenzhen;
 }
+/// A market of the Shanghai or Shenzhen exchange.
+constexpr bool IsShSzStockMarket(MarketType type)
+{
+    return IsShanghai(type) || IsShenzhen(type);
+}
 constexpr bool IsLongNameMarket(MarketType type)
 {
     return GetMarketKey(type) == kMarketLongName;

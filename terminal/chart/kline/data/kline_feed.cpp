@@ -122,8 +122,7 @@ KLineDataSet& KLineFeed::AddOverlay(const StockCode& code)
     block.localCount = 0;
     if (!RawBarsAreMerged())
         block.multiplier = 1;
-    const LocalDataReader* reader = GetDataFileReader();
-    set.MergeRaw(reader ? reader->ReadLocalData(block) : std::vector<KLineRecord>(), true);
+    (void)set.LoadLocalKLineData(block, &Main()); // a stock without local bars waits for the server's
     Prepare(set);
     return set;
 }
@@ -222,8 +221,14 @@ void KLineFeed::PrepareOverlays()
 
 void KLineFeed::PrepareDisplayData()
 {
-    Prepare(Main());
-    PrepareOverlays();
+    ReloadDataSet(Main());
+}
+
+void KLineFeed::ReloadDataSet(KLineDataSet& set)
+{
+    Prepare(set);
+    if (&set == &Main())
+        PrepareOverlays();
 }
 
 void KLineFeed::SetBarCount(int bars)
@@ -363,8 +368,7 @@ bool KLineFeed::UpdateLastBar(const RealTimeEntry& entry)
     const std::optional<KLineRecord> bar =
         BuildLiveBar(last, entry, before.value_or(QuoteTotals()), {m_block.baseKind, merged ? m_block.multiplier : 1},
                      GetPriceUnit());
-    // A day cannot be told apart within a ready-made bar of several days.
-    if (!bar || !IsValidBar(*bar) || *bar == last || (merged && m_block.baseKind == BarKind::Day))
+    if (!bar || !IsValidBar(*bar) || *bar == last)
         return false;
     AppendChartKLineRecord(set.rawRecords, *bar);
     m_hasUnsavedBars = true;

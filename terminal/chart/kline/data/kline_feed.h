@@ -65,6 +65,8 @@ public:
     void SetOptions(const DisplayOptions& options) { m_options = options; }
     /// Rebuilds those of every set, and loads the sets' formula data.
     void PrepareDisplayData();
+    /// Rebuilds those of one set, and those of the overlaid stocks with the main stock's, which they follow.
+    void ReloadDataSet(KLineDataSet& set);
     /// On display records just copied from the raw ones: the ex-rights adjustment, and on the main stock's the
     /// marks of the information items, memos, screening hits and trading link.
     void RebuildBarExtras(KLineDataSet& set) const;

@@ -73,6 +73,14 @@ std::optional<KLineRecord> BuildLiveBar(const KLineRecord& last, const RealTimeE
     const bool daily = length.kind == BarKind::Day;
 
     KLineRecord bar = last;
+    // A ready-made bar of several days takes the quote's prices and keeps its date and totals.
+    if (daily && length.count > 1 && last.date != 0) {
+        bar.close = quote.Latest();
+        bar.high = std::max(bar.high, bar.close);
+        bar.low = std::min(bar.low, bar.close);
+        bar.extra = Saturate<std::int32_t>(std::int64_t(quote.As<StockQuoteRecord>().valueOrInterest) * kExtraScale);
+        return bar;
+    }
     if (key != last.date)
         bar = {key, daily ? quote.Open() : quote.Latest(), quote.Latest(), quote.Latest()};
     bar.flags = 0;

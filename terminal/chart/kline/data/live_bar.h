@@ -11,7 +11,7 @@ namespace kav {
 /// The length of the raw bars that quotes are merged into.
 struct BarLength {
     BarKind kind = BarKind::Day;
-    int count = 1; ///< base bars in one; not used for days
+    int count = 1; ///< base bars in one; for days, above 1 for a ready-made bar of several days
 };
 
 QuoteTotals GetQuoteTotals(const RealTimeEntry& entry);

@@ -254,8 +254,7 @@ void CCutTechAnalysis::ToggleMainIndicators()
     const bool show = !AnyFigureOfKind(IndicatorKind::Ordinary);
     for (CDrawTechKLine* figure : m_stack->Region(m_stack->MainRegion())) {
         const CTechAnalysisObj& indicator = *figure->GetIndicator();
-        const bool applies =
-            indicator.GetName() != kNetValueIndicator || IsNetValueStock(GetMainData().code.marketType);
+        const bool applies = indicator.GetName() != kNetValueIndicator || IsNetValueStock();
         if (indicator.HasKind(IndicatorKind::Ordinary) && applies)
             figure->Show(show);
     }

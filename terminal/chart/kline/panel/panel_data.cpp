@@ -57,8 +57,18 @@ bool TakeExRightsOption(KLineFeed& feed)
 
 void CCutTechAnalysis::RequestData()
 {
-    if (m_mode != KLineMode::Finance)
-        CCutBase::RequestData();
+    if (m_mode == KLineMode::Finance || !GetStockInfo())
+        return;
+    m_requestSent = false;
+    SendKLineRequests();
+}
+
+void CCutTechAnalysis::SendKLineRequests()
+{
+    if (m_mode == KLineMode::Finance || m_requestSent || !View() || !GetStockInfo())
+        return;
+    CCutBase::RequestData();
+    m_requestSent = true;
 }
 
 void CCutTechAnalysis::RequestOlderHistory()
@@ -370,7 +380,7 @@ void CCutTechAnalysis::OnFiguresChanged()
         else
             figure->SetValueFormat(scale.price, GetPriceDecimals(set.code), true);
         if (figure->GetIndicator()->GetName() == kNetValueIndicator)
-            figure->Show(IsNetValueStock(set.code.marketType));
+            figure->Show(kav::IsNetValueStock(set.code.marketType));
         if (const StockRecord* stock = set.id == 0 ? GetStockInfo() : GetStockRecord(set.code))
             figure->SetStockInfo(*stock);
         figure->SetTitle(figure == m_stack->Main() ? m_mainTitle : QString());
@@ -392,9 +402,20 @@ void CCutTechAnalysis::RefreshDataSet()
     FeedFigures(false);
 }
 
+void CCutTechAnalysis::ReloadDataSet(KLineDataSet& set)
+{
+    TakeExRightsOption(m_feed);
+    if (m_mode == KLineMode::Finance) {
+        RefillFinanceSeries();
+        return;
+    }
+    m_feed.ReloadDataSet(set);
+    FeedFigures(false);
+}
+
 void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
 {
-    m_feed.Main().FreeChartKLineBuffers();
+    ReleaseChartKLineData(m_feed.Main());
     m_feed.Main().rawRecords = std::move(bars);
     RefreshDataSet();
     Invalidate();
@@ -405,9 +426,9 @@ bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
     KLineDataSet* set = m_feed.FindDataSetById(setId);
     if (!set)
         return false;
-    set->FreeChartKLineBuffers();
+    ReleaseChartKLineData(*set);
     set->rawRecords = std::move(bars);
-    RefreshDataSet();
+    ReloadDataSet(*set);
     Invalidate();
     return true;
 }
@@ -460,10 +481,30 @@ int CCutTechAnalysis::FindMainDateIndex(std::uint32_t key) const
     return FindNearestDateIndex(m_feed.Main().records, key, m_feed.GetKeyForm());
 }
 
-const KLineRecord* CCutTechAnalysis::GetBarRecordAt(QPoint pos) const
+bool CCutTechAnalysis::IsNetValueStock() const
 {
-    const CDrawTechKLine* figure = m_stack->Lead(m_stack->RegionAt(pos));
-    return figure ? m_feed.Main().At(figure->PointToIndex(pos, true)) : nullptr;
+    const StockRecord* stock = GetStockInfo();
+    return stock && kav::IsNetValueStock(stock->stockCode.marketType);
+}
+
+bool CCutTechAnalysis::IsKind3Stock() const
+{
+    const StockRecord* stock = GetStockInfo();
+    return stock && IsDomesticSubtype(stock->stockCode.marketType, kSubtypeBond);
+}
+
+CCutTechAnalysis::BarAt CCutTechAnalysis::GetBarRecordAt(QPoint pos)
+{
+    BarAt result;
+    if (pos.x() > 0 && pos.y() > 0) {
+        if (const KLineRecord* bar = m_feed.Main().At(HitTestHandle(pos, View(), HitMode::Hover) - 1))
+            result.bar = *bar;
+    }
+    if (const StockRecord* stock = GetStockInfo())
+        result.stock = *stock;
+    result.price = m_cursorValue.toDouble();
+    result.period = GetPeriod();
+    return result;
 }
 
 ExportResult CCutTechAnalysis::Export(const QString& path, ExportKind kind)
