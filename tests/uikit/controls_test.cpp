@@ -430,10 +430,11 @@ TEST(FolderDialogTest, TheTreeStaysWhereTheUserScrolledWhenAnotherFolderOpens)
     auto& model = static_cast<QFileSystemModel&>(*tree.model());
     const QModelIndex parent = model.index(QFileInfo(folder).path());
     EXPECT_TRUE(WaitFor([&] { return model.rowCount(parent) == 40; }));
-    QTest::qWait(300);
+    // The chosen folder, one of the last, is scrolled into view once its parents are in.
+    QScrollBar& bar = *tree.verticalScrollBar();
+    ASSERT_TRUE(WaitFor([&] { return bar.value() > 0; }));
 
     // The wheel takes the view up to the first folder, which the user opens.
-    QScrollBar& bar = *tree.verticalScrollBar();
     const QPoint centre = tree.viewport()->rect().center();
     for (int turn = 0; turn < 20 && bar.value() > 0; ++turn) {
         QWheelEvent wheel(centre, tree.viewport()->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
