@@ -974,6 +974,8 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(calc.StartMonitorThread({.plans = {plan, plan}, .report = &window, .provider = &data}), 0);
     EXPECT_EQ(calc.StartMonitorThread({.plans = {plan}}), 1);
+    // A window busy for a few cycles answers the first hit of plan 0 only after the later ones have come.
+    std::this_thread::sleep_for(450ms);
     ASSERT_TRUE(WaitFor([&] { return calc.MonitorCycles() >= 3 && window.hits.size() >= 3; }));
     // What three cycles took on this machine now: a stop has to come within the cycle it interrupts.
     const auto threeCycles = std::chrono::steady_clock::now() - started;
@@ -1014,7 +1016,8 @@ TEST_F(Calc, MonitorSwitchesOffAPlanThatIsAnsweredNo)
     ASSERT_TRUE(WaitFor([&] { return calc.MonitorCycles() >= 3; }));
     calc.StopMonitorThread();
     EXPECT_TRUE(calc.WaitUntilIdle(5s));
-    EXPECT_GE(data.reads, calc.MonitorCycles());
+    // A stop may come between a read and the end of its cycle, or after a cycle began and before its read.
+    EXPECT_GE(data.reads, calc.MonitorCycles() - 1);
     EXPECT_LE(data.reads, calc.MonitorCycles() + 1);
 }
 

@@ -155,7 +155,11 @@ struct Monitor {
                     if (report.IsSet() && matches != 0) {
                         const ConditionAlarmHit hit{
                             .time = HitTime(), .stock = stock.stockCode, .name = names[p], .planIndex = int(p)};
+                        // The window answers each hit before the monitor goes on, as if it had waited for the
+                        // answer: a hit of a plan that an earlier answer switched off is not shown any more.
                         report.Post([hit, active = active](CalcReport& window) {
+                            if (!(*active)[hit.planIndex])
+                                return;
                             if (!window.OnConditionAlarm(hit))
                                 (*active)[hit.planIndex] = false;
                         });
