@@ -33,7 +33,11 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::DownloadData, {.run = [&frame] { StartDownloadThread(false, &frame); }});
     // The screening of the strategy library first brings the data up to date; the condition picking follows.
     commands.Add(Command::StrategyScreening, {.run = [&frame] { StartConditionDownloadThread(&frame); }});
-    commands.Add(Command::MaintainData, {.run = [&frame] { CDownloadData(&frame).DoModal(); }});
+    commands.Add(Command::MaintainData, {.run = [&frame] {
+                     CDownloadData sheet("数据管理", &frame, 0);
+                     sheet.AddDataPages();
+                     sheet.DoModal();
+                 }});
     commands.Add(Command::ExportData, {.run =
                                            [&frame] {
                                                CZubDownKeshData dialog(&frame);

@@ -376,20 +376,26 @@ bool CDataSetupData::OnInstall()
     return sent;
 }
 
-CDownloadData::CDownloadData(QWidget* parent) : CQXPropertySheetBase("数据管理", parent, 0)
+CDownloadData::CDownloadData(const QString& caption, QWidget* parent, int firstPage)
+    : CQXPropertySheetBase(caption, parent, firstPage)
+{}
+
+void CDownloadData::AddDataPages()
 {
     m_build = new CDataBuildData(this);
     m_setup = new CDataSetupData(this);
     AddPage(m_build);
     AddPage(m_setup);
+    m_applyButton = false;
+    SetActivePage(0);
 }
 
 void CDownloadData::OnInitDialog()
 {
     CQXPropertySheetBase::OnInitDialog();
-    // No Apply and no OK: each page hands its work over with its own button.
+    // Each page hands its work over with its own button: OK is hidden, and Cancel leaves.
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (GetControlId(button) == int(DialogResult::Ok) || button->text() == "应用(&A)")
+        if (GetControlId(button) == int(DialogResult::Ok) || (!m_applyButton && button->text() == "应用(&A)"))
             button->hide();
         else if (GetControlId(button) == int(DialogResult::Cancel))
             button->setText("退出");

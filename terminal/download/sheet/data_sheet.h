@@ -112,19 +112,25 @@ private:
     QPushButton* m_browse;
 };
 
-/// "数据管理": the build and install pages.
+/// "数据管理": the build and install pages, added by `AddDataPages`.
 class CDownloadData : public CQXPropertySheetBase {
     Q_OBJECT
 
 public:
-    explicit CDownloadData(QWidget* parent = nullptr);
+    CDownloadData(const QString& caption, QWidget* parent = nullptr, int firstPage = 0);
+
+    /// The build page, then the finance install page; no Apply button, and the sheet opens on the first page.
+    void AddDataPages();
+    CDataBuildData* BuildPage() const { return m_build; }
+    CDataSetupData* SetupPage() const { return m_setup; }
 
 protected:
     void OnInitDialog() override;
 
 private:
-    CDataBuildData* m_build;
-    CDataSetupData* m_setup;
+    CDataBuildData* m_build = nullptr;
+    CDataSetupData* m_setup = nullptr;
+    bool m_applyButton = true;
 };
 
 } // namespace kav
