@@ -279,7 +279,7 @@ TEST(DownloadFolders, TodayFolderGetsItsSeparatorAndTheAfterCloseFolderStaysAsTy
     folders.afterCloseFolder = home.Path("after");
     folders.noToday = false;
     folders.swapBytes = true;
-    ASSERT_TRUE(ApplyDownloadFolders(*download, folders));
+    ApplyDownloadFolders(*download, folders);
     EXPECT_EQ(CDataDownload::TodayDataFolder(), home.Path("today") + "/");
     EXPECT_TRUE(FolderExists(home.Path("today")));
     EXPECT_EQ(CDataDownload::AfterCloseDataFolder(), home.Path("after"));
@@ -467,6 +467,34 @@ TEST(ScreeningDownload, TheMainWindowHearsWhenTheDownloadHasGone)
     dialog->DestroyWindow();
     ASSERT_TRUE(WaitFor([&] { return !main.commands.isEmpty(); }));
     EXPECT_EQ(main.commands, QList<CommandId>{Command::ServiceConditionPicking});
+}
+
+} // namespace
+} // namespace kav
+
+namespace kav {
+namespace {
+
+// "隐藏背后窗口" hides the main window while the download goes on; the dialog's close shows it again.
+TEST(DownloadThread, ItsEndShowsTheMainWindowThatItsButtonHid)
+{
+    const TempHome home;
+    QMainWindow main;
+    main.show();
+    CDataDownload::RecordMainWindow(&main);
+    CDataDownload* dialog = StartDownloadThread(false, &main);
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* hide = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == "隐藏背后窗口")
+            hide = button;
+    }
+    ASSERT_NE(hide, nullptr);
+    hide->click();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(hide->text(), "显示背后窗口");
+    dialog->reject();
+    EXPECT_TRUE(main.isVisible());
 }
 
 } // namespace

@@ -78,6 +78,8 @@ AnswerDispatcher::AnswerDispatcher(CCommDataManager& manager, QObject* parent) :
 AnswerDispatcher::~AnswerDispatcher()
 {
     SetServerRoute(nullptr);
+    const std::scoped_lock lock(InitQueueMutex());
+    std::erase_if(InitPacketQueue(), [this](const QueuedInitPacket& record) { return record.frame == this; });
 }
 
 void AnswerDispatcher::SendInitDataRequest(ConnectionKind kind, InitMode mode)
@@ -385,6 +387,23 @@ RequestType AnswerDispatcher::OnAccountAnswer(const Answer& answer, ConnectionKi
     return answer.head.type;
 }
 
+class AnswerDispatcher::CDataInitThread {
+public:
+    /// False: the run ends once its answer is processed.
+    static bool InitInstance()
+    {
+        // The lock is held while the answer is read, so that one answer is read at a time.
+        const std::scoped_lock lock(InitQueueMutex());
+        std::deque<QueuedInitPacket>& queue = InitPacketQueue();
+        if (queue.empty())
+            return false;
+        const QueuedInitPacket record = std::move(queue.front());
+        queue.pop_front();
+        HandleInitPacket(record);
+        return false;
+    }
+};
+
 void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kind)
 {
     const QString prefix = ServerPrefix(kind);
@@ -399,12 +418,39 @@ void AnswerDispatcher::QueueInitPacket(QByteArrayView packet, ConnectionKind kin
         else if (GetMarketExchange(market) == kMarketShenzhen)
             m_shenzhenReady = false;
     }
-    m_importWorker.Post(
-        [this, self = QPointer<QObject>(this), packet = packet.toByteArray(), prefix, pushed](std::stop_token) {
-            PostToMainThread(self, [this, blocks = ParseCodeTableAnswer(packet), prefix, pushed] {
-                InstallCodeTables(blocks, prefix, pushed);
-            });
-        });
+    {
+        const std::scoped_lock lock(InitQueueMutex());
+        InitPacketQueue().push_back({packet.toByteArray(), kind, this, this, prefix, pushed});
+    }
+    // One run of the init worker for each queued answer; each run takes the oldest, so they go in their order.
+    m_importWorker.Post([](std::stop_token) { CDataInitThread::InitInstance(); });
+}
+
+std::deque<AnswerDispatcher::QueuedInitPacket>& AnswerDispatcher::InitPacketQueue()
+{
+    static std::deque<QueuedInitPacket> queue;
+    return queue;
+}
+
+std::mutex& AnswerDispatcher::InitQueueMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void AnswerDispatcher::HandleInitPacket(const QueuedInitPacket& record)
+{
+    // An answer of 20 bytes or fewer has no market in it; it still goes on, so that the log-in that waits for the
+    // tables hears of it and the answers held behind it are let through.
+    if (record.frame && record.alive)
+        ProcessCodeTablePacket(record);
+}
+
+void AnswerDispatcher::ProcessCodeTablePacket(const QueuedInitPacket& record)
+{
+    PostToMainThread(record.alive,
+                     [frame = record.frame, blocks = ParseCodeTableAnswer(record.data), prefix = record.prefix,
+                      pushed = record.pushed] { frame->InstallCodeTables(blocks, prefix, pushed); });
 }
 
 void AnswerDispatcher::InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix, bool pushed)

@@ -10,9 +10,12 @@
 #include "platform/owner_token.h"
 #include "platform/worker.h"
 
+#include <QPointer>
+
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 
 KAV_COMM_BEGIN_EXPORTS
 namespace kav {
@@ -93,6 +96,28 @@ private:
     /// 0x0D04: the information service has changed; its list of columns is asked for on the same connection.
     void UpdateInfoTreeFromServer(QByteArrayView answer, ConnectionKind kind);
     void InstallCodeTables(std::vector<MarketBlock> blocks, const QString& prefix, bool pushed);
+
+    /// A code-table answer waiting for the init worker: a copy of the packet, the connection it came on, and the
+    /// dispatcher that received it.
+    struct QueuedInitPacket {
+        QByteArray data;
+        ConnectionKind kind{};
+        AnswerDispatcher* frame = nullptr;
+        /// The same, made on the main thread: the dispatcher's jobs are dropped once it is gone.
+        QPointer<QObject> alive;
+        QString prefix;
+        bool pushed = false;
+    };
+    /// One run of the init worker: it takes the oldest queued answer, if any, and processes it.
+    class CDataInitThread;
+    /// The answers that wait for the init worker, oldest first, of every dispatcher; touched only under
+    /// `InitQueueMutex`.
+    static std::deque<QueuedInitPacket>& InitPacketQueue();
+    static std::mutex& InitQueueMutex();
+    /// On the init worker: processes the queued answer when it names a dispatcher that is still there.
+    static void HandleInitPacket(const QueuedInitPacket& record);
+    /// On the init worker: reads the answer's market blocks; the dispatcher installs them on the main thread.
+    static void ProcessCodeTablePacket(const QueuedInitPacket& record);
     void AskForOtherServedKinds(ConnectionKind kind);
 
     CCommDataManager& m_manager;

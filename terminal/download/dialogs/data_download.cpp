@@ -994,8 +994,8 @@ void CDataDownload::OnCancel()
     SharedDownloadState& shared = Shared();
     if (shared.openDialogs <= 1 && shared.closeProgram && shared.mainWindow)
         shared.mainWindow->close();
-    else if (shared.mainWindow && std::exchange(shared.mainHidden, false))
-        shared.mainWindow->show();
+    else
+        CDataDownloadThread::ExitInstance();
     ++m_runId;
     CancelWrites();
     m_connection->Disconnect();
@@ -1019,6 +1019,12 @@ void CDataDownload::SetDataFolders(const QString& today, const QString& afterClo
 {
     Shared().todayFolder = today;
     Shared().afterCloseFolder = afterClose;
+}
+
+void CDataDownload::ShowHiddenMainWindow()
+{
+    if (SharedDownloadState& shared = Shared(); shared.mainWindow && std::exchange(shared.mainHidden, false))
+        shared.mainWindow->show();
 }
 
 void CDataDownload::RecordMainWindow(QWidget* window)

@@ -121,6 +121,8 @@ public:
     static void SetDataFolders(const QString& today, const QString& afterClose);
     /// The main window, which "隐藏背后窗口" hides and which the last dialog may close.
     static void RecordMainWindow(QWidget* window);
+    /// Shows the recorded main window again when "隐藏背后窗口" hid it.
+    static void ShowHiddenMainWindow();
     static int OpenDialogCount();
 
 protected:

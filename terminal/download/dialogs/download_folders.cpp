@@ -18,20 +18,13 @@
 namespace kav {
 namespace {
 
+/// The browse flags of the folder buttons.
+constexpr unsigned kBrowseFlags = 80;
+
 std::vector<DialogSlot<CDataDownload>>& OpenDownloads()
 {
     static std::vector<DialogSlot<CDataDownload>> dialogs;
     return dialogs;
-}
-
-QString BrowseFolder(QWidget* parent)
-{
-    QString folder;
-    CFolderBrowseDlg browse(parent, &folder);
-    browse.setWindowTitle("请选择目录。");
-    if (browse.DoModal() != DialogResult::Ok)
-        return {};
-    return folder;
 }
 
 QWidget* FindMainWindow(QWidget* given)
@@ -51,6 +44,11 @@ CDataDownload* StartDownloadThread(bool autoClose, QWidget* mainWindow)
 {
     QWidget* main = FindMainWindow(mainWindow);
     CDataDownload::RecordMainWindow(main);
+    return CDataDownloadThread::InitInstance(autoClose, main);
+}
+
+CDataDownload* CDataDownloadThread::InitInstance(bool autoClose, QWidget* main)
+{
     std::erase_if(OpenDownloads(), [](const DialogSlot<CDataDownload>& slot) { return !slot; });
     DialogSlot<CDataDownload>& slot = OpenDownloads().emplace_back();
     CDataDownload* dialog = slot.Reset(new CDataDownload(nullptr, autoClose));
@@ -59,6 +57,12 @@ CDataDownload* StartDownloadThread(bool autoClose, QWidget* mainWindow)
         QObject::connect(main, &QObject::destroyed, dialog, [dialog] { dialog->DestroyWindow(); });
     dialog->ShowWindow();
     return dialog;
+}
+
+int CDataDownloadThread::ExitInstance()
+{
+    CDataDownload::ShowHiddenMainWindow();
+    return 0;
 }
 
 CDataDownload* StartConditionDownloadThread(QWidget* mainWindow)
@@ -91,11 +95,11 @@ CDataDownPath::CDataDownPath(QWidget* parent) : CWekBaseDialog(10207, parent)
     grid->addWidget(chooseToday, 0, 2);
     grid->addWidget(chooseAfterClose, 1, 2);
     connect(chooseToday, &QPushButton::clicked, this, [this] {
-        if (const QString folder = BrowseFolder(this); !folder.isEmpty())
+        if (const QString folder = BrowseForFolder("请选择目录。", kBrowseFlags, this); !folder.isEmpty())
             m_today->setText(folder);
     });
     connect(chooseAfterClose, &QPushButton::clicked, this, [this] {
-        if (const QString folder = BrowseFolder(this); !folder.isEmpty())
+        if (const QString folder = BrowseForFolder("请选择目录。", kBrowseFlags, this); !folder.isEmpty())
             m_afterClose->setText(folder);
     });
     m_forward = new QCheckBox("同时将数据转发到另一台服务器", this);
@@ -127,7 +131,7 @@ void CDataDownPath::OnOK()
     CWekBaseDialog::OnOK();
 }
 
-bool ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog)
+void ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog)
 {
     QString today = dialog.todayFolder;
     if (!today.isEmpty()) {
@@ -152,7 +156,6 @@ bool ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog)
         const QRect at = forward->geometry();
         forward->move(at.left() - (at.width() - 200), at.top());
     }
-    return true;
 }
 
 void CDataDownload::OnSetFolders()

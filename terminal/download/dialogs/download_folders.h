@@ -20,6 +20,16 @@ CDataDownload* StartDownloadThread(bool autoClose = false, QWidget* mainWindow =
 /// main window gets the command that opens the condition picking.
 CDataDownload* StartConditionDownloadThread(QWidget* mainWindow = nullptr);
 
+/// The run of one download dialog. The program's windows all live on its one user-interface thread, so the dialog
+/// does too, and its writing runs on workers of its own. `InitInstance` makes the dialog without a parent and shows
+/// it; `ExitInstance` runs when it closes and shows the main window again, which "隐藏背后窗口" may have hidden.
+class CDataDownloadThread {
+public:
+    static CDataDownload* InitInstance(bool autoClose, QWidget* mainWindow);
+    /// The run's exit code, 0.
+    static int ExitInstance();
+};
+
 /// The run of the condition alarm's download (42440): its start shows a download dialog that closes itself, with no
 /// parent; its exit, when that dialog goes, sends the main window 42441. The dialog's writing runs on workers of its
 /// own, so the window itself lives on the program's one user-interface thread.
@@ -53,8 +63,8 @@ private:
     QCheckBox* m_swap;
 };
 
-/// The folder dialog's outcome for a download dialog: false when the user cancelled, and nothing changed.
-bool ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog);
+/// What the folder dialog's OK gives a download dialog: the shared folders, its flags and its forwarding dialog.
+void ApplyDownloadFolders(CDataDownload& download, CDataDownPath& dialog);
 
 } // namespace kav
 KAV_DOWNLOAD_END_EXPORTS

@@ -103,10 +103,7 @@ CZubDownKeshData::CZubDownKeshData(QWidget* parent) : CWekBaseDialog(30865, pare
     m_progress->hide();
 
     connect(choose, &QPushButton::clicked, this, [this] {
-        QString folder;
-        CFolderBrowseDlg browse(this, &folder, m_folder->text());
-        browse.setWindowTitle("请选择目录。");
-        if (browse.DoModal() == DialogResult::Ok && !folder.isEmpty()) {
+        if (const QString folder = BrowseForFolder("请选择目录。", 0, this, m_folder->text()); !folder.isEmpty()) {
             m_folder->setText(folder);
             m_status->show();
             m_status->setText("正在设置数据路径...");

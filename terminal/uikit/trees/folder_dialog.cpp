@@ -3,6 +3,7 @@
 #include "uikit/support/control_id.h"
 #include "uikit/trees/folder_tree.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -103,6 +104,26 @@ CFolderBrowseDlg::CFolderBrowseDlg(QWidget* parent, QString* result, const QStri
 QString CFolderBrowseDlg::GetFolder() const
 {
     return m_folder->text();
+}
+
+QString BrowseForFolder(const QString& title, unsigned, QWidget* owner, const QString& start)
+{
+    if (!owner) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QMainWindow")) {
+                owner = window;
+                break;
+            }
+        }
+    }
+    QString folder;
+    CFolderBrowseDlg browse(owner, &folder, start);
+    browse.setWindowTitle(title);
+    if (browse.DoModal() != DialogResult::Ok || folder.isEmpty())
+        return {};
+    if (!folder.endsWith('/') && !folder.endsWith('\\'))
+        folder += '/';
+    return folder;
 }
 
 void CFolderBrowseDlg::OnOK()

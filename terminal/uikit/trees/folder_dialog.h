@@ -33,6 +33,11 @@ private:
     QLineEdit* m_folder;
 };
 
+/// The folder browser with the given title, owned by `owner` (else the program's main window) and opened at `start`:
+/// the chosen folder with a separator at its end, empty when the user cancels. `flags` are the callers' browse flags,
+/// which the tree of folders does not need.
+QString BrowseForFolder(const QString& title, unsigned flags = 0, QWidget* owner = nullptr, const QString& start = {});
+
 /// Shows a file dialog's type and date columns in Chinese and at a width that holds them: the platform's own texts
 /// are English, and its dates are cut off in the column that it gives them.
 void UseProgramFileColumns(QFileDialog& dialog);
