@@ -322,7 +322,7 @@ CDataSetupData::CDataSetupData(QWidget* parent) : CWekPropertyPage("安装数据
     m_format->addItems({"Felvor数据格式", "外部数据格式", "Brevik财务报表分析数据"});
     m_path = new QLineEdit(this);
     m_path->setMinimumWidth(280);
-    m_browse = new QPushButton("查找文件...", this);
+    m_browse = new QPushButton("浏览(&B)...", this);
     QPushButton* install = new QPushButton("执行安装(&T)...", this);
     grid->addWidget(new QLabel("数据格式：", this), 0, 0);
     grid->addWidget(m_format, 0, 1);
