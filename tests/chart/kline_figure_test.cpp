@@ -1,6 +1,7 @@
 #include "chart/cost/cost_distribution.h"
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
+#include "chart/indicator/mike_indicator.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
@@ -1224,6 +1225,46 @@ TEST_F(KLineFigureTest, FormulaCommandsOfAFigureNeedItsFormulaAndLookPastTheMiss
     // A main chart has no parameters to edit.
     EXPECT_TRUE(chart.GetIndicator()->EditParams(nullptr));
     page.SetMainHost(nullptr);
+}
+
+TEST_F(KLineFigureTest, ADoubleClickOffTheBarsOpensTheParametersAndCalculatesAnew)
+{
+    chart.Scroll(&page, 0, ZoomKind::None);
+    ASSERT_LT(chart.GetFirstVisible() + chart.GetVisibleCount(), kBarCount);
+    const ValueBounds window = chart.GetIndicator()->GetRange();
+    CTechAnalysisKLine toTheEnd;
+    toTheEnd.CalcValueRange(panel.GetMainData().records, chart.GetFirstVisible(), kBarCount);
+    ASSERT_NE(toTheEnd.GetRange().maximum, window.maximum);
+
+    // Without a chart host an indicator opens nothing and keeps its range.
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    const ValueBounds macdBefore = macd.GetIndicator()->GetRange();
+    ASSERT_EQ(panel.HitTestHandle(macd.GetPainter()->GetScaleRect().Center(), &page, HitMode::Hover), 0);
+    panel.OnDragHook(0, &page);
+    EXPECT_EQ(macd.GetIndicator()->GetRange().maximum, macdBefore.maximum);
+
+    // The main chart has no parameters to wait for: it takes the range up to the last bar at once.
+    ASSERT_EQ(panel.HitTestHandle(OnScale(), &page, HitMode::Hover), 0);
+    panel.OnDragHook(0, &page);
+    EXPECT_EQ(chart.GetIndicator()->GetRange().maximum, toTheEnd.GetRange().maximum);
+    EXPECT_EQ(chart.GetIndicator()->GetRange().minimum, toTheEnd.GetRange().minimum);
+    EXPECT_FALSE(GetPublicData()->HasOption(Option::CursorFollowsMouse)) << "the crosshair stays off";
+}
+
+TEST_F(KLineFigureTest, AChangeOfPeriodGivesTheIndicatorsTheirParametersOfThatPeriod)
+{
+    struct Stored : CTechAnalysisMIKE {
+        Stored() { m_settingsName = "MIKE"; }
+    };
+    home.WriteText("Setting/SollenStar.ini", "[MIKE]\n周线=12\n");
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    macd.SetIndicator(std::make_unique<Stored>(), &page);
+    const CTechAnalysisObj* mike = macd.GetIndicator();
+    panel.SetPeriod(Period::Day);
+    EXPECT_EQ(mike->GetParameters(), std::vector{CTechAnalysisMIKE::kDefaultWindow}) << "the same period again";
+    panel.SetPeriod(Period::Week);
+    ASSERT_EQ(macd.GetIndicator(), mike);
+    EXPECT_EQ(mike->GetParameters(), std::vector{12});
 }
 
 } // namespace
