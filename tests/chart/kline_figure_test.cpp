@@ -1116,7 +1116,9 @@ TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
         page.MoveTo(pos);
         return page.tips.empty() ? DataTipTexts() : page.tips.back();
     };
-    EXPECT_TRUE(tipAt(BodyOf(TallBar(false))).text.contains("换手率"));
+    const DataTipTexts bar = tipAt(BodyOf(TallBar(false)));
+    EXPECT_TRUE(bar.text.contains("换手率"));
+    EXPECT_EQ(bar.title, "KLINE") << "the main chart's formula name";
     EXPECT_EQ(tipAt({BodyOf(391).x(), chart.GetFigurePlotRect().bottom - 5}).title, "除权日提示");
 
     // Over no line the figure answers with the pointer's value alone.
