@@ -1064,7 +1064,7 @@ TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)
     EXPECT_FALSE(chart.HitTestLine(quarter.x(), quarter.y(), position, value, 0, 0));
 }
 
-TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOption)
+TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOptionOffACompactPage)
 {
     page.Shot();
     const int first = chart.GetFirstVisible();
@@ -1076,11 +1076,21 @@ TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOpt
     CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
     const QPoint onLine = macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)});
     ASSERT_TRUE(macd.HitTestLines(onLine));
-    for (const bool picks : {false, true}) {
-        GetPublicData()->SetOption(Option::DragCurves, picks);
+    // A page shown as a unit of a larger one picks no lines.
+    const struct {
+        bool option;
+        std::uint32_t compact;
+        bool picks;
+    } rows[] = {
+        {false, 0, false}, {true, 0, true}, {true, ViewStyle::Unit, false}, {true, ViewStyle::SplitUnit, false}};
+    for (const auto& row : rows) {
+        GetPublicData()->SetOption(Option::DragCurves, row.option);
+        page.AddViewStyle(row.compact);
         macd.GetPainter()->SelectLine(-1);
         macd.OnLButtonDown({.pos = onLine, .button = Qt::LeftButton, .buttons = Qt::LeftButton}, &page);
-        EXPECT_EQ(macd.GetPainter()->GetSelectedLine() == *macd.HitTestLines(onLine), picks) << picks;
+        EXPECT_EQ(macd.GetPainter()->GetSelectedLine() == *macd.HitTestLines(onLine), row.picks)
+            << row.option << " " << row.compact;
+        page.RemoveViewStyle(row.compact);
     }
 }
 
