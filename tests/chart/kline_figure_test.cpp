@@ -1,6 +1,7 @@
 #include "chart/cost/cost_distribution.h"
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/figure/figure_menus.h"
+#include "chart/indicator/mike_indicator.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
@@ -1063,7 +1064,7 @@ TEST_F(KLineFigureTest, ALineIsHitNearItsPointAndAlongTheHalvesOfItsSegments)
     EXPECT_FALSE(chart.HitTestLine(quarter.x(), quarter.y(), position, value, 0, 0));
 }
 
-TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOption)
+TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOptionOffACompactPage)
 {
     page.Shot();
     const int first = chart.GetFirstVisible();
@@ -1075,11 +1076,21 @@ TEST_F(KLineFigureTest, ASingleBarDragDoesNotZoomAndLinesArePickedOnlyWithTheOpt
     CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
     const QPoint onLine = macd.IndexValueToPoint({385, macd.GetIndicator()->GetLine(1)->GetValue(385)});
     ASSERT_TRUE(macd.HitTestLines(onLine));
-    for (const bool picks : {false, true}) {
-        GetPublicData()->SetOption(Option::DragCurves, picks);
+    // A page shown as a unit of a larger one picks no lines.
+    const struct {
+        bool option;
+        std::uint32_t compact;
+        bool picks;
+    } rows[] = {
+        {false, 0, false}, {true, 0, true}, {true, ViewStyle::Unit, false}, {true, ViewStyle::SplitUnit, false}};
+    for (const auto& row : rows) {
+        GetPublicData()->SetOption(Option::DragCurves, row.option);
+        page.AddViewStyle(row.compact);
         macd.GetPainter()->SelectLine(-1);
         macd.OnLButtonDown({.pos = onLine, .button = Qt::LeftButton, .buttons = Qt::LeftButton}, &page);
-        EXPECT_EQ(macd.GetPainter()->GetSelectedLine() == *macd.HitTestLines(onLine), picks) << picks;
+        EXPECT_EQ(macd.GetPainter()->GetSelectedLine() == *macd.HitTestLines(onLine), row.picks)
+            << row.option << " " << row.compact;
+        page.RemoveViewStyle(row.compact);
     }
 }
 
@@ -1115,7 +1126,9 @@ TEST_F(KLineFigureTest, TipsTellOfBarsLinesAndExRights)
         page.MoveTo(pos);
         return page.tips.empty() ? DataTipTexts() : page.tips.back();
     };
-    EXPECT_TRUE(tipAt(BodyOf(TallBar(false))).text.contains("换手率"));
+    const DataTipTexts bar = tipAt(BodyOf(TallBar(false)));
+    EXPECT_TRUE(bar.text.contains("换手率"));
+    EXPECT_EQ(bar.title, "KLINE") << "the main chart's formula name";
     EXPECT_EQ(tipAt({BodyOf(391).x(), chart.GetFigurePlotRect().bottom - 5}).title, "除权日提示");
 
     // Over no line the figure answers with the pointer's value alone.
@@ -1224,6 +1237,46 @@ TEST_F(KLineFigureTest, FormulaCommandsOfAFigureNeedItsFormulaAndLookPastTheMiss
     // A main chart has no parameters to edit.
     EXPECT_TRUE(chart.GetIndicator()->EditParams(nullptr));
     page.SetMainHost(nullptr);
+}
+
+TEST_F(KLineFigureTest, ADoubleClickOffTheBarsOpensTheParametersAndCalculatesAnew)
+{
+    chart.Scroll(&page, 0, ZoomKind::None);
+    ASSERT_LT(chart.GetFirstVisible() + chart.GetVisibleCount(), kBarCount);
+    const ValueBounds window = chart.GetIndicator()->GetRange();
+    CTechAnalysisKLine toTheEnd;
+    toTheEnd.CalcValueRange(panel.GetMainData().records, chart.GetFirstVisible(), kBarCount);
+    ASSERT_NE(toTheEnd.GetRange().maximum, window.maximum);
+
+    // Without a chart host an indicator opens nothing and keeps its range.
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    const ValueBounds macdBefore = macd.GetIndicator()->GetRange();
+    ASSERT_EQ(panel.HitTestHandle(macd.GetPainter()->GetScaleRect().Center(), &page, HitMode::Hover), 0);
+    panel.OnDragHook(0, &page);
+    EXPECT_EQ(macd.GetIndicator()->GetRange().maximum, macdBefore.maximum);
+
+    // The main chart has no parameters to wait for: it takes the range up to the last bar at once.
+    ASSERT_EQ(panel.HitTestHandle(OnScale(), &page, HitMode::Hover), 0);
+    panel.OnDragHook(0, &page);
+    EXPECT_EQ(chart.GetIndicator()->GetRange().maximum, toTheEnd.GetRange().maximum);
+    EXPECT_EQ(chart.GetIndicator()->GetRange().minimum, toTheEnd.GetRange().minimum);
+    EXPECT_FALSE(GetPublicData()->HasOption(Option::CursorFollowsMouse)) << "the crosshair stays off";
+}
+
+TEST_F(KLineFigureTest, AChangeOfPeriodGivesTheIndicatorsTheirParametersOfThatPeriod)
+{
+    struct Stored : CTechAnalysisMIKE {
+        Stored() { m_settingsName = "MIKE"; }
+    };
+    home.WriteText("Setting/SollenStar.ini", "[MIKE]\n周线=12\n");
+    CDrawTechKLine& macd = *panel.FindFigureByName("MACD");
+    macd.SetIndicator(std::make_unique<Stored>(), &page);
+    const CTechAnalysisObj* mike = macd.GetIndicator();
+    panel.SetPeriod(Period::Day);
+    EXPECT_EQ(mike->GetParameters(), std::vector{CTechAnalysisMIKE::kDefaultWindow}) << "the same period again";
+    panel.SetPeriod(Period::Week);
+    ASSERT_EQ(macd.GetIndicator(), mike);
+    EXPECT_EQ(mike->GetParameters(), std::vector{12});
 }
 
 } // namespace

@@ -1387,4 +1387,18 @@ TEST_F(TechPanelTest, AnOverlaysNewBarsAreLinedUpWithTheMainStocksThatStayAsThey
     EXPECT_EQ(overlay.rawRecords.size(), 3U);
 }
 
+TEST_F(TechPanelTest, ADialogsBarsAreShownAtOnceWithTheCursorKeptOnThem)
+{
+    EXPECT_FALSE(panel.UpdateKLineData(7, SampleDayBars(3)));
+    panel.MoveCursorTo(panel.GetMainData().Count() - 1, 100, &page);
+    ASSERT_EQ(panel.GetCursorBarIndex(), panel.GetMainData().Count() - 1);
+
+    std::vector<KLineRecord> bars = SampleDayBars(50);
+    ASSERT_TRUE(panel.UpdateKLineData(0, bars));
+    EXPECT_EQ(panel.GetMainData().records, bars);
+    EXPECT_EQ(panel.GetMainData().source.BarCount(), 50);
+    EXPECT_EQ(Figure("KLINE").GetDataCount(), 50);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 49);
+}
+
 } // namespace kav

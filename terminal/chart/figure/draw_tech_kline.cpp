@@ -101,7 +101,7 @@ bool CDrawTechKLine::IsFinanceMode() const
 
 bool CDrawTechKLine::FeedsCostDistribution() const
 {
-    return IsObjectId(FixedId::MainFigure) && m_set->host && View() && !View()->HasSpecialStyle() &&
+    return IsObjectId(FixedId::MainFigure) && m_set->host && View() && !View()->IsCompactPage() &&
            HasOption(Option::CostFollowsCursor);
 }
 
@@ -160,6 +160,25 @@ void CDrawTechKLine::RecalcIndicator(CQXView* view)
     if (!m_indicator->IsMainChart())
         m_indicator->Recalc(m_set->source);
     m_indicator->CalcValueRange(m_set->records, m_firstVisible, GetShownEnd());
+    ApplyScale();
+    Invalidate(view);
+}
+
+void CDrawTechKLine::NotifyIndicator(const QString& key)
+{
+    m_indicator->LoadParams(key);
+}
+
+void CDrawTechKLine::OnDragHook(int handle, CQXView* view)
+{
+    if (handle == kLineToolHandle && GetActiveLineTool())
+        return CQXMinuteFigure::OnDragHook(handle, view);
+    QWidget* window = View() ? View()->GetWindow() : nullptr;
+    if (!m_indicator->EditParams(window))
+        return;
+    if (!m_indicator->IsMainChart())
+        m_indicator->Recalc(m_set->source);
+    m_indicator->CalcValueRange(m_set->records, m_firstVisible, m_dataCount);
     ApplyScale();
     Invalidate(view);
 }
@@ -315,6 +334,10 @@ void CDrawTechKLine::RedrawCursor()
 {
     if (!IsVisible())
         return;
+    if (const CQXView* view = View(); view && view->HasPage() && view->IsCompactPage()) {
+        m_previousCursorIndex = m_cursorIndex;
+        return;
+    }
     // The title with the values at the cursor is part of the overlay, which clears what the last cursor wrote.
     InvalidateOverlay();
     m_previousCursorIndex = m_cursorIndex;

@@ -87,6 +87,11 @@ public:
     void SetData(CQXView* view);
     /// Calculates the indicator over all records and its range over the window anew.
     void RecalcIndicator(CQXView* view);
+    /// The period has changed: the indicator takes the parameters that the settings keep for it under the key.
+    void NotifyIndicator(const QString& key);
+    /// A double click that no line tool takes opens the indicator's parameters; once they are taken, the indicator is
+    /// calculated anew.
+    void OnDragHook(int handle, CQXView* view) override;
     /// A count of 0 also takes the cursor away.
     void SetDataCount(int count) override;
     /// Where the newest record, having changed, is painted anew: from the bar before it to the right edge of the

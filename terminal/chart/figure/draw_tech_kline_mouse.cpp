@@ -80,7 +80,7 @@ bool CDrawTechKLine::PickAt(QPoint pos, const CQXView& view)
     std::optional<int> line;
     if (m_legend.Contains(pos))
         line = kTitleLineId;
-    else if (HasOption(Option::DragCurves) && !view.HasSpecialStyle() && !view.TestPanelStyle(PanelStyle::Pan))
+    else if (HasOption(Option::DragCurves) && !view.IsCompactPage() && !view.TestPanelStyle(PanelStyle::Pan))
         line = HitTestLines(pos);
     if (!line)
         return false;

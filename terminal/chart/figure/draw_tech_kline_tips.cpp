@@ -98,7 +98,7 @@ bool CDrawTechKLine::GetDataTipTexts(DataTipTexts& texts, int index, QPoint pos)
         return true;
     texts = {};
     if (const std::optional<int> line = HitTestLines(pos); line && m_indicator->IsMainChart())
-        texts = {m_indicator->Property().title, FormatBarTip(*m_set, index, {m_priceDivisor, m_priceDecimals})};
+        texts = {m_indicator->GetName(), FormatBarTip(*m_set, index, {m_priceDivisor, m_priceDecimals})};
     else if (line)
         texts = MakeIndicatorTip(*m_indicator, *m_indicator->GetLine(*line), index, bar->date, m_priceDecimals);
     // Over a bar, on a line or not, the tip carries the value and the percentage of the pointer's height.

@@ -179,6 +179,7 @@ void CCutTechAnalysis::SetPeriod(Period period)
 void CCutTechAnalysis::Restart(StockRecord stock, Period period)
 {
     const StockCode before = m_feed.Main().code;
+    const Period periodBefore = GetPeriod();
     m_requestSent = false;
     HideCursor();
     if (View())
@@ -198,6 +199,11 @@ void CCutTechAnalysis::Restart(StockRecord stock, Period period)
     }
     AdaptOverlays(stock);
     CheckBigOrderFigures(before);
+    // Indicators may keep parameters of their own for each period.
+    if (const std::optional<PeriodInfo> info = GetPeriodName(GetPeriod()); info && GetPeriod() != periodBefore) {
+        for (CDrawTechKLine* figure : m_stack->All())
+            figure->NotifyIndicator(info->name);
+    }
 
     if (m_zoomLevel < 0 || !QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)) {
         m_zoomLevel = kDefaultZoomLevel;

@@ -101,8 +101,13 @@ public:
     std::vector<KLineDataSet*> GetDataSets() const { return m_feed.Sets(); }
     /// ReplaceBaseBars for the data of that id; false when there is none.
     bool ReplaceBaseBars(int setId, std::vector<KLineRecord> bars);
-    /// The data of that id changed by a dialog: shows those bars and reloads what is drawn from them.
-    bool UpdateKLineData(int setId, std::vector<KLineRecord> bars) { return ReplaceBaseBars(setId, std::move(bars)); }
+    /// The data of that id changed by a dialog: shows those bars and reloads what is drawn from them; false when there
+    /// is no such data.
+    bool UpdateKLineData(int setId, std::vector<KLineRecord> bars);
+    /// Readies the set for its figures' formulas. In full, the display records are made again from the bars, with the
+    /// ex-rights adjustment and the marks (and the ex-rights mode taken anew unless `keepExtras`); else the formula
+    /// data is only loaded again from the display records.
+    void PrepareDataSource(KLineDataSet& set, CQXView* view, bool full, bool keepExtras);
     /// A new request cycle for the stock's bars; nothing in finance mode.
     void RequestData() override;
     /// Sends one request cycle, with the view's linked parts and host; once until the next RequestData or change of

@@ -17,19 +17,9 @@ namespace {
 /// The points keep one pixel clear of the frame on each side.
 constexpr int kFramePixels = 2;
 
-PainterFactory& Painters()
-{
-    static PainterFactory factory;
-    return factory;
-}
-
 } // namespace
 
-CQXMinuteFigure::CQXMinuteFigure() : m_maxValue(kNoValue), m_minValue(kNoValue)
-{
-    if (Painters())
-        m_painter = Painters()(*this);
-}
+CQXMinuteFigure::CQXMinuteFigure() : m_maxValue(kNoValue), m_minValue(kNoValue) {}
 
 CQXMinuteFigure::CQXMinuteFigure(const Rect& rect, const QMargins& margins)
     : CQXDrawObj(rect), m_maxValue(0), m_minValue(0)
@@ -38,8 +28,7 @@ CQXMinuteFigure::CQXMinuteFigure(const Rect& rect, const QMargins& margins)
     SetDrawingRect(rect.Adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom()));
     m_lineProperty.style.id = static_cast<qint16>(ColorId::CursorLine);
     m_lineProperty.style.color = SchemeColor(ColorId::CursorLine).Stored();
-    if (Painters())
-        m_painter = Painters()(*this);
+    // The painters are built on the figures, so the figure that draws through one hands it over once it is made.
 }
 
 CQXMinuteFigure::~CQXMinuteFigure() = default;

@@ -35,7 +35,5 @@ public:
     virtual void EndDraw() = 0;
 };
 
-using PainterFactory = std::function<std::unique_ptr<PainterPort>(CQXMinuteFigure& owner)>;
-
 } // namespace kav
 KAV_CHART_END_EXPORTS

@@ -149,6 +149,10 @@ public:
     /// A unit of a larger page: compact titles, no crosshair, no tips.
     bool HasSpecialStyle() const { return TestViewStyle(ViewStyle::Unit | ViewStyle::SplitUnit); }
     bool IsUnitView() const { return HasSpecialStyle(); }
+    /// The view shows a page: it has a panel to show.
+    bool HasPage() const { return m_currentPanel != nullptr; }
+    /// A page shown as a unit of a larger one: its K-line figures draw no cursor values and pick no lines.
+    bool IsCompactPage() const { return HasSpecialStyle(); }
     bool TestPanelStyle(std::uint32_t mask) const;
     void AddPanelStyle(std::uint32_t mask, bool currentOnly);
     void RemovePanelStyle(std::uint32_t mask, bool currentOnly);

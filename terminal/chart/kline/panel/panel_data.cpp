@@ -433,6 +433,33 @@ bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
     return true;
 }
 
+bool CCutTechAnalysis::UpdateKLineData(int setId, std::vector<KLineRecord> bars)
+{
+    KLineDataSet* set = m_feed.FindDataSetById(setId);
+    if (!set)
+        return false;
+    if (m_mode == KLineMode::Finance)
+        return ReplaceBaseBars(setId, std::move(bars));
+    ReleaseChartKLineData(*set);
+    set->rawRecords = std::move(bars);
+    PrepareDataSource(*set, View(), true, false);
+    FeedFigures(false);
+    Invalidate();
+    return true;
+}
+
+void CCutTechAnalysis::PrepareDataSource(KLineDataSet& set, CQXView*, bool full, bool keepExtras)
+{
+    if (!full) {
+        set.LoadSource(m_feed.GetPeriod(), m_feed.GetScale(set));
+        return;
+    }
+    if (!keepExtras)
+        TakeExRightsOption(m_feed);
+    // The cursor is held within the new bars when they are fed to the figures.
+    m_feed.ReloadDataSet(set);
+}
+
 void CCutTechAnalysis::SetDisplayOptions(const DisplayOptions& options)
 {
     m_feed.SetOptions(options);

@@ -80,7 +80,8 @@ void CCutTechAnalysis::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 
 void CCutTechAnalysis::OnDragHook(int handle, CQXView* view)
 {
-    if (handle == kLineToolHandle && m_pActiveFigure)
+    // A line tool, or a place of the figure without a bar, is the figure's own.
+    if (handle < 1 && m_pActiveFigure)
         return ActiveFigure()->OnDragHook(handle, view);
     // While the data maintenance is open, the crosshair's bar is the one that it edits.
     if (const auto* window = qobject_cast<QWidget*>(GetDataWindowObject());
