@@ -1699,6 +1699,12 @@ TEST_F(Terminal, TheHiddenModeShowsNoProgressNorNoticeOfAFailedConnection)
         EXPECT_EQ(appeared, !hidden) << shownWindows().join(' ').toStdString();
         EXPECT_EQ(Window().isVisible(), !hidden);
         EXPECT_EQ(CSrvManager::Current() != nullptr, hidden);
+        // The command of the back-office panel opens it in that mode only, again once it was closed.
+        if (CSrvManager* panel = CSrvManager::Current())
+            panel->reject();
+        ProcessEvents();
+        Window().RouteCommand(Command::OpenServerManager);
+        EXPECT_EQ(CSrvManager::Current() != nullptr, hidden);
     }
 }
 

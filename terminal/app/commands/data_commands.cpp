@@ -2,9 +2,11 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "comm/dispatch/frame_services.h"
 #include "download/dialogs/download_folders.h"
 #include "download/export/day_export.h"
 #include "download/exrights/ex_rights_dialogs.h"
+#include "download/manager/srv_manager.h"
 #include "download/replay/replay_dialog.h"
 #include "download/sheet/data_sheet.h"
 #include "foundation/codes/code_table.h"
@@ -33,6 +35,11 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::DownloadData, {.run = [&frame] { StartDownloadThread(false, &frame); }});
     // The screening of the strategy library first brings the data up to date; the condition picking follows.
     commands.Add(Command::StrategyScreening, {.run = [&frame] { StartConditionDownloadThread(&frame); }});
+    // Without a parent, as at the start of that mode; an open panel comes to the front.
+    commands.Add(Command::OpenServerManager, {.run = [] {
+                     if (IsManagerMode())
+                         CSrvManager::Show(nullptr);
+                 }});
     commands.Add(Command::MaintainData, {.run = [&frame] {
                      CDownloadData sheet("数据管理", &frame, 0);
                      sheet.AddDataPages();

@@ -404,6 +404,7 @@ enum : CommandId {
     OnlineHelp = 30449,
     Forum = 30450,
     FinanceFigures = 30648,
+    OpenServerManager = 32737, ///< the back-office panel, in the server-manager mode only
     ChooseDay = 33409,
     BlockTrendTab = 33411, ///< the tab menus of the trading page
     BlockKLineTab = 33412,
