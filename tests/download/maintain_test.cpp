@@ -3,6 +3,8 @@
 #include "comm/records/kline.h"
 #include "download/dialogs/server_correction.h"
 #include "download/maintain/data_maintain.h"
+#include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "tests/chart/support/chart_fixture.h"
@@ -52,6 +54,35 @@ TEST(ServerCorrection, PricesAreRoundedToTheUnitAndAmountsInThousands)
     EXPECT_EQ(LeadingNumber("10.5元"), 10.5);
     EXPECT_EQ(LeadingNumber("abc"), 0.0);
     EXPECT_EQ(std::int32_t(LeadingNumber("123456") * 0.001), 123);
+}
+
+// The bar of the correction dialog: prices in the stock's unit, the amount in thousands and the volume as typed, both
+// cut off; until a stock is chosen, its send only moves the focus to the code.
+TEST(ServerCorrection, TheBarOfItsEditsAndASendWithoutAStock)
+{
+    const SampleMarkets markets;
+    auto* dialog = new CUpdatePanHouData(nullptr, DownloadKind::ModifyDay);
+    const QStringList typed = {"20240105", "10.5", "10.8元", "x", "10.07", "1234.9", "123456"};
+    for (int edit = 0; edit < int(typed.size()); ++edit)
+        dialog->Edits()[size_t(edit)]->setText(typed[edit]);
+    dialog->Edits()[1]->setFocus();
+    dialog->Send();
+    EXPECT_FALSE(dialog->HasStock());
+    EXPECT_EQ(dialog->focusWidget(), dialog->findChild<QLineEdit*>()) << "the code edit, made first";
+
+    const StockRecord* stock = GetStockRecord(SampleMarkets::kPufa, Fallback::None);
+    ASSERT_NE(stock, nullptr);
+    dialog->ChooseStock(*stock);
+    const int unit = GetPriceUnit(SampleMarkets::kPufa);
+    const KLineRecord bar = dialog->BarOfEdits();
+    EXPECT_EQ(bar.date, 20240105u);
+    EXPECT_EQ(bar.open, 10.5 * unit);
+    EXPECT_EQ(bar.high, 10.8 * unit);
+    EXPECT_EQ(bar.low, 0) << "a text without a number gives 0";
+    EXPECT_EQ(bar.close, 1007 * unit / 100) << "not one unit short";
+    EXPECT_EQ(bar.volume, 1234u);
+    EXPECT_EQ(bar.amount, 123);
+    dialog->close();
 }
 
 /// A day chart of a sample stock with 30 bars, and the maintenance dialog on it.

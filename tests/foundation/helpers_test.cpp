@@ -321,6 +321,17 @@ TEST(ProfileHelpers, HelpTextsAndPathValues)
     QFile::remove(folder + "day.dat");
     EXPECT_EQ(ReadPathValue16(folder, "day.dat", "store.ini"), std::nullopt);
     EXPECT_TRUE(ReadIniSectionNames(folder + "store.ini").isEmpty());
+
+    // The entries of a section are added to what the lists hold, in file order; without a value list, keys only.
+    const QString ini = home.WriteText("pairs.ini", "[合约]\r\nIF=0.1;2\r\nCU=0.05;5\r\n[其它]\r\nx=1\r\n");
+    QStringList keys{"kept"};
+    QStringList values;
+    EXPECT_EQ(ReadIniSectionEntries(ini, "合约", keys, &values), 3);
+    EXPECT_EQ(keys, QStringList({"kept", "IF", "CU"}));
+    EXPECT_EQ(values, QStringList({"0.1;2", "0.05;5"}));
+    EXPECT_EQ(ReadIniSectionEntries(ini, "其它", keys), 4);
+    EXPECT_EQ(ReadIniSectionEntries(home.Path("missing.ini"), "合约", keys, &values), 4);
+    EXPECT_EQ(values.size(), 2);
 }
 
 TEST(SystemSettings, TheEnvironmentsProxy)

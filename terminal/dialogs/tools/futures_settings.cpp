@@ -46,8 +46,12 @@ QString FuturesSettingsPath()
 void FuturesSettings::Load()
 {
     contracts.clear();
-    for (const QString& key : ReadIniSectionKeys(kContracts, path)) {
-        const QString value = ReadIniString(kContracts, key, path);
+    QStringList keys;
+    QStringList values;
+    const qsizetype count = ReadIniSectionEntries(path, kContracts, keys, &values);
+    for (qsizetype entry = 0; entry < count; ++entry) {
+        const QString& key = keys[entry];
+        const QString& value = values[entry];
         if (value.isEmpty())
             continue;
         const QStringList parts = SplitString(value, ";");

@@ -84,6 +84,16 @@ QStringList ReadIniSectionNames(const QString& path)
     return IniFile(path).Sections();
 }
 
+qsizetype ReadIniSectionEntries(const QString& path, const QString& section, QStringList& keys, QStringList* values)
+{
+    for (const IniDocument::Entry& entry : IniFile(path).Entries(section)) {
+        keys.append(entry.key);
+        if (values)
+            values->append(entry.value);
+    }
+    return keys.size();
+}
+
 QString EncodeProfileString(QByteArrayView bytes)
 {
     return EncodePairs<qint8>(bytes);

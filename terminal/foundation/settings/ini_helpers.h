@@ -27,6 +27,10 @@ bool DeleteIniSection(const QString& section, const QString& path);
 QStringList ReadIniSectionKeys(const QString& section, const QString& path);
 QStringList ReadIniSectionValues(const QString& section, const QString& path);
 QStringList ReadIniSectionNames(const QString& path);
+/// Appends the section's keys in file order, and with `values` each key's value, to what the lists hold; the number of
+/// keys then held. A missing or empty file adds nothing.
+qsizetype ReadIniSectionEntries(const QString& path, const QString& section, QStringList& keys,
+                                QStringList* values = nullptr);
 
 // ---- Byte records as text, two letters for each byte
 
