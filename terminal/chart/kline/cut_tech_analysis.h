@@ -159,6 +159,8 @@ public:
     /// The one under the mouse.
     CQXMinuteFigure* GetMainFigure() const override;
     CDrawTechKLine* FindFigureByName(const QString& text) const;
+    /// The bar of that date (yyyymmdd) among the bars of the main chart; -1 when it has none, -2 without bars.
+    int FindDateIndex(std::uint32_t date) const;
     ChartKind GetMainChartKind() const;
     /// Has the cost distribution of the side column worked out again for the cursor day (-1) or a bar, as after
     /// a change of its settings; the figure takes the chart's bars when it draws.

@@ -2,6 +2,7 @@
 
 #include "chart/figure/draw_tech_kline.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "foundation/codes/market_info.h"
 #include "platform/clock.h"
 #include "views/page/cut_page.h"
 
@@ -109,7 +110,10 @@ CReplayDlg::CReplayDlg(CViewCutPage* page, QWidget* parent) : CWekBaseDialog(120
     // A K-line page replays by dates; an intraday page has no figure that replays.
     m_date->setEnabled(chart != nullptr);
     m_time->setEnabled(false);
-    m_time->setTime(QTime(9, 30));
+    // The first minute of the stock's trading day.
+    const StockRecord* stock = m_page ? m_page->GetCurrentStock() : nullptr;
+    const std::optional<QDateTime> first = stock ? MinuteIndexToTime(stock->stockCode.marketType, 0) : std::nullopt;
+    m_time->setTime(first ? first->time() : QTime(9, 30));
     m_date->setDate(Now().date().addYears(-1));
     if (m_figures.empty()) {
         m_tools->setEnabled(false);
@@ -188,13 +192,10 @@ void CReplayDlg::RunCommand(int command)
     switch (command) {
     case kReplayPlay:
         if (g_startPending && !m_playing) {
-            // The bar of that very day; without one the replay starts at the first bar, not at the nearest, which for
-            // a day after the last bar would be the end.
-            const std::uint32_t date = DateKey(m_date->date());
-            const int nearest = m_figures.front()->FindReplayIndex(date);
-            const bool found = nearest >= 0 && m_figures.front()->GetReplayDate(nearest) == date;
+            // The bar of that very day in the page's chart; without one the start is clamped to the first bar.
+            const CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
             m_date->setEnabled(false);
-            SetStart(found ? nearest : 0);
+            SetStart(chart ? chart->FindDateIndex(DateKey(m_date->date())) : 0);
         }
         TogglePlaying();
         return;

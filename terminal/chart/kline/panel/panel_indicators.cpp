@@ -69,6 +69,11 @@ CDrawTechKLine* CCutTechAnalysis::FindFigureByName(const QString& text) const
     return nullptr;
 }
 
+int CCutTechAnalysis::FindDateIndex(std::uint32_t date) const
+{
+    return m_stack->Main() ? m_stack->Main()->FindDateIndex(date) : -2;
+}
+
 ChartKind CCutTechAnalysis::GetMainChartKind() const
 {
     return m_stack->Main()->GetIndicator()->GetChartKind();
