@@ -258,6 +258,7 @@ TEST_F(AlarmWindowsTest, AnOpenListThatPopsUpTakesNewRowsWithoutTouchingTheIndic
     list.OnCommData(Answer(RiseAnswer(10'650)));
     EXPECT_EQ(list.List()->topLevelItemCount(), 2);
     EXPECT_EQ(list.List()->indexOfTopLevelItem(list.List()->currentItem()), 1) << "the first new row";
+    Screenshot(list, "radar-list-new-rows");
     EXPECT_EQ(channel.indicator, std::vector<bool>{false}) << "told once, when the list was shown";
 }
 
@@ -276,8 +277,12 @@ TEST_F(AlarmWindowsTest, TheListHasItsControlsAndColumns)
     const QStringList headings{"代  码", "名  称", "时  间", "价  格", "手  数", "预警原因"};
     for (int column = 0; column < rows->columnCount(); ++column) {
         EXPECT_EQ(rows->headerItem()->text(column), headings.value(column));
-        EXPECT_EQ(rows->columnWidth(column), column == 5 ? 100 : 60) << column;
+        if (column > 0)
+            EXPECT_EQ(rows->columnWidth(column), column == 5 ? 100 : 60) << column;
     }
+    // The code column is never narrower than 60, nor than its image and six digits need.
+    EXPECT_GE(rows->columnWidth(0), 60);
+    EXPECT_GT(rows->columnWidth(0), rows->iconSize().width() + rows->fontMetrics().horizontalAdvance("000000"));
     list.SetMode(0);
     EXPECT_EQ(list.windowTitle(), "市场雷达列表");
 }

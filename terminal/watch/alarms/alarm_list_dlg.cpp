@@ -91,6 +91,15 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
     m_list->setHeaderLabels({"代  码", "名  称", "时  间", "价  格", "手  数", "预警原因"});
     for (int column = kCode; column < kReason; ++column)
         m_list->setColumnWidth(column, kColumnWidth);
+    // 60 pixels hold the image and six digits at the font that the widths were made for; at a larger one the code
+    // column widens just enough that no code is cut short.
+    {
+        QTreeWidgetItem sample(m_list);
+        sample.setIcon(kCode, RowIcon(false));
+        sample.setText(kCode, "000000");
+        m_list->resizeColumnToContents(kCode);
+        m_list->setColumnWidth(kCode, qMax(kColumnWidth, m_list->columnWidth(kCode)));
+    }
     m_list->setColumnWidth(kReason, kReasonWidth);
     m_list->header()->setStretchLastSection(false);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
