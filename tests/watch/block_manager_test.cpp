@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
+#include <mutex>
+
 namespace kav {
 namespace {
 
@@ -418,6 +421,49 @@ TEST_F(BlockManager, TheSameStockPickedTwiceStaysOnceAtTheEndOfTheCustomStocks)
         EXPECT_TRUE(shown.Stocks()->topLevelItem(0)->isSelected());
     });
     EXPECT_EQ(custom.Stocks(), (std::vector{SampleMarkets::kPufa, SampleMarkets::kBeer}));
+}
+
+/// Counts what the custom-stock service is asked.
+class RecordingService final : public CustomStockService {
+public:
+    QString UploadStocks(const std::vector<StockCode>& /*stocks*/) override { return "1"; }
+    QString DeleteStocks(const std::vector<StockCode>& stocks) override
+    {
+        const std::lock_guard lock(m_mutex);
+        deleted.push_back(stocks);
+        return "1";
+    }
+    QString ClearStocks() override { return "1"; }
+    QString DownloadStocks() override { return "EMPTY"; }
+    std::vector<std::vector<StockCode>> deleted;
+
+private:
+    std::mutex m_mutex;
+};
+
+TEST_F(BlockManager, RemovingThreeCustomStocksTellsTheServiceOfEachAndSelectsTheNextRow)
+{
+    ASSERT_EQ(
+        custom.Replace({SampleMarkets::kPufa, SampleMarkets::kBeer, SampleMarkets::kMoutai, SampleMarkets::kPingan}),
+        CustomStockOutcome::Changed);
+    auto service = std::make_shared<RecordingService>();
+    custom.SetService(service);
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), kSelfBlockName);
+        CWekListCtrlBase& stocks = *shown.Stocks();
+        stocks.clearSelection();
+        for (const int row : {0, 1, 2})
+            stocks.topLevelItem(row)->setSelected(true);
+        shown.OnRemoveStocks();
+        EXPECT_EQ(Texts(stocks), QStringList{"000001"});
+        EXPECT_TRUE(stocks.topLevelItem(0)->isSelected()) << "the row now where the last removed one was";
+        EXPECT_EQ(shown.GetTitle(), "自选板块 股票数:   1只");
+    });
+    custom.WaitForService();
+    EXPECT_EQ(custom.Stocks(), std::vector{SampleMarkets::kPingan});
+    EXPECT_EQ(service->deleted, (std::vector<std::vector<StockCode>>{
+                                    {SampleMarkets::kPufa}, {SampleMarkets::kBeer}, {SampleMarkets::kMoutai}}));
+    custom.SetService(nullptr);
 }
 
 TEST_F(BlockManager, DeletingTheUserCategoryDropsItsListButKeepsTheFiles)
