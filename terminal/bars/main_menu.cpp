@@ -213,7 +213,7 @@ MenuItems ScreeningMenu()
 
 MenuItems AlarmMenu()
 {
-    return Join({Run(Command::AlarmSwitch, {"预警开关", "预警设置...", "预警列表..."}),
+    return Join({Run(Command::AlarmSwitch, {"市场雷达开关(&O)", "市场雷达设置...(&S)", "市场雷达列表...(&L)"}),
                  Run(Command::ConditionAlarmSwitch, {"条件预警开关", "条件预警设置...", "条件预警列表..."})});
 }
 

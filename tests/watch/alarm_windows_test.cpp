@@ -13,6 +13,7 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/watch/support/alarm_doubles.h"
+#include "uikit/support/control_id.h"
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_set_sheet.h"
 #include "watch/alarms/alarm_windows.h"
@@ -223,32 +224,67 @@ TEST_F(AlarmWindowsTest, HitsThatCameWhileHiddenAreMarkedWhenTheListIsOpened)
     EXPECT_EQ(rows->indexOfTopLevelItem(rows->currentItem()), 2);
 }
 
-TEST_F(AlarmWindowsTest, TheReasonColumnHoldsTheWholeReason)
+TEST_F(AlarmWindowsTest, ADoubleClickedHitOpensItsStockAndOneBelowTheRowsNothing)
+{
+    struct OpeningFrame : AlarmTestFrame, DragDataReceiver {
+        int OnCompileDragData(DragKind kind, const DragDataInfo& data) override
+        {
+            opened.push_back({kind, data.stock});
+            return 1;
+        }
+        std::vector<std::pair<DragKind, StockCode>> opened;
+    } opening;
+    ScopedHook<std::function<CWekMainHost*()>> front{SetActiveHostQuery, [&]() -> CWekMainHost* { return &opening; }};
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.Radar().AddHit({.stock = SampleMarkets::kPufa, .time = 1000, .price = 10.6, .volume = 12, .text = "涨幅预警"});
+    list.Refresh(false);
+    list.OpenRow(1);
+    list.OpenRow(-1);
+    EXPECT_TRUE(opening.opened.empty());
+    list.OpenRow(0);
+    ASSERT_EQ(opening.opened.size(), 1u);
+    EXPECT_EQ(opening.opened[0].first, DragKind::Stock);
+    EXPECT_EQ(opening.opened[0].second, SampleMarkets::kPufa);
+}
+
+TEST_F(AlarmWindowsTest, AnOpenListThatPopsUpTakesNewRowsWithoutTouchingTheIndicator)
 {
     CDlgHQAlarmList list(nullptr, nullptr);
-    list.SetMode(0);
-    list.show();
+    list.Radar().AddStock(*GetStockRecord(SampleMarkets::kPufa));
+    SetRadarPopUp(true);
+    list.Start();
+    list.OnCommData(Answer(RiseAnswer(10'600)));
+    ASSERT_TRUE(list.isVisible());
+    list.OnCommData(Answer(RiseAnswer(10'650)));
+    EXPECT_EQ(list.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(list.List()->indexOfTopLevelItem(list.List()->currentItem()), 1) << "the first new row";
+    Screenshot(list, "radar-list-new-rows");
+    EXPECT_EQ(channel.indicator, std::vector<bool>{false}) << "told once, when the list was shown";
+}
+
+TEST_F(AlarmWindowsTest, TheListHasItsControlsAndColumns)
+{
+    CDlgHQAlarmList list(nullptr, nullptr);
+    list.SetMode(1);
+    EXPECT_EQ(list.windowTitle(), "条件预警列表");
+    EXPECT_EQ(FindControl<QTreeWidget>(&list, 10158), list.List());
+    const std::pair<int, QString> buttons[] = {{10167, "设置"}, {2, "关闭"}, {7, "清空"}};
+    for (const auto& [id, text] : buttons) {
+        ASSERT_NE(FindControl<QPushButton>(&list, id), nullptr) << id;
+        EXPECT_EQ(FindControl<QPushButton>(&list, id)->text(), text);
+    }
     QTreeWidget* rows = list.List();
-    const auto widths = [rows] {
-        int sum = 0;
-        for (int column = 0; column < rows->columnCount(); ++column)
-            sum += rows->columnWidth(column);
-        return sum;
-    };
-    // With nothing long to show, the reasons take the rest of the list.
-    EXPECT_EQ(widths(), rows->viewport()->width());
-
-    const QString reason = "大笔限值预警|大笔份额预警|单笔升跌预警|委差预警|委比预警|量比预警|涨幅预警|创新高预警";
-    list.Radar().AddHit({.stock = SampleMarkets::kPufa, .time = 1000, .price = 10.6, .volume = 12, .text = reason});
-    list.Refresh(true);
-    EXPECT_GT(rows->columnWidth(5), rows->fontMetrics().horizontalAdvance(reason));
-    EXPECT_GT(widths(), rows->viewport()->width());
-
-    // Cleared, the column gives the room back; a narrower window keeps it filled.
-    list.Radar().ClearHits();
-    list.Refresh(false);
-    list.resize(500, 300);
-    EXPECT_EQ(widths(), rows->viewport()->width());
+    const QStringList headings{"代  码", "名  称", "时  间", "价  格", "手  数", "预警原因"};
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        EXPECT_EQ(rows->headerItem()->text(column), headings.value(column));
+        if (column > 0)
+            EXPECT_EQ(rows->columnWidth(column), column == 5 ? 100 : 60) << column;
+    }
+    // The code column is never narrower than 60, nor than its image and six digits need.
+    EXPECT_GE(rows->columnWidth(0), 60);
+    EXPECT_GT(rows->columnWidth(0), rows->iconSize().width() + rows->fontMetrics().horizontalAdvance("000000"));
+    list.SetMode(0);
+    EXPECT_EQ(list.windowTitle(), "市场雷达列表");
 }
 
 TEST_F(AlarmWindowsTest, SheetRefusesABadNumberKeepingWhatPassedAndTheFallback)

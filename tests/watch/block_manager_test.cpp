@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
+#include <mutex>
+
 namespace kav {
 namespace {
 
@@ -150,11 +153,22 @@ TEST_F(BlockManager, RenameAndDeleteChangeFileAndKey)
     EXPECT_EQ(UserBlocks(), QStringList{"金融"});
     EXPECT_FALSE(home.Read("Block/金融.blk").isEmpty());
     EXPECT_TRUE(home.Read("Block/银行.blk").isEmpty());
-    EXPECT_EQ(GetProfileString("报表TAB对应的抬头", "金融"), "默认组");
+    EXPECT_EQ(GetProfileString("报表TAB对应的抬头", "金融"), "") << "the field group stays with the old name";
+    EXPECT_EQ(GetProfileString("报表TAB对应的抬头", "银行"), "默认组");
 
-    // Onto another block's file, or too long: the old name stays, in the list too.
+    // Onto another block's file, also one differing only in case (the file rename fails and says so), too long (32
+    // bytes are 16 Chinese characters) or the custom stocks' block: the old name stays, in the list too.
     BlockFileOp("钢铁", BlockOp::AddStockArray, {{SampleMarkets::kMoutai}});
-    for (const QString& name : QStringList{"钢铁", QString(17, QChar(u'长'))}) {
+    home.Write("Block/Caps.blk", QByteArray::fromHex("78030000"));
+    const struct {
+        QString name;
+        QString message;
+    } refused[] = {
+        {"钢铁", "板块改名失败：文件\"钢铁.blk\"已经存在"},
+        {"CAPS", "板块改名失败：文件\"Caps.blk\"已经存在"},
+        {QString(17, QChar(u'长')), " 板块名称长度超过最大数: 32 个字符,输入将被自动取消! "},
+    };
+    for (const auto& [name, message] : refused) {
         Run(
             CBlockManagerDlg::UserBlocks,
             [&](CBlockManagerDlg& shown) {
@@ -164,8 +178,22 @@ TEST_F(BlockManager, RenameAndDeleteChangeFileAndKey)
                 EXPECT_TRUE(Texts(*shown.Blocks()).contains("金融"));
             },
             nullptr, [](ModalAnswerer& user) { user.Press(DialogResult::Ok); });
+        EXPECT_EQ(texts.value(0), message) << name.toStdString();
     }
     EXPECT_EQ(home.Read("Block/钢铁.blk").size(), 12);
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), "金融");
+        shown.OnRenameBlock();
+        shown.OnEndLabelEdit(Texts(*shown.Blocks()).indexOf("金融"), QString(16, QChar(u'长')));
+    });
+    EXPECT_EQ(UserBlocks(), QStringList{QString(16, QChar(u'长'))}) << "32 bytes are taken";
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), QString(16, QChar(u'长')));
+        shown.OnRenameBlock();
+        shown.OnEndLabelEdit(Texts(*shown.Blocks()).indexOf(QString(16, QChar(u'长'))), "金融");
+        EXPECT_TRUE(shown.OnBeginLabelEdit(Texts(*shown.Blocks()).indexOf(kSelfBlockName)));
+        EXPECT_FALSE(shown.OnBeginLabelEdit(Texts(*shown.Blocks()).indexOf("金融")));
+    });
 
     Run(
         CBlockManagerDlg::UserBlocks,
@@ -215,17 +243,20 @@ TEST_F(BlockManager, TheFieldGroupIsThatOfTheShownBlock)
     });
 }
 
-TEST_F(BlockManager, TheDeleteKeyDeletesOnlyWhereTheButtonMay)
+TEST_F(BlockManager, TheDeleteKeyDeletesInEveryCategoryAfterTheQuestion)
 {
-    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
-        Select(*shown.Categories(), "行业");
-        EXPECT_FALSE(Button(shown, CBlockManagerDlg::DeleteBlocks)->isEnabled());
-        Select(*shown.Blocks(), "酿酒");
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(shown.Blocks(), &del);
-    });
-    EXPECT_TRUE(texts.isEmpty()) << "no question was asked";
-    EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty());
+    Run(
+        CBlockManagerDlg::UserBlocks,
+        [](CBlockManagerDlg& shown) {
+            Select(*shown.Categories(), "行业");
+            EXPECT_FALSE(Button(shown, CBlockManagerDlg::DeleteBlocks)->isEnabled());
+            Select(*shown.Blocks(), "酿酒");
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(shown.Blocks(), &del);
+        },
+        nullptr, [](ModalAnswerer& user) { user.Press(DialogResult::No); });
+    EXPECT_EQ(texts, QStringList{"请确认是否删除？"});
+    EXPECT_FALSE(home.Read("Block/酿酒.blk").isEmpty()) << "answered No";
 }
 
 TEST_F(BlockManager, TheButtonsItKeepsOutOfSightStayHiddenAndOff)
@@ -241,8 +272,14 @@ TEST_F(BlockManager, TheButtonsItKeepsOutOfSightStayHiddenAndOff)
             ASSERT_NE(button, nullptr) << id;
             EXPECT_EQ(button->text(), text);
             EXPECT_FALSE(button->isVisible()) << id;
-            EXPECT_FALSE(button->isEnabled()) << id;
         }
+        // In the user's category the first three are on, out of sight; the last two never are.
+        for (const int id : {CBlockManagerDlg::NewCategory, CBlockManagerDlg::DeleteCategory, CBlockManagerDlg::MoveTo})
+            EXPECT_TRUE(Button(shown, id)->isEnabled()) << id;
+        for (const int id : {CBlockManagerDlg::SetHeading, CBlockManagerDlg::SaveOldFormat})
+            EXPECT_FALSE(Button(shown, id)->isEnabled()) << id;
+        Select(*shown.Categories(), "行业");
+        EXPECT_FALSE(Button(shown, CBlockManagerDlg::DeleteCategory)->isEnabled());
     });
 }
 
@@ -337,6 +374,96 @@ TEST_F(BlockManager, TypingOpensTheKeyboardWizardAndItsPickGoesIntoTheBlock)
     SetWizardChannel(before);
     EXPECT_EQ(ReadBlockCodes("银行"),
               (std::vector{SampleMarkets::kPufa, SampleMarkets::kPingan, SampleMarkets::kBeer}));
+}
+
+TEST_F(BlockManager, TheFrameHearsOfEveryNewRenamedAndDeletedBlock)
+{
+    struct Frame : QWidget, CWekMainHost, DownloadNoticeReceiver {
+        QWidget* GetFrameWindow() override { return this; }
+        qintptr OnDownloadNotify(int code, QByteArrayView /*data*/) override
+        {
+            codes << code;
+            return 0;
+        }
+        QList<int> codes;
+    } frame;
+    Run(
+        CBlockManagerDlg::UserBlocks,
+        [&](CBlockManagerDlg& shown) {
+            shown.OnNewBlock();
+            EXPECT_EQ(frame.codes, QList<int>{2});
+            Select(*shown.Blocks(), "钢铁");
+            shown.OnEndLabelEdit(Texts(*shown.Blocks()).indexOf("钢铁"), "煤炭");
+            EXPECT_EQ(frame.codes, (QList<int>{2, 2}));
+            Select(*shown.Blocks(), "煤炭");
+            shown.OnDeleteBlock();
+        },
+        nullptr,
+        [](ModalAnswerer& user) {
+            Naming("钢铁")(user);
+            user.Press(DialogResult::Yes);
+        });
+    EXPECT_EQ(frame.codes, (QList<int>{2, 2, 2}));
+    EXPECT_EQ(UserBlocks(), QStringList{"银行"});
+}
+
+TEST_F(BlockManager, TheSameStockPickedTwiceStaysOnceAtTheEndOfTheCustomStocks)
+{
+    struct Frame : QWidget, CWekMainHost {
+        QWidget* GetFrameWindow() override { return this; }
+    } frame;
+    ASSERT_EQ(custom.Replace({SampleMarkets::kBeer, SampleMarkets::kPufa}), CustomStockOutcome::Changed);
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), kSelfBlockName);
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(shown.OnDragData(DragDataInfo::ForStock(SampleMarkets::kBeer)), 0);
+        EXPECT_EQ(Texts(*shown.Stocks()), (QStringList{"600132", "600000"})) << "one item, selected";
+        EXPECT_TRUE(shown.Stocks()->topLevelItem(0)->isSelected());
+    });
+    EXPECT_EQ(custom.Stocks(), (std::vector{SampleMarkets::kPufa, SampleMarkets::kBeer}));
+}
+
+/// Counts what the custom-stock service is asked.
+class RecordingService final : public CustomStockService {
+public:
+    QString UploadStocks(const std::vector<StockCode>& /*stocks*/) override { return "1"; }
+    QString DeleteStocks(const std::vector<StockCode>& stocks) override
+    {
+        const std::lock_guard lock(m_mutex);
+        deleted.push_back(stocks);
+        return "1";
+    }
+    QString ClearStocks() override { return "1"; }
+    QString DownloadStocks() override { return "EMPTY"; }
+    std::vector<std::vector<StockCode>> deleted;
+
+private:
+    std::mutex m_mutex;
+};
+
+TEST_F(BlockManager, RemovingThreeCustomStocksTellsTheServiceOfEachAndSelectsTheNextRow)
+{
+    ASSERT_EQ(
+        custom.Replace({SampleMarkets::kPufa, SampleMarkets::kBeer, SampleMarkets::kMoutai, SampleMarkets::kPingan}),
+        CustomStockOutcome::Changed);
+    auto service = std::make_shared<RecordingService>();
+    custom.SetService(service);
+    Run(CBlockManagerDlg::UserBlocks, [](CBlockManagerDlg& shown) {
+        Select(*shown.Blocks(), kSelfBlockName);
+        CWekListCtrlBase& stocks = *shown.Stocks();
+        stocks.clearSelection();
+        for (const int row : {0, 1, 2})
+            stocks.topLevelItem(row)->setSelected(true);
+        shown.OnRemoveStocks();
+        EXPECT_EQ(Texts(stocks), QStringList{"000001"});
+        EXPECT_TRUE(stocks.topLevelItem(0)->isSelected()) << "the row now where the last removed one was";
+        EXPECT_EQ(shown.GetTitle(), "自选板块 股票数:   1只");
+    });
+    custom.WaitForService();
+    EXPECT_EQ(custom.Stocks(), std::vector{SampleMarkets::kPingan});
+    EXPECT_EQ(service->deleted, (std::vector<std::vector<StockCode>>{
+                                    {SampleMarkets::kPufa}, {SampleMarkets::kBeer}, {SampleMarkets::kMoutai}}));
+    custom.SetService(nullptr);
 }
 
 TEST_F(BlockManager, DeletingTheUserCategoryDropsItsListButKeepsTheFiles)

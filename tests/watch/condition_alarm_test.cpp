@@ -18,11 +18,13 @@
 #include "watch/alarms/condition_alarm_thread.h"
 #include "watch/alarms/condition_set_pages.h"
 
+#include "uikit/support/control_id.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -496,24 +498,28 @@ TEST_F(ConditionWindow, PriceDialogChecksBothPrices)
     struct Case {
         const char* up;
         const char* down;
-        bool accepted;
+        const char* message; // none: accepted
     };
-    for (const Case& each : {Case{"-1", "1", false}, Case{"1.2.3", "1", false}, Case{"2", "-0.5", false},
-                             Case{"2", "x", false}, Case{"  12.5", "", true}}) {
+    for (const Case& each : {Case{"-1", "1", "上破价不能小于0,请重新输入!"}, Case{"1.2.3", "1", "上破价输入不合法!"},
+                             Case{"2", "-0.5", "下破价不能小于0,请重新输入!"}, Case{"2", "x", "下破价输入不合法!"},
+                             Case{"  12.5", "", nullptr}}) {
         AlarmStockItem item = Item(SampleMarkets::kPufa, 10.5, 9.5);
         CDlgHQAlarmParam dialog(nullptr, &item);
+        EXPECT_EQ(dialog.windowTitle(), "修改绝对预警条件");
         EXPECT_EQ(dialog.UpBreakEdit()->text(), "10.500");
+        EXPECT_EQ(FindControl<QLabel>(&dialog, 10168)->text(), "浦发银行 600000");
         dialog.UpBreakEdit()->setText(each.up);
         dialog.DownBreakEdit()->setText(each.down);
         std::optional<test::ModalAnswerer> user;
-        if (!each.accepted)
+        if (each.message)
             user.emplace(DialogResult::Ok);
         dialog.accept();
-        EXPECT_EQ(dialog.result() == int(DialogResult::Ok), each.accepted) << each.up << " " << each.down;
-        if (each.accepted) {
+        EXPECT_EQ(dialog.result() == int(DialogResult::Ok), !each.message) << each.up << " " << each.down;
+        if (!each.message) {
             EXPECT_DOUBLE_EQ(item.upBreak, 12.5);
-            EXPECT_DOUBLE_EQ(item.downBreak, 0);
+            EXPECT_DOUBLE_EQ(item.downBreak, 0) << "an empty field is 0";
         } else {
+            EXPECT_EQ(user->Texts(), QStringList{each.message});
             EXPECT_DOUBLE_EQ(item.upBreak, 10.5);
         }
     }

@@ -247,10 +247,11 @@ TEST_F(CustomSync, AnswersAreReadAsAddWritesThemAndAnythingElseIsNoList)
         {"EURUSD&4294934784|600000&4353|", List{SampleMarkets::kForex, SampleMarkets::kPufa}},
         {" empty ", List{}},
         {"000001&4353|000001&4609", List{SampleMarkets::kPingan}}, // the code table lacks 0x1101/000001
-        {"000001", std::nullopt},
+        // Market 0 without "&" or from the low 16 bits, which the code table takes for any market; codes cut at 6.
+        {"000001|6000001&4353", List{SampleMarkets::kPingan, SampleMarkets::kPufa}},
+        {"600000&4294967296|000001&4609", List{SampleMarkets::kPufa, SampleMarkets::kPingan}},
+        {"000001", std::nullopt}, // no item of the list's form
         {"<html><body>502 Bad Gateway</body></html>", std::nullopt},
-        {"600000&4294967296", std::nullopt},
-        {"600000&-1", std::nullopt},
         {"0", std::nullopt},
     };
     for (const auto& [answer, stocks] : cases)

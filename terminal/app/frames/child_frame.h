@@ -42,7 +42,8 @@ class CQXChildFrame : public QWidget,
                       public CommandTarget,
                       public DragDataReceiver,
                       public UpdateDataReceiver,
-                      public BlockChangeReceiver {
+                      public BlockChangeReceiver,
+                      public DownloadNoticeReceiver {
     Q_OBJECT
 
 public:
@@ -158,7 +159,7 @@ public:
     /// The download module's notice that data came: 0 finance data, 1 ex-rights data (both only once the code table
     /// has markets), 2 the user blocks, 3 a formula file to install (`data` its path), 4 the former stock names; the
     /// last two order the keyboard wizard's markets again and keep the block market's table. 0 for every code.
-    qintptr OnDownloadNotify(int code, QByteArrayView data);
+    qintptr OnDownloadNotify(int code, QByteArrayView data) override;
     /// The notices of "WEK_GET_WEKMAIN", by their distance from the message's own number: 0 the start-up of the first
     /// page (1), 2 and 102 a refresh of all that the page shows, 5 a prompt, 6 the progress dialog goes, 100 the
     /// requests again under id 0, 101 the wizard's markets, 104 RefreshPageData, 107 a message, 108 the grade prompt,

@@ -5,6 +5,7 @@
 #include "formula/records/named_value.h"
 #include "foundation/records/stock_record.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <vector>
@@ -86,6 +87,20 @@ public:
 protected:
     ~BlockChangeReceiver() = default;
 };
+
+/// A frame window that hears "DOWNLOAD_QX_MESSAGE": new data or files came, or (code 2) the user's blocks changed and
+/// the program's block index is to be built again. The answer is the notice's result.
+class DownloadNoticeReceiver {
+public:
+    virtual qintptr OnDownloadNotify(int code, QByteArrayView data) = 0;
+
+protected:
+    ~DownloadNoticeReceiver() = default;
+};
+
+/// "DOWNLOAD_QX_MESSAGE" 2 to the frame window of the chart host in front, after a block was created, renamed or
+/// deleted; nothing without a host or window, or when the window is no `DownloadNoticeReceiver`.
+void NotifyUserBlocksChanged();
 
 /// "Compile Data" 45 to the frame window of the chart host in front; nothing without a host or window, or when the
 /// window is no `BlockChangeReceiver`. The block routines send it before every operation, through their hook.

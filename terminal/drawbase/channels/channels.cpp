@@ -60,6 +60,12 @@ void NotifyBlocksChanging()
     if (auto* frame = dynamic_cast<BlockChangeReceiver*>(host ? host->GetFrameWindow() : nullptr))
         frame->OnBlocksChanging();
 }
+void NotifyUserBlocksChanged()
+{
+    CWekMainHost* host = GetMainHost();
+    if (auto* frame = dynamic_cast<DownloadNoticeReceiver*>(host ? host->GetFrameWindow() : nullptr))
+        frame->OnDownloadNotify(2, {});
+}
 
 WizardChannel* GetWizardChannel()
 {

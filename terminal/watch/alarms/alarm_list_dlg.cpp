@@ -7,6 +7,7 @@
 #include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/support/control_id.h"
 #include "watch/alarms/condition_alarm_thread.h"
 #include "watch/blocks/block_lists.h"
 
@@ -25,11 +26,15 @@ constexpr QColor kNewAlarm(230, 40, 30);
 constexpr QColor kSeenAlarm(150, 150, 150);
 
 constexpr int kHelpId = 10064;
+constexpr int kListId = 10158;
+constexpr int kSettingsId = 10167;
+constexpr int kNoteId = 10186;
+constexpr int kClearId = 7;
 constexpr int kBottomBand = 40;
 constexpr int kGap = 8;
 constexpr int kNoteAbove = 32;
+constexpr int kColumnWidth = 60;
 constexpr int kReasonWidth = 100;
-constexpr int kCellPadding = 16;
 
 enum Column { kCode, kName, kTime, kPrice, kVolume, kReason };
 
@@ -79,27 +84,31 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
                                                 }});
     });
 
-    m_list = new QTreeWidget(this);
+    m_list = SetControlId(new QTreeWidget(this), kListId);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setUniformRowHeights(true);
     m_list->setHeaderLabels({"代  码", "名  称", "时  间", "价  格", "手  数", "预警原因"});
     for (int column = kCode; column < kReason; ++column)
-        m_list->setColumnWidth(column, 60);
-    m_list->setColumnWidth(kCode, 76);
-    m_list->setColumnWidth(kName, 70);
+        m_list->setColumnWidth(column, kColumnWidth);
+    // 60 pixels hold the image and six digits at the font that the widths were made for; at a larger one the code
+    // column widens just enough that no code is cut short.
+    {
+        QTreeWidgetItem sample(m_list);
+        sample.setIcon(kCode, RowIcon(false));
+        sample.setText(kCode, "000000");
+        m_list->resizeColumnToContents(kCode);
+        m_list->setColumnWidth(kCode, qMax(kColumnWidth, m_list->columnWidth(kCode)));
+    }
     m_list->setColumnWidth(kReason, kReasonWidth);
-    // The reason column is as wide as its longest text, or fills the rest of the list; the list scrolls sideways
-    // rather than cut a reason short.
     m_list->header()->setStretchLastSection(false);
-    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { OpenRow(m_list->indexOfTopLevelItem(item)); });
 
-    m_note = new QLabel("注意:双击股票看走势或K线!", this);
-    m_clear = new QPushButton("清空", this);
-    m_settings = new QPushButton("设置", this);
-    m_close = new QPushButton("关闭", this);
+    m_note = SetControlId(new QLabel("注意:双击股票看走势或K线!", this), kNoteId);
+    m_clear = SetControlId(new QPushButton("清空", this), kClearId);
+    m_settings = SetControlId(new QPushButton("设置", this), kSettingsId);
+    m_close = SetControlId(new QPushButton("关闭", this), int(DialogResult::Cancel));
     m_close->setDefault(true);
     connect(m_clear, &QPushButton::clicked, this, &CDlgHQAlarmList::OnClear);
     connect(m_settings, &QPushButton::clicked, this, &CDlgHQAlarmList::OnSettings);
@@ -114,7 +123,6 @@ CDlgHQAlarmList::CDlgHQAlarmList(QWidget* parent, CDlgHQAlarmList** slot)
 
 CDlgHQAlarmList::~CDlgHQAlarmList()
 {
-    m_list->viewport()->removeEventFilter(this);
     UnregisterAnswerWindow(this);
     if (m_slot && *m_slot == this)
         *m_slot = nullptr;
@@ -209,8 +217,12 @@ bool CDlgHQAlarmList::PopsUp() const
 
 void CDlgHQAlarmList::AnnounceNewHits()
 {
+    // A list that is open already only takes the new rows; a hidden one is shown, which stops the flashing.
     if (PopsUp()) {
-        ShowList();
+        if (isVisible())
+            Refresh(true);
+        else
+            ShowList();
     } else if (AlarmChannel* alarms = GetAlarmChannel()) {
         alarms->SetAlarmIndicator(true);
     }
@@ -244,17 +256,6 @@ void CDlgHQAlarmList::InsertHitRow(const AlarmHit& hit, bool isNew)
     item->setText(kPrice, QString::asprintf("%.3f", hit.price));
     item->setText(kVolume, QString::number(hit.volume));
     item->setText(kReason, hit.text);
-    m_reasonWidth = qMax(m_reasonWidth, m_list->fontMetrics().horizontalAdvance(hit.text) + kCellPadding);
-}
-
-void CDlgHQAlarmList::FitReasonColumn()
-{
-    int others = 0;
-    for (int column = kCode; column < kReason; ++column)
-        others += m_list->columnWidth(column);
-    const int width = qMax(qMax(kReasonWidth, m_reasonWidth), m_list->viewport()->width() - others);
-    if (m_list->columnWidth(kReason) != width)
-        m_list->setColumnWidth(kReason, width);
 }
 
 void CDlgHQAlarmList::Refresh(bool markNew)
@@ -270,12 +271,10 @@ void CDlgHQAlarmList::Refresh(bool markNew)
         m_firstNew = shown;
     } else {
         m_list->clear();
-        m_reasonWidth = 0;
         for (const AlarmHit& hit : hits)
             InsertHitRow(hit, false);
         m_firstNew = int(hits.size());
     }
-    FitReasonColumn();
     const int count = m_list->topLevelItemCount();
     if (count > 0) {
         const int row = markNew && shown < count ? shown : count - 1;
@@ -335,13 +334,6 @@ void CDlgHQAlarmList::OnCancel()
 {
     // Closing only hides the window; its hits stay.
     hide();
-}
-
-bool CDlgHQAlarmList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
-        FitReasonColumn();
-    return CWekBaseDialog::eventFilter(watched, event);
 }
 
 void CDlgHQAlarmList::resizeEvent(QResizeEvent* event)

@@ -77,14 +77,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnCancel() override;
 
 private:
     const std::vector<AlarmHit>& ShownHits() const;
     void InsertHitRow(const AlarmHit& hit, bool isNew);
     void Layout();
-    void FitReasonColumn();
 
     void AnnounceNewHits();
     bool PopsUp() const;
@@ -92,8 +90,7 @@ private:
     CHQAlarmData m_radar;
     CConHQAlarmSys m_condition;
     int m_mode = 0;
-    int m_firstNew = 0;    ///< the first row shown as new
-    int m_reasonWidth = 0; ///< what the longest reason listed needs
+    int m_firstNew = 0; ///< the first row shown as new
     CDlgHQAlarmList** m_slot = nullptr;
     QTreeWidget* m_list = nullptr;
     QLabel* m_note = nullptr;

@@ -3,6 +3,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/system/run_log.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/support/control_id.h"
 #include "watch/alarms/condition_alarm_thread.h"
 #include "watch/alarms/stock_list_page.h"
 
@@ -63,13 +64,13 @@ CDlgHQAlarmParam::CDlgHQAlarmParam(QWidget* parent, AlarmStockItem* item)
 {
     setWindowTitle("修改绝对预警条件");
     auto* grid = new QGridLayout(this);
-    auto* stock = new QLabel(this);
+    auto* stock = SetControlId(new QLabel(this), 10168);
     if (m_item) {
         const StockRecord* record = GetStockRecord(m_item->stock);
         stock->setText(QString("%1 %2").arg(record ? record->name : QString(), m_item->stock.GetTrimmedCode()));
     }
-    m_up = new QLineEdit(Fixed3(m_item ? m_item->upBreak : 0), this);
-    m_down = new QLineEdit(Fixed3(m_item ? m_item->downBreak : 0), this);
+    m_up = SetControlId(new QLineEdit(Fixed3(m_item ? m_item->upBreak : 0), this), 10169);
+    m_down = SetControlId(new QLineEdit(Fixed3(m_item ? m_item->downBreak : 0), this), 10170);
     grid->addWidget(stock, 0, 0, 1, 3);
     grid->addWidget(new QLabel("上破价:", this), 1, 0);
     grid->addWidget(m_up, 1, 1);
@@ -78,8 +79,8 @@ CDlgHQAlarmParam::CDlgHQAlarmParam(QWidget* parent, AlarmStockItem* item)
     grid->addWidget(m_down, 2, 1);
     grid->addWidget(new QLabel("元", this), 2, 2);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("确定", QDialogButtonBox::AcceptRole);
-    buttons->addButton("取消", QDialogButtonBox::RejectRole);
+    SetControlId(buttons->addButton("确定", QDialogButtonBox::AcceptRole), int(DialogResult::Ok));
+    SetControlId(buttons->addButton("取消", QDialogButtonBox::RejectRole), int(DialogResult::Cancel));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     grid->addWidget(buttons, 3, 0, 1, 3);

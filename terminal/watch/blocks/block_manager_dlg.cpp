@@ -2,6 +2,7 @@
 
 #include "drawbase/channels/block_channel.h"
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/view/main_host.h"
@@ -24,11 +25,16 @@
 #include "watch/picker/stock_picker_dlg.h"
 #include "watch/wizard/block_wizard.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,6 +90,23 @@ QPushButton* Button(QWidget* parent, const QString& text, int id)
     return SetControlId(new QPushButton(text, parent), id);
 }
 
+/// The editor of a block's name opens only when the dialog lets the edit begin.
+class BlockNameDelegate : public QStyledItemDelegate {
+public:
+    BlockNameDelegate(CBlockManagerDlg* dialog, CWekListCtrlBase* blocks)
+        : QStyledItemDelegate(blocks), m_dialog(dialog)
+    {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (m_dialog->OnBeginLabelEdit(index.row()))
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    CBlockManagerDlg* m_dialog;
+};
+
 } // namespace
 
 CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
@@ -97,6 +120,7 @@ CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
         list->setHeaderHidden(true);
         list->installEventFilter(this);
     }
+    m_blocks->setItemDelegate(new BlockNameDelegate(this, m_blocks));
     m_categories->EnableDrag(false);
     m_stocks->EnableDrag(false);
     m_stocks->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -179,19 +203,21 @@ CBlockManagerDlg::CBlockManagerDlg(int mode, QWidget* parent)
         if (name.isValid() && item->text(0) != name.toString())
             OnEndLabelEdit(m_blocks->indexOfTopLevelItem(item), item->text(0));
     });
+    connect(m_stocks, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+        const StockRecord* record = RecordOf(m_stocks->GetItemData(m_stocks->indexOfTopLevelItem(item)));
+        if (record && item->text(0) != record->stockCode.GetTrimmedCode()) {
+            const QSignalBlocker quiet(m_stocks);
+            item->setText(0, record->stockCode.GetTrimmedCode());
+        }
+    });
     connect(m_stocks, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (const StockRecord* record = RecordOf(m_stocks->GetItemData(m_stocks->indexOfTopLevelItem(item))))
             OpenStockInFrame(record->stockCode);
     });
-    connect(m_blocks, &CWekListCtrlBase::DraggedOut, this, [this](QPoint screenPos) {
-        QTreeWidgetItem* target = m_categories->itemAt(m_categories->viewport()->mapFromGlobal(screenPos));
-        m_categories->setFocus();
-        if (target) {
-            const QSignalBlocker quiet(m_categories);
-            m_categories->setCurrentItem(target, 0, QItemSelectionModel::NoUpdate);
-        }
-    });
-    connect(m_blocks, &CWekListCtrlBase::DroppedOut, this, [this](QPoint screenPos) { DropBlocksAt(screenPos); });
+    connect(m_blocks, &CWekListCtrlBase::DraggedOut, this,
+            [this](QPoint screenPos) { OnDragData(kDraggedOver, screenPos); });
+    connect(m_blocks, &CWekListCtrlBase::DroppedOut, this,
+            [this](QPoint screenPos) { OnDragData(kDropped, screenPos); });
     connect(m_fieldGroup, &QComboBox::activated, this, [this] {
         const QString block = SelectedBlock();
         if (!block.isEmpty() && !m_fieldGroup->currentText().isEmpty())
@@ -212,6 +238,14 @@ void CBlockManagerDlg::OnInitDialog()
     CWekBaseDialog::OnInitDialog();
     m_fieldGroup->addItem(kDefaultFieldGroup);
     m_fieldGroup->addItems(GetTemplateNames(unsigned(TemplateKind::ColumnGroups)));
+    // The drop-down is as wide as its widest name, with the frame on both sides and room for the scroll bar.
+    const QFontMetrics metrics(m_fieldGroup->view()->font());
+    int widest = 0;
+    for (int item = 0; item < m_fieldGroup->count(); ++item)
+        widest = std::max(widest, metrics.horizontalAdvance(m_fieldGroup->itemText(item)));
+    const int edge = m_fieldGroup->view()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int scrollBar = m_fieldGroup->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_fieldGroup->view()->setMinimumWidth(widest + 2 * edge + scrollBar);
     m_fieldGroup->setCurrentIndex(0);
     m_stocks->SetListStyle(ListKind::DataOnDoubleClick);
     m_categories->SetListStyle(ListKind::Text);
@@ -309,9 +343,18 @@ int CBlockManagerDlg::InsertBlockItem(const QString& name)
     const int row = m_blocks->InsertItem(m_blocks->GetItemCount(), name);
     QTreeWidgetItem* item = m_blocks->topLevelItem(row);
     item->setData(0, kBlockNameRole, name);
-    // The custom stocks' block keeps its name.
-    if (!HasBits(kViewOnly) && !IsSelfBlock(name))
+    // Whether an edit may begin is for `OnBeginLabelEdit` to say, when it begins.
+    if (!HasBits(kViewOnly))
         item->setFlags(item->flags() | Qt::ItemIsEditable);
+    return row;
+}
+
+int CBlockManagerDlg::InsertStockItem(const StockRecord& record)
+{
+    const int row =
+        m_stocks->InsertItem(m_stocks->GetItemCount(), record.stockCode.GetTrimmedCode(), RecordData(&record));
+    QTreeWidgetItem* item = m_stocks->topLevelItem(row);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     return row;
 }
 
@@ -331,28 +374,47 @@ void CBlockManagerDlg::ShowBlockStocks(const QString& block)
     else if (!shown.isEmpty())
         records = ReadBlockRecords(shown);
     for (const StockRecord* record : records)
-        m_stocks->InsertItem(m_stocks->GetItemCount(), record->stockCode.GetTrimmedCode(), RecordData(record));
+        InsertStockItem(*record);
     SetTitle(shown, m_stocks->GetItemCount());
     m_stocks->SetSelectionMark(0);
     if (QTreeWidgetItem* first = m_stocks->topLevelItem(0))
         first->setSelected(true);
-    const QString group = GetProfileString(kFieldGroupSection, shown);
-    // A block without a group of its own shows the default, not the group of the block shown before.
-    const int index = group.isEmpty() ? 0 : m_fieldGroup->findText(group, Qt::MatchStartsWith);
-    if (index >= 0)
-        m_fieldGroup->setCurrentIndex(index);
+    SelectFieldGroup(GetProfileString(kFieldGroupSection, shown));
+}
+
+void CBlockManagerDlg::SelectFieldGroup(const QString& group)
+{
+    // By the start of the name, from the item after "缺省" on and round to it last; no match keeps the selection.
+    // A block without a group of its own shows "缺省".
+    if (group.isEmpty()) {
+        m_fieldGroup->setCurrentIndex(0);
+        return;
+    }
+    const int count = m_fieldGroup->count();
+    for (int step = 1; step <= count; ++step) {
+        const int item = step % count;
+        if (m_fieldGroup->itemText(item).startsWith(group, Qt::CaseInsensitive)) {
+            m_fieldGroup->setCurrentIndex(item);
+            return;
+        }
+    }
 }
 
 void CBlockManagerDlg::UpdateControls()
 {
     const auto button = [this](int id) { return FindControl<QPushButton>(this, id); };
-    for (const int id : {NewBlock, RenameBlock, ClearBlocks, DeleteBlocks, AddStocks, RemoveStocks})
+    // The nine that the category decides on; three of them stay out of sight.
+    constexpr int kNine[] = {NewCategory,  DeleteCategory, NewBlock,  RenameBlock, ClearBlocks,
+                             DeleteBlocks, MoveTo,         AddStocks, RemoveStocks};
+    button(NewCategory)->hide();
+    button(DeleteCategory)->hide();
+    for (const int id : kNine)
         button(id)->setEnabled(false);
     if (m_mode != 0) {
         m_blocks->setSelectionMode(QAbstractItemView::SingleSelection);
         const bool user = InUserCategory();
         if (user) {
-            for (const int id : {NewBlock, RenameBlock, ClearBlocks, DeleteBlocks, AddStocks, RemoveStocks})
+            for (const int id : kNine)
                 button(id)->setEnabled(true);
         }
         const bool hasBlocks = m_blocks->GetItemCount() > 0;
@@ -370,15 +432,17 @@ void CBlockManagerDlg::UpdateControls()
     const auto triggers = HasBits(kViewOnly) ? QAbstractItemView::NoEditTriggers
                                              : QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed;
     m_blocks->setEditTriggers(triggers);
+    // A category's name is never edited in place; a stock's edit is taken back when it ends.
     m_categories->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_stocks->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_stocks->setEditTriggers(triggers);
     FindControl<QPushButton>(this, int(DialogResult::Ok))->setEnabled(true);
 }
 
 void CBlockManagerDlg::OnNewBlock()
 {
     if (m_blocks->GetItemCount() >= kMaxUserBlocks) {
-        Warn(this, QString("对不起，自定义板块不能超过%1个!").arg(kMaxUserBlocks));
+        static_assert(kMaxUserBlocks == 20);
+        Warn(this, "对不起，自定义板块不能超过20个!");
         return;
     }
     CBlockNameDlg names(this);
@@ -411,7 +475,7 @@ void CBlockManagerDlg::OnNewBlock()
         m_blocks->scrollToItem(m_blocks->topLevelItem(row));
     }
     ShowBlockStocks(name);
-    InitUserBlocks(true);
+    NotifyUserBlocksChanged();
     UpdateControls();
     m_fieldGroup->setCurrentIndex(0);
     WriteProfileString(kFieldGroupSection, name, kDefaultFieldGroup);
@@ -426,8 +490,17 @@ void CBlockManagerDlg::OnRenameBlock()
         Warn(this, "对不起,自选板块不能进行改名!");
         return;
     }
-    m_editedLabel = item->text(0);
     m_blocks->editItem(item, 0);
+}
+
+bool CBlockManagerDlg::OnBeginLabelEdit(int row)
+{
+    const QTreeWidgetItem* item = m_blocks->topLevelItem(row);
+    if (!item)
+        return true;
+    m_editedLabel = item->text(0);
+    // The custom stocks' block keeps its name.
+    return IsSelfBlock(m_editedLabel);
 }
 
 void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
@@ -461,32 +534,29 @@ void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
     }
     const QString from = GetBlockFilePath(old);
     const QString to = GetBlockFilePath(name);
-    // Another block's file is never overwritten, also not one whose name differs only in case.
+    // The file rename fails onto another block's file, also one whose name differs only in case: it is never
+    // overwritten. A failed rename keeps the block's old name in the list, so that no later command acts on a block
+    // that does not exist.
     const bool sameFile = from.compare(to, Qt::CaseInsensitive) == 0;
-    if (to.isEmpty() || (!sameFile && BlockFileExists(name))) {
-        Warn(this, "板块名重复，改名不起效，输入将被自动取消!");
+    Status renamed = to.isEmpty() ? Status(Failure{"不能作为文件名"}) : Status{};
+    if (renamed.Ok() && !sameFile && BlockFileExists(name))
+        renamed = Failure{QString("文件\"%1\"已经存在").arg(QFileInfo(to).fileName())};
+    if (renamed.Ok() && FileExists(from))
+        renamed = ReplaceFile(from, to);
+    if (!renamed.Ok()) {
+        ShowMessageBox(this, "板块改名失败：" + renamed.Reason(), "提示", {.icon = MessageIcon::Error});
         return;
-    }
-    if (FileExists(from)) {
-        if (const Status renamed = ReplaceFile(from, to); !renamed.Ok()) {
-            ShowMessageBox(this, "板块改名失败：" + renamed.Reason(), "提示", {.icon = MessageIcon::Error});
-            return;
-        }
-    }
-    const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
-    CPublicData::ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), int(KeyOp::Rename), name);
-    const QString group = GetProfileString(kFieldGroupSection, old);
-    if (!group.isEmpty()) {
-        WriteProfileString(kFieldGroupSection, name, group);
-        WriteProfileString(kFieldGroupSection, old, {});
     }
     {
         const QSignalBlocker quiet(m_blocks);
         item->setText(0, name);
         item->setData(0, kBlockNameRole, name);
     }
-    InitUserBlocks(true);
-    SetTitle(name, m_stocks->GetItemCount());
+    // The user's definitions hold the user's category and every one that "block.def" lacks.
+    const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
+    CPublicData::ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), int(KeyOp::Rename), name);
+    // The field group stays under the old name.
+    NotifyUserBlocksChanged();
 }
 
 void CBlockManagerDlg::OnClearBlock()
@@ -535,19 +605,20 @@ void CBlockManagerDlg::OnDeleteBlock()
     if (QTreeWidgetItem* first = m_blocks->topLevelItem(0))
         first->setSelected(true);
     UpdateControls();
-    InitUserBlocks(true);
+    NotifyUserBlocksChanged();
 }
 
 void CBlockManagerDlg::ShowStock(const StockRecord& record)
 {
+    // The item of the same stock: a code of Shanghai and one of Shenzhen may read alike (000001).
     int row = -1;
     for (int item = 0; item < m_stocks->GetItemCount() && row < 0; ++item) {
         const StockRecord* shown = RecordOf(m_stocks->GetItemData(item));
-        if (shown && shown->stockCode == record.stockCode)
+        if (shown && IsSameStockCode(shown->stockCode, record.stockCode))
             row = item;
     }
     if (row < 0)
-        row = m_stocks->InsertItem(m_stocks->GetItemCount(), record.stockCode.GetTrimmedCode(), RecordData(&record));
+        row = InsertStockItem(record);
     m_stocks->clearSelection();
     m_stocks->SetSelectionMark(row);
     m_stocks->topLevelItem(row)->setSelected(true);
@@ -565,7 +636,9 @@ void CBlockManagerDlg::AddToCurrentBlock(const std::vector<const StockRecord*>& 
     } else if (CustomStockSync* custom = GetCustomStocks()) {
         const int count = int(ReadBlockCodes(kSelfBlockName).size());
         if (limited && count + int(picked.size()) > kMaxCustomStocks) {
-            ShowMessageBox(window(), QString("自选股数量超过%1,请删除部分后再添加！").arg(kMaxCustomStocks), "Kavlo",
+            static_assert(kMaxCustomStocks == 280);
+            QWidget* frame = ActiveFrameWindow();
+            ShowMessageBox(frame ? frame->window() : window(), "自选股数量超过280,请删除部分后再添加！", "Kavlo",
                            {.icon = MessageIcon::Warning});
             taken.resize(std::max(kMaxCustomStocks - count, 0));
         }
@@ -582,8 +655,11 @@ void CBlockManagerDlg::OnAddStocks()
     CStockPickerDlg picker(this);
     picker.SetMode(CStockPickerDlg::Mode::ReturnStocks);
     picker.SetOutputStocks(&picked);
-    if (picker.DoModal() == DialogResult::Ok)
+    if (picker.DoModal() == DialogResult::Ok) {
+        if (picked.empty() || SelectedBlock().isEmpty())
+            return;
         AddToCurrentBlock(picked, true);
+    }
     UpdateControls();
     SetTitle(SelectedBlock(), m_stocks->GetItemCount());
 }
@@ -679,17 +755,38 @@ bool CBlockManagerDlg::DropBlocksAt(QPoint screenPos)
     return true;
 }
 
-int CBlockManagerDlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
+int CBlockManagerDlg::OnDragData(int code, QPoint screenPos)
 {
-    if (kind != DragKind::Stock || !ActiveFrameWindow())
+    if (code == kDraggedOver) {
+        // The focus mark goes to the category under the block being dragged.
+        QTreeWidgetItem* target = m_categories->itemAt(m_categories->viewport()->mapFromGlobal(screenPos));
+        m_categories->setFocus();
+        if (target) {
+            const QSignalBlocker quiet(m_categories);
+            m_categories->setCurrentItem(target, 0, QItemSelectionModel::NoUpdate);
+        }
         return 1;
-    // A code that the code table does not know is no stock to add.
-    const StockRecord* record = GetStockRecord(data.stock, Fallback::None);
+    }
+    return code == kDropped && DropBlocksAt(screenPos) ? 1 : 0;
+}
+
+int CBlockManagerDlg::OnDragData(const DragDataInfo& data)
+{
+    if (!ActiveFrameWindow())
+        return 1;
+    // A code that the code table does not know is no stock to add: the default stock would stand in for it.
+    const StockRecord* record = LookupStockEntry(&data.stock, false);
     if (!record || SelectedBlock().isEmpty())
         return 0;
     AddToCurrentBlock({record}, false);
     UpdateControls();
     return 0;
+}
+
+int CBlockManagerDlg::OnCompileDragData(DragKind /*kind*/, const DragDataInfo& data)
+{
+    // The block list's drag loop reports by its signals; what comes by the channel is the keyboard wizard's pick.
+    return OnDragData(data);
 }
 
 void CBlockManagerDlg::OnOK()
@@ -699,14 +796,24 @@ void CBlockManagerDlg::OnOK()
         auto* receiver = dynamic_cast<BlockChoiceReceiver*>(m_owner.data());
         const bool taken = receiver && receiver->OnBlockChosen(block);
         if (!HasBits(kPickOnly) && m_mode == AddToBlock && !taken) {
-            // The stock of the active chart; without one nothing is added.
-            StockRecord current;
-            CopyCurrentStock(current);
-            const bool known = !current.stockCode.IsEmpty() && GetStockRecord(current.stockCode);
-            if (known && !IsSelfBlock(block)) {
-                BlockFileOp(block, BlockOp::AddStocks, {.stocks = {current.stockCode}});
-            } else if (CustomStockSync* custom = GetCustomStocks(); known && custom) {
-                custom->Replace(MovedToEnd(custom->Stocks(), {current.stockCode}), false);
+            if (!IsSelfBlock(block)) {
+                // The stock of the active chart; without one nothing is added.
+                StockRecord current;
+                CopyCurrentStock(current);
+                if (!current.stockCode.IsEmpty() && GetStockRecord(current.stockCode))
+                    BlockFileOp(block, BlockOp::AddStocks, {.stocks = {current.stockCode}});
+            } else if (CustomStockSync* custom = GetCustomStocks()) {
+                // The stock of the active chart, appended without the limit; without one nothing is added. A stock
+                // that the list holds already stays where it is, as the custom-stock file keeps each stock once.
+                NotifyBlocksChanging();
+                StockRecord current;
+                CopyCurrentStock(current);
+                if (!current.stockCode.IsEmpty() && GetStockRecord(current.stockCode) &&
+                    !custom->Contains(current.stockCode)) {
+                    std::vector<StockCode> stocks = custom->Stocks();
+                    stocks.push_back(current.stockCode);
+                    custom->Replace(stocks, false);
+                }
             }
         }
     }
@@ -727,13 +834,12 @@ void CBlockManagerDlg::keyPressEvent(QKeyEvent* event)
 bool CBlockManagerDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        // The key does what the button would, and only where the button may.
-        const auto enabled = [this](int id) { return FindControl<QPushButton>(this, id)->isEnabled(); };
-        if (watched == m_blocks && m_blocks->currentItem() && enabled(DeleteBlocks))
+        // The key does what the button would, in any category; deleting a block asks first.
+        if (watched == m_blocks && !SelectedBlock().isEmpty())
             OnDeleteBlock();
         else if (watched == m_categories && m_categories->currentItem())
             OnDeleteCategory();
-        else if (watched == m_stocks && m_stocks->currentItem() && enabled(RemoveStocks))
+        else if (watched == m_stocks && !m_stocks->selectedItems().isEmpty())
             OnRemoveStocks();
         return true;
     }

@@ -68,9 +68,19 @@ public:
     ~CBlockManagerDlg() override;
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
+    /// The block list's drag loop: a block dragged over the point (the focus mark goes to the category there; 1), or
+    /// dropped there (1 when the blocks moved into that category).
+    static constexpr int kDraggedOver = 0;
+    static constexpr int kDropped = 1;
+    int OnDragData(int code, QPoint screenPos);
+    /// The keyboard wizard's pick: the stock goes into the selected block. 1 without a page open, else 0.
+    int OnDragData(const DragDataInfo& data);
 
     void OnNewBlock();
     void OnRenameBlock();
+    /// The start of an in-place edit of a block's name, which remembers the name; true refuses it (the custom stocks'
+    /// block keeps its name).
+    bool OnBeginLabelEdit(int row);
     /// The end of an in-place edit of a block's name.
     void OnEndLabelEdit(int row, const QString& text);
     void OnClearBlock();
@@ -106,6 +116,10 @@ private:
     void SetTitle(const QString& block, int count);
     /// Appends a block to the list, editable in place unless the mode or the block forbids it; gives its row.
     int InsertBlockItem(const QString& name);
+    /// Appends a stock, text its code, data its record; gives its row.
+    int InsertStockItem(const StockRecord& record);
+    /// The field group whose name starts with the text (ignoring case), searched from the item after the default.
+    void SelectFieldGroup(const QString& group);
     bool IsEditingBlock() const;
     void UpdateControls();
     void ShowStock(const StockRecord& record);

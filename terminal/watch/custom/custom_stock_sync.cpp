@@ -59,19 +59,15 @@ bool ContainsStock(const std::vector<StockCode>& stocks, const StockCode& stock)
     return std::ranges::any_of(stocks, [&](const StockCode& member) { return IsSameStockCode(member, stock); });
 }
 
-/// The market type of a list item as add writes it: a 16-bit word widened with its sign and written unsigned, so that
-/// 0x8100 reads 4294934784.
+/// The market type of a list item as add writes it: the decimal number reduced to its low 16 bits, so that 4294934784
+/// reads 0x8100. Nothing when the text is no number.
 std::optional<MarketType> ReadItemMarket(const QString& text)
 {
     bool isNumber = false;
     const qlonglong value = text.trimmed().toLongLong(&isNumber);
-    constexpr qlonglong kWidenedFirst = 0xFFFF8000LL;
-    constexpr qlonglong kWidenedLast = 0xFFFFFFFFLL;
-    if (isNumber && value > 0 && value <= 0xFFFF)
-        return MarketType(value);
-    if (isNumber && value >= kWidenedFirst && value <= kWidenedLast)
-        return MarketType(value & 0xFFFF);
-    return std::nullopt;
+    if (!isNumber)
+        return std::nullopt;
+    return MarketType(quint64(value) & 0xFFFF);
 }
 
 } // namespace
@@ -84,17 +80,23 @@ std::optional<std::vector<StockCode>> ParseStockListReply(const QString& reply)
     if (text.isEmpty() || IsRefusal(text) || IsCodeTableEmpty())
         return std::nullopt;
 
+    // An item without "&" is its code alone, of market 0; the code is cut at 6 characters. Not one item of the form
+    // "code&number" is no list but an error page: taken as one, it would empty the user's list.
     std::vector<StockCode> stocks;
+    bool listForm = false;
     for (const QString& item : text.split('|', Qt::SkipEmptyParts)) {
         const qsizetype separator = item.indexOf('&');
         const std::optional<MarketType> market = separator < 0 ? std::nullopt : ReadItemMarket(item.mid(separator + 1));
-        const QString code = item.left(separator).trimmed();
-        if (separator <= 0 || !market || code.size() > StockCode::kCodeLength)
-            return std::nullopt; // an error page or a broken answer, not a list
-        const StockCode key(*market, code);
-        if (GetStockRecord(key) && !ContainsStock(stocks, key))
-            stocks.push_back(key);
+        listForm |= market.has_value();
+        const QString code = item.left(separator).trimmed().left(StockCode::kCodeLength);
+        const StockCode key(separator < 0 ? MarketType(0) : market.value_or(0), code);
+        // The stock as the code table has it; the list is the custom-stock file, which holds each stock once.
+        const StockRecord* record = GetStockRecord(key, Fallback::None);
+        if (record && !ContainsStock(stocks, record->stockCode))
+            stocks.push_back(record->stockCode);
     }
+    if (!listForm)
+        return std::nullopt;
     return stocks;
 }
 

@@ -83,7 +83,7 @@ public:
     bool IsRetryPending() const { return m_retry.isActive(); }
 
 signals:
-    /// The list or the block file changed: windows that show custom stocks reload.
+    /// The list or the block file changed: windows that show custom stocks reload ("刷新VIRAD" to every window).
     void Refreshed();
 
 private:
