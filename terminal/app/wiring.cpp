@@ -24,6 +24,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/version_list.h"
+#include "comm/info/info_protocol.h"
 #include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
@@ -304,6 +305,12 @@ void UnwireConnections()
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 {
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
+    SetActivePageSend([pages = &frame.Pages()](QByteArrayView packet, SendFlags flags, ConnectionKind kind) {
+        CQXChildFrame* page = pages->GetActiveChildFrame();
+        if (page)
+            page->SendToServer(packet, flags, kind);
+        return page != nullptr;
+    });
     SetBlockHooks({.aboutToChange = NotifyBlocksChanging});
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
@@ -501,6 +508,7 @@ void UnwireMainFrame()
     CZubStockYjbg::SetPageOpener({});
     SetDamagedFileListener({});
     SetActiveHostQuery({});
+    SetActivePageSend({});
     SetBlockHooks({});
     CDlgToolBarInfoTree::SetFrameSource({});
     CTechUnionDlg::SetInfoTreeFolderSource({});
