@@ -151,7 +151,9 @@ public:
     explicit CWekDynNews(QWidget* parent = nullptr);
     ~CWekDynNews() override;
 
+    /// The items of the sources switched on: news lines, the block's stocks, the current announcements.
     void LoadItems();
+    void ClearItems();
     /// Lays the items out again; `anchored` keeps the item at the centre where it was.
     void Layout(bool anchored = false);
     /// A ticker that floated when the program ended floats again once it has its place in the status bar.
@@ -231,8 +233,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void LoadAnnouncements();
-    void SaveAnnouncements();
+    /// The titled records among the last `maximum` of the favourites file; gives their number.
+    int LoadAnnouncements(int maximum);
+    /// Writes the held records back when `write` is set, then lets them go.
+    void SaveAnnouncements(bool write);
     void LoadIniItems();
     void LoadBlockStocks();
     void ActivateMainWindow();
