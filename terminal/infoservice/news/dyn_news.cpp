@@ -883,7 +883,12 @@ void CWekDynNews::OpenAt(QPoint point)
 {
     const int at = HitTestItem(point);
     if (at >= 0)
-        OpenItem(m_items[std::size_t(at)]);
+        m_items[std::size_t(at)].Open(*this);
+}
+
+void DynNewsItem::Open(CWekDynNews& ticker) const
+{
+    ticker.OpenItem(*this);
 }
 
 void CWekDynNews::OpenItem(const DynNewsItem& item)

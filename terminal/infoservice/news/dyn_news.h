@@ -80,6 +80,8 @@ QFont MakeDynNewsFont(QByteArrayView logFont);
 QByteArray MakeDynNewsLogFont(const QFont& font);
 void SetDynNewsFont(const QFont& font);
 
+class CWekDynNews;
+
 struct DynNewsItem {
     static constexpr int kAnnouncementKind = 2048;
 
@@ -99,6 +101,8 @@ struct DynNewsItem {
     void Draw(QPainter* painter, int flags);
     /// The mark of its kind at the left edge, vertically centred.
     void DrawImage(QPainter& painter) const;
+    /// Opens what the item shows, through the ticker that holds it.
+    void Open(CWekDynNews& ticker) const;
 
 private:
     QRect Measure(const QRect& bounds) const;
@@ -146,6 +150,7 @@ void RestartDynNewsTimers(bool start);
 
 class CWekDynNews : public QWidget, public AnswerReceiver, public WatchedStockSource, public BlockChoiceReceiver {
     Q_OBJECT
+    friend struct DynNewsItem;
 
 public:
     explicit CWekDynNews(QWidget* parent = nullptr);

@@ -211,12 +211,17 @@ void CDlgKVZiXunInfo::OnRefresh()
     if (IsKindServed(ConnectionKind::Quote)) {
         palette.setColor(QPalette::Text, kBusyText);
         SetStatus("正在更新数据...", kBusyText);
-        SendInfoBody(BuildInfoRequestBody(MakeInfoReservationListRequest(0), info_function::ReservationList, Owner()));
+        RequestReservationList();
     } else {
         palette.setColor(QPalette::Text, kFailedText);
         SetStatus("无法连接到服务器...", kFailedText);
     }
     m_tree->setPalette(palette);
+}
+
+void CDlgKVZiXunInfo::RequestReservationList()
+{
+    SendInfoBody(BuildInfoRequestBody(MakeInfoReservationListRequest(0), info_function::ReservationList, Owner()));
 }
 
 void CDlgKVZiXunInfo::SendInfoBody(const QByteArray& body)

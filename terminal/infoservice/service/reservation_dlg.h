@@ -78,6 +78,8 @@ protected:
 
 private:
     void LayoutForm();
+    /// Asks the service for the reservable items (function 20105).
+    void RequestReservationList();
     void SendInfoBody(const QByteArray& body);
     /// Shows the text after the current handler, or at once when `send` is set.
     void ShowMessage(const QString& text, bool send = false);
