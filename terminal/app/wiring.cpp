@@ -323,9 +323,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCommentaryCommand([main = &frame] { main->RouteCommand(Command::Commentary); });
     SetCommSettingsReconnection([main = &frame](QWidget*) { ReconnectQuoteConnection(*main); });
     SetMoreSystemSettingsPages([] { return std::vector<CQXPropertyPageBase*>{new CommentarySettingsPage}; });
-    // The ticker of the status bar opens an item's page as the information view does an address.
-    CWekDynNews* ticker = CreateDynNews(nullptr);
-    frame.Bars().StatusBar().SetTickerWindow(ticker);
+    // The ticker of the status bar opens an item's page as the information view does an address. The main window is
+    // its report window before it is made, so that its first items already hold the block's stocks.
     SetDynNewsHooks({
         .openLink = [main =
                          &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); },
@@ -367,6 +366,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
                                        tickers->grab().scaledToHeight(band.height(), Qt::SmoothTransformation));
             },
     });
+    CWekDynNews* ticker = CreateDynNews(nullptr);
+    frame.Bars().StatusBar().SetTickerWindow(ticker);
     frame.CompileData().Alarms().AddWatchedStockSource(ticker);
     // The init batch names the stocks of the ticker and of the alarm lists to the server.
     InitRequestSource init = SetInitRequestSource({});

@@ -123,6 +123,12 @@ private:
     QByteArrayView m_record;
 };
 
+/// The program's side of the ticker: where its items open and its stocks come from.
+bool HasReportWindow()
+{
+    return g_hooks.openLink || g_hooks.openStock || g_hooks.openAnnouncements;
+}
+
 std::int64_t SumVolumes(const QuoteFields& record, int first)
 {
     std::int64_t sum = 0;
@@ -497,6 +503,10 @@ void CWekDynNews::ActivateMainWindow()
 
 void CWekDynNews::LoadBlockStocks()
 {
+    // The program that shows the ticker gives the block's stocks; a ticker on its own has none.
+    m_stocks.clear();
+    if (!HasReportWindow())
+        return;
     m_stocks = kav::LoadBlockStocks(GetDynNewsSettings().blockName.trimmed());
     for (const StockRecord* stock : m_stocks) {
         DynNewsItem item{.image = 0, .text = stock->GetName(), .stock = stock};

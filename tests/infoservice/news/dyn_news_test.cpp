@@ -224,6 +224,13 @@ TEST(Ticker, ShowsTheQuotesOfTheBlockAndFollowsThem)
     DynNewsSettings stocksOn = DynNewsSettings::Read({});
     stocksOn.flags = DynNewsSettings::SingleLine | DynNewsSettings::StockItems;
     stocksOn.Save();
+    {
+        // A ticker outside the program has no report window to give it the block's stocks.
+        const CWekDynNews alone;
+        EXPECT_TRUE(alone.Items().empty());
+    }
+    std::vector<StockCode> opened;
+    SetDynNewsHooks({.openStock = [&](const StockCode& stock) { opened.push_back(stock); }});
     CWekDynNews ticker;
     ticker.resize(800, ticker.height());
     ASSERT_EQ(ticker.Items().size(), 2u);
@@ -271,11 +278,16 @@ TEST(Ticker, ShowsTheQuotesOfTheBlockAndFollowsThem)
     EXPECT_EQ(ticker.Settings().columns.size(), 27u);
     EXPECT_EQ(DynNewsSettings::Load().columns.size(), 27u);
 
+    // A stock's line opens that stock.
+    ticker.Items()[1].Open(ticker);
+    EXPECT_EQ(opened, std::vector<StockCode>{SampleMarkets::kVanke});
+
     // The block chooser gives another block; without stocks there is nothing to ask for.
     EXPECT_TRUE(ticker.OnBlockChosen("没有的板块"));
     EXPECT_EQ(ticker.Settings().blockName, "没有的板块");
     EXPECT_TRUE(ticker.Items().empty());
     EXPECT_TRUE(ticker.BuildRealTimeRequest(1).isEmpty());
+    SetDynNewsHooks({});
 }
 
 TEST(Ticker, QuoteColumnsGiveNoTextForWhatIsMissingOrCannotBeDivided)
