@@ -7,6 +7,7 @@
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/recording_route.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/quotesim/info_service_answers.h"
@@ -148,6 +149,9 @@ TEST_F(GradeWizard, ShowsTheGradesAndTheirServicesOnceBothAnswersAreIn)
                                               {"金卡", "●", "●", "●"}};
     EXPECT_EQ(wizard->ServiceTable(), table);
     EXPECT_EQ(Row(wizard->ServiceList(), 1), table[2]);
+    // The lists rule their cells.
+    const QImage services = Screenshot(*wizard->ServiceList()->viewport(), "grade-wizard-services");
+    EXPECT_GT(CountPixels(services, wizard->ServiceList()->palette().color(QPalette::Mid)), 100);
     ASSERT_EQ(wizard->FeeTable().size(), 4u);
     EXPECT_EQ(wizard->FeeTable()[2], (QStringList{"银卡", "300", "600", "1200"}));
     EXPECT_EQ(wizard->CommissionTable()[0], (QStringList{"等级", "指标类型", "最小值", "最大值"}));
