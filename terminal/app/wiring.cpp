@@ -24,6 +24,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/init_requests.h"
 #include "comm/dispatch/version_list.h"
+#include "comm/info/info_protocol.h"
 #include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_files.h"
@@ -304,6 +305,12 @@ void UnwireConnections()
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 {
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
+    SetActivePageSend([pages = &frame.Pages()](QByteArrayView packet, SendFlags flags, ConnectionKind kind) {
+        CQXChildFrame* page = pages->GetActiveChildFrame();
+        if (page)
+            page->SendToServer(packet, flags, kind);
+        return page != nullptr;
+    });
     SetBlockHooks({.aboutToChange = NotifyBlocksChanging});
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
@@ -316,9 +323,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCommentaryCommand([main = &frame] { main->RouteCommand(Command::Commentary); });
     SetCommSettingsReconnection([main = &frame](QWidget*) { ReconnectQuoteConnection(*main); });
     SetMoreSystemSettingsPages([] { return std::vector<CQXPropertyPageBase*>{new CommentarySettingsPage}; });
-    // The ticker of the status bar opens an item's page as the information view does an address.
-    CWekDynNews* ticker = CreateDynNews(nullptr);
-    frame.Bars().StatusBar().SetTickerWindow(ticker);
+    // The ticker of the status bar opens an item's page as the information view does an address. The main window is
+    // its report window before it is made, so that its first items already hold the block's stocks.
     SetDynNewsHooks({
         .openLink = [main =
                          &frame](const QString& link) { main->OnCompileDragData(DragKind::Address, {.text = link}); },
@@ -360,6 +366,8 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
                                        tickers->grab().scaledToHeight(band.height(), Qt::SmoothTransformation));
             },
     });
+    CWekDynNews* ticker = CreateDynNews(nullptr);
+    frame.Bars().StatusBar().SetTickerWindow(ticker);
     frame.CompileData().Alarms().AddWatchedStockSource(ticker);
     // The init batch names the stocks of the ticker and of the alarm lists to the server.
     InitRequestSource init = SetInitRequestSource({});
@@ -501,6 +509,7 @@ void UnwireMainFrame()
     CZubStockYjbg::SetPageOpener({});
     SetDamagedFileListener({});
     SetActiveHostQuery({});
+    SetActivePageSend({});
     SetBlockHooks({});
     CDlgToolBarInfoTree::SetFrameSource({});
     CTechUnionDlg::SetInfoTreeFolderSource({});

@@ -1,6 +1,8 @@
 #include "comm/info/info_service_table.h"
 #include "comm/info/string_table.h"
+#include "platform/scoped_hook.h"
 
+#include <QElapsedTimer>
 #include <gmock/gmock.h>
 
 namespace kav {
@@ -24,9 +26,16 @@ QByteArray AnswerOf(const QString& commaText, qint32 error = 0)
 
 TEST(InfoProtocol, BuildsRequestsByteForByte)
 {
+    EXPECT_TRUE(BuildInfoRequestBody("", kFunction, kOwner).isEmpty());
     const QByteArray body = BuildInfoRequestBody(Items("1,1,vc_account,abc,"), kFunction, kOwner);
+    EXPECT_EQ(body.size(), 38);
     EXPECT_EQ(body.left(19).toHex(), "01000100584e05000000001300000000000000");
-    EXPECT_EQ(WrapInfoRequest(body, kOwner).left(24).toHex(), "0a0c00000500000000000000000000003e00000026000000");
+    const QByteArray packet = WrapInfoRequest(body, kOwner);
+    EXPECT_EQ(packet.size(), 62);
+    EXPECT_EQ(packet.left(24).toHex(), "0a0c00000500000000000000000000003e00000026000000");
+    EXPECT_EQ(packet.mid(24), body);
+    // Values are not escaped: a comma in a value is one item more than the count says.
+    EXPECT_EQ(SplitByText(Items("1,1,vc_advice,a,b,"), kInfoSeparator).size(), 5);
 
     const auto format = [](const QStringList& values) {
         return FormatStringTableRequest(values, "2,1,\r\na,b,\r\n%s,%d,\r\n", kOwner, kFunction);
@@ -58,6 +67,70 @@ TEST(InfoProtocol, AcceptsOnlyWholeAnswersOfItsOwner)
     EXPECT_EQ(CheckStringTableAnswer(payload).status, -4);
 }
 
+TEST(InfoProtocol, DropsDamagedFramesWithoutANotice)
+{
+    QByteArray badCheck = AnswerOf("1,1,名称,值,");
+    ++badCheck[kPayloadOffset + 12];
+    QByteArray notAnAnswer = AnswerOf("1,1,名称,值,");
+    notAnAnswer[kPayloadOffset + 16 + 1] = 0;
+    for (const QByteArray& packet : {badCheck, notAnAnswer}) {
+        const InfoReply reply = AcceptInfoAnswer(packet, kOwner);
+        EXPECT_FALSE(reply.hasTable);
+        EXPECT_TRUE(reply.notices.isEmpty());
+    }
+}
+
+TEST(InfoProtocol, SendsThroughThePageInFrontAndWaits)
+{
+    struct Sent {
+        QByteArray packet;
+        SendFlags flags;
+        ConnectionKind kind;
+    };
+    std::vector<Sent> sent;
+    const QByteArray body = BuildInfoRequestBody(Items("1,1,vc_account,abc,"), kFunction, kOwner);
+    {
+        const ScopedHook<ActivePageSend> none(SetActivePageSend,
+                                              [](QByteArrayView, SendFlags, ConnectionKind) { return false; });
+        SendInfoRequest(body, kOwner); // no page in front: nothing goes out, and nothing fails
+    }
+    const ScopedHook<ActivePageSend> page(SetActivePageSend,
+                                          [&](QByteArrayView packet, SendFlags flags, ConnectionKind kind) {
+                                              sent.push_back({packet.toByteArray(), flags, kind});
+                                              return true;
+                                          });
+    SendInfoRequest({}, kOwner);
+    EXPECT_TRUE(sent.empty());
+    QElapsedTimer clock;
+    clock.start();
+    SendInfoRequest(body, kOwner);
+    EXPECT_GE(clock.elapsed(), 40);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].packet, WrapInfoRequest(body, kOwner));
+    EXPECT_EQ(sent[0].flags, send_flag::kAlsoLocal);
+    EXPECT_EQ(sent[0].kind, ConnectionKind::Quote);
+}
+
+TEST(InfoProtocol, SplitsAtEachSeparator)
+{
+    EXPECT_THAT(SplitByText(Items("a,,b,"), kInfoSeparator), ElementsAre("a", "", "b"));
+    EXPECT_THAT(SplitByText("a--b", "--"), ElementsAre("a", "b"));
+    EXPECT_TRUE(SplitByText("", kInfoSeparator).isEmpty());
+    EXPECT_TRUE(SplitByText("a", "").isEmpty());
+
+    QString head = "x";
+    QString tail = "y";
+    EXPECT_FALSE(SplitFirst("", head, tail, ","));
+    EXPECT_FALSE(SplitFirst("a,b", head, tail, ""));
+    EXPECT_EQ(head + tail, "xy");
+    ASSERT_TRUE(SplitFirst("a,b,c", head, tail, ","));
+    EXPECT_EQ(head, "a");
+    EXPECT_EQ(tail, "b,c");
+    ASSERT_TRUE(SplitFirst("abc", head, tail, ","));
+    EXPECT_EQ(head, "abc");
+    EXPECT_EQ(tail, "");
+}
+
 TEST(InfoProtocol, DecodesStringTables)
 {
     const auto check = [](const QString& text, int error = 0) {
@@ -87,6 +160,48 @@ TEST(InfoServiceTable, FindsDeclaredColumnsAndRefusesBadShapes)
     EXPECT_FALSE(parse("2,1,error_no,error_info,7,过期", 1));
     EXPECT_EQ(table.GetErrorNumber(), 7);
     EXPECT_TRUE(parse("2,0,name,code"));
+    EXPECT_EQ(table.GetRowCount(), -1);
+
+    // A name that two answer columns carry counts twice, and the shape is refused.
+    EXPECT_FALSE(parse("3,1,name,code,NAME,a,01,b"));
+    EXPECT_EQ(table.GetErrorText(), "返回表结构,和内部存储表格不匹配");
+}
+
+TEST(InfoServiceTable, ErrorTablesAndCountsAsTheServiceSendsThem)
+{
+    InfoServiceTable table(kFunction, {"error_no", "error_info"});
+    const auto parse = [&](const QString& text, int error = 0) {
+        return table.Parse({.function = kFunction, .error = error}, Items(text));
+    };
+    ASSERT_TRUE(parse("2,1,error_no,error_info,0,OK"));
+    EXPECT_TRUE(table.IsValid());
+    EXPECT_EQ(table.GetRowCount(), 1);
+    EXPECT_EQ(table.GetColumnCount(), 2);
+    EXPECT_THAT(table.GetColumnValues(1), ElementsAre("OK"));
+
+    EXPECT_FALSE(parse("2,1,error_no,error_info,0,OK", 3));
+    EXPECT_EQ(table.GetErrorNumber(), 0);
+    EXPECT_EQ(table.GetErrorText(), "OK");
+    EXPECT_EQ(table.GetRowCount(), -1);
+
+    ASSERT_TRUE(parse("2,1,error_no,error_info,0,OK"));
+    EXPECT_FALSE(parse("3,2,a,b,c,d,e"));
+    EXPECT_EQ(table.GetErrorText(), "数据分解完成,传回数据个数和行列不匹配");
+    EXPECT_FALSE(table.IsValid());
+    EXPECT_TRUE(table.GetRowValues(0).isEmpty());
+    EXPECT_TRUE(table.GetCell(0, 0).isEmpty());
+
+    EXPECT_FALSE(table.Parse({.function = kFunction + 1}, Items("2,1,error_no,error_info,0,OK")));
+    EXPECT_EQ(table.GetErrorText(), "无效,或者功能号错误!!");
+    EXPECT_FALSE(parse("", 4));
+    EXPECT_EQ(table.GetErrorText(), "20056 待解析的数据不完整!!");
+    EXPECT_EQ(table.GetErrorNumber(), 4);
+    EXPECT_FALSE(parse("忙", 4));
+    EXPECT_EQ(table.GetErrorText(), "忙");
+
+    ASSERT_TRUE(parse("2,1,error_no,error_info,0,OK"));
+    table.Clear();
+    EXPECT_FALSE(table.IsValid());
     EXPECT_EQ(table.GetRowCount(), -1);
 }
 

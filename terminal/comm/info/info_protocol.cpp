@@ -1,6 +1,8 @@
 #include "comm/info/info_protocol.h"
 
 #include "comm/answer.h"
+#include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
 #include "comm/sender.h"
 #include "platform/gbk.h"
 
@@ -14,9 +16,8 @@ namespace {
 
 constexpr int kRequestHeadSize = 24;
 constexpr int kRequestPauseMs = 40;
-constexpr int kFrameSize = 16;
+constexpr int kFrameSize = InfoAnswerFrame::kSize;
 constexpr int kNoticeOffset = 563;
-constexpr quint32 kFrameMagic = 0xAF822574;
 constexpr char kLengthPrefix[] = "2003";
 
 quint32 CheckWord(quint32 lengthWord, quint32 sequence)
@@ -54,10 +55,41 @@ QByteArray WrapInfoRequest(QByteArrayView body, quint32 owner)
     return out.U32(quint32(body.size())).Bytes(body).Take();
 }
 
+namespace {
+CCommDataManager*& InfoRequestManager()
+{
+    static CCommDataManager* manager = nullptr;
+    return manager;
+}
+
+ActivePageSend& PageSend()
+{
+    static ActivePageSend send;
+    return send;
+}
+} // namespace
+
+CCommDataManager* SetInfoRequestManager(CCommDataManager* manager)
+{
+    return std::exchange(InfoRequestManager(), manager);
+}
+
+ActivePageSend SetActivePageSend(ActivePageSend send)
+{
+    return std::exchange(PageSend(), std::move(send));
+}
+
 void SendInfoRequest(QByteArrayView body, quint32 owner)
 {
-    if (!body.isEmpty())
-        SendToServer(WrapInfoRequest(body, owner), send_flag::kAlsoLocal, ConnectionKind::Quote);
+    if (!body.isEmpty()) {
+        const QByteArray packet = WrapInfoRequest(body, owner);
+        if (CCommDataManager* manager = InfoRequestManager()) {
+            if (CCommConnection* connection = manager->GetConnection(ConnectionKind(CountEnabledServerKinds())))
+                connection->Send(packet);
+        } else if (PageSend()) {
+            PageSend()(packet, send_flag::kAlsoLocal, ConnectionKind::Quote);
+        }
+    }
     QThread::msleep(kRequestPauseMs);
 }
 
@@ -92,6 +124,32 @@ bool ForwardInfoAnswer(QByteArrayView answer)
     return true;
 }
 
+InfoAnswerFrame InfoAnswerFrame::Read(ByteReader& in)
+{
+    return {in.U32(), in.U32(), in.U32(), in.U32()};
+}
+
+InfoAnswerFrame InfoAnswerFrame::For(quint32 bodyLength, quint32 sequence)
+{
+    const quint32 lengthWord = qbswap(bodyLength);
+    return {.lengthWord = lengthWord, .sequence = sequence, .check = CheckWord(lengthWord, sequence)};
+}
+
+quint32 InfoAnswerFrame::Length() const
+{
+    return qbswap(lengthWord);
+}
+
+bool InfoAnswerFrame::IsChecked() const
+{
+    return check == CheckWord(lengthWord, sequence);
+}
+
+void InfoAnswerFrame::Write(ByteWriter& out) const
+{
+    out.U32(magic).U32(lengthWord).U32(sequence).U32(check);
+}
+
 InfoPayload InfoPayload::Parse(QByteArrayView payload)
 {
     InfoPayload result;
@@ -105,14 +163,12 @@ InfoPayload InfoPayload::Parse(QByteArrayView payload)
     result.frame = in.Rest();
 
     in = ByteReader(result.frame);
-    const quint32 lengthWord = in.Skip(sizeof kFrameMagic).U32();
-    const quint32 sequence = in.U32();
-    const quint32 check = in.U32();
+    const InfoAnswerFrame frame = InfoAnswerFrame::Read(in);
     if (!in.Ok())
         result.fault = Fault::ShortFrame;
-    else if (check != CheckWord(lengthWord, sequence))
+    else if (!frame.IsChecked())
         result.fault = Fault::CheckWord;
-    else if (qbswap(lengthWord) < InfoBodyHead::kSize || in.Remaining() < InfoBodyHead::kSize) // in network order
+    else if (frame.Length() < InfoBodyHead::kSize || in.Remaining() < InfoBodyHead::kSize)
         result.fault = Fault::FrameLength;
     else
         result.head = InfoBodyHead::Read(in);
@@ -140,7 +196,7 @@ InfoReply AcceptInfoAnswer(QByteArrayView packet, quint32 owner)
 
     InfoReply reply{.head = head};
     if (payload.prefixDisagrees)
-        reply.notices << "Worning!!!!";
+        reply.notices << kInfoLengthWarning;
     if (payload.fault != InfoPayload::Fault::None || !head.isAnswer || head.textLength < 1 ||
         head.textLength > payload.Rest().size())
         return reply;
@@ -163,22 +219,31 @@ QByteArray BuildInfoServiceAnswer(InfoBodyHead head, const QString& text, quint3
     head.isAnswer = true;
     head.textLength = quint32(bytes.size());
     const quint32 bodySize = InfoBodyHead::kSize + head.textLength;
-    const quint32 lengthWord = qbswap(bodySize);
 
     ByteWriter out;
     out.U16(quint16(RequestType::InfoService)).Zeros(2).U32(head.owner).PadTo(RequestHead::kEchoedSize);
-    out.U32(kFrameSize + bodySize).U32(kFrameMagic).U32(lengthWord).U32(sequence).U32(CheckWord(lengthWord, sequence));
+    out.U32(kFrameSize + bodySize);
+    InfoAnswerFrame::For(bodySize, sequence).Write(out);
     head.Write(out);
     return out.Bytes(bytes).Take();
 }
 
+bool SplitFirst(const QString& text, QString& head, QString& tail, const QString& separator)
+{
+    if (text.isEmpty() || separator.isEmpty())
+        return false;
+    const qsizetype at = text.indexOf(separator);
+    head = at < 0 ? text : text.first(at);
+    tail = at < 0 ? QString() : text.sliced(at + separator.size());
+    return true;
+}
+
 QStringList SplitByText(const QString& text, const QString& separator)
 {
-    if (separator.isEmpty())
-        return {};
-    QStringList pieces = text.split(separator);
-    if (pieces.last().isEmpty())
-        pieces.removeLast();
+    QStringList pieces;
+    QString head;
+    for (QString rest = text; SplitFirst(rest, head, rest, separator);)
+        pieces.append(head);
     return pieces;
 }
 

@@ -18,7 +18,7 @@ InfoServiceTable::InfoServiceTable(int function, QStringList declaredColumns)
 
 bool InfoServiceTable::Parse(const InfoBodyHead& head, const QString& text)
 {
-    Clear();
+    m_valid = false;
     m_errorNumber = 0;
     m_errorText.clear();
     if (head.function != m_function)
@@ -29,33 +29,48 @@ bool InfoServiceTable::Parse(const InfoBodyHead& head, const QString& text)
     if (items.size() < kCountItems)
         return Refuse(items.value(0).isEmpty() ? incomplete : items[0], head.error);
     if (head.error != 0) {
+        // An error table has the columns "error_no" and "error_info" and one row; a shorter one says no more.
         return items.size() > kErrorTextItem ? Refuse(items[kErrorTextItem], LeadingInt(items[kErrorNumberItem]))
                                              : Refuse(incomplete, head.error);
     }
 
     const qint64 columns = LeadingInt(items[0]);
     const qint64 rows = LeadingInt(items[1]);
-    if (columns < 0 || rows < 0 || items.size() != columns * (rows + 1) + kCountItems)
+    if (items.size() != columns * (rows + 1) + kCountItems)
         return Refuse("数据分解完成,传回数据个数和行列不匹配");
 
+    m_rows.clear();
     m_columnIndex.fill(-1, m_declared.size());
-    for (int column = 0; column < columns; ++column) {
+    qsizetype matches = 0;
+    for (qint64 column = 0; column < columns; ++column) {
+        // A negative row count leaves names that the text does not have: they match nothing.
+        const QString name = items.value(kCountItems + column);
+        if (name.isEmpty())
+            continue;
         for (int declared = 0; declared < m_declared.size(); ++declared) {
-            if (m_declared[declared].compare(items[kCountItems + column], Qt::CaseInsensitive) == 0)
-                m_columnIndex[declared] = column;
+            if (m_declared[declared].compare(name, Qt::CaseInsensitive) == 0) {
+                m_columnIndex[declared] = int(column);
+                ++matches;
+                break;
+            }
         }
     }
-    if (m_columnIndex.contains(-1))
+    if (matches != m_declared.size() || m_columnIndex.contains(-1))
         return Refuse("返回表结构,和内部存储表格不匹配");
 
-    for (qint64 first = kCountItems + columns; first < items.size(); first += columns)
-        m_rows.append(items.sliced(first, columns));
+    if (columns >= 1 && rows >= 1) {
+        for (qint64 first = kCountItems + columns; first < items.size(); first += columns)
+            m_rows.append(items.sliced(first, columns));
+    }
+    m_valid = rows >= 1 && !m_rows.empty();
     return true;
 }
 
 QStringList InfoServiceTable::GetColumnValues(int column) const
 {
     QStringList values;
+    if (!IsValid())
+        return values;
     for (const QStringList& row : m_rows) {
         if (column >= 0 && column < row.size())
             values.append(row[column]);
@@ -66,7 +81,7 @@ QStringList InfoServiceTable::GetColumnValues(int column) const
 std::vector<int> InfoServiceTable::FindRowsByLength(int bytes) const
 {
     std::vector<int> found;
-    for (int row = 0; row < m_rows.size(); ++row) {
+    for (int row = 0; IsValid() && row < m_rows.size(); ++row) {
         if (CodeOf(row).size() == bytes)
             found.push_back(row);
     }

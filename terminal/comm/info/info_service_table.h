@@ -15,12 +15,17 @@ class InfoServiceTable {
 public:
     InfoServiceTable(int function, QStringList declaredColumns);
 
-    /// False, with an error text, unless the answer is this function's and has every declared column.
+    /// False, with an error text, unless the answer is this function's and has every declared column. A refused
+    /// answer leaves the table not valid; the rows of an earlier one stay until a good shape replaces them.
     bool Parse(const InfoBodyHead& head, const QString& text);
-    void Clear() { m_rows.clear(); }
+    void Clear()
+    {
+        m_valid = false;
+        m_rows.clear();
+    }
 
     /// Whether the last answer had a row.
-    bool IsValid() const { return !m_rows.empty(); }
+    bool IsValid() const { return m_valid; }
     int GetFunctionNumber() const { return m_function; }
     int GetErrorNumber() const { return m_errorNumber; }
     const QString& GetErrorText() const { return m_errorText; }
@@ -30,12 +35,13 @@ public:
     int GetColumnCount() const { return IsValid() ? int(m_rows.front().size()) : -1; }
     int ColumnOf(int declaredColumn) const { return m_columnIndex.value(declaredColumn, -1); }
 
-    /// These are empty outside the table.
+    /// These are empty outside the table and while it is not valid.
     QString GetCell(int row, int column) const { return GetRowValues(row).value(column); }
-    QStringList GetRowValues(int row) const { return m_rows.value(row); }
+    QStringList GetRowValues(int row) const { return IsValid() ? m_rows.value(row) : QStringList(); }
     QStringList GetColumnValues(int column) const;
 
-    // The second declared column holds codes in which a child's is its parent's and one byte more.
+    // The second declared column holds codes in which a child's is its parent's and one byte more. Both find nothing
+    // while the table is not valid.
     std::vector<int> FindRowsByLength(int bytes) const;
     std::vector<int> FindChildRows(const QString& parentCode) const;
 
@@ -45,6 +51,7 @@ private:
 
     int m_function;
     QStringList m_declared;
+    bool m_valid = false;
     QList<int> m_columnIndex;
     QList<QStringList> m_rows;
     int m_errorNumber = 0;

@@ -20,7 +20,6 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
-#include "platform/http.h"
 #include "platform/ini.h"
 
 #include <QApplication>
@@ -111,12 +110,6 @@ const QFont& TickerFont()
     return *ItemFont();
 }
 
-bool ValidWebLink(const QString& link)
-{
-    // A link of the server opens as a web page only; anything else could reach into this machine.
-    return !link.isEmpty() && !link.startsWith('#') && IsWebUrl(QUrl(link));
-}
-
 // The fields of a real-time record by their byte offset; missing ones, beyond what came, are nothing.
 class QuoteFields {
 public:
@@ -129,6 +122,12 @@ public:
 private:
     QByteArrayView m_record;
 };
+
+/// The program's side of the ticker: where its items open and its stocks come from.
+bool HasReportWindow()
+{
+    return g_hooks.openLink || g_hooks.openStock || g_hooks.openAnnouncements;
+}
 
 std::int64_t SumVolumes(const QuoteFields& record, int first)
 {
@@ -303,7 +302,7 @@ QString FormatTickerColumn(int column, QByteArrayView record, const StockRecord&
     case 10064: return lots(100);
     case 10065: return lots(20);
     case 10066: return lots(16);
-    case 10067: return r.Has(52) ? FormatNumberText(r.F32(52) * 100, 0, 10000, 2) : QString();
+    case 10067: return r.Has(52) ? FormatSignedValue(r.F32(52) * 100, 0, 10000, 2) : QString();
     case 10069: {
         if (!r.Has(52) || !r.Has(48))
             return {};
@@ -423,7 +422,7 @@ CWekDynNews::~CWekDynNews()
     UnregisterAnswerWindow(this);
     std::erase(g_tickers, this);
     SaveDynNewsSettings();
-    SaveAnnouncements();
+    SaveAnnouncements(true);
 }
 
 bool CWekDynNews::Floats() const
@@ -463,10 +462,15 @@ void CWekDynNews::StopTimer()
     m_timer.stop();
 }
 
+void CWekDynNews::ClearItems()
+{
+    m_items.clear();
+}
+
 void CWekDynNews::LoadItems()
 {
     const DynNewsSettings& settings = GetDynNewsSettings();
-    m_items.clear();
+    ClearItems();
     if (settings.flags & DynNewsSettings::NewsItems)
         LoadIniItems();
     if (settings.flags & DynNewsSettings::StockItems)
@@ -475,7 +479,7 @@ void CWekDynNews::LoadItems()
         m_stocks.clear();
     if (settings.flags & DynNewsSettings::Announcements) {
         if (m_announcements.empty())
-            LoadAnnouncements();
+            LoadAnnouncements(kAnnouncementCount);
         for (std::size_t at = 0; at < m_announcements.size(); ++at)
             m_items.push_back({.image = 18,
                                .text = m_announcements[at].item.title,
@@ -499,6 +503,10 @@ void CWekDynNews::ActivateMainWindow()
 
 void CWekDynNews::LoadBlockStocks()
 {
+    // The program that shows the ticker gives the block's stocks; a ticker on its own has none.
+    m_stocks.clear();
+    if (!HasReportWindow())
+        return;
     m_stocks = kav::LoadBlockStocks(GetDynNewsSettings().blockName.trimmed());
     for (const StockRecord* stock : m_stocks) {
         DynNewsItem item{.image = 0, .text = stock->GetName(), .stock = stock};
@@ -533,9 +541,9 @@ QByteArray CWekDynNews::BuildRealTimeRequest(quint8 requestId) const
 
 bool CWekDynNews::OnBlockChosen(const QString& block)
 {
-    GetDynNewsSettings().blockName = block.left(31);
+    // The menu that opened the chooser has the push registration rebuilt once the choice is made.
+    GetDynNewsSettings().blockName = block.left(32);
     LoadItems();
-    RequestPushRefresh();
     return true;
 }
 
@@ -547,28 +555,30 @@ void CWekDynNews::RequestPushRefresh()
     }
 }
 
-void CWekDynNews::LoadAnnouncements()
+int CWekDynNews::LoadAnnouncements(int maximum)
 {
     const std::vector<InfoIndexRecord> records = LoadInfoIndexFile(AnnouncementFile());
     m_announcements.clear();
-    for (std::size_t at = records.size() > kAnnouncementCount ? records.size() - kAnnouncementCount : 0;
-         at < records.size(); ++at) {
+    const std::size_t keep = std::size_t(std::max(maximum, 0));
+    for (std::size_t at = records.size() > keep ? records.size() - keep : 0; at < records.size(); ++at) {
         if (!records[at].item.title.isEmpty())
             m_announcements.push_back(records[at]);
     }
     m_announcementsLoaded = true;
+    return int(m_announcements.size());
 }
 
-void CWekDynNews::SaveAnnouncements()
+void CWekDynNews::SaveAnnouncements(bool write)
 {
+    const std::vector<InfoIndexRecord> held = std::exchange(m_announcements, {});
     // Only what was read can be written back: without the announcements on, the file stays as it is.
-    if (!m_announcementsLoaded)
+    if (!write || !m_announcementsLoaded)
         return;
     // No file is as good as an empty one, which the reader removes: an empty list is not written back.
-    if (m_announcements.empty() && !FileExists(AnnouncementFile()))
+    if (held.empty() && !FileExists(AnnouncementFile()))
         return;
     ByteWriter out;
-    for (const InfoIndexRecord& record : m_announcements)
+    for (const InfoIndexRecord& record : held)
         record.Write(out);
     if (const Status saved = SaveFile(AnnouncementFile(), out.Data(), {.onlyIfChanged = true}); !saved)
         ReportUnsavedFile(AnnouncementFile(), saved.Reason());
@@ -611,7 +621,7 @@ void CWekDynNews::OnCommData(QByteArrayView answer)
     const std::uint16_t type = ByteReader(answer).U16();
     const quint16 flags = GetDynNewsSettings().flags;
     if (type == std::uint16_t(RequestType::RealTime) || type == kRealTimePush) {
-        if (m_stocks.empty() || answer.size() < 20)
+        if (answer.size() < 20)
             return;
         const std::uint32_t count = in.At(16).U32();
         qsizetype at = 20;
@@ -638,7 +648,8 @@ void CWekDynNews::OnCommData(QByteArrayView answer)
         if (name.compare(kNewsFile, Qt::CaseInsensitive) == 0)
             LoadItems();
     } else if (type == kShortPush && Floats() && GetDynNewsSettings().IsMultiLine() && g_hooks.paintCaption) {
-        update(QRect(m_contentRect.left(), 0, m_contentRect.width() - kButtonSize, m_contentRect.top()));
+        update(QRect(m_contentRect.left(), m_contentRect.top() - kCaptionBand, m_contentRect.width() - kButtonSize,
+                     kCaptionBand));
     }
 }
 
@@ -660,7 +671,7 @@ void CWekDynNews::UpdateQuoteItem(QByteArrayView record, int bodySize)
         return;
     QPainter painter(&m_content);
     painter.fillRect(found->rect, Colour(GetDynNewsSettings().scrollBackground));
-    found->Draw(&painter, 0);
+    found->Draw(&painter, GetDynNewsSettings().flags & (DynNewsSettings::MultiLine | DynNewsSettings::SingleLine));
 }
 
 void DynNewsItem::Draw(QPainter* painter, int flags)
@@ -882,7 +893,12 @@ void CWekDynNews::OpenAt(QPoint point)
 {
     const int at = HitTestItem(point);
     if (at >= 0)
-        OpenItem(m_items[std::size_t(at)]);
+        m_items[std::size_t(at)].Open(*this);
+}
+
+void DynNewsItem::Open(CWekDynNews& ticker) const
+{
+    ticker.OpenItem(*this);
 }
 
 void CWekDynNews::OpenItem(const DynNewsItem& item)
@@ -894,8 +910,9 @@ void CWekDynNews::OpenItem(const DynNewsItem& item)
             ActivateMainWindow();
         if (g_hooks.openStock)
             g_hooks.openStock(item.stock->stockCode);
-    } else if (const QString link = item.link.trimmed(); ValidWebLink(link) && g_hooks.openLink) {
-        g_hooks.openLink(link.left(255));
+    } else if (!item.link.isEmpty() && !item.link.startsWith('#') && g_hooks.openLink) {
+        // The information view decides what it opens: only web addresses.
+        g_hooks.openLink(item.link.left(255));
     }
 }
 
@@ -918,11 +935,8 @@ void CWekDynNews::OpenAnnouncement(int index)
         list = {record};
         current = 0;
     }
-    if (g_hooks.openAnnouncements) {
+    if (g_hooks.openAnnouncements)
         g_hooks.openAnnouncements(std::move(list), current, kAnnouncements);
-    } else if (const QString link = record.item.fileName.trimmed(); ValidWebLink(link) && g_hooks.openLink) {
-        g_hooks.openLink(link.left(255));
-    }
 }
 
 void CWekDynNews::paintEvent(QPaintEvent*)

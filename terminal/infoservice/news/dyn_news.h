@@ -80,6 +80,8 @@ QFont MakeDynNewsFont(QByteArrayView logFont);
 QByteArray MakeDynNewsLogFont(const QFont& font);
 void SetDynNewsFont(const QFont& font);
 
+class CWekDynNews;
+
 struct DynNewsItem {
     static constexpr int kAnnouncementKind = 2048;
 
@@ -99,6 +101,8 @@ struct DynNewsItem {
     void Draw(QPainter* painter, int flags);
     /// The mark of its kind at the left edge, vertically centred.
     void DrawImage(QPainter& painter) const;
+    /// Opens what the item shows, through the ticker that holds it.
+    void Open(CWekDynNews& ticker) const;
 
 private:
     QRect Measure(const QRect& bounds) const;
@@ -146,12 +150,15 @@ void RestartDynNewsTimers(bool start);
 
 class CWekDynNews : public QWidget, public AnswerReceiver, public WatchedStockSource, public BlockChoiceReceiver {
     Q_OBJECT
+    friend struct DynNewsItem;
 
 public:
     explicit CWekDynNews(QWidget* parent = nullptr);
     ~CWekDynNews() override;
 
+    /// The items of the sources switched on: news lines, the block's stocks, the current announcements.
     void LoadItems();
+    void ClearItems();
     /// Lays the items out again; `anchored` keeps the item at the centre where it was.
     void Layout(bool anchored = false);
     /// A ticker that floated when the program ended floats again once it has its place in the status bar.
@@ -231,8 +238,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void LoadAnnouncements();
-    void SaveAnnouncements();
+    /// The titled records among the last `maximum` of the favourites file; gives their number.
+    int LoadAnnouncements(int maximum);
+    /// Writes the held records back when `write` is set, then lets them go.
+    void SaveAnnouncements(bool write);
     void LoadIniItems();
     void LoadBlockStocks();
     void ActivateMainWindow();

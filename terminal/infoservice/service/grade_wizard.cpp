@@ -78,7 +78,7 @@ CZiXunUserGrade::CZiXunUserGrade(QWidget* parent)
             [](bool on) { WriteProfileInt(kPromptSection, kPromptKey, on ? 0 : 1); });
     connect(m_grade, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            SelectGradeRow(m_grade->count() - index - 1);
+            SelectGradeRow(index);
     });
     // A row of the fee list picks the grade, and the column clicked the period; a row reached with the keys picks
     // the grade alone.
@@ -120,6 +120,8 @@ CZiXunUserGrade::CZiXunUserGrade(QWidget* parent)
         list->setMinimumHeight(170);
         // Every column keeps the width it is given, so that the marks stand under their headings.
         list->header()->setStretchLastSection(false);
+        list->setStyleSheet("QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid "
+                            "palette(mid); }");
         grid->addWidget(list, 4, 0, 1, 4);
     }
     grid->addWidget(m_text, 5, 0, 1, 4);
@@ -136,6 +138,8 @@ CZiXunUserGrade::CZiXunUserGrade(QWidget* parent)
         hidden->hide();
     connect(update, &QPushButton::clicked, this, &CZiXunUserGrade::OnUpdateInfo);
     connect(again, &QPushButton::clicked, this, &CZiXunUserGrade::OnRelogin);
+    // The dialog's own "申请" stays hidden too: the application is sent from the confirmation step.
+    CreateButton("申请", 1)->hide();
     grid->addLayout(buttons, 6, 0, 1, 4);
     resize(620, 480);
 
@@ -153,8 +157,9 @@ CZiXunUserGrade::~CZiXunUserGrade()
         child->disconnect(this);
 }
 
-DialogResult CZiXunUserGrade::DoModalEx(int)
+DialogResult CZiXunUserGrade::DoModalEx(CCommDataManager* manager, int)
 {
+    SetInfoRequestManager(manager);
     return DoModal();
 }
 
@@ -269,6 +274,19 @@ void CZiXunUserGrade::OnRelogin()
     SendGrades();
 }
 
+int CZiXunUserGrade::OnMorvant(QByteArrayView record)
+{
+    constexpr qint32 kAssetValue = 54;
+    ByteReader in(record);
+    const qint32 code = in.I32();
+    const double value = in.Seek(8).F64();
+    if (in.Ok() && code == kAssetValue) {
+        m_arrivedAssets = 1;
+        SendAssetGrade(float(value));
+    }
+    return 0;
+}
+
 void CZiXunUserGrade::ShowMessage(const QString& text, bool question)
 {
     emit NoticeShown(text);
@@ -279,8 +297,14 @@ void CZiXunUserGrade::ShowMessage(const QString& text, bool question)
 void CZiXunUserGrade::OnCommData(const Answer& answer)
 {
     const InfoReply reply = AcceptInfoAnswer(answer.bytes, Owner());
-    for (const QString& notice : reply.notices)
-        PostNotice(kInform, notice);
+    // A notice or message of the service ends the wizard after its box; a length warning only shows, as the answer
+    // goes on.
+    for (const QString& notice : reply.notices) {
+        if (notice == kInfoLengthWarning)
+            QMetaObject::invokeMethod(this, [this, notice] { ShowMessage(notice); }, Qt::QueuedConnection);
+        else
+            PostNotice(kInform, notice);
+    }
     if (!reply.hasTable)
         return;
     const auto failed = [this](const InfoServiceTable& table, const QString& prefix) {
@@ -491,10 +515,11 @@ void CZiXunUserGrade::SelectHighestGrade()
         m_grade->setCurrentIndex(index);
 }
 
-void CZiXunUserGrade::SelectGradeRow(int row)
+void CZiXunUserGrade::SelectGradeRow(int selection)
 {
+    // The combo lists the grades from the last row up.
     for (QTreeWidget* list : {m_commissionList, m_feeList}) {
-        if (QTreeWidgetItem* item = list->topLevelItem(row)) {
+        if (QTreeWidgetItem* item = list->topLevelItem(list->topLevelItemCount() - selection - 1)) {
             list->scrollToItem(item);
             list->setCurrentItem(item);
         }
@@ -591,8 +616,10 @@ bool CZiXunUserGrade::Confirm()
         if (m_gradePosition <= 0 || m_periodValue <= 0)
             return false;
         for (std::size_t r = 1; r < m_feeTable.size(); ++r) {
-            if (m_feeTable[r].value(0).compare(grade, Qt::CaseInsensitive) == 0)
+            if (m_feeTable[r].value(0).compare(grade, Qt::CaseInsensitive) == 0) {
                 fee = m_feeTable[r].value(m_periodValue);
+                break;
+            }
         }
         text = QString("您选择的申请等级是：%1，缴费时间是%2，缴费金额为：%3")
                    .arg(grade, kPeriods[m_periodValue - 1], fee);
@@ -655,7 +682,7 @@ void ShowInfoGradePrompt(QWidget* parent, bool checkSetting)
 {
     if (checkSetting && GetProfileInt(kPromptSection, kPromptKey) != 0)
         return;
-    CZiXunUserGrade(parent).DoModalEx();
+    CZiXunUserGrade(parent).DoModalEx(nullptr, 0);
 }
 
 } // namespace kav

@@ -33,8 +33,9 @@ public:
     explicit CZiXunUserGrade(QWidget* parent = nullptr);
     ~CZiXunUserGrade() override;
 
-    /// Runs the wizard over the quote connection; the start value has no effect at 0, which every caller gives.
-    DialogResult DoModalEx(int startValue = 0);
+    /// Runs the wizard. Information requests go from then on through the manager given, or through the page in front
+    /// when it is null, as every caller has it; the start value has no effect at 0, which every caller gives.
+    DialogResult DoModalEx(CCommDataManager* manager, int startValue);
 
     void OnAnswer(const Answer& answer) override { OnCommData(answer); }
     void OnCommData(const Answer& answer);
@@ -45,6 +46,9 @@ public:
     /// "更新信息": the asset grade and the grades again. "重新登陆": the grades again. Both buttons stay hidden.
     void OnUpdateInfo();
     void OnRelogin();
+    /// "MORVANT" of the business-container library: a record whose first 32-bit word is the code; code 54 carries the
+    /// user's asset value as a double at byte 8, which the asset grade is asked for. Gives 0.
+    int OnMorvant(QByteArrayView record);
 
     int Step() const { return m_step; }
     std::uint32_t Owner() const { return m_owner.Value(); }
@@ -101,7 +105,7 @@ private:
     void HideStepControls();
     void FillList(QTreeWidget* list, const DisplayTable& table, int width);
     void SelectHighestGrade();
-    void SelectGradeRow(int row);
+    void SelectGradeRow(int selection);
     QString ServicePageText() const;
 
     OwnerToken m_owner;

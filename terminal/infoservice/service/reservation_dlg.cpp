@@ -7,6 +7,7 @@
 #include "uikit/dialogs/message_box.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,8 +86,8 @@ bool LoadLineListFile(QStringList& lines, const QString& path, const QString& de
         lines.removeIf([](const QString& line) { return line.startsWith(';') || line.startsWith(u'；'); });
         return !lines.isEmpty();
     }
-    // Only a missing file gets the default: one that exists but cannot be read is the user's and stays as it is.
-    if (!defaultText.isEmpty() && !path.isEmpty() && !QFile::exists(path)) {
+    // A file that holds something but cannot be read is the user's and stays as it is.
+    if (!defaultText.isEmpty() && !path.isEmpty() && QFileInfo(path).size() == 0) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(ToGbk(defaultText));
@@ -94,7 +95,7 @@ bool LoadLineListFile(QStringList& lines, const QString& path, const QString& de
     return false;
 }
 
-ReservationHelp ReadHelpSettings(const QString& prefix)
+ReservationHelp CDlgKVZiXunInfo::ReadHelpSettings(const QString& prefix)
 {
     ReservationHelp help;
     help.open = GetProfileInt(kHelpSection, prefix + "_OPEN", 0) != 0;
@@ -161,6 +162,7 @@ CDlgKVZiXunInfo::CDlgKVZiXunInfo(QWidget* parent) : CWekBaseDialog(kDialogId, pa
     connect(m_refresh, &QPushButton::clicked, this, &CDlgKVZiXunInfo::OnRefresh);
     connect(m_close, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CDlgKVZiXunInfo::OnTreeSelChanged);
+    connect(m_tree, &QTreeWidget::itemClicked, this, &CDlgKVZiXunInfo::OnTreeClick);
     RegisterAnswerWindow(this);
 }
 
@@ -209,12 +211,17 @@ void CDlgKVZiXunInfo::OnRefresh()
     if (IsKindServed(ConnectionKind::Quote)) {
         palette.setColor(QPalette::Text, kBusyText);
         SetStatus("正在更新数据...", kBusyText);
-        SendInfoBody(BuildInfoRequestBody(MakeInfoReservationListRequest(0), info_function::ReservationList, Owner()));
+        RequestReservationList();
     } else {
         palette.setColor(QPalette::Text, kFailedText);
         SetStatus("无法连接到服务器...", kFailedText);
     }
     m_tree->setPalette(palette);
+}
+
+void CDlgKVZiXunInfo::RequestReservationList()
+{
+    SendInfoBody(BuildInfoRequestBody(MakeInfoReservationListRequest(0), info_function::ReservationList, Owner()));
 }
 
 void CDlgKVZiXunInfo::SendInfoBody(const QByteArray& body)
@@ -225,17 +232,24 @@ void CDlgKVZiXunInfo::SendInfoBody(const QByteArray& body)
     QThread::msleep(kSendPause);
 }
 
-void CDlgKVZiXunInfo::ShowMessage(const QString& text)
+void CDlgKVZiXunInfo::ShowMessage(const QString& text, bool send)
 {
+    constexpr int kShowBox = 1;
     // Posted, so that the box appears after the handler that asked for it has returned.
-    QMetaObject::invokeMethod(this, [this, text] { OnShowMessage(text); }, Qt::QueuedConnection);
+    if (send)
+        OnShowMessage(kShowBox, text);
+    else
+        QMetaObject::invokeMethod(this, [this, text] { OnShowMessage(kShowBox, text); }, Qt::QueuedConnection);
 }
 
-void CDlgKVZiXunInfo::OnShowMessage(const QString& text)
+int CDlgKVZiXunInfo::OnShowMessage(int code, const QString& text)
 {
+    if (code != 1)
+        return 0;
     m_messages << text;
     emit MessageShown(text);
     ShowMessageBox(this, text, windowTitle(), {.icon = MessageIcon::Information});
+    return 1;
 }
 
 void CDlgKVZiXunInfo::OnCommData(const Answer& answer)
@@ -326,6 +340,12 @@ void CDlgKVZiXunInfo::OnTreeSelChanged()
     SetBoxColours(m_description, palette().color(QPalette::Text), kLightBackground);
     m_description->setPlainText(
         LimitedText(QString("名称: %1 \r\n说明: %2").arg(item->text(0), description), kDescriptionLimit));
+}
+
+void CDlgKVZiXunInfo::OnTreeClick(QTreeWidgetItem* item)
+{
+    if (item)
+        m_tree->setCurrentItem(item);
 }
 
 void CDlgKVZiXunInfo::OnOK()

@@ -28,8 +28,8 @@ bool IsValidPhoneNumber(const QString& text, int minimumLength);
 bool IsValidEmailAddress(const QString& text);
 /// The whole file; nothing when it cannot be read or is empty.
 std::optional<QByteArray> ReadWholeFile(const QString& path);
-/// The lines of a list file without those that begin with ";" or "；"; false when none remains. A missing file is
-/// created with the default text; one that exists is never written.
+/// The lines of a list file without those that begin with ";" or "；"; false when none remains. A file that cannot
+/// be read gets the default text when it is missing or empty; one that holds something is never written.
 bool LoadLineListFile(QStringList& lines, const QString& path, const QString& defaultText);
 
 /// The help box's settings of the profile section "KV_ZXINFO_HELP" for a key prefix.
@@ -38,7 +38,6 @@ struct ReservationHelp {
     QString text{};
     std::optional<QColor> colour{};
 };
-ReservationHelp ReadHelpSettings(const QString& prefix);
 
 class CDlgKVZiXunInfo final : public CWekBaseDialog, public AnswerReceiver {
     Q_OBJECT
@@ -48,6 +47,8 @@ public:
 
     explicit CDlgKVZiXunInfo(QWidget* parent = nullptr);
     ~CDlgKVZiXunInfo() override;
+
+    static ReservationHelp ReadHelpSettings(const QString& prefix);
 
     /// The item to select when the list arrives; -1 for the first.
     void SetPresetReservation(int number) { m_preset = number; }
@@ -77,9 +78,13 @@ protected:
 
 private:
     void LayoutForm();
+    /// Asks the service for the reservable items (function 20105).
+    void RequestReservationList();
     void SendInfoBody(const QByteArray& body);
-    void ShowMessage(const QString& text);
-    void OnShowMessage(const QString& text);
+    /// Shows the text after the current handler, or at once when `send` is set.
+    void ShowMessage(const QString& text, bool send = false);
+    /// Code 1 shows the box and gives 1; any other code gives 0.
+    int OnShowMessage(int code, const QString& text);
     void SetStatus(const QString& text, const QColor& colour);
     void HandleInfoAnswer(const InfoReply& reply);
     void FillReservationTree();
@@ -87,6 +92,7 @@ private:
     QTreeWidgetItem* FindItemInSubtree(QTreeWidgetItem* item) const;
     bool ItemMatchesPreset(const QTreeWidgetItem* item) const;
     void OnTreeSelChanged();
+    void OnTreeClick(QTreeWidgetItem* item);
 
     OwnerToken m_owner;
     int m_preset = -1;

@@ -9,6 +9,7 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/settings/data_paths.h"
 #include "grid/columns/column_registry.h"
+#include "grid/control/cell_text.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/ticker_settings.h"
 #include "platform/bytes.h"
@@ -90,11 +91,12 @@ TEST(Ticker, ScrollsTheNewsLinesAndReloadsThemWhenTheFileComes)
 {
     const TempHome home;
     home.WriteText("Setting/dynnews.ini", "[a]\r\nt=09:30\r\nx=开盘\r\n[b]\r\nonly=one\r\n[c]\r\nt=10:00\r\nx=快讯\r\n"
-                                          "l=http://127.0.0.1/n\r\n[d]\r\nt=1\r\nx=2\r\nl=file:///bin/sh\r\n");
+                                          "l=http://127.0.0.1/n\r\n[d]\r\nt=1\r\nx=2\r\nl=file:///bin/sh\r\n"
+                                          "[e]\r\nt=3\r\nx=4\r\nl=#top\r\n");
     CWekDynNews ticker;
     ticker.resize(600, ticker.height());
     ticker.show();
-    ASSERT_EQ(ticker.Items().size(), 3u);
+    ASSERT_EQ(ticker.Items().size(), 4u);
     EXPECT_EQ(ticker.Items()[0].text, "09:30 开盘");
     EXPECT_EQ(ticker.Items()[0].link, "");
     EXPECT_EQ(ticker.Items()[1].link, "http://127.0.0.1/n");
@@ -144,10 +146,9 @@ TEST(Ticker, ScrollsTheNewsLinesAndReloadsThemWhenTheFileComes)
     SetDynNewsOpener([&](const QString& link) { opened << link; });
     for (int x = 0; x < 600; x += 4)
         ticker.OpenAt(QPoint(x, 5));
-    EXPECT_FALSE(opened.isEmpty());
-    EXPECT_FALSE(opened.contains("file:///bin/sh"));
+    // The line without a link opens nothing; the others go to the information view, which opens web addresses only.
     opened.removeDuplicates();
-    EXPECT_EQ(opened, QStringList{"http://127.0.0.1/n"});
+    EXPECT_EQ(opened, (QStringList{"http://127.0.0.1/n", "file:///bin/sh"}));
     SetDynNewsOpener(nullptr);
 
     home.WriteText("Setting/dynnews.ini", "[a]\r\nt=11:00\r\nx=新\r\n");
@@ -223,6 +224,13 @@ TEST(Ticker, ShowsTheQuotesOfTheBlockAndFollowsThem)
     DynNewsSettings stocksOn = DynNewsSettings::Read({});
     stocksOn.flags = DynNewsSettings::SingleLine | DynNewsSettings::StockItems;
     stocksOn.Save();
+    {
+        // A ticker outside the program has no report window to give it the block's stocks.
+        const CWekDynNews alone;
+        EXPECT_TRUE(alone.Items().empty());
+    }
+    std::vector<StockCode> opened;
+    SetDynNewsHooks({.openStock = [&](const StockCode& stock) { opened.push_back(stock); }});
     CWekDynNews ticker;
     ticker.resize(800, ticker.height());
     ASSERT_EQ(ticker.Items().size(), 2u);
@@ -270,11 +278,16 @@ TEST(Ticker, ShowsTheQuotesOfTheBlockAndFollowsThem)
     EXPECT_EQ(ticker.Settings().columns.size(), 27u);
     EXPECT_EQ(DynNewsSettings::Load().columns.size(), 27u);
 
+    // A stock's line opens that stock.
+    ticker.Items()[1].Open(ticker);
+    EXPECT_EQ(opened, std::vector<StockCode>{SampleMarkets::kVanke});
+
     // The block chooser gives another block; without stocks there is nothing to ask for.
     EXPECT_TRUE(ticker.OnBlockChosen("没有的板块"));
     EXPECT_EQ(ticker.Settings().blockName, "没有的板块");
     EXPECT_TRUE(ticker.Items().empty());
     EXPECT_TRUE(ticker.BuildRealTimeRequest(1).isEmpty());
+    SetDynNewsHooks({});
 }
 
 TEST(Ticker, QuoteColumnsGiveNoTextForWhatIsMissingOrCannotBeDivided)
@@ -283,6 +296,8 @@ TEST(Ticker, QuoteColumnsGiveNoTextForWhatIsMissingOrCannotBeDivided)
     ByteWriter record;
     record.Zeros(32).I32(1000).I32(1100).I32(900).I32(0).U32(100); // open, high, low, last 0, volume
     const QByteArray shortBody = record.Data();
+    const QByteArray withAmount = ByteWriter(record).F32(12.5f).Take();
+    const QByteArray noAmount = ByteWriter(record).F32(0).Take();
     struct Case {
         int column;
         QByteArrayView record;
@@ -297,6 +312,8 @@ TEST(Ticker, QuoteColumnsGiveNoTextForWhatIsMissingOrCannotBeDivided)
         {10060, shortBody, 1000, QString()}, // no five-day volume
         {10067, shortBody, 1000, QString()}, // the body ends before the amount
         {10071, shortBody, 1000, QString()}, // and before the book
+        {10067, withAmount, 1000, FormatSignedValue(1250, 0, 10000, 2)},
+        {10067, noAmount, 1000, FormatSignedValue(0, 0, 10000, 2)}, // an amount of 0 is written out
         {10048, shortBody, 1000, FormatIntNumberText(1000, 1000, 1000, 2)},
     };
     for (const Case& each : cases) {
@@ -354,6 +371,24 @@ TEST(Ticker, AnnouncementListKeepsTheTwentyNewestInTheFile)
     ticker.RunMenuCommand(CWekDynNews::FirstAnnouncement + 3);
     EXPECT_EQ(shown, std::make_pair(3, std::size_t(20)));
     SetDynNewsHooks({});
+}
+
+TEST(Ticker, AFavouritesFileOfTwentyFiveLoadsItsLastTwentyWithTitles)
+{
+    const TempHome home;
+    DynNewsSettings::Read({}).Save();
+    const QString file = GetFavoritesDir("实时解盘") + "当前实时公告.fav";
+    ByteWriter out;
+    for (int at = 0; at < 25; ++at) {
+        InfoIndexRecord record;
+        record.item.title = at == 10 ? QString() : QString("公告%1").arg(at);
+        record.Write(out);
+    }
+    ASSERT_TRUE(SaveFile(file, out.Data()));
+    const CWekDynNews ticker;
+    ASSERT_EQ(ticker.Announcements().size(), 19u);
+    EXPECT_EQ(ticker.Announcements().front().item.title, "公告5");
+    EXPECT_EQ(ticker.Announcements().back().item.title, "公告24");
 }
 
 TEST(Ticker, DraggingScrollsTheContentAndAClickModeOfTwoWaitsForTheSecond)

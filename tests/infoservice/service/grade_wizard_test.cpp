@@ -7,6 +7,7 @@
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/recording_route.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/quotesim/info_service_answers.h"
@@ -109,6 +110,11 @@ protected:
     InfoUserState saved;
     Route route;
     ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    // A page is in front, and sends as pages do.
+    ScopedHook<ActivePageSend> page{SetActivePageSend, [](QByteArrayView packet, SendFlags flags, ConnectionKind kind) {
+                                        SendToServer(packet, flags, kind);
+                                        return true;
+                                    }};
     std::unique_ptr<CZiXunUserGrade> wizard;
     QTimer closer;
     int boxes = 0;
@@ -143,6 +149,9 @@ TEST_F(GradeWizard, ShowsTheGradesAndTheirServicesOnceBothAnswersAreIn)
                                               {"金卡", "●", "●", "●"}};
     EXPECT_EQ(wizard->ServiceTable(), table);
     EXPECT_EQ(Row(wizard->ServiceList(), 1), table[2]);
+    // The lists rule their cells.
+    const QImage services = Screenshot(*wizard->ServiceList()->viewport(), "grade-wizard-services");
+    EXPECT_GT(CountPixels(services, wizard->ServiceList()->palette().color(QPalette::Mid)), 100);
     ASSERT_EQ(wizard->FeeTable().size(), 4u);
     EXPECT_EQ(wizard->FeeTable()[2], (QStringList{"银卡", "300", "600", "1200"}));
     EXPECT_EQ(wizard->CommissionTable()[0], (QStringList{"等级", "指标类型", "最小值", "最大值"}));
@@ -158,6 +167,9 @@ TEST_F(GradeWizard, ShowsTheGradesAndTheirServicesOnceBothAnswersAreIn)
     wizard->FeeList()->itemClicked(wizard->FeeList()->topLevelItem(1), 2);
     EXPECT_EQ(wizard->GradeBox()->currentText(), "银卡");
     EXPECT_EQ(wizard->PeriodBox()->currentText(), "半年");
+    // Row 0 is the last entry of the combo.
+    wizard->FeeList()->itemClicked(wizard->FeeList()->topLevelItem(0), 0);
+    EXPECT_EQ(wizard->GradeBox()->currentIndex(), 2);
     // A row reached with the keys picks its grade alone.
     wizard->CommissionList()->setCurrentItem(wizard->CommissionList()->topLevelItem(2));
     EXPECT_EQ(wizard->GradeBox()->currentText(), "金卡");
@@ -308,6 +320,41 @@ TEST_F(GradeWizard, ANoticeOfTheServiceEndsTheWizardAfterItsBox)
     EXPECT_TRUE(notices[0].contains("服务暂停"));
     EXPECT_TRUE(WaitFor([&] { return !wizard->isVisible(); }));
     EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(GradeWizard, TheContainersAssetValueAsksForTheAssetGradeAgain)
+{
+    Open();
+    route.Deliver(*wizard);
+    route.Deliver(*wizard);
+    route.sent.clear();
+    ByteWriter other;
+    other.I32(53).I32(0).F64(1);
+    EXPECT_EQ(wizard->OnMorvant(other.Take()), 0);
+    EXPECT_TRUE(route.sent.empty());
+    ByteWriter assets;
+    assets.I32(54).I32(0).F64(12.5);
+    EXPECT_EQ(wizard->OnMorvant(assets.Take()), 0);
+    ASSERT_EQ(route.Functions(), (std::vector<int>{20111}));
+    EXPECT_EQ(route.LastValue("en_index"), "12.500000");
+}
+
+TEST_F(GradeWizard, ALengthPrefixThatDisagreesIsShownAndTheAnswerStillHandled)
+{
+    Open();
+    QStringList notices;
+    QObject::connect(wizard.get(), &CZiXunUserGrade::NoticeShown, [&](const QString& text) { notices << text; });
+    ASSERT_EQ(route.Functions(), (std::vector<int>{20111, 20012}));
+    const QByteArray answer = AnswerInfoServiceFunction(route.sent[1]);
+    route.sent.clear();
+    const QByteArray payload = answer.mid(20);
+    ByteWriter prefixed;
+    prefixed.Bytes(answer.left(16)).U32(quint32(payload.size() + 8)).Bytes("2003").U32(1).Bytes(payload);
+    wizard->OnCommData(Answer(prefixed.Take()));
+    ProcessEvents();
+    EXPECT_EQ(notices, QStringList{"Worning!!!!"});
+    EXPECT_EQ(route.Functions(), (std::vector<int>{20037})) << "the grades were taken";
+    EXPECT_TRUE(wizard->isVisible());
 }
 
 } // namespace

@@ -67,6 +67,11 @@ TEST(InfoRequests, OpeningAnItemInTheBrowserReportsItReadWithOwnerZero)
     const TempHome home;
     RecordingRoute route;
     const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    const ScopedHook<ActivePageSend> page{SetActivePageSend,
+                                          [](QByteArrayView packet, SendFlags flags, ConnectionKind kind) {
+                                              SendToServer(packet, flags, kind);
+                                              return true;
+                                          }};
     const ScopedHook<InfoItemOpenedHook> opened{
         SetInfoItemOpenedHook, [](const InfoIndexRecord& record, int row) { ReportInfoItemRead(record.item, row); }};
     std::vector<InfoIndexRecord> records(2);

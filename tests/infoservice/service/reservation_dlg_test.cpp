@@ -103,6 +103,13 @@ TEST(ReservationChecks, LineListFileSkipsCommentsAndIsCreatedOnlyWhenMissing)
         EXPECT_TRUE(file.readAll().contains(ToGbk(u"一行")));
     }
     file.close();
+
+    // An empty file is as good as a missing one.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    EXPECT_FALSE(LoadLineListFile(lines, path, "默认"));
+    EXPECT_TRUE(LoadLineListFile(lines, path, ""));
+    EXPECT_EQ(lines, QStringList{"默认"});
     QFile::remove(path);
 }
 
@@ -163,6 +170,19 @@ TEST_F(ReservationDialog, PresetSelectsItsItemOrNothingAndNoConnectionSendsNothi
     EXPECT_TRUE(route.sent.empty());
     EXPECT_EQ(dialog.Description()->toPlainText(), "无法连接到服务器...");
     EXPECT_FALSE(dialog.RefreshButton()->isHidden());
+}
+
+TEST_F(ReservationDialog, AListWithoutRowsLeavesTheTreeEmptyAndRefreshShown)
+{
+    CDlgKVZiXunInfo dialog;
+    dialog.show();
+    route.sent.clear();
+    const QString text = QString("3,0,l_reservation_no,vc_reservation_name,vc_comments,").replace(',', QChar(0x01));
+    dialog.OnCommData(Answer(BuildInfoServiceAnswer({.function = 20105, .owner = dialog.Owner()}, text)));
+    EXPECT_EQ(dialog.Tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(dialog.RefreshButton()->isHidden());
+    dialog.RefreshButton()->click();
+    EXPECT_EQ(route.Functions(), std::vector<int>{20105});
 }
 
 TEST_F(ReservationDialog, AnAnswerForAnotherWindowOrARefusalIsHandledAsSuch)
