@@ -213,6 +213,14 @@ std::optional<RealTimeEntry> TrendPanel::FindPushedQuote(const Answer& answer, c
     return std::nullopt;
 }
 
+int TrendPanel::ShownSlot() const
+{
+    if (m_cursorSlot >= 0)
+        return m_cursorSlot;
+    const auto* top = dynamic_cast<const TrendFigure*>(GetTopFigure());
+    return (top ? top->Filled() : GetTrendData().Filled()) - 1;
+}
+
 void TrendPanel::OnData(const CommEvent& event, CQXView*)
 {
     if (event.code == CommEventCode::Data)

@@ -135,8 +135,8 @@ protected:
     virtual void ForEachOverlayCursor(int /*slot*/) {}
     virtual void ForEachOverlayRange(int /*zoomLevel*/) {}
 
-    /// The cursor slot, or else the last filled one.
-    int ShownSlot() const { return m_cursorSlot >= 0 ? m_cursorSlot : GetTrendData().Filled() - 1; }
+    /// The cursor's slot, else the last that the price figure shows (during a replay, the last replayed).
+    int ShownSlot() const;
     /// A price as the table shows it, signed against the previous close; and its change.
     QString PriceText(std::int32_t price) const;
     QString ChangeText(std::int32_t price) const;

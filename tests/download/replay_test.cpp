@@ -3,11 +3,14 @@
 #include "comm/records/kline.h"
 #include "download/replay/replay_dialog.h"
 #include "tests/support/temp_home.h"
+#include "tests/trend/support/trend_fixture.h"
 #include "tests/views/support/test_desk.h"
+#include "trend/trend_panel.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
 
 #include <QDateEdit>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,96 @@ TEST_F(Replay, StepsStayWithinTheBarsAndTheSpeedSetsTheClock)
 
     dialog.reject();
     EXPECT_FALSE(Figure().IsReplaying()) << "closing gives the figures all their bars";
+}
+
+TEST(ReplayStart, AnIntradayReplayStartsAtTheMinuteOfItsTimeOfDay)
+{
+    const struct {
+        QTime time;
+        int start;
+    } cases[] = {
+        {{9, 29}, 0},    {{9, 30}, 0},   {{10, 0}, 30},  {{11, 30}, 120}, {{11, 31}, 120}, {{12, 0}, 120},
+        {{12, 59}, 120}, {{13, 0}, 120}, {{14, 0}, 180}, {{15, 0}, 240},  {{15, 1}, 0},    {{20, 0}, 0},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(IntradayReplayStart(row.time), row.start) << row.time.toString().toStdString();
+}
+
+/// An intraday page of a sample stock with 100 minutes of the day.
+class IntradayReplay : public testing::Test {
+protected:
+    IntradayReplay()
+    {
+        desk.Show(ViewId::TechAnalysis).ShowPage(MakeTrendPage({}, SampleMarkets::kPufa));
+        for (CQXBase* object : Page().GetDrawList().Objects()) {
+            if (auto* found = dynamic_cast<TrendPanel*>(object))
+                panel = found;
+        }
+        EXPECT_NE(panel, nullptr);
+        if (!panel)
+            return;
+        const RequestHead head{.type = RequestType::Trend,
+                               .requestId = NextRequestId(0),
+                               .owner = panel->GetOwnerValue(),
+                               .stock = SampleMarkets::kPufa};
+        Page().DeliverAnswer(
+            {.code = CommEventCode::Data,
+             .data = BuildMinuteSeries(head, SwingingDay(GetStockRecord(SampleMarkets::kPufa)->prevClose, 100))});
+    }
+    CViewCutPage& Page() const { return desk.Active(); }
+
+    TempHome home;
+    SampleMarkets markets;
+    mutable TestDesk desk;
+    TrendPanel* panel = nullptr;
+};
+
+// The minutes of the day come one by one from the minute of the picked time; closing gives every figure its day back.
+TEST_F(IntradayReplay, ItStartsAtThePickedMinuteAndShowsTheMinutesUpToItsPosition)
+{
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetTrendData().Filled(), 100);
+    CReplayDlg dialog(&Page(), &Page());
+    ASSERT_TRUE(dialog.HasFigures());
+    EXPECT_FALSE(dialog.DatePicker()->isEnabled());
+    EXPECT_TRUE(dialog.TimePicker()->isEnabled());
+    EXPECT_EQ(dialog.TimePicker()->time(), QTime(9, 30)) << "the first minute of the stock's market";
+    EXPECT_EQ(dialog.BarCount(), 100);
+
+    dialog.TimePicker()->setTime(QTime(10, 0));
+    dialog.RunCommand(kReplayPlay);
+    EXPECT_EQ(dialog.Position(), 30);
+    EXPECT_FALSE(dialog.TimePicker()->isEnabled());
+    dialog.RunCommand(kReplayPause);
+    dialog.RunCommand(kReplayForward);
+    EXPECT_EQ(dialog.Position(), 31);
+    const auto* price = dynamic_cast<const TrendFigure*>(panel->GetTopFigure());
+    ASSERT_NE(price, nullptr);
+    EXPECT_TRUE(price->IsReplaying());
+    EXPECT_EQ(price->GetReplayStep(), 31);
+    const auto legend = [&] {
+        QStringList texts;
+        for (const TrendCaption& item : price->GetLegend())
+            texts << item.text;
+        return texts.join('|');
+    };
+    const QString atPosition = legend();
+    dialog.RunCommand(kReplayToEnd);
+    EXPECT_EQ(dialog.Position(), 100);
+
+    // To a time of the shown day: the minute nearest to it.
+    const int index = price->FindReplayIndex(TrendReplayKey(panel->GetTrendData().SlotToTime(10)));
+    EXPECT_EQ(index, 10);
+    EXPECT_EQ(price->GetReplayDate(10), TrendReplayKey(panel->GetTrendData().SlotToTime(10)));
+
+    dialog.reject();
+    EXPECT_FALSE(price->IsReplaying());
+    // The legend showed the minute before the position, as the last that the replay had shown; now it is the day's.
+    EXPECT_NE(legend(), atPosition);
+    const StockRecord& stock = *GetStockRecord(SampleMarkets::kPufa);
+    const std::int32_t thirtieth = panel->GetTrendData().Slots().Value(TrendSeries::Price, 30);
+    EXPECT_TRUE(atPosition.contains('|' + PriceCaption({}, thirtieth, stock, ColorId::TrendPriceLine).text + '|'))
+        << atPosition.toStdString();
 }
 
 } // namespace

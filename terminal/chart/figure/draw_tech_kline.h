@@ -213,7 +213,7 @@ public:
     void StartReplay() override;
     void StopReplay() override;
     void StepReplay(int bars) override;
-    void SetReplayPosition(int position);
+    void SetReplayPosition(int position) override;
     std::optional<std::uint32_t> GetReplayDate(int index) const override;
     int FindReplayIndex(std::uint32_t date) const override;
     void DrawReplay(CQXDC& dc, CQXView* view) override { Draw(dc, view); }

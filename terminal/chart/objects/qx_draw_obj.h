@@ -38,6 +38,8 @@ public:
     virtual void StartReplay() { m_replay.running = true; }
     virtual void StopReplay() { m_replay.running = false; }
     virtual void StepReplay(int /*bars*/) {}
+    /// The position that a replay goes on from, kept within the figure's bars.
+    virtual void SetReplayPosition(int /*position*/) {}
     /// The date key of the bar at a replay position, and the reverse.
     virtual std::optional<std::uint32_t> GetReplayDate(int /*index*/) const { return std::nullopt; }
     virtual int FindReplayIndex(std::uint32_t /*date*/) const { return -1; }

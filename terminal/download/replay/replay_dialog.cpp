@@ -4,6 +4,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "foundation/codes/market_info.h"
 #include "platform/clock.h"
+#include "trend/figures/trend_figure.h"
 #include "views/page/cut_page.h"
 
 #include <QAction>
@@ -42,18 +43,41 @@ std::uint32_t DateKey(const QDate& date)
     return std::uint32_t(date.year() * 10000 + date.month() * 100 + date.day());
 }
 
-/// The figures below the object, in drawing order.
-void CollectFigures(const CQXBase& object, std::vector<CDrawTechKLine*>& figures)
+/// The K-line and intraday figures below the object, in drawing order.
+void CollectFigures(const CQXBase& object, std::vector<CQXMinuteFigure*>& figures)
 {
     for (CQXBase* child : object.GetChildren()) {
-        if (auto* figure = dynamic_cast<CDrawTechKLine*>(child))
-            figures.push_back(figure);
+        if (dynamic_cast<CDrawTechKLine*>(child) || dynamic_cast<TrendFigure*>(child))
+            figures.push_back(static_cast<CQXMinuteFigure*>(child));
         else
             CollectFigures(*child, figures);
     }
 }
 
+/// How a figure finds a time: a K-line by the day, an intraday figure by the minute.
+std::uint32_t TimeKeyFor(const CQXMinuteFigure& figure, const QDateTime& time)
+{
+    return dynamic_cast<const TrendFigure*>(&figure) ? TrendReplayKey(time) : DateKey(time.date());
+}
+
 } // namespace
+
+int IntradayReplayStart(const QTime& time)
+{
+    const int minutes = time.hour() * 60 + time.minute();
+    constexpr int kOpen = 9 * 60 + 30;
+    constexpr int kMorningClose = 11 * 60 + 30;
+    constexpr int kAfternoonOpen = 13 * 60;
+    constexpr int kClose = 15 * 60;
+    constexpr int kBreak = kAfternoonOpen - kMorningClose;
+    if (minutes >= kOpen && minutes <= kMorningClose)
+        return minutes - kOpen;
+    if (minutes > kMorningClose && minutes < kAfternoonOpen)
+        return kMorningClose - kOpen;
+    if (minutes >= kAfternoonOpen && minutes <= kClose)
+        return minutes - kOpen - kBreak;
+    return 0;
+}
 
 CReplayDlg::CReplayDlg(CViewCutPage* page, QWidget* parent) : CWekBaseDialog(120, parent), m_page(page)
 {
@@ -101,24 +125,25 @@ CReplayDlg::CReplayDlg(CViewCutPage* page, QWidget* parent) : CWekBaseDialog(120
     grid->addWidget(go, 3, 5);
     m_timer.callOnTimeout(this, &CReplayDlg::OnTimer);
 
-    CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
-    if (chart) {
-        CollectFigures(*chart, m_figures);
-        for (CDrawTechKLine* figure : m_figures)
-            figure->StartReplay();
+    if (m_page) {
+        for (CQXBase* object : m_page->GetDrawList().Objects())
+            CollectFigures(*object, m_figures);
     }
-    // A K-line page replays by dates; an intraday page has no figure that replays.
-    m_date->setEnabled(chart != nullptr);
-    m_time->setEnabled(false);
+    for (CQXMinuteFigure* figure : m_figures)
+        figure->StartReplay();
+    // A K-line page replays from a day, an intraday one from a time of day.
+    m_intraday = !m_figures.empty() && dynamic_cast<TrendFigure*>(m_figures.front());
+    m_date->setEnabled(!m_figures.empty() && !m_intraday);
+    m_time->setEnabled(m_intraday);
     // The first minute of the stock's trading day.
     const StockRecord* stock = m_page ? m_page->GetCurrentStock() : nullptr;
     const std::optional<QDateTime> first = stock ? MinuteIndexToTime(stock->stockCode.marketType, 0) : std::nullopt;
     m_time->setTime(first ? first->time() : QTime(9, 30));
-    m_date->setDate(Now().date().addYears(-1));
+    m_date->setDate(m_intraday ? Now().date() : Now().date().addYears(-1));
     if (m_figures.empty()) {
         m_tools->setEnabled(false);
         go->setEnabled(false);
-        m_position->setText("0/0 (本页面没有可以播放的K线)");
+        m_position->setText("0/0 (本页面没有可以播放的图形)");
     }
     UpdatePosition();
     if (m_page)
@@ -162,7 +187,7 @@ void CReplayDlg::MoveBy(int bars)
     const int position = Position();
     const int count = BarCount();
     const int step = position + bars > count ? count - position : bars;
-    for (CDrawTechKLine* figure : m_figures) {
+    for (CQXMinuteFigure* figure : m_figures) {
         if (figure->IsVisible() && figure->IsReplaying())
             figure->StepReplay(step);
     }
@@ -172,7 +197,7 @@ void CReplayDlg::MoveBy(int bars)
 
 void CReplayDlg::SetStart(int start)
 {
-    for (CDrawTechKLine* figure : m_figures) {
+    for (CQXMinuteFigure* figure : m_figures) {
         if (figure->IsVisible() && figure->IsReplaying())
             figure->SetReplayPosition(start);
     }
@@ -192,10 +217,15 @@ void CReplayDlg::RunCommand(int command)
     switch (command) {
     case kReplayPlay:
         if (g_startPending && !m_playing) {
-            // The bar of that very day in the page's chart; without one the start is clamped to the first bar.
-            const CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
-            m_date->setEnabled(false);
-            SetStart(chart ? chart->FindDateIndex(DateKey(m_date->date())) : 0);
+            if (m_intraday) {
+                m_time->setEnabled(false);
+                SetStart(IntradayReplayStart(m_time->time()));
+            } else {
+                // The bar of that very day in the page's chart; without one the start is clamped to the first bar.
+                const CCutTechAnalysis* chart = m_page ? m_page->GetTechAnalysis() : nullptr;
+                m_date->setEnabled(false);
+                SetStart(chart ? chart->FindDateIndex(DateKey(m_date->date())) : 0);
+            }
         }
         TogglePlaying();
         return;
@@ -229,11 +259,7 @@ void CReplayDlg::OnTimer()
 {
     const int position = Position();
     int count = BarCount();
-    int limit = -1;
-    for (CDrawTechKLine* figure : m_figures) {
-        if ((limit = figure->FindReplayIndex(DateKey(Now().date()))) >= 0)
-            break;
-    }
+    const int limit = FindTime(Now());
     // The present is as far as a replay goes.
     if (limit >= 0 && limit + 1 < count)
         count = limit + 1;
@@ -246,13 +272,18 @@ void CReplayDlg::OnTimer()
     UpdatePosition();
 }
 
+int CReplayDlg::FindTime(const QDateTime& time) const
+{
+    for (const CQXMinuteFigure* figure : m_figures) {
+        if (const int index = figure->FindReplayIndex(TimeKeyFor(*figure, time)); index >= 0)
+            return index;
+    }
+    return -1;
+}
+
 void CReplayDlg::OnGo()
 {
-    int index = -1;
-    for (CDrawTechKLine* figure : m_figures) {
-        if ((index = figure->FindReplayIndex(DateKey(m_date->date()))) >= 0)
-            break;
-    }
+    const int index = FindTime(QDateTime(m_date->date(), m_time->time()));
     if (index >= 0) {
         MoveBy(index + 1 - Position());
         UpdatePosition();
@@ -262,7 +293,7 @@ void CReplayDlg::OnGo()
 void CReplayDlg::OnCancel()
 {
     m_timer.stop();
-    for (CDrawTechKLine* figure : m_figures)
+    for (CQXMinuteFigure* figure : m_figures)
         figure->StopReplay();
     m_figures.clear();
     g_startPending = true;

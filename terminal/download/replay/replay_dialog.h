@@ -4,6 +4,7 @@
 
 #include "uikit/dialogs/base_dialog.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 KAV_DOWNLOAD_BEGIN_EXPORTS
@@ -17,7 +18,7 @@ class QToolBar;
 
 namespace kav {
 
-class CDrawTechKLine;
+class CQXMinuteFigure;
 class CViewCutPage;
 
 /// The commands of the replay's tool bar.
@@ -32,8 +33,12 @@ enum ReplayCommand : int {
     kReplayPause = 40063,
 };
 
-/// "历史播放器：": the page's K-line figures show their bars up to a position that moves by steps, by a timer at a
-/// chosen speed, or to a chosen date. Closing it gives the figures back all their bars.
+/// Where the replay of an intraday chart starts for a time of day: the minutes after 9:30 of the trading day (120 over
+/// the midday break), 0 outside the trading hours.
+int IntradayReplayStart(const QTime& time);
+
+/// "历史播放器：": the page's K-line and intraday figures show their bars up to a position that moves by steps, by a
+/// timer at a chosen speed, or to a chosen date or time. Closing it gives the figures back all their bars.
 class CReplayDlg : public CWekBaseDialog {
     Q_OBJECT
 
@@ -50,6 +55,7 @@ public:
     int BarCount() const;
     QString PositionText() const;
     QDateEdit* DatePicker() const { return m_date; }
+    QTimeEdit* TimePicker() const { return m_time; }
     void OnGo();
     void OnTimer();
     bool HasFigures() const { return !m_figures.empty(); }
@@ -62,9 +68,11 @@ private:
     void SetStart(int start);
     void TogglePlaying();
     void UpdatePosition();
+    /// The first figure's index of that date and time, as the figures find it; -1 when none does.
+    int FindTime(const QDateTime& time) const;
 
     CViewCutPage* m_page;
-    std::vector<CDrawTechKLine*> m_figures;
+    std::vector<CQXMinuteFigure*> m_figures;
     bool m_playing = false;
     bool m_intraday = false;
     QTimer m_timer;

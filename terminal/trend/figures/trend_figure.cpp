@@ -87,7 +87,7 @@ void TrendFigure::SetZoomLevel(int level)
     const int eighths = 8 - std::max(m_zoomLevel, 0);
     m_plot.shownSlots = std::max(2, m_plot.slotCount * eighths / 8);
     m_plot.firstSlot = 0;
-    ShowSlot(m_cursorIndex >= 0 ? m_cursorIndex : (m_data ? Data().Filled() - 1 : 0));
+    ShowSlot(m_cursorIndex >= 0 ? m_cursorIndex : (m_data ? Filled() - 1 : 0));
 }
 
 void TrendFigure::ShowSlot(int slot)
@@ -102,7 +102,7 @@ void TrendFigure::ShowSlot(int slot)
 
 std::span<const std::int32_t> TrendFigure::Values(TrendSeries series, int first) const
 {
-    return std::span(Data().Slots()[series]).first(Data().Filled()).subspan(std::clamp(first, 0, Data().Filled()));
+    return std::span(Data().Slots()[series]).first(Filled()).subspan(std::clamp(first, 0, Filled()));
 }
 
 void TrendFigure::SetBands(const TrendBands& bands)
@@ -153,7 +153,7 @@ TrendPlot TrendFigure::GetPlot() const
 
 std::optional<QPoint> TrendFigure::PointOfSlot(int slot) const
 {
-    if (!m_data || slot < 0 || slot >= Data().Filled())
+    if (!m_data || slot < 0 || slot >= Filled())
         return std::nullopt;
     return QPoint(SlotX(slot), GetPlot().ValueY(Values(m_mainSeries)[slot]));
 }
@@ -192,7 +192,7 @@ bool TrendFigure::OnRangeSelected(QPoint from, QPoint to, ZoomKind)
     if (!m_rangeHandler || !HasData())
         return false;
     const int first = GetFirstShown();
-    const int end = std::min(first + GetShownCount(), Data().Filled());
+    const int end = std::min(first + GetShownCount(), Filled());
     if (end <= first)
         return false;
     const auto slotAt = [&](QPoint pos) { return std::clamp(SlotAt(pos.x()), first, end - 1); };
@@ -208,7 +208,7 @@ bool TrendFigure::OnRangeSelected(QPoint from, QPoint to, ZoomKind)
 bool TrendFigure::TipOnLine(DataTipTexts& texts, const QString& title, TrendSeries series, QPoint pos) const
 {
     const int slot = SlotAt(pos.x());
-    if (!m_data || slot < 0 || slot >= Data().Filled())
+    if (!m_data || slot < 0 || slot >= Filled())
         return false;
     const TrendPlot plot = GetPlot();
     const std::int32_t value = Values(series)[slot];
@@ -269,7 +269,7 @@ std::vector<TrendCaption> TrendFigure::GetLegend() const
         return m_legendSource();
     if (!m_data)
         return {};
-    return OwnLegend(m_cursorIndex >= 0 && m_cursorIndex < Data().Filled() ? m_cursorIndex : Data().Filled() - 1);
+    return OwnLegend(m_cursorIndex >= 0 && m_cursorIndex < Filled() ? m_cursorIndex : Filled() - 1);
 }
 
 /// As many as fit. A figure that lies over another has the right half of the row.

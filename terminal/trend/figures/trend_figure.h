@@ -88,6 +88,17 @@ public:
     DataPoint PointToValue(QPoint pos) const { return PointToIndexValue(pos); }
     QPoint ValueToPoint(int index, double value) const { return IndexValueToPoint({double(index), value}); }
 
+    /// The slots that the figure shows: the filled ones, during a replay only those up to its position.
+    int Filled() const;
+    /// The history replay: the figure shows its slots up to the replay's position, from the first of the day.
+    void StartReplay() override;
+    void StopReplay() override;
+    void StepReplay(int count) override;
+    void SetReplayPosition(int position) override;
+    /// The time key of a slot (see TrendReplayKey), and the slot nearest to such a key; -1 when none has a time.
+    std::optional<std::uint32_t> GetReplayDate(int index) const override;
+    int FindReplayIndex(std::uint32_t key) const override;
+
     void Draw(CQXDC& dc, CQXView* view) override;
     /// Frame, scales, time axis and lines: the figure without the user's line drawings.
     void RedrawPlot(CQXDC& dc);
@@ -139,6 +150,9 @@ private:
     bool m_laidOver = false;
     bool m_scalesWhenLaidOver = false;
 };
+
+/// The key by which an intraday replay finds a minute: month × 1000000 + day × 10000 + hour × 100 + minute.
+std::uint32_t TrendReplayKey(const QDateTime& time);
 
 /// The slots between two labels of the time axis.
 int GetDefaultTimeStep(MarketType type);

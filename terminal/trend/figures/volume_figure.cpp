@@ -48,7 +48,7 @@ int CDrawTVolume::LegendLot() const
 
 std::vector<TrendCaption> CDrawTVolume::OwnLegend(int slot) const
 {
-    const std::int32_t volume = slot >= 0 && slot < Data().Filled() ? Data().Slots().Value(Volume, slot) : 0;
+    const std::int32_t volume = slot >= 0 && slot < Filled() ? Data().Slots().Value(Volume, slot) : 0;
     if (IsForex(Data().Market()))
         return {ValueCaption("跳动量 ", volume / LegendLot(), 0, ColorId::VolumeAxisText)};
     return {TextCaption("成交量", SchemeColor(ColorId::VolumeAxisText)),
