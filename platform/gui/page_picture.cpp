@@ -1,5 +1,6 @@
 #include "platform/gui/page_picture.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QtMath>
 
@@ -7,7 +8,43 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kav {
+namespace {
+
+/// The image that the painter's engine draws into, where its pixels take those of the picture as they are.
+QImage* CopyTarget(QPainter& painter, const QImage& picture)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != picture.format() || target->devicePixelRatio() != picture.devicePixelRatio() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return nullptr;
+    return target;
+}
+
+/// A row of pixels copied past the processor's caches: the window's pixels are not read again before they are
+/// shown, and a copy through the caches would first read each line it writes.
+void CopyRow(quint32* to, const quint32* from, int count)
+{
+#if defined(__SSE2__)
+    while (count > 0 && reinterpret_cast<std::uintptr_t>(to) % 16 != 0) {
+        *to++ = *from++;
+        --count;
+    }
+    for (; count >= 4; count -= 4, to += 4, from += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#endif
+    std::copy_n(from, count, to);
+}
+
+} // namespace
 
 void PagePicture::Invalidate()
 {
@@ -68,6 +105,33 @@ void PagePicture::Paint(QPainter& painter, QSize size, const QRegion& exposed, c
         return;
     }
     const int scale = int(ratio);
+    const QTransform transform = painter.deviceTransform();
+    if (QImage* target = CopyTarget(painter, m_image);
+        target && scale == 1 && transform.type() <= QTransform::TxTranslate &&
+        transform.dx() == std::trunc(transform.dx()) && transform.dy() == std::trunc(transform.dy())) {
+        // The window's own image takes the rows as they are, within what the painter may draw on; the paint engine's
+        // copy goes through the caches, which then hold the window's pixels rather than what is drawn next.
+        const QPoint offset(int(transform.dx()), int(transform.dy()));
+        QRegion allowed = exposed & QRect(QPoint(), size) & target->rect().translated(-offset);
+        if (painter.hasClipping())
+            allowed &= painter.clipRegion();
+        if (const QRegion system = painter.paintEngine()->systemClip(); !system.isEmpty())
+            allowed &= system.translated(-offset);
+        uchar* const to = const_cast<uchar*>(std::as_const(*target).constBits());
+        const uchar* const from = m_image.constBits();
+        for (const QRect& pixels : allowed) {
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                CopyRow(reinterpret_cast<quint32*>(to + (y + offset.y()) * target->bytesPerLine()) + pixels.left() +
+                            offset.x(),
+                        reinterpret_cast<const quint32*>(from + y * m_image.bytesPerLine()) + pixels.left(),
+                        pixels.width());
+            }
+        }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        return;
+    }
     constexpr int kBandPixels = 64 * 1920;
     constexpr int kMostBandRows = 64;
     const int bandRows =

@@ -91,6 +91,7 @@ struct Panel : CCutBase {
     }
     bool SetLayoutRect(const Rect& rect, CQXView* view) override
     {
+        ++layouts;
         if (CCutBase::SetLayoutRect(rect, view))
             return true;
         for (CQXDrawObj* figure : GetFigures())
@@ -113,6 +114,7 @@ struct Panel : CCutBase {
 
     using CCutBase::SetAttachedTableOptions;
 
+    int layouts = 0;
     Figure* upper = AddFigure(std::make_unique<Figure>());
     Figure* lower = AddFigure(std::make_unique<Figure>());
     CFigureSplitBar* bar = AddSplitBar(std::make_unique<CFigureSplitBar>(Rect{}, nullptr, this));
@@ -237,6 +239,26 @@ TEST_F(ChartObjects, TheAttachedTableIsBuiltAgainForANewKindOrNewOptions)
     EXPECT_NE(third, second);
     EXPECT_EQ(third->kind, 2U);
     EXPECT_EQ(panel.GetAttachedTable(), third);
+}
+
+TEST_F(ChartObjects, TheFiguresAreLaidOutAgainOnlyWhereATableComesOrGoes)
+{
+    // As a crosshair moves, values are shown again and again; the figures make room for a table that is made and
+    // take back the place of one that goes, and are left as they are where there is none to make.
+    const auto layoutsFor = [&](std::uint32_t kind) {
+        const int before = panel.layouts;
+        panel.ShowAttachedTable({"1"}, kind, &page);
+        return panel.layouts - before;
+    };
+    EXPECT_EQ(layoutsFor(1), 0) << "without a maker of tables";
+    EXPECT_EQ(layoutsFor(1), 0);
+    const ScopedHook<AttachedTableFactory> tables{SetAttachedTableFactory, [] { return std::make_unique<Table>(); }};
+    EXPECT_EQ(layoutsFor(0), 0) << "no kind makes no table";
+    EXPECT_EQ(layoutsFor(1), 1) << "a table made";
+    EXPECT_EQ(layoutsFor(1), 0);
+    panel.SetAttachedTableOptions(0x8);
+    EXPECT_EQ(layoutsFor(0), 1) << "a table gone";
+    EXPECT_EQ(panel.GetAttachedTable(), nullptr);
 }
 
 TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)

@@ -63,12 +63,15 @@ AttachedTable* CCutBase::ShowAttachedTable(const QStringList& values, std::uint3
 {
     const bool kindChanged = view && kind != 0 && kind != m_tableKind;
     if (kindChanged || !m_table || m_tableOptions != m_builtTableOptions) {
+        const bool hadTable = m_table != nullptr;
         DeleteLater(std::move(m_table));
         m_tableKind = kind;
         if (View() && kind != 0)
             CreateAttachedTable(*View());
-        // The figures give the place of a table that went back, or make room for the new one.
-        SetLayoutRect(m_rect, View());
+        // The figures give the place of a table that went back, or make room for the new one; with neither, they
+        // stay as they are.
+        if (hadTable || m_table)
+            SetLayoutRect(m_rect, View());
     }
     if (m_table && view) {
         LayoutAttached(true, {});
