@@ -2,6 +2,7 @@
 #include "trend/stock/stock_trend.h"
 
 #include "drawbase/settings/public_data.h"
+#include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
@@ -550,6 +551,74 @@ TEST_F(StockTrend, EachMarketShowsTheSubChartsItHas)
     panel.SetDisplayKind(TrendKind::BigNetVolume, false);
     EXPECT_EQ(page.spy.cycles, 1);
     EXPECT_EQ(panel.GetDisplayKind(), TrendKind::BigNetVolume);
+}
+
+TEST_F(StockTrend, AFuturesPanelGivenAStockGoesBackToTheVolume)
+{
+    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kFuture));
+    panel.SetDisplayKind(TrendKind::Volume, false);
+    ASSERT_EQ(panel.GetDisplayKind(), TrendKind::OpenInterest);
+    panel.SetStock(*GetStockRecord(Markets::kPufa));
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::Volume);
+
+    // Without a view the kind stays as it is.
+    CCutStockTrend alone(Rect{}, nullptr, *GetStockRecord(Markets::kPufa));
+    alone.SetDisplayKind(TrendKind::BuySellForce, false);
+    EXPECT_EQ(alone.GetDisplayKind(), TrendKind::Volume);
+}
+
+TEST_F(StockTrend, OnlyTodaysMinutesHaveTheCallAuctionSlots)
+{
+    const StockRecord stock = Markets::Stock({0x1206, "002001"}, "新和成");
+    const std::pair<std::uint32_t, int> cases[] = {{0, 251},
+                                                   {PanelStyle::MultiDay, 241},
+                                                   {PanelStyle::TickChart, 241},
+                                                   {PanelStyle::History, 241},
+                                                   {TrendStyle::HistoryDay, 241}};
+    for (const auto& [style, points] : cases) {
+        const CCutStockTrend panel(Rect{}, &page, stock, style);
+        EXPECT_EQ(panel.GetTrendData().Slots().Capacity(), points) << style;
+    }
+}
+
+TEST_F(StockTrend, ThePriceFigureKeepsItsShareOfTheHeight)
+{
+    CCutStockTrend& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa));
+    const auto priceHeight = [&] { return panel.GetTopFigure()->GetRect().Height(); };
+    // Laid out first from empty rectangles, the price figure takes two thirds; a new size keeps that share.
+    const std::pair<int, int> cases[] = {{300, 200}, {600, 400}, {90, 60}};
+    for (const auto& [height, price] : cases) {
+        panel.MoveRect({0, 0, 400, height}, &page);
+        EXPECT_EQ(priceHeight(), price) << height;
+    }
+}
+
+TEST_F(StockTrend, AStoredPanelBringsBackItsFundItems)
+{
+    const StockRecord& stock = *GetStockRecord(Markets::kPufa);
+    const auto load = [&](const QByteArray& bytes) {
+        ArchiveReader in(bytes);
+        auto loaded = std::make_unique<CCutStockTrend>(Rect{}, &page, stock);
+        loaded->Deserialize(in);
+        EXPECT_TRUE(in.Ok());
+        EXPECT_TRUE(in.AtEnd());
+        std::vector<TrendDataItemMap::Id> ids;
+        for (const auto& [id, values] : loaded->GetItemMap().Items())
+            ids.push_back(id);
+        return ids;
+    };
+    ArchiveWriter out;
+    CCutStockTrend(Rect{}, &page, stock).Serialize(out);
+    const QByteArray none = out.Take();
+    EXPECT_TRUE(load(none).empty());
+
+    // The record ends with the count of the items, then their ids as words.
+    ArchiveWriter items;
+    items.I32(2);
+    items.U16(26);
+    items.U16(12);
+    const QByteArray two = none.chopped(4) + items.Take();
+    EXPECT_EQ(load(two), (std::vector<TrendDataItemMap::Id>{12, 26}));
 }
 
 TEST_F(StockTrend, ANewPanelStartsInItsPagesKindUpToTheFundItems)

@@ -165,6 +165,8 @@ bool CCutStockTrend::ShowsBigOrders() const
 
 void CCutStockTrend::SetDisplayKind(TrendKind kind, bool request)
 {
+    if (!View())
+        return;
     if (!m_subCharts.contains(kind) || kind == TrendKind::FundItems)
         kind = TrendKind::Volume;
     if (!TestStyle(TrendStyle::HistoryDay) && (kind == TrendKind::Volume || kind == TrendKind::OpenInterest))

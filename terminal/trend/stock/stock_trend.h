@@ -44,8 +44,10 @@ public:
     void OnPanelLeft() override { m_requestTimer.stop(); }
 
     TrendKind GetDisplayKind() const { return m_kind; }
-    /// Open interest stands for volume where the market has it, and the reverse. With `request`, the
-    /// buy/sell force and the open interest ask for their data; a big-order kind always does.
+    /// The fund items that the price figure shows in the kind TrendKind::FundItems; kept with the panel.
+    const TrendDataItemMap& GetItemMap() const { return m_items; }
+    /// Nothing without a view. Open interest stands for volume where the market has it, and the reverse. With
+    /// `request`, the buy/sell force and the open interest ask for their data; a big-order kind always does.
     void SetDisplayKind(TrendKind kind, bool request);
     /// For the style PanelStyle::History: the day to ask for, yyyymmdd; 0 is the market's date.
     void SetHistoryDay(int date);
