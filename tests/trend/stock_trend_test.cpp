@@ -330,6 +330,23 @@ TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
     EXPECT_EQ(panel.GetTrendData().Slots().Value(Price, 240), 9800);
 }
 
+TEST_F(StockTrend, APastDayOfAnIndexTakesNoMinutesOfToday)
+{
+    for (const StockCode& code : {Markets::kShanghaiIndex, Markets::kPufa}) {
+        auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(code), PanelStyle::History);
+        panel.SetHistoryDay(20240103);
+        panel.RequestData();
+        const int close = GetStockRecord(code)->prevClose;
+        Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, close)));
+        RequestHead today = Heads().front();
+        today.type = RequestType::Trend;
+        Deliver(BuildMinuteSeries(today, SwingingDay(close, 150)));
+        // A stock takes them as the server sends them; an index keeps its day.
+        const bool index = code == Markets::kShanghaiIndex;
+        EXPECT_EQ(panel.GetTrendData().Filled() == 150, !index) << code.GetTrimmedCode().toStdString();
+    }
+}
+
 TEST_F(StockTrend, CallAuctionComesBeforeTheOpen)
 {
     // The stock is not in the code table: its answers are known as those of the stock on show.
