@@ -578,6 +578,12 @@ TEST_F(StockTrend, AFuturesPanelGivenAStockGoesBackToTheVolume)
     panel.SetStock(*GetStockRecord(Markets::kPufa));
     EXPECT_EQ(panel.GetDisplayKind(), TrendKind::Volume);
 
+    // Without a chart host the stock stays.
+    page.SetMainHost(nullptr);
+    EXPECT_FALSE(panel.SetStock(*GetStockRecord(Markets::kFuture)));
+    EXPECT_EQ(panel.GetTrendData().Stock().stockCode, Markets::kPufa);
+    page.SetMainHost(&page.host);
+
     // Without a view the kind stays as it is.
     CCutStockTrend alone(Rect{}, nullptr, *GetStockRecord(Markets::kPufa));
     alone.SetDisplayKind(TrendKind::BuySellForce, false);

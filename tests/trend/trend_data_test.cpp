@@ -29,6 +29,19 @@ TEST_F(TrendMerge, VolumesAndAveragesFollowTheMarket)
     }
 }
 
+TEST_F(TrendMerge, AContractIsMeasuredAgainstItsLastSettlement)
+{
+    // The answer's settlement, or else the first traded price, replaces the close that the code table gave.
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{68'500, 68'500}, {0, 69'000}};
+    for (const auto& [settlement, reference] : cases) {
+        StockTrendData data;
+        data.Reset(SampleMarkets::Stock(SampleMarkets::kFuture, {}, 68'000));
+        data.TakeMinutes({.quote = QuoteRecord::Of(FuturesQuoteRecord{.prevSettlement = settlement}),
+                          .items = {{69'000, 10}, {69'100, 20}}});
+        EXPECT_EQ(data.Reference(), reference) << settlement;
+    }
+}
+
 TEST_F(TrendMerge, AForexAverageKeepsItsLevelWhenQuotesArePushed)
 {
     // A pair trades without volume, so its average line stands at the day's first price, pushed minutes too.

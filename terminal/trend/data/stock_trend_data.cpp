@@ -82,9 +82,9 @@ void StockTrendData::TakeMinutes(const MinuteSeries& day)
     m_common = day.common;
     m_hasDay = true;
     SetLot(m_quote);
-    if (const std::int32_t settlement = m_quote.As<FuturesQuoteRecord>().prevSettlement;
-        IsFutures(Market()) && settlement > 0)
-        m_stock.prevClose = settlement;
+    // A contract is measured against its last settlement; without one the first traded price stands in below.
+    if (IsFutures(Market()))
+        m_stock.prevClose = m_quote.As<FuturesQuoteRecord>().prevSettlement;
 
     ResetTotals();
     const int count = std::min(static_cast<int>(day.items.size()), DayPoints());
@@ -118,6 +118,7 @@ void StockTrendData::TakeOpenInterest(std::span<const MinuteItem> items)
 
 void StockTrendData::TakePreOpenPoints(std::span<const PreOpenPoint> points)
 {
+    m_lotSize = GetLotSize(Market());
     for (const PreOpenPoint& point : points) {
         const std::int64_t before = std::abs(std::int64_t(point.minutesBeforeOpen));
         if (before < 1 || before > PreOpenSlots() || point.price <= 0)

@@ -212,6 +212,8 @@ void CCutStockTrend::OnPanelOpened(const PanelSetup& setup)
 bool CCutStockTrend::SetStock(const StockRecord& stock)
 {
     const CWekMainHost* host = GetMainHost(View());
+    if (!host)
+        return false;
     const bool changed = stock != m_data.Stock() || (host && host->IsReloading());
     const MarketType before = m_data.Market();
     AnnounceStock(stock);

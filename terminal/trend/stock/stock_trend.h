@@ -37,7 +37,7 @@ public:
     const StockTrendData& GetTrendData() const override { return m_data; }
     const TrendScale& GetScale() const { return m_scale; }
 
-    /// Switches to the stock without asking for its data; false when it is already shown.
+    /// Switches to the stock without asking for its data; false when it is already shown, and without a chart host.
     bool SetStock(const StockRecord& stock);
     bool OnStockChanged(const StockRecord& stock) override { return SetStock(stock); }
     void OnPanelOpened(const PanelSetup& setup) override;
