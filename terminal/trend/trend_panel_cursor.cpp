@@ -47,7 +47,7 @@ void TrendPanel::SetCursorMode(int mode)
     if (mode == 0)
         MoveCursorTo(-1, -1, View());
     else
-        CCutBase::SetCursorMode(mode);
+        CCutBase::SetCursorMode(mode + 1);
 }
 
 void TrendPanel::MoveCursorTo(int slot, int y, CQXView*)
@@ -270,8 +270,13 @@ int TrendPanel::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
 
 void TrendPanel::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 {
-    if (handle < 0 && m_currentFigure)
-        m_currentFigure->MoveHandleTo(handle, pos, view);
+    if (handle < 0) {
+        if (m_currentFigure)
+            m_currentFigure->MoveHandleTo(handle, pos, view);
+    } else if (!IsUnit()) {
+        // A drag over the minutes takes the crosshair along, as the mouse does.
+        FollowMouse(pos);
+    }
 }
 
 int TrendPanel::OnFigureCommand(CQXView* view, FigureCommand command, bool force)

@@ -143,7 +143,15 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     Push({PushedQuote(Markets::kPufa, 4, 10'030, 400)});
     Push({PushedQuote(Markets::kPufa, 4, 10'030, 900)});
     EXPECT_EQ(panel.GetTrendData().Filled(), 3);
-    EXPECT_EQ(panel.GetTipText(2, TimeTextKind::DateAndTime), "01/05-09:34");
+    // The axis counts the trades; every other text names a trade by its time.
+    const std::pair<TimeTextKind, QString> texts[] = {{TimeTextKind::DateAndTime, "01/05-09:34"},
+                                                      {TimeTextKind::Packed, "2"},
+                                                      {TimeTextKind::Digits, "01050934"},
+                                                      {TimeTextKind::Time, "01050934"}};
+    for (const auto& [kind, text] : texts)
+        EXPECT_EQ(panel.GetTipText(2, kind), text) << int(kind);
+    EXPECT_EQ(panel.GetTipText(3, TimeTextKind::Digits), "");
+    EXPECT_EQ(panel.GetIndicatorRecords().back().date, 1050934U);
     page.Type(Qt::Key_Tab);
     EXPECT_EQ(Types(), "0301");
 }
@@ -325,9 +333,44 @@ TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
     EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.front())->day, 20240103);
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, 9800)));
     Push({PushedQuote(Markets::kPufa, 240, 10'500, 900'000)});
-    EXPECT_EQ(Legend(panel.GetTopFigure()), "2024/01/03 三");
+    // Its window's title names the day; the panel's own title row stays empty.
+    EXPECT_EQ(panel.GetDayTitle(), "2024/01/03 三");
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "");
     EXPECT_EQ(panel.GetTrendData().Reference(), 9800);
     EXPECT_EQ(panel.GetTrendData().Slots().Value(Price, 240), 9800);
+}
+
+TEST_F(StockTrend, ASmallPastDayNamesItsDayOrItsChange)
+{
+    struct Case {
+        std::uint32_t style;
+        int close, last;
+        const char* legend;
+        ColorId color;
+    };
+    const Case cases[] = {
+        {0, 9800, 9800, "2024/01/03 三", ColorId::FigureTopTitle},
+        {TrendStyle::NoMenu, 9800, 9800, "浦发银行-600000", ColorId::FigureTopTitle},
+        {TrendStyle::Compact, 9800, 9800, "浦发银行|9.80|0.00|0.00%", ColorId::Flat},
+        {TrendStyle::Compact, 9800, 10'290, "浦发银行|10.29|0.49|5.00%", ColorId::Up},
+        {TrendStyle::Compact, 10'000, 9'500, "浦发银行|9.50|0.50|-5.00%", ColorId::Down},
+    };
+    for (const Case& test : cases) {
+        auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa),
+                                                TrendStyle::HistoryDay | test.style);
+        panel.SetHistoryDay(20240103);
+        panel.RequestData();
+        DayTrend day = FlatDay(20240103, test.last);
+        day.prevClose = test.close;
+        Deliver(BuildDayTrend(Heads().front(), day));
+        EXPECT_EQ(Legend(panel.GetTopFigure()), test.legend) << test.legend;
+        EXPECT_EQ(Figure(panel.GetTopFigure()).GetLegend().back().color, SchemeColor(test.color)) << test.legend;
+    }
+    // A unit of a split page shows the stock's quote row instead.
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    auto& unit = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa), TrendStyle::HistoryDay);
+    EXPECT_TRUE(Legend(unit.GetTopFigure()).startsWith("600000浦发银行|价:"))
+        << Legend(unit.GetTopFigure()).toStdString();
 }
 
 TEST_F(StockTrend, APastDayOfAnIndexTakesNoMinutesOfToday)
@@ -422,6 +465,15 @@ TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
     EXPECT_EQ(panel.GetCursorBarIndex(), 90);
     EXPECT_TRUE(page.Type(Qt::Key_Escape));
     EXPECT_EQ(page.Shot(), before);
+
+    // A drag of the crosshair's handle takes it along; the view's cursor mode n is the panel's n + 1.
+    panel.MoveHandleTo(31, {plot.SlotX(40), plot.ValueY(10'050)}, &page);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 40);
+    panel.SetCursorMode(2);
+    EXPECT_EQ(panel.GetCursorMode(), 3);
+    panel.SetCursorMode(0);
+    EXPECT_EQ(panel.GetCursorMode(), 0);
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
 }
 
 TEST_F(StockTrend, ARightDragMarksMinutesAndOffersTheirStatistics)
@@ -770,7 +822,7 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
     EXPECT_EQ(panel.Export(path + "/inside", ExportKind{}), ExportResult::Failed);
     EXPECT_EQ(page.messages, QStringList{"保存失败"});
 
-    // The tick chart numbers its rows by the tick.
+    // The tick chart's rows name each trade by its time.
     page.Type(Qt::Key_Tab);
     Deliver(BuildTickTrend(Heads().front(), {.ticks = {{.minute = 0, .price = 10'010, .volume = 100},
                                                        {.minute = 3, .price = 10'020, .volume = 400},
@@ -778,7 +830,8 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
     ASSERT_EQ(panel.Export(path, ExportKind{1}), ExportResult::Done);
     // Volumes are whole lots, however large.
     EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 3),
-              (QStringList{"0\t10.01\t0.01\t10.01\t1", "1\t10.02\t0.02\t10.02\t3", "2\t10.03\t0.03\t10.03\t1234564"}));
+              (QStringList{"01050930\t10.01\t0.01\t10.01\t1", "01050933\t10.02\t0.02\t10.02\t3",
+                           "01050934\t10.03\t0.03\t10.03\t1234564"}));
 
     // A stock without trades has the two header lines alone.
     CCutStockTrend& quiet = Open(Markets::kVanke, 0);

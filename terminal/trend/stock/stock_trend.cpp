@@ -281,7 +281,7 @@ void CCutStockTrend::BuildIndicatorRecords(int from)
     m_indicatorRecords.resize(filled);
     for (int slot = from; slot < filled; ++slot) {
         const std::int32_t price = m_data.Slots().Value(TrendSeries::Price, slot);
-        m_indicatorRecords[slot] = {.date = GetTipText(slot, TimeTextKind::Packed).toUInt(),
+        m_indicatorRecords[slot] = {.date = GetTipText(slot, TimeTextKind::Digits).toUInt(),
                                     .open = price,
                                     .high = price,
                                     .low = price,
@@ -315,7 +315,7 @@ ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)
 {
     if (kind == ExportKind::Picture)
         return TrendPanel::Export(path, kind);
-    const auto timeText = [this](int slot) { return GetTipText(slot, TimeTextKind::Packed); };
+    const auto timeText = [this](int slot) { return GetTipText(slot, TimeTextKind::Digits); };
     if (GetStockInfo() && GetMainHost(View()) &&
         SaveFile(path, ToGbk(FormatMinuteTable(m_data, kind != ExportKind{}, timeText))))
         return ExportResult::Done;
