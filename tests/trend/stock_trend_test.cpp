@@ -325,6 +325,60 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_TRUE(page.spy.flags & send_flag::kAlsoLocal);
 }
 
+TEST_F(StockTrend, FewerDaysDropTheOldestAndMoveTheRestToTheFront)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 10);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    panel.OnCommand(Command::FirstMultiDayTrend + 3); // "最近5日"
+    ASSERT_EQ(Types(), "0304 0304 0304 0304");
+    const std::pair<int, int> days[] = {{20240104, 9900}, {20231229, 9600}, {20240103, 9800}, {20240102, 9700}};
+    for (const auto& [date, price] : days)
+        Deliver(BuildDayTrend(Heads().front(), FlatDay(date, price)));
+    ASSERT_EQ(series.Capacity(), 4 * 240 + 241);
+    const std::int32_t today = series.Value(Price, 4 * 240);
+
+    panel.OnCommand(Command::FirstMultiDayTrend + 1); // "最近3日"
+    EXPECT_EQ(Types(), "");
+    EXPECT_EQ(series.Capacity(), 2 * 240 + 241);
+    EXPECT_EQ(series.Filled(), 2 * 240 + 10);
+    const std::vector<TrendDataSet>& kept = panel.GetTrendData().DaySets();
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_EQ(std::pair(kept[0].date, kept[1].date), std::pair(20240103, 20240104));
+    EXPECT_EQ(series.Value(Price, 0), 9800);
+    EXPECT_EQ(series.Value(Price, 240), 9900);
+    EXPECT_EQ(series.Value(Price, 2 * 240), today);
+}
+
+TEST_F(StockTrend, TodayBesideEarlierDaysGoesWithoutItsLastPoint)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 10);
+    page.Type(Qt::Key_Tab);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::TickChart));
+    panel.OnCommand(Command::FirstMultiDayTrend); // "最近2日", straight from the ticks
+    ASSERT_EQ(Types(), "0304 0304");
+    EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.front())->day, 0);
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240105, 10'000)));
+    EXPECT_EQ(panel.GetTrendData().Filled(), 240);
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 9900)));
+    EXPECT_EQ(panel.GetTrendData().Filled(), 480);
+}
+
+TEST_F(StockTrend, SeveralDaysOfACallAuctionMarketDropTheAuctionSlots)
+{
+    const StockRecord stock = Markets::Stock({0x1206, "002001"}, "新和成");
+    const ScopedHook current(SetCurrentStockHook, [&](StockRecord& shown) { shown = stock; });
+    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, stock);
+    panel.RequestData();
+    Deliver(BuildMinuteSeries(Heads().front(), SwingingDay(10'000, 100)));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    ASSERT_EQ(std::pair(series.Capacity(), series.Filled()), std::pair(251, 110));
+    const std::int32_t open = series.Value(Price, 10);
+    panel.OnCommand(Command::FirstMultiDayTrend); // "最近2日"
+    EXPECT_EQ(std::pair(series.Capacity(), series.Filled()), std::pair(241, 100));
+    EXPECT_EQ(series.Value(Price, 0), open);
+    EXPECT_EQ(panel.GetTipText(0, TimeTextKind::Time), "09:30");
+}
+
 TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
 {
     auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa), PanelStyle::History);
@@ -590,6 +644,14 @@ TEST_F(StockTrend, AFullPanelRefusesEveryOverlayButTheKeptOne)
     panel.TakePendingItem();
     EXPECT_NE(panel.FindOverlay(Markets::kPingan), nullptr);
     EXPECT_EQ(user.Texts(), QStringList(3, refusal));
+
+    // A kept overlay comes back even while its stock is the panel's own, and none is kept afterwards.
+    panel.SetPendingItem(*GetStockRecord(Markets::kBeer));
+    ASSERT_TRUE(panel.SetStock(*GetStockRecord(Markets::kBeer)));
+    EXPECT_TRUE(panel.TakePendingItem());
+    EXPECT_NE(panel.FindOverlay(Markets::kBeer), nullptr);
+    EXPECT_FALSE(panel.HasPendingItem());
+    EXPECT_FALSE(panel.TakePendingItem());
 }
 
 TEST_F(StockTrend, EachMarketShowsTheSubChartsItHas)

@@ -188,7 +188,10 @@ void StockTrendData::AddHistoryDay(const DayTrend& day, int maxDays)
     if (day.points.empty())
         return;
     if (day.date <= 0 || day.date >= Date()) {
-        TakeDay(day);
+        // Beside the earlier days today goes without its last point, as each of them does.
+        DayTrend today = day;
+        today.points.pop_back();
+        TakeDay(today);
     } else if (const std::optional<int> first = OpenEarlierDay(day, maxDays)) {
         // Pushes go on from today's sums.
         const std::pair today(m_totalVolume, m_totalAmount);

@@ -72,7 +72,7 @@ public:
     bool HasOverlays() const override { return !m_overlays.empty(); }
     /// Takes an overlay off while its stock is the panel's own, and puts it back afterwards.
     void SetPendingItem(const StockRecord& stock) override;
-    /// False when no overlay was waiting, or it could not be put back.
+    /// False when no overlay was waiting, or it could not be put back; either way none waits afterwards.
     bool TakePendingItem() override;
     bool HasPendingItem() const override { return m_pendingOverlay.has_value(); }
 
@@ -162,6 +162,8 @@ private:
     /// The overlays take the price figure's place.
     void ForEachOverlayRect();
     void RemoveOverlay(const CDrawTOverlayTrend* overlay);
+    /// `evenOwnStock` puts back a kept overlay whose stock the panel shows for the moment.
+    CDrawTOverlayTrend* AddOverlay(const StockRecord& stock, bool evenOwnStock);
     CDrawTOverlayTrend* SelectOverlayAt(QPoint pos);
 
     bool OnPagingKey(const KeyEvent& event);
