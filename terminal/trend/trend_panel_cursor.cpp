@@ -221,7 +221,7 @@ bool TrendPanel::OnKeyboard(const KeyEvent& event, CQXView* view)
     return true;
 }
 
-void TrendPanel::FollowMouse(QPoint pos)
+void TrendPanel::FollowMouse(QPoint pos, bool press)
 {
     const int slot = CrosshairArea().Contains(pos) ? m_rows.front().figure->SlotAt(pos.x()) : -1;
     if (slot < 0 || slot >= GetTrendData().Filled()) {
@@ -231,7 +231,10 @@ void TrendPanel::FollowMouse(QPoint pos)
     // The table keeps out of the mouse's way.
     const bool upperPart = pos.y() < std::max(m_rect.Center().y(), GetTopFigure()->GetRect().bottom);
     SetAttachedTableOptions(upperPart ? kTableAtBottom : kTableAtTop);
-    MoveCursorTo(slot, pos.y(), View());
+    if (press || HoverMovesCursor())
+        MoveCursorTo(slot, pos.y(), View());
+    else
+        UpdateCursorTips(nullptr, slot, pos);
 }
 
 CQXMinuteFigure* TrendPanel::GetMainFigure() const
@@ -252,7 +255,7 @@ bool TrendPanel::OnMouseMove(const MouseEvent& event, CQXView*)
     if (TrendFigure* figure = RowFigureAt(event.pos))
         m_currentFigure = figure;
     if (!IsUnit())
-        FollowMouse(event.pos);
+        FollowMouse(event.pos, false);
     return false;
 }
 
@@ -264,7 +267,7 @@ int TrendPanel::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
     if (m_currentFigure->HitTestHandle(pos, view, mode) == kLineToolHandle)
         return kLineToolHandle;
     if (mode == HitMode::Press && !IsUnit())
-        FollowMouse(pos);
+        FollowMouse(pos, true);
     return m_currentFigure->SlotAt(pos.x()) + 1;
 }
 
@@ -274,8 +277,8 @@ void TrendPanel::MoveHandleTo(int handle, QPoint pos, CQXView* view)
         if (m_currentFigure)
             m_currentFigure->MoveHandleTo(handle, pos, view);
     } else if (!IsUnit()) {
-        // A drag over the minutes takes the crosshair along, as the mouse does.
-        FollowMouse(pos);
+        // A drag over the minutes takes the crosshair along.
+        FollowMouse(pos, true);
     }
 }
 

@@ -501,6 +501,13 @@ TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
     EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::A)->GetText(), "01/05-10:00");
     EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::B)->GetText(), "10.05");
     EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::C)->GetText(), "0.50%");
+    // The mouse alone moves the tips; the title row keeps to the last minute until a press shows the crosshair.
+    const double last = panel.GetTrendData().Slots().Value(Price, 149) / 1000.0;
+    EXPECT_TRUE(Legend(panel.GetTopFigure()).contains('|' + QString::number(last, 'f', 2) + '|'));
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
+    page.Shot("trend_hover");
+    page.Click({plot.SlotX(30), plot.ValueY(10'050)});
+    EXPECT_EQ(panel.GetCursorBarIndex(), 30);
     EXPECT_TRUE(Legend(panel.GetTopFigure()).contains("|10.09|"));
     page.Shot("trend_cursor");
     // Keys and menus go to the figure under the mouse.

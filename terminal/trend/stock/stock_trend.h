@@ -129,6 +129,8 @@ protected:
     Rect RowArea(std::size_t index) const override;
     CursorTable GetCursorTable(int slot) const override;
     bool HasCrosshair() const override { return !TestStyle(TrendStyle::HistoryDay); }
+    /// Until a press or a key shows the crosshair the mouse moves the tips alone.
+    bool HoverMovesCursor() const override { return GetCursorMode() != 0; }
     QString InfoTipTitle() const override { return "个股信息地雷"; }
     /// The whole price plot and 17 pixels below it, three slots on either side.
     Rect InfoMarkArea() const override;
