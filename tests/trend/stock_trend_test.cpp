@@ -758,11 +758,13 @@ TEST_F(StockTrend, AStoredPanelBringsBackItsFundItems)
 
     // The record ends with the count of the items, then their ids as words.
     ArchiveWriter items;
-    items.I32(2);
+    items.I32(3);
     items.U16(26);
+    items.U16(27);
     items.U16(12);
-    const QByteArray two = none.chopped(4) + items.Take();
-    EXPECT_EQ(load(two), (std::vector<TrendDataItemMap::Id>{12, 26}));
+    // The fund's own lines after the IOPV are not the price figure's.
+    const QByteArray three = none.chopped(4) + items.Take();
+    EXPECT_EQ(load(three), (std::vector<TrendDataItemMap::Id>{12, 26}));
 }
 
 TEST_F(StockTrend, ANewPanelStartsInItsPagesKindUpToTheFundItems)

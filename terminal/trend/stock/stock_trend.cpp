@@ -245,6 +245,11 @@ void CCutStockTrend::ResetForStock()
     if (!link.code.isEmpty() && !IsTradeLinkOf(link, GetStockInfo()->stockCode))
         CPublicData::SaveTradeLink(nullptr, true);
     m_data.Reset(*GetStockInfo(), DataForm(), m_historyDate);
+    // The price figure shows the lines of the item table up to the IOPV; those after it are the fund's own.
+    for (TrendDataItemMap::Id id = TrendDataItemMap::kIopv + 1; id < TrendDataItemMap::kItemCount; ++id) {
+        if (m_items.Contains(id))
+            m_items.ToggleItem(id);
+    }
     for (TrendDataItemMap* items : {&m_items, &m_fundItems}) {
         items->ResizeAll(m_data.Slots().Capacity());
         items->ClearAll();
