@@ -258,6 +258,9 @@ QString TrendPanel::GetTipText(int slot, TimeTextKind kind) const
         return QString::number(slot);
     if (!time.isValid())
         return {};
+    // A trade is named by its own time; the tips give its day too.
+    if (TestStyle(PanelStyle::TickChart))
+        return time.toString(kind == TimeTextKind::DateAndTime ? "MM/dd-hh:mm" : "MMddhhmm");
     if (GetTrendData().PreOpenSlots() > 0 && !TestStyle(PanelStyle::MultiDay)) {
         const QString clock = PreOpenTimeText(slot);
         if (clock.isEmpty() || kind == TimeTextKind::Time || kind == TimeTextKind::ClosingTime)
@@ -267,7 +270,7 @@ QString TrendPanel::GetTipText(int slot, TimeTextKind kind) const
         return time.toString("MMdd") + QString(clock).remove(':');
     }
     // The packed form names the day in every style: exports and day records are read by it.
-    if (kind == TimeTextKind::Packed)
+    if (kind == TimeTextKind::Packed || kind == TimeTextKind::Digits)
         return time.toString("MMddhhmm");
     if (TestStyle(PanelStyle::MultiDay))
         return MultiDayText(slot, time, kind);

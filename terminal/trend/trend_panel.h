@@ -131,6 +131,8 @@ protected:
     virtual void DrawCursorLine(CQXDC& dc, const Rect& area, QPoint point) const;
     /// Whether the figures' legends keep the last cursor when the crosshair goes; else they show the last slot.
     virtual bool KeepsFigureCursors() const { return false; }
+    /// Whether the mouse alone takes the crosshair along; where not, it follows once a press or a key showed it.
+    virtual bool HoverMovesCursor() const { return true; }
     /// The laid-over figures follow the panel's cursor and zoom; a panel without any has nothing to do.
     virtual void ForEachOverlayCursor(int /*slot*/) {}
     virtual void ForEachOverlayRange(int /*zoomLevel*/) {}
@@ -144,7 +146,9 @@ protected:
 private:
     Rect CrosshairArea() const;
     bool OnEnter(const KeyEvent& event);
-    void FollowMouse(QPoint pos);
+    /// The slot under the mouse moves the crosshair when `press` is set or HoverMovesCursor answers so; else
+    /// only the tips follow the mouse.
+    void FollowMouse(QPoint pos, bool press);
     void PlaceTips(QPoint point);
     void HideTips();
     void ShowDataTip();

@@ -47,7 +47,7 @@ void TrendPanel::SetCursorMode(int mode)
     if (mode == 0)
         MoveCursorTo(-1, -1, View());
     else
-        CCutBase::SetCursorMode(mode);
+        CCutBase::SetCursorMode(mode + 1);
 }
 
 void TrendPanel::MoveCursorTo(int slot, int y, CQXView*)
@@ -221,7 +221,7 @@ bool TrendPanel::OnKeyboard(const KeyEvent& event, CQXView* view)
     return true;
 }
 
-void TrendPanel::FollowMouse(QPoint pos)
+void TrendPanel::FollowMouse(QPoint pos, bool press)
 {
     const int slot = CrosshairArea().Contains(pos) ? m_rows.front().figure->SlotAt(pos.x()) : -1;
     if (slot < 0 || slot >= GetTrendData().Filled()) {
@@ -231,7 +231,10 @@ void TrendPanel::FollowMouse(QPoint pos)
     // The table keeps out of the mouse's way.
     const bool upperPart = pos.y() < std::max(m_rect.Center().y(), GetTopFigure()->GetRect().bottom);
     SetAttachedTableOptions(upperPart ? kTableAtBottom : kTableAtTop);
-    MoveCursorTo(slot, pos.y(), View());
+    if (press || HoverMovesCursor())
+        MoveCursorTo(slot, pos.y(), View());
+    else
+        UpdateCursorTips(nullptr, slot, pos);
 }
 
 CQXMinuteFigure* TrendPanel::GetMainFigure() const
@@ -252,7 +255,7 @@ bool TrendPanel::OnMouseMove(const MouseEvent& event, CQXView*)
     if (TrendFigure* figure = RowFigureAt(event.pos))
         m_currentFigure = figure;
     if (!IsUnit())
-        FollowMouse(event.pos);
+        FollowMouse(event.pos, false);
     return false;
 }
 
@@ -264,14 +267,19 @@ int TrendPanel::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
     if (m_currentFigure->HitTestHandle(pos, view, mode) == kLineToolHandle)
         return kLineToolHandle;
     if (mode == HitMode::Press && !IsUnit())
-        FollowMouse(pos);
+        FollowMouse(pos, true);
     return m_currentFigure->SlotAt(pos.x()) + 1;
 }
 
 void TrendPanel::MoveHandleTo(int handle, QPoint pos, CQXView* view)
 {
-    if (handle < 0 && m_currentFigure)
-        m_currentFigure->MoveHandleTo(handle, pos, view);
+    if (handle < 0) {
+        if (m_currentFigure)
+            m_currentFigure->MoveHandleTo(handle, pos, view);
+    } else if (!IsUnit()) {
+        // A drag over the minutes takes the crosshair along.
+        FollowMouse(pos, true);
+    }
 }
 
 int TrendPanel::OnFigureCommand(CQXView* view, FigureCommand command, bool force)

@@ -2,6 +2,7 @@
 #include "trend/stock/stock_trend.h"
 
 #include "drawbase/settings/public_data.h"
+#include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/paths.h"
@@ -142,7 +143,15 @@ TEST_F(StockTrend, KeysSwitchTheSubChartAndTheTicks)
     Push({PushedQuote(Markets::kPufa, 4, 10'030, 400)});
     Push({PushedQuote(Markets::kPufa, 4, 10'030, 900)});
     EXPECT_EQ(panel.GetTrendData().Filled(), 3);
-    EXPECT_EQ(panel.GetTipText(2, TimeTextKind::DateAndTime), "01/05-09:34");
+    // The axis counts the trades; every other text names a trade by its time.
+    const std::pair<TimeTextKind, QString> texts[] = {{TimeTextKind::DateAndTime, "01/05-09:34"},
+                                                      {TimeTextKind::Packed, "2"},
+                                                      {TimeTextKind::Digits, "01050934"},
+                                                      {TimeTextKind::Time, "01050934"}};
+    for (const auto& [kind, text] : texts)
+        EXPECT_EQ(panel.GetTipText(2, kind), text) << int(kind);
+    EXPECT_EQ(panel.GetTipText(3, TimeTextKind::Digits), "");
+    EXPECT_EQ(panel.GetIndicatorRecords().back().date, 1050934U);
     page.Type(Qt::Key_Tab);
     EXPECT_EQ(Types(), "0301");
 }
@@ -316,6 +325,60 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     EXPECT_TRUE(page.spy.flags & send_flag::kAlsoLocal);
 }
 
+TEST_F(StockTrend, FewerDaysDropTheOldestAndMoveTheRestToTheFront)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 10);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    panel.OnCommand(Command::FirstMultiDayTrend + 3); // "最近5日"
+    ASSERT_EQ(Types(), "0304 0304 0304 0304");
+    const std::pair<int, int> days[] = {{20240104, 9900}, {20231229, 9600}, {20240103, 9800}, {20240102, 9700}};
+    for (const auto& [date, price] : days)
+        Deliver(BuildDayTrend(Heads().front(), FlatDay(date, price)));
+    ASSERT_EQ(series.Capacity(), 4 * 240 + 241);
+    const std::int32_t today = series.Value(Price, 4 * 240);
+
+    panel.OnCommand(Command::FirstMultiDayTrend + 1); // "最近3日"
+    EXPECT_EQ(Types(), "");
+    EXPECT_EQ(series.Capacity(), 2 * 240 + 241);
+    EXPECT_EQ(series.Filled(), 2 * 240 + 10);
+    const std::vector<TrendDataSet>& kept = panel.GetTrendData().DaySets();
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_EQ(std::pair(kept[0].date, kept[1].date), std::pair(20240103, 20240104));
+    EXPECT_EQ(series.Value(Price, 0), 9800);
+    EXPECT_EQ(series.Value(Price, 240), 9900);
+    EXPECT_EQ(series.Value(Price, 2 * 240), today);
+}
+
+TEST_F(StockTrend, TodayBesideEarlierDaysGoesWithoutItsLastPoint)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 10);
+    page.Type(Qt::Key_Tab);
+    ASSERT_TRUE(panel.TestStyle(PanelStyle::TickChart));
+    panel.OnCommand(Command::FirstMultiDayTrend); // "最近2日", straight from the ticks
+    ASSERT_EQ(Types(), "0304 0304");
+    EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.front())->day, 0);
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240105, 10'000)));
+    EXPECT_EQ(panel.GetTrendData().Filled(), 240);
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240104, 9900)));
+    EXPECT_EQ(panel.GetTrendData().Filled(), 480);
+}
+
+TEST_F(StockTrend, SeveralDaysOfACallAuctionMarketDropTheAuctionSlots)
+{
+    const StockRecord stock = Markets::Stock({0x1206, "002001"}, "新和成");
+    const ScopedHook current(SetCurrentStockHook, [&](StockRecord& shown) { shown = stock; });
+    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, stock);
+    panel.RequestData();
+    Deliver(BuildMinuteSeries(Heads().front(), SwingingDay(10'000, 100)));
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    ASSERT_EQ(std::pair(series.Capacity(), series.Filled()), std::pair(251, 110));
+    const std::int32_t open = series.Value(Price, 10);
+    panel.OnCommand(Command::FirstMultiDayTrend); // "最近2日"
+    EXPECT_EQ(std::pair(series.Capacity(), series.Filled()), std::pair(241, 100));
+    EXPECT_EQ(series.Value(Price, 0), open);
+    EXPECT_EQ(panel.GetTipText(0, TimeTextKind::Time), "09:30");
+}
+
 TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
 {
     auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa), PanelStyle::History);
@@ -324,9 +387,61 @@ TEST_F(StockTrend, APastDayHasItsOwnCloseAndTakesNoPush)
     EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.front())->day, 20240103);
     Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, 9800)));
     Push({PushedQuote(Markets::kPufa, 240, 10'500, 900'000)});
-    EXPECT_EQ(Legend(panel.GetTopFigure()), "2024/01/03 三");
+    // Its window's title names the day; the panel's own title row stays empty.
+    EXPECT_EQ(panel.GetDayTitle(), "2024/01/03 三");
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "");
     EXPECT_EQ(panel.GetTrendData().Reference(), 9800);
     EXPECT_EQ(panel.GetTrendData().Slots().Value(Price, 240), 9800);
+}
+
+TEST_F(StockTrend, ASmallPastDayNamesItsDayOrItsChange)
+{
+    struct Case {
+        std::uint32_t style;
+        int close, last;
+        const char* legend;
+        ColorId color;
+    };
+    const Case cases[] = {
+        {0, 9800, 9800, "2024/01/03 三", ColorId::FigureTopTitle},
+        {TrendStyle::NoMenu, 9800, 9800, "浦发银行-600000", ColorId::FigureTopTitle},
+        {TrendStyle::Compact, 9800, 9800, "浦发银行|9.80|0.00|0.00%", ColorId::Flat},
+        {TrendStyle::Compact, 9800, 10'290, "浦发银行|10.29|0.49|5.00%", ColorId::Up},
+        {TrendStyle::Compact, 10'000, 9'500, "浦发银行|9.50|0.50|-5.00%", ColorId::Down},
+    };
+    for (const Case& test : cases) {
+        auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa),
+                                                TrendStyle::HistoryDay | test.style);
+        panel.SetHistoryDay(20240103);
+        panel.RequestData();
+        DayTrend day = FlatDay(20240103, test.last);
+        day.prevClose = test.close;
+        Deliver(BuildDayTrend(Heads().front(), day));
+        EXPECT_EQ(Legend(panel.GetTopFigure()), test.legend) << test.legend;
+        EXPECT_EQ(Figure(panel.GetTopFigure()).GetLegend().back().color, SchemeColor(test.color)) << test.legend;
+    }
+    // A unit of a split page shows the stock's quote row instead.
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    auto& unit = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa), TrendStyle::HistoryDay);
+    EXPECT_TRUE(Legend(unit.GetTopFigure()).startsWith("600000浦发银行|价:"))
+        << Legend(unit.GetTopFigure()).toStdString();
+}
+
+TEST_F(StockTrend, APastDayOfAnIndexTakesNoMinutesOfToday)
+{
+    for (const StockCode& code : {Markets::kShanghaiIndex, Markets::kPufa}) {
+        auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(code), PanelStyle::History);
+        panel.SetHistoryDay(20240103);
+        panel.RequestData();
+        const int close = GetStockRecord(code)->prevClose;
+        Deliver(BuildDayTrend(Heads().front(), FlatDay(20240103, close)));
+        RequestHead today = Heads().front();
+        today.type = RequestType::Trend;
+        Deliver(BuildMinuteSeries(today, SwingingDay(close, 150)));
+        // A stock takes them as the server sends them; an index keeps its day.
+        const bool index = code == Markets::kShanghaiIndex;
+        EXPECT_EQ(panel.GetTrendData().Filled() == 150, !index) << code.GetTrimmedCode().toStdString();
+    }
 }
 
 TEST_F(StockTrend, CallAuctionComesBeforeTheOpen)
@@ -386,6 +501,13 @@ TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
     EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::A)->GetText(), "01/05-10:00");
     EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::B)->GetText(), "10.05");
     EXPECT_EQ(panel.GetTipBox(CCutBase::TipBox::C)->GetText(), "0.50%");
+    // The mouse alone moves the tips; the title row keeps to the last minute until a press shows the crosshair.
+    const double last = panel.GetTrendData().Slots().Value(Price, 149) / 1000.0;
+    EXPECT_TRUE(Legend(panel.GetTopFigure()).contains('|' + QString::number(last, 'f', 2) + '|'));
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
+    page.Shot("trend_hover");
+    page.Click({plot.SlotX(30), plot.ValueY(10'050)});
+    EXPECT_EQ(panel.GetCursorBarIndex(), 30);
     EXPECT_TRUE(Legend(panel.GetTopFigure()).contains("|10.09|"));
     page.Shot("trend_cursor");
     // Keys and menus go to the figure under the mouse.
@@ -404,6 +526,15 @@ TEST_F(StockTrend, CrosshairShowsTipsUntilEscape)
     EXPECT_EQ(panel.GetCursorBarIndex(), 90);
     EXPECT_TRUE(page.Type(Qt::Key_Escape));
     EXPECT_EQ(page.Shot(), before);
+
+    // A drag of the crosshair's handle takes it along; the view's cursor mode n is the panel's n + 1.
+    panel.MoveHandleTo(31, {plot.SlotX(40), plot.ValueY(10'050)}, &page);
+    EXPECT_EQ(panel.GetCursorBarIndex(), 40);
+    panel.SetCursorMode(2);
+    EXPECT_EQ(panel.GetCursorMode(), 3);
+    panel.SetCursorMode(0);
+    EXPECT_EQ(panel.GetCursorMode(), 0);
+    EXPECT_EQ(panel.GetCursorBarIndex(), -1);
 }
 
 TEST_F(StockTrend, ARightDragMarksMinutesAndOffersTheirStatistics)
@@ -520,6 +651,14 @@ TEST_F(StockTrend, AFullPanelRefusesEveryOverlayButTheKeptOne)
     panel.TakePendingItem();
     EXPECT_NE(panel.FindOverlay(Markets::kPingan), nullptr);
     EXPECT_EQ(user.Texts(), QStringList(3, refusal));
+
+    // A kept overlay comes back even while its stock is the panel's own, and none is kept afterwards.
+    panel.SetPendingItem(*GetStockRecord(Markets::kBeer));
+    ASSERT_TRUE(panel.SetStock(*GetStockRecord(Markets::kBeer)));
+    EXPECT_TRUE(panel.TakePendingItem());
+    EXPECT_NE(panel.FindOverlay(Markets::kBeer), nullptr);
+    EXPECT_FALSE(panel.HasPendingItem());
+    EXPECT_FALSE(panel.TakePendingItem());
 }
 
 TEST_F(StockTrend, EachMarketShowsTheSubChartsItHas)
@@ -550,6 +689,82 @@ TEST_F(StockTrend, EachMarketShowsTheSubChartsItHas)
     panel.SetDisplayKind(TrendKind::BigNetVolume, false);
     EXPECT_EQ(page.spy.cycles, 1);
     EXPECT_EQ(panel.GetDisplayKind(), TrendKind::BigNetVolume);
+}
+
+TEST_F(StockTrend, AFuturesPanelGivenAStockGoesBackToTheVolume)
+{
+    auto& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kFuture));
+    panel.SetDisplayKind(TrendKind::Volume, false);
+    ASSERT_EQ(panel.GetDisplayKind(), TrendKind::OpenInterest);
+    panel.SetStock(*GetStockRecord(Markets::kPufa));
+    EXPECT_EQ(panel.GetDisplayKind(), TrendKind::Volume);
+
+    // Without a chart host the stock stays.
+    page.SetMainHost(nullptr);
+    EXPECT_FALSE(panel.SetStock(*GetStockRecord(Markets::kFuture)));
+    EXPECT_EQ(panel.GetTrendData().Stock().stockCode, Markets::kPufa);
+    page.SetMainHost(&page.host);
+
+    // Without a view the kind stays as it is.
+    CCutStockTrend alone(Rect{}, nullptr, *GetStockRecord(Markets::kPufa));
+    alone.SetDisplayKind(TrendKind::BuySellForce, false);
+    EXPECT_EQ(alone.GetDisplayKind(), TrendKind::Volume);
+}
+
+TEST_F(StockTrend, OnlyTodaysMinutesHaveTheCallAuctionSlots)
+{
+    const StockRecord stock = Markets::Stock({0x1206, "002001"}, "新和成");
+    const std::pair<std::uint32_t, int> cases[] = {{0, 251},
+                                                   {PanelStyle::MultiDay, 241},
+                                                   {PanelStyle::TickChart, 241},
+                                                   {PanelStyle::History, 241},
+                                                   {TrendStyle::HistoryDay, 241}};
+    for (const auto& [style, points] : cases) {
+        const CCutStockTrend panel(Rect{}, &page, stock, style);
+        EXPECT_EQ(panel.GetTrendData().Slots().Capacity(), points) << style;
+    }
+}
+
+TEST_F(StockTrend, ThePriceFigureKeepsItsShareOfTheHeight)
+{
+    CCutStockTrend& panel = page.Open<CCutStockTrend>(Rect{}, &page, *GetStockRecord(Markets::kPufa));
+    const auto priceHeight = [&] { return panel.GetTopFigure()->GetRect().Height(); };
+    // Laid out first from empty rectangles, the price figure takes two thirds; a new size keeps that share.
+    const std::pair<int, int> cases[] = {{300, 200}, {600, 400}, {90, 60}};
+    for (const auto& [height, price] : cases) {
+        panel.MoveRect({0, 0, 400, height}, &page);
+        EXPECT_EQ(priceHeight(), price) << height;
+    }
+}
+
+TEST_F(StockTrend, AStoredPanelBringsBackItsFundItems)
+{
+    const StockRecord& stock = *GetStockRecord(Markets::kPufa);
+    const auto load = [&](const QByteArray& bytes) {
+        ArchiveReader in(bytes);
+        auto loaded = std::make_unique<CCutStockTrend>(Rect{}, &page, stock);
+        loaded->Deserialize(in);
+        EXPECT_TRUE(in.Ok());
+        EXPECT_TRUE(in.AtEnd());
+        std::vector<TrendDataItemMap::Id> ids;
+        for (const auto& [id, values] : loaded->GetItemMap().Items())
+            ids.push_back(id);
+        return ids;
+    };
+    ArchiveWriter out;
+    CCutStockTrend(Rect{}, &page, stock).Serialize(out);
+    const QByteArray none = out.Take();
+    EXPECT_TRUE(load(none).empty());
+
+    // The record ends with the count of the items, then their ids as words.
+    ArchiveWriter items;
+    items.I32(3);
+    items.U16(26);
+    items.U16(27);
+    items.U16(12);
+    // The fund's own lines after the IOPV are not the price figure's.
+    const QByteArray three = none.chopped(4) + items.Take();
+    EXPECT_EQ(load(three), (std::vector<TrendDataItemMap::Id>{12, 26}));
 }
 
 TEST_F(StockTrend, ANewPanelStartsInItsPagesKindUpToTheFundItems)
@@ -678,7 +893,7 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
     EXPECT_EQ(panel.Export(path + "/inside", ExportKind{}), ExportResult::Failed);
     EXPECT_EQ(page.messages, QStringList{"保存失败"});
 
-    // The tick chart numbers its rows by the tick.
+    // The tick chart's rows name each trade by its time.
     page.Type(Qt::Key_Tab);
     Deliver(BuildTickTrend(Heads().front(), {.ticks = {{.minute = 0, .price = 10'010, .volume = 100},
                                                        {.minute = 3, .price = 10'020, .volume = 400},
@@ -686,7 +901,8 @@ TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
     ASSERT_EQ(panel.Export(path, ExportKind{1}), ExportResult::Done);
     // Volumes are whole lots, however large.
     EXPECT_EQ(FromGbk(*ReadFile(path)).split("\r\n").mid(3, 3),
-              (QStringList{"0\t10.01\t0.01\t10.01\t1", "1\t10.02\t0.02\t10.02\t3", "2\t10.03\t0.03\t10.03\t1234564"}));
+              (QStringList{"01050930\t10.01\t0.01\t10.01\t1", "01050933\t10.02\t0.02\t10.02\t3",
+                           "01050934\t10.03\t0.03\t10.03\t1234564"}));
 
     // A stock without trades has the two header lines alone.
     CCutStockTrend& quiet = Open(Markets::kVanke, 0);

@@ -29,6 +29,19 @@ TEST_F(TrendMerge, VolumesAndAveragesFollowTheMarket)
     }
 }
 
+TEST_F(TrendMerge, AContractIsMeasuredAgainstItsLastSettlement)
+{
+    // The answer's settlement, or else the first traded price, replaces the close that the code table gave.
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{68'500, 68'500}, {0, 69'000}};
+    for (const auto& [settlement, reference] : cases) {
+        StockTrendData data;
+        data.Reset(SampleMarkets::Stock(SampleMarkets::kFuture, {}, 68'000));
+        data.TakeMinutes({.quote = QuoteRecord::Of(FuturesQuoteRecord{.prevSettlement = settlement}),
+                          .items = {{69'000, 10}, {69'100, 20}}});
+        EXPECT_EQ(data.Reference(), reference) << settlement;
+    }
+}
+
 TEST_F(TrendMerge, AForexAverageKeepsItsLevelWhenQuotesArePushed)
 {
     // A pair trades without volume, so its average line stands at the day's first price, pushed minutes too.
@@ -82,6 +95,27 @@ TEST_F(TrendMerge, BigQuoteFollowsItsOwnStock)
     }
 }
 
+TEST_F(TrendMerge, APushForAnEarlierMinuteChangesTheLastFilledOne)
+{
+    StockTrendData data;
+    data.Reset(*GetStockRecord(SampleMarkets::kPufa));
+    data.TakeMinutes({.items = {{10'000, 100}, {10'010, 200}, {10'020, 300}, {10'030, 400}, {10'040, 500}}});
+    ASSERT_EQ(data.Filled(), 5);
+    data.TakeMinutePush({.minute = 1, .price = 9'900, .volume = 50});
+    EXPECT_EQ(data.Filled(), 5);
+    EXPECT_EQ(data.Slots().Value(TrendSeries::Price, 1), 10'010);
+    EXPECT_EQ(data.Slots().Value(TrendSeries::Price, 4), 9'900);
+    EXPECT_EQ(data.Slots().Value(TrendSeries::Volume, 4), 150);
+}
+
+TEST(BigOrderMinutes, TheBreakFallsOnTheAfternoonsFirstMinute)
+{
+    const std::pair<int, int> cases[] = {{93000, 0},    {113000, 120}, {130000, 120}, {130100, 121},
+                                         {150000, 240}, {120000, -1},  {92900, -1},   {150100, -1}};
+    for (const auto& [time, slot] : cases)
+        EXPECT_EQ(TradingMinuteIndex(time), slot) << time;
+}
+
 TEST(SlotBuffers, GrowOnlyWhenTheRoomRunsOut)
 {
     TrendData data;
@@ -114,6 +148,20 @@ TEST(BigTrades, TheLaterRecordOfATimeWins)
     for (const BigTradeRecord& trade : list.Trades())
         order += trade.details;
     EXPECT_EQ(order, "ead");
+
+    // One record at a time: the later of two equal keys stays.
+    BigTradeList single;
+    single.AddBigTrade({7, "first"});
+    single.AddBigTrade({7, "second"});
+    ASSERT_EQ(single.Trades().size(), 1U);
+    EXPECT_EQ(single.Trades().front().details, "second");
+}
+
+TEST(FundItems, ARequestWithoutChosenItemsStillCarriesTheFixedOnes)
+{
+    const QByteArray request = TrendDataItemMap().BuildItemRequest({});
+    EXPECT_EQ(request.size(), 36);
+    EXPECT_EQ(request.mid(28).toHex(), "0200010000000000");
 }
 
 TEST(FundItems, RequestNamesTheChosenItemsAfterTheFixedOnes)

@@ -90,8 +90,9 @@ enum class ExportResult { Failed = -1, Unsupported = 0, Done = 1 };
 
 /// The forms of CQXBase::GetTipText.
 enum class TimeTextKind {
+    Digits = 0,      ///< "12260930", on a tick chart too: the trade's own time
     DateAndTime = 1, ///< "12/26-09:30"
-    Packed = 2,      ///< "12260930"
+    Packed = 2,      ///< "12260930"; on a tick chart the trade's number, as its axis counts them
     Time = 3,        ///< "09:30"
     ClosingTime = 4, ///< as Time, but not past the close
 };

@@ -82,9 +82,9 @@ void StockTrendData::TakeMinutes(const MinuteSeries& day)
     m_common = day.common;
     m_hasDay = true;
     SetLot(m_quote);
-    if (const std::int32_t settlement = m_quote.As<FuturesQuoteRecord>().prevSettlement;
-        IsFutures(Market()) && settlement > 0)
-        m_stock.prevClose = settlement;
+    // A contract is measured against its last settlement; without one the first traded price stands in below.
+    if (IsFutures(Market()))
+        m_stock.prevClose = m_quote.As<FuturesQuoteRecord>().prevSettlement;
 
     ResetTotals();
     const int count = std::min(static_cast<int>(day.items.size()), DayPoints());
@@ -118,6 +118,7 @@ void StockTrendData::TakeOpenInterest(std::span<const MinuteItem> items)
 
 void StockTrendData::TakePreOpenPoints(std::span<const PreOpenPoint> points)
 {
+    m_lotSize = GetLotSize(Market());
     for (const PreOpenPoint& point : points) {
         const std::int64_t before = std::abs(std::int64_t(point.minutesBeforeOpen));
         if (before < 1 || before > PreOpenSlots() || point.price <= 0)
@@ -187,7 +188,10 @@ void StockTrendData::AddHistoryDay(const DayTrend& day, int maxDays)
     if (day.points.empty())
         return;
     if (day.date <= 0 || day.date >= Date()) {
-        TakeDay(day);
+        // Beside the earlier days today goes without its last point, as each of them does.
+        DayTrend today = day;
+        today.points.pop_back();
+        TakeDay(today);
     } else if (const std::optional<int> first = OpenEarlierDay(day, maxDays)) {
         // Pushes go on from today's sums.
         const std::pair today(m_totalVolume, m_totalAmount);

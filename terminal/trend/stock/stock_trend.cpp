@@ -165,6 +165,8 @@ bool CCutStockTrend::ShowsBigOrders() const
 
 void CCutStockTrend::SetDisplayKind(TrendKind kind, bool request)
 {
+    if (!View())
+        return;
     if (!m_subCharts.contains(kind) || kind == TrendKind::FundItems)
         kind = TrendKind::Volume;
     if (!TestStyle(TrendStyle::HistoryDay) && (kind == TrendKind::Volume || kind == TrendKind::OpenInterest))
@@ -210,6 +212,8 @@ void CCutStockTrend::OnPanelOpened(const PanelSetup& setup)
 bool CCutStockTrend::SetStock(const StockRecord& stock)
 {
     const CWekMainHost* host = GetMainHost(View());
+    if (!host)
+        return false;
     const bool changed = stock != m_data.Stock() || (host && host->IsReloading());
     const MarketType before = m_data.Market();
     AnnounceStock(stock);
@@ -241,6 +245,11 @@ void CCutStockTrend::ResetForStock()
     if (!link.code.isEmpty() && !IsTradeLinkOf(link, GetStockInfo()->stockCode))
         CPublicData::SaveTradeLink(nullptr, true);
     m_data.Reset(*GetStockInfo(), DataForm(), m_historyDate);
+    // The price figure shows the lines of the item table up to the IOPV; those after it are the fund's own.
+    for (TrendDataItemMap::Id id = TrendDataItemMap::kIopv + 1; id < TrendDataItemMap::kItemCount; ++id) {
+        if (m_items.Contains(id))
+            m_items.ToggleItem(id);
+    }
     for (TrendDataItemMap* items : {&m_items, &m_fundItems}) {
         items->ResizeAll(m_data.Slots().Capacity());
         items->ClearAll();
@@ -277,7 +286,7 @@ void CCutStockTrend::BuildIndicatorRecords(int from)
     m_indicatorRecords.resize(filled);
     for (int slot = from; slot < filled; ++slot) {
         const std::int32_t price = m_data.Slots().Value(TrendSeries::Price, slot);
-        m_indicatorRecords[slot] = {.date = GetTipText(slot, TimeTextKind::Packed).toUInt(),
+        m_indicatorRecords[slot] = {.date = GetTipText(slot, TimeTextKind::Digits).toUInt(),
                                     .open = price,
                                     .high = price,
                                     .low = price,
@@ -311,7 +320,7 @@ ExportResult CCutStockTrend::Export(const QString& path, ExportKind kind)
 {
     if (kind == ExportKind::Picture)
         return TrendPanel::Export(path, kind);
-    const auto timeText = [this](int slot) { return GetTipText(slot, TimeTextKind::Packed); };
+    const auto timeText = [this](int slot) { return GetTipText(slot, TimeTextKind::Digits); };
     if (GetStockInfo() && GetMainHost(View()) &&
         SaveFile(path, ToGbk(FormatMinuteTable(m_data, kind != ExportKind{}, timeText))))
         return ExportResult::Done;

@@ -37,15 +37,17 @@ public:
     const StockTrendData& GetTrendData() const override { return m_data; }
     const TrendScale& GetScale() const { return m_scale; }
 
-    /// Switches to the stock without asking for its data; false when it is already shown.
+    /// Switches to the stock without asking for its data; false when it is already shown, and without a chart host.
     bool SetStock(const StockRecord& stock);
     bool OnStockChanged(const StockRecord& stock) override { return SetStock(stock); }
     void OnPanelOpened(const PanelSetup& setup) override;
     void OnPanelLeft() override { m_requestTimer.stop(); }
 
     TrendKind GetDisplayKind() const { return m_kind; }
-    /// Open interest stands for volume where the market has it, and the reverse. With `request`, the
-    /// buy/sell force and the open interest ask for their data; a big-order kind always does.
+    /// The fund items that the price figure shows in the kind TrendKind::FundItems; kept with the panel.
+    const TrendDataItemMap& GetItemMap() const { return m_items; }
+    /// Nothing without a view. Open interest stands for volume where the market has it, and the reverse. With
+    /// `request`, the buy/sell force and the open interest ask for their data; a big-order kind always does.
     void SetDisplayKind(TrendKind kind, bool request);
     /// For the style PanelStyle::History: the day to ask for, yyyymmdd; 0 is the market's date.
     void SetHistoryDay(int date);
@@ -70,7 +72,7 @@ public:
     bool HasOverlays() const override { return !m_overlays.empty(); }
     /// Takes an overlay off while its stock is the panel's own, and puts it back afterwards.
     void SetPendingItem(const StockRecord& stock) override;
-    /// False when no overlay was waiting, or it could not be put back.
+    /// False when no overlay was waiting, or it could not be put back; either way none waits afterwards.
     bool TakePendingItem() override;
     bool HasPendingItem() const override { return m_pendingOverlay.has_value(); }
 
@@ -127,6 +129,8 @@ protected:
     Rect RowArea(std::size_t index) const override;
     CursorTable GetCursorTable(int slot) const override;
     bool HasCrosshair() const override { return !TestStyle(TrendStyle::HistoryDay); }
+    /// Until a press or a key shows the crosshair the mouse moves the tips alone.
+    bool HoverMovesCursor() const override { return GetCursorMode() != 0; }
     QString InfoTipTitle() const override { return "个股信息地雷"; }
     /// The whole price plot and 17 pixels below it, three slots on either side.
     Rect InfoMarkArea() const override;
@@ -160,6 +164,8 @@ private:
     /// The overlays take the price figure's place.
     void ForEachOverlayRect();
     void RemoveOverlay(const CDrawTOverlayTrend* overlay);
+    /// `evenOwnStock` puts back a kept overlay whose stock the panel shows for the moment.
+    CDrawTOverlayTrend* AddOverlay(const StockRecord& stock, bool evenOwnStock);
     CDrawTOverlayTrend* SelectOverlayAt(QPoint pos);
 
     bool OnPagingKey(const KeyEvent& event);

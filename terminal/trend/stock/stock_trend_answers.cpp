@@ -116,6 +116,10 @@ bool CCutStockTrend::TakeOwnAnswer(const Answer& answer)
     };
     const auto minutes = [&](auto merge) { return take(ParseMinuteSeries(answer.bytes), merge); };
     const bool ticks = TestStyle(PanelStyle::TickChart);
+    // An index shows its past days from their own answers; today's minutes would overwrite them.
+    constexpr std::uint32_t kPastDays = PanelStyle::History | TrendStyle::HistoryDay | PanelStyle::MultiDay;
+    if (answer.head.type == RequestType::Trend && TestStyle(kPastDays) && IsIndexType(m_data.Market()))
+        return false;
     switch (answer.head.type) {
     case RequestType::Trend:
     case RequestType::OverlayTrend:

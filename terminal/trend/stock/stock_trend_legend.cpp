@@ -38,16 +38,25 @@ QString CCutStockTrend::GetDayTitle() const
 
 std::vector<TrendCaption> CCutStockTrend::Legend() const
 {
-    if (TestStyle(TrendStyle::HistoryDay | PanelStyle::History))
+    // The small chart of one past day names it, unless it is a unit of a split page. A past day in a window of
+    // its own has the window's title for that.
+    if (TestStyle(TrendStyle::HistoryDay) && !TestStyle(PanelStyle::History) &&
+        !(View() && View()->TestViewStyle(ViewStyle::SplitUnit)))
         return HistoryLegend();
-    if (!IsUnit())
-        return TitleLegend();
-    if (m_kind != TrendKind::FundItems || !View()->TestViewStyle(ViewStyle::Unit | kViewListsItems))
-        return QuoteLegend();
-    std::vector<TrendCaption> items;
-    for (const auto& [id, values] : m_items.Items())
-        items.push_back(TextCaption(TrendDataItemMap::GetLine(id)->name, TrendDataItemMap::GetLine(id)->color));
-    return items;
+    if (IsUnit()) {
+        if (!View()->TestViewStyle(ViewStyle::Unit | kViewListsItems))
+            return QuoteLegend();
+        // A unit that lists its items shows the chosen fund items, and nothing in any other kind.
+        std::vector<TrendCaption> items;
+        if (m_kind != TrendKind::FundItems)
+            return items;
+        for (const auto& [id, values] : m_items.Items())
+            items.push_back(TextCaption(TrendDataItemMap::GetLine(id)->name, TrendDataItemMap::GetLine(id)->color));
+        return items;
+    }
+    if (TestStyle(TrendStyle::HistoryDay | PanelStyle::History))
+        return {};
+    return TitleLegend();
 }
 
 std::vector<TrendCaption> CCutStockTrend::TitleLegend() const
@@ -95,8 +104,6 @@ std::vector<TrendCaption> CCutStockTrend::QuoteLegend() const
 std::vector<TrendCaption> CCutStockTrend::HistoryLegend() const
 {
     const StockRecord& stock = m_data.Stock();
-    if (View() && View()->TestViewStyle(ViewStyle::SplitUnit))
-        return {};
     if (!TestStyle(TrendStyle::Compact)) {
         const QString title =
             TestStyle(TrendStyle::NoMenu) ? stock.GetName() + '-' + stock.stockCode.GetTrimmedCode() : GetDayTitle();

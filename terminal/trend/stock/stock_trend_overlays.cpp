@@ -25,7 +25,12 @@ CDrawTOverlayTrend* CCutStockTrend::FindOverlay(const StockCode& code) const
 
 CDrawTOverlayTrend* CCutStockTrend::AddOverlay(const StockRecord& stock)
 {
-    if (IsSameStockCode(stock.stockCode, m_data.Stock().stockCode))
+    return AddOverlay(stock, false);
+}
+
+CDrawTOverlayTrend* CCutStockTrend::AddOverlay(const StockRecord& stock, bool evenOwnStock)
+{
+    if (!evenOwnStock && IsSameStockCode(stock.stockCode, m_data.Stock().stockCode))
         return nullptr;
     const int count = static_cast<int>(m_overlays.size());
     const bool isPending = m_pendingOverlay && IsSameStockCode(m_pendingOverlay->stockCode, stock.stockCode);
@@ -79,6 +84,7 @@ void CCutStockTrend::RemoveOverlay(const CDrawTOverlayTrend* overlay)
 {
     if (std::erase(m_overlays, overlay) == 0)
         return;
+    MoveCursorTo(-1, -1, View());
     RemoveFigure(overlay);
     for (int index = 0; CDrawTOverlayTrend * other : m_overlays) {
         other->SetOverlayId(index);
@@ -110,10 +116,14 @@ void CCutStockTrend::SetPendingItem(const StockRecord& stock)
 
 bool CCutStockTrend::TakePendingItem()
 {
-    if (!m_pendingOverlay || !AddOverlay(*m_pendingOverlay))
+    if (!m_pendingOverlay)
         return false;
+    // The kept stock goes back over the chart even while it is the panel's own for the moment.
+    const bool added = AddOverlay(*m_pendingOverlay, true) != nullptr;
     m_pendingOverlay.reset();
-    return true;
+    if (added)
+        SetLayoutRect(m_rect, View());
+    return added;
 }
 
 void CCutStockTrend::OnOverlayData(const Answer& answer)
