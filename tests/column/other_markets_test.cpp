@@ -263,6 +263,30 @@ TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
     page.Shot("column_hk_queues");
 }
 
+TEST_F(HongKongTest, TheBoardShowsAPlainZeroRatioForEvenQueuesAndCountsVolumeInWanAndYi)
+{
+    struct Case {
+        std::uint32_t bid;
+        std::uint32_t ask;
+        std::uint32_t volume;
+        const char* texts; ///< 委比, 委差 and 总量
+    };
+    const Case cases[] = {
+        {0, 0, 10'000, " －| －|+10000"},
+        {4'000, 4'000, 10'001, " －| －|+1.00万"},
+        {3'000, 1'000, 100'000'000, "+50.00%|+2000|+10000.00万"},
+        {1'000, 3'000, 100'000'001, "-50.00%|-2000|+1.00亿"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts);
+        HKQuoteRecord quote{.latest = 40'100, .volume = c.volume, .bid = 40'000, .ask = 40'100, .lot = 500};
+        quote.bidVolumes[0] = c.bid;
+        quote.askVolumes[0] = c.ask;
+        DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(quote)});
+        EXPECT_EQ(Value(Upper(), "委比") + '|' + Value(Upper(), "委差") + '|' + Value(Upper(), "总量"), c.texts);
+    }
+}
+
 TEST(HongKongQueues, LevelTextsScaleVolumeAndOrdersOnTheirOwn)
 {
     const std::tuple<std::int64_t, std::int64_t, std::optional<QString>> levels[] = {

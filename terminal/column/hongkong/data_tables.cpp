@@ -112,10 +112,10 @@ void CDrawRHKQuoteText::SetStocks(const StockRecord& stock)
         SetCellText(0, kTextLotRow, Sprintf(" %d", lot));
 }
 
-void CDrawRHKTable::OnHKTableData(const CommEvent& event, const std::function<void()>& show)
+void CDrawRHKTable::OnHKTableData(const CommEvent& event, const std::function<void()>& show, bool anyPage)
 {
     const Answer answer(event.data);
-    if (!GetStockInfo() || !HasMainHost() || !IsCurrentAnswer(answer))
+    if (!GetStockInfo() || !(anyPage || HasMainHost()) || !IsCurrentAnswer(answer))
         return;
     if (IsCodeListAnswer(answer)) {
         if (!IsHistory())

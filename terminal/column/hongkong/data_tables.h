@@ -33,9 +33,9 @@ struct HKStaticDataAnswer {
 /// The base of the Hong Kong tables.
 class CDrawRHKTable : public CDrawRQuoteTable {
 protected:
-    /// They show today's quotes only, and only on a page with a chart host. An answer for the own stock that is not a
-    /// list repaints the table even when it carries nothing that it shows.
-    void OnHKTableData(const CommEvent& event, const std::function<void()>& show);
+    /// They show today's quotes only, and unless `anyPage` only on a page with a chart host. An answer for the own
+    /// stock that is not a list repaints the table even when it carries nothing that it shows.
+    void OnHKTableData(const CommEvent& event, const std::function<void()>& show, bool anyPage = false);
 };
 
 /// The quote of a Hong Kong share or warrant as one column of figures.
