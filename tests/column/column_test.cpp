@@ -466,13 +466,15 @@ TEST_F(ColumnTest, ASetLaysOutNothingBeforeItsFirstTabAndForexTradesAlwaysCoverT
 TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQuoteTable)
 {
     const Rect whole = Bottom().GetRect();
-    // The title row alone takes the whole area; nothing is shown or hidden for it.
+    // The title row alone takes the whole area, without a quote table; nothing is shown or hidden for it.
+    CDrawRTable& upper = Upper();
     ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Title));
-    Upper().Show(true, &page);
+    EXPECT_EQ(Bottom().GetUpperTable(), nullptr);
+    upper.Show(true, &page);
     Trades().Show(true, &page);
     Bottom().SetLayoutRect(whole, &page);
     EXPECT_EQ(Bottom().GetTitleTable()->GetRect(), whole);
-    EXPECT_TRUE(Upper().IsVisible());
+    EXPECT_TRUE(upper.IsVisible());
     EXPECT_TRUE(Trades().IsVisible());
 
     // A view that maximises every tab gives the quote table all below the title row.
@@ -489,13 +491,23 @@ TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQu
     page.AddViewStyle(ViewStyle::Unit);
     Bottom().SetLayoutRect(whole, &page);
     EXPECT_FALSE(Bottom().GetTitleTable()->IsVisible());
-    EXPECT_FALSE(Upper().IsVisible());
+    EXPECT_EQ(Bottom().GetUpperTable(), nullptr) << "a unit's trades tab has no quote table";
+    EXPECT_FALSE(upper.IsVisible());
     EXPECT_TRUE(Trades().IsVisible());
     EXPECT_EQ(Trades().GetRect().top, whole.top + 1);
     EXPECT_EQ(Trades().GetRect().bottom, whole.bottom - 4);
     page.RemoveViewStyle(ViewStyle::Unit);
     Bottom().SetLayoutRect(whole, &page);
     EXPECT_TRUE(Upper().IsVisible());
+
+    // A column made in a unit has a quote table only for the tabs that show it.
+    page.AddViewStyle(ViewStyle::Unit);
+    CCutRBottom unit(*GetStockRecord(M::kPufa), &page);
+    unit.SetActiveTab(RightTab::Trades);
+    EXPECT_EQ(unit.GetUpperTable(), nullptr);
+    unit.SetActiveTab(RightTab::Quote);
+    EXPECT_NE(unit.GetUpperTable(), nullptr);
+    page.RemoveViewStyle(ViewStyle::Unit);
 }
 
 TEST_F(ColumnTest, AShortColumnKeepsTheWholeQuoteTableAndGivesTheTradesWhatIsLeft)

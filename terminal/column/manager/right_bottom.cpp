@@ -39,10 +39,83 @@ bool IsQuoteTab(RightTab tab)
     return tab == Quote || tab == FuturesQuote || tab == ForexQuote || tab == Etf;
 }
 
-/// The charts among the panels take the keys and the wheel through the view, as their figures are on its lists.
-bool IsChartTab(RightTab tab)
+/// Showing these tabs asks for their data at once; the others wait for the next request of the column.
+bool SendsRequestOnShow(RightTab tab)
 {
-    return tab == Trend || tab == Index || tab == DayLine;
+    switch (tab) {
+    case Quote:
+    case Trades:
+    case PriceTable:
+    case Trend:
+    case Index:
+    case HkTrades:
+    case HkOrderBook:
+    case BuyBrokerNumbers:
+    case SellBrokerNumbers:
+    case BuyBrokerNames:
+    case SellBrokerNames:
+    case HkStaticData:
+    case HkValues:
+    case WarrantStaticData:
+    case WarrantValues:
+    case ForeignValues:
+    case FuturesTrades:
+    case DayLine:
+    case ShortTermAlerts:
+    case BuySellOrders:
+    case BigOrders:
+    case ChartValues: return true;
+    default: return false;
+    }
+}
+
+/// The panels that the keys reach through the column. The Hong Kong sheets and the price statistics scroll by keys
+/// of their own; the charts take theirs through the view.
+bool TakesKeys(RightTab tab)
+{
+    switch (tab) {
+    case Trades:
+    case HkTrades:
+    case FuturesTrades:
+    case PriceTable:
+    case ShortTermAlerts:
+    case HkValues:
+    case WarrantValues:
+    case ForeignValues: return true;
+    default: return false;
+    }
+}
+
+bool TakesWheel(RightTab tab)
+{
+    switch (tab) {
+    case Trades:
+    case HkTrades:
+    case FuturesTrades:
+    case PriceTable:
+    case HkValues:
+    case WarrantValues:
+    case ForeignValues:
+    case CostDistribution:
+    case ShortTermAlerts: return true;
+    default: return false;
+    }
+}
+
+/// In a unit of a composite page the column makes a quote table only for the tabs that show it.
+bool UpperTableGate(UpperTable kind, RightTab tab)
+{
+    switch (kind) {
+    case UpperTable::Stock:
+        return tab == Quote || tab == HkQuote || tab == WarrantQuote || tab == FuturesQuote || tab == ForexQuote;
+    case UpperTable::Bond:
+    case UpperTable::Fund:
+    case UpperTable::Index: return tab == Quote;
+    case UpperTable::Compact: return false;
+    case UpperTable::Futures: return tab == Quote || tab == FuturesQuote;
+    case UpperTable::Forex: return tab == ForexQuote;
+    default: return true;
+    }
 }
 
 /// The height of a panel's rows, for a panel made of rows.
@@ -78,7 +151,10 @@ bool CCutRBottom::OffersTab(RightTab tab)
 void CCutRBottom::ChooseTables()
 {
     const StockRecord& stock = *GetStockInfo();
-    const UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
+    UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
+    // The title tab shows no quote table; in a unit only the tabs that show one make it.
+    if (m_tab == Title || (IsEmbedded() && !UpperTableGate(kind, m_tab.value_or(Title))))
+        kind = UpperTable::None;
     if (kind != UpperTable::None && !m_uppers.contains(kind)) {
         m_uppers[kind] = AddPanel(MakeUpperTable(kind));
         if (auto* compact = dynamic_cast<CDrawRCompactQuote*>(m_uppers[kind]))
@@ -154,7 +230,8 @@ void CCutRBottom::SetActiveTab(RightTab tab)
     if (tab == CostDistribution)
         GetTabFigure(int(tab));
     SetLayoutRect(m_rect, View());
-    RequestTabData();
+    if (SendsRequestOnShow(tab))
+        RequestTabData();
     if (IsAttached())
         View()->OnPanelCommand(static_cast<CommandId>(tab), {.source = this, .stock = GetStockInfo()});
 }
@@ -168,9 +245,8 @@ void CCutRBottom::SelectForPageKind(PanelKind kind)
             SetActiveTab(Trend);
     } else if (!m_tab || !TestStyle(PanelStyle::History)) {
         const MarketType market = GetStockInfo()->stockCode.marketType;
-        SetActiveTab(GetMarketKey(market) == kCompactQuoteMarket ? Index
-                     : IsFuturesOrForeign(market)                ? FuturesTrades
-                                                                 : Trades);
+        // Futures too: their details are the lower table of tab 40001 as well.
+        SetActiveTab(GetMarketKey(market) == kCompactQuoteMarket ? Index : Trades);
     }
 }
 
@@ -562,12 +638,12 @@ bool CCutRBottom::OnMouseMove(const MouseEvent& event, CQXView* view)
 
 bool CCutRBottom::OnMouseWheel(const WheelEvent& event)
 {
-    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnMouseWheel(event);
+    return m_tab && TakesWheel(*m_tab) && GetTabPanel() && GetTabPanel()->OnMouseWheel(event);
 }
 
 bool CCutRBottom::OnKeyDown(const KeyEvent& event)
 {
-    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnKeyDown(event);
+    return m_tab && TakesKeys(*m_tab) && GetTabPanel() && GetTabPanel()->OnKeyDown(event);
 }
 
 } // namespace kav
