@@ -39,36 +39,6 @@ bool IsQuoteTab(RightTab tab)
     return tab == Quote || tab == FuturesQuote || tab == ForexQuote || tab == Etf;
 }
 
-/// Showing these tabs asks for their data at once; the others wait for the next request of the column.
-bool SendsRequestOnShow(RightTab tab)
-{
-    switch (tab) {
-    case Quote:
-    case Trades:
-    case PriceTable:
-    case Trend:
-    case Index:
-    case HkTrades:
-    case HkOrderBook:
-    case BuyBrokerNumbers:
-    case SellBrokerNumbers:
-    case BuyBrokerNames:
-    case SellBrokerNames:
-    case HkStaticData:
-    case HkValues:
-    case WarrantStaticData:
-    case WarrantValues:
-    case ForeignValues:
-    case FuturesTrades:
-    case DayLine:
-    case ShortTermAlerts:
-    case BuySellOrders:
-    case BigOrders:
-    case ChartValues: return true;
-    default: return false;
-    }
-}
-
 /// The panels that the keys reach through the column. The Hong Kong sheets and the price statistics scroll by keys
 /// of their own; the charts take theirs through the view.
 bool TakesKeys(RightTab tab)
@@ -230,8 +200,7 @@ void CCutRBottom::SetActiveTab(RightTab tab)
     if (tab == CostDistribution)
         GetTabFigure(int(tab));
     SetLayoutRect(m_rect, View());
-    if (SendsRequestOnShow(tab))
-        RequestTabData();
+    RequestTabData();
     if (IsAttached())
         View()->OnPanelCommand(static_cast<CommandId>(tab), {.source = this, .stock = GetStockInfo()});
 }
