@@ -505,8 +505,11 @@ TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQu
     CCutRBottom unit(*GetStockRecord(M::kPufa), &page);
     unit.SetActiveTab(RightTab::Trades);
     EXPECT_EQ(unit.GetUpperTable(), nullptr);
+    unit.MoveRect({0, 0, 240, 600}, &page);
     unit.SetActiveTab(RightTab::Quote);
-    EXPECT_NE(unit.GetUpperTable(), nullptr);
+    ASSERT_NE(unit.GetUpperTable(), nullptr);
+    EXPECT_TRUE(unit.GetUpperTable()->IsVisible());
+    EXPECT_EQ(unit.GetUpperTable()->GetRect(), (Rect{0, 0, 240, 600})) << "the quote table takes the unit's area";
     page.RemoveViewStyle(ViewStyle::Unit);
 }
 
