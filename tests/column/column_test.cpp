@@ -463,6 +463,56 @@ TEST_F(ColumnTest, ASetLaysOutNothingBeforeItsFirstTabAndForexTradesAlwaysCoverT
     EXPECT_EQ(Trades().GetRect().top, Bottom().GetTitleTable()->GetRect().bottom);
 }
 
+TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQuoteTable)
+{
+    const Rect whole = Bottom().GetRect();
+    // The title row alone takes the whole area, without a quote table; nothing is shown or hidden for it.
+    CDrawRTable& upper = Upper();
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Title));
+    EXPECT_EQ(Bottom().GetUpperTable(), nullptr);
+    upper.Show(true, &page);
+    Trades().Show(true, &page);
+    Bottom().SetLayoutRect(whole, &page);
+    EXPECT_EQ(Bottom().GetTitleTable()->GetRect(), whole);
+    EXPECT_TRUE(upper.IsVisible());
+    EXPECT_TRUE(Trades().IsVisible());
+
+    // A view that maximises every tab gives the quote table all below the title row.
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Quote));
+    page.AddViewStyle(ViewStyle::RightTabsMaximised);
+    Bottom().SetLayoutRect(whole, &page);
+    EXPECT_TRUE(Upper().IsVisible());
+    EXPECT_EQ(Upper().GetRect(),
+              (Rect{whole.left, Bottom().GetTitleTable()->GetRect().bottom, whole.right, whole.bottom}));
+    page.RemoveViewStyle(ViewStyle::RightTabsMaximised);
+
+    // In a unit of a composite page there is no title row, and the trades start a pixel below the area's top.
+    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    page.AddViewStyle(ViewStyle::Unit);
+    Bottom().SetLayoutRect(whole, &page);
+    EXPECT_FALSE(Bottom().GetTitleTable()->IsVisible());
+    EXPECT_EQ(Bottom().GetUpperTable(), nullptr) << "a unit's trades tab has no quote table";
+    EXPECT_FALSE(upper.IsVisible());
+    EXPECT_TRUE(Trades().IsVisible());
+    EXPECT_EQ(Trades().GetRect().top, whole.top + 1);
+    EXPECT_EQ(Trades().GetRect().bottom, whole.bottom - 4);
+    page.RemoveViewStyle(ViewStyle::Unit);
+    Bottom().SetLayoutRect(whole, &page);
+    EXPECT_TRUE(Upper().IsVisible());
+
+    // A column made in a unit has a quote table only for the tabs that show it.
+    page.AddViewStyle(ViewStyle::Unit);
+    CCutRBottom unit(*GetStockRecord(M::kPufa), &page);
+    unit.SetActiveTab(RightTab::Trades);
+    EXPECT_EQ(unit.GetUpperTable(), nullptr);
+    unit.MoveRect({0, 0, 240, 600}, &page);
+    unit.SetActiveTab(RightTab::Quote);
+    ASSERT_NE(unit.GetUpperTable(), nullptr);
+    EXPECT_TRUE(unit.GetUpperTable()->IsVisible());
+    EXPECT_EQ(unit.GetUpperTable()->GetRect(), (Rect{0, 0, 240, 600})) << "the quote table takes the unit's area";
+    page.RemoveViewStyle(ViewStyle::Unit);
+}
+
 TEST_F(ColumnTest, AShortColumnKeepsTheWholeQuoteTableAndGivesTheTradesWhatIsLeft)
 {
     const int natural = Upper().GetNaturalHeight();
@@ -480,7 +530,8 @@ TEST_F(ColumnTest, AShortColumnKeepsTheWholeQuoteTableAndGivesTheTradesWhatIsLef
     for (const int room : {0, 2 * tradeRow, 8 * tradeRow}) {
         const Rect column = layOutLeaving(room);
         EXPECT_EQ(Upper().GetRect().Height(), natural) << "every row of the quote table stays, with " << room;
-        EXPECT_EQ(Trades().GetRect().top, Upper().GetRect().bottom);
+        // Without room the trades' rectangle closes up at the column's last row.
+        EXPECT_EQ(Trades().GetRect().top, std::min(Upper().GetRect().bottom, column.bottom - 1));
         EXPECT_LE(Trades().GetRect().bottom, column.bottom);
         EXPECT_EQ(Trades().GetRect().Height(), std::max(room - 4, 0)) << room;
     }

@@ -68,6 +68,42 @@ TEST_F(HongKongTest, TheLevelsFollowFromTheBestPrices)
     EXPECT_EQ(Value(warrant, "溢价 %"), "-0.300");
 }
 
+TEST_F(HongKongTest, TheTextQuoteScalesCountsByThousandsAndMillionsAndKeepsPastDaysOut)
+{
+    const auto& text = ShowTab<CDrawRTable>(RightTab::HkQuote);
+    struct Case {
+        std::uint32_t volume;
+        std::int32_t latest;
+        const char* volumeText;
+        const char* changes; ///< change and rate
+    };
+    const Case cases[] = {
+        {1'000'000, 40'100, "+1000.00K", "+0.100|+0.25%"},
+        {1'000'001, 40'100, "+1.00M", "+0.100|+0.25%"},
+        {1'000, 40'100, "+1000", "+0.100|+0.25%"},
+        // Without a nominal price the change and the rate are a flat 0.
+        {1'000, 0, "+1000", " －| －"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(HKQuoteRecord{.latest = c.latest, .volume = c.volume})});
+        EXPECT_EQ(Value(text, "成交股数"), c.volumeText);
+        EXPECT_EQ(Value(text, "涨跌") + '|' + Value(text, "幅度"), c.changes);
+    }
+
+    // A warrant without a static record has no strike price.
+    const auto& warrant = ShowTab<CDrawRTable>(RightTab::WarrantQuote);
+    DeliverShare();
+    EXPECT_EQ(Value(warrant, "认股价"), " －");
+
+    // A page that shows a past day leaves the Hong Kong tables as they are.
+    column->ShowBottomPanelType(RightTab::HkQuote);
+    const_cast<CDrawRTable&>(text).AddStyle(PanelStyle::History);
+    DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(HKQuoteRecord{.latest = 41'000, .volume = 5})});
+    EXPECT_EQ(Value(text, "成交股数"), "+2.00M");
+    const_cast<CDrawRTable&>(text).RemoveStyle(PanelStyle::History);
+}
+
 TEST_F(HongKongTest, TheTwoGroupSheetFollowsItsHeightAndScrollsByGroups)
 {
     IniFile(GetStyleFilePath()).SetInt("港股风格", "风格ID", PageStyleFlag::HongKongLayout);
@@ -116,6 +152,18 @@ TEST_F(HongKongTest, TheTwoGroupSheetFollowsItsHeightAndScrollsByGroups)
         sheet.OnKeyScroll(VirtualKey::Down);
     EXPECT_EQ(sheet.GetFirstVisibleRow(), kLastRow);
     EXPECT_FALSE(sheet.OnKeyScroll(VirtualKey::PageDown));
+}
+
+TEST_F(HongKongTest, TheWheelScrollsTheSheetByRowsOnlyOverIt)
+{
+    CDrawRHKDataSheet sheet{HKVariant::Share};
+    sheet.MoveRect({0, 0, 400, 8 * sheet.RowHeight()}, nullptr);
+    EXPECT_FALSE(sheet.OnMouseWheel({.pos = {500, 10}, .delta = -WheelEvent::kNotch}));
+    EXPECT_EQ(sheet.GetFirstVisibleRow(), 0);
+    EXPECT_TRUE(sheet.OnMouseWheel({.pos = {10, 10}, .delta = -3 * WheelEvent::kNotch}));
+    EXPECT_EQ(sheet.GetFirstVisibleRow(), 3);
+    EXPECT_TRUE(sheet.OnMouseWheel({.pos = {10, 10}, .delta = WheelEvent::kNotch + 60}));
+    EXPECT_EQ(sheet.GetFirstVisibleRow(), 2);
 }
 
 TEST_F(HongKongTest, TheValuesTableIndentsItsCaptionsInTwoColumnsInTheCompactStyle)
@@ -213,6 +261,30 @@ TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
               "买入价股数(盘数)卖出价股数(盘数)");
     EXPECT_FALSE(queues.GetCellText(2).isEmpty()) << "the best bid";
     page.Shot("column_hk_queues");
+}
+
+TEST_F(HongKongTest, TheBoardShowsAPlainZeroRatioForEvenQueuesAndCountsVolumeInWanAndYi)
+{
+    struct Case {
+        std::uint32_t bid;
+        std::uint32_t ask;
+        std::uint32_t volume;
+        const char* texts; ///< 委比, 委差 and 总量
+    };
+    const Case cases[] = {
+        {0, 0, 10'000, " －| －|+10000"},
+        {4'000, 4'000, 10'001, " －| －|+1.00万"},
+        {3'000, 1'000, 100'000'000, "+50.00%|+2000|+10000.00万"},
+        {1'000, 3'000, 100'000'001, "-50.00%|-2000|+1.00亿"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts);
+        HKQuoteRecord quote{.latest = 40'100, .volume = c.volume, .bid = 40'000, .ask = 40'100, .lot = 500};
+        quote.bidVolumes[0] = c.bid;
+        quote.askVolumes[0] = c.ask;
+        DeliverQuote({M::kHongKong, {}, QuoteRecord::Of(quote)});
+        EXPECT_EQ(Value(Upper(), "委比") + '|' + Value(Upper(), "委差") + '|' + Value(Upper(), "总量"), c.texts);
+    }
 }
 
 TEST(HongKongQueues, LevelTextsScaleVolumeAndOrdersOnTheirOwn)

@@ -1,7 +1,11 @@
 #include "trend/figures/line_figures.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "trend/data/trend_data.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -119,10 +123,15 @@ TEST(SubCharts, LegendsShowTheirValuesInTheirOwnUnits)
         const char* legend;
     };
     const Case cases[] = {
+        // The unit is an entry of its own, empty unless the value lies beyond 0.01 either way.
         {"big amount in 亿", [] { return std::make_unique<CDrawTBigAmount>(); }, BigAmount, 123'456'789,
-         "大单金额分时:1.23亿"},
+         "大单金额分时:1.23|亿"},
+        {"big amount of 0.005", [] { return std::make_unique<CDrawTBigAmount>(); }, BigAmount, 500'000,
+         "大单金额分时:0.01|"},
         {"big amount below 0.01", [] { return std::make_unique<CDrawTBigAmount>(); }, BigAmount, 100'000,
-         "大单金额分时:0.00"},
+         "大单金额分时:0.00|"},
+        {"big amount of -0.02", [] { return std::make_unique<CDrawTBigAmount>(); }, BigAmount, -2'000'000,
+         "大单金额分时:-0.02|亿"},
         {"retail count of 0", [] { return std::make_unique<CDrawTRetailCount>(); }, RetailCount, 0,
          "散户数量分时:0.00"},
         {"volume ratio of 0", [] { return std::make_unique<CDrawTVolumeRatio>(); }, VolumeRatio, 0, "量比指标|量比："},
@@ -167,6 +176,94 @@ TEST(SubCharts, BuySellForceCountsInThousandsOfWholeUnits)
         EXPECT_EQ(LegendText(figure), c.legend);
         EXPECT_EQ(figure.GetPlot().axis.unit, 1000);
     }
+}
+
+/// The pixels of the colour item in the figure's picture.
+int PixelsOf(TrendFigure& figure, ColorId color)
+{
+    QImage image(800, 300, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        CQXDC dc(painter);
+        figure.Draw(dc, nullptr);
+    }
+    const QRgb wanted = SchemeColor(color).ToQColor().rgb();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == wanted;
+    }
+    return count;
+}
+
+TEST(SubCharts, BuySellForceDrawsNothingWhenBuyingEqualsSellingEverywhere)
+{
+    for (const bool equal : {true, false}) {
+        SCOPED_TRACE(equal ? "equal" : "apart");
+        FilledDay day;
+        day.Fill(BuyVolume, {4000, 9000, 6000});
+        day.Fill(SellVolume, equal ? std::vector<std::int32_t>{4000, 9000, 6000} : std::vector{2000, 9000, 8000});
+        CDrawTBuySellForce figure;
+        figure.SetTrendData(day, 0);
+        figure.MoveRect({0, 0, 800, 300}, nullptr);
+        figure.SetBands({});
+        for (const ColorId color : {ColorId::BuyPower, ColorId::SellPower, ColorId::Up, ColorId::Down})
+            EXPECT_EQ(PixelsOf(figure, color) > 0, !equal) << int(color);
+    }
+}
+
+TEST(SubCharts, TheRetailCountsScaleOnlyGrowsAndTheBigOrderChartsScanAfresh)
+{
+    FilledDay day;
+    day.Fill(RetailCount, {1500, 800, 4000});
+    CDrawTRetailCount retail;
+    retail.SetTrendData(day, 0);
+    EXPECT_EQ(retail.GetPlot().axis.minimum, 0);
+    EXPECT_EQ(retail.GetPlot().axis.maximum, 4000);
+    // The retail count's scale only grows; the big-order charts scan afresh from 0.
+    day.Fill(RetailCount, {1500, 1200, 2000});
+    day.Fill(BigAmount, {1500, 1200, 2000});
+    retail.SetTrendData(day, 1);
+    EXPECT_EQ(retail.GetPlot().axis.maximum, 4000);
+    CDrawTBigAmount amount;
+    day.Fill(BigAmount, {-4000, 1200, 2000});
+    amount.SetTrendData(day, 0);
+    day.Fill(BigAmount, {1500, 1200, 2000});
+    amount.SetTrendData(day, 0);
+    EXPECT_EQ(amount.GetPlot().axis.minimum, 0);
+    EXPECT_EQ(amount.GetPlot().axis.maximum, 2000);
+}
+
+TEST(SubCharts, OpenInterestScalesFromTheFirstValueOfANewDay)
+{
+    FilledDay day;
+    day.Fill(OpenInterest, {52'000, 52'000, 52'000});
+    CDrawTTotalHold figure;
+    figure.SetTrendData(day, 0);
+    // A constant open position has a span of 0.
+    EXPECT_EQ(figure.GetPlot().axis.minimum, 52'000);
+    EXPECT_EQ(figure.GetPlot().axis.maximum, 52'000);
+    // A later update widens the scale it has; a new day starts again from its first value.
+    day.Fill(OpenInterest, {52'000, 51'000, 53'500});
+    figure.SetTrendData(day, 2);
+    EXPECT_EQ(figure.GetPlot().axis.minimum, 52'000);
+    EXPECT_EQ(figure.GetPlot().axis.maximum, 53'500);
+    figure.SetTrendData(day, 0);
+    EXPECT_EQ(figure.GetPlot().axis.minimum, 51'000);
+    EXPECT_EQ(figure.GetPlot().axis.maximum, 53'500);
+}
+
+TEST(SubCharts, ANegativeCursorShowsTheLastValue)
+{
+    FilledDay day;
+    day.Fill(VolumeRatio, {120, 158, 203});
+    CDrawTVolumeRatio figure;
+    figure.SetTrendData(day, 0);
+    figure.SetCursor(0);
+    EXPECT_EQ(LegendText(figure), "量比指标|量比：1.20");
+    figure.SetCursor(-5);
+    EXPECT_EQ(LegendText(figure), "量比指标|量比：2.03");
 }
 
 TEST(SubCharts, TheBigOrderNetShowsTheLastPointWithoutACursorAndSixDivisions)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,24 @@ TEST(Title, ALongTextIsCutAtTheRectangleAndTheSameTextIsPaintedAgain)
     RepaintLog page;
     title.SetText(title.GetText(), &page);
     EXPECT_EQ(page.asked, std::vector{box});
+}
+
+TEST(Title, OneMadeByItsClassNameIsEmptyAndDrawsNothing)
+{
+    const std::unique_ptr<CDrawTitle> title = CDrawTitle::CreateObject();
+    EXPECT_TRUE(title->GetText().isEmpty());
+    title->MoveRect({0, 0, 100, 30}, nullptr);
+    title->SetText("上证指数");
+    QImage image(100, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        CQXDC dc(painter);
+        title->Draw(dc, nullptr);
+    }
+    QImage black(100, 30, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_EQ(image, black);
 }
 
 } // namespace

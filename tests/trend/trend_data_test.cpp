@@ -183,6 +183,8 @@ TEST(FundItems, ItemsAreAddedOnceListedWithoutPriceAndVolumeAndSizedTogether)
     items.RemoveAllItems();
     items.AddItems({0, 1, 27});
     EXPECT_EQ(items.GetItemIds(), std::vector<TrendDataItemMap::Id>{27});
+    items.AddItems({26, 28});
+    EXPECT_EQ(items.GetItemIds(2), (std::vector<TrendDataItemMap::Id>{26, 27}));
 
     items.ResizeAll(240);
     items.ClearAll();
@@ -190,6 +192,20 @@ TEST(FundItems, ItemsAreAddedOnceListedWithoutPriceAndVolumeAndSizedTogether)
         SCOPED_TRACE(id);
         EXPECT_EQ(values, TrendValues(240, 0));
     }
+}
+
+TEST(FundItems, AnItemKeepsItsValuesWhenItsCountIsUnchangedAndFreesThemForNone)
+{
+    TrendDataItem item;
+    EXPECT_TRUE(item.Resize(3));
+    item[1] = 7;
+    EXPECT_TRUE(item.Resize(3));
+    EXPECT_EQ(item, (TrendValues{0, 7, 0}));
+    EXPECT_TRUE(item.Resize(5));
+    EXPECT_EQ(item.size(), 5u);
+    EXPECT_FALSE(item.Resize(0));
+    EXPECT_TRUE(item.empty());
+    EXPECT_FALSE(item.Resize(-4));
 }
 
 TEST(FundItems, EveryItemLineIsASolidThinPenOfItsOwnColour)

@@ -107,9 +107,31 @@ CDrawRHKQuoteText::CDrawRHKQuoteText(HKVariant variant) : m_variant(variant)
 
 void CDrawRHKQuoteText::SetStocks(const StockRecord& stock)
 {
-    CDrawRQuoteTable::SetStocks(stock);
+    CDrawRHKTable::SetStocks(stock);
     if (const int lot = GetHKStaticAttribute(stock.stockCode); lot > 0)
         SetCellText(0, kTextLotRow, Sprintf(" %d", lot));
+}
+
+void CDrawRHKTable::OnHKTableData(const CommEvent& event, const std::function<void()>& show, bool anyPage)
+{
+    const Answer answer(event.data);
+    if (!GetStockInfo() || !(anyPage || HasMainHost()) || !IsCurrentAnswer(answer))
+        return;
+    if (IsCodeListAnswer(answer)) {
+        if (!IsHistory())
+            show();
+        return;
+    }
+    if (!IsAnswerForMyStock(answer, GetStockInfo()->stockCode))
+        return;
+    if (!IsHistory())
+        show();
+    Repaint();
+}
+
+void CDrawRHKQuoteText::OnData(const CommEvent& event, CQXView* view)
+{
+    OnHKTableData(event, [&] { CDrawRQuoteTable::OnData(event, view); });
 }
 
 void CDrawRHKQuoteText::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
@@ -121,19 +143,13 @@ void CDrawRHKQuoteText::ShowQuoteData(const StockRecord& stock, const ShownQuote
         return FormatNumberText(value, 0, divisor, prices.Decimals(), NumberFlag::NoSign);
     };
 
-    QStringList values{prices.Price(quote.open),
-                       prices.Price(quote.high),
-                       prices.Price(quote.low),
-                       prices.Price(shown.reference),
-                       prices.Price(quote.latest),
-                       prices.Change(quote.latest),
-                       prices.ChangePercent(quote.latest),
-                       ScaledCountText(quote.volume),
-                       ScaledCountText(quote.amount),
-                       ScaledCountText(shown.common.HKTradeCount()),
-                       Sprintf(" %d", quote.lot),
-                       prices.Price(quote.equilibriumPrice),
-                       ScaledCountText(quote.equilibriumVolume)};
+    QStringList values{prices.Price(quote.open), prices.Price(quote.high), prices.Price(quote.low),
+                       prices.Price(shown.reference), prices.Price(quote.latest), prices.Change(quote.latest),
+                       // Without a price or a previous close the rate is a plain 0, without "%".
+                       quote.latest >= 1 && shown.reference >= 1 ? prices.ChangePercent(quote.latest) : prices.Price(0),
+                       ScaledCountText(quote.volume), ScaledCountText(quote.amount),
+                       ScaledCountText(shown.common.HKTradeCount()), Sprintf(" %d", quote.lot),
+                       prices.Price(quote.equilibriumPrice), ScaledCountText(quote.equilibriumVolume)};
     if (m_variant == HKVariant::Share) {
         values << FormatUIntNumberText(shown.common.HKPriceEarnings(), 0, 100, 2)
                << plain(quote.yieldOrPremium, prices.Unit());
@@ -154,13 +170,15 @@ void CDrawRHKStaticTable::MakeStaticDataRequest(RequestCycle& cycle)
 
 void CDrawRHKStaticTable::OnData(const CommEvent& event, CQXView* view)
 {
-    const Answer answer(event.data);
-    if (answer.head.type != RequestType::HKStaticData)
-        return CDrawRQuoteTable::OnData(event, view);
-    if (const auto data = HKStaticDataAnswer::Parse(answer.bytes); data && IsLiveAnswerForStock(answer)) {
-        ShowStaticData(*GetStockInfo(), *data);
-        Repaint();
-    }
+    OnHKTableData(event, [&] {
+        const Answer answer(event.data);
+        if (answer.head.type != RequestType::HKStaticData)
+            return CDrawRQuoteTable::OnData(event, view);
+        if (const auto data = HKStaticDataAnswer::Parse(answer.bytes); data && IsLiveAnswerForStock(answer)) {
+            ShowStaticData(*GetStockInfo(), *data);
+            Repaint();
+        }
+    });
 }
 
 CDrawRHKStaticData::CDrawRHKStaticData()
@@ -235,6 +253,15 @@ bool CDrawRHKDataSheet::OnKeyScroll(VirtualKey key)
     return ScrollByKey(key, m_groups);
 }
 
+bool CDrawRHKDataSheet::OnMouseWheel(const WheelEvent& event)
+{
+    if (!GetRect().Contains(event.pos))
+        return false;
+    for (int notch = 0; notch < std::abs(event.delta) / WheelEvent::kNotch; ++notch)
+        OnKeyScroll(event.delta > 0 ? VirtualKey::Up : VirtualKey::Down);
+    return true;
+}
+
 void CDrawRHKDataSheet::ShowTotals(const StockRecord& stock, double turnover, double volume, int trades, int minutes)
 {
     const int unit = GetPriceUnit(stock.stockCode);
@@ -259,7 +286,8 @@ void CDrawRHKDataSheet::ShowStaticData(const StockRecord& stock, const HKStaticD
     const double valuation = m_variant == HKVariant::Share
                                  ? data.expectedPriceEarnings
                                  : GetHKStaticRecord(code).value_or(HKStaticRecord()).impliedVolatility;
-    SetValues({Sprintf(" %d", GetHKStaticAttribute(code)), " HKD()", SpreadsText(code, data.reference, data.reference)},
+    SetValues({Sprintf(" %d", GetHKStaticAttribute(code)), " HKD()", SpreadsText(code, data.reference, data.reference),
+               QString()},
               SheetRow::Lot);
     SetValues({ThousandthsText(data.volatility), ThousandthsText(valuation), ThousandthsText(data.yieldOrHolding),
                ThousandthsText(data.splitOrEffectiveHolding)},

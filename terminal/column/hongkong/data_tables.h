@@ -6,6 +6,8 @@
 
 #include <QByteArrayView>
 
+#include <functional>
+
 KAV_COLUMN_BEGIN_EXPORTS
 namespace kav {
 
@@ -28,13 +30,22 @@ struct HKStaticDataAnswer {
     static std::optional<HKStaticDataAnswer> Parse(QByteArrayView packet);
 };
 
+/// The base of the Hong Kong tables.
+class CDrawRHKTable : public CDrawRQuoteTable {
+protected:
+    /// They show today's quotes only, and unless `anyPage` only on a page with a chart host. An answer for the own
+    /// stock that is not a list repaints the table even when it carries nothing that it shows.
+    void OnHKTableData(const CommEvent& event, const std::function<void()>& show, bool anyPage = false);
+};
+
 /// The quote of a Hong Kong share or warrant as one column of figures.
-class CDrawRHKQuoteText : public CDrawRQuoteTable {
+class CDrawRHKQuoteText : public CDrawRHKTable {
 public:
     explicit CDrawRHKQuoteText(HKVariant variant);
 
     /// Shows the lot size at once when it is known.
     void SetStocks(const StockRecord& stock) override;
+    void OnData(const CommEvent& event, CQXView* view) override;
 
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
@@ -44,7 +55,7 @@ private:
 };
 
 /// A table that asks for the static data of its Hong Kong security, and also follows its quotes.
-class CDrawRHKStaticTable : public CDrawRQuoteTable {
+class CDrawRHKStaticTable : public CDrawRHKTable {
 public:
     /// Asks for the static data.
     void MakeDataRequest(RequestCycle& cycle) override { MakeStaticDataRequest(cycle); }
@@ -74,6 +85,8 @@ public:
     /// rows; Right passes the last row back to the top. Answers whether the key was the sheet's.
     bool OnKeyScroll(VirtualKey key);
     bool OnKeyDown(const KeyEvent& event) override { return OnKeyScroll(event.key); }
+    /// Over the sheet, each notch is a step of Up or Down; false elsewhere.
+    bool OnMouseWheel(const WheelEvent& event) override;
 
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;

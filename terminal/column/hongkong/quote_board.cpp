@@ -4,6 +4,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/qx_dc.h"
+#include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/hongkong/hk_static.h"
 #include "platform/numbers.h"
@@ -96,10 +97,11 @@ void CDrawRHKStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote
     const auto quote = shown.quote.As<HKQuoteRecord>();
     AddStockAttribute(stock.stockCode, std::max(quote.lot, 1));
     const PriceFormat prices(stock.stockCode, shown.reference);
+    // The step in price units, truncated. A level that would fall below 0 shows 0: it is no price.
     const auto level = [&](std::int32_t best, int steps) {
         const float spread = GetHKPriceSpread(1.0f * best / prices.Unit(), stock.stockCode.marketType);
-        return prices.Price(
-            best > 0 ? std::max<std::int64_t>(best + 1LL * steps * RoundToInt(spread * prices.Unit()), 0) : 0);
+        const auto step = static_cast<std::int64_t>(spread * float(prices.Unit()));
+        return prices.Price(best > 0 ? std::max<std::int64_t>(best + steps * step, 0) : 0);
     };
     const auto queue = [](std::uint32_t volume, int orders) { return Sprintf("+%u(%3d)", volume, orders); };
 
@@ -115,13 +117,17 @@ void CDrawRHKStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote
     }
     const std::int64_t bids = Sum(quote.bidVolumes);
     const std::int64_t asks = Sum(quote.askVolumes);
-    left.prepend(RoundedImbalanceText(bids, asks));
+    // Without queues, or with both sides alike, the ratio is a plain 0, without "%".
+    left.prepend(bids + asks != 0 && bids != asks ? RoundedImbalanceText(bids, asks) : FormatIntNumberText(0, 0, 0, 0));
     right.prepend(IntegerText(bids - asks));
 
     const int average = quote.volume != 0 ? TruncateToInt(1.0 * quote.amount * prices.Unit() / quote.volume) : 0;
-    left << prices.Price(quote.latest) << prices.Change(quote.latest) << prices.ChangePercent(quote.latest)
-         << LargeCountText(quote.volume) << IntegerText(shown.common.currentVolume)
-         << prices.Price(quote.equilibriumPrice);
+    const bool priced = quote.latest >= 1 && shown.reference >= 1;
+    left << prices.Price(quote.latest) << prices.Change(quote.latest)
+         << (priced ? prices.ChangePercent(quote.latest) : prices.Price(0)) << LargeCountText(quote.volume)
+         << IntegerText(shown.common.currentVolume)
+         << FormatIntNumberText(quote.equilibriumPrice, shown.reference, prices.Unit(), prices.Decimals(),
+                                NumberFlag::NoSign);
     right << prices.Price(average) << prices.Price(quote.open) << prices.Price(quote.high) << prices.Price(quote.low)
           << VolumeRatioText(stock, shown) << IntegerText(quote.equilibriumVolume);
     SetValues(left + right);
@@ -138,8 +144,11 @@ CDrawRHKBidAsk::CDrawRHKBidAsk()
 
 void CDrawRHKBidAsk::SetStocks(const StockRecord& stock)
 {
+    CDrawRHKTable::SetStocks(stock);
+    // The prices of the previous stock go with its queues.
     m_quote = {};
-    CDrawRQuoteTable::SetStocks(stock);
+    m_bidText.clear();
+    m_askText.clear();
     if (!View())
         return;
     SetCellText(0, kBidCaption, "买入价");
@@ -148,13 +157,28 @@ void CDrawRHKBidAsk::SetStocks(const StockRecord& stock)
     SetCellText(0, kAskQueueCaption, kQueueCaption);
 }
 
-void CDrawRHKBidAsk::ShowQuoteData(const StockRecord&, const ShownQuote& shown)
+void CDrawRHKBidAsk::RegisterStock(RequestCycle& cycle) const
+{
+    if (const StockRecord* stock = GetStockInfo())
+        cycle.AddStock(stock->stockCode);
+}
+
+void CDrawRHKBidAsk::OnData(const CommEvent& event, CQXView* view)
+{
+    // The record is kept on any page; the cells are written only where there is a chart host.
+    OnHKTableData(event, [&] { CDrawRHKTable::OnData(event, view); }, true);
+}
+
+void CDrawRHKBidAsk::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
 {
     if (IsHongKongDelayed())
         return;
     m_quote = shown.quote.As<HKQuoteRecord>();
-    m_reference = shown.reference;
-    const PriceFormat prices(GetStockInfo()->stockCode, m_reference);
+    if (!HasMainHost())
+        return;
+    const PriceFormat prices(stock.stockCode, shown.reference);
+    m_bidText = prices.Price(m_quote.bid) + ' ';
+    m_askText = prices.Price(m_quote.ask) + ' ';
     SetCellText(0, kBidCaption, "买入价");
     SetCellText(0, kBidPrice, prices.Price(m_quote.bid));
     SetCellText(0, kBidQueueCaption, kQueueCaption);
@@ -175,56 +199,78 @@ double CDrawRHKBidAsk::GetBidShare() const
     return all > 0 ? 1.0 * Sum(m_quote.bidVolumes) / all : 0.5;
 }
 
-void CDrawRHKBidAsk::Draw(CQXDC& dc, CQXView*)
+void CDrawRHKBidAsk::Draw(CQXDC& dc, CQXView* view)
 {
-    const StockRecord* stock = GetStockInfo();
-    if (!stock)
+    // The table's frame and lines; its cells keep their texts for the hover and are not drawn.
+    CDrawRTable::Draw(dc, view);
+    const Rect clip = dc.GetClipBox();
+    const Rect prices = GetCellRect(kPrices);
+    if (GetRowsInUse() <= kPrices || prices.IsEmpty() || !prices.Intersects(clip) || clip.bottom < prices.bottom)
         return;
-    dc.IntersectClip(m_rect);
-    const Rect title{m_rect.left, m_rect.top, m_rect.right, GetCellRect(kPrices).top};
-    const QString code = stock->stockCode.GetTrimmedCode();
-    dc.SetTextColor(SchemeColor(ColorId::NameText));
-    dc.SelectFont(SchemeFont(FontId::TitleCode));
-    dc.DrawText(code, title, kTextLeft);
-    const int codeWidth = dc.GetTextExtent(code).width() + 1;
-    dc.SelectFont(SchemeFont(FontId::NameTitle));
-    dc.DrawText(stock->GetName(), title.Adjusted(codeWidth, 0, 0, 0), kTextCenter);
-
-    DrawSide(dc, true);
-    DrawSide(dc, false);
-    const Rect bar = GetCellRect(kStrengthBar);
+    const CanvasState state(dc);
+    dc.SetBkMode(BackgroundMode::Transparent);
     dc.SelectPen(SchemePen(ColorId::HorizontalLine));
-    dc.DrawLine(bar.right, GetCellRect(kQueueCaptions).top, bar.right, bar.top);
-    const int split = m_rect.left + RoundToInt(m_rect.Width() * GetBidShare());
-    dc.FillSolidRect({m_rect.left, bar.top, split, bar.bottom}, SchemeColor(ColorId::HkBidTitleBackground));
-    dc.FillSolidRect({split, bar.top, m_rect.right, bar.bottom}, SchemeColor(ColorId::HkAskTitleBackground));
+    dc.DrawLine(prices.right, prices.top - 1, prices.right, clip.bottom);
+
+    const Rect band = GetCellRect(kPrices + 1);
+    if (!band.IsEmpty())
+        dc.FillSolidRect({prices.left, prices.top - 1, m_rect.right + 1, band.bottom - 5}, kPriceBand);
+    if (const StockRecord* stock = GetStockInfo()) {
+        const Rect title{m_rect.left, m_rect.top, m_rect.right, prices.top - 1};
+        const QString code = stock->stockCode.GetTrimmedCode();
+        dc.SetTextColor(SchemeColor(ColorId::NameText));
+        dc.SelectFont(SchemeFont(FontId::TitleCode));
+        const int codeWidth = dc.GetTextExtent(code).width() + 1;
+        dc.DrawText(code, {title.left, title.top, title.left + codeWidth, title.bottom}, kTextLeft);
+        dc.SelectFont(SchemeFont(FontId::NameTitle));
+        dc.DrawText(stock->GetName(), title.Adjusted(codeWidth, 0, 0, 0), kTextCenter);
+    }
+    const int boxBottom = (band.IsEmpty() ? prices.bottom : band.bottom) - 7;
+    DrawPriceBox(dc, {m_rect.left + 2, prices.top + 1, prices.right, boxBottom}, true);
+    DrawPriceBox(dc, {prices.right + 2, prices.top + 1, m_rect.right - 2, boxBottom}, false);
+
+    // The queues: a caption line, then levels 1-5, beside each other.
+    dc.SelectFont(CaptionFont());
+    dc.SetTextColor(SchemeColor(ColorId::FixedText));
+    std::vector<std::pair<QString, QString>> lines{{" 股 数", "盘 数 "}};
+    for (int i = 0; i < kBookDepth; ++i)
+        lines.push_back(FormatVolumePair(m_quote.bidVolumes[i], m_quote.bidOrderCounts[i]));
+    lines.emplace_back(" 股 数", "盘 数 ");
+    for (int i = 0; i < kBookDepth; ++i)
+        lines.push_back(FormatVolumePair(m_quote.askVolumes[i], m_quote.askOrderCounts[i]));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int half = kBookDepth + 1;
+        const int row = (i < std::size_t(half) ? kQueueCaptions : kQueueLines + kQueueCaptions) + int(i) % half;
+        const Rect line = GetCellRect(row);
+        if (row >= GetRowsInUse() || line.IsEmpty())
+            break;
+        dc.DrawText(lines[i].first, line, kTextLeft);
+        dc.DrawText(lines[i].second, line, kTextRight);
+    }
+
+    if (const Rect bar = GetCellRect(kStrengthBar); !bar.IsEmpty()) {
+        const int split = m_rect.left + static_cast<int>(m_rect.Width() * GetBidShare()) - 1;
+        dc.FillSolidRect({m_rect.left, bar.top, split, bar.bottom}, SchemeColor(ColorId::HkBidTitleBackground));
+        dc.FillSolidRect({split, bar.top, m_rect.right + 6, bar.bottom}, SchemeColor(ColorId::HkAskTitleBackground));
+    }
 }
 
-void CDrawRHKBidAsk::DrawSide(CQXDC& dc, bool bids) const
+void CDrawRHKBidAsk::DrawPriceBox(CQXDC& dc, Rect box, bool bids) const
 {
-    const auto line = [&](int index) { return GetCellRect(bids ? index : kQueueLines + index); };
-    const Rect band = line(kPrices).United(line(kPrices + 1));
-    const Rect box = band.Deflated(2, 2);
-    dc.FillSolidRect(band, kPriceBand);
+    if (box.IsEmpty())
+        return;
     dc.FillSolidRect(box, SchemeColor(ColorId::Background));
+    if (!bids)
+        box.left += 1;
     dc.SelectFont(SchemeFont(FontId::HkOrderBook));
     dc.SetTextColor(SchemeColor(bids ? ColorId::HkBidTitleBackground : ColorId::HkAskTitleBackground));
     dc.DrawText(bids ? "买" : "卖", box, kTextLeft);
-    const QString price = PriceFormat(GetStockInfo()->stockCode, m_reference).Price(bids ? m_quote.bid : m_quote.ask);
-    dc.SetTextColor(SchemeColor(MarkerColor(price.front())));
-    dc.DrawText(price.mid(1) + ' ', box, kTextRight);
-
-    dc.SelectFont(CaptionFont());
-    dc.SetTextColor(SchemeColor(ColorId::FixedText));
-    const auto drawPair = [&](int index, const std::pair<QString, QString>& texts) {
-        dc.DrawText(texts.first, line(index), kTextLeft);
-        dc.DrawText(texts.second, line(index), kTextRight);
-    };
-    drawPair(kQueueCaptions, {" 股 数", "盘 数 "});
-    for (int i = 0; i < kBookDepth; ++i) {
-        drawPair(kQueueCaptions + 1 + i, FormatVolumePair((bids ? m_quote.bidVolumes : m_quote.askVolumes)[i],
-                                                          (bids ? m_quote.bidOrderCounts : m_quote.askOrderCounts)[i]));
-    }
+    // "+" and "-" choose the colour and go; any other first character stays.
+    QString price = bids ? m_bidText : m_askText;
+    const QChar marker = price.isEmpty() ? QChar(' ') : price.front();
+    const bool signed_ = marker == '+' || marker == '-';
+    dc.SetTextColor(SchemeColor(marker == '+' ? ColorId::Up : marker == '-' ? ColorId::Down : ColorId::Flat));
+    dc.DrawText(signed_ ? price.mid(1) : price, box, kTextRight);
 }
 
 } // namespace kav

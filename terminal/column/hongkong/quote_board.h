@@ -2,6 +2,7 @@
 
 #include "column/export.h"
 
+#include "column/hongkong/data_tables.h"
 #include "column/table/quote_table.h"
 
 #include <optional>
@@ -28,11 +29,16 @@ std::optional<QString> FormatQueueVolume(std::int64_t volume, std::int64_t order
 /// 1,000,000.
 std::pair<QString, QString> FormatVolumePair(std::int64_t volume, std::int64_t orders);
 
-class CDrawRHKBidAsk : public CDrawRQuoteTable {
+class CDrawRHKBidAsk : public CDrawRHKTable {
 public:
     CDrawRHKBidAsk();
 
     void SetStocks(const StockRecord& stock) override;
+    /// Its quotes come with the real-time and list answers that the other tables of the column ask for: it sends
+    /// nothing and only names its stock.
+    void MakeDataRequest(RequestCycle& cycle) override { RegisterStock(cycle); }
+    void RegisterStock(RequestCycle& cycle) const;
+    void OnData(const CommEvent& event, CQXView* view) override;
     /// The bids' part of all queued shares; a half while nothing is queued.
     double GetBidShare() const;
     void Draw(CQXDC& dc, CQXView* view) override;
@@ -41,10 +47,12 @@ protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
 
 private:
-    void DrawSide(CQXDC& dc, bool bids) const;
+    void DrawPriceBox(CQXDC& dc, Rect box, bool bids) const;
 
     HKQuoteRecord m_quote;
-    std::int32_t m_reference = 0;
+    /// The best prices as the last quote gave them, each with a blank behind.
+    QString m_bidText;
+    QString m_askText;
 };
 
 } // namespace kav

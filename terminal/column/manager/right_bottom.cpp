@@ -23,7 +23,11 @@ using enum RightTab;
 
 constexpr int kShanghaiReference = 17;
 constexpr int kShenzhenReference = 26;
-constexpr int kBottomMargin = 4;
+/// The tabs of windows that the page hosts in the column.
+constexpr int kFirstWindowTab = Command::FirstRightPanelTab;
+constexpr int kLastWindowTab = Command::LastRightPanelTab;
+/// The price statistics leave 10 pixels at the bottom with this option.
+constexpr Option kPriceStatsShortOption = Option::KLinePeriodSeparators;
 
 bool IsTradesTab(RightTab tab)
 {
@@ -35,29 +39,53 @@ bool IsQuoteTab(RightTab tab)
     return tab == Quote || tab == FuturesQuote || tab == ForexQuote || tab == Etf;
 }
 
-/// The tabs whose panel a click lets cover the quote table.
-bool CanMaximize(RightTab tab)
+/// The panels that the keys reach through the column. The Hong Kong sheets and the price statistics scroll by keys
+/// of their own; the charts take theirs through the view.
+bool TakesKeys(RightTab tab)
 {
-    return IsTradesTab(tab) || tab == PriceTable || tab == Trend || tab == Index || tab == DayLine;
+    switch (tab) {
+    case Trades:
+    case HkTrades:
+    case FuturesTrades:
+    case PriceTable:
+    case ShortTermAlerts:
+    case HkValues:
+    case WarrantValues:
+    case ForeignValues: return true;
+    default: return false;
+    }
 }
 
-/// The charts among the panels take the keys and the wheel through the view, as their figures are on its lists.
-bool IsChartTab(RightTab tab)
+bool TakesWheel(RightTab tab)
 {
-    return tab == Trend || tab == Index || tab == DayLine;
+    switch (tab) {
+    case Trades:
+    case HkTrades:
+    case FuturesTrades:
+    case PriceTable:
+    case HkValues:
+    case WarrantValues:
+    case ForeignValues:
+    case CostDistribution:
+    case ShortTermAlerts: return true;
+    default: return false;
+    }
 }
 
-/// The tabs whose panel is laid out at the height of its rows: stretched to the column's bottom when its rows need
-/// less, running past it when they need more.
-bool IsRowsTab(RightTab tab)
+/// In a unit of a composite page the column makes a quote table only for the tabs that show it.
+bool UpperTableGate(UpperTable kind, RightTab tab)
 {
-    return (tab >= HkQuote && tab <= ForeignValues) || tab == FuturesTrades || tab == LongShort;
-}
-
-/// Among those, the panels that keep the height of their rows even where the column has more room.
-bool KeepsRowsHeight(RightTab tab)
-{
-    return (tab >= BuyBrokerNumbers && tab <= RelatedSecurities) || tab == LongShort;
+    switch (kind) {
+    case UpperTable::Stock:
+        return tab == Quote || tab == HkQuote || tab == WarrantQuote || tab == FuturesQuote || tab == ForexQuote;
+    case UpperTable::Bond:
+    case UpperTable::Fund:
+    case UpperTable::Index: return tab == Quote;
+    case UpperTable::Compact: return false;
+    case UpperTable::Futures: return tab == Quote || tab == FuturesQuote;
+    case UpperTable::Forex: return tab == ForexQuote;
+    default: return true;
+    }
 }
 
 /// The height of a panel's rows, for a panel made of rows.
@@ -68,15 +96,6 @@ std::optional<int> RowsHeight(const CQXDrawObj& panel)
     if (const auto* table = dynamic_cast<const CDrawRTable*>(&panel))
         return table->GetNaturalHeight();
     return std::nullopt;
-}
-
-/// The height of a panel that has a fixed number of rows.
-std::optional<int> FixedHeight(const CQXDrawObj& panel)
-{
-    if (const auto* list = dynamic_cast<const CDrawRHKPagedList*>(&panel))
-        return list->GetNaturalHeight();
-    const auto* table = dynamic_cast<const CDrawRTable*>(&panel);
-    return table && !table->CanScroll() ? std::optional(table->GetNaturalHeight()) : std::nullopt;
 }
 
 } // namespace
@@ -102,14 +121,18 @@ bool CCutRBottom::OffersTab(RightTab tab)
 void CCutRBottom::ChooseTables()
 {
     const StockRecord& stock = *GetStockInfo();
-    const UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
+    UpperTable kind = UpperTableOfMarket(stock.stockCode.marketType);
+    // The title tab shows no quote table; in a unit only the tabs that show one make it.
+    if (m_tab == Title || (IsEmbedded() && !UpperTableGate(kind, m_tab.value_or(Title))))
+        kind = UpperTable::None;
     if (kind != UpperTable::None && !m_uppers.contains(kind)) {
         m_uppers[kind] = AddPanel(MakeUpperTable(kind));
         if (auto* compact = dynamic_cast<CDrawRCompactQuote*>(m_uppers[kind]))
             compact->BuildRows(View());
     }
     m_upper = kind != UpperTable::None ? m_uppers[kind] : nullptr;
-    if (m_upper)
+    // Each layout chooses again; a table that shows the stock already keeps its values.
+    if (m_upper && (!m_upper->GetStockInfo() || m_upper->GetStockInfo()->stockCode != stock.stockCode))
         m_upper->SetStocks(stock);
 }
 
@@ -191,9 +214,8 @@ void CCutRBottom::SelectForPageKind(PanelKind kind)
             SetActiveTab(Trend);
     } else if (!m_tab || !TestStyle(PanelStyle::History)) {
         const MarketType market = GetStockInfo()->stockCode.marketType;
-        SetActiveTab(GetMarketKey(market) == kCompactQuoteMarket ? Index
-                     : IsFuturesOrForeign(market)                ? FuturesTrades
-                                                                 : Trades);
+        // Futures too: their details are the lower table of tab 40001 as well.
+        SetActiveTab(GetMarketKey(market) == kCompactQuoteMarket ? Index : Trades);
     }
 }
 
@@ -263,46 +285,160 @@ bool CCutRBottom::IsEmbedded() const
     return !View() || View()->IsEmbeddedUnit();
 }
 
-bool CCutRBottom::IsMaximized() const
+bool CCutRBottom::IsTabMaximised(RightTab tab) const
 {
-    const CQXDrawObj* panel = GetTabPanel();
-    return panel && (IsEmbedded() || m_tab == HkTrades || m_tab == CostDistribution ||
-                     m_maximized.IsEnabled(int(*m_tab), View()) != 0 || panel->TestStyle(PanelStyle::History));
+    return m_maximized.IsEnabled(int(tab), View()) != 0 || (View() && View()->TestViewStyle(ViewStyle::Unit));
 }
 
-bool CCutRBottom::SetLayoutRect(const Rect& rect, CQXView* view)
+bool CCutRBottom::SetLayoutRect(const Rect& area, CQXView* view)
 {
     if (!m_tab)
         return false;
-    ApplyHistoryMode();
-    CQXDrawObj* panel = GetTabPanel();
-    CDrawRTable* title = !IsEmbedded() || m_tab == Title ? m_title : nullptr;
-    CDrawRTable* upper = m_tab == Title || IsMaximized() ? nullptr : m_upper;
-    HideOtherUpperTables(upper);
-    ShowTabPanels(upper, panel, title);
-
-    Rect rest = rect;
-    const auto place = [&](CQXDrawObj* figure, int height) {
-        const int bottom = std::clamp(rest.top + height, rest.top, std::max(rest.bottom, rest.top));
-        figure->MoveRect({rest.left, rest.top, rest.right, bottom}, view);
-        rest.top = bottom;
-    };
-    if (title)
-        place(title, m_tab == Title ? rect.Height() : m_title->GetTitleHeight());
-    // A panel that covers the quote table keeps a pixel from the title row; a small chart also one from the left.
-    const bool keepsGap = m_tab == Trades || m_tab == PriceTable || IsChartTab(*m_tab);
-    if (title && panel && keepsGap && IsMaximized()) {
-        rest.top += 1;
-        if (IsChartTab(*m_tab))
-            rest.left += 1;
+    ChooseTables();
+    if (m_tab == Title) {
+        // The title row alone, over the whole area; what is shown stays as it is.
+        m_title->MoveRect(area, view);
+        return true;
     }
-    if (upper)
-        // Beside a chart the quote table keeps all its rows; what is left below them is the tab panel's.
-        place(upper, IsEmbedded() ? rest.Height() : upper->GetNaturalHeight());
-    if (panel && IsRowsTab(*m_tab))
-        PlaceTabPanel(*m_tab, *panel, {rest.left, rest.top, rest.right, rest.bottom - 1}, view);
-    else if (panel)
-        place(panel, FixedHeight(*panel).value_or(rest.Height() - kBottomMargin));
+    ApplyHistoryMode();
+    HideOtherUpperTables(m_upper);
+    const bool full = !IsEmbedded();
+    const bool viewMaximises = view && view->TestViewStyle(ViewStyle::RightTabsMaximised);
+    Rect rest = area;
+    Rect upperRect = area;
+    Rect titleRect;
+    if (full) {
+        upperRect = {area.left, area.top, area.right, area.top + m_title->GetTitleHeight()};
+        m_title->MoveRect(upperRect, view);
+        // Without a quote table the tab panel still starts below the title row, which it would otherwise cover.
+        rest.top = m_title->GetRect().bottom;
+        if (m_upper) {
+            upperRect = {rest.left, rest.top, rest.right, rest.bottom};
+            // Beside a chart the quote table keeps all its rows; a view that maximises the tabs gives it the rest.
+            if (!viewMaximises)
+                upperRect.bottom = upperRect.top + m_upper->GetNaturalHeight();
+            m_upper->MoveRect(upperRect, view);
+            rest.top = upperRect.bottom;
+            rest.bottom -= 1;
+        }
+        titleRect = m_title->GetRect();
+    } else {
+        if (m_upper && m_upper->IsVisible())
+            m_upper->MoveRect(area, view);
+        rest = {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+    }
+    if (rest.Height() < 1)
+        rest.top = rest.bottom;
+    if (rest.Width() < 1)
+        rest.left = rest.right;
+
+    // The 3 pixels that a tab panel leaves at the bottom; a rectangle left without height is empty, not upside down.
+    const auto leaveBottom = [&](int pixels) { rest.bottom = std::max(rest.bottom - pixels, rest.top); };
+    const RightTab tab = *m_tab;
+    CQXDrawObj* panel = GetTabPanel();
+    CDrawRTable* up = m_upper;
+    const int id = int(tab);
+    switch (id) {
+    case int(Quote):
+    case int(FuturesQuote):
+    case int(ForexQuote):
+    case Command::DepthQuoteTab:
+    case int(Etf):
+        ShowTabPanels(m_upper, nullptr, Quote, upperRect);
+        Invalidate(view);
+        break;
+    case int(Trades):
+    case int(PriceTable):
+    case int(HkTrades):
+        if (!panel)
+            break;
+        if (tab == HkTrades) {
+            rest.top = titleRect.bottom;
+            up = nullptr;
+        } else if (panel->TestStyle(PanelStyle::History) || IsTabMaximised(tab)) {
+            rest.top = titleRect.bottom + 1;
+            up = nullptr;
+        }
+        leaveBottom(3);
+        panel->MoveRect(rest, view);
+        ShowTabPanels(up, panel, tab, rest);
+        break;
+    case int(Trend):
+    case int(Index):
+    case int(DayLine):
+        if (!panel)
+            break;
+        if (IsTabMaximised(tab)) {
+            rest = {rest.left + 1, titleRect.bottom + 1, rest.right, rest.bottom};
+            up = nullptr;
+        }
+        leaveBottom(3);
+        panel->MoveRect(rest, view);
+        ShowTabPanels(up, panel, tab, rest);
+        break;
+    case int(ShortTermAlerts):
+        leaveBottom(3);
+        if (panel)
+            panel->MoveRect(rest, view);
+        ShowTabPanels(m_upper, panel, tab, rest);
+        break;
+    case int(Interactive):
+        if (panel)
+            panel->MoveRect(rest, view);
+        ShowTabPanels(m_upper, panel, tab, rest);
+        break;
+    case Command::TitleOnlyTab: ShowTabPanels(nullptr, nullptr, tab, {0, titleRect.bottom, 0, 20}); break;
+    case int(CostDistribution):
+        if (!panel)
+            break;
+        // Over the quote table. Beside the title row it starts below it: the title's boxes steer the figure, whose
+        // own buttons lie along its top.
+        rest.top = full ? titleRect.bottom : area.top;
+        leaveBottom(3);
+        panel->MoveRect(rest, view);
+        ShowTabPanels(nullptr, panel, tab, rest);
+        if (!full) {
+            m_title->Show(false, view);
+            m_title->MoveRect({area.left, area.top, area.right, area.top + m_title->GetTitleHeight()}, view);
+        }
+        break;
+    case int(HkQuote):
+    case int(HkOrderBook):
+    case int(HkStaticData):
+    case int(HkValues):
+    case int(WarrantQuote):
+    case int(WarrantStaticData):
+    case int(WarrantValues):
+    case int(FuturesTrades): PlaceTabPanel(tab, m_upper, panel, rest, false); break;
+    case int(ForeignValues):
+        if (GetPublicData()->HasOption(kPriceStatsShortOption))
+            leaveBottom(10);
+        PlaceTabPanel(tab, m_upper, panel, rest, false);
+        break;
+    case int(BuyBrokerNumbers):
+    case int(SellBrokerNumbers):
+    case int(BuyBrokerNames):
+    case int(SellBrokerNames):
+    case int(RelatedSecurities):
+    case int(LongShort): PlaceTabPanel(tab, m_upper, panel, rest, true); break;
+    case int(BigOrders):
+        if (panel)
+            panel->MoveRect(area, view);
+        ShowTabPanels(nullptr, panel, tab, area);
+        break;
+    default:
+        if (id >= kFirstWindowTab && id <= kLastWindowTab) {
+            if (IsTabMaximised(tab)) {
+                rest.top = titleRect.bottom + 2;
+                leaveBottom(3);
+                up = nullptr;
+            }
+            if (panel)
+                panel->MoveRect(rest, view);
+            ShowTabPanels(up, panel, tab, rest);
+        }
+        break;
+    }
     return true;
 }
 
@@ -314,18 +450,28 @@ void CCutRBottom::HideOtherUpperTables(const CDrawRTable* upper)
     }
 }
 
-void CCutRBottom::ShowTabPanels(const CDrawRTable* upper, const CQXDrawObj* panel, const CDrawRTable* title)
+void CCutRBottom::ShowTabPanels(const CDrawRTable* upper, const CQXDrawObj* panel, RightTab tab, const Rect& rect)
 {
+    const CQXDrawObj* title = IsEmbedded() ? nullptr : m_title;
     for (CQXDrawObj* figure : GetFigures())
         ShowPanel(*figure, figure == title || figure == upper || figure == panel);
+    // The floating stock window follows the trade list.
+    if (tab == Trades && View())
+        View()->OnPanelCommand(Command::PlaceFloatingStock, {.source = this, .rect = rect});
 }
 
-void CCutRBottom::PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view)
+void CCutRBottom::PlaceTabPanel(RightTab tab, const CDrawRTable* upper, CQXDrawObj* panel, Rect rect, bool fixedHeight)
 {
-    const int rows = RowsHeight(panel).value_or(rect.Height());
-    if (KeepsRowsHeight(tab) || rect.top + rows > rect.bottom)
+    if (!panel)
+        return;
+    const bool coversUpper = panel->TestStyle(PanelStyle::History) || m_maximized.IsEnabled(int(tab), View()) != 0 ||
+                             (View() && View()->TestViewStyle(ViewStyle::Unit | ViewStyle::SplitUnit));
+    const int rows = RowsHeight(*panel).value_or(panel->GetDrawRect().Height());
+    if (fixedHeight || rect.top + rows > rect.bottom)
         rect.bottom = rect.top + rows;
-    panel.MoveRect(rect, view);
+    panel->MoveRect(rect, View());
+    ShowTabPanels(coversUpper ? nullptr : upper, panel, tab, rect);
+    Invalidate(View());
 }
 
 bool CCutRBottom::ShowsBrokers() const
@@ -369,32 +515,66 @@ bool CCutRBottom::OnLButtonDown(const MouseEvent& event, CQXView* view)
 
 bool CCutRBottom::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
-    CQXDrawObj* panel = GetTabPanel();
-    if (m_upper && m_upper->IsVisible() && m_upper->GetRect().Contains(event.pos)) {
-        m_upper->OnLButtonUp(event, view);
+    if (m_upper && m_upper->OnLButtonUp(event, view))
         return true;
-    }
-    const bool takesClicks =
-        panel == m_lower || m_tab == CostDistribution || ShowsBrokers() || m_tab == ShortTermAlerts;
-    // The cost figure is one of the set's own objects: its clicks go to it, not to the unit that lays it out.
-    CQXDrawObj* target = panel;
-    if (CCutRCostUnit* cost = m_tab == CostDistribution ? GetCostUnit() : nullptr; cost && cost->Figure()) {
-        target = cost->Figure();
-        if (!target->IsVisible() || !target->GetRect().Contains(event.pos))
-            target = nullptr;
-    }
-    if (takesClicks && target && target->OnLButtonUp(event, view))
-        return true;
-    if (!panel || !CanMaximize(*m_tab) || !m_rect.Contains(event.pos))
+    if (!m_tab)
         return false;
-
-    // Tabs without a flag of their own keep their layout; a view whose tabs all count as maximised keeps the flags.
-    if (view && !view->TestViewStyle(ViewStyle::RightTabsMaximised))
-        m_maximized.SetEnabled(int(*m_tab), m_maximized.IsEnabled(int(*m_tab), view) != 0 ? 0 : 1);
-    SetLayoutRect(m_rect, view);
-    // The list was asked for only as many trades as fitted.
-    if (panel == m_lower && m_lower->GetRowsInUse() < m_lower->GetRowsPerGroup())
-        RequestTabData();
+    const RightTab tab = *m_tab;
+    if ((tab == Trades || tab == HkTrades || tab == FuturesTrades) && m_lower->OnLButtonUp(event, view))
+        return true;
+    // A click on a share's quote table is taken even where no value lies under it.
+    const UpperTable kind = UpperTableOfMarket(GetStockInfo()->stockCode.marketType);
+    const bool shareTable = kind == UpperTable::Stock || kind == UpperTable::Bond || kind == UpperTable::Fund;
+    if (m_upper && m_upper->IsVisible() && !m_upper->TestStyle(PanelStyle::History) && shareTable &&
+        m_upper->GetRect().Contains(event.pos))
+        return true;
+    // The cost figure is one of the set's own objects: its clicks go to it, not to the unit that lays it out.
+    if (CCutRCostUnit* cost = tab == CostDistribution ? GetCostUnit() : nullptr; cost && cost->Figure()) {
+        CQXDrawObj* figure = cost->Figure();
+        if (figure->IsVisible() && figure->GetRect().Contains(event.pos) && figure->OnLButtonUp(event, view))
+            return true;
+    }
+    const bool viewMaximises = view && view->TestViewStyle(ViewStyle::RightTabsMaximised);
+    const auto toggle = [&] {
+        if (!viewMaximises)
+            m_maximized.SetEnabled(int(tab), m_maximized.IsEnabled(int(tab), view) != 0 ? 0 : 1);
+        SetLayoutRect(m_rect, view);
+    };
+    switch (tab) {
+    case Trades:
+    case HkTrades:
+    case FuturesTrades:
+    case PriceTable:
+    case Trend:
+    case Index:
+    case DayLine: {
+        if (tab == Trend && view && view->IsPanelMode(PanelMode::History))
+            return false;
+        CreateTabPanel();
+        CQXDrawObj* panel = GetTabPanel();
+        if (!panel || !m_rect.Contains(event.pos))
+            return false;
+        toggle();
+        // The list was asked for only as many trades as fitted.
+        if (panel == m_lower && m_lower->GetRowsInUse() < m_lower->GetRowsPerGroup())
+            RequestTabData();
+        break;
+    }
+    case ShortTermAlerts:
+        if (CQXDrawObj* alerts = GetTabPanel())
+            alerts->OnLButtonUp(event, view);
+        return true;
+    case BuyBrokerNumbers:
+    case SellBrokerNumbers:
+    case BuyBrokerNames:
+    case SellBrokerNames:
+        if (CQXDrawObj* brokers = GetTabPanel(); brokers && brokers->OnLButtonUp(event, view))
+            return true;
+        break;
+    default: break;
+    }
+    if (int(tab) >= kFirstWindowTab + 1 && int(tab) <= kLastWindowTab && m_rect.Contains(event.pos))
+        toggle();
     return false;
 }
 
@@ -427,12 +607,12 @@ bool CCutRBottom::OnMouseMove(const MouseEvent& event, CQXView* view)
 
 bool CCutRBottom::OnMouseWheel(const WheelEvent& event)
 {
-    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnMouseWheel(event);
+    return m_tab && TakesWheel(*m_tab) && GetTabPanel() && GetTabPanel()->OnMouseWheel(event);
 }
 
 bool CCutRBottom::OnKeyDown(const KeyEvent& event)
 {
-    return m_tab && !IsChartTab(*m_tab) && GetTabPanel() && GetTabPanel()->OnKeyDown(event);
+    return m_tab && TakesKeys(*m_tab) && GetTabPanel() && GetTabPanel()->OnKeyDown(event);
 }
 
 } // namespace kav

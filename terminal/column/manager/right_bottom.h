@@ -73,14 +73,17 @@ private:
     void CreateTabPanel();
     const StockRecord& StockOfTab(RightTab tab) const;
     bool IsEmbedded() const;
-    bool IsMaximized() const;
+    /// The tab's panel covers the quote table: its flag is on, or the view is a unit of a composite page.
+    bool IsTabMaximised(RightTab tab) const;
     void ApplyHistoryMode();
     /// Hides the quote tables of the other markets.
     void HideOtherUpperTables(const CDrawRTable* upper);
-    /// Shows the title row, the quote table and the tab's panel that are given, and hides every other panel.
-    void ShowTabPanels(const CDrawRTable* upper, const CQXDrawObj* panel, const CDrawRTable* title);
-    /// Places a panel made of rows at the top of what the tables above it leave.
-    void PlaceTabPanel(RightTab tab, CQXDrawObj& panel, Rect rect, CQXView* view);
+    /// Shows the quote table and the tab's panel that are given, and the title row outside a unit; hides every other
+    /// panel. The trade list's rectangle goes to the view for the floating stock window.
+    void ShowTabPanels(const CDrawRTable* upper, const CQXDrawObj* panel, RightTab tab, const Rect& rect);
+    /// Places a panel made of rows at the top of `rect`: at the height of its rows when `fixedHeight` or when they
+    /// need more, else stretched to its bottom.
+    void PlaceTabPanel(RightTab tab, const CDrawRTable* upper, CQXDrawObj* panel, Rect rect, bool fixedHeight);
 
     std::optional<RightTab> m_tab;
     /// The tabs whose panel a click has let cover the quote table.

@@ -414,6 +414,8 @@ enum : CommandId {
     KLineTab = 33416,
     FirstRightTab = 40000,
     HistoryTrend = 40003, ///< its value is the day to show
+    TitleOnlyTab = 40005, ///< the right column's title row alone
+    DepthQuoteTab = 40029,
     FirstRightPanelTab = 40040,
     LastRightPanelTab = 40046,
     LastRightTab = 40051,

@@ -31,6 +31,17 @@ ByteWriter ItemRequestBody(const StockCode& stock, const Ids& ids)
 
 } // namespace
 
+bool TrendDataItem::Resize(int count)
+{
+    if (count <= 0) {
+        clear();
+        shrink_to_fit();
+    } else if (std::ssize(*this) != count) {
+        resize(static_cast<std::size_t>(count));
+    }
+    return !empty();
+}
+
 const ColorProperty* TrendDataItemMap::GetLine(Id id)
 {
     static const std::vector<ColorProperty> lines = [] {
@@ -50,7 +61,7 @@ void TrendDataItemMap::AddItems(std::initializer_list<Id> ids)
 {
     for (const Id id : ids) {
         if (id < kItemCount)
-            m_items.try_emplace(id, m_count);
+            m_items.try_emplace(id, static_cast<std::size_t>(m_count));
     }
 }
 
@@ -60,10 +71,12 @@ void TrendDataItemMap::ToggleItem(Id id)
         AddItems({id});
 }
 
-std::vector<TrendDataItemMap::Id> TrendDataItemMap::GetItemIds() const
+std::vector<TrendDataItemMap::Id> TrendDataItemMap::GetItemIds(std::size_t maxCount) const
 {
     std::vector<Id> ids;
     for (const auto& [id, values] : m_items) {
+        if (ids.size() == maxCount)
+            break;
         if (id != kPrice && id != kVolume)
             ids.push_back(id);
     }
@@ -74,7 +87,7 @@ void TrendDataItemMap::ResizeAll(int count)
 {
     m_count = std::max(count, 0);
     for (auto& [id, values] : m_items)
-        values.resize(m_count);
+        values.Resize(m_count);
 }
 
 void TrendDataItemMap::ClearAll()

@@ -11,6 +11,14 @@
 KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
+/// The minute values of one item of a map.
+struct TrendDataItem : TrendValues {
+    using TrendValues::TrendValues;
+    /// Room for `count` values: none for a count of 0 or less, the values kept when the count is unchanged.
+    /// True when the item has values afterwards.
+    bool Resize(int count);
+};
+
 /// The extra minute lines of a fund, such as its order-book prices and its IOPV, by item id.
 class TrendDataItemMap {
 public:
@@ -31,9 +39,9 @@ public:
     void ToggleItem(Id id);
     void RemoveAllItems() { m_items.clear(); }
     bool Contains(Id id) const { return m_items.contains(id); }
-    const std::map<Id, TrendValues>& Items() const { return m_items; }
-    /// Without the price and the volume, which every request carries anyway.
-    std::vector<Id> GetItemIds() const;
+    const std::map<Id, TrendDataItem>& Items() const { return m_items; }
+    /// Without the price and the volume, which every request carries anyway; at most `maxCount`.
+    std::vector<Id> GetItemIds(std::size_t maxCount = kItemCount) const;
 
     void SetDefaultIds(const DefaultIds& ids) { m_defaultIds = ids; }
     const DefaultIds& GetDefaultIds() const { return m_defaultIds; }
@@ -57,7 +65,7 @@ public:
     bool TakeAnswer(QByteArrayView packet, int first);
 
 private:
-    std::map<Id, TrendValues> m_items;
+    std::map<Id, TrendDataItem> m_items;
     DefaultIds m_defaultIds{};
     int m_count = 0;
 };

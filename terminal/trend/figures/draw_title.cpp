@@ -18,10 +18,12 @@ void CDrawTitle::SetText(const QString& text, CQXView* view)
 
 void CDrawTitle::Draw(CQXDC& dc, CQXView*)
 {
+    if (!m_color)
+        return;
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::NameTitle));
     dc.SetBkMode(BackgroundMode::Transparent);
-    dc.SetTextColor(SchemeColor(m_color));
+    dc.SetTextColor(SchemeColor(*m_color));
     dc.DrawText(m_text, m_rect, m_format);
 }
 

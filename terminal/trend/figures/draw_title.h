@@ -6,6 +6,9 @@
 #include "drawbase/settings/color_id.h"
 #include "platform/gui/text_format.h"
 
+#include <memory>
+#include <optional>
+
 KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
@@ -14,6 +17,10 @@ class CDrawTitle : public CQXDrawObj {
 public:
     CDrawTitle(const Rect& rect, const QString& text, ColorId color = ColorId::NameText,
                TextFormat format = kTextCenter);
+    /// An empty title without a colour or a format, which draws nothing.
+    CDrawTitle() = default;
+    /// A title made by its class name.
+    static std::unique_ptr<CDrawTitle> CreateObject() { return std::make_unique<CDrawTitle>(); }
 
     const QString& GetText() const { return m_text; }
     void SetText(const QString& text, CQXView* view = nullptr);
@@ -25,7 +32,7 @@ public:
 
 private:
     QString m_text;
-    ColorId m_color;
+    std::optional<ColorId> m_color;
     TextFormat m_format;
 };
 

@@ -2,8 +2,10 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
+#include "foundation/records/no_data.h"
 
 #include <cmath>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -16,9 +18,9 @@ TrendCaption Title(const QString& text, ColorId color)
 }
 
 /// The big-order legends print their value also when it is 0.
-TrendCaption BigOrderCaption(const QString& text, double value, ColorId color, const QString& suffix = {})
+TrendCaption BigOrderCaption(const QString& text, double value, ColorId color)
 {
-    return Title(text + QString::number(value, 'f', 2) + suffix, color);
+    return Title(text + QString::number(value, 'f', 2), color);
 }
 
 /// The room that each sub-chart adds above its plot.
@@ -37,9 +39,11 @@ TrendLineFigure::TrendLineFigure(const QString& name, const Look& look) : TrendF
 
 void TrendLineFigure::Span(TrendSeries series, int first)
 {
-    for (const double value : Values(series, first)) {
-        m_lowest = std::min(m_lowest, value);
-        m_highest = std::max(m_highest, value);
+    for (const std::int32_t value : Values(series, first)) {
+        if (value == kNoDataInt)
+            continue;
+        m_lowest = std::min(m_lowest, double(value));
+        m_highest = std::max(m_highest, double(value));
     }
 }
 
@@ -57,7 +61,7 @@ void TrendLineFigure::OnUpdate(const TrendData& data, int firstChanged)
 
 void TrendLineFigure::DrawOverlay(CQXDC& dc, CQXView*)
 {
-    if (IsVisible() && !dc.IsPrinting())
+    if (IsVisible() && !dc.IsPrinting() && m_rect.Height() >= m_legendMinHeight)
         DrawLegend(dc);
 }
 
@@ -69,6 +73,7 @@ void TrendLineFigure::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 CDrawTVolumeRatio::CDrawTVolumeRatio()
     : TrendLineFigure("[量比指标]", {VolumeRatio, ColorId::VolumeRatioLine, ColorId::VolumeRatioAxisText, 100, 2})
 {
+    m_legendMinHeight = 2;
     SetPlotRoom(0, kVolumeRatioTop);
 }
 
@@ -81,6 +86,7 @@ std::vector<TrendCaption> CDrawTVolumeRatio::OwnLegend(int slot) const
 CDrawTBuySellForce::CDrawTBuySellForce()
     : TrendLineFigure("[买卖力道]", {BuyVolume, ColorId::BuyPower, ColorId::BuySellPowerAxisText, kUnit})
 {
+    m_legendMinHeight = 1;
     SetPlotRoom(0, kBuySellForceTop);
 }
 
@@ -96,13 +102,16 @@ void CDrawTBuySellForce::DrawSeries(Canvas& dc, const TrendPlot& plot) const
     const std::span<const std::int32_t> selling = Values(SellVolume);
     // Halved, so that no difference can overflow.
     TrendValues halves;
+    // The largest and smallest difference within the shown window.
     double largest = 0;
     double smallest = 0;
     for (std::size_t slot = 0; slot < buying.size(); ++slot) {
         const double half = (double(buying[slot]) - selling[slot]) / 2;
         halves.push_back(static_cast<std::int32_t>(half));
-        largest = std::max(largest, half);
-        smallest = std::min(smallest, half);
+        if (std::cmp_greater_equal(slot, GetFirstShown())) {
+            largest = std::max(largest, half);
+            smallest = std::min(smallest, half);
+        }
     }
     if (largest == smallest)
         return;
@@ -124,22 +133,30 @@ std::vector<TrendCaption> CDrawTBuySellForce::OwnLegend(int slot) const
 CDrawTTotalHold::CDrawTTotalHold()
     : TrendLineFigure("[总持指标]", {OpenInterest, ColorId::VolumeRatioLine, ColorId::VolumeAxisText})
 {
+    m_legendMinHeight = 1;
     SetPlotRoom(0, kTotalHoldTop);
     // Over the volume sticks it still labels its own scale.
     KeepScalesWhenLaidOver();
 }
 
-void CDrawTTotalHold::FitScale(int)
+void CDrawTTotalHold::FitScale(int firstChanged)
 {
+    // A new day scales from its first value; a later update widens the scale it has.
     const std::span<const std::int32_t> values = Values(OpenInterest);
-    const auto first = std::ranges::find_if(values, [](std::int32_t value) { return value > 0; });
-    m_lowest = m_highest = first != values.end() ? *first : 0;
-    Span(OpenInterest, static_cast<int>(first - values.begin()));
+    if (values.empty()) {
+        ResetScale();
+        return;
+    }
+    if (firstChanged <= 0) {
+        const auto first = std::ranges::find_if(values, [](std::int32_t value) { return value != kNoDataInt; });
+        m_lowest = m_highest = first != values.end() ? *first : 0;
+    }
+    Span(OpenInterest, firstChanged);
 }
 
 void CDrawTTotalHold::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 {
-    plot.DrawLine(dc, Values(OpenInterest), SchemePen(m_look.line), true);
+    plot.DrawLine(dc, Values(OpenInterest), SchemePen(m_look.line));
 }
 
 std::vector<TrendCaption> CDrawTTotalHold::OwnLegend(int slot) const
@@ -150,6 +167,8 @@ std::vector<TrendCaption> CDrawTTotalHold::OwnLegend(int slot) const
 CDrawTRetailCount::CDrawTRetailCount()
     : TrendLineFigure({}, {RetailCount, ColorId::RetailCountLine, ColorId::RetailCountAxisText, 1000, 2})
 {
+    // Taller than one pixel.
+    m_legendMinHeight = 2;
     SetPlotRoom(kBigOrderRows, 0);
 }
 
@@ -161,6 +180,8 @@ std::vector<TrendCaption> CDrawTRetailCount::OwnLegend(int slot) const
 CDrawTBigAmount::CDrawTBigAmount()
     : TrendLineFigure({}, {BigAmount, ColorId::BigOrderAmountLine, ColorId::BigOrderAmountAxisText, 10000, 2})
 {
+    // Taller than one pixel.
+    m_legendMinHeight = 2;
     SetPlotRoom(kBigOrderRows, 0);
 }
 
@@ -173,12 +194,16 @@ void CDrawTBigAmount::FitScale(int)
 std::vector<TrendCaption> CDrawTBigAmount::OwnLegend(int slot) const
 {
     const double value = ShownValue(slot) / m_look.unit;
-    return {BigOrderCaption("大单金额分时:", value, m_look.line, std::abs(value) > 0.01 ? "亿" : "")};
+    // The unit is an entry of its own, without a value.
+    return {BigOrderCaption("大单金额分时:", value, m_look.line),
+            Title(std::abs(value) > 0.01 ? "亿" : "", m_look.line)};
 }
 
 CDrawTBigNetVolume::CDrawTBigNetVolume()
     : TrendLineFigure({}, {BigNetVolume, ColorId::BigOrderNetLine, ColorId::BigOrderNetAxisText, 1000, 2})
 {
+    // Taller than one pixel.
+    m_legendMinHeight = 2;
     SetPlotRoom(kBigOrderRows, 0);
 }
 

@@ -42,6 +42,8 @@ protected:
     double ShownValue(int slot) const { return Data().Slots().Value(m_look.series, slot) / m_look.unit; }
 
     const Look m_look;
+    /// The legend row is left alone on a lower figure.
+    int m_legendMinHeight = 0;
     double m_lowest = 0;
     double m_highest = 0;
     bool m_lastOnUpdate = false;

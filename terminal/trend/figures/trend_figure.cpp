@@ -59,7 +59,7 @@ TrendFigure::TrendFigure(const QString& name, TrendSeries mainSeries)
 void TrendFigure::SetTrendData(const TrendData& data, int firstChanged)
 {
     m_data = &data;
-    m_dataCount = m_plot.slotCount = data.Slots().Capacity();
+    SetDayPointCount(data.Slots().Capacity());
     m_plot.preOpenSlots = data.PreOpenSlots();
     m_plot.slotsPerDay = data.EarlierDayCount() > 0 ? data.DayPoints() - 1 : 0;
     m_plot.slotsPerColumn = GetDefaultTimeStep(data.Market());
@@ -72,6 +72,13 @@ void TrendFigure::SetTrendData(const TrendData& data, int firstChanged)
     m_oldRect = m_rect;
     if (IsVisible())
         Invalidate();
+}
+
+void TrendFigure::SetDayPointCount(int count)
+{
+    m_dataCount = m_plot.slotCount = std::max(count, 0);
+    if (m_dataCount == 0)
+        m_cursorIndex = -1;
 }
 
 void TrendFigure::SetCursorIndex(int slot)

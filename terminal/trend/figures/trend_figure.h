@@ -40,6 +40,8 @@ public:
 
     /// Takes the data, which must outlive the figure's use, and fits the scale to the slots from `firstChanged` on.
     void SetTrendData(const TrendData& data, int firstChanged);
+    /// The time slots of the day; 0 also clears the cursor.
+    virtual void SetDayPointCount(int count);
     /// A scale only grows until this is called.
     virtual void ResetScale() = 0;
 
