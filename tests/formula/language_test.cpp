@@ -68,6 +68,40 @@ TEST_F(Language, Evaluates)
     }
 }
 
+TEST_F(Language, OperatorWordsAndBarsReadAsTheLanguageHasThem)
+{
+    // The kind of the root of the last output, or the code of the first error when the text does not compile.
+    const auto read = [](const QString& text) {
+        const CompileResult result = CExpression{.text = text}.Compile();
+        return result.formula ? int(result.formula->outputs.back().value->kind) : int(result.errors.at(0).code);
+    };
+    using enum FormulaErrorCode;
+    const std::pair<const char*, int> cases[] = {
+        {"C or C", int(NodeKind::Or)},
+        {"C 或 C", int(NodeKind::Or)},
+        {"C||C", int(NodeKind::Or)},
+        {"C｜｜C", int(NodeKind::Or)},
+        {"C and C", int(NodeKind::And)},
+        {"C 并且 C", int(NodeKind::And)},
+        {"C | C", int(UnexpectedText)},  // one bar opens an absolute value, it joins nothing
+        {"C 或C", int(UndefinedName)},   // "或C" is one name, here the argument of C
+        {"C＆＆C", int(UnexpectedText)}, // "&&" in ASCII only
+        {"2＾C", int(UnexpectedText)},   // and so "^"
+        {"１２＋Ｃ＞（４）", int(NodeKind::Greater)},
+        {"12+C>(4)", int(NodeKind::Greater)}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(read(text), expected) << text;
+
+    // A name before a colon names the line in capitals; a number cannot.
+    const auto named = CExpression{.text = "abc:1"}.Compile().formula;
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->outputs.at(0).name, "ABC");
+    EXPECT_TRUE(named->outputs.at(0).drawn);
+    EXPECT_EQ(read("1:2"), int(BadNameOrArguments));
+    // Blanks and comments alone compile to nothing.
+    EXPECT_EQ(CExpression{.text = " {a} // b"}.Compile().errors.at(0).code, NotCompiled);
+}
+
 TEST(Operators, CombineNumbersAndSeriesAsTheyShould)
 {
     constexpr double none = kFormulaNoData;
@@ -221,6 +255,19 @@ TEST_F(Language, ANumberCannotNameALine)
     EXPECT_EQ(result.errors[0].message, "\" 1 \"为非法字符! (\" 1 \"前面必须有字母)");
     EXPECT_EQ(std::pair(result.errors[0].start, result.errors[0].end), std::pair(0, 2));
     EXPECT_EQ(result.errors[1].code, FormulaErrorCode::NotCompiled);
+}
+
+TEST_F(Language, ANameDefinedTwiceIsReportedFromTheStartOfItsStatement)
+{
+    const std::tuple<const char*, int, int> cases[] = {
+        {"A:1; A:2;", 4, 8}, {"A:=1;\nA:2", 6, 9}, {"B:1,A:=2,A:3", 9, 12}};
+    for (const auto& [text, start, end] : cases) {
+        const CompileResult result = CExpression{.text = text}.Compile();
+        ASSERT_EQ(result.ErrorCount(), 2) << text;
+        EXPECT_EQ(result.errors[0].code, FormulaErrorCode::DuplicateName) << text;
+        EXPECT_EQ(result.errors[0].message, "A") << text;
+        EXPECT_EQ(std::pair(result.errors[0].start, result.errors[0].end), std::pair(start, end)) << text;
+    }
 }
 
 TEST_F(Language, ANameToDefineInsideAnOperandDefinesNothing)

@@ -184,19 +184,21 @@ public:
         if (m_source.text.isEmpty())
             return {};
         CompileResult result;
+        result.ClearErrors();
         m_budget.open.push_back(&m_source);
         try {
             ParseStatements();
         } catch (FormulaError& error) {
             // A referenced formula that failed reports its own errors first.
-            result.errors = std::move(m_referenceErrors);
-            result.errors.push_back(std::move(error));
+            for (FormulaError& earlier : m_referenceErrors)
+                result.AddError(std::move(earlier));
+            result.AddError(std::move(error));
         }
         m_budget.open.pop_back();
-        if (result.errors.empty() && !m_formula.outputs.empty())
+        if (result.ErrorCount() == 0 && !m_formula.outputs.empty())
             result.formula = std::make_shared<const CompiledFormula>(std::move(m_formula));
         else
-            result.errors.push_back(Error(NotCompiled, m_in.Rest().toString()));
+            result.AddError(Error(NotCompiled, m_in.Rest().toString()));
         return result;
     }
 
@@ -332,9 +334,18 @@ private:
         NodePtr value = variable ? Require(ParseLevel(0), MissingVariableValue, ":=")
                                  : Require(ParseLevel(0), MissingOutputValue, ":");
         if (FindName(name, std::nullopt) != Binding::None)
-            throw Error(DuplicateName, name, start);
+            throw Error(DuplicateName, name, StatementStart(start));
         AddOutput({.name = name, .drawn = !variable, .value = std::move(value)});
         return m_lastDefinition = Make({.number = kFormulaNoData});
+    }
+
+    /// Where the statement around `at` begins: after the nearest ";", ",", line break or "/" before it.
+    qsizetype StatementStart(qsizetype at) const
+    {
+        const QString& text = m_source.text;
+        while (at > 0 && !QStringView(u";,\r\n/").contains(FoldWidth(text[at - 1])))
+            --at;
+        return at;
     }
 
     const BinaryOperator* AcceptOperator(int level)

@@ -66,6 +66,9 @@ struct CompileResult {
     std::shared_ptr<const CompiledFormula> formula{}; ///< null after an error, and for an empty text
     std::vector<FormulaError> errors{};
 
+    /// The error list of one compilation: a referenced formula compiled on the way reports into the same list.
+    void ClearErrors() { errors.clear(); }
+    void AddError(FormulaError error) { errors.push_back(std::move(error)); }
     /// 0 when the formula compiled, or when its text is empty.
     int ErrorCount() const { return int(errors.size()); }
     bool IsCompiled() const { return formula != nullptr; }
