@@ -23,6 +23,12 @@ protected:
         GetHostTables().AddName("ND", kFormulaNoData);
         GetHostTables().AddFunction(
             {"FAILS", "FAILS: throws", 0, [](auto&) -> EvalSeries { throw std::out_of_range("no such bar"); }});
+        // A function that leaves its status at 0 has no value, whatever it returns.
+        GetHostTables().AddFunction({"DONE", "DONE: no value", 0, [](auto& call) {
+                                         call.resultCode = 0;
+                                         return EvalSeries(5.0);
+                                     }});
+        GetHostTables().AddFunction({"EMPTY", "EMPTY: no callable", 0});
     }
     ~Language() override { GetHostTables() = {}; }
 
@@ -48,6 +54,8 @@ TEST_F(Language, Evaluates)
                                                     {"C/ND", kFormulaNoData},
                                                     {"A:FAILS+1;B:C;", 3}, // a failing function gives no-data
                                                     {"FAILS*C", kFormulaNoData},
+                                                    {"DONE", kFormulaNoData},
+                                                    {"EMPTY+1", kFormulaNoData},
                                                     {"X‘Y:=2;X‘Y*3", 6}, // a curved quote goes on a name
                                                     // A test against a missing number still tests each bar.
                                                     {"C>ND", 0},
@@ -557,6 +565,15 @@ TEST_F(Language, FormulasAreFoundByTheKeyOfTheirKindAndName)
     EXPECT_EQ(tables.FindFormulaEntry(FormulaKind::Tech, "ABC"), nullptr);
     EXPECT_FALSE(tables.FindEntryByKey("ABC", &entry));
     EXPECT_EQ(entry, nullptr);
+    tables.AddFormula({"ABC", FormulaKind::None, "2;"});
+    ASSERT_NE(tables.FindFormula(FormulaKind::None, "ABC"), nullptr);
+    EXPECT_TRUE(tables.FindEntryByKey("ABC")) << "a formula without a kind is kept under its name alone";
+
+    // A parameter stored again under its name replaces the old one; the others keep their order.
+    CExpression formula;
+    for (const auto& [name, value] : {std::pair("a", 1), {"B", 2}, {"C", 3}, {"A", 4}})
+        formula.AddParameter({.name = name, .value = double(value)});
+    EXPECT_EQ(formula.GetParamValuesText(), "2,3,4");
 }
 
 TEST_F(Language, AListShowsTheParametersOfAFormulaWithAnOutputLine)

@@ -79,7 +79,7 @@ void CExpression::AddParameter(CNumericValue parameter)
 QString CExpression::GetParamValuesText() const
 {
     QStringList values;
-    for (const CNumericValue& parameter : parameters)
+    for (const CNumericValue& parameter : GetParamTable())
         values << QString::number(TruncateToInt(parameter.GetValue()));
     return values.join(u',');
 }

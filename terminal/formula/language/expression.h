@@ -110,7 +110,9 @@ struct CExpression {
     const QString& GetText() const { return text; }
     void SetName(const QString& newName) { name = newName; }
     quint32 GetFlags() const { return flags; }
-    int GetParamCount() const { return int(parameters.size()); }
+    /// The parameters in the order they were added.
+    const std::vector<CNumericValue>& GetParamTable() const { return parameters; }
+    int GetParamCount() const { return int(GetParamTable().size()); }
     QString GetKeyedName() const { return FormulaKey(kind, name); }
     bool TestFlag(quint32 bits) const { return (flags & bits) != 0; }
     void SetFlag(quint32 bits) { flags |= bits; }
