@@ -209,6 +209,8 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
         {"(1!2)*C;", Nameless},
         {"/* 1", UnclosedComment},
         {"\"X.L#YEAR\"", BadPeriod},
+        {"1+\"X.L", UnclosedQuote},
+        {"\"NOSUCH.L\"", UndefinedName},
         {QString(100000, u'('), TooComplex},
         {"C" + QString("+C").repeated(5000), TooComplex}};
     for (const auto& [text, code] : cases) {
@@ -219,6 +221,11 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
             EXPECT_EQ(result.errors[1].code, NotCompiled);
         }
     }
+    // What the errors of a reference say: the period word, the formula's name, nothing for an open quote.
+    const std::pair<const char*, QString> texts[] = {
+        {"\"X.L#YEAR\"", "YEAR"}, {"\"NOSUCH.L\"", "NOSUCH"}, {"1+\"X.L", ""}};
+    for (const auto& [text, message] : texts)
+        EXPECT_EQ(CExpression{.text = text}.Compile().errors.at(0).message, message) << text;
 }
 
 TEST_F(Language, AReferencedFormulaThatFailsReportsItsOwnErrorsFirst)
@@ -325,6 +332,18 @@ TEST_F(Language, AReferenceLooksUpItsFormulaByWhatItNames)
         FormulaEvaluator(formula, source).CalcToLine(int(formula->outputs.size()) - 1, line, 0, 5);
         EXPECT_EQ(line.data[4], expected) << text;
     }
+    // A formula without output lines is referred to all the same, and gives no value.
+    GetHostTables().AddFormula({"V", FormulaKind::Tech, "A:=C*2;"});
+    for (const char* text : {"\"V.A\"", "\"V\"+1"}) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        ASSERT_TRUE(formula) << text;
+        EXPECT_EQ(FormulaEvaluator(formula, source).Value(0).Scalar(), kFormulaNoData) << text;
+    }
+    EXPECT_EQ(CExpression{.text = "\"V.B\""}.Compile().errors.at(0).message, "公式\" V \"里无\" B \"变量! ");
+    // A text in single quotes is a text, even where a variable has its name.
+    const auto quoted = CExpression{.text = "A:=1;'A'"}.Compile().formula;
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->outputs.back().value->kind, NodeKind::Text);
     // After a stock code or "#", a kind word still looks for an indicator.
     for (const char* text : {"\"600000$SYSTEM.S.L\"", "\"SYSTEM.S.L#WEEK\""})
         EXPECT_EQ(CExpression{.text = text}.Compile().errors.at(0).code, FormulaErrorCode::UndefinedName) << text;

@@ -521,7 +521,8 @@ private:
             if (!node.formula)
                 m_referenceErrors = std::move(referenced.errors);
         }
-        if (!node.formula || node.formula->CountOutputLines() == 0)
+        // A formula without output lines compiles; a reference to it has no value (the evaluator's check).
+        if (!node.formula)
             throw Error(BadReference, QString("公式\" %1 \"里有错误,具体到\" %1 \"查看! ").arg(ref.name), start);
         node.index = ref.line.isEmpty() ? int(node.formula->outputs.size()) - 1 : node.formula->Find(ref.line);
         if (node.index < 0)

@@ -537,6 +537,8 @@ EvalSeries FormulaEvaluator::Call(const ExprNode& node, std::vector<EvalSeries> 
                                   const CQXDataSource& source) const
 {
     if (node.formula) {
+        if (node.formula->CountOutputLines() == 0)
+            return {};
         FormulaEvaluator called(node.formula, source, std::move(arguments));
         EvalSeries value = called.Value(node.index);
         if (!m_functionFailure)
