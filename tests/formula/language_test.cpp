@@ -379,7 +379,7 @@ TEST_F(Language, StoredFormulasStillCompile)
 {
     for (const char* text : {"L:N,5,6;\r\n", "L:N,5,6 // note"}) {
         ArchiveWriter out;
-        CExpression{"F", FormulaKind::Tech, text, {{"N", 2}}}.Write(out);
+        CExpression{"F", FormulaKind::Tech, text, {{"N", 2}}}.Serialize(out);
         ArchiveReader in(out.Data());
         const auto formula = CExpression::Read(in).value().Compile().formula;
         ASSERT_TRUE(formula);
@@ -392,7 +392,7 @@ TEST_F(Language, StoredFormulasStillCompile)
     for (const auto& [text, kept] : stored) {
         CExpression formula{.text = text};
         ArchiveWriter out;
-        formula.Write(out);
+        formula.Serialize(out);
         EXPECT_EQ(formula.GetText(), kept);
         ArchiveReader in(out.Data());
         EXPECT_EQ(CExpression::Read(in).value().GetText(), kept);

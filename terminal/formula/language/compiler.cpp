@@ -499,6 +499,17 @@ private:
         return Make({.kind = Kind::Call, .children = arguments, .text = stock, .function = function});
     }
 
+    /// The private copy of a referenced formula for one reference: its first `argumentCount` parameters take the
+    /// reference's arguments, evaluated where the reference stands; the others keep their values. Null when it does
+    /// not compile, its errors kept to be reported first.
+    std::shared_ptr<const CompiledFormula> Instantiate(const CExpression& referenced, int argumentCount)
+    {
+        CompileResult result = Compiler(referenced, m_budget, argumentCount).Run();
+        if (!result.formula)
+            m_referenceErrors = std::move(result.errors);
+        return std::move(result.formula);
+    }
+
     NodePtr ParseReference(qsizetype start)
     {
         const QString quoted = m_in.ReadUpTo(u'"');
@@ -515,12 +526,8 @@ private:
         const CExpression* target = GetHostTables().FindFormula(ref.kind, ref.name);
         ExprNode node{
             .kind = Kind::Reference, .children = CollectArguments(ParseOptionalArguments()), .text = ref.stock};
-        if (std::ranges::count(m_budget.open, target) == 0) {
-            CompileResult referenced = Compiler(*target, m_budget, int(node.children.size())).Run();
-            node.formula = std::move(referenced.formula);
-            if (!node.formula)
-                m_referenceErrors = std::move(referenced.errors);
-        }
+        if (std::ranges::count(m_budget.open, target) == 0)
+            node.formula = Instantiate(*target, int(node.children.size()));
         // A formula without output lines compiles; a reference to it has no value (the evaluator's check).
         if (!node.formula)
             throw Error(BadReference, QString("公式\" %1 \"里有错误,具体到\" %1 \"查看! ").arg(ref.name), start);

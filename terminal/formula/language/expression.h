@@ -137,9 +137,12 @@ struct CExpression {
     /// formulas of this moment and can go to any thread.
     CompileResult Compile() const;
 
+    /// Loads the stored form over this formula, which is left uncompiled. False when the archive is cut short.
+    bool Serialize(ArchiveReader& in);
+    /// A formula loaded from the stored form; none when the archive is cut short.
     static std::optional<CExpression> Read(ArchiveReader& in);
     /// A text that would end without a ";" gets one, here and in the store, so that its last line keeps its attributes.
-    void Write(ArchiveWriter& out);
+    void Serialize(ArchiveWriter& out);
 };
 
 } // namespace kav
