@@ -23,6 +23,12 @@ protected:
         GetHostTables().AddName("ND", kFormulaNoData);
         GetHostTables().AddFunction(
             {"FAILS", "FAILS: throws", 0, [](auto&) -> EvalSeries { throw std::out_of_range("no such bar"); }});
+        // A function that leaves its status at 0 has no value, whatever it returns.
+        GetHostTables().AddFunction({"DONE", "DONE: no value", 0, [](auto& call) {
+                                         call.resultCode = 0;
+                                         return EvalSeries(5.0);
+                                     }});
+        GetHostTables().AddFunction({"EMPTY", "EMPTY: no callable", 0});
     }
     ~Language() override { GetHostTables() = {}; }
 
@@ -48,6 +54,8 @@ TEST_F(Language, Evaluates)
                                                     {"C/ND", kFormulaNoData},
                                                     {"A:FAILS+1;B:C;", 3}, // a failing function gives no-data
                                                     {"FAILS*C", kFormulaNoData},
+                                                    {"DONE", kFormulaNoData},
+                                                    {"EMPTY+1", kFormulaNoData},
                                                     {"X‘Y:=2;X‘Y*3", 6}, // a curved quote goes on a name
                                                     // A test against a missing number still tests each bar.
                                                     {"C>ND", 0},
@@ -66,6 +74,40 @@ TEST_F(Language, Evaluates)
         EXPECT_EQ(line.data[0], expected) << text;
         EXPECT_EQ(line.data[4], expected) << text;
     }
+}
+
+TEST_F(Language, OperatorWordsAndBarsReadAsTheLanguageHasThem)
+{
+    // The kind of the root of the last output, or the code of the first error when the text does not compile.
+    const auto read = [](const QString& text) {
+        const CompileResult result = CExpression{.text = text}.Compile();
+        return result.formula ? int(result.formula->outputs.back().value->kind) : int(result.errors.at(0).code);
+    };
+    using enum FormulaErrorCode;
+    const std::pair<const char*, int> cases[] = {
+        {"C or C", int(NodeKind::Or)},
+        {"C 或 C", int(NodeKind::Or)},
+        {"C||C", int(NodeKind::Or)},
+        {"C｜｜C", int(NodeKind::Or)},
+        {"C and C", int(NodeKind::And)},
+        {"C 并且 C", int(NodeKind::And)},
+        {"C | C", int(UnexpectedText)},  // one bar opens an absolute value, it joins nothing
+        {"C 或C", int(UndefinedName)},   // "或C" is one name, here the argument of C
+        {"C＆＆C", int(UnexpectedText)}, // "&&" in ASCII only
+        {"2＾C", int(UnexpectedText)},   // and so "^"
+        {"１２＋Ｃ＞（４）", int(NodeKind::Greater)},
+        {"12+C>(4)", int(NodeKind::Greater)}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(read(text), expected) << text;
+
+    // A name before a colon names the line in capitals; a number cannot.
+    const auto named = CExpression{.text = "abc:1"}.Compile().formula;
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->outputs.at(0).name, "ABC");
+    EXPECT_TRUE(named->outputs.at(0).drawn);
+    EXPECT_EQ(read("1:2"), int(BadNameOrArguments));
+    // Blanks and comments alone compile to nothing.
+    EXPECT_EQ(CExpression{.text = " {a} // b"}.Compile().errors.at(0).code, NotCompiled);
 }
 
 TEST(Operators, CombineNumbersAndSeriesAsTheyShould)
@@ -167,6 +209,8 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
         {"(1!2)*C;", Nameless},
         {"/* 1", UnclosedComment},
         {"\"X.L#YEAR\"", BadPeriod},
+        {"1+\"X.L", UnclosedQuote},
+        {"\"NOSUCH.L\"", UndefinedName},
         {QString(100000, u'('), TooComplex},
         {"C" + QString("+C").repeated(5000), TooComplex}};
     for (const auto& [text, code] : cases) {
@@ -177,6 +221,11 @@ TEST_F(Language, ReportsTheFirstErrorThenFails)
             EXPECT_EQ(result.errors[1].code, NotCompiled);
         }
     }
+    // What the errors of a reference say: the period word, the formula's name, nothing for an open quote.
+    const std::pair<const char*, QString> texts[] = {
+        {"\"X.L#YEAR\"", "YEAR"}, {"\"NOSUCH.L\"", "NOSUCH"}, {"1+\"X.L", ""}};
+    for (const auto& [text, message] : texts)
+        EXPECT_EQ(CExpression{.text = text}.Compile().errors.at(0).message, message) << text;
 }
 
 TEST_F(Language, AReferencedFormulaThatFailsReportsItsOwnErrorsFirst)
@@ -221,6 +270,19 @@ TEST_F(Language, ANumberCannotNameALine)
     EXPECT_EQ(result.errors[0].message, "\" 1 \"为非法字符! (\" 1 \"前面必须有字母)");
     EXPECT_EQ(std::pair(result.errors[0].start, result.errors[0].end), std::pair(0, 2));
     EXPECT_EQ(result.errors[1].code, FormulaErrorCode::NotCompiled);
+}
+
+TEST_F(Language, ANameDefinedTwiceIsReportedFromTheStartOfItsStatement)
+{
+    const std::tuple<const char*, int, int> cases[] = {
+        {"A:1; A:2;", 4, 8}, {"A:=1;\nA:2", 6, 9}, {"B:1,A:=2,A:3", 9, 12}};
+    for (const auto& [text, start, end] : cases) {
+        const CompileResult result = CExpression{.text = text}.Compile();
+        ASSERT_EQ(result.ErrorCount(), 2) << text;
+        EXPECT_EQ(result.errors[0].code, FormulaErrorCode::DuplicateName) << text;
+        EXPECT_EQ(result.errors[0].message, "A") << text;
+        EXPECT_EQ(std::pair(result.errors[0].start, result.errors[0].end), std::pair(start, end)) << text;
+    }
 }
 
 TEST_F(Language, ANameToDefineInsideAnOperandDefinesNothing)
@@ -270,6 +332,18 @@ TEST_F(Language, AReferenceLooksUpItsFormulaByWhatItNames)
         FormulaEvaluator(formula, source).CalcToLine(int(formula->outputs.size()) - 1, line, 0, 5);
         EXPECT_EQ(line.data[4], expected) << text;
     }
+    // A formula without output lines is referred to all the same, and gives no value.
+    GetHostTables().AddFormula({"V", FormulaKind::Tech, "A:=C*2;"});
+    for (const char* text : {"\"V.A\"", "\"V\"+1"}) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        ASSERT_TRUE(formula) << text;
+        EXPECT_EQ(FormulaEvaluator(formula, source).Value(0).Scalar(), kFormulaNoData) << text;
+    }
+    EXPECT_EQ(CExpression{.text = "\"V.B\""}.Compile().errors.at(0).message, "公式\" V \"里无\" B \"变量! ");
+    // A text in single quotes is a text, even where a variable has its name.
+    const auto quoted = CExpression{.text = "A:=1;'A'"}.Compile().formula;
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->outputs.back().value->kind, NodeKind::Text);
     // After a stock code or "#", a kind word still looks for an indicator.
     for (const char* text : {"\"600000$SYSTEM.S.L\"", "\"SYSTEM.S.L#WEEK\""})
         EXPECT_EQ(CExpression{.text = text}.Compile().errors.at(0).code, FormulaErrorCode::UndefinedName) << text;
@@ -305,7 +379,7 @@ TEST_F(Language, StoredFormulasStillCompile)
 {
     for (const char* text : {"L:N,5,6;\r\n", "L:N,5,6 // note"}) {
         ArchiveWriter out;
-        CExpression{"F", FormulaKind::Tech, text, {{"N", 2}}}.Write(out);
+        CExpression{"F", FormulaKind::Tech, text, {{"N", 2}}}.Serialize(out);
         ArchiveReader in(out.Data());
         const auto formula = CExpression::Read(in).value().Compile().formula;
         ASSERT_TRUE(formula);
@@ -318,7 +392,7 @@ TEST_F(Language, StoredFormulasStillCompile)
     for (const auto& [text, kept] : stored) {
         CExpression formula{.text = text};
         ArchiveWriter out;
-        formula.Write(out);
+        formula.Serialize(out);
         EXPECT_EQ(formula.GetText(), kept);
         ArchiveReader in(out.Data());
         EXPECT_EQ(CExpression::Read(in).value().GetText(), kept);
@@ -510,6 +584,15 @@ TEST_F(Language, FormulasAreFoundByTheKeyOfTheirKindAndName)
     EXPECT_EQ(tables.FindFormulaEntry(FormulaKind::Tech, "ABC"), nullptr);
     EXPECT_FALSE(tables.FindEntryByKey("ABC", &entry));
     EXPECT_EQ(entry, nullptr);
+    tables.AddFormula({"ABC", FormulaKind::None, "2;"});
+    ASSERT_NE(tables.FindFormula(FormulaKind::None, "ABC"), nullptr);
+    EXPECT_TRUE(tables.FindEntryByKey("ABC")) << "a formula without a kind is kept under its name alone";
+
+    // A parameter stored again under its name replaces the old one; the others keep their order.
+    CExpression formula;
+    for (const auto& [name, value] : {std::pair("a", 1), {"B", 2}, {"C", 3}, {"A", 4}})
+        formula.AddParameter({.name = name, .value = double(value)});
+    EXPECT_EQ(formula.GetParamValuesText(), "2,3,4");
 }
 
 TEST_F(Language, AListShowsTheParametersOfAFormulaWithAnOutputLine)

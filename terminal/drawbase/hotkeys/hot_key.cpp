@@ -1,5 +1,6 @@
 #include "drawbase/hotkeys/hot_key.h"
 
+#include "formula/records/text_helpers.h"
 #include "platform/archive.h"
 
 #include <QStringList>
@@ -44,7 +45,7 @@ HotKeyKey HotKeyKey::From(const KeyEvent& event)
 
 HotKeyKey HotKeyKey::Parse(const QString& text)
 {
-    const QStringList parts = text.split(u'+', Qt::SkipEmptyParts);
+    const QStringList parts = SplitText(text, "+");
     if (parts.isEmpty())
         return {};
     HotKeyKey result{.key = NameToVirtualKey(parts.last())};

@@ -1,6 +1,7 @@
 #include "drawbase/settings/bottom_indicators.h"
 
 #include "formula/language/host_tables.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/settings/app_profile.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ void Synchronise(IndexListMap& list)
 
 void MarkRecent(const QString& name)
 {
-    QStringList names = GetProfileString(kSection, kKey, kKey).split(';', Qt::SkipEmptyParts);
+    QStringList names = SplitText(GetProfileString(kSection, kKey, kKey), ";");
     names.removeIf([&](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
     names.append(name);
     WriteProfileString(kSection, kKey, names.join(';') + ';');
@@ -156,7 +157,7 @@ QString GetAdjacentBottomIndexName(const QString& name, bool forward)
 
 QStringList ReadRecentBottomIndicators()
 {
-    return GetProfileString(kSection, kKey).split(';', Qt::SkipEmptyParts);
+    return SplitText(GetProfileString(kSection, kKey), ";");
 }
 
 } // namespace kav

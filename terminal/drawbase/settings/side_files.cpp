@@ -1,6 +1,7 @@
 #include "drawbase/settings/side_files.h"
 
 #include "drawbase/settings/public_data.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/blocks/profile_files.h"
 #include "foundation/blocks/user_folder.h"
 
@@ -58,7 +59,7 @@ std::vector<StockRecord> ReadFormerNames(const IniFile& file)
         for (const auto& [code, value] : file.Entries(section)) {
             const StockRecord* stock = FindFormerNameStock(code, group);
             // The last name first; an empty piece names nothing.
-            for (QStringList names = value.split(',', Qt::SkipEmptyParts); stock && !names.isEmpty();) {
+            for (QStringList names = SplitText(value, ","); stock && !names.isEmpty();) {
                 const QString name = names.takeLast().trimmed();
                 if (name.isEmpty())
                     continue;

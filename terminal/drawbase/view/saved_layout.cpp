@@ -1,5 +1,6 @@
 #include "drawbase/view/saved_layout.h"
 
+#include "formula/records/text_helpers.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 
@@ -95,7 +96,7 @@ QByteArray JoinTabNames(const QStringList& names)
 
 QStringList SplitTabNames(QByteArrayView area)
 {
-    return ByteReader(area).Text(area.size()).replace('\r', '\n').split('\n', Qt::SkipEmptyParts);
+    return SplitText(ByteReader(area).Text(area.size()), "\r\n");
 }
 
 } // namespace kav

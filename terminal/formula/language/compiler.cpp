@@ -184,19 +184,21 @@ public:
         if (m_source.text.isEmpty())
             return {};
         CompileResult result;
+        result.ClearErrors();
         m_budget.open.push_back(&m_source);
         try {
             ParseStatements();
         } catch (FormulaError& error) {
             // A referenced formula that failed reports its own errors first.
-            result.errors = std::move(m_referenceErrors);
-            result.errors.push_back(std::move(error));
+            for (FormulaError& earlier : m_referenceErrors)
+                result.AddError(std::move(earlier));
+            result.AddError(std::move(error));
         }
         m_budget.open.pop_back();
-        if (result.errors.empty() && !m_formula.outputs.empty())
+        if (result.ErrorCount() == 0 && !m_formula.outputs.empty())
             result.formula = std::make_shared<const CompiledFormula>(std::move(m_formula));
         else
-            result.errors.push_back(Error(NotCompiled, m_in.Rest().toString()));
+            result.AddError(Error(NotCompiled, m_in.Rest().toString()));
         return result;
     }
 
@@ -332,9 +334,18 @@ private:
         NodePtr value = variable ? Require(ParseLevel(0), MissingVariableValue, ":=")
                                  : Require(ParseLevel(0), MissingOutputValue, ":");
         if (FindName(name, std::nullopt) != Binding::None)
-            throw Error(DuplicateName, name, start);
+            throw Error(DuplicateName, name, StatementStart(start));
         AddOutput({.name = name, .drawn = !variable, .value = std::move(value)});
         return m_lastDefinition = Make({.number = kFormulaNoData});
+    }
+
+    /// Where the statement around `at` begins: after the nearest ";", ",", line break or "/" before it.
+    qsizetype StatementStart(qsizetype at) const
+    {
+        const QString& text = m_source.text;
+        while (at > 0 && !QStringView(u";,\r\n/").contains(FoldWidth(text[at - 1])))
+            --at;
+        return at;
     }
 
     const BinaryOperator* AcceptOperator(int level)
@@ -488,6 +499,17 @@ private:
         return Make({.kind = Kind::Call, .children = arguments, .text = stock, .function = function});
     }
 
+    /// The private copy of a referenced formula for one reference: its first `argumentCount` parameters take the
+    /// reference's arguments, evaluated where the reference stands; the others keep their values. Null when it does
+    /// not compile, its errors kept to be reported first.
+    std::shared_ptr<const CompiledFormula> Instantiate(const CExpression& referenced, int argumentCount)
+    {
+        CompileResult result = Compiler(referenced, m_budget, argumentCount).Run();
+        if (!result.formula)
+            m_referenceErrors = std::move(result.errors);
+        return std::move(result.formula);
+    }
+
     NodePtr ParseReference(qsizetype start)
     {
         const QString quoted = m_in.ReadUpTo(u'"');
@@ -504,13 +526,10 @@ private:
         const CExpression* target = GetHostTables().FindFormula(ref.kind, ref.name);
         ExprNode node{
             .kind = Kind::Reference, .children = CollectArguments(ParseOptionalArguments()), .text = ref.stock};
-        if (std::ranges::count(m_budget.open, target) == 0) {
-            CompileResult referenced = Compiler(*target, m_budget, int(node.children.size())).Run();
-            node.formula = std::move(referenced.formula);
-            if (!node.formula)
-                m_referenceErrors = std::move(referenced.errors);
-        }
-        if (!node.formula || node.formula->CountOutputLines() == 0)
+        if (std::ranges::count(m_budget.open, target) == 0)
+            node.formula = Instantiate(*target, int(node.children.size()));
+        // A formula without output lines compiles; a reference to it has no value (the evaluator's check).
+        if (!node.formula)
             throw Error(BadReference, QString("公式\" %1 \"里有错误,具体到\" %1 \"查看! ").arg(ref.name), start);
         node.index = ref.line.isEmpty() ? int(node.formula->outputs.size()) - 1 : node.formula->Find(ref.line);
         if (node.index < 0)

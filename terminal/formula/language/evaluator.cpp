@@ -537,6 +537,8 @@ EvalSeries FormulaEvaluator::Call(const ExprNode& node, std::vector<EvalSeries> 
                                   const CQXDataSource& source) const
 {
     if (node.formula) {
+        if (node.formula->CountOutputLines() == 0)
+            return {};
         FormulaEvaluator called(node.formula, source, std::move(arguments));
         EvalSeries value = called.Value(node.index);
         if (!m_functionFailure)
@@ -546,9 +548,9 @@ EvalSeries FormulaEvaluator::Call(const ExprNode& node, std::vector<EvalSeries> 
     // A function that fails gives no-data for this call, and the formula goes on; the failure is kept for whoever
     // must tell it from no data.
     try {
+        // A function that leaves its status at 0 or above has no value to give.
         EvalSeries result;
-        node.function->Call({arguments, source}, result);
-        return result;
+        return node.function->Call({arguments, source}, result) < 0 ? result : EvalSeries();
     } catch (...) {
         if (!m_functionFailure)
             m_functionFailure = node.function->name + "：" + DescribeCurrentException();

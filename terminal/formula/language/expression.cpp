@@ -79,7 +79,7 @@ void CExpression::AddParameter(CNumericValue parameter)
 QString CExpression::GetParamValuesText() const
 {
     QStringList values;
-    for (const CNumericValue& parameter : parameters)
+    for (const CNumericValue& parameter : GetParamTable())
         values << QString::number(TruncateToInt(parameter.GetValue()));
     return values.join(u',');
 }
@@ -159,25 +159,31 @@ bool CExpression::FindText(const QString& search, int fields, QString* summary) 
            has(InText, text);
 }
 
-std::optional<CExpression> CExpression::Read(ArchiveReader& in)
+bool CExpression::Serialize(ArchiveReader& in)
 {
-    CExpression f;
     in.I32(); // the version
-    f.kind = FormulaKind(in.U8());
-    for (QString* field : {&f.name, &f.extraText1, &f.text, &f.description, &f.notes, &f.wizardText, &f.extraText2})
+    kind = FormulaKind(in.U8());
+    for (QString* field : {&name, &extraText1, &text, &description, &notes, &wizardText, &extraText2})
         *field = in.String();
-    f.extraWord1 = in.I16();
-    f.extraWord2 = in.I16();
-    f.flags = in.U32();
+    extraWord1 = in.I16();
+    extraWord2 = in.I16();
+    flags = in.U32();
+    parameters.clear();
     for (int left = in.Bounded(in.I32(), kMinParameterBytes); left > 0; --left) {
         CNumericValue parameter{.name = in.String()};
         parameter.Serialize(in);
-        f.AddParameter(std::move(parameter));
+        AddParameter(std::move(parameter));
     }
-    return in.Ok() ? std::optional(std::move(f)) : std::nullopt;
+    return in.Ok();
 }
 
-void CExpression::Write(ArchiveWriter& out)
+std::optional<CExpression> CExpression::Read(ArchiveReader& in)
+{
+    CExpression formula;
+    return formula.Serialize(in) ? std::optional(std::move(formula)) : std::nullopt;
+}
+
+void CExpression::Serialize(ArchiveWriter& out)
 {
     text = Terminated(text);
     out.I32(kFormatVersion).U8(quint8(kind));

@@ -66,6 +66,9 @@ struct CompileResult {
     std::shared_ptr<const CompiledFormula> formula{}; ///< null after an error, and for an empty text
     std::vector<FormulaError> errors{};
 
+    /// The error list of one compilation: a referenced formula compiled on the way reports into the same list.
+    void ClearErrors() { errors.clear(); }
+    void AddError(FormulaError error) { errors.push_back(std::move(error)); }
     /// 0 when the formula compiled, or when its text is empty.
     int ErrorCount() const { return int(errors.size()); }
     bool IsCompiled() const { return formula != nullptr; }
@@ -107,7 +110,9 @@ struct CExpression {
     const QString& GetText() const { return text; }
     void SetName(const QString& newName) { name = newName; }
     quint32 GetFlags() const { return flags; }
-    int GetParamCount() const { return int(parameters.size()); }
+    /// The parameters in the order they were added.
+    const std::vector<CNumericValue>& GetParamTable() const { return parameters; }
+    int GetParamCount() const { return int(GetParamTable().size()); }
     QString GetKeyedName() const { return FormulaKey(kind, name); }
     bool TestFlag(quint32 bits) const { return (flags & bits) != 0; }
     void SetFlag(quint32 bits) { flags |= bits; }
@@ -132,9 +137,12 @@ struct CExpression {
     /// formulas of this moment and can go to any thread.
     CompileResult Compile() const;
 
+    /// Loads the stored form over this formula, which is left uncompiled. False when the archive is cut short.
+    bool Serialize(ArchiveReader& in);
+    /// A formula loaded from the stored form; none when the archive is cut short.
     static std::optional<CExpression> Read(ArchiveReader& in);
     /// A text that would end without a ";" gets one, here and in the store, so that its last line keeps its attributes.
-    void Write(ArchiveWriter& out);
+    void Serialize(ArchiveWriter& out);
 };
 
 } // namespace kav

@@ -2,6 +2,7 @@
 
 #include "comm/connection/comm_data_manager.h"
 #include "comm/connection/server_sites.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -60,7 +61,7 @@ void CDlgRealTimeInfoSetting::OnInitDialog()
         const QString section = QString("实时解盘-%1").arg(kSourceCodes[position]);
         const QStringList keys = ReadIniSectionKeys(section, file);
         for (const QString& key : keys) {
-            const QString name = ReadIniString(section, key, file).split(';', Qt::SkipEmptyParts).value(0).trimmed();
+            const QString name = SplitText(ReadIniString(section, key, file), ";").value(0).trimmed();
             if (name.isEmpty())
                 continue;
             // Every category of one server goes in at the server's place, so later ones come first.

@@ -4,6 +4,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_index.h"
 #include "drawbase/settings/public_data.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/time/dates.h"
 #include "platform/bytes.h"
@@ -33,7 +34,7 @@ QPointer<CQXFloatWnd> g_window;
 QList<int> SwitchedOffCategories()
 {
     QList<int> ids;
-    for (const QString& id : GetProfileString(kSection, "实时解盘").split(';', Qt::SkipEmptyParts)) {
+    for (const QString& id : SplitText(GetProfileString(kSection, "实时解盘"), ";")) {
         bool number = false;
         const int value = id.trimmed().toInt(&number);
         if (number)

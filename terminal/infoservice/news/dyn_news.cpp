@@ -5,6 +5,7 @@
 #include "datastore/info/info_files.h"
 #include "datastore/info/info_index.h"
 #include "drawbase/text/number_text.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -170,7 +171,7 @@ DynNewsSettings DynNewsSettings::Read(QByteArrayView record)
     const QByteArrayView slotBytes = in.Bytes(kColumnSlots * kColumnSlotSize);
     const qsizetype end = slotBytes.indexOf('\0');
     const QString text = QString::fromLatin1(slotBytes.first(end < 0 ? slotBytes.size() : end));
-    for (const QString& id : text.split(';', Qt::SkipEmptyParts))
+    for (const QString& id : SplitText(text, ";"))
         if (int(settings.columns.size()) < kColumnSlots && id.toInt() != 0)
             settings.columns.push_back(id.toInt());
     if (settings.columns.empty())

@@ -1,6 +1,7 @@
 #include "infoservice/service/research_search.h"
 
 #include "comm/dispatch/server_files.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
@@ -209,11 +210,11 @@ QString BuildResultTable(const QString& listText, const QString& reportUrl, cons
         return QString();
     };
     say("获取标题数据0%...");
-    const QStringList lines = listText.split(QRegularExpression("[\r\n]"), Qt::SkipEmptyParts);
+    const QStringList lines = SplitText(listText, "\r\n");
     if (lines.size() <= 1)
         return fail();
     QStringList names;
-    for (const QString& name : lines[0].split(',', Qt::SkipEmptyParts)) {
+    for (const QString& name : SplitText(lines[0], ",")) {
         if (const QString trimmed = name.trimmed().toUpper(); !trimmed.isEmpty())
             names.push_back(trimmed);
     }

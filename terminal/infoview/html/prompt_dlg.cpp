@@ -1,5 +1,6 @@
 #include "infoview/html/prompt_dlg.h"
 
+#include "formula/records/text_helpers.h"
 #include "foundation/settings/data_paths.h"
 #include "infoview/html/html_views.h"
 #include "platform/files.h"
@@ -119,7 +120,7 @@ void CDlgPrompt::SetPromptText(const QString& text)
     m_message = text;
     switch (KindOf(text)) {
     case PromptKind::WebAddress: {
-        QStringList fields = text.trimmed().split(';', Qt::SkipEmptyParts);
+        QStringList fields = SplitText(text.trimmed(), ";");
         const QString address = fields.value(0);
         ShowWeb(address, fields.size() >= 4 ? fields[3] : QString());
         if (fields.size() >= 3) {
@@ -158,7 +159,7 @@ void CDlgPrompt::ShowText(const QString& text)
 {
     ShowControlsOf(PromptKind::Text);
     m_fixedTitle.clear();
-    const QStringList lines = QString(text).replace('\r', '\n').split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = SplitText(text, "\r\n");
     if (!lines.isEmpty()) {
         const QFontMetrics metrics(m_box->font());
         const int lineHeight = metrics.height();

@@ -2,6 +2,7 @@
 
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/public_data.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "platform/numbers.h"
@@ -97,7 +98,7 @@ QString CPageEntry::GetFilePath(const QString& extension) const
 int CPageEntry::ParseOpenTypes(const QString& text)
 {
     openTypes.clear();
-    for (const QString& part : text.split(',', Qt::SkipEmptyParts))
+    for (const QString& part : SplitText(text, ","))
         openTypes.push_back(LeadingInt(part));
     return static_cast<int>(openTypes.size());
 }
@@ -206,7 +207,7 @@ bool CPageConfig::WriteFrameKey(const CPageEntry& page, const QString& key, cons
 
 QStringList CPageConfig::ReadFrameKeyList(const CPageEntry& page, const QString& key) const
 {
-    return File().String(page.name, key).split(',', Qt::SkipEmptyParts);
+    return SplitText(File().String(page.name, key), ",");
 }
 
 const CPageConfig& GetPageConfig()

@@ -2,6 +2,7 @@
 
 #include "chart/indicator/common_indicators.h"
 #include "formula/language/host_tables.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/ini.h"
 #include "views/page/cut_page.h"
@@ -40,7 +41,7 @@ IndicatorSet ToIndicatorSet(const std::vector<TechUnionItem>& regions)
 QStringList GetBottomIndicatorNames()
 {
     // A new list starts with its own key, which names no indicator.
-    QStringList names = GetProfileString("日线分析", "底部技术指标列表").split(';', Qt::SkipEmptyParts);
+    QStringList names = SplitText(GetProfileString("日线分析", "底部技术指标列表"), ";");
     names.removeAll("底部技术指标列表");
     return names.isEmpty() ? GetCommonIndicators() : names;
 }

@@ -1,6 +1,7 @@
 #include "views/page/page_tabs.h"
 
 #include "formula/language/host_tables.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
@@ -125,7 +126,7 @@ int CViewCutPage::FillTabsFromMenu(int menuId)
 int CViewCutPage::FillTabsFromText(const QString& text)
 {
     ClearStrip(GetTabStrip(), m_pageTabs);
-    const QStringList entries = text.split(';', Qt::SkipEmptyParts);
+    const QStringList entries = SplitText(text, ";");
     if (entries.isEmpty())
         return -1;
     AddPageTab(entries.front(), 0, PageTabKind::Title, PageTabFlags(entries.front()) | PageTabFlag::kTitle);
@@ -209,7 +210,7 @@ int CViewCutPage::ReadGroupedList(std::vector<TechUnionItem>& list, const QStrin
 {
     const QString text = iniFile.isEmpty() ? GetProfileString(section, key) : IniFile(iniFile).String(section, key);
     list.clear();
-    for (const QString& group : text.split(';', Qt::SkipEmptyParts)) {
+    for (const QString& group : SplitText(text, ";")) {
         const QStringList items = group.split(',');
         list.push_back({items.front(), items.mid(1)});
     }
