@@ -217,6 +217,16 @@ TEST_F(CodeTable, AListImportedAgainTakesEachChangeAtItsPosition)
     EXPECT_EQ(table->FindInMarket("戊己", SearchBy::Name), std::nullopt);
     EXPECT_EQ(table->FindInMarket("GX", SearchBy::Pinyin), 1);
     EXPECT_EQ(table->FindInMarket("WJ", SearchBy::Pinyin), std::nullopt);
+
+    // A code listed twice has one record, which takes the later listing; the first position holds the code and the
+    // name that the record has at the end.
+    table = import({S::Stock(a, "甲乙", 5), S::Stock(a, "壬癸", 8), S::Stock(b, "新名", 7)});
+    EXPECT_EQ(GetStockRecord(a), first);
+    EXPECT_EQ(table->FindInMarket(a), 0);
+    EXPECT_EQ(table->FindInMarket("壬癸", SearchBy::Name), 0);
+    EXPECT_EQ(table->FindInMarket("甲乙", SearchBy::Name), std::nullopt);
+    EXPECT_EQ(table->FindInMarket("RG", SearchBy::Pinyin), 0);
+    EXPECT_EQ(table->FindInMarket(c), std::nullopt);
 }
 
 TEST_F(CodeTable, ABlockOfNoDateOrOfNoneOrSixtySubtypesIsRefusedAndAFileOfAnotherVersionIsEmptied)
