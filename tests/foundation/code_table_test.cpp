@@ -229,6 +229,26 @@ TEST_F(CodeTable, AListImportedAgainTakesEachChangeAtItsPosition)
     EXPECT_EQ(table->FindInMarket(c), std::nullopt);
 }
 
+TEST_F(CodeTable, ANameIsFoundInAnyCaseAndWithoutItsBlanks)
+{
+    const StockCode a{0x1101, "600001"}, b{0x1101, "600002"}, c{0x1101, "600003"}, d{0x1101, "600004"};
+    MarketTable* table = ImportMarketBlock(EncodeMarketBlock(
+        S::Block("上证", {S::Stock(a, "Ab中 "), S::Stock(b, "ｘｙ"), S::Stock(c, " ST甲"), S::Stock(d, "αβ")})));
+    ASSERT_NE(table, nullptr);
+    const auto nameAt = [&](const QString& text) {
+        const std::optional<int> position = table->FindInMarket(text, SearchBy::Name);
+        return position ? table->GetStockAt(*position)->GetName() : QString();
+    };
+    for (const auto& [text, name] : std::initializer_list<std::pair<QString, QString>>{{"AB中", "Ab中 "},
+                                                                                       {"ab中 ", "Ab中 "},
+                                                                                       {"ＸＹ", "ｘｙ"},
+                                                                                       {"ｘｙ", "ｘｙ"},
+                                                                                       {"st甲", " ST甲"},
+                                                                                       {"ΑΒ", "αβ"}})
+        EXPECT_EQ(nameAt(text), name) << qPrintable(text);
+    EXPECT_EQ(nameAt("AB"), QString());
+}
+
 TEST_F(CodeTable, ABlockOfNoDateOrOfNoneOrSixtySubtypesIsRefusedAndAFileOfAnotherVersionIsEmptied)
 {
     const MarketBlock shanghai = S::Blocks().front();

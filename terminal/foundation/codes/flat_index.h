@@ -31,11 +31,12 @@ public:
         }
     }
 
-    /// Makes room for `count` entries in all.
+    /// Makes room for `count` entries in all. Up to three slots in four hold an entry: a walk along them from a
+    /// key's home slot is short still, and the index of a market's codes fills half the pages.
     void Reserve(std::size_t count)
     {
-        if (count * 2 > m_slots.size())
-            Rehash(std::bit_ceil(std::max<std::size_t>(count * 2, kFewestSlots)));
+        if (count * 4 > m_slots.size() * 3)
+            Rehash(std::bit_ceil(std::max<std::size_t>(count * 4 / 3 + 1, kFewestSlots)));
     }
 
     std::size_t Size() const { return m_size; }

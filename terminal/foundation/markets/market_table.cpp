@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -33,6 +34,16 @@ std::uint64_t StorageKey(const StockCode& code)
 std::uint64_t NameHash(const QString& key)
 {
     return qHash(key, 0);
+}
+
+/// Whether the character is the same in upper case: an ASCII character that is not a small letter, or a CJK
+/// ideograph.
+bool HasNoLowerCase(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return unit < 'a' || unit > 'z';
+    return (unit >= 0x3400 && unit <= 0x4DBF) || (unit >= 0x4E00 && unit <= 0x9FFF);
 }
 
 std::optional<int> Found(std::int32_t position)
@@ -173,6 +184,8 @@ void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
     m_records.reserve(records.size());
     m_places.reserve(records.size());
     m_storage.Reserve(records.size());
+    if (m_pool.empty())
+        m_poolKeys.reserve(records.size());
     bool rekeyed = false;
     // A stock at the position it had is its own stored record: the index is asked only for the others.
     const auto listedAt = [&](std::size_t i) {
@@ -295,8 +308,14 @@ std::int32_t MarketTable::Renew(std::int32_t place, StockRecord record, bool* re
 
 MarketTable::IndexKeys MarketTable::KeysOf(const StockRecord& record)
 {
+    const std::uint64_t code = NormalizedCodeKey(record.stockCode);
+    // A name of characters without case, as nearly all are (digits, capitals and ideographs), is its own key once
+    // trimmed: its hash is taken without making the key's text.
+    const QStringView trimmed = QStringView(record.GetName()).trimmed();
+    if (std::ranges::all_of(trimmed, HasNoLowerCase))
+        return {.code = code, .name = qHash(trimmed, 0), .hasName = !trimmed.isEmpty()};
     const QString name = TextKey(record.GetName());
-    return {.code = NormalizedCodeKey(record.stockCode), .name = NameHash(name), .hasName = !name.isEmpty()};
+    return {.code = code, .name = NameHash(name), .hasName = !name.isEmpty()};
 }
 
 void MarketTable::AddToIndexes(int position, const IndexKeys& keys)
@@ -306,8 +325,10 @@ void MarketTable::AddToIndexes(int position, const IndexKeys& keys)
     // The first stock of a name or spelling keeps it.
     const StockRecord& record = *m_records[position];
     if (keys.hasName) {
+        // Names of one hash are mostly one name, whose keys need not be made.
         const auto sameName = [&](int listed) {
-            return TextKey(m_records[listed]->GetName()) == TextKey(record.GetName());
+            const QString& name = m_records[listed]->GetName();
+            return name == record.GetName() || TextKey(name) == TextKey(record.GetName());
         };
         m_byName.InsertIfNone(keys.name, position, sameName);
     }

@@ -111,7 +111,7 @@ private:
     std::vector<const StockRecord*> m_records;
     std::vector<std::int32_t> m_places; ///< of each listed record in m_pool
     std::deque<StockRecord> m_pool;     ///< every stock ever listed, where it stays
-    std::deque<IndexKeys> m_poolKeys;   ///< of each record of m_pool
+    std::vector<IndexKeys> m_poolKeys;  ///< of each record of m_pool
     FlatIndex m_storage;                ///< places in m_pool by the exact code
     // Positions in m_records.
     FlatIndex m_byCode;   ///< by the normalised code
