@@ -336,7 +336,9 @@ namespace {
 
 std::optional<MarketBlock> ReadMarketFile(const QString& path, MarketType type)
 {
-    const QByteArray content = ReadFile(path).ValueOr({});
+    // Saves replace the file whole: it is read where it lies in its mapping, without a copy of its bytes.
+    const MappedFile file(path);
+    const QByteArrayView content = file.Bytes();
     if (content.size() <= 8)
         return std::nullopt;
     ByteReader in(content);
