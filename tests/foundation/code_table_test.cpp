@@ -217,6 +217,36 @@ TEST_F(CodeTable, AListImportedAgainTakesEachChangeAtItsPosition)
     EXPECT_EQ(table->FindInMarket("戊己", SearchBy::Name), std::nullopt);
     EXPECT_EQ(table->FindInMarket("GX", SearchBy::Pinyin), 1);
     EXPECT_EQ(table->FindInMarket("WJ", SearchBy::Pinyin), std::nullopt);
+
+    // A code listed twice has one record, which takes the later listing; the first position holds the code and the
+    // name that the record has at the end.
+    table = import({S::Stock(a, "甲乙", 5), S::Stock(a, "壬癸", 8), S::Stock(b, "新名", 7)});
+    EXPECT_EQ(GetStockRecord(a), first);
+    EXPECT_EQ(table->FindInMarket(a), 0);
+    EXPECT_EQ(table->FindInMarket("壬癸", SearchBy::Name), 0);
+    EXPECT_EQ(table->FindInMarket("甲乙", SearchBy::Name), std::nullopt);
+    EXPECT_EQ(table->FindInMarket("RG", SearchBy::Pinyin), 0);
+    EXPECT_EQ(table->FindInMarket(c), std::nullopt);
+}
+
+TEST_F(CodeTable, ANameIsFoundInAnyCaseAndWithoutItsBlanks)
+{
+    const StockCode a{0x1101, "600001"}, b{0x1101, "600002"}, c{0x1101, "600003"}, d{0x1101, "600004"};
+    MarketTable* table = ImportMarketBlock(EncodeMarketBlock(
+        S::Block("上证", {S::Stock(a, "Ab中 "), S::Stock(b, "ｘｙ"), S::Stock(c, " ST甲"), S::Stock(d, "αβ")})));
+    ASSERT_NE(table, nullptr);
+    const auto nameAt = [&](const QString& text) {
+        const std::optional<int> position = table->FindInMarket(text, SearchBy::Name);
+        return position ? table->GetStockAt(*position)->GetName() : QString();
+    };
+    for (const auto& [text, name] : std::initializer_list<std::pair<QString, QString>>{{"AB中", "Ab中 "},
+                                                                                       {"ab中 ", "Ab中 "},
+                                                                                       {"ＸＹ", "ｘｙ"},
+                                                                                       {"ｘｙ", "ｘｙ"},
+                                                                                       {"st甲", " ST甲"},
+                                                                                       {"ΑΒ", "αβ"}})
+        EXPECT_EQ(nameAt(text), name) << qPrintable(text);
+    EXPECT_EQ(nameAt("AB"), QString());
 }
 
 TEST_F(CodeTable, ABlockOfNoDateOrOfNoneOrSixtySubtypesIsRefusedAndAFileOfAnotherVersionIsEmptied)

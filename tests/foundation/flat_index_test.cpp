@@ -37,5 +37,24 @@ TEST(FlatIndex, EntriesOfOneKeyAreFoundInTheOrderTheyCameThroughEveryGrowth)
     EXPECT_EQ(index.Find(977), 5);
 }
 
+TEST(FlatIndex, AnEntryIsAddedOnlyWhereNoneThatIsAcceptedHasItsKey)
+{
+    FlatIndex index;
+    for (int round = 0; round < 3; ++round) {
+        // Enough entries for the index to grow while they come, and each key offered twice.
+        for (std::int32_t value = 0; value < 2'000; ++value)
+            EXPECT_EQ(index.InsertIfNone(std::uint64_t(value / 2) * 31, value), value % 2 == 0) << value;
+        EXPECT_EQ(index.Size(), 1'000u);
+        EXPECT_EQ(index.Find(31 * 7), 14);
+        // An entry that the look-up refuses does not count: one more of its key comes after it.
+        EXPECT_TRUE(index.InsertIfNone(31 * 7, 5'000, [](std::int32_t value) { return value != 14; }));
+        EXPECT_EQ(index.Find(31 * 7, [](std::int32_t value) { return value != 14; }), 5'000);
+        EXPECT_EQ(index.Find(31 * 1'000), -1);
+        // Cleared, its slots are free again for the next round.
+        index.Clear();
+        EXPECT_EQ(index.Find(31 * 7), -1);
+    }
+}
+
 } // namespace
 } // namespace kav

@@ -238,9 +238,19 @@ bool HasSubtypeRecords(MarketType type)
     const auto lock = LockCodeTable();
     return std::ranges::any_of(SubtypesOf(type), [](MarketType subtype) {
         const MarketTable* table = FindMarketTable(subtype);
-        return table && std::ranges::any_of(table->Records(), [subtype](const StockRecord* record) {
-                   return record->stockCode.marketType == subtype;
-               });
+        if (!table)
+            return false;
+        const auto ofSubtype = [subtype](const StockRecord* record) { return record->stockCode.marketType == subtype; };
+        // A sub-type's stocks are listed where its head says, which is looked at first; the rest of the list only
+        // when none of them is there.
+        const std::vector<const StockRecord*>& records = table->Records();
+        if (const MarketSubtype* listed = table->GetSubtype(subtype); listed && listed->type == subtype) {
+            const auto first = records.begin() + std::clamp<qsizetype>(listed->first, 0, std::ssize(records));
+            const auto end = first + std::clamp<qsizetype>(listed->count, 0, records.end() - first);
+            if (std::any_of(first, end, ofSubtype))
+                return true;
+        }
+        return std::ranges::any_of(records, ofSubtype);
     });
 }
 

@@ -52,12 +52,31 @@ QString ReadName(QByteArrayView field, const StockCode& code, const StockRecord*
     return FromGbk(bytes);
 }
 
-StockRecord ReadItem(ByteReader in, bool withVolume, const StockRecord* listed = nullptr)
+/// Whether a market type is restricted, asked once for each run of items of one type, as a list orders them.
+class RestrictedTypes {
+public:
+    bool operator()(MarketType type)
+    {
+        if (!m_asked || type != m_type) {
+            m_type = type;
+            m_restricted = IsMarketRestricted(type);
+            m_asked = true;
+        }
+        return m_restricted;
+    }
+
+private:
+    MarketType m_type = 0;
+    bool m_restricted = false;
+    bool m_asked = false;
+};
+
+StockRecord ReadItem(ByteReader in, bool withVolume, RestrictedTypes& restricted, const StockRecord* listed = nullptr)
 {
     StockRecord record;
     const QByteArrayView field = in.Bytes(StockRecord::kNameBytes);
     record.stockCode = StockCode::Read(in);
-    if (IsMarketRestricted(record.stockCode.marketType))
+    if (restricted(record.stockCode.marketType))
         return {};
     record.name = ReadName(field, record.stockCode, listed);
     record.pinyin = MakePinyinInitials(record.name);
@@ -67,11 +86,11 @@ StockRecord ReadItem(ByteReader in, bool withVolume, const StockRecord* listed =
 }
 
 /// Whether an item would be read as the listed record, which it then leaves as it is.
-bool SameAsListed(ByteReader in, bool withVolume, const StockRecord& listed)
+bool SameAsListed(ByteReader in, bool withVolume, RestrictedTypes& restricted, const StockRecord& listed)
 {
     const QByteArrayView field = in.Bytes(StockRecord::kNameBytes);
     const StockCode code = StockCode::Read(in);
-    if (IsMarketRestricted(code.marketType))
+    if (restricted(code.marketType))
         return listed == StockRecord();
     if (listed.stockCode != code || !listed.longName.isEmpty())
         return false;
@@ -92,13 +111,14 @@ bool ListedAsTheyAre(ByteReader items, int count, bool withVolume, const MarketT
     // The records and their names lie apart in memory: each is loaded a few stocks ahead of its comparison.
     constexpr int kRecordsAhead = 16;
     constexpr int kNamesAhead = 8;
+    RestrictedTypes restricted;
     int position = 0;
     for (const ByteReader item : items.Records(count, kItemSize)) {
         if (position + kRecordsAhead < count)
             __builtin_prefetch(table.GetStockAt(position + kRecordsAhead));
         if (position + kNamesAhead < count)
             __builtin_prefetch(table.GetStockAt(position + kNamesAhead)->name.constData());
-        if (!SameAsListed(item, withVolume, *table.GetStockAt(position++)))
+        if (!SameAsListed(item, withVolume, restricted, *table.GetStockAt(position++)))
             return false;
     }
     return true;
@@ -241,9 +261,15 @@ std::optional<MarketBlock> Parse(QByteArrayView data, int mostItems, bool withVo
     if (listed && count > 0 && ListedAsTheyAre(in, count, withVolume, *listed))
         return block;
     block.records.reserve(count);
+    RestrictedTypes restricted;
+    // A listed name lies apart from its record: it is loaded a few stocks ahead of its comparison.
+    constexpr int kNamesAhead = 8;
     for (const ByteReader item : in.Records(count, kItemSize)) {
         const int position = static_cast<int>(block.records.size());
-        block.records.push_back(ReadItem(item, withVolume, listed ? listed->GetStockAt(position) : nullptr));
+        if (const StockRecord* ahead = listed ? listed->GetStockAt(position + kNamesAhead) : nullptr)
+            __builtin_prefetch(ahead->name.constData());
+        block.records.push_back(
+            ReadItem(item, withVolume, restricted, listed ? listed->GetStockAt(position) : nullptr));
     }
     return block;
 }
@@ -310,7 +336,9 @@ namespace {
 
 std::optional<MarketBlock> ReadMarketFile(const QString& path, MarketType type)
 {
-    const QByteArray content = ReadFile(path).ValueOr({});
+    // Saves replace the file whole: it is read where it lies in its mapping, without a copy of its bytes.
+    const MappedFile file(path);
+    const QByteArrayView content = file.Bytes();
     if (content.size() <= 8)
         return std::nullopt;
     ByteReader in(content);

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -33,6 +34,16 @@ std::uint64_t StorageKey(const StockCode& code)
 std::uint64_t NameHash(const QString& key)
 {
     return qHash(key, 0);
+}
+
+/// Whether the character is the same in upper case: an ASCII character that is not a small letter, or a CJK
+/// ideograph.
+bool HasNoLowerCase(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return unit < 'a' || unit > 'z';
+    return (unit >= 0x3400 && unit <= 0x4DBF) || (unit >= 0x4E00 && unit <= 0x9FFF);
 }
 
 std::optional<int> Found(std::int32_t position)
@@ -169,28 +180,31 @@ void MarketTable::ReplaceRecords(std::vector<StockRecord> records)
 {
     const auto lock = LockCodeTable();
     const std::vector<const StockRecord*> before = std::exchange(m_records, {});
+    const std::vector<std::int32_t> placesBefore = std::exchange(m_places, {});
     m_records.reserve(records.size());
+    m_places.reserve(records.size());
     m_storage.Reserve(records.size());
+    if (m_pool.empty())
+        m_poolKeys.reserve(records.size());
     bool rekeyed = false;
     // A stock at the position it had is its own stored record: the index is asked only for the others.
     const auto listedAt = [&](std::size_t i) {
-        return i < before.size() && StorageKey(before[i]->stockCode) == StorageKey(records[i].stockCode) ? before[i]
-                                                                                                         : nullptr;
+        return i < before.size() && StorageKey(before[i]->stockCode) == StorageKey(records[i].stockCode);
     };
     // The former names list a stock once for each of its names, and each name is a record of its own.
     if (m_marketType == kMarketReserved) {
         for (StockRecord& record : records)
-            m_records.push_back(&m_pool.emplace_back(std::move(record)));
+            List(AddToPool(std::move(record)));
         RebuildIndexes();
         return;
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i + kPrefetchDistance < records.size() && !listedAt(i + kPrefetchDistance))
             m_storage.Prefetch(StorageKey(records[i + kPrefetchDistance].stockCode));
-        if (const StockRecord* listed = listedAt(i))
-            m_records.push_back(Renew(const_cast<StockRecord&>(*listed), std::move(records[i]), &rekeyed));
+        if (listedAt(i))
+            List(Renew(placesBefore[i], std::move(records[i]), &rekeyed));
         else
-            m_records.push_back(Store(std::move(records[i]), &rekeyed));
+            List(Store(std::move(records[i]), &rekeyed));
     }
     // A list that comes again with the stocks where they were, under their names, as at every log-in and on most
     // days, keeps its indexes: only its figures may have changed.
@@ -203,14 +217,16 @@ const StockRecord* MarketTable::AddRecord(StockRecord record)
     const auto lock = LockCodeTable();
     const std::optional<int> listed = FindInMarket(record.stockCode);
     const bool renamed = listed && m_records[*listed]->GetName() != record.GetName();
-    const StockRecord* stored = Store(std::move(record));
+    const std::int32_t place = Store(std::move(record));
+    const StockRecord* stored = &m_pool[place];
     if (listed) {
         m_records[*listed] = stored;
+        m_places[*listed] = place;
         if (renamed)
             RebuildIndexes();
     } else {
-        m_records.push_back(stored);
-        AddToIndexes(GetStockCount() - 1, KeysOf(*stored));
+        List(place);
+        AddToIndexes(GetStockCount() - 1, m_poolKeys[place]);
     }
     return stored;
 }
@@ -242,52 +258,83 @@ QString MarketTable::GetDataFilePath(const QString& extension) const
     return GetDataFile(DataPathKind::FenshiDat, QString::number(m_marketType) + '.' + extension);
 }
 
-const StockRecord* MarketTable::Store(StockRecord record, bool* rekeyed)
+std::int32_t MarketTable::Store(StockRecord record, bool* rekeyed)
 {
     const std::uint64_t key = StorageKey(record.stockCode);
-    if (const std::int32_t index = m_storage.Find(key); index >= 0)
-        return Renew(m_pool[index], std::move(record), rekeyed);
+    if (const std::int32_t place = m_storage.Find(key); place >= 0)
+        return Renew(place, std::move(record), rekeyed);
     if (rekeyed)
         *rekeyed = true;
-    m_storage.Insert(key, static_cast<std::int32_t>(m_pool.size()));
-    return &m_pool.emplace_back(std::move(record));
+    const std::int32_t place = AddToPool(std::move(record));
+    m_storage.Insert(key, place);
+    return place;
 }
 
-const StockRecord* MarketTable::Renew(StockRecord& stored, StockRecord record, bool* rekeyed)
+std::int32_t MarketTable::AddToPool(StockRecord record)
 {
-    if (stored != record) {
-        if (rekeyed && (stored.stockCode != record.stockCode || stored.GetName() != record.GetName() ||
-                        stored.pinyin != record.pinyin))
-            *rekeyed = true;
-        stored = std::move(record);
+    m_poolKeys.push_back(KeysOf(record));
+    m_pool.push_back(std::move(record));
+    return static_cast<std::int32_t>(m_pool.size() - 1);
+}
+
+void MarketTable::List(std::int32_t place)
+{
+    m_records.push_back(&m_pool[place]);
+    m_places.push_back(place);
+}
+
+std::int32_t MarketTable::Renew(std::int32_t place, StockRecord record, bool* rekeyed)
+{
+    StockRecord& stored = m_pool[place];
+    // A stock of a list that comes again mostly keeps its code and name, and the name is the text it lent: its
+    // figures alone are renewed, without a look at the texts' characters.
+    const auto sameText = [](const QString& a, const QString& b) {
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    };
+    if (stored.stockCode == record.stockCode && sameText(stored.name, record.name) &&
+        sameText(stored.longName, record.longName) && stored.pinyin == record.pinyin) {
+        stored.prevClose = record.prevClose;
+        stored.avgVolume5 = record.avgVolume5;
+        return place;
     }
-    return &stored;
+    const bool filedElsewhere = stored.stockCode != record.stockCode || stored.GetName() != record.GetName();
+    if (rekeyed && (filedElsewhere || stored.pinyin != record.pinyin))
+        *rekeyed = true;
+    stored = std::move(record);
+    if (filedElsewhere)
+        m_poolKeys[place] = KeysOf(stored);
+    return place;
 }
 
 MarketTable::IndexKeys MarketTable::KeysOf(const StockRecord& record)
 {
+    const std::uint64_t code = NormalizedCodeKey(record.stockCode);
+    // A name of characters without case, as nearly all are (digits, capitals and ideographs), is its own key once
+    // trimmed: its hash is taken without making the key's text.
+    const QStringView trimmed = QStringView(record.GetName()).trimmed();
+    if (std::ranges::all_of(trimmed, HasNoLowerCase))
+        return {.code = code, .name = qHash(trimmed, 0), .hasName = !trimmed.isEmpty()};
     const QString name = TextKey(record.GetName());
-    return {.code = NormalizedCodeKey(record.stockCode), .name = NameHash(name), .hasName = !name.isEmpty()};
+    return {.code = code, .name = NameHash(name), .hasName = !name.isEmpty()};
 }
 
 void MarketTable::AddToIndexes(int position, const IndexKeys& keys)
 {
-    if (keys.code == 0 || m_byCode.Find(keys.code) >= 0)
+    if (keys.code == 0 || !m_byCode.InsertIfNone(keys.code, position))
         return;
-    m_byCode.Insert(keys.code, position);
     // The first stock of a name or spelling keeps it.
     const StockRecord& record = *m_records[position];
     if (keys.hasName) {
+        // Names of one hash are mostly one name, whose keys need not be made.
         const auto sameName = [&](int listed) {
-            return TextKey(m_records[listed]->GetName()) == TextKey(record.GetName());
+            const QString& name = m_records[listed]->GetName();
+            return name == record.GetName() || TextKey(name) == TextKey(record.GetName());
         };
-        if (m_byName.Find(keys.name, sameName) < 0)
-            m_byName.Insert(keys.name, position);
+        m_byName.InsertIfNone(keys.name, position, sameName);
     }
     for (qsizetype start = 0; start < std::ssize(record.pinyin); start += kPinyinKeyLength) {
-        const std::uint32_t spelling = PinyinKey({record.pinyin.data() + start, kPinyinKeyLength});
-        if (spelling != 0 && m_byPinyin.Find(spelling) < 0)
-            m_byPinyin.Insert(spelling, position);
+        if (const std::uint32_t spelling = PinyinKey({record.pinyin.data() + start, kPinyinKeyLength}); spelling != 0)
+            m_byPinyin.InsertIfNone(spelling, position);
     }
 }
 
@@ -298,17 +345,15 @@ void MarketTable::RebuildIndexes()
     m_byCode.Reserve(m_records.size());
     m_byName.Reserve(m_records.size());
     m_byPinyin.Reserve(m_records.size() * 2);
-    std::vector<IndexKeys> keys;
-    keys.reserve(m_records.size());
-    for (const StockRecord* record : m_records)
-        keys.push_back(KeysOf(*record));
+    // Each stored record keeps the keys that it is filed under, made when its code or name last changed.
+    const auto keysAt = [this](int position) -> const IndexKeys& { return m_poolKeys[m_places[position]]; };
     for (int position = 0; position < GetStockCount(); ++position) {
         if (const int ahead = position + kPrefetchDistance; ahead < GetStockCount()) {
-            m_byCode.Prefetch(keys[ahead].code);
-            m_byName.Prefetch(keys[ahead].name);
+            m_byCode.Prefetch(keysAt(ahead).code);
+            m_byName.Prefetch(keysAt(ahead).name);
             m_byPinyin.Prefetch(PinyinKey({m_records[ahead]->pinyin.data(), kPinyinKeyLength}));
         }
-        AddToIndexes(position, keys[position]);
+        AddToIndexes(position, keysAt(position));
     }
 }
 

@@ -87,10 +87,15 @@ public:
     QString GetDataFilePath(const QString& extension) const;
 
 private:
-    /// `rekeyed` becomes true when the stored record is new, or the indexes file it under another key.
-    const StockRecord* Store(StockRecord record, bool* rekeyed = nullptr);
-    /// Makes `stored`, a record of m_pool, `record`.
-    static const StockRecord* Renew(StockRecord& stored, StockRecord record, bool* rekeyed);
+    /// The place in m_pool of the stored record of the code, renewed or added. `rekeyed` becomes true when the stored
+    /// record is new, or the indexes file it under another key.
+    std::int32_t Store(StockRecord record, bool* rekeyed = nullptr);
+    /// Adds a record, and its keys, to m_pool.
+    std::int32_t AddToPool(StockRecord record);
+    /// Lists the record at that place of m_pool after the others.
+    void List(std::int32_t place);
+    /// Makes the record at that place of m_pool `record`.
+    std::int32_t Renew(std::int32_t place, StockRecord record, bool* rekeyed);
     /// What the indexes file a stock under.
     struct IndexKeys {
         std::uint64_t code = 0; ///< 0: none
@@ -104,8 +109,10 @@ private:
     MarketType m_marketType;
     MarketHead m_head;
     std::vector<const StockRecord*> m_records;
-    std::deque<StockRecord> m_pool; ///< every stock ever listed, where it stays
-    FlatIndex m_storage;            ///< positions in m_pool by the exact code
+    std::vector<std::int32_t> m_places; ///< of each listed record in m_pool
+    std::deque<StockRecord> m_pool;     ///< every stock ever listed, where it stays
+    std::vector<IndexKeys> m_poolKeys;  ///< of each record of m_pool
+    FlatIndex m_storage;                ///< places in m_pool by the exact code
     // Positions in m_records.
     FlatIndex m_byCode;   ///< by the normalised code
     FlatIndex m_byName;   ///< by the hash of the upper-case name; entries are checked against the name
