@@ -36,7 +36,7 @@ TEST(CommandLine, TheHiddenModeWordCountsAsFirstOrSecondSwitchOnly)
     EXPECT_EQ(CommandLine::Parse({"/x", "/pages/a.qte"}).pageFile, "/pages/a.qte");
 }
 
-TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumberOrRemoved)
+TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumber)
 {
     const TempHome home;
     const struct {
@@ -45,8 +45,8 @@ TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumberO
         std::optional<QString> written;
     } cases[] = {{-1, ExRightsMode::Forward, "-1"},
                  {1, ExRightsMode::Backward, "1"},
-                 {0, ExRightsMode::None, std::nullopt},
-                 {5, ExRightsMode::None, std::nullopt}};
+                 {0, ExRightsMode::None, "0"},
+                 {5, ExRightsMode::None, "0"}};
     for (const auto& test : cases) {
         WriteProfileInt("system", "除权设置", test.stored);
         LoadExRightsSetting();
