@@ -103,6 +103,9 @@ void LoadResourceLibrary(CResourceLibrary& library)
         load(QFile::encodeName(ProgramFolder()).constData(), 0);
 }
 
+/// The line that the run log has always given for an exception out of the event loop.
+constexpr int kRunLoopLogLine = 578;
+
 } // namespace
 
 CCorvelApp::CCorvelApp() = default;
@@ -320,8 +323,8 @@ int CCorvelApp::Run()
     } catch (const std::exception&) {
         // The description names the loop as the run log has always named it, so that readers of old logs find it.
         if (!m_exiting)
-            LogError(log_module::kProgram, "WekControl", "CQXControlApp::Run()!");
-        return EXIT_FAILURE;
+            LogError(log_module::kProgram, "WekControl", kRunLoopLogLine, "CQXControlApp::Run()!");
+        return 0;
     }
 }
 

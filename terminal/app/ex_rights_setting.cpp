@@ -10,6 +10,7 @@ constexpr char kSection[] = "system";
 constexpr char kKey[] = "除权设置";
 constexpr int kStoredForward = -1;
 constexpr int kStoredBackward = 1;
+constexpr int kStoredNone = 0;
 
 } // namespace
 
@@ -36,12 +37,11 @@ void LoadExRightsSetting()
 
 void SaveExRightsSetting()
 {
-    // No adjustment leaves no key.
     const ExRightsMode mode = GetExRightsSetting();
-    if (mode == ExRightsMode::None)
-        DeleteProfileKey(kSection, kKey);
-    else
-        WriteProfileInt(kSection, kKey, mode == ExRightsMode::Forward ? kStoredForward : kStoredBackward);
+    WriteProfileInt(kSection, kKey,
+                    mode == ExRightsMode::Forward    ? kStoredForward
+                    : mode == ExRightsMode::Backward ? kStoredBackward
+                                                     : kStoredNone);
 }
 
 } // namespace kav

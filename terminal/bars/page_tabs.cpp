@@ -20,8 +20,13 @@ CTabManagerWnd::FreezeTabs::FreezeTabs()
 
 CTabManagerWnd::FreezeTabs::~FreezeTabs()
 {
-    if (s_instance)
-        s_instance->SetBusy(false);
+    ReleaseTabManagerUpdateLock();
+}
+
+void ReleaseTabManagerUpdateLock()
+{
+    if (CTabManagerWnd* tabs = CTabManagerWnd::Instance())
+        tabs->SetBusy(false);
 }
 
 CTabManagerWnd::CTabManagerWnd(QWidget* parent) : QTabBar(parent)

@@ -16,6 +16,7 @@ public:
     /// Marks the program's page tabs busy while pages are opened or activated in a row, so that the bar is drawn
     /// once, at the end. Scopes are not counted: the first to end releases the bar. Without a tab manager a scope
     /// does nothing.
+    /// Ends it with ReleaseTabManagerUpdateLock.
     class FreezeTabs {
     public:
         FreezeTabs();
@@ -66,6 +67,7 @@ private:
     void DropFrame(int index);
     void UpdateCloseButtons();
     void SetBusy(bool busy);
+    friend void ReleaseTabManagerUpdateLock();
     /// Busy for the length of one of its own changes, and then as before.
     [[nodiscard]] auto BusyWhileChanging();
     void AskForNewGroup();
@@ -74,6 +76,9 @@ private:
     bool m_busy = false;
     bool m_changing = false; ///< the program, not the user, is moving the current tab
 };
+
+/// Releases the page tabs that a FreezeTabs marked busy, and draws them; without a tab manager it does nothing.
+void ReleaseTabManagerUpdateLock();
 
 } // namespace kav
 KAV_BARS_END_EXPORTS

@@ -1,4 +1,7 @@
 #include "foundation/blocks/block_files.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -192,6 +195,11 @@ TEST_F(CustomStocks, ALoginTakesTheServicesListWithinThreeAttemptsElseKeepsTheLo
         EXPECT_EQ(user.Texts(), test.told) << qPrintable(test.replies.join(','));
         // Only a list taken from the service is news to the windows.
         EXPECT_EQ(refreshes, test.retry ? 0 : 1) << qPrintable(test.replies.join(','));
+        // The last reply is logged under the line that readers of the log know it by.
+        const QByteArray logged =
+            ToGbk(QString("Corvel 行：1371 \r\n\t\t\t描述：初始化时返回的strRet值：%1\r\n").arg(test.replies.last()));
+        EXPECT_TRUE(ReadFile(GetSettingFile("runlog.dat")).ValueOr({}).contains(logged))
+            << qPrintable(test.replies.join(','));
     }
 }
 
@@ -263,6 +271,22 @@ TEST_F(CustomStocks, TheServiceHearsOfARemovalAlsoOfAStockThatTheLocalListNoLong
     EXPECT_EQ(service->Calls(), QStringList{"del " + SampleMarkets::kBeer.GetTrimmedCode()});
     EXPECT_EQ(Stored(), std::vector{SampleMarkets::kPufa});
     EXPECT_EQ(m_refreshes, 0);
+}
+
+TEST_F(CustomStocks, AnAddOfNothingOnlyRefreshesAndOneOfListedStocksStillReachesTheService)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kPufa}}));
+    ModalAnswerer quiet;
+    const auto service = Serve({"1"});
+    EXPECT_EQ(m_sync.Add({}), CustomStockOutcome::Unchanged);
+    EXPECT_EQ(m_refreshes, 1);
+    EXPECT_TRUE(service->Calls().isEmpty());
+
+    EXPECT_EQ(m_sync.Add({SampleMarkets::kPufa}), CustomStockOutcome::Unchanged);
+    m_sync.WaitForService();
+    EXPECT_EQ(service->Calls(), QStringList{"add " + SampleMarkets::kPufa.GetTrimmedCode()});
+    EXPECT_EQ(m_refreshes, 2); // once the service took it
+    EXPECT_EQ(Stored(), std::vector{SampleMarkets::kPufa});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "uikit/support/control_id.h"
 
@@ -36,7 +37,7 @@ TEST(CommandLine, TheHiddenModeWordCountsAsFirstOrSecondSwitchOnly)
     EXPECT_EQ(CommandLine::Parse({"/x", "/pages/a.qte"}).pageFile, "/pages/a.qte");
 }
 
-TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumberOrRemoved)
+TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumber)
 {
     const TempHome home;
     const struct {
@@ -45,8 +46,8 @@ TEST(ExRights, TheStoredModeGivesForwardBackwardOrNoneAndIsWrittenBackAsANumberO
         std::optional<QString> written;
     } cases[] = {{-1, ExRightsMode::Forward, "-1"},
                  {1, ExRightsMode::Backward, "1"},
-                 {0, ExRightsMode::None, std::nullopt},
-                 {5, ExRightsMode::None, std::nullopt}};
+                 {0, ExRightsMode::None, "0"},
+                 {5, ExRightsMode::None, "0"}};
     for (const auto& test : cases) {
         WriteProfileInt("system", "除权设置", test.stored);
         LoadExRightsSetting();
@@ -124,6 +125,19 @@ TEST(Tips, GoOnAcrossRunsAndWrapRound)
     const Tip third = tips.ReadNext();
     EXPECT_EQ(QStringList({third.text, third.header, third.footer}), QStringList({"三", "您是否知道...", "脚注 \t尾"}));
     EXPECT_EQ(tips.ReadNext().text, "一");
+
+    // A header alone after the only tab, however empty; an empty file has no tip at all.
+    // Another file (its time is not the one kept) starts at its first line, wherever the last one stopped.
+    home.WriteText("Setting/tips.txt", "四\t\r\n五\t头");
+    WriteProfileString("Tip", "TimeStamp", "Thu Jan  1 00:00:00 1970");
+    TipFile again;
+    const Tip fourth = again.ReadNext();
+    EXPECT_EQ(QStringList({fourth.text, fourth.header}), QStringList({"四", ""}));
+    EXPECT_EQ(again.ReadNext().header, "头");
+    EXPECT_NE(GetProfileString("Tip", "TimeStamp"), "Thu Jan  1 00:00:00 1970");
+    home.WriteText("Setting/tips.txt", "");
+    const Tip none = TipFile().ReadNext();
+    EXPECT_EQ(QStringList({none.text, none.header, none.footer}), QStringList({"", "", ""}));
 }
 
 TEST(Tips, OnlyOkWithAClearedBoxSwitchesThemOff)
@@ -142,17 +156,23 @@ TEST(Tips, OnlyOkWithAClearedBoxSwitchesThemOff)
     EXPECT_EQ(GetProfileInt("Tip", "StartUp"), 1);
 }
 
-TEST(Notices, ASecondOneWaitsForTheFirst)
+TEST(Notices, ALaterOneReplacesTheTextAndTheFirstShowsAfterAMoment)
 {
     NoticeWindow window;
     window.PostPromptText("一");
-    window.PostPromptText("二");
-    EXPECT_EQ(window.Text(), "一");
-    window.accept();
-    EXPECT_TRUE(window.isVisible());
+    window.PostPromptText("二"); // before the window has shown: the first is never seen
     EXPECT_EQ(window.Text(), "二");
-    window.accept();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.isVisible()); // a later notice does not wait
+
+    NoticeWindow first;
+    first.PostPromptText("一");
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_TRUE(WaitFor([&] { return first.isVisible(); }));
+    EXPECT_EQ(first.Text(), "一");
+    first.accept();
+    first.PostPromptText("三"); // closed, it comes back with the new text
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_EQ(first.Text(), "三");
 }
 
 TEST(CaptionButtons, ComeFromTheProfile)

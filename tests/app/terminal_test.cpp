@@ -16,6 +16,7 @@
 #include "app/startup/update_check.h"
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
+#include "bars/page_tab_groups.h"
 #include "bars/page_tabs.h"
 #include "bars/status/index_tickers.h"
 #include "bars/status/status_bar.h"
@@ -930,6 +931,12 @@ TEST_F(Terminal, SaveIsOfferedOnAllButTheSystemPagesAndKeepsTheFileOfAFixedPage)
     EXPECT_TRUE(StateOf(Command::SavePage).enabled);
     Window().RouteCommand(Command::SavePage);
     EXPECT_EQ(ReadFile(fixed.GetFilePath()).ValueOr({}), before);
+
+    // Saved under another name it is written all the same, and the copy may not be overwritten either.
+    const QString copy = SaveAs("看盘二");
+    EXPECT_TRUE(FileExists(copy));
+    EXPECT_EQ(Page().GetPageEntry().name, "看盘二");
+    EXPECT_TRUE(Page().GetPageEntry().notOverwritable);
 }
 
 // The change rankings of the quote menu are the quick pages 60 to 69, both ends included.
@@ -1319,6 +1326,30 @@ TEST_F(Terminal, MyPageComesForTheStockAndGoesWhenItIsInFront)
     EXPECT_NE(Page().GetPageEntry().name, "我的页面");
 }
 
+TEST_F(Terminal, MyPageOpensAsASplitPageOfItsOwnNameWithoutASection)
+{
+    test::ModalAnswerer user;
+    user.Do<CWekDlgNewPage>([](CWekDlgNewPage& dialog) {
+        dialog.NameBox().setEditText("我的页面");
+        dialog.accept();
+    });
+    Window().RouteCommand(Command::NewPage);
+    ASSERT_EQ(Page().GetPageEntry().name, "我的页面");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::SplitPage);
+    EXPECT_TRUE(GetTabGroupPages(GetCurrentTabGroup()).contains("我的页面")) << "a new page joins the tab group";
+    Window().ClosePage(Page()); // its page file is written
+    ASSERT_NE(Page().GetPageEntry().name, "我的页面");
+    const QString file = CPageEntry{.name = "我的页面"}.GetFilePath();
+    ASSERT_TRUE(FileExists(file));
+    IniFile(GetPageConfig().GetPath()).RemoveSection("我的页面");
+
+    const CQXChildFrame* mine = Window().Pages().OpenUserPage("我的页面");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->GetFrameViewId(), ViewId::SplitPage);
+    EXPECT_EQ(mine->GetPageEntry().name, "我的页面");
+    EXPECT_EQ(&Page(), mine);
+}
+
 TEST_F(Terminal, TheSignalIndicatorsWaitForAChartAndTheBigFontQuoteIsTickedWhileItShows)
 {
     for (const char* name : {"双色—多空提示", "波段信号"})
@@ -1451,6 +1482,7 @@ TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront
         {"02", ViewId::Detail},
         {"05", -5},
         {"06", ViewId::CustomStocks},
+        {" 6", ViewId::CustomStocks}, // read as C reads a number
         {"09", Command::DrawingToolBar},
         {"10", ViewId::Information},
         {"61", ViewId::Report},
@@ -2195,11 +2227,11 @@ TEST_F(Terminal, TheExRightsModeIsRecordedAtTheExitOnlyWhileItsSettingSaysSo)
     m_app->Exit();
     EXPECT_EQ(GetProfileString("system", "除权设置"), "-1");
 
-    // No adjustment removes the key.
+    // No adjustment is written as 0.
     ASSERT_TRUE(Start());
     SetExRightsSetting(ExRightsMode::None);
     m_app->Exit();
-    EXPECT_FALSE(IniFile(GetAppProfilePath()).Value("system", "除权设置"));
+    EXPECT_EQ(IniFile(GetAppProfilePath()).Value("system", "除权设置"), "0");
 }
 
 TEST_F(Terminal, AnExitThatTheUpdaterAnnouncedLeavesTheUpdaterRunning)

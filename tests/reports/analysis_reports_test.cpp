@@ -465,6 +465,31 @@ TEST_F(AnalysisReports, TheWorkerHandsOverThreeLinesOfTheDayFileOnTheMainThread)
     EXPECT_FALSE(worker.Run(stock->stockCode));
 }
 
+TEST_F(AnalysisReports, TheWorkerTakesTheFirstThreeDrawnLinesWithHugeValuesAsZeroAndNothingWithFewer)
+{
+    const StockRecord* stock = BuildRangeStockList({{"上海A股", kMarketShanghai | kSubtypeAShare}}).front();
+    const CExpression kept = *GetHostTables().FindFormula(FormulaKind::Tech, TechAnalysisWorker::kFormula);
+    const auto run = [&](const QString& text) {
+        GetHostTables().AddFormula({.name = TechAnalysisWorker::kFormula, .kind = FormulaKind::Tech, .text = text});
+        TechAnalysisWorker worker;
+        EXPECT_TRUE(worker.Run(stock->stockCode)) << qPrintable(text);
+        worker.Quit(); // after the requests that wait
+        QCoreApplication::sendPostedEvents();
+        return worker.Latest();
+    };
+    // A variable is no line; a number drawn as a line is one, and above 100000000 it is kept as 0.
+    const std::optional<TechAnalysisWorker::Result> three = run("TWICE:=CLOSE*2; L1:CLOSE; L2:TWICE; L3:200000000;");
+    ASSERT_TRUE(three && three->stock == stock->stockCode);
+    EXPECT_GT(three->lines[0].back(), 0);
+    EXPECT_EQ(three->lines[1].back(), 2 * three->lines[0].back());
+    EXPECT_TRUE(std::ranges::all_of(three->lines[2], [](int value) { return value == 0; }));
+    EXPECT_FALSE(run("TWICE:=CLOSE*2; L1:CLOSE; L2:TWICE;").has_value()); // two lines: nothing is published
+    // A formula that does not compile is not asked for.
+    GetHostTables().AddFormula({.name = TechAnalysisWorker::kFormula, .kind = FormulaKind::Tech, .text = "L1:NOSUCH;"});
+    EXPECT_FALSE(TechAnalysisWorker().Run(stock->stockCode));
+    GetHostTables().AddFormula(kept);
+}
+
 TEST(AnalysisCells, NumbersAreWrittenWithUnitsAndSignsAndKeepTheirValue)
 {
     struct Case {

@@ -4,6 +4,8 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/page_file.h"
 #include "app/pages/recent_files.h"
+#include "bars/page_tab_groups.h"
+#include "bars/page_tabs.h"
 #include "foundation/commands/command_id.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/trees/folder_dialog.h"
@@ -122,6 +124,7 @@ NewPageDialogHooks DialogHooks(CMainFrame& frame)
 
 void NewPage(CMainFrame& frame)
 {
+    const CTabManagerWnd::FreezeTabs frozen;
     CWekDlgNewPage dialog(CWekDlgNewPage::NewPage, DialogHooks(frame), &frame);
     if (dialog.DoModal() != DialogResult::Ok)
         return;
@@ -129,16 +132,19 @@ void NewPage(CMainFrame& frame)
     entry.viewId = ViewId::SplitPage;
     if (!MayTakePageName(frame, entry.name))
         return;
-    frame.Pages().OpenNewPage(entry);
+    // The new page joins the page-tab group in use, whose tabs list it from then on.
+    if (frame.Pages().OpenNewPage(entry))
+        AddPageToTabGroup(entry.name);
 }
 
 void SavePageAs(CMainFrame& frame)
 {
-    CQXChildFrame& page = *frame.Pages().GetActiveChildFrame();
+    CQXChildFrame* active = frame.Pages().GetActiveChildFrame();
+    if (!active || active->GetPageEntry().name.isEmpty())
+        return;
+    CQXChildFrame& page = *active;
     CWekDlgNewPage dialog(CWekDlgNewPage::SaveAs, DialogHooks(frame), &frame);
     CPageEntry entry = page.GetPageEntry();
-    entry.name.clear();
-    entry.notOverwritable = false;
     dialog.SetEntry(entry);
     if (dialog.DoModal() != DialogResult::Ok)
         return;
@@ -147,7 +153,8 @@ void SavePageAs(CMainFrame& frame)
         return;
     entry = dialog.GetEntry();
     entry.viewId = page.GetFrameViewId();
-    if (!Report(frame, SavePage(page, entry)))
+    // The page of the new name is written whatever its entry says about overwriting.
+    if (!Report(frame, SavePage(page, entry, PageSaveMode::Always)))
         return;
     // The page becomes the page of the new name: it opens again under that name, and the frame of the old name goes
     // without writing its old page, which keeps its file as it was.

@@ -217,6 +217,12 @@ void CQXChildFrame::RequestInfoByWeb(QByteArrayView packet)
     ::kav::RequestInfoByWeb(packet);
 }
 
+bool CQXChildFrame::IsMultiPageFrame() const
+{
+    const int viewId = GetFrameViewId();
+    return viewId == ViewId::SplitPage || viewId == ViewId::Viewpoints || viewId == ViewId::HotBlocks;
+}
+
 bool CQXChildFrame::IsActiveFrame() const
 {
     return m_mainFrame.Pages().GetActiveChildFrame() == this;

@@ -84,6 +84,8 @@ public:
     /// Fills the kit's colour entries from the colour scheme.
     void FillGdiColors();
 
+    /// A frame that holds several pages: the split page, the theme and viewpoint frame and the hot-block frame.
+    bool IsMultiPageFrame() const;
     int GetFrameViewId() const override { return m_pageEntry.viewId; }
     const CPageEntry& GetPageEntry() const override { return m_pageEntry; }
     CViewCutPage* GetCurrentCutPage() const override { return m_view; }

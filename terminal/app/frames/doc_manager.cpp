@@ -1,14 +1,17 @@
 #include "app/frames/doc_manager.h"
 
 #include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
 #include "app/pages/page_file.h"
 #include "app/pages/recent_files.h"
 #include "comm/sender.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/system/damaged_files.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
+#include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
 #include "views/page/cut_page.h"
 #include "views/view_classes.h"
@@ -144,9 +147,19 @@ CQXChildFrame* CQXDocManager::OpenPageEntry(const CPageEntry& entry)
 CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
 {
     CQXChildFrame* previous = GetActiveChildFrame();
-    CPageEntry entry{.name = name};
-    if (!FindChildFrameByPageName(name) && GetPageConfig().ReadPageEntry(name, entry) != PageSource::User)
+    if (!previous)
         return nullptr;
+    // The user's own split page needs no section of the page configuration: without one it is a split page of its own
+    // name. A page that the user saved under that name opens as it was saved.
+    constexpr char kMyPage[] = "我的页面";
+    CPageEntry entry{.name = name};
+    const bool known = FindChildFrameByPageName(name) || GetPageConfig().ReadPageEntry(name, entry) == PageSource::User;
+    if (!known && name.compare(kMyPage, Qt::CaseInsensitive) == 0) {
+        GetPageConfig().ReadPageEntry(ViewIdToPageTypeName(ViewId::SplitPage), entry);
+        entry.name = kMyPage;
+    } else if (!known) {
+        return nullptr;
+    }
     CQXChildFrame* frame = OpenPageEntry(entry);
     if (!frame)
         return nullptr;
@@ -156,6 +169,14 @@ CQXChildFrame* CQXDocManager::OpenUserPage(const QString& name)
         previous->GetCurrentCutPage() && frame->GetCurrentCutPage()) {
         if (const StockRecord* stock = previous->GetCurrentStock())
             frame->GetCurrentCutPage()->ChangeLinkedStock(CViewCutPage::LinkChange::Follow, stock, false);
+    }
+    // The pages of a frame of several pages that show the custom block read it again: it may have changed since the
+    // page file was written.
+    if (frame->IsMultiPageFrame()) {
+        for (CTableBaseWnd* report : PageReports(*frame)) {
+            if (report->GetPageParam().keyText == kSelfBlockName)
+                report->Reload();
+        }
     }
     Activate(*frame);
     return frame;

@@ -292,9 +292,16 @@ bool CMainFrame::OpenPage(const QString& name, const StockCode* stock)
         return OpenPageOfType(viewId, current, stock);
     const CTabManagerWnd::FreezeTabs frozen;
     CQXChildFrame* frame = m_pages->OpenUserPage(name);
-    if (frame && frame != current)
+    if (frame && frame != current) {
+        // A page of the group of market pages is given the stock's market as the report is, by a number of its own.
+        constexpr int kMarketPageGroup = 2;
+        constexpr int kMarketPageOffset = 10000;
+        if (frame->GetPageEntry().group == kMarketPageGroup && stock) {
+            if (const MarketTable* table = FindMarketTableExact(GetMarketKey(stock->marketType)))
+                RouteCommand(table->FindSubtypeValue(stock->marketType) + kMarketPageOffset);
+        }
         ShowStockOrRefresh(*frame, stock);
-    else if (!frame)
+    } else if (!frame)
         ShowMessageBox(this, QString(" 抱歉！ \"%1\" 页面不存在或已经损坏,请重新建立。").arg(name));
     return frame;
 }
@@ -384,9 +391,6 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
     return start;
 }
 
-namespace {
-
-/// The reports of a page: its own, and on a page of units those of its units.
 std::vector<CTableBaseWnd*> PageReports(const CQXChildFrame& frame)
 {
     std::vector<CTableBaseWnd*> reports;
@@ -402,8 +406,6 @@ std::vector<CTableBaseWnd*> PageReports(const CQXChildFrame& frame)
     }
     return reports;
 }
-
-} // namespace
 
 void CMainFrame::OnRefreshTable()
 {

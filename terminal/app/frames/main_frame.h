@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <vector>
 
 KAV_APP_BEGIN_EXPORTS
 class QTimer;
@@ -16,6 +17,7 @@ class QTimer;
 namespace kav {
 
 class AnswerDispatcher;
+class CTableBaseWnd;
 class BackgroundJobs;
 class CDialogColorBar;
 class CompileDataChannel;
@@ -144,6 +146,9 @@ private:
     /// The title goes to the registry once it has settled, not at each step of a page change.
     QTimer* m_publishTitle = nullptr;
 };
+
+/// The reports of a page: its own, and on a page of units those of its units.
+std::vector<CTableBaseWnd*> PageReports(const CQXChildFrame& frame);
 
 } // namespace kav
 KAV_APP_END_EXPORTS

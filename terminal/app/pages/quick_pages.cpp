@@ -40,6 +40,22 @@ std::optional<PageParam> Find(const MarketsByNumber& markets, int number, PageKi
     return PageParam{.kind = kind, .flags = flags, .stock = StockCode(found->second, "")};
 }
 
+/// Read as C reads a number: blanks first, a sign, then the digits; 0 without any.
+int ReadLeadingNumber(const QString& text)
+{
+    constexpr int kMostDigits = 9;
+    qsizetype at = 0;
+    while (at < text.size() && QStringView(u" \t\n\v\f\r").contains(text[at]))
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    int number = 0;
+    for (int digits = 0; at < text.size() && digits < kMostDigits && text[at].isDigit(); ++at, ++digits)
+        number = number * 10 + text[at].digitValue();
+    return negative ? -number : number;
+}
+
 } // namespace
 
 std::optional<PageParam> FillQuickPageParam(int number)
@@ -70,11 +86,7 @@ int QuickCodeToViewId(const QString& text, int kind)
         const bool blocks = !tables.empty() && (tables.front()->GetMarketType() & 0xFFF0) == kMarketLongName;
         return blocks ? ViewId::Report : -1;
     }
-    // Read as C reads a number: leading digits, 0 without any.
-    qsizetype digits = 0;
-    while (digits < text.size() && digits < 9 && text[digits].isDigit())
-        ++digits;
-    const int number = text.left(digits).toInt();
+    const int number = ReadLeadingNumber(text);
     const bool accepted = FillQuickPageParam(number).has_value();
     if (text.size() == 1) {
         if (number == 0)

@@ -1,6 +1,7 @@
 #include "app/startup/program_registry.h"
 
 #include "platform/ini.h"
+#include "platform/module.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -9,12 +10,20 @@ namespace kav {
 namespace {
 
 constexpr char kProductName[] = "Kavlo";
+/// The control library that the program registers at each start; what it registers is its own affair.
+constexpr char kControlLibrary[] = "Ormsby.ocx";
 
 } // namespace
 
 void RegisterProgramPath()
 {
     Registry().Set(kProgramPathKey, "FileFullPath", QCoreApplication::applicationFilePath());
+    // A missing library, or one without the export, is passed over without a word.
+    if (!Module::IsInstalled(kControlLibrary))
+        return;
+    if (const Result<Module> library = Module::Load(kControlLibrary))
+        if (auto* registerServer = library->Find<long()>("DllRegisterServer"))
+            registerServer();
 }
 
 bool PublishMainWindowInfo(const QWidget& mainWindow, const QString& pageText)

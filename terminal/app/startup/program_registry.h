@@ -13,7 +13,8 @@ namespace kav {
 inline constexpr char kProgramPathKey[] = R"(software\Tessaly\QXCorvel\FilePath)";
 inline constexpr char kTradingKey[] = R"(Software\Vantrel\Pellar)";
 
-/// The program's full file name under "FileFullPath". Failures are silent.
+/// The program's full file name under "FileFullPath"; then "Ormsby.ocx", when installed, registers itself through
+/// its "DllRegisterServer". Failures are silent.
 void RegisterProgramPath();
 
 /// The main window for the broker's trading programs: "Handle" and "Name", and with a page text "Title", which is the

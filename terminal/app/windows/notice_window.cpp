@@ -1,27 +1,28 @@
 #include "app/windows/notice_window.h"
 
+#include <QScreen>
+#include <QTimer>
+
 namespace kav {
 
 NoticeWindow::NoticeWindow(QWidget* parent) : CDlgPrompt(parent, {}) {}
 
 void NoticeWindow::PostPromptText(const QString& text)
 {
-    if (text.isEmpty() || m_queue.contains(text))
+    SetPromptText(text);
+    if (!m_shownOnce) {
+        // The first notice waits a moment, so that it does not come up in the middle of what brought it.
+        m_shownOnce = true;
+        if (const QScreen* shown = screen())
+            move(shown->availableGeometry().center() - rect().center());
+        QTimer::singleShot(kFirstShowDelayMs, this, [this] {
+            if (!isVisible())
+                ShowPrompt();
+        });
         return;
-    m_queue += text;
-    if (m_queue.size() == 1) {
-        SetPromptText(text);
-        ShowPrompt();
     }
-}
-
-void NoticeWindow::done(int result)
-{
-    m_queue = m_queue.mid(1);
-    if (m_queue.isEmpty())
-        CDlgPrompt::done(result);
-    else
-        SetPromptText(m_queue.first());
+    if (!isVisible())
+        ShowPrompt();
 }
 
 } // namespace kav

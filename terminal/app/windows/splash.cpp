@@ -29,8 +29,22 @@ QPixmap LoadSplashPicture()
     return picture;
 }
 
+/// The picture on show while the main window is built. It goes by itself after a moment.
+class CSplashWnd : public QLabel {
+public:
+    CSplashWnd(const QPixmap& picture, QWidget* parent) : QLabel(parent, parent ? Qt::WindowFlags() : Qt::SplashScreen)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setPixmap(picture);
+        adjustSize();
+        if (parent)
+            move(parent->rect().center() - rect().center());
+        QTimer::singleShot(kSplashTime, this, &QObject::deleteLater);
+    }
+};
+
 bool g_splashEnabled = false;
-QPointer<QLabel> g_splash; // the one on show
+QPointer<CSplashWnd> g_splash; // the one on show
 
 } // namespace
 
@@ -47,17 +61,11 @@ void ShowSplashScreen(QWidget* parent)
     if (picture.isNull())
         return;
     // Drawn over the main window rather than as a window of its own, so that it takes neither the focus nor the
-    // activation from it.
-    auto* splash = parent ? new QLabel(parent) : new QLabel(nullptr, Qt::SplashScreen);
-    splash->setAttribute(Qt::WA_TransparentForMouseEvents);
-    splash->setPixmap(picture);
-    splash->adjustSize();
-    if (parent)
-        splash->move(parent->rect().center() - splash->rect().center());
+    // activation from it; the main window paints the place again when it goes.
+    auto* splash = new CSplashWnd(picture, parent);
     splash->raise();
     splash->show();
     g_splash = splash;
-    QTimer::singleShot(kSplashTime, splash, &QObject::deleteLater);
 }
 
 CVerInfoDlg::CVerInfoDlg(QWidget* parent) : CWekBaseDialog(kAboutDialogId, parent)

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 namespace kav {
@@ -44,6 +45,16 @@ QLabel* CreateTextLabel()
     return label;
 }
 
+/// When the file was made, as the C library writes a time ("Wed Jan  2 02:03:55 1980"); where the file system keeps
+/// no such time, when it was last written.
+QString FileTimeStamp(const QString& path)
+{
+    const QFileInfo file(path);
+    const QDateTime made = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
+    const QLocale c = QLocale::c();
+    return c.toString(made, "ddd MMM ") + QString("%1").arg(made.date().day(), 2) + c.toString(made, " hh:mm:ss yyyy");
+}
+
 } // namespace
 
 TipFile::TipFile()
@@ -56,7 +67,7 @@ TipFile::TipFile()
     m_content = *content;
     m_position = GetProfileInt(kSection, kPositionKey);
 
-    const QString stamp = QFileInfo(path).lastModified().toString(Qt::TextDate);
+    const QString stamp = FileTimeStamp(path);
     if (stamp != GetProfileString(kSection, kStampKey)) {
         WriteProfileString(kSection, kStampKey, stamp);
         m_position = 0;
@@ -67,6 +78,8 @@ Tip TipFile::ReadNext()
 {
     if (!m_open)
         return {.text = "文件不存在！", .header = "Oops!"};
+    if (m_content.isEmpty())
+        return {.header = {}}; // no tip
     if (m_position < 0 || m_position >= m_content.size())
         m_position = 0;
     const qsizetype lineEnd = m_content.indexOf('\n', m_position);
@@ -75,12 +88,20 @@ Tip TipFile::ReadNext()
     m_position = next;
     WriteProfileInt(kSection, kPositionKey, int(m_position));
 
-    // The footer loses the blanks and tabs in front of it only.
-    QString footer = line.section('\t', 2);
-    footer.remove(0, std::ranges::find_if(footer, [](QChar c) { return c != ' ' && c != '\t'; }) - footer.begin());
-    Tip tip{.text = line.section('\t', 0, 0), .footer = footer};
-    if (const QString header = line.section('\t', 1, 1); !header.isEmpty())
+    Tip tip{.text = line.section('\t', 0, 0)};
+    if (!line.contains('\t'))
+        return tip;
+    const QString rest = line.section('\t', 1);
+    if (!rest.contains('\t')) {
+        tip.header = rest; // the whole rest, even when empty
+        return tip;
+    }
+    // Between two tabs a header that is not empty; after them the footer, less the blanks and tabs in front of it.
+    if (const QString header = rest.section('\t', 0, 0); !header.isEmpty())
         tip.header = header;
+    QString footer = rest.section('\t', 1);
+    footer.remove(0, std::ranges::find_if(footer, [](QChar c) { return c != ' ' && c != '\t'; }) - footer.begin());
+    tip.footer = footer;
     return tip;
 }
 
@@ -94,9 +115,12 @@ CTipDlg::CTipDlg(QWidget* parent)
     header.setBold(true);
     m_header->setFont(header);
 
+    // The picture stands at the top of a band of the buttons' shadow colour, as wide as it and as high as the card.
     auto* picture = new QLabel;
     picture->setPixmap(QIcon(":/kav/kavlo.svg").pixmap(kPictureSize));
     picture->setAlignment(Qt::AlignTop);
+    picture->setFixedWidth(kPictureSize);
+    picture->setStyleSheet(QString("background:%1").arg(palette().color(QPalette::Dark).name()));
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(m_header);
@@ -109,6 +133,7 @@ CTipDlg::CTipDlg(QWidget* parent)
     card->setAutoFillBackground(true);
     card->setMinimumSize(kCardSize);
     auto* cardLayout = new QHBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, fontMetrics().height(), 0);
     cardLayout->setSpacing(fontMetrics().height());
     cardLayout->addWidget(picture);
     cardLayout->addLayout(texts, 1);

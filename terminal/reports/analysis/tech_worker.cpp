@@ -1,5 +1,7 @@
 #include "reports/analysis/tech_worker.h"
 
+#include "chart/indicator/tech_analysis_obj.h"
+
 #include "datastore/store_paths.h"
 #include "formula/data/local_provider.h"
 #include "formula/language/evaluator.h"
@@ -23,14 +25,19 @@ TechAnalysisWorker::~TechAnalysisWorker()
 
 bool TechAnalysisWorker::Run(const StockCode& stock)
 {
-    // The formula table is the main thread's: the worker gets the compiled formula.
-    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, kFormula);
-    std::shared_ptr<const CompiledFormula> compiled = formula ? formula->Compile().formula : nullptr;
-    if (!compiled || !m_thread.joinable())
+    // The formula table is the main thread's: the worker gets the analysis bound to the formula, which only the
+    // calculation then reads.
+    if (!m_thread.joinable() || !GetHostTables().FindFormula(FormulaKind::Tech, kFormula))
         return false;
+    auto analysis = std::make_shared<CTechAnalysisObj>();
+    // A formula that does not compile would be looked for again by the calculation, off the main thread.
+    if (!analysis->SetFormulaByName(kFormula, FormulaKind::Tech) ||
+        analysis->Property().TestFlag(LineProperty::FormulaMissing))
+        return false;
+    analysis->BuildLines(kDataLength);
     {
         const std::scoped_lock lock(m_mutex);
-        m_jobs.push_back({stock, std::move(compiled)});
+        m_jobs.push_back({stock, std::move(analysis)});
     }
     m_wake.notify_one();
     return true;
@@ -81,7 +88,7 @@ void TechAnalysisWorker::Loop(std::stop_token stop)
     }
 }
 
-std::optional<TechAnalysisWorker::Result> TechAnalysisWorker::Compute(const Job& job)
+std::optional<TechAnalysisWorker::Result> TechAnalysisWorker::Compute(Job& job)
 {
     FormulaDataProvider& files = GetLocalFormulaData();
     const std::vector<KLineRecord> bars = files.ReadBars(job.stock, Period::Day, 0);
@@ -93,25 +100,25 @@ std::optional<TechAnalysisWorker::Result> TechAnalysisWorker::Compute(const Job&
     CQXDataSource source(&files);
     source.SetStockInfo(job.stock);
     source.LoadDayRecords(bars, {.price = files.PriceUnit(job.stock)});
-    FormulaEvaluator evaluator(job.formula, source);
+    job.analysis->Recalc(source);
+    // The first three lines that have values and are drawn, in line order.
+    std::vector<const FormulaLine*> drawn;
+    for (const FormulaLine& line : job.analysis->Lines()) {
+        if (!line.IsEmpty() && line.TestStyle(FormulaLine::Drawn))
+            drawn.push_back(&line);
+    }
     Result result{.stock = job.stock};
-    size_t line = 0;
-    for (int output = 0; output < std::ssize(job.formula->outputs) && line < result.lines.size(); ++output) {
-        if (!job.formula->outputs[output].drawn)
-            continue;
-        const EvalSeries value = evaluator.Value(output);
-        if (!value.IsSeries())
-            continue;
+    if (drawn.size() < result.lines.size())
+        return std::nullopt;
+    for (size_t line = 0; line < result.lines.size(); ++line) {
         // Sized by the bars that the file has.
-        std::vector<int>& values = result.lines[line++];
+        std::vector<int>& values = result.lines[line];
         values.reserve(bars.size());
         for (int bar = 0; bar < int(bars.size()); ++bar) {
-            const double at = value.At(bar);
-            values.push_back(!IsValidValue(at) || at > kLargest ? 0 : int(std::trunc(at)));
+            const double at = drawn[line]->GetValue(bar);
+            values.push_back(at > kLargest ? 0 : int(std::trunc(at)));
         }
     }
-    if (line < result.lines.size())
-        return std::nullopt;
     return result;
 }
 

@@ -16,7 +16,7 @@
 KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
-struct CompiledFormula;
+class CTechAnalysisObj;
 
 /// Computes the indicator "BGCALC" over a stock's local day file on a thread of its own, so that the window never
 /// waits for it, and hands the first three of its drawn lines over on the main thread as whole numbers.
@@ -27,6 +27,8 @@ public:
     static constexpr char kFormula[] = "BGCALC";
     /// A value above this, no-data among them, is kept as 0.
     static constexpr double kLargest = 100000000;
+    /// The lines are built for this many bars before the day file gives their length.
+    static constexpr int kDataLength = 8000;
 
     struct Result {
         StockCode stock{};
@@ -50,11 +52,12 @@ signals:
 private:
     struct Job {
         StockCode stock;
-        std::shared_ptr<const CompiledFormula> formula;
+        /// Bound to the formula on the main thread, where the formula table is; only calculated on the worker.
+        std::shared_ptr<CTechAnalysisObj> analysis;
     };
 
     void Loop(std::stop_token stop);
-    static std::optional<Result> Compute(const Job& job);
+    static std::optional<Result> Compute(Job& job);
 
     std::mutex m_mutex;
     std::condition_variable_any m_wake;

@@ -20,6 +20,9 @@ namespace {
 constexpr char kCaption[] = "Kavlo";
 /// The source word of the run-log lines of the synchronisation.
 constexpr char kLogSource[] = "Corvel";
+/// The lines that the run log has always given for the replies at login and at the retry after it.
+constexpr int kLoginLogLine = 1371;
+constexpr int kRetryLogLine = 760;
 constexpr char kNoAnswer[] = "发送超时，请稍后重试";
 constexpr char kRefused[] = "0";
 constexpr char kEmptyList[] = "EMPTY";
@@ -193,7 +196,7 @@ void CustomStockSync::LoadAtLogin()
                      return (*attempt)();
                  *attempt = {}; // the last attempt: breaks the cycle of the shared pointers
                  m_loginLoading = false;
-                 LogError(log_module::kProgram, kLogSource, "初始化时返回的strRet值：" + reply);
+                 LogError(log_module::kProgram, kLogSource, kLoginLogLine, "初始化时返回的strRet值：" + reply);
                  if (server)
                      return AcceptLoginList(*server);
                  // The block file's list stands; the windows show it already, so they are not told.
@@ -221,7 +224,7 @@ void CustomStockSync::RetryDownload()
              if (!server || !m_retry.isActive())
                  return;
              m_retry.stop();
-             LogError(log_module::kProgram, kLogSource, "自选股重连后返回值" + reply);
+             LogError(log_module::kProgram, kLogSource, kRetryLogLine, "自选股重连后返回值" + reply);
              // The stocks added while the service was away are kept; the service's own follow them.
              std::vector<StockCode> merged = m_stocks;
              for (const StockCode& stock : *server) {
@@ -237,6 +240,10 @@ void CustomStockSync::RetryDownload()
 
 CustomStockOutcome CustomStockSync::Add(const std::vector<StockCode>& stocks)
 {
+    if (stocks.empty()) {
+        Refresh();
+        return CustomStockOutcome::Unchanged;
+    }
     ReadBlockFile(); // the block dialogs write the file too
     std::vector<StockCode> list = m_stocks;
     std::vector<StockCode> added;
@@ -248,15 +255,22 @@ CustomStockOutcome CustomStockSync::Add(const std::vector<StockCode>& stocks)
         list.push_back(stock);
         added.push_back(stock);
     }
-    if (added.empty())
-        return CustomStockOutcome::Unchanged;
-    if (!Store(list))
-        return CustomStockOutcome::NotSaved;
-    Refresh();
+    if (!added.empty()) {
+        if (!Store(list))
+            return CustomStockOutcome::NotSaved;
+        Refresh();
+    }
+    // The service is given the stocks asked for, also those that the local list holds already: its own list may lack
+    // them.
     if (m_service)
-        Call([added](CustomStockService& service) { return service.UploadStocks(added); },
-             [](const QString& reply) { KeepPendingUnless(CheckReply(reply, "请稍后重新尝试添加自选股或已经添加")); });
-    return CustomStockOutcome::Changed;
+        Call([stocks](CustomStockService& service) { return service.UploadStocks(stocks); },
+             [this, changed = !added.empty()](const QString& reply) {
+                 const bool reached = CheckReply(reply, "请稍后重新尝试添加自选股或已经添加");
+                 KeepPendingUnless(reached);
+                 if (reached && !changed)
+                     Refresh();
+             });
+    return added.empty() ? CustomStockOutcome::Unchanged : CustomStockOutcome::Changed;
 }
 
 CustomStockOutcome CustomStockSync::Remove(const StockCode& stock, bool broadcast)
