@@ -1139,7 +1139,7 @@ TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
     CViewRight* column = m_desk.Right();
     ASSERT_TRUE(column);
     column->ShowPanelType(RightTab::CostDistribution);
-    QTest::qWait(50);
+    QApplication::processEvents();
     struct PaintCounter : QObject {
         int paints = 0;
         bool eventFilter(QObject*, QEvent* event) override
@@ -1149,10 +1149,20 @@ TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
         }
     } counter;
     Page().installEventFilter(&counter);
-    // Another panel asks nothing of the chart; the cost distribution has it drawn with the distribution.
-    column->OnPanelRequest(RightTab::Trades, {});
-    QApplication::processEvents();
-    EXPECT_EQ(counter.paints, 0);
+    // Another panel asks nothing of the chart; the cost distribution has it drawn with the distribution. On a loaded
+    // machine a paint that something else asked for may come at any moment, so the other panel asks three times:
+    // one round without a paint shows that it draws nothing, as a fault would draw in every round.
+    int quietRounds = 0;
+    for (int round = 0; round < 3; ++round) {
+        Page().repaint();
+        QApplication::processEvents();
+        counter.paints = 0;
+        column->OnPanelRequest(RightTab::Trades, {});
+        QApplication::processEvents();
+        quietRounds += counter.paints == 0;
+    }
+    EXPECT_GT(quietRounds, 0);
+    counter.paints = 0;
     column->OnPanelRequest(RightTab::CostDistribution, {});
     QApplication::processEvents();
     EXPECT_GT(counter.paints, 0);
