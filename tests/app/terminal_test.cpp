@@ -42,6 +42,7 @@
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "dialogs/tools/tlfx_dialog.h"
+#include "dialogs/tools/unite_analysis.h"
 #include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/drawing/window_utils.h"
@@ -4051,6 +4052,31 @@ TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPag
     ASSERT_TRUE(View().GetTechAnalysis());
     EXPECT_EQ(View().GetTechAnalysis()->GetPeriod(), Period::Week);
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
+}
+
+TEST_F(Terminal, TheLinkedListOpensTheShareOfTheClickedGroup)
+{
+    const StockRecord* hongKong = nullptr;
+    for (const MarketTable* table : CollectGroupTables(kGroupHongKong)) {
+        if (!hongKong && !table->Records().empty())
+            hongKong = table->Records().front();
+    }
+    ASSERT_TRUE(hongKong);
+    // A group of an A and a B share, and one of an H share alone.
+    m_home.WriteText("Setting/UniteAnalyseStock.ini",
+                     QString("[0]\r\nA-Type=4353\r\nA-Code=600004\r\n[1]\r\nH-Type=%1\r\nH-Code=%2\r\n")
+                         .arg(hongKong->stockCode.marketType)
+                         .arg(hongKong->stockCode.GetCode()));
+    Enter("600000");
+    ASSERT_TRUE(Window().RouteCommand(Command::UniteAnalysis));
+    CDlgUniteAnalysis* list = ShowUniteAnalysis(&Window());
+    ASSERT_TRUE(list && list->isVisible());
+    ASSERT_EQ(list->List().topLevelItemCount(), 2);
+    ASSERT_TRUE(list->OpenGroup(1));
+    EXPECT_EQ(StockShown(), hongKong->stockCode.GetCode());
+    ASSERT_TRUE(list->OpenGroup(0));
+    EXPECT_EQ(StockShown(), "600004");
+    list->close();
 }
 
 TEST_F(Terminal, TheArbitrageAnalysisSaysTheCombinationIsMissingAndStillShowsTheFirstStock)
