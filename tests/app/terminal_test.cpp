@@ -31,6 +31,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program.h"
@@ -49,6 +50,7 @@
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
@@ -4052,6 +4054,31 @@ TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPag
     ASSERT_TRUE(View().GetTechAnalysis());
     EXPECT_EQ(View().GetTechAnalysis()->GetPeriod(), Period::Week);
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
+}
+
+TEST_F(Terminal, TheCostBoxOpensTheCostSettingsUnlessThePlainDistributionIsDrawn)
+{
+    Enter("600000");
+    CWekMainHost* host = GetMainHost();
+    ASSERT_TRUE(host);
+    const std::uint32_t modes = GetPublicData()->GetOptionWord();
+    GetPublicData()->ClearOption(Option::CostModes);
+    GetPublicData()->SetOption(Option::CostFlame);
+    {
+        test::ModalAnswerer user;
+        user.Do<CMoveCostDlg>([](CMoveCostDlg& dialog) { FindControl<QPushButton>(&dialog, 2)->click(); });
+        EXPECT_TRUE(host->OnHostCommand(Command::SingleDayTrend, {.value = 27}));
+        EXPECT_EQ(user.Texts(), QStringList{"成本分布设置"});
+    }
+    GetPublicData()->ClearOption(Option::CostModes);
+    GetPublicData()->SetOption(Option::CostPlain);
+    {
+        const test::ModalAnswerer user; // a dialog that opened would fail the test, unanswered
+        EXPECT_TRUE(host->OnHostCommand(Command::SingleDayTrend, {.value = 27}));
+        EXPECT_TRUE(user.Texts().isEmpty());
+    }
+    GetPublicData()->ClearOption(Option::CostModes);
+    GetPublicData()->SetOption(Option(modes & std::uint32_t(Option::CostModes)));
 }
 
 TEST_F(Terminal, TheLinkedListOpensTheShareOfTheClickedGroup)
