@@ -4099,6 +4099,7 @@ TEST_F(Terminal, TheLinkedListOpensTheShareOfTheClickedGroup)
     CDlgUniteAnalysis* list = ShowUniteAnalysis(&Window());
     ASSERT_TRUE(list && list->isVisible());
     ASSERT_EQ(list->List().topLevelItemCount(), 2);
+    Screenshot(*list, "linked_list");
     ASSERT_TRUE(list->OpenGroup(1));
     EXPECT_EQ(StockShown(), hongKong->stockCode.GetCode());
     ASSERT_TRUE(list->OpenGroup(0));
