@@ -150,8 +150,10 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
         LogError(log_module::kProgram, "公式库无法载入");
 
     m_dispatcher = std::make_unique<AnswerDispatcher>(GetCommDataManager());
-    m_storeLink = std::make_unique<LocalStoreLink>(
-        *m_dispatcher, [] { return GetPublicData()->SettingInt(SettingKey::ReadLocalData) != 0; });
+    m_storeLink = std::make_unique<LocalStoreLink>(*m_dispatcher, [] {
+        const SettingItem* setting = GetPublicData()->GetSettingItem(SettingKey::ReadLocalData);
+        return setting && SameFirstChar(*setting, "1");
+    });
     WireConnections(*m_dispatcher, *m_storeLink);
     GetCommDataManager().CreateConnections();
 

@@ -21,6 +21,11 @@ std::optional<FinanceRecord> GetFinanceRecord2(const StockCode& code, int)
     return GetFinanceRecord(code);
 }
 
+std::optional<FinanceRecord> FindStockByCodeText2(const StockCode& code, int flag)
+{
+    return GetFinanceRecord2(code, flag);
+}
+
 int CopyExRights2(const StockCode& code, ExRightsList& out)
 {
     return CopyExRights(code, out);

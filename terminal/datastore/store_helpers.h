@@ -16,6 +16,8 @@ class CCodeTableBase;
 
 /// The code table's finance record of the stock; `flag` is not consulted.
 std::optional<FinanceRecord> GetFinanceRecord2(const StockCode& code, int flag = 0);
+/// The stock's finance record from the local finance data, by its code; `flag` is not consulted.
+std::optional<FinanceRecord> FindStockByCodeText2(const StockCode& code, int flag = -1);
 /// Fills `out` with the stock's ex-rights events and returns their number.
 int CopyExRights2(const StockCode& code, ExRightsList& out);
 

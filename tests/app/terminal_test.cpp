@@ -32,6 +32,7 @@
 #include "datastore/info/commentary.h"
 #include "datastore/info/info_config.h"
 #include "datastore/info/info_index.h"
+#include "dialogs/cost/move_cost_dialog.h"
 #include "dialogs/indicators/common_tech_page.h"
 #include "dialogs/indicators/tech_union_page.h"
 #include "dialogs/programs/extern_program.h"
@@ -43,12 +44,14 @@
 #include "dialogs/tools/futures_calc_dialog.h"
 #include "dialogs/tools/invest_calc_dialog.h"
 #include "dialogs/tools/tlfx_dialog.h"
+#include "dialogs/tools/unite_analysis.h"
 #include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
@@ -4083,6 +4086,57 @@ TEST_F(Terminal, TheArbitrageAnalysisRewritesItsFormulaAndShowsTheSpreadOnItsPag
     ASSERT_TRUE(View().GetTechAnalysis());
     EXPECT_EQ(View().GetTechAnalysis()->GetPeriod(), Period::Week);
     EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("TLFX"));
+}
+
+TEST_F(Terminal, TheCostBoxOpensTheCostSettingsUnlessThePlainDistributionIsDrawn)
+{
+    Enter("600000");
+    CWekMainHost* host = GetMainHost();
+    ASSERT_TRUE(host);
+    const std::uint32_t modes = GetPublicData()->GetOptionWord();
+    GetPublicData()->ClearOption(Option::CostModes);
+    GetPublicData()->SetOption(Option::CostFlame);
+    {
+        test::ModalAnswerer user;
+        user.Do<CMoveCostDlg>([](CMoveCostDlg& dialog) { FindControl<QPushButton>(&dialog, 2)->click(); });
+        EXPECT_TRUE(host->OnHostCommand(Command::SingleDayTrend, {.value = 27}));
+        EXPECT_EQ(user.Texts(), QStringList{"成本分布设置"});
+    }
+    GetPublicData()->ClearOption(Option::CostModes);
+    GetPublicData()->SetOption(Option::CostPlain);
+    {
+        const test::ModalAnswerer user; // a dialog that opened would fail the test, unanswered
+        EXPECT_TRUE(host->OnHostCommand(Command::SingleDayTrend, {.value = 27}));
+        EXPECT_TRUE(user.Texts().isEmpty());
+    }
+    GetPublicData()->ClearOption(Option::CostModes);
+    GetPublicData()->SetOption(Option(modes & std::uint32_t(Option::CostModes)));
+}
+
+TEST_F(Terminal, TheLinkedListOpensTheShareOfTheClickedGroup)
+{
+    const StockRecord* hongKong = nullptr;
+    for (const MarketTable* table : CollectGroupTables(kGroupHongKong)) {
+        if (!hongKong && !table->Records().empty())
+            hongKong = table->Records().front();
+    }
+    ASSERT_TRUE(hongKong);
+    // A group of an A and a B share, and one of an H share alone.
+    m_home.WriteText("Setting/UniteAnalyseStock.ini",
+                     QString("[0]\r\nA-Type=4353\r\nA-Code=600004\r\n[1]\r\nH-Type=%1\r\nH-Code=%2\r\n")
+                         .arg(hongKong->stockCode.marketType)
+                         .arg(hongKong->stockCode.GetCode()));
+    Enter("600000");
+    ASSERT_TRUE(Window().RouteCommand(Command::UniteAnalysis));
+    CDlgUniteAnalysis* list = ShowUniteAnalysis(&Window());
+    ASSERT_TRUE(list && list->isVisible());
+    ASSERT_EQ(list->List().topLevelItemCount(), 2);
+    Screenshot(*list, "linked_list");
+    ASSERT_TRUE(list->OpenGroup(1));
+    EXPECT_EQ(StockShown(), hongKong->stockCode.GetCode());
+    ASSERT_TRUE(list->OpenGroup(0));
+    EXPECT_EQ(StockShown(), "600004");
+    list->close();
 }
 
 TEST_F(Terminal, TheArbitrageAnalysisSaysTheCombinationIsMissingAndStillShowsTheFirstStock)

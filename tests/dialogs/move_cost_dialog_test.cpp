@@ -45,6 +45,7 @@ protected:
 TEST_F(MoveCost, PeriodsAreListedInOrderKeptOnceAndSaved)
 {
     CMoveCostDlg dialog;
+    dialog.Create();
     EXPECT_EQ(dialog.Pages().currentIndex(), 0) << "火焰山 while it is drawn";
     EXPECT_TRUE(dialog.TriangularButton().isChecked());
     for (int days : {5, 3, 20})
@@ -86,6 +87,7 @@ TEST_F(MoveCost, PeriodsAreListedInOrderKeptOnceAndSaved)
 TEST_F(MoveCost, EachLineShowsTheColourOfItsCurve)
 {
     CMoveCostDlg dialog;
+    dialog.Create();
     for (int days : {5, 3, 20})
         ASSERT_TRUE(dialog.AddPeriod(days));
     CSettingListBox& list = dialog.List();
@@ -126,6 +128,7 @@ TEST_F(MoveCost, TheDrawingModeChoosesTheFirstPageAndTheCurvesCount)
         data.SetOption(c.mode);
         GetCostDistributionSettings() = {};
         CMoveCostDlg dialog;
+        dialog.Create();
         EXPECT_EQ(dialog.Pages().currentIndex(), c.page);
         for (const int page : {0, 1}) {
             dialog.Pages().setCurrentIndex(page);

@@ -2,8 +2,13 @@
 #include "dialogs/settings/line_style_dialog.h"
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/small/public_input.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/settings/data_paths.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "tests/drawbase/support/settings_home.h"
@@ -14,7 +19,7 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,10 +52,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static std::function<void(QInputDialog&)> Type(const QString& text)
+    static std::function<void(CDlgPublicInput&)> Type(const QString& text)
     {
-        return [text](QInputDialog& dialog) {
-            dialog.setTextValue(text);
+        return [text](CDlgPublicInput& dialog) {
+            dialog.Edit().setText(text);
             dialog.accept();
         };
     }
@@ -214,8 +219,8 @@ TEST_F(SettingsPages, ACopyIsNamedOnceAndSwitchingSavesTheSchemeShownBefore)
     CDlgColorSetting page(SettingsPage::Colors, kColorPage);
     {
         test::ModalAnswerer user;
-        user.Do<QInputDialog>(Type("Night")).Do<QInputDialog>(Type("NIGHT")).Press(DialogResult::Yes);
-        user.Do<QInputDialog>(Type("默认配色")).Press(DialogResult::No);
+        user.Do<CDlgPublicInput>(Type("Night")).Do<CDlgPublicInput>(Type("NIGHT")).Press(DialogResult::Yes);
+        user.Do<CDlgPublicInput>(Type("默认配色")).Press(DialogResult::No);
         page.OnSaveAs();
         page.OnSaveAs(); // a name that differs only in case is refused
         ASSERT_EQ(user.Texts().size(), 5);
@@ -231,6 +236,21 @@ TEST_F(SettingsPages, ACopyIsNamedOnceAndSwitchingSavesTheSchemeShownBefore)
     EXPECT_NE(SchemeColor(ColorId::Background), Color(0x654321)); // the default scheme is shown now
     EXPECT_EQ(page.GetCurrentName(), kColors);
     EXPECT_EQ(data.Style().LoadStyleTemplates().color, kColors);
+}
+
+TEST_F(SettingsPages, SavingAListWithoutRowsStoresNothingAndSaysSoInTheLog)
+{
+    ASSERT_TRUE(WriteProfileStringById(ProfileTextId::System, "ColorTempl.cfg", kColors));
+    CDlgColorSetting page(SettingsPage::Colors, kColorPage);
+    const QString before = StoredColorEntry(kColors);
+    ASSERT_FALSE(before.isEmpty());
+    page.List().FreeItems();
+    page.OnSave();
+    EXPECT_EQ(StoredColorEntry(kColors), before);
+    EXPECT_TRUE(GetProfileStringById(ProfileTextId::System, "ColorTempl.cfg").isEmpty());
+    const auto log = ReadFile(GetDataPath(DataPathKind::Setting) + "runlog.dat", 1 << 20);
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(FromGbk(*log).contains("模块：Corvel  文件：DlgColorSetting 行：944 \r\n\t\t\t描述：色彩出错喽"));
 }
 
 TEST_F(SettingsPages, AChosenFontIsStoredWithoutTheZoom)

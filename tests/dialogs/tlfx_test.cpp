@@ -94,5 +94,15 @@ TEST_F(SpreadDialog, OkTellsWhatIsMissingAndKeepsTheDialogOpen)
     EXPECT_TRUE(dialog.isVisible());
 }
 
+TEST_F(SpreadDialog, TheStockPickerOffersTheContracts)
+{
+    CTLFXdlg dialog(nullptr);
+    dialog.ShowWindow();
+    test::ModalAnswerer user(DialogResult::Cancel);
+    FindControl<QPushButton>(&dialog, 10064)->click();
+    EXPECT_EQ(user.Texts(), QStringList{"选择合约"}) << "the picker is held to the futures markets";
+    EXPECT_FALSE(dialog.Stock(1));
+}
+
 } // namespace
 } // namespace kav

@@ -1,9 +1,14 @@
+#include "comm/answer.h"
+#include "comm/request_head.h"
 #include "dialogs/tools/unite_analysis.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/data_paths.h"
+#include "platform/bytes.h"
 #include "platform/files.h"
+#include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "tools/market/sample_writer.h"
 
 #include <QHeaderView>
@@ -37,18 +42,24 @@ protected:
 TEST_F(UniteAnalysis, GroupsAndColumnsFromTheirFiles)
 {
     CDlgUniteAnalysis dialog;
+    dialog.ShowWindow();
+    EXPECT_EQ(dialog.List().selectionBehavior(), QAbstractItemView::SelectRows);
     ASSERT_TRUE(dialog.LoadGroups());
     ASSERT_EQ(dialog.Groups().size(), 3u);
     EXPECT_FALSE(dialog.Groups()[1].a);
-    EXPECT_FALSE(dialog.Groups()[2].h); // an unknown code is no share, not the default stock
+    // A code that the table does not know gives the table's default record.
+    ASSERT_TRUE(dialog.Groups()[2].h);
+    EXPECT_EQ(dialog.Groups()[2].h->stockCode, GetDefaultStockRecord()->stockCode);
     ASSERT_TRUE(dialog.LoadColumns());
     ASSERT_EQ(dialog.Columns().size(), 12u);
     EXPECT_TRUE(FileExists(Setting("UniteAnalyseColName.def")));
     EXPECT_EQ(dialog.CellText(0, 0), GetStockRecord({0x1101, "600000"})->GetName());
     EXPECT_EQ(dialog.CellText(0, 6), GetStockRecord({0x2100, "00001"})->GetName());
     EXPECT_EQ(dialog.CellText(1, 0), "");
-    EXPECT_EQ(dialog.CellText(2, 6), "");
+    EXPECT_EQ(dialog.CellText(2, 6), GetDefaultStockRecord()->GetName());
     EXPECT_EQ(dialog.List().topLevelItemCount(), 3);
+    for (int i = 0; i < dialog.List().columnCount(); ++i)
+        EXPECT_EQ(dialog.List().columnWidth(i), 70) << "column " << i;
     // The kit's report list: whole lines are chosen and the columns can be dragged about.
     EXPECT_TRUE(dialog.List().header()->sectionsMovable());
     EXPECT_EQ(dialog.List().headerItem()->text(0), dialog.Columns()[0].title);
@@ -65,12 +76,43 @@ TEST_F(UniteAnalysis, GroupsAndColumnsFromTheirFiles)
     ASSERT_TRUE(again.LoadColumns());
     EXPECT_EQ(again.Columns().size(), 11u);
 
-    // A count that the file cannot hold leaves the columns in memory.
+    // A count that the file cannot hold leaves the columns in memory, with a line for each group.
     ASSERT_TRUE(SaveFile(Setting("UniteAnalyseColName.def"), QByteArray("\xFF\xFF\x00\x00\x01\x00", 6)));
-    EXPECT_FALSE(again.LoadColumns());
+    CDlgUniteAnalysis damaged;
+    damaged.LoadGroups();
+    EXPECT_FALSE(damaged.LoadColumns());
+    EXPECT_EQ(damaged.Columns().size(), 12u);
+    EXPECT_EQ(damaged.List().topLevelItemCount(), 3);
+    EXPECT_EQ(damaged.CellText(0, 0), GetStockRecord({0x1101, "600000"})->GetName());
 }
 
-TEST_F(UniteAnalysis, AnUnknownCodeKeepsItsGroupAndAnUnknownCapitalGivesNoRatio)
+TEST_F(UniteAnalysis, TheQuoteRequestNamesEveryShareOfEveryGroup)
+{
+    RecordingRoute route(true);
+    ServerRoute* previous = SetServerRoute(&route);
+    CDlgUniteAnalysis dialog;
+    dialog.ShowWindow();
+    ASSERT_TRUE(WaitFor([&] { return !route.sent.empty(); }));
+    SetServerRoute(previous);
+    const QByteArray& packet = route.sent.back();
+    ASSERT_EQ(packet.size(), 28 + 24 * 3);
+    ByteReader in(packet);
+    EXPECT_EQ(in.U16(), 0x0201);
+    EXPECT_EQ(in.At(16).U16(), 9) << "three shares for each group";
+    ByteReader first = in.At(20);
+    EXPECT_EQ(StockCode::Read(first), (StockCode{0x1101, "600000"}));
+    EXPECT_EQ(packet.mid(28, 8), QByteArray(8, '\0')) << "a missing B share";
+    EXPECT_EQ(packet.right(8), QByteArray(8, '\0'));
+
+    // An answer that carries the request's id is the list's; another is not.
+    QByteArray answer = packet.left(20);
+    answer[2] = char(dialog.GetRequestId());
+    EXPECT_TRUE(dialog.IsAnswerToLastRequest(Answer(answer)));
+    answer[2] = char(dialog.GetRequestId() + 1);
+    EXPECT_FALSE(dialog.IsAnswerToLastRequest(Answer(answer)));
+}
+
+TEST_F(UniteAnalysis, AnUnknownCodeGivesTheDefaultRecordAndAnUnknownCapitalARatioOfNought)
 {
     // Group 0 names a code that the table lacks: its line stays, empty, and the groups go on.
     ASSERT_TRUE(SaveFile(Setting("UniteAnalyseStock.ini"),
@@ -84,9 +126,10 @@ TEST_F(UniteAnalysis, AnUnknownCodeKeepsItsGroupAndAnUnknownCapitalGivesNoRatio)
     CDlgUniteAnalysis dialog;
     ASSERT_TRUE(dialog.LoadGroups());
     ASSERT_EQ(dialog.Groups().size(), 2u);
-    EXPECT_FALSE(dialog.Groups()[0].a);
+    ASSERT_TRUE(dialog.Groups()[0].a);
+    EXPECT_EQ(dialog.Groups()[0].a->stockCode, GetDefaultStockRecord()->stockCode);
     ASSERT_TRUE(dialog.LoadColumns());
-    EXPECT_EQ(dialog.CellText(0, 0), "");
+    EXPECT_EQ(dialog.CellText(0, 0), GetDefaultStockRecord()->GetName());
     EXPECT_EQ(dialog.CellText(1, 0), GetStockRecord({0x1101, "600000"})->GetName());
     EXPECT_EQ(dialog.CellText(1, 2), "0.00%") << "A比例 over a total not known";
     EXPECT_EQ(dialog.CellText(1, 11), "0.000000") << "总股本";

@@ -6,6 +6,7 @@
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/settings/side_files.h"
 #include "formula/language/host_tables.h"
+#include "foundation/settings/app_profile.h"
 #include "platform/bytes.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -77,6 +78,55 @@ TEST_F(Settings, ColoursOptionsAndValuesSurviveARestart)
     EXPECT_EQ(SchemeColor(ColorId::Background), kWhite);
     EXPECT_TRUE(HasOption(Option::HighlightUpdates));
     EXPECT_EQ(data.SettingInt(SettingKey::AutoPageSeconds), 42);
+}
+
+TEST_F(Settings, SavingAgainReplacesAFontSchemeAndKeepsThePromptsEntriesOfAColourScheme)
+{
+    ASSERT_TRUE(WriteProfileStringById(ProfileTextId::System, "ColorTempl.cfg", "白色"));
+    ASSERT_TRUE(SaveTemplate("白色", TemplateKind::Colors | TemplateKind::Options));
+    ASSERT_TRUE(WriteSettingToTemplate(*data.GetSettingItem(SettingKey::PromptCloseMode), SettingRecord::Prompt, "2"));
+    ASSERT_TRUE(SaveTemplate("白色", TemplateKind::Colors | TemplateKind::Options));
+    QStringList types;
+    for (const QStringList& fields : ReadTemplateSection("白色", TemplateKind::Colors))
+        types << fields.value(0);
+    EXPECT_TRUE(types.contains("2")) << "the prompt's choice stays with the scheme";
+    EXPECT_EQ(types.lastIndexOf("1"), types.indexOf("8") - 1) << "the colours, then the option switches";
+
+    ASSERT_TRUE(SaveTemplate("默认字体", TemplateKind::Fonts));
+    ASSERT_TRUE(IniFile(GetTemplateFilePath(TemplateKind::Fonts)).Set("默认字体", "旧字体-999", "2;999"));
+    ASSERT_TRUE(SaveTemplate("默认字体", TemplateKind::Fonts));
+    const std::vector<QStringList> fonts = ReadTemplateSection("默认字体", TemplateKind::Fonts);
+    EXPECT_EQ(fonts.size(), data.GetFontTable().size()) << "the section is written anew";
+}
+
+TEST_F(Settings, TheTemplateFilesAndTheSchemesThatLoadingNeeds)
+{
+    EXPECT_EQ(GetTemplateFileName(3), "ColorTempl.cfg");
+    EXPECT_EQ(GetTemplateFileName(0), "TableColGroup.cfg");
+    EXPECT_EQ(GetTemplateFileName(TemplateKind::Fonts), "FontTempl.cfg");
+    EXPECT_EQ(GetTemplateFileName(TemplateKind::ExternalPrograms), "外部程序");
+
+    // A face name longer than a font holds is cut to 31 characters.
+    const FontProperty& item = *data.GetFontTable().front();
+    const IniFile fonts(GetTemplateFilePath(TemplateKind::Fonts));
+    const auto entry = [&](QChar letter) {
+        return QString("2;%1;-16;0;0;0;400;0;0;0;134;0;0;0;0;").arg(int(item.id)) + QString(40, letter);
+    };
+    ASSERT_TRUE(fonts.Set("长名", "长名字体-1", entry('F')));
+    ASSERT_TRUE(LoadTemplate({}, "长名", TemplateKind::Fonts));
+    EXPECT_EQ(item.font.Stored().faceName, QString(31, 'F'));
+
+    // Without the style's font scheme kind 2 loads nothing; without its colour scheme kind 3 loads no fonts either.
+    ASSERT_TRUE(fonts.Set("长名", "长名字体-1", entry('G')));
+    const IniFile style(GetStyleFilePath());
+    ASSERT_TRUE(style.RemoveKey("页面风格", "字体模板"));
+    EXPECT_FALSE(LoadTemplate({}, {}, TemplateKind::Fonts));
+    ASSERT_TRUE(style.Set("页面风格", "字体模板", "长名"));
+    ASSERT_TRUE(style.RemoveKey("页面风格", "配色模板"));
+    EXPECT_FALSE(LoadTemplate({}, {}, TemplateKind::Colors | TemplateKind::Fonts));
+    EXPECT_EQ(item.font.Stored().faceName, QString(31, 'F'));
+    ASSERT_TRUE(LoadTemplate({}, {}, TemplateKind::Fonts)) << "the style's font scheme alone serves kind 2";
+    EXPECT_EQ(item.font.Stored().faceName, QString(31, 'G'));
 }
 
 TEST_F(Settings, TheFontZoomIsKeptAndSavingDoesNotShrinkFonts)

@@ -34,7 +34,7 @@ void AddCalculatorCommands(CommandMap& commands, CQXChildFrame& frame)
     commands.Add(Command::ScreenCapture, {.run = [&frame] {
                      QTimer::singleShot(kMenuGoneMs, &frame, [&frame] { CCatchScreenDlg(&frame).DoModal(); });
                  }});
-    commands.Add(Command::UniteAnalysis, {.run = [&frame] { ShowUniteAnalysisDialog(frame.window()); }});
+    commands.Add(Command::UniteAnalysis, {.run = [&frame] { ShowUniteAnalysis(frame.window()); }});
     const auto hasStock = [&frame] {
         return frame.GetCurrentCutPage() && frame.GetCurrentCutPage()->GetCurrentStock() != nullptr;
     };

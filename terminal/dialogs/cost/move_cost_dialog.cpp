@@ -108,11 +108,6 @@ CMoveCostDlg::CMoveCostDlg(QWidget* parent)
         control->hide();
     }
 
-    RefreshCostDistribution();
-    m_pages->setCurrentIndex(HasOption(Option::CostFlame) || HasOption(Option::CostPlain) ? 0 : 1);
-    (GetCostDistributionSettings().spreading == CostSpreading::Triangular ? m_triangular : m_even)->setChecked(true);
-    ShowPage();
-
     const auto spread = [](CostSpreading spreading) {
         GetCostDistributionSettings().spreading = spreading;
         RefreshCostDistribution();
@@ -123,6 +118,16 @@ CMoveCostDlg::CMoveCostDlg(QWidget* parent)
     connect(add, &QPushButton::clicked, this, &CMoveCostDlg::OnAdd);
     connect(remove, &QPushButton::clicked, this, &CMoveCostDlg::OnDelete);
     connect(close, &QPushButton::clicked, this, &CMoveCostDlg::reject);
+}
+
+void CMoveCostDlg::OnInitDialog()
+{
+    CWekBaseDialog::OnInitDialog();
+    RefreshCostDistribution();
+    // The flame mountain and the plain distribution open "火焰山", the activity "活跃度".
+    m_pages->setCurrentIndex(HasOption(Option::CostFlame) || HasOption(Option::CostPlain) ? 0 : 1);
+    (GetCostDistributionSettings().spreading == CostSpreading::Triangular ? m_triangular : m_even)->setChecked(true);
+    ShowPage();
 }
 
 bool CMoveCostDlg::IsFlamePage() const

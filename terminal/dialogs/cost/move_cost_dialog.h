@@ -32,6 +32,9 @@ public:
     void OnDelete();
     void ShowPage();
 
+protected:
+    void OnInitDialog() override;
+
 private:
     CostAgeList& ShownList();
     bool IsFlamePage() const;

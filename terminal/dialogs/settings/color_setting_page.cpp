@@ -3,8 +3,11 @@
 #include "dialogs/settings/setting_list.h"
 #include "dialogs/settings/system_set_page.h"
 #include "dialogs/settings/system_settings.h"
+#include "dialogs/small/public_input.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "foundation/settings/app_profile.h"
+#include "foundation/system/run_log.h"
 #include "uikit/buttons/shade_button.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
@@ -12,7 +15,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 
 namespace kav {
@@ -163,6 +165,20 @@ void CDlgColorSetting::FillList(const QString& name, bool refresh)
     m_list->setCurrentRow(0);
 }
 
+bool CDlgColorSetting::SaveScheme(const QString& name) const
+{
+    if (name.isEmpty())
+        return false;
+    if (m_list->GetItemCount() > 0)
+        return SaveTemplate(name, m_kinds);
+    // A list without rows has nothing to store: the scheme is no longer the one that entries are written to.
+    const QString file = GetTemplateFileName(TemplateKind::Colors);
+    if (GetCurrentTemplateName(TemplateKind::Colors) == name)
+        DeleteProfileKey(GetResourceString(ProfileTextId::System), file);
+    LogError(log_module::kProgram, "DlgColorSetting", 944, "色彩出错喽");
+    return false;
+}
+
 void CDlgColorSetting::RecordCurrentName() const
 {
     SetCurrentTemplateName(m_currentName, IsFontPage() ? TemplateKind::Fonts : TemplateKind::Colors);
@@ -174,7 +190,7 @@ void CDlgColorSetting::OnSchemeChosen(int index)
     const QString previous = std::exchange(m_shownName, chosen);
     if (previous == chosen)
         return;
-    SaveTemplate(previous, m_kinds); // what was edited stays with the scheme it was edited in
+    SaveScheme(previous); // what was edited stays with the scheme it was edited in
     if (chosen.isEmpty())
         return;
     for (QPushButton* button : {m_save, m_delete, m_restore})
@@ -191,14 +207,14 @@ void CDlgColorSetting::OnSave()
     if (m_schemes->currentText().isEmpty())
         OnSaveAs();
     else
-        SaveTemplate(m_schemes->currentText(), m_kinds);
+        SaveScheme(m_schemes->currentText());
 }
 
 void CDlgColorSetting::OnSaveAs()
 {
     const QString prompt = m_kinds & TemplateKind::Colors ? "色彩方案名称：" : "字体方案名称：";
     for (;;) {
-        const QString name = QInputDialog::getText(this, "方案另存为", prompt).trimmed();
+        const QString name = PromptForText(this, "方案另存为", prompt);
         if (name.isEmpty())
             return;
         if (FindExactEntry(*m_schemes, name) >= 0) {
@@ -213,7 +229,7 @@ void CDlgColorSetting::OnSaveAs()
             m_schemes->setCurrentIndex(m_schemes->count() - 1);
         }
         m_shownName = m_currentName = name;
-        SaveTemplate(name, m_kinds);
+        SaveScheme(name);
         return;
     }
 }
@@ -261,7 +277,7 @@ void CDlgColorSetting::OnRestoreDefaults()
 void CDlgColorSetting::OnOK()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SaveTemplate(m_schemes->currentText(), m_kinds);
+    SaveScheme(m_schemes->currentText());
     QApplication::restoreOverrideCursor();
     Refresh();
 }

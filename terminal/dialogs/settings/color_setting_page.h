@@ -52,6 +52,8 @@ private:
     bool IsFontPage() const;
     void Init();
     void RecordCurrentName() const;
+    /// Stores the live items of the list's rows under the name; a list without rows stores nothing.
+    bool SaveScheme(const QString& name) const;
 
     unsigned m_kinds;
     QString m_currentName;

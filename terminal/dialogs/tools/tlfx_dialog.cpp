@@ -1,9 +1,11 @@
 #include "dialogs/tools/tlfx_dialog.h"
 
 #include "dialogs/indicators/tech_union_page.h"
+#include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/markets/market_type.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/pages/page_param.h"
 #include "uikit/dialogs/message_box.h"
@@ -157,7 +159,7 @@ void CTLFXdlg::OnInitDialog()
     m_target = 0;
     const CViewCutPage* page = m_frame ? GetActiveCutPage(m_frame) : nullptr;
     if (const StockRecord* shown = page ? page->GetCurrentStock() : nullptr) {
-        if (const StockRecord* stock = GetStockRecord(shown->stockCode, Fallback::DefaultStock))
+        if (const StockRecord* stock = LookupStockEntry(&shown->stockCode, true))
             SetStock(0, *stock);
     }
     m_expressions[0]->setText("d1");
@@ -182,6 +184,8 @@ void CTLFXdlg::ChooseStock(int which)
     PageParam page;
     CStockPickerDlg picker(this);
     picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
+    // A spread is usually taken between two contracts: the picker offers the futures markets.
+    picker.SetMarketFilter(kGroupFutures);
     picker.SetOutputPage(&page);
     if (picker.DoModal() != DialogResult::Ok || !m_frame)
         return;
@@ -225,13 +229,12 @@ int CTLFXdlg::CompileFormula()
                                              .expression2 = m_expressions[1]->text()});
     if (text.isEmpty())
         return 0;
+    // The library's answer is the result as it stands: -1 stops as silently as a missing variable does.
     return GetCompileDll().OnMessage({.kind = FormulaMessage::Kind::NewText,
                                       .formulaKind = FormulaKind::Tech,
                                       .name = kFormulaName,
                                       .text = text,
-                                      .owner = this}) != 0
-               ? 1
-               : 0;
+                                      .owner = this});
 }
 
 void CTLFXdlg::OnOK()
@@ -240,7 +243,7 @@ void CTLFXdlg::OnOK()
         ShowMessageBox(this, "必须选择代码！");
         return;
     }
-    if (!CPublicData::FindFormulaExpression(kFormulaName, FormulaKind::Tech)) {
+    if (!CPublicData::FindFormulaByName(kFormulaName, FormulaKind::Tech)) {
         ShowMessageBox(this, "套利分析公式没有定义！");
         return;
     }
@@ -261,16 +264,13 @@ void CTLFXdlg::OnOK()
         ShowMessageBox(this, "打开套利分析页面错误！");
         return;
     }
-    // The page shows the first stock's K-lines, with the indicators of the combination under them.
+    // The combination's indicators go to the page's chart, then the page shows the first stock.
     const std::vector<TechUnionItem> items = ParseTechUnion(kUnionName);
     if (items.empty())
         ShowMessageBox(this, "套利分析组合图不存在，请手手工加入！");
-    // A page that shows K-lines already keeps its period; the empty page gets the daily chart.
-    const PageParam shown = view->GetPageParam();
-    const StockCode& first = m_stocks[0]->stockCode;
-    view->ShowPage(IsKLinePage(shown.kind) ? MakePageForStock(shown, first) : MakeKLinePage(shown, first));
-    if (!items.empty())
+    else
         view->OnDragTechUnion(items);
+    view->SetPageStock(*m_stocks[0]);
     view->RefreshPage();
     CWekBaseDialog::OnOK();
 }

@@ -1,7 +1,9 @@
 #include "dialogs/tools/unite_analysis.h"
 
+#include "comm/answer.h"
 #include "comm/records/packet_body.h"
 #include "comm/sender.h"
+#include "datastore/store_helpers.h"
 #include "drawbase/view/main_host.h"
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
@@ -13,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/ini.h"
 #include "uikit/dialogs/message_box.h"
+#include "views/page/main_root_window.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -65,8 +68,8 @@ const std::optional<StockRecord>& ShareOf(const CDlgUniteAnalysis::Group& group,
     return share == kA ? group.a : share == kB ? group.b : group.h;
 }
 
-/// A share is set when both of its values are there (`set`); its record only when the code table knows it: an
-/// unknown code shows nothing rather than the table's default stock, which is another company.
+/// A share is set when both of its values are there (`set`); a code that the code table does not know gives the
+/// table's default record.
 std::optional<StockRecord> ReadShare(const IniFile& file, const QString& section, const QString& prefix, bool& set)
 {
     const QString type = file.String(section, prefix + "-Type").trimmed();
@@ -74,7 +77,7 @@ std::optional<StockRecord> ReadShare(const IniFile& file, const QString& section
     if (type.isEmpty() || code.isEmpty())
         return std::nullopt;
     set = true;
-    const StockRecord* record = GetStockRecord(StockCode(MarketType(type.toUInt()), code));
+    const StockRecord* record = GetStockRecord(StockCode(MarketType(type.toUInt()), code), Fallback::DefaultStock);
     return record ? std::optional(*record) : std::nullopt;
 }
 
@@ -89,6 +92,7 @@ CDlgUniteAnalysis::CDlgUniteAnalysis(QWidget* parent)
     m_list->setObjectName(QString::number(kListId));
     m_list->InstallHeaderHook(0);
     m_list->header()->setSectionsClickable(true);
+    m_list->header()->setStretchLastSection(false);
     m_list->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +107,9 @@ CDlgUniteAnalysis::CDlgUniteAnalysis(QWidget* parent)
 void CDlgUniteAnalysis::OnInitDialog()
 {
     CWekBaseDialog::OnInitDialog();
+    // Whole lines are chosen.
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setAllColumnsShowFocus(true);
     LoadGroups();
     LoadColumns();
     RequestQuotes();
@@ -135,6 +142,7 @@ bool CDlgUniteAnalysis::LoadColumns()
     for (const DefaultColumn& column : kDefaultColumns)
         m_columns.push_back({column.id, column.title});
     const Result<QByteArray> stored = ReadFile(m_columnsPath, kLargestColumnFile);
+    bool read = true;
     if (!stored || stored->isEmpty())
         SaveColumns();
     else {
@@ -147,12 +155,11 @@ bool CDlgUniteAnalysis::LoadColumns()
             column.title = in.String();
             columns.push_back(std::move(column));
         }
-        if (!in.Ok()) {
-            RebuildList();
-            return false;
-        }
-        m_columns = std::move(columns);
+        read = in.Ok();
+        if (read)
+            m_columns = std::move(columns);
     }
+    // The rows follow the columns in memory, also when the file could not be read.
     m_rows.assign(m_groups.size(), QStringList());
     for (QStringList& row : m_rows) {
         for (size_t i = 0; i < m_columns.size(); ++i)
@@ -161,7 +168,7 @@ bool CDlgUniteAnalysis::LoadColumns()
     for (size_t i = 0; i < m_columns.size(); ++i)
         FillColumn(int(i));
     RebuildList();
-    return true;
+    return read;
 }
 
 bool CDlgUniteAnalysis::SaveColumns() const
@@ -189,7 +196,7 @@ void CDlgUniteAnalysis::FillColumn(int index)
                 cell = stock ? stock->GetName() : QString();
             else if (share->second == 5 && group.a) {
                 // The share of the company's capital that the column's share stands for.
-                if (const std::optional<FinanceRecord> finance = GetFinanceRecord(group.a->stockCode)) {
+                if (const std::optional<FinanceRecord> finance = FindStockByCodeText2(group.a->stockCode, -1)) {
                     const double total = finance->GetFieldById(kTotalCapitalField);
                     const int field = share->first == kA ? kTradableAField : share->first == kB ? kBField : kHField;
                     const double part = finance->GetFieldById(field);
@@ -202,7 +209,7 @@ void CDlgUniteAnalysis::FillColumn(int index)
                 }
             }
         } else if (id == kTotalCapitalId && group.a) {
-            if (const std::optional<FinanceRecord> finance = GetFinanceRecord(group.a->stockCode)) {
+            if (const std::optional<FinanceRecord> finance = FindStockByCodeText2(group.a->stockCode, -1)) {
                 const double total = finance->GetFieldById(kTotalCapitalField);
                 cell = QString::asprintf("%f", IsNoData(total) ? 0.0 : total);
             }
@@ -238,11 +245,6 @@ void CDlgUniteAnalysis::RebuildList()
         for (int i = 0; i < int(m_columns.size()); ++i)
             item->setTextAlignment(i, Qt::AlignCenter);
         m_list->addTopLevelItem(item);
-    }
-    // A long figure, such as the total capital, widens its column rather than being cut.
-    for (int i = 0; i < int(m_columns.size()); ++i) {
-        m_list->resizeColumnToContents(i);
-        m_list->setColumnWidth(i, std::max(kColumnWidth, m_list->columnWidth(i)));
     }
 }
 
@@ -297,17 +299,19 @@ bool CDlgUniteAnalysis::OpenGroup(int line)
         return false;
     const Group& group = m_groups[size_t(m_order[size_t(line)])];
     const std::optional<StockRecord>& first = group.a ? group.a : group.b ? group.b : group.h;
-    CWekMainHost* host = GetMainHost();
-    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
-    if (!first || !frame)
+    // The main window opens it in the current page. The further shares of the group are not passed on: no frame
+    // takes a second stock that way.
+    QWidget* main = GetMainRootWindow();
+    if (!first || !main)
         return false;
-    SendDragData(frame, DragKind::Stock, DragDataInfo::ForStock(first->stockCode));
+    SendDragData(main, DragKind::Stock, DragDataInfo::ForStock(first->stockCode));
     return true;
 }
 
 void CDlgUniteAnalysis::RequestQuotes()
 {
-    // The quotes of every share of every group; the list shows no price, so the answers are not read.
+    // The quotes of every share of every group, and an empty entry at the end; the list shows no price, so the
+    // answers are only recognised.
     std::vector<StockCode> codes;
     for (const Group& group : m_groups) {
         for (const Share share : {kA, kB, kH}) {
@@ -315,15 +319,42 @@ void CDlgUniteAnalysis::RequestQuotes()
             codes.push_back(stock ? stock->stockCode : StockCode());
         }
     }
-    if (codes.empty())
-        return;
     codes.emplace_back();
-    const RequestHead head{.type = RequestType::RealTime, .requestId = NextRequestId(1), .stock = codes.front()};
+    m_requestId = NextRequestId(1);
+    const RequestHead head{.type = RequestType::RealTime, .requestId = m_requestId, .stock = codes.front()};
     QByteArray packet = BuildStockRequest(head, codes);
     // The count is of the shares, without the empty entry at the end.
     if (packet.size() > 17)
         qToLittleEndian<quint16>(quint16(kSharesOfAGroup * m_groups.size()), packet.data() + 16);
-    SendPacket(packet, 0);
+    SendPacket(packet, send_flag::kAlsoLocal);
+}
+
+bool CDlgUniteAnalysis::IsAnswerToLastRequest(const Answer& answer) const
+{
+    return answer.head.requestId == m_requestId;
+}
+
+void CDlgUniteAnalysis::OnAnswer(const Answer& answer)
+{
+    // Nothing in the list comes from the quotes: the answer is recognised and left.
+    if (IsAnswerToLastRequest(answer))
+        return;
+}
+
+void CDlgUniteAnalysis::showEvent(QShowEvent* event)
+{
+    if (!m_listening)
+        RegisterAnswerWindow(this);
+    m_listening = true;
+    CWekBaseDialog::showEvent(event);
+}
+
+void CDlgUniteAnalysis::hideEvent(QHideEvent* event)
+{
+    if (m_listening)
+        UnregisterAnswerWindow(this);
+    m_listening = false;
+    CWekBaseDialog::hideEvent(event);
 }
 
 void CDlgUniteAnalysis::ShowHeaderMenu(const QPoint& position)
@@ -351,7 +382,7 @@ void CDlgUniteAnalysis::OnCancel()
     hide();
 }
 
-CDlgUniteAnalysis* ShowUniteAnalysisDialog(QWidget* parent)
+CDlgUniteAnalysis* ShowUniteAnalysis(QWidget* parent)
 {
     static QPointer<CDlgUniteAnalysis> dialog;
     if (!dialog)

@@ -2,6 +2,7 @@
 
 #include "dialogs/export.h"
 
+#include "comm/answer.h"
 #include "foundation/records/stock_record.h"
 #include "uikit/dialogs/base_dialog.h"
 #include "uikit/lists/simple_lists.h"
@@ -13,7 +14,7 @@ namespace kav {
 
 /// "联动分析": the A, B and H shares of companies listed in several markets, side by side, one line for each group of
 /// "UniteAnalyseStock.ini", with the columns of "UniteAnalyseColName.def". A double click opens the group's shares.
-class CDlgUniteAnalysis : public CWekBaseDialog {
+class CDlgUniteAnalysis : public CWekBaseDialog, public AnswerReceiver {
     Q_OBJECT
 
 public:
@@ -58,9 +59,17 @@ public:
     /// Opens the line's A share, else its B share, else its H share.
     bool OpenGroup(int line);
 
+    /// The id of the last quote request, and whether an answer carries it. While the list is shown it sees every
+    /// answer; it keeps nothing of them.
+    std::uint8_t GetRequestId() const { return m_requestId; }
+    bool IsAnswerToLastRequest(const Answer& answer) const;
+    void OnAnswer(const Answer& answer) override;
+
 protected:
     void OnInitDialog() override;
     void OnCancel() override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FillColumn(int index);
@@ -80,10 +89,12 @@ private:
     bool m_descending = true;
     QString m_groupsPath;
     QString m_columnsPath;
+    std::uint8_t m_requestId = 0;
+    bool m_listening = false;
 };
 
 /// Shows the one list of the program, made on first use; it stays when it is closed.
-CDlgUniteAnalysis* ShowUniteAnalysisDialog(QWidget* parent);
+CDlgUniteAnalysis* ShowUniteAnalysis(QWidget* parent);
 
 } // namespace kav
 KAV_DIALOGS_END_EXPORTS

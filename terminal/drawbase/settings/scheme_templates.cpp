@@ -8,6 +8,8 @@
 #include "platform/ini.h"
 #include "platform/numbers.h"
 
+#include <utility>
+
 namespace kav {
 namespace {
 
@@ -167,6 +169,9 @@ QString LoadSettingItemText(SettingItem& setting, const QString& fallback)
 bool SaveTemplate(const QString& name, unsigned kind)
 {
     CPublicData& data = *GetPublicData();
+    // The fonts replace their scheme's section, which is deleted before the first font. The colour section is written
+    // over as it stands: it also holds the values of the settings pages and the choices of the prompts, which other
+    // windows store there and which a colour save must not lose.
     const auto storeColors = [&](IniDocument& file) {
         for (const ColorProperty* item : data.GetColorTable()) {
             if (kind & TemplateKind::Colors) {
@@ -181,8 +186,12 @@ bool SaveTemplate(const QString& name, unsigned kind)
         }
     };
     const auto storeFonts = [&](IniDocument& file) {
-        for (const FontProperty* item : data.GetFontTable())
+        bool first = true;
+        for (const FontProperty* item : data.GetFontTable()) {
+            if (std::exchange(first, false))
+                file.RemoveSection(name);
             file.Set(name, EntryKey(item->name, int(item->id)), FontEntry(*item));
+        }
     };
     if (name.isEmpty() || !TemplateFile(TemplateKind::Colors).Edit(storeColors) ||
         (kind & TemplateKind::Fonts && !TemplateFile(TemplateKind::Fonts).Edit(storeFonts)))

@@ -59,7 +59,7 @@ bool WriteSettingToTemplate(SettingItem& setting, SettingRecord record, const QS
 QString LoadSettingItemText(SettingItem& setting, const QString& fallback = {});
 
 /// Stores the live colours, fonts or option switches, as `kind` says, in the scheme and makes it the
-/// current one. What else the scheme holds stays.
+/// current one. The fonts replace what their section held; the colour section keeps the entries of other windows.
 bool SaveTemplate(const QString& name, unsigned kind);
 
 /// Applies a colour scheme, a font scheme or both. An empty name stands for the current style's
