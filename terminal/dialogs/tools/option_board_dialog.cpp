@@ -296,6 +296,8 @@ void CRukQZReportDlg::ChooseStock()
     PageParam page;
     CStockPickerDlg picker(this);
     picker.SetMode(CStockPickerDlg::Mode::ReturnStock);
+    // The options' underlyings are Hong Kong stocks: the picker offers the Hong Kong markets.
+    picker.SetMarketFilter(kGroupHongKong);
     picker.SetOutputPage(&page);
     // The choice counts only while a page frame is open to take it.
     if (picker.DoModal() != DialogResult::Ok || !GetMainHost())
