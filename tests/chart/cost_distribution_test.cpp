@@ -86,6 +86,34 @@ TEST(CostDistribution, DrawsOnATallPlot)
     EXPECT_EQ(image.pixelColor(190, 1050), QColor(Qt::black));
 }
 
+TEST(CostDistribution, TheLegendKeepsItsLinesInsideTheColumn)
+{
+    const TempHome home;
+    CostDistResult result;
+    result.mode = CostMode::Flame;
+    result.date = 20250805;
+    result.profitRatio = 0.9951;
+    constexpr int kRight = 200;
+    QImage image(kRight + 200, 300, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        Canvas dc(&image);
+        DrawCostLegend(dc, result, {0, 0, kRight, 300}, 74'000'000);
+    }
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == QColor(Qt::black))
+                continue;
+            ++inked;
+            EXPECT_LT(x, kRight) << "ink at " << x << "," << y;
+            if (x >= kRight)
+                return;
+        }
+    }
+    EXPECT_GT(inked, 0);
+}
+
 TEST(CostDistribution, SpreadsEachDayOverItsRows)
 {
     // Prices 0 … 1000 over 100 rows: ten price units a row, row 0 at the top.

@@ -149,6 +149,7 @@ TEST_F(BlockManager, RenameAndDeleteChangeFileAndKey)
         shown.OnRenameBlock();
         shown.OnEndLabelEdit(Texts(*shown.Blocks()).indexOf("银行"), "金融");
         EXPECT_EQ(Texts(*shown.Blocks()), (QStringList{kSelfBlockName, "金融"}));
+        EXPECT_TRUE(shown.GetTitle().startsWith("金融 股票数:")) << shown.GetTitle().toStdString();
     });
     EXPECT_EQ(UserBlocks(), QStringList{"金融"});
     EXPECT_FALSE(home.Read("Block/金融.blk").isEmpty());

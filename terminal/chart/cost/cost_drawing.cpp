@@ -201,7 +201,11 @@ void DrawCostLegend(Canvas& dc, const CostDistResult& result, const Rect& area, 
     };
     const QSize letter = dc.GetTextExtent("A");
     const int height = letter.height() + 2;
-    const int width = letter.width() * kLegendCharacters + kLegendMargin;
+    // The legend is as wide as sixteen letters, or as its longest line so that no line runs past the column.
+    int textWidth = letter.width() * kLegendCharacters;
+    for (const QString& line : lines)
+        textWidth = std::max(textWidth, dc.GetTextExtent(line).width());
+    const int width = textWidth + kLegendMargin;
     const int left = std::max(area.right - kLegendMargin - width, 0);
     int y = area.bottom - static_cast<int>(std::size(lines)) * height;
 

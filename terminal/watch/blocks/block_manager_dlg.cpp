@@ -552,6 +552,9 @@ void CBlockManagerDlg::OnEndLabelEdit(int row, const QString& text)
         item->setText(0, name);
         item->setData(0, kBlockNameRole, name);
     }
+    // The title row names the shown block by its new name.
+    if (item == m_blocks->currentItem() && !HasBits(kPickOnly))
+        SetTitle(name, m_stocks->GetItemCount());
     // The user's definitions hold the user's category and every one that "block.def" lacks.
     const bool system = !InUserCategory() && m_systemCategories.contains(m_category);
     CPublicData::ProfileKeyOp(old, {}, GetBlockDefinitionPath(system), int(KeyOp::Rename), name);
