@@ -342,6 +342,7 @@ TEST(DownloadFiles, TodayFilesAreCheckedThenInstalledTogether)
     const InstallOutcome failed = InstallTodayFiles(temporary, today, market);
     EXPECT_FALSE(failed.installed);
     EXPECT_EQ(failed.status, "文件复制错误，请手工复制！");
+    EXPECT_TRUE(failed.message.isEmpty()) << "a copy error is told by the status alone";
     EXPECT_TRUE(FileExists(temporary + "国内股票-上证证券-real.1100"));
     EXPECT_TRUE(FileExists(temporary + "国内股票-上证证券-other.1100"));
 }
