@@ -471,10 +471,10 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
     SetCalcChannel(&channel.Calculations());
     SetResultGridChannel(&channel.ResultGrid());
     SetWizardChannel(&channel);
-    // A data job is the page in front's to start, as the jobs report to it.
+    // A data job is the page in front's to start, as the jobs report to it; without a page nothing starts.
     SetDataJobRunner([main = &frame](const DataJob& job) {
         CQXChildFrame* page = main->Pages().GetActiveChildFrame();
-        return page ? page->StartBackgroundJob(job) : main->Jobs().StartDataJob(job);
+        return page && page->StartBackgroundJob(job);
     });
     // An error goes to the prompt window while a page is open.
     SetErrorPromptSink([main = QPointer(&frame)](const QString& text) {

@@ -303,7 +303,7 @@ QString ShortContractName(MarketType type, const QString& code)
 QString GetMarketClassName(MarketType type)
 {
     const auto found = std::ranges::find(kMarketNames, GetMarketKey(type), &std::pair<MarketType, const char*>::first);
-    return found == std::end(kMarketNames) ? QString::number(GetMarketKey(type), 16) : QString(found->second);
+    return found == std::end(kMarketNames) ? QString::number(type, 16) : QString(found->second);
 }
 
 std::optional<StockCode> ConvertFuturesCode(const StockCode& code)

@@ -1,13 +1,19 @@
 #include "download/sheet/data_sheet.h"
+#include "foundation/pages/drag_data.h"
+#include "platform/clock.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
+#include "uikit/lists/list_ctrl_base.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +122,98 @@ TEST(InstallPage, TheButtonFollowsTheFormatAndAnEmptyPathOnlyBrowses)
     EXPECT_TRUE(page.OnInstall());
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<StatementPackage>(jobs[0]));
+    EXPECT_TRUE(WaitFor([&] { return !sheet.isVisible(); }));
+    SetDataJobRunner(before);
+}
+
+/// The text of the message box that comes next, which is then closed (a question so answered "否").
+struct NextMessage {
+    QString text;
+
+    NextMessage()
+    {
+        QTimer::singleShot(0, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                for (const QLabel* label : box->findChildren<QLabel*>())
+                    text += label->text();
+                box->close();
+            }
+        });
+    }
+};
+
+// The marked rows make the range list and the period the dates: a range of today alone, the last N days (none
+// or 0: from today, with 0 in the field), and N reaching back before 1987 refused; a stock comes in a row of its
+// own each time it is added.
+TEST(BuildPage, TheMarkedRowsAndThePeriodMakeTheRequest)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    std::vector<DataJob> jobs;
+    const DataJobRunner before = SetDataJobRunner([&](const DataJob& job) {
+        jobs.push_back(job);
+        return true;
+    });
+    CDownloadData sheet("数据管理", nullptr, 0);
+    sheet.AddDataPages();
+    sheet.ShowWindow();
+    CDataBuildData& page = *sheet.BuildPage();
+    CWekListCtrlBase& list = *page.List();
+    ASSERT_GT(list.GetItemCount(), 0);
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        EXPECT_TRUE(list.GetCheck(row)) << list.GetItemText(row).toStdString();
+    page.PathEdit()->setText(home.Path("out.dfx"));
+    const QDate today = Now().date();
+    const int todayNumber = today.year() * 10000 + today.month() * 100 + today.day();
+
+    std::optional<BuildDataRequest> request = page.MakeRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->startDate, todayNumber);
+    EXPECT_EQ(request->endDateOrDays, todayNumber);
+    EXPECT_NE(std::ranges::find(request->stocks, SampleMarkets::kPufa), request->stocks.end());
+
+    QLineEdit* days = nullptr;
+    for (QLineEdit* edit : page.findChildren<QLineEdit*>()) {
+        if (edit->validator())
+            days = edit;
+    }
+    ASSERT_NE(days, nullptr);
+    page.SetDaysMode(true);
+    for (const char* text : {"", "0"}) {
+        days->setText(text);
+        request = page.MakeRequest();
+        ASSERT_TRUE(request) << text;
+        EXPECT_EQ(request->startDate, todayNumber) << text;
+        EXPECT_EQ(request->endDateOrDays, 0) << text;
+    }
+    days->setText("20000");
+    {
+        const NextMessage message;
+        EXPECT_FALSE(page.MakeRequest());
+        EXPECT_EQ(message.text, " 您输入的数值太大,导致了时间越界,请重新调整！ ");
+    }
+
+    // Nothing marked is refused; a stock added twice is two rows, and one stock of the range.
+    page.SetDaysMode(false);
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        list.SetCheck(row, false);
+    {
+        const NextMessage message;
+        EXPECT_FALSE(page.MakeRequest());
+        EXPECT_EQ(message.text, " 设置有误，请重新调整！ ");
+    }
+    const int rows = list.GetItemCount();
+    EXPECT_EQ(page.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kPufa)), 1);
+    EXPECT_EQ(page.OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(SampleMarkets::kPufa)), 1);
+    ASSERT_EQ(list.GetItemCount(), rows + 2);
+    EXPECT_EQ(list.GetItemText(rows), "600000");
+    EXPECT_TRUE(list.GetCheck(rows + 1));
+    EXPECT_TRUE(page.OnBuild());
+    ASSERT_EQ(jobs.size(), 1u);
+    const auto* build = std::get_if<DfxBuildParams>(&jobs[0]);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->stocks, std::vector<StockCode>{SampleMarkets::kPufa});
+    EXPECT_EQ(build->outputPath, home.Path("out.dfx"));
     EXPECT_TRUE(WaitFor([&] { return !sheet.isVisible(); }));
     SetDataJobRunner(before);
 }

@@ -303,6 +303,37 @@ TEST(DownloadFolders, TodayFolderGetsItsSeparatorAndTheAfterCloseFolderStaysAsTy
 namespace kav {
 namespace {
 
+TEST(DownloadKinds, EachKindSendsThePickersDatesOrTheWholeRange)
+{
+    const QDate start(2005, 3, 7);
+    const QDate end(2005, 3, 9);
+    struct Row {
+        DownloadKind kind;
+        bool full;
+        std::uint32_t start;
+        std::uint32_t end;
+    };
+    constexpr std::uint32_t kWhole = 0xFFFFFFFF;
+    const Row rows[] = {
+        {DownloadKind::Minute1, false, 1503070000, 1503092400},
+        {DownloadKind::Minute5, false, 1503070000, 1503092400},
+        {DownloadKind::Day, false, 20050307, 20050309},
+        {DownloadKind::Minute1, true, kWhole, kWhole},
+        {DownloadKind::Minute5, true, kWhole, kWhole},
+        {DownloadKind::Day, true, kWhole, kWhole},
+        {DownloadKind::DeleteMinute1, true, 1503070000, 1503092400},
+        {DownloadKind::DeleteMinute5, true, 1503070000, 1503092400},
+        {DownloadKind::DeleteDay, true, 20050307, 20050309},
+        {DownloadKind::TodayData, false, kWhole, kWhole},
+        {DownloadKind::HistoryTrend, false, kWhole, kWhole},
+    };
+    for (const Row& row : rows) {
+        const CDataDownload::RequestDates dates = CDataDownload::DatesToSend(row.kind, row.full, start, end);
+        EXPECT_EQ(dates.start, row.start) << int(row.kind) << " " << row.full;
+        EXPECT_EQ(dates.end, row.end) << int(row.kind) << " " << row.full;
+    }
+}
+
 TEST(DownloadKinds, TheServerKindsShowOnlyInManagerMode)
 {
     const TempHome home;

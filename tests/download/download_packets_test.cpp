@@ -1,4 +1,5 @@
 #include "comm/request_type.h"
+#include "datastore/store_paths.h"
 #include "download/protocol/download_files.h"
 #include "download/protocol/download_packets.h"
 #include "platform/bytes.h"
@@ -231,6 +232,68 @@ TEST(DownloadFiles, ABrokenAnswerLeavesTheOldFileAsItWas)
     EXPECT_TRUE(SaveKLine(std::get<KLineDownload>(*whole), {}).written);
 }
 
+TEST(MarketClassName, NamesEachMarketByItsTypeWithoutTheSubtype)
+{
+    struct Row {
+        MarketType type;
+        const char* name;
+    };
+    const Row rows[] = {
+        {0x1100, "国内股票-上证证券"},
+        {0x5210, "外盘-场内铜"},
+        {0x1200, "国内股票-深证证券"},
+        {0x5220, "外盘-场内铝"},
+        {0x2100, "港股-主板市场"},
+        {0x5230, "外盘-场内镍"},
+        {0x2200, "港股-创业板市场"},
+        {0x5240, "外盘-场内铅"},
+        {0x2300, "港股-指数市场"},
+        {0x5250, "外盘-场内锌"},
+        {0x4100, "期货-大连期货"},
+        {0x5260, "外盘-场外铝"},
+        {0x4200, "期货-上海期货"},
+        {0x5270, "外盘-场外"},
+        {0x4300, "期货-郑州期货"},
+        {0x5300, "外盘-CBOT"},
+        {0x4400, "期货-黄金期货"},
+        {0x5400, "外盘-NYMEX"},
+        {0x4500, "期货-股指期货"},
+        {0x5500, "外盘-COMEX"},
+        {0x4600, "期货-自定义"},
+        {0x5600, "外盘-TOCOM"},
+        {0x4610, "期货-大宗钢铁"},
+        {0x5700, "外盘-IPE"},
+        {0x5110, "国际指数-澳洲"},
+        {0x5800, "外盘-NYBOT"},
+        {0x5120, "国际指数-欧洲"},
+        {0x5900, "外盘-贵金属"},
+        {0x5130, "国际指数-美洲"},
+        {0x5A00, "外盘-期指"},
+        {0x5140, "国际指数-泰国"},
+        {0x5B00, "外盘-SICOM"},
+        {0x5150, "国际指数-印尼"},
+        {0x5C00, "外盘-LIBOR"},
+        {0x5160, "国际指数-日韩"},
+        {0x5F10, "外盘-黄金期货"},
+        {0x5170, "国际指数-新加坡"},
+        {0x5F20, "外盘-综合源"},
+        {0x5180, "国际指数-菲律宾"},
+        {0x5F30, "外盘-新加坡"},
+        {0x5190, "国际指数-中国大陆"},
+        {0x8100, "外汇-基本汇率"},
+        {0x51A0, "国际指数-中国台湾"},
+        {0x8200, "外汇-交叉汇率"},
+        {0x51B0, "国际指数-马来西亚"},
+        {0x8300, "外汇-期汇"},
+        // A sub-type is named as its market; a market without a name by its own type in lower-case hexadecimal.
+        {0x1101, "国内股票-上证证券"},
+        {0x461F, "期货-大宗钢铁"},
+        {0x7A05, "7a05"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(GetMarketClassName(row.type), QString(row.name)) << std::hex << row.type;
+}
+
 TEST(DownloadFiles, TodayFilesAreCheckedThenInstalledTogether)
 {
     const TempHome home;
@@ -262,14 +325,26 @@ TEST(DownloadFiles, TodayFilesAreCheckedThenInstalledTogether)
     EXPECT_FALSE(incomplete.installed);
     EXPECT_EQ(incomplete.message, "[国内股票-上证证券] 文件下载不完整，需要重新下载...");
 
-    // One file that cannot be copied keeps them all where they came.
+    // Six copies of the seven files install the market; the one that could not be copied stays.
     ASSERT_TRUE(write("real", 112));
     ASSERT_TRUE(RemoveFile(today + "国内股票-上证证券-trend.1100"));
     ASSERT_TRUE(MakeFolder(today + "国内股票-上证证券-trend.1100"));
+    const InstallOutcome six = InstallTodayFiles(temporary, today, market);
+    EXPECT_TRUE(six.installed) << six.status.toStdString();
+    EXPECT_TRUE(FileExists(temporary + "国内股票-上证证券-trend.1100"));
+    EXPECT_FALSE(FileExists(temporary + "国内股票-上证证券-real.1100"));
+
+    // Five are too few: nothing leaves the temporary folder.
+    ASSERT_TRUE(write("real", 112) && write("bourseinfo", 10) && write("stockinfo", 712) && write("initinfo", 64) &&
+                write("other", 24));
+    ASSERT_TRUE(RemoveFile(today + "国内股票-上证证券-stockinfo.1100"));
+    ASSERT_TRUE(MakeFolder(today + "国内股票-上证证券-stockinfo.1100"));
     const InstallOutcome failed = InstallTodayFiles(temporary, today, market);
     EXPECT_FALSE(failed.installed);
-    EXPECT_TRUE(failed.status.startsWith("文件复制错误，请手工复制！"));
+    EXPECT_EQ(failed.status, "文件复制错误，请手工复制！");
+    EXPECT_TRUE(failed.message.isEmpty()) << "a copy error is told by the status alone";
     EXPECT_TRUE(FileExists(temporary + "国内股票-上证证券-real.1100"));
+    EXPECT_TRUE(FileExists(temporary + "国内股票-上证证券-other.1100"));
 }
 
 } // namespace

@@ -335,6 +335,47 @@ TEST(Processes, AnotherCopyIsFoundAndTheListStartsAgainAfterItsEnd)
     other.waitForFinished();
 }
 
+TEST(Processes, TheProcessListCountsThenFillsAndNamesTheSystemsOwn)
+{
+    const std::vector<ProcessInfo> running = {
+        {0, 0, "swapper", ""},
+        {8, 2, "kworker/0:1", "/usr/bin/kworker"},
+        {42, 1, "sleep", "/usr/bin/sleep"},
+        {43, 1, "other", ""},
+    };
+    int count = -1;
+    EXPECT_TRUE(CProcessManager::GetProcessList(running, nullptr, 0, count));
+    EXPECT_EQ(count, 4);
+    EXPECT_FALSE(CProcessManager::GetProcessList(running, nullptr, 3, count)) << "no records, but a capacity";
+    EXPECT_FALSE(CProcessManager::GetProcessList({}, nullptr, 0, count)) << "nothing could be listed";
+
+    std::vector<ProcessRecord> records(6);
+    ASSERT_TRUE(CProcessManager::GetProcessList(running, records.data(), 6, count));
+    ASSERT_EQ(count, 4);
+    struct Row {
+        quint32 id;
+        const char* path;
+        const char* name;
+    };
+    const Row rows[] = {
+        {0, "", "System Idle Process"}, {8, "", "System"}, {42, "/usr/bin/sleep", "sleep"}, {43, "", ""}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(records[size_t(i)].id, rows[i].id);
+        EXPECT_EQ(records[size_t(i)].path, rows[i].path) << rows[i].id;
+        EXPECT_EQ(records[size_t(i)].name, rows[i].name) << rows[i].id;
+    }
+    // A smaller capacity takes the first ones.
+    ASSERT_TRUE(CProcessManager::GetProcessList(running, records.data(), 2, count));
+    EXPECT_EQ(count, 2);
+    // The running system's list has this process in it.
+    ASSERT_TRUE(CProcessManager::GetProcessList(nullptr, 0, count));
+    std::vector<ProcessRecord> live(size_t(count) + 8);
+    ASSERT_TRUE(CProcessManager::GetProcessList(live.data(), int(live.size()), count));
+    EXPECT_TRUE(std::ranges::any_of(std::span(live).first(size_t(count)), [](const ProcessRecord& record) {
+        return qint64(record.id) == QCoreApplication::applicationPid() && record.name == "foundation_tests";
+    }));
+}
+
 TEST(Processes, ASystemErrorIsShownWithItsPrefix)
 {
     EXPECT_EQ(SystemErrorText(2, "打开失败"), "打开失败\r\nNo such file or directory");

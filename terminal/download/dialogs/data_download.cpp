@@ -1,5 +1,7 @@
 #include "download/dialogs/data_download.h"
 
+#include "bars/status/connection_menu.h"
+#include "comm/connection/comm_data_manager.h"
 #include "comm/connection/server_sites.h"
 #include "comm/dispatch/answer_unpack.h"
 #include "comm/dispatch/frame_services.h"
@@ -14,7 +16,6 @@
 #include "foundation/system/run_log.h"
 #include "platform/clock.h"
 #include "uikit/dialogs/message_box.h"
-#include "uikit/library/comm_settings.h"
 #include "uikit/library/compile_library.h"
 #include "uikit/support/screen_fit.h"
 #include "uikit/trees/check_tree.h"
@@ -345,6 +346,15 @@ void CDataDownload::BuildControls()
     grid->addWidget(m_closeWhenDone, 8, 2, 1, 2);
     grid->addWidget(m_closeProgram, 9, 2, 1, 2);
 
+    // A password field that the dialog keeps hidden and never reads.
+    auto* passwordLabel = new QLabel("密码：", this);
+    auto* password = new QLineEdit(this);
+    password->setEchoMode(QLineEdit::Password);
+    passwordLabel->hide();
+    password->hide();
+    grid->addWidget(passwordLabel, 10, 2);
+    grid->addWidget(password, 10, 3);
+
     m_status = new QPlainTextEdit(this);
     m_status->setReadOnly(true);
     m_status->setMaximumBlockCount(200);
@@ -524,14 +534,21 @@ void CDataDownload::OnWholeAnswer(QByteArray answer)
                 continue;
             }
             int installed = 0;
-            QStringList failures;
+            std::vector<InstallOutcome> failures;
             if (context->operation == DownloadOperation::TodayFiles && !context->forwarding) {
+                if (!context->markets.empty()) {
+                    PostToMainThread(self, [self, runId = context->runId] {
+                        auto* dialog = qobject_cast<CDataDownload*>(self.data());
+                        if (dialog && dialog->m_running && dialog->m_runId == runId)
+                            dialog->SetStatus("复制文件...");
+                    });
+                }
                 for (MarketType market : context->markets) {
-                    const InstallOutcome installing = InstallTodayFiles(context->temporary, context->today, market);
+                    InstallOutcome installing = InstallTodayFiles(context->temporary, context->today, market);
                     if (installing.installed)
                         ++installed;
                     else
-                        failures += installing.message.isEmpty() ? installing.status : installing.message;
+                        failures.push_back(std::move(installing));
                 }
             }
             PostToMainThread(self, [self, runId = context->runId, installed, failures] {
@@ -612,17 +629,18 @@ void CDataDownload::ShowLatestAnswer()
     ShowAnswer(std::exchange(m_shownStatus, {}), std::exchange(m_shownItem, {}));
 }
 
-void CDataDownload::OnEndOfRun(int runId, int installed, const QStringList& installFailures)
+void CDataDownload::OnEndOfRun(int runId, int installed, const std::vector<InstallOutcome>& installFailures)
 {
     if (runId != m_runId || !m_running)
         return;
     m_running = false;
     const bool today = m_operation == DownloadOperation::TodayFiles && !Forwarder();
-    for (const QString& failure : installFailures) {
-        SetStatus(failure);
-        ShowMessageBox(this, failure);
+    for (const InstallOutcome& failure : installFailures) {
+        SetStatus(failure.status);
+        if (!failure.message.isEmpty())
+            ShowMessageBox(this, failure.message);
     }
-    if (today && installed > 0 && installFailures.isEmpty())
+    if (today && installed > 0 && installFailures.empty())
         SetStatus("复制文件完成,顺利完成。");
     m_commSettings->setEnabled(true);
     if (m_closeWhenDone->isChecked()) {
@@ -630,7 +648,7 @@ void CDataDownload::OnEndOfRun(int runId, int installed, const QStringList& inst
         return;
     }
     m_start->setText(kStart);
-    if (installed == 0 && installFailures.isEmpty()) {
+    if (installed == 0 && installFailures.empty()) {
         if (m_failures > 0) {
             // A range is recorded only for a run that wrote everything, so that the next smart supplement
             // fetches what is missing.
@@ -697,18 +715,10 @@ void CDataDownload::StartRun()
         m_kinds->setFocus();
         return;
     }
-    const bool picked = IsDeleteKind(kind) || (IsBarKind(kind) && !m_full->isChecked());
-    std::int64_t start = -1;
-    std::int64_t end = -1;
-    if (picked) {
-        if (kind == DownloadKind::Day || kind == DownloadKind::DeleteDay) {
-            start = Yyyymmdd(m_startPicker->date());
-            end = Yyyymmdd(m_endPicker->date());
-        } else {
-            start = DayStartMinuteTime(m_startPicker->date());
-            end = DayStartMinuteTime(m_endPicker->date()) + 2400;
-        }
-    }
+    const RequestDates dates = DatesToSend(kind, m_full->isChecked(), m_startPicker->date(), m_endPicker->date());
+    const bool picked = dates.picked;
+    std::int64_t start = picked ? std::int64_t(dates.start) : -1;
+    std::int64_t end = picked ? std::int64_t(dates.end) : -1;
     if (kind == DownloadKind::Day && m_smart->isChecked() && !m_ranges.empty()) {
         qint64 latestStart = 0;
         std::optional<qint64> earliestEnd;
@@ -816,9 +826,17 @@ void CDataDownload::StartRun()
     if (Forwarder() && Forwarder()->CountConnectedTargets() != 0) {
         SetStatus("正在向远程服务器更新数据。");
         SetItemText({});
-    } else {
-        SetStatus("正在下载...");
     }
+}
+
+CDataDownload::RequestDates CDataDownload::DatesToSend(DownloadKind kind, bool full, const QDate& start,
+                                                       const QDate& end)
+{
+    if (!IsDeleteKind(kind) && !(IsBarKind(kind) && !full))
+        return {};
+    if (kind == DownloadKind::Day || kind == DownloadKind::DeleteDay)
+        return {std::uint32_t(Yyyymmdd(start)), std::uint32_t(Yyyymmdd(end)), true};
+    return {DayStartMinuteTime(start), DayStartMinuteTime(end) + 2400, true};
 }
 
 bool CDataDownload::SendModifyRequest(DownloadKind kind, const StockCode& stock, std::span<const KLineRecord> bars)
@@ -890,6 +908,7 @@ void CDataDownload::EnableControls(bool on)
          std::initializer_list<QWidget*>{m_tree, m_kinds, m_folders, m_full, m_startPicker, m_endPicker})
         control->setEnabled(on);
     const DownloadKind kind = SelectedKind();
+    // The deletions always take the dates of the pickers, so theirs stay open.
     bool pickers = false;
     if (IsDeleteKind(kind)) {
         pickers = true;
@@ -900,8 +919,8 @@ void CDataDownload::EnableControls(bool on)
             ApplySmartRule();
         pickers = kind == DownloadKind::Day && on && m_smart->isChecked();
     }
-    m_startPicker->setEnabled(pickers && on);
-    m_endPicker->setEnabled(pickers && on);
+    m_startPicker->setEnabled(pickers);
+    m_endPicker->setEnabled(pickers);
     m_full->setEnabled(on);
     m_smart->setEnabled(on);
 }
@@ -931,7 +950,7 @@ void CDataDownload::ReconnectAndReload()
 void CDataDownload::OnCommSettings()
 {
     m_connection->Disconnect();
-    EditCommSettings(this);
+    RefreshCommOptions(GetCommDataManager(), this);
     if (std::optional<CommOptions> server = LoadServerEntry())
         m_server = *server;
 }

@@ -3,6 +3,7 @@
 #include "download/export.h"
 
 #include "comm/connection/comm_connection.h"
+#include "download/protocol/download_files.h"
 #include "download/protocol/download_packets.h"
 #include "formula/records/channels.h"
 #include "infoview/html/prompt_dlg.h"
@@ -82,6 +83,16 @@ public:
     /// The configured server of that kind; nothing when none is configured.
     static std::optional<CommOptions> LoadServerEntry();
 
+    /// The start and end that a run of the kind sends: the pickers' days (yyyymmdd for day lines, the first and the
+    /// last minute of the days otherwise) for the deletions, and for the bars unless "全部补充" is checked; else the
+    /// whole range.
+    struct RequestDates {
+        std::uint32_t start = kWholeRange;
+        std::uint32_t end = kWholeRange;
+        bool picked = false;
+    };
+    static RequestDates DatesToSend(DownloadKind kind, bool full, const QDate& start, const QDate& end);
+
     /// Sends the bars of one stock to be changed on the server, after the user has confirmed it. False when nothing
     /// was sent.
     bool SendModifyRequest(DownloadKind kind, const StockCode& stock, std::span<const KLineRecord> bars);
@@ -155,7 +166,7 @@ private:
                          const QString& error);
     void ShowAnswer(const QString& status, const QString& item);
     void ShowLatestAnswer();
-    void OnEndOfRun(int runId, int installed, const QStringList& installFailures);
+    void OnEndOfRun(int runId, int installed, const std::vector<InstallOutcome>& installFailures);
     void OnNotice(const QString& text);
     void OnTreeCheck(QTreeWidgetItem* item, bool checked);
     void OnKindChanged();

@@ -237,9 +237,9 @@ InstallOutcome InstallTodayFiles(const QString& temporaryFolder, const QString& 
     CreateTickFile(check.realSize, check.tickPath);
     if (check.names.isEmpty())
         return {.status = "没有下载完成"};
-    // Every file that came is copied, or none is removed: the user can copy them by hand.
+    // Six copies install the market. A file that could not be copied stays where it came, so that it can be copied
+    // by hand; with fewer than six none leaves the temporary folder.
     QStringList copied;
-    QStringList failed;
     for (const QString& name : check.names) {
         const QString from = WithSeparator(temporaryFolder) + name;
         if (!FileExists(from))
@@ -247,11 +247,9 @@ InstallOutcome InstallTodayFiles(const QString& temporaryFolder, const QString& 
         const Result<QByteArray> content = ReadFile(from);
         if (content && SaveFile(WithSeparator(todayFolder) + name, *content))
             copied += from;
-        else
-            failed += name;
     }
-    if (!failed.isEmpty())
-        return {.status = "文件复制错误，请手工复制！" + failed.join("、")};
+    if (copied.size() < kRequiredTodayFiles)
+        return {.status = "文件复制错误，请手工复制！"};
     for (const QString& path : copied)
         RemoveFile(path);
     return {.installed = true, .status = "复制文件..."};

@@ -60,7 +60,7 @@ struct InstallOutcome {
     QString message{}; ///< for a message box; empty for none
 };
 /// Checks the files of the market in the temporary folder, makes its tick file and copies all nine into the today's
-/// folder; only when every one is copied are they removed from the temporary folder.
+/// folder; with at least six copied the market is installed and the copied ones leave the temporary folder.
 InstallOutcome InstallTodayFiles(const QString& temporaryFolder, const QString& todayFolder, MarketType market);
 
 } // namespace kav

@@ -1,8 +1,8 @@
 #include "download/sheet/data_sheet.h"
 
 #include "drawbase/channels/wizard_channel.h"
+#include "formula/records/range_stock_list.h"
 #include "foundation/codes/code_table.h"
-#include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "uikit/dialogs/message_box.h"
@@ -25,8 +25,6 @@
 namespace kav {
 namespace {
 
-constexpr qint64 kSingleStock = -2;
-constexpr int kStockRole = Qt::UserRole + 16;
 /// The block indices are no market of their own files.
 constexpr MarketType kExcludedMarket = kMarketLongName;
 constexpr char kBrevikFilter[] =
@@ -48,12 +46,6 @@ QString ChooseFile(QWidget* parent, bool open, const QString& title, const QStri
     CWekFileDialogBase dialog(open, "dfx", {}, filter, parent);
     dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted ? dialog.GetPathName() : QString();
-}
-
-StockCode StockOfRow(const CWekListCtrlBase& list, int row)
-{
-    ByteReader in(list.topLevelItem(row)->data(0, kStockRole).toByteArray());
-    return StockCode::Read(in);
 }
 
 } // namespace
@@ -163,6 +155,10 @@ CDataBuildData::CDataBuildData(QWidget* parent) : CWekPropertyPage("生成数据
     QPushButton* build = new QPushButton("执行生成(&T)...", this);
     connect(build, &QPushButton::clicked, this, &CDataBuildData::OnBuild);
     grid->addWidget(build, 7, 3);
+    // Kept hidden, and it does nothing.
+    auto* output = new QPushButton("输出数据到外部", this);
+    output->hide();
+    grid->addWidget(output, 7, 2);
     grid->setRowStretch(6, 1);
 
     FillMarketList();
@@ -214,12 +210,9 @@ int CDataBuildData::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     const StockRecord* record = GetStockRecord(data.stock, Fallback::DefaultStock);
     if (!record)
         return 1;
-    const int row = m_list->InsertItem(m_list->GetItemCount(),
-                                       record->stockCode.GetTrimmedCode() + " " + record->GetName(), kSingleStock);
+    // The code is the row's text, which the range list looks the stock up by.
+    const int row = m_list->InsertItem(m_list->GetItemCount(), record->stockCode.GetTrimmedCode(), kRangeStock);
     m_list->SetCheck(row, true);
-    ByteWriter code;
-    record->stockCode.Write(code);
-    m_list->topLevelItem(row)->setData(0, kStockRole, code.Data());
     return 1;
 }
 
@@ -266,21 +259,9 @@ std::optional<BuildDataRequest> CDataBuildData::MakeRequest()
         return std::nullopt;
     const QDateTime now = Now();
     BuildDataRequest request{.outputPath = path, .fiveMinutes = m_dataType->checkedId() == 1};
-    for (int row = 0; row < m_list->GetItemCount(); ++row) {
-        if (!m_list->GetCheck(row))
-            continue;
-        const qint64 data = m_list->GetItemData(row);
-        std::vector<StockCode> codes;
-        if (data == kSingleStock)
-            codes.push_back(StockOfRow(*m_list, row));
-        else
-            for (const StockRecord* record : CollectSubtypeRecords(MarketType(data)))
-                codes.push_back(record->stockCode);
-        for (const StockCode& code : codes) {
-            if (std::ranges::find(request.stocks, code) == request.stocks.end())
-                request.stocks.push_back(code);
-        }
-    }
+    // The marked rows become the program's range list, anew, which the data worker builds from.
+    for (const StockRecord* record : BuildRangeStockList(m_list->GetMarkedItems()))
+        request.stocks.push_back(record->stockCode);
     const bool daysMode = m_periodMode->checkedId() == 1;
     const bool wrong = request.stocks.empty() ||
                        (!daysMode && (m_start->date() > m_end->date() || m_end->date() > now.date())) ||

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <limits>
 #include <mutex>
+#include <span>
 #include <utility>
 
 namespace kav {
@@ -25,11 +27,55 @@ std::optional<qint64> CProcessManager::FindOtherProcess(const QString& programPa
 {
     // Only the letter case of the look-up is forgiven: two files whose names differ in case are two programs here.
     const QString wanted = QFileInfo(ResolvePath(programPath)).canonicalFilePath();
-    for (const ProcessInfo& process : ListProcessesOf(wanted)) {
-        if (process.id != QCoreApplication::applicationPid())
-            return process.id;
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const std::vector<ProcessInfo> running = ListProcesses();
+    int count = 0;
+    if (!GetProcessList(running, nullptr, 0, count) || count == 0)
+        return std::nullopt;
+    std::vector<ProcessRecord> records(static_cast<std::size_t>(count));
+    if (!GetProcessList(running, records.data(), count, count))
+        return std::nullopt;
+    for (const ProcessRecord& record : std::span(records).first(std::size_t(count))) {
+        if (!record.path.isEmpty() && record.path == wanted && qint64(record.id) != QCoreApplication::applicationPid())
+            return record.id;
     }
     return std::nullopt;
+}
+
+bool CProcessManager::GetProcessList(ProcessRecord* records, int capacity, int& count)
+{
+    return GetProcessList(ListProcesses(), records, capacity, count);
+}
+
+bool CProcessManager::GetProcessList(const std::vector<ProcessInfo>& running, ProcessRecord* records, int capacity,
+                                     int& count)
+{
+    // A system always runs some process: none means the list could not be read.
+    if (running.empty())
+        return false;
+    const int found = int(std::min<std::size_t>(running.size(), std::size_t(std::numeric_limits<int>::max())));
+    if (!records) {
+        if (capacity != 0)
+            return false;
+        count = found;
+        return true;
+    }
+    count = std::min(found, std::max(capacity, 0));
+    for (int i = 0; i < count; ++i) {
+        const ProcessInfo& process = running[std::size_t(i)];
+        ProcessRecord& record = records[i];
+        record = {quint32(process.id)};
+        if (process.id == 0) {
+            record.name = "System Idle Process";
+        } else if (process.id == 8) {
+            record.name = "System";
+        } else if (!process.executablePath.isEmpty()) {
+            record.path = process.executablePath;
+            record.name = QFileInfo(process.executablePath).fileName();
+        }
+    }
+    return true;
 }
 
 bool CProcessList::Refresh()

@@ -2,6 +2,8 @@
 
 #include "foundation/export.h"
 
+#include "platform/processes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +15,24 @@
 KAV_FOUNDATION_BEGIN_EXPORTS
 namespace kav {
 
+/// One running process as `CProcessManager::GetProcessList` reports it.
+struct ProcessRecord {
+    quint32 id = 0;
+    QString path; ///< of the process's program file; empty when it cannot be read
+    QString name; ///< the file name with its extension; empty with the path
+};
+
 class CProcessManager {
 public:
     /// Another running process of that program file. Below the program folder, the path is looked up without case.
     static std::optional<qint64> FindOtherProcess(const QString& programPath);
+    /// Without records, and with a capacity of 0, the number of running processes goes into `count`; with records
+    /// the first of them, at most `capacity`, are filled and `count` says how many. Id 0 is "System Idle Process"
+    /// and id 8 "System", with no path. False when the processes cannot be listed, or for records of no capacity.
+    static bool GetProcessList(ProcessRecord* records, int capacity, int& count);
+    /// The same over a list of processes that the caller read.
+    static bool GetProcessList(const std::vector<ProcessInfo>& running, ProcessRecord* records, int capacity,
+                               int& count);
 };
 
 /// One running process.
