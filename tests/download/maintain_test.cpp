@@ -49,10 +49,10 @@ TEST(DataMaintain, FuturesCodesTakeTheirShortForm)
     const Case cases[] = {
         {0x4200, "CU0605", "CU05"},  {0x4300, "SR605", "SR05A"},  {0x4300, "SR705", "SR05"},
         {0x4300, "WS605", "WS05A"},  {0x4300, "CF605", "CF05"},   {0x4100, "A0605", "A05A"},
-        {0x4100, "C0605", "C05"},    {0x4100, "0605", nullptr},   {0x4500, "IF0612", "IF12"},
-        {0x4400, "AU0612", "AU12"},  {0x4401, "AU0612", nullptr}, {0x4610, "ST0605", "ST05"},
-        {0x4600, "X", nullptr},      {0x4200, "0605", nullptr},   {0x4700, "CU0605", nullptr},
-        {0x1101, "600000", nullptr},
+        {0x4100, "C0605", "C05"},    {0x4100, "AX605", "A05"},    {0x4100, "0605", nullptr},
+        {0x4500, "IF0612", "IF12"},  {0x4400, "AU0612", "AU12"},  {0x4401, "AU0612", nullptr},
+        {0x4610, "ST0605", "ST05"},  {0x4600, "X", nullptr},      {0x4200, "0605", nullptr},
+        {0x4700, "CU0605", nullptr}, {0x1101, "600000", nullptr},
     };
     for (const Case& c : cases) {
         const std::optional<StockCode> out = ConvertFuturesCode(StockCode(c.market, c.code));
