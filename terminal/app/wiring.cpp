@@ -204,11 +204,19 @@ void WireFolders()
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CViewCutPage::SetIntervalStatsOpener([](CViewCutPage& page) { ShowIntervalStatistics(page, true); });
     CViewCutPage::SetExRightsOpener([](CViewCutPage& page, bool modal, const StockRecord* stock) {
+        // The page's frame passes an ex-rights change on to every page.
+        QObject* notify = &page;
+        for (QWidget* widget = &page; widget; widget = widget->parentWidget()) {
+            if (auto* frame = dynamic_cast<CQXChildFrame*>(widget)) {
+                notify = frame;
+                break;
+            }
+        }
         if (!modal) {
-            CExRightListDlg::ShowAdvanced(&page, &page, stock);
+            CExRightListDlg::ShowAdvanced(&page, notify, stock);
             return;
         }
-        CExRightListDlg dialog(&page, CExRightListDlg::Mode::Modeless, &page);
+        CExRightListDlg dialog(&page, CExRightListDlg::Mode::WithStockList, notify);
         dialog.SetStock(stock);
         dialog.DoModal();
     });

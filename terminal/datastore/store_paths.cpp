@@ -282,7 +282,7 @@ QString ShortContractName(MarketType type, const QString& code)
     if (market == kMarketDalian) {
         if (!IsLetter(code, 0))
             return {};
-        const bool evenYear = code[0] == 'A' && IsEvenDigit(code, 2);
+        const bool evenYear = code[0] == 'A' && code.size() > 1 && code[1].isDigit() && IsEvenDigit(code, 2);
         return code[0] + code.mid(code.size() > 3 ? 3 : 1, 3) + (evenYear ? "A" : "");
     }
     if (!IsLetter(code, 0) && !IsLetter(code, 1))

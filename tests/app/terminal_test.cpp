@@ -3020,10 +3020,13 @@ TEST_F(Terminal, TheExRightsModeCommandsReapplyTheModeToEachPagesChart)
     Window().RouteCommand(Command::AdjustNone);
     EXPECT_TRUE(WaitFor([&] { return firstClose() == plain; }));
 
-    EXPECT_EQ(ApplyExRightsModeToPage(&View(), &stock), 0);
-    EXPECT_EQ(ApplyExRightsModeToPage(&View(), FindStockRecord("600001", 0x1101)), -2);
-    EXPECT_EQ(ApplyExRightsModeToPage(&View(), nullptr), -1);
-    EXPECT_EQ(ApplyExRightsModeToPage(nullptr, &stock), 3);
+    EXPECT_EQ(GetExRightsList(stock.stockCode).front().kind, 0) << "switched off with the mode";
+
+    EXPECT_EQ(ApplyExRightsModeToPage(&View(), &stock, 1), 0);
+    EXPECT_EQ(GetExRightsList(stock.stockCode).front().kind, ExRightsRecord::kAdjusting);
+    EXPECT_EQ(ApplyExRightsModeToPage(&View(), FindStockRecord("600001", 0x1101), 1), -2);
+    EXPECT_EQ(ApplyExRightsModeToPage(&View(), nullptr, 1), -1);
+    EXPECT_EQ(ApplyExRightsModeToPage(nullptr, &stock, 1), 3);
 }
 
 TEST_F(Terminal, TheCustomStockReportFollowsAddingAndRemoving)

@@ -383,6 +383,15 @@ TEST(DataForwarding, EachTargetGetsTheAnswerWithItsPasswordAndAMaskedRow)
     for (int row = 0; row < forward->TargetCount(); ++row)
         ports << forward->List()->topLevelItem(row)->text(2);
     EXPECT_EQ(ports, QStringList({"17752", "17753", "17751"}));
+
+    // Enter drops the targets and keeps their rows, whose buttons then do nothing.
+    forward->accept();
+    EXPECT_EQ(forward->TargetCount(), 0);
+    EXPECT_EQ(forward->List()->topLevelItemCount(), 3);
+    forward->List()->setCurrentItem(forward->List()->topLevelItem(0));
+    forward->ConnectTarget(0);
+    forward->SetPassword(0, 7);
+    EXPECT_EQ(forward->List()->topLevelItem(0)->text(0), "0");
     EXPECT_EQ(forward->LoadTargets(CServerSiteList::GetIniPath()), 0) << "the program's own list is empty";
     download->reject();
     ProcessEvents();

@@ -109,7 +109,48 @@ TEST(ExRights, AFileWithoutRecordsImportsNothingAndKeepsTheData)
     EXPECT_EQ(user.Texts(), QStringList{"导入了 0 组除权数据!"});
     EXPECT_EQ(GetExRightsList(kStock.stockCode).size(), 1u);
     EXPECT_EQ(*ReadFile(GetExRightsFilePath()), saved);
-    EXPECT_EQ(dialog.Records()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.Records()->topLevelItemCount(), 0) << "the list is left empty";
+}
+
+TEST(ExRights, DeletingTheLastRecordKeepsTheDateOfTheLastChange)
+{
+    const TempHome home;
+    ClearExRightsMap();
+    SetExRightsList(kStock.stockCode, {{.date = 20200601, .bonusShares = 0.5f}});
+    CExRightListDlg dialog(nullptr, CExRightListDlg::Mode::Modeless, nullptr);
+    dialog.SetStock(&kStock);
+    dialog.Records()->setCurrentItem(dialog.Records()->topLevelItem(0));
+    test::ModalAnswerer user(DialogResult::Ok);
+    dialog.Delete();
+    EXPECT_EQ(user.Texts(), QStringList{"您确认要删除该项数据吗(Y/N)？"});
+    EXPECT_TRUE(GetExRightsList(kStock.stockCode).empty());
+    EXPECT_TRUE(GetProfileString("LastUpdated", "exright.dat").isEmpty());
+
+    // A dropped code that the code table does not know leaves the dialog without a stock.
+    DragDataInfo dropped;
+    dropped.stock = {0x1101, "999999"};
+    dialog.OnCompileDragData(DragKind::Stock, dropped);
+    dialog.Add();
+    EXPECT_EQ(user.Texts().size(), 1) << "no edit dialog without a stock";
+}
+
+TEST(ExRights, DerivedTermsOfARecord)
+{
+    struct Case {
+        ExRightsRecord record;
+        float factor;
+        float cash;
+    };
+    const Case cases[] = {
+        {{.date = 1, .dividend = 0.3f}, 1.0f, -0.3f},
+        {{.date = 1, .bonusShares = 0.5f}, 1.5f, 0.0f},
+        {{.date = 1, .rightsShares = 0.2f, .rightsPrice = 5.0f, .dividend = 0.1f}, 1.2f, 0.9f},
+        {{.date = 1, .bonusShares = -1.0f}, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(c.record.Factor(), c.factor);
+        EXPECT_FLOAT_EQ(c.record.Addend(), c.cash);
+    }
 }
 
 TEST(ExRights, ValuesShowWithoutTrailingZeros)

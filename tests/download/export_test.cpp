@@ -4,6 +4,7 @@
 #include "download/export/data_output.h"
 #include "download/export/day_export.h"
 #include "download/manager/srv_manager.h"
+#include "drawbase/view/main_host.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -44,6 +45,18 @@ TEST(DayExport, TheDialogAsksForTheWholeHistoryAndWritesTheFileOfItsAnswer)
     const TempHome home;
     const StockRecord stock{.stockCode = {0x1101, "600000"}, .name = "浦发银行"};
     CZubDownKeshData dialog;
+    // Without a chart host the answer is not taken.
+    dialog.SetStock(&stock);
+    dialog.show();
+    dialog.StartButton()->click();
+    dialog.OnAnswer(Answer(BuildKLineAnswer({.type = RequestType::DayKLine,
+                                             .requestId = dialog.RequestId(),
+                                             .owner = dialog.Owner(),
+                                             .stock = stock.stockCode},
+                                            Bars())));
+    ASSERT_TRUE(dialog.IsWaiting());
+    dialog.close();
+    const CWekMainHost host;
     dialog.SetStock(&stock);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "导出 [ 600000 浦发银行 ] ");
@@ -98,6 +111,7 @@ TEST(DayExport, WithoutAServerTheStoreAnswersAndWithoutDataTheDialogSaysSo)
     const SampleMarkets markets;
     const StockRecord stock = *GetStockRecord(SampleMarkets::kPufa);
     ASSERT_TRUE(SaveKLineFile({.code = stock.stockCode}, Bars()));
+    const CWekMainHost host;
     CZubDownKeshData dialog;
     dialog.SetStock(&stock);
     dialog.show();
@@ -117,16 +131,22 @@ TEST(DayExport, WithoutAServerTheStoreAnswersAndWithoutDataTheDialogSaysSo)
     const QString text = FromGbk(ReadFile(dialog.OutputPath()).ValueOr({}));
     EXPECT_TRUE(text.contains("2006-12-04\t10.2500")) << qPrintable(text);
 
-    // No bars at all: the store has no answer, and the dialog ends its wait.
+    // No bars at all: the store has no answer, and the dialog waits with its controls off until it is closed.
     ASSERT_TRUE(RemoveFile(GetKLineFilePath({.code = stock.stockCode})));
     ASSERT_TRUE(RemoveFile(dialog.OutputPath()));
-    dialog.SetAnswerTimeout(std::chrono::milliseconds(50));
-    test::ModalAnswerer user(DialogResult::Ok);
+    test::ModalAnswerer user;
     askStore();
-    EXPECT_TRUE(WaitFor([&] { return !dialog.IsWaiting(); }));
-    EXPECT_EQ(user.Texts(), QStringList{"没有可导出的日线数据。"});
-    EXPECT_EQ(dialog.StatusText(), "没有可导出的日线数据。");
-    EXPECT_TRUE(dialog.StartButton()->isEnabled());
+    ProcessEvents();
+    EXPECT_TRUE(dialog.IsWaiting());
+    EXPECT_TRUE(user.Texts().isEmpty());
+    EXPECT_EQ(dialog.StatusText(), "正在获取数据...");
+    EXPECT_FALSE(dialog.StartButton()->isEnabled());
+    const RequestHead head{.type = RequestType::DayKLine,
+                           .requestId = dialog.RequestId(),
+                           .owner = dialog.Owner(),
+                           .stock = stock.stockCode};
+    dialog.OnAnswer(Answer(BuildKLineAnswer(head, {})));
+    EXPECT_TRUE(dialog.IsWaiting()) << "an answer without bars exports nothing";
     EXPECT_FALSE(FileExists(dialog.OutputPath()));
 }
 

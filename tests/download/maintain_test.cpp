@@ -1,6 +1,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/answer.h"
 #include "comm/records/kline.h"
+#include "datastore/store_paths.h"
 #include "download/dialogs/server_correction.h"
 #include "download/maintain/data_maintain.h"
 #include "foundation/codes/code_table.h"
@@ -33,9 +34,36 @@ TEST(DataMaintain, UploadCarriesTheBarsAfterA20ByteHead)
     EXPECT_EQ(in.At(34).Bytes(6), "600000");
     EXPECT_EQ(in.At(40).U32(), 20050307u);
     EXPECT_EQ(packet.size() % 8, 0);
-    EXPECT_GE(packet.size(), 160);
+    EXPECT_EQ(packet.size(), 160) << "20 + 140 bytes, already a whole number of 8-byte units";
     EXPECT_TRUE(BuildUploadPacket({0x1101, "600000"}, 16, std::vector<KLineRecord>(65536)).isEmpty())
         << "more bars than the count holds";
+}
+
+TEST(DataMaintain, FuturesCodesTakeTheirShortForm)
+{
+    struct Case {
+        MarketType market;
+        const char* code;
+        const char* converted; ///< null: not converted
+    };
+    const Case cases[] = {
+        {0x4200, "CU0605", "CU05"},  {0x4300, "SR605", "SR05A"},  {0x4300, "SR705", "SR05"},
+        {0x4300, "WS605", "WS05A"},  {0x4300, "CF605", "CF05"},   {0x4100, "A0605", "A05A"},
+        {0x4100, "C0605", "C05"},    {0x4100, "AX605", "A05"},    {0x4100, "0605", nullptr},
+        {0x4500, "IF0612", "IF12"},  {0x4400, "AU0612", "AU12"},  {0x4401, "AU0612", nullptr},
+        {0x4610, "ST0605", "ST05"},  {0x4600, "X", nullptr},      {0x4200, "0605", nullptr},
+        {0x4700, "CU0605", nullptr}, {0x1101, "600000", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<StockCode> out = ConvertFuturesCode(StockCode(c.market, c.code));
+        if (!c.converted) {
+            EXPECT_FALSE(out) << c.code << " of " << c.market;
+            continue;
+        }
+        ASSERT_TRUE(out) << c.code << " of " << c.market;
+        EXPECT_EQ(out->GetTrimmedCode(), c.converted) << c.code << " of " << c.market;
+        EXPECT_EQ(out->marketType, c.market);
+    }
 }
 
 TEST(DataMaintain, DatesArePrintedByPeriod)
@@ -135,6 +163,7 @@ TEST_F(MaintainDialog, EditsInsertsAndDeletesBarsAndTheFileComesBack)
     dialog->ShowBar(0);
     Type(4, "9");
     dialog->EditBar(CDataMaintainDlg::Edit::Insert);
+    EXPECT_EQ(chart.GetBaseBars()[0].close, 9000) << "the new bar comes first";
     ASSERT_EQ(chart.GetBaseBars().size(), 31u);
     EXPECT_EQ(chart.GetBaseBars()[0].close, 9000);
     EXPECT_EQ(chart.GetBaseBars()[1].date, before[0].date) << "the old bars move back by one";
@@ -158,6 +187,48 @@ TEST_F(MaintainDialog, EditsInsertsAndDeletesBarsAndTheFileComesBack)
     EXPECT_FALSE(dialog->LoadKLineFile(home.Path("odd.day")));
     EXPECT_EQ(user.Texts(), QStringList{"无效的文件格式！"});
     EXPECT_EQ(chart.GetBaseBars().size(), 30u) << "the chart keeps its bars";
+}
+
+TEST_F(MaintainDialog, ShowsTheBarAndSavesItWithoutItsFurtherFields)
+{
+    std::vector<KLineRecord> bars = chart.GetBaseBars();
+    bars[2].open = 10500;
+    bars[2].volume = 1234;
+    bars[2].amount = 56;
+    bars[2].extra = 77;
+    bars[2].flags = 3;
+    chart.ReplaceBaseBars(bars);
+    dialog->ShowBar(2);
+    EXPECT_EQ(dialog->Edits()[1]->text(), QString::number(10.5, 'f', GetPriceDecimals(kStock)));
+    EXPECT_EQ(dialog->Edits()[5]->text(), "1234");
+    EXPECT_EQ(dialog->Edits()[6]->text(), "56000");
+    Type(5, "1300");
+    dialog->EditBar(CDataMaintainDlg::Edit::Replace);
+    const KLineRecord& saved = chart.GetBaseBars()[2];
+    EXPECT_EQ(saved.volume, 1300u);
+    EXPECT_EQ(saved.amount, 56);
+    ByteWriter file;
+    saved.WriteFile(file);
+    EXPECT_EQ(file.Data().mid(28), QByteArray(12, '\0'));
+}
+
+TEST_F(MaintainDialog, EditsNothingOnceTheChartHasOtherBars)
+{
+    dialog->ShowBar(3);
+    Type(4, "7");
+    chart.ReplaceBaseBars(SampleDayBars(30)); // the same dates, in a new buffer
+    dialog->EditBar(CDataMaintainDlg::Edit::Replace);
+    EXPECT_NE(chart.GetBaseBars()[3].close, 7000);
+    dialog->EditBar(CDataMaintainDlg::Edit::Delete);
+    EXPECT_EQ(chart.GetBaseBars().size(), 30u);
+}
+
+TEST_F(MaintainDialog, RefusesAMissingFile)
+{
+    test::ModalAnswerer user(DialogResult::Ok);
+    EXPECT_FALSE(dialog->LoadKLineFile(home.Path("none.day")));
+    EXPECT_EQ(user.Texts(), QStringList{"文件不存在！"});
+    EXPECT_EQ(chart.GetBaseBars().size(), 30u);
 }
 
 TEST_F(MaintainDialog, ClosesWhenAChartGoesAway)

@@ -105,7 +105,7 @@ void AddExRightsCommands(CommandMap& commands, CQXChildFrame& frame)
         SetExRightsSetting(mode);
         for (CQXChildFrame* page : frame.MainFrame().Pages().Frames()) {
             CViewCutPage* view = page->GetCurrentCutPage();
-            ApplyExRightsModeToPage(view, view ? view->GetCurrentStock() : nullptr);
+            ApplyExRightsModeToPage(view, view ? view->GetCurrentStock() : nullptr, mode == None ? 0 : 1);
         }
     };
     const auto is = [](ExRightsMode mode) { return [mode] { return GetExRightsSetting() == mode; }; };

@@ -55,7 +55,8 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame)
     // The main window passes an ex-rights change on to every page.
     commands.Add(Command::FinanceData, {.run = [&frame] {
                      CExRightListDlg dialog(&frame, CExRightListDlg::Mode::WithStockList, &frame);
-                     dialog.SetStock(CurrentStock(frame) ? CurrentStock(frame) : GetDefaultStockRecord());
+                     if (const StockRecord* stock = CurrentStock(frame))
+                         dialog.SetStock(stock);
                      dialog.DoModal();
                  }});
     commands.Add(Command::AdvancedAdjust,

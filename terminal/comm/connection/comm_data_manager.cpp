@@ -1,5 +1,7 @@
 #include "comm/connection/comm_data_manager.h"
 
+#include "comm/connection/server_sites.h"
+
 #include "foundation/system/run_log.h"
 
 #include "foundation/settings/app_profile.h"
@@ -346,6 +348,31 @@ CCommDataManager& GetCommDataManager()
         return created;
     }();
     return *manager;
+}
+
+bool ConnectToServer(CCommConnection* connection, ConnectionKind kind, bool requireMain, const CommOptions* server,
+                     quint16 optionBits)
+{
+    if (!connection)
+        return false;
+    if (!requireMain) {
+        const CCommConnection* own = GetCommDataManager().GetConnection(kind);
+        if (own && own != connection && !own->IsConnected())
+            return false;
+    }
+    if (connection->IsOpen())
+        connection->Disconnect();
+    if (server) {
+        connection->options.name = server->name;
+        connection->options.address = server->address;
+        connection->options.port = server->port;
+    } else if (const std::optional<CommOptions> entry = CServerSiteList::CurrentServer(kind)) {
+        connection->options.name = entry->name;
+        connection->options.address = entry->address;
+        connection->options.port = entry->port;
+    }
+    connection->options.flags |= optionBits;
+    return connection->Connect();
 }
 
 } // namespace kav

@@ -128,5 +128,12 @@ private:
 /// The manager that serves the pages.
 CCommDataManager& GetCommDataManager();
 
+/// (Re)connects a connection of that kind to the server (the kind's configured entry of "Communication.ini" when
+/// none is given), with `optionBits` added to its options; the outcome comes as events. Nothing without a connection,
+/// nor, unless `requireMain`, while the program's own connection of the kind exists and is not connected. False when
+/// nothing was started.
+bool ConnectToServer(CCommConnection* connection, ConnectionKind kind, bool requireMain, const CommOptions* server,
+                     quint16 optionBits);
+
 } // namespace kav
 KAV_COMM_END_EXPORTS

@@ -3,14 +3,17 @@
 #include "comm/records/kline.h"
 #include "comm/request_batch.h"
 #include "comm/sender.h"
+#include "drawbase/view/main_host.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/support/control_id.h"
 #include "uikit/trees/folder_dialog.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -25,7 +28,6 @@ namespace {
 constexpr std::uint16_t kAllBars = 32000;
 constexpr char kHeader[] = " 日  期  \t开盘价\t最高价\t最低价\t收盘价\t成交量\t成交额\t\r\n";
 const char* const kExtensions[] = {".txt", ".xls"};
-constexpr char kNothingToExport[] = "没有可导出的日线数据。";
 
 int Yyyymmdd(const QDate& date)
 {
@@ -112,14 +114,15 @@ CZubDownKeshData::CZubDownKeshData(QWidget* parent) : CWekBaseDialog(30865, pare
     connect(m_kinds, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0 || index >= int(std::size(kExtensions))) {
             m_extension.clear();
-            LogError("Corvel", "ZubDownKeshData", "文件输出TAB选择出错");
+            LogError("Corvel", "ZubDownKeshData", 420, "文件输出TAB选择出错");
             return;
         }
         m_extension = kExtensions[index];
     });
     connect(m_start, &QPushButton::clicked, this, &CZubDownKeshData::OnStart);
-    m_answerTimer.setSingleShot(true);
-    connect(&m_answerTimer, &QTimer::timeout, this, &CZubDownKeshData::OnNoAnswer);
+    // Options of the form that this dialog does not offer.
+    for (const int id : {10131, 10134, 1019})
+        SetControlId(new QCheckBox(this), id)->hide();
     RegisterAnswerWindow(this);
 }
 
@@ -142,7 +145,8 @@ void CZubDownKeshData::OnInitDialog()
     if (!m_hasStock)
         return;
     setWindowTitle("导出 [ " + m_stock.stockCode.GetTrimmedCode() + " " + m_stock.GetName() + " ] ");
-    const QString folder = GetProgramDirectory() + "export/";
+    const QString program = GetProgramDirectory();
+    const QString folder = program + (program.endsWith('/') || program.endsWith('\\') ? "export/" : "/export/");
     CreateDirectories(folder);
     m_folder->setText(folder);
 }
@@ -169,11 +173,12 @@ void CZubDownKeshData::EnableControls(bool on)
 void CZubDownKeshData::OnStart()
 {
     const QString folder = m_folder->text().trimmed();
+    if (!folder.isEmpty())
+        CreateDirectories(folder);
     if (folder.isEmpty()) {
         ShowMessageBox(this, "请选择要保存数据的路径!");
         return;
     }
-    CreateDirectories(folder);
     m_firstDate = std::max(Yyyymmdd(m_first->date()), kFirstExportDate);
     m_lastDate = Yyyymmdd(m_last->date());
     if (m_lastDate < m_firstDate) {
@@ -181,27 +186,15 @@ void CZubDownKeshData::OnStart()
         m_first->setFocus();
         return;
     }
-    if (!m_hasStock)
-        return;
     m_status->show();
     m_progress->show();
     m_status->setText("正在获取数据...");
     EnableControls(false);
     m_requestId = NextRequestId(1);
+    // Until the answer comes the controls stay off; without one the dialog waits until it is closed.
     m_waiting = true;
-    m_answerTimer.start(m_answerTimeout);
     SendRequestBatch(m_requestId, {BuildDayExportRequest(m_owner.Value(), m_requestId, m_stock.stockCode)},
                      {&m_stock.stockCode, 1}, send_flag::kAlsoLocal);
-}
-
-void CZubDownKeshData::OnNoAnswer()
-{
-    if (!std::exchange(m_waiting, false))
-        return;
-    m_progress->hide();
-    m_status->setText(kNothingToExport);
-    EnableControls(true);
-    ShowMessageBox(this, kNothingToExport);
 }
 
 void CZubDownKeshData::OnAnswer(const Answer& answer)
@@ -209,13 +202,13 @@ void CZubDownKeshData::OnAnswer(const Answer& answer)
     // The local store answers a K-line request with its own type.
     const bool type = answer.head.type == RequestType::DayKLine || answer.head.type == RequestType::KLine ||
                       (answer.isLocal && answer.head.type == RequestType::KLineHistory);
-    if (!m_waiting || !type || !IsMyAnswer(answer, m_owner.Value()) || answer.head.requestId != m_requestId)
+    if (!m_waiting || !type || !IsMyAnswer(answer, m_owner.Value()) || answer.head.requestId != m_requestId ||
+        !GetMainHost())
         return;
     const std::optional<KLineAnswer> parsed = ParseKLineAnswer(answer.bytes);
-    if (!parsed)
+    if (!parsed || !m_hasStock || parsed->bars.empty())
         return;
     m_waiting = false;
-    m_answerTimer.stop();
     const std::vector<KLineRecord>& bars = parsed->bars;
     m_progress->setRange(0, std::max(int(bars.size()), 1));
     const QString name = m_stock.stockCode.GetTrimmedCode() + " " + m_stock.GetName();

@@ -8,10 +8,6 @@
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
 
-#include <QTimer>
-
-#include <chrono>
-
 KAV_DOWNLOAD_BEGIN_EXPORTS
 class QDateEdit;
 class QLineEdit;
@@ -53,8 +49,6 @@ public:
     bool IsWaiting() const { return m_waiting; }
     quint32 Owner() const { return m_owner.Value(); }
     std::uint8_t RequestId() const { return m_requestId; }
-    /// How long it waits for its answer before it tells that there is nothing to export.
-    void SetAnswerTimeout(std::chrono::milliseconds timeout) { m_answerTimeout = timeout; }
 
 protected:
     void OnInitDialog() override;
@@ -62,7 +56,6 @@ protected:
 
 private:
     void OnStart();
-    void OnNoAnswer();
     void EnableControls(bool on);
 
     OwnerToken m_owner;
@@ -73,8 +66,6 @@ private:
     int m_firstDate = 0;
     int m_lastDate = 0;
     bool m_waiting = false;
-    QTimer m_answerTimer;
-    std::chrono::milliseconds m_answerTimeout{10'000};
     QLineEdit* m_folder;
     QDateEdit* m_first;
     QDateEdit* m_last;

@@ -2,6 +2,8 @@
 
 #include "download/dialogs/server_correction.h"
 #include "drawbase/channels/wizard_channel.h"
+#include "drawbase/settings/market_names.h"
+#include "formula/records/text_helpers.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
@@ -44,14 +46,7 @@ DialogSlot<CExRightListDlg>& AdvancedSlot()
 
 QString FormatExRightsValue(double value)
 {
-    QString text = QString::asprintf("%.3f", value);
-    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
-        const bool point = text.endsWith('.');
-        text.chop(1);
-        if (point)
-            break;
-    }
-    return text;
+    return TrimNumberText(QString::asprintf("%.3f", value));
 }
 
 CExRightEditDlg::CExRightEditDlg(QWidget* parent, Mode mode, const ExRightsRecord& record)
@@ -84,6 +79,7 @@ CExRightEditDlg::CExRightEditDlg(QWidget* parent, Mode mode, const ExRightsRecor
     grid->addWidget(new QLabel("配股价", this), 5, 0);
     grid->addWidget(m_price, 5, 1);
     grid->addLayout(CreateOkCancelRow(), 6, 0, 1, 2);
+    CreateButton("猜测除权", 3)->hide(); // not offered
 }
 
 void CExRightEditDlg::OnOK()
@@ -120,13 +116,13 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
     m_records = new QTreeWidget(this);
     m_records->setRootIsDecorated(false);
     m_records->setHeaderLabels({"除权日", "送股", "配股", "配股价", "红利"});
-    m_records->setColumnWidth(0, 110);
+    m_records->setColumnWidth(0, 87);
     for (int column = 1; column < 5; ++column) {
-        m_records->setColumnWidth(column, 60);
+        m_records->setColumnWidth(column, 48);
         m_records->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_records->header()->setStretchLastSection(false);
-    m_records->setMinimumSize(110 + 4 * 60 + 8, 220);
+    m_records->setMinimumSize(87 + 4 * 48 + 8, 220);
     grid->addLayout(title, 0, 1);
     grid->addWidget(m_stocks, 0, 0, 3, 1);
     grid->addWidget(m_records, 1, 1);
@@ -151,6 +147,9 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
         if (dialog.exec() == QDialog::Accepted)
             ImportFinance(dialog.GetPathName());
     });
+    // Export and the F10 finance import are not offered.
+    for (const auto& [text, id] : {std::pair{"除权输出(&O)", 1084}, {"&F10财务引入", 1611}, {"财务输出(&C)", 1561}})
+        CreateButton(text, id)->hide();
     buttons->addStretch();
     QPushButton* close = CreateCancelButton("关闭");
     buttons->addWidget(close);
@@ -174,6 +173,9 @@ CExRightListDlg::CExRightListDlg(QWidget* parent, Mode mode, QObject* notify)
             if (item && !m_filling)
                 SetStock(static_cast<const StockRecord*>(item->data(0, kStockRole).value<const void*>()));
         });
+        // Until a stock is handed over, the first of the list is shown.
+        if (QTreeWidgetItem* first = m_stocks->topLevelItem(0))
+            SetStock(static_cast<const StockRecord*>(first->data(0, kStockRole).value<const void*>()));
     } else {
         m_stocks->hide();
     }
@@ -191,10 +193,13 @@ CExRightListDlg::~CExRightListDlg()
 void CExRightListDlg::SetStock(const StockRecord* stock)
 {
     m_hasStock = stock != nullptr;
-    if (stock)
-        m_stock.CopyFrom(stock);
-    m_name->setText(stock ? stock->GetName() : QString());
-    if (stock && m_mode == Mode::WithStockList) {
+    if (!stock) {
+        m_records->clear();
+        return;
+    }
+    m_stock.CopyFrom(stock);
+    m_name->setText(stock->GetName());
+    if (m_mode == Mode::WithStockList) {
         for (int row = 0; row < m_stocks->topLevelItemCount(); ++row) {
             QTreeWidgetItem* item = m_stocks->topLevelItem(row);
             if (static_cast<const StockRecord*>(item->data(0, kStockRole).value<const void*>()) == stock) {
@@ -231,10 +236,11 @@ void CExRightListDlg::FillRecords()
     m_filling = false;
 }
 
-void CExRightListDlg::Changed(const ExRightsList& list)
+void CExRightListDlg::Changed(const ExRightsList& list, bool stampDate)
 {
     SetExRightsList(m_stock.stockCode, list);
-    WriteProfileString("LastUpdated", "exright.dat", QString::number(Yyyymmdd(Now().date())));
+    if (stampDate)
+        WriteProfileString("LastUpdated", "exright.dat", QString::number(Yyyymmdd(Now().date())));
     if (!SaveExRightsData())
         ShowMessageBox(this, "除权数据不能够保存：" + GetExRightsFilePath(), "提示", {.icon = MessageIcon::Warning});
     FillRecords();
@@ -295,7 +301,8 @@ void CExRightListDlg::Delete()
     if (index < 0 || index >= int(list.size()))
         return;
     list.erase(list.begin() + index);
-    Changed(list);
+    // The date of the last change is kept only while the stock still has records.
+    Changed(list, !list.empty());
 }
 
 void CExRightListDlg::OnRecordChecked(QTreeWidgetItem* item)
@@ -314,11 +321,24 @@ void CExRightListDlg::OnRecordChecked(QTreeWidgetItem* item)
 
 void CExRightListDlg::ImportExRights(const QString& path)
 {
-    // The file is read before anything is dropped: one that holds nothing leaves the data as they are.
+    m_records->clear();
+    ExRightsList dropped;
+    if (m_hasStock) {
+        dropped = GetExRightsList(m_stock.stockCode);
+        SetExRightsList(m_stock.stockCode, {});
+        SendUpdateData(m_notify, {.reason = CompileUpdate::Reason::ExRights, .stock = m_stock.stockCode});
+    }
     const int stocks = LoadExRightsData(path);
     ShowMessageBox(this, QString("导入了 %1 组除权数据!").arg(stocks));
-    if (stocks == 0)
+    if (stocks == 0) {
+        // A file that holds nothing leaves the stored data as they were, so the stock gets its records back for the
+        // next save; the list stays empty.
+        if (m_hasStock && !dropped.empty()) {
+            SetExRightsList(m_stock.stockCode, std::move(dropped));
+            SendUpdateData(m_notify, {.reason = CompileUpdate::Reason::ExRights, .stock = m_stock.stockCode});
+        }
         return;
+    }
     FillRecords();
     SendUpdateData(m_notify, {.reason = CompileUpdate::Reason::ExRights});
 }
@@ -333,8 +353,7 @@ int CExRightListDlg::OnCompileDragData(DragKind kind, const DragDataInfo& data)
 {
     if (kind != DragKind::Stock)
         return 0;
-    if (const StockRecord* record = GetStockRecord(data.stock, Fallback::DefaultStock))
-        SetStock(record);
+    SetStock(LookupStockEntry(&data.stock));
     return 1;
 }
 

@@ -81,7 +81,7 @@ protected:
 
 private:
     void FillRecords();
-    void Changed(const ExRightsList& list);
+    void Changed(const ExRightsList& list, bool stampDate = true);
     void OnRecordChecked(QTreeWidgetItem* item);
 
     Mode m_mode;

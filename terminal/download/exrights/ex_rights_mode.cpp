@@ -9,13 +9,21 @@
 
 namespace kav {
 
-int ApplyExRightsModeToPage(CViewCutPage* page, const StockRecord* stock)
+int ApplyExRightsModeToPage(CViewCutPage* page, const StockRecord* stock, int inEffect)
 {
     if (!page)
         return 3;
     constexpr int kNoStock = -1;
     constexpr int kNoEvents = -2;
-    const int result = !stock ? kNoStock : GetExRightsList(stock->stockCode).empty() ? kNoEvents : 0;
+    int result = kNoStock;
+    if (stock) {
+        ExRightsList list = GetExRightsList(stock->stockCode);
+        result = list.empty() ? kNoEvents : 0;
+        for (ExRightsRecord& record : list)
+            record.kind = inEffect ? ExRightsRecord::kAdjusting : 0;
+        if (!list.empty())
+            SetExRightsList(stock->stockCode, std::move(list));
+    }
     page->OnCompileUpdateData(
         {.reason = CompileUpdate::Reason::ExRights, .stock = stock ? std::optional(stock->stockCode) : std::nullopt});
     return result;

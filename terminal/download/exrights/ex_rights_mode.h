@@ -8,10 +8,10 @@ namespace kav {
 class CViewCutPage;
 struct StockRecord;
 
-/// The ex-rights mode commands hand each page the mode that the settings now hold: the page's chart takes its bars
-/// again, adjusted or not. 0 when the stock has ex-rights events, -2 when it has none, -1 without a stock, 3 without
-/// a page; a page is told in every case.
-int ApplyExRightsModeToPage(CViewCutPage* page, const StockRecord* stock);
+/// Switches every ex-rights event of the stock on (`inEffect` not 0) or off, and has the page's chart take its bars
+/// again. 0 when the stock has ex-rights events, -2 when it has none, -1 without a stock, 3 without a page; a page is
+/// told in every case.
+int ApplyExRightsModeToPage(CViewCutPage* page, const StockRecord* stock, int inEffect);
 
 } // namespace kav
 KAV_DOWNLOAD_END_EXPORTS

@@ -1,16 +1,19 @@
 #include "download/forwarding/data_to_srv.h"
 
+#include "comm/connection/comm_data_manager.h"
 #include "comm/connection/server_sites.h"
 #include "comm/dispatch/answer_unpack.h"
+#include "dialogs/small/public_input.h"
+#include "download/dialogs/server_correction.h"
 #include "download/protocol/download_packets.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/library/comm_settings.h"
+#include "uikit/support/control_id.h"
 #include "uikit/trees/folder_dialog.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -95,6 +98,9 @@ CDataToSrv::CDataToSrv(CDataDownload* download)
     });
     add("加载配置", 10386, 8, [this] { OnLoadTargets(); });
     add("保存配置", 10387, 9, [this] { ShowMessageBox(this, "暂不支持保存"); });
+    // Controls of the form that this dialog does not use.
+    CreateButton("开始连接", 10064)->hide();
+    SetControlId(new QLineEdit(this), 1011)->hide();
 }
 
 CDataToSrv::~CDataToSrv()
@@ -105,14 +111,13 @@ CDataToSrv::~CDataToSrv()
 
 std::optional<std::int32_t> CDataToSrv::AskPassword(const QString& caption)
 {
-    QInputDialog* prompt = CreateTextPrompt(this, caption, "请输入密码（数字）");
-    prompt->setTextEchoMode(QLineEdit::Password);
-    const bool ok = prompt->exec() == QDialog::Accepted;
-    const QString text = prompt->textValue();
-    prompt->deleteLater();
-    if (!ok)
+    CDlgPublicInput prompt(this);
+    // The password is a secret: it is not shown as it is typed.
+    prompt.Edit().setEchoMode(QLineEdit::Password);
+    if (prompt.DoModalInput(caption, "请输入密码（数字）", {}, {}, CDlgPublicInput::Digits) != DialogResult::Ok)
         return std::nullopt;
-    return text.trimmed().toInt();
+    // Read as a number from its leading digits.
+    return std::int32_t(std::clamp(LeadingNumber(prompt.GetText()), -2147483648.0, 2147483647.0));
 }
 
 bool CDataToSrv::AddTarget(const CommOptions& server, std::int32_t password)
@@ -187,8 +192,7 @@ void CDataToSrv::ConnectTarget(int row)
         return;
     ForwardTarget& target = *m_targets[size_t(row)];
     target.connection->Disconnect();
-    target.connection->options = target.server;
-    target.connection->Connect();
+    ConnectToServer(target.connection.get(), CDataDownload::DownloadConnectionKind(), false, &target.server, 0x3000);
 }
 
 void CDataToSrv::DisconnectTarget(int row)

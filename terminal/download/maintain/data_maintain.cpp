@@ -6,12 +6,16 @@
 #include "comm/sender.h"
 #include "datastore/store_paths.h"
 #include "download/dialogs/server_correction.h"
+#include "drawbase/settings/market_names.h"
+#include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/time/dates.h"
 #include "platform/bytes.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/trees/folder_dialog.h"
 
@@ -53,17 +57,21 @@ const PeriodFiles* FilesOf(Period period)
     return nullptr;
 }
 
-QString FormatPrice(std::int32_t value, int unit, int decimals)
+constexpr std::uint16_t kUploadValue = 4;
+
+/// The 20-byte head before a payload: the type, its length, 0xFFFF and the value; then zeros to a whole number of
+/// 8-byte units.
+QByteArray FrameServerPacket(RequestType type, std::uint16_t value, QByteArrayView payload)
 {
-    return QString::number(double(value) / std::max(unit, 1), 'f', std::max(decimals, 0));
+    ByteWriter out;
+    out.U16(quint16(type)).U8(0).U8(0).U32(quint32(payload.size())).Zeros(8);
+    out.U16(0xFFFF).U16(value).Bytes(payload);
+    return out.PadTo((out.Size() + 7) / 8 * 8).Take();
 }
 
-} // namespace
-
-QByteArray BuildUploadPacket(const StockCode& stock, std::uint16_t period, std::span<const KLineRecord> bars)
+/// Nothing for more bars than the count word holds.
+QByteArray BuildUploadPayload(const StockCode& stock, std::uint16_t period, std::span<const KLineRecord> bars)
 {
-    constexpr std::uint16_t kUploadCount = 0xFFFF;
-    constexpr std::uint16_t kUploadKind = 4;
     if (bars.size() > 0xFFFF)
         return {};
     ByteWriter payload;
@@ -71,10 +79,21 @@ QByteArray BuildUploadPacket(const StockCode& stock, std::uint16_t period, std::
     stock.Write(payload);
     for (const KLineRecord& bar : bars)
         bar.WriteFile(payload);
-    ByteWriter out;
-    out.U16(quint16(RequestType::UploadKLine)).U8(0).U8(0).U32(quint32(payload.Size())).Zeros(8);
-    out.U16(kUploadCount).U16(kUploadKind).Bytes(payload.Data());
-    return out.PadTo((out.Size() + 7) / 8 * 8).Take();
+    return payload.Take();
+}
+
+} // namespace
+
+QByteArray BuildUploadPacket(const StockCode& stock, std::uint16_t period, std::span<const KLineRecord> bars)
+{
+    const QByteArray payload = BuildUploadPayload(stock, period, bars);
+    return payload.isEmpty() ? QByteArray() : FrameServerPacket(RequestType::UploadKLine, kUploadValue, payload);
+}
+
+bool SendServerPacket(QByteArrayView payload, RequestType type, std::uint16_t value, ConnectionKind kind)
+{
+    // Only the connection that the user was asked about gets the packet.
+    return SendPacket(FrameServerPacket(type, value, payload), send_flag::kOwnConnectionOnly, kind);
 }
 
 QString FormatBarDateText(std::uint32_t date, Period period)
@@ -156,6 +175,7 @@ CDataMaintainDlg::CDataMaintainDlg(CCutTechAnalysis* chart, QWidget* parent)
         if (!panel)
             OnCancel();
     });
+    ClearEdits();
     ShowBar(-1);
 }
 
@@ -183,7 +203,6 @@ void CDataMaintainDlg::ClearEdits()
 
 void CDataMaintainDlg::ShowBar(int index)
 {
-    ClearEdits();
     if (!m_chart)
         return;
     const std::vector<KLineRecord>& bars = m_chart->GetBaseBars();
@@ -194,27 +213,35 @@ void CDataMaintainDlg::ShowBar(int index)
         const auto found = cursor ? std::ranges::find(bars, cursor->date, &KLineRecord::date) : bars.end();
         index = found == bars.end() ? -1 : int(found - bars.begin());
     }
-    if (index < 0 || index >= int(bars.size()))
+    if (index < 0 || index >= int(bars.size())) {
+        m_index = -1;
         return;
+    }
     for (QPushButton* button : {m_save, m_insert, m_delete})
         button->setEnabled(true);
     m_index = index;
-    const KLineRecord& bar = bars[size_t(index)];
-    m_shownDate = bar.date;
+    m_block = &shown;
+    m_buffer = bars.data();
+    const KLineRecord bar = bars[size_t(index)];
+    m_changed = false;
+    if (!GetMainHost(m_chart->View()))
+        return;
     const StockCode code = shown.code;
     const int unit = GetPriceUnit(code);
     const int decimals = GetPriceDecimals(code);
+    const auto price = [&](std::int32_t value) {
+        return FormatIntNumberText(value, 0, unit, decimals, NumberFlag::NoSign).trimmed();
+    };
     m_filling = true;
-    m_edits[0]->setText(QString::number(bar.date));
+    m_edits[0]->setText(FormatUIntNumberText(bar.date, 0, 1, 0, NumberFlag::NoSign).trimmed());
     m_dateText->setText(FormatBarDateText(bar.date, m_chart->GetPeriod()));
-    m_edits[1]->setText(FormatPrice(bar.open, unit, decimals));
-    m_edits[2]->setText(FormatPrice(bar.high, unit, decimals));
-    m_edits[3]->setText(FormatPrice(bar.low, unit, decimals));
-    m_edits[4]->setText(FormatPrice(bar.close, unit, decimals));
+    m_edits[1]->setText(price(bar.open));
+    m_edits[2]->setText(price(bar.high));
+    m_edits[3]->setText(price(bar.low));
+    m_edits[4]->setText(price(bar.close));
     m_edits[5]->setText(QString::asprintf("%.0f", double(bar.volume)));
     m_edits[6]->setText(QString::asprintf("%.0f", double(bar.amount) * 1000));
     m_filling = false;
-    m_changed = false;
 }
 
 KLineRecord CDataMaintainDlg::BarOfEdits() const
@@ -236,10 +263,11 @@ void CDataMaintainDlg::EditBar(Edit kind)
 {
     if (!m_chart || m_index < 0 || (kind != Edit::Delete && !m_changed))
         return;
-    std::vector<KLineRecord> bars = m_chart->GetBaseBars();
     // The chart may have changed under the dialog: then nothing is done.
-    if (m_index >= int(bars.size()) || bars[size_t(m_index)].date != m_shownDate)
+    if (&m_chart->GetMainData() != m_block || m_chart->GetBaseBars().data() != m_buffer ||
+        m_index >= int(m_chart->GetBaseBars().size()) || !GetMainHost(m_chart->View()))
         return;
+    std::vector<KLineRecord> bars = m_chart->GetBaseBars();
     switch (kind) {
     case Edit::Replace: bars[size_t(m_index)] = BarOfEdits(); break;
     case Edit::Insert: bars.insert(bars.begin() + m_index, BarOfEdits()); break;
@@ -289,8 +317,9 @@ bool CDataMaintainDlg::LoadKLineFile(const QString& path)
 {
     if (!m_chart || !PeriodWord(kLoadRefused))
         return false;
+    // The file is opened for reading and writing, so one that cannot be written is refused as well.
     const Result<QByteArray> content = ReadFile(path);
-    if (!content) {
+    if (!content || !QFileInfo(ResolvePath(path)).isWritable()) {
         ShowMessageBox(this, "文件不存在！");
         return false;
     }
@@ -300,10 +329,13 @@ bool CDataMaintainDlg::LoadKLineFile(const QString& path)
         ShowMessageBox(this, "无效的文件格式！");
         return false;
     }
-    if (!GetStockRecord(m_chart->GetMainData().code, Fallback::DefaultStock)) {
+    const StockCode code = m_chart->GetMainData().code;
+    const StockRecord* stock = GetMainHost(m_chart->View()) ? LookupStockEntry(&code, true) : nullptr;
+    if (!stock) {
         ShowMessageBox(this, "无此代码！");
         return false;
     }
+    m_chart->SetStockInfo(*stock);
     std::vector<KLineRecord> bars;
     ByteReader in(*content);
     for (ByteReader record : in.Records(content->size() / KLineRecord::kFileSize, KLineRecord::kFileSize))
@@ -333,8 +365,11 @@ void CDataMaintainDlg::UploadKLineRecords()
     const std::optional<std::uint16_t> period = PeriodWord(nullptr);
     if (!m_chart || !period || m_chart->GetBaseBars().empty())
         return;
-    const auto kind = ConnectionKind(std::clamp(CountEnabledServerKinds(), 1, int(ConnectionKind::Foreign)));
-    const CCommConnection* connection = GetCommDataManager().GetConnection(kind);
+    // The connection kind is the number of server kinds switched on; with none there is no such connection.
+    const int enabled = CountEnabledServerKinds();
+    const auto kind = ConnectionKind(enabled);
+    const CCommConnection* connection =
+        enabled >= 1 && enabled <= int(ConnectionKind::Foreign) ? GetCommDataManager().GetConnection(kind) : nullptr;
     if (!connection || !connection->IsConnected()) {
         ShowMessageBox(this, "没有连接网络！");
         return;
@@ -343,12 +378,12 @@ void CDataMaintainDlg::UploadKLineRecords()
     if (!AskYesNo(this, QString("向服务器 %1:%2 更新数据。\r\n\r\n确定吗？").arg(server.address).arg(server.port),
                   "提示", MessageIcon::Warning, DialogResult::No))
         return;
-    const QByteArray packet = BuildUploadPacket(m_chart->GetMainData().code, *period, m_chart->GetBaseBars());
-    if (packet.isEmpty()) {
+    const QByteArray payload = BuildUploadPayload(m_chart->GetMainData().code, *period, m_chart->GetBaseBars());
+    if (payload.isEmpty()) {
         ShowMessageBox(this, "K线太多，一次最多上传 65535 根。");
         return;
     }
-    if (!SendPacket(packet, send_flag::kAtOnce | send_flag::kOwnConnectionOnly, kind))
+    if (!SendServerPacket(payload, RequestType::UploadKLine, kUploadValue, kind))
         ShowMessageBox(this, "没有连接网络！");
 }
 

@@ -2,6 +2,8 @@
 
 #include "download/export.h"
 
+#include "comm/request_head.h"
+
 #include "foundation/records/kline_record.h"
 #include "foundation/time/periods.h"
 #include "uikit/dialogs/base_dialog.h"
@@ -18,11 +20,15 @@ class QPushButton;
 namespace kav {
 
 class CCutTechAnalysis;
+struct KLineDataSet;
 struct StockCode;
 
 /// 0x0C01: the bars of one stock for the server, the payload after a 20-byte head; the packet is a whole number of
 /// 8-byte units. Nothing for more bars than the count word holds.
 QByteArray BuildUploadPacket(const StockCode& stock, std::uint16_t period, std::span<const KLineRecord> bars);
+/// Puts the 20-byte head (the type, the payload's length, 0xFFFF and the value) before the payload and sends it on
+/// that connection alone. False when it was not passed on.
+bool SendServerPacket(QByteArrayView payload, RequestType type, std::uint16_t value, ConnectionKind kind);
 
 /// "2005年03月07日-09:30" for a minute bar, "2005年03月07日" for a day bar; empty for another period.
 QString FormatBarDateText(std::uint32_t date, Period period);
@@ -61,7 +67,10 @@ private:
 
     CCutTechAnalysis* m_chart;
     int m_index = -1;
-    std::uint32_t m_shownDate = 0;
+    /// The data that the shown bar belongs to, and its bars' buffer at the time: an edit is refused once either
+    /// has changed.
+    const KLineDataSet* m_block = nullptr;
+    const KLineRecord* m_buffer = nullptr;
     bool m_changed = false;
     bool m_filling = false;
     std::array<QLineEdit*, 7> m_edits{};
