@@ -804,6 +804,18 @@ TEST_F(Terminal, TheCustomStockChartsPageThroughTheCustomBlock)
     EXPECT_TRUE(IsSameStockCode(multi->GetPanes().front()->GetCurrentStock()->stockCode, block.front()));
 }
 
+// The replay is offered on the chart pages, the intraday chart among them, and not on the report.
+TEST_F(Terminal, TheReplayIsOfferedOnTheChartPages)
+{
+    EXPECT_FALSE(StateOf(Command::HistoryReplay).enabled) << "the report has no chart";
+    Enter("600000");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
+    EXPECT_TRUE(StateOf(Command::HistoryReplay).enabled);
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    EXPECT_TRUE(StateOf(Command::HistoryReplay).enabled);
+}
+
 // The volume indicators of the frame's range take the place of the selected sub-chart of a K-line chart, and they are
 // offered on chart pages only.
 TEST_F(Terminal, AVolumeIndicatorTakesThePlaceOfTheSelectedSubChart)

@@ -62,16 +62,21 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::AdvancedAdjust,
                  {.run = [&frame] { CExRightListDlg::ShowAdvanced(&frame, &frame, CurrentStock(frame)); },
                   .enabled = [&frame] { return CurrentStock(frame) != nullptr; }});
-    // The replay is for a page with a K-line chart.
+    // The replay is for a page with a chart: its intraday sub-chart goes back to the plain trend first.
     commands.Add(Command::HistoryReplay, {.run =
                                               [&frame] {
                                                   CViewCutPage* page = CurrentPage(frame);
+                                                  if (!page)
+                                                      return;
+                                                  page->ExecuteCommand(Command::PlainTrend);
                                                   CReplayDlg(page, page).DoModal();
                                               },
                                           .enabled =
                                               [&frame] {
                                                   const CViewCutPage* page = CurrentPage(frame);
-                                                  return page && page->GetTechAnalysis();
+                                                  const auto kind = page ? int(page->GetPanelKind()) : 0;
+                                                  return kind >= int(PanelKind::Trend) &&
+                                                         kind <= int(PanelKind::IndexLead);
                                               }});
 }
 
