@@ -1525,6 +1525,55 @@ TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront
     EXPECT_EQ(ResolveMarketCommand(Command::MarketMainMenu, -1), Command::MarketMainMenu + 1);
     EXPECT_EQ(GetCurrentMarketType(-1), 0x1000);
     EXPECT_EQ(GetCurrentMarketType(0x2101), 0x2101);
+
+    // Only a stock request is checked against the group of the page's stock.
+    const StockRecord shenzhen{.stockCode = {0x1201, "000002"}};
+    const StockRecord hongKong{.stockCode = {0x2101, "00005"}};
+    EXPECT_TRUE(IsPageStockSameGroup(GetMainHost(), DragKind::Stock, &shenzhen));
+    EXPECT_FALSE(IsPageStockSameGroup(GetMainHost(), DragKind::Stock, &hongKong));
+    EXPECT_TRUE(IsPageStockSameGroup(GetMainHost(), DragKind::Formula, &hongKong));
+    EXPECT_TRUE(IsPageStockSameGroup(nullptr, DragKind::Stock, &hongKong));
+    EXPECT_TRUE(IsPageStockSameGroup(GetMainHost(), DragKind::Stock, nullptr));
+}
+
+TEST_F(Terminal, PageNameMapDecidesWhetherAPageMayClose)
+{
+    CQXDocManager& pages = Window().Pages();
+    CQXChildFrame* chart = pages.FindViewById(ViewId::TechAnalysis, true);
+    ASSERT_TRUE(chart);
+    const QString chartName = chart->GetPageEntry().name;
+    CQXChildFrame* other = nullptr;
+    for (CQXChildFrame* frame : pages.Frames()) {
+        if (frame != chart && !other)
+            other = frame;
+    }
+    ASSERT_TRUE(other);
+    const QString otherName = other->GetPageEntry().name;
+    ASSERT_EQ(pages.FindChildFrameByPageName(otherName), other);
+    EXPECT_FALSE(pages.RegisterPageFrame("x", nullptr));
+
+    // A new name that another frame holds: the old name goes, the new one stays with the other frame.
+    EXPECT_EQ(pages.RegisterPageFrame(otherName, chart), chart);
+    EXPECT_EQ(pages.FindChildFrameByPageName(otherName), other);
+    EXPECT_FALSE(pages.FindChildFrameByPageName(chartName));
+    EXPECT_EQ(pages.UnregisterPageName(chartName), 0);
+
+    // The count of names decides: with one name left, closing is ignored, unless all pages go together.
+    while (pages.Frames().size() > 2) {
+        for (CQXChildFrame* frame : pages.Frames()) {
+            if (frame != chart && frame != other) {
+                ASSERT_TRUE(pages.Close(*frame));
+                break;
+            }
+        }
+    }
+    EXPECT_FALSE(pages.CanClose());
+    EXPECT_FALSE(pages.Close(*chart));
+    pages.SetClosingAll(true);
+    EXPECT_TRUE(pages.Close(*chart));
+    pages.SetClosingAll(false);
+    EXPECT_EQ(pages.Frames().size(), 1u);
+    EXPECT_EQ(pages.FindChildFrameByPageName(otherName), other);
 }
 
 /// The objects of the view and their children.

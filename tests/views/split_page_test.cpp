@@ -693,7 +693,7 @@ TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)
     ASSERT_TRUE(unit.ExecuteCommand(40536));
 
     MenuItems menu;
-    AppendSplitPageMenus(*unit.GetInnerView(), menu);
+    EXPECT_EQ(AppendSplitPageMenus(*unit.GetInnerView(), menu), 1);
     ASSERT_TRUE(FindMenuItem(menu, "窗口操作"));
     MenuItem* trend = FindMenuItem(menu, "走势图");
     ASSERT_TRUE(trend && trend->run);
@@ -708,11 +708,12 @@ TEST_F(SplitPageTest, AContentViewsMenuOffersItsUnitsOperationsAndContent)
     // Nor does a unit's content once the settings forbid splitting.
     WriteProfileInt("拆分许可", "不许可", 1);
     MenuItems forbidden;
-    AppendSplitPageMenus(*unit.GetInnerView(), forbidden);
+    EXPECT_EQ(AppendSplitPageMenus(*unit.GetInnerView(), forbidden), 0);
     EXPECT_TRUE(forbidden.empty());
-    // A page outside a split page gains nothing.
+    // A page outside a split page gains nothing, though splitting is allowed.
+    WriteProfileInt("拆分许可", "不许可", 0);
     MenuItems plain;
-    AppendSplitPageMenus(m_desk.Show(ViewId::TechAnalysis), plain);
+    EXPECT_EQ(AppendSplitPageMenus(m_desk.Show(ViewId::TechAnalysis), plain), 1);
     EXPECT_TRUE(plain.empty());
 }
 

@@ -46,15 +46,36 @@ CQXDocManager::~CQXDocManager()
 {
     m_history.clear();
     m_frames.clear();
+    m_pageNames.clear();
     // With them go the closed frames that still wait for their deletion.
     qDeleteAll(m_client.findChildren<CQXChildFrame*>(Qt::FindDirectChildrenOnly));
 }
 
 CQXChildFrame* CQXDocManager::FindChildFrameByPageName(const QString& name) const
 {
-    const auto found =
-        std::ranges::find_if(m_frames, [&](const CQXChildFrame* frame) { return frame->GetPageEntry().name == name; });
-    return found == m_frames.end() ? nullptr : *found;
+    const auto found = m_pageNames.find(name);
+    return found == m_pageNames.end() ? nullptr : found->second;
+}
+
+CQXChildFrame* CQXDocManager::RegisterPageFrame(const QString& name, CQXChildFrame* frame)
+{
+    if (!frame)
+        return nullptr;
+    const QString& current = frame->GetPageEntry().name;
+    if (current.compare(name, Qt::CaseInsensitive) != 0) {
+        if (const auto old = m_pageNames.find(current); old != m_pageNames.end() && old->second == frame) {
+            m_pageNames.erase(old);
+            m_pageNames.try_emplace(name, frame);
+        }
+    } else {
+        m_pageNames.try_emplace(name, frame);
+    }
+    return frame;
+}
+
+int CQXDocManager::UnregisterPageName(const QString& name)
+{
+    return m_pageNames.erase(name) ? 1 : 0;
 }
 
 CQXChildFrame* CQXDocManager::FindViewById(int viewId, bool open)
@@ -102,6 +123,7 @@ CQXChildFrame* CQXDocManager::Adopt(std::unique_ptr<CQXChildFrame> frame)
     if (!frame)
         return nullptr;
     CQXChildFrame* page = m_frames.emplace_back(frame.release());
+    RegisterPageFrame(page->GetPageEntry().name, page);
     connect(page, &CQXChildFrame::TitleChanged, this, &CQXDocManager::ActivePageChanged);
     emit FrameOpened(page);
     return page;
@@ -259,7 +281,11 @@ bool CQXDocManager::Close(CQXChildFrame& frame)
     if (!CanClose() || std::erase(m_frames, &frame) == 0)
         return false;
     std::erase(m_history, &frame);
-    if (wasActive)
+    // Another frame that holds the same name keeps its entry.
+    if (const auto entry = m_pageNames.find(frame.GetPageEntry().name);
+        entry != m_pageNames.end() && entry->second == &frame)
+        m_pageNames.erase(entry);
+    if (wasActive && !m_frames.empty())
         SwitchTo(*(m_history.empty() ? m_frames.front() : m_history.back()));
     m_client.removeWidget(&frame);
     emit FrameClosed(&frame);

@@ -5,7 +5,9 @@
 #include "platform/result.h"
 
 #include <QObject>
+#include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,7 +33,14 @@ public:
     const std::vector<CQXChildFrame*>& Frames() const { return m_frames; }
     /// Null before the first page.
     CQXChildFrame* GetActiveChildFrame() const { return m_history.empty() ? nullptr : m_history.back(); }
+    /// The frame registered under the name, exactly as written; null when none is.
     CQXChildFrame* FindChildFrameByPageName(const QString& name) const;
+    /// Enters the frame under `name`. A frame that had another name (ignoring case) loses that entry and takes
+    /// `name` only while no other frame holds it; under the same name it is entered unless the name is taken. The
+    /// frame; null without one.
+    CQXChildFrame* RegisterPageFrame(const QString& name, CQXChildFrame* frame);
+    /// Removes the name's entry; 0 when there was none.
+    int UnregisterPageName(const QString& name);
 
     /// The built-in page with that id; with `open` it comes to the front, and a missing one is made, still empty, in
     /// front. An id of no kind of page gives the split page; null when the kind cannot be made here.
@@ -58,7 +67,10 @@ public:
     void SwitchTo(CQXChildFrame& frame);
     void SwitchToNext();
 
-    bool CanClose() const { return m_frames.size() > 1; }
+    /// A page closes while more than one page name is registered, or while all pages go together.
+    bool CanClose() const { return m_closingAll || m_pageNames.size() > 1; }
+    /// Set while every page is being closed together.
+    void SetClosingAll(bool closingAll) { m_closingAll = closingAll; }
     /// Whether pages may go now: while more than one is open.
     bool IsClosingAllOrSeveralWindows() const { return m_frames.size() > 1; }
     /// The page that was in front before takes its place. The last page stays open.
@@ -81,7 +93,9 @@ private:
     CMainFrame& m_mainFrame;
     QStackedWidget& m_client;
     std::vector<CQXChildFrame*> m_frames;
-    std::vector<CQXChildFrame*> m_history; ///< those that have been in front, the latest last
+    std::vector<CQXChildFrame*> m_history;         ///< those that have been in front, the latest last
+    std::map<QString, CQXChildFrame*> m_pageNames; ///< case-sensitive
+    bool m_closingAll = false;
 };
 
 } // namespace kav

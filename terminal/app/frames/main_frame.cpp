@@ -53,6 +53,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStackedWidget>
@@ -357,6 +358,8 @@ void CMainFrame::ClosePage(CQXChildFrame& frame)
 bool CMainFrame::CloseAllChildWindows(CQXChildFrame* spare)
 {
     const std::vector<CQXChildFrame*> others = m_pages->Frames();
+    m_pages->SetClosingAll(true);
+    const auto done = qScopeGuard([this] { m_pages->SetClosingAll(false); });
     for (CQXChildFrame* other : others) {
         if (other != spare)
             ClosePage(*other);

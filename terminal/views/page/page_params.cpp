@@ -5,6 +5,8 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "views/page/cut_page.h"
+#include "views/page_frame.h"
 #include "views/view_id.h"
 
 #include <algorithm>
@@ -106,9 +108,14 @@ std::optional<PageParam> ToggleKLineInPlace(const PageParam& from, const StockCo
     return page;
 }
 
-bool IsPageStockSameGroup(const StockRecord* pageStock, const StockRecord& stock)
+bool IsPageStockSameGroup(const CWekMainHost* host, DragKind kind, const StockRecord* stock)
 {
-    return pageStock && GetMarketGroup(pageStock->stockCode.marketType) == GetMarketGroup(stock.stockCode.marketType);
+    if (kind != DragKind::Stock || !host || !stock)
+        return true;
+    const auto* frame = dynamic_cast<const PageFrame*>(host);
+    const CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    const StockRecord* current = page ? page->GetCurrentStock() : nullptr;
+    return current && (current->stockCode.marketType >> 12) == (stock->stockCode.marketType >> 12);
 }
 
 bool KeepsOwnStockWhenLinked(PageKind kind)

@@ -2,6 +2,7 @@
 
 #include "views/export.h"
 
+#include "foundation/pages/drag_data.h"
 #include "foundation/pages/page_param.h"
 #include "foundation/time/periods.h"
 #include "platform/gui/menu_model.h"
@@ -12,6 +13,8 @@
 
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
+
+class CWekMainHost;
 
 /// In the low byte of an intraday page's flags: the volume below the price.
 inline constexpr int kPlainTrendDisplay = 0x30;
@@ -30,8 +33,9 @@ PageParam MakePageForStock(const PageParam& from, const StockCode& stock, quint3
 /// stock from an index K-line, the intraday chart from a K-line or a special chart, and back. Nothing for other kinds.
 /// `partner`: the page has a right column beside it.
 std::optional<PageParam> ToggleKLineInPlace(const PageParam& from, const StockCode& stock, bool partner);
-/// Whether a stock belongs to the market group of a page's stock; none does for a page without a stock.
-bool IsPageStockSameGroup(const StockRecord* pageStock, const StockRecord& stock);
+/// For a stock request (DragKind::Stock) with a host and a stock: whether the stock belongs to the market group of the
+/// host page's current stock, and false when the page has none. True in every other case.
+bool IsPageStockSameGroup(const CWekMainHost* host, DragKind kind, const StockRecord* stock);
 /// Pages beyond the charts' numbers that keep their stock when a linked unit passes on its own.
 bool KeepsOwnStockWhenLinked(PageKind kind);
 PageParam MakeBlockPage(const QString& blockName);

@@ -350,17 +350,18 @@ MenuItems BuildSplitPageMenu(CQXSplitViewBase& unit)
             SubMenu("插入内容", BuildInsertContentMenu(unit))};
 }
 
-void AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu)
+int AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu)
 {
     // The user's settings may forbid splitting pages.
     if (GetProfileInt("拆分许可", "不许可") != 0)
-        return;
+        return 0;
     CQXSplitViewBase* unit = CQXSplitViewBase::FindUnitOf(&content);
     if (!unit || unit->GetInnerView() != &content)
-        return;
+        return 1;
     menu.push_back(Separator());
     menu.push_back(SubMenu("窗口操作", BuildUnitOperations(*unit)));
     menu.push_back(SubMenu("插入内容", BuildInsertContentMenu(*unit)));
+    return 1;
 }
 
 // The unit

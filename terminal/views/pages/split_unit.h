@@ -71,7 +71,8 @@ MenuItems BuildUnitOperations(CQXSplitViewBase& unit);
 /// "__CutPage__": return, the unit operations and "插入内容".
 MenuItems BuildSplitPageMenu(CQXSplitViewBase& unit);
 /// A content view's own menu gains "窗口操作" and "插入内容" of its unit.
-void AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu);
+/// 0 when the settings forbid splitting pages (nothing added), else 1.
+int AppendSplitPageMenus(CViewCutPage& content, MenuItems& menu);
 
 /// The bits of a unit's style word.
 namespace UnitStyle {
