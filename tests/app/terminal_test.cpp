@@ -99,6 +99,7 @@
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/support/control_id.h"
+#include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/market_commands.h"
@@ -1249,11 +1250,28 @@ TEST_F(Terminal, TheChartShortcutsOpenTheInformationTreeAndThePeriodMenu)
     ProcessEvents();
     QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(shown);
-    const QList<QAction*> items = shown->actions();
-    EXPECT_TRUE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "日线"; }));
-    // The 180-minute bars are for forex only.
-    EXPECT_FALSE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "180分钟线"; }));
+    QStringList texts;
+    for (const QAction* item : shown->actions())
+        texts << item->text();
     shown->close();
+    const QStringList periods{"1分钟图(&1)",  "5分钟图(&5)",
+                              "15分钟图(&Q)", "30分钟图(&3)",
+                              "60分钟图(&6)", "",
+                              "日线图(&D)",   "周线图(&W)",
+                              "月线图(&M)",   "",
+                              "多周期图(&K)", "TICK图(&0)"};
+    EXPECT_EQ(texts, periods);
+
+    // The 180-minute bars are for forex only.
+    for (const auto& [group, listed] : {std::pair(kGroupDomestic, false), std::pair(kGroupHongKong, false),
+                                        std::pair(kGroupFutures, false), std::pair(kGroupForex, true)}) {
+        const MenuItems menu = BuildPeriodPopupMenu(group);
+        EXPECT_EQ(std::ranges::any_of(menu, [](const MenuItem& item) { return item.text == "180分钟线"; }), listed)
+            << group;
+        EXPECT_EQ(std::ranges::any_of(menu, [](const MenuItem& item) { return item.command == Command::LastPeriod; }),
+                  listed)
+            << group;
+    }
 }
 
 // The information tree stands at the left of the pages, which give it their width, and goes again.
@@ -1959,6 +1977,20 @@ TEST_F(Terminal, TheIndicatorListsNumberTheirFilledEntriesAndTheHongKongListName
     MenuItems volume;
     BuildIndicatorMenu(Page(), volume, Command::VolumeIndicators);
     EXPECT_TRUE(volume.empty());
+
+    // Chosen on a page without a K-line chart, an indicator brings up the technical-analysis page, which shows it.
+    ASSERT_TRUE(SaveFile(GetSettingFile("TechList.ini"), ToGbk(u"[量仓指标]\r\nRSI=相对强弱\r\n")));
+    ASSERT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "RSI"));
+    ASSERT_FALSE(View().GetTechAnalysis());
+    MenuItems listed;
+    BuildIndicatorMenu(Page(), listed, Command::VolumeIndicators);
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed[0].run);
+    listed[0].run();
+    ProcessEvents();
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
 
     // The Hong Kong list: both boards' named sub-types with stocks, the main board first.
     MarketTable* main = FindMarketTableExact(kMarketHongKongMain);
@@ -4149,6 +4181,33 @@ TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenO
     });
     Window().RouteCommand(Command::FutureForecast);
     EXPECT_TRUE(chart.GetBaseBars().empty());
+}
+
+// The A/H comparison starts from 600000 of Shanghai each time, with its tab bar, whether or not it was open.
+TEST_F(Terminal, TheAHComparisonStartsAgainFromItsFirstStockEachTime)
+{
+    ASSERT_TRUE(Window().RouteCommand(Command::AHComparison));
+    ProcessEvents();
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::ReportAH);
+    const auto atStart = [this] {
+        const PageParam& page = View().GetPageParam();
+        return page.kind == PageKind::AHReport && page.stock.GetCode() == "600000" &&
+               page.stock.marketType == (kMarketShanghai | kSubtypeAShare);
+    };
+    EXPECT_TRUE(atStart());
+    ASSERT_TRUE(View().GetTableBaseWnd());
+    const auto* tabs = View().GetTableBaseWnd()->findChild<CWekCoolTab*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_TRUE(tabs->isVisibleTo(View().GetTableBaseWnd()));
+
+    CQXChildFrame* comparison = &Page();
+    View().ShowPage(MakeMarketPage(kMarketShenzhen | kSubtypeAShare));
+    ASSERT_FALSE(atStart());
+    Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
+    ASSERT_TRUE(Window().RouteCommand(Command::AHComparison));
+    ProcessEvents();
+    EXPECT_EQ(&Page(), comparison);
+    EXPECT_TRUE(atStart());
 }
 
 } // namespace

@@ -62,10 +62,14 @@ void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString
     list.choose = [kind, name, current](int index) {
         if (index == current())
             return;
+        // Every window takes the new scheme; the one with the focus keeps it.
+        QPointer<QWidget> focus = QApplication::focusWidget();
         StyleTemplates chosen;
         chosen.*name = GetTemplateNames(kind).value(index);
         GetPublicData()->Style().SaveStyleTemplates(chosen);
         ApplyPageStyle();
+        if (focus)
+            focus->setFocus();
     };
     AddChoiceList(commands, list);
 }

@@ -177,11 +177,11 @@ void CMainFrame::UpdateColorBar()
     m_colorBar->setVisible(m_colorBarShown && m_colorBar->HasPage() && !HasOption(Option::FullScreen));
 }
 
-void CMainFrame::CreateBars()
+void CMainFrame::CreateFrameToolBars()
 {
-    m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
-    // The colour bar stands before the main tool bar and takes its stored style: shown while that has the visible
-    // bit, whether or not the tool bar itself shows, once it has an avatar page to show.
+    // The main and the drawing tool bar are the bars' own (the main one starts hidden). The colour bar stands before
+    // the main tool bar and takes its stored style: shown while that has the visible bit, whether or not the tool bar
+    // itself shows, once it has an avatar page to show.
     constexpr int kMainToolBarStyle = 0x50002FB4;
     constexpr int kVisibleStyle = 0x10000000;
     m_colorBar = new CDialogColorBar(this);
@@ -189,6 +189,12 @@ void CMainFrame::CreateBars()
     m_colorBarShown = (GetProfileInt("工具条", "主工具条", kMainToolBarStyle) & kVisibleStyle) != 0;
     UpdateColorBar();
     connect(m_colorBar, &CDialogColorBar::PageShown, this, &CMainFrame::UpdateColorBar);
+}
+
+void CMainFrame::CreateBars()
+{
+    m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
+    CreateFrameToolBars();
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     SetDataIndicatorBar(&m_bars->StatusBar());
     CCommDataManager& manager = GetCommDataManager();
