@@ -2706,9 +2706,65 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
     EXPECT_FALSE(StateOf(Command::SystemIndication).enabled);
     EXPECT_FALSE(StateOf(Command::ChooseIndicator).enabled);
+    EXPECT_FALSE(StateOf(Command::ChooseFinanceIndicator).enabled);
     Enter("600000");
     EXPECT_TRUE(StateOf(Command::SystemIndication).enabled);
     EXPECT_TRUE(StateOf(Command::ChooseIndicator).enabled);
+    EXPECT_TRUE(StateOf(Command::ChooseFinanceIndicator).enabled);
+
+    // The finance indicators have a chooser of their own caption.
+    ASSERT_TRUE(Window().RouteCommand(Command::ChooseFinanceIndicator));
+    ProcessEvents();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto chooser = std::ranges::find_if(windows, [](const QWidget* window) {
+        return window->isVisible() && window->windowTitle() == "请选择财务指标";
+    });
+    ASSERT_NE(chooser, windows.end());
+    (*chooser)->close();
+}
+
+// Without a judge of the condition alarms on screen, asking for the alarm settings again runs the alarm set-up: the
+// alarms count as looked after, and the formula library is asked for its judge.
+TEST_F(Terminal, TheAlarmSettingsAskedForAgainRunTheAlarmSetUp)
+{
+    AlarmRouter& alarms = Window().CompileData().Alarms();
+    QSignalSpy indicator(&alarms, &AlarmRouter::AlarmIndicatorChanged);
+    alarms.ReopenAlarmSettings();
+    ASSERT_EQ(indicator.size(), 1);
+    EXPECT_FALSE(indicator.front().front().toBool());
+}
+
+// The report grid's scroll modes: off only while it turns, one mode checked at a time, none without a report.
+TEST_F(Terminal, TheReportScrollModesSetTheGridsPageTurning)
+{
+    ASSERT_TRUE(View().GetTableBaseWnd());
+    auto* grid = dynamic_cast<CQXGridTable*>(View().GetTableBaseWnd()->GetActiveGrid());
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(StateOf(Command::ReportScrollOff).enabled);
+    const struct {
+        CommandId command;
+        int mode;
+    } modes[] = {{Command::ReportScrollMode0, 0},
+                 {Command::ReportScrollMode1, 1},
+                 {Command::ReportScrollMode2, 2},
+                 {Command::ReportScrollMode3, 3}};
+    for (const auto& [command, mode] : modes) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Window().RouteCommand(command));
+        EXPECT_EQ(grid->GetAutoPageTurnMode(), mode);
+        EXPECT_TRUE(StateOf(command).checked.value_or(false));
+        EXPECT_TRUE(StateOf(Command::ReportScrollOff).enabled);
+        for (const auto& other : modes) {
+            if (other.command != command)
+                EXPECT_FALSE(StateOf(other.command).checked.value_or(false));
+        }
+    }
+    ASSERT_TRUE(Window().RouteCommand(Command::ReportScrollOff));
+    EXPECT_EQ(grid->GetAutoPageTurnMode(), -1);
+    EXPECT_FALSE(StateOf(Command::ReportScrollOff).enabled);
+
+    Enter("600000");
+    EXPECT_FALSE(StateOf(Command::ReportScrollMode3).enabled);
 }
 
 TEST_F(Terminal, ArithmeticKeysOpenNoWizard)

@@ -125,6 +125,9 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(&m_compileData->Alarms(), &AlarmRouter::AlarmIndicatorChanged, &m_bars->StatusBar(),
             [bar = &m_bars->StatusBar()](bool newHits) { newHits ? bar->StartAlarmFlash() : bar->StopAlarmFlash(); });
     connect(m_jobs.get(), &BackgroundJobs::PromptPosted, this, &CMainFrame::PostPromptText);
+    // The alarm set-up that a window asks for while the judge of the condition alarms is not shown.
+    connect(&m_compileData->Alarms(), &AlarmRouter::AlarmSetupRequested, this,
+            [this] { RouteCommand(Command::AlarmConditions); });
     m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
