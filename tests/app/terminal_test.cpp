@@ -432,6 +432,10 @@ TEST_F(Terminal, TheStartPageIsThePageThatTheCurrentStyleNames)
     SaveAs("起始页");
     ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
     ASSERT_GE(PageCount(), 2u);
+    ASSERT_TRUE(FindStockRecord("600001", 0x1101));
+    const StockRecord& other = *FindStockRecord("600001", 0x1101);
+    ASSERT_TRUE(View().SetPageStock(other));
+    ASSERT_EQ(StockShown().trimmed(), other.stockCode.GetTrimmedCode());
     const QString file = GetStyleFilePath();
     const QString style = ReadIniString("页面风格", "当前风格", file);
     ASSERT_FALSE(style.isEmpty());
@@ -440,6 +444,8 @@ TEST_F(Terminal, TheStartPageIsThePageThatTheCurrentStyleNames)
     ASSERT_TRUE(start);
     EXPECT_EQ(start->GetPageEntry().name, "起始页");
     EXPECT_EQ(PageCount(), 1u);
+    // The stock of the page that asked stays in front.
+    EXPECT_EQ(StockShown().trimmed(), other.stockCode.GetTrimmedCode());
 
     WriteIniString(style, "默认页面", "动态显示牌", file);
     start = Window().ReopenStartPage(start);

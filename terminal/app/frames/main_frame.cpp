@@ -9,6 +9,7 @@
 #include "app/frames/hide_hot_key.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
+#include "app/pages/quick_pages.h"
 #include "app/startup/login_library.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
@@ -368,15 +369,22 @@ bool CMainFrame::CloseAllChildWindows(CQXChildFrame* spare)
 
 CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
 {
+    // The stock that the page shows stays in front: the start page shows it in place of the style's own stock.
+    const CViewCutPage* shown = frame ? frame->GetCurrentCutPage() : nullptr;
+    const StockRecord* current = shown ? shown->GetCurrentStock() : nullptr;
+    const StockCode remembered = current ? current->stockCode : StockCode();
     CloseAllChildWindows(frame);
     // The current style names its start page, a kind of page or the user's own, and may name its stock. Without
-    // one, and for the report, the start page is the report of the Shanghai A shares.
+    // one, and for the report, the start page is the report of the Shanghai A shares. The page meant for the stock
+    // in the start page's group comes in its place.
     CQXChildFrame* start = nullptr;
     const std::optional<PageStyleSettings> style = GetPageStyleFile().ReadCurrentStyle();
+    const StockCode stock = remembered != StockCode() ? remembered : style ? style->defaultStock : StockCode();
     if (style) {
-        const int viewId = PageTypeNameToViewId(style->defaultPage);
+        const QString name = stock != StockCode() ? ResolvePageForStock(style->defaultPage, stock) : style->defaultPage;
+        const int viewId = PageTypeNameToViewId(name);
         if (viewId == 0)
-            start = m_pages->OpenUserPage(style->defaultPage);
+            start = m_pages->OpenUserPage(name);
         else if (viewId != ViewId::Report && (start = m_pages->FindViewById(viewId, true)))
             m_pages->Activate(*start);
     }
@@ -384,8 +392,8 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
         m_pages->OnFileNew();
         start = m_pages->GetActiveChildFrame();
     }
-    if (start && style && style->defaultStock != StockCode())
-        ShowStockOrRefresh(*start, &style->defaultStock);
+    if (start && style && stock != StockCode())
+        ShowStockOrRefresh(*start, &stock);
     if (frame && start && start != frame)
         ClosePage(*frame);
     LoadHotKeyTemplate();
