@@ -2073,6 +2073,36 @@ TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
     EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), before);
 }
 
+// The template lists of the menu: a separator and nine colour templates from 28880, ten font templates from 28890,
+// the current one of each kind checked whatever its letter case.
+TEST_F(Terminal, TheTemplateMenusListNineColourAndTenFontTemplates)
+{
+    for (const auto& [kind, stem] :
+         {std::pair(TemplateKind::Colors, "Color"), std::pair(TemplateKind::Fonts, "Font")}) {
+        QString text;
+        for (int index = 0; index < 12; ++index)
+            text += QString("[%1%2]\n").arg(stem).arg(index);
+        ASSERT_TRUE(SaveFile(GetTemplateFilePath(kind), ToGbk(text)));
+    }
+    GetPublicData()->Style().SaveStyleTemplates({.color = "color2", .font = "FONT9"});
+
+    const MenuItems colors = BuildStyleTemplateMenu(Command::SchemeList);
+    ASSERT_EQ(colors.size(), 10u);
+    EXPECT_TRUE(colors.front().IsSeparator());
+    EXPECT_EQ(colors[1].command, Command::FirstColorScheme);
+    EXPECT_EQ(colors.back().command, 28888);
+    EXPECT_EQ(colors.back().text, "Color8");
+    for (std::size_t index = 1; index < colors.size(); ++index)
+        EXPECT_EQ(colors[index].checked.value_or(false), index == 3) << index;
+
+    const MenuItems fonts = BuildStyleTemplateMenu(Command::FontSchemeList);
+    ASSERT_EQ(fonts.size(), 10u);
+    EXPECT_EQ(fonts.front().command, Command::FirstFontScheme);
+    EXPECT_EQ(fonts.back().command, 28899);
+    for (std::size_t index = 0; index < fonts.size(); ++index)
+        EXPECT_EQ(fonts[index].checked.value_or(false), index == 9) << index;
+}
+
 // Each range of numbers takes both its ends; the number after it is not this range's. Every list is filled so
 // that each number has an entry to act on.
 TEST_F(Terminal, EveryCommandRangeTakesBothItsEnds)
