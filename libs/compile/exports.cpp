@@ -149,7 +149,8 @@ KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* reque
     case ExpressKind::FindFormula:
     case ExpressKind::FormulaTree: return Show(new FormulaManager(request->formulaKind, request->owner));
     case ExpressKind::ChooseFormula:
-    case ExpressKind::ChooseIndicator: return Choose(FormulaKind::Tech, *request);
+    case ExpressKind::ChooseIndicator:
+    case ExpressKind::ChooseFinanceIndicator: return Choose(FormulaKind::Tech, *request);
     case ExpressKind::ChooseTradingSystem:
     case ExpressKind::ChooseSystemIndication: return Choose(FormulaKind::System, *request);
     case ExpressKind::ChooseColourRule: return Choose(FormulaKind::KColor, *request);
@@ -166,6 +167,10 @@ KAV_EXPORT QWidget* WekOpenExpress(ExpressKind kind, const ExpressRequest* reque
     case ExpressKind::KeyboardWizard: return KeyboardWizard::Open(request->owner, request->text, request->area);
     case ExpressKind::WizardMarkets: GetWizardSearch().SetMarketOrder(request->markets); break;
     case ExpressKind::WizardPageKey: GetWizardSearch().SetPageKey(request->name, request->text); break;
+    // No window of this library answers them.
+    case ExpressKind::StockOperation:
+    case ExpressKind::FrameOperation:
+    case ExpressKind::AlarmConditions: break;
     }
     return nullptr;
 }

@@ -88,6 +88,31 @@ TEST_F(CustomStocks, AGuestChangesTheListQuietlyAndByMarketAndCode)
     EXPECT_EQ(Stored().size(), std::size_t(kMaxCustomStocks));
 }
 
+// The page's add: 279 stocks take one more, 280 none, not even a listed one; a listed stock is not listed twice, but
+// the service is given it again.
+TEST_F(CustomStocks, ThePagesAddStopsAt280AndGivesTheServiceAListedStockAgain)
+{
+    std::vector<StockCode> stocks;
+    for (int i = 0; i < kMaxCustomStocks - 1; ++i)
+        stocks.emplace_back(0x1101, QString::number(601000 + i));
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = stocks}));
+    m_sync.LoadAtLogin();
+    const auto service = Serve({"1", "1"});
+    EXPECT_EQ(m_sync.AddFromPage(stocks.front()), CustomStockOutcome::Unchanged);
+    m_sync.WaitForService();
+    EXPECT_EQ(service->Calls(), QStringList{"add 601000"});
+    EXPECT_EQ(Stored().size(), std::size_t(kMaxCustomStocks - 1));
+
+    EXPECT_EQ(m_sync.AddFromPage(SampleMarkets::kPufa), CustomStockOutcome::Changed);
+    m_sync.WaitForService();
+    EXPECT_EQ(Stored().size(), std::size_t(kMaxCustomStocks));
+    EXPECT_EQ(m_sync.AddFromPage(SampleMarkets::kPufa), CustomStockOutcome::Full);
+    EXPECT_EQ(m_sync.AddFromPage(SampleMarkets::kBeer), CustomStockOutcome::Full);
+    m_sync.WaitForService();
+    EXPECT_EQ(service->Calls(), QStringList({"add 601000", "add 600000"}));
+    EXPECT_EQ(Stored().size(), std::size_t(kMaxCustomStocks));
+}
+
 TEST_F(CustomStocks, OnlyAWellFormedListReplacesTheLocalOne)
 {
     ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {SampleMarkets::kMoutai}}));

@@ -103,6 +103,7 @@
 #include "uikit/dialogs/progress_dialog.h"
 #include "uikit/lists/list_ctrl_base.h"
 #include "uikit/support/control_id.h"
+#include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/data_tip.h"
 #include "views/config/new_page_dialog.h"
 #include "views/page/market_commands.h"
@@ -435,6 +436,10 @@ TEST_F(Terminal, TheStartPageIsThePageThatTheCurrentStyleNames)
     SaveAs("起始页");
     ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
     ASSERT_GE(PageCount(), 2u);
+    ASSERT_TRUE(FindStockRecord("600001", 0x1101));
+    const StockRecord& other = *FindStockRecord("600001", 0x1101);
+    ASSERT_TRUE(View().SetPageStock(other));
+    ASSERT_EQ(StockShown().trimmed(), other.stockCode.GetTrimmedCode());
     const QString file = GetStyleFilePath();
     const QString style = ReadIniString("页面风格", "当前风格", file);
     ASSERT_FALSE(style.isEmpty());
@@ -443,6 +448,8 @@ TEST_F(Terminal, TheStartPageIsThePageThatTheCurrentStyleNames)
     ASSERT_TRUE(start);
     EXPECT_EQ(start->GetPageEntry().name, "起始页");
     EXPECT_EQ(PageCount(), 1u);
+    // The stock of the page that asked stays in front.
+    EXPECT_EQ(StockShown().trimmed(), other.stockCode.GetTrimmedCode());
 
     WriteIniString(style, "默认页面", "动态显示牌", file);
     start = Window().ReopenStartPage(start);
@@ -1271,11 +1278,28 @@ TEST_F(Terminal, TheChartShortcutsOpenTheInformationTreeAndThePeriodMenu)
     ProcessEvents();
     QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(shown);
-    const QList<QAction*> items = shown->actions();
-    EXPECT_TRUE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "日线"; }));
-    // The 180-minute bars are for forex only.
-    EXPECT_FALSE(std::ranges::any_of(items, [](const QAction* item) { return item->text() == "180分钟线"; }));
+    QStringList texts;
+    for (const QAction* item : shown->actions())
+        texts << item->text();
     shown->close();
+    const QStringList periods{"1分钟图(&1)",  "5分钟图(&5)",
+                              "15分钟图(&Q)", "30分钟图(&3)",
+                              "60分钟图(&6)", "",
+                              "日线图(&D)",   "周线图(&W)",
+                              "月线图(&M)",   "",
+                              "多周期图(&K)", "TICK图(&0)"};
+    EXPECT_EQ(texts, periods);
+
+    // The 180-minute bars are for forex only.
+    for (const auto& [group, listed] : {std::pair(kGroupDomestic, false), std::pair(kGroupHongKong, false),
+                                        std::pair(kGroupFutures, false), std::pair(kGroupForex, true)}) {
+        const MenuItems menu = BuildPeriodPopupMenu(group);
+        EXPECT_EQ(std::ranges::any_of(menu, [](const MenuItem& item) { return item.text == "180分钟线"; }), listed)
+            << group;
+        EXPECT_EQ(std::ranges::any_of(menu, [](const MenuItem& item) { return item.command == Command::LastPeriod; }),
+                  listed)
+            << group;
+    }
 }
 
 // The information tree stands at the left of the pages, which give it their width, and goes again.
@@ -2062,6 +2086,20 @@ TEST_F(Terminal, TheIndicatorListsNumberTheirFilledEntriesAndTheHongKongListName
     BuildIndicatorMenu(Page(), volume, Command::VolumeIndicators);
     EXPECT_TRUE(volume.empty());
 
+    // Chosen on a page without a K-line chart, an indicator brings up the technical-analysis page, which shows it.
+    ASSERT_TRUE(SaveFile(GetSettingFile("TechList.ini"), ToGbk(u"[量仓指标]\r\nRSI=相对强弱\r\n")));
+    ASSERT_TRUE(GetHostTables().FindFormula(FormulaKind::Tech, "RSI"));
+    ASSERT_FALSE(View().GetTechAnalysis());
+    MenuItems listed;
+    BuildIndicatorMenu(Page(), listed, Command::VolumeIndicators);
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_TRUE(listed[0].run);
+    listed[0].run();
+    ProcessEvents();
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+
     // The Hong Kong list: both boards' named sub-types with stocks, the main board first.
     MarketTable* main = FindMarketTableExact(kMarketHongKongMain);
     ASSERT_TRUE(main);
@@ -2135,6 +2173,36 @@ TEST_F(Terminal, APageStyleNumberPastTheListChangesNothingAndIsLogged)
     Window().RouteCommand(Command::LastPageStyle);
     EXPECT_EQ(logged(), count + 1);
     EXPECT_EQ(GetPublicData()->Style().GetCurrentStyleName(), before);
+}
+
+// The template lists of the menu: a separator and nine colour templates from 28880, ten font templates from 28890,
+// the current one of each kind checked whatever its letter case.
+TEST_F(Terminal, TheTemplateMenusListNineColourAndTenFontTemplates)
+{
+    for (const auto& [kind, stem] :
+         {std::pair(TemplateKind::Colors, "Color"), std::pair(TemplateKind::Fonts, "Font")}) {
+        QString text;
+        for (int index = 0; index < 12; ++index)
+            text += QString("[%1%2]\n").arg(stem).arg(index);
+        ASSERT_TRUE(SaveFile(GetTemplateFilePath(kind), ToGbk(text)));
+    }
+    GetPublicData()->Style().SaveStyleTemplates({.color = "color2", .font = "FONT9"});
+
+    const MenuItems colors = BuildStyleTemplateMenu(Command::SchemeList);
+    ASSERT_EQ(colors.size(), 10u);
+    EXPECT_TRUE(colors.front().IsSeparator());
+    EXPECT_EQ(colors[1].command, Command::FirstColorScheme);
+    EXPECT_EQ(colors.back().command, 28888);
+    EXPECT_EQ(colors.back().text, "Color8");
+    for (std::size_t index = 1; index < colors.size(); ++index)
+        EXPECT_EQ(colors[index].checked.value_or(false), index == 3) << index;
+
+    const MenuItems fonts = BuildStyleTemplateMenu(Command::FontSchemeList);
+    ASSERT_EQ(fonts.size(), 10u);
+    EXPECT_EQ(fonts.front().command, Command::FirstFontScheme);
+    EXPECT_EQ(fonts.back().command, 28899);
+    for (std::size_t index = 0; index < fonts.size(); ++index)
+        EXPECT_EQ(fonts[index].checked.value_or(false), index == 9) << index;
 }
 
 // Each range of numbers takes both its ends; the number after it is not this range's. Every list is filled so
@@ -2776,9 +2844,65 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
     EXPECT_FALSE(StateOf(Command::SystemIndication).enabled);
     EXPECT_FALSE(StateOf(Command::ChooseIndicator).enabled);
+    EXPECT_FALSE(StateOf(Command::ChooseFinanceIndicator).enabled);
     Enter("600000");
     EXPECT_TRUE(StateOf(Command::SystemIndication).enabled);
     EXPECT_TRUE(StateOf(Command::ChooseIndicator).enabled);
+    EXPECT_TRUE(StateOf(Command::ChooseFinanceIndicator).enabled);
+
+    // The finance indicators have a chooser of their own caption.
+    ASSERT_TRUE(Window().RouteCommand(Command::ChooseFinanceIndicator));
+    ProcessEvents();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto chooser = std::ranges::find_if(windows, [](const QWidget* window) {
+        return window->isVisible() && window->windowTitle() == "请选择财务指标";
+    });
+    ASSERT_NE(chooser, windows.end());
+    (*chooser)->close();
+}
+
+// Without a judge of the condition alarms on screen, asking for the alarm settings again runs the alarm set-up: the
+// alarms count as looked after, and the formula library is asked for its judge.
+TEST_F(Terminal, TheAlarmSettingsAskedForAgainRunTheAlarmSetUp)
+{
+    AlarmRouter& alarms = Window().CompileData().Alarms();
+    QSignalSpy indicator(&alarms, &AlarmRouter::AlarmIndicatorChanged);
+    alarms.ReopenAlarmSettings();
+    ASSERT_EQ(indicator.size(), 1);
+    EXPECT_FALSE(indicator.front().front().toBool());
+}
+
+// The report grid's scroll modes: off only while it turns, one mode checked at a time, none without a report.
+TEST_F(Terminal, TheReportScrollModesSetTheGridsPageTurning)
+{
+    ASSERT_TRUE(View().GetTableBaseWnd());
+    auto* grid = dynamic_cast<CQXGridTable*>(View().GetTableBaseWnd()->GetActiveGrid());
+    ASSERT_TRUE(grid);
+    EXPECT_FALSE(StateOf(Command::ReportScrollOff).enabled);
+    const struct {
+        CommandId command;
+        int mode;
+    } modes[] = {{Command::ReportScrollMode0, 0},
+                 {Command::ReportScrollMode1, 1},
+                 {Command::ReportScrollMode2, 2},
+                 {Command::ReportScrollMode3, 3}};
+    for (const auto& [command, mode] : modes) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(Window().RouteCommand(command));
+        EXPECT_EQ(grid->GetAutoPageTurnMode(), mode);
+        EXPECT_TRUE(StateOf(command).checked.value_or(false));
+        EXPECT_TRUE(StateOf(Command::ReportScrollOff).enabled);
+        for (const auto& other : modes) {
+            if (other.command != command)
+                EXPECT_FALSE(StateOf(other.command).checked.value_or(false));
+        }
+    }
+    ASSERT_TRUE(Window().RouteCommand(Command::ReportScrollOff));
+    EXPECT_EQ(grid->GetAutoPageTurnMode(), -1);
+    EXPECT_FALSE(StateOf(Command::ReportScrollOff).enabled);
+
+    Enter("600000");
+    EXPECT_FALSE(StateOf(Command::ReportScrollMode3).enabled);
 }
 
 TEST_F(Terminal, ArithmeticKeysOpenNoWizard)
@@ -4305,6 +4429,33 @@ TEST_F(Terminal, TheForecastOffersTheChartsThatHoldBarsAndAddsItsBarToTheChosenO
     });
     Window().RouteCommand(Command::FutureForecast);
     EXPECT_TRUE(chart.GetBaseBars().empty());
+}
+
+// The A/H comparison starts from 600000 of Shanghai each time, with its tab bar, whether or not it was open.
+TEST_F(Terminal, TheAHComparisonStartsAgainFromItsFirstStockEachTime)
+{
+    ASSERT_TRUE(Window().RouteCommand(Command::AHComparison));
+    ProcessEvents();
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::ReportAH);
+    const auto atStart = [this] {
+        const PageParam& page = View().GetPageParam();
+        return page.kind == PageKind::AHReport && page.stock.GetCode() == "600000" &&
+               page.stock.marketType == (kMarketShanghai | kSubtypeAShare);
+    };
+    EXPECT_TRUE(atStart());
+    ASSERT_TRUE(View().GetTableBaseWnd());
+    const auto* tabs = View().GetTableBaseWnd()->findChild<CWekCoolTab*>();
+    ASSERT_TRUE(tabs);
+    EXPECT_TRUE(tabs->isVisibleTo(View().GetTableBaseWnd()));
+
+    CQXChildFrame* comparison = &Page();
+    View().ShowPage(MakeMarketPage(kMarketShenzhen | kSubtypeAShare));
+    ASSERT_FALSE(atStart());
+    Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
+    ASSERT_TRUE(Window().RouteCommand(Command::AHComparison));
+    ProcessEvents();
+    EXPECT_EQ(&Page(), comparison);
+    EXPECT_TRUE(atStart());
 }
 
 } // namespace

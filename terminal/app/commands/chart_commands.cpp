@@ -51,6 +51,19 @@ void ShowFormula(CQXChildFrame& frame, FormulaKind kind, const QString& name)
         frame.OnDragFormula(DragKind::Formula, *formula);
 }
 
+/// An indicator of the lists of "TechList.ini": a page that shows no K-line chart brings up the technical-analysis
+/// page for its stock first, and the page in front shows the indicator.
+void ShowListedIndicator(CQXChildFrame& frame, const QString& name)
+{
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, name);
+    if (!formula)
+        return;
+    const CViewCutPage* page = frame.GetCurrentCutPage();
+    if (!page || !page->GetTechAnalysis())
+        frame.ActivateOtherFrameView();
+    frame.MainFrame().OnDragFormula(DragKind::Formula, *formula);
+}
+
 void AddFormula(CommandMap& commands, CommandId id, CQXChildFrame& frame, FormulaKind kind, const char* name)
 {
     // The item of an indication that the main chart shows has its check mark.
@@ -91,10 +104,40 @@ void AddRegionIndicators(CommandMap& commands, CommandId first, CQXChildFrame& f
     }
 }
 
+} // namespace
+
+MenuItems BuildPeriodPopupMenu(MarketType group)
+{
+    // One period at a time: a choice of one.
+    const auto of = [](const QString& text, Period period) {
+        return MenuItem{.text = text,
+                        .command = Command::FirstPeriod + static_cast<int>(period) - static_cast<int>(Period::Minute1),
+                        .radio = true};
+    };
+    MenuItems items{of("1分钟图(&1)", Period::Minute1), of("5分钟图(&5)", Period::Minute5),
+                    of("15分钟图(&Q)", Period::Minute15), of("30分钟图(&3)", Period::Minute30),
+                    of("60分钟图(&6)", Period::Minute60)};
+    // The 180-minute bars are the forex market's alone.
+    if (group == kGroupForex)
+        items.push_back(of("180分钟线", Period::Minute180));
+    items.insert(items.end(), {Separator(),
+                               of("日线图(&D)", Period::Day),
+                               of("周线图(&W)", Period::Week),
+                               of("月线图(&M)", Period::Month),
+                               Separator(),
+                               of("多周期图(&K)", Period::Multi),
+                               {"TICK图(&0)", Command::TickChart}});
+    return items;
+}
+
+namespace {
+
+/// The period menu of the tool bar and of the chart at the cursor; the chosen period goes the way of the frame's
+/// commands.
 void ShowPeriodMenu(CQXChildFrame& frame)
 {
     const StockRecord* stock = frame.GetCurrentStock();
-    ShowMenu(BuildPeriodMenu(stock ? GetMarketGroup(stock->stockCode.marketType) : kGroupDomestic), &frame,
+    ShowMenu(BuildPeriodPopupMenu(stock ? GetMarketGroup(stock->stockCode.marketType) : kGroupDomestic), &frame,
              QCursor::pos());
 }
 
@@ -253,7 +296,7 @@ void BuildIndicatorMenu(CQXChildFrame& frame, MenuItems& menu, CommandId id)
         if (!entry.value.isEmpty())
             menu.push_back({.text = entry.key + '\t' + entry.value,
                             .command = next++,
-                            .run = [&frame, name = entry.key] { ShowFormula(frame, FormulaKind::Tech, name); }});
+                            .run = [&frame, name = entry.key] { ShowListedIndicator(frame, name); }});
     }
 }
 

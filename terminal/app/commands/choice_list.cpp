@@ -6,6 +6,10 @@ void AddChoiceList(CommandMap& commands, const ChoiceList& list)
 {
     commands.Add(list.placeholder,
                  {.run = list.placeholderRun, .update = [list](CommandState& state) {
+                      if (list.build) {
+                          state.replacement = list.build();
+                          return;
+                      }
                       const int current = list.current ? list.current() : -1;
                       MenuItems items;
                       const CommandId menuLast = list.lastInMenu ? list.lastInMenu : list.last;

@@ -30,6 +30,8 @@ struct ChoiceList {
     std::function<void()> placeholderRun = {};
     /// Every command of the range reaches `choose`, also one past the entries, which `choose` then refuses.
     bool wholeRange = false;
+    /// Where the menu's items are built by a builder of their own, in place of the numbered texts.
+    std::function<MenuItems()> build = {};
 };
 
 void AddChoiceList(CommandMap& commands, const ChoiceList& list);

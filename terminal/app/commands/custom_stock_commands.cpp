@@ -64,7 +64,7 @@ void AddCustomStockCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     const auto stock = [&frame] { return frame.GetCurrentStock(); };
     const CommandMap::Handler add{
-        .run = [&frame, stock] { Report(frame, GetCustomStocks()->Add({stock()->stockCode})); },
+        .run = [&frame, stock] { Report(frame, GetCustomStocks()->AddFromPage(stock()->stockCode)); },
         .enabled = [stock] { return stock() != nullptr; },
         .available = [] { return GetCustomStocks() != nullptr; }};
     commands.Add(Command::AddCustomStock, add);

@@ -2,6 +2,7 @@
 
 #include "app/export.h"
 
+#include "foundation/markets/market_type.h"
 #include "platform/gui/menu_model.h"
 
 // The commands that the page views leave to the frames, one file for each topic. Each registers a command's behaviour
@@ -28,6 +29,12 @@ void AppendHkSubtypeItems(MenuItems& menu);
 /// The popup of an indicator list of "TechList.ini" (28775 趋势指标, 28776 摆动指标, else 量仓指标), its entries
 /// numbered from 1; 30049 gives the Hong Kong sub-types instead.
 void BuildIndicatorMenu(CQXChildFrame& frame, MenuItems& menu, CommandId id);
+/// The items that stand for 28879 (a separator and up to nine colour templates, 28880 on) or 28878 (up to ten font
+/// templates, 28890 on), the current template of each kind checked.
+MenuItems BuildStyleTemplateMenu(CommandId id);
+/// The period popup of the tool bar (28778) and of the chart (29252): the minute, day, week and month bars, the
+/// multi-period chart and the tick chart; the 180-minute bars only for a forex stock's group.
+MenuItems BuildPeriodPopupMenu(MarketType group);
 /// The forum: the link "Velkar论坛" of the information tree, else the program's forum address, in the browser.
 void OpenForumPage();
 /// The online help: the information tree's link "网上帮助", else the one that [system] "网上帮助" names, else the

@@ -84,9 +84,13 @@ void OpenGroupReport(CQXChildFrame& frame, MarketType preferredMarket)
     const MarketType market = *listed;
     const MarketType group = GetMarketGroup(preferredMarket);
     frame.MainFrame().Bars().StatusBar().SetMarketGroup(group);
+    const int command = table->FindSubtypeValue(market);
     if (group == kGroupForex)
-        LogError(log_module::kProgram, kSource, QString("打开外汇ID %1").arg(table->FindSubtypeValue(market)));
-    frame.GetCurrentCutPage()->OpenPage(MakeMarketPage(market));
+        LogError(log_module::kProgram, kSource, QString("打开外汇ID %1").arg(command));
+    // The report goes the way of the market's own menu command, which the table keeps; a sub-type without one shows
+    // its report at once.
+    if (command <= 0 || !frame.MainFrame().RouteCommand(command))
+        frame.GetCurrentCutPage()->OpenPage(MakeMarketPage(market));
 }
 
 void AddReport(CommandMap& commands, CommandId id, CQXChildFrame& frame,
@@ -226,7 +230,7 @@ std::vector<const StockRecord*> HongKongIndices()
     return table ? table->Records() : std::vector<const StockRecord*>();
 }
 
-void AddHongKongIndices(CommandMap& commands, CViewCutPage& view)
+void AddHongKongIndices(CommandMap& commands, CQXChildFrame& frame, CViewCutPage& view)
 {
     const auto names = [] {
         QStringList texts;
@@ -238,7 +242,13 @@ void AddHongKongIndices(CommandMap& commands, CViewCutPage& view)
                              .first = Command::FirstHongKongIndex,
                              .last = Command::LastHongKongIndex,
                              .texts = names,
-                             .choose = [&view](int index) { view.Switcher().ShowStock(*HongKongIndices()[index]); }});
+                             // The index opens as a stock handed to this frame does.
+                             .choose = [&frame](int index) {
+                                 const std::vector<const StockRecord*> indices = HongKongIndices();
+                                 if (index < std::ssize(indices))
+                                     SendDragData(&frame, DragKind::Stock,
+                                                  DragDataInfo::ForStock(indices[index]->stockCode));
+                             }});
 
     const auto hangSeng = [] { return FindStockRecord("HSI", kMarketHongKongIndex); };
     commands.Add(Command::HangSengIndex,
@@ -279,7 +289,7 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
                                   FillQuickPageParam(kFirstRankingNumber + id - Command::FirstChangeRanking))
                               view.OpenPage(*page);
                       }});
-    AddHongKongIndices(commands, view);
+    AddHongKongIndices(commands, frame, view);
     AddStoredMarketCommands(commands, frame);
     commands.Add(Command::MyPage, {.run = [&frame] { ToggleMyPage(frame); }});
 
@@ -298,7 +308,14 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
                 page->GetCurrentCutPage()->OpenDefaultPage();
         };
     };
-    commands.Add(Command::AHComparison, {.run = openPage(ViewId::ReportAH)});
+    // The A/H comparison starts again from 600000 of Shanghai with its tab bar, whether it was open or not.
+    commands.Add(Command::AHComparison, {.run = [&frame] {
+                     CQXDocManager& pages = frame.MainFrame().Pages();
+                     if (CQXChildFrame* page = pages.FindViewById(ViewId::ReportAH, true)) {
+                         pages.SwitchTo(*page);
+                         page->GetCurrentCutPage()->OpenDefaultPage();
+                     }
+                 }});
     commands.Add(Command::SectorHotSpots, {.run = openPage(ViewId::SectorHotSpots)});
     commands.Add(Command::HotBlockPage, {.run = openPage(ViewId::HotBlocks)});
     // The DDE page comes back to today's money flow of the Shanghai A shares, with the chart of its first row below.

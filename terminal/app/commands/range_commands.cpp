@@ -1,23 +1,29 @@
+#include "app/calc/compile_data.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
+#include "comm/web/download_library.h"
 #include "dialogs/settings/system_settings.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/grid_ctrl.h"
+#include "grid/table/grid_table.h"
 #include "infoview/html/html_dialogs.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/gui/desktop.h"
 #include "reports/table_window.h"
+#include "uikit/library/compile_library.h"
 #include "views/page/cut_page.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
 #include "views/view_id.h"
 #include "watch/blocks/block_lists.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
 
 namespace kav {
 namespace {
@@ -49,10 +55,99 @@ CQXGridCtrl* ReportGrid(const CQXChildFrame& frame)
     return table ? table->GetActiveGrid() : nullptr;
 }
 
+/// The report grid of the page's report, if it shows one, as the grid with its scroll modes.
+CQXGridTable* ReportTable(const CQXChildFrame& frame)
+{
+    return dynamic_cast<CQXGridTable*>(ReportGrid(frame));
+}
+
+/// A double click with the mouse-key state of the command (bit 0 the left button, bit 1 the right one, bit 2 Shift),
+/// to the page's chart, or on a report page to its grid.
+void SendDoubleClick(CQXChildFrame& frame, int keyState)
+{
+    CViewCutPage* page = frame.GetCurrentCutPage();
+    if (!page)
+        return;
+    CQXGridCtrl* grid = ReportGrid(frame);
+    QWidget* target = page->HasReportHost() && grid ? static_cast<QWidget*>(grid) : page;
+    Qt::MouseButtons buttons;
+    if (keyState & 1)
+        buttons |= Qt::LeftButton;
+    if (keyState & 2)
+        buttons |= Qt::RightButton;
+    const Qt::KeyboardModifiers modifiers = keyState & 4 ? Qt::ShiftModifier : Qt::NoModifier;
+    const QPointF origin(0, 0);
+    QMouseEvent click(QEvent::MouseButtonDblClick, origin, target->mapToGlobal(origin), Qt::LeftButton, buttons,
+                      modifiers);
+    QApplication::sendEvent(target, &click);
+}
+
 } // namespace
 
 void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
 {
+    // The formula library's own operations; their windows are the library's.
+    commands.Add(Command::FormulaOperation,
+                 {.run = [&frame] { GetCompileDll().OpenExpress(ExpressKind::FrameOperation, {.owner = &frame}); }});
+    commands.Add(Command::StockFormulaOperation,
+                 {.run =
+                      [&frame] {
+                          if (QWidget* window =
+                                  GetCompileDll().OpenExpress(ExpressKind::StockOperation, {.owner = &frame}))
+                              frame.MainFrame().CompileData().ResultGrid().SetFormulaManagerWindow(window);
+                      },
+                  .enabled = [&frame] { return frame.GetCurrentStock() != nullptr; }});
+    // The alarms count as looked after; the window that the library gives back judges the condition alarms.
+    commands.Add(Command::AlarmConditions, {.run = [&frame] {
+                     AlarmRouter& alarms = frame.MainFrame().CompileData().Alarms();
+                     alarms.SetAlarmIndicator(false);
+                     alarms.SetAlarmWindow(
+                         GetCompileDll().OpenExpress(ExpressKind::AlarmConditions, {.owner = &frame}));
+                 }});
+    constexpr std::pair<CommandId, int> kDoubleClicks[] = {{Command::ShiftDoubleClick, 4},
+                                                           {Command::ShiftLeftDoubleClick, 5},
+                                                           {Command::TradeBuy, 2},
+                                                           {Command::TradeSell, 3}};
+    for (const auto& [id, keyState] : kDoubleClicks)
+        commands.Add(id, {.run = [&frame, keyState] { SendDoubleClick(frame, keyState); }});
+    // The report grid's scroll modes: off, or turning at 1 s (0, 1) or at the interval of the settings (2, 3).
+    constexpr std::pair<CommandId, int> kScrollModes[] = {{Command::ReportScrollOff, -1},
+                                                          {Command::ReportScrollMode0, 0},
+                                                          {Command::ReportScrollMode1, 1},
+                                                          {Command::ReportScrollMode2, 2},
+                                                          {Command::ReportScrollMode3, 3}};
+    for (const auto& [id, mode] : kScrollModes) {
+        CommandMap::Handler handler{.run =
+                                        [&frame, mode] {
+                                            if (CQXGridTable* grid = ReportTable(frame))
+                                                grid->SetAutoPageTurnMode(mode);
+                                        },
+                                    .enabled = [&frame] { return ReportTable(frame) != nullptr; }};
+        if (mode < 0) {
+            handler.enabled = [&frame] {
+                const CQXGridTable* grid = ReportTable(frame);
+                return grid && grid->GetAutoPageTurnMode() != -1;
+            };
+        } else {
+            handler.checked = [&frame, mode] {
+                const CQXGridTable* grid = ReportTable(frame);
+                return grid && grid->GetAutoPageTurnMode() == mode;
+            };
+            handler.update = [](CommandState& state) { state.radio = true; };
+        }
+        commands.Add(id, std::move(handler));
+    }
+    // A request of the frame's own to the download library, which answers the frame.
+    commands.Add(Command::FrameDownload, {.run = [&frame] {
+                     CDownloadDll& library = GetDownloadDll();
+                     if (!library.LoadDll())
+                         return;
+                     DownloadRequest request;
+                     request.noticeWindow = &frame;
+                     request.operation = DownloadLibraryOperation::FrameCommand;
+                     library.OperatorA(&request);
+                 }});
+
     commands.Add(Command::InfoTreeBar, {.run = [&frame] { ToggleInfoTreeBar(&frame.MainFrame()); },
                                         .checked =
                                             [&frame] {

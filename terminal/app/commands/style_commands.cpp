@@ -51,6 +51,33 @@ void AddFontZoom(CommandMap& commands, CommandId id, int step)
                       .enabled = [step] { return !GetPublicData()->IsFontZoomAtLimit(step > 0); }});
 }
 
+} // namespace
+
+MenuItems BuildStyleTemplateMenu(CommandId id)
+{
+    // 28879: a separator and up to nine colour templates from 28880; 28878: up to ten font templates from 28890. The
+    // current one of its kind is checked.
+    const bool colors = id == Command::SchemeList;
+    const unsigned kind = colors ? TemplateKind::Colors : TemplateKind::Fonts;
+    const StyleTemplates current = GetPublicData()->Style().LoadStyleTemplates();
+    const QString& currentName = colors ? current.color : current.font;
+    const CommandId first = colors ? Command::FirstColorScheme : Command::FirstFontScheme;
+    const int most = colors ? Command::LastColorSchemeInMenu - first + 1 : Command::LastFontSchemeInMenu - first + 1;
+    const QStringList names = GetTemplateNames(kind);
+    MenuItems items;
+    if (colors && !names.isEmpty())
+        items.push_back(Separator());
+    for (int index = 0; index < std::min(int(names.size()), most); ++index) {
+        QString text = names[index];
+        items.push_back({.text = text.replace('&', "&&"),
+                         .command = first + index,
+                         .checked = names[index].compare(currentName, Qt::CaseInsensitive) == 0});
+    }
+    return items;
+}
+
+namespace {
+
 /// `name` is the member of a style's templates that names the scheme of this kind.
 void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString StyleTemplates::* name)
 {
@@ -59,13 +86,18 @@ void AddSchemeList(CommandMap& commands, ChoiceList list, unsigned kind, QString
     };
     list.texts = [kind] { return GetTemplateNames(kind); };
     list.current = current;
+    list.build = [placeholder = list.placeholder] { return BuildStyleTemplateMenu(placeholder); };
     list.choose = [kind, name, current](int index) {
         if (index == current())
             return;
+        // Every window takes the new scheme; the one with the focus keeps it.
+        QPointer<QWidget> focus = QApplication::focusWidget();
         StyleTemplates chosen;
         chosen.*name = GetTemplateNames(kind).value(index);
         GetPublicData()->Style().SaveStyleTemplates(chosen);
         ApplyPageStyle();
+        if (focus)
+            focus->setFocus();
     };
     AddChoiceList(commands, list);
 }

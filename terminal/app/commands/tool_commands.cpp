@@ -81,6 +81,8 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
                  {.run = open(ExpressKind::ChooseFormula, "请选择技术指标"), .enabled = onChartPage});
     commands.Add(Command::ChooseAnyIndicator,
                  {.run = open(ExpressKind::ChooseIndicator, "请选择技术指标"), .enabled = onChartPage});
+    commands.Add(Command::ChooseFinanceIndicator,
+                 {.run = open(ExpressKind::ChooseFinanceIndicator, "请选择财务指标"), .enabled = onChartPage});
     commands.Add(Command::TradingSystemIndication,
                  {.run = open(ExpressKind::ChooseTradingSystem, "交易系统指示"), .enabled = onChartPage});
     commands.Add(Command::ColourRuleIndication,

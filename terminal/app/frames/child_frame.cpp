@@ -57,6 +57,8 @@ namespace kav {
 namespace {
 
 constexpr CommandId kLastFinanceCommand = Command::FinanceFigures + 6;
+/// The market, indicator, style, window and user-page commands, and the Hong Kong index list.
+constexpr std::pair<CommandId, CommandId> kMarketCommandRanges[] = {{28752, 29793}, {40821, 41121}};
 /// The quick numbers of the information tree's entries, which come as their negatives.
 constexpr int kFirstQuickInfoNumber = 71;
 constexpr int kLastQuickInfoNumber = 76;
@@ -311,6 +313,9 @@ bool CQXChildFrame::ExecuteCommand(CommandId id)
         return OnPageCommand28464(id);
     if (id >= Command::FinanceFigures && id <= kLastFinanceCommand)
         return OnCommand30648(id);
+    if (std::ranges::any_of(kMarketCommandRanges,
+                            [id](const auto& range) { return id >= range.first && id <= range.second; }))
+        return OnMarketCommand(id);
     // Printing is the page view's, whichever part of the page has the input.
     if (id == Command::PrintPreview || id == Command::Print) {
         id == Command::PrintPreview ? PrintPreviewActiveView() : PrintActiveView();
@@ -318,6 +323,13 @@ bool CQXChildFrame::ExecuteCommand(CommandId id)
     }
     return m_view->ExecuteCommand(id) || OnWebLinkCommand(id) || OnInfoLinkCommand(id) || OnInfoMenuCommand(id) ||
            m_commands.ExecuteCommand(id);
+}
+
+bool CQXChildFrame::OnMarketCommand(CommandId id)
+{
+    // The page in front first (the common indicators, the star field, the chart pan), then the frame's entries; what
+    // neither takes, such as the templates and the links, goes on to the main window.
+    return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
 }
 
 bool CQXChildFrame::OnInfoMenuCommand(CommandId id)

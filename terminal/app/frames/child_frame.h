@@ -111,6 +111,10 @@ public:
     /// A command of the frame's own range (Command::FirstChildFrameCommand to LastChildFrameCommand): the page in front
     /// has it first, then the frame's own entries. True when one took it.
     bool OnCommandRange(CommandId id);
+    /// 28752-29793 and 40821-41121: the market quote buttons, font size, indicator lists, period and chart pan, the
+    /// help links, the templates, the external programs, the common indicators, the window and user-page lists, the
+    /// star field, the chart formulas and the Hong Kong indices. True when one took it; the others do nothing here.
+    bool OnMarketCommand(CommandId id);
     /// The web menus' range, 42301 to 42414: the pages of the maker's and the outside sites, the decision lines, the
     /// research reports and the sibling programs. Numbers of the range without an entry do nothing; true for each.
     bool OnWebLinkCommand(CommandId id);

@@ -9,6 +9,7 @@
 #include "app/frames/hide_hot_key.h"
 #include "app/frames/tray_icon.h"
 #include "app/pages/page_file.h"
+#include "app/pages/quick_pages.h"
 #include "app/startup/login_library.h"
 #include "app/startup/program_registry.h"
 #include "app/startup/update_check.h"
@@ -126,6 +127,9 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
     connect(&m_compileData->Alarms(), &AlarmRouter::AlarmIndicatorChanged, &m_bars->StatusBar(),
             [bar = &m_bars->StatusBar()](bool newHits) { newHits ? bar->StartAlarmFlash() : bar->StopAlarmFlash(); });
     connect(m_jobs.get(), &BackgroundJobs::PromptPosted, this, &CMainFrame::PostPromptText);
+    // The alarm set-up that a window asks for while the judge of the condition alarms is not shown.
+    connect(&m_compileData->Alarms(), &AlarmRouter::AlarmSetupRequested, this,
+            [this] { RouteCommand(Command::AlarmConditions); });
     m_compileData->SetActiveFrameQuery([this]() -> PageFrame* { return m_pages->GetActiveChildFrame(); });
     connect(m_hotKey, &GlobalHotKey::Activated, this, &CMainFrame::OnHideHotKey);
     connect(m_jobs.get(), &BackgroundJobs::ExitRequested, this, &CMainFrame::ExitRequested, Qt::QueuedConnection);
@@ -178,11 +182,11 @@ void CMainFrame::UpdateColorBar()
     m_colorBar->setVisible(m_colorBarShown && m_colorBar->HasPage() && !HasOption(Option::FullScreen));
 }
 
-void CMainFrame::CreateBars()
+void CMainFrame::CreateFrameToolBars()
 {
-    m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
-    // The colour bar stands before the main tool bar and takes its stored style: shown while that has the visible
-    // bit, whether or not the tool bar itself shows, once it has an avatar page to show.
+    // The main and the drawing tool bar are the bars' own (the main one starts hidden). The colour bar stands before
+    // the main tool bar and takes its stored style: shown while that has the visible bit, whether or not the tool bar
+    // itself shows, once it has an avatar page to show.
     constexpr int kMainToolBarStyle = 0x50002FB4;
     constexpr int kVisibleStyle = 0x10000000;
     m_colorBar = new CDialogColorBar(this);
@@ -190,6 +194,12 @@ void CMainFrame::CreateBars()
     m_colorBarShown = (GetProfileInt("工具条", "主工具条", kMainToolBarStyle) & kVisibleStyle) != 0;
     UpdateColorBar();
     connect(m_colorBar, &CDialogColorBar::PageShown, this, &CMainFrame::UpdateColorBar);
+}
+
+void CMainFrame::CreateBars()
+{
+    m_bars = std::make_unique<FrameBars>(*this, [this] { return CommandOrigin(); });
+    CreateFrameToolBars();
     m_bars->WatchConnections(GetCommDataManager(), m_dispatcher);
     SetDataIndicatorBar(&m_bars->StatusBar());
     CCommDataManager& manager = GetCommDataManager();
@@ -369,15 +379,22 @@ bool CMainFrame::CloseAllChildWindows(CQXChildFrame* spare)
 
 CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
 {
+    // The stock that the page shows stays in front: the start page shows it in place of the style's own stock.
+    const CViewCutPage* shown = frame ? frame->GetCurrentCutPage() : nullptr;
+    const StockRecord* current = shown ? shown->GetCurrentStock() : nullptr;
+    const StockCode remembered = current ? current->stockCode : StockCode();
     CloseAllChildWindows(frame);
     // The current style names its start page, a kind of page or the user's own, and may name its stock. Without
-    // one, and for the report, the start page is the report of the Shanghai A shares.
+    // one, and for the report, the start page is the report of the Shanghai A shares. The page meant for the stock
+    // in the start page's group comes in its place.
     CQXChildFrame* start = nullptr;
     const std::optional<PageStyleSettings> style = GetPageStyleFile().ReadCurrentStyle();
+    const StockCode stock = remembered != StockCode() ? remembered : style ? style->defaultStock : StockCode();
     if (style) {
-        const int viewId = PageTypeNameToViewId(style->defaultPage);
+        const QString name = stock != StockCode() ? ResolvePageForStock(style->defaultPage, stock) : style->defaultPage;
+        const int viewId = PageTypeNameToViewId(name);
         if (viewId == 0)
-            start = m_pages->OpenUserPage(style->defaultPage);
+            start = m_pages->OpenUserPage(name);
         else if (viewId != ViewId::Report && (start = m_pages->FindViewById(viewId, true)))
             m_pages->Activate(*start);
     }
@@ -385,8 +402,8 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
         m_pages->OnFileNew();
         start = m_pages->GetActiveChildFrame();
     }
-    if (start && style && style->defaultStock != StockCode())
-        ShowStockOrRefresh(*start, &style->defaultStock);
+    if (start && style && stock != StockCode())
+        ShowStockOrRefresh(*start, &stock);
     if (frame && start && start != frame)
         ClosePage(*frame);
     LoadHotKeyTemplate();

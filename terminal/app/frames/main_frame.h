@@ -109,6 +109,8 @@ private:
     static void ShowStockOrRefresh(CQXChildFrame& frame, const StockCode* stock);
     QWidget* CommandOrigin();
     void CreateBars();
+    /// The colour bar beside the main tool bar.
+    void CreateFrameToolBars();
     void UpdateColorBar();
     void AddCommands();
     void ToggleFullScreen();

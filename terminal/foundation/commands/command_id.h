@@ -236,7 +236,8 @@ enum : CommandId {
     PageTabBar = 29802,
     AutoPageDown = 29803,
     Memo = 29804,
-    ReportTabKey = 29806, ///< Tab to a report page
+    ReportTabKey = 29806,     ///< Tab to a report page
+    FormulaOperation = 29808, ///< hands the formula library its operation 2816
     UniteAnalysis = 29809,
     BlockCalculation = 29810,
     HtmlToolDialog = 29811,
@@ -245,6 +246,8 @@ enum : CommandId {
     AlarmList = 29814,
     StockCalculator = 29815,
     FuturesCalculator = 29818,
+    ShiftDoubleClick = 29820, ///< a double click with Shift, to the chart or the report grid; up to 29823
+    ShiftLeftDoubleClick = 29821,
     TradeBuy = 29822,  ///< "买入", while the trading bar is shown
     TradeSell = 29823, ///< "卖出"
     StockNewsAddress = 29824,
@@ -262,9 +265,11 @@ enum : CommandId {
     IndicatorPicking = 29866,
     IntelligentPicking = 29867,
     PluginPicking = 29868,
+    AlarmConditions = 29869, ///< the formula library's window of the condition alarms
     IndicatorSortReport = 29870,
     AddIndicator = 29871,
-    HotBlockReport = 29872, ///< "重新计算": always asks for fresh quotes, online only
+    HotBlockReport = 29872,        ///< "重新计算": always asks for fresh quotes, online only
+    StockFormulaOperation = 29873, ///< hands the formula library its operation 2400
     SystemIndication = 29874,
     ShiftEnter = 29875,
     SystemTest = 29876,
@@ -288,6 +293,7 @@ enum : CommandId {
     PeriodRanking = 29895,
     Open = 29896, ///< shows the stored result when it is fresh, else asks
     StrengthReport = 29897,
+    ChooseFinanceIndicator = 29898, ///< "财务指标切换"
     CompareStocks = 29899,
     TradingSystemIndication = 29900, ///< "交易系统指示"
     ColourRuleIndication = 29901,    ///< "五彩K线指示"
@@ -353,6 +359,11 @@ enum : CommandId {
     StarField = 30024,
     DownloadData = 30025,
     MaintainData = 30026,
+    ReportScrollOff = 30027, ///< the report grid's scroll mode -1; 30028, 30029, 30031, 30032 give 0, 1, 2, 3
+    ReportScrollMode0 = 30028,
+    ReportScrollMode1 = 30029,
+    ReportScrollMode2 = 30031,
+    ReportScrollMode3 = 30032,
     ReportFieldSettings = 30033, ///< "设置显示字段...": the field settings of the page's report grid
     ConnectInfoService = 30034,
     DisconnectInformation = 30035,
@@ -367,6 +378,7 @@ enum : CommandId {
     HongKongRanking = 30049,
     HistorySyncReplay = 30050, ///< "历史同步回忆": Enter to the page
     DataSearch = 30054,        ///< the data-search page with the page's parameter
+    FrameDownload = 30055,     ///< a download request of the frame to the download library
     AddCustomStockAlt = 30056,
     ChangePassword = 30057, ///< "修改密码..."
     ArbitrageAnalysis = 30058,

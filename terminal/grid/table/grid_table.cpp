@@ -147,11 +147,19 @@ void CQXGridTable::AddCommands()
 
 void CQXGridTable::SetAutoPageTurn(bool on)
 {
-    if (on)
+    SetAutoPageTurnMode(on ? 3 : -1);
+}
+
+void CQXGridTable::SetAutoPageTurnMode(int mode)
+{
+    m_pageTurnMode = mode;
+    if (mode == -1)
+        m_pageTurnTimer.stop();
+    else if (mode <= 1)
+        m_pageTurnTimer.start(std::chrono::seconds(1));
+    else
         m_pageTurnTimer.start(
             std::chrono::seconds(std::max(GetPublicData()->SettingInt(SettingKey::AutoPageSeconds), 1)));
-    else
-        m_pageTurnTimer.stop();
 }
 
 bool CQXGridTable::IsSamePageParam(const PageParam& page) const

@@ -168,8 +168,11 @@ public:
     /// Titles, widths and colours as the column definitions now say.
     void ReloadColumnDefs();
 
-    /// Turns the pages by itself, at the interval of the settings.
+    /// Turns the pages by itself, at the interval of the settings (mode 3), or stops (-1).
     void SetAutoPageTurn(bool on);
+    /// The page-turn mode: -1 off; 0 and 1 a page a second; other modes at the interval of setting 26165.
+    void SetAutoPageTurnMode(int mode);
+    int GetAutoPageTurnMode() const { return m_pageTurnTimer.isActive() ? m_pageTurnMode : -1; }
 
     bool ExecuteCommand(CommandId id) override;
     /// The grid's own menu commands: sorting by the context column, grid lines, alignment, the field and column
@@ -299,6 +302,7 @@ private:
     QTimer m_redrawTimer;
     QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
     QTimer m_pageTurnTimer;
+    int m_pageTurnMode = -1;
     int m_contextColumn = -1; ///< the header last right-clicked
     ColumnId m_indicatorSortId = Column::None;
 };

@@ -32,7 +32,8 @@ enum class ExpressKind {
     ChooseColourRule = 1800,
     ChooseSystemIndication = 1806,
     ChooseIndicator = 1809,
-    PickIndicator = 0x801, ///< answers in `ExpressRequest::chosen` instead
+    ChooseFinanceIndicator = 1809 | 0x10000000, ///< the indicator chooser, for the finance indicators
+    PickIndicator = 0x801,                      ///< answers in `ExpressRequest::chosen` instead
     // The indicator choosers of the ranking report: the choice starts its run (29870, 29871 of the calculation
     // channel); without one the owner's window comes to the front.
     ChooseRankingIndicator = 0x721,
@@ -43,6 +44,11 @@ enum class ExpressKind {
     IndicatorPicking = 0x920,
     IntelligentPicking = 0x930,
     SystemTest = 0x950,
+    // The frame's requests without a window of the program's own; what the library shows for them is its own.
+    StockOperation = 0x960, ///< 2400, for the page's current stock (command 29873)
+    FrameOperation = 0xB00, ///< 2816 (command 29808)
+    /// 3584: the window that judges the condition alarms, which the library gives back (command 29869).
+    AlarmConditions = 0xE00,
     TakeCommonSet = 0x2000, ///< the common indicators of the formula table are the user's new choice
 };
 

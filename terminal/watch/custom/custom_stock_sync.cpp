@@ -273,6 +273,22 @@ CustomStockOutcome CustomStockSync::Add(const std::vector<StockCode>& stocks)
     return added.empty() ? CustomStockOutcome::Unchanged : CustomStockOutcome::Changed;
 }
 
+CustomStockOutcome CustomStockSync::AddFromPage(const StockCode& stock)
+{
+    ReadBlockFile();
+    if (std::ssize(m_stocks) >= kMaxCustomStocks)
+        return CustomStockOutcome::Full;
+    if (!ContainsStock(m_stocks, stock))
+        return Add({stock});
+    if (m_service)
+        Call([stock](CustomStockService& service) { return service.UploadStocks({stock}); },
+             [this](const QString& reply) {
+                 if (CheckReply(reply, "请稍后重新尝试添加自选股或已经添加"))
+                     Refresh();
+             });
+    return CustomStockOutcome::Unchanged;
+}
+
 CustomStockOutcome CustomStockSync::Remove(const StockCode& stock, bool broadcast)
 {
     ReadBlockFile();

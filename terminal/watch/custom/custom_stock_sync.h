@@ -63,6 +63,9 @@ public:
     void LoadAtLogin();
     /// Appends those that are missing; the 281st stock is refused.
     CustomStockOutcome Add(const std::vector<StockCode>& stocks);
+    /// The page's "加入到自选股": refused while the list holds 280 stocks, listed or not; a stock that is listed
+    /// already is not listed twice, but the service is given it again.
+    CustomStockOutcome AddFromPage(const StockCode& stock);
     /// Matches market and code. With `broadcast` false the windows that show custom stocks are not told: the one
     /// that asked keeps itself in step.
     CustomStockOutcome Remove(const StockCode& stock, bool broadcast = true);
