@@ -867,3 +867,57 @@ TEST_F(Language, ParametersOfAValueComeNewestFirst)
 }
 
 } // namespace kav
+
+namespace kav {
+
+TEST(DataSource, LoadsLevelTwoFiguresWholeOrOneField)
+{
+    std::vector<ExtendedRecord> days(3);
+    for (int day = 0; day < 3; ++day) {
+        days[size_t(day)].fill(0);
+        days[size_t(day)][6] = 250.5F + float(day); // id 1, over the volume divisor
+        days[size_t(day)][18] = 1.75F;              // id 7, as it is
+    }
+    days[1][6] = float(kFormulaNoData);
+    CQXDataSource source;
+    source.LoadKLineSeries(days, {.volume = 100});
+    const auto values = [&](int id) {
+        const SharedSeries series = source.GetExtendedSeries(id);
+        return series ? std::vector<double>(series->Values().begin(), series->Values().end()) : std::vector<double>{};
+    };
+    EXPECT_EQ(values(1), (std::vector<double>{2.505, kFormulaNoData, 2.525}));
+    EXPECT_EQ(values(7), (std::vector<double>(3, 1.75)));
+    EXPECT_EQ(values(52), (std::vector<double>(3, 0)));
+
+    // One field: taken as a whole number, then divided.
+    CQXDataSource one;
+    one.LoadKLineSeries(days, {.volume = 100}, false, 1);
+    EXPECT_EQ(one.GetExtendedSeries(1)->Values()[0], 2.5);
+    EXPECT_EQ(one.GetExtendedSeries(1)->Values()[1], kFormulaNoData);
+    EXPECT_FALSE(one.GetExtendedSeries(7)) << "other fields are not loaded";
+    one.LoadKLineSeries(days, {}, false, 10);
+    EXPECT_EQ(one.GetExtendedSeries(10)->Values()[2], kFormulaNoData) << "an id of no field";
+
+    // A keeping load converts only what was appended.
+    std::vector<ExtendedRecord> more = days;
+    more[0][18] = 9;
+    more.push_back(days[0]);
+    source.LoadKLineSeries(more, {}, true);
+    EXPECT_EQ(values(7), (std::vector<double>(4, 1.75)));
+    source.LoadKLineSeries(more, {}, true);
+    EXPECT_EQ(values(7)[0], 9) << "as many records are all converted";
+}
+
+TEST(DataSource, AnEmptyLoadHasNoSeriesAndTextsAreKept)
+{
+    CQXDataSource source;
+    source.LoadDayRecords(std::span<const KLineRecord>());
+    EXPECT_FALSE(source.GetSeries(DayField::Close));
+    source.AddText("a");
+    source.AddText("b");
+    EXPECT_EQ(source.Texts(), QStringList({"a", "b"}));
+    source.ClearTexts();
+    EXPECT_TRUE(source.Texts().isEmpty());
+}
+
+} // namespace kav
