@@ -95,7 +95,7 @@ void ListInInfoTree(const QString& name)
 
 QStringList ReadTechUnionNames()
 {
-    return GetIndicatorLayoutNames();
+    return IniFile(GetAppProfilePath()).Keys(kSection);
 }
 
 void FillTechUnionCombo(QComboBox& combo)
@@ -124,12 +124,17 @@ bool SaveTechUnion(const QString& name, const std::vector<TechUnionItem>& items)
 {
     if (name.isEmpty())
         return false;
-    QStringList entries;
-    for (const TechUnionItem& item : items) {
-        if (!item.name.isEmpty())
-            entries += (QStringList{item.name} + item.parameters).join(",");
+    // Every written item but the array's last is followed by ";", so an unnamed last item leaves one at the end.
+    QString value;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const TechUnionItem& item = items[index];
+        if (item.name.isEmpty())
+            continue;
+        value += (QStringList{item.name} + item.parameters).join(',');
+        if (index + 1 < items.size())
+            value += ';';
     }
-    return WriteTechUnion(name, entries.join(';'));
+    return WriteTechUnion(name, value);
 }
 
 CTechUnionDlg::IndicatorPicker CTechUnionDlg::SetIndicatorPicker(IndicatorPicker picker)
@@ -189,6 +194,8 @@ CTechUnionDlg::CTechUnionDlg(QWidget* parent)
     connect(m_list, &QListWidget::currentRowChanged, this, &CTechUnionDlg::UpdateListButtons);
 
     UpdateListButtons();
+    if (std::ranges::none_of(ReadTechUnionNames(), IsDefaultName))
+        WriteTechUnion(kDefaultName, QString("VOL;MACD"));
     FillTechUnionCombo(*m_names);
     m_names->setCurrentIndex(0);
     LoadCombination();
@@ -209,14 +216,13 @@ QStringList CTechUnionDlg::ComboNames() const
 
 void CTechUnionDlg::AppendLine(const TechUnionItem& item)
 {
-    // An indicator that the formula table does not know (as when the formula library is missing) stays as it is
-    // stored, so that saving the combination does not lose it.
+    // A name that is no technical indicator of the formula table is left out, and the next save writes the list
+    // without it. The parameters stay with the line, so that saving keeps those that the charts read.
     const CExpression* formula = CPublicData::FindFormulaExpression(item.name, FormulaKind::Tech);
-    QString text = formula ? IndicatorText(*formula) : item.name;
-    if (!item.parameters.isEmpty())
-        text += " (" + item.parameters.join(',') + ')';
-    auto* line = new QListWidgetItem(text);
-    line->setData(kNameRole, formula ? formula->name : item.name);
+    if (!formula)
+        return;
+    auto* line = new QListWidgetItem(IndicatorText(*formula));
+    line->setData(kNameRole, formula->name);
     line->setData(kParametersRole, item.parameters);
     m_list->addItem(line);
 }
@@ -374,6 +380,7 @@ void CTechUnionDlg::OnOK()
 {
     if (!m_names->currentText().isEmpty())
         SaveCombination();
+    CQXPropertyPageBase::OnOK();
 }
 
 } // namespace kav
