@@ -38,6 +38,7 @@ enum : int {
     kRemoveAllId = 10210,
     kUpId = 10208,
     kDownId = 10209,
+    kListLabelId = 10181,
 };
 
 constexpr int kNameRole = Qt::UserRole;
@@ -173,7 +174,7 @@ CTechUnionDlg::CTechUnionDlg(QWidget* parent)
     body->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(new QLabel("请添加显示指标："));
+    layout->addWidget(SetControlId(new QLabel("请添加显示指标："), kListLabelId));
     layout->addLayout(body, 1);
 
     connect(m_names, &QComboBox::currentIndexChanged, this, &CTechUnionDlg::LoadCombination);
