@@ -276,6 +276,13 @@ TEST_F(IndicatorPages, ACombinationIsSavedAsEditedAndDeleted)
     EXPECT_EQ(user.Texts(), QStringList{"你确定要删除命名为：“波段”的指标组合图？"});
     EXPECT_EQ(GetProfileString("我的收藏夹", "波段", "gone"), "gone");
     EXPECT_EQ(page.Names().currentText(), "趋势");
+
+    // OK with no name saves nothing.
+    page.List().clear();
+    page.Names().setEditable(true);
+    page.Names().setEditText({});
+    page.OnOK();
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "KDJ;MACD,12,26,9");
 }
 
 } // namespace
