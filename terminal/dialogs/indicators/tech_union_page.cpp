@@ -44,6 +44,23 @@ enum : int {
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kParametersRole = Qt::UserRole + 1;
 
+/// What a line of the list stands for, kept in the line itself.
+struct TechUnionEntry {
+    QString formula{};
+    QStringList parameters{};
+};
+
+void SetEntry(QListWidgetItem& line, const TechUnionEntry& entry)
+{
+    line.setData(kNameRole, entry.formula);
+    line.setData(kParametersRole, entry.parameters);
+}
+
+TechUnionEntry EntryOf(const QListWidgetItem& line)
+{
+    return {line.data(kNameRole).toString(), line.data(kParametersRole).toStringList()};
+}
+
 bool IsDefaultName(const QString& name)
 {
     return name.compare(kDefaultName, Qt::CaseInsensitive) == 0;
@@ -219,12 +236,11 @@ void CTechUnionDlg::AppendLine(const TechUnionItem& item)
 {
     // A name that is no technical indicator of the formula table is left out, and the next save writes the list
     // without it. The parameters stay with the line, so that saving keeps those that the charts read.
-    const CExpression* formula = CPublicData::FindFormulaExpression(item.name, FormulaKind::Tech);
+    const CExpression* formula = CPublicData::FindFormulaByName(item.name, FormulaKind::Tech);
     if (!formula)
         return;
     auto* line = new QListWidgetItem(IndicatorText(*formula));
-    line->setData(kNameRole, formula->name);
-    line->setData(kParametersRole, item.parameters);
+    SetEntry(*line, {formula->name, item.parameters});
     m_list->addItem(line);
 }
 
@@ -262,7 +278,8 @@ void CTechUnionDlg::SaveCombination()
     std::vector<TechUnionItem> items;
     for (int row = 0; row < m_list->count(); ++row) {
         const QListWidgetItem* line = m_list->item(row);
-        items.push_back({line->data(kNameRole).toString(), line->data(kParametersRole).toStringList()});
+        const TechUnionEntry entry = EntryOf(*line);
+        items.push_back({entry.formula, entry.parameters});
     }
     SaveTechUnion(name, items);
     ListInInfoTree(name);

@@ -113,6 +113,10 @@ public:
     static CExpression* FindFormulaEntry(const QString& name, FormulaKind kind);
     /// The compiled expression of that formula, or null. The table keeps the compiled formula as its entry.
     static CExpression* FindFormulaExpression(const QString& name, FormulaKind kind);
+    static CExpression* FindFormulaByName(const QString& name, FormulaKind kind)
+    {
+        return FindFormulaExpression(name, kind);
+    }
     /// The value that the code table keeps for the sub-type `group | subtypeBits` in the group's tables; -1 for none.
     static int FindMarketCode(std::uint16_t group, std::uint16_t subtypeBits);
     /// The type of the first sub-type, over all tables, that keeps the value; -1 for none.
