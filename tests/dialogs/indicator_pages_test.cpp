@@ -168,6 +168,8 @@ TEST_F(IndicatorPages, TheCombinationStoreKeepsParameters)
     ASSERT_TRUE(SaveTechUnion("趋势", items));
     EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;KDJ");
     EXPECT_FALSE(SaveTechUnion("", items));
+    ASSERT_TRUE(SaveTechUnion("趋势", {{"VOL", {}}, {"", {"5"}}}));
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "VOL;") << "an unnamed last item is left out after its \";\"";
 
     // The combo of the names holds the stored names in file order and nothing that it held before.
     QComboBox names;
@@ -183,6 +185,7 @@ TEST_F(IndicatorPages, TheCombinationStoreKeepsParameters)
 
 TEST_F(IndicatorPages, TheDefaultCombinationIsWrittenAndLocked)
 {
+    EXPECT_TRUE(ReadTechUnionNames().isEmpty()) << "reading writes nothing";
     CTechUnionDlg page;
     EXPECT_EQ(GetProfileString("我的收藏夹", "缺省"), "VOL;MACD");
     EXPECT_EQ(page.Names().currentText(), "缺省");
@@ -202,7 +205,7 @@ TEST_F(IndicatorPages, ACombinationFindsItsIndicatorsInAnyLetterCase)
     WriteProfileString("我的收藏夹", "小写", "macd,12;Vol");
     CTechUnionDlg page;
     page.Names().setCurrentIndex(page.Names().findText("小写"));
-    EXPECT_EQ(Texts(page.List()), (QStringList{"MACD-平滑异同平均 (12)", "VOL-成交量"}));
+    EXPECT_EQ(Texts(page.List()), (QStringList{"MACD-平滑异同平均", "VOL-成交量"}));
 }
 
 TEST_F(IndicatorPages, ASavedCombinationIsListedOnceInTheInformationTree)
@@ -236,7 +239,8 @@ TEST_F(IndicatorPages, ACombinationIsSavedAsEditedAndDeleted)
     WriteProfileString("我的收藏夹", "趋势", "MACD,12,26,9;未知,3");
     CTechUnionDlg page;
     page.Names().setCurrentIndex(page.Names().findText("趋势"));
-    EXPECT_EQ(Texts(page.List()), (QStringList{"MACD-平滑异同平均 (12,26,9)", "未知 (3)"}));
+    // A name that is no technical indicator is dropped on load; the parameters of the others are kept.
+    EXPECT_EQ(Texts(page.List()), (QStringList{"MACD-平滑异同平均"}));
     EXPECT_TRUE(page.AddButton().isEnabled());
 
     const ScopedHook picker(&CTechUnionDlg::SetIndicatorPicker,
@@ -245,11 +249,11 @@ TEST_F(IndicatorPages, ACombinationIsSavedAsEditedAndDeleted)
                                 return TechUnionItem{"KDJ", {}};
                             });
     page.AddIndicator();
-    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;未知,3;KDJ"); // saved at once
-    EXPECT_EQ(page.List().currentRow(), 2);
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;KDJ"); // saved at once
+    EXPECT_EQ(page.List().currentRow(), 1);
     page.MoveIndicator(true);
     page.OnOK();
-    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "MACD,12,26,9;KDJ;未知,3");
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "KDJ;MACD,12,26,9");
 
     {
         test::ModalAnswerer user;
@@ -265,13 +269,20 @@ TEST_F(IndicatorPages, ACombinationIsSavedAsEditedAndDeleted)
         EXPECT_EQ(user.Texts().value(1), "该命名已经存在，请重新输入");
     }
     EXPECT_EQ(page.Names().currentText(), "波段");
-    EXPECT_EQ(GetProfileString("我的收藏夹", "波段"), "MACD,12,26,9;KDJ;未知,3");
+    EXPECT_EQ(GetProfileString("我的收藏夹", "波段"), "KDJ;MACD,12,26,9");
 
     test::ModalAnswerer user(DialogResult::Yes);
     page.DeleteCombination();
     EXPECT_EQ(user.Texts(), QStringList{"你确定要删除命名为：“波段”的指标组合图？"});
     EXPECT_EQ(GetProfileString("我的收藏夹", "波段", "gone"), "gone");
     EXPECT_EQ(page.Names().currentText(), "趋势");
+
+    // OK with no name saves nothing.
+    page.List().clear();
+    page.Names().setEditable(true);
+    page.Names().setEditText({});
+    page.OnOK();
+    EXPECT_EQ(GetProfileString("我的收藏夹", "趋势"), "KDJ;MACD,12,26,9");
 }
 
 } // namespace

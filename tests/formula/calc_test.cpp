@@ -392,6 +392,13 @@ TEST(CalcGroups, CombineAndMatchHits)
     SetStockHits(StockCode{0x1101, "000001"}.GetCode(), {{20240102, 1}});
     SetStockHits(StockCode{0x1201, "000001"}.GetCode(), {{20240105, 4}});
     EXPECT_EQ(GetStockHits("000001"), (std::vector<ConditionHit>{{20240102, 1}}));
+    // A data source finds its stock's hits there and keeps them.
+    CQXDataSource source;
+    source.SetStockInfo(StockCode{0x1101, "000001"});
+    ASSERT_TRUE(source.LookupPreloaded());
+    EXPECT_EQ(*source.Preloaded(), (std::vector<ConditionHit>{{20240102, 1}}));
+    EXPECT_FALSE(source.LookupPreloaded("600000"));
+    EXPECT_FALSE(source.Preloaded());
     ClearStockHitMap();
     EXPECT_FALSE(GetStockHits("000001"));
 

@@ -2,6 +2,7 @@
 #include "formula/language/host_tables.h"
 #include "formula/language/operators.h"
 #include "formula/language/scanner.h"
+#include "formula/language/value_objects.h"
 #include "foundation/time/dates.h"
 #include "platform/archive.h"
 #include "platform/numbers.h"
@@ -859,6 +860,147 @@ TEST_F(Language, AnotherStocksDaysAreLoadedOnTheReferencesDates)
         index.SetReference({market, "600001"}, reference);
         EXPECT_EQ(index.Stock().GetTrimmedCode(), becomes) << own << ' ' << market;
     }
+}
+
+} // namespace kav
+
+namespace kav {
+
+TEST_F(Language, AFormulaValueEvaluatesAndCalculatesItsFormula)
+{
+    CExpValue value(CExpression{"V", FormulaKind::Tech, "L:C*N;", {{"N", 2}}});
+    EXPECT_TRUE(value.TestFlag(CValue::FormulaValue));
+    EXPECT_EQ(value.GetText(), "L:C*N;");
+    EvalSeries result;
+    EXPECT_EQ(value.GetValue(source, &result), kSeriesMarker);
+    ASSERT_TRUE(result.IsSeries());
+    EXPECT_EQ(result.At(4), 6);
+
+    FormulaLine line;
+    EXPECT_TRUE(value.Calc(line, 0, 0, source));
+    EXPECT_EQ(line.GetValue(4), 6);
+    EXPECT_EQ(std::tuple(value.GetCache().data, value.GetCache().first, value.GetCache().end),
+              std::tuple(line.data.Values().data(), 0, 5));
+
+    EXPECT_EQ(CExpValue(CExpression{"S", FormulaKind::Tech, "1+2"}).GetValue(source), 3);
+    CExpValue broken(CExpression{"B", FormulaKind::Tech, "L:MA(1);"});
+    EXPECT_EQ(broken.GetCompiled(), nullptr);
+    EXPECT_EQ(broken.GetValue(source), kFormulaNoData);
+
+    value.Clear();
+    EXPECT_EQ(value.GetFlags(), quint32(CValue::FormulaValue));
+    EXPECT_EQ(value.GetExpression(), nullptr);
+    EXPECT_EQ(value.GetValue(source), kFormulaNoData);
+}
+
+TEST_F(Language, AGroupValueDoesNoFormulaWork)
+{
+    CExpValue group(CalcItemGroup{.name = "ABC"});
+    EXPECT_EQ(group.GetText(), "5ABC");
+    EXPECT_EQ(group.GetValue(source), -1);
+    EXPECT_EQ(group.GetExpression(), nullptr);
+    group.AddParameter(std::make_unique<CExpValue>());
+    EXPECT_EQ(group.GetParameterMap(), nullptr);
+    group.AssignFormula(GetHostTables().FindFormula(FormulaKind::Tech, "X"));
+    EXPECT_EQ(group.GetGroup()->name, "ABC");
+
+    ArchiveWriter stored;
+    group.Serialize(stored);
+    ArchiveReader in(stored.Data());
+    const std::unique_ptr<CExpValue> loaded = CExpValue::Read(in.U8(), in);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetText(), "5ABC");
+    group.Clear();
+    EXPECT_EQ(group.GetFlags(), quint32(CValue::GroupValue));
+    EXPECT_EQ(group.GetGroup(), nullptr);
+
+    // A formula that is not stored writes only the marker 0.
+    CExpression hidden{"H", FormulaKind::Tech, "L:C;"};
+    hidden.SetFlag(CExpression::NotStored);
+    ArchiveWriter none;
+    CExpValue(hidden).Serialize(none);
+    EXPECT_EQ(none.Data(), QByteArray(1, '\0'));
+}
+
+TEST_F(Language, ParametersOfAValueComeNewestFirst)
+{
+    CExpValue value;
+    std::vector<const CExpValue*> added;
+    for (int i = 0; i < 3; ++i) {
+        auto parameter = std::make_unique<CExpValue>();
+        added.push_back(parameter.get());
+        value.AddParameter(std::move(parameter));
+    }
+    const CIndexListMap<CExpValue>& map = *value.GetParameterMap();
+    ASSERT_EQ(map.Order().size(), 3u);
+    EXPECT_EQ(std::tuple(map.NameOf(map.Order()[0]), map.NameOf(map.Order()[1]), map.NameOf(map.Order()[2])),
+              std::tuple(QString("PARAM2"), QString("PARAM1"), QString("PARAM0")));
+    EXPECT_EQ(map.Find("PARAM0"), added[0]);
+
+    // Under a name already there, the new value takes the old one's place and the old one goes.
+    CIndexListMap<CExpValue> table;
+    table.InsertAt("A", std::make_unique<CExpValue>(), 0);
+    table.InsertAt("B", std::make_unique<CExpValue>(), 1);
+    auto replacement = std::make_unique<CExpValue>();
+    const CExpValue* kept = replacement.get();
+    table.InsertAt("A", std::move(replacement), 1);
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.Order(),
+              (std::vector<CExpValue*>{const_cast<CExpValue*>(table.Find("B")), const_cast<CExpValue*>(kept)}));
+}
+
+} // namespace kav
+
+namespace kav {
+
+TEST(DataSource, LoadsLevelTwoFiguresWholeOrOneField)
+{
+    std::vector<ExtendedRecord> days(3);
+    for (int day = 0; day < 3; ++day) {
+        days[size_t(day)].fill(0);
+        days[size_t(day)][6] = 250.5F + float(day); // id 1, over the volume divisor
+        days[size_t(day)][18] = 1.75F;              // id 7, as it is
+    }
+    days[1][6] = float(kFormulaNoData);
+    CQXDataSource source;
+    source.LoadKLineSeries(days, {.volume = 100});
+    const auto values = [&](int id) {
+        const SharedSeries series = source.GetExtendedSeries(id);
+        return series ? std::vector<double>(series->Values().begin(), series->Values().end()) : std::vector<double>{};
+    };
+    EXPECT_EQ(values(1), (std::vector<double>{2.505, kFormulaNoData, 2.525}));
+    EXPECT_EQ(values(7), (std::vector<double>(3, 1.75)));
+    EXPECT_EQ(values(52), (std::vector<double>(3, 0)));
+
+    // One field: taken as a whole number, then divided.
+    CQXDataSource one;
+    one.LoadKLineSeries(days, {.volume = 100}, false, 1);
+    EXPECT_EQ(one.GetExtendedSeries(1)->Values()[0], 2.5);
+    EXPECT_EQ(one.GetExtendedSeries(1)->Values()[1], kFormulaNoData);
+    EXPECT_FALSE(one.GetExtendedSeries(7)) << "other fields are not loaded";
+    one.LoadKLineSeries(days, {}, false, 10);
+    EXPECT_EQ(one.GetExtendedSeries(10)->Values()[2], kFormulaNoData) << "an id of no field";
+
+    // A keeping load converts only what was appended.
+    std::vector<ExtendedRecord> more = days;
+    more[0][18] = 9;
+    more.push_back(days[0]);
+    source.LoadKLineSeries(more, {}, true);
+    EXPECT_EQ(values(7), (std::vector<double>(4, 1.75)));
+    source.LoadKLineSeries(more, {}, true);
+    EXPECT_EQ(values(7)[0], 9) << "as many records are all converted";
+}
+
+TEST(DataSource, AnEmptyLoadHasNoSeriesAndTextsAreKept)
+{
+    CQXDataSource source;
+    source.LoadDayRecords(std::span<const KLineRecord>());
+    EXPECT_FALSE(source.GetSeries(DayField::Close));
+    source.AddText("a");
+    source.AddText("b");
+    EXPECT_EQ(source.Texts(), QStringList({"a", "b"}));
+    source.ClearTexts();
+    EXPECT_TRUE(source.Texts().isEmpty());
 }
 
 } // namespace kav

@@ -2,6 +2,7 @@
 #include "formula/records/lazy_ptr_array.h"
 #include "formula/records/line_style.h"
 #include "formula/records/text_helpers.h"
+#include "formula/values/eval_series.h"
 #include "formula/values/formula_line.h"
 #include "foundation/pages/drag_data.h"
 #include "platform/archive.h"
@@ -162,6 +163,70 @@ TEST(FormulaSeries, KeepsValuesOnlyWhenGrowing)
     EXPECT_EQ(series[2], kFormulaNoData);
     series.Resize(3, true);
     EXPECT_EQ(series[1], kFormulaNoData);
+}
+
+TEST(FormulaSeries, ResizesByCountAndKeep)
+{
+    // count, keep: what stays of {1, 2, 3} with an attachment at bar 1
+    const struct {
+        int count;
+        bool keep;
+        std::vector<double> values;
+        bool attached;
+    } cases[] = {
+        {0, true, {}, false},
+        {-2, true, {}, false},
+        {5, true, {1, 2, 3, kFormulaNoData, kFormulaNoData}, true},
+        {3, true, {kFormulaNoData, kFormulaNoData, kFormulaNoData}, false},
+        {2, true, {kFormulaNoData, kFormulaNoData}, false},
+        {5, false, std::vector<double>(5, kFormulaNoData), false},
+    };
+    for (const auto& c : cases) {
+        FormulaSeries series(std::vector<double>{1, 2, 3});
+        series.Attach(1, {.name = "a"});
+        series.Resize(c.count, c.keep);
+        EXPECT_EQ(std::vector<double>(series.Values().begin(), series.Values().end()), c.values) << c.count;
+        EXPECT_EQ(series.AttachmentAt(1) != nullptr, c.attached) << c.count;
+        EXPECT_EQ(series.IsEmpty(), c.values.empty());
+    }
+}
+
+TEST(FormulaNumber, CopiesAreIndependentOfOneAnother)
+{
+    FormulaNumber original{1.5, std::make_shared<const CalcResult>(CalcResult{.entries = {1, 2, 3}})};
+    FormulaNumber copy;
+    copy.Assign(original);
+    original.Free();
+    ASSERT_TRUE(copy.attachment);
+    EXPECT_EQ(copy.attachment->entries.size(), 3u);
+    EXPECT_EQ(copy.value, 1.5);
+
+    CalcResult mine{.value = 1, .entries = {9}};
+    const CalcResult without{.kind = DrawItemKind::Text, .value = 2, .name = "n"};
+    mine.CopyFrom(&without);
+    EXPECT_EQ(mine.entries, std::vector<double>{9}); // a source without entries leaves ours
+    EXPECT_EQ(std::tuple(mine.kind, mine.value, mine.name),
+              std::tuple(DrawItemKind::Text, 2.0, std::optional<QString>("n")));
+    mine.CopyFrom(nullptr);
+    EXPECT_EQ(mine.value, 2);
+    mine.FreeBuffers();
+    EXPECT_EQ(std::tuple(mine.name.has_value(), mine.entries.empty()), std::tuple(false, true));
+}
+
+TEST(FormulaSeries, FillLeavesAttachmentsAndSizingStartsFromTheFill)
+{
+    FormulaSeries series(std::vector<double>{1, 2, 3});
+    series.Attach(0, {.name = "a"});
+    FillFormulaNumbers(series, 2, {4});
+    EXPECT_EQ(std::tuple(series[0], series[1], series[2]), std::tuple(4.0, 4.0, 3.0));
+    EXPECT_NE(series.AttachmentAt(0), nullptr);
+
+    EvalSeries value;
+    value.SetSize(10, {7});
+    ASSERT_TRUE(value.IsSeries());
+    EXPECT_EQ(std::pair(value.Series().Count(), value.At(9)), std::pair(10, 7.0));
+    value.SetSize(0, {7});
+    EXPECT_FALSE(value.IsSeries());
 }
 
 } // namespace kav

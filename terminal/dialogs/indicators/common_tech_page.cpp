@@ -295,6 +295,7 @@ void CCommonTechSetDlg::OnOK()
     for (CExpression* formula : chosen)
         EditBottomIndexList(formula, BottomIndexOp::MarkRecent);
     GetCompileDll().OpenExpress(ExpressKind::TakeCommonSet, {.owner = window()});
+    CQXPropertyPageBase::OnOK();
 }
 
 } // namespace kav

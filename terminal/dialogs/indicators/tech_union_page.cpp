@@ -38,10 +38,28 @@ enum : int {
     kRemoveAllId = 10210,
     kUpId = 10208,
     kDownId = 10209,
+    kListLabelId = 10181,
 };
 
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kParametersRole = Qt::UserRole + 1;
+
+/// What a line of the list stands for, kept in the line itself.
+struct TechUnionEntry {
+    QString formula{};
+    QStringList parameters{};
+};
+
+void SetEntry(QListWidgetItem& line, const TechUnionEntry& entry)
+{
+    line.setData(kNameRole, entry.formula);
+    line.setData(kParametersRole, entry.parameters);
+}
+
+TechUnionEntry EntryOf(const QListWidgetItem& line)
+{
+    return {line.data(kNameRole).toString(), line.data(kParametersRole).toStringList()};
+}
 
 bool IsDefaultName(const QString& name)
 {
@@ -95,7 +113,7 @@ void ListInInfoTree(const QString& name)
 
 QStringList ReadTechUnionNames()
 {
-    return GetIndicatorLayoutNames();
+    return IniFile(GetAppProfilePath()).Keys(kSection);
 }
 
 void FillTechUnionCombo(QComboBox& combo)
@@ -124,12 +142,17 @@ bool SaveTechUnion(const QString& name, const std::vector<TechUnionItem>& items)
 {
     if (name.isEmpty())
         return false;
-    QStringList entries;
-    for (const TechUnionItem& item : items) {
-        if (!item.name.isEmpty())
-            entries += (QStringList{item.name} + item.parameters).join(",");
+    // Every written item but the array's last is followed by ";", so an unnamed last item leaves one at the end.
+    QString value;
+    for (size_t index = 0; index < items.size(); ++index) {
+        const TechUnionItem& item = items[index];
+        if (item.name.isEmpty())
+            continue;
+        value += (QStringList{item.name} + item.parameters).join(',');
+        if (index + 1 < items.size())
+            value += ';';
     }
-    return WriteTechUnion(name, entries.join(';'));
+    return WriteTechUnion(name, value);
 }
 
 CTechUnionDlg::IndicatorPicker CTechUnionDlg::SetIndicatorPicker(IndicatorPicker picker)
@@ -168,7 +191,7 @@ CTechUnionDlg::CTechUnionDlg(QWidget* parent)
     body->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(new QLabel("请添加显示指标："));
+    layout->addWidget(SetControlId(new QLabel("请添加显示指标："), kListLabelId));
     layout->addLayout(body, 1);
 
     connect(m_names, &QComboBox::currentIndexChanged, this, &CTechUnionDlg::LoadCombination);
@@ -189,6 +212,8 @@ CTechUnionDlg::CTechUnionDlg(QWidget* parent)
     connect(m_list, &QListWidget::currentRowChanged, this, &CTechUnionDlg::UpdateListButtons);
 
     UpdateListButtons();
+    if (std::ranges::none_of(ReadTechUnionNames(), IsDefaultName))
+        WriteTechUnion(kDefaultName, QString("VOL;MACD"));
     FillTechUnionCombo(*m_names);
     m_names->setCurrentIndex(0);
     LoadCombination();
@@ -209,15 +234,13 @@ QStringList CTechUnionDlg::ComboNames() const
 
 void CTechUnionDlg::AppendLine(const TechUnionItem& item)
 {
-    // An indicator that the formula table does not know (as when the formula library is missing) stays as it is
-    // stored, so that saving the combination does not lose it.
-    const CExpression* formula = CPublicData::FindFormulaExpression(item.name, FormulaKind::Tech);
-    QString text = formula ? IndicatorText(*formula) : item.name;
-    if (!item.parameters.isEmpty())
-        text += " (" + item.parameters.join(',') + ')';
-    auto* line = new QListWidgetItem(text);
-    line->setData(kNameRole, formula ? formula->name : item.name);
-    line->setData(kParametersRole, item.parameters);
+    // A name that is no technical indicator of the formula table is left out, and the next save writes the list
+    // without it. The parameters stay with the line, so that saving keeps those that the charts read.
+    const CExpression* formula = CPublicData::FindFormulaByName(item.name, FormulaKind::Tech);
+    if (!formula)
+        return;
+    auto* line = new QListWidgetItem(IndicatorText(*formula));
+    SetEntry(*line, {formula->name, item.parameters});
     m_list->addItem(line);
 }
 
@@ -255,7 +278,8 @@ void CTechUnionDlg::SaveCombination()
     std::vector<TechUnionItem> items;
     for (int row = 0; row < m_list->count(); ++row) {
         const QListWidgetItem* line = m_list->item(row);
-        items.push_back({line->data(kNameRole).toString(), line->data(kParametersRole).toStringList()});
+        const TechUnionEntry entry = EntryOf(*line);
+        items.push_back({entry.formula, entry.parameters});
     }
     SaveTechUnion(name, items);
     ListInInfoTree(name);
@@ -374,6 +398,7 @@ void CTechUnionDlg::OnOK()
 {
     if (!m_names->currentText().isEmpty())
         SaveCombination();
+    CQXPropertyPageBase::OnOK();
 }
 
 } // namespace kav

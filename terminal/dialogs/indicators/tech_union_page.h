@@ -16,7 +16,7 @@ namespace kav {
 
 // The indicator combinations: named lists of indicators with their parameters, in the profile section "我的收藏夹".
 
-/// The names in file order; "缺省" is stored first when it is missing.
+/// The names in file order; none without the profile.
 QStringList ReadTechUnionNames();
 /// Puts the names in file order into the combo in place of what it held; with no names it is left as it is.
 void FillTechUnionCombo(QComboBox& combo);

@@ -1,5 +1,7 @@
 #include "formula/data/data_source.h"
 
+#include "formula/calc/condition_groups.h"
+
 #include "foundation/finance/finance_data.h"
 #include "foundation/time/dates.h"
 #include "platform/numbers.h"
@@ -230,23 +232,51 @@ SharedSeries CQXDataSource::GetSeries(DayField field) const
         series = std::make_shared<FormulaSeries>(FormulaSeries::ForOverwrite(int(m_unconverted.size())));
         ConvertField(field, m_unconverted, m_scale, series->Values().data());
     }
-    return series;
+    return series && !series->IsEmpty() ? series : nullptr;
 }
 
-void CQXDataSource::LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale)
+void CQXDataSource::LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale, bool keep, int fieldId)
 {
     TakeScale(scale);
+    const int count = int(records.size());
+    const int start = keep && m_extendedCount < count ? m_extendedCount : 0;
+    const int previous = std::exchange(m_extendedCount, count);
+    const bool one = fieldId != kAllDayFields;
+    // Series of the figures as they were, with no values from `start` on, ready to be written.
+    const auto prepare = [&](int id) {
+        const auto old = m_extended.find(id);
+        const bool kept = start > 0 && old != m_extended.end() && old->second->Count() == previous;
+        FormulaSeries series = kept ? *old->second : FormulaSeries(count);
+        if (kept)
+            series.Resize(count, true);
+        return series;
+    };
+    bool known = false;
     for (const ExtendedRun& run : kExtendedRuns) {
         const double divisor = run.divisor ? m_scale.*run.divisor : 1;
         int id = run.firstId;
         for (int word : run.words) {
-            FormulaSeries series = FormulaSeries::ForOverwrite(int(records.size()));
-            std::ranges::transform(records, series.Values().begin(), [&](const ExtendedRecord& record) {
-                return record[word] == float(kFormulaNoData) ? kFormulaNoData : record[word] / divisor;
-            });
+            if (one && id != fieldId) {
+                ++id;
+                continue;
+            }
+            known = true;
+            FormulaSeries series = prepare(id);
+            for (int bar = start; bar < count; ++bar) {
+                const float field = records[size_t(bar)][size_t(word)];
+                if (one) {
+                    // One field: taken as a whole number first.
+                    const double whole = double(Saturate<qint32>(field));
+                    series[bar] = whole == kFormulaNoData ? kFormulaNoData : whole / divisor;
+                } else {
+                    series[bar] = field == float(kFormulaNoData) ? kFormulaNoData : field / divisor;
+                }
+            }
             m_extended[id++] = std::make_shared<const FormulaSeries>(std::move(series));
         }
     }
+    if (one && !known)
+        m_extended[fieldId] = std::make_shared<const FormulaSeries>(FormulaSeries(count));
 }
 
 void CQXDataSource::Clear()
@@ -256,6 +286,7 @@ void CQXDataSource::Clear()
     m_onReferenceDays = false;
     m_unconverted.clear();
     m_extended.clear();
+    m_extendedCount = 0;
     ++m_revision;
 }
 
@@ -301,6 +332,13 @@ double CQXDataSource::GetQuoteValueOf(const StockCode& stock, int valueType) con
 int CQXDataSource::GetPriceUnitOf(const StockCode& stock) const
 {
     return m_provider ? std::max(1, m_provider->PriceUnit(stock)) : 1;
+}
+
+std::shared_ptr<const std::vector<ConditionHit>> CQXDataSource::LookupPreloaded(const QString& code)
+{
+    std::optional<std::vector<ConditionHit>> hits = GetStockHits(code.isEmpty() ? m_stock.GetCode() : code);
+    m_preloaded = hits ? std::make_shared<const std::vector<ConditionHit>>(std::move(*hits)) : nullptr;
+    return m_preloaded;
 }
 
 double CQXDataSource::GetCirculatingShares() const

@@ -13,6 +13,8 @@
 KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
+struct ConditionHit;
+
 /// "Compile Data": what a data source asks beyond the bars that it is given. Called on the evaluating thread.
 class FormulaDataProvider {
 public:
@@ -67,13 +69,16 @@ public:
     /// Keeps the records, and converts each field the first time it is asked for: a formula that reads the closes
     /// alone converts nothing else.
     void LoadDayRecords(std::vector<KLineRecord>&& records, DataScale scale = {});
-    void LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale = {});
+    /// The same for the level-2 figures: a field id of the table converts that field alone, an id of none creates
+    /// its series with no values.
+    void LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale = {}, bool keep = false,
+                         int fieldId = kAllDayFields);
     void Clear();
 
     int BarCount() const;
     /// Changes with every load.
     quint64 Revision() const { return m_revision; }
-    /// Null when not loaded.
+    /// Null when not loaded or empty.
     SharedSeries GetSeries(DayField field) const;
     SharedSeries GetExtendedSeries(int fieldId) const;
 
@@ -89,6 +94,15 @@ public:
     double GetQuoteValueOf(const StockCode& stock, int valueType) const;
     /// 1 without a provider.
     int GetPriceUnitOf(const StockCode& stock) const;
+
+    /// The condition hits that the calculations kept for the stock of that code (empty: ours), which the data source
+    /// then holds; null when there are none.
+    std::shared_ptr<const std::vector<ConditionHit>> LookupPreloaded(const QString& code = {});
+    const std::shared_ptr<const std::vector<ConditionHit>>& Preloaded() const { return m_preloaded; }
+
+    void AddText(const QString& text) { m_texts.append(text); }
+    void ClearTexts() { m_texts.clear(); }
+    const QStringList& Texts() const { return m_texts; }
 
     /// The stock whose dates `LoadReferenceDays` loads another stock's bars on. The index that a formula names
     /// follows the exchange of the reference: "1A0001" becomes "2A01" for a Shenzhen one, and the other way round.
@@ -125,6 +139,9 @@ private:
     bool m_onReferenceDays = false; ///< the bars are those of the reference's dates
     std::vector<KLineRecord> m_unconverted;
     std::map<int, SharedSeries> m_extended;
+    int m_extendedCount = 0; ///< of the last load
+    std::shared_ptr<const std::vector<ConditionHit>> m_preloaded;
+    QStringList m_texts;
     mutable std::optional<FinanceRecord> m_finance; ///< none while not loaded, or when it could not be
     quint64 m_revision = 1;
 };

@@ -53,7 +53,21 @@ public:
 
     /// Bits that the value adds to the style of the line it ends in (`FormulaLine::DrawItems`).
     quint32 Style() const { return m_style; }
-    void AddStyle(quint32 bits) { m_style |= bits; }
+    void AddStyle(quint32 bits) { AddFlags(bits); }
+    void SetFlags(quint32 word) { m_style = word; }
+    quint32 TestFlags(quint32 mask) const { return m_style & mask; }
+    void AddFlags(quint32 bits) { m_style |= bits; }
+
+    /// A series of `count` values of `fill`; no series for a count of 0 or below. The attachment of `fill` stays out.
+    void SetSize(int count, const FormulaNumber& fill)
+    {
+        if (count > 0) {
+            m_series = std::make_shared<const FormulaSeries>(count, fill.value);
+            m_perBar = true;
+        } else {
+            m_series.reset();
+        }
+    }
 
 private:
     double m_scalar = kFormulaNoData;

@@ -46,6 +46,7 @@ struct FormulaLine {
     void ResetBounds();
 
     void SetFormat(const QString& text) { format = text; }
+    void FreeFormat() { format.clear(); }
     /// The attached text, or the number in the line's format; empty for no-data.
     QString FormatValue(const FormulaNumber& number) const;
 };

@@ -16,6 +16,8 @@ namespace kav {
 inline constexpr double kFormulaNoData = 2147483647.0;
 /// Where a running maximum starts; also how quote and finance figures say that they are missing.
 inline constexpr double kLowerMarker = -2147483648.0;
+/// What an evaluation that gives a single number gives for a result that is a series.
+inline constexpr double kSeriesMarker = 1610612735.0;
 
 constexpr bool IsValidValue(double value)
 {
@@ -51,6 +53,32 @@ struct CalcResult {
     std::optional<QString> name{};
     std::vector<double> entries{};
 
+    void Clear() { *this = {}; }
+    void FreeBuffers()
+    {
+        name.reset();
+        FreeEntries();
+    }
+    void FreeEntries() { entries.clear(); }
+    /// No text takes the name away.
+    const std::optional<QString>& SetName(const std::optional<QString>& text)
+    {
+        name = text;
+        return name;
+    }
+    /// The entries are taken only when the source has some; a null source changes nothing.
+    void CopyFrom(const CalcResult* source)
+    {
+        if (!source)
+            return;
+        kind = source->kind;
+        params = source->params;
+        value = source->value;
+        SetName(source->name);
+        if (!source->entries.empty())
+            entries = source->entries;
+    }
+
     friend bool operator==(const CalcResult&, const CalcResult&) = default;
 };
 using FormulaDrawItem = CalcResult;
@@ -66,6 +94,12 @@ struct FormulaNumber {
     /// Lets go of the attachment; the number stays.
     void Free() { attachment.reset(); }
     void Release() { Free(); }
+    /// Takes the value and the attachment of `source`. Attachments never change, so sharing one is a copy.
+    void Assign(const FormulaNumber& source)
+    {
+        value = source.value;
+        attachment = source.attachment;
+    }
 };
 
 /// Arithmetic on single values. The result is the plain number, without an attachment; a missing value is not

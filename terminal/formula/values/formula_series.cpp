@@ -1,6 +1,7 @@
 #include "formula/values/formula_series.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kav {
 namespace {
@@ -107,6 +108,19 @@ void FormulaSeries::Free()
 {
     m_values = std::vector<double>();
     m_attachments.clear();
+}
+
+std::vector<double> FormulaSeries::ClearBufferRef()
+{
+    m_attachments.clear();
+    return std::exchange(m_values, {});
+}
+
+void FillFormulaNumbers(FormulaSeries& series, int count, FormulaNumber fill)
+{
+    const std::span<double> values = series.GetData();
+    std::fill_n(values.begin(), std::clamp(count, 0, series.Count()), fill.value);
+    fill.Free();
 }
 
 void FormulaSeries::Fill(int first, int end, double value)

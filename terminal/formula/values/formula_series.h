@@ -30,6 +30,8 @@ public:
     bool IsEmpty() const { return m_values.empty(); }
     std::span<const double> Values() const { return m_values; }
     std::span<double> Values() { return m_values; }
+    std::span<const double> GetData() const { return Values(); }
+    std::span<double> GetData() { return Values(); }
     double operator[](int bar) const { return m_values[bar]; }
     double& operator[](int bar) { return m_values[bar]; }
 
@@ -47,6 +49,8 @@ public:
     /// Every value becomes no-data, except that a series that grows with `keep` keeps what it had.
     void Resize(int count, bool keep = false);
     void Free();
+    /// Hands the block of values to the caller and leaves the series empty, its attachments gone.
+    std::vector<double> ClearBufferRef();
 
     /// Both write the bars from `first` up to `end`, as far as the series reach.
     void Fill(int first, int end, double value);
@@ -58,6 +62,9 @@ private:
     std::vector<double> m_values;
     std::map<int, Attachment> m_attachments;
 };
+
+/// The first `count` values become that of `fill`; attachments of the values stay, that of `fill` goes with it.
+void FillFormulaNumbers(FormulaSeries& series, int count, FormulaNumber fill);
 
 } // namespace kav
 KAV_FORMULA_END_EXPORTS

@@ -173,11 +173,11 @@ void KLineFeed::RebuildBarExtras(KLineDataSet& set) const
     }
     if (&set != &Main())
         return;
-    const std::optional<std::vector<ConditionHit>> hits = GetStockHits(set.code.GetCode());
+    const std::shared_ptr<const std::vector<ConditionHit>> hits = set.source.LookupPreloaded(set.code.GetCode());
     for (KLineRecord& bar : set.records) {
         AttachInfoItem(bar, set.marks);
         m_markDates.MarkInfoIndex(bar);
-        AttachSeriesEntry(bar, set.marks, hits ? &*hits : nullptr);
+        AttachSeriesEntry(bar, set.marks, hits.get());
         m_markDates.AttachTradeLink(bar, set.marks);
     }
 }
