@@ -171,6 +171,11 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                                                             PageSource::User;
                                                  }});
     commands.Add(Command::NewHomePage, {.run = [&frame] { OpenNewHomePage(frame); }});
+    // 拖拉机单监控: the page in front has the command of its own, and takes it or leaves it.
+    commands.Add(Command::TractorOrderMonitor, {.run = [&frame] {
+                     if (CViewCutPage* page = frame.GetCurrentCutPage())
+                         page->ExecuteCommand(Command::TractorOrderWatch);
+                 }});
 
     commands.Add(Command::SpecialInfo, {.run = [&frame] {
                      static QPointer<CDlgSpecialInfo> dialog;

@@ -1223,6 +1223,44 @@ TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
     EXPECT_FALSE(StateOf(Command::CorrectData).enabled);
 }
 
+namespace {
+// A page that keeps what it was asked: whether it was correcting its data when it asked for it, and its commands.
+class RecordingCutPage : public CViewCutPage {
+public:
+    void RequestData() override
+    {
+        correctingWhenAsked.push_back(IsCorrectingData());
+        CViewCutPage::RequestData();
+    }
+    bool ExecuteCommand(CommandId id) override
+    {
+        commands.push_back(id);
+        return CViewCutPage::ExecuteCommand(id);
+    }
+    std::vector<bool> correctingWhenAsked;
+    std::vector<CommandId> commands;
+};
+} // namespace
+
+// 数据修正 asks with the page marked as correcting its data, and the mark goes with the call; 拖拉机单监控 hands the
+// page 42552.
+TEST_F(Terminal, DataCorrectionMarksThePageWhileItAsksAndTheTractorMonitorHandsThePageItsCommand)
+{
+    auto* page = new RecordingCutPage;
+    CQXChildFrame frame(Window(), CPageEntry{.viewId = ViewId::TechAnalysis, .name = "修正"}, page);
+    page->correctingWhenAsked.clear();
+    frame.CorrectPageData();
+    EXPECT_EQ(page->correctingWhenAsked, std::vector<bool>{true});
+    EXPECT_FALSE(page->IsCorrectingData());
+    frame.RefreshPageData();
+    EXPECT_EQ(page->correctingWhenAsked, (std::vector<bool>{true, false}));
+
+    page->commands.clear();
+    EXPECT_TRUE(frame.ExecuteCommand(Command::TractorOrderMonitor));
+    // The page is offered the monitor's own command first, as every command of its frame.
+    EXPECT_EQ(std::ranges::count(page->commands, Command::TractorOrderWatch), 1);
+}
+
 // The custom stocks' quotes are shown in place of a browser page in front, which goes.
 TEST_F(Terminal, TheCustomStockQuotesComeInPlaceOfTheBrowserPage)
 {
