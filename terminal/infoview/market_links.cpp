@@ -132,16 +132,14 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                                                                    {Command::VentureConcepts, "创投"}};
     for (const auto& [id, name] : kBlockReports) {
         commands.Add(
-            id, {.run =
-                     [&frame, name, market = id == Command::WorldKeyIndexes ? MarketType(512) : kBlockReportMarket] {
-                         CViewCutPage* page = frame.GetCurrentCutPage();
-                         if (!page || page->GetPageParam().kind == PageKind(1))
-                             return;
-                         PageParam report = MakeBlockPage(name);
-                         report.stock.marketType = market;
-                         page->OpenPage(report);
-                     },
-                 .available = [name] { return BlockFileExists(name); }});
+            id, {.run = [&frame, name, market = id == Command::WorldKeyIndexes ? MarketType(512) : kBlockReportMarket] {
+                CViewCutPage* page = frame.GetCurrentCutPage();
+                if (!page || page->GetPageParam().kind == PageKind(1))
+                    return;
+                PageParam report = MakeBlockPage(name);
+                report.stock.marketType = market;
+                page->OpenPage(report);
+            }});
     }
     // The signal indicators of the stock menu, set on the page's K-line chart.
     for (const auto& [id, name] : {std::pair<CommandId, const char*>{Command::BullBearColours, "双色—多空提示"},

@@ -2700,7 +2700,7 @@ TEST_F(Terminal, TheReportsThatAMarketTableKeepsAreOfferedAlsoWhereItKeepsNone)
     ASSERT_EQ(FindMarketTableExact(0x2200), nullptr);
     for (const CommandId command :
          {Command::BigFontQuote, Command::HongKongWarrants, Command::HongKongBullBear, Command::HongKongGrowthBoard,
-          Command::ShanghaiFunds, Command::ShenzhenFunds, Command::OpenEndFunds}) {
+          Command::GrowthBoardQuotes, Command::ShanghaiFunds, Command::ShenzhenFunds, Command::OpenEndFunds}) {
         SCOPED_TRACE(command);
         Window().OpenStockByCode("600000");
         Window().RouteCommand(Command::TrendPage);
@@ -2711,6 +2711,15 @@ TEST_F(Terminal, TheReportsThatAMarketTableKeepsAreOfferedAlsoWhereItKeepsNone)
         Window().RouteCommand(command);
         EXPECT_EQ(StockShown().trimmed(), "600000");
         EXPECT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
+    }
+}
+
+// The named block reports are on whether or not their block is kept.
+TEST_F(Terminal, TheNamedBlockReportsAreOfferedWithoutTheirBlock)
+{
+    for (const CommandId command : {Command::Csi300Report, Command::WorldKeyIndexes, Command::VentureConcepts}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(StateOf(command).enabled);
     }
 }
 
