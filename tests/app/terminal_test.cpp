@@ -1058,6 +1058,30 @@ TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
     EXPECT_EQ(said, "错误:非沪深市场交易品种！");
 }
 
+// The update command of the service menu reads "是否更新" of update.ini: no value, no version; below 1, up to date.
+TEST_F(Terminal, TheUpdateCommandSaysWhenThereIsNoVersionOrTheProgramIsUpToDate)
+{
+    for (const auto& [value, text] : {std::pair<const char*, const char*>{nullptr, "暂未取得版本信息"},
+                                      {"0", "您的程序已是最新版,无需升级"},
+                                      {"-3", "您的程序已是最新版,无需升级"}}) {
+        SCOPED_TRACE(text);
+        IniFile file(GetSettingFile("update.ini"));
+        if (value)
+            ASSERT_TRUE(file.Set("更新设置", "是否更新", value));
+        else
+            ASSERT_TRUE(RemoveFile(GetSettingFile("update.ini")) || !QFile::exists(GetSettingFile("update.ini")));
+        QString caption;
+        test::ModalAnswerer user;
+        user.Do<CMessageBox>([&caption](CMessageBox& box) {
+            caption = box.windowTitle();
+            box.accept();
+        });
+        Window().RouteCommand(42433);
+        EXPECT_EQ(user.Texts(), QStringList{text});
+        EXPECT_EQ(caption, "Kavlo在线升级");
+    }
+}
+
 // Pan and zoom are offered with a stock on an intraday chart as on a K-line chart; only the K-lines move.
 TEST_F(Terminal, PanAndZoomAreOfferedOnTheIntradayChartToo)
 {

@@ -114,11 +114,23 @@ void AddStoredMarketCommand(CommandMap& commands, CommandId id, CQXChildFrame& f
     // Offered whether or not the market keeps a command: pressed where it keeps none, nothing happens. All but the
     // growth boards' stand in ranges that are offered only with a cut page in front.
     const bool needsPage = id != Command::HongKongGrowthBoard && id != Command::GrowthBoardQuotes;
+    // The report commands of a table run through the frame's block commands, the big-font quote refreshing the grid
+    // after; the growth boards and the funds send the command to the page in front.
+    const bool reportCommand = id == Command::BigFontQuote || id == Command::HongKongWarrants ||
+                               id == Command::HongKongBullBear || id == Command::OpenEndFunds;
     CommandMap::Handler handler{
         .run =
-            [&frame, market] {
-                if (const int command = StoredMarketCommand(market()); command > 0)
+            [&frame, market, reportCommand, id] {
+                const int command = StoredMarketCommand(market());
+                if (command <= 0)
+                    return;
+                if (!reportCommand) {
                     frame.MainFrame().RouteCommand(command);
+                    return;
+                }
+                frame.OnBlockCommand(command);
+                if (CViewCutPage* page = frame.GetCurrentCutPage(); page && id == Command::BigFontQuote)
+                    page->RefreshReportGrid();
             },
         .enabled = [&frame, needsPage] { return !needsPage || frame.GetCurrentCutPage() != nullptr; }};
     // The big-font quote is ticked while the page shows it.
