@@ -145,29 +145,23 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
     for (const auto& [id, name] : {std::pair<CommandId, const char*>{Command::BullBearColours, "双色—多空提示"},
                                    {Command::BandSignal, "波段信号"},
                                    {Command::BandChannel, "波段通道"}}) {
-        commands.Add(id,
-                     {.run =
-                          [&frame, name] {
-                              if (CViewCutPage* page = frame.GetCurrentCutPage())
-                                  PutTechIndicator(*page, name, FormulaKind::Tech);
-                          },
-                      .enabled =
-                          [&frame, id] {
-                              // The bull-bear colours need a chart; the band indicators only a chart where a page is.
-                              const CViewCutPage* page = frame.GetCurrentCutPage();
-                              const bool chart = page && (page->GetTechAnalysis() || page->GetStockTrend());
-                              return chart || (!page && id != Command::BullBearColours);
-                          },
-                      .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
+        commands.Add(id, {.run =
+                              [&frame, name] {
+                                  if (CViewCutPage* page = frame.GetCurrentCutPage())
+                                      PutTechIndicator(*page, name, FormulaKind::Tech);
+                              },
+                          .enabled =
+                              [&frame, id] {
+                                  // The bull-bear colours need a chart; the band indicators only a chart where a page
+                                  // is.
+                                  const CViewCutPage* page = frame.GetCurrentCutPage();
+                                  const bool chart = page && (page->GetTechAnalysis() || page->GetStockTrend());
+                                  return chart || (!page && id != Command::BullBearColours);
+                              }});
     }
-    // The user's own page of that name: offered while there is one.
-    commands.Add(Command::ShortTermChances, {.run = [&frame] { frame.OpenUserPage("短线机会"); },
-                                             .available =
-                                                 [] {
-                                                     CPageEntry entry;
-                                                     return GetPageConfig().ReadPageEntry("短线机会", entry) ==
-                                                            PageSource::User;
-                                                 }});
+    // The user's own page of that name.
+    // Without one nothing opens.
+    commands.Add(Command::ShortTermChances, {.run = [&frame] { frame.OpenUserPage("短线机会"); }});
     commands.Add(Command::NewHomePage, {.run = [&frame] { OpenNewHomePage(frame); }});
     // 拖拉机单监控: the page in front has the command of its own, and takes it or leaves it.
     commands.Add(Command::TractorOrderMonitor, {.run = [&frame] {

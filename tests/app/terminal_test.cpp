@@ -2738,13 +2738,18 @@ TEST_F(Terminal, TheReportsThatAMarketTableKeepsAreOfferedAlsoWhereItKeepsNone)
     }
 }
 
-// The named block reports are on whether or not their block is kept.
-TEST_F(Terminal, TheNamedBlockReportsAreOfferedWithoutTheirBlock)
+// The named block reports and the short-term chances are on whether or not their block or page is kept; without the
+// page nothing opens.
+TEST_F(Terminal, TheNamedReportsAndPagesAreOfferedWithoutWhatTheyName)
 {
-    for (const CommandId command : {Command::Csi300Report, Command::WorldKeyIndexes, Command::VentureConcepts}) {
+    for (const CommandId command :
+         {Command::Csi300Report, Command::WorldKeyIndexes, Command::VentureConcepts, Command::ShortTermChances}) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(StateOf(command).enabled);
     }
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(Command::ShortTermChances);
+    EXPECT_EQ(PageCount(), pages);
 }
 
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
