@@ -98,7 +98,8 @@ MenuItems GroupQuoteItems(MarketType group)
                 SubMenu("板块与资金", {{"热门板块报价表", Command::FirstBlockIndexType},
                                        {"热点板块", Command::HotBlockPage},
                                        {"板块热点追踪", Command::SectorHotSpots},
-                                       {"DDE当日资金动向  201", Command::DdeMoneyFlow}}),
+                                       {"DDE当日资金动向  201", Command::DdeMoneyFlow},
+                                       {"拖拉机单监控", Command::TractorOrderMonitor}}),
                 {"今日题材", Command::TodayThemes},
                 {"明星观点", Command::StarViewpoints}};
     }

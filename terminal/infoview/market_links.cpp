@@ -132,45 +132,42 @@ void AddMarketLinkCommands(CommandMap& commands, PageFrame& frame)
                                                                    {Command::VentureConcepts, "创投"}};
     for (const auto& [id, name] : kBlockReports) {
         commands.Add(
-            id, {.run =
-                     [&frame, name, market = id == Command::WorldKeyIndexes ? MarketType(512) : kBlockReportMarket] {
-                         CViewCutPage* page = frame.GetCurrentCutPage();
-                         if (!page || page->GetPageParam().kind == PageKind(1))
-                             return;
-                         PageParam report = MakeBlockPage(name);
-                         report.stock.marketType = market;
-                         page->OpenPage(report);
-                     },
-                 .available = [name] { return BlockFileExists(name); }});
+            id, {.run = [&frame, name, market = id == Command::WorldKeyIndexes ? MarketType(512) : kBlockReportMarket] {
+                CViewCutPage* page = frame.GetCurrentCutPage();
+                if (!page || page->GetPageParam().kind == PageKind(1))
+                    return;
+                PageParam report = MakeBlockPage(name);
+                report.stock.marketType = market;
+                page->OpenPage(report);
+            }});
     }
     // The signal indicators of the stock menu, set on the page's K-line chart.
     for (const auto& [id, name] : {std::pair<CommandId, const char*>{Command::BullBearColours, "双色—多空提示"},
                                    {Command::BandSignal, "波段信号"},
                                    {Command::BandChannel, "波段通道"}}) {
-        commands.Add(id,
-                     {.run =
-                          [&frame, name] {
-                              if (CViewCutPage* page = frame.GetCurrentCutPage())
-                                  PutTechIndicator(*page, name, FormulaKind::Tech);
-                          },
-                      .enabled =
-                          [&frame, id] {
-                              // The bull-bear colours need a chart; the band indicators only a chart where a page is.
-                              const CViewCutPage* page = frame.GetCurrentCutPage();
-                              const bool chart = page && (page->GetTechAnalysis() || page->GetStockTrend());
-                              return chart || (!page && id != Command::BullBearColours);
-                          },
-                      .available = [name] { return GetHostTables().FindFormula(FormulaKind::Tech, name) != nullptr; }});
+        commands.Add(id, {.run =
+                              [&frame, name] {
+                                  if (CViewCutPage* page = frame.GetCurrentCutPage())
+                                      PutTechIndicator(*page, name, FormulaKind::Tech);
+                              },
+                          .enabled =
+                              [&frame, id] {
+                                  // The bull-bear colours need a chart; the band indicators only a chart where a page
+                                  // is.
+                                  const CViewCutPage* page = frame.GetCurrentCutPage();
+                                  const bool chart = page && (page->GetTechAnalysis() || page->GetStockTrend());
+                                  return chart || (!page && id != Command::BullBearColours);
+                              }});
     }
-    // The user's own page of that name: offered while there is one.
-    commands.Add(Command::ShortTermChances, {.run = [&frame] { frame.OpenUserPage("短线机会"); },
-                                             .available =
-                                                 [] {
-                                                     CPageEntry entry;
-                                                     return GetPageConfig().ReadPageEntry("短线机会", entry) ==
-                                                            PageSource::User;
-                                                 }});
+    // The user's own page of that name.
+    // Without one nothing opens.
+    commands.Add(Command::ShortTermChances, {.run = [&frame] { frame.OpenUserPage("短线机会"); }});
     commands.Add(Command::NewHomePage, {.run = [&frame] { OpenNewHomePage(frame); }});
+    // 拖拉机单监控: the page in front has the command of its own, and takes it or leaves it.
+    commands.Add(Command::TractorOrderMonitor, {.run = [&frame] {
+                     if (CViewCutPage* page = frame.GetCurrentCutPage())
+                         page->ExecuteCommand(Command::TractorOrderWatch);
+                 }});
 
     commands.Add(Command::SpecialInfo, {.run = [&frame] {
                      static QPointer<CDlgSpecialInfo> dialog;

@@ -1087,6 +1087,30 @@ TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
     EXPECT_EQ(said, "错误:非沪深市场交易品种！");
 }
 
+// The update command of the service menu reads "是否更新" of update.ini: no value, no version; below 1, up to date.
+TEST_F(Terminal, TheUpdateCommandSaysWhenThereIsNoVersionOrTheProgramIsUpToDate)
+{
+    for (const auto& [value, text] : {std::pair<const char*, const char*>{nullptr, "暂未取得版本信息"},
+                                      {"0", "您的程序已是最新版,无需升级"},
+                                      {"-3", "您的程序已是最新版,无需升级"}}) {
+        SCOPED_TRACE(text);
+        IniFile file(GetSettingFile("update.ini"));
+        if (value)
+            ASSERT_TRUE(file.Set("更新设置", "是否更新", value));
+        else
+            ASSERT_TRUE(RemoveFile(GetSettingFile("update.ini")) || !QFile::exists(GetSettingFile("update.ini")));
+        QString caption;
+        test::ModalAnswerer user;
+        user.Do<CMessageBox>([&caption](CMessageBox& box) {
+            caption = box.windowTitle();
+            box.accept();
+        });
+        Window().RouteCommand(42433);
+        EXPECT_EQ(user.Texts(), QStringList{text});
+        EXPECT_EQ(caption, "Kavlo在线升级");
+    }
+}
+
 // Pan and zoom are offered with a stock on an intraday chart as on a K-line chart; only the K-lines move.
 TEST_F(Terminal, PanAndZoomAreOfferedOnTheIntradayChartToo)
 {
@@ -1250,6 +1274,44 @@ TEST_F(Terminal, DataCorrectionAsksForThePageAgainWhereThePageHasData)
     Window().RouteCommand(Command::Browser);
     ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
     EXPECT_FALSE(StateOf(Command::CorrectData).enabled);
+}
+
+namespace {
+// A page that keeps what it was asked: whether it was correcting its data when it asked for it, and its commands.
+class RecordingCutPage : public CViewCutPage {
+public:
+    void RequestData() override
+    {
+        correctingWhenAsked.push_back(IsCorrectingData());
+        CViewCutPage::RequestData();
+    }
+    bool ExecuteCommand(CommandId id) override
+    {
+        commands.push_back(id);
+        return CViewCutPage::ExecuteCommand(id);
+    }
+    std::vector<bool> correctingWhenAsked;
+    std::vector<CommandId> commands;
+};
+} // namespace
+
+// 数据修正 asks with the page marked as correcting its data, and the mark goes with the call; 拖拉机单监控 hands the
+// page 42552.
+TEST_F(Terminal, DataCorrectionMarksThePageWhileItAsksAndTheTractorMonitorHandsThePageItsCommand)
+{
+    auto* page = new RecordingCutPage;
+    CQXChildFrame frame(Window(), CPageEntry{.viewId = ViewId::TechAnalysis, .name = "修正"}, page);
+    page->correctingWhenAsked.clear();
+    frame.CorrectPageData();
+    EXPECT_EQ(page->correctingWhenAsked, std::vector<bool>{true});
+    EXPECT_FALSE(page->IsCorrectingData());
+    frame.RefreshPageData();
+    EXPECT_EQ(page->correctingWhenAsked, (std::vector<bool>{true, false}));
+
+    page->commands.clear();
+    EXPECT_TRUE(frame.ExecuteCommand(Command::TractorOrderMonitor));
+    // The page is offered the monitor's own command first, as every command of its frame.
+    EXPECT_EQ(std::ranges::count(page->commands, Command::TractorOrderWatch), 1);
 }
 
 // The custom stocks' quotes are shown in place of a browser page in front, which goes.
@@ -2826,7 +2888,7 @@ TEST_F(Terminal, TheReportsThatAMarketTableKeepsAreOfferedAlsoWhereItKeepsNone)
     ASSERT_EQ(FindMarketTableExact(0x2200), nullptr);
     for (const CommandId command :
          {Command::BigFontQuote, Command::HongKongWarrants, Command::HongKongBullBear, Command::HongKongGrowthBoard,
-          Command::ShanghaiFunds, Command::ShenzhenFunds, Command::OpenEndFunds}) {
+          Command::GrowthBoardQuotes, Command::ShanghaiFunds, Command::ShenzhenFunds, Command::OpenEndFunds}) {
         SCOPED_TRACE(command);
         Window().OpenStockByCode("600000");
         Window().RouteCommand(Command::TrendPage);
@@ -2838,6 +2900,20 @@ TEST_F(Terminal, TheReportsThatAMarketTableKeepsAreOfferedAlsoWhereItKeepsNone)
         EXPECT_EQ(StockShown().trimmed(), "600000");
         EXPECT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
     }
+}
+
+// The named block reports and the short-term chances are on whether or not their block or page is kept; without the
+// page nothing opens.
+TEST_F(Terminal, TheNamedReportsAndPagesAreOfferedWithoutWhatTheyName)
+{
+    for (const CommandId command :
+         {Command::Csi300Report, Command::WorldKeyIndexes, Command::VentureConcepts, Command::ShortTermChances}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(StateOf(command).enabled);
+    }
+    const std::size_t pages = PageCount();
+    Window().RouteCommand(Command::ShortTermChances);
+    EXPECT_EQ(PageCount(), pages);
 }
 
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)

@@ -289,7 +289,7 @@ TEST_F(ExternPrograms, TheTradingCommandKeepsTheChosenProgramAndSaysWhereToSetIt
     user.Press(DialogResult::Ok);
     RunTradingCommand(nullptr);
     ASSERT_EQ(user.Texts().size(), 2);
-    EXPECT_EQ(user.Texts().value(1), "未找到委托下单程序，请重新设置：\n    系统设置中的外部程序");
+    EXPECT_EQ(user.Texts().value(1), "未找到委托下单程序，请重新设置：\n\t系统设置->外部程序");
     ExternProgramItem kept;
     EXPECT_EQ(ReadExternProgram("42258", kept), "Trader");
     EXPECT_EQ(QDir::fromNativeSeparators(kept.commandLine), missing);

@@ -720,13 +720,16 @@ TEST_F(InfoPages, TheFourStockChartsAndTheirLikeLayOutASquareOfTheirSide)
     }
 }
 
-TEST_F(InfoPages, ANamedBlockReportIsOfferedOnlyWhileTheBlockExists)
+// The named block report is the frame's command whether or not the block is kept.
+TEST_F(InfoPages, ANamedBlockReportIsTheFramesCommandWithOrWithoutItsBlock)
 {
     CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
     ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kPufa}));
     CommandMap commands;
     AddInfoPageCommands(commands, *chart.GetChildFrame());
-    EXPECT_FALSE(commands.ExecuteCommand(42033));
+    CommandState state{.id = 42033};
+    ASSERT_TRUE(commands.UpdateCommand(state));
+    EXPECT_TRUE(state.enabled);
     ASSERT_EQ(BlockFileOp("沪深300", BlockOp::AddStockArray, {.stocks = {M::kPufa, M::kMoutai}}), 2);
     ASSERT_TRUE(commands.ExecuteCommand(42033));
     EXPECT_EQ(m_desk.Active().GetPageParam().kind, PageKind::QuoteReport);

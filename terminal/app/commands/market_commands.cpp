@@ -116,13 +116,25 @@ void AddStoredMarketCommand(CommandMap& commands, CommandId id, CQXChildFrame& f
                             std::function<std::optional<MarketType>()> market)
 {
     // Offered whether or not the market keeps a command: pressed where it keeps none, nothing happens. All but the
-    // growth board's stand in ranges that are offered only with a cut page in front.
-    const bool needsPage = id != Command::HongKongGrowthBoard;
+    // growth boards' stand in ranges that are offered only with a cut page in front.
+    const bool needsPage = id != Command::HongKongGrowthBoard && id != Command::GrowthBoardQuotes;
+    // The report commands of a table run through the frame's block commands, the big-font quote refreshing the grid
+    // after; the growth boards and the funds send the command to the page in front.
+    const bool reportCommand = id == Command::BigFontQuote || id == Command::HongKongWarrants ||
+                               id == Command::HongKongBullBear || id == Command::OpenEndFunds;
     CommandMap::Handler handler{
         .run =
-            [&frame, market] {
-                if (const int command = StoredMarketCommand(market()); command > 0)
+            [&frame, market, reportCommand, id] {
+                const int command = StoredMarketCommand(market());
+                if (command <= 0)
+                    return;
+                if (!reportCommand) {
                     frame.MainFrame().RouteCommand(command);
+                    return;
+                }
+                frame.OnBlockCommand(command);
+                if (CViewCutPage* page = frame.GetCurrentCutPage(); page && id == Command::BigFontQuote)
+                    page->RefreshReportGrid();
             },
         .enabled = [&frame, needsPage] { return !needsPage || frame.GetCurrentCutPage() != nullptr; }};
     // The big-font quote is ticked while the page shows it.
@@ -158,6 +170,8 @@ void AddStoredMarketCommands(CommandMap& commands, CQXChildFrame& frame)
 
     AddStoredMarketCommand(commands, Command::HongKongGrowthBoard, frame,
                            [] { return MarketOfRecord("H08003", 0x2200); }); // 港股创业板
+    AddStoredMarketCommand(commands, Command::GrowthBoardQuotes, frame,
+                           [] { return MarketOfRecord("300001", kMarketShenzhenGrowthBoard); }); // 创业板报价
 }
 
 /// The user's page "我的页面" that 42008 opened; it comes to the front, and goes when it is in front already.
@@ -278,10 +292,6 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
     }
     AddReport(commands, Command::IndexFuturesQuotes, frame,
               [] { return FirstListedSubtype(FindMarketTableExact(kMarketIndexFutures)); });
-    AddReport(commands, Command::GrowthBoardQuotes, frame, [] {
-        return CollectSubtypeRecords(kMarketShenzhenGrowthBoard).empty() ? std::nullopt
-                                                                         : std::optional(kMarketShenzhenGrowthBoard);
-    });
 
     commands.Add(Command::CustomStockQuotes, {.run = [&frame] { ShowCustomStockQuotes(frame.MainFrame()); }});
     commands.AddRange(Command::FirstChangeRanking, Command::LastChangeRanking, {.run = [&view](CommandId id) {

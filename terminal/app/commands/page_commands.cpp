@@ -313,8 +313,9 @@ void AddPageCommands(CommandMap& commands, CMainFrame& frame)
     // Closing the page's document writes nothing: a page closed this way keeps its files as they were.
     commands.Add(Command::ClosePageFile,
                  {.run = [&pages, active] { pages.Close(*active()); }, .enabled = severalPages});
-    // 数据修正 asks for the page's data afresh; the information, browser and download pages have none to mend.
-    commands.Add(Command::CorrectData, {.run = [active] { active()->RefreshPageData(); },
+    // 数据修正 asks for the page's data afresh, the page marked as correcting its data meanwhile; the information,
+    // browser and download pages have none to mend.
+    commands.Add(Command::CorrectData, {.run = [active] { active()->CorrectPageData(); },
                                         .enabled =
                                             [active] {
                                                 constexpr int kWithoutData[] = {26040, 26041, 28491, 28691, 30121};

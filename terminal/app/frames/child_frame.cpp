@@ -192,6 +192,13 @@ void CQXChildFrame::RefreshPageData()
         m_view->RequestData();
 }
 
+void CQXChildFrame::CorrectPageData()
+{
+    m_view->SetCorrectingData(true);
+    RefreshPageData();
+    m_view->SetCorrectingData(false);
+}
+
 void CQXChildFrame::FillGdiColors()
 {
     // The kit's lists draw on the colour entry that holds the scheme's list colours.

@@ -80,6 +80,8 @@ public:
     int GetAutoScale() const { return m_pageEntry.autoScale ? 1 : 0; }
     /// Asks for everything that the page shows, unless requests are held back.
     void RefreshPageData();
+    /// 数据修正: as RefreshPageData, the page marked as correcting its data while it asks.
+    void CorrectPageData();
     void RefreshColors();
     /// Fills the kit's colour entries from the colour scheme.
     void FillGdiColors();

@@ -107,12 +107,15 @@ bool IsStorable(const ExternProgramItem& item)
            IsStorableField(item.identifier) && IsStorableField(item.startFolder);
 }
 
-QString ReadExternProgram(const QString& key, ExternProgramItem& item)
+bool LoadExternPrograms(ExternProgramItem& item, const QString& key)
 {
     const QString stored = key == QString::number(Command::PlaceOrder) ? QString(kTradingProgramKey) : key;
-    if (!item.FromText(Profile().String(Section(), stored)))
-        return {};
-    return item.title;
+    return item.FromText(Profile().String(Section(), stored));
+}
+
+QString ReadExternProgram(const QString& key, ExternProgramItem& item)
+{
+    return LoadExternPrograms(item, key) ? item.title : QString();
 }
 
 QString ReadExternProgramById(int id, ExternProgramItem& item)

@@ -52,7 +52,9 @@ struct ExternProgramItem {
 bool IsStorableField(const QString& text);
 bool IsStorable(const ExternProgramItem& item);
 
-/// Reads the entry of a key ("42258" reads the trading program) and returns its title; empty when there is none.
+/// Reads the entry of a key ("42258" reads the trading program); false, with the item unchanged, when there is none.
+bool LoadExternPrograms(ExternProgramItem& item, const QString& key);
+/// As LoadExternPrograms, giving the entry's title; empty when there is none.
 QString ReadExternProgram(const QString& key, ExternProgramItem& item);
 /// For the commands 28902 to 28912; other ids give an empty title.
 QString ReadExternProgramById(int id, ExternProgramItem& item);

@@ -399,8 +399,9 @@ void RunTradingCommand(QWidget* owner)
         item.flags = ExternProgramItem::Trading;
         WriteExternProgram(Command::PlaceOrder, item);
         item.Normalize();
+        // The program that the user has just chosen.
         if (!RunExternProgram(item))
-            ShowMessageBox(owner, "未找到委托下单程序，请重新设置：\n    系统设置中的外部程序", "警告",
+            ShowMessageBox(owner, "未找到委托下单程序，请重新设置：\n\t系统设置->外部程序", "警告",
                            {.icon = MessageIcon::Information});
         return;
     }

@@ -300,6 +300,9 @@ public:
     void SetIndicatorSet(IndicatorSet set) { m_indicatorSet = std::move(set); }
     /// Passes the print mode to the shared Shanghai / Shenzhen index panel.
     void SetIndexPanelFlag(bool on);
+    /// Set while 数据修正 asks for the page's data afresh.
+    void SetCorrectingData(bool on) { m_correctingData = on; }
+    bool IsCorrectingData() const { return m_correctingData; }
     /// [157-162] A command for the line drawings of the current panel.
     int RunFigureCommand(FigureCommand command);
     int PanelCommand0() { return RunFigureCommand(FigureCommand::Properties); }
@@ -388,6 +391,7 @@ private:
     CutMode m_cutMode = CutMode::None;
     int m_drawTool = DrawTool::None;
     bool m_indexPanelFlag = true;
+    bool m_correctingData = false;
 
     ObjectList m_drawList;
     ObjectList m_selection;

@@ -522,7 +522,9 @@ enum : CommandId {
     RetailCountTrend = 42475,
     BigOrderBbdTrend = 42479,
     DdeMoneyFlow = 42494,
+    TractorOrderMonitor = 42497, ///< hands the page in front TractorOrderWatch
     NewHomePage = 42504,
+    TractorOrderWatch = 42552, ///< what the page in front gets of 拖拉机单监控
     TodayThemes = 42560,
     StarViewpoints = 42561,
     CorrectData = 42563,

@@ -15,6 +15,7 @@
 #include "views/page/cut_page.h"
 #include "views/page/page_switcher.h"
 #include "views/page_frame.h"
+#include "views/pages/chart_page.h"
 #include "views/view_id.h"
 
 #include <QFileInfo>
@@ -208,11 +209,12 @@ const StockRecord* MarketIndex()
     return FindStockRecord(kMarketIndexCode, kMarketShanghai);
 }
 
-/// The stock on a K-line chart: that of the page when it shows one, else that of the technical-analysis page.
+/// The stock on a K-line chart: that of the page when it is a technical-analysis page showing one, else that of the
+/// technical-analysis page.
 CViewCutPage* ShowOnChart(PageFrame& frame, const StockRecord& stock)
 {
     CViewCutPage* page = frame.GetCurrentCutPage();
-    if (!page || !page->GetTechAnalysis()) {
+    if (!dynamic_cast<CDiroDodir*>(page) || !page->GetTechAnalysis()) {
         PageFrame* tech = frame.GetViewById(ViewId::TechAnalysis, true);
         page = tech ? tech->GetCurrentCutPage() : nullptr;
         if (!page)
