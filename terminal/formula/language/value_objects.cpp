@@ -32,7 +32,7 @@ void CExpValue::Serialize(ArchiveWriter& out) const
     } else {
         out.U8(1);
         CExpression stored = *m_formula;
-        stored.Write(out);
+        stored.Serialize(out);
     }
 }
 
