@@ -32,8 +32,8 @@ public:
     }
     Q_DISABLE_COPY_MOVE(LocalServer)
 
-    /// The folder that HTTP and FTP serve (nginx also under /slow/, at a megabyte a second for each connection, and
-    /// under /whole/, without ranges), and the log-in that the proxies want (empty for none).
+    /// The folder that HTTP and FTP serve (nginx also under /slow/, at a quarter of a megabyte a second for each
+    /// connection, and under /whole/, without ranges), and the log-in that the proxies want (empty for none).
     bool Start(Kind kind, const QString& root = {}, const QString& user = {}, const QString& password = {})
     {
         // The port is free when it is chosen, but another program may take it before the server does, which then
@@ -62,7 +62,7 @@ private:
                                               "  client_body_temp_path %2; proxy_temp_path %2; fastcgi_temp_path %2;\n"
                                               "  uwsgi_temp_path %2; scgi_temp_path %2;\n"
                                               "  server { listen 127.0.0.1:%3; root %4;\n"
-                                              "    location /slow/ { alias %4/; limit_rate 1m; }\n"
+                                              "    location /slow/ { alias %4/; limit_rate 256k; }\n"
                                               "    location /whole/ { alias %4/; max_ranges 0; } } }\n")
                                           .arg(geteuid() == 0 ? "user root;\n" : "", m_folder.path(), port, root));
             return Run("/usr/sbin/nginx", {"-p", m_folder.path(), "-c", m_folder.filePath("nginx.conf")});
