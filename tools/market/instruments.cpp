@@ -46,6 +46,11 @@ QString SubtypeName(MarketType type)
     static const std::map<int, QString> kDomestic{{0, "指数"}, {1, "A股"},    {2, "B股"},     {3, "债券"},
                                                   {4, "基金"}, {6, "中小板"}, {11, "创业板"}, {14, "板块"}};
     const auto kind = kDomestic.find(GetMarketSubtypeIndex(type));
+    // The block indices are listed by the kind of their blocks, as the terminal names them.
+    if (GetMarketKey(type) == kMarketBlockIndex) {
+        const int blockKind = GetMarketSubtypeIndex(type);
+        return blockKind == 1 ? "行业板块" : blockKind == 2 ? "概念板块" : MarketOf(type).name;
+    }
     if (!IsDomestic(type))
         return MarketOf(type).name;
     return kind == kDomestic.end() ? QString() : MarketOf(type).name + kind->second;
