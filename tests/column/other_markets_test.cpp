@@ -347,7 +347,11 @@ TEST_F(HongKongTest, ARowsPanelReachesTheBottomUnlessItKeepsTheHeightOfItsRows)
             EXPECT_EQ(panel.GetRect().top, Upper().GetRect().bottom) << int(tab);
             const int bottom =
                 keeps || panel.GetRect().top + rows > area.bottom - 1 ? panel.GetRect().top + rows : area.bottom - 1;
-            EXPECT_EQ(panel.GetRect().bottom, bottom) << int(tab) << " with " << room;
+            // A table's rows share the height equally, and the rest of the division is left over.
+            const auto* table = dynamic_cast<const CDrawRTable*>(&panel);
+            const int leftOver = keeps || !table ? 0 : bottom - panel.GetRect().bottom;
+            EXPECT_GE(leftOver, 0) << int(tab) << " with " << room;
+            EXPECT_LT(leftOver, table ? std::max(table->GetRowsPerGroup(), 1) : 1) << int(tab) << " with " << room;
         }
     }
     // A broker list whose rows need more than the room runs past the column's bottom.

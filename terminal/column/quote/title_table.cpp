@@ -33,8 +33,10 @@ CDrawRTitleTable::CDrawRTitleTable() = default;
 bool CDrawRTitleTable::BuildRows(CQXView*)
 {
     // The caption column is laid out by the table itself: the row draws its own code and name.
-    SetupTable({.columns = {{"股票名称", ItemFlag::None, std::nullopt, TextFlag::Right, ColorId::NameText}},
-                .rows = {{"股票代码", ItemFlag::KeepSign, ColorId::CodeText, TextFlag::Left, ColorId::NameText}},
+    using namespace ItemFlag;
+    SetupTable({.columns = {InitTableItemDef(0, "股票名称", Fill | Painted, TextFlag::Right, ColorId::NameText, {})},
+                .rows = {InitTableItemDef(0, "股票代码", KeepSign | EqualShare | Painted, TextFlag::Left,
+                                          ColorId::NameText, ColorId::CodeText)},
                 .font = FontId::NameTitle});
     m_built = true;
     return true;

@@ -136,10 +136,34 @@ void CDrawRTable::Draw(CQXDC& dc, CQXView*)
 
 void CDrawRTable::DrawBorders(CQXDC& dc) const
 {
+    if (TestStyle(TableStyle::Background))
+        dc.FillSolidRect(m_rect, SchemeColor(ColorId::Background));
+    const TableFrame& frame = m_setup.frame;
+    const PenStyle style = PenStyleFromStored(frame.penStyle);
+    if (style == PenStyle::Null)
+        return;
+    // The frame's pen in the shadow colour, and a second line in the light colour inside the top and bottom.
+    const CanvasState state(dc);
+    const int last = frame.penWidth > 1 ? frame.penWidth / 2 : 0;
+    Rect edge = m_rect;
+    dc.SelectPen({kRuleShadow, frame.penWidth, style});
+    if (TestStyle(TableStyle::LeftBorder)) {
+        dc.DrawLine(edge.left + last, edge.top, edge.left + last, edge.bottom);
+        edge.left += HorizontalMargin();
+    }
+    if (TestStyle(TableStyle::RightBorder)) {
+        dc.DrawLine(edge.right - 1 - last, edge.top, edge.right - 1 - last, edge.bottom);
+        edge.right -= HorizontalMargin();
+    }
     if (TestStyle(TableStyle::TopBorder))
-        DrawRule(dc, m_rect.left, m_rect.right, m_rect.top + 1);
+        dc.DrawLine(edge.left, m_rect.top + last, edge.right, m_rect.top + last);
     if (TestStyle(TableStyle::BottomBorder))
-        DrawRule(dc, m_rect.left, m_rect.right, m_rect.bottom - 1);
+        dc.DrawLine(edge.left, m_rect.bottom - 1 - last, edge.right, m_rect.bottom - 1 - last);
+    dc.SelectPen({kRuleLight, frame.secondPenWidth, style});
+    if (TestStyle(TableStyle::TopBorder))
+        dc.DrawLine(edge.left, m_rect.top + frame.penWidth, edge.right, m_rect.top + frame.penWidth);
+    if (TestStyle(TableStyle::BottomBorder))
+        dc.DrawLine(edge.left, m_rect.bottom - 1 - frame.penWidth, edge.right, m_rect.bottom - 1 - frame.penWidth);
 }
 
 void CDrawRTable::DrawColumnCaptions(CQXDC& dc) const
