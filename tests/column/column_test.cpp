@@ -12,6 +12,7 @@
 #include "comm/answer.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
+#include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
@@ -218,6 +219,17 @@ TEST_F(ColumnTest, TheTitleDrawsTheCodeOnTheBackgroundWithinItsInsets)
     EXPECT_EQ(image.pixelColor(190, 12), SchemeColor(ColorId::Background).ToQColor());
     EXPECT_EQ(title.GetItemDef(0).valueColor, ColorId::CodeText);
     EXPECT_EQ(title.GetItemDef(0).caption, GetStockRecord(M::kPufa)->stockCode.GetCode());
+    EXPECT_EQ(title.GetCellText(0), GetStockRecord(M::kPufa)->name);
+    EXPECT_TRUE(title.TestStyle(TableStyle::CaptionColumn | TableStyle::FixedRows));
+
+    // Without records the code and the name go, and with no stock of its own the title draws nothing.
+    const StockRecord none[1] = {};
+    title.SetStocks(none, 0, &view);
+    EXPECT_EQ(title.GetItemDef(0).caption, "");
+    EXPECT_EQ(title.GetCellText(0), GetEmptyValueText());
+    EXPECT_EQ(title.GetStockInfo(), nullptr);
+    drawn();
+    EXPECT_EQ(image.pixelColor(190, 12), QColor(Qt::magenta));
 }
 
 TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)

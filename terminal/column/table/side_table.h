@@ -133,6 +133,13 @@ protected:
     void SetValues(const QStringList& values, int firstRow = 0);
     void ClearCells();
     void SetCaption(int row, const QString& caption);
+    void SetCaptionColumnWidth(int width) { m_captionWidth = width; }
+    /// Adds size flags to a row's definition after set-up.
+    void AddRowFlags(int row, unsigned flags)
+    {
+        if (row >= 0 && row < std::ssize(m_setup.rows))
+            m_setup.rows[row].flags |= flags;
+    }
     /// Hidden tables cause no painting.
     void Repaint();
 
