@@ -418,6 +418,19 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
         Deliver(twenty.Take());
         EXPECT_EQ(brokers.GetItems().size(), 23u);
         EXPECT_EQ(brokers.GetPageCount(), 1);
+        // The items run down the columns of 7 lines; the page stands row by row in the cells below the band, and
+        // where the list ends the cells are empty.
+        const int columns = brokers.GetColumnCount();
+        ASSERT_EQ(columns, 4);
+        ASSERT_EQ(brokers.GetListTexts().size(), 28);
+        const auto& items = brokers.GetItems();
+        EXPECT_EQ(items[0].text, " -1s");
+        EXPECT_EQ(brokers.GetListTexts()[0], "~  -1s");
+        EXPECT_EQ(brokers.GetListTexts()[1], GetRowMarkChar(items[7].group % 3) + QString(' ') + items[7].text);
+        EXPECT_EQ(brokers.GetListTexts()[columns], "~ " + items[1].text);
+        EXPECT_EQ(brokers.GetCellText(columns + 1), brokers.GetListTexts()[1]) << "cell row 1, column 1: item 7";
+        EXPECT_EQ(brokers.GetCellText(columns + 6 * columns + 3), GetEmptyValueText()) << "item 27 is past the end";
+        EXPECT_EQ(brokers.GetRowsInUse(), 8) << "the band and the seven lines";
         Deliver(queue);
     }
     page.Shot("column_hk_brokers");
@@ -460,6 +473,7 @@ TEST(HongKongBrokers, HeaderTextsAreToldFromBrokers)
 TEST(HongKongRelated, PagesCountTheThreeGroupHeaders)
 {
     CDrawRHKRelated related;
+    ASSERT_TRUE(related.BuildRows(nullptr, 3));
     HKStaticRecord record{.description = "恒生指数成份股"};
     record.relatedShares = {StockCode(SampleMarkets::kHongKong.marketType, "00005"),
                             StockCode(SampleMarkets::kHongKong.marketType, "00011")};
@@ -490,6 +504,7 @@ TEST_F(HongKongTest, TheTitleBandShowsWhichWaysThePagesTurn)
     HKStaticRecord record;
     record.relatedShares.assign(10, StockCode(M::kHongKong.marketType, "00005"));
     related.MoveRect({0, 0, 200, 150}, &view);
+    related.BuildRows(&view, 3);
     related.BuildList(&record);
     QImage image(200, 150, QImage::Format_RGB32);
     const int bandBottom = related.GetItemRect(0).top;

@@ -31,12 +31,15 @@ bool CDrawRTable::SetupTable(TableSetupParams setup)
     m_setup = std::move(setup);
     m_setup.rowsPerGroup = std::max(m_setup.rowsPerGroup, 1);
     m_setup.groups = std::max(m_setup.groups, 1);
-    m_isList = m_setup.rows.empty();
+    // A sheet has captioned rows, of one value each; a list has columns, whose cells the rows repeat.
+    m_isList = !m_setup.columns.empty() && !TestStyle(TableStyle::CaptionColumn);
     const Font& font = CaptionFont();
     if (m_isList) {
-        // A list's column captions stand in its title band, as high as one of its rows.
-        AddStyle(TableStyle::TitleBand);
-        m_setup.rows = {TableItemDef{.flags = ItemFlag::NoValue, .size = font.Height() + 2}};
+        // Without a row of its own a list's column captions stand in its title band, as high as one of its rows.
+        if (m_setup.rows.empty()) {
+            AddStyle(TableStyle::TitleBand);
+            m_setup.rows = {TableItemDef{.flags = ItemFlag::NoValue, .size = font.Height() + 2}};
+        }
     } else {
         // A sheet is a column of values beside its row captions; its rows share the height of the set-up's rows
         // per group.
@@ -162,7 +165,7 @@ int CDrawRTable::GetRowsPerGroup() const
 
 const TableItemDef& CDrawRTable::GetItemDef(int index) const
 {
-    return IsList() ? m_setup.columns.at(index % GetColumnCount()) : m_setup.rows.at(index);
+    return IsList() ? GetColumnDef(index % GetColumnCount()) : GetRowDef(index);
 }
 
 const TableItemDef& CDrawRTable::GetColumnDef(int column) const

@@ -25,7 +25,7 @@ public:
     CDrawRTable();
 
     /// Adds the style bits, measures the definitions, sizes the cells and fits the rectangle. Drops all texts. True.
-    bool SetupTable(TableSetupParams setup);
+    virtual bool SetupTable(TableSetupParams setup);
     /// Keeps copies of the records, the first being the table's own stock, and drops all texts. A table whose
     /// first column is of stock names (value colour 名称文本, with a title band) shows the names. Nothing without
     /// a list.
