@@ -166,7 +166,8 @@ private:
     /// The caption font of a sheet's row: smaller when the caption would leave its value too little room.
     const Font& RowCaptionFont(int row) const;
 
-    void DrawBorders(CQXDC& dc) const;
+    /// The background colour and the borders of the frame.
+    void DrawBackground(CQXDC& dc) override;
     void DrawColumnCaptions(CQXDC& dc) const;
     void DrawRowCaptions(CQXDC& dc) const;
     void DrawValue(CQXDC& dc, int index) const;

@@ -120,7 +120,7 @@ void CDrawRTable::Draw(CQXDC& dc, CQXView*)
         return;
     const CanvasState state(dc);
     dc.IntersectClip(m_rect);
-    DrawBorders(dc);
+    DrawBackground(dc);
     dc.SelectFont(CaptionFont());
     if (IsList())
         DrawColumnCaptions(dc);
@@ -134,7 +134,7 @@ void CDrawRTable::Draw(CQXDC& dc, CQXView*)
     }
 }
 
-void CDrawRTable::DrawBorders(CQXDC& dc) const
+void CDrawRTable::DrawBackground(CQXDC& dc)
 {
     if (TestStyle(TableStyle::Background))
         dc.FillSolidRect(m_rect, SchemeColor(ColorId::Background));
