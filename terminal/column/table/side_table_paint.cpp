@@ -168,7 +168,23 @@ void CDrawRTable::DrawBackground(CQXDC& dc)
 
 void CDrawRTable::DrawColumnCaptions(CQXDC& dc) const
 {
-    for (int column = 0; column < std::ssize(m_setup.columns); ++column) {
+    const int columns = static_cast<int>(m_setup.columns.size());
+    // After every column but the last, a line of the column's pen at its right edge and a light one beside it.
+    for (int column = 0; column + 1 < columns; ++column) {
+        const TableItemDef& def = m_setup.columns[column];
+        const PenStyle style = PenStyleFromStored(def.linePenStyle);
+        if (style == PenStyle::Null)
+            continue;
+        const int x = ColumnRect(column).right;
+        const CanvasState state(dc);
+        dc.SelectPen({kRuleShadow, def.linePenWidth, style});
+        dc.DrawLine(x, m_rect.top, x, m_rect.bottom);
+        dc.SelectPen({kRuleLight, def.secondPenWidth, style});
+        dc.DrawLine(x + 1, m_rect.top, x + 1, m_rect.bottom);
+    }
+    if (m_titleHeight <= 0)
+        return;
+    for (int column = 0; column < columns; ++column) {
         const TableItemDef& def = m_setup.columns[column];
         const Rect band = ColumnRect(column).Adjusted(kCaptionInset, 0, -kValueInset, 0);
         const QString caption = def.caption.trimmed();
