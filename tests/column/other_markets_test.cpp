@@ -458,6 +458,10 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     EXPECT_EQ(sell.GetItems()[0].text, " +2s");
     SwitchTo(M::kPufa);
     EXPECT_TRUE(brokers.GetItems().empty());
+    // The kept queue of the former stock is not shown for the new one when the table is laid out again.
+    brokers.SetNameMode(CDrawRHKBrokerQueue::NameMode::Seats);
+    EXPECT_TRUE(brokers.GetItems().empty());
+    EXPECT_EQ(brokers.GetCellText(brokers.GetColumnCount()), GetEmptyValueText());
 }
 
 TEST(HongKongBrokers, HeaderTextsAreToldFromBrokers)
@@ -591,6 +595,16 @@ TEST_F(ColumnTest, ABlockIndexShowsItsTwelveFiguresInTwoGroups)
               expected)
         << "an amount of 0 leaves the last row empty";
     EXPECT_EQ(Upper().GetItemDef(0).align, TextFlag::Center);
+    // Two groups of six rows under a caption column, fixed, in the table's frame; each row a painted equal share.
+    EXPECT_EQ(Upper().GetRowsInUse(), 12);
+    EXPECT_EQ(Upper().GetRowsPerGroup(), 6);
+    EXPECT_TRUE(Upper().TestStyle(TableStyle::CaptionColumn | TableStyle::FixedRows));
+    EXPECT_EQ(Upper().GetFrame().penStyle, 6);
+    EXPECT_EQ(Upper().GetFrame().firstColor, ColorId::HorizontalLine);
+    EXPECT_EQ(Upper().GetFrame().secondColor, ColorId::VerticalLine);
+    EXPECT_EQ(Upper().GetColumnDef(0).flags, unsigned(ItemFlag::Painted | ItemFlag::Fill));
+    EXPECT_EQ(Upper().GetRowDef(1).flags, unsigned(ItemFlag::Painted | ItemFlag::EqualShare | ItemFlag::ChangeMark));
+    EXPECT_EQ(Upper().GetRowDef(3).valueColor, ColorId::CurrentVolume);
 
     // Without a previous close of its own the change stays empty, while the stock's close still measures it.
     quote.fields[10] = 0;

@@ -298,7 +298,9 @@ void CDrawRHKBrokerQueue::BuildList()
     std::optional<int> level;
     int group = -1;
     int sideCount = 0;
-    for (const Seat& seat : m_seats) {
+    // The kept queue outlives a change of stock, but only the own stock's is shown.
+    const bool own = m_entryStock && GetStockInfo() && *m_entryStock == GetStockInfo()->stockCode;
+    for (const Seat& seat : own ? m_seats : std::vector<Seat>{}) {
         if (seat.side != m_side)
             continue;
         ++sideCount;
