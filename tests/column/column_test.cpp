@@ -211,8 +211,13 @@ TEST_F(ColumnTest, TheTitleDrawsTheCodeOnTheBackgroundWithinItsInsets)
     drawn();
     EXPECT_EQ(image.pixelColor(100, 12), QColor(Qt::magenta)) << "no rows laid out yet";
 
+    // On a page far wider than the column the row keeps its rectangle, its caption half of it.
+    view.SetViewRect({0, 0, 1920, 1000});
     title.BuildRows(&view);
     title.SetStocks(*GetStockRecord(M::kPufa));
+    EXPECT_EQ(title.GetRect().TopLeft(), QPoint(0, 0));
+    EXPECT_EQ(title.GetRect().right, 200);
+    EXPECT_EQ(title.GetCaptionColumnWidth(), 100);
     drawn();
     EXPECT_EQ(image.pixelColor(2, 12), QColor(Qt::magenta));
     EXPECT_EQ(image.pixelColor(197, 12), QColor(Qt::magenta));

@@ -33,7 +33,7 @@ CDrawRTitleTable::CDrawRTitleTable()
     AddStyle(TableStyle::CaptionColumn | TableStyle::FixedRows);
 }
 
-bool CDrawRTitleTable::BuildRows(CQXView* view)
+bool CDrawRTitleTable::BuildRows(CQXView*)
 {
     using namespace ItemFlag;
     SetupTable({.columns = {InitTableItemDef(0, "股票名称", Fill | Painted, TextFlag::Right, ColorId::NameText, {})},
@@ -41,11 +41,9 @@ bool CDrawRTitleTable::BuildRows(CQXView* view)
                                           ColorId::NameText, ColorId::CodeText)},
                 .font = FontId::NameTitle,
                 .frame = {6, 1, 1, ColorId::HorizontalLine, ColorId::VerticalLine}});
-    // The code takes the left half of the view as the row's caption.
-    if (view) {
-        const QWidget* window = view->GetWindow();
-        SetCaptionColumnWidth((window ? window->rect().width() : view->GetPageRect().Width()) / 2);
-    }
+    // The code takes the left half of the row as its caption. The page's view is wider than the column, so the
+    // half is that of the row itself: half the view would push the row's right end out of the column.
+    SetCaptionColumnWidth(GetRect().Width() / 2);
     m_built = true;
     return true;
 }
