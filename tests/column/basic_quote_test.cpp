@@ -37,6 +37,51 @@ TEST_F(BasicQuoteTest, AStocksTableStandsItsRowsWhereTheLayoutPutsThem)
     EXPECT_FALSE(table.GetItemDef(43).valueColor);
 }
 
+TEST_F(BasicQuoteTest, TheQuoteTablesAreSetUpWithTheirStyleFrameColumnAndSpreadFigures)
+{
+    using Kind = CDrawRStockInfo::Kind;
+    struct Case {
+        Kind kind;
+        int rows;
+        std::uint32_t style; ///< beside the caption column, the fixed rows and the order book
+        std::vector<int> spread;
+        std::vector<int> notSpread;
+    };
+    // The figures below the book are spread, but a fund's cumulative value is not, nor its amount until written.
+    const Case cases[] = {
+        {Kind::Stock, 44, 0, {10, 11, 12, 13, 14, 15, 16, 17, 28, 33, 34, 35}, {9, 18, 27, 36, 37}},
+        {Kind::Bond, 38, 0, {10, 14, 25, 29}, {9, 15, 24, 30}},
+        {Kind::Fund, 40, TableStyle::BookShortFirstGroup, {10, 14, 26, 30}, {9, 15, 16, 31, 32}},
+    };
+    for (const Case& c : cases) {
+        CDrawRStockInfo table(c.kind);
+        ASSERT_TRUE(table.BuildRows(nullptr));
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        ASSERT_EQ(table.GetRowsInUse(), c.rows);
+        EXPECT_TRUE(table.TestStyle(TableStyle::CaptionColumn | TableStyle::FixedRows | TableStyle::OrderBook));
+        EXPECT_EQ(table.TestStyle(TableStyle::BookShortFirstGroup), c.style != 0);
+        EXPECT_EQ(table.GetColumnDef(0).caption, "12345") << "the width template";
+        EXPECT_EQ(table.GetColumnDef(0).flags, unsigned(ItemFlag::Painted | ItemFlag::Fill));
+        EXPECT_EQ(table.GetFrame().penStyle, 6);
+        EXPECT_EQ(table.GetFrame().penWidth, 1);
+        EXPECT_EQ(table.GetFrame().secondPenWidth, 1);
+        EXPECT_EQ(table.GetFrame().firstColor, ColorId::HorizontalLine);
+        EXPECT_EQ(table.GetFrame().secondColor, ColorId::VerticalLine);
+        for (const int row : c.spread)
+            EXPECT_TRUE(table.GetRowDef(row).flags & ItemFlag::Spread) << row;
+        for (const int row : c.notSpread)
+            EXPECT_FALSE(table.GetRowDef(row).flags & ItemFlag::Spread) << row;
+        // The lined rows carry the frame as their pen; the others draw no line.
+        EXPECT_EQ(table.GetRowDef(9).linePenStyle, 6);
+        EXPECT_EQ(table.GetRowDef(8).linePenStyle, kNoLinePen);
+        int spread = 0;
+        for (int row = 0; row < c.rows; ++row)
+            spread += table.GetRowDef(row).flags & ItemFlag::Spread ? 1 : 0;
+        EXPECT_EQ(table.GetSpreadRowCount(), spread) << "counted at set-up";
+        EXPECT_EQ(spread, c.kind == Kind::Stock ? 16 : 10);
+    }
+}
+
 TEST_F(BasicQuoteTest, TheCompactStyleLeavesOutTheRulesThatItNames)
 {
     for (const bool compact : {true, false}) {

@@ -12,6 +12,7 @@
 #include "comm/answer.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
+#include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
@@ -210,14 +211,30 @@ TEST_F(ColumnTest, TheTitleDrawsTheCodeOnTheBackgroundWithinItsInsets)
     drawn();
     EXPECT_EQ(image.pixelColor(100, 12), QColor(Qt::magenta)) << "no rows laid out yet";
 
+    // On a page far wider than the column the row keeps its rectangle, its caption half of it.
+    view.SetViewRect({0, 0, 1920, 1000});
     title.BuildRows(&view);
     title.SetStocks(*GetStockRecord(M::kPufa));
+    EXPECT_EQ(title.GetRect().TopLeft(), QPoint(0, 0));
+    EXPECT_EQ(title.GetRect().right, 200);
+    EXPECT_EQ(title.GetCaptionColumnWidth(), 100);
     drawn();
     EXPECT_EQ(image.pixelColor(2, 12), QColor(Qt::magenta));
     EXPECT_EQ(image.pixelColor(197, 12), QColor(Qt::magenta));
     EXPECT_EQ(image.pixelColor(190, 12), SchemeColor(ColorId::Background).ToQColor());
     EXPECT_EQ(title.GetItemDef(0).valueColor, ColorId::CodeText);
     EXPECT_EQ(title.GetItemDef(0).caption, GetStockRecord(M::kPufa)->stockCode.GetCode());
+    EXPECT_EQ(title.GetCellText(0), GetStockRecord(M::kPufa)->name);
+    EXPECT_TRUE(title.TestStyle(TableStyle::CaptionColumn | TableStyle::FixedRows));
+
+    // Without records the code and the name go, and with no stock of its own the title draws nothing.
+    const StockRecord none[1] = {};
+    title.SetStocks(none, 0, &view);
+    EXPECT_EQ(title.GetItemDef(0).caption, "");
+    EXPECT_EQ(title.GetCellText(0), GetEmptyValueText());
+    EXPECT_EQ(title.GetStockInfo(), nullptr);
+    drawn();
+    EXPECT_EQ(image.pixelColor(190, 12), QColor(Qt::magenta));
 }
 
 TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
@@ -482,8 +499,14 @@ TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQu
     page.AddViewStyle(ViewStyle::RightTabsMaximised);
     Bottom().SetLayoutRect(whole, &page);
     EXPECT_TRUE(Upper().IsVisible());
-    EXPECT_EQ(Upper().GetRect(),
-              (Rect{whole.left, Bottom().GetTitleTable()->GetRect().bottom, whole.right, whole.bottom}));
+    // The table fits that rectangle to its rows: the same rectangle again changes nothing.
+    const Rect below{whole.left, Bottom().GetTitleTable()->GetRect().bottom, whole.right, whole.bottom};
+    EXPECT_EQ(Upper().GetRect().TopLeft(), below.TopLeft());
+    EXPECT_LE(Upper().GetRect().right, below.right);
+    EXPECT_GT(Upper().GetRect().bottom, below.bottom - Upper().RowHeight());
+    const Rect fitted = Upper().GetRect();
+    Bottom().SetLayoutRect(whole, &page);
+    EXPECT_EQ(Upper().GetRect(), fitted);
     page.RemoveViewStyle(ViewStyle::RightTabsMaximised);
 
     // In a unit of a composite page there is no title row, and the trades start a pixel below the area's top.
@@ -509,7 +532,8 @@ TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQu
     unit.SetActiveTab(RightTab::Quote);
     ASSERT_NE(unit.GetUpperTable(), nullptr);
     EXPECT_TRUE(unit.GetUpperTable()->IsVisible());
-    EXPECT_EQ(unit.GetUpperTable()->GetRect(), (Rect{0, 0, 240, 600})) << "the quote table takes the unit's area";
+    EXPECT_EQ(unit.GetUpperTable()->GetRect().TopLeft(), QPoint(0, 0)) << "the quote table takes the unit's area";
+    EXPECT_GT(unit.GetUpperTable()->GetRect().bottom, 600 - unit.GetUpperTable()->RowHeight());
     page.RemoveViewStyle(ViewStyle::Unit);
 }
 
@@ -532,8 +556,13 @@ TEST_F(ColumnTest, AShortColumnKeepsTheWholeQuoteTableAndGivesTheTradesWhatIsLef
         EXPECT_EQ(Upper().GetRect().Height(), natural) << "every row of the quote table stays, with " << room;
         // Without room the trades' rectangle closes up at the column's last row.
         EXPECT_EQ(Trades().GetRect().top, std::min(Upper().GetRect().bottom, column.bottom - 1));
-        EXPECT_LE(Trades().GetRect().bottom, column.bottom);
-        EXPECT_EQ(Trades().GetRect().Height(), std::max(room - 4, 0)) << room;
+        // The trades are given the rest less 4 pixels; a row of which 10 pixels fit counts, and the list keeps
+        // at least one.
+        const int given = std::max(room - 4, 0) - Trades().GetTitleBandHeight() - 1;
+        const int rows = std::max((given + 10) / tradeRow, 1);
+        EXPECT_EQ(Trades().GetRowsPerGroup(), rows) << room;
+        EXPECT_EQ(Trades().GetRect().Height(), std::max(given, rows * tradeRow) + Trades().GetTitleBandHeight() + 1)
+            << room;
     }
 }
 
@@ -665,7 +694,9 @@ TEST_F(ColumnTest, AnIndexDetailIsHeadedByTheIndexsNameAndItsListReachesTheBotto
     EXPECT_EQ(unit.GetTitleLine().GetText(), GetStockRecord(M::kShanghaiIndex)->GetName());
     EXPECT_EQ(unit.GetTitleLine().GetRect(), (Rect{area.left, area.top, area.right, titleBottom}));
     EXPECT_EQ(unit.GetIndexTable()->GetRect().top, titleBottom);
-    EXPECT_EQ(unit.GetDetailList()->GetRect().bottom, area.bottom);
+    // The list gains a last row of which 10 pixels fit above the bottom.
+    EXPECT_GE(unit.GetDetailList()->GetRect().bottom, area.bottom);
+    EXPECT_LT(unit.GetDetailList()->GetRect().bottom, area.bottom + unit.GetDetailList()->RowHeight() - 9);
 
     // The hand shows 10 pixels left of the title as well, also where a click opens nothing.
     EXPECT_FALSE(unit.OnMouseMove({.pos = {area.left - 5, area.top + 2}}, nullptr));

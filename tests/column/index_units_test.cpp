@@ -46,8 +46,9 @@ TEST_F(IndexUnitsTest, BelowTheTitleTheTableTakesHalfThePositionItsOwnAndTheTren
     const Rect table = unit.GetIndexTable()->GetRect();
     const Rect position = unit.GetPositionPanel()->GetRect();
     EXPECT_EQ(table.top, 100 + title);
-    EXPECT_EQ(table.Height(), (400 - title) / 2); // 190 below a 20-pixel title
-    EXPECT_EQ(position, (Rect{0, table.bottom, 240, table.bottom + 70}));
+    // The table is given the upper half, 190 pixels below a 20-pixel title, and fits it to its rows.
+    const int middle = 100 + title + (400 - title) / 2;
+    EXPECT_EQ(position, (Rect{0, middle, 240, middle + 70}));
     const Rect trend = unit.GetFigureAt(3)->GetRect();
     EXPECT_EQ(trend, (Rect{0, position.bottom, 240, 497})); // 3 pixels stay free at the bottom
 }

@@ -347,7 +347,11 @@ TEST_F(HongKongTest, ARowsPanelReachesTheBottomUnlessItKeepsTheHeightOfItsRows)
             EXPECT_EQ(panel.GetRect().top, Upper().GetRect().bottom) << int(tab);
             const int bottom =
                 keeps || panel.GetRect().top + rows > area.bottom - 1 ? panel.GetRect().top + rows : area.bottom - 1;
-            EXPECT_EQ(panel.GetRect().bottom, bottom) << int(tab) << " with " << room;
+            // A table's rows share the height equally, and the rest of the division is left over.
+            const auto* table = dynamic_cast<const CDrawRTable*>(&panel);
+            const int leftOver = keeps || !table ? 0 : bottom - panel.GetRect().bottom;
+            EXPECT_GE(leftOver, 0) << int(tab) << " with " << room;
+            EXPECT_LT(leftOver, table ? std::max(table->GetRowsPerGroup(), 1) : 1) << int(tab) << " with " << room;
         }
     }
     // A broker list whose rows need more than the room runs past the column's bottom.
@@ -414,6 +418,19 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
         Deliver(twenty.Take());
         EXPECT_EQ(brokers.GetItems().size(), 23u);
         EXPECT_EQ(brokers.GetPageCount(), 1);
+        // The items run down the columns of 7 lines; the page stands row by row in the cells below the band, and
+        // where the list ends the cells are empty.
+        const int columns = brokers.GetColumnCount();
+        ASSERT_EQ(columns, 4);
+        ASSERT_EQ(brokers.GetListTexts().size(), 28);
+        const auto& items = brokers.GetItems();
+        EXPECT_EQ(items[0].text, " -1s");
+        EXPECT_EQ(brokers.GetListTexts()[0], "~  -1s");
+        EXPECT_EQ(brokers.GetListTexts()[1], GetRowMarkChar(items[7].group % 3) + QString(' ') + items[7].text);
+        EXPECT_EQ(brokers.GetListTexts()[columns], "~ " + items[1].text);
+        EXPECT_EQ(brokers.GetCellText(columns + 1), brokers.GetListTexts()[1]) << "cell row 1, column 1: item 7";
+        EXPECT_EQ(brokers.GetCellText(columns + 6 * columns + 3), GetEmptyValueText()) << "item 27 is past the end";
+        EXPECT_EQ(brokers.GetRowsInUse(), 8) << "the band and the seven lines";
         Deliver(queue);
     }
     page.Shot("column_hk_brokers");
@@ -441,6 +458,10 @@ TEST_F(HongKongTest, NoBrokerIsLostToTheLevelHeaders)
     EXPECT_EQ(sell.GetItems()[0].text, " +2s");
     SwitchTo(M::kPufa);
     EXPECT_TRUE(brokers.GetItems().empty());
+    // The kept queue of the former stock is not shown for the new one when the table is laid out again.
+    brokers.SetNameMode(CDrawRHKBrokerQueue::NameMode::Seats);
+    EXPECT_TRUE(brokers.GetItems().empty());
+    EXPECT_EQ(brokers.GetCellText(brokers.GetColumnCount()), GetEmptyValueText());
 }
 
 TEST(HongKongBrokers, HeaderTextsAreToldFromBrokers)
@@ -456,6 +477,7 @@ TEST(HongKongBrokers, HeaderTextsAreToldFromBrokers)
 TEST(HongKongRelated, PagesCountTheThreeGroupHeaders)
 {
     CDrawRHKRelated related;
+    ASSERT_TRUE(related.BuildRows(nullptr, 3));
     HKStaticRecord record{.description = "恒生指数成份股"};
     record.relatedShares = {StockCode(SampleMarkets::kHongKong.marketType, "00005"),
                             StockCode(SampleMarkets::kHongKong.marketType, "00011")};
@@ -486,6 +508,7 @@ TEST_F(HongKongTest, TheTitleBandShowsWhichWaysThePagesTurn)
     HKStaticRecord record;
     record.relatedShares.assign(10, StockCode(M::kHongKong.marketType, "00005"));
     related.MoveRect({0, 0, 200, 150}, &view);
+    related.BuildRows(&view, 3);
     related.BuildList(&record);
     QImage image(200, 150, QImage::Format_RGB32);
     const int bandBottom = related.GetItemRect(0).top;
@@ -572,6 +595,16 @@ TEST_F(ColumnTest, ABlockIndexShowsItsTwelveFiguresInTwoGroups)
               expected)
         << "an amount of 0 leaves the last row empty";
     EXPECT_EQ(Upper().GetItemDef(0).align, TextFlag::Center);
+    // Two groups of six rows under a caption column, fixed, in the table's frame; each row a painted equal share.
+    EXPECT_EQ(Upper().GetRowsInUse(), 12);
+    EXPECT_EQ(Upper().GetRowsPerGroup(), 6);
+    EXPECT_TRUE(Upper().TestStyle(TableStyle::CaptionColumn | TableStyle::FixedRows));
+    EXPECT_EQ(Upper().GetFrame().penStyle, 6);
+    EXPECT_EQ(Upper().GetFrame().firstColor, ColorId::HorizontalLine);
+    EXPECT_EQ(Upper().GetFrame().secondColor, ColorId::VerticalLine);
+    EXPECT_EQ(Upper().GetColumnDef(0).flags, unsigned(ItemFlag::Painted | ItemFlag::Fill));
+    EXPECT_EQ(Upper().GetRowDef(1).flags, unsigned(ItemFlag::Painted | ItemFlag::EqualShare | ItemFlag::ChangeMark));
+    EXPECT_EQ(Upper().GetRowDef(3).valueColor, ColorId::CurrentVolume);
 
     // Without a previous close of its own the change stays empty, while the stock's close still measures it.
     quote.fields[10] = 0;

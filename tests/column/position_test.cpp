@@ -103,8 +103,12 @@ TEST_F(PositionTest, TheIndexPageShowsTheLevelOfTheServiceBetweenTableAndTrend)
     EXPECT_TRUE(PositionServer::m_asked);
     EXPECT_EQ(Position().GetLevel(), 3);
 
-    const Rect table = Unit().GetIndexTable()->GetRect();
-    EXPECT_EQ(Position().GetRect(), Rect(table.left, table.bottom, table.right, table.bottom + 70));
+    // The panel stands at the middle of what the title leaves, where the index table's rectangle was asked to end.
+    const Rect unit = Unit().GetRect();
+    const int top = Unit().GetTitle().GetRect().bottom;
+    const int middle = top + (unit.bottom - top) / 2;
+    EXPECT_EQ(Unit().GetIndexTable()->GetRect().top, top);
+    EXPECT_EQ(Position().GetRect(), Rect(unit.left, middle, unit.right, middle + 70));
     EXPECT_TRUE(page.GetDrawList().Contains(&Position()));
     page.Shot("column_index_position");
 }
@@ -198,11 +202,12 @@ TEST_F(PositionTest, AClickOnTheSmallChartEnlargesItUntilTheNext)
     CDrawRTable& table = *Unit().GetIndexTable();
     const Rect unit = Unit().GetRect();
     const Rect shown = table.GetRect();
-    EXPECT_EQ(shown.bottom - shown.top, (unit.bottom - shown.top) / 2);
+    // The table was given the upper half, which it fits to its rows; the position panel stands below that half.
+    const int middle = shown.top + (unit.bottom - shown.top) / 2;
     const auto children = Unit().GetChildren();
     CQXBase* chart = children.back();
     ASSERT_EQ(chart->GetName(), "[大盘-右小图势]");
-    EXPECT_EQ(chart->GetRect(), Rect(unit.left, shown.bottom + 70, unit.right, unit.bottom - 3));
+    EXPECT_EQ(chart->GetRect(), Rect(unit.left, middle + 70, unit.right, unit.bottom - 3));
 
     const QPoint inChart = chart->GetRect().Center();
     page.Click(inChart);

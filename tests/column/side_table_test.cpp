@@ -20,15 +20,126 @@ TEST_F(SideTableTest, CellsAreNumberedRowByRowAndOnlyInsideTheTable)
 {
     DeliverTicks(M::kPufa, Ticks(4));
     const int columns = Trades().GetColumnCount();
+    const int cells = Trades().GetRowsPerGroup() * columns; // room for the rows that fit
     EXPECT_EQ(Trades().CellIndexToPos(2 * columns + 1), std::pair(1, 2));
-    EXPECT_EQ(Trades().CellIndexToPos(4 * columns), std::pair(-1, -1));
+    EXPECT_EQ(Trades().CellIndexToPos(cells - 1), std::pair(columns - 1, cells / columns - 1));
+    EXPECT_EQ(Trades().CellIndexToPos(cells), std::pair(-1, -1));
     EXPECT_EQ(Trades().CellIndexToPos(-1), std::pair(-1, -1));
 
     const QString third = Row(Trades(), 2);
     Trades().GrowRows(2);
-    EXPECT_EQ(Trades().GetRowsInUse(), 6);
+    EXPECT_EQ(Trades().CellIndexToPos(cells + columns), std::pair(0, cells / columns + 1));
+    EXPECT_EQ(Trades().GetRowsInUse(), 4) << "only written rows are in use";
     EXPECT_EQ(Row(Trades(), 2), third); // texts stay as the rows grow
     EXPECT_EQ(Trades().GetCellText(5 * columns), GetEmptyValueText());
+}
+
+TEST_F(SideTableTest, AListGainsTheRowsThatFitWhenItsRectangleGrowsAndKeepsItsTexts)
+{
+    CDrawRTable list;
+    list.MoveRect({0, 0, 200, 60}, nullptr);
+    list.SetupTable({.columns = {{"时间", ItemFlag::EqualShare}, {"价", ItemFlag::Fill}}});
+    const int row = list.RowHeight();
+    const int title = list.GetTitleBandHeight();
+    EXPECT_EQ(title, row) << "a list's captions stand in a band as high as its rows";
+    // The cell area is what the title band, and the margin below it, leave; a row of which 10 pixels fit counts.
+    const int area = 60 - title - 1;
+    EXPECT_EQ(list.GetRowsPerGroup(), (area + 10) / row);
+    list.SetCellText(1, 1, "+9.99");
+    EXPECT_EQ(list.GetRowsInUse(), 2);
+
+    list.MoveRect({0, 0, 200, 60 + 5 * row}, nullptr);
+    EXPECT_EQ(list.GetRowsPerGroup(), (area + 5 * row + 10) / row);
+    EXPECT_EQ(list.CellIndexToPos(list.GetRowsPerGroup() * 2 - 1), std::pair(1, list.GetRowsPerGroup() - 1));
+    EXPECT_EQ(list.GetCellText(3), "+9.99");
+    EXPECT_EQ(list.GetRowsInUse(), 2);
+    // The rectangle keeps its left and top and takes the height of the rows that it holds.
+    EXPECT_EQ(list.GetRect().Height(), std::max(area + 5 * row, list.GetRowsPerGroup() * row) + title + 1);
+
+    // Columns: an equal share of the width, and the fill column takes the rest.
+    Rect first, second;
+    ASSERT_TRUE(list.GetCellRect(0, 0, first));
+    ASSERT_TRUE(list.GetCellRect(1, 0, second));
+    const int width = 200 - 1; // less the margin at the right
+    EXPECT_EQ(first, (Rect{0, title + 1, width / 2, title + 1 + row}));
+    EXPECT_EQ(second, (Rect{width / 2, title + 1, width, title + 1 + row}));
+    Rect outside;
+    EXPECT_FALSE(list.GetCellRect(2, 0, outside));
+    EXPECT_TRUE(outside.IsEmpty());
+    EXPECT_FALSE(list.GetCellRect(0, list.GetRowsPerGroup(), outside));
+}
+
+TEST_F(SideTableTest, TheCellAreaLeavesOutBordersTitleBandAndCaptionColumnAndIsUndoneInReverse)
+{
+    struct Case {
+        std::uint32_t style;
+        int groups;
+        Rect area;
+        Rect back;
+    };
+    // A 200 x 100 sheet with margins of 1 and a title band of 20; its values stand right of its caption column.
+    const Case cases[] = {
+        {0, 1, {0, 0, 199, 100}, {0, 0, 200, 100}},
+        {TableStyle::LeftBorder | TableStyle::TopBorder, 1, {1, 1, 199, 100}, {0, 0, 200, 100}},
+        {TableStyle::RightBorder | TableStyle::BottomBorder, 1, {0, 0, 198, 99}, {0, 0, 200, 100}},
+        {TableStyle::TitleBand, 1, {0, 21, 199, 100}, {0, 0, 200, 100}},
+        // Of two groups only the first: its right edge loses a margin that the way back adds once.
+        {0, 2, {0, 0, 99, 100}, {0, 0, 199, 100}},
+    };
+    for (const Case& c : cases) {
+        CDrawRTable table;
+        table.MoveRect({0, 0, 200, 100}, nullptr);
+        TableItemDef title = InitTableItemDef(20, "", ItemFlag::Painted, TextFlag::Right, ColorId::FixedText, {});
+        title.caption = QString(30, u'i'); // measured below
+        table.AddStyle(c.style | TableStyle::FixedRows);
+        table.SetupTable({.rows = {title}, .groups = c.groups});
+        // The caption column is the widest caption's width and a margin.
+        EXPECT_TRUE(table.TestStyle(TableStyle::CaptionColumn));
+        EXPECT_EQ(table.GetCaptionColumnWidth(), SchemeFont(FontId::FixedText).TextWidth(title.caption + u' '));
+        Rect area = c.area;
+        const Rect back = c.back;
+        area.left += table.GetCaptionColumnWidth() + 1;
+        EXPECT_EQ(table.GetCellArea({0, 0, 200, 100}), area) << std::hex << c.style << " " << c.groups;
+        EXPECT_EQ(table.CellAreaToRect(area), back) << std::hex << c.style << " " << c.groups;
+    }
+}
+
+TEST_F(SideTableTest, TwoGroupsPutTheirSecondAtTheLeftOfTheSecondHalf)
+{
+    CDrawRTable sheet;
+    sheet.MoveRect({10, 0, 210, 200}, nullptr);
+    sheet.SetupTable({.rows = {{"a"}, {"b"}, {"c"}, {"d"}}, .rowsPerGroup = 2, .groups = 2});
+    Rect first, second;
+    ASSERT_TRUE(sheet.GetCellRect(0, 0, first));
+    ASSERT_TRUE(sheet.GetCellRect(0, 2, second)); // cell columns x rowsPerGroup
+    EXPECT_EQ(sheet.GetRect().Width(), 199) << "fitted to two groups of 99 and a margin";
+    EXPECT_EQ(second.left, first.left + 199 / 2);
+    EXPECT_EQ(second.top, first.top);
+    // The rows share the height equally.
+    EXPECT_EQ(first.Height(), 200 / 2);
+}
+
+TEST_F(SideTableTest, ColumnsTakeTheirShareAndTheFillColumnTheRest)
+{
+    CDrawRTable list;
+    list.MoveRect({0, 0, 301, 100}, nullptr);
+    TableItemDef share = InitTableItemDef(0, "", ItemFlag::Percentage | 30, TextFlag::Right, ColorId::FixedText, {});
+    TableItemDef fixed = InitTableItemDef(50, "", ItemFlag::None, TextFlag::Right, ColorId::FixedText, {});
+    TableItemDef fill = InitTableItemDef(0, "", ItemFlag::Fill, TextFlag::Right, ColorId::FixedText, {});
+    list.SetupTable({.columns = {share, fixed, fill}});
+    Rect cells[3];
+    for (int column = 0; column < 3; ++column)
+        ASSERT_TRUE(list.GetCellRect(column, 0, cells[column]));
+    EXPECT_EQ(cells[0].Width(), 30 * 300 / 100);
+    EXPECT_EQ(cells[1].Width(), 50);
+    EXPECT_EQ(cells[2].Width(), 300 - 90 - 50);
+    EXPECT_EQ(list.GetRect().Width(), 301);
+
+    // Without a fill column the table narrows to its columns.
+    CDrawRTable narrow;
+    narrow.MoveRect({0, 0, 301, 100}, nullptr);
+    narrow.SetupTable({.columns = {fixed, fixed}});
+    EXPECT_EQ(narrow.GetRect().Width(), 100 + 1);
 }
 
 TEST_F(SideTableTest, APressSelectsATradeAndTheArrowsMoveTheSelection)

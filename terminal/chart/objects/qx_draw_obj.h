@@ -123,6 +123,7 @@ public:
 
     const StockRecord* GetStockInfo() const override { return m_stock ? &*m_stock : nullptr; }
     void SetStockInfo(const StockRecord& stock) override { m_stock = stock; }
+    void ClearStockInfo() { m_stock.reset(); }
     bool ChangeStock(const StockRecord& stock) override;
 
     CFigureButtonList& GetButtons() { return m_buttons; }

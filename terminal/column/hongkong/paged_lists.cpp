@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kCodeColumns = 4;
 constexpr int kNameColumns = 2;
-constexpr int kRelatedRows = 3;
 constexpr int kDescriptionRows = 2;
 constexpr int kMaxBrokers = 80;
 constexpr int kSeatBytes = 4;
@@ -44,8 +43,39 @@ void PostToMainWindow(const CQXView* view, DragKind kind, const DragDataInfo& da
 } // namespace
 
 CDrawRHKPagedList::CDrawRHKPagedList(const QString& title, int rows, FontId font)
-    : CQXDrawObj(Rect{}), m_title(title), m_font(font), m_rows(rows)
-{}
+    : m_title(title), m_font(font), m_rows(rows)
+{
+    // The rows per group are those of the set-up.
+    AddStyle(TableStyle::FixedRows);
+}
+
+bool CDrawRHKPagedList::BuildColumns(int rows, int columns, unsigned columnFlags, int extraRows)
+{
+    m_rows = std::max(rows, 1);
+    m_columns = std::max(columns, 1);
+    TableSetupParams setup{.rowsPerGroup = m_rows + 1 + extraRows,
+                           .groups = 1,
+                           .font = m_font,
+                           .style = 0xFFFF,
+                           .frame = {6, 1, 1, ColorId::HorizontalLine, ColorId::VerticalLine}};
+    for (int column = 0; column < m_columns; ++column)
+        setup.columns.push_back(InitTableItemDef(0, "123456", columnFlags, TextFlag::Left, ColorId::FixedText, {}));
+    setup.rows = {InitTableItemDef(0, {}, ItemFlag::None, TextFlag::Right, ColorId::FixedText, {})};
+    const bool done = SetupTable(std::move(setup));
+    ClearList();
+    return done;
+}
+
+void CDrawRHKPagedList::ClearList()
+{
+    ClearCells();
+    // The band and the rows of one page.
+    for (int column = 0; column < m_columns; ++column)
+        SetCellText(column, m_rows, {});
+    m_items.clear();
+    m_list.clear();
+    m_pageCount = 0;
+}
 
 int CDrawRHKPagedList::GetPageCount() const
 {
@@ -56,29 +86,45 @@ void CDrawRHKPagedList::SetItemCount(int count)
 {
     const int perPage = GetItemsPerPage();
     m_pageCount += (std::max(count, 0) + perPage - 1) / perPage;
+    m_list.resize(qsizetype(perPage) * GetPageCount());
+}
+
+void CDrawRHKPagedList::SetItemText(int item, int line, const QString& text)
+{
+    const qsizetype index =
+        qsizetype(line) * m_columns + item % m_columns + qsizetype(item / m_columns) * GetItemsPerPage();
+    if (line >= 0 && item >= 0 && index < m_list.size())
+        m_list[index] = text;
 }
 
 void CDrawRHKPagedList::ShowPage(int page)
 {
+    if (page == -1)
+        page = m_page < GetPageCount() ? m_page : 0;
     m_page = std::clamp(page, 0, GetPageCount() - 1);
+    const int perPage = GetItemsPerPage();
+    for (int cell = 0; cell < perPage; ++cell) {
+        const qsizetype index = qsizetype(m_page) * perPage + cell;
+        SetCellText(cell % m_columns, 1 + cell / m_columns, index < m_list.size() ? m_list[index] : QString());
+    }
     if (IsVisible())
         Invalidate();
 }
 
-void CDrawRHKPagedList::SetItems(std::vector<Item> items, int columns, int pageItems)
+void CDrawRHKPagedList::SetItems(std::vector<Item> items, int pageItems)
 {
-    m_columns = columns;
     m_pageCount = 0;
+    m_list.clear();
     SetItemCount(pageItems);
     m_items = std::move(items);
     if (const int room = GetPageCount() * GetItemsPerPage(); std::ssize(m_items) > room)
         m_items.resize(room);
-    ShowPage(m_page < GetPageCount() ? m_page : 0);
-}
-
-int CDrawRHKPagedList::RowHeight() const
-{
-    return std::max(SchemeFont(m_font).Height(), SchemeFont(FontId::FixedText).Height()) + 2;
+    // Items run down a column, then down the next, then on to the next page.
+    for (int item = 0; item < std::ssize(m_items); ++item) {
+        const QChar mark = GetRowMarkChar(m_items[item].group % 3);
+        SetItemText(item / m_rows, item % m_rows, mark + QString(' ') + m_items[item].text);
+    }
+    ShowPage(-1);
 }
 
 int CDrawRHKPagedList::GetNaturalHeight() const
@@ -93,25 +139,29 @@ Rect CDrawRHKPagedList::ListRect() const
 
 Rect CDrawRHKPagedList::ArrowRect(bool forward) const
 {
-    const int width = m_rect.Width() / 4;
-    return Rect::At({forward ? m_rect.right - width : m_rect.left, m_rect.top}, {width, RowHeight()});
+    Rect cell;
+    GetCellRect(forward ? m_columns - 1 : 0, 0, cell);
+    return cell;
 }
 
 Rect CDrawRHKPagedList::GetItemRect(int item) const
 {
-    if (item / (m_rows * m_columns) != m_page)
+    if (item / GetItemsPerPage() != m_page)
         return {};
-    const int width = m_rect.Width() / m_columns;
-    return Rect::At(ListRect().TopLeft() + QPoint(item / m_rows % m_columns * width, item % m_rows * RowHeight()),
-                    {width, RowHeight()});
+    const int onPage = item % GetItemsPerPage();
+    Rect cell;
+    GetCellRect(onPage / m_rows % m_columns, 1 + onPage % m_rows, cell);
+    return cell;
 }
 
 std::optional<int> CDrawRHKPagedList::HitTestItem(QPoint pos) const
 {
-    for (int item = 0; item < std::ssize(m_items); ++item) {
-        if (!m_items[item].key.isEmpty() && GetItemRect(item).Contains(pos))
-            return item;
-    }
+    const int cell = HitTestCell(pos) - m_columns;
+    if (cell < 0 || cell >= GetItemsPerPage())
+        return std::nullopt;
+    const int item = m_page * GetItemsPerPage() + cell % m_columns * m_rows + cell / m_columns;
+    if (item < std::ssize(m_items) && !m_items[item].key.isEmpty())
+        return item;
     return std::nullopt;
 }
 
@@ -128,8 +178,11 @@ bool CDrawRHKPagedList::OnLButtonDown(const MouseEvent& event, CQXView*)
     return step != 0;
 }
 
-void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView*)
+void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView* view)
 {
+    // The cells first, with their colour marks; then the band over row 0.
+    CDrawRTable::Draw(dc, view);
+    const CanvasState state(dc);
     dc.IntersectClip(m_rect);
     const Rect list = ListRect();
     const Rect band{m_rect.left, m_rect.top, m_rect.right, list.top};
@@ -142,20 +195,17 @@ void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView*)
     for (const bool forward : {false, true}) {
         const bool enabled = forward ? m_page < GetPageCount() - 1 : m_page > 0;
         dc.SetTextColor(SchemeColor(enabled ? ColorId::PageArrowEnabled : ColorId::PageArrowDisabled));
-        dc.DrawText(forward ? ">>>" : "<<<", ArrowRect(forward), kTextCenter);
+        const int quarter = band.Width() / 4;
+        dc.DrawText(forward ? ">>>" : "<<<",
+                    forward ? band.Adjusted(band.Width() - quarter, 0, 0, 0)
+                            : band.Adjusted(0, 0, quarter - band.Width(), 0),
+                    kTextCenter);
     }
 
     dc.SelectPen({SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Dot});
     for (int column = 1; column < m_columns; ++column) {
         const int x = list.left + column * (list.Width() / m_columns);
         dc.DrawLine(x, list.top, x, list.bottom);
-    }
-    dc.SelectFont(SchemeFont(m_font));
-    for (int item = 0; item < std::ssize(m_items); ++item) {
-        if (const Rect cell = GetItemRect(item); !cell.IsEmpty()) {
-            dc.SetTextColor(SchemeColor(MarkerColor(GetRowMarkChar(m_items[item].group % 3))));
-            dc.DrawText(' ' + m_items[item].text, cell, kTextLeft);
-        }
     }
 }
 
@@ -164,6 +214,14 @@ CDrawRHKBrokerQueue::CDrawRHKBrokerQueue(Side side, NameMode mode)
       m_mode(mode)
 {
     SetName("[港股-经纪龙虎榜]");
+    AddStyle(TableStyle::FixedRows);
+}
+
+bool CDrawRHKBrokerQueue::BuildRows(CQXView*, NameMode mode)
+{
+    m_mode = mode;
+    return BuildColumns(BrokerRows(), mode == NameMode::Seats ? kCodeColumns : kNameColumns,
+                        ItemFlag::Painted | ItemFlag::EqualShare, 0);
 }
 
 Color CDrawRHKBrokerQueue::BandColor() const
@@ -173,17 +231,14 @@ Color CDrawRHKBrokerQueue::BandColor() const
 
 void CDrawRHKBrokerQueue::SetNameMode(NameMode mode)
 {
-    m_mode = mode;
+    BuildRows(View(), mode);
     BuildList();
 }
 
-bool CDrawRHKBrokerQueue::OnStockChanged(const StockRecord& stock)
+void CDrawRHKBrokerQueue::SetStocks(const StockRecord* list, int count, CQXView* view)
 {
-    SetStockInfo(stock);
-    m_entryStock.reset();
-    m_seats.clear();
-    BuildList();
-    return true;
+    CDrawRTable::SetStocks(list, count, view);
+    ClearList();
 }
 
 void CDrawRHKBrokerQueue::MakeDataRequest(RequestCycle& cycle)
@@ -243,7 +298,9 @@ void CDrawRHKBrokerQueue::BuildList()
     std::optional<int> level;
     int group = -1;
     int sideCount = 0;
-    for (const Seat& seat : m_seats) {
+    // The kept queue outlives a change of stock, but only the own stock's is shown.
+    const bool own = m_entryStock && GetStockInfo() && *m_entryStock == GetStockInfo()->stockCode;
+    for (const Seat& seat : own ? m_seats : std::vector<Seat>{}) {
         if (seat.side != m_side)
             continue;
         ++sideCount;
@@ -260,7 +317,7 @@ void CDrawRHKBrokerQueue::BuildList()
     }
     // The pages count the level headers too, so that no broker of a long queue is dropped.
     const int placed = int(items.size());
-    SetItems(std::move(items), m_mode == NameMode::Seats ? kCodeColumns : kNameColumns, std::max(placed, sideCount));
+    SetItems(std::move(items), std::max(placed, sideCount));
 }
 
 bool CDrawRHKBrokerQueue::IsListHeaderText(const QString& text)
@@ -304,9 +361,16 @@ bool CDrawRHKBrokerQueue::OnLButtonUp(const MouseEvent& event, CQXView* view)
     return true;
 }
 
-CDrawRHKRelated::CDrawRHKRelated() : CDrawRHKPagedList("相关证券", kRelatedRows, FontId::FixedText)
+CDrawRHKRelated::CDrawRHKRelated() : CDrawRHKPagedList("相关证券", 3, FontId::FixedText)
 {
     SetName("[港股-相关股票页]");
+}
+
+bool CDrawRHKRelated::BuildRows(CQXView*, int rows)
+{
+    // The description stands in the rows below the codes.
+    return BuildColumns(rows, kCodeColumns, ItemFlag::Painted | ItemFlag::Fill | ItemFlag::EqualShare,
+                        kDescriptionRows);
 }
 
 int CDrawRHKRelated::GetNaturalHeight() const
@@ -314,12 +378,13 @@ int CDrawRHKRelated::GetNaturalHeight() const
     return CDrawRHKPagedList::GetNaturalHeight() + kDescriptionRows * RowHeight();
 }
 
-bool CDrawRHKRelated::OnStockChanged(const StockRecord& stock)
+void CDrawRHKRelated::SetStocks(const StockRecord* list, int count, CQXView* view)
 {
-    SetStockInfo(stock);
-    const std::optional<HKStaticRecord> found = GetHKStaticRecord(stock.stockCode);
+    CDrawRTable::SetStocks(list, count, view);
+    if (!list || count < 1)
+        return;
+    const std::optional<HKStaticRecord> found = GetHKStaticRecord(list[0].stockCode);
     BuildList(found ? &*found : nullptr);
-    return true;
 }
 
 QString CDrawRHKRelated::GetDescription(const HKStaticRecord* record)
@@ -344,7 +409,8 @@ void CDrawRHKRelated::BuildList(const HKStaticRecord* found)
     }
     const int codes = int(record.relatedShares.size() + record.callWarrants.size() + record.putWarrants.size());
     // The pages count the three group headers whether or not a group has codes.
-    SetItems(std::move(items), kCodeColumns, found ? codes + 3 : GetItemsPerPage());
+    ClearList();
+    SetItems(std::move(items), found ? codes + 3 : GetItemsPerPage());
     ShowPage(0);
 }
 

@@ -2,7 +2,7 @@
 
 #include "column/export.h"
 
-#include "chart/objects/qx_draw_obj.h"
+#include "column/table/side_table.h"
 #include "drawbase/settings/font_id.h"
 
 #include <QStringList>
@@ -14,8 +14,9 @@ struct BrokerRecord;
 struct HKStaticRecord;
 struct Answer;
 
-/// Short texts that run down the columns and on over pages, below a title band whose ends turn the pages.
-class CDrawRHKPagedList : public CQXDrawObj {
+/// Short texts that run down the columns and on over pages, below a title band whose ends turn the pages. Row 0
+/// of the table is the band; the cells from row 1 on show one page of the full list.
+class CDrawRHKPagedList : public CDrawRTable {
 public:
     /// A text, coloured by its group; headers have no key.
     struct Item {
@@ -27,7 +28,13 @@ public:
     const std::vector<Item>& GetItems() const { return m_items; }
     int GetPage() const { return m_page; }
     int GetPageCount() const;
+    /// Copies the page of the full list into the cells; -1 shows the current page again (the first when it is
+    /// past the end).
     void ShowPage(int page);
+    /// The table's own set-up, unchanged.
+    bool SetupTable(TableSetupParams setup) override { return CDrawRTable::SetupTable(std::move(setup)); }
+    /// The texts of the full list, page after page, each page row by row.
+    const QStringList& GetListTexts() const { return m_list; }
     virtual int GetNaturalHeight() const;
     /// Where the item stands; empty when it is on another page.
     Rect GetItemRect(int item) const;
@@ -40,15 +47,20 @@ public:
 protected:
     CDrawRHKPagedList(const QString& title, int rows, FontId font);
 
+    /// Sets the table up with `columns` columns of items under the title band and `extraRows` rows more below.
+    bool BuildColumns(int rows, int columns, unsigned columnFlags, int extraRows);
     /// Places the items; those beyond the pages counted so far are dropped.
-    void SetItems(std::vector<Item> items, int columns, int pageItems);
+    void SetItems(std::vector<Item> items, int pageItems);
     /// Adds the pages that the number of items fills (at least one page in all).
     void SetItemCount(int count);
+    /// Stores the text of the line of an item column, the columns counted on over the pages.
+    void SetItemText(int item, int line, const QString& text);
+    /// Empties the cells, the full list and the page count.
+    void ClearList();
     int GetItemsPerPage() const { return m_rows * m_columns; }
     /// The index of the item with a key under the point.
     std::optional<int> HitTestItem(QPoint pos) const;
     virtual Color BandColor() const;
-    int RowHeight() const;
     Rect ListRect() const;
 
 private:
@@ -61,6 +73,7 @@ private:
     int m_page = 0;
     int m_pageCount = 0;
     std::vector<Item> m_items;
+    QStringList m_list;
 };
 
 /// The brokers that queue on one side of the market, under the headers of their price levels.
@@ -71,7 +84,13 @@ public:
 
     CDrawRHKBrokerQueue(Side side, NameMode mode);
 
+    /// Lays the table out for the name mode: four columns of seat numbers or two of names.
+    bool BuildRows(CQXView* view, NameMode mode);
+    /// Keeps the kept queue, and shows it anew.
     void SetNameMode(NameMode mode);
+    /// Takes the stock and shows no brokers until its queue comes.
+    void SetStocks(const StockRecord* list, int count, CQXView* view) override;
+    using CDrawRTable::SetStocks;
     /// Keeps the own stock's entry of a queue answer and shows it.
     void KeepAnswer(const Answer& answer);
     /// Shows the queue that another broker table holds, without asking again.
@@ -81,7 +100,6 @@ public:
     /// The text of the tip for a seat number.
     static QString BrokerTipText(const QString& seat);
 
-    bool OnStockChanged(const StockRecord& stock) override;
     void MakeDataRequest(RequestCycle& cycle) override;
     void OnData(const CommEvent& event, CQXView* view) override;
     /// Shows a broker's names and seats while the button is held; the release opens the broker.
@@ -114,11 +132,15 @@ class CDrawRHKRelated : public CDrawRHKPagedList {
 public:
     CDrawRHKRelated();
 
+    /// Lays the table out with `rows` rows of codes, and the description below them.
+    bool BuildRows(CQXView* view, int rows);
+    /// Takes the stock and shows its related securities from its static record.
+    void SetStocks(const StockRecord* list, int count, CQXView* view) override;
+    using CDrawRTable::SetStocks;
     /// The record's description, empty without a record.
     static QString GetDescription(const HKStaticRecord* record);
     void BuildList(const HKStaticRecord* record);
     int GetNaturalHeight() const override;
-    bool OnStockChanged(const StockRecord& stock) override;
     void Draw(CQXDC& dc, CQXView* view) override;
     bool OnLButtonDown(const MouseEvent& event, CQXView* view) override;
 

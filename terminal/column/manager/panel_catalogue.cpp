@@ -37,6 +37,25 @@ std::unique_ptr<CQXDrawObj> Make(const StockRecord& stock, CQXView*)
     return panel;
 }
 
+/// A broker table is laid out for its name mode before it takes the stock.
+template <CDrawRHKBrokerQueue::Side side, CDrawRHKBrokerQueue::NameMode mode>
+std::unique_ptr<CQXDrawObj> MakeBrokers(const StockRecord& stock, CQXView* view)
+{
+    auto panel = std::make_unique<CDrawRHKBrokerQueue>(side, mode);
+    panel->BuildRows(view, mode);
+    panel->SetStocks(&stock, 1, view);
+    return panel;
+}
+
+std::unique_ptr<CQXDrawObj> MakeRelated(const StockRecord& stock, CQXView* view)
+{
+    constexpr int kRelatedRows = 3;
+    auto panel = std::make_unique<CDrawRHKRelated>();
+    panel->BuildRows(view, kRelatedRows);
+    panel->SetStocks(&stock, 1, view);
+    return panel;
+}
+
 const std::map<RightTab, PanelMaker> kTabPanels = {
     {RightTab::PriceTable,
      [](const StockRecord& stock, CQXView*) -> std::unique_ptr<CQXDrawObj> {
@@ -67,11 +86,11 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
     {RightTab::HkQuote, Make<CDrawRHKQuoteText, HKVariant::Share>},
     {RightTab::WarrantQuote, Make<CDrawRHKQuoteText, HKVariant::Warrant>},
     {RightTab::HkOrderBook, Make<CDrawRHKBidAsk>},
-    {RightTab::BuyBrokerNumbers, Make<CDrawRHKBrokerQueue, Side::Buy, NameMode::Seats>},
-    {RightTab::SellBrokerNumbers, Make<CDrawRHKBrokerQueue, Side::Sell, NameMode::Seats>},
-    {RightTab::BuyBrokerNames, Make<CDrawRHKBrokerQueue, Side::Buy, NameMode::Chinese>},
-    {RightTab::SellBrokerNames, Make<CDrawRHKBrokerQueue, Side::Sell, NameMode::Chinese>},
-    {RightTab::RelatedSecurities, Make<CDrawRHKRelated>},
+    {RightTab::BuyBrokerNumbers, MakeBrokers<Side::Buy, NameMode::Seats>},
+    {RightTab::SellBrokerNumbers, MakeBrokers<Side::Sell, NameMode::Seats>},
+    {RightTab::BuyBrokerNames, MakeBrokers<Side::Buy, NameMode::Chinese>},
+    {RightTab::SellBrokerNames, MakeBrokers<Side::Sell, NameMode::Chinese>},
+    {RightTab::RelatedSecurities, MakeRelated},
     {RightTab::HkStaticData, Make<CDrawRHKStaticData>},
     {RightTab::WarrantStaticData, Make<CDrawRHKStaticData>},
     {RightTab::HkValues, Make<CDrawRHKDataSheet, HKVariant::Share>},

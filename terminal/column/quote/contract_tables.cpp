@@ -83,24 +83,33 @@ void AddFrame(CDrawRTable& table)
 CDrawRCompactQuote::CDrawRCompactQuote()
 {
     // Its twelve rows stand fixed in their two groups, in the compact style too.
+    AddStyle(TableStyle::CaptionColumn | TableStyle::FixedRows);
     AddFrame(*this);
 }
 
 bool CDrawRCompactQuote::BuildRows(CQXView*)
 {
     const auto row = [](const char* caption, unsigned flags = None) {
-        return TableItemDef{caption, flags, std::nullopt, TextFlag::Center};
+        return InitTableItemDef(0, caption, flags | Painted | EqualShare, TextFlag::Center, ColorId::FixedText, {});
     };
     const auto yellow = [](const char* caption) {
-        return TableItemDef{caption, None, ColorId::CurrentVolume, TextFlag::Center};
+        return InitTableItemDef(0, caption, Painted | EqualShare, TextFlag::Center, ColorId::FixedText,
+                                ColorId::CurrentVolume);
     };
-    SetupTable(
-        {.columns = {{{}, Fill, std::nullopt, TextFlag::Center}},
-         .rows = {row("成交"), row("涨跌", ChangeMark), row("幅度"), yellow("总手"), yellow("换手"), yellow("现手"),
-                  row("均价"), row("开盘"), row("最高"), row("最低"), yellow("量比"), yellow("总额")},
-         .rowsPerGroup = 6,
-         .groups = 2});
-    return true;
+    std::vector<TableItemDef> rows = {row("成交"),    row("涨跌", ChangeMark),
+                                      row("幅度"),    yellow("总手"),
+                                      yellow("换手"), yellow("现手"),
+                                      row("均价"),    row("开盘"),
+                                      row("最高"),    row("最低"),
+                                      yellow("量比"), yellow("总额")};
+    const int rowsPerGroup = (static_cast<int>(rows.size()) + 1) / 2;
+    return SetupTable({.columns = {InitTableItemDef(0, {}, Painted | Fill, TextFlag::Center, ColorId::FixedText, {})},
+                       .rows = std::move(rows),
+                       .rowsPerGroup = rowsPerGroup,
+                       .groups = 2,
+                       .font = FontId::FixedText,
+                       .style = 0,
+                       .frame = {6, 1, 1, ColorId::HorizontalLine, ColorId::VerticalLine}});
 }
 
 void CDrawRCompactQuote::OnData(const CommEvent& event, CQXView* view)

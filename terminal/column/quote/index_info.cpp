@@ -23,7 +23,7 @@ QString MemberCountText(int count)
 CDrawRIndexInfo::CDrawRIndexInfo()
 {
     SetName("[大盘-右小图基本信息]");
-    AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
+    AddStyle(TableStyle::CaptionColumn | TableStyle::FixedRows | TableStyle::TopBorder | TableStyle::BottomBorder);
 }
 
 bool CDrawRIndexInfo::BuildRows(CQXView*)
@@ -31,7 +31,8 @@ bool CDrawRIndexInfo::BuildRows(CQXView*)
     using enum ColorId;
     using namespace ItemFlag;
     // The values of the left group's last five captions stand on the same lines of the right group.
-    SetupTable({.rows = {{"成交"},
+    SetupTable({.columns = {InitTableItemDef(0, {}, Painted | Fill, TextFlag::Center, FixedText, {})},
+                .rows = {{"成交"},
                          {"涨跌", ChangeMark},
                          {"涨幅"},
                          {"总手"},
@@ -54,7 +55,9 @@ bool CDrawRIndexInfo::BuildRows(CQXView*)
                          {.valueColor = Flat},
                          {.valueColor = Down}},
                 .rowsPerGroup = kRowsPerGroup,
-                .groups = 2});
+                .groups = 2,
+                .font = FontId::FixedText,
+                .frame = {6, 1, 1, HorizontalLine, VerticalLine}});
     return true;
 }
 

@@ -20,6 +20,8 @@ using Kind = CDrawRStockInfo::Kind;
 constexpr int kEarningsPerShare = 11195;
 constexpr int kTenThousand = 10'000;
 constexpr int kSideRows = 8; ///< the third group: four captions, each over its value
+/// The frame of the quote tables, and the pen of their lined rows.
+constexpr TableFrame kFramePen{6, 1, 1, ColorId::HorizontalLine, ColorId::VerticalLine};
 constexpr const char* kLevelMarks[kBookDepth] = {"①", "②", "③", "④", "⑤"};
 
 /// Turns one quote into the texts of the cells.
@@ -136,20 +138,35 @@ public:
     }
 
     std::vector<Row> rows;
+    int amountRow = -1;
 
 private:
     void Add(const QString& caption, ValueText value, std::optional<ColorId> color = {}, unsigned flags = 0)
     {
-        rows.push_back({{caption, flags, color}, std::move(value)});
+        rows.push_back({Lined({caption, flags | ItemFlag::Painted | ItemFlag::EqualShare, color}), std::move(value)});
+    }
+
+    /// A lined row carries the table's frame as the pen of its line.
+    static TableItemDef Lined(TableItemDef def)
+    {
+        if (def.flags & ItemFlag::Line) {
+            def.linePenStyle = kFramePen.penStyle;
+            def.linePenWidth = kFramePen.penWidth;
+            def.secondPenWidth = kFramePen.secondPenWidth;
+        }
+        return def;
     }
 
     /// A caption of the third group over its value. The colour is that of the caption's own row, whose value is
     /// blank: the figure below takes its colour from its first character.
     void AddSide(const QString& caption, ValueText value, std::optional<ColorId> color, bool captionLined)
     {
-        rows.push_back({InitTableItemDef(caption, ItemFlag::NoValue | (captionLined ? ItemFlag::Line : 0u),
-                                         TextFlag::Right, ColorId::FixedText, color)});
-        rows.push_back({InitTableItemDef({}, ItemFlag::KeepSign | ItemFlag::Line, TextFlag::Center), std::move(value)});
+        using namespace ItemFlag;
+        rows.push_back({Lined(InitTableItemDef(caption, NoValue | CentreCaption | (captionLined ? Line : 0u),
+                                               TextFlag::Right, ColorId::FixedText, color))});
+        rows.push_back(
+            {Lined(InitTableItemDef({}, KeepSign | Painted | EqualShare | CentreCaption | Line, TextFlag::Center)),
+             std::move(value)});
     }
 
     static unsigned LinedUnlessCompact()
@@ -179,37 +196,46 @@ private:
     void AddLeftFigures()
     {
         using enum ColorId;
-        Add(" 成交", [](F f) { return f.prices.Price(f.quote.latest); });
-        Add(" 涨跌", [](F f) { return f.prices.Change(f.quote.latest); }, {}, ItemFlag::ChangeMark);
-        Add(" 幅度", [](F f) { return f.prices.ChangePercent(f.quote.latest); }, {}, ItemFlag::KeepSign);
-        Add(" 总手", &Figures::TotalLots, TotalVolume);
+        using ItemFlag::Spread;
+        Add(" 成交", [](F f) { return f.prices.Price(f.quote.latest); }, {}, Spread);
+        Add(" 涨跌", [](F f) { return f.prices.Change(f.quote.latest); }, {}, Spread | ItemFlag::ChangeMark);
+        Add(" 幅度", [](F f) { return f.prices.ChangePercent(f.quote.latest); }, {}, Spread | ItemFlag::KeepSign);
+        Add(" 总手", &Figures::TotalLots, TotalVolume, Spread);
         if (m_kind == Kind::Fund) {
             const auto netValue = [](std::int64_t value) { return FormatIntNumberText(value, 0, kTenThousand, 2); };
-            Add(" 净值", [=](F f) { return netValue(f.quote.valueOrInterest); }, CurrentVolume, LinedUnlessCompact());
+            Add(
+                " 净值", [=](F f) { return netValue(f.quote.valueOrInterest); }, CurrentVolume,
+                Spread | LinedUnlessCompact());
             Add("累计净值", [=](F f) { return netValue(f.common.FundAccumulatedValue()); }, CurrentVolume);
             return;
         }
-        Add(" 换手", &Figures::Turnover, CurrentVolume, m_kind == Kind::Bond ? LinedUnlessCompact() : 0u);
+        Add(" 换手", &Figures::Turnover, CurrentVolume, Spread | (m_kind == Kind::Bond ? LinedUnlessCompact() : 0u));
         if (m_kind == Kind::Stock) {
-            Add(" 现手", [](F f) { return f.Volume(f.common.currentVolume); }, CurrentVolume);
-            Add(" 市盈率", [](F f) { return f.PriceEarnings(f.Finance(kEarningsPerShare)); }, FixedText);
-            Add(" 总股本", &Figures::TotalShares, Amount, LinedUnlessCompact());
+            Add(" 现手", [](F f) { return f.Volume(f.common.currentVolume); }, CurrentVolume, Spread);
+            Add(" 市盈率", [](F f) { return f.PriceEarnings(f.Finance(kEarningsPerShare)); }, FixedText, Spread);
+            Add(" 总股本", &Figures::TotalShares, Amount, Spread | LinedUnlessCompact());
         }
     }
 
     void AddRightFigures()
     {
         using enum ColorId;
-        Add(" 均价", &Figures::AveragePrice);
-        Add(" 开盘", [](F f) { return f.prices.Price(f.quote.open); });
-        Add(" 最高", [](F f) { return f.prices.Price(f.quote.high); });
-        Add(" 最低", [](F f) { return f.prices.Price(f.quote.low); });
-        Add(" 量比", &Figures::VolumeRatio, CurrentVolume, m_kind == Kind::Fund ? LinedUnlessCompact() : 0u);
-        if (m_kind != Kind::Bond)
-            Add(m_kind == Kind::Stock ? " 总额" : " ", [](F f) { return AmountText(f.quote.amount); }, CurrentVolume);
+        using ItemFlag::Spread;
+        Add(" 均价", &Figures::AveragePrice, {}, Spread);
+        Add(" 开盘", [](F f) { return f.prices.Price(f.quote.open); }, {}, Spread);
+        Add(" 最高", [](F f) { return f.prices.Price(f.quote.high); }, {}, Spread);
+        Add(" 最低", [](F f) { return f.prices.Price(f.quote.low); }, {}, Spread);
+        Add(" 量比", &Figures::VolumeRatio, CurrentVolume, Spread | (m_kind == Kind::Fund ? LinedUnlessCompact() : 0u));
+        // A fund's amount row is spread once its writer has written it.
+        if (m_kind != Kind::Bond) {
+            Add(
+                m_kind == Kind::Stock ? " 总额" : " ", [](F f) { return AmountText(f.quote.amount); }, CurrentVolume,
+                m_kind == Kind::Stock ? Spread : 0u);
+            amountRow = static_cast<int>(rows.size()) - 1;
+        }
         if (m_kind == Kind::Stock) {
-            Add(" 市盈(动)", [](F f) { return f.PriceEarnings(f.DynamicEarnings()); }, FixedText);
-            Add(" 流通股", &Figures::TradableShares, FixedText, LinedUnlessCompact());
+            Add(" 市盈(动)", [](F f) { return f.PriceEarnings(f.DynamicEarnings()); }, FixedText, Spread);
+            Add(" 流通股", &Figures::TradableShares, FixedText, Spread | LinedUnlessCompact());
         }
     }
 
@@ -246,25 +272,34 @@ CDrawRStockInfo::CDrawRStockInfo(Kind kind)
 {
     // Any other kind lays out as a stock's.
     SetName("[个股-右小图基本信息]");
-    AddStyle(TableStyle::OrderBook);
+    AddStyle(TableStyle::CaptionColumn | TableStyle::FixedRows);
     if (GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables))
         AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
 }
 
 bool CDrawRStockInfo::BuildRows(CQXView*)
 {
+    // One column, whose caption is the width that a value needs at least.
+    TableSetupParams setup{
+        .columns = {InitTableItemDef(0, "12345", ItemFlag::Painted | ItemFlag::Fill, TextFlag::Center,
+                                     ColorId::FixedText, {})},
+        .font = FontId::FixedText,
+        .style = TableStyle::OrderBook,
+        .frame = kFramePen,
+    };
     if (m_kind == Kind::Etf) {
-        TableItemDefArray rows = EtfTableRows();
-        const int rowsPerGroup = static_cast<int>(rows.size()) / 2;
-        SetupTable({.rows = std::move(rows), .rowsPerGroup = rowsPerGroup, .groups = 2});
-        return true;
+        setup.rows = EtfTableRows();
+        setup.rowsPerGroup = static_cast<int>(setup.rows.size()) / 2;
+        setup.groups = 2;
+        return SetupTable(std::move(setup));
     }
-    TableSetupParams setup{.groups = 3};
+    if (m_kind == Kind::Fund)
+        setup.style |= TableStyle::BookShortFirstGroup;
+    setup.groups = 3;
     for (const RowList list(m_kind); const Row& row : list.rows)
         setup.rows.push_back(row.def);
     setup.rowsPerGroup = (static_cast<int>(setup.rows.size()) - kSideRows) / 2;
-    SetupTable(std::move(setup));
-    return true;
+    return SetupTable(std::move(setup));
 }
 
 void CDrawRStockInfo::ShowQuoteRecord(const StockRecord& stock, const EtfQuoteRecord& record, std::int64_t reference)
@@ -281,12 +316,15 @@ void CDrawRStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& 
         return;
     static const RowList kLists[] = {RowList(Kind::Stock), RowList(Kind::Bond), RowList(Kind::Fund)};
     const Figures figures(stock, shown);
-    const std::vector<Row>& rows = kLists[static_cast<int>(m_kind) - 1].rows;
+    const RowList& list = kLists[static_cast<int>(m_kind) - 1];
+    const std::vector<Row>& rows = list.rows;
     for (int index = 0; index < std::ssize(rows); ++index) {
         // A null text leaves the cell as it was.
         if (const QString text = rows[index].value ? rows[index].value(figures) : QString(" "); !text.isNull())
             SetCellText(0, index, text);
     }
+    if (m_kind == Kind::Fund && list.amountRow >= 0)
+        AddRowFlags(list.amountRow, ItemFlag::Spread);
 }
 
 } // namespace kav

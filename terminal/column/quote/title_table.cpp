@@ -28,23 +28,36 @@ constexpr int kMarksBoxCodes[] = {27, 59, 58, 57};
 
 } // namespace
 
-CDrawRTitleTable::CDrawRTitleTable() = default;
+CDrawRTitleTable::CDrawRTitleTable()
+{
+    AddStyle(TableStyle::CaptionColumn | TableStyle::FixedRows);
+}
 
 bool CDrawRTitleTable::BuildRows(CQXView*)
 {
-    // The caption column is laid out by the table itself: the row draws its own code and name.
-    SetupTable({.columns = {{"股票名称", ItemFlag::None, std::nullopt, TextFlag::Right, ColorId::NameText}},
-                .rows = {{"股票代码", ItemFlag::KeepSign, ColorId::CodeText, TextFlag::Left, ColorId::NameText}},
-                .font = FontId::NameTitle});
+    using namespace ItemFlag;
+    SetupTable({.columns = {InitTableItemDef(0, "股票名称", Fill | Painted, TextFlag::Right, ColorId::NameText, {})},
+                .rows = {InitTableItemDef(0, "股票代码", KeepSign | EqualShare | Painted, TextFlag::Left,
+                                          ColorId::NameText, ColorId::CodeText)},
+                .font = FontId::NameTitle,
+                .frame = {6, 1, 1, ColorId::HorizontalLine, ColorId::VerticalLine}});
+    // The code takes the left half of the row as its caption. The page's view is wider than the column, so the
+    // half is that of the row itself: half the view would push the row's right end out of the column.
+    SetCaptionColumnWidth(GetRect().Width() / 2);
     m_built = true;
     return true;
 }
 
-void CDrawRTitleTable::SetStocks(const StockRecord& stock)
+void CDrawRTitleTable::SetStocks(const StockRecord* list, int count, CQXView* view)
 {
-    CDrawRTable::SetStocks(stock);
-    SetCaption(0, stock.stockCode.GetCode());
-    SetCellText(0, 0, stock.name);
+    CDrawRTable::SetStocks(list, count, view);
+    if (!list)
+        return;
+    const bool any = count > 0;
+    SetCaption(0, any ? list[0].stockCode.GetCode() : QString());
+    SetCellText(0, 0, any ? list[0].name.left(16) : QString());
+    if (view)
+        Repaint();
 }
 
 int CDrawRTitleTable::GetTitleHeight() const

@@ -14,7 +14,9 @@ public:
 
     /// Lays out the one row and its column; its creators call it once, with their view.
     bool BuildRows(CQXView* view);
-    void SetStocks(const StockRecord& stock) override;
+    /// The row's caption becomes the first stock's code and its cell the name; both are empty without records.
+    void SetStocks(const StockRecord* list, int count, CQXView* view) override;
+    using CDrawRTable::SetStocks;
     void Draw(CQXDC& dc, CQXView* view) override;
     /// It shows nothing that needs asking for.
     void MakeDataRequest(RequestCycle&) override {}

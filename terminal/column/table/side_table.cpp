@@ -15,7 +15,6 @@
 namespace kav {
 namespace {
 
-constexpr int kBorder = 2;
 constexpr int kBookGap = 6;
 constexpr int kBookRows = 2 * kBookDepth;
 /// Of the three groups beside each other, the first needs the most room: it has a caption and a price.
@@ -27,19 +26,87 @@ CDrawRTable::CDrawRTable() : CQXDrawObj(Rect{}) {}
 
 bool CDrawRTable::SetupTable(TableSetupParams setup)
 {
+    if (setup.style != 0xFFFF)
+        AddStyle(setup.style);
     m_setup = std::move(setup);
     m_setup.rowsPerGroup = std::max(m_setup.rowsPerGroup, 1);
     m_setup.groups = std::max(m_setup.groups, 1);
+    // A sheet has captioned rows, of one value each; a list has columns, whose cells the rows repeat.
+    m_isList = !m_setup.columns.empty() && !TestStyle(TableStyle::CaptionColumn);
+    const Font& font = CaptionFont();
+    if (m_isList) {
+        // Without a row of its own a list's column captions stand in its title band, as high as one of its rows.
+        if (m_setup.rows.empty()) {
+            AddStyle(TableStyle::TitleBand);
+            m_setup.rows = {TableItemDef{.flags = ItemFlag::NoValue, .size = font.Height() + 2}};
+        }
+    } else {
+        // A sheet is a column of values beside its row captions; its rows share the height of the set-up's rows
+        // per group.
+        AddStyle(TableStyle::CaptionColumn | (TestStyle(TableStyle::RowsFollowHeight) ? 0 : TableStyle::FixedRows));
+        for (TableItemDef& row : m_setup.rows) {
+            if (row.size == 0 && !(row.flags & (ItemFlag::Percentage | ItemFlag::Fill)))
+                row.flags |= ItemFlag::EqualShare;
+        }
+        if (m_setup.columns.empty())
+            m_setup.columns = {TableItemDef{.flags = ItemFlag::Fill | ItemFlag::Painted}};
+    }
+    m_rowsPerGroup = m_setup.rowsPerGroup;
+    m_spreadRowCount = 0;
+    m_captionWidth = 0;
+
+    for (TableItemDef& row : m_setup.rows) {
+        const QSize caption = font.TextSize(row.caption + u' ');
+        if (row.size < caption.height()) {
+            row.size = caption.height() + 2 * (caption.height() / 5);
+            row.minimum = caption.height() + 1;
+        }
+        if (TestStyle(TableStyle::CaptionColumn))
+            m_captionWidth = std::max(m_captionWidth, caption.width());
+        if (!(row.flags & ItemFlag::Percentage) && (row.flags & ItemFlag::Spread))
+            ++m_spreadRowCount;
+    }
+    for (TableItemDef& column : m_setup.columns) {
+        const int width = font.TextWidth(column.caption);
+        if (column.size < width) {
+            column.size = width + 2;
+            column.minimum = 0;
+        }
+    }
+    if (!TestStyle(TableStyle::FixedRows))
+        m_rowsPerGroup = std::max(m_rect.Height() / std::max(m_setup.rows.front().size, 1), 1);
+    m_titleHeight = TestStyle(TableStyle::TitleBand) ? m_setup.rows.front().size : 0;
+
     ClearCells();
+    MoveRect(m_rect, View());
     Repaint();
     return true;
 }
 
+void CDrawRTable::SetStocks(const StockRecord* list, int count, CQXView* view)
+{
+    if (!list)
+        return;
+    m_stocks.assign(list, list + std::max(count, 0));
+    if (m_stocks.empty())
+        ClearStockInfo();
+    else
+        SetStockInfo(m_stocks.front());
+    ClearCells();
+    const TableItemDef& first = GetColumnDef(0);
+    if (m_isList && first.valueColor == ColorId::NameText && TestStyle(TableStyle::TitleBand)) {
+        const int rows = std::min<int>(GetStockCount(), m_rowsPerGroup * m_setup.groups);
+        for (int row = 0; row < rows; ++row)
+            SetCellText(0, row, m_stocks[row].name.left(16));
+    }
+    m_firstRow = 0;
+    if (view)
+        Repaint();
+}
+
 void CDrawRTable::SetStocks(const StockRecord& stock)
 {
-    SetStockInfo(stock);
-    ClearCells();
-    Repaint();
+    SetStocks(&stock, 1, View());
 }
 
 bool CDrawRTable::OnStockChanged(const StockRecord& stock)
@@ -55,7 +122,11 @@ bool CDrawRTable::IsOwnStock(const StockCode& code) const
 
 void CDrawRTable::ClearCells()
 {
-    m_cells.assign(m_setup.rows.size(), {});
+    // A list has room for the rows that fit; a sheet holds one value for each row.
+    const std::size_t cells =
+        m_isList ? std::size_t(m_rowsPerGroup) * m_setup.groups * GetColumnCount() : m_setup.rows.size();
+    m_cells.assign(cells, {});
+    m_rowsInUse = 0;
     m_firstRow = 0;
     m_selectedRow = -1;
     m_selectedColumn = -1;
@@ -82,18 +153,177 @@ int CDrawRTable::GetColumnCount() const
 
 int CDrawRTable::GetRowsInUse() const
 {
-    return static_cast<int>(m_cells.size()) / GetColumnCount();
+    return IsList() ? m_rowsInUse : static_cast<int>(m_cells.size());
 }
 
 int CDrawRTable::GetRowsPerGroup() const
 {
-    const int captionRows = IsList() ? 1 : 0;
-    return CanScroll() ? std::max(InnerRect().Height() / RowHeight() - captionRows, 1) : m_setup.rowsPerGroup;
+    if (TestStyle(TableStyle::RowsFollowHeight))
+        return std::max(InnerRect().Height() / RowHeight(), 1);
+    return std::max(m_rowsPerGroup, 1);
 }
 
 const TableItemDef& CDrawRTable::GetItemDef(int index) const
 {
-    return IsList() ? m_setup.columns.at(index % GetColumnCount()) : m_setup.rows.at(index);
+    return IsList() ? GetColumnDef(index % GetColumnCount()) : GetRowDef(index);
+}
+
+const TableItemDef& CDrawRTable::GetColumnDef(int column) const
+{
+    static const TableItemDef kNone;
+    return column >= 0 && column < std::ssize(m_setup.columns) ? m_setup.columns[column] : kNone;
+}
+
+const TableItemDef& CDrawRTable::GetRowDef(int row) const
+{
+    // A row without a definition of its own takes the first.
+    static const TableItemDef kNone;
+    if (m_setup.rows.empty())
+        return kNone;
+    return row >= 0 && row < std::ssize(m_setup.rows) ? m_setup.rows[row] : m_setup.rows.front();
+}
+
+Rect CDrawRTable::GetCellArea(const Rect& rect) const
+{
+    const int h = HorizontalMargin();
+    const int v = VerticalMargin();
+    Rect area = rect;
+    if (TestStyle(TableStyle::LeftBorder))
+        area.left += h;
+    if (TestStyle(TableStyle::TopBorder))
+        area.top += v;
+    if (TestStyle(TableStyle::RightBorder))
+        area.right -= h;
+    if (TestStyle(TableStyle::BottomBorder))
+        area.bottom -= v;
+    if (TestStyle(TableStyle::TitleBand))
+        area.top += v + m_titleHeight;
+    area.right = area.left + area.Width() / m_setup.groups - h;
+    if (TestStyle(TableStyle::CaptionColumn))
+        area.left += m_captionWidth + h;
+    return area;
+}
+
+Rect CDrawRTable::CellAreaToRect(const Rect& area) const
+{
+    const int h = HorizontalMargin();
+    const int v = VerticalMargin();
+    Rect rect = area;
+    if (TestStyle(TableStyle::CaptionColumn))
+        rect.left -= m_captionWidth + h;
+    rect.right = rect.left + rect.Width() * m_setup.groups + h;
+    if (TestStyle(TableStyle::TitleBand))
+        rect.top -= v + m_titleHeight;
+    if (TestStyle(TableStyle::BottomBorder))
+        rect.bottom += v;
+    if (TestStyle(TableStyle::RightBorder))
+        rect.right += h;
+    if (TestStyle(TableStyle::TopBorder))
+        rect.top -= v;
+    if (TestStyle(TableStyle::LeftBorder))
+        rect.left -= h;
+    return rect;
+}
+
+void CDrawRTable::LayoutCells(int& width, int& height)
+{
+    if (m_setup.rows.empty())
+        return;
+    if (m_setup.rows.size() == 1) {
+        TableItemDef& row = m_setup.rows.front();
+        if (TestStyle(TableStyle::FixedRows)) {
+            if (row.flags & ItemFlag::Percentage)
+                row.size = m_rowsPerGroup > 0 ? height / m_rowsPerGroup : height;
+        } else {
+            // A row of which 10 pixels are left still counts.
+            const int fit = std::max(row.size > 0 ? (height + 10) / row.size : height + 10, 1);
+            if (fit > m_rowsPerGroup)
+                GrowRows(fit - std::max(m_rowsPerGroup, m_rowsInUse));
+            m_rowsPerGroup = fit;
+        }
+        height = std::max(height, m_rowsPerGroup * row.size);
+    } else {
+        // The spacing of an order book stands between its rows, inside the height that they share.
+        const int spacing = BookGaps(m_rowsPerGroup);
+        int tallest = 0;
+        for (int group = 0; group < m_setup.groups; ++group) {
+            int sum = spacing;
+            for (int row = group * m_rowsPerGroup; row < (group + 1) * m_rowsPerGroup; ++row) {
+                TableItemDef& def = row < std::ssize(m_setup.rows) ? m_setup.rows[row] : m_setup.rows.front();
+                if (def.flags & ItemFlag::Percentage) {
+                    const int share = def.Percentage() * height / 100;
+                    if (share > def.minimum)
+                        def.size = share;
+                } else if (def.flags & ItemFlag::EqualShare) {
+                    const int share = (height - spacing) / std::max(m_rowsPerGroup, 1);
+                    def.size = share > def.minimum ? share : def.minimum;
+                }
+                if (!(def.flags & ItemFlag::Fill))
+                    sum += def.size;
+            }
+            tallest = std::max(tallest, sum);
+        }
+        height = tallest;
+    }
+
+    const int columns = std::min<int>(GetColumnCount(), std::ssize(m_setup.columns));
+    int fill = -1;
+    for (int column = 0; column < columns; ++column) {
+        TableItemDef& def = m_setup.columns[column];
+        if (def.flags & ItemFlag::Percentage) {
+            const int share = def.Percentage() * width / 100;
+            if (share > def.minimum)
+                def.size = share;
+        } else if (def.flags & ItemFlag::EqualShare) {
+            const int share = width / std::max(GetColumnCount(), 1);
+            if (share > def.minimum)
+                def.size = share;
+        }
+        if (def.flags & ItemFlag::Fill)
+            fill = column;
+    }
+    int others = 0;
+    for (int column = 0; column < columns; ++column) {
+        if (column != fill)
+            others += m_setup.columns[column].size;
+    }
+    int fillWidth = 0;
+    if (fill >= 0) {
+        TableItemDef& def = m_setup.columns[fill];
+        def.size = std::max(width - others, def.minimum);
+        fillWidth = def.size;
+    }
+    width = others + fillWidth;
+}
+
+bool CDrawRTable::MoveRect(const Rect& rect, CQXView* view)
+{
+    const Rect area = GetCellArea(rect);
+    int width = area.Width();
+    int height = area.Height();
+    LayoutCells(width, height);
+    const Rect fitted = CellAreaToRect({0, 0, width, height});
+    return CQXDrawObj::MoveRect(Rect::At(rect.TopLeft(), {fitted.Width(), fitted.Height()}), view);
+}
+
+bool CDrawRTable::GetCellRect(int column, int row, Rect& rect) const
+{
+    rect = {};
+    const int shown = row - m_firstRow;
+    const int perGroup = std::max(m_rowsPerGroup, 1);
+    if (column < 0 || shown < 0 || column >= GetColumnCount() || shown >= m_setup.groups * perGroup)
+        return false;
+    Rect cell = GetCellArea(m_rect);
+    const int group = shown / perGroup;
+    for (int before = 0; before < column; ++before)
+        cell.left += GetColumnDef(before).size;
+    cell.left += group * (m_rect.Width() / m_setup.groups);
+    for (int before = group * perGroup; before < shown; ++before)
+        cell.top += GetRowDef(before).size;
+    cell.right = cell.left + GetColumnDef(column).size;
+    cell.bottom = cell.top + GetRowDef(shown).size;
+    rect = cell;
+    return true;
 }
 
 bool CDrawRTable::SetCellText(int column, int row, const QString& text)
@@ -102,9 +332,12 @@ bool CDrawRTable::SetCellText(int column, int row, const QString& text)
     if (column < 0 || column >= columns || row < 0)
         return false;
     if (row >= GetRowsInUse()) {
-        if (m_setup.columns.empty())
+        if (!IsList())
             return false;
-        m_cells.resize(static_cast<std::size_t>(row + 1) * columns);
+        const auto needed = static_cast<std::size_t>(row + 1) * columns;
+        if (m_cells.size() < needed)
+            m_cells.resize(needed);
+        m_rowsInUse = row + 1;
     }
     m_cells[row * columns + column] = text;
     m_namesIndexes = m_namesIndexes || text.contains(u"指数");
@@ -130,8 +363,8 @@ const Font& CDrawRTable::CaptionFont() const
 
 Rect CDrawRTable::InnerRect() const
 {
-    return m_rect.Adjusted(0, TestStyle(TableStyle::TopBorder) ? kBorder : 0, 0,
-                           TestStyle(TableStyle::BottomBorder) ? -kBorder : 0);
+    return m_rect.Adjusted(0, TestStyle(TableStyle::TopBorder) ? VerticalMargin() : 0, 0,
+                           TestStyle(TableStyle::BottomBorder) ? -VerticalMargin() : 0);
 }
 
 int CDrawRTable::BookGaps(int position) const
@@ -141,6 +374,8 @@ int CDrawRTable::BookGaps(int position) const
 
 int CDrawRTable::RowHeight() const
 {
+    if (IsList())
+        return std::max(GetRowDef(0).size, 1);
     const int least = CaptionFont().Height() + 1;
     if (CanScroll())
         return least + 1;
@@ -151,7 +386,7 @@ int CDrawRTable::GetNaturalHeight() const
 {
     const int borders = m_rect.Height() - InnerRect().Height();
     if (IsList())
-        return borders + 2 * RowHeight();
+        return borders + m_titleHeight + VerticalMargin() + RowHeight();
     return borders + m_setup.rowsPerGroup * (CaptionFont().Height() + 1) + BookGaps(m_setup.rowsPerGroup);
 }
 
@@ -204,24 +439,12 @@ Rect CDrawRTable::SheetRowRect(int row) const
 /// The caption band of a list's column.
 Rect CDrawRTable::ColumnRect(int column) const
 {
-    const Rect inner = InnerRect();
-    const auto ownWidth = [&](const TableItemDef& def) {
-        if (def.flags & ItemFlag::Fill)
-            return 0;
-        return def.flags & ItemFlag::EqualShare ? inner.Width() / GetColumnCount()
-                                                : CaptionFont().TextWidth(def.caption) + kBookGap;
-    };
-    int leftOver = inner.Width();
-    for (const TableItemDef& def : m_setup.columns)
-        leftOver -= ownWidth(def);
-
-    Rect band{inner.left, inner.top, inner.left, inner.top + RowHeight()};
-    for (int i = 0; i <= column; ++i) {
-        const TableItemDef& def = m_setup.columns[i];
-        band.left = band.right;
-        band.right += def.flags & ItemFlag::Fill ? std::max(leftOver, 0) : ownWidth(def);
-    }
-    return band;
+    const Rect area = GetCellArea(m_rect);
+    int left = area.left;
+    for (int before = 0; before < column; ++before)
+        left += GetColumnDef(before).size;
+    return {left, area.top - VerticalMargin() - m_titleHeight, left + GetColumnDef(column).size,
+            area.top - VerticalMargin()};
 }
 
 std::pair<int, int> CDrawRTable::VisibleCells() const
@@ -241,8 +464,9 @@ Rect CDrawRTable::GetCellRect(int index) const
         const Rect band = SheetRowRect(index);
         return band.bottom <= InnerRect().bottom ? band : Rect{};
     }
-    const int line = index / GetColumnCount() - m_firstRow + 1;
-    return ColumnRect(index % GetColumnCount()).Translated(0, line * RowHeight());
+    Rect cell;
+    GetCellRect(index % GetColumnCount(), index / GetColumnCount(), cell);
+    return cell;
 }
 
 Rect CDrawRTable::GetCellTextRect(int index) const
@@ -326,6 +550,7 @@ std::pair<int, int> CDrawRTable::CellIndexToPos(int index) const
 
 void CDrawRTable::GrowRows(int n)
 {
+    // A sheet holds one value for each of its rows.
     if (n > 0 && IsList())
         m_cells.resize(m_cells.size() + static_cast<std::size_t>(n) * GetColumnCount());
 }

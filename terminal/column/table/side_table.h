@@ -24,19 +24,21 @@ public:
 
     CDrawRTable();
 
-    /// Drops all texts. True.
-    bool SetupTable(TableSetupParams setup);
+    /// Adds the style bits, measures the definitions, sizes the cells and fits the rectangle. Drops all texts. True.
+    virtual bool SetupTable(TableSetupParams setup);
+    /// Keeps copies of the records, the first being the table's own stock, and drops all texts. A table whose
+    /// first column is of stock names (value colour 名称文本, with a title band) shows the names. Nothing without
+    /// a list.
+    virtual void SetStocks(const StockRecord* list, int count, CQXView* view);
     /// Takes another stock and drops all texts.
     virtual void SetStocks(const StockRecord& stock);
+    int GetStockCount() const { return static_cast<int>(m_stocks.size()); }
     bool OnStockChanged(const StockRecord& stock) override;
     bool IsOwnStock(const StockCode& code) const;
 
     int GetColumnCount() const;
     int GetRowsInUse() const;
-    bool CanScroll() const
-    {
-        return IsList() || TestStyle(TableStyle::Scrolls) || TestStyle(TableStyle::RowsFollowHeight);
-    }
+    bool CanScroll() const { return IsList() || TestStyle(TableStyle::RowsFollowHeight); }
     /// For a table that scrolls, the whole rows that fit.
     int GetRowsPerGroup() const;
     const TableItemDef& GetItemDef(int index) const;
@@ -45,6 +47,25 @@ public:
     bool SetCellText(int column, int row, const QString& text);
     /// The empty-value text for a cell that was never written.
     QString GetCellText(int index) const;
+
+    /// The rectangle within the borders, the title band and the caption column, cut to the first group.
+    Rect GetCellArea(const Rect& rect) const;
+    /// The rectangle whose cell area the given one is.
+    Rect CellAreaToRect(const Rect& area) const;
+    /// Sizes the rows and columns for a cell area of one group of width x height, and gives back the size they
+    /// take. A list of one row definition gains the rows that fit.
+    void LayoutCells(int& width, int& height);
+    /// Fits the rectangle to the laid-out cells; left and top stay.
+    bool MoveRect(const Rect& rect, CQXView* view) override;
+    /// The cell at the column and the row (counted from the first row in sight) as laid out. False, and an
+    /// empty rectangle, outside the table.
+    bool GetCellRect(int column, int row, Rect& rect) const;
+    int GetTitleBandHeight() const { return m_titleHeight; }
+    int GetCaptionColumnWidth() const { return m_captionWidth; }
+    int GetSpreadRowCount() const { return m_spreadRowCount; }
+    const TableFrame& GetFrame() const { return m_setup.frame; }
+    const TableItemDef& GetColumnDef(int column) const;
+    const TableItemDef& GetRowDef(int row) const;
 
     /// The height at which a sheet shows all its rows, and a list one.
     int GetNaturalHeight() const;
@@ -112,6 +133,13 @@ protected:
     void SetValues(const QStringList& values, int firstRow = 0);
     void ClearCells();
     void SetCaption(int row, const QString& caption);
+    void SetCaptionColumnWidth(int width) { m_captionWidth = width; }
+    /// Adds size flags to a row's definition after set-up.
+    void AddRowFlags(int row, unsigned flags)
+    {
+        if (row >= 0 && row < std::ssize(m_setup.rows))
+            m_setup.rows[row].flags |= flags;
+    }
     /// Hidden tables cause no painting.
     void Repaint();
 
@@ -124,7 +152,7 @@ private:
         Rect rect;
     };
 
-    bool IsList() const { return m_setup.rows.empty(); }
+    bool IsList() const { return m_isList; }
     bool IsBesideBook(int row) const;
     int BookGaps(int position) const;
     Rect InnerRect() const;
@@ -138,19 +166,30 @@ private:
     /// The caption font of a sheet's row: smaller when the caption would leave its value too little room.
     const Font& RowCaptionFont(int row) const;
 
-    void DrawBorders(CQXDC& dc) const;
+    /// The background colour and the borders of the frame.
+    void DrawBackground(CQXDC& dc) override;
     void DrawColumnCaptions(CQXDC& dc) const;
     void DrawRowCaptions(CQXDC& dc) const;
     void DrawValue(CQXDC& dc, int index) const;
 
+    int HorizontalMargin() const { return m_setup.frame.penWidth; }
+    int VerticalMargin() const { return m_setup.frame.secondPenWidth; }
+
     TableSetupParams m_setup;
     std::vector<QString> m_cells;
+    std::vector<StockRecord> m_stocks;
+    int m_rowsPerGroup = 0;
+    int m_rowsInUse = 0; ///< of a list: the rows written
+    int m_spreadRowCount = 0;
+    int m_titleHeight = 0;
+    int m_captionWidth = 0;
     int m_firstRow = 0;
     int m_selectedRow = -1;
     int m_selectedColumn = -1;
     int m_hotCell = kNoCell;
     QPoint m_rightPressPoint{-1, -1};
     bool m_namesIndexes = false; ///< the values are then drawn in the fixed-text font
+    bool m_isList = true;        ///< set up with column definitions alone
 };
 
 } // namespace kav

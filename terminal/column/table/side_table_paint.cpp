@@ -120,7 +120,7 @@ void CDrawRTable::Draw(CQXDC& dc, CQXView*)
         return;
     const CanvasState state(dc);
     dc.IntersectClip(m_rect);
-    DrawBorders(dc);
+    DrawBackground(dc);
     dc.SelectFont(CaptionFont());
     if (IsList())
         DrawColumnCaptions(dc);
@@ -134,17 +134,57 @@ void CDrawRTable::Draw(CQXDC& dc, CQXView*)
     }
 }
 
-void CDrawRTable::DrawBorders(CQXDC& dc) const
+void CDrawRTable::DrawBackground(CQXDC& dc)
 {
+    if (TestStyle(TableStyle::Background))
+        dc.FillSolidRect(m_rect, SchemeColor(ColorId::Background));
+    const TableFrame& frame = m_setup.frame;
+    const PenStyle style = PenStyleFromStored(frame.penStyle);
+    if (style == PenStyle::Null)
+        return;
+    // The frame's pen in the shadow colour, and a second line in the light colour inside the top and bottom.
+    const CanvasState state(dc);
+    const int last = frame.penWidth > 1 ? frame.penWidth / 2 : 0;
+    Rect edge = m_rect;
+    dc.SelectPen({kRuleShadow, frame.penWidth, style});
+    if (TestStyle(TableStyle::LeftBorder)) {
+        dc.DrawLine(edge.left + last, edge.top, edge.left + last, edge.bottom);
+        edge.left += HorizontalMargin();
+    }
+    if (TestStyle(TableStyle::RightBorder)) {
+        dc.DrawLine(edge.right - 1 - last, edge.top, edge.right - 1 - last, edge.bottom);
+        edge.right -= HorizontalMargin();
+    }
     if (TestStyle(TableStyle::TopBorder))
-        DrawRule(dc, m_rect.left, m_rect.right, m_rect.top + 1);
+        dc.DrawLine(edge.left, m_rect.top + last, edge.right, m_rect.top + last);
     if (TestStyle(TableStyle::BottomBorder))
-        DrawRule(dc, m_rect.left, m_rect.right, m_rect.bottom - 1);
+        dc.DrawLine(edge.left, m_rect.bottom - 1 - last, edge.right, m_rect.bottom - 1 - last);
+    dc.SelectPen({kRuleLight, frame.secondPenWidth, style});
+    if (TestStyle(TableStyle::TopBorder))
+        dc.DrawLine(edge.left, m_rect.top + frame.penWidth, edge.right, m_rect.top + frame.penWidth);
+    if (TestStyle(TableStyle::BottomBorder))
+        dc.DrawLine(edge.left, m_rect.bottom - 1 - frame.penWidth, edge.right, m_rect.bottom - 1 - frame.penWidth);
 }
 
 void CDrawRTable::DrawColumnCaptions(CQXDC& dc) const
 {
-    for (int column = 0; column < std::ssize(m_setup.columns); ++column) {
+    const int columns = static_cast<int>(m_setup.columns.size());
+    // After every column but the last, a line of the column's pen at its right edge and a light one beside it.
+    for (int column = 0; column + 1 < columns; ++column) {
+        const TableItemDef& def = m_setup.columns[column];
+        const PenStyle style = PenStyleFromStored(def.linePenStyle);
+        if (style == PenStyle::Null)
+            continue;
+        const int x = ColumnRect(column).right;
+        const CanvasState state(dc);
+        dc.SelectPen({kRuleShadow, def.linePenWidth, style});
+        dc.DrawLine(x, m_rect.top, x, m_rect.bottom);
+        dc.SelectPen({kRuleLight, def.secondPenWidth, style});
+        dc.DrawLine(x + 1, m_rect.top, x + 1, m_rect.bottom);
+    }
+    if (m_titleHeight <= 0)
+        return;
+    for (int column = 0; column < columns; ++column) {
         const TableItemDef& def = m_setup.columns[column];
         const Rect band = ColumnRect(column).Adjusted(kCaptionInset, 0, -kValueInset, 0);
         const QString caption = def.caption.trimmed();
