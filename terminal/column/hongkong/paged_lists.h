@@ -50,6 +50,8 @@ protected:
     virtual Color BandColor() const;
     int RowHeight() const;
     Rect ListRect() const;
+    /// Dotted lines between the columns, from the list's top down to `bottom`.
+    void DrawColumnLines(CQXDC& dc, int bottom) const;
 
 private:
     Rect ArrowRect(bool forward) const;
@@ -89,6 +91,7 @@ public:
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     /// Hides the broker tip.
     bool OnLButtonRelease();
+    void Draw(CQXDC& dc, CQXView* view) override;
 
 protected:
     Color BandColor() const override;
