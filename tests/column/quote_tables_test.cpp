@@ -105,6 +105,13 @@ TEST_F(QuoteTablesTest, APastDayTakesOnlyHistoryAnswers)
     DeliverTicks(M::kPufa, Ticks(3), RequestType::HistoryTicks);
     EXPECT_EQ(Value(Upper(), "涨跌"), "-0.10");
     EXPECT_EQ(Row(Trades(), 0), "09:31|+9.95|-5");
+
+    // A past day's list longer than the table shows its end, with the first row shown there selected.
+    DeliverTicks(M::kPufa, Ticks(60), RequestType::HistoryTicks);
+    const int first = Trades().GetRowsInUse() - Trades().GetRowsPerGroup();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), first);
+    EXPECT_EQ(Trades().GetSelectedRow(), first);
 }
 
 TEST_F(QuoteTablesTest, AListThatDoesNotReachTheDaysStartListsNoTotalAsATrade)
@@ -258,6 +265,13 @@ TEST_F(QuoteTablesTest, TheDataWindowListsTheFiguresOfItsFlags)
         window.DrawOverlay(printing, &page);
     }
     EXPECT_NE(paper, blank);
+    {
+        CQXDC screen(&paper);
+        window.DrawOverlay(screen, &page);
+    }
+    const Rect frame = window.GetRect();
+    EXPECT_EQ(paper.pixelColor(frame.Center().x(), frame.top), SchemeColor(ColorId::HorizontalLine).ToQColor());
+    EXPECT_EQ(paper.pixelColor(frame.left, frame.Center().y()), SchemeColor(ColorId::VerticalLine).ToQColor());
 }
 
 } // namespace

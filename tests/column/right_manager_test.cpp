@@ -121,6 +121,17 @@ TEST_F(RightManagerTest, ATabOutsideTheBottomSetEmptiesTheColumnOnlyInAUnit)
     EXPECT_EQ(ShownBy(*column), Shown::Bottom);
 }
 
+TEST(RightManagerTabs, AUnitBringsTheBottomSetBackForTheTabsOfItsRange)
+{
+    const std::pair<int, bool> tabs[] = {
+        {39999, false}, {40000, true},  {40008, true},  {40009, false}, {40010, true}, {40011, false},
+        {40031, true},  {40032, false}, {40040, false}, {40041, true},  {40045, true}, {40046, false},
+        {40049, false}, {40050, true},  {40051, true},  {40052, false},
+    };
+    for (const auto& [id, bottom] : tabs)
+        EXPECT_EQ(CCutRMainManager::IsBottomSetTab(RightTab(id)), bottom) << id;
+}
+
 TEST_F(RightManagerTest, WithoutASetShownTheColumnAnswersItsDefaults)
 {
     SwitchTo(M::kShanghaiIndex);

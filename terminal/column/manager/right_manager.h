@@ -23,6 +23,9 @@ public:
 
     /// Whether the column has something to show for the tab.
     static bool OffersTab(RightTab tab);
+    /// The tabs for which a unit of a composite page brings the right-bottom set back: 40000-40051 but for those
+    /// that the set never shows.
+    static bool IsBottomSetTab(RightTab tab);
 
     /// Shows the set that goes with that kind of chart; for a kind without one the column is empty.
     void SwitchRightPanel(PanelKind pageKind);

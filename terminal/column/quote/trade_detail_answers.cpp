@@ -145,6 +145,9 @@ void CDrawRTradeDetail::OnHistoryAnswer(const Answer& answer)
     if (const auto ticks = ParseRecordList<TickRecord>(answer.bytes); ticks && !ticks->empty()) {
         const TickRecord& first = ticks->front();
         ReplaceTicks(*ticks, {.volume = ticks->back().volume != 0 ? first.volume : 0, .count = first.countOrInterest});
+        // A past day's list that overflows the table shows its end with the first row shown selected.
+        if (GetRowsPerGroup() < GetRowsInUse())
+            SelectFirstShownOfEnd();
     }
 }
 
@@ -170,8 +173,15 @@ void CDrawRTradeDetail::ShowIndexes(const Answer& answer)
     for (const auto& [index, latest] : shown)
         ShowIndexRow(*index, latest);
     if (!pushed && GetRowsPerGroup() < GetRowsInUse() - GetFirstVisibleRow())
-        SetScrollOrigin(GetRowsInUse() - GetRowsPerGroup());
+        SelectFirstShownOfEnd();
     Repaint();
+}
+
+void CDrawRTradeDetail::SelectFirstShownOfEnd()
+{
+    const int first = GetRowsInUse() - GetRowsPerGroup();
+    SetScrollOrigin(first);
+    SelectCellByIndex(first * GetColumnCount(), View());
 }
 
 void CDrawRTradeDetail::ShowIndexRow(const StockRecord& index, std::int32_t latest)

@@ -144,6 +144,8 @@ public:
 
     std::uint32_t GetViewStyle() const { return m_style; }
     bool TestViewStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }
+    /// The same test under the name that the right column uses for its option bits.
+    bool TestOption(std::uint32_t mask) const { return TestViewStyle(mask); }
     void AddViewStyle(std::uint32_t mask, bool repaint = false);
     void RemoveViewStyle(std::uint32_t mask, bool repaint = false);
     /// A unit of a larger page: compact titles, no crosshair, no tips.
