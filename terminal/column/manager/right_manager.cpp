@@ -107,6 +107,10 @@ void CCutRMainManager::SwitchRightPanel(PanelKind pageKind)
     Activate(SetOfPage(pageKind));
     if (CCutRBottom* bottom = GetBottomPanel(); bottom && bottom == m_active)
         bottom->SelectForPageKind(pageKind);
+    using enum PanelKind;
+    if (m_active && View())
+        View()->RelayoutRightArea(pageKind == Trend || pageKind == KLine || pageKind == IndexLead ||
+                                  pageKind == StarField || pageKind == Gann);
 }
 
 bool CCutRMainManager::IsBottomSetTab(RightTab tab)

@@ -100,6 +100,13 @@ public:
     virtual void InvalidateOverlay(std::optional<Rect> = std::nullopt) {}
     /// Gives the current panel the page rectangle and repaints.
     virtual void RelayoutAll();
+    /// Lays the right column out again in its default rectangle; the flag tells a stock page's column from an
+    /// index page's, which lays out alike here.
+    virtual void RelayoutRightArea(bool stockPage)
+    {
+        Q_UNUSED(stockPage);
+        RelayoutAll();
+    }
     /// The mouse cursor until the next move.
     virtual void SetMouseCursor(const QCursor&) {}
     /// The page as it is shown.
