@@ -556,6 +556,20 @@ TEST_F(HongKongTest, TheBandOverhangsTheTableAndTheColumnLinesEndWhereTheListDoe
     EXPECT_FALSE(lineBetween(120, descriptionTop - 1, descriptionTop + 1));
 }
 
+TEST_F(HongKongTest, AReleaseOnTheForwardHalfOfTheTitleIsTakenOnlyWithNames)
+{
+    CQXView view;
+    using Queue = CDrawRHKBrokerQueue;
+    for (const auto& [mode, taken] : {std::pair{Queue::NameMode::Seats, false},
+                                      {Queue::NameMode::Chinese, true},
+                                      {Queue::NameMode::English, true}}) {
+        Queue brokers(Queue::Side::Buy, mode);
+        brokers.MoveRect({0, 0, 200, 150}, &view);
+        EXPECT_EQ(brokers.OnLButtonUp({.pos = {120, 3}}, &view), taken) << int(mode);
+        EXPECT_FALSE(brokers.OnLButtonUp({.pos = {80, 3}}, &view)) << int(mode);
+    }
+}
+
 TEST_F(HongKongTest, APressOnARelatedCodeLeavesThePressToTheView)
 {
     CQXView view;

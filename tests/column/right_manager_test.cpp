@@ -108,16 +108,16 @@ TEST_F(RightManagerTest, SwitchingBuildsEachSetOnceAndAnUnknownKindLeavesTheColu
 
 TEST_F(RightManagerTest, ATabOutsideTheBottomSetEmptiesTheColumnOnlyInAUnit)
 {
-    EXPECT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    EXPECT_TRUE(ShowsTab(RightTab::Trades));
     // The set is shown and the view is a page of its own: the tab goes to the set, which keeps its own.
-    EXPECT_FALSE(column->ShowBottomPanelType(RightTab::Interactive));
+    EXPECT_FALSE(ShowsTab(RightTab::Interactive));
     EXPECT_EQ(ShownBy(*column), Shown::Bottom);
     EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::Trades);
 
     page.AddViewStyle(ViewStyle::Unit);
-    EXPECT_FALSE(column->ShowBottomPanelType(RightTab::Interactive));
+    EXPECT_FALSE(ShowsTab(RightTab::Interactive));
     EXPECT_EQ(ShownBy(*column), Shown::None);
-    EXPECT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    EXPECT_TRUE(ShowsTab(RightTab::Trades));
     EXPECT_EQ(ShownBy(*column), Shown::Bottom);
 }
 
@@ -153,7 +153,7 @@ TEST_F(RightManagerTest, WithoutASetShownTheColumnAnswersItsDefaults)
 TEST_F(RightManagerTest, TheTabPanelsAreFoundThroughTheColumn)
 {
     EXPECT_EQ(column->GetTabFigure(RightTab::DayLine), nullptr);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::DayLine));
+    ASSERT_TRUE(ShowsTab(RightTab::DayLine));
     EXPECT_EQ(column->GetTabFigure(RightTab::DayLine), Bottom().GetTabPanel());
     CCutRMainManager bare;
     EXPECT_EQ(bare.GetTabFigure(RightTab::DayLine), nullptr);

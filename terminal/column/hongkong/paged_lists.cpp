@@ -318,6 +318,11 @@ bool CDrawRHKBrokerQueue::OnLButtonDown(const MouseEvent& event, CQXView* view)
 bool CDrawRHKBrokerQueue::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
     OnLButtonRelease();
+    // With names the title row has two cells, and a release on its second, the forward arrow, is taken.
+    const Rect list = ListRect();
+    if (m_mode != NameMode::Seats &&
+        Rect{(m_rect.left + m_rect.right) / 2, m_rect.top, m_rect.right, list.top}.Contains(event.pos))
+        return true;
     const std::optional<int> item = HitTestItem(event.pos);
     if (!item || !FindBroker(GetItems()[*item].key))
         return false;

@@ -120,15 +120,19 @@ bool CCutRMainManager::IsBottomSetTab(RightTab tab)
            !(id >= 40046 && id <= 40049);
 }
 
-bool CCutRMainManager::ShowBottomPanelType(RightTab tab)
+int CCutRMainManager::ShowBottomPanelType(RightTab tab)
 {
     if (!m_active || (View() && View()->TestOption(ViewStyle::Unit)))
         Activate(IsBottomSetTab(tab) ? std::optional(SetKind::Bottom) : std::nullopt);
-    CCutRBottom* bottom = GetBottomPanel();
-    if (!bottom || bottom != m_active)
-        return false;
-    bottom->SetActiveTab(tab);
-    return bottom->GetCurrentTab() == tab;
+    if (CCutRBottom* bottom = GetBottomPanel(); bottom && bottom == m_active)
+        bottom->SetActiveTab(tab);
+    return 0;
+}
+
+bool CCutRMainManager::ShowsBottomTab(RightTab tab) const
+{
+    const CCutRBottom* bottom = GetBottomPanel();
+    return bottom && bottom == m_active && bottom->GetCurrentTab() == tab;
 }
 
 CCutRBottom* CCutRMainManager::GetBottomPanel() const
