@@ -90,6 +90,15 @@ TEST_F(QuoteTablesTest, StaleForeignAndShortAnswersChangeNothing)
     DeliverQuote({M::kBeer, entry.common, entry.quote}, RequestType::CodeList);
     EXPECT_EQ(Value(Upper(), "成交"), " －");
     EXPECT_EQ(Trades().GetRowsInUse(), 0);
+
+    // Without a chart host no trade is written.
+    CWekMainHost* host = page.GetMainHost();
+    page.SetMainHost(nullptr);
+    DeliverTicks(M::kPufa, Ticks(3));
+    page.SetMainHost(host);
+    EXPECT_EQ(Trades().GetRowsInUse(), 0);
+    DeliverTicks(M::kPufa, Ticks(3));
+    EXPECT_EQ(Trades().GetRowsInUse(), 3);
 }
 
 TEST_F(QuoteTablesTest, APastDayTakesOnlyHistoryAnswers)

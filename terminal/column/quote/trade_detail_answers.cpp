@@ -8,6 +8,8 @@
 #include "comm/records/quotes.h"
 #include "datastore/files/intraday_file.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "platform/numbers.h"
@@ -252,6 +254,9 @@ void CDrawRTradeDetail::AppendTick(const TickRecord& tick, bool pushed)
     const bool shenzhenBond = IsShenzhen(Market()) && IsDomesticSubtype(Market(), kSubtypeBond);
     const int lot = GetLotSizeOfStock(stock.stockCode) * (shenzhenBond ? 10 : 1);
     if (!IsNewTrade(tick, lot))
+        return;
+    // The trade texts are written for a page that a chart host shows.
+    if (!View() || !View()->GetMainHost())
         return;
 
     const int row = GetRowsInUse();
