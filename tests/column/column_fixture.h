@@ -24,6 +24,12 @@ protected:
     }
 
     CCutRBottom& Bottom() const { return *column->GetBottomPanel(); }
+    /// Picks a tab of the right-bottom set; true when the set shows it.
+    bool ShowsTab(RightTab tab) const
+    {
+        EXPECT_EQ(column->ShowBottomPanelType(tab), 0);
+        return column->ShowsBottomTab(tab);
+    }
     CDrawRTable& Upper() const { return *Bottom().GetUpperTable(); }
     CDrawRTradeDetail& Trades() const { return *Bottom().GetLowerTable(); }
     void SwitchTo(const StockCode& code) const { column->OnStockChanged(*GetStockRecord(code)); }

@@ -241,13 +241,13 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
 {
     // Asking for the cost unit does not make it.
     EXPECT_EQ(Bottom().GetCostUnit(), nullptr);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    ASSERT_TRUE(ShowsTab(RightTab::CostDistribution));
     auto* unit = dynamic_cast<CCutRCostUnit*>(Bottom().GetTabPanel());
     ASSERT_TRUE(unit);
     EXPECT_EQ(Bottom().GetCostUnit(), unit);
     column->ShowBottomPanelType(RightTab::Trades);
     EXPECT_EQ(Bottom().GetCostUnit(), unit);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    ASSERT_TRUE(ShowsTab(RightTab::CostDistribution));
     EXPECT_EQ(unit->GetName(), "[个股-右小图成]");
     const QPointer<CQXBase> figure = unit->GetTabFigure(int(RightTab::CostDistribution));
     ASSERT_TRUE(figure);
@@ -271,11 +271,11 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
     GetPublicData()->RestoreDefaultOptions();
 
     // The index tab answers for the index only, and the other tabs for nothing.
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Index));
+    ASSERT_TRUE(ShowsTab(RightTab::Index));
     EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::Index)), Bottom().GetTabPanel());
     EXPECT_NE(Bottom().GetTabPanel(), nullptr);
     EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::CostDistribution)), nullptr);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    ASSERT_TRUE(ShowsTab(RightTab::PriceTable));
     EXPECT_EQ(Bottom().GetTabFigure(int(RightTab::Index)), nullptr);
 
     // A unit that goes takes its figure off the host.
@@ -290,7 +290,7 @@ TEST_F(ColumnTest, TheCostTabIsAUnitWhoseFigureFillsItAndReachesTheHost)
 
 TEST_F(ColumnTest, ASchemeChangeWorksOutTheCostColoursBeforeTheUnitRepaints)
 {
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    ASSERT_TRUE(ShowsTab(RightTab::CostDistribution));
     auto* unit = dynamic_cast<CCutRCostUnit*>(Bottom().GetTabPanel());
     ASSERT_TRUE(unit);
     InitPainterColors();
@@ -315,9 +315,9 @@ TEST_F(ColumnTest, TheQuoteTabAsksForItsTableAsTheSetsAndAsItsTabsRequest)
         return std::ranges::count_if(cycle.packets,
                                      [&](const QByteArray& packet) { return packet == own.packets.front(); });
     };
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    ASSERT_TRUE(ShowsTab(RightTab::Trades));
     EXPECT_EQ(upperPackets(), 1);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Quote));
+    ASSERT_TRUE(ShowsTab(RightTab::Quote));
     EXPECT_EQ(upperPackets(), 2);
 }
 
@@ -342,7 +342,7 @@ TEST_F(ColumnTest, TheTitleOfTheCostTabHandsTheHostTheCodesOfItsFourBoxes)
     page.Click({title.right - 10, y});
     EXPECT_TRUE(spy.seen.empty()) << "only on the cost-distribution tab";
 
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::CostDistribution));
+    ASSERT_TRUE(ShowsTab(RightTab::CostDistribution));
     for (const int left : {10, 20, 40, 60, 70})
         page.Click({title.right - left, y});
     std::vector<int> codes;
@@ -436,7 +436,7 @@ TEST_F(ColumnTest, AClickOnTheTradesOrTheSmallChartLetsThemCoverTheQuoteTable)
     EXPECT_TRUE(Upper().IsVisible());
     EXPECT_EQ(Value(Upper(), "成交"), "+10.25");
 
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trend));
+    ASSERT_TRUE(ShowsTab(RightTab::Trend));
     page.Click({100, 650});
     EXPECT_FALSE(Upper().IsVisible());
     EXPECT_EQ(Bottom().GetTabPanel()->GetRect().top, titleBottom + 1);
@@ -449,14 +449,14 @@ TEST_F(ColumnTest, OnlyTheTabsWithAFlagOfTheirOwnToggleAndAViewWithEveryTabMaxim
 {
     // The futures trades have no flag: a click leaves the quote table where it is.
     SwitchTo(M::kFuture);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::FuturesTrades));
+    ASSERT_TRUE(ShowsTab(RightTab::FuturesTrades));
     ASSERT_TRUE(Bottom().GetUpperTable());
     page.Click({100, 650});
     EXPECT_TRUE(Upper().IsVisible());
 
     // With every tab maximised by the view the trades cover the quote table, and a click changes nothing.
     SwitchTo(M::kPufa);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    ASSERT_TRUE(ShowsTab(RightTab::Trades));
     page.AddViewStyle(ViewStyle::RightTabsMaximised);
     Bottom().SetLayoutRect(Bottom().GetRect(), &page);
     EXPECT_FALSE(Upper().IsVisible());
@@ -474,7 +474,7 @@ TEST_F(ColumnTest, ASetLaysOutNothingBeforeItsFirstTabAndForexTradesAlwaysCoverT
     EXPECT_EQ(fresh.GetTitleTable()->GetRect(), titleBefore);
 
     SwitchTo(M::kForex);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::HkTrades));
+    ASSERT_TRUE(ShowsTab(RightTab::HkTrades));
     ASSERT_TRUE(Bottom().GetUpperTable());
     EXPECT_FALSE(Upper().IsVisible());
     EXPECT_EQ(Trades().GetRect().top, Bottom().GetTitleTable()->GetRect().bottom);
@@ -485,7 +485,7 @@ TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQu
     const Rect whole = Bottom().GetRect();
     // The title row alone takes the whole area, without a quote table; nothing is shown or hidden for it.
     CDrawRTable& upper = Upper();
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Title));
+    ASSERT_TRUE(ShowsTab(RightTab::Title));
     EXPECT_EQ(Bottom().GetUpperTable(), nullptr);
     upper.Show(true, &page);
     Trades().Show(true, &page);
@@ -495,7 +495,7 @@ TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQu
     EXPECT_TRUE(Trades().IsVisible());
 
     // A view that maximises every tab gives the quote table all below the title row.
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Quote));
+    ASSERT_TRUE(ShowsTab(RightTab::Quote));
     page.AddViewStyle(ViewStyle::RightTabsMaximised);
     Bottom().SetLayoutRect(whole, &page);
     EXPECT_TRUE(Upper().IsVisible());
@@ -510,7 +510,7 @@ TEST_F(ColumnTest, TheTitleTabMovesOnlyTheTitleAndAUnitLetsTheTabPanelCoverTheQu
     page.RemoveViewStyle(ViewStyle::RightTabsMaximised);
 
     // In a unit of a composite page there is no title row, and the trades start a pixel below the area's top.
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    ASSERT_TRUE(ShowsTab(RightTab::Trades));
     page.AddViewStyle(ViewStyle::Unit);
     Bottom().SetLayoutRect(whole, &page);
     EXPECT_FALSE(Bottom().GetTitleTable()->IsVisible());
@@ -580,7 +580,7 @@ TEST_F(ColumnTest, AHiddenSmallChartStaysHiddenOverAStockChange)
 
 TEST_F(ColumnTest, ThePriceDistributionSplitsVolumeBySide)
 {
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    ASSERT_TRUE(ShowsTab(RightTab::PriceTable));
     auto& chart = dynamic_cast<CDrawRPriceDistribution&>(*Bottom().GetTabPanel());
     EXPECT_EQ(RequestsOf(chart), (Requests{{RequestType::Ticks, 28}}));
     DeliverTicks(M::kPufa,
@@ -612,7 +612,7 @@ TEST(PriceDistribution, PriceLabelsPrintTheIntegerAndTheFraction)
 
 TEST_F(ColumnTest, ThePriceDistributionGridAndCursorFollowTheChart)
 {
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::PriceTable));
+    ASSERT_TRUE(ShowsTab(RightTab::PriceTable));
     auto& chart = dynamic_cast<CDrawRPriceDistribution&>(*Bottom().GetTabPanel());
     EXPECT_TRUE(chart.TestStyle(PriceChartStyle::Compact));
     DeliverTicks(M::kPufa,
@@ -733,7 +733,7 @@ namespace {
 
 TEST_F(ColumnTest, TheDayLineTabShowsTheStocksDailyBarsAndFollowsTheStock)
 {
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::DayLine));
+    ASSERT_TRUE(ShowsTab(RightTab::DayLine));
     auto& chart = dynamic_cast<CCutTechAnalysis&>(*Bottom().GetTabPanel());
     EXPECT_EQ(chart.GetName(), "[K线趋势]");
     EXPECT_EQ(chart.GetPeriod(), Period::Day);

@@ -29,7 +29,7 @@ protected:
     }
     CDrawRFuturesPosition& Position()
     {
-        EXPECT_TRUE(column->ShowBottomPanelType(RightTab::LongShort));
+        EXPECT_TRUE(ShowsTab(RightTab::LongShort));
         auto* table = dynamic_cast<CDrawRFuturesPosition*>(Bottom().GetTabPanel());
         EXPECT_TRUE(table);
         return *table;

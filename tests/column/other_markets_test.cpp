@@ -536,6 +536,76 @@ TEST_F(HongKongTest, TheTitleBandShowsWhichWaysThePagesTurn)
     EXPECT_FALSE(has(150, 200, ColorId::PageArrowEnabled));
 }
 
+TEST_F(HongKongTest, TheBandOverhangsTheTableAndTheColumnLinesEndWhereTheListDoes)
+{
+    CQXView view;
+    QImage image(220, 320, QImage::Format_RGB32);
+    const QColor line = SchemeColor(ColorId::HorizontalLine).ToQColor();
+    const auto draw = [&](CDrawRHKPagedList& list) {
+        image.fill(Qt::magenta);
+        CQXDC dc(&image);
+        list.Draw(dc, &view);
+    };
+    const auto lineBetween = [&](int x, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            if (image.pixelColor(x, y) == line)
+                return true;
+        return false;
+    };
+
+    CDrawRHKBrokerQueue brokers(CDrawRHKBrokerQueue::Side::Buy, CDrawRHKBrokerQueue::NameMode::Seats);
+    brokers.MoveRect({0, 10, 201, 310}, &view);
+    draw(brokers);
+    EXPECT_EQ(image.pixelColor(60, 9), QColor(0xCE, 0xCE, 0xFF)) << "one pixel above the table";
+    EXPECT_EQ(image.pixelColor(203, 12), QColor(0xCE, 0xCE, 0xFF)) << "four pixels past its right edge";
+    EXPECT_NE(image.pixelColor(60, 8), QColor(0xCE, 0xCE, 0xFF));
+    const int listBottom = brokers.GetItemRect(6).bottom;
+    // Four columns of (201 - 0 - 1) / 4 = 50 pixels: the lines stand at 50, 100 and 150, down to the clip's bottom.
+    for (const int x : {50, 100, 150})
+        EXPECT_TRUE(lineBetween(x, listBottom, 310)) << x;
+    EXPECT_FALSE(lineBetween(51, listBottom, 310));
+
+    CDrawRHKRelated related;
+    related.MoveRect({0, 10, 201, 310}, &view);
+    draw(related);
+    const int descriptionTop = related.GetItemRect(2).bottom;
+    EXPECT_EQ(image.pixelColor(120, descriptionTop), line) << "the line over the description";
+    EXPECT_TRUE(lineBetween(50, related.GetItemRect(0).top, descriptionTop));
+    EXPECT_FALSE(lineBetween(50, descriptionTop + 1, 310)) << "no column lines through the description";
+
+    // A table that ends with its list has no room for the description, nor its line.
+    related.MoveRect({0, 10, 201, descriptionTop}, &view);
+    draw(related);
+    EXPECT_FALSE(lineBetween(120, descriptionTop - 1, descriptionTop + 1));
+}
+
+TEST_F(HongKongTest, AReleaseOnTheForwardHalfOfTheTitleIsTakenOnlyWithNames)
+{
+    CQXView view;
+    using Queue = CDrawRHKBrokerQueue;
+    for (const auto& [mode, taken] : {std::pair{Queue::NameMode::Seats, false},
+                                      {Queue::NameMode::Chinese, true},
+                                      {Queue::NameMode::English, true}}) {
+        Queue brokers(Queue::Side::Buy, mode);
+        brokers.MoveRect({0, 0, 200, 150}, &view);
+        EXPECT_EQ(brokers.OnLButtonUp({.pos = {120, 3}}, &view), taken) << int(mode);
+        EXPECT_FALSE(brokers.OnLButtonUp({.pos = {80, 3}}, &view)) << int(mode);
+    }
+}
+
+TEST_F(HongKongTest, APressOnARelatedCodeLeavesThePressToTheView)
+{
+    CQXView view;
+    CDrawRHKRelated related;
+    HKStaticRecord record;
+    record.relatedShares.assign(10, StockCode(M::kHongKong.marketType, "00005"));
+    related.MoveRect({0, 0, 200, 150}, &view);
+    related.BuildList(&record);
+    EXPECT_FALSE(related.OnLButtonDown({.pos = related.GetItemRect(1).Center()}, &view));
+    EXPECT_FALSE(related.OnLButtonDown({.pos = {190, 3}}, &view)) << "even where it turns the page";
+    EXPECT_EQ(related.GetPage(), 1);
+}
+
 TEST_F(ColumnTest, ADepthContractAsksForItsLevelsAndShowsThem)
 {
     const StockCode code(0x4680, "IF2403");

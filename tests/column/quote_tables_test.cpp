@@ -90,6 +90,15 @@ TEST_F(QuoteTablesTest, StaleForeignAndShortAnswersChangeNothing)
     DeliverQuote({M::kBeer, entry.common, entry.quote}, RequestType::CodeList);
     EXPECT_EQ(Value(Upper(), "成交"), " －");
     EXPECT_EQ(Trades().GetRowsInUse(), 0);
+
+    // Without a chart host no trade is written.
+    CWekMainHost* host = page.GetMainHost();
+    page.SetMainHost(nullptr);
+    DeliverTicks(M::kPufa, Ticks(3));
+    page.SetMainHost(host);
+    EXPECT_EQ(Trades().GetRowsInUse(), 0);
+    DeliverTicks(M::kPufa, Ticks(3));
+    EXPECT_EQ(Trades().GetRowsInUse(), 3);
 }
 
 TEST_F(QuoteTablesTest, APastDayTakesOnlyHistoryAnswers)
@@ -105,6 +114,13 @@ TEST_F(QuoteTablesTest, APastDayTakesOnlyHistoryAnswers)
     DeliverTicks(M::kPufa, Ticks(3), RequestType::HistoryTicks);
     EXPECT_EQ(Value(Upper(), "涨跌"), "-0.10");
     EXPECT_EQ(Row(Trades(), 0), "09:31|+9.95|-5");
+
+    // A past day's list longer than the table shows its end, with the first row shown there selected.
+    DeliverTicks(M::kPufa, Ticks(60), RequestType::HistoryTicks);
+    const int first = Trades().GetRowsInUse() - Trades().GetRowsPerGroup();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(Trades().GetFirstVisibleRow(), first);
+    EXPECT_EQ(Trades().GetSelectedRow(), first);
 }
 
 TEST_F(QuoteTablesTest, AListThatDoesNotReachTheDaysStartListsNoTotalAsATrade)
@@ -258,6 +274,13 @@ TEST_F(QuoteTablesTest, TheDataWindowListsTheFiguresOfItsFlags)
         window.DrawOverlay(printing, &page);
     }
     EXPECT_NE(paper, blank);
+    {
+        CQXDC screen(&paper);
+        window.DrawOverlay(screen, &page);
+    }
+    const Rect frame = window.GetRect();
+    EXPECT_EQ(paper.pixelColor(frame.Center().x(), frame.top), SchemeColor(ColorId::HorizontalLine).ToQColor());
+    EXPECT_EQ(paper.pixelColor(frame.left, frame.Center().y()), SchemeColor(ColorId::VerticalLine).ToQColor());
 }
 
 } // namespace

@@ -108,17 +108,28 @@ TEST_F(RightManagerTest, SwitchingBuildsEachSetOnceAndAnUnknownKindLeavesTheColu
 
 TEST_F(RightManagerTest, ATabOutsideTheBottomSetEmptiesTheColumnOnlyInAUnit)
 {
-    EXPECT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    EXPECT_TRUE(ShowsTab(RightTab::Trades));
     // The set is shown and the view is a page of its own: the tab goes to the set, which keeps its own.
-    EXPECT_FALSE(column->ShowBottomPanelType(RightTab::Interactive));
+    EXPECT_FALSE(ShowsTab(RightTab::Interactive));
     EXPECT_EQ(ShownBy(*column), Shown::Bottom);
     EXPECT_EQ(Bottom().GetCurrentTab(), RightTab::Trades);
 
     page.AddViewStyle(ViewStyle::Unit);
-    EXPECT_FALSE(column->ShowBottomPanelType(RightTab::Interactive));
+    EXPECT_FALSE(ShowsTab(RightTab::Interactive));
     EXPECT_EQ(ShownBy(*column), Shown::None);
-    EXPECT_TRUE(column->ShowBottomPanelType(RightTab::Trades));
+    EXPECT_TRUE(ShowsTab(RightTab::Trades));
     EXPECT_EQ(ShownBy(*column), Shown::Bottom);
+}
+
+TEST(RightManagerTabs, AUnitBringsTheBottomSetBackForTheTabsOfItsRange)
+{
+    const std::pair<int, bool> tabs[] = {
+        {39999, false}, {40000, true},  {40008, true},  {40009, false}, {40010, true}, {40011, false},
+        {40031, true},  {40032, false}, {40040, false}, {40041, true},  {40045, true}, {40046, false},
+        {40049, false}, {40050, true},  {40051, true},  {40052, false},
+    };
+    for (const auto& [id, bottom] : tabs)
+        EXPECT_EQ(CCutRMainManager::IsBottomSetTab(RightTab(id)), bottom) << id;
 }
 
 TEST_F(RightManagerTest, WithoutASetShownTheColumnAnswersItsDefaults)
@@ -142,7 +153,7 @@ TEST_F(RightManagerTest, WithoutASetShownTheColumnAnswersItsDefaults)
 TEST_F(RightManagerTest, TheTabPanelsAreFoundThroughTheColumn)
 {
     EXPECT_EQ(column->GetTabFigure(RightTab::DayLine), nullptr);
-    ASSERT_TRUE(column->ShowBottomPanelType(RightTab::DayLine));
+    ASSERT_TRUE(ShowsTab(RightTab::DayLine));
     EXPECT_EQ(column->GetTabFigure(RightTab::DayLine), Bottom().GetTabPanel());
     CCutRMainManager bare;
     EXPECT_EQ(bare.GetTabFigure(RightTab::DayLine), nullptr);

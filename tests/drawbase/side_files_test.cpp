@@ -121,6 +121,17 @@ TEST_F(SideFiles, ProfileIntegersAndErrorDumps)
         << dump.toStdString();
 }
 
+TEST_F(SideFiles, ChartFaultsGoToTheErrorFileUnderMonthDayHourAndMinute)
+{
+    LogDrawingError("");
+    EXPECT_FALSE(QFile::exists(home.Path("error.dat")));
+    {
+        const ScopedClock clock(QDateTime(QDate(2026, 3, 15), QTime(9, 5, 7)));
+        LogDrawingError("void CDrawTMajorIndexTrend::RecalAxisScalePos()");
+    }
+    EXPECT_EQ(home.Read("error.dat"), "***03150905***void CDrawTMajorIndexTrend::RecalAxisScalePos()\r\n");
+}
+
 TEST_F(SideFiles, ProfileValuesAreNamedByTheirTextNumbers)
 {
     EXPECT_EQ(GetResourceString(ProfileTextId::System), "system");

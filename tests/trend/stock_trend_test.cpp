@@ -269,15 +269,23 @@ TEST_F(StockTrend, FundItemLinesComeFromTheirAnswers)
     const auto& panel = dynamic_cast<const CCutStockTrend&>(*page.GetCurrentPanel());
     ASSERT_EQ(panel.GetDisplayKind(), TrendKind::FundItems);
     ASSERT_EQ(Types(), "0308 0306");
+    // The fund items asked for are the fund's own lines, the two cost lines.
+    ByteReader fundRequest = ByteReader(page.spy.packets.front()).At(28);
+    EXPECT_EQ(
+        (std::array{fundRequest.U16(), fundRequest.U16(), fundRequest.U16(), fundRequest.U16(), fundRequest.U16()}),
+        (std::array<std::uint16_t, 5>{4, 27, 28, 0xFFFF, 0xFFFF}));
     const double before = Top(panel.GetBottomFigure());
 
-    // The price and the IOPV, two minutes, the IOPV far above the close.
+    // The fund's two cost lines, two minutes, the second far above the close. The price and the IOPV belong to the
+    // order-book lines above and are passed over here.
     ByteWriter answer;
     Heads().front().Write(answer);
-    answer.U16(2).U16(2).U16(0).U16(0).I32(10'000).I32(10'010).U16(26).U16(0).I32(11'000).I32(11'000);
+    answer.U16(3).U16(2).U16(0).U16(0).I32(20'000).I32(20'000);
+    answer.U16(27).U16(0).I32(10'000).I32(10'010).U16(28).U16(0).I32(11'000).I32(11'000);
     Deliver(answer.Take().remove(16, 4));
     EXPECT_GT(Top(panel.GetBottomFigure()), before);
     EXPECT_GE(Top(panel.GetBottomFigure()), 11'000);
+    EXPECT_LT(Top(panel.GetBottomFigure()), 20'000) << "the price is no line of the fund's own";
     page.Shot("trend_fund_items");
 }
 

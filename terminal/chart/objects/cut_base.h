@@ -116,6 +116,14 @@ public:
     bool RegisterFigure(CQXBase* figure);
     /// Takes the figures, and with `self` the panel, off the view's drawing list.
     void DetachFromView(bool self);
+    /// Without a view: DetachFromView. With one: SetViewDeep, the panel itself registered with `self`.
+    void AttachChildrenToView(CQXView* view, bool self)
+    {
+        if (view)
+            SetViewDeep(view, self);
+        else
+            DetachFromView(self);
+    }
     /// Stores the rectangle, then SetLayoutRect.
     bool MoveRect(const Rect& rect, CQXView* view) override;
     /// Gives a zoomed figure the whole rectangle and answers true; a derived panel calls this first

@@ -147,6 +147,11 @@ public:
     int FindStockInAnswerA(const Answer& answer, const StockRecord* stock = nullptr) const;
     /// The same for items of a code, 8 bytes, a count and that many records of 8 bytes.
     int FindStockInAnswerB(const Answer& answer, const StockRecord* stock = nullptr) const;
+    /// The entry search of the broker queues; the same as FindStockInAnswerB.
+    int FindStockVarEntry(const Answer& answer, const StockRecord* stock = nullptr) const
+    {
+        return FindStockInAnswerB(answer, stock);
+    }
     /// Among real-time items: without `all`, the first item of the stock and its index; with `all`, every item of
     /// the stock is appended and the answer is the size of `all`. -1 without `item` or without a stock.
     int FindStockInAnswerC(const Answer& answer, QByteArrayView* item, const StockRecord* stock = nullptr,

@@ -26,6 +26,8 @@ constexpr int kDescriptionRows = 2;
 constexpr int kMaxBrokers = 80;
 constexpr int kSeatBytes = 4;
 constexpr int kBrokerRecordSize = 8;
+constexpr int kAnswerCountOffset = 16;
+constexpr int kFirstEntryOffset = 20;
 constexpr int kBrokerCountOffset = 16;
 constexpr Color kBrokerBand{0xFFCECE};
 
@@ -183,15 +185,16 @@ void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView* view)
     // The cells first, with their colour marks; then the band over row 0.
     CDrawRTable::Draw(dc, view);
     const CanvasState state(dc);
-    dc.IntersectClip(m_rect);
     const Rect list = ListRect();
-    const Rect band{m_rect.left, m_rect.top, m_rect.right, list.top};
+    // The band reaches one pixel above the table and four past its right edge.
+    const Rect band{m_rect.left, m_rect.top - 1, m_rect.right + 4, list.top};
+    dc.IntersectClip({band.left, band.top, band.right, m_rect.bottom});
+    if (const Rect clip = dc.GetClipBox(); clip.IsEmpty() || !clip.Intersects(band) || clip.bottom < band.bottom)
+        return;
     dc.FillSolidRect(band, BandColor());
     dc.SelectPen(SchemePen(ColorId::HorizontalLine));
     dc.DrawLine(band.left, band.bottom - 1, band.right, band.bottom - 1);
     dc.SelectFont(SchemeFont(FontId::FixedText));
-    dc.SetTextColor(SchemeColor(ColorId::HkRelatedTitleText));
-    dc.DrawText(m_title, band, kTextCenter);
     for (const bool forward : {false, true}) {
         const bool enabled = forward ? m_page < GetPageCount() - 1 : m_page > 0;
         dc.SetTextColor(SchemeColor(enabled ? ColorId::PageArrowEnabled : ColorId::PageArrowDisabled));
@@ -201,11 +204,19 @@ void CDrawRHKPagedList::Draw(CQXDC& dc, CQXView* view)
                             : band.Adjusted(0, 0, quarter - band.Width(), 0),
                     kTextCenter);
     }
+    dc.SetTextColor(SchemeColor(ColorId::HkRelatedTitleText));
+    dc.DrawText(m_title, {band.left, std::max(band.top + 1, 1), band.right, band.bottom}, kTextCenter);
+}
 
-    dc.SelectPen({SchemeColor(ColorId::HorizontalLine), 1, PenStyle::Dot});
+void CDrawRHKPagedList::DrawColumnLines(CQXDC& dc, int bottom) const
+{
+    Pen pen = SchemePen(ColorId::HorizontalLine);
+    pen.style = PenStyle::Dot;
+    dc.SelectPen(pen);
+    const int top = ListRect().top;
     for (int column = 1; column < m_columns; ++column) {
-        const int x = list.left + column * (list.Width() / m_columns);
-        dc.DrawLine(x, list.top, x, list.bottom);
+        const int x = m_rect.left + column * ((m_rect.right - m_rect.left - 1) / m_columns);
+        dc.DrawLine(x, top, x, bottom);
     }
 }
 
@@ -227,6 +238,12 @@ bool CDrawRHKBrokerQueue::BuildRows(CQXView*, NameMode mode)
 Color CDrawRHKBrokerQueue::BandColor() const
 {
     return kBrokerBand;
+}
+
+void CDrawRHKBrokerQueue::Draw(CQXDC& dc, CQXView* view)
+{
+    CDrawRHKPagedList::Draw(dc, view);
+    DrawColumnLines(dc, std::min(dc.GetClipBox().bottom, m_rect.bottom));
 }
 
 void CDrawRHKBrokerQueue::SetNameMode(NameMode mode)
@@ -260,10 +277,12 @@ void CDrawRHKBrokerQueue::OnData(const CommEvent& event, CQXView*)
 
 void CDrawRHKBrokerQueue::KeepAnswer(const Answer& answer)
 {
-    const std::optional<QByteArrayView> entry = FindStockEntryItems(answer, GetStockInfo()->stockCode);
-    if (!entry)
+    if (ByteReader(answer.bytes).At(kAnswerCountOffset).I32() < 1)
         return;
-    ByteReader in = ByteReader(*entry).At(kBrokerCountOffset);
+    const int offset = FindStockVarEntry(answer);
+    if (offset < 0)
+        return;
+    ByteReader in = ByteReader(answer.bytes).At(kFirstEntryOffset + offset + kBrokerCountOffset);
     const int count = in.I32();
     m_entryStock.reset();
     m_seats.clear();
@@ -354,6 +373,11 @@ bool CDrawRHKBrokerQueue::OnLButtonDown(const MouseEvent& event, CQXView* view)
 bool CDrawRHKBrokerQueue::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
     OnLButtonRelease();
+    // With names the title row has two cells, and a release on its second, the forward arrow, is taken.
+    const Rect list = ListRect();
+    if (m_mode != NameMode::Seats &&
+        Rect{(m_rect.left + m_rect.right) / 2, m_rect.top, m_rect.right, list.top}.Contains(event.pos))
+        return true;
     const std::optional<int> item = HitTestItem(event.pos);
     if (!item || !FindBroker(GetItems()[*item].key))
         return false;
@@ -417,9 +441,13 @@ void CDrawRHKRelated::BuildList(const HKStaticRecord* found)
 void CDrawRHKRelated::Draw(CQXDC& dc, CQXView* view)
 {
     CDrawRHKPagedList::Draw(dc, view);
+    // The description lies below the list, where the table is tall enough to have room for it.
     const int top = ListRect().bottom;
+    if (top >= m_rect.bottom || top >= dc.GetClipBox().bottom)
+        return;
     dc.SelectPen(SchemePen(ColorId::HorizontalLine));
     dc.DrawLine(m_rect.left, top, m_rect.right, top);
+    DrawColumnLines(dc, top);
     dc.SetTextColor(SchemeColor(ColorId::FixedText));
     dc.DrawText(m_description, {m_rect.left, top + 2, m_rect.right, m_rect.bottom}, TextFlag::WordBreak);
 }
@@ -427,9 +455,12 @@ void CDrawRHKRelated::Draw(CQXDC& dc, CQXView* view)
 bool CDrawRHKRelated::OnLButtonDown(const MouseEvent& event, CQXView* view)
 {
     const std::optional<int> item = HitTestItem(event.pos);
-    if (const StockRecord* stock = item ? FindStockRecord(GetItems()[*item].key) : nullptr)
+    // A code that the code table lacks opens the default stock.
+    if (const StockRecord* stock =
+            item ? FindStockRecord(GetItems()[*item].key, kAnyMarket, SearchBy::Code, Fallback::DefaultStock) : nullptr)
         PostToMainWindow(view, DragKind::Stock, DragDataInfo::ForStock(stock->stockCode));
-    return CDrawRHKPagedList::OnLButtonDown(event, view);
+    CDrawRHKPagedList::OnLButtonDown(event, view);
+    return false;
 }
 
 } // namespace kav

@@ -62,6 +62,8 @@ protected:
     std::optional<int> HitTestItem(QPoint pos) const;
     virtual Color BandColor() const;
     Rect ListRect() const;
+    /// Dotted lines between the columns, from the list's top down to `bottom`.
+    void DrawColumnLines(CQXDC& dc, int bottom) const;
 
 private:
     Rect ArrowRect(bool forward) const;
@@ -107,6 +109,7 @@ public:
     bool OnLButtonUp(const MouseEvent& event, CQXView* view) override;
     /// Hides the broker tip.
     bool OnLButtonRelease();
+    void Draw(CQXDC& dc, CQXView* view) override;
 
 protected:
     Color BandColor() const override;

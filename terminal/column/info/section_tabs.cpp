@@ -1,6 +1,7 @@
 #include "column/info/section_tabs.h"
 
 #include "column/info/right_info.h"
+#include "drawbase/drawing/gradients.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
@@ -147,7 +148,7 @@ void DrawCaptionBar(CQXDC& dc, const Rect& bar, std::span<const CaptionOnBar> ca
             dc.Rectangle(rect);
         } else {
             dc.SetTextColor(kOtherText);
-            dc.FillGradient(rect, kBandTop, kBandBottom, Qt::Vertical);
+            DrawGradientBands(dc, rect, kBandTop, kBandBottom, Qt::Vertical);
         }
         dc.DrawText(item.caption, rect, kTextCenter | TextFlag::WordEllipsis);
         dc.SelectPen({kDarkPen});
@@ -156,7 +157,7 @@ void DrawCaptionBar(CQXDC& dc, const Rect& bar, std::span<const CaptionOnBar> ca
         bottom = rect.bottom;
     }
     if (x < bar.right)
-        dc.FillGradient({x, top, bar.right, bottom}, kBandTop, kBandBottom, Qt::Vertical);
+        DrawGradientBands(dc, {x, top, bar.right, bottom}, kBandTop, kBandBottom, Qt::Vertical);
 }
 
 void CDrawRSectionTabs::Draw(CQXDC& dc, CQXView*)

@@ -47,8 +47,11 @@ void CRightPanelSet::ShowPanel(CQXDrawObj& panel, bool show)
 
 void CRightPanelSet::Detach()
 {
-    if (View())
-        RemoveFromView(*this, *View());
+    if (!View())
+        return;
+    AttachChildrenToView(nullptr, false);
+    // The view keeps one list for drawing and for the mouse: the set and all that its panels hold leave it.
+    RemoveFromView(*this, *View());
 }
 
 bool CRightPanelSet::IsAttached() const

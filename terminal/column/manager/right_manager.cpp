@@ -3,6 +3,7 @@
 #include "column/manager/index_units.h"
 #include "column/manager/right_bottom.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/markets/index_market.h"
 #include "platform/archive.h"
 
 namespace kav {
@@ -27,7 +28,7 @@ std::optional<CCutRMainManager::SetKind> CCutRMainManager::SetOfPage(PanelKind p
     case PanelKind::StarField:
     case PanelKind::Gann: return SetKind::Bottom;
     case PanelKind::IndexKLine:
-        return View() && View()->TestViewStyle(ViewStyle::Unit) ? SetKind::IndexDetail : SetKind::IndexTrend;
+        return View() && View()->TestOption(ViewStyle::Unit) ? SetKind::IndexDetail : SetKind::IndexTrend;
     case PanelKind::IndexTrend: return SetKind::IndexDetail;
     case PanelKind::IndexAdlBbi:
     case PanelKind::IndexLead: return SetKind::IndexDetailEx;
@@ -63,7 +64,7 @@ void CCutRMainManager::InitPanels()
     BuildSet(SetKind::Bottom);
     using enum PanelKind;
     const bool stockPage = m_pageKind == Trend || m_pageKind == KLine || m_pageKind == StarField;
-    if (!stock->stockCode.IsIndex() && !stockPage)
+    if (!IsIndexMarket(stock->stockCode.marketType) && !stockPage)
         m_pageKind = Trend;
     // Unlike a switch, a fresh column does not ask whether its view is a unit of a composite page.
     std::optional<SetKind> kind;
@@ -106,17 +107,32 @@ void CCutRMainManager::SwitchRightPanel(PanelKind pageKind)
     Activate(SetOfPage(pageKind));
     if (CCutRBottom* bottom = GetBottomPanel(); bottom && bottom == m_active)
         bottom->SelectForPageKind(pageKind);
+    using enum PanelKind;
+    if (m_active && View())
+        View()->RelayoutRightArea(pageKind == Trend || pageKind == KLine || pageKind == IndexLead ||
+                                  pageKind == StarField || pageKind == Gann);
 }
 
-bool CCutRMainManager::ShowBottomPanelType(RightTab tab)
+bool CCutRMainManager::IsBottomSetTab(RightTab tab)
 {
-    if (!m_active || (View() && View()->TestViewStyle(ViewStyle::Unit)))
-        Activate(OffersTab(tab) ? std::optional(SetKind::Bottom) : std::nullopt);
-    CCutRBottom* bottom = GetBottomPanel();
-    if (!bottom || bottom != m_active)
-        return false;
-    bottom->SetActiveTab(tab);
-    return bottom->GetCurrentTab() == tab;
+    const int id = int(tab);
+    return id >= 40000 && id <= 40051 && id != 40009 && id != 40011 && !(id >= 40032 && id <= 40040) &&
+           !(id >= 40046 && id <= 40049);
+}
+
+int CCutRMainManager::ShowBottomPanelType(RightTab tab)
+{
+    if (!m_active || (View() && View()->TestOption(ViewStyle::Unit)))
+        Activate(IsBottomSetTab(tab) ? std::optional(SetKind::Bottom) : std::nullopt);
+    if (CCutRBottom* bottom = GetBottomPanel(); bottom && bottom == m_active)
+        bottom->SetActiveTab(tab);
+    return 0;
+}
+
+bool CCutRMainManager::ShowsBottomTab(RightTab tab) const
+{
+    const CCutRBottom* bottom = GetBottomPanel();
+    return bottom && bottom == m_active && bottom->GetCurrentTab() == tab;
 }
 
 CCutRBottom* CCutRMainManager::GetBottomPanel() const

@@ -23,12 +23,18 @@ public:
 
     /// Whether the column has something to show for the tab.
     static bool OffersTab(RightTab tab);
+    /// The tabs for which a unit of a composite page brings the right-bottom set back: 40000-40051 but for those
+    /// that the set never shows.
+    static bool IsBottomSetTab(RightTab tab);
 
     /// Shows the set that goes with that kind of chart; for a kind without one the column is empty.
     void SwitchRightPanel(PanelKind pageKind);
     PanelKind GetPageKind() const { return m_pageKind; }
-    /// False when the set that is shown has no tabs, or not this one.
-    bool ShowBottomPanelType(RightTab tab);
+    /// Shows the tab in the right-bottom set; on a unit of a composite page, or with no set shown, the set comes
+    /// back first for the tabs it may show. Answers 0, as the set's SetActiveTab does.
+    int ShowBottomPanelType(RightTab tab);
+    /// Whether the right-bottom set is shown with the tab current.
+    bool ShowsBottomTab(RightTab tab) const;
     /// Null until it was first needed.
     CCutRBottom* GetBottomPanel() const;
     /// The panel of that tab in the right-bottom set; null without the set or before the tab was first shown.

@@ -146,7 +146,13 @@ void CDrawRDataWindow::DrawOverlay(CQXDC& dc, CQXView*)
     if (!IsVisible())
         return;
     dc.FillSolidRect(m_rect, SchemeColor(ColorId::Background));
-    dc.FrameRect(m_rect, SchemeColor(ColorId::FigureBorder));
+    // The frame: its top and bottom in the colour of horizontal lines, its sides in that of vertical ones.
+    dc.SelectPen(SchemePen(ColorId::HorizontalLine));
+    dc.DrawLine(m_rect.left, m_rect.top, m_rect.right, m_rect.top);
+    dc.DrawLine(m_rect.left, m_rect.bottom - 1, m_rect.right, m_rect.bottom - 1);
+    dc.SelectPen(SchemePen(ColorId::VerticalLine));
+    dc.DrawLine(m_rect.left, m_rect.top, m_rect.left, m_rect.bottom);
+    dc.DrawLine(m_rect.right - 1, m_rect.top, m_rect.right - 1, m_rect.bottom);
     dc.SelectFont(TableFont());
     const int lineHeight = TableFont().Height() + 1;
     Rect line = Rect::At(m_rect.TopLeft() + QPoint(kInset, kInset / 2), {m_rect.Width() - 2 * kInset, lineHeight});

@@ -6,6 +6,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/qx_view.h"
+#include "foundation/markets/index_market.h"
 
 namespace kav {
 namespace {
@@ -156,10 +157,10 @@ void CDrawRTradeDetail::RequestRelatedIndexes(RequestCycle& cycle)
 {
     CWekMainHost* host = View() ? View()->GetMainHost() : nullptr;
     const StockCode own = GetStockInfo()->stockCode;
-    if (!host || !own.IsIndex())
+    if (!host || !IsIndexMarket(own.marketType))
         return;
-    const std::vector<const StockRecord*> related = host->ExpandPageToStocks(
-        WithOwnMarketListed({.flags = static_cast<quint32>(PageFamily::Market), .stock = own}));
+    const std::vector<const StockRecord*> related =
+        host->GetCategoryStocks(WithOwnMarketListed({.flags = static_cast<quint32>(PageFamily::Market), .stock = own}));
     if (related.empty())
         return;
 

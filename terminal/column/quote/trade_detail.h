@@ -75,6 +75,8 @@ private:
     QString TimeText(const TickRecord& tick) const;
     QString VolumeText(const TickRecord& tick, int lot, bool pushed) const;
     void FollowEnd();
+    /// Scrolls to the end of a full list and selects the first row shown there.
+    void SelectFirstShownOfEnd();
 
     std::optional<Mode> m_mode;
     LastTrade m_last;

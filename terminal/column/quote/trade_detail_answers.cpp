@@ -8,6 +8,8 @@
 #include "comm/records/quotes.h"
 #include "datastore/files/intraday_file.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "platform/numbers.h"
@@ -145,6 +147,9 @@ void CDrawRTradeDetail::OnHistoryAnswer(const Answer& answer)
     if (const auto ticks = ParseRecordList<TickRecord>(answer.bytes); ticks && !ticks->empty()) {
         const TickRecord& first = ticks->front();
         ReplaceTicks(*ticks, {.volume = ticks->back().volume != 0 ? first.volume : 0, .count = first.countOrInterest});
+        // A past day's list that overflows the table shows its end with the first row shown selected.
+        if (GetRowsPerGroup() < GetRowsInUse())
+            SelectFirstShownOfEnd();
     }
 }
 
@@ -170,8 +175,15 @@ void CDrawRTradeDetail::ShowIndexes(const Answer& answer)
     for (const auto& [index, latest] : shown)
         ShowIndexRow(*index, latest);
     if (!pushed && GetRowsPerGroup() < GetRowsInUse() - GetFirstVisibleRow())
-        SetScrollOrigin(GetRowsInUse() - GetRowsPerGroup());
+        SelectFirstShownOfEnd();
     Repaint();
+}
+
+void CDrawRTradeDetail::SelectFirstShownOfEnd()
+{
+    const int first = GetRowsInUse() - GetRowsPerGroup();
+    SetScrollOrigin(first);
+    SelectCellByIndex(first * GetColumnCount(), View());
 }
 
 void CDrawRTradeDetail::ShowIndexRow(const StockRecord& index, std::int32_t latest)
@@ -242,6 +254,9 @@ void CDrawRTradeDetail::AppendTick(const TickRecord& tick, bool pushed)
     const bool shenzhenBond = IsShenzhen(Market()) && IsDomesticSubtype(Market(), kSubtypeBond);
     const int lot = GetLotSizeOfStock(stock.stockCode) * (shenzhenBond ? 10 : 1);
     if (!IsNewTrade(tick, lot))
+        return;
+    // The trade texts are written for a page that a chart host shows.
+    if (!View() || !View()->GetMainHost())
         return;
 
     const int row = GetRowsInUse();

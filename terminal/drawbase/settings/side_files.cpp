@@ -129,6 +129,13 @@ void AppendErrorDump(QByteArrayView bytes)
         file.write("***" + Now().toString("ddHHmmss").toLatin1() + "***" + bytes.toByteArray() + R"(\r\n)");
 }
 
+void LogDrawingError(const QString& text)
+{
+    QFile file(ProgramPath("error.dat"));
+    if (!text.isEmpty() && file.open(QIODevice::Append))
+        file.write("***" + Now().toString("MMddHHmm").toLatin1() + "***" + text.toLocal8Bit() + "\r\n");
+}
+
 bool LoadFormerStockNames(bool force)
 {
     const IniFile file(GetDataPath(DataPathKind::Setting) + "oldname.ini");

@@ -40,6 +40,9 @@ QString GetHelpId(const QString& key);
 
 /// Appends the bytes, under a time stamp, to "error.dat" in the program folder.
 void AppendErrorDump(QByteArrayView bytes);
+/// Appends a line of the charts' error file "error.dat" in the program folder: the month, day, hour and minute
+/// between "***" marks, then the text. Nothing for an empty text; a file that cannot be opened is passed over.
+void LogDrawingError(const QString& text);
 
 /// Fills the former-names market of the code table from "oldname.ini", so that a stock is found by a
 /// name it used to have. Without `force` an unchanged file is not read again. False when the file or

@@ -100,6 +100,13 @@ public:
     virtual void InvalidateOverlay(std::optional<Rect> = std::nullopt) {}
     /// Gives the current panel the page rectangle and repaints.
     virtual void RelayoutAll();
+    /// Lays the right column out again in its default rectangle; the flag tells a stock page's column from an
+    /// index page's, which lays out alike here.
+    virtual void RelayoutRightArea(bool stockPage)
+    {
+        Q_UNUSED(stockPage);
+        RelayoutAll();
+    }
     /// The mouse cursor until the next move.
     virtual void SetMouseCursor(const QCursor&) {}
     /// The page as it is shown.
@@ -144,6 +151,8 @@ public:
 
     std::uint32_t GetViewStyle() const { return m_style; }
     bool TestViewStyle(std::uint32_t mask) const { return (m_style & mask) != 0; }
+    /// The same test under the name that the right column uses for its option bits.
+    bool TestOption(std::uint32_t mask) const { return TestViewStyle(mask); }
     void AddViewStyle(std::uint32_t mask, bool repaint = false);
     void RemoveViewStyle(std::uint32_t mask, bool repaint = false);
     /// A unit of a larger page: compact titles, no crosshair, no tips.

@@ -28,6 +28,8 @@ public:
     static constexpr Id kPrice = 0;
     static constexpr Id kVolume = 1;
     static constexpr Id kIopv = 26;
+    static constexpr Id kCostLine = 27;
+    static constexpr Id kRecentCostLine = 28;
     static constexpr Id kItemCount = 29;
     static constexpr Id kNoItem = 0xFFFF;
 

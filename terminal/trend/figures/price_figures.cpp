@@ -1,6 +1,7 @@
 #include "trend/figures/price_figures.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
 #include "foundation/codes/market_info.h"
 #include "trend/data/item_map.h"
 #include "trend/figures/trend_scale.h"
@@ -231,6 +232,24 @@ void CDrawTOverlayTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const
 }
 
 CDrawTMajorIndexTrend::CDrawTMajorIndexTrend() : TrendFigure("[大盘-分时走势]", Price) {}
+
+void CDrawTMajorIndexTrend::OnUpdate(const TrendData& data, int firstChanged)
+{
+    try {
+        SetTrendData(data, firstChanged);
+    } catch (...) {
+        LogDrawingError("void CDrawTMajorIndexTrend::OnUpdate(void* pNewData, CQXView* pView)");
+    }
+}
+
+void CDrawTMajorIndexTrend::RecalAxisScalePos()
+{
+    try {
+        TrendFigure::RecalAxisScalePos();
+    } catch (...) {
+        LogDrawingError("void CDrawTMajorIndexTrend::RecalAxisScalePos()");
+    }
+}
 
 void CDrawTMajorIndexTrend::FitScale(int firstChanged)
 {

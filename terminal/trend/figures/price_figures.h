@@ -90,7 +90,9 @@ public:
     CDrawTMajorIndexTrend();
 
     /// The units' update: takes the data and fits the scale from `firstChanged` on.
-    void OnUpdate(const TrendData& data, int firstChanged) { SetTrendData(data, firstChanged); }
+    /// A fault on the way leaves a line in the error file and the figure as far as it got.
+    void OnUpdate(const TrendData& data, int firstChanged);
+    void RecalAxisScalePos() override;
     /// The previous close, before the data arrives; no rescale.
     void SetBaseValue(std::int32_t value) { m_base = value; }
     void ResetScale() override { m_halfRange = 0, m_maxDeviation = 0; }

@@ -32,10 +32,10 @@ CCutStockTrend::CCutStockTrend(const Rect& rect, CQXView* view, const StockRecor
     SetName("[分时走势]");
     m_requestTimer.setSingleShot(true);
     connect(&m_requestTimer, &QTimer::timeout, this, &CCutStockTrend::ShowTrendTimer);
-    m_fundItems.SetDefaultIds(
-        {TrendDataItemMap::kPrice, TrendDataItemMap::kIopv, TrendDataItemMap::kNoItem, TrendDataItemMap::kNoItem});
-    // The figure below the order-book lines shows the fund's price against its IOPV.
-    m_fundItems.AddItems({TrendDataItemMap::kPrice, TrendDataItemMap::kIopv});
+    m_fundItems.SetDefaultIds({TrendDataItemMap::kCostLine, TrendDataItemMap::kRecentCostLine,
+                               TrendDataItemMap::kNoItem, TrendDataItemMap::kNoItem});
+    // The figure below the order-book lines shows the fund's own lines, its cost lines.
+    m_fundItems.AddItems({TrendDataItemMap::kCostLine, TrendDataItemMap::kRecentCostLine});
     SetStockInfo(stock);
     CreateSubCharts();
     ResetForStock();
@@ -246,9 +246,9 @@ void CCutStockTrend::ResetForStock()
         CPublicData::SaveTradeLink(nullptr, true);
     m_data.Reset(*GetStockInfo(), DataForm(), m_historyDate);
     // The price figure shows the lines of the item table up to the IOPV; those after it are the fund's own.
-    for (TrendDataItemMap::Id id = TrendDataItemMap::kIopv + 1; id < TrendDataItemMap::kItemCount; ++id) {
-        if (m_items.Contains(id))
-            m_items.ToggleItem(id);
+    for (TrendDataItemMap::Id id = 0; id < TrendDataItemMap::kItemCount; ++id) {
+        if (TrendDataItemMap& items = id <= TrendDataItemMap::kIopv ? m_fundItems : m_items; items.Contains(id))
+            items.ToggleItem(id);
     }
     for (TrendDataItemMap* items : {&m_items, &m_fundItems}) {
         items->ResizeAll(m_data.Slots().Capacity());

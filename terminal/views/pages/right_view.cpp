@@ -176,7 +176,10 @@ void CViewRight::ShowPanelType(RightTab tab)
     if (tab >= RightTab::Finance && tab <= RightTab::ChartValues && !m_tabs->isHidden() && m_tabs->FindTabById(tab) < 0)
         m_tabs->CreatePanel(tab);
     SelectTab(tab);
-    if (Column() && Column()->ShowBottomPanelType(tab))
+    if (!Column())
+        return;
+    Column()->ShowBottomPanelType(tab);
+    if (Column()->ShowsBottomTab(tab))
         RelayoutAll();
 }
 
