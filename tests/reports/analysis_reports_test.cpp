@@ -8,6 +8,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/market_table.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
 #include "grid/columns/header_cell.h"
@@ -340,6 +341,136 @@ TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen
     EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
 }
 
+TEST_F(AnalysisReports, TheCaptionStripsButtonsOpenTheirChooserAndTheSpanStaysWithoutAnEnd)
+{
+    CGridTechSortResult grid;
+    grid.show();
+    const auto openedWindow = [](const QString& title) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowTitle() == title) {
+                window->close();
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::pair<int, QString> buttons[] = {{analysis_title::kAddIndicator, "请选择添加技术指标"},
+                                               {analysis_title::kChooseIndicator, "请选择技术指标"}};
+    for (const auto& [button, title] : buttons) {
+        EXPECT_EQ(grid.OnTitleCommand(button), 0);
+        EXPECT_TRUE(WaitFor([&] { return openedWindow(title); })) << button;
+    }
+    // 10229 has nothing to do in these reports.
+    EXPECT_EQ(grid.OnTitleCommand(analysis_title::kBasis), 0);
+
+    // An end that is no date leaves the span as it was shown; a valid one replaces it.
+    grid.SetDates(0, 20121227);
+    EXPECT_EQ(grid.DateText(), "时间：2012年12月27日");
+    grid.SetDates(0, 0);
+    EXPECT_EQ(grid.DateText(), "时间：2012年12月27日");
+    grid.SetDates(20121107, 20121207);
+    EXPECT_EQ(grid.DateText(), "时间：从2012年11月7日 到 2012年12月07日");
+    grid.SetTitleText(analysis_title::kSummaryText, "指标:MACD");
+    EXPECT_EQ(grid.SummaryText(), "指标:MACD");
+    EXPECT_FALSE(grid.HasCalcItem("macd"));
+    grid.AddCalcItem({.name = "MACD", .type = qint32(FormulaKind::Tech)});
+    EXPECT_TRUE(grid.HasCalcItem("macd"));
+}
+
+TEST_F(AnalysisReports, TheStrengthReportSortsEveryHeaderButTheFirstAndTheIntervalReportMarksItsDates)
+{
+    CGridIntensityReport strength;
+    strength.show();
+    ASSERT_TRUE(Run(strength, Command::StrengthReport));
+    EXPECT_FALSE(strength.CanSortColumn(0));
+    EXPECT_EQ(strength.GetColumnId(1), Column::Warning);
+    EXPECT_TRUE(strength.CanSortColumn(1));
+    strength.OnClickCell({0, 1});
+    EXPECT_EQ(strength.ViewState().sortColumn, 1);
+    EXPECT_TRUE(strength.ViewState().sortDirection);
+
+    CGridPhaseReport interval;
+    ASSERT_TRUE(Run(interval, Command::IntervalRise));
+    for (const char* heading : {"涨跌(%)", "开始日期", "结束日期"})
+        EXPECT_EQ(interval.GetColumnKind(interval.FindColumnByName(heading)), int(ValueKind::Percentage)) << heading;
+    EXPECT_EQ(interval.GetColumnKind(interval.FindColumnByName("收盘价")), int(ValueKind::Price));
+    // The close of the last day takes no interval; every other item one.
+    for (const CGridReportAnalysisBase::DataItem& item : interval.DataItems())
+        EXPECT_EQ(item.arguments.size(), item.name == "收盘价" ? 0u : 1u) << qPrintable(item.name);
+    EXPECT_FALSE(interval
+                     .GetCellText(interval.FindCells(interval.ResultOrder().front()->stockCode),
+                                  interval.FindColumnByName("收盘价"))
+                     .isEmpty());
+    // The grid's own columns are found by their headings too.
+    EXPECT_EQ(interval.FindColumnByName(" 名称 "), Column::Name);
+}
+
+TEST_F(AnalysisReports, AFreshGridRunsOverBothAShareMarketsAndAPageGivesItANewRange)
+{
+    CGridTechSortResult grid;
+    const QString shanghai = MarketSubtypeName(kMarketShanghai | kSubtypeAShare);
+    const QString shenzhen = MarketSubtypeName(kMarketShenzhen | kSubtypeAShare);
+    ASSERT_FALSE(shanghai.isEmpty() || shenzhen.isEmpty());
+    EXPECT_EQ(grid.GetRangeText(), "股票:" + shanghai + "," + shenzhen);
+    EXPECT_EQ(grid.StartDate(), 0);
+    EXPECT_EQ(grid.EndDate(), WorkingDayBefore(FindMarketTable(kMarketShanghai)->GetDate()));
+
+    struct Case {
+        PageParam page;
+        bool taken;
+        std::vector<std::int32_t> markets;
+    };
+    const MarketType both = kMarketShanghai | 0x40 | kSubtypeAShare;
+    const Case cases[] = {
+        {{PageKind::IndicatorSort, 0x100, {both, ""}}, true, {0x1101, 0x1201}},
+        {{PageKind::IndicatorSort, 0x100, {kMarketShenzhen | kSubtypeAShare, ""}}, true, {0x1201}},
+        {{PageKind::IndicatorSort, 0x200, {}, "我的板块"}, true, {NamedValue::kBlock}},
+        {{PageKind::IndicatorSort, 0x300, {}, ""}, false, {NamedValue::kBlock}}, // the range before stays
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(grid.SetRangeFromPage(each.page), each.taken);
+        std::vector<std::int32_t> markets;
+        for (const NamedValue& entry : grid.Range())
+            markets.push_back(entry.value);
+        EXPECT_EQ(markets, each.markets) << each.page.flags;
+    }
+    EXPECT_EQ(grid.GetRangeText(), "股票:我的板块");
+}
+
+/// A ranking whose cells are given, as a stored result gives them.
+class GivenCells : public CGridTechSortResult {
+public:
+    using CGridReportAnalysisBase::SetSortColumn;
+    using CGridReportAnalysisBase::SetStockCells;
+};
+
+TEST_F(AnalysisReports, AColumnOfTheQuotesKindSortsBySizeAndOthersBySign)
+{
+    GivenCells grid;
+    ASSERT_TRUE(Run(grid, Command::IndicatorSortReport,
+                    {.condition = CalcColumnItem{.name = "MACD", .type = qint32(FormulaKind::Tech)}}));
+    // 成交量 takes the display flags of 总手, which sorts by size; an indicator's line sorts by value.
+    const int sized = grid.FindColumnByName("成交量");
+    const auto line = std::ranges::find_if(grid.ResultColumns(),
+                                           [](const ResultColumn& column) { return column.name.startsWith("MACD."); });
+    ASSERT_TRUE(sized >= 0 && line != grid.ResultColumns().end());
+    const int valued = line->id;
+    ASSERT_TRUE(GetColumnDef(sized) && (GetColumnDef(sized)->displayFlags & ColumnFlag::SortAbsolute));
+    const std::vector<const StockRecord*> order = grid.ResultOrder();
+    ASSERT_GE(order.size(), 3u);
+    for (const StockRecord* stock : order) {
+        const QString value = stock == order[0] ? "-5.00" : stock == order[1] ? "3.00" : "1.00";
+        grid.SetStockCells(*stock, {{sized, {.value = value}}, {valued, {.value = value}}});
+    }
+    const StockCode fallen = order[0]->stockCode;
+    grid.SetSortColumn(grid.GetColumnIndexById(sized), true);
+    grid.SortByColumnId(sized);
+    EXPECT_EQ(grid.ResultOrder().back()->stockCode, fallen);
+    grid.SetSortColumn(grid.GetColumnIndexById(valued), true);
+    grid.SortByColumnId(valued);
+    EXPECT_EQ(grid.ResultOrder().front()->stockCode, fallen);
+}
+
 /// The day bars of 600000 up to an end date, as the store would give them on that day.
 class HistoryUpTo : public FormulaDataProvider {
 public:
@@ -630,6 +761,9 @@ TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
         EXPECT_TRUE(dialog.isVisible());
     }
     EXPECT_EQ(CTableParamSetting::RangeWarning(1), "区间2设置错误，只能设置1~60之间的值!");
+    // A field is read as the C library reads a number: its leading digits.
+    for (const auto& [text, value] : {std::pair<const char*, long>{" 12天", 12}, {"-3", -3}, {"天", 0}, {"7.9", 7}})
+        EXPECT_EQ(CTableParamSetting::ReadNumber(text), value) << text;
     dialog.Field(4)->setText("60");
     dialog.Field(1)->setText("60");
     dialog.accept();
