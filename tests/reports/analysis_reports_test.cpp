@@ -388,6 +388,11 @@ TEST_F(AnalysisReports, TheStrengthReportSortsEveryHeaderButTheFirstAndTheInterv
     strength.OnClickCell({0, 1});
     EXPECT_EQ(strength.ViewState().sortColumn, 1);
     EXPECT_TRUE(strength.ViewState().sortDirection);
+    // A new run starts from the four columns of every analysis grid, without rows.
+    strength.Recalculate();
+    EXPECT_EQ(strength.GetColumnCount(), 4);
+    EXPECT_EQ(strength.ResultCount(), 0);
+    EXPECT_EQ(strength.GetRowCount(), strength.GetFixedRowCount());
 
     CGridPhaseReport interval;
     ASSERT_TRUE(Run(interval, Command::IntervalRise));
@@ -716,6 +721,24 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     EXPECT_EQ(blocks.moved, (std::vector<std::vector<StockCode>>{{codes[0], shenzhen}}));
     EXPECT_TRUE(grid.SaveResultsToBlock("选股结果"));
     EXPECT_EQ(blocks.moved.size(), 1u); // other blocks stay files
+}
+
+TEST_F(AnalysisReports, APickingSummaryCutsItsRatioAndARequestWithoutARangeKeepsTheOneBefore)
+{
+    CGridStockPickResult grid;
+    const std::vector<NamedValue> before = grid.Range();
+    const std::vector<const StockRecord*> stocks = BuildRangeStockList(before);
+    ASSERT_GE(stocks.size(), 7u);
+    ASSERT_TRUE(grid.OfferCalcRequest(Command::ConditionPicking,
+                                      {.range = std::vector<NamedValue>(), .endDate = 20121227, .startDate = 0}));
+    EXPECT_EQ(grid.Range(), before);
+    EXPECT_EQ(grid.DateText(), "时间：2012年12月27日");
+    const int picked = 7;
+    for (int i = 0; i < picked; ++i)
+        grid.OnCalcProgress({.total = int(stocks.size()), .index = i, .result = CalcStockResult{.stock = *stocks[i]}});
+    grid.OnCalcFinished(kCalcSingle);
+    const int ratio = picked * 100 / int(stocks.size()); // cut, not rounded
+    EXPECT_EQ(grid.SummaryText(), QString("条件选股,共选中 %1 个，选中率 %2%。 ").arg(picked).arg(ratio));
 }
 
 TEST_F(AnalysisReports, ThePickingGridShowsANamedColumnSetOrTheQuotesOfAReport)

@@ -529,7 +529,11 @@ bool CGridReportAnalysisBase::ChooseDates()
 
 void CGridReportAnalysisBase::Recalculate()
 {
+    // The grid starts again from its first four columns; the run names its own.
+    DeleteNonFixedRows();
     ClearResults(true, true);
+    m_resultColumns.clear();
+    InitGrid();
     ShowRows();
 }
 
