@@ -1,4 +1,5 @@
 #include "datastore/store_paths.h"
+#include "drawbase/channels/calc_channel.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/setting_items.h"
 #include "formula/calc/formula_calc.h"
@@ -13,6 +14,7 @@
 #include "grid/columns/column_registry.h"
 #include "grid/columns/header_cell.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/scoped_hook.h"
 #include "reports/analysis/date_dialog.h"
@@ -296,6 +298,35 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     EXPECT_EQ(ToQDate(first.toInt()).isValid(), true);
 }
 
+TEST_F(AnalysisReports, AnIntervalRankingByAnIndicatorPutsItsLinesFirstAndWithoutOneKeepsTheColumns)
+{
+    CGridPhaseReport grid;
+    grid.show();
+    // Without an indicator: the columns stay in item order, the rows go by the last one.
+    ASSERT_TRUE(Run(grid, Command::IntervalIndicator));
+    QStringList headings = Headings(grid);
+    ASSERT_EQ(headings.size(), 14);
+    EXPECT_EQ(headings.front(), "开盘价");
+    EXPECT_EQ(headings.back(), "结束日期");
+    EXPECT_EQ(grid.ViewState().sortColumn, grid.GetColumnCount() - 1);
+
+    ASSERT_TRUE(Run(grid, Command::IntervalIndicator,
+                    {.condition = CalcColumnItem{.name = "MACD", .type = qint32(FormulaKind::Tech)}}));
+    headings = Headings(grid);
+    const qsizetype lines = headings.filter("MACD.").size();
+    ASSERT_GE(lines, 2);
+    for (qsizetype i = 0; i < lines; ++i)
+        EXPECT_TRUE(headings[i].startsWith("MACD.")) << qPrintable(headings.join(' '));
+    EXPECT_EQ(headings[lines], "开盘价");
+    EXPECT_EQ(headings.back(), "结束日期");
+    const int first = grid.GetColumnId(grid.GetFixedColumnCount());
+    EXPECT_EQ(grid.GetKindColumn(), first);
+    std::vector<double> values;
+    for (const StockRecord* stock : grid.ResultOrder())
+        values.push_back(grid.GetCellNumber(grid.FindCells(stock->stockCode), first));
+    EXPECT_TRUE(std::ranges::is_sorted(values, std::greater<>()));
+}
+
 TEST_F(AnalysisReports, IntervalSettingsWithoutAnEndTakeTheDefaultDayAndWithoutARangeLeaveItEmpty)
 {
     CGridPhaseReport grid;
@@ -408,6 +439,72 @@ TEST_F(AnalysisReports, TheStrengthReportSortsEveryHeaderButTheFirstAndTheInterv
                      .isEmpty());
     // The grid's own columns are found by their headings too.
     EXPECT_EQ(interval.FindColumnByName(" 名称 "), Column::Name);
+    // Names sort as the stored texts compare, both ways.
+    for (const bool ascending : {true, false}) {
+        interval.ViewState().sortDirection = ascending;
+        interval.SortByColumnId(Column::Name);
+        std::vector<QByteArray> names;
+        for (const StockRecord* stock : interval.ResultOrder())
+            names.push_back(ToGbk(stock->name));
+        EXPECT_TRUE(ascending ? std::ranges::is_sorted(names) : std::ranges::is_sorted(names, std::greater<>()));
+        EXPECT_NE(names.front(), names.back());
+    }
+}
+
+/// The program's calculation channel as far as the reports use it: it counts the runs they ask for.
+class CountingCalcChannel : public CalcChannel {
+public:
+    std::vector<int> runs;
+
+    void SetReplyWindow(QObject*) override {}
+    bool StartCalculation(CalcRequest) override { return false; }
+    bool StartStockPicking(CalcRequest, bool) override { return false; }
+    bool UpdateRangeQuotes(const CalcRequest&) override { return false; }
+    bool RunReportAnalysis(int command, const CalcRequest&) override
+    {
+        runs.push_back(command);
+        return true;
+    }
+    bool OpenReportAnalysis(int, const CalcRequest&) override { return false; }
+    void StopCalculation() override {}
+    void EndCalculation() override {}
+    void CloseCalculation() override {}
+    ExchangeRequest::Status RunReportCalculation(ExchangeRequest&) override { return {}; }
+    void ShowJobText(const QString&) override {}
+    void ShowImportProgress(int) override {}
+    BlockStatsChannel& BlockStats() override { std::abort(); }
+};
+
+TEST_F(AnalysisReports, TheStrengthIntervalsRunAgainOnlyWhenTheyChange)
+{
+    CountingCalcChannel calc;
+    const ScopedHook<CalcChannel*> channel{SetCalcChannel, &calc};
+    CGridIntensityReport grid;
+    const auto pressOk = [](const char* firstField) {
+        return [firstField](CTableParamSetting& dialog) {
+            if (firstField)
+                dialog.Field(0)->setText(firstField);
+            dialog.accept();
+        };
+    };
+    {
+        test::ModalAnswerer user;
+        user.Do<CTableParamSetting>(pressOk(nullptr));
+        EXPECT_EQ(grid.OnAnalysisCommand(Command::ChooseCategory), 1);
+    }
+    ProcessEvents();
+    EXPECT_TRUE(calc.runs.empty());
+    EXPECT_EQ(grid.DataItems().front().name, "3日强度(%)");
+    {
+        test::ModalAnswerer user;
+        user.Do<CTableParamSetting>(pressOk("4"));
+        EXPECT_EQ(grid.OnAnalysisCommand(Command::ChooseCategory), 1);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !calc.runs.empty(); }));
+    EXPECT_EQ(calc.runs, std::vector<int>{Command::StrengthReport});
+    EXPECT_EQ(grid.GetIntervals(), (CGridIntensityReport::Intervals{4, 5, 10, 20, 60}));
+    EXPECT_EQ(grid.DataItems().front().name, "4日强度(%)");
+    EXPECT_EQ(grid.DataItems().front().arguments, std::vector<double>{4});
 }
 
 TEST_F(AnalysisReports, AFreshGridRunsOverBothAShareMarketsAndAPageGivesItANewRange)
@@ -772,7 +869,8 @@ TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
     CGridIntensityReport::Intervals intervals = CGridIntensityReport::kDefaultIntervals;
     CTableParamSetting dialog(intervals, nullptr);
     dialog.show();
-    const std::pair<int, QString> refusals[] = {{0, "0"}, {0, "21"}, {1, "61"}, {2, "121"}, {3, "181"}, {4, "361"}};
+    const std::pair<int, QString> refusals[] = {{0, "0"},   {0, "-3"},  {0, "21"}, {1, "61"},
+                                                {2, "121"}, {3, "181"}, {4, "361"}};
     for (const auto& [field, text] : refusals) {
         for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i)
             dialog.Field(i)->setText(QString::number(CGridIntensityReport::kDefaultIntervals[i]));

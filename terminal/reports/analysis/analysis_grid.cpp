@@ -16,6 +16,7 @@
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
 #include "grid/columns/header_cell.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
@@ -744,8 +745,9 @@ void CGridReportAnalysisBase::SortByColumnId(int columnId)
         return;
     const bool ascending = ViewState().sortDirection;
     if (columnId == Column::Code || columnId == Column::Name) {
+        // As the stored texts compare: byte by byte in their code page.
         const auto key = [columnId](const StockRecord* stock) {
-            return columnId == Column::Code ? stock->stockCode.GetCode() : stock->name;
+            return ToGbk(columnId == Column::Code ? stock->stockCode.GetCode() : stock->name);
         };
         std::ranges::stable_sort(m_order, [&](const StockRecord* a, const StockRecord* b) {
             return ascending ? key(a) < key(b) : key(b) < key(a);

@@ -8,6 +8,7 @@
 #include "formula/records/range_stock_list.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
+#include "platform/gbk.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -357,8 +358,7 @@ void CGridPhaseReport::ShowKind(int kind)
     if (kind < Command::IntervalRise || kind > Command::IntervalIndicator)
         return;
     m_analysisKind = kind;
-    if (!IsRunning())
-        SortByLastColumn();
+    SortByLastColumn();
 }
 
 void CGridPhaseReport::SortByColumnId(int columnId)
@@ -370,8 +370,8 @@ void CGridPhaseReport::SortByColumnId(int columnId)
         return CGridReportAnalysisBase::SortByColumnId(columnId);
     const bool ascending = ViewState().sortDirection;
     std::ranges::stable_sort(Order(), [&](const StockRecord* a, const StockRecord* b) {
-        const QString first = GetCellText(FindCells(a->stockCode), columnId);
-        const QString second = GetCellText(FindCells(b->stockCode), columnId);
+        const QByteArray first = ToGbk(GetCellText(FindCells(a->stockCode), columnId));
+        const QByteArray second = ToGbk(GetCellText(FindCells(b->stockCode), columnId));
         return ascending ? first < second : second < first;
     });
     m_stockSort.columnId = columnId;

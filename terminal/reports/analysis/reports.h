@@ -103,8 +103,8 @@ public:
     void SortByLastColumn() override;
     /// The column that the analysis kind ranks by; -1 when there is none.
     int GetKindColumn() const;
-    /// Another measure (29923..29927) for the results shown: they are ordered by it without a new run; a run that
-    /// goes on is ordered by it at its end.
+    /// Another measure (29923..29927) for the results shown: they are ordered by it at once, without a new run, and a
+    /// run that goes on again at its end.
     void ShowKind(int kind);
 
 protected:
