@@ -370,6 +370,19 @@ TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen
     // Choosing again replaces the indicators.
     ASSERT_TRUE(Run(grid, Command::IndicatorSortReport, {.condition = kdj}));
     EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
+    // A start without a formula, as the report's own re-run asks, runs with the indicators chosen.
+    ASSERT_TRUE(Run(grid, Command::IndicatorSortReport));
+    EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
+    EXPECT_TRUE(Headings(grid).last().startsWith("KDJ."));
+    // Without one, the message leaves the grid with its first four columns and no rows.
+    grid.ClearCalcItems();
+    {
+        ModalCloser closer;
+        EXPECT_FALSE(grid.OfferCalcRequest(Command::IndicatorSortReport, {}));
+        EXPECT_TRUE(closer.texts.contains("请先选择分析指标！"));
+    }
+    EXPECT_EQ(grid.GetColumnCount(), 4);
+    EXPECT_EQ(grid.ResultCount(), 0);
 }
 
 TEST_F(AnalysisReports, TheCaptionStripsButtonsOpenTheirChooserAndTheSpanStaysWithoutAnEnd)
@@ -571,6 +584,17 @@ TEST_F(AnalysisReports, AColumnOfTheQuotesKindSortsBySizeAndOthersBySign)
     grid.SetSortColumn(grid.GetColumnIndexById(valued), true);
     grid.SortByColumnId(valued);
     EXPECT_EQ(grid.ResultOrder().front()->stockCode, fallen);
+    // "序号" and "雷" do not sort.
+    const std::vector<const StockRecord*> sorted = grid.ResultOrder();
+    for (const int column : {0, 1}) {
+        grid.OnClickCell({0, column});
+        EXPECT_EQ(grid.ViewState().sortColumn, grid.GetColumnIndexById(valued));
+        EXPECT_EQ(grid.ResultOrder(), sorted);
+    }
+    // A time sorts by its figures: 14:55 as 1455.
+    const AnalysisCellMap time{{11000, {.textOnly = true, .value = "14:55"}}};
+    EXPECT_EQ(grid.GetCellNumber(&time, 11000), 1455);
+    EXPECT_EQ(grid.GetCellNumber(nullptr, 11000), 0);
 }
 
 /// The day bars of 600000 up to an end date, as the store would give them on that day.

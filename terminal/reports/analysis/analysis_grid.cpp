@@ -530,7 +530,12 @@ bool CGridReportAnalysisBase::ChooseDates()
 
 void CGridReportAnalysisBase::Recalculate()
 {
-    // The grid starts again from its first four columns; the run names its own.
+    ResetGrid();
+}
+
+void CGridReportAnalysisBase::ResetGrid()
+{
+    // The grid starts again from its first columns; the run names its own.
     DeleteNonFixedRows();
     ClearResults(true, true);
     m_resultColumns.clear();

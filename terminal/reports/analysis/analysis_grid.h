@@ -200,6 +200,8 @@ protected:
     void AddDataItem(const QString& name, const QString& formula, std::vector<double> arguments = {});
     void ClearDataItems() { m_items.clear(); }
     void ClearResults(bool clearRows, bool allStocks);
+    /// No rows, no results and the grid's first columns, as before a run.
+    void ResetGrid();
     void SetSummaryText(const QString& text);
     void ShowDateText();
     /// The request of a ranking run with the data items, and the indicators when asked.

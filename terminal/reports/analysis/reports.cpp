@@ -421,8 +421,7 @@ std::optional<CalcRequest> CGridTechSortResult::PrepareRun(int command, const Ca
         ClearCalcItems();
     if (asked.condition)
         AddCalcItem(*asked.condition);
-    ClearResults(true, true);
-    ShowRows();
+    ResetGrid();
     ShowSummary();
     if (CalcItems().empty()) {
         ShowMessageBox(this, "请先选择分析指标！", "提示", {.icon = MessageIcon::Warning});
@@ -470,8 +469,7 @@ std::optional<CalcRequest> CGridStockPickResult::PrepareRun(int command, const C
     if (command < Command::ConditionPicking || command > Command::PluginPicking)
         return std::nullopt;
     m_analysisKind = command;
-    DeleteNonFixedRows();
-    ClearResults(true, true);
+    ResetGrid();
     // A request without a range keeps the one before.
     if (asked.range && !asked.range->empty())
         SetRange(*asked.range);
