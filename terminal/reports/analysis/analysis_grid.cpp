@@ -13,6 +13,7 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/markets/market_table.h"
+#include "foundation/records/record_sort.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
 #include "grid/columns/header_cell.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace kav {
@@ -763,17 +765,62 @@ void CGridReportAnalysisBase::SortByColumnId(int columnId)
         const GridColumnDef* def = GetColumnDef(columnId);
         const bool absolute = SortsByAbsoluteValue() && def && def->displayFlags != ColumnFlag::Unset &&
                               (def->displayFlags & kAbsoluteSortFlag);
-        const auto key = [&](const StockRecord* stock) {
-            const double value = GetCellNumber(FindCells(stock->stockCode), columnId);
-            return absolute ? std::abs(value) : value;
-        };
-        std::ranges::stable_sort(m_order, [&](const StockRecord* a, const StockRecord* b) {
-            return ascending ? key(a) < key(b) : key(b) < key(a);
-        });
+        SortOrderByNumber(
+            [&](const StockRecord& stock) {
+                const double value = GetCellNumber(FindCells(stock.stockCode), columnId);
+                return absolute ? std::abs(value) : value;
+            },
+            ascending);
     }
     // The grid ordered its stocks itself: the rows are in their order, with no server's order to wait for.
     m_stockSort.columnId = columnId;
     ShowRows();
+}
+
+void CGridReportAnalysisBase::SortOrderByNumber(const std::function<double(const StockRecord&)>& key, bool ascending)
+{
+    struct Record {
+        const StockRecord* stock;
+        double key;
+    };
+    std::vector<Record> records;
+    records.reserve(m_order.size());
+    for (const StockRecord* stock : m_order)
+        records.push_back({stock, key(*stock)});
+    const SortDescriptor sort{.base =
+                                  std::span(reinterpret_cast<char*>(records.data()), records.size() * sizeof(Record)),
+                              .recordSize = int(sizeof(Record)),
+                              .keyOffset = int(offsetof(Record, key)),
+                              .keyType = KeyType::Double,
+                              .last = int(records.size()) - 1};
+    ascending ? QuickSortRecords(sort) : QuickSortRecordsDesc(sort);
+    for (size_t i = 0; i < records.size(); ++i)
+        m_order[i] = records[i].stock;
+}
+
+void CGridReportAnalysisBase::SortOrderByText(const std::function<QString(const StockRecord&)>& text, bool ascending)
+{
+    constexpr int kTextBytes = 64;
+    struct Record {
+        const StockRecord* stock;
+        char text[kTextBytes];
+    };
+    std::vector<Record> records(m_order.size());
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        records[i].stock = m_order[i];
+        std::fill(std::begin(records[i].text), std::end(records[i].text), '\0');
+        const QByteArray bytes = ToGbk(text(*m_order[i]), kTextBytes - 1);
+        std::copy(bytes.begin(), bytes.end(), records[i].text);
+    }
+    const SortDescriptor sort{.base =
+                                  std::span(reinterpret_cast<char*>(records.data()), records.size() * sizeof(Record)),
+                              .recordSize = int(sizeof(Record)),
+                              .keyOffset = int(offsetof(Record, text)),
+                              .keyType = TextKey(kTextBytes),
+                              .last = int(records.size()) - 1};
+    ascending ? QuickSortRecords(sort) : QuickSortRecordsDesc(sort);
+    for (size_t i = 0; i < records.size(); ++i)
+        m_order[i] = records[i].stock;
 }
 
 void CGridReportAnalysisBase::SortByLastColumn()

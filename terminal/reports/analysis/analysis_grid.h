@@ -6,6 +6,7 @@
 #include "drawbase/channels/calc_channel.h"
 #include "grid/table/grid_table.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -200,6 +201,10 @@ protected:
     void AddDataItem(const QString& name, const QString& formula, std::vector<double> arguments = {});
     void ClearDataItems() { m_items.clear(); }
     void ClearResults(bool clearRows, bool allStocks);
+    /// Orders the stocks shown by a figure or a text of each, as the records of the stored files sort: texts by
+    /// their first 63 bytes in the code page.
+    void SortOrderByNumber(const std::function<double(const StockRecord&)>& key, bool ascending);
+    void SortOrderByText(const std::function<QString(const StockRecord&)>& text, bool ascending);
     /// No rows, no results and the grid's first columns, as before a run.
     void ResetGrid();
     void SetSummaryText(const QString& text);

@@ -8,7 +8,6 @@
 #include "formula/records/range_stock_list.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
-#include "platform/gbk.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
 
@@ -365,15 +364,19 @@ void CGridPhaseReport::SortByColumnId(int columnId)
 {
     if (ResultCount() == 0 || columnId == Column::RowNumber)
         return;
-    const bool byText = columnId == FindColumnByName("开始日期") || columnId == FindColumnByName("结束日期");
+    const bool byText = columnId == FindColumnByName("开始日期") || columnId == FindColumnByName("结束日期") ||
+                        columnId == Column::Name || columnId == Column::Code;
     if (!byText)
         return CGridReportAnalysisBase::SortByColumnId(columnId);
-    const bool ascending = ViewState().sortDirection;
-    std::ranges::stable_sort(Order(), [&](const StockRecord* a, const StockRecord* b) {
-        const QByteArray first = ToGbk(GetCellText(FindCells(a->stockCode), columnId));
-        const QByteArray second = ToGbk(GetCellText(FindCells(b->stockCode), columnId));
-        return ascending ? first < second : second < first;
-    });
+    SortOrderByText(
+        [&](const StockRecord& stock) {
+            if (columnId == Column::Name)
+                return stock.name;
+            if (columnId == Column::Code)
+                return stock.stockCode.GetCode();
+            return GetCellText(FindCells(stock.stockCode), columnId);
+        },
+        ViewState().sortDirection);
     m_stockSort.columnId = columnId;
     ShowRows();
 }
