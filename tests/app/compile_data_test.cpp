@@ -810,6 +810,18 @@ TEST_F(CompileDataInTheProgram, AnIntervalReportInFrontTakesTheMeasureOfTheComma
     const double last = report->GetCellNumber(report->FindCells(report->ResultOrder().back()->stockCode), rise);
     EXPECT_NE(top, last);
     EXPECT_EQ(report->ViewState().sortDirection, top < last) << "ordered by the new measure";
+
+    // The run of a report shows the index of the stock it reports, with the stock's name; a calculation of the
+    // formula library counts the stocks done.
+    ASSERT_TRUE(calculations.RunReportAnalysis(29923, {}));
+    ASSERT_TRUE(calculations.CalcDialog());
+    const StockRecord pufa{.stockCode = {0x1101, "600000"}, .name = "浦发银行"};
+    calculations.OnCalcProgress({.total = 1500, .index = 12, .result = CalcStockResult{.stock = pufa}});
+    EXPECT_EQ(calculations.CalcDialog()->GetText(), "进行中: 12 / 1500 浦发银行");
+    calculations.OnCalcProgress({.total = 1500, .index = 12});
+    EXPECT_EQ(calculations.CalcDialog()->GetText(), "进行中: 12 / 1500");
+    EXPECT_NEAR(calculations.CalcDialog()->GetPos(), 0.008, 1e-9);
+    ASSERT_TRUE(WaitFor([&] { return !report->IsRunning(); }));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "datastore/store_paths.h"
+#include "drawbase/channels/calc_channel.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/setting_items.h"
 #include "formula/calc/formula_calc.h"
@@ -8,10 +9,12 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/market_table.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
 #include "grid/columns/header_cell.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/scoped_hook.h"
 #include "reports/analysis/date_dialog.h"
@@ -295,6 +298,35 @@ TEST_F(AnalysisReports, TheIntervalReportPutsItsMeasureFirstAndSortsPricesByValu
     EXPECT_EQ(ToQDate(first.toInt()).isValid(), true);
 }
 
+TEST_F(AnalysisReports, AnIntervalRankingByAnIndicatorPutsItsLinesFirstAndWithoutOneKeepsTheColumns)
+{
+    CGridPhaseReport grid;
+    grid.show();
+    // Without an indicator: the columns stay in item order, the rows go by the last one.
+    ASSERT_TRUE(Run(grid, Command::IntervalIndicator));
+    QStringList headings = Headings(grid);
+    ASSERT_EQ(headings.size(), 14);
+    EXPECT_EQ(headings.front(), "开盘价");
+    EXPECT_EQ(headings.back(), "结束日期");
+    EXPECT_EQ(grid.ViewState().sortColumn, grid.GetColumnCount() - 1);
+
+    ASSERT_TRUE(Run(grid, Command::IntervalIndicator,
+                    {.condition = CalcColumnItem{.name = "MACD", .type = qint32(FormulaKind::Tech)}}));
+    headings = Headings(grid);
+    const qsizetype lines = headings.filter("MACD.").size();
+    ASSERT_GE(lines, 2);
+    for (qsizetype i = 0; i < lines; ++i)
+        EXPECT_TRUE(headings[i].startsWith("MACD.")) << qPrintable(headings.join(' '));
+    EXPECT_EQ(headings[lines], "开盘价");
+    EXPECT_EQ(headings.back(), "结束日期");
+    const int first = grid.GetColumnId(grid.GetFixedColumnCount());
+    EXPECT_EQ(grid.GetKindColumn(), first);
+    std::vector<double> values;
+    for (const StockRecord* stock : grid.ResultOrder())
+        values.push_back(grid.GetCellNumber(grid.FindCells(stock->stockCode), first));
+    EXPECT_TRUE(std::ranges::is_sorted(values, std::greater<>()));
+}
+
 TEST_F(AnalysisReports, IntervalSettingsWithoutAnEndTakeTheDefaultDayAndWithoutARangeLeaveItEmpty)
 {
     CGridPhaseReport grid;
@@ -338,6 +370,231 @@ TEST_F(AnalysisReports, TheIndicatorRankingAsksForAnIndicatorAndNamesThoseChosen
     // Choosing again replaces the indicators.
     ASSERT_TRUE(Run(grid, Command::IndicatorSortReport, {.condition = kdj}));
     EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
+    // A start without a formula, as the report's own re-run asks, runs with the indicators chosen.
+    ASSERT_TRUE(Run(grid, Command::IndicatorSortReport));
+    EXPECT_EQ(grid.SummaryText(), "指标:KDJ");
+    EXPECT_TRUE(Headings(grid).last().startsWith("KDJ."));
+    // Without one, the message leaves the grid with its first four columns and no rows.
+    grid.ClearCalcItems();
+    {
+        ModalCloser closer;
+        EXPECT_FALSE(grid.OfferCalcRequest(Command::IndicatorSortReport, {}));
+        EXPECT_TRUE(closer.texts.contains("请先选择分析指标！"));
+    }
+    EXPECT_EQ(grid.GetColumnCount(), 4);
+    EXPECT_EQ(grid.ResultCount(), 0);
+}
+
+TEST_F(AnalysisReports, TheCaptionStripsButtonsOpenTheirChooserAndTheSpanStaysWithoutAnEnd)
+{
+    CGridTechSortResult grid;
+    grid.show();
+    const auto openedWindow = [](const QString& title) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowTitle() == title) {
+                window->close();
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::pair<int, QString> buttons[] = {{analysis_title::kAddIndicator, "请选择添加技术指标"},
+                                               {analysis_title::kChooseIndicator, "请选择技术指标"}};
+    for (const auto& [button, title] : buttons) {
+        EXPECT_EQ(grid.OnTitleCommand(button), 0);
+        EXPECT_TRUE(WaitFor([&] { return openedWindow(title); })) << button;
+    }
+    // 10229 has nothing to do in these reports.
+    EXPECT_EQ(grid.OnTitleCommand(analysis_title::kBasis), 0);
+
+    // An end that is no date leaves the span as it was shown; a valid one replaces it.
+    grid.SetDates(0, 20121227);
+    EXPECT_EQ(grid.DateText(), "时间：2012年12月27日");
+    grid.SetDates(0, 0);
+    EXPECT_EQ(grid.DateText(), "时间：2012年12月27日");
+    grid.SetDates(20121107, 20121207);
+    EXPECT_EQ(grid.DateText(), "时间：从2012年11月7日 到 2012年12月07日");
+    grid.SetTitleText(analysis_title::kSummaryText, "指标:MACD");
+    EXPECT_EQ(grid.SummaryText(), "指标:MACD");
+    EXPECT_FALSE(grid.HasCalcItem("macd"));
+    grid.AddCalcItem({.name = "MACD", .type = qint32(FormulaKind::Tech)});
+    EXPECT_TRUE(grid.HasCalcItem("macd"));
+}
+
+TEST_F(AnalysisReports, TheStrengthReportSortsEveryHeaderButTheFirstAndTheIntervalReportMarksItsDates)
+{
+    CGridIntensityReport strength;
+    strength.show();
+    ASSERT_TRUE(Run(strength, Command::StrengthReport));
+    EXPECT_FALSE(strength.CanSortColumn(0));
+    EXPECT_EQ(strength.GetColumnId(1), Column::Warning);
+    EXPECT_TRUE(strength.CanSortColumn(1));
+    strength.OnClickCell({0, 1});
+    EXPECT_EQ(strength.ViewState().sortColumn, 1);
+    EXPECT_TRUE(strength.ViewState().sortDirection);
+    // A new run starts from the four columns of every analysis grid, without rows.
+    strength.Recalculate();
+    EXPECT_EQ(strength.GetColumnCount(), 4);
+    EXPECT_EQ(strength.ResultCount(), 0);
+    EXPECT_EQ(strength.GetRowCount(), strength.GetFixedRowCount());
+
+    CGridPhaseReport interval;
+    ASSERT_TRUE(Run(interval, Command::IntervalRise));
+    for (const char* heading : {"涨跌(%)", "开始日期", "结束日期"})
+        EXPECT_EQ(interval.GetColumnKind(interval.FindColumnByName(heading)), int(ValueKind::Percentage)) << heading;
+    EXPECT_EQ(interval.GetColumnKind(interval.FindColumnByName("收盘价")), int(ValueKind::Price));
+    // The close of the last day takes no interval; every other item one.
+    for (const CGridReportAnalysisBase::DataItem& item : interval.DataItems())
+        EXPECT_EQ(item.arguments.size(), item.name == "收盘价" ? 0u : 1u) << qPrintable(item.name);
+    EXPECT_FALSE(interval
+                     .GetCellText(interval.FindCells(interval.ResultOrder().front()->stockCode),
+                                  interval.FindColumnByName("收盘价"))
+                     .isEmpty());
+    // The grid's own columns are found by their headings too.
+    EXPECT_EQ(interval.FindColumnByName(" 名称 "), Column::Name);
+    // Names sort as the stored texts compare, both ways.
+    for (const bool ascending : {true, false}) {
+        interval.ViewState().sortDirection = ascending;
+        interval.SortByColumnId(Column::Name);
+        std::vector<QByteArray> names;
+        for (const StockRecord* stock : interval.ResultOrder())
+            names.push_back(ToGbk(stock->name));
+        EXPECT_TRUE(ascending ? std::ranges::is_sorted(names) : std::ranges::is_sorted(names, std::greater<>()));
+        EXPECT_NE(names.front(), names.back());
+    }
+}
+
+/// The program's calculation channel as far as the reports use it: it counts the runs they ask for.
+class CountingCalcChannel : public CalcChannel {
+public:
+    std::vector<int> runs;
+
+    void SetReplyWindow(QObject*) override {}
+    bool StartCalculation(CalcRequest) override { return false; }
+    bool StartStockPicking(CalcRequest, bool) override { return false; }
+    bool UpdateRangeQuotes(const CalcRequest&) override { return false; }
+    bool RunReportAnalysis(int command, const CalcRequest&) override
+    {
+        runs.push_back(command);
+        return true;
+    }
+    bool OpenReportAnalysis(int, const CalcRequest&) override { return false; }
+    void StopCalculation() override {}
+    void EndCalculation() override {}
+    void CloseCalculation() override {}
+    ExchangeRequest::Status RunReportCalculation(ExchangeRequest&) override { return {}; }
+    void ShowJobText(const QString&) override {}
+    void ShowImportProgress(int) override {}
+    BlockStatsChannel& BlockStats() override { std::abort(); }
+};
+
+TEST_F(AnalysisReports, TheStrengthIntervalsRunAgainOnlyWhenTheyChange)
+{
+    CountingCalcChannel calc;
+    const ScopedHook<CalcChannel*> channel{SetCalcChannel, &calc};
+    CGridIntensityReport grid;
+    const auto pressOk = [](const char* firstField) {
+        return [firstField](CTableParamSetting& dialog) {
+            if (firstField)
+                dialog.Field(0)->setText(firstField);
+            dialog.accept();
+        };
+    };
+    {
+        test::ModalAnswerer user;
+        user.Do<CTableParamSetting>(pressOk(nullptr));
+        EXPECT_EQ(grid.OnAnalysisCommand(Command::ChooseCategory), 1);
+    }
+    ProcessEvents();
+    EXPECT_TRUE(calc.runs.empty());
+    EXPECT_EQ(grid.DataItems().front().name, "3日强度(%)");
+    {
+        test::ModalAnswerer user;
+        user.Do<CTableParamSetting>(pressOk("4"));
+        EXPECT_EQ(grid.OnAnalysisCommand(Command::ChooseCategory), 1);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !calc.runs.empty(); }));
+    EXPECT_EQ(calc.runs, std::vector<int>{Command::StrengthReport});
+    EXPECT_EQ(grid.GetIntervals(), (CGridIntensityReport::Intervals{4, 5, 10, 20, 60}));
+    EXPECT_EQ(grid.DataItems().front().name, "4日强度(%)");
+    EXPECT_EQ(grid.DataItems().front().arguments, std::vector<double>{4});
+}
+
+TEST_F(AnalysisReports, AFreshGridRunsOverBothAShareMarketsAndAPageGivesItANewRange)
+{
+    CGridTechSortResult grid;
+    const QString shanghai = MarketSubtypeName(kMarketShanghai | kSubtypeAShare);
+    const QString shenzhen = MarketSubtypeName(kMarketShenzhen | kSubtypeAShare);
+    ASSERT_FALSE(shanghai.isEmpty() || shenzhen.isEmpty());
+    EXPECT_EQ(grid.GetRangeText(), "股票:" + shanghai + "," + shenzhen);
+    EXPECT_EQ(grid.StartDate(), 0);
+    EXPECT_EQ(grid.EndDate(), WorkingDayBefore(FindMarketTable(kMarketShanghai)->GetDate()));
+
+    struct Case {
+        PageParam page;
+        bool taken;
+        std::vector<std::int32_t> markets;
+    };
+    const MarketType both = kMarketShanghai | 0x40 | kSubtypeAShare;
+    const Case cases[] = {
+        {{PageKind::IndicatorSort, 0x100, {both, ""}}, true, {0x1101, 0x1201}},
+        {{PageKind::IndicatorSort, 0x100, {kMarketShenzhen | kSubtypeAShare, ""}}, true, {0x1201}},
+        {{PageKind::IndicatorSort, 0x200, {}, "我的板块"}, true, {NamedValue::kBlock}},
+        {{PageKind::IndicatorSort, 0x300, {}, ""}, false, {NamedValue::kBlock}}, // the range before stays
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(grid.SetRangeFromPage(each.page), each.taken);
+        std::vector<std::int32_t> markets;
+        for (const NamedValue& entry : grid.Range())
+            markets.push_back(entry.value);
+        EXPECT_EQ(markets, each.markets) << each.page.flags;
+    }
+    EXPECT_EQ(grid.GetRangeText(), "股票:我的板块");
+}
+
+/// A ranking whose cells are given, as a stored result gives them.
+class GivenCells : public CGridTechSortResult {
+public:
+    using CGridReportAnalysisBase::SetSortColumn;
+    using CGridReportAnalysisBase::SetStockCells;
+};
+
+TEST_F(AnalysisReports, AColumnOfTheQuotesKindSortsBySizeAndOthersBySign)
+{
+    GivenCells grid;
+    ASSERT_TRUE(Run(grid, Command::IndicatorSortReport,
+                    {.condition = CalcColumnItem{.name = "MACD", .type = qint32(FormulaKind::Tech)}}));
+    // 成交量 takes the display flags of 总手, which sorts by size; an indicator's line sorts by value.
+    const int sized = grid.FindColumnByName("成交量");
+    const auto line = std::ranges::find_if(grid.ResultColumns(),
+                                           [](const ResultColumn& column) { return column.name.startsWith("MACD."); });
+    ASSERT_TRUE(sized >= 0 && line != grid.ResultColumns().end());
+    const int valued = line->id;
+    ASSERT_TRUE(GetColumnDef(sized) && (GetColumnDef(sized)->displayFlags & ColumnFlag::SortAbsolute));
+    const std::vector<const StockRecord*> order = grid.ResultOrder();
+    ASSERT_GE(order.size(), 3u);
+    for (const StockRecord* stock : order) {
+        const QString value = stock == order[0] ? "-5.00" : stock == order[1] ? "3.00" : "1.00";
+        grid.SetStockCells(*stock, {{sized, {.value = value}}, {valued, {.value = value}}});
+    }
+    const StockCode fallen = order[0]->stockCode;
+    grid.SetSortColumn(grid.GetColumnIndexById(sized), true);
+    grid.SortByColumnId(sized);
+    EXPECT_EQ(grid.ResultOrder().back()->stockCode, fallen);
+    grid.SetSortColumn(grid.GetColumnIndexById(valued), true);
+    grid.SortByColumnId(valued);
+    EXPECT_EQ(grid.ResultOrder().front()->stockCode, fallen);
+    // "序号" and "雷" do not sort.
+    const std::vector<const StockRecord*> sorted = grid.ResultOrder();
+    for (const int column : {0, 1}) {
+        grid.OnClickCell({0, column});
+        EXPECT_EQ(grid.ViewState().sortColumn, grid.GetColumnIndexById(valued));
+        EXPECT_EQ(grid.ResultOrder(), sorted);
+    }
+    // A time sorts by its figures: 14:55 as 1455.
+    const AnalysisCellMap time{{11000, {.textOnly = true, .value = "14:55"}}};
+    EXPECT_EQ(grid.GetCellNumber(&time, 11000), 1455);
+    EXPECT_EQ(grid.GetCellNumber(nullptr, 11000), 0);
 }
 
 /// The day bars of 600000 up to an end date, as the store would give them on that day.
@@ -587,6 +844,24 @@ TEST_F(AnalysisReports, PickedStocksGoToASafelyNamedBlockAndTheCustomStocksByMar
     EXPECT_EQ(blocks.moved.size(), 1u); // other blocks stay files
 }
 
+TEST_F(AnalysisReports, APickingSummaryCutsItsRatioAndARequestWithoutARangeKeepsTheOneBefore)
+{
+    CGridStockPickResult grid;
+    const std::vector<NamedValue> before = grid.Range();
+    const std::vector<const StockRecord*> stocks = BuildRangeStockList(before);
+    ASSERT_GE(stocks.size(), 7u);
+    ASSERT_TRUE(grid.OfferCalcRequest(Command::ConditionPicking,
+                                      {.range = std::vector<NamedValue>(), .endDate = 20121227, .startDate = 0}));
+    EXPECT_EQ(grid.Range(), before);
+    EXPECT_EQ(grid.DateText(), "时间：2012年12月27日");
+    const int picked = 7;
+    for (int i = 0; i < picked; ++i)
+        grid.OnCalcProgress({.total = int(stocks.size()), .index = i, .result = CalcStockResult{.stock = *stocks[i]}});
+    grid.OnCalcFinished(kCalcSingle);
+    const int ratio = picked * 100 / int(stocks.size()); // cut, not rounded
+    EXPECT_EQ(grid.SummaryText(), QString("条件选股,共选中 %1 个，选中率 %2%。 ").arg(picked).arg(ratio));
+}
+
 TEST_F(AnalysisReports, ThePickingGridShowsANamedColumnSetOrTheQuotesOfAReport)
 {
     TempHome home;
@@ -618,7 +893,8 @@ TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
     CGridIntensityReport::Intervals intervals = CGridIntensityReport::kDefaultIntervals;
     CTableParamSetting dialog(intervals, nullptr);
     dialog.show();
-    const std::pair<int, QString> refusals[] = {{0, "0"}, {0, "21"}, {1, "61"}, {2, "121"}, {3, "181"}, {4, "361"}};
+    const std::pair<int, QString> refusals[] = {{0, "0"},   {0, "-3"},  {0, "21"}, {1, "61"},
+                                                {2, "121"}, {3, "181"}, {4, "361"}};
     for (const auto& [field, text] : refusals) {
         for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i)
             dialog.Field(i)->setText(QString::number(CGridIntensityReport::kDefaultIntervals[i]));
@@ -630,6 +906,9 @@ TEST_F(AnalysisReports, TheIntervalDialogKeepsOneBoundPerField)
         EXPECT_TRUE(dialog.isVisible());
     }
     EXPECT_EQ(CTableParamSetting::RangeWarning(1), "区间2设置错误，只能设置1~60之间的值!");
+    // A field is read as the C library reads a number: its leading digits.
+    for (const auto& [text, value] : {std::pair<const char*, long>{" 12天", 12}, {"-3", -3}, {"天", 0}, {"7.9", 7}})
+        EXPECT_EQ(CTableParamSetting::ReadNumber(text), value) << text;
     dialog.Field(4)->setText("60");
     dialog.Field(1)->setText("60");
     dialog.accept();

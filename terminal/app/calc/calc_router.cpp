@@ -216,7 +216,10 @@ void CalcRouter::ShowImportProgress(int percent)
 void CalcRouter::OnCalcProgress(const CalcProgress& progress)
 {
     if (CProgressDlg* dialog = m_calcDialog.Get()) {
-        const int done = std::min(progress.index + 1, progress.total); // the index counts from 0
+        // The index counts from 0. A calculation shows the stocks done; the run of an analysis report shows the index
+        // of the stock that it reports, with the stock's name.
+        const bool ofReport = qobject_cast<const CGridReportAnalysisBase*>(m_runReply.data()) != nullptr;
+        const int done = ofReport ? progress.index : std::min(progress.index + 1, progress.total);
         const std::optional<StockRecord>& stock = progress.result ? progress.result->stock : std::nullopt;
         dialog->SetText(stock ? QString("进行中: %1 / %2 %3").arg(done).arg(progress.total).arg(stock->name)
                               : QString("进行中: %1 / %2").arg(done).arg(progress.total));

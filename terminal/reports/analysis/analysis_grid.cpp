@@ -13,8 +13,11 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/markets/market_table.h"
+#include "foundation/records/record_sort.h"
 #include "foundation/time/dates.h"
 #include "grid/columns/column_registry.h"
+#include "grid/columns/header_cell.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "uikit/dialogs/message_box.h"
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace kav {
@@ -102,6 +106,12 @@ AnalysisCell FormatAnalysisNumber(double value, ValueKind kind, double prevClose
     cell.number = double(hundredths) / 100 * (cell.unit.isEmpty() ? 1 : value / scaled);
     cell.value = FormatIntNumberText(hundredths, kind == ValueKind::Price ? std::int64_t(reference) : 0, 100, 2);
     return cell;
+}
+
+int StandardColumnFlags(ColumnId id, int fallback)
+{
+    // A column that no grid has shown yet takes the flags that its header would give it.
+    return GetColumnDef(id) ? CQXGridCell(id).GetFlags() : kDefaultItemMask | fallback;
 }
 
 int WorkingDayBefore(int yyyymmdd)
@@ -211,10 +221,8 @@ int CGridReportAnalysisBase::GetDisplayFlagsByName(const QString& name) const
         {"开盘价", Column::Open}, {"收盘价", Column::PrevClose}, {"最低价", Column::Low},
         {"最高价", Column::High}, {"成交量", Column::Volume},    {"成交额", Column::Amount}};
     for (const auto& [heading, id] : kStandard) {
-        if (name == heading) {
-            if (const GridColumnDef* def = GetColumnDef(id); def && def->displayFlags != ColumnFlag::Unset)
-                return def->displayFlags | kAbsoluteSortFlag;
-        }
+        if (name == heading && GetColumnDef(id))
+            return StandardColumnFlags(id, kDefaultNameFlags) | kAbsoluteSortFlag;
     }
     return kDefaultItemMask | kDefaultNameFlags;
 }
@@ -252,12 +260,16 @@ void CGridReportAnalysisBase::AddDataItem(const QString& name, const QString& fo
 
 bool CGridReportAnalysisBase::AddCalcItem(const CalcColumnItem& formula)
 {
-    if (formula.name.isEmpty() || std::ranges::any_of(m_calcItems, [&](const CalcColumnItem& item) {
-            return item.name.compare(formula.name, Qt::CaseInsensitive) == 0;
-        }))
+    if (formula.name.isEmpty() || HasCalcItem(formula.name))
         return false;
     m_calcItems.push_back({.name = formula.name, .type = formula.type, .period = formula.period});
     return true;
+}
+
+bool CGridReportAnalysisBase::HasCalcItem(const QString& name) const
+{
+    return std::ranges::any_of(
+        m_calcItems, [&](const CalcColumnItem& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void CGridReportAnalysisBase::SetRange(std::vector<NamedValue> range)
@@ -280,12 +292,14 @@ bool CGridReportAnalysisBase::SetRangeFromPage(const PageParam& page)
             range.push_back({MarketSubtypeName(market), std::int32_t(market)});
         }
         SetRange(std::move(range));
+        Recalculate();
         return true;
     }
     if (family == 0x200 || family == 0x300) {
         if (page.keyText.isEmpty())
             return false;
         SetRange({{page.keyText, NamedValue::kBlock}});
+        Recalculate();
         return true;
     }
     return false;
@@ -313,25 +327,43 @@ QString CGridReportAnalysisBase::GetRangeText() const
 
 void CGridReportAnalysisBase::ShowDateText()
 {
-    m_dateText = FormatSpanText(m_startDate, m_endDate);
-    ShowTitleTexts();
+    // An end that is no date leaves the span shown as it was.
+    if (const QString text = FormatSpanText(m_startDate, m_endDate); !text.isEmpty())
+        SetTitleText(analysis_title::kSpanText, text);
 }
 
 void CGridReportAnalysisBase::ShowTitleTexts()
 {
+    SetTitleText(analysis_title::kRangeText, GetRangeText());
+}
+
+void CGridReportAnalysisBase::SetTitleText(int itemId, const QString& text)
+{
+    switch (itemId) {
+    case analysis_title::kRangeText: break; // the strip reads it from the range
+    case analysis_title::kSpanText: m_dateText = text; break;
+    case analysis_title::kSummaryText:
+        m_summaryText = text;
+        // The windows of the formula library, which do not know the grid's class, read it here.
+        setProperty("summary", text);
+        break;
+    default: return;
+    }
     // The page's caption strip shows them.
     emit TitleTextsChanged();
 }
 
 void CGridReportAnalysisBase::SetSummaryText(const QString& text)
 {
-    m_summaryText = text;
-    // The windows of the formula library, which do not know the grid's class, read it here.
-    setProperty("summary", text);
-    ShowTitleTexts();
+    SetTitleText(analysis_title::kSummaryText, text);
 }
 
 std::optional<CalcRequest> CGridReportAnalysisBase::OfferCalcRequest(int command, const CalcRequest& asked)
+{
+    return OnCalcMessage(command, asked);
+}
+
+std::optional<CalcRequest> CGridReportAnalysisBase::OnCalcMessage(int command, const CalcRequest& asked)
 {
     // One run at a time: the running one keeps its request.
     if (m_running)
@@ -418,12 +450,24 @@ int CGridReportAnalysisBase::OnTitleCommand(int commandId)
     switch (commandId) {
     case kRange: ChooseRange(); return 0;
     case kDates: ChooseDates(); return 0;
-    case Command::AddIndicator: OpenFormulaWindow(Command::AddIndicator); return 0;
-    case Command::IndicatorSortReport: OpenFormulaWindow(Command::IndicatorSortReport); return 0;
-    case kStockPicking: OpenFormulaWindow(Command::ConditionPicking); return 0;
+    case kAddIndicator:
+    case kChooseIndicator: ChooseIndicator(commandId); return 0;
+    case kBasis: return 0; // no report of this program takes a basis
+    case kStockPicking: OpenStockPicking(); return 0;
     case kCategory: ChooseCategory(); return 0;
     default: OpenFormulaWindow(commandId); return 0;
     }
+}
+
+void CGridReportAnalysisBase::ChooseIndicator(int commandId)
+{
+    OpenFormulaWindow(commandId == analysis_title::kAddIndicator ? Command::AddIndicator
+                                                                 : Command::IndicatorSortReport);
+}
+
+void CGridReportAnalysisBase::OpenStockPicking()
+{
+    OpenFormulaWindow(Command::ConditionPicking);
 }
 
 int CGridReportAnalysisBase::OnAnalysisCommand(int /*commandId*/)
@@ -488,7 +532,16 @@ bool CGridReportAnalysisBase::ChooseDates()
 
 void CGridReportAnalysisBase::Recalculate()
 {
+    ResetGrid();
+}
+
+void CGridReportAnalysisBase::ResetGrid()
+{
+    // The grid starts again from its first columns; the run names its own.
+    DeleteNonFixedRows();
     ClearResults(true, true);
+    m_resultColumns.clear();
+    InitGrid();
     ShowRows();
 }
 
@@ -598,6 +651,10 @@ void CGridReportAnalysisBase::OnCalcFailed(quint16 /*flags*/, const QString& rea
 int CGridReportAnalysisBase::FindColumnByName(const QString& name) const
 {
     const QString wanted = name.trimmed();
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        if (GetItemText(0, column).trimmed().compare(wanted, Qt::CaseInsensitive) == 0 && GetColumnId(column) > 0)
+            return GetColumnId(column);
+    }
     for (const ResultColumn& column : m_resultColumns) {
         if (column.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return column.id;
@@ -663,6 +720,11 @@ void CGridReportAnalysisBase::OnClickCell(GridCellId cell, std::optional<bool> d
     const ColumnId id = GetColumnId(cell.column);
     if (id == Column::RowNumber || id == Column::Warning || cell.column < 0)
         return;
+    SortOnHeaderClick(cell, direction);
+}
+
+void CGridReportAnalysisBase::SortOnHeaderClick(GridCellId cell, std::optional<bool> direction)
+{
     GridViewState& view = ViewState();
     if (direction)
         view.sortDirection = *direction;
@@ -690,22 +752,75 @@ void CGridReportAnalysisBase::SortByColumnId(int columnId)
         return;
     const bool ascending = ViewState().sortDirection;
     if (columnId == Column::Code || columnId == Column::Name) {
+        // As the stored texts compare: byte by byte in their code page.
         const auto key = [columnId](const StockRecord* stock) {
-            return columnId == Column::Code ? stock->stockCode.GetCode() : stock->name;
+            return ToGbk(columnId == Column::Code ? stock->stockCode.GetCode() : stock->name);
         };
         std::ranges::stable_sort(m_order, [&](const StockRecord* a, const StockRecord* b) {
             return ascending ? key(a) < key(b) : key(b) < key(a);
         });
     } else {
-        // The true value: a price marked as a fall and a figure in 万 or 亿 sort as what they stand for.
-        const auto key = [&](const StockRecord* stock) { return GetCellNumber(FindCells(stock->stockCode), columnId); };
-        std::ranges::stable_sort(m_order, [&](const StockRecord* a, const StockRecord* b) {
-            return ascending ? key(a) < key(b) : key(b) < key(a);
-        });
+        // The true value: a price marked as a fall and a figure in 万 or 亿 sort as what they stand for; a column
+        // of the quotes' own kind may ask for the size alone.
+        const GridColumnDef* def = GetColumnDef(columnId);
+        const bool absolute = SortsByAbsoluteValue() && def && def->displayFlags != ColumnFlag::Unset &&
+                              (def->displayFlags & kAbsoluteSortFlag);
+        SortOrderByNumber(
+            [&](const StockRecord& stock) {
+                const double value = GetCellNumber(FindCells(stock.stockCode), columnId);
+                return absolute ? std::abs(value) : value;
+            },
+            ascending);
     }
     // The grid ordered its stocks itself: the rows are in their order, with no server's order to wait for.
     m_stockSort.columnId = columnId;
     ShowRows();
+}
+
+void CGridReportAnalysisBase::SortOrderByNumber(const std::function<double(const StockRecord&)>& key, bool ascending)
+{
+    struct Record {
+        const StockRecord* stock;
+        double key;
+    };
+    std::vector<Record> records;
+    records.reserve(m_order.size());
+    for (const StockRecord* stock : m_order)
+        records.push_back({stock, key(*stock)});
+    const SortDescriptor sort{.base =
+                                  std::span(reinterpret_cast<char*>(records.data()), records.size() * sizeof(Record)),
+                              .recordSize = int(sizeof(Record)),
+                              .keyOffset = int(offsetof(Record, key)),
+                              .keyType = KeyType::Double,
+                              .last = int(records.size()) - 1};
+    ascending ? QuickSortRecords(sort) : QuickSortRecordsDesc(sort);
+    for (size_t i = 0; i < records.size(); ++i)
+        m_order[i] = records[i].stock;
+}
+
+void CGridReportAnalysisBase::SortOrderByText(const std::function<QString(const StockRecord&)>& text, bool ascending)
+{
+    constexpr int kTextBytes = 64;
+    struct Record {
+        const StockRecord* stock;
+        char text[kTextBytes];
+    };
+    std::vector<Record> records(m_order.size());
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        records[i].stock = m_order[i];
+        std::fill(std::begin(records[i].text), std::end(records[i].text), '\0');
+        const QByteArray bytes = ToGbk(text(*m_order[i]), kTextBytes - 1);
+        std::copy(bytes.begin(), bytes.end(), records[i].text);
+    }
+    const SortDescriptor sort{.base =
+                                  std::span(reinterpret_cast<char*>(records.data()), records.size() * sizeof(Record)),
+                              .recordSize = int(sizeof(Record)),
+                              .keyOffset = int(offsetof(Record, text)),
+                              .keyType = TextKey(kTextBytes),
+                              .last = int(records.size()) - 1};
+    ascending ? QuickSortRecords(sort) : QuickSortRecordsDesc(sort);
+    for (size_t i = 0; i < records.size(); ++i)
+        m_order[i] = records[i].stock;
 }
 
 void CGridReportAnalysisBase::SortByLastColumn()

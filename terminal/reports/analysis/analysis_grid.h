@@ -6,6 +6,7 @@
 #include "drawbase/channels/calc_channel.h"
 #include "grid/table/grid_table.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -21,7 +22,12 @@ inline constexpr int kDates = 10222;
 inline constexpr int kAddIndicator = 10224;
 inline constexpr int kChooseIndicator = 10228;
 inline constexpr int kStockPicking = 10237;
+inline constexpr int kBasis = 10229;
 inline constexpr int kCategory = 10095;
+/// The items of its texts.
+inline constexpr int kRangeText = 10221;
+inline constexpr int kSpanText = 10223;
+inline constexpr int kSummaryText = 10225;
 } // namespace analysis_title
 
 /// The message that settings commands get during a run.
@@ -51,6 +57,9 @@ AnalysisCell FormatAnalysisNumber(double value, ValueKind kind, double prevClose
 
 /// The name of a market's sub-type in the code table, such as "上海A股"; empty for a market it lacks.
 QString MarketSubtypeName(MarketType type);
+/// The display flags of a standard column as its header takes them; without its definition the default mask with the
+/// flags given.
+int StandardColumnFlags(ColumnId id, int fallback);
 /// The working day before the date: Sunday and Monday give the Friday before. 0 for an invalid date.
 int WorkingDayBefore(int yyyymmdd);
 /// "时间：2012年12月27日", or "时间：从2012年11月7日 到 2012年12月07日" with a start date.
@@ -91,6 +100,9 @@ public:
     bool CanSortColumn(int column) const override;
 
     std::optional<CalcRequest> OfferCalcRequest(int command, const CalcRequest& asked) final;
+    /// The start of a run that the command asks for ("Compile Data" with a start command): the request that the run
+    /// goes with, or nothing when none starts. The running flag is set from here on.
+    std::optional<CalcRequest> OnCalcMessage(int command, const CalcRequest& asked);
     void OnCalcNotStarted() override;
     void OnCalcProgress(const CalcProgress& progress) override;
     void OnCalcFinished(quint16 flags) override;
@@ -112,9 +124,14 @@ public:
     virtual void ChooseCategory() {}
     /// The date dialog; new dates run the report again. False when it was cancelled.
     bool ChooseDates();
+    /// The indicator chooser of the formula library: to add one for 10224, else to choose the one.
+    virtual void ChooseIndicator(int commandId);
+    /// The condition picking window of the formula library.
+    virtual void OpenStockPicking();
     std::vector<NamedValue> StockRange() const override { return m_range; }
     void SetStockRange(const std::vector<NamedValue>& range) override;
-    /// The range of a page: a market, or a block. False for a block page without a name.
+    /// The range of a page, a market or a block, over which the report runs again. False for a block page without a
+    /// name.
     bool SetRangeFromPage(const PageParam& page);
 
     bool IsRunning() const { return m_running; }
@@ -134,12 +151,16 @@ public:
     const std::vector<CalcColumnItem>& CalcItems() const { return m_calcItems; }
     /// Adds the indicator unless one of its name is there. False when it was.
     bool AddCalcItem(const CalcColumnItem& formula);
+    /// Whether an indicator of the name, in any case, is chosen.
+    bool HasCalcItem(const QString& name) const;
     void ClearCalcItems() { m_calcItems.clear(); }
 
     /// "股票:" and the range's names.
     QString GetRangeText() const;
     const QString& DateText() const { return m_dateText; }
     const QString& SummaryText() const { return m_summaryText; }
+    /// The text of an item of the page's caption strip: the range (10221), the span (10223) or the summary (10225).
+    void SetTitleText(int itemId, const QString& text);
 
     /// The results by stock, and the stocks in the order shown.
     int ResultCount() const { return int(m_results.size()); }
@@ -180,6 +201,12 @@ protected:
     void AddDataItem(const QString& name, const QString& formula, std::vector<double> arguments = {});
     void ClearDataItems() { m_items.clear(); }
     void ClearResults(bool clearRows, bool allStocks);
+    /// Orders the stocks shown by a figure or a text of each, as the records of the stored files sort: texts by
+    /// their first 63 bytes in the code page.
+    void SortOrderByNumber(const std::function<double(const StockRecord&)>& key, bool ascending);
+    void SortOrderByText(const std::function<QString(const StockRecord&)>& text, bool ascending);
+    /// No rows, no results and the grid's first columns, as before a run.
+    void ResetGrid();
     void SetSummaryText(const QString& text);
     void ShowDateText();
     /// The request of a ranking run with the data items, and the indicators when asked.
@@ -197,6 +224,10 @@ protected:
     std::vector<const StockRecord*>& Order() { return m_order; }
     /// The heading, display flags, colour and width of a result column.
     void DefineColumn(int id, const QString& heading);
+    /// Whether a column whose display flags ask for it sorts by the size of its numbers, whatever their sign.
+    virtual bool SortsByAbsoluteValue() const { return true; }
+    /// The header click's sort: the direction given, or the other one on the sort column, or ascending on a new one.
+    void SortOnHeaderClick(GridCellId cell, std::optional<bool> direction);
     /// What a result column's width gives beyond its heading, in characters.
     virtual int HeadingRoomChars() const { return 1; }
     /// A stock's cells as a stored result has them, without a run.

@@ -27,8 +27,7 @@ constexpr int kIntervalSpanDays = 2592000 / kSecondsPerDay;
 /// The display flags and colour of a standard column, or the defaults given.
 int StandardFlags(ColumnId id, int fallback)
 {
-    const GridColumnDef* def = GetColumnDef(id);
-    return def && def->displayFlags != ColumnFlag::Unset ? def->displayFlags : kDefaultItemMask | fallback;
+    return StandardColumnFlags(id, fallback);
 }
 
 int StandardColour(ColumnId id)
@@ -98,6 +97,12 @@ int CGridIntensityReport::OnAnalysisCommand(int commandId)
         ChooseDates();
     }
     return 1;
+}
+
+void CGridIntensityReport::OnClickCell(GridCellId cell, std::optional<bool> direction)
+{
+    if (CanSortColumn(cell.column))
+        SortOnHeaderClick(cell, direction);
 }
 
 int CGridIntensityReport::GetDisplayFlagsByName(const QString& name) const
@@ -170,15 +175,25 @@ void CTableParamSetting::ShowValues()
         m_fields[i]->setText(QString::asprintf("%d", m_copy[i]));
 }
 
+long CTableParamSetting::ReadNumber(const QString& text)
+{
+    // As the C library reads a number: blanks, a sign, then the digits up to the first other character.
+    const QString trimmed = text.trimmed();
+    qsizetype end = trimmed.startsWith('-') || trimmed.startsWith('+') ? 1 : 0;
+    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 0x80 && end < 12)
+        ++end;
+    return trimmed.left(end).toLong();
+}
+
 void CTableParamSetting::OnOK()
 {
     for (int i = 0; i < CGridIntensityReport::kIntervalCount; ++i) {
-        const int value = m_fields[i]->text().trimmed().toInt();
+        const long value = ReadNumber(m_fields[i]->text());
         if (value < 1 || value > kUpperBounds[i]) {
             ShowMessageBox(this, RangeWarning(i), "提示", {.icon = MessageIcon::Warning});
             return;
         }
-        m_copy[i] = value;
+        m_copy[i] = int(value);
     }
     // Nothing changed: as if cancelled, so that the report does not run again.
     if (m_copy == m_intervals)
@@ -220,8 +235,11 @@ void CGridPhaseReport::BuildDataItems()
         {"开始日期", "BETWEENBEGINDATE"}, {"结束日期", "BETWEENENDDATE"}};
     ClearDataItems();
     for (const auto& [name, formula] : kItems) {
-        // The calculation puts the interval's bar count in place of the 1.
-        AddDataItem(name, formula, {1});
+        // The calculation puts the interval's bar count in place of the 1; the close is that of the last day.
+        if (QString(name) == "收盘价")
+            AddDataItem(name, formula);
+        else
+            AddDataItem(name, formula, {1});
     }
 }
 
@@ -232,7 +250,7 @@ void CGridPhaseReport::MarkColumnKinds()
         if (const int id = FindColumnByName(name); id >= 0)
             SetColumnKind(id, ValueKind::Price);
     }
-    for (const char* name : {"涨跌(%)", "换手(%)", "震荡幅度(%)", "相对强度(%)", "量比幅度"}) {
+    for (const char* name : {"涨跌(%)", "换手(%)", "震荡幅度(%)", "相对强度(%)", "量比幅度", "开始日期", "结束日期"}) {
         if (const int id = FindColumnByName(name); id >= 0)
             SetColumnKind(id, ValueKind::Percentage);
     }
@@ -339,23 +357,26 @@ void CGridPhaseReport::ShowKind(int kind)
     if (kind < Command::IntervalRise || kind > Command::IntervalIndicator)
         return;
     m_analysisKind = kind;
-    if (!IsRunning())
-        SortByLastColumn();
+    SortByLastColumn();
 }
 
 void CGridPhaseReport::SortByColumnId(int columnId)
 {
     if (ResultCount() == 0 || columnId == Column::RowNumber)
         return;
-    const bool byText = columnId == FindColumnByName("开始日期") || columnId == FindColumnByName("结束日期");
+    const bool byText = columnId == FindColumnByName("开始日期") || columnId == FindColumnByName("结束日期") ||
+                        columnId == Column::Name || columnId == Column::Code;
     if (!byText)
         return CGridReportAnalysisBase::SortByColumnId(columnId);
-    const bool ascending = ViewState().sortDirection;
-    std::ranges::stable_sort(Order(), [&](const StockRecord* a, const StockRecord* b) {
-        const QString first = GetCellText(FindCells(a->stockCode), columnId);
-        const QString second = GetCellText(FindCells(b->stockCode), columnId);
-        return ascending ? first < second : second < first;
-    });
+    SortOrderByText(
+        [&](const StockRecord& stock) {
+            if (columnId == Column::Name)
+                return stock.name;
+            if (columnId == Column::Code)
+                return stock.stockCode.GetCode();
+            return GetCellText(FindCells(stock.stockCode), columnId);
+        },
+        ViewState().sortDirection);
     m_stockSort.columnId = columnId;
     ShowRows();
 }
@@ -403,8 +424,7 @@ std::optional<CalcRequest> CGridTechSortResult::PrepareRun(int command, const Ca
         ClearCalcItems();
     if (asked.condition)
         AddCalcItem(*asked.condition);
-    ClearResults(true, true);
-    ShowRows();
+    ResetGrid();
     ShowSummary();
     if (CalcItems().empty()) {
         ShowMessageBox(this, "请先选择分析指标！", "提示", {.icon = MessageIcon::Warning});
@@ -452,14 +472,12 @@ std::optional<CalcRequest> CGridStockPickResult::PrepareRun(int command, const C
     if (command < Command::ConditionPicking || command > Command::PluginPicking)
         return std::nullopt;
     m_analysisKind = command;
-    DeleteNonFixedRows();
-    ClearResults(true, true);
+    ResetGrid();
     // A request without a range keeps the one before.
     if (asked.range && !asked.range->empty())
         SetRange(*asked.range);
     // The day that the picking looks at, and the first day of its span (0 for none).
-    if (asked.endDate > 0)
-        SetDates(asked.startDate, asked.endDate);
+    SetDates(asked.startDate, asked.endDate);
     CalcRequest request = asked;
     request.range = Range();
     ShowRows();

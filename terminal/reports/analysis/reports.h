@@ -31,6 +31,9 @@ public:
     int OnAnalysisCommand(int commandId) override;
     void Recalculate() override;
     int GetColumnKind(int /*columnId*/) const override { return int(ValueKind::Percentage); }
+    /// Every header but the first sorts, "雷" too.
+    bool CanSortColumn(int column) const override { return column > 0 && column < GetColumnCount(); }
+    void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
 
 protected:
     std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;
@@ -60,6 +63,8 @@ public:
     QLineEdit* Field(int index) const { return m_fields[index]; }
     /// The warning for a value outside the field's range.
     static QString RangeWarning(int index);
+    /// A field's number: its leading digits, after blanks and a sign; 0 without any.
+    static long ReadNumber(const QString& text);
 
 protected:
     void OnInitDialog() override;
@@ -98,8 +103,8 @@ public:
     void SortByLastColumn() override;
     /// The column that the analysis kind ranks by; -1 when there is none.
     int GetKindColumn() const;
-    /// Another measure (29923..29927) for the results shown: they are ordered by it without a new run; a run that
-    /// goes on is ordered by it at its end.
+    /// Another measure (29923..29927) for the results shown: they are ordered by it at once, without a new run, and a
+    /// run that goes on again at its end.
     void ShowKind(int kind);
 
 protected:
@@ -114,6 +119,8 @@ protected:
     }
     /// Ordered by its measure, the columns are four characters wider than their headings.
     int HeadingRoomChars() const override { return GetKindColumn() >= 0 ? 4 : 1; }
+    /// Its numbers sort by their value, sign and all.
+    bool SortsByAbsoluteValue() const override { return false; }
 };
 
 /// "指标排列报表": the output lines of the chosen indicators for every stock of the range.
