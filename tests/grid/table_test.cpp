@@ -8,9 +8,11 @@
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "grid/table/quote_cells.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
@@ -623,6 +625,32 @@ TEST_F(GridTable, SortStateIsSetAndForgottenWithoutRequestsOrNewTexts)
     EXPECT_EQ(table.Cell(row, Column::Name), name);
     EXPECT_FALSE(table.CancelSort()); // nothing left to cancel
     EXPECT_TRUE(route.sent.empty());
+}
+
+// A report sorted by a finance column shows there the values that its stocks were sorted by.
+TEST_F(GridTable, AFinanceSortShowsTheValuesItSortedBy)
+{
+    struct FinanceTable : TestTable {
+        using TestTable::SortRowItems;
+        void SetupColumns(const QString&) override
+        {
+            for (ColumnId id : {Column::Code, Column::Name, Column::FirstCapital})
+                AddColumnById(id);
+        }
+    } table;
+    table.InitGrid();
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002", "600003"});
+    ClearFinanceMap();
+    const auto clear = qScopeGuard([] { ClearFinanceMap(); });
+    for (int i : {0, 1, 2})
+        SetFinanceRecord(stocks[i].stockCode, {.values = {0, 0, float(10 * (i + 1))}});
+    table.SetRowItems(Pointers(stocks));
+    table.SortRowItems(Column::FirstCapital, false);
+    const int row = table.GetFixedRowCount();
+    for (int i : {0, 1, 2}) {
+        EXPECT_EQ(table.Cell(row + i, Column::Code), stocks[2 - i].stockCode.GetTrimmedCode());
+        EXPECT_EQ(table.Cell(row + i, Column::FirstCapital), FormatFinanceValue(10.0 * (3 - i)));
+    }
 }
 
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)

@@ -272,8 +272,11 @@ public:
     bool SaveAsBitmap(const QString& path);
     void PrintGrid();
     bool PrintTo(QPagedPaintDevice& device);
-    /// The rows of each sheet, for paper of that size.
-    std::vector<PageRange> BeginPrintJob(QSize paper) const;
+    /// Lays the rows out over sheets of paper of that size and keeps that layout until `EndPrintJob`.
+    std::vector<PageRange> BeginPrintJob(QSize paper);
+    void EndPrintJob();
+    /// The data rows in pages of `dataHeight` each; a row that does not fit starts the next page.
+    std::vector<PageRange> SplitRowsIntoPages(int dataHeight) const;
     /// `page` counts from 1.
     void PrintPage(QPainter& painter, QSize paper, int page);
     /// The title band, the header rows and the footer band of a sheet; the rows return the y below them.
@@ -393,7 +396,7 @@ private:
     void FinishMouseAction();
     void BeginSelectionDrag();
     void FinishSizing(const MouseState& mouse);
-    bool SaveText(const QString& path, const QString& text);
+    bool SaveText(const QString& path, const QString& text, bool textMode);
     int PrintGridRow(QPainter& painter, int row, int y);
 
     int m_flags = GridFlag::Default;
@@ -418,6 +421,7 @@ private:
     QPointer<CNotifyScrollBar> m_bars[2]; ///< horizontal, vertical
     QTimer m_pageKeyTimer;
     QTimer m_autoScrollTimer;
+    std::vector<PageRange> m_printPages; ///< the sheets of the print job under way
 };
 
 inline constexpr char kGridProfileSection[] = "system";
