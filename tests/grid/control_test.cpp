@@ -820,6 +820,26 @@ TEST_F(GridControl, SortComparisonsPageDownFromTheLastRowAndAnUnsortableColumn)
     header->ChangeFlags(0, ColumnFlag::NotSortable);
 }
 
+// A text column's first header click puts the largest text first and takes the selection away; without a focus
+// cell the keys start from the header row above the first data row, where Page Up does nothing.
+TEST_F(GridControl, ANameSortsLargestFirstAndKeysWithoutAFocusStartAboveTheFirstRow)
+{
+    TestGrid grid(&frame, 3);
+    int row = 1;
+    for (const char* text : {"b", "c", "a"})
+        grid.SetItemText(row++, 0, text);
+    grid.MarkSelectedRange({{2, 1}, {3, 2}});
+    grid.Click(0, 0);
+    EXPECT_EQ(grid.GetItemText(1, 0) + grid.GetItemText(2, 0) + grid.GetItemText(3, 0), "cba");
+    EXPECT_FALSE(grid.GetItemState(3, 2) & CellState::Selected) << "the sort clears the selection";
+
+    grid.ClearSelectionAndFocus();
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{0, 1}));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{1, 1}));
+}
+
 TEST_F(GridControl, ASevenPartValueRenamesAndWidensButAnInternalColumnKeepsItsTitle)
 {
     FreeColumnGroups();

@@ -309,6 +309,9 @@ protected:
     virtual void OnColumnsMoved() {}
     virtual bool MoveRow(int /*from*/, int /*to*/) { return false; }
     virtual void BeginCellEdit(GridCellId, int /*key*/, const QString& /*typed*/) {}
+    /// A typed character: asks for an edit of the focus cell unless Ctrl is held, the mouse is busy or the grid takes
+    /// the Tab for itself.
+    void OnChar(int key, const QString& text, Qt::KeyboardModifiers modifiers);
     virtual bool CanMoveColumn(int) const { return true; }
     /// While false, a double click on a data row does not open its stock.
     virtual bool CanOpenByDoubleClick() const { return true; }
@@ -398,6 +401,7 @@ private:
     void FinishSizing(const MouseState& mouse);
     bool SaveText(const QString& path, const QString& text, bool textMode);
     int PrintGridRow(QPainter& painter, int row, int y);
+    void QuickSortRows(int column, bool direction, int low, int high);
 
     int m_flags = GridFlag::Default;
     std::vector<GridRow> m_rows;
