@@ -841,6 +841,28 @@ struct GridFrameWidget : QWidget, GridFrame {
 
 // F10 with or without Alt opens the stock's information through the frame; the menu key opens the menu where the
 // pointer is; the refresh message scrolls or asks for the page again.
+// Applying a column set tells the grid its name; a right click on the rows of a grid that no table window shows
+// asks the grid for its own cell menu.
+TEST_F(GridTable, AnAppliedColumnSetIsReportedAndALoneGridShowsItsCellMenu)
+{
+    struct HookTable : TestTable {
+        void OnTemplateApplied(const QString& name) override { applied.push_back(name); }
+        void ShowCellMenu(const QPoint&, GridCellId cell) override { menus.push_back(cell); }
+        std::vector<QString> applied;
+        std::vector<GridCellId> menus;
+    } table;
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    table.SetRowItems(Pointers(stocks));
+    ASSERT_TRUE(table.SetColumnSetName(CQXGridTable::kDefaultColumnSet));
+    EXPECT_EQ(table.applied, std::vector<QString>{CQXGridTable::kDefaultColumnSet});
+
+    const GridCellId cell{table.GetFixedRowCount(), 1};
+    const QPoint at = table.GetCellRect(cell.row, cell.column).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, table.mapToGlobal(at));
+    QApplication::sendEvent(&table, &click);
+    EXPECT_EQ(table.menus, std::vector<GridCellId>{cell});
+}
+
 TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
@@ -853,6 +875,9 @@ TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
     QTest::keyClick(&table, Qt::Key_F10);
     QTest::keyClick(&table, Qt::Key_F10, Qt::AltModifier);
     EXPECT_EQ(frame.commands, (std::vector<int>{Command::StockInfo, Command::StockInfo}));
+    table.MoveFocusCell({table.GetFixedRowCount(), 1});
+    QTest::keyClick(&table, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(table.GetFocusCell().row, table.GetFixedRowCount()) << "other keys with Alt do nothing";
 
     QSignalSpy menus(&table, &CQXGridTable::MenuRequested);
     const QPoint pointer = table.mapToGlobal(table.GetCellRect(2, 1).center());

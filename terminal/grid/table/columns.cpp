@@ -244,6 +244,7 @@ bool CQXGridTable::SetColumnSetName(const QString& name)
         return false;
     SaveTabTitle(name);
     InitGrid(name);
+    OnTemplateApplied(name);
     RequestPageData();
     return true;
 }

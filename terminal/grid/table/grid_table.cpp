@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QMetaMethod>
 
 namespace kav {
 namespace {
@@ -162,6 +163,14 @@ void CQXGridTable::SetAutoPageTurnMode(int mode)
             std::chrono::seconds(std::max(GetPublicData()->SettingInt(SettingKey::AutoPageSeconds), 1)));
 }
 
+void CQXGridTable::PlaceInFrame(const QRect& part, int left, int top, int right, int bottom)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    setGeometry(part.adjusted(left + 1, top + 1, -right, -bottom));
+    setUpdatesEnabled(updates);
+}
+
 bool CQXGridTable::IsSamePageParam(const PageParam& page) const
 {
     return page.kind == m_page.kind && page.flags == m_page.flags && page.stock.marketType == m_page.stock.marketType;
@@ -197,6 +206,11 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
             frame->RunGridCommand(Command::StockInfo);
         return;
     }
+    // The other keys held with Alt are the system's: the grid does nothing with them.
+    if (event->modifiers() & Qt::AltModifier) {
+        event->ignore();
+        return;
+    }
     if (key == Qt::Key_Minus)
         SetAutoPageTurn(!m_pageTurnTimer.isActive());
     else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) && GetFocusStock())
@@ -223,7 +237,11 @@ void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
     if (!IsValidCell(cell) || cell.row >= GetFixedRowCount()) {
         if (IsValidCell(cell) && event->reason() == QContextMenuEvent::Mouse)
             MoveFocusCell(cell, true);
-        emit MenuRequested(global);
+        // A table window shows the page's menu; a grid that none shows asks its own.
+        if (isSignalConnected(QMetaMethod::fromSignal(&CQXGridTable::MenuRequested)))
+            emit MenuRequested(global);
+        else
+            ShowCellMenu(global, cell);
     } else {
         m_contextColumn = cell.column;
         ShowHeaderMenu(global);

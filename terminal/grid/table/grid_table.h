@@ -61,6 +61,25 @@ public:
     int Reload();
     virtual int BeforeReload() { return 0; }
     virtual void ReloadGrid() {}
+    virtual int Reset() { return 1; }
+    /// True when the id is the grid's own request id, which the base leaves at its start value.
+    bool IsMyRequestId(quint16 id) const { return id == m_requestId; }
+    /// Moves the grid, without repainting, into the part's rectangle inset by the margins, one pixel more at left
+    /// and top.
+    void PlaceInFrame(const QRect& part, int left, int top, int right, int bottom);
+    // Hooks that do nothing here; the grids built on this one that need them override them.
+    /// Hands the focus row's stock to the host window.
+    virtual void PassFocusStock(int /*command*/, QWidget* /*view*/) {}
+    virtual void OnHostNotify(int /*a*/, int /*b*/, int /*c*/) {}
+    /// Takes another grid's order of its row items.
+    virtual void CopyRowOrderFrom(const CQXGridTable& /*grid*/) {}
+    virtual void AdjustColumnWidths(int /*arg*/) {}
+    /// The column set that SetColumnSetName has just applied.
+    virtual void OnTemplateApplied(const QString& /*name*/) {}
+    /// A page view asks its table window's current grid first; non-zero: the page skips its own handling.
+    virtual int OnViewQuery(QWidget* /*view*/, QWidget* /*grid*/, void* /*data*/) { return 0; }
+    /// The menu of a data cell of a grid that no table window or page shows a menu for; nothing here.
+    virtual void ShowCellMenu(const QPoint& /*globalPosition*/, GridCellId /*cell*/) {}
     /// The folder that exports are saved in.
     QString GetExportFolder() const;
 
@@ -299,6 +318,7 @@ private:
     std::unordered_map<StockCode, RealTimeEntry> m_lastQuotes;
     OwnerToken m_owner;
     bool m_wholeList = false;
+    quint16 m_requestId = 0xFFFF;
     QTimer m_redrawTimer;
     QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
     QTimer m_pageTurnTimer;
