@@ -941,6 +941,35 @@ TEST_F(GridControl, TheRegistryHoldsItsGroupsAndTheExceptionsToTheDefaults)
     EXPECT_EQ(GetColumnName(11081), "11081");
 }
 
+// A column without a definition keeps 7 characters and the default data format whatever it is told; a group name
+// is taken once; deleting a definition removes it from its group, the file and the profile.
+TEST_F(GridControl, AColumnWithoutADefinitionKeepsItsDefaultsAndADeletedOneLeavesTheFile)
+{
+    FreeColumnGroups();
+    ASSERT_TRUE(WriteColumnProperty(Column::Last, *GetColumnDef(Column::Last)));
+    EXPECT_EQ(ReadColumnProperty(Column::Last), "现价;117;38;-1;-1;-1;8");
+
+    CQXGridCell loose(9999);
+    ASSERT_EQ(loose.GetColumnDef(), nullptr);
+    EXPECT_EQ(loose.SetWidthChars(20), nullptr);
+    EXPECT_EQ(loose.GetWidthChars(), 7);
+    loose.SetFormat(CellFormat::Left, true);
+    EXPECT_EQ(loose.GetDataFormat(), int(CellFormat::Default));
+    EXPECT_EQ(*loose.MaskRef(), kDefaultItemMask);
+    CQXGridCell price(Column::Last);
+    EXPECT_EQ(price.MaskRef(), &GetColumnDef(Column::Last)->cellMask);
+
+    EXPECT_FALSE(AddColumnGroup("股票行情字段", NewColumnGroup()));
+    EXPECT_FALSE(AddColumnGroup("", NewColumnGroup()));
+
+    ASSERT_TRUE(WriteProfileString("股票行情字段", "10049", "x"));
+    ASSERT_TRUE(WriteColumnProperty(Column::Last, *GetColumnDef(Column::Last)));
+    DeleteColumnDef(Column::Last);
+    EXPECT_FALSE(IsColumnRegistered(Column::Last));
+    EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
+    EXPECT_TRUE(GetProfileString("股票行情字段", "10049").isEmpty());
+}
+
 // Right goes to the last visible column first and then on, one column a press; Left to the column before the first
 // visible one.
 TEST_F(GridControl, RightAndLeftMoveTheFocusColumnBeforeTheyScroll)
