@@ -58,6 +58,7 @@ public:
         InitGrid();
     }
     using CQXGridTable::BuildReportInfoRequest;
+    using CQXGridTable::InsertColumn;
     using CQXGridTable::MakeRequestHead;
     using CQXGridTable::MoveRow;
     using CQXGridTable::SetCellFloat;
@@ -481,6 +482,18 @@ TEST_F(GridTable, AColumnShownTwiceIsFoundAtItsFirstPlace)
     EXPECT_EQ(table.SetColumnWidths(Column::Volume, 8, 0, 0), -2);
     for (int column = 0; column < table.GetColumnCount(); ++column)
         EXPECT_EQ(table.GetColumnWidth(column), widths[column]);
+
+    // A negative index appends, the column count itself is refused; the focus column moves with the columns.
+    const std::vector<StockRecord> stocks = MakeStocks({"600000"});
+    table.SetRowItems(Pointers(stocks));
+    const int count = table.GetColumnCount();
+    EXPECT_EQ(table.InsertColumn(Column::Open, count), -1);
+    EXPECT_EQ(table.InsertColumn(Column::Open, -1), count);
+    table.MoveFocusCell({table.GetFixedRowCount(), count});
+    EXPECT_EQ(table.InsertColumn(Column::High, count), count);
+    EXPECT_EQ(table.GetFocusCell().column, count + 1);
+    EXPECT_EQ(table.InsertColumn(Column::High, -1), count + 2) << "shown once more";
+    EXPECT_EQ(table.GetColumnIndexById(Column::High), count);
 
     // Deleting a column moves the ids behind it one place to the left.
     const int name = table.GetColumnIndexById(Column::Name);

@@ -68,8 +68,8 @@ public:
     /// and top.
     void PlaceInFrame(const QRect& part, int left, int top, int right, int bottom);
     // Hooks that do nothing here; the grids built on this one that need them override them.
-    /// Hands the focus row's stock to the host window.
-    virtual void PassFocusStock(int /*command*/, QWidget* /*view*/) {}
+    /// Hands the focus row's stock to the host window (`paging`: while the pages turn); false here.
+    virtual bool PassFocusStock(bool /*paging*/) { return false; }
     virtual void OnHostNotify(int /*a*/, int /*b*/, int /*c*/) {}
     /// Takes another grid's order of its row items.
     virtual void CopyRowOrderFrom(const CQXGridTable& /*grid*/) {}
@@ -222,6 +222,9 @@ protected:
     void AddColumnById(ColumnId id);
     /// Moves the column to that index, adding it if need be.
     void ReplaceColumn(int index, ColumnId id);
+    /// Inserts a column of the id before `index`, or at the end for a negative one; a column shown already is shown
+    /// again with its cells. The new column's index, or -1 for an index at or past the last column.
+    int InsertColumn(ColumnId id, int index, bool redraw = true);
     void SaveTabTitle(const QString& title) const;
     virtual void SizeAllColumns();
     /// Sizes the column that shows `id` from its definition alone.
