@@ -852,8 +852,6 @@ struct GridFrameWidget : QWidget, GridFrame {
     std::vector<int> commands;
 };
 
-// F10 with or without Alt opens the stock's information through the frame; the menu key opens the menu where the
-// pointer is; the refresh message scrolls or asks for the page again.
 // Applying a column set tells the grid its name; a right click on the rows of a grid that no table window shows
 // asks the grid for its own cell menu.
 TEST_F(GridTable, AnAppliedColumnSetIsReportedAndALoneGridShowsItsCellMenu)
@@ -876,6 +874,36 @@ TEST_F(GridTable, AnAppliedColumnSetIsReportedAndALoneGridShowsItsCellMenu)
     EXPECT_EQ(table.menus, std::vector<GridCellId>{cell});
 }
 
+// A stock dragged by its name out of a grid on a page is dropped on that page.
+TEST_F(GridTable, AStockDraggedOutOfTheGridIsDroppedOnItsPage)
+{
+    struct HostPage : QWidget, GridPage {
+        void ActivateForGrid() override {}
+        StockCode GetPageStockCode() const override { return {}; }
+        void OnGridStockKey(Qt::Key, const StockRecord&) override {}
+        void OnStockDropped(CQXGridCtrl&, const StockRecord& stock) override { dropped.push_back(stock.stockCode); }
+        bool IsLayoutFrozen() const override { return false; }
+        std::vector<StockCode> dropped;
+    } page;
+    page.resize(800, 600);
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.setParent(&page);
+    table.move(0, 0);
+    table.resize(400, 300);
+    page.show();
+    table.SetRowItems(Pointers(stocks));
+    const int row = table.GetFixedRowCount();
+    const QPoint name = table.GetCellRect(row, table.GetColumnIndexById(Column::Name)).center();
+    QTest::mousePress(&table, Qt::LeftButton, {}, name);
+    const QPoint outside(table.width() + 50, name.y());
+    QTest::mouseMove(&table, outside);
+    QTest::mouseRelease(&table, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(page.dropped, std::vector<StockCode>{stocks[0].stockCode});
+}
+
+// F10 with or without Alt opens the stock's information through the frame; the menu key opens the menu where the
+// pointer is; the refresh message scrolls or asks for the page again.
 TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});

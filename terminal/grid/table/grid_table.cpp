@@ -34,12 +34,7 @@ QString ColumnSetOfCommand(CommandId id)
 /// "股票:序号,雷,代码..."
 QString DescribeColumnSet(const QString& name)
 {
-    constexpr size_t kNamedColumns = 3;
-    const std::vector<ColumnId> ids = LoadColumnGroup(name);
-    QStringList titles;
-    for (ColumnId id : std::span(ids).first(std::min(ids.size(), kNamedColumns)))
-        titles << GetColumnName(id);
-    return name + ':' + titles.join(',') + (ids.size() > kNamedColumns ? "..." : "");
+    return QString("%1:%2").arg(name, CQXGridTable::GetColumnTemplateSummary(name));
 }
 
 } // namespace
@@ -263,18 +258,32 @@ void CQXGridTable::AddTemplateItems(MenuItems& menu)
         menu.push_back({.command = id, .radio = true});
 }
 
+QString CQXGridTable::GetColumnTemplateSummary(const QString& name)
+{
+    constexpr size_t kNamedColumns = 3;
+    const std::vector<ColumnId> ids = LoadColumnGroup(name);
+    QStringList titles;
+    for (ColumnId id : std::span(ids).first(std::min(ids.size(), kNamedColumns))) {
+        if (const GridColumnDef* def = GetColumnDef(id))
+            titles << def->title;
+    }
+    return titles.join(',') + (ids.size() > kNamedColumns ? "..." : "");
+}
+
 bool CQXGridTable::ExecuteCommand(CommandId id)
 {
-    if (id >= Command::SortAscending && id <= Command::PrintGrid)
+    if (id >= Command::FirstGridMenuCommand && id <= Command::LastGridMenuCommand)
         return OnGridMenuCommand(id);
     return m_commands.ExecuteCommand(id);
 }
 
 bool CQXGridTable::OnGridMenuCommand(CommandId id)
 {
-    if (id < Command::SortAscending || id > Command::PrintGrid)
+    if (id < Command::FirstGridMenuCommand || id > Command::LastGridMenuCommand)
         return false;
-    return m_commands.ExecuteCommand(id);
+    // Every id of the range is the grid's; those that it has no work for do nothing.
+    m_commands.ExecuteCommand(id);
+    return true;
 }
 
 void CQXGridTable::hideEvent(QHideEvent*)

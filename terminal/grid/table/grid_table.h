@@ -203,6 +203,8 @@ public:
     void ShowHeaderMenu(const QPoint& globalPosition);
     /// The column sets, one item each, the current one checked.
     static void AddTemplateItems(MenuItems& menu);
+    /// The titles of the first three columns of the set that have a definition, "..." after them when it has more.
+    static QString GetColumnTemplateSummary(const QString& name);
     bool UpdateCommand(CommandState& state) override { return m_commands.UpdateCommand(state); }
     /// The pushed quotes wait for the redraw timer, which re-sorts a sorted grid and repaints it.
     bool IsRedrawTimerActive() const { return m_redrawTimer.isActive(); }
@@ -268,6 +270,8 @@ protected:
                       int flags) override;
     bool MoveRow(int from, int to) override;
     bool CanSortColumn(int column) const override;
+    /// A dragged row's stock may be dropped on the page that shows the grid.
+    bool CanDropOutside() const override { return HasHostWindow(); }
 
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
