@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -279,7 +280,7 @@ TEST_F(GridControl, PastesAndSaves)
     ASSERT_TRUE(grid.PasteText({1, 1}, "1, \"2\t3,4\n5\n"));
     ASSERT_TRUE(grid.SaveGridList(home.Path("list.txt")) && grid.SaveGridCsv(home.Path("list.csv")));
     EXPECT_TRUE(home.Read("list.txt").endsWith("\t\r\n\t1\t\"2\t3\t\r\n"));
-    EXPECT_TRUE(home.Read("list.csv").endsWith("\r\n,1,\"\"\"2\",3\r\n"));
+    EXPECT_TRUE(home.Read("list.csv").endsWith("\n,1,\"\"\"2\",3\n"));
 
     // The picture of the grid is a bitmap of the screen's 32 bits a pixel.
     grid.resize(120, 80);
@@ -461,6 +462,12 @@ TEST_F(GridControl, ACsvAsksBeforeOverwritingAndPrintingSharesTheRowsOutOverShee
     EXPECT_EQ(no.text, QString("文件\"%1\"已经存在，确定覆盖吗(Y/N)？").arg(path));
     EXPECT_EQ(home.Read("list.csv"), "old");
 
+    // 150 rows of 20 pixels in pages of 1000 go on 3 sheets of 50 rows each.
+    grid.SetRowHeights(20);
+    const std::vector<PageRange> pages = grid.SplitRowsIntoPages(1000);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[1].first, 51);
+    EXPECT_EQ(pages[2].last, 150);
     const std::vector<PageRange> sheets = grid.BeginPrintJob({800, 1100});
     ASSERT_GT(sheets.size(), 1u);
     EXPECT_EQ(sheets.front().first, 1);
@@ -664,6 +671,22 @@ TEST_F(GridControl, EditKeysCopyTheStockPasteFromTheFocusAndCutTheSelection)
     NextMessage ok("确定");
     EXPECT_EQ(grid.SaveGridList(home.Path("no-such-folder/list.txt"), 0), 0);
     EXPECT_FALSE(ok.text.isEmpty()) << "the reason the file could not be made is shown";
+    NextMessage failed("确定");
+    EXPECT_EQ(grid.SaveGridList(home.WriteText("a-file", "x") + "/grid.bmp", CQXGridCtrl::kSavePicture), -1);
+    EXPECT_EQ(failed.text, "保存失败");
+
+    // With a focus stock the copy is its 8-byte key as plain text: the market word, low byte first, and the code.
+    struct StockGrid : TestGrid {
+        using TestGrid::TestGrid;
+        const StockRecord* GetFocusStock() const override { return &stock; }
+        StockRecord stock{.stockCode = StockCode(0x1101, "600000")};
+    } stockGrid(&frame, 2);
+    QTest::keyClick(&stockGrid, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->data("text/plain"), QByteArray("\x01\x11"
+                                                     "600000",
+                                                     8));
 }
 
 /// Opens the cell editor where the grid control only asks for an edit.
@@ -797,6 +820,26 @@ TEST_F(GridControl, SortComparisonsPageDownFromTheLastRowAndAnUnsortableColumn)
     header->ChangeFlags(0, ColumnFlag::NotSortable);
 }
 
+// A text column's first header click puts the largest text first and takes the selection away; without a focus
+// cell the keys start from the header row above the first data row, where Page Up does nothing.
+TEST_F(GridControl, ANameSortsLargestFirstAndKeysWithoutAFocusStartAboveTheFirstRow)
+{
+    TestGrid grid(&frame, 3);
+    int row = 1;
+    for (const char* text : {"b", "c", "a"})
+        grid.SetItemText(row++, 0, text);
+    grid.MarkSelectedRange({{2, 1}, {3, 2}});
+    grid.Click(0, 0);
+    EXPECT_EQ(grid.GetItemText(1, 0) + grid.GetItemText(2, 0) + grid.GetItemText(3, 0), "cba");
+    EXPECT_FALSE(grid.GetItemState(3, 2) & CellState::Selected) << "the sort clears the selection";
+
+    grid.ClearSelectionAndFocus();
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{0, 1}));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{1, 1}));
+}
+
 TEST_F(GridControl, ASevenPartValueRenamesAndWidensButAnInternalColumnKeepsItsTitle)
 {
     FreeColumnGroups();
@@ -896,6 +939,35 @@ TEST_F(GridControl, TheRegistryHoldsItsGroupsAndTheExceptionsToTheDefaults)
     EXPECT_EQ(GetColumnName(11091), "送股");
     EXPECT_EQ(GetColumnName(11080), "11080");
     EXPECT_EQ(GetColumnName(11081), "11081");
+}
+
+// A column without a definition keeps 7 characters and the default data format whatever it is told; a group name
+// is taken once; deleting a definition removes it from its group, the file and the profile.
+TEST_F(GridControl, AColumnWithoutADefinitionKeepsItsDefaultsAndADeletedOneLeavesTheFile)
+{
+    FreeColumnGroups();
+    ASSERT_TRUE(WriteColumnProperty(Column::Last, *GetColumnDef(Column::Last)));
+    EXPECT_EQ(ReadColumnProperty(Column::Last), "现价;117;38;-1;-1;-1;8");
+
+    CQXGridCell loose(9999);
+    ASSERT_EQ(loose.GetColumnDef(), nullptr);
+    EXPECT_EQ(loose.SetWidthChars(20), nullptr);
+    EXPECT_EQ(loose.GetWidthChars(), 7);
+    loose.SetFormat(CellFormat::Left, true);
+    EXPECT_EQ(loose.GetDataFormat(), int(CellFormat::Default));
+    EXPECT_EQ(*loose.MaskRef(), kDefaultItemMask);
+    CQXGridCell price(Column::Last);
+    EXPECT_EQ(price.MaskRef(), &GetColumnDef(Column::Last)->cellMask);
+
+    EXPECT_FALSE(AddColumnGroup("股票行情字段", NewColumnGroup()));
+    EXPECT_FALSE(AddColumnGroup("", NewColumnGroup()));
+
+    ASSERT_TRUE(WriteProfileString("股票行情字段", "10049", "x"));
+    ASSERT_TRUE(WriteColumnProperty(Column::Last, *GetColumnDef(Column::Last)));
+    DeleteColumnDef(Column::Last);
+    EXPECT_FALSE(IsColumnRegistered(Column::Last));
+    EXPECT_TRUE(ReadColumnProperty(Column::Last).isEmpty());
+    EXPECT_TRUE(GetProfileString("股票行情字段", "10049").isEmpty());
 }
 
 // Right goes to the last visible column first and then on, one column a press; Left to the column before the first

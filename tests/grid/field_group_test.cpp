@@ -82,6 +82,15 @@ TEST_F(FieldGroups, AddingMarksTheFieldOnceAndANewSetLeadsWithTheIdentifyingColu
     EXPECT_EQ(CFieldGroupDlg::OrderForNewSet({other}), (Ids{Column::Code, Column::Name, other}));
 }
 
+// The groups offered are every group of the registry but the internal one.
+TEST_F(FieldGroups, TheGroupListOffersTenGroupsWithoutTheInternalOne)
+{
+    QComboBox combo;
+    EXPECT_EQ(FillGroupCombo({}, &combo, {}, FieldGroupUse::ColumnSets), 10);
+    EXPECT_EQ(combo.findText("内部使用"), -1);
+    EXPECT_GE(combo.findText("自定义"), 0);
+}
+
 TEST_F(FieldGroups, AFieldWhoseTitleBeginsAChosenOneCanBeAddedAndRemoved)
 {
     // Two fields, the title of the first beginning that of the second.

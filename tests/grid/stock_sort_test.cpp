@@ -32,8 +32,9 @@ std::vector<QString> SortedCodes(const std::vector<StockRecord>& records, bool a
 
 } // namespace
 
-// Codes sort by their bytes as the terminal stores them, shorter before longer, the same way whether every code is
-// plain or one of them has characters of two bytes; stocks of one code keep their order.
+// Codes sort by their bytes as the terminal stores them, the same way whether every code is plain or one of them
+// has characters of two bytes. A code that is the beginning of another compares equal to it, so those keep their
+// order in the list, as stocks of one code do.
 TEST(StockSort, CodesSortByTheirStoredBytes)
 {
     const auto stock = [](const char* code, const char* name) {
@@ -42,13 +43,13 @@ TEST(StockSort, CodesSortByTheirStoredBytes)
     std::vector<StockRecord> plain{stock("600000", "a"), stock("000001", "b"), stock("60000", "c"),
                                    stock("600000", "d"), stock("a0001", "e"),  stock("A0001", "f")};
     EXPECT_EQ(SortedCodes(plain, true),
-              (std::vector<QString>{"000001/b", "60000/c", "600000/a", "600000/d", "A0001/f", "a0001/e"}));
+              (std::vector<QString>{"000001/b", "600000/a", "60000/c", "600000/d", "A0001/f", "a0001/e"}));
     EXPECT_EQ(SortedCodes(plain, false),
-              (std::vector<QString>{"a0001/e", "A0001/f", "600000/a", "600000/d", "60000/c", "000001/b"}));
+              (std::vector<QString>{"a0001/e", "A0001/f", "600000/a", "60000/c", "600000/d", "000001/b"}));
 
     std::vector<StockRecord> wide = plain;
     wide.push_back({.stockCode = StockCode(0x1101, QString("指数")), .name = "g"});
-    std::vector<QString> expected{"000001/b", "60000/c", "600000/a", "600000/d", "A0001/f", "a0001/e", "指数/g"};
+    std::vector<QString> expected{"000001/b", "600000/a", "60000/c", "600000/d", "A0001/f", "a0001/e", "指数/g"};
     EXPECT_EQ(SortedCodes(wide, true), expected);
 }
 
@@ -87,6 +88,8 @@ TEST(StockSort, HeaderEntriesLeadAndAFinanceSortKeepsItsValues)
     SortStockRows(state, some, column, true);
     EXPECT_EQ(some, (std::vector<const StockRecord*>{&records[5], &records[10], &records[20], &records[30]}));
     EXPECT_EQ(SortStockRows(state, std::span<const StockRecord*>(), column, true), nullptr);
+    std::vector<const StockRecord*> headersOnly(3, nullptr);
+    EXPECT_EQ(SortStockRows(state, headersOnly, Column::Name, true, 3), nullptr) << "nothing to sort by name";
     ClearFinanceMap();
 }
 

@@ -8,9 +8,11 @@
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "grid/table/quote_cells.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
@@ -56,6 +58,7 @@ public:
         InitGrid();
     }
     using CQXGridTable::BuildReportInfoRequest;
+    using CQXGridTable::InsertColumn;
     using CQXGridTable::MakeRequestHead;
     using CQXGridTable::MoveRow;
     using CQXGridTable::SetCellFloat;
@@ -480,6 +483,18 @@ TEST_F(GridTable, AColumnShownTwiceIsFoundAtItsFirstPlace)
     for (int column = 0; column < table.GetColumnCount(); ++column)
         EXPECT_EQ(table.GetColumnWidth(column), widths[column]);
 
+    // A negative index appends, the column count itself is refused; the focus column moves with the columns.
+    const std::vector<StockRecord> stocks = MakeStocks({"600000"});
+    table.SetRowItems(Pointers(stocks));
+    const int count = table.GetColumnCount();
+    EXPECT_EQ(table.InsertColumn(Column::Open, count), -1);
+    EXPECT_EQ(table.InsertColumn(Column::Open, -1), count);
+    table.MoveFocusCell({table.GetFixedRowCount(), count});
+    EXPECT_EQ(table.InsertColumn(Column::High, count), count);
+    EXPECT_EQ(table.GetFocusCell().column, count + 1);
+    EXPECT_EQ(table.InsertColumn(Column::High, -1), count + 2) << "shown once more";
+    EXPECT_EQ(table.GetColumnIndexById(Column::High), count);
+
     // Deleting a column moves the ids behind it one place to the left.
     const int name = table.GetColumnIndexById(Column::Name);
     table.DeleteGridColumn(0);
@@ -623,6 +638,32 @@ TEST_F(GridTable, SortStateIsSetAndForgottenWithoutRequestsOrNewTexts)
     EXPECT_EQ(table.Cell(row, Column::Name), name);
     EXPECT_FALSE(table.CancelSort()); // nothing left to cancel
     EXPECT_TRUE(route.sent.empty());
+}
+
+// A report sorted by a finance column shows there the values that its stocks were sorted by.
+TEST_F(GridTable, AFinanceSortShowsTheValuesItSortedBy)
+{
+    struct FinanceTable : TestTable {
+        using TestTable::SortRowItems;
+        void SetupColumns(const QString&) override
+        {
+            for (ColumnId id : {Column::Code, Column::Name, Column::FirstCapital})
+                AddColumnById(id);
+        }
+    } table;
+    table.InitGrid();
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002", "600003"});
+    ClearFinanceMap();
+    const auto clear = qScopeGuard([] { ClearFinanceMap(); });
+    for (int i : {0, 1, 2})
+        SetFinanceRecord(stocks[i].stockCode, {.values = {0, 0, float(10 * (i + 1))}});
+    table.SetRowItems(Pointers(stocks));
+    table.SortRowItems(Column::FirstCapital, false);
+    const int row = table.GetFixedRowCount();
+    for (int i : {0, 1, 2}) {
+        EXPECT_EQ(table.Cell(row + i, Column::Code), stocks[2 - i].stockCode.GetTrimmedCode());
+        EXPECT_EQ(table.Cell(row + i, Column::FirstCapital), FormatFinanceValue(10.0 * (3 - i)));
+    }
 }
 
 TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)
@@ -811,6 +852,56 @@ struct GridFrameWidget : QWidget, GridFrame {
     std::vector<int> commands;
 };
 
+// Applying a column set tells the grid its name; a right click on the rows of a grid that no table window shows
+// asks the grid for its own cell menu.
+TEST_F(GridTable, AnAppliedColumnSetIsReportedAndALoneGridShowsItsCellMenu)
+{
+    struct HookTable : TestTable {
+        void OnTemplateApplied(const QString& name) override { applied.push_back(name); }
+        void ShowCellMenu(const QPoint&, GridCellId cell) override { menus.push_back(cell); }
+        std::vector<QString> applied;
+        std::vector<GridCellId> menus;
+    } table;
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    table.SetRowItems(Pointers(stocks));
+    ASSERT_TRUE(table.SetColumnSetName(CQXGridTable::kDefaultColumnSet));
+    EXPECT_EQ(table.applied, std::vector<QString>{CQXGridTable::kDefaultColumnSet});
+
+    const GridCellId cell{table.GetFixedRowCount(), 1};
+    const QPoint at = table.GetCellRect(cell.row, cell.column).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, table.mapToGlobal(at));
+    QApplication::sendEvent(&table, &click);
+    EXPECT_EQ(table.menus, std::vector<GridCellId>{cell});
+}
+
+// A stock dragged by its name out of a grid on a page is dropped on that page.
+TEST_F(GridTable, AStockDraggedOutOfTheGridIsDroppedOnItsPage)
+{
+    struct HostPage : QWidget, GridPage {
+        void ActivateForGrid() override {}
+        StockCode GetPageStockCode() const override { return {}; }
+        void OnGridStockKey(Qt::Key, const StockRecord&) override {}
+        void OnStockDropped(CQXGridCtrl&, const StockRecord& stock) override { dropped.push_back(stock.stockCode); }
+        bool IsLayoutFrozen() const override { return false; }
+        std::vector<StockCode> dropped;
+    } page;
+    page.resize(800, 600);
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.setParent(&page);
+    table.move(0, 0);
+    table.resize(400, 300);
+    page.show();
+    table.SetRowItems(Pointers(stocks));
+    const int row = table.GetFixedRowCount();
+    const QPoint name = table.GetCellRect(row, table.GetColumnIndexById(Column::Name)).center();
+    QTest::mousePress(&table, Qt::LeftButton, {}, name);
+    const QPoint outside(table.width() + 50, name.y());
+    QTest::mouseMove(&table, outside);
+    QTest::mouseRelease(&table, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(page.dropped, std::vector<StockCode>{stocks[0].stockCode});
+}
+
 // F10 with or without Alt opens the stock's information through the frame; the menu key opens the menu where the
 // pointer is; the refresh message scrolls or asks for the page again.
 TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
@@ -825,6 +916,9 @@ TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
     QTest::keyClick(&table, Qt::Key_F10);
     QTest::keyClick(&table, Qt::Key_F10, Qt::AltModifier);
     EXPECT_EQ(frame.commands, (std::vector<int>{Command::StockInfo, Command::StockInfo}));
+    table.MoveFocusCell({table.GetFixedRowCount(), 1});
+    QTest::keyClick(&table, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(table.GetFocusCell().row, table.GetFixedRowCount()) << "other keys with Alt do nothing";
 
     QSignalSpy menus(&table, &CQXGridTable::MenuRequested);
     const QPoint pointer = table.mapToGlobal(table.GetCellRect(2, 1).center());

@@ -134,6 +134,23 @@ TEST_F(PageTest, KeysLeadFromTheReportThroughTheChartsAndBack)
     EXPECT_EQ(grid.GetSelectedRows(), std::vector{grid.FindRowByStock(M::kBeer)});
 }
 
+// F1 and F2 on a report open the trade detail and the price table of the stock in the focus row.
+TEST_F(PageTest, F1AndF2OnAReportOpenTheirPagesForTheFocusStock)
+{
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2}) {
+        m_desk.Show(ViewId::Report).OpenDefaultPage();
+        Press(Qt::Key_Down);
+        Press(Qt::Key_Down);
+        const StockRecord* focus = Page().GetTableBaseWnd()->GetActiveGrid()->GetFocusStock();
+        ASSERT_TRUE(focus);
+        const StockCode stock = focus->stockCode;
+        Press(key);
+        EXPECT_NE(Kind(), PageKind::QuoteReport) << key;
+        EXPECT_EQ(Stock(), stock) << key;
+        Press(Qt::Key_Escape);
+    }
+}
+
 TEST_F(PageTest, AReportOpenedAtItsPlaceComesBackToItsRowForTheSameMarketOnly)
 {
     m_desk.Show(ViewId::Report).OpenDefaultPage();

@@ -71,6 +71,7 @@ enum : CommandId {
     LastRanking = 27280,
     CompositeRanking = 27331,
     BigReportFont = 27332,
+    FirstGridMenuCommand = 27432, ///< the report grids' own commands, up to LastGridMenuCommand
     SortAscending = 27433,
     SortDescending = 27434,
     GridRowLines = 27435,
@@ -85,6 +86,7 @@ enum : CommandId {
     FirstColumnSet = 27448,
     LastColumnSet = 27467,
     PrintGrid = 27470,
+    LastGridMenuCommand = 27474,
     EditTabSet = 27881,
     BlockWizard = 27882,
     LastMarket = 27933,

@@ -1,5 +1,6 @@
 #include "grid/columns/column_registry.h"
 
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "foundation/system/damaged_files.h"
@@ -56,15 +57,37 @@ void BuildColumnRegistry()
     ColumnRegistryState& registry = TheRegistry();
     if (!registry.groups.empty())
         return;
-    registry.groups = MakeFactoryColumnGroups();
     const QString path = PropertyPath();
-    for (GridColumnGroup& group : registry.groups) {
-        for (const QString& key : ReadIniSectionKeys(group.name, path)) {
-            const auto found = group.columns.find(key.toInt());
-            if (found != group.columns.end() && found->first != Column::FieldName && found->first != Column::FieldValue)
-                ApplyProperty(ReadIniString(group.name, key, path), group, found->second);
+    for (GridColumnGroup& factory : MakeFactoryColumnGroups()) {
+        GridColumnGroup group = NewColumnGroup();
+        group.firstId = factory.firstId;
+        group.lastId = factory.lastId;
+        group.kind = factory.kind;
+        // The stored values of the group's columns; the two field columns of the detail group take none.
+        for (const QString& key : ReadIniSectionKeys(factory.name, path)) {
+            const auto found = factory.columns.find(key.toInt());
+            if (found != factory.columns.end() && found->first != Column::FieldName &&
+                found->first != Column::FieldValue)
+                ApplyProperty(ReadIniString(factory.name, key, path), factory, found->second);
         }
+        group.columns = std::move(factory.columns);
+        AddColumnGroup(factory.name, std::move(group));
     }
+}
+
+GridColumnGroup NewColumnGroup()
+{
+    return {};
+}
+
+bool AddColumnGroup(const QString& name, GridColumnGroup group)
+{
+    std::vector<GridColumnGroup>& groups = TheRegistry().groups;
+    if (name.isEmpty() || std::ranges::find(groups, name, &GridColumnGroup::name) != groups.end())
+        return false;
+    group.name = name;
+    groups.push_back(std::move(group));
+    return true;
 }
 
 void DestroyColumnGroup(const QString& name)
@@ -190,8 +213,14 @@ GridColumnDef* RegisterColumn(ColumnId id, GridColumnDef def)
 void DeleteColumnDef(ColumnId id)
 {
     GridColumnGroup* group = GetColumnGroup(id);
-    if (group && group->columns.erase(id) > 0)
+    if (!group)
+        return;
+    if (!group->columns.empty()) {
+        DeleteProfileKey(group->name, QString::number(id));
+        // The stored values go too, or they would come back with the next column of that id.
         DeleteIniKey(group->name, QString::number(id), PropertyPath());
+    }
+    group->columns.erase(id);
 }
 
 QString ReadColumnProperty(ColumnId id)

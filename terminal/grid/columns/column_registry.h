@@ -47,6 +47,10 @@ std::vector<GridColumnGroup> MakeFactoryColumnGroups();
 
 /// Does nothing when the registry stands.
 void BuildColumnRegistry();
+/// A group without columns.
+GridColumnGroup NewColumnGroup();
+/// Enters the group under the name; refused for an empty name or a name already taken.
+bool AddColumnGroup(const QString& name, GridColumnGroup group);
 /// Writes every definition of the group back to the file and takes the group out of the registry.
 void DestroyColumnGroup(const QString& name);
 /// At exit: destroys every group.

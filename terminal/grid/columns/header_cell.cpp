@@ -38,9 +38,38 @@ GridColumnDef& CQXGridCell::Def() const
     return def;
 }
 
-void CQXGridCell::SetWidthChars(int width)
+GridColumnDef* CQXGridCell::SetWidthChars(int width)
 {
-    Def().width = std::clamp(width, 0, GridColumnDef::kMaxWidth);
+    GridColumnDef* def = GetColumnDef();
+    if (def)
+        def->width = std::clamp(width, 0, GridColumnDef::kMaxWidth);
+    return def;
+}
+
+void CQXGridCell::SetFormat(int format, bool ofDataCells)
+{
+    if (!ofDataCells)
+        Def().headerFormat = format;
+    else if (int* data = FormatRef())
+        *data = format;
+}
+
+int* CQXGridCell::MaskRef() const
+{
+    static int shared = kDefaultItemMask;
+    if (GridColumnDef* def = GetColumnDef())
+        return &def->cellMask;
+    shared = kDefaultItemMask;
+    return &shared;
+}
+
+int* CQXGridCell::FormatRef() const
+{
+    static int shared = CellFormat::Default;
+    if (GridColumnDef* def = GetColumnDef())
+        return &def->format;
+    shared = CellFormat::Default;
+    return &shared;
 }
 
 std::optional<QColor> CQXGridCell::GetColor() const

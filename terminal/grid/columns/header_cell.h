@@ -23,11 +23,18 @@ public:
 
     int GetFlags() const { return Def().displayFlags; }
     void ChangeFlags(int set, int clear = 0) { Def().displayFlags = (GetFlags() & ~clear) | set; }
-    int GetDataFormat() const { return Def().format; }
+    int GetDataFormat() const { return *FormatRef(); }
     int GetHeaderFormat() const { return Def().headerFormat; }
-    void SetFormat(int format, bool ofDataCells) { (ofDataCells ? Def().format : Def().headerFormat) = format; }
+    /// With `ofDataCells` the format of the definition's data cells, which a column without one does not keep;
+    /// otherwise the cell's header format.
+    void SetFormat(int format, bool ofDataCells);
+    /// The mask and the format that the column's data cells are made with: those of the definition, or for a
+    /// column without one a shared word set to the default at each call.
+    int* MaskRef() const;
+    int* FormatRef() const;
     int GetWidthChars() const { return Def().width; }
-    void SetWidthChars(int width);
+    /// Stores the width in the definition, which it returns; a column without one stays 7 characters wide.
+    GridColumnDef* SetWidthChars(int width);
     /// Whether the width was chosen rather than left to the texts.
     bool HasChosenWidth() const { return Def().width != Def().factoryWidth; }
     /// The cell's own colour, else that of the definition.

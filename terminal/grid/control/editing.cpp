@@ -23,8 +23,8 @@ class CQXGridCellEditor : public QLineEdit {
 public:
     using Finished = std::function<void(const QString& text, int endKey)>;
 
-    CQXGridCellEditor(QWidget* grid, bool arrowsEndEdit, Finished finished)
-        : QLineEdit(grid), m_arrowsEndEdit(arrowsEndEdit), m_finished(std::move(finished))
+    CQXGridCellEditor(QWidget* grid, const QString& initial, bool arrowsEndEdit, Finished finished)
+        : QLineEdit(initial, grid), m_initial(initial), m_arrowsEndEdit(arrowsEndEdit), m_finished(std::move(finished))
     {}
 
 protected:
@@ -38,6 +38,8 @@ protected:
     {
         const int key = event->key();
         const bool moves = IsMoveKey(key) && (m_arrowsEndEdit || (event->modifiers() & Qt::ControlModifier));
+        if (key == Qt::Key_Escape)
+            setText(m_initial);
         if (moves || key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
             return Finish(key);
         QLineEdit::keyPressEvent(event);
@@ -65,6 +67,7 @@ private:
         finished(text(), key);
     }
 
+    QString m_initial;
     bool m_arrowsEndEdit;
     Finished m_finished;
 };
@@ -73,17 +76,17 @@ private:
 
 QWidget* CQXGridCtrl::CreateCellEditor(GridCellId cell, int firstKey, const QString& typed)
 {
-    auto* editor = new CQXGridCellEditor(this, firstKey != 0, [this, cell](const QString& text, int key) {
-        if (key != Qt::Key_Escape && text != GetItemText(cell.row, cell.column)) {
+    const QString initial = GetItemText(cell.row, cell.column);
+    auto* editor = new CQXGridCellEditor(this, initial, firstKey != 0, [this, cell](const QString& text, int key) {
+        if (key != Qt::Key_Escape && text != GetItemText(cell.row, cell.column))
             m_flags |= GridFlag::Modified;
-            SetItemText(cell.row, cell.column, text, CellWrite::Redraw);
-        }
+        // After Esc the editor holds the text that the cell had when the edit began.
+        SetItemTextRedraw(cell.row, cell.column, text);
         emit CellEdited(cell.row, cell.column);
-        if (IsMoveKey(key) && OnNavigationKey(static_cast<Qt::Key>(key)))
+        if (key >= Qt::Key_Home && key <= Qt::Key_PageDown && OnNavigationKey(static_cast<Qt::Key>(key)))
             BeginCellEdit(m_focus, key, {});
     });
     editor->setGeometry(GetCellRect(cell.row, cell.column));
-    editor->setText(GetItemText(cell.row, cell.column));
     if (firstKey == Qt::Key_Backspace)
         editor->backspace();
     else if (firstKey == Qt::Key_Space || firstKey == Qt::Key_Home || firstKey == Qt::Key_End || IsMoveKey(firstKey))
@@ -100,14 +103,12 @@ QMimeData* CQXGridCtrl::CreateDataSource() const
     const StockRecord* stock = GetFocusStock();
     if (!stock)
         return nullptr;
-    // The 8 bytes of the stock's key travel whole under the terminal's own format. As plain text the code goes
-    // alone: a market word whose low byte is zero, as Hong Kong's, would end a plain text before the code.
+    // The stock's key, 8 bytes as plain text: the market word, low byte first, then the 6 code characters.
     QByteArray key(sizeof(MarketType), '\0');
     qToLittleEndian(stock->stockCode.marketType, key.data());
     key.append(stock->stockCode.code.data(), StockCode::kCodeLength);
     auto* data = new QMimeData;
-    data->setData("application/x-kavlo-stock", key);
-    data->setText(stock->stockCode.GetTrimmedCode());
+    data->setData("text/plain", key);
     return data;
 }
 
@@ -145,20 +146,23 @@ bool CQXGridCtrl::Paste()
 {
     if (!HasFlag(GridFlag::Editable))
         return false;
-    return PasteText(IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell(), QGuiApplication::clipboard()->text());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    return PasteText(IsValidCell(m_focus) ? m_focus : GetFirstVisibleCell(), data->text());
 }
 
 bool CQXGridCtrl::PasteText(GridCellId target, const QString& text)
 {
-    if (text.isEmpty() || !IsCellWritable(target.row, target.column))
+    if (!IsCellWritable(target.row, target.column))
         return false;
     static const QRegularExpression kSeparator("[\t,\n]");
     int row = target.row;
     for (const QString& line : text.chopped(text.endsWith('\n') ? 1 : 0).split('\n')) {
         int column = target.column;
         for (const QString& field : line.split(kSeparator)) {
-            if (IsCellWritable(row, column)) {
-                SetItemText(row, column, field.trimmed());
+            if (IsValidCell({row, column})) {
+                SetItemText(row, column, field.trimmed(), CellWrite::Redraw);
                 GetCell(row, column)->state &= ~CellState::Selected;
             }
             ++column;

@@ -272,8 +272,11 @@ public:
     bool SaveAsBitmap(const QString& path);
     void PrintGrid();
     bool PrintTo(QPagedPaintDevice& device);
-    /// The rows of each sheet, for paper of that size.
-    std::vector<PageRange> BeginPrintJob(QSize paper) const;
+    /// Lays the rows out over sheets of paper of that size and keeps that layout until `EndPrintJob`.
+    std::vector<PageRange> BeginPrintJob(QSize paper);
+    void EndPrintJob();
+    /// The data rows in pages of `dataHeight` each; a row that does not fit starts the next page.
+    std::vector<PageRange> SplitRowsIntoPages(int dataHeight) const;
     /// `page` counts from 1.
     void PrintPage(QPainter& painter, QSize paper, int page);
     /// The title band, the header rows and the footer band of a sheet; the rows return the y below them.
@@ -306,6 +309,9 @@ protected:
     virtual void OnColumnsMoved() {}
     virtual bool MoveRow(int /*from*/, int /*to*/) { return false; }
     virtual void BeginCellEdit(GridCellId, int /*key*/, const QString& /*typed*/) {}
+    /// A typed character: asks for an edit of the focus cell unless Ctrl is held, the mouse is busy or the grid takes
+    /// the Tab for itself.
+    void OnChar(int key, const QString& text, Qt::KeyboardModifiers modifiers);
     virtual bool CanMoveColumn(int) const { return true; }
     /// While false, a double click on a data row does not open its stock.
     virtual bool CanOpenByDoubleClick() const { return true; }
@@ -393,8 +399,9 @@ private:
     void FinishMouseAction();
     void BeginSelectionDrag();
     void FinishSizing(const MouseState& mouse);
-    bool SaveText(const QString& path, const QString& text);
+    bool SaveText(const QString& path, const QString& text, bool textMode);
     int PrintGridRow(QPainter& painter, int row, int y);
+    void QuickSortRows(int column, bool direction, int low, int high);
 
     int m_flags = GridFlag::Default;
     std::vector<GridRow> m_rows;
@@ -418,6 +425,7 @@ private:
     QPointer<CNotifyScrollBar> m_bars[2]; ///< horizontal, vertical
     QTimer m_pageKeyTimer;
     QTimer m_autoScrollTimer;
+    std::vector<PageRange> m_printPages; ///< the sheets of the print job under way
 };
 
 inline constexpr char kGridProfileSection[] = "system";

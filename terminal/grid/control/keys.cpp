@@ -26,6 +26,9 @@ bool CQXGridCtrl::event(QEvent* event)
 void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
 {
     const auto key = static_cast<Qt::Key>(event->key());
+    // Without a focus cell the keys start from the row above the first one shown.
+    if (!IsValidCell(m_focus))
+        m_focus = {GetFirstVisibleCell().row - 1, m_fixedColumns};
     const StockRecord* stock = GetFocusStock();
     if (m_mouse.mode == MouseMode::DragRow || m_mouse.mode == MouseMode::DragColumn) {
         if (key == Qt::Key_Escape)
@@ -41,7 +44,7 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
     } else if (key == Qt::Key_Tab) {
         if (CanToggleColumnSet() && (!stock || IsDomestic(stock->stockCode.marketType))) {
             const int row = m_focus.row;
-            SetColumnSetName(GetColumnSetName() == "股票" ? "财务" : "股票");
+            SetColumnSetName(GetColumnSetName().compare("股票", Qt::CaseInsensitive) != 0 ? "股票" : "财务");
             MoveFocusCell({row, m_fixedColumns});
         }
     } else if (key == Qt::Key_Escape) {
@@ -55,9 +58,17 @@ void CQXGridCtrl::keyPressEvent(QKeyEvent* event)
         GetHostWnd()->OnGridStockKey(key, *stock);
     } else if (!OnNavigationKey(key)) {
         event->ignore();
-        if (!event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier) && m_mouse.mode == MouseMode::None)
-            BeginCellEdit(m_focus, key, event->text());
     }
+    // The character that the key types follows the key itself; Delete types none.
+    if (const QString text = event->text(); !text.isEmpty() && text != QChar(0x7F))
+        OnChar(key, text, event->modifiers());
+}
+
+void CQXGridCtrl::OnChar(int key, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    const bool tabTaken = text == "\t" && HasFlag(GridFlag::TakesTab);
+    if (!(modifiers & Qt::ControlModifier) && m_mouse.mode == MouseMode::None && !tabTaken)
+        BeginCellEdit(m_focus, key, text);
 }
 
 bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
@@ -72,6 +83,8 @@ bool CQXGridCtrl::OnNavigationKey(Qt::Key key)
         StepFocusColumn(key == Qt::Key_Right);
     } else if (m_paged) {
         OnPageKey(key);
+    } else if (key == Qt::Key_PageUp && m_focus.row == 0) {
+        // Page Up does nothing while the focus stands on the header row.
     } else {
         const bool toTop = key == Qt::Key_Home || (key == Qt::Key_PageDown &&
                                                    (m_scroll.row == MaxTopRow() || m_focus.row == GetRowCount() - 1));

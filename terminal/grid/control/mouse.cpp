@@ -105,6 +105,10 @@ void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
     m_mouse.moved |= (m_mouse.last - m_mouse.press).manhattanLength() > kDividerReach;
     if (m_mouse.mode == MouseMode::DragReady && (event->buttons() & Qt::LeftButton))
         BeginSelectionDrag();
+    // A dragged stock shows whether it is still over the rows or out where it can be dropped.
+    if (m_mouse.mode == MouseMode::DragRow && m_mouse.moved)
+        setCursor(GetPublicData()->GetCursor(GetBlockClientRect().contains(m_mouse.last) ? CursorId::DragInside
+                                                                                         : CursorId::DragOutside));
     if (m_mouse.mode != MouseMode::Select && m_mouse.mode != MouseMode::Edit)
         update();
 }
@@ -155,6 +159,8 @@ void CQXGridCtrl::FinishMouseAction()
 {
     const MouseState mouse = std::exchange(m_mouse, {});
     m_autoScrollTimer.stop();
+    if (mouse.mode == MouseMode::DragRow)
+        unsetCursor();
     update();
     if (mouse.mode == MouseMode::DragReady)
         return ClearSelectionAndFocus();

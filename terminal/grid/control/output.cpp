@@ -54,10 +54,10 @@ Font BoldOf(const Font& font)
 
 } // namespace
 
-bool CQXGridCtrl::SaveText(const QString& path, const QString& text)
+bool CQXGridCtrl::SaveText(const QString& path, const QString& text, bool textMode)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(textMode ? QIODevice::WriteOnly | QIODevice::Text : QIODevice::WriteOnly)) {
         ShowMessageBox(this, file.errorString());
         return false;
     }
@@ -69,15 +69,19 @@ bool CQXGridCtrl::SaveText(const QString& path, const QString& text)
 
 int CQXGridCtrl::SaveGridList(const QString& path, int kind)
 {
-    if (kind == kSavePicture)
-        return SaveAsBitmap(path) ? 1 : -1;
+    if (kind == kSavePicture) {
+        if (SaveAsBitmap(path))
+            return 1;
+        ShowMessageBox(this, "保存失败");
+        return -1;
+    }
     QString text;
     for (int row = 0; row < GetRowCount(); ++row) {
         for (int column = 0; column < GetColumnCount(); ++column)
             text += GetItemText(row, column) + '\t';
         text += "\r\n";
     }
-    return SaveText(path, text) ? 1 : 0;
+    return SaveText(path, text, false) ? 1 : 0;
 }
 
 bool CQXGridCtrl::SaveGridCsv(const QString& path)
@@ -89,17 +93,14 @@ bool CQXGridCtrl::SaveGridCsv(const QString& path)
         QStringList fields;
         for (int column = 0; column < GetColumnCount(); ++column)
             fields << QuoteCsv(GetItemText(row, column));
-        text += fields.join(',') + "\r\n";
+        text += fields.join(',') + '\n';
     }
-    return SaveText(path, text);
+    return SaveText(path, text, true);
 }
 
 bool CQXGridCtrl::SaveAsBitmap(const QString& path)
 {
-    if (SaveDibToFile(path, BitmapToDib(grab().toImage())))
-        return true;
-    ShowMessageBox(this, "保存失败");
-    return false;
+    return SaveDibToFile(path, BitmapToDib(grab().toImage()));
 }
 
 void CQXGridCtrl::PrintGrid()
@@ -107,9 +108,16 @@ void CQXGridCtrl::PrintGrid()
     QPrinter printer;
     printer.setDocName(QCoreApplication::applicationName());
     QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() == QDialog::Accepted && !PrintTo(printer))
+    // Neither a selection nor a page range nor a file: the whole list goes to the printer.
+    dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!printer.isValid()) {
         ShowMessageBox(this, "装入打印机失败！");
+        return;
+    }
+    if (!PrintTo(printer))
+        printer.abort();
 }
 
 bool CQXGridCtrl::PrintTo(QPagedPaintDevice& device)
@@ -119,23 +127,36 @@ bool CQXGridCtrl::PrintTo(QPagedPaintDevice& device)
         return false;
     const QSize paper(device.width(), device.height());
     const auto pages = std::ssize(BeginPrintJob(paper));
-    for (int page = 1; page <= pages; ++page) {
+    bool printed = true;
+    for (int page = 1; page <= pages && printed; ++page) {
         if (page > 1 && !device.newPage())
-            return false;
-        PrintPage(painter, paper, page);
+            printed = false;
+        else
+            PrintPage(painter, paper, page);
     }
-    return painter.end();
+    EndPrintJob();
+    return painter.end() && printed;
 }
 
-std::vector<PageRange> CQXGridCtrl::BeginPrintJob(QSize paper) const
+void CQXGridCtrl::EndPrintJob()
+{
+    m_printPages.clear();
+}
+
+std::vector<PageRange> CQXGridCtrl::BeginPrintJob(QSize paper)
 {
     const Sheet sheet(paper, GetFixedColumnWidth() +
                                  SumWidths(GetFirstVisibleCell().column, GetVisibleCellRange().last.column + 1));
-    const int room = sheet.height - 6 * sheet.line - SumFixedRowHeights() - GetPrintMargins().top;
+    m_printPages = SplitRowsIntoPages(sheet.height - 6 * sheet.line - SumFixedRowHeights());
+    return m_printPages;
+}
+
+std::vector<PageRange> CQXGridCtrl::SplitRowsIntoPages(int dataHeight) const
+{
     std::vector<PageRange> pages;
     int used = 0;
     for (int row = m_fixedRows; row < GetRowCount(); ++row) {
-        if (pages.empty() || used + m_rows[row].height > room) {
+        if (pages.empty() || used + m_rows[row].height > dataHeight) {
             pages.push_back({row, row});
             used = 0;
         }
@@ -147,7 +168,9 @@ std::vector<PageRange> CQXGridCtrl::BeginPrintJob(QSize paper) const
 
 void CQXGridCtrl::PrintPage(QPainter& painter, QSize paper, int page)
 {
-    const std::vector<PageRange> pages = BeginPrintJob(paper);
+    if (m_printPages.empty())
+        BeginPrintJob(paper);
+    const std::vector<PageRange>& pages = m_printPages;
     if (page < 1 || page > std::ssize(pages))
         return;
     const auto [first, last] = GetVisibleCellRange();

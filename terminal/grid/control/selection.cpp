@@ -148,6 +148,7 @@ bool CQXGridCtrl::SortByColumn(int column, bool direction, bool keepFocus)
     if (!header || column >= GetColumnCount() || !isVisible() || (header->GetFlags() & ColumnFlag::NotSortable))
         return false;
     m_view.sortColumnFlags = header->GetFlags();
+    ClearSelection();
     const bool sorted = SortRowsByText(column, direction, m_fixedRows, -1);
     GridCellId focus = m_focus;
     if (sorted && keepFocus && IsValidCell(m_focus) && !m_paged) {
@@ -190,26 +191,36 @@ bool CQXGridCtrl::SortRowsByText(int column, bool direction, int low, int high)
     low = std::max(low, 0);
     m_sortOrigins.resize(GetRowCount());
     std::iota(m_sortOrigins.begin(), m_sortOrigins.end(), 0);
+    QuickSortRows(column, direction, low, std::min(high, GetRowCount() - 1));
+    return true;
+}
+
+void CQXGridCtrl::QuickSortRows(int column, bool direction, int low, int high)
+{
     if (low >= high)
-        return true;
+        return;
     // With the direction set a row goes first while it compares above the other: numbers end smallest first and
     // texts largest first. Rows move whole, their heights with them.
-    struct Entry {
-        GridRow row;
-        int origin;
-    };
-    std::vector<Entry> entries;
-    for (int row = low; row <= high; ++row)
-        entries.push_back({std::move(m_rows[row]), row});
-    std::ranges::stable_sort(entries, [this, column, direction](const Entry& a, const Entry& b) {
-        const int order = CompareItems(a.row.cells[column].text, b.row.cells[column].text);
-        return direction ? order > 0 : order < 0;
-    });
-    for (int row = low; row <= high; ++row) {
-        m_sortOrigins[row] = entries[row - low].origin;
-        m_rows[row] = std::move(entries[row - low].row);
+    const QString pivot = m_rows[(low + high) / 2].cells[column].text;
+    const auto text = [&](int row) -> const QString& { return m_rows[row].cells[column].text; };
+    int up = low;
+    int down = high;
+    while (up <= down) {
+        while (up < high && CompareItems(text(up), pivot) == (direction ? 1 : -1))
+            ++up;
+        while (down > low && CompareItems(text(down), pivot) == (direction ? -1 : 1))
+            --down;
+        if (up <= down) {
+            if (CompareItems(text(up), text(down)) != 0) {
+                std::swap(m_rows[up], m_rows[down]);
+                std::swap(m_sortOrigins[up], m_sortOrigins[down]);
+            }
+            ++up;
+            --down;
+        }
     }
-    return true;
+    QuickSortRows(column, direction, low, down);
+    QuickSortRows(column, direction, up, high);
 }
 
 bool CQXGridCtrl::CancelSort()

@@ -1,15 +1,18 @@
 #include "grid/control/stock_sort.h"
 
+#include "datastore/store_helpers.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/records/no_data.h"
+#include "foundation/records/record_sort.h"
 #include "foundation/records/stock_record.h"
 #include "platform/gbk.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -17,23 +20,13 @@ namespace kav {
 
 double GetFinanceValue(const StockRecord& stock, ColumnId id)
 {
-    const std::optional<FinanceRecord> record = GetFinanceRecord(stock.stockCode);
+    const std::optional<FinanceRecord> record = FindStockByCodeText2(stock.stockCode);
     const double value = record ? record->GetFieldById(id) : 0;
-    return IsNoData(value) ? 0 : value;
+    // A value whose whole part is the no-data mark counts as none.
+    return IsNoData(std::trunc(value)) ? 0 : value;
 }
 
 namespace {
-
-/// The stored bytes of the code up to its padding, when they are all of the single-byte half, which decodes and
-/// encodes as itself: then they are what `ToGbk(GetCode())` gives.
-std::optional<std::string_view> PlainCodeBytes(const StockRecord& stock)
-{
-    const std::array<char, StockCode::kCodeLength>& code = stock.stockCode.code;
-    const auto end = std::ranges::find(code, '\0');
-    if (!std::all_of(code.begin(), end, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::nullopt;
-    return std::string_view(code.data(), size_t(end - code.begin()));
-}
 
 /// The list again: null entries for the header rows, the sorted stocks, null for the rest.
 void Refill(std::span<const StockRecord*> stocks, int keptCount, const auto& sorted, auto stockOf)
@@ -46,44 +39,60 @@ void Refill(std::span<const StockRecord*> stocks, int keptCount, const auto& sor
     }
 }
 
-/// By codes whose bytes are all plain, as nearly all are: the same order, without encoding each code anew.
-bool SortByPlainCodes(std::span<const StockRecord*> stocks, int keptCount, bool ascending)
+/// Packed sort entries: a 4-byte index into the list being sorted, then the key.
+template <int KeySize>
+struct PackedEntries {
+    static constexpr int kSize = 4 + KeySize;
+
+    void Add(qint32 index, const void* key, int keySize)
+    {
+        const auto at = bytes.size();
+        bytes.resize(at + kSize, '\0');
+        std::memcpy(bytes.data() + at, &index, 4);
+        std::memcpy(bytes.data() + at + 4, key, std::min(keySize, KeySize));
+    }
+    int Count() const { return int(bytes.size() / kSize); }
+    qint32 IndexAt(int entry) const
+    {
+        qint32 index = 0;
+        std::memcpy(&index, bytes.data() + entry * kSize, 4);
+        return index;
+    }
+    void Sort(KeyType type, bool ascending)
+    {
+        const SortDescriptor records{
+            .base = bytes, .recordSize = kSize, .keyOffset = 4, .keyType = type, .first = 0, .last = Count() - 1};
+        if (ascending)
+            QuickSortRecords(records);
+        else
+            QuickSortRecordsDesc(records);
+    }
+
+    std::vector<char> bytes;
+};
+
+/// By name or code: text keys of up to 64 bytes, made anew for every request. False when there is nothing to sort.
+bool SortByTexts(std::span<const StockRecord*> stocks, int keptCount, ColumnId id, bool ascending)
 {
-    struct Entry {
-        std::string_view key;
-        const StockRecord* stock;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(stocks.size());
+    std::vector<const StockRecord*> listed;
+    PackedEntries<64> entries;
     for (const StockRecord* stock : stocks.subspan(std::min<size_t>(keptCount, stocks.size()))) {
         if (!stock)
             continue;
-        const std::optional<std::string_view> key = PlainCodeBytes(*stock);
-        if (!key)
-            return false;
-        entries.push_back({*key, stock});
+        // The name as its text, the code as the 6 characters that the stock's key stores.
+        const QByteArray key = id == Column::Name ? ToGbk(stock->GetName())
+                                                  : QByteArray(stock->stockCode.code.data(), StockCode::kCodeLength);
+        entries.Add(qint32(listed.size()), key.constData(), int(key.size()));
+        listed.push_back(stock);
     }
-    // Bytes compare unsigned, as those of a QByteArray do.
-    std::ranges::stable_sort(
-        entries, [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : b.key < a.key; });
-    Refill(stocks, keptCount, entries, &Entry::stock);
+    if (listed.empty())
+        return false;
+    entries.Sort(TextKey(64), ascending);
+    std::vector<const StockRecord*> sorted;
+    for (int entry = 0; entry < entries.Count(); ++entry)
+        sorted.push_back(listed[entries.IndexAt(entry)]);
+    Refill(stocks, keptCount, sorted, std::identity{});
     return true;
-}
-
-void SortByTexts(std::span<const StockRecord*> stocks, int keptCount, ColumnId id, bool ascending)
-{
-    struct Entry {
-        QByteArray key;
-        const StockRecord* stock;
-    };
-    std::vector<Entry> entries;
-    for (const StockRecord* stock : stocks.subspan(std::min<size_t>(keptCount, stocks.size()))) {
-        if (stock)
-            entries.push_back({ToGbk(id == Column::Name ? stock->GetName() : stock->GetCode()), stock});
-    }
-    std::ranges::stable_sort(
-        entries, [ascending](const Entry& a, const Entry& b) { return ascending ? a.key < b.key : b.key < a.key; });
-    Refill(stocks, keptCount, entries, &Entry::stock);
 }
 
 constexpr double kMissingStock = -2147483648.0;
@@ -133,13 +142,17 @@ const std::vector<GridSortState::Value>* SortStockRows(GridSortState& state, std
         return &state.values;
     if (!IsFinanceColumn(id)) {
         // Text keys are made anew for every request, so nothing of them is kept.
-        if (id != Column::Code || !SortByPlainCodes(stocks, state.keptCount, ascending))
-            SortByTexts(stocks, state.keptCount, id, ascending);
-        return &state.values;
+        return SortByTexts(stocks, state.keptCount, id, ascending) ? &state.values : nullptr;
     }
-    std::ranges::stable_sort(state.values, [ascending](const GridSortState::Value& a, const GridSortState::Value& b) {
-        return ascending ? a.value < b.value : b.value < a.value;
-    });
+    PackedEntries<sizeof(double)> entries;
+    for (int index = 0; index < std::ssize(state.values); ++index)
+        entries.Add(index, &state.values[index].value, sizeof(double));
+    entries.Sort(KeyType::Double, ascending);
+    std::vector<GridSortState::Value> sorted;
+    sorted.reserve(state.values.size());
+    for (int entry = 0; entry < entries.Count(); ++entry)
+        sorted.push_back(state.values[entries.IndexAt(entry)]);
+    state.values = std::move(sorted);
     Refill(stocks, state.keptCount, state.values, &GridSortState::Value::stock);
     return &state.values;
 }

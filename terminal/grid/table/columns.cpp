@@ -244,6 +244,7 @@ bool CQXGridTable::SetColumnSetName(const QString& name)
         return false;
     SaveTabTitle(name);
     InitGrid(name);
+    OnTemplateApplied(name);
     RequestPageData();
     return true;
 }
@@ -275,7 +276,7 @@ void CQXGridTable::AddColumnById(ColumnId id)
         return;
     const ColumnId* place = std::ranges::find(kIdentifyingColumns, id);
     if (place == std::end(kIdentifyingColumns)) {
-        InsertGridColumn(id);
+        InsertColumn(id, -1);
         // A price text carries its fall mark as a minus sign; it ranks by its value.
         if (std::ranges::count(kAbsolutePrices, id) > 0)
             m_headers[GetColumnIndexById(id)].ChangeFlags(ColumnFlag::SortAbsolute);
@@ -284,7 +285,7 @@ void CQXGridTable::AddColumnById(ColumnId id)
     const int fixedCount = GetFixedColumnCount();
     const auto index =
         int(std::count_if(kIdentifyingColumns, place, [this](ColumnId each) { return HasColumn(each); }));
-    InsertGridColumn(id, index < GetColumnCount() ? index : -1);
+    InsertColumn(id, index < GetColumnCount() ? index : -1);
     SetFixedColumnCount(fixedCount + 1);
 }
 
@@ -293,7 +294,25 @@ void CQXGridTable::ReplaceColumn(int index, ColumnId id)
     if (!IsColumnRegistered(id) || (HasColumn(id) && GetColumnIndexById(id) <= index))
         return;
     DeleteGridColumn(GetColumnIndexById(id));
-    InsertGridColumn(id, index < GetColumnCount() ? index : -1);
+    InsertColumn(id, index < GetColumnCount() ? index : -1);
+}
+
+int CQXGridTable::InsertColumn(ColumnId id, int index, bool redraw)
+{
+    if (index >= GetColumnCount())
+        return -1;
+    // A column that is shown already is shown once more with the cells that it has.
+    const int shown = GetColumnIndexById(id);
+    const int column = shown >= 0 ? InsertGridColumnCopy(shown, index) : InsertGridColumn(id, index);
+    if (column < 0)
+        return -1;
+    if (const GridCellId focus = GetFocusCell(); index >= 0 && IsValidCell(focus) && focus.column >= column)
+        MoveFocusCell({focus.row, focus.column + 1}, true);
+    if (redraw)
+        InvalidateGrid();
+    if (shown >= 0)
+        OnScrolled();
+    return column;
 }
 
 void CQXGridTable::SizeAllColumns()

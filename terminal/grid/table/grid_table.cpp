@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QMetaMethod>
 
 namespace kav {
 namespace {
@@ -33,12 +34,7 @@ QString ColumnSetOfCommand(CommandId id)
 /// "股票:序号,雷,代码..."
 QString DescribeColumnSet(const QString& name)
 {
-    constexpr size_t kNamedColumns = 3;
-    const std::vector<ColumnId> ids = LoadColumnGroup(name);
-    QStringList titles;
-    for (ColumnId id : std::span(ids).first(std::min(ids.size(), kNamedColumns)))
-        titles << GetColumnName(id);
-    return name + ':' + titles.join(',') + (ids.size() > kNamedColumns ? "..." : "");
+    return QString("%1:%2").arg(name, CQXGridTable::GetColumnTemplateSummary(name));
 }
 
 } // namespace
@@ -162,6 +158,14 @@ void CQXGridTable::SetAutoPageTurnMode(int mode)
             std::chrono::seconds(std::max(GetPublicData()->SettingInt(SettingKey::AutoPageSeconds), 1)));
 }
 
+void CQXGridTable::PlaceInFrame(const QRect& part, int left, int top, int right, int bottom)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    setGeometry(part.adjusted(left + 1, top + 1, -right, -bottom));
+    setUpdatesEnabled(updates);
+}
+
 bool CQXGridTable::IsSamePageParam(const PageParam& page) const
 {
     return page.kind == m_page.kind && page.flags == m_page.flags && page.stock.marketType == m_page.stock.marketType;
@@ -197,6 +201,11 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
             frame->RunGridCommand(Command::StockInfo);
         return;
     }
+    // The other keys held with Alt are the system's: the grid does nothing with them.
+    if (event->modifiers() & Qt::AltModifier) {
+        event->ignore();
+        return;
+    }
     if (key == Qt::Key_Minus)
         SetAutoPageTurn(!m_pageTurnTimer.isActive());
     else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) && GetFocusStock())
@@ -223,7 +232,11 @@ void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)
     if (!IsValidCell(cell) || cell.row >= GetFixedRowCount()) {
         if (IsValidCell(cell) && event->reason() == QContextMenuEvent::Mouse)
             MoveFocusCell(cell, true);
-        emit MenuRequested(global);
+        // A table window shows the page's menu; a grid that none shows asks its own.
+        if (isSignalConnected(QMetaMethod::fromSignal(&CQXGridTable::MenuRequested)))
+            emit MenuRequested(global);
+        else
+            ShowCellMenu(global, cell);
     } else {
         m_contextColumn = cell.column;
         ShowHeaderMenu(global);
@@ -245,18 +258,32 @@ void CQXGridTable::AddTemplateItems(MenuItems& menu)
         menu.push_back({.command = id, .radio = true});
 }
 
+QString CQXGridTable::GetColumnTemplateSummary(const QString& name)
+{
+    constexpr size_t kNamedColumns = 3;
+    const std::vector<ColumnId> ids = LoadColumnGroup(name);
+    QStringList titles;
+    for (ColumnId id : std::span(ids).first(std::min(ids.size(), kNamedColumns))) {
+        if (const GridColumnDef* def = GetColumnDef(id))
+            titles << def->title;
+    }
+    return titles.join(',') + (ids.size() > kNamedColumns ? "..." : "");
+}
+
 bool CQXGridTable::ExecuteCommand(CommandId id)
 {
-    if (id >= Command::SortAscending && id <= Command::PrintGrid)
+    if (id >= Command::FirstGridMenuCommand && id <= Command::LastGridMenuCommand)
         return OnGridMenuCommand(id);
     return m_commands.ExecuteCommand(id);
 }
 
 bool CQXGridTable::OnGridMenuCommand(CommandId id)
 {
-    if (id < Command::SortAscending || id > Command::PrintGrid)
+    if (id < Command::FirstGridMenuCommand || id > Command::LastGridMenuCommand)
         return false;
-    return m_commands.ExecuteCommand(id);
+    // Every id of the range is the grid's; those that it has no work for do nothing.
+    m_commands.ExecuteCommand(id);
+    return true;
 }
 
 void CQXGridTable::hideEvent(QHideEvent*)

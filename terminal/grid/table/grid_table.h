@@ -61,6 +61,25 @@ public:
     int Reload();
     virtual int BeforeReload() { return 0; }
     virtual void ReloadGrid() {}
+    virtual int Reset() { return 1; }
+    /// True when the id is the grid's own request id, which the base leaves at its start value.
+    bool IsMyRequestId(quint16 id) const { return id == m_requestId; }
+    /// Moves the grid, without repainting, into the part's rectangle inset by the margins, one pixel more at left
+    /// and top.
+    void PlaceInFrame(const QRect& part, int left, int top, int right, int bottom);
+    // Hooks that do nothing here; the grids built on this one that need them override them.
+    /// Hands the focus row's stock to the host window (`paging`: while the pages turn); false here.
+    virtual bool PassFocusStock(bool /*paging*/) { return false; }
+    virtual void OnHostNotify(int /*a*/, int /*b*/, int /*c*/) {}
+    /// Takes another grid's order of its row items.
+    virtual void CopyRowOrderFrom(const CQXGridTable& /*grid*/) {}
+    virtual void AdjustColumnWidths(int /*arg*/) {}
+    /// The column set that SetColumnSetName has just applied.
+    virtual void OnTemplateApplied(const QString& /*name*/) {}
+    /// A page view asks its table window's current grid first; non-zero: the page skips its own handling.
+    virtual int OnViewQuery(QWidget* /*view*/, QWidget* /*grid*/, void* /*data*/) { return 0; }
+    /// The menu of a data cell of a grid that no table window or page shows a menu for; nothing here.
+    virtual void ShowCellMenu(const QPoint& /*globalPosition*/, GridCellId /*cell*/) {}
     /// The folder that exports are saved in.
     QString GetExportFolder() const;
 
@@ -184,6 +203,8 @@ public:
     void ShowHeaderMenu(const QPoint& globalPosition);
     /// The column sets, one item each, the current one checked.
     static void AddTemplateItems(MenuItems& menu);
+    /// The titles of the first three columns of the set that have a definition, "..." after them when it has more.
+    static QString GetColumnTemplateSummary(const QString& name);
     bool UpdateCommand(CommandState& state) override { return m_commands.UpdateCommand(state); }
     /// The pushed quotes wait for the redraw timer, which re-sorts a sorted grid and repaints it.
     bool IsRedrawTimerActive() const { return m_redrawTimer.isActive(); }
@@ -203,6 +224,9 @@ protected:
     void AddColumnById(ColumnId id);
     /// Moves the column to that index, adding it if need be.
     void ReplaceColumn(int index, ColumnId id);
+    /// Inserts a column of the id before `index`, or at the end for a negative one; a column shown already is shown
+    /// again with its cells. The new column's index, or -1 for an index at or past the last column.
+    int InsertColumn(ColumnId id, int index, bool redraw = true);
     void SaveTabTitle(const QString& title) const;
     virtual void SizeAllColumns();
     /// Sizes the column that shows `id` from its definition alone.
@@ -246,6 +270,8 @@ protected:
                       int flags) override;
     bool MoveRow(int from, int to) override;
     bool CanSortColumn(int column) const override;
+    /// A dragged row's stock may be dropped on the page that shows the grid.
+    bool CanDropOutside() const override { return HasHostWindow(); }
 
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -299,6 +325,7 @@ private:
     std::unordered_map<StockCode, RealTimeEntry> m_lastQuotes;
     OwnerToken m_owner;
     bool m_wholeList = false;
+    quint16 m_requestId = 0xFFFF;
     QTimer m_redrawTimer;
     QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
     QTimer m_pageTurnTimer;

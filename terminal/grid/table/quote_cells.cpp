@@ -406,8 +406,12 @@ std::optional<QString> FormatStockCell(const StockRecord& stock, ColumnId id)
                                    GetPriceDecimals(stock.stockCode));
     if (!IsFinanceColumn(id))
         return std::nullopt;
+    return FormatFinanceValue(GetFinanceValue(stock, id));
+}
+
+QString FormatFinanceValue(double value)
+{
     // The blank keeps a minus sign from being taken for the mark of a fall.
-    const double value = GetFinanceValue(stock, id);
     return value == 0 ? QString() : (value < 0 ? " " : "") + FixedText(value, 3);
 }
 

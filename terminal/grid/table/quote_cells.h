@@ -71,6 +71,8 @@ private:
 
 /// The text of a column that comes from the code table or the finance figures; nothing for any other.
 std::optional<QString> FormatStockCell(const StockRecord& stock, ColumnId id);
+/// A finance figure as its column shows it: empty for 0.
+QString FormatFinanceValue(double value);
 
 } // namespace kav
 KAV_GRID_END_EXPORTS

@@ -115,7 +115,17 @@ void CQXGridTable::FillRow(int row, const StockRecord* stock)
     GetRow(row)->stock = stock;
     for (int column = 0; column < GetColumnCount(); ++column) {
         const ColumnId id = GetColumnId(column);
-        if (id != Column::RowNumber)
+        if (id == Column::RowNumber)
+            continue;
+        // The column that the stocks are sorted by shows the value that they were sorted by.
+        const auto sorted = stock && id == m_stockSort.columnId && IsFinanceColumn(id)
+                                ? std::ranges::find(m_stockSort.values, stock, &GridSortState::Value::stock)
+                                : m_stockSort.values.end();
+        if (sorted != m_stockSort.values.end())
+            SetCellText(row, column,
+                        FormatFinanceValue(GetSortValue(m_stockSort, int(sorted - m_stockSort.values.begin()), stock)),
+                        0);
+        else
             SetCellText(row, column, stock ? FormatStockCell(*stock, id).value_or(QString()) : QString(), 0);
     }
     // A page that is shown again asks for its quotes anew; meanwhile its rows keep what they showed, not empty cells.

@@ -33,7 +33,7 @@ class CGridTableBlockReport : public CGridTableReport {
 public:
     explicit CGridTableBlockReport(QWidget* parent = nullptr);
 
-    bool PassFocusStock(bool paging);
+    bool PassFocusStock(bool paging) override;
 
 signals:
     void FocusStockPassed(const kav::StockRecord& stock, bool paging);

@@ -56,7 +56,7 @@ public:
     void WriteDdeRow(int row, const StockRecord& stock, const DdeRecord& record, int flags);
 
     /// Hands the focused row's stock to the page; false when the focus is on no stock.
-    bool PassFocusStock(bool paging);
+    bool PassFocusStock(bool paging) override;
 
 signals:
     /// The focus moved to the row of that stock, by a key, a click or scrolling; `paging` when the grid turned its

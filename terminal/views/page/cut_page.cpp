@@ -610,9 +610,15 @@ StockCode CViewCutPage::GetPageStockCode() const
     return GetPageParam().stock;
 }
 
-void CViewCutPage::OnGridStockKey(Qt::Key key, const StockRecord&)
+void CViewCutPage::OnGridStockKey(Qt::Key key, const StockRecord& stock)
 {
-    SendKey(ToVirtualKey(QKeyCombination(key)));
+    // F1 and F2 open their pages for the grid's focus stock; F9 and F10 are the page's own, without a stock.
+    if (key == Qt::Key_F1)
+        m_switcher->OpenTradeDetail(&stock);
+    else if (key == Qt::Key_F2)
+        m_switcher->OpenPriceTable(&stock);
+    else
+        SendKey(ToVirtualKey(QKeyCombination(key)));
 }
 
 void CViewCutPage::OnStockDropped(CQXGridCtrl&, const StockRecord& stock)
