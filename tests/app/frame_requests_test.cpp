@@ -20,7 +20,9 @@ TEST(ClientId, IsMadeOnceAndKeptInTheProgramFolder)
 {
     const TempHome home;
     const QString id = GetClientId();
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{10}$").match(id).hasMatch()) << id.toStdString();
+    // The GUID's first two fields in hexadecimal, without leading zeros, cut to ten characters.
+    EXPECT_TRUE(QRegularExpression("^[1-9A-F][0-9A-F]{0,9}$").match(id).hasMatch()) << id.toStdString();
+    EXPECT_GE(id.size(), 2);
     const QStringList files = IdFiles(home);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(home.ReadText(files[0]), id);

@@ -60,12 +60,8 @@ quint32 MachineNumber()
 QString NewClientId()
 {
     const QUuid guid = QUuid::createUuid();
-    // With their leading zeros, so that the id always has its ten characters.
-    return QString("%1%2")
-        .arg(guid.data1, 8, 16, QChar('0'))
-        .arg(guid.data2, 4, 16, QChar('0'))
-        .toUpper()
-        .left(kClientIdLength);
+    // The two fields as they are, without leading zeros: an id kept from an earlier run has this form.
+    return (QString::number(guid.data1, 16) + QString::number(guid.data2, 16)).toUpper().left(kClientIdLength);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ void RequestServerTime(CQXChildFrame& frame);
 /// when the request is left to the page: another kind, a block text, an index, or a stock of the page's own market.
 bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragDataInfo& info);
 
-/// The terminal's own id on this machine, 10 characters, which the research-report links send as "client_id".
+/// The terminal's own id on this machine, at most 10 characters, which the research-report links send as "client_id".
 /// It is made once from a new GUID and kept in a file of the program folder; the id is cut to `bufferSize` - 1
 /// characters, as the file may hold more.
 QString GetClientId(int bufferSize = 11);
