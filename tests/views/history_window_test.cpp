@@ -134,6 +134,12 @@ TEST_F(HistoryWindowTest, ShowsTheDayWithItsQuoteColumnAndStepsWithTheChartsCurs
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->geometry(), placed);
     EXPECT_EQ(ShownDay(), Day(3));
+
+    // Onto the newest day the cursor moves, and the window keeps the day before: the chart has no history of it.
+    ASSERT_TRUE(OpenDay(28));
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    EXPECT_EQ(Chart().GetTechAnalysis()->GetCursorBarIndex(), 29);
+    EXPECT_EQ(ShownDay(), Day(28));
 }
 
 TEST_F(HistoryWindowTest, StepsByTheCalendarWithoutAChartAndTakesAChosenDay)

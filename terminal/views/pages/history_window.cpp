@@ -234,9 +234,11 @@ void CHisFrameWnd::StepDay(bool forward)
     CCutTechAnalysis* kline = chart->GetTechAnalysis();
     const std::vector<KLineRecord>& bars = kline->GetMainData().records;
     const int next = *index + (forward ? 1 : -1);
-    if (next < 0 || next >= std::ssize(bars) - 1)
+    if (next < 0 || next >= std::ssize(bars))
         return;
     kline->MoveCursorTo(next, -1, chart);
+    if (next == std::ssize(bars) - 1)
+        return; // the cursor stands on the newest day, which the chart opens no history of
     HistoryDayRecord record = *m_dayRecord;
     record.date = int(bars[next].date);
     ShowDay(record);
