@@ -418,7 +418,7 @@ int AppendMarketMenuItems(MenuItems& menu, MarketType group, bool breakFirst, bo
     if (MarketTable* futures = FindMarketTableExact(kMarketHongKongFutures); futures && group == kGroupHongKong)
         tables.push_back(futures);
     if (tables.empty()) {
-        menu.push_back({.text = "无", .run = [] {}});
+        menu.push_back({.text = "无", .run = [] {}, .enabled = false}); // says that there is nothing
         return 0;
     }
     const auto leftOut = [group](MarketType type) {

@@ -1979,16 +1979,17 @@ TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime
 
 TEST_F(Terminal, TheHongKongIndexMenuListsTheIndicesOfItsTable)
 {
+    // A greyed entry that takes nothing shows its text alone.
     const auto texts = [this] {
         QStringList shown;
         for (const MenuItem& item : StateOf(Command::HongKongIndexList).replacement.value_or(MenuItems{}))
-            shown << item.text + "=" + QString::number(item.command);
+            shown << (item.enabled ? item.text + "=" + QString::number(item.command) : item.text);
         return shown;
     };
     ASSERT_FALSE(FindMarketTableExact(kMarketHongKongIndex));
-    EXPECT_EQ(texts(), QStringList{"港股指数=40822"}); // without the table the entry stays
+    EXPECT_EQ(texts(), QStringList{"港股指数"}); // without the table the entry stays
     ASSERT_TRUE(RegisterMarketTable(kMarketHongKongIndex));
-    EXPECT_EQ(texts(), QStringList{"无=40822"});
+    EXPECT_EQ(texts(), QStringList{"无"});
     ImportMarketBlock(EncodeMarketBlock(
         SampleMarkets::Block("港股指数", {SampleMarkets::Stock({kMarketHongKongIndex, "HSI"}, "恒生指数"),
                                           SampleMarkets::Stock({kMarketHongKongIndex, "HSCEI"}, "国企指数")})));

@@ -324,7 +324,7 @@ TEST_F(Bars, TheFuturesMenuLeavesTheHongKongIndexFuturesToHongKongAndTheBlockInd
     const std::vector<MenuItem> none = BuildMarketItems(kGroupForex);
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].text, "无");
-    EXPECT_TRUE(none[0].run); // an entry that does nothing
+    EXPECT_FALSE(none[0].enabled);
     EXPECT_EQ(AppendMarketMenuItems(menu, kGroupForex, false, true, true), 0);
 }
 

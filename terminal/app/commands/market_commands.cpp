@@ -255,10 +255,10 @@ void AddHongKongIndices(CommandMap& commands, CQXChildFrame& frame, CViewCutPage
     // Without the index table the menu keeps its entry; a table without indices shows "无".
     const auto build = [names] {
         if (!FindMarketTableExact(kMarketHongKongIndex))
-            return MenuItems{{"港股指数", Command::HongKongIndexList}};
+            return MenuItems{{.text = "港股指数", .run = [] {}, .enabled = false}};
         const QStringList texts = names();
         if (texts.isEmpty())
-            return MenuItems{{"无", Command::HongKongIndexList}};
+            return MenuItems{{.text = "无", .run = [] {}, .enabled = false}};
         MenuItems items;
         for (int index = 0; index < texts.size() && index <= Command::LastHongKongIndex - Command::FirstHongKongIndex;
              ++index)
