@@ -204,11 +204,11 @@ void WireFolders()
     CViewCutPage::SetMultiPeriodPrompt(AskMultiPeriod);
     CViewCutPage::SetIntervalStatsOpener([](CViewCutPage& page) { ShowIntervalStatistics(page, true); });
     CViewCutPage::SetExRightsOpener([](CViewCutPage& page, bool modal, const StockRecord* stock) {
-        // The page's frame passes an ex-rights change on to every page.
+        // The main window of the page's frame passes an ex-rights change on to every page.
         QObject* notify = &page;
         for (QWidget* widget = &page; widget; widget = widget->parentWidget()) {
             if (auto* frame = dynamic_cast<CQXChildFrame*>(widget)) {
-                notify = frame;
+                notify = &frame->MainFrame();
                 break;
             }
         }

@@ -409,32 +409,54 @@ MenuItems BuildPeriodMenu(MarketType group)
     return items;
 }
 
-MenuItems BuildMarketItems(MarketType group)
+int AppendMarketMenuItems(MenuItems& menu, MarketType group, bool breakFirst, bool separators, bool leadSeparator)
 {
+    constexpr int kMaxNameLength = 20;
     std::vector<MarketTable*> tables = CollectGroupTables(group);
     // The Hong Kong index futures are listed with Hong Kong, not with the futures; the block indices have a menu of
     // their own.
     if (MarketTable* futures = FindMarketTableExact(kMarketHongKongFutures); futures && group == kGroupHongKong)
         tables.push_back(futures);
+    if (tables.empty()) {
+        menu.push_back({.text = "无", .run = [] {}, .enabled = false}); // says that there is nothing
+        return 0;
+    }
     const auto leftOut = [group](MarketType type) {
         return group == kGroupFutures &&
                (GetMarketKey(type) == kMarketHongKongFutures || GetMarketKey(type) == kMarketBlockIndex);
     };
-    // The foreign markets run on without separators.
-    const bool separated = group != kGroupForeign;
-    MenuItems items;
-    for (const MarketTable* table : tables) {
-        MenuItems ofTable;
-        for (const MarketSubtype& subtype : table->Subtypes()) {
-            if (subtype.commandId > 0 && !leftOut(subtype.type) && HasSubtypeRecords(subtype.type))
-                ofTable.push_back({subtype.name, subtype.commandId});
-        }
-        if (separated && !items.empty() && !ofTable.empty())
-            items.push_back(Separator());
-        items.insert(items.end(), ofTable.begin(), ofTable.end());
+    int added = 0;
+    if (leadSeparator && !breakFirst) {
+        menu.push_back(Separator());
+        ++added;
     }
-    if (tables.empty())
-        items.push_back({.text = "无", .run = [] {}, .enabled = false});
+    bool sinceSeparator = false;
+    for (std::size_t index = 0; index < tables.size(); ++index) {
+        for (const MarketSubtype& subtype : tables[index]->Subtypes()) {
+            // An entry needs its own command: one without would stand as a separator.
+            if (subtype.name.isEmpty() || subtype.commandId <= 0 || leftOut(subtype.type) ||
+                !HasSubtypeRecords(subtype.type))
+                continue;
+            MenuItem item{subtype.name.left(kMaxNameLength), subtype.commandId};
+            item.columnBreak = breakFirst && added == 0;
+            menu.push_back(std::move(item));
+            ++added;
+            sinceSeparator = true;
+        }
+        if (separators && sinceSeparator && index + 1 < tables.size()) {
+            menu.push_back(Separator());
+            ++added;
+            sinceSeparator = false;
+        }
+    }
+    return added;
+}
+
+MenuItems BuildMarketItems(MarketType group)
+{
+    // The foreign markets run on without separators.
+    MenuItems items;
+    AppendMarketMenuItems(items, group, false, group != kGroupForeign, false);
     return items;
 }
 

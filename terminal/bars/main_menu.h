@@ -17,6 +17,12 @@ MenuItems BuildMainMenu(MarketType group);
 MenuItems BuildPeriodMenu(MarketType group);
 /// An entry for each sub-type of the group that lists a stock.
 MenuItems BuildMarketItems(MarketType group);
+/// Appends to `menu` an entry for each named sub-type with stocks of the group's market tables, in table order (Hong
+/// Kong takes the index futures 0x4680 too, which the futures leave out with the block indices 0x4660); "无" when the
+/// group has no table. With `breakFirst` the first entry begins a new column, else `leadSeparator` puts a separator
+/// first; with `separators` one follows each table that added entries while more tables follow. The number of
+/// entries added, separators included; 0 for "无".
+int AppendMarketMenuItems(MenuItems& menu, MarketType group, bool breakFirst, bool separators, bool leadSeparator);
 
 struct Accelerator {
     QKeyCombination keys;

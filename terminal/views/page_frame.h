@@ -13,6 +13,7 @@
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
 
+class CQXBaseView;
 class CViewCutPage;
 class CViewRight;
 struct CPageEntry;
@@ -70,13 +71,10 @@ private:
 /// Makes a click on the data box hand the keys back to the page in front.
 void BindDataBox(CCutPageBox* box);
 
-/// The page view that is current in the frame (none: in the active frame), or null.
-inline CViewCutPage* GetActiveCutPage(const PageFrame* frame = nullptr)
-{
-    if (!frame)
-        frame = dynamic_cast<const PageFrame*>(GetMainHost(nullptr));
-    return frame ? frame->GetCurrentCutPage() : nullptr;
-}
+/// The page view that the page commands of the frame go to (none given: of the active frame), or null.
+CQXBaseView* GetActivePageView(const PageFrame* frame = nullptr);
+/// That view, when it is a cut page; every page view of a frame is one here.
+CViewCutPage* GetActiveCutPage(const PageFrame* frame = nullptr);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

@@ -89,6 +89,7 @@
 #include "platform/scoped_hook.h"
 #include "reports/dde/dde_window.h"
 #include "reports/table_window.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/fake_quote_server.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/screenshot.h"
@@ -121,6 +122,7 @@
 #include "watch/alarms/alarm_list_dlg.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/hq_alarm_data.h"
+#include "watch/alarms/short_wizard_dlg.h"
 #include "watch/blocks/block_cal_dlg.h"
 #include "watch/blocks/block_include_dlg.h"
 #include "watch/blocks/block_lists.h"
@@ -1971,8 +1973,36 @@ TEST_F(Terminal, APageStyleListWithoutStylesKeepsItsPlaceholderAndSaysSoEachTime
     };
     const qsizetype before = logged();
     for (int opening = 0; opening < 2; ++opening)
-        EXPECT_TRUE(StateOf(Command::PageStyleList).replacement.value_or(MenuItems{{}}).empty());
+        EXPECT_FALSE(StateOf(Command::PageStyleList).replacement); // "无" stays
     EXPECT_EQ(logged(), before + 2);
+}
+
+TEST_F(Terminal, TheHongKongIndexMenuListsTheIndicesOfItsTable)
+{
+    // A greyed entry that takes nothing shows its text alone.
+    const auto texts = [this] {
+        QStringList shown;
+        for (const MenuItem& item : StateOf(Command::HongKongIndexList).replacement.value_or(MenuItems{}))
+            shown << (item.enabled ? item.text + "=" + QString::number(item.command) : item.text);
+        return shown;
+    };
+    ASSERT_FALSE(FindMarketTableExact(kMarketHongKongIndex));
+    EXPECT_EQ(texts(), QStringList{"港股指数"}); // without the table the entry stays
+    ASSERT_TRUE(RegisterMarketTable(kMarketHongKongIndex));
+    EXPECT_EQ(texts(), QStringList{"无"});
+    ImportMarketBlock(EncodeMarketBlock(
+        SampleMarkets::Block("港股指数", {SampleMarkets::Stock({kMarketHongKongIndex, "HSI"}, "恒生指数"),
+                                          SampleMarkets::Stock({kMarketHongKongIndex, "HSCEI"}, "国企指数")})));
+    EXPECT_EQ(texts(), QStringList({"国企指数=40831", "恒生指数=40832"})); // in the order of the code list
+}
+
+TEST_F(Terminal, TheOutsideLinkListsKeepTheirPlaceholderWithoutKeys)
+{
+    for (const CommandId list : {Command::ExternalLinkList, Command::ExternalTradingList}) {
+        const CommandState state = StateOf(list);
+        EXPECT_FALSE(state.replacement) << list; // "无" stays, and runs the tree's entry of the same number
+        EXPECT_TRUE(state.enabled) << list;
+    }
 }
 
 TEST_F(Terminal, TheTemplatePageOpensWithTheStockOfThePage)
@@ -2057,6 +2087,35 @@ TEST_F(Terminal, TheShortTermChancesTakeTheStockOfThePageThatWasInFront)
         // Only the short-term chances follow; any other page shows the stock it was saved with.
         EXPECT_EQ(StockShown(), name == QString("短线机会") ? "000001" : "600000") << name;
     }
+}
+
+TEST_F(Terminal, ClosingAnyPageClosesTheProgramWideToolWindows)
+{
+    SaveAs("工具窗口"); // so that a new page can be made beside it
+    CQXChildFrame& maker = Page();
+    const QPointer<CDlgHQAlarmList> radar = GetAlarmWindows().ListWindow(AlarmListKind::MarketRadar);
+    const QPointer<CDlgHQAlarmList> condition = GetAlarmWindows().ListWindow(AlarmListKind::ConditionAlarm);
+    const QPointer<CDlgInvestCalc> calculator = ShowInvestCalculator(&maker);
+    ShowShortWizard(&maker);
+    QPointer<CDlgShortWizard> monitor;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<CDlgShortWizard*>(widget))
+            monitor = found;
+    }
+    ASSERT_TRUE(radar && condition && calculator && monitor);
+
+    // Another page than the one they were opened from.
+    Window().Pages().OnFileNew();
+    CQXChildFrame* other = Window().Pages().GetActiveChildFrame();
+    ASSERT_TRUE(other && other != &maker);
+    Window().ClosePage(*other);
+    ProcessEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the calculator goes as dialogs go
+    EXPECT_FALSE(radar);
+    EXPECT_FALSE(condition);
+    EXPECT_FALSE(calculator);
+    EXPECT_FALSE(monitor);
+    EXPECT_TRUE(Window().Pages().GetActiveChildFrame());
 }
 
 TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)

@@ -301,15 +301,31 @@ TEST_F(Bars, TheFuturesMenuLeavesTheHongKongIndexFuturesToHongKongAndTheBlockInd
             shown << (item.IsSeparator() ? "-" : item.text);
         return shown;
     };
-    EXPECT_THAT(texts(kGroupFutures), ElementsAre("期货", "-", "开放基金"));
+    // A separator follows every table that listed something while tables follow, here the block indices, which list
+    // nothing; the menu shows no separator at its end.
+    EXPECT_THAT(texts(kGroupFutures), ElementsAre("期货", "-", "开放基金", "-"));
     EXPECT_THAT(texts(kGroupHongKong), ElementsAre("香港主板", "-", "股指期货"));
     EXPECT_EQ(texts(kGroupForeign).size(), 1);
+
+    // Asked for a new column, the first entry begins it; else a separator may lead. The count takes separators in.
+    MenuItems menu;
+    EXPECT_EQ(AppendMarketMenuItems(menu, kGroupFutures, true, true, true), 4);
+    ASSERT_EQ(menu.size(), 4u);
+    EXPECT_TRUE(menu[0].columnBreak);
+    EXPECT_FALSE(menu[2].columnBreak);
+    menu.clear();
+    EXPECT_EQ(AppendMarketMenuItems(menu, kGroupFutures, false, false, true), 3);
+    ASSERT_EQ(menu.size(), 3u);
+    EXPECT_TRUE(menu[0].IsSeparator());
+    EXPECT_EQ(menu[1].text, "期货");
+    EXPECT_EQ(menu[2].text, "开放基金");
 
     DestroyAllMarketTables();
     const std::vector<MenuItem> none = BuildMarketItems(kGroupForex);
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].text, "无");
     EXPECT_FALSE(none[0].enabled);
+    EXPECT_EQ(AppendMarketMenuItems(menu, kGroupForex, false, true, true), 0);
 }
 
 TEST_F(Bars, LayoutSurvivesARestart)

@@ -11,7 +11,7 @@ QDate DayOf(const QString& title)
 }
 
 // Enter on a day of the K-line opens the review of that day in a window of its own, with the day's quote beside
-// its chart; Page Up steps to the day before, Esc puts the window away.
+// its chart; Page Up steps to the day before, Esc stays with the chart and the close button puts the window away.
 TEST_F(History, EnterOnADayOfTheKLineShowsThatDayAndPageUpTheDayBefore)
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
@@ -41,8 +41,16 @@ TEST_F(History, EnterOnADayOfTheKLineShowsThatDayAndPageUpTheDayBefore)
         << qPrintable(desktop.WindowTitle(day));
     EXPECT_GE(DayOf(desktop.WindowTitle(day)), first.addDays(-4)) << "one trading day back";
 
+    // Esc belongs to the day's chart, which refuses it: the window stays and takes the next day step.
+    const QDate second = DayOf(desktop.WindowTitle(day));
     Press("Escape");
-    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("/").isEmpty(); })) << "Esc leaves it open";
+    Press("Prior");
+    ASSERT_TRUE(WaitFor([&] { return DayOf(desktop.WindowTitle(day)) < second; }))
+        << "Esc took the window away: " << qPrintable(desktop.WindowTitle(day));
+    EXPECT_FALSE(desktop.FindWindow("/").isEmpty());
+    // Its close button puts it away, and the terminal goes on.
+    ASSERT_TRUE(desktop.AskToClose(day));
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("/").isEmpty(); })) << "the close button leaves it open";
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 

@@ -7,6 +7,7 @@
 #include "tests/views/support/test_desk.h"
 #include "trend/stock/stock_trend.h"
 #include "uikit/dialogs/date_dialog.h"
+#include "uikit/splitters/splitter_wnd.h"
 #include "views/page/page_params.h"
 #include "views/pages/history_window.h"
 
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -91,16 +93,19 @@ TEST_F(HistoryWindowTest, ShowsTheDayWithItsQuoteColumnAndStepsWithTheChartsCurs
     // The two panes are partners of each other.
     EXPECT_EQ(Window().Frame().GetQuotePane()->GetPartnerPage(), right);
     EXPECT_EQ(right->GetPartnerOrMainView(), Window().Frame().GetQuotePane());
+    // The chart is given the width less the column's; the column takes what is left beside the bar.
+    const auto chartWidth = [this] { return Window().Frame().GetQuotePane()->width(); };
     Window().resize(900, 500);
     QApplication::processEvents();
-    EXPECT_EQ(right->width(), CHisFrameWnd::kRightPaneWidth);
+    EXPECT_EQ(chartWidth(), Window().Frame().width() - CHisFrameWnd::kRightPaneWidth);
+    EXPECT_EQ(right->width(), Window().Frame().width() - chartWidth() - CQXSplitterWnd::kBarWidth);
     // No pane keeps a minimum: in a window narrower than the column the chart gives all its width up.
     Window().resize(200, 500);
     QApplication::processEvents();
     EXPECT_EQ(Window().Frame().GetQuotePane()->width(), 0);
     Window().resize(900, 500);
     QApplication::processEvents();
-    EXPECT_EQ(right->width(), CHisFrameWnd::kRightPaneWidth);
+    EXPECT_EQ(chartWidth(), Window().Frame().width() - CHisFrameWnd::kRightPaneWidth);
 
     // Page Up and Page Down step the chart's cursor, over the weekend too.
     QWidget* pane = Window().Frame().GetQuotePane();
@@ -112,14 +117,29 @@ TEST_F(HistoryWindowTest, ShowsTheDayWithItsQuoteColumnAndStepsWithTheChartsCurs
     EXPECT_EQ(ShownDay(), Day(21));
     EXPECT_EQ(Chart().GetTechAnalysis()->GetCursorBarIndex(), 21);
 
-    // Another day of the chart comes in the same window.
+    // Esc belongs to the day's chart, which refuses it: the window stays.
     CHisMainWnd* window = &Window();
     QTest::keyClick(pane, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    // The wheel over the column turns the chart.
+    QWheelEvent wheel(QPointF(5, 5), right->mapToGlobal(QPointF(5, 5)), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    EXPECT_TRUE(QApplication::sendEvent(right, &wheel));
+    // Another day of the chart comes in the same window, at the same place.
+    const QRect placed = window->geometry();
+    HideHisMainWnd();
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(OpenDay(3));
     EXPECT_EQ(GetHisMainWnd(false), window);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), placed);
     EXPECT_EQ(ShownDay(), Day(3));
+
+    // Onto the newest day the cursor moves, and the window keeps the day before: the chart has no history of it.
+    ASSERT_TRUE(OpenDay(28));
+    QTest::keyClick(pane, Qt::Key_PageDown);
+    EXPECT_EQ(Chart().GetTechAnalysis()->GetCursorBarIndex(), 29);
+    EXPECT_EQ(ShownDay(), Day(28));
 }
 
 TEST_F(HistoryWindowTest, StepsByTheCalendarWithoutAChartAndTakesAChosenDay)

@@ -115,6 +115,16 @@ TEST_F(PageMenusTest, TheStarFieldMenuTakesItsAxisListsFromTheProfile)
     ASSERT_EQ((*menu)[8].children.size(), 1u);
     EXPECT_EQ((*menu)[8].children[0].text, "Y可选");
     EXPECT_EQ((*menu)[8].children[0].command, 29211);
+
+    // Fifteen known columns stand in two menu columns of 10 and 5; a column that the registry lacks is left out.
+    for (int j = 0; j < 15; ++j)
+        WriteProfileInt("星空图Y", QString::number(29211 + j), j % 2 ? 11151 : 10049);
+    WriteProfileInt("星空图Y", "29226", 98765);
+    FillStarAxisMenus(*menu);
+    const MenuItems& y = (*menu)[8].children;
+    ASSERT_EQ(y.size(), 15u);
+    for (std::size_t j = 0; j < y.size(); ++j)
+        EXPECT_EQ(y[j].columnBreak, j == 10) << j;
 }
 
 TEST_F(PageMenusTest, EachGannMenuOffersTheOtherFigure)

@@ -3,6 +3,7 @@
 #include "app/calc/background_jobs.h"
 #include "app/calc/channel_host.h"
 #include "app/calc/compile_lookups.h"
+#include "app/frames/frame_requests.h"
 #include "comm/request_batch.h"
 #include "drawbase/channels/result_grid_channel.h"
 #include "foundation/commands/command_id.h"
@@ -111,16 +112,14 @@ bool CalcRouter::UpdateRangeQuotes(const CalcRequest& request)
 
 PageKind CalcRouter::AnalysisPageOf(int command)
 {
-    if (command >= Command::ConditionPicking && command <= Command::PluginPicking)
-        return PageKind::SelectionResult;
-    if (command == Command::IndicatorSortReport || command == Command::AddIndicator)
+    if (const int index = GetBlockCommandIndex(command); index >= 0)
+        return PageKind(index);
+    // The indicator chosen for the ranking report (29871) and the interval report by an indicator (29927) show
+    // their results on the pages of their neighbours.
+    if (command == Command::AddIndicator)
         return PageKind::IndicatorSort;
-    if (command == Command::StrengthReport)
-        return PageKind::StrengthReport;
-    if (command >= Command::IntervalRise && command <= Command::IntervalIndicator)
+    if (command == Command::IntervalIndicator)
         return PageKind::IntervalReport;
-    if (command == Command::Open || command == Command::HotBlockReport)
-        return PageKind::HotBlocks;
     return PageKind::None;
 }
 

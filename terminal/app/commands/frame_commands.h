@@ -5,6 +5,8 @@
 #include "foundation/markets/market_type.h"
 #include "platform/gui/menu_model.h"
 
+#include <QStringList>
+
 // The commands that the page views leave to the frames, one file for each topic. Each registers a command's behaviour
 // together with its state; a command that nothing registers is not shown.
 KAV_APP_BEGIN_EXPORTS
@@ -16,6 +18,7 @@ class CMainFrame;
 class CommandMap;
 struct CommandState;
 class CQXChildFrame;
+class CQXDocManager;
 
 // Those that act on one page.
 
@@ -61,6 +64,12 @@ void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame);
 
 /// Opening, saving, listing and closing pages.
 void AddPageCommands(CommandMap& commands, CMainFrame& frame);
+/// The entries of the user-page list of the main menu: "%i、%s\t%s" (number, name, hot key) for each user page
+/// that shows in the main menu.
+QStringList BuildUserPageMenu();
+/// The entries of the window list: "%i、[%s]%s" with the two parts of a page's title around its "-", else "%i、%s"
+/// with the page's name.
+QStringList BuildWindowListMenu(const CQXDocManager& pages);
 /// Font size, colour and font schemes, page styles, and the settings sheet.
 void AddStyleCommands(CommandMap& commands, CMainFrame& frame);
 void AddConnectionCommands(CommandMap& commands, CMainFrame& frame, AnswerDispatcher& dispatcher);

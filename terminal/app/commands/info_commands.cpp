@@ -265,12 +265,14 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                              .last = Command::LastOutsideLink,
                              .texts = [] { return Keys(OutsideLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, OutsideLinks(), index); },
+                             .keepPlaceholder = true,
                              .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalLinkList); }});
     AddChoiceList(commands, {.placeholder = Command::ExternalTradingList,
                              .first = Command::FirstTradingLink,
                              .last = Command::LastTradingLink,
                              .texts = [] { return Keys(TradingLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, TradingLinks(), index); },
+                             .keepPlaceholder = true,
                              .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalTradingList); }});
 }
 

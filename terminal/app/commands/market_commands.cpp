@@ -252,17 +252,33 @@ void AddHongKongIndices(CommandMap& commands, CQXChildFrame& frame, CViewCutPage
             texts += index->GetName();
         return texts;
     };
+    // Without the index table the menu keeps its entry; a table without indices shows "无".
+    const auto build = [names] {
+        if (!FindMarketTableExact(kMarketHongKongIndex))
+            return MenuItems{{.text = "港股指数", .run = [] {}, .enabled = false}};
+        const QStringList texts = names();
+        if (texts.isEmpty())
+            return MenuItems{{.text = "无", .run = [] {}, .enabled = false}};
+        MenuItems items;
+        for (int index = 0; index < texts.size() && index <= Command::LastHongKongIndex - Command::FirstHongKongIndex;
+             ++index)
+            items.push_back(
+                {.text = QString(texts[index]).replace('&', "&&"), .command = Command::FirstHongKongIndex + index});
+        return items;
+    };
     AddChoiceList(commands, {.placeholder = Command::HongKongIndexList,
                              .first = Command::FirstHongKongIndex,
                              .last = Command::LastHongKongIndex,
                              .texts = names,
                              // The index opens as a stock handed to this frame does.
-                             .choose = [&frame](int index) {
-                                 const std::vector<const StockRecord*> indices = HongKongIndices();
-                                 if (index < std::ssize(indices))
-                                     SendDragData(&frame, DragKind::Stock,
-                                                  DragDataInfo::ForStock(indices[index]->stockCode));
-                             }});
+                             .choose =
+                                 [&frame](int index) {
+                                     const std::vector<const StockRecord*> indices = HongKongIndices();
+                                     if (index < std::ssize(indices))
+                                         SendDragData(&frame, DragKind::Stock,
+                                                      DragDataInfo::ForStock(indices[index]->stockCode));
+                                 },
+                             .build = build});
 
     const auto hangSeng = [] { return FindStockRecord("HSI", kMarketHongKongIndex); };
     commands.Add(Command::HangSengIndex,

@@ -46,32 +46,16 @@ std::vector<CPageEntry> ListMenuPages()
 
 void AddUserPageList(CommandMap& commands, CMainFrame& frame)
 {
-    const auto texts = [] {
-        QStringList lines;
-        for (const CPageEntry& page : ListMenuPages())
-            lines += QString("%1、%2\t%3").arg(QString::number(lines.size() + 1), page.name, page.hotKey);
-        return lines;
-    };
     AddChoiceList(commands, {.placeholder = Command::UserPageList,
                              .first = Command::FirstUserPage,
                              .last = Command::LastUserPage,
-                             .texts = texts,
+                             .texts = BuildUserPageMenu,
                              .choose = [&frame](int index) { frame.OpenPage(ListMenuPages().at(index).name); }});
 }
 
 void AddWindowList(CommandMap& commands, CQXDocManager& pages)
 {
-    const auto texts = [&pages] {
-        QStringList lines;
-        // A title of two parts joined by "-" shows the first in brackets; one without "-" is the page's name.
-        for (const CQXChildFrame* page : pages.Frames()) {
-            const QString title = page->GetTitle();
-            const qsizetype dash = title.indexOf('-');
-            lines += QString::number(lines.size() + 1) + "、" +
-                     (dash < 0 ? page->GetPageEntry().name : '[' + title.left(dash) + ']' + title.mid(dash + 1));
-        }
-        return lines;
-    };
+    const auto texts = [&pages] { return BuildWindowListMenu(pages); };
     const auto current = [&pages] {
         return int(std::ranges::find(pages.Frames(), pages.GetActiveChildFrame()) - pages.Frames().begin());
     };
@@ -286,6 +270,27 @@ void AddRecentFileList(CommandMap& commands, CMainFrame& frame)
 }
 
 } // namespace
+
+QStringList BuildUserPageMenu()
+{
+    QStringList lines;
+    for (const CPageEntry& page : ListMenuPages())
+        lines += QString("%1、%2\t%3").arg(QString::number(lines.size() + 1), page.name, page.hotKey);
+    return lines;
+}
+
+QStringList BuildWindowListMenu(const CQXDocManager& pages)
+{
+    QStringList lines;
+    // A title of two parts joined by "-" shows the first in brackets; one without "-" is the page's name.
+    for (const CQXChildFrame* page : pages.Frames()) {
+        const QString title = page->GetTitle();
+        const qsizetype dash = title.indexOf('-');
+        lines += QString::number(lines.size() + 1) + "、" +
+                 (dash < 0 ? page->GetPageEntry().name : '[' + title.left(dash) + ']' + title.mid(dash + 1));
+    }
+    return lines;
+}
 
 void AddPageCommands(CommandMap& commands, CMainFrame& frame)
 {

@@ -130,6 +130,7 @@ void AddPageStyleList(CommandMap& commands, CMainFrame& frame)
                    .choose = choose,
                    .current = [&style] { return IndexOfName(style.GetPageStyleNames(), style.GetCurrentStyleName()); },
                    .whenEmpty = [] { LogError(log_module::kProgram, "QXChildFrame", "无界面风格设置"); },
+                   .keepPlaceholder = true,
                    .wholeRange = true});
 }
 

@@ -25,6 +25,7 @@
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "dialogs/tools/broker_list_dialog.h"
+#include "dialogs/tools/invest_calc_dialog.h"
 #include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
@@ -46,6 +47,7 @@
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
+#include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
@@ -137,6 +139,11 @@ CQXChildFrame::~CQXChildFrame()
     // The views reach for their frame while they are taken down, so they go while it is still whole.
     delete std::exchange(m_rightView, nullptr);
     delete std::exchange(m_view, nullptr);
+    // The windows that the pages' commands keep for the whole program close with any page: the two alarm lists,
+    // the short-term monitor and the stock calculator.
+    GetAlarmWindows().CloseLists();
+    CloseShortWizard();
+    CloseInvestCalculator();
 }
 
 QString CQXChildFrame::GetTitle() const
@@ -230,6 +237,27 @@ bool CQXChildFrame::IsMultiPageFrame() const
 {
     const int viewId = GetFrameViewId();
     return viewId == ViewId::SplitPage || viewId == ViewId::Viewpoints || viewId == ViewId::HotBlocks;
+}
+
+CViewCutPage* CQXChildFrame::GetPageView() const
+{
+    CViewCutPage* page = GetActiveCutPage(this);
+    return page ? page->GetRootPage() : nullptr;
+}
+
+const PageParam* CQXChildFrame::GetActivePageData() const
+{
+    const CViewCutPage* page = GetCurrentCutPage();
+    return page ? &page->GetPageParam() : nullptr;
+}
+
+int CQXChildFrame::NotifyCutPages()
+{
+    if (m_rightView)
+        m_rightView->RefreshPage();
+    if (CViewCutPage* page = GetCurrentCutPage())
+        page->RefreshPage();
+    return 0;
 }
 
 bool CQXChildFrame::IsActiveFrame() const
@@ -546,6 +574,11 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
     case DragKind::Address: return OpenAddressRequest(*this, data);
+    case DragKind::Page:
+        // Only a report or a ranking names a page that a dragged parameter can open.
+        if (ResolvePageIdFromSubtype(data.page) == -1 || !GetCurrentCutPage())
+            return 0;
+        return ExecuteDragData(kind, data);
     default: return ExecuteDragData(kind, data);
     }
 }
@@ -567,7 +600,21 @@ bool CQXChildFrame::OnDragDataTip(const QString& title, const QString& text)
 
 void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
 {
-    m_mainFrame.OnCompileUpdateData(update);
+    BroadcastToPageViews(update);
+}
+
+int CQXChildFrame::BroadcastToPageViews(const CompileUpdate& update)
+{
+    CViewCutPage* page = GetActiveCutPage(this);
+    if (!page)
+        return 0;
+    // The other pages of the frame first, then the page in front.
+    for (CViewCutPage* other : page->GetFramePageViews()) {
+        if (other != page)
+            other->OnCompileUpdateData(update);
+    }
+    page->OnCompileUpdateData(update);
+    return 0;
 }
 
 int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)

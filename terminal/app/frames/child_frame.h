@@ -88,6 +88,12 @@ public:
 
     /// A frame that holds several pages: the split page, the theme and viewpoint frame and the hot-block frame.
     bool IsMultiPageFrame() const;
+    /// The page that holds the active page view: that view's root page; null without one.
+    CViewCutPage* GetPageView() const;
+    /// The page parameter of the page in front; null without a page.
+    const PageParam* GetActivePageData() const;
+    /// The page of the right-hand column and the page in front refresh themselves. Answers 0.
+    int NotifyCutPages();
     int GetFrameViewId() const override { return m_pageEntry.viewId; }
     const CPageEntry& GetPageEntry() const override { return m_pageEntry; }
     CViewCutPage* GetCurrentCutPage() const override { return m_view; }
@@ -204,6 +210,8 @@ public:
     bool OnDragDataTip(const QString& title, const QString& text) override;
     /// A changed formula or ex-rights record concerns every page.
     void OnCompileUpdateData(const CompileUpdate& update) override;
+    /// The pages of the frame take the update, the page in front last. Answers 0.
+    int BroadcastToPageViews(const CompileUpdate& update);
     /// "Compile Data" 45, sent before a block routine changes a block: the frame takes it and does nothing; 0.
     int OnBlocksChanging() override { return 0; }
 

@@ -8,6 +8,9 @@
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
+#include "foundation/pages/page_param.h"
 #include "foundation/system/run_log.h"
 #include "platform/bytes.h"
 #include "platform/paths.h"
@@ -60,12 +63,8 @@ quint32 MachineNumber()
 QString NewClientId()
 {
     const QUuid guid = QUuid::createUuid();
-    // With their leading zeros, so that the id always has its ten characters.
-    return QString("%1%2")
-        .arg(guid.data1, 8, 16, QChar('0'))
-        .arg(guid.data2, 4, 16, QChar('0'))
-        .toUpper()
-        .left(kClientIdLength);
+    // The two fields as they are, without leading zeros: an id kept from an earlier run has this form.
+    return (QString::number(guid.data1, 16) + QString::number(guid.data2, 16)).toUpper().left(kClientIdLength);
 }
 
 } // namespace
@@ -153,6 +152,40 @@ QString GetClientId(int bufferSize)
 QString GetClientIdBstr()
 {
     return QString::fromLocal8Bit(GetClientId().toLatin1());
+}
+
+int ResolvePageIdFromSubtype(const PageParam& page)
+{
+    constexpr quint32 kMultiChartRanking = 'J';
+    switch (page.kind) {
+    case PageKind::QuoteReport: return ViewId::Report;
+    case PageKind::Ranking: return page.flags == kMultiChartRanking ? ViewId::MultiChart : ViewId::Report;
+    default: return -1;
+    }
+}
+
+int GetBlockCommandIndex(int command)
+{
+    if (command >= Command::ConditionPicking && command <= Command::PluginPicking)
+        return int(PageKind::SelectionResult);
+    switch (command) {
+    case Command::IndicatorSortReport: return int(PageKind::IndicatorSort);
+    case Command::HotBlockReport:
+    case Command::Open: return int(PageKind::HotBlocks);
+    case Command::StrengthReport: return int(PageKind::StrengthReport);
+    default: break;
+    }
+    if (command >= Command::IntervalRise && command <= Command::IntervalOscillation)
+        return int(PageKind::IntervalReport);
+    return -1;
+}
+
+bool IsBeforeMarketStart(QTime now)
+{
+    const std::optional<MarketSubtype> shanghai = GetMarketSubtype(kMarketShanghai);
+    if (!shanghai || shanghai->segments.empty())
+        return false;
+    return now.hour() * 60 + now.minute() < shanghai->segments.front().open;
 }
 
 void SetStatusDataIndicator(float value)

@@ -6,12 +6,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTime>
 
 KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
 class CQXChildFrame;
 class CStatusBarWnd;
+struct PageParam;
 
 /// Once a run, as the first page frame is made: what needs both the code tables and a main window. False when it
 /// has run before.
@@ -27,7 +29,7 @@ void RequestServerTime(CQXChildFrame& frame);
 /// when the request is left to the page: another kind, a block text, an index, or a stock of the page's own market.
 bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragDataInfo& info);
 
-/// The terminal's own id on this machine, 10 characters, which the research-report links send as "client_id".
+/// The terminal's own id on this machine, at most 10 characters, which the research-report links send as "client_id".
 /// It is made once from a new GUID and kept in a file of the program folder; the id is cut to `bufferSize` - 1
 /// characters, as the file may hold more.
 QString GetClientId(int bufferSize = 11);
@@ -35,6 +37,15 @@ QString GetClientId(int bufferSize = 11);
 QString GetClientIdBstr();
 /// The name of that file: the machine's number less 1234500001, in hexadecimal, and ".dat".
 QString ClientIdFileName(quint32 machineNumber);
+
+/// The view id of the page that a dragged page parameter names: the report (26201) for a report (kind 130) and for a
+/// ranking (kind 272), whose second word "J" names the multi-chart page (29856) instead; -1 for any other kind.
+int ResolvePageIdFromSubtype(const PageParam& page);
+/// The kind of the report-analysis page that a calculation command of the child frame shows: 137 for 29864-29868,
+/// 134 for 29870, 144 for 29872 and 29896, 135 for 29897, 136 for 29923-29926, -1 for any other command.
+int GetBlockCommandIndex(int command);
+/// Whether the clock has not yet reached the opening minute of Shanghai's market table (4352); false without one.
+bool IsBeforeMarketStart(QTime now = QTime::currentTime());
 
 /// Hands the value to the status bar's data indicator, when there is a status bar, and keeps it as the last value:
 /// 0 before a request goes out, the part of an answer that has come, -1 when a connection fails or closes.

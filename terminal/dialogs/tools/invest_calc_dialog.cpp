@@ -249,9 +249,24 @@ bool CDlgInvestCalc::eventFilter(QObject* watched, QEvent* event)
     return CWekBaseDialog::eventFilter(watched, event);
 }
 
-CDlgInvestCalc* ShowInvestCalculator(QWidget* parent)
+namespace {
+
+DialogSlot<CDlgInvestCalc>& InvestCalculatorSlot()
 {
     static DialogSlot<CDlgInvestCalc> slot;
+    return slot;
+}
+
+} // namespace
+
+void CloseInvestCalculator()
+{
+    InvestCalculatorSlot().Reset();
+}
+
+CDlgInvestCalc* ShowInvestCalculator(QWidget* parent)
+{
+    DialogSlot<CDlgInvestCalc>& slot = InvestCalculatorSlot();
     CDlgInvestCalc* dialog = slot.Get();
     const bool made = !dialog;
     if (made)

@@ -50,6 +50,8 @@ private:
 
 /// Opens the program's one stock calculator over `parent`, or brings the open one to the top.
 CDlgInvestCalc* ShowInvestCalculator(QWidget* parent);
+/// Closes that calculator when it is open.
+void CloseInvestCalculator();
 
 } // namespace kav
 KAV_DIALOGS_END_EXPORTS

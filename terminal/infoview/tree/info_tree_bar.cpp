@@ -145,13 +145,28 @@ QWidget* GetInfoTreeBarFolder(int id)
     return g_bar && id == kTreeFolder ? g_bar->Tree() : nullptr;
 }
 
+namespace {
+
+/// The dock that holds the bar in a main window, else the bar itself.
+QWidget* InfoTreeBarWindow(CDlgToolBarInfoTree* bar)
+{
+    auto* dock = qobject_cast<QDockWidget*>(bar->parentWidget());
+    return dock ? static_cast<QWidget*>(dock) : bar;
+}
+
+} // namespace
+
+CDlgToolBarInfoTree* ShowInfoTreeBar(QWidget* mainWindow, bool show)
+{
+    CDlgToolBarInfoTree* bar = GetInfoTreeBar(mainWindow, true);
+    InfoTreeBarWindow(bar)->setVisible(show);
+    return bar;
+}
+
 void ToggleInfoTreeBar(QWidget* mainWindow, int page)
 {
     CDlgToolBarInfoTree* bar = GetInfoTreeBar(mainWindow, true);
-    auto* dock = qobject_cast<QDockWidget*>(bar->parentWidget());
-    QWidget* shown = dock ? static_cast<QWidget*>(dock) : bar;
-    shown->setVisible(shown->isHidden());
-    bar->ShowPage(page);
+    ShowInfoTreeBar(mainWindow, InfoTreeBarWindow(bar)->isHidden())->ShowPage(page);
 }
 
 void RebuildInfoTreeBar()

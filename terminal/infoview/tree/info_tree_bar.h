@@ -46,6 +46,8 @@ private:
 CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create);
 /// The window of that id among the bar's folders: 4 is the tree of the information. Null without the bar.
 QWidget* GetInfoTreeBarFolder(int id);
+/// Makes the bar when there is none, and shows or hides it.
+CDlgToolBarInfoTree* ShowInfoTreeBar(QWidget* mainWindow, bool show);
 /// Shows it when hidden, hides it when shown, and selects the page.
 void ToggleInfoTreeBar(QWidget* mainWindow, int page = 1);
 /// After the server changed "InfoTree.ini".

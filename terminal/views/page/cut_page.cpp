@@ -436,6 +436,18 @@ void CViewCutPage::OnAutoPageTimer()
     EnableAutoPageTimer(true);
 }
 
+CQXBaseView* GetActivePageView(const PageFrame* frame)
+{
+    if (!frame)
+        frame = dynamic_cast<const PageFrame*>(GetMainHost(nullptr));
+    return frame ? frame->GetCurrentCutPage() : nullptr;
+}
+
+CViewCutPage* GetActiveCutPage(const PageFrame* frame)
+{
+    return qobject_cast<CViewCutPage*>(GetActivePageView(frame));
+}
+
 CCutPageBox* PageFrame::GetCutPageBox()
 {
     QWidget* window = dynamic_cast<QWidget*>(this);

@@ -132,11 +132,18 @@ void FillStarAxisMenus(MenuItems& menu)
         MenuItems* items = FindSubMenuByText(menu, popup);
         if (!items)
             continue;
+        // Twenty places; those from the eleventh on stand in a second column of the menu.
+        constexpr int kFirstOfSecondColumn = 10;
         MenuItems filled;
+        bool broken = false;
         for (int command = axis.firstCommand; command <= axis.lastCommand; ++command) {
             const int column = GetProfileInt(axis.section, QString::number(command));
-            if (column != 0)
-                filled.push_back({.text = GetColumnName(ColumnId(column)), .command = CommandId(command)});
+            if (column == 0 || !GetColumnDef(ColumnId(column))) // a column that the registry does not know is left out
+                continue;
+            MenuItem item{.text = GetColumnName(ColumnId(column)), .command = CommandId(command)};
+            if (command - axis.firstCommand >= kFirstOfSecondColumn && !std::exchange(broken, true))
+                item.columnBreak = true;
+            filled.push_back(std::move(item));
         }
         // Without entries the placeholder stays.
         if (!filled.empty())

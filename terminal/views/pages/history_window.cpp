@@ -18,6 +18,7 @@
 #include "views/pages/right_view.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -33,6 +34,8 @@ constexpr int kPlacementSize = 44;
 constexpr quint32 kShowNormal = 1;
 constexpr quint32 kShowMaximized = 3;
 constexpr std::uint32_t kBackground = 0xFFFFFF;
+/// The second word of the day's page: the intraday chart of one day, as the multi-period page's first pane has it.
+constexpr quint32 kDayPageFlags = 0x20030;
 
 QPointer<CHisMainWnd> historyWindow;
 
@@ -154,6 +157,7 @@ bool CHisFrameWnd::CreatePanes()
     // The column follows the day's chart as a chart page's column does.
     quote->SetPartnerView(right);
     quote->installEventFilter(this);
+    right->installEventFilter(this); // the wheel turns the chart wherever it is turned
     setFocusProxy(quote);
     m_splitter->show();
     return true;
@@ -172,7 +176,7 @@ bool CHisFrameWnd::ShowDay(const HistoryDayRecord& record)
     }
     m_trend->SetStock(stock);
     m_trend->SetHistoryDay(record.date);
-    m_quoteView->SetPageParam({.kind = PageKind::StockTrend, .stock = stock.stockCode});
+    m_quoteView->SetPageParam({.kind = PageKind::StockTrend, .flags = kDayPageFlags, .stock = stock.stockCode});
     // The column shows the quote of that day only.
     m_rightView->FollowChart(stock, PanelKind::Trend);
     m_rightView->KeepSingleTab(RightTab::Quote);
@@ -230,9 +234,11 @@ void CHisFrameWnd::StepDay(bool forward)
     CCutTechAnalysis* kline = chart->GetTechAnalysis();
     const std::vector<KLineRecord>& bars = kline->GetMainData().records;
     const int next = *index + (forward ? 1 : -1);
-    if (next < 0 || next >= std::ssize(bars) - 1)
+    if (next < 0 || next >= std::ssize(bars))
         return;
     kline->MoveCursorTo(next, -1, chart);
+    if (next == std::ssize(bars) - 1)
+        return; // the cursor stands on the newest day, which the chart opens no history of
     HistoryDayRecord record = *m_dayRecord;
     record.date = int(bars[next].date);
     ShowDay(record);
@@ -270,10 +276,16 @@ void CHisFrameWnd::LayoutSplitter()
     m_splitter->setGeometry(rect());
     for (int row = 0; row < m_splitter->GetRowCount(); ++row)
         m_splitter->SetRowInfo(row, height() / m_splitter->GetRowCount(), 0);
-    // The splitter's bar is taken from the chart, so that the column keeps its width.
-    m_splitter->SetColumnInfo(0, std::max(width() - kRightPaneWidth - CQXSplitterWnd::kBarWidth, 0), 0);
-    for (int column = 1; column < m_splitter->GetColumnCount(); ++column)
+    const int columns = m_splitter->GetColumnCount();
+    const int chart = std::max(width() - kRightPaneWidth, 0);
+    m_splitter->SetColumnInfo(0, chart, 0);
+    for (int column = 1; column < columns; ++column)
         m_splitter->SetColumnInfo(column, kRightPaneWidth, 0);
+    // As the splitter lays out, the last column gets what the others and the bars leave of the width.
+    if (columns > 1) {
+        const int others = chart + kRightPaneWidth * (columns - 2) + CQXSplitterWnd::kBarWidth * (columns - 1);
+        m_splitter->SetColumnInfo(columns - 1, std::max(width() - others, 0), 0);
+    }
     m_splitter->RecalcLayout();
 }
 
@@ -289,7 +301,10 @@ bool CHisFrameWnd::OnFrameKey(const QKeyEvent& event)
     const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
     switch (event.key()) {
     case Qt::Key_Escape:
-        if (!m_quoteView || !m_quoteView->HandleKey({VirtualKey::Escape}))
+        // The day's chart takes it; only a window that shows no day yet goes out of sight.
+        if (m_quoteView)
+            m_quoteView->HandleKey({VirtualKey::Escape});
+        else
             m_window.hide();
         return true;
     // The help key asks for the program's context help, as everywhere in the program.
@@ -307,6 +322,10 @@ bool CHisFrameWnd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_quoteView && event->type() == QEvent::KeyPress && OnFrameKey(*static_cast<QKeyEvent*>(event)))
         return true;
+    if (watched == m_rightView && m_quoteView && event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(m_quoteView, event);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -344,6 +363,8 @@ CHisMainWnd::CHisMainWnd(QWidget* owner)
 
 CHisMainWnd::~CHisMainWnd()
 {
+    // Where it was goes with the window, for the next one.
+    WriteHistoryPlacement(normalGeometry().isValid() ? normalGeometry() : geometry(), isMaximized());
     UnregisterAnswerWindow(this);
 }
 
@@ -375,12 +396,6 @@ void CHisMainWnd::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
-}
-
-void CHisMainWnd::hideEvent(QHideEvent* event)
-{
-    WriteHistoryPlacement(normalGeometry().isValid() ? normalGeometry() : geometry(), isMaximized());
-    QWidget::hideEvent(event);
 }
 
 CHisMainWnd* GetHisMainWnd(bool create, QWidget* owner)

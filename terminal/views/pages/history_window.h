@@ -57,8 +57,8 @@ public:
     QString GetTitle() const { return m_title; }
     CViewCutPage* GetQuotePane() const { return m_quoteView; }
     CCutStockTrend* GetTrend() const { return m_trend; }
-    /// Rows share the height; the quote column is kRightPaneWidth wide and the chart takes the rest, or nothing in a
-    /// window narrower than the column. No pane keeps a minimum size.
+    /// Rows share the height; the chart is given the width less kRightPaneWidth (nothing in a window narrower than
+    /// that), every other column kRightPaneWidth. No pane keeps a minimum size.
     void LayoutSplitter();
     void OnAnswer(const Answer& answer);
 
@@ -96,7 +96,7 @@ private:
 };
 
 /// The window of the history review: 前一日, 后一日 and 自定义 over the page frame of the day. Its close button
-/// hides it; it keeps its place in the profile.
+/// hides it; it leaves its place in the profile when it is destroyed.
 class CHisMainWnd : public QWidget, public AnswerReceiver {
     Q_OBJECT
 
@@ -111,8 +111,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    /// The placement is kept each time the window goes out of sight.
-    void hideEvent(QHideEvent* event) override;
 
 private:
     QMenuBar* m_menu;

@@ -27,12 +27,17 @@ AlarmWindowSet::~AlarmWindowSet()
 
 void AlarmWindowSet::DestroyLists()
 {
+    CloseLists();
+    GetConditionAlarmThread().Quit();
+}
+
+void AlarmWindowSet::CloseLists()
+{
     // Each list goes on its own: the one need not exist for the other to be deleted.
     delete m_radar;
     delete m_condition;
     m_radar = nullptr;
     m_condition = nullptr;
-    GetConditionAlarmThread().Quit();
 }
 
 CDlgHQAlarmList* AlarmWindowSet::ListWindow(AlarmListKind kind)

@@ -28,6 +28,8 @@ public:
     bool IsConditionAlarmOn() const;
     /// Both lists go, each saving its engine, and the condition worker ends; the program's exit calls it.
     void DestroyLists();
+    /// Both lists go, each saving its engine; the condition worker stays. Closing a page does this.
+    void CloseLists();
 
 private:
     CDlgHQAlarmList* m_radar = nullptr;

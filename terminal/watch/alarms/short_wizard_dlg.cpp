@@ -492,6 +492,11 @@ void ShowShortWizard(QWidget* frame)
     g_monitor->raise();
 }
 
+void CloseShortWizard()
+{
+    delete g_monitor; // the monitor clears the pointer as it goes
+}
+
 void AddShortWizardRegistration(RequestCycle& cycle)
 {
     if (g_monitor && g_monitor->isVisible())

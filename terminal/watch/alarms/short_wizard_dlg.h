@@ -126,6 +126,8 @@ private:
 
 /// 42432: the monitor, made on first use over the frame, centred and shown.
 void ShowShortWizard(QWidget* frame);
+/// Closes the monitor when it exists.
+void CloseShortWizard();
 /// Adds the monitor's registration to a page's request cycle while the monitor is shown.
 void AddShortWizardRegistration(RequestCycle& cycle);
 
