@@ -536,7 +536,7 @@ TEST_F(HongKongTest, TheTitleBandShowsWhichWaysThePagesTurn)
     EXPECT_FALSE(has(150, 200, ColorId::PageArrowEnabled));
 }
 
-TEST_F(HongKongTest, TheBandOverhangsTheTableAndTheColumnLinesEndWhereTheListDoes)
+TEST_F(HongKongTest, TheBandOverhangsTheTableAndTheColumnLinesEndAtTheFootOrAtTheDescription)
 {
     CQXView view;
     QImage image(220, 320, QImage::Format_RGB32);
@@ -553,30 +553,45 @@ TEST_F(HongKongTest, TheBandOverhangsTheTableAndTheColumnLinesEndWhereTheListDoe
         return false;
     };
 
+    // Set up as the panel set does: the rows first, then a place in the column as tall as they are.
+    const QColor band(0xCE, 0xCE, 0xFF);
     CDrawRHKBrokerQueue brokers(CDrawRHKBrokerQueue::Side::Buy, CDrawRHKBrokerQueue::NameMode::Seats);
-    brokers.MoveRect({0, 10, 201, 310}, &view);
+    brokers.BuildRows(&view, CDrawRHKBrokerQueue::NameMode::Seats);
+    brokers.MoveRect({0, 10, 201, 10 + brokers.GetNaturalHeight()}, &view);
+    const Rect table = brokers.GetRect();
+    ASSERT_LT(table.bottom, 300) << "the table ends with its lines";
     draw(brokers);
-    EXPECT_EQ(image.pixelColor(60, 9), QColor(0xCE, 0xCE, 0xFF)) << "one pixel above the table";
-    EXPECT_EQ(image.pixelColor(203, 12), QColor(0xCE, 0xCE, 0xFF)) << "four pixels past its right edge";
-    EXPECT_NE(image.pixelColor(60, 8), QColor(0xCE, 0xCE, 0xFF));
+    EXPECT_EQ(image.pixelColor(60, 9), band) << "one pixel above the table";
+    EXPECT_EQ(image.pixelColor(203, 12), band) << "four pixels past its right edge";
+    EXPECT_NE(image.pixelColor(60, 8), band);
+    const int listTop = brokers.GetItemRect(0).top;
     const int listBottom = brokers.GetItemRect(6).bottom;
-    // Four columns of (201 - 0 - 1) / 4 = 50 pixels: the lines stand at 50, 100 and 150, down to the clip's bottom.
-    for (const int x : {50, 100, 150})
-        EXPECT_TRUE(lineBetween(x, listBottom, 310)) << x;
-    EXPECT_FALSE(lineBetween(51, listBottom, 310));
+    // Four columns of (201 - 0 - 1) / 4 = 50 pixels: the lines stand at 50, 100 and 150, past the table's foot
+    // down to the bottom of what is painted.
+    for (const int x : {50, 100, 150}) {
+        EXPECT_TRUE(lineBetween(x, listTop, listBottom)) << x;
+        EXPECT_TRUE(lineBetween(x, table.bottom, 320)) << x;
+    }
+    EXPECT_FALSE(lineBetween(51, listBottom, 320));
+    {
+        // A paint that ends above the band's foot leaves the band out.
+        image.fill(Qt::magenta);
+        CQXDC dc(&image);
+        dc.IntersectClip({0, 0, 220, listTop - 1});
+        brokers.Draw(dc, &view);
+        EXPECT_NE(image.pixelColor(60, 12), band);
+        EXPECT_NE(image.pixelColor(203, 12), band);
+    }
 
     CDrawRHKRelated related;
+    related.BuildRows(&view, 3);
     related.MoveRect({0, 10, 201, 310}, &view);
     draw(related);
     const int descriptionTop = related.GetItemRect(2).bottom;
+    ASSERT_GT(related.GetRect().bottom, descriptionTop) << "the table keeps the rows of its description";
     EXPECT_EQ(image.pixelColor(120, descriptionTop), line) << "the line over the description";
     EXPECT_TRUE(lineBetween(50, related.GetItemRect(0).top, descriptionTop));
-    EXPECT_FALSE(lineBetween(50, descriptionTop + 1, 310)) << "no column lines through the description";
-
-    // A table that ends with its list has no room for the description, nor its line.
-    related.MoveRect({0, 10, 201, descriptionTop}, &view);
-    draw(related);
-    EXPECT_FALSE(lineBetween(120, descriptionTop - 1, descriptionTop + 1));
+    EXPECT_FALSE(lineBetween(50, descriptionTop + 1, 320)) << "no column lines through the description";
 }
 
 TEST_F(HongKongTest, AReleaseOnTheForwardHalfOfTheTitleIsTakenOnlyWithNames)
@@ -587,6 +602,7 @@ TEST_F(HongKongTest, AReleaseOnTheForwardHalfOfTheTitleIsTakenOnlyWithNames)
                                       {Queue::NameMode::Chinese, true},
                                       {Queue::NameMode::English, true}}) {
         Queue brokers(Queue::Side::Buy, mode);
+        brokers.BuildRows(&view, mode);
         brokers.MoveRect({0, 0, 200, 150}, &view);
         EXPECT_EQ(brokers.OnLButtonUp({.pos = {120, 3}}, &view), taken) << int(mode);
         EXPECT_FALSE(brokers.OnLButtonUp({.pos = {80, 3}}, &view)) << int(mode);
@@ -599,6 +615,7 @@ TEST_F(HongKongTest, APressOnARelatedCodeLeavesThePressToTheView)
     CDrawRHKRelated related;
     HKStaticRecord record;
     record.relatedShares.assign(10, StockCode(M::kHongKong.marketType, "00005"));
+    related.BuildRows(&view, 3);
     related.MoveRect({0, 0, 200, 150}, &view);
     related.BuildList(&record);
     EXPECT_FALSE(related.OnLButtonDown({.pos = related.GetItemRect(1).Center()}, &view));

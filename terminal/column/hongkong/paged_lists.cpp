@@ -243,7 +243,8 @@ Color CDrawRHKBrokerQueue::BandColor() const
 void CDrawRHKBrokerQueue::Draw(CQXDC& dc, CQXView* view)
 {
     CDrawRHKPagedList::Draw(dc, view);
-    DrawColumnLines(dc, std::min(dc.GetClipBox().bottom, m_rect.bottom));
+    // The columns stay divided below the last line, down to the foot of what is painted.
+    DrawColumnLines(dc, dc.GetClipBox().bottom);
 }
 
 void CDrawRHKBrokerQueue::SetNameMode(NameMode mode)
@@ -374,9 +375,7 @@ bool CDrawRHKBrokerQueue::OnLButtonUp(const MouseEvent& event, CQXView* view)
 {
     OnLButtonRelease();
     // With names the title row has two cells, and a release on its second, the forward arrow, is taken.
-    const Rect list = ListRect();
-    if (m_mode != NameMode::Seats &&
-        Rect{(m_rect.left + m_rect.right) / 2, m_rect.top, m_rect.right, list.top}.Contains(event.pos))
+    if (m_mode != NameMode::Seats && ArrowRect(true).Contains(event.pos))
         return true;
     const std::optional<int> item = HitTestItem(event.pos);
     if (!item || !FindBroker(GetItems()[*item].key))

@@ -64,10 +64,10 @@ protected:
     Rect ListRect() const;
     /// Dotted lines between the columns, from the list's top down to `bottom`.
     void DrawColumnLines(CQXDC& dc, int bottom) const;
-
-private:
+    /// The cell of the title row that turns the page back (its first) or on (its last).
     Rect ArrowRect(bool forward) const;
 
+private:
     QString m_title;
     FontId m_font;
     int m_rows;
