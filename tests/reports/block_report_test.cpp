@@ -8,6 +8,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "reports/blocks/block_report.h"
 #include "tests/support/recording_route.h"
@@ -246,10 +247,83 @@ TEST_F(BlockReport, TheCategoryComesFromTheTitleOrTheMenu)
     EXPECT_EQ(asked, 2);
 }
 
+TEST_F(BlockReport, ACategoryListsOnlyItsBlocksThatExist)
+{
+    const std::vector<NamedIdList> blocks{{"银行", {}}, {"Tech", {}}, {"医药", {}}};
+    ASSERT_TRUE(SaveFile(GetBlockDefinitionPath(false),
+                         ToGbk(u"[分类甲]\r\n医药=1\r\n不存在=1\r\ntech=1\r\n[分类乙]\r\n没有=1\r\n")));
+    const struct {
+        QString category;
+        std::vector<int> positions;
+    } cases[] = {
+        {kAllSystemBlocks, {0, 1, 2}},
+        {"全部系统板块", {0, 1, 2}},
+        // In the section's order, names compared without case; a name without a block is left out.
+        {"分类甲", {2, 1}},
+        {"分类乙", {}},
+        {"没有这一类", {}},
+    };
+    for (const auto& [category, positions] : cases)
+        EXPECT_EQ(LoadCategoryBlocks(blocks, category), positions) << qPrintable(category);
+    EXPECT_EQ(FindBlockIndex(blocks, "TECH"), 1);
+    EXPECT_EQ(FindBlockIndex(blocks, "电力"), -1);
+}
+
+/// A report whose cells a test writes itself.
+class CellsGrid : public CGridBlockReport {
+public:
+    using CGridBlockReport::SetStockCells;
+};
+
+TEST_F(BlockReport, ALeadingStockOpensByItsNameAndAnEmptyCellOpensNothing)
+{
+    CellsGrid grid;
+    grid.resize(1000, 500);
+    grid.show();
+    Start(grid, Command::Open);
+    grid.Stop();
+    const StockRecord* block = FindLongNameStock(GetBlockData().blocks.front().name);
+    ASSERT_NE(block, nullptr);
+    const StockRecord* share = GetStockRecord({0x1101, "600000"});
+    ASSERT_NE(share, nullptr);
+    const auto focusBlock = [&] {
+        for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) {
+            if (grid.GetRowStock(row) && grid.GetRowStock(row)->stockCode == block->stockCode)
+                return grid.MoveFocusCell({row, grid.GetFixedColumnCount()}), true;
+        }
+        return false;
+    };
+    const struct {
+        QString riser;
+        const StockRecord* opened;
+    } cases[] = {
+        {share->GetName(), share},
+        {"", nullptr},
+        // A name that the code table no longer has: the default stock, as the search by name gives it.
+        {"不再上市", GetDefaultStockRecord()},
+    };
+    for (const auto& [riser, opened] : cases) {
+        grid.SetStockCells(*block, {{11371, AnalysisCell{.textOnly = true, .value = riser}}});
+        grid.OnCalcFinished(0);
+        ASSERT_TRUE(focusBlock()) << qPrintable(riser);
+        const StockRecord* found = grid.FindLeadingStock(true);
+        EXPECT_EQ(found ? std::optional(found->stockCode) : std::nullopt,
+                  opened ? std::optional(opened->stockCode) : std::nullopt)
+            << qPrintable(riser);
+        int activated = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(&grid, &CQXGridTable::StockActivated, [&](const StockRecord&) { ++activated; });
+        EXPECT_EQ(grid.OnAnalysisCommand(Command::OpenLeadingRiser), 1);
+        QObject::disconnect(watch);
+        EXPECT_EQ(activated, opened ? 1 : 0) << qPrintable(riser);
+    }
+}
+
 TEST_F(BlockReport, TheReportSwallowsTheKeysOfOtherPages)
 {
     CGridBlockReport grid;
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_F1, Qt::NoModifier},
+                                         {Qt::Key_F2, Qt::NoModifier},
                                          {Qt::Key_F5, Qt::NoModifier},
                                          {Qt::Key_F10, Qt::NoModifier},
                                          {Qt::Key_P, Qt::ControlModifier}}) {

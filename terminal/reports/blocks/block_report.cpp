@@ -507,8 +507,8 @@ const StockRecord* CGridBlockReport::FindLeadingStock(bool rising) const
     const int column = FindColumnByName(rising ? "领涨股票" : "领跌股票");
     const StockRecord* block = GetFocusStock();
     const QString name = block && column >= 0 ? GetCellText(FindCells(block->stockCode), column) : QString();
-    // A name that the code table does not know opens nothing, rather than the default stock.
-    return name.isEmpty() ? nullptr : FindStockRecord(name, kAnyMarket, SearchBy::Name);
+    // An empty cell opens nothing; a name that the code table no longer knows opens the default stock.
+    return name.isEmpty() ? nullptr : FindStockRecord(name, kAnyMarket, SearchBy::Name, Fallback::DefaultStock);
 }
 
 int CGridBlockReport::OnAnalysisCommand(int commandId)

@@ -45,7 +45,8 @@ public:
     const QString& CategoryName() const { return m_categoryName; }
     void SetCategoryName(const QString& name);
     const BlockReportStore& Store() const { return m_store; }
-    /// The block of the focused row's leading stock of that column, as the context commands open it.
+    /// The focused row's leading stock of that column, as the context commands open it: nothing for an empty cell,
+    /// the default stock for a name that the code table lacks.
     const StockRecord* FindLeadingStock(bool rising) const;
 
     void Recalculate() override;
