@@ -269,6 +269,32 @@ TEST_F(BlockReport, ACategoryListsOnlyItsBlocksThatExist)
     EXPECT_EQ(FindBlockIndex(blocks, "电力"), -1);
 }
 
+TEST_F(BlockReport, AStoredBlockThatTheCodeTableLacksIsDroppedAndTheOthersShow)
+{
+    CGridBlockReport reader;
+    Start(reader, Command::Open);
+    reader.Stop();
+    route.sent.clear();
+    const StockRecord* known = FindLongNameStock(GetBlockData().blocks.front().name);
+    ASSERT_NE(known, nullptr);
+    BlockReportStore store;
+    store.SetItem(*known, {{11373, AnalysisCell{.value = "3"}}});
+    store.SetItem(
+        {.stockCode = StockCode(known->stockCode.marketType, "BK9999"), .name = "已撤销", .longName = "已撤销"},
+        {{11373, AnalysisCell{.value = "5"}}});
+    store.Stamp();
+    ASSERT_TRUE(store.Save(BlockReportStore::DefaultPath()).Ok());
+
+    // Offline, the report shows what is stored: the block that is still known, alone.
+    route.online = false;
+    CGridBlockReport grid;
+    grid.resize(1000, 500);
+    grid.show();
+    Start(grid, Command::Open);
+    EXPECT_EQ(grid.ResultCount(), 1);
+    EXPECT_TRUE(route.sent.empty());
+}
+
 /// A report whose cells a test writes itself.
 class CellsGrid : public CGridBlockReport {
 public:
