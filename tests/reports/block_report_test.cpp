@@ -1,3 +1,4 @@
+#include "comm/connection/comm_data_manager.h"
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
 #include "comm/sender.h"
@@ -19,6 +20,7 @@
 #include "uikit/library/compile_library.h"
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,14 @@ TEST_F(BlockReport, ARunAsksOnceSavesAndIsShownAgainWithinTheHourWithoutAsking)
     EXPECT_EQ(words.At(28).U16(), 0x0800);
     EXPECT_EQ(words.At(30).U16(), stocks.size());
     EXPECT_EQ(request.size(), 36 + 8 * qsizetype(stocks.size()));
+    EXPECT_EQ(quint8(request[3]), 4) << "the quote connection's kind, in bits 2-7";
+    const auto codeAt = [&](qsizetype offset) {
+        ByteReader at = words.At(offset);
+        return StockCode::Read(at);
+    };
+    EXPECT_EQ(codeAt(8), stocks.front());
+    for (size_t i = 0; i < stocks.size(); ++i)
+        EXPECT_EQ(codeAt(32 + 8 * qsizetype(i)), stocks[i]) << i;
 
     grid.OnCommData(Answer(AnswerTo(request)));
     EXPECT_FALSE(grid.IsWaitingForQuotes());
@@ -172,6 +182,93 @@ TEST_F(BlockReport, ASilentServerEndsTheWaitWithAMessageAndAStoppedRunIsNotKept)
     Start(grid, Command::HotBlockReport);
     ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
     EXPECT_EQ(user.Texts(), QStringList{"对不起，只有在线的情况下才能运行此功能！"});
+}
+
+/// A quote answer of records {code, open, latest, volume, amount}, its record area said to be `length` bytes long,
+/// followed by `trailing` bytes of no record.
+QByteArray NowAnswer(const std::vector<std::pair<StockCode, qint32>>& latest, std::optional<qint32> length = {},
+                     int trailing = 0)
+{
+    ByteWriter out;
+    out.U16(0x0202).U8(1).U8(4).U32(0);
+    StockCode().Write(out);
+    out.U16(0).U16(0).U32(0);
+    out.I32(length.value_or(qint32(24 * latest.size() + trailing)));
+    for (const auto& [code, price] : latest) {
+        code.Write(out);
+        out.I32(price - 10).I32(price).U32(500).F32(1234.5f);
+    }
+    return out.Take() + QByteArray(trailing, '\x7F');
+}
+
+TEST(BlockNowData, RecordsAsTheAnswerHoldsThemAndEachStockOnce)
+{
+    constexpr StockCode kShanghai{0x1100, "000001"};
+    constexpr StockCode kShenzhen{0x1201, "000001"};
+    constexpr StockCode kOther{0x1101, "600000"};
+    const struct {
+        const char* what;
+        QByteArray answer;
+        size_t records;
+    } cases[] = {
+        {"two whole records and some bytes more", NowAnswer({{kOther, 1000}, {kShanghai, 2000}}, {}, 10), 2},
+        {"a record area longer than the answer", NowAnswer({{kOther, 1000}}, 24 * 5), 1},
+        {"the same code in two markets", NowAnswer({{kShanghai, 1}, {kShenzhen, 2}}), 2},
+        {"no record", NowAnswer({}), 0},
+    };
+    for (const auto& [what, answer, records] : cases) {
+        const auto quotes = CopyNowData(answer);
+        ASSERT_TRUE(quotes) << what;
+        EXPECT_EQ(quotes->size(), records) << what;
+        EXPECT_EQ(FormatNowDataLog(answer).count("\r\n"), qsizetype(records)) << what;
+    }
+    // The log keeps the answer's order; the map keeps each market's stock apart.
+    const QByteArray two = NowAnswer({{kShenzhen, 2}, {kShanghai, 1}});
+    EXPECT_TRUE(
+        FormatNowDataLog(two).startsWith("代码:000001 \t最新价: 2 \t开盘价: -8 \t金额: 1234.500 \t总手: 500\r\n"));
+    EXPECT_EQ(CopyNowData(two)->at(kShenzhen).latest, 2);
+    QByteArray other = two;
+    other[0] = 0x01;
+    EXPECT_FALSE(CopyNowData(other));
+
+    // A stock of several blocks is asked for once.
+    const std::vector<NamedIdList> blocks{{"甲", {kOther, kShanghai}}, {"乙", {kShanghai, kShenzhen}}};
+    EXPECT_EQ(GetExclusiveStock(blocks), (std::vector<StockCode>{kOther, kShanghai, kShenzhen}));
+}
+
+TEST_F(BlockReport, AnAnswerForAnotherGridIsLeftAlone)
+{
+    CGridBlockReport grid;
+    Start(grid, Command::Open);
+    ASSERT_TRUE(grid.IsWaitingForQuotes());
+    QByteArray answer = AnswerTo(route.sent.back());
+    answer.replace(4, 4, QByteArray("\x01\x02\x03\x04", 4));
+    grid.OnCommData(Answer(answer));
+    EXPECT_TRUE(grid.IsWaitingForQuotes());
+    EXPECT_TRUE(GetBlockData().nowData.empty());
+    grid.OnCommData(Answer(AnswerTo(route.sent.back())));
+    EXPECT_FALSE(grid.IsWaitingForQuotes());
+    EXPECT_FALSE(GetBlockData().nowData.empty());
+}
+
+TEST_F(BlockReport, APartOfALongAnswerMovesTheBarAndStartsTheWaitAgain)
+{
+    CGridBlockReport grid;
+    grid.SetQuoteTimeout(300ms);
+    Start(grid, Command::Open);
+    ASSERT_TRUE(grid.IsWaitingForQuotes());
+    // Parts keep coming for twice the wait; the report waits on, and takes nothing until the answer is whole.
+    for (int part = 1; part <= 6; ++part) {
+        QTest::qWait(100);
+        emit GetCommDataManager().EventOccurred(
+            ConnectionKind::Quote, CommEvent{.code = CommEventCode::Data, .received = part * 10, .total = 100});
+        EXPECT_TRUE(grid.IsWaitingForQuotes()) << part;
+    }
+    EXPECT_TRUE(GetBlockData().nowData.empty());
+    test::ModalAnswerer user(DialogResult::Ok);
+    ASSERT_TRUE(WaitFor([&] { return !grid.IsWaitingForQuotes(); }));
+    ASSERT_TRUE(WaitFor([&] { return !user.Texts().isEmpty(); }));
+    EXPECT_EQ(user.Texts(), QStringList{"对不起，网络等待超时。请检查网络连接状态！"});
 }
 
 // Online is any connection that is up, whether or not it is the quote connection.

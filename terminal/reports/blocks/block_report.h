@@ -59,8 +59,12 @@ public:
     void OnCalcNotStarted() override;
     void SortByColumnId(int columnId) override;
 
-    /// The quote request of every member of every block, each once, under the request id; empty without members.
+    /// The quote request of the stocks, or of every member of every block, each once, when none are given; empty
+    /// without members.
     QByteArray GetRequestData(std::vector<StockCode> stocks, quint8 requestId) const;
+    /// A part of a long answer has come (`part` of it, from 0 to 1): while the report waits for its quotes, its bar
+    /// moves towards the end and the wait starts again. The data is taken when the answer is whole.
+    void OnPartialAnswer(double part);
     QString GetGridTitle() const override { return "[热门板块分析报表]"; }
 
     /// Stamps and writes the store; false when it could not be written.
