@@ -135,6 +135,8 @@ TEST_F(BlockReport, ARunAsksOnceSavesAndIsShownAgainWithinTheHourWithoutAsking)
     EXPECT_FALSE(grid.GetItemText(1, count).isEmpty());
     EXPECT_TRUE(grid.Store().IsValid());
     ASSERT_TRUE(FileExists(BlockReportStore::DefaultPath()));
+    // The report has no span of days to show in its title.
+    EXPECT_TRUE(grid.DateText().isEmpty()) << qPrintable(grid.DateText());
 
     // Opened again, by a report of its own: the stored result, and nothing sent.
     CGridBlockReport again;

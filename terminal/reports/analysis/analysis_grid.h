@@ -181,7 +181,7 @@ protected:
     void ClearDataItems() { m_items.clear(); }
     void ClearResults(bool clearRows, bool allStocks);
     void SetSummaryText(const QString& text);
-    void ShowDateText();
+    virtual void ShowDateText();
     /// The request of a ranking run with the data items, and the indicators when asked.
     CalcRequest MakeRankingRequest(quint16 threadKind, bool withIndicators) const;
     /// Starts the run of the command through the calculation channel, after the present event.

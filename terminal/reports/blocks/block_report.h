@@ -75,6 +75,8 @@ public:
 protected:
     std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;
     void BuildDataItems() override;
+    /// Nothing: the report has no span of days.
+    void ShowDateText() override {}
     void MarkColumnKinds() override;
     int GetDisplayFlagsByName(const QString& name) const override;
     int GetColourIdByName(const QString& name) const override;
