@@ -205,7 +205,7 @@ MenuItems ScreeningMenu()
          {"系统选股", Command::ServerScreening},
          {"系统测试...", Command::SystemTest}},
         {{"指标排列报表", Command::IndicatorSortReport},
-         {"热门板块分析(&R)", Command::HotBlockReport},
+         {"热门板块分析(&R)", Command::Open},
          {"联动分析", Command::UniteAnalysis},
          {"强弱分析报表", Command::StrengthReport},
          {"区间分析报表", Command::IntervalReport}},

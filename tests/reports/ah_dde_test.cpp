@@ -3,6 +3,7 @@
 #include "comm/records/quotes.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/hongkong/hk_static.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 #include "reports/blocks/block_grids.h"
@@ -14,6 +15,8 @@
 
 #include <QKeyEvent>
 #include <QRegularExpression>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -110,12 +113,49 @@ TEST_F(AHReport, PairsFromTheFileAndThePremiumAtTheRate)
     EXPECT_EQ(grid.GetRowStock(1), &grid.Pairs()[0]->a);
 }
 
+TEST_F(AHReport, EveryEntryOfAnAnswerIsTakenAndTheHShareKeepsItsPriceAndLot)
+{
+    // An answer that begins with a stock of no pair still reaches the pair's shares behind it.
+    const StockRecord* h = GetStockRecord(kH);
+    ASSERT_TRUE(h && h->prevClose > 0);
+    const double unchanged = double(h->prevClose) / GetPriceUnit(kH);
+    RealTimeEntry hQuote = Quote(kH, unchanged);
+    HKQuoteRecord fields = hQuote.quote.As<HKQuoteRecord>();
+    fields.lot = 500;
+    hQuote.quote = QuoteRecord::Of(fields);
+    Deliver({Quote({0x1101, "600001"}, 7.00), Quote(kA, 5.00), hQuote});
+    EXPECT_FLOAT_EQ(grid.Pairs()[0]->aPrice, 5.00f);
+    EXPECT_FLOAT_EQ(grid.Pairs()[0]->hPrice, float(unchanged));
+    // A price equal to the previous close shows its number, with no sign.
+    const QString latest = grid.GetItemText(1, grid.GetColumnIndexById(ColumnId(11253)));
+    EXPECT_EQ(latest.mid(1).toDouble(), unchanged) << qPrintable(latest);
+    EXPECT_EQ(GetHKStaticAttribute(kH), 500);
+
+    // The pairs are found by the A share's code in Shanghai or Shenzhen and the H share's in Hong Kong only.
+    EXPECT_EQ(grid.FindPair(kA), grid.Pairs()[0].get());
+    EXPECT_EQ(grid.FindPair(kH), grid.Pairs()[0].get());
+    EXPECT_EQ(grid.FindPair({0x4100, "600000"}), nullptr);
+}
+
 TEST_F(AHReport, OnlyNameAndCodeSort)
 {
     const auto sortable = [&](ColumnId id) { return grid.CanSortColumn(grid.GetColumnIndexById(id)); };
     EXPECT_TRUE(sortable(Column::Name));
     EXPECT_TRUE(sortable(Column::Code));
     EXPECT_FALSE(sortable(Column::Last));
+
+    // Sorted by 名称, the rows are asked for as the report's list, the H shares and the rate among them.
+    const int name = grid.GetColumnIndexById(Column::Name);
+    grid.OnClickCell({0, name});
+    ASSERT_EQ(grid.ViewState().sortColumn, name);
+    std::set<StockCode> asked;
+    for (const QByteArray& packet : grid.BuildPageRequest(NextRequestId(0))) {
+        if (ByteReader(packet).U16() == 0x0201)
+            std::ranges::copy(ParseStockRequest(packet).value(), std::inserter(asked, asked.end()));
+    }
+    EXPECT_TRUE(asked.contains(kA));
+    EXPECT_TRUE(asked.contains(kH));
+    EXPECT_TRUE(std::ranges::any_of(asked, [](const StockCode& code) { return code.GetTrimmedCode() == "HKDRMB"; }));
 }
 
 TEST(DdeReport, FiguresAndTurnoverAsTheColumnsShowThem)

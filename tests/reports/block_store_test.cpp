@@ -72,6 +72,16 @@ TEST(BlockReportStore, SavedAndLoadedWholeOrNotAtAll)
     EXPECT_EQ(loaded.FindItem("BK0002")->block.GetName(), longName.left(16)); // cut to 32 bytes
     EXPECT_EQ(loaded.IntList(), store.IntList());
 
+    // The list of numbers behind the header, which the report never fills, goes back as it came, count and all.
+    BlockReportStore one;
+    one.SetItem(Block("BK0001", "板块银行"), Cells());
+    QByteArray numbers = one.Write();
+    numbers.replace(20, 4, QByteArray("\x02\x00\x00\x00\x07\x00\x00\x00\xFD\xFF\xFF\xFF", 12));
+    const std::optional<BlockReportStore> listed = BlockReportStore::Read(numbers);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->IntList(), (std::vector<qint32>{7, -3}));
+    EXPECT_EQ(listed->Write(), numbers);
+
     // A file cut short, or one that promises more items than it holds, changes nothing.
     const QByteArray whole = store.Write();
     for (const QByteArray& damaged :

@@ -1,12 +1,14 @@
 #include "comm/containers.h"
 #include "comm/sender.h"
 #include "drawbase/view/request_cycle.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/pages/drag_data.h"
 #include "platform/bytes.h"
 #include "platform/scoped_hook.h"
 #include "reports/table_window.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
@@ -284,6 +286,65 @@ TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)
     EXPECT_EQ(page->KLineChart()->GetCurrentStock()->stockCode, kMoutai);
     ASSERT_TRUE(WaitFor([&] { return route.Pushed().contains(kMoutai); }));
     EXPECT_TRUE(route.Pushed().contains(index));
+}
+
+TEST(BlockPages, TheSameBlockKeepsItsStockListTheChartsFollowAllTheSameAndEverySizeSetsTheProportions)
+{
+    const TempHome home;
+    TestDesk desk;
+    Route route;
+    const ScopedHook<ServerRoute*> routeHook{SetServerRoute, &route};
+    ImportMarketBlock(EncodeMarketBlock(SampleMarkets::Block(
+        "板块", {SampleMarkets::Stock({0x4661, "BK0001"}, "银行"), SampleMarkets::Stock({0x4661, "BK0002"}, "科技")})));
+    ASSERT_TRUE(BlockFileOp("银行", BlockOp::AddStockArray, {.stocks = {kPufa, kBeer}}));
+    ASSERT_TRUE(BlockFileOp("科技", BlockOp::AddStockArray, {.stocks = {kBeer, kMoutai}}));
+    auto* page = qobject_cast<CChildFrameBlock*>(&desk.Show(ViewId::HotBlocks));
+    ASSERT_NE(page, nullptr);
+    page->OpenDefaultPage();
+    CTableBaseWnd* stocks = page->StockList()->GetTableBaseWnd();
+    CTableBaseWnd* blocks = page->BlockList()->GetTableBaseWnd();
+    ASSERT_TRUE(stocks && blocks && blocks->GetActiveGrid());
+    const CQXGridTable& list = *blocks->GetActiveGrid();
+    ASSERT_GE(list.GetRowCount(), list.GetFixedRowCount() + 2);
+    const StockRecord shown = *list.GetRowStock(list.GetFixedRowCount());
+    const StockRecord other = *list.GetRowStock(list.GetFixedRowCount() + 1);
+    ASSERT_EQ(stocks->GetPageParam().keyText, shown.GetName());
+
+    // The block shown already does not load the list again, which would put its focus back on the first row; the
+    // charts move to the block all the same.
+    CQXGridTable* members = stocks->GetActiveGrid();
+    ASSERT_NE(members, nullptr);
+    ASSERT_GE(members->GetRowCount(), members->GetFixedRowCount() + 2);
+    for (const StockRecord& block : {shown, other}) {
+        page->FollowStock(*GetStockRecord(kMoutai), false);
+        members->MoveFocusCell({members->GetFixedRowCount() + 1, members->GetFixedColumnCount()});
+        const PageParam before = stocks->GetPageParam();
+        EXPECT_TRUE(page->FollowBlock(block, false));
+        EXPECT_EQ(page->TrendChart()->GetCurrentStock()->stockCode, block.stockCode);
+        EXPECT_EQ(page->KLineChart()->GetCurrentStock()->stockCode, block.stockCode);
+        EXPECT_EQ(stocks->GetPageParam().keyText, block.GetName());
+        const bool kept = stocks->GetPageParam() == before &&
+                          stocks->GetActiveGrid()->GetFocusCell().row == members->GetFixedRowCount() + 1;
+        EXPECT_EQ(kept, block.stockCode == shown.stockCode) << qPrintable(block.GetName());
+    }
+
+    // Each change of size sets the proportions again, whatever the user dragged: 3 : 2, thirds and halves.
+    auto* top = qobject_cast<QSplitter*>(page->GetSplitView(0, 0)->parentWidget());
+    auto* bottom = qobject_cast<QSplitter*>(page->GetSplitView(1, 0)->parentWidget());
+    ASSERT_TRUE(top && bottom);
+    for (const QSize size : {QSize(900, 600), QSize(1200, 700)}) {
+        top->setSizes({100, 700, 100});
+        page->resize(size);
+        ProcessEvents();
+        const QList<int> across = top->sizes();
+        EXPECT_NEAR(across.value(0), size.width() / 3, 4) << size.width();
+        EXPECT_NEAR(across.value(1), size.width() / 3, 4) << size.width();
+        EXPECT_NEAR(bottom->sizes().value(0), size.width() / 2, 4) << size.width();
+        EXPECT_NEAR(top->height(), size.height() * 3 / 5, 4) << size.height();
+    }
+    // No pane goes below 50 pixels.
+    top->setSizes({10, 1000, 10});
+    EXPECT_GE(top->sizes().value(0), 50);
 }
 
 } // namespace

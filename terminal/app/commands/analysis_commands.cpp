@@ -68,12 +68,15 @@ void AddAnalysisCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::StrengthReport, {.run = [&frame] {
                      frame.CompileData().Calculations().RunReportAnalysis(Command::StrengthReport, {});
                  }});
-    // The menu's hot-block report shows the result of the last hour when there is one, else runs anew.
-    commands.Add(Command::HotBlockReport, {.run = [&frame] {
-                     if (auto* report = dynamic_cast<CGridBlockReport*>(
-                             frame.CompileData().Calculations().ShowReportAnalysis(Command::Open)))
-                         report->Start(Command::Open);
-                 }});
+    // The menu's hot-block report shows the result of the last hour when there is one, else runs anew; a
+    // recalculation, as a report without blocks asks for one, always asks for fresh quotes.
+    for (const CommandId run : {CommandId(Command::Open), CommandId(Command::HotBlockReport)}) {
+        commands.Add(run, {.run = [&frame, run] {
+                         if (auto* report = dynamic_cast<CGridBlockReport*>(
+                                 frame.CompileData().Calculations().ShowReportAnalysis(run)))
+                             report->Start(run);
+                     }});
+    }
     commands.Add(Command::IntervalReport, {.run = [&frame] {
                      const QDate today = QDate::currentDate();
                      RunPeriodRanking(frame, ToYyyymmdd(today.addDays(-kDefaultSpanDays)), ToYyyymmdd(today), true);

@@ -208,7 +208,7 @@ protected:
     /// No rows, no results and the grid's first columns, as before a run.
     void ResetGrid();
     void SetSummaryText(const QString& text);
-    void ShowDateText();
+    virtual void ShowDateText();
     /// The request of a ranking run with the data items, and the indicators when asked.
     CalcRequest MakeRankingRequest(quint16 threadKind, bool withIndicators) const;
     /// Starts the run of the command through the calculation channel, after the present event.

@@ -89,46 +89,64 @@ std::vector<int> LoadCategoryBlocks(const std::vector<NamedIdList>& blocks, cons
     return positions;
 }
 
-std::vector<StockCode> GetExclusiveStock(const std::vector<NamedIdList>& blocks)
+std::vector<StockCode> GetExclusiveStock(const std::vector<NamedIdList>& blocks,
+                                         const std::function<void(double)>& progress)
 {
     std::vector<StockCode> stocks;
     std::set<StockCode> seen;
-    for (const NamedIdList& block : blocks) {
-        for (const StockCode& member : block.members) {
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        for (const StockCode& member : blocks[i].members) {
             if (seen.insert(member).second)
                 stocks.push_back(member);
         }
+        if (progress)
+            progress(double(i) / double(blocks.size()));
     }
     return stocks;
 }
 
-std::optional<std::map<StockCode, BlockNowRecord>> CopyNowData(QByteArrayView answer)
+namespace {
+
+/// The records of a quote answer, in its order: as many as its record area holds and the answer really carries.
+template <typename Visit>
+bool ForEachNowRecord(QByteArrayView answer, Visit visit)
 {
     if (PacketTypeWord(answer) != std::uint16_t(RequestType::QuoteFields) || answer.size() < kRecordAreaOffset)
-        return std::nullopt;
+        return false;
     ByteReader in(answer);
     const qint64 length = std::clamp<qint64>(in.At(kRecordAreaLengthOffset).I32(), 0, answer.size());
-    std::map<StockCode, BlockNowRecord> quotes;
     for (ByteReader record : in.At(kRecordAreaOffset).RecordsUpTo(length / kNowRecordSize, kNowRecordSize)) {
         const StockCode code = StockCode::Read(record);
         BlockNowRecord quote{.open = record.I32(), .latest = record.I32()};
         quote.volume = record.U32();
         quote.amount = record.F32();
-        if (const StockRecord* stock = GetStockRecord(code))
-            quote.prevClose = stock->prevClose;
-        quotes.insert_or_assign(code, quote);
+        visit(code, quote);
     }
-    return quotes;
+    return true;
 }
 
-QString FormatNowDataLog(const std::map<StockCode, BlockNowRecord>& quotes)
+} // namespace
+
+QString FormatNowDataLog(QByteArrayView answer)
 {
     QString text;
-    for (const auto& [code, quote] : quotes)
+    ForEachNowRecord(answer, [&](const StockCode& code, const BlockNowRecord& quote) {
         text +=
             QString::asprintf("代码:%s \t最新价: %d \t开盘价: %d \t金额: %.3f \t总手: %d\r\n",
                               qPrintable(code.GetCode()), quote.latest, quote.open, quote.amount, int(quote.volume));
+    });
     return text;
+}
+
+std::optional<std::map<StockCode, BlockNowRecord>> CopyNowData(QByteArrayView answer)
+{
+    std::map<StockCode, BlockNowRecord> quotes;
+    const bool read = ForEachNowRecord(answer, [&](const StockCode& code, BlockNowRecord quote) {
+        if (const StockRecord* stock = GetStockRecord(code))
+            quote.prevClose = stock->prevClose;
+        quotes.insert_or_assign(code, quote);
+    });
+    return read ? std::optional(std::move(quotes)) : std::nullopt;
 }
 
 } // namespace kav

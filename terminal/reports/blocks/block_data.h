@@ -39,8 +39,9 @@ std::vector<int> LoadCategoryBlocks(const std::vector<NamedIdList>& blocks, cons
 /// The position of the block of that name, compared without case; -1 when there is none.
 int FindBlockIndex(const std::vector<NamedIdList>& blocks, const QString& name);
 
-/// Every member of every block once, in the order met.
-std::vector<StockCode> GetExclusiveStock(const std::vector<NamedIdList>& blocks);
+/// Every member of every block once, in the order met; `progress` gets the part of the blocks gone through.
+std::vector<StockCode> GetExclusiveStock(const std::vector<NamedIdList>& blocks,
+                                         const std::function<void(double)>& progress = {});
 
 /// The fields of the quotes of many stocks that the report asks for: open, latest, volume and amount.
 inline constexpr std::uint32_t kNowDataFields = 57;
@@ -48,8 +49,8 @@ inline constexpr std::uint32_t kNowDataFields = 57;
 /// The members' quotes from an answer of fields (0x0202): records of 24 bytes, as many as its record area holds
 /// and the answer really carries. The previous close comes from the code table. Nothing for another answer.
 std::optional<std::map<StockCode, BlockNowRecord>> CopyNowData(QByteArrayView answer);
-/// One line a stock, as "TextHq.dat" keeps them.
-QString FormatNowDataLog(const std::map<StockCode, BlockNowRecord>& quotes);
+/// One line a record of the answer, in its order, as "TextHq.dat" keeps them.
+QString FormatNowDataLog(QByteArrayView answer);
 
 } // namespace kav
 KAV_REPORTS_END_EXPORTS

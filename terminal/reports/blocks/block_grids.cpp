@@ -43,6 +43,22 @@ bool CGridTableBlockReport::PassFocusStock(bool paging)
     return stock != nullptr;
 }
 
+void CGridTableBlockReport::resizeEvent(QResizeEvent* event)
+{
+    if (event->size().height() > 0)
+        RebuildPages();
+}
+
+void CGridTableBlockReport::RebuildPages()
+{
+    const GridPage* host = GetHostWnd();
+    if (!host || !host->IsFrameInBackground())
+        return Relayout();
+    if (HasFlag(GridFlag::StretchColumns))
+        StretchColumnsToWidth();
+    UpdateScrollBars();
+}
+
 void CGridTableBlockReport::keyPressEvent(QKeyEvent* event)
 {
     const std::optional<bool> paging = FocusFollower::PagingOfKey(*this, event->key());

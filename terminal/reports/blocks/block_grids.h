@@ -43,6 +43,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void OnVScroll(ScrollCode code, int position) override;
     void OnScrolled() override {}
+    /// As the block-stock report: a grid of no height keeps its pages.
+    void resizeEvent(QResizeEvent* event) override;
+    void RebuildPages();
 
 private:
     FocusFollower m_follower;

@@ -1,5 +1,6 @@
 #include "reports/blocks/block_report.h"
 
+#include "comm/connection/comm_data_manager.h"
 #include "comm/records/quotes.h"
 #include "comm/sender.h"
 #include "formula/language/host_tables.h"
@@ -83,6 +84,13 @@ CGridBlockReport::CGridBlockReport(QWidget* parent) : CGridReportAnalysisBase(pa
     m_quoteTimer.setSingleShot(true);
     m_quoteTimer.setInterval(kQuoteTimeout);
     connect(&m_quoteTimer, &QTimer::timeout, this, &CGridBlockReport::OnQuoteTimeout);
+    // A long answer tells how much of it has come; the links give no data with it, so while the report waits, a part
+    // of an answer on the quote connection counts as a part of its own.
+    connect(&GetCommDataManager(), &CCommDataManager::EventOccurred, this,
+            [this](ConnectionKind kind, const CommEvent& event) {
+                if (kind == ConnectionKind::Quote && event.code == CommEventCode::Data && event.IsPartial())
+                    OnPartialAnswer(double(event.received) / double(event.total));
+            });
 }
 
 CGridBlockReport::~CGridBlockReport()
@@ -204,6 +212,8 @@ void CGridBlockReport::RefreshBlockReport()
 QByteArray CGridBlockReport::GetRequestData(std::vector<StockCode> stocks, quint8 requestId) const
 {
     if (stocks.empty())
+        stocks = GetExclusiveStock(GetBlockData().blocks);
+    if (stocks.empty())
         return {};
     if (stocks.size() > kMostStocks) {
         Log(QString("板块股票太多，只请求前 %1 只的行情").arg(kMostStocks));
@@ -216,8 +226,10 @@ QByteArray CGridBlockReport::GetRequestData(std::vector<StockCode> stocks, quint
 
 void CGridBlockReport::RequestNowData()
 {
-    const QByteArray packet = GetRequestData(GetExclusiveStock(GetBlockData().blocks), NextRequestId());
-    SetProgress("正在刷新行情数据...", 0.9);
+    const std::vector<StockCode> stocks =
+        GetExclusiveStock(GetBlockData().blocks, [this](double done) { SetProgress({}, 0.05 * done + 0.9); });
+    const QByteArray packet = GetRequestData(stocks, NextRequestId());
+    SetProgress("正在刷新行情数据...", -1);
     if (!packet.isEmpty())
         SendToServer(packet, 0, ConnectionKind::Quote);
     m_quoteTimer.start();
@@ -234,6 +246,14 @@ void CGridBlockReport::OnCommData(const Answer& answer)
     OnNowData(answer);
 }
 
+void CGridBlockReport::OnPartialAnswer(double part)
+{
+    if (!m_waitingForQuotes)
+        return;
+    SetProgress({}, 0.05 * std::clamp(part, 0.0, 1.0) + 0.95);
+    m_quoteTimer.start();
+}
+
 void CGridBlockReport::OnNowData(const Answer& answer)
 {
     m_waitingForQuotes = false;
@@ -244,7 +264,7 @@ void CGridBlockReport::OnNowData(const Answer& answer)
         return ShowStore();
     }
     const QString log = GetDataPath(DataPathKind::Setting) + "TextHq.dat";
-    if (!SaveFile(log, ToGbk(FormatNowDataLog(*quotes))))
+    if (!SaveFile(log, ToGbk(FormatNowDataLog(answer.bytes))))
         Log("打开热门板块行情日志文件错误");
     GetBlockData().nowData = std::move(*quotes);
     ClearResults(true, true);
@@ -256,7 +276,6 @@ void CGridBlockReport::OnQuoteTimeout()
     Stop();
     Warn(this, IsOnline() ? "对不起，网络等待超时。请检查网络连接状态！"
                           : "对不起，与服务器的连接断开。请连接成功后再使用本功能！");
-    ShowStore();
 }
 
 std::optional<CalcRequest> CGridBlockReport::PrepareRun(int command, const CalcRequest& /*asked*/)
@@ -507,8 +526,8 @@ const StockRecord* CGridBlockReport::FindLeadingStock(bool rising) const
     const int column = FindColumnByName(rising ? "领涨股票" : "领跌股票");
     const StockRecord* block = GetFocusStock();
     const QString name = block && column >= 0 ? GetCellText(FindCells(block->stockCode), column) : QString();
-    // A name that the code table does not know opens nothing, rather than the default stock.
-    return name.isEmpty() ? nullptr : FindStockRecord(name, kAnyMarket, SearchBy::Name);
+    // An empty cell opens nothing; a name that the code table no longer knows opens the default stock.
+    return name.isEmpty() ? nullptr : FindStockRecord(name, kAnyMarket, SearchBy::Name, Fallback::DefaultStock);
 }
 
 int CGridBlockReport::OnAnalysisCommand(int commandId)

@@ -45,7 +45,8 @@ public:
     const QString& CategoryName() const { return m_categoryName; }
     void SetCategoryName(const QString& name);
     const BlockReportStore& Store() const { return m_store; }
-    /// The block of the focused row's leading stock of that column, as the context commands open it.
+    /// The focused row's leading stock of that column, as the context commands open it: nothing for an empty cell,
+    /// the default stock for a name that the code table lacks.
     const StockRecord* FindLeadingStock(bool rising) const;
 
     void Recalculate() override;
@@ -58,8 +59,12 @@ public:
     void OnCalcNotStarted() override;
     void SortByColumnId(int columnId) override;
 
-    /// The quote request of every member of every block, each once, under the request id; empty without members.
+    /// The quote request of the stocks, or of every member of every block, each once, when none are given; empty
+    /// without members.
     QByteArray GetRequestData(std::vector<StockCode> stocks, quint8 requestId) const;
+    /// A part of a long answer has come (`part` of it, from 0 to 1): while the report waits for its quotes, its bar
+    /// moves towards the end and the wait starts again. The data is taken when the answer is whole.
+    void OnPartialAnswer(double part);
     QString GetGridTitle() const override { return "[热门板块分析报表]"; }
 
     /// Stamps and writes the store; false when it could not be written.
@@ -70,6 +75,8 @@ public:
 protected:
     std::optional<CalcRequest> PrepareRun(int command, const CalcRequest& asked) override;
     void BuildDataItems() override;
+    /// Nothing: the report has no span of days.
+    void ShowDateText() override {}
     void MarkColumnKinds() override;
     int GetDisplayFlagsByName(const QString& name) const override;
     int GetColourIdByName(const QString& name) const override;

@@ -5,6 +5,7 @@
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/hongkong/hk_static.h"
 #include "foundation/settings/data_paths.h"
 #include "platform/files.h"
 
@@ -40,9 +41,17 @@ QString Signed(const QString& text)
     return text.startsWith('+') || text.startsWith('-') ? text.front() + text : text;
 }
 
-double PriceOf(const RealTimeEntry& entry)
+/// The latest price as the grid shows it: formatted with the stock's unit and decimals, without a sign, and read
+/// back, so that the premium works with the prices on the screen. 0 when there is none.
+double PriceOf(const RealTimeEntry& entry, const StockCode& unitOf)
 {
-    return double(entry.quote.Latest()) / std::max(1, GetPriceUnit(entry.code));
+    const StockRecord* stock = GetStockRecord(entry.code);
+    const QString text =
+        FormatIntNumberText(entry.quote.Latest(), stock ? stock->prevClose : 0, std::max(1, GetPriceUnit(unitOf)),
+                            GetPriceDecimals(unitOf), NumberFlag::NoSign);
+    bool ok = false;
+    const double price = text.trimmed().toDouble(&ok);
+    return ok ? price : 0;
 }
 
 } // namespace
@@ -73,9 +82,13 @@ bool CGridTableAHReport::LoadPairs()
     const Result<QByteArray> content = ReadFile(GetDataPath(DataPathKind::Setting) + "HACompare.ini", kLargestPairFile);
     if (!content || content->isEmpty())
         return false;
+    // Lines end with CR LF, LF or a CR alone; a file of empty lines leaves the pairs as they are.
+    QList<QByteArray> lines = QByteArray(*content).replace('\r', '\n').split('\n');
+    lines.removeAll(QByteArray());
+    if (lines.isEmpty())
+        return false;
     std::vector<std::unique_ptr<AHPair>> pairs;
-    // Lines end with CR LF, LF or a CR alone.
-    for (const QByteArray& line : QByteArray(*content).replace('\r', '\n').split('\n')) {
+    for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         if (fields.size() < 2)
             continue;
@@ -97,8 +110,12 @@ bool CGridTableAHReport::LoadPairs()
 
 const AHPair* CGridTableAHReport::FindPair(const StockCode& code) const
 {
+    // A code of Shanghai or Shenzhen is looked for among the A shares, one of Hong Kong among the H shares.
+    const MarketType group = code.marketType & 0xF000;
+    if (group != 0x1000 && group != 0x2000)
+        return nullptr;
     for (const auto& pair : m_pairs) {
-        if (pair->a.stockCode == code || pair->h.stockCode == code)
+        if ((group == 0x1000 ? pair->a.stockCode : pair->h.stockCode) == code)
             return pair.get();
     }
     return nullptr;
@@ -107,14 +124,16 @@ const AHPair* CGridTableAHReport::FindPair(const StockCode& code) const
 int CGridTableAHReport::UpdatePairPrice(const RealTimeEntry& entry)
 {
     if (entry.code.GetTrimmedCode().compare(kRateCode, Qt::CaseInsensitive) == 0) {
-        const double rate = PriceOf(entry);
+        // The unit and decimals of the record that the code table has for the code.
+        const StockRecord* listed = FindStockRecord(kRateCode);
+        const double rate = PriceOf(entry, listed ? listed->stockCode : entry.code);
         m_rate = rate > kLeast ? float(rate) : kDefaultRate;
         return 0;
     }
     auto* pair = const_cast<AHPair*>(FindPair(entry.code));
     if (!pair)
         return -1;
-    (pair->a.stockCode == entry.code ? pair->aPrice : pair->hPrice) = float(PriceOf(entry));
+    (pair->a.stockCode == entry.code ? pair->aPrice : pair->hPrice) = float(PriceOf(entry, entry.code));
     return 1;
 }
 
@@ -147,6 +166,10 @@ std::vector<StockCode> CGridTableAHReport::CollectVisibleStocks() const
 
 RequestList CGridTableAHReport::BuildPageRequest(quint8 requestId)
 {
+    // Sorted, the rows are asked for as any report asks for them: its visible stocks are the A and H shares and the
+    // rate.
+    if (GetColumnObject(ViewState().sortColumn))
+        return CGridTableReport::BuildPageRequest(requestId);
     // Slot 0 and slot n are left empty, for the header rows; the A shares, then their H shares, then the rate.
     const std::vector<StockCode> shown = CQXGridTable::CollectVisibleStocks();
     if (shown.empty())
@@ -197,6 +220,9 @@ void CGridTableAHReport::UpdateHKRow(int row, const AHPair& pair, int flags)
     const int unit = std::max(1, GetPriceUnit(pair.h.stockCode));
     const int decimals = GetPriceDecimals(pair.h.stockCode);
     const auto quote = m_hQuotes.find(pair.h.stockCode);
+    // As the writer of every Hong Kong row: the share's attribute word, its lot, is kept for the other windows.
+    if (quote != m_hQuotes.end())
+        AddStockAttribute(pair.h.stockCode, std::max(quote->second.quote.As<HKQuoteRecord>().lot, 1));
     const qint64 latest = quote == m_hQuotes.end() ? 0 : quote->second.quote.Latest();
     const qint64 close = pair.h.prevClose;
     write(kHShareLatest, FormatIntNumberText(latest, close, unit, decimals));

@@ -3,6 +3,7 @@
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/codes/code_table.h"
@@ -310,6 +311,11 @@ void CChildFrameBlock::resizeEvent(QResizeEvent* event)
 {
     CViewPanedPage::resizeEvent(event);
     SetPaneProportions();
+}
+
+void CViewBlockStockReport::DrawBackground(CQXDC& dc)
+{
+    dc.FillSolidRect(Rect::From(rect()), SchemeColor(ColorId::Background));
 }
 
 // The panes of the sector hot-spot page

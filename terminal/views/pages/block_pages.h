@@ -68,6 +68,10 @@ class CViewBlockStockReport : public CViewCutPage {
 
 public:
     using CViewCutPage::CViewCutPage;
+
+protected:
+    /// The colour of the report's cells, so that no other colour shows round the table while it is laid out.
+    void DrawBackground(CQXDC& dc) override;
 };
 
 /// A pane of the sector hot-spot page.
