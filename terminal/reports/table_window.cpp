@@ -13,17 +13,17 @@
 #include "uikit/support/window_helpers.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
 namespace kav {
 namespace {
-
-constexpr QColor kSplitterBackground(0x37, 0x37, 0x37);
 
 constexpr int kSplitterWidth = 5;
 constexpr int kLeastTabWidth = 50;
@@ -65,9 +65,6 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
       m_horizontalBar(new CSkinScrollBar(Qt::Horizontal, this)), m_verticalBar(new CSkinScrollBar(Qt::Vertical, this)),
       m_splitter(new QFrame(this))
 {
-    m_splitter->setFrameStyle(int(QFrame::Panel) | QFrame::Raised);
-    m_splitter->setPalette(QPalette(kSplitterBackground));
-    m_splitter->setAutoFillBackground(true);
     m_splitter->setCursor(Qt::SizeHorCursor);
     m_splitter->installEventFilter(this);
     m_horizontalBar->hide();
@@ -281,6 +278,7 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> 
     RecalcLayout();
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
 
+    setWindowTitle(own->name);
     m_grid->SetGridName(own->name, own->title);
     // The user's own list starts empty; it says how it is filled.
     const bool ownList = NamesBlock(page) && (page.keyText.isEmpty() || page.keyText == kSelfBlockName);
@@ -334,7 +332,10 @@ bool CTableBaseWnd::Deserialize(ArchiveReader& in)
 
 QString CTableBaseWnd::GetTitle() const
 {
-    return m_tabs->GetItemText(m_tabs->GetCurSel());
+    const QString tab = m_tabs->GetItemText(m_tabs->GetCurSel());
+    if (!tab.isEmpty())
+        return tab;
+    return windowTitle().isEmpty() ? QString(" ") : windowTitle();
 }
 
 CNotifyScrollBar* CTableBaseWnd::AttachScrollBar(Qt::Orientation bar)
@@ -371,6 +372,10 @@ bool CTableBaseWnd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_splitter)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint) {
+        PaintSplitter();
+        return true;
+    }
     if (event->type() == QEvent::MouseMove) {
         const int x = m_splitter->mapToParent(static_cast<QMouseEvent*>(event)->pos()).x();
         m_horizontalBarWidth =
@@ -378,6 +383,26 @@ bool CTableBaseWnd::eventFilter(QObject* watched, QEvent* event)
         RecalcLayout();
     }
     return event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress;
+}
+
+void CTableBaseWnd::PaintSplitter()
+{
+    // Button face in two 3-D frames: dark shadow and shadow outside, highlight and shadow inside.
+    QPainter painter(m_splitter);
+    const QPalette& colours = QApplication::palette();
+    QRect area = m_splitter->rect();
+    painter.fillRect(area, colours.color(QPalette::Button));
+    const auto frame3d = [&](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    frame3d(area, colours.color(QPalette::Shadow), colours.color(QPalette::Dark));
+    area.adjust(1, 1, -1, -1);
+    frame3d(area, colours.color(QPalette::Light), colours.color(QPalette::Dark));
 }
 
 void CTableBaseWnd::resizeEvent(QResizeEvent*)

@@ -71,7 +71,7 @@ public:
     CQXGridTable* GetActiveGrid() const { return m_grid; }
     const PageParam& GetPageParam() const { return m_grid->GetPageParam(); }
     const StockRecord* GetCurrentStock() const { return m_grid->GetFocusStock(); }
-    /// The text of the selected tab.
+    /// The text of the selected tab; else the window text, else a single blank.
     virtual QString GetTitle() const;
 
     virtual void RequestData() { m_grid->RequestPageData(); }
@@ -119,6 +119,7 @@ private:
     void ShowLoadedPage(const PageParam& page, std::optional<size_t> index);
     const TabSetMenu& AddGroupMenu(const QString& setName);
     void OnActiveTabChanged(int index);
+    void PaintSplitter();
 
     bool m_tabsLoaded = false;
     QStringList m_tabLines; ///< of the set shown

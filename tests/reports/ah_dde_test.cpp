@@ -14,6 +14,8 @@
 
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +223,42 @@ TEST(DdeReport, ABlockStockListOfNoHeightKeepsItsPages)
     EXPECT_EQ(grid.Pages().RowsPerPage(), rows);
     grid.resize(800, 600);
     EXPECT_GT(grid.Pages().RowsPerPage(), rows);
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
+TEST(DdeReport, TheDaySwitchSitsAtTheStripsRightEndAndTheChartFollowsTheOtherTable)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 20, .dayCount = 5, .closed = true}));
+    std::unique_ptr<COwnGridTableWnd> made(
+        COwnGridTableWnd::Create({PageKind::DdeToday, 0x100, {0x1101, ""}}, nullptr));
+    auto* window = qobject_cast<CDdeTableWnd*>(made.get());
+    ASSERT_NE(window, nullptr);
+    window->resize(800, 400);
+    window->show();
+    window->ShowPage({PageKind::DdeToday, 0x100, {0x1101, ""}});
+    QToolButton* days = nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->property("command").toInt() == dde_command::kToggleDays)
+            days = button;
+    }
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->text(), "查看多日DDE决策");
+    EXPECT_EQ(QRect(days->mapTo(window, QPoint(0, 0)), days->size()), QRect(QPoint(650, 1), QPoint(769, 20)));
+    EXPECT_EQ(window->GetActiveGrid()->geometry().top(), CDdeTableWnd::kStripHeight);
+
+    window->GetActiveGrid()->MoveFocusCell({3, window->GetActiveGrid()->GetFixedColumnCount()});
+    const StockCode focused = window->GetCurrentStock()->stockCode;
+    std::vector<StockCode> followed;
+    QObject::connect(window, &CDdeTableWnd::StockFocused,
+                     [&](const StockRecord& stock) { followed.push_back(stock.stockCode); });
+    window->ToggleDays();
+    EXPECT_EQ(window->GetPageParam().kind, PageKind::DdeMultiDay);
+    EXPECT_EQ(days->text(), "查看当日DDE决策");
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0], focused);
+    made.reset();
     QTest::qWait(300);
     DestroyAllMarketTables();
 }
