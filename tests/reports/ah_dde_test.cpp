@@ -8,6 +8,7 @@
 #include "reports/blocks/block_grids.h"
 #include "reports/compare/ah_report.h"
 #include "reports/dde/dde_window.h"
+#include "reports/ranking_menu.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/market/sample_writer.h"
@@ -223,6 +224,28 @@ TEST(DdeReport, ABlockStockListOfNoHeightKeepsItsPages)
     EXPECT_EQ(grid.Pages().RowsPerPage(), rows);
     grid.resize(800, 600);
     EXPECT_GT(grid.Pages().RowsPerPage(), rows);
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
+TEST(DdeReport, ARankingCommandLeavesTheDdeReportAsItIs)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 20, .dayCount = 5, .closed = true}));
+    const std::vector<MenuItem> items = BuildRankingMenu();
+    ASSERT_FALSE(items.empty());
+    CGridTableSplitReport dde;
+    dde.resize(800, 300);
+    dde.RefreshAfterUpdate({PageKind::DdeToday, 0x100, {0x1101, ""}});
+    const ColumnId first = dde.GetColumnId(dde.GetFixedColumnCount());
+    dde.OnRankingCommand(items[0].command);
+    EXPECT_EQ(dde.GetIndicatorSortId(), Column::None);
+    EXPECT_EQ(dde.GetColumnId(dde.GetFixedColumnCount()), first);
+    CGridTableReport quotes;
+    quotes.resize(800, 300);
+    quotes.RefreshAfterUpdate({PageKind::QuoteReport, 0x100, {0x1101, ""}});
+    quotes.OnRankingCommand(items[0].command);
+    EXPECT_NE(quotes.GetIndicatorSortId(), Column::None);
     QTest::qWait(300);
     DestroyAllMarketTables();
 }

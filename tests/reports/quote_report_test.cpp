@@ -180,6 +180,57 @@ TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
     EXPECT_EQ(grid.GetIndicatorSortId(), LoadRankingRecords().back().columnId);
 }
 
+TEST_F(QuoteReport, TheColumnMapTakesTheSectionOfTheWholeMarketKeyBeforeWeakerOnes)
+{
+    struct Case {
+        const char* file;
+        MarketType market;
+        const char* expected; ///< title of 10049, or "" for none
+    } const cases[] = {
+        {"[110]\r\n10049=A\r\n[1***]\r\n10049=B\r\n[1101,1102]\r\n10049=C\r\n", 0x1101, "C"},
+        {"[1***]\r\n10049=B\r\n[110]\r\n10049=A\r\n", 0x1101, "A"},
+        {"[110]\r\n10049=A\r\n[1***]\r\n10049=B\r\n", 0x1101, "A"},
+        {"[110A]\r\n10049=A\r\n[110B]\r\n10049=B\r\n", 0x110C, "B"},
+        {"[1***]\r\n10049=B\r\n", 0x1201, "B"},
+        {"[1101]\r\n10049=A\r\n010049=B\r\n", 0x1101, "A"},
+        {"[1101]\r\n10049=\r\n010049=B\r\n", 0x1101, "B"},
+        {"[101]\r\n10049=A\r\n", 0x0101, ""}, // three digits name no market
+        {"[8101]\r\n10049=A\r\n", 0x8101, "A"},
+    };
+    for (const Case& each : cases) {
+        home.WriteText("Setting/TableColMap.cfg", each.file);
+        const QHash<ColumnId, QString> titles = LoadColumnMap(Market(each.market));
+        EXPECT_EQ(titles.value(Column::Last), QString(each.expected)) << each.file;
+    }
+}
+
+TEST_F(QuoteReport, ABlockPageTakesTheSectionWhoseBlockPatternMatches)
+{
+    home.WriteText("Setting/TableColMap.cfg", "[银行,*证券]\r\n10049=A\r\n[有色*]\r\n10049=B\r\n[1***]\r\n10049=C\r\n");
+    struct Case {
+        const char* block;
+        const char* expected;
+    } const cases[] = {{"城商银行", "A"}, {"证券", ""}, {"大证券", "A"}, {"有色", ""}, {"有色金属", "B"}};
+    for (const Case& each : cases) {
+        PageParam page{PageKind::QuoteReport, page_flags::kSystemBlockReport, {kAnyMarket, ""}};
+        page.SetKeyText(each.block);
+        EXPECT_EQ(LoadColumnMap(page).value(Column::Last), QString(each.expected)) << each.block;
+    }
+}
+
+TEST_F(QuoteReport, TheSlashKeyOnTheLastBuiltInRankingWrapsToTheFirst)
+{
+    Show({PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}});
+    for (int i = 0; i + 1 < int(std::size(kBuiltInRankings)); ++i)
+        QTest::keyClick(&grid, Qt::Key_Slash);
+    ASSERT_EQ(grid.GetIndicatorSortId(), Column::OrderRatio);
+    QTest::keyClick(&grid, Qt::Key_Slash);
+    EXPECT_EQ(grid.GetIndicatorSortId(), Column::ChangePercent);
+    QTest::keyClick(&grid, Qt::Key_Asterisk);
+    EXPECT_EQ(grid.GetIndicatorSortId(), Column::OrderRatio);
+    AwaitAnswer();
+}
+
 TEST_F(QuoteReport, BlockIndexesHaveTheirOwnRequestsAndValues)
 {
     const StockCode code{kMarketBlockIndex, "991001"};

@@ -25,6 +25,9 @@ bool NamesBlock(const PageParam& page);
 
 /// The name of the report tab set that goes with the page.
 QString GetReportTabTitle(const PageParam& page);
+/// The index of the first of the rows that holds the page's stock, also put in `focusRow`; -1, with `focusRow` left
+/// as it was, when none does.
+int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam& page, int& focusRow);
 
 /// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
 /// a frame to ask.
