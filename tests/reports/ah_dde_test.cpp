@@ -250,6 +250,28 @@ TEST(DdeReport, ARankingCommandLeavesTheDdeReportAsItIs)
     DestroyAllMarketTables();
 }
 
+TEST(DdeReport, DownOnTheLastRowTurnsThePageOnlyBeforeTheLastPage)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 5, .closed = true}));
+    CGridTableBlkStockReport grid;
+    grid.resize(800, 300);
+    grid.show();
+    grid.RefreshAfterUpdate({PageKind::BlockStockReport, 0x8100, {0x1101, ""}});
+    ASSERT_GT(grid.Pages().PageCount(), 1);
+    grid.MoveFocusCell({grid.GetRowCount() - 1, grid.GetFixedColumnCount()});
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Down), true);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &end);
+    ASSERT_EQ(grid.Pages().CurrentIndex(), grid.Pages().PageCount() - 1);
+    grid.MoveFocusCell({grid.GetRowCount() - 1, grid.GetFixedColumnCount()});
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Down), false);
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Home), true);
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Left), std::nullopt);
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
 TEST(DdeReport, TheDaySwitchSitsAtTheStripsRightEndAndTheChartFollowsTheOtherTable)
 {
     TempHome home;

@@ -87,7 +87,9 @@ public:
     void FillGdiColors();
 
     /// A frame that holds several pages: the split page, the theme and viewpoint frame and the hot-block frame.
-    bool IsMultiPageFrame() const;
+    bool IsMultiPageFrame() const override;
+    int GetPageGroup() const override { return m_pageEntry.group; }
+    void RefreshMultiPageData() override { RefreshPageData(); }
     int GetFrameViewId() const override { return m_pageEntry.viewId; }
     const CPageEntry& GetPageEntry() const override { return m_pageEntry; }
     CViewCutPage* GetCurrentCutPage() const override { return m_view; }
