@@ -215,7 +215,7 @@ void CTableBaseWnd::ShowPage(const PageParam& page)
     if (!m_tabsLoaded && LoadSavedTabs())
         return;
     if (!KeepsTabsFor(page))
-        LoadTabs(LoadTabSetLines(GetReportTabTitle(page)));
+        LoadTabs(LoadsTabSet(page) ? LoadTabSetLines(GetReportTabTitle(page)) : QStringList());
     ShowLoadedPage(page, std::nullopt);
 }
 
@@ -269,8 +269,18 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> 
     auto own =
         index ? m_items.begin() + qsizetype(*index)
               : std::ranges::find_if(m_items, [&](const ReportTabItem& item) { return ListsTheSame(item.page, page); });
-    if (own == m_items.end())
-        own = m_items.insert(own, {GetPageTabName(page), page});
+    if (own == m_items.end()) {
+        // A page that names no tab of its own is shown under the selected one's name. A tab of that name, letter
+        // case aside, takes the page; else the page gets a tab of its own.
+        QString name = GetTabTitle(page);
+        if (name.isEmpty())
+            name = m_tabs->GetCurSel() >= 0 ? m_tabs->GetItemText(m_tabs->GetCurSel()) : QString("自选板块");
+        own = std::ranges::find_if(
+            m_items, [&](const ReportTabItem& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (own == m_items.end())
+            own = m_items.insert(own, {name, page});
+    }
+    own->page = page;
     m_tabs->DeleteAllItems();
     for (const ReportTabItem& item : m_items)
         m_tabs->AddItem(item.name);

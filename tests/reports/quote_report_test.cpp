@@ -163,6 +163,88 @@ TEST_F(QuoteReport, AUsersTabSetReplacesTheShippedOne)
     EXPECT_EQ(tabs[0].name, "深证A股");
 }
 
+TEST_F(QuoteReport, TabEntriesGiveTheirPagesAndMalformedOnesNone)
+{
+    const std::optional<ReportTabItem> plain = ParseTabEntry("A", "82;0;1101");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->page.kind, PageKind::QuoteReport);
+    EXPECT_EQ(plain->page.flags, 0u);
+    EXPECT_EQ(plain->page.stock.marketType, 0x1101);
+    EXPECT_FALSE(ParseTabEntry("x", "82;0"));
+    const std::optional<ReportTabItem> list = ParseTabEntry("L", "82;100;1101,1201,1206");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->page.flags, 0x100u);
+    EXPECT_EQ(list->page.stock.marketType, 0);
+    EXPECT_EQ(list->page.marketTypes[0], 0x1101);
+    EXPECT_EQ(list->page.marketTypes[1], 0x1201);
+    EXPECT_EQ(list->page.marketTypes[2], 0x1206);
+    EXPECT_EQ(list->page.marketTypes[3], 0);
+    const std::optional<ReportTabItem> longer =
+        ParseTabEntry(QString(40, 'n'), QString("82;0;1101;") + QString(40, 't'));
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(longer->name.size(), 31);
+    EXPECT_EQ(longer->title.size(), 31);
+
+    const std::vector<ReportTabItem> tabs = ParseTabLines({"甲=82;0;1101", "甲=82;0;1201", "乙=82;0;1202;;2"});
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].page.stock.marketType, 0x1101);
+    EXPECT_EQ(ParseTabLines({"甲=82;0;1101", "甲=82;0;1202;;2"}).size(), 1u);
+}
+
+TEST_F(QuoteReport, APageNamesItsTabSetAndItsTabByKindMarketAndFamily)
+{
+    struct Case {
+        PageKind kind;
+        quint32 flags;
+        MarketType market;
+        const char* set;
+        const char* tab;
+        bool loadsSet;
+    } const cases[] = {
+        {PageKind::QuoteReport, 0x8100, 0x1101, "1000", "上证A股", true},
+        {PageKind::QuoteReport, 0x8100, 0x4661, "1000", nullptr, true},
+        {PageKind::QuoteReport, 0x8100, 0x4687, "2000", nullptr, true},
+        {PageKind::QuoteReport, 0x8100, 0x4655, "4650", nullptr, true},
+        {PageKind::QuoteReport, 0x8700, 0x1101, "1000", "条件选股", true},
+        {PageKind::QuoteReport, 0x8A00, 0x1101, "1000", "股本权息", true},
+        {PageKind::QuoteReport, 0x8B00, 0x1101, "1000", "财务数据", true},
+        {PageKind::QuoteReport, 0x8C00, 0x1101, "1000", "财务指标", true},
+        {PageKind::QuoteReport, 0x8D00, 0x1101, "1000", "基金周报", true},
+        {PageKind::QuoteReport, 0x8E00, 0x1101, "1000", "", true},
+        {PageKind::AHReport, 0, 0x1101, "AH对照", "AH对照", true},
+        {PageKind::DdeToday, 0, 0x1101, "TodayDDE", "当日DDE决策", true},
+        {PageKind::DdeMultiDay, 0, 0x1101, "MultiDaysDDE", "多日DDE决策", true},
+        {PageKind::ThemeNews, 0, 0x1101, "今日题材", "今日题材", false},
+        {PageKind::Viewpoints, 0, 0x1101, "明星观点", "明星观点", false},
+        {PageKind::AffectedStocks, 0, 0x1101, "影响个股", "影响个股", false},
+        {PageKind(131), 0x8100, 0x1101, "1000", "上证A股", false},
+        {PageKind::MultiStockPane, 0x8100, 0x1101, "1000", "上证A股", false},
+    };
+    for (const Case& each : cases) {
+        const PageParam page{each.kind, each.flags, {each.market, ""}};
+        EXPECT_EQ(GetReportTabTitle(page), QString(each.set)) << int(each.kind) << " " << each.market;
+        if (each.tab)
+            EXPECT_EQ(GetTabTitle(page), QString(each.tab)) << int(each.kind) << " " << each.flags;
+        EXPECT_EQ(LoadsTabSet(page), each.loadsSet) << int(each.kind);
+    }
+    PageParam block{PageKind::QuoteReport, page_flags::kSystemBlockReport, {kAnyMarket, ""}};
+    block.SetKeyText("有色金属");
+    QString second;
+    EXPECT_EQ(GetTabTitle(block, &second), "有色金属");
+    EXPECT_EQ(second, "有色金属");
+    const PageParam screening{PageKind::QuoteReport, 0x8700, {0x1101, ""}};
+    GetTabTitle(screening, &second);
+    EXPECT_EQ(second, "上证A股");
+}
+
+TEST_F(QuoteReport, AnEmptyUserTabSetFallsBackToTheShippedOne)
+{
+    home.WriteText("Setting/ReportTabUsr.ini", "[1000]\r\n[2000]\r\n港=82;8100;2101\r\n");
+    home.WriteText("Setting/ReportTab.ini", "[1000]\r\n沪=82;8100;1101\r\n[2000]\r\n深=82;8100;1201\r\n");
+    EXPECT_EQ(LoadTabSetLines("1000"), QStringList{"沪=82;8100;1101"});
+    EXPECT_EQ(LoadTabSetLines("2000"), QStringList{"港=82;8100;2101"});
+}
+
 TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
 {
     Show(Market(0x1101));
