@@ -1,8 +1,12 @@
+#include "comm/dispatch/frame_services.h"
 #include "comm/records/packet_body.h"
 #include "datastore/files/intraday_file.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
+#include "platform/ini.h"
 #include "reports/ranking_menu.h"
 #include "tests/reports/support/report_fixture.h"
 #include "tests/support/screenshot.h"
@@ -243,6 +247,28 @@ TEST_F(QuoteReport, AnEmptyUserTabSetFallsBackToTheShippedOne)
     home.WriteText("Setting/ReportTab.ini", "[1000]\r\n沪=82;8100;1101\r\n[2000]\r\n深=82;8100;1201\r\n");
     EXPECT_EQ(LoadTabSetLines("1000"), QStringList{"沪=82;8100;1101"});
     EXPECT_EQ(LoadTabSetLines("2000"), QStringList{"港=82;8100;2101"});
+}
+
+TEST_F(QuoteReport, WithoutRankingItemsOnlyTheBackOfficeOffersToAddOne)
+{
+    ASSERT_FALSE(LoadRankingRecords().empty());
+    SetHiddenModeFlag(true);
+    const MenuItems managed = BuildRankingMenu();
+    SetHiddenModeFlag(false);
+    ASSERT_GE(managed.size(), 2u);
+    EXPECT_TRUE(managed[managed.size() - 2].IsSeparator());
+    EXPECT_EQ(managed.back().text, "添加其他排名项目...");
+    EXPECT_EQ(managed.back().command, Command::RankingItems);
+    EXPECT_EQ(BuildRankingMenu().size(), managed.size() - 2);
+
+    ASSERT_TRUE(IniFile(GetAppProfilePath()).RemoveSection("排名菜单项目"));
+    EXPECT_TRUE(BuildBuiltInRankingMenu().empty());
+    EXPECT_TRUE(BuildRankingMenu().empty());
+    SetHiddenModeFlag(true);
+    const MenuItems onlyAdd = BuildRankingMenu();
+    SetHiddenModeFlag(false);
+    ASSERT_EQ(onlyAdd.size(), 1u);
+    EXPECT_EQ(onlyAdd[0].command, Command::RankingItems);
 }
 
 TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
