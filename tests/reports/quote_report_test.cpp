@@ -7,6 +7,7 @@
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "platform/ini.h"
+#include "reports/dde/split_report.h"
 #include "reports/ranking_menu.h"
 #include "tests/reports/support/report_fixture.h"
 #include "tests/support/screenshot.h"
@@ -97,6 +98,21 @@ TEST_F(QuoteReport, APushMarksOnlyTheCellsThatChangedAndAForeignAnswerNone)
     for (int column = 0; column < grid.GetColumnCount(); ++column)
         EXPECT_EQ(bool(grid.GetCell(1, column)->state & CellState::Changed),
                   grid.GetColumnId(column) == Column::LastVolume);
+}
+
+TEST_F(QuoteReport, TheDdeReportLeavesPushedQuotesOfItsShanghaiRowsToTheDdeRecords)
+{
+    CGridTableSplitReport dde;
+    dde.resize(1366, 300);
+    dde.RefreshAfterUpdate({PageKind::DdeToday, page_flags::kMarketReport, {0x1101, ""}});
+    ASSERT_EQ(dde.GetRowStock(1)->stockCode, kStock);
+    RealTimeEntry entry = *ReadStoredQuote(kStock);
+    entry.common.currentVolume += 70'000;
+    const QByteArray push = BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1});
+    dde.OnCommData(Answer(push));
+    for (int column = 0; column < dde.GetColumnCount(); ++column)
+        EXPECT_FALSE(dde.GetCell(1, column)->state & CellState::Changed) << column;
+    EXPECT_FALSE(dde.IsRedrawTimerActive());
 }
 
 TEST_F(QuoteReport, EachMarketHasItsOwnColumnsAndValues)

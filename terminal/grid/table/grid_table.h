@@ -200,6 +200,8 @@ signals:
 protected:
     /// Starts the redraw timer anew: 1.5 s for a grid sorted by a header, else 2 s.
     void RestartRedrawTimer();
+    /// Pushed quotes of a stock list: each entry's row is updated and marked as changed, then redrawn a moment later.
+    virtual void UpdateRowsRealTime(const std::vector<RealTimeEntry>& entries);
     /// Adds the columns of the named set; the grid has none when this is called.
     virtual void SetupColumns(const QString& columnSet) = 0;
     /// Identifying columns go among the fixed ones, all others to the end.
