@@ -353,15 +353,22 @@ CNotifyScrollBar* CTableBaseWnd::AttachScrollBar(Qt::Orientation bar)
     return bar == Qt::Horizontal ? m_horizontalBar : m_verticalBar;
 }
 
+bool CTableBaseWnd::AreScrollBarsHidden() const
+{
+    const GridPage* page = FindGridHost<GridPage>(*this);
+    return page && page->AreScrollBarsHidden();
+}
+
 void CTableBaseWnd::RecalcLayout()
 {
     if (!m_grid)
         return;
-    const bool scrolls = HasVisibleStyle(m_horizontalBar);
+    const bool barsHidden = AreScrollBarsHidden();
+    const bool scrolls = !barsHidden && HasVisibleStyle(m_horizontalBar);
     const int bandHeight = m_tabs->isHidden() ? (scrolls ? CSkinScrollBar::kThickness : 0)
                                               : std::max(m_tabs->sizeHint().height(), CSkinScrollBar::kThickness);
     const int gridHeight = height() - bandHeight;
-    const int gridWidth = width() - (HasVisibleStyle(m_verticalBar) ? CSkinScrollBar::kThickness : 0);
+    const int gridWidth = width() - (!barsHidden && HasVisibleStyle(m_verticalBar) ? CSkinScrollBar::kThickness : 0);
     const int barLeft = m_tabs->isHidden() ? 0 : std::max(width() - (scrolls ? m_horizontalBarWidth : 0), 0);
     const int tabWidth = std::max(barLeft - (scrolls ? kSplitterWidth : 0), 0);
     // The place beside the tabs offers the tab set and the block wizard on a right-click, so the tabs leave it room

@@ -89,6 +89,10 @@ public:
     bool Deserialize(ArchiveReader& in);
     CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) override;
     void RecalcLayout() override;
+    /// The page that holds the window does without scroll bars: neither bar nor the splitter takes room.
+    bool AreScrollBarsHidden() const;
+    /// Saves the rows as the grid saves them (tab-separated text, CSV or a picture by the path's extension).
+    int SaveGridList(const QString& path, int kind = 0) { return m_grid->SaveGridList(path, kind); }
 
 signals:
     void StockActivated(const kav::StockRecord& stock);

@@ -330,6 +330,7 @@ public:
     bool IsLayoutFrozen() const override;
     bool IsFrameInBackground() const override;
     bool AllowsColumnBlocks() const override;
+    bool AreScrollBarsHidden() const override { return TestViewStyle(ViewStyle::SplitUnit); }
     bool RefreshMultiPageFrame() override;
     std::optional<SavedTabs> GetSavedTabs() const override;
 
