@@ -238,8 +238,15 @@ void CGridTableReport::OnClickCell(GridCellId cell, std::optional<bool> directio
 void CGridTableReport::ApplySort()
 {
     m_stockSort = {};
-    if (const ColumnId id = GetColumnId(ViewState().sortColumn); IsLocallySortedColumn(id))
+    if (const ColumnId id = GetColumnId(ViewState().sortColumn); IsLocallySortedColumn(id)) {
+        // Without a page of rows nothing is sorted and nothing is asked for.
+        if (!GetCurrentPage() || CollectRowItems().empty()) {
+            ViewState().sortColumn = -1;
+            InvalidateGrid();
+            return;
+        }
         SortRowItems(id, ViewState().sortDirection);
+    }
     InvalidateGrid();
     RequestPageData();
 }

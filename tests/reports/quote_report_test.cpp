@@ -115,6 +115,18 @@ TEST_F(QuoteReport, TheDdeReportLeavesPushedQuotesOfItsShanghaiRowsToTheDdeRecor
     EXPECT_FALSE(dde.IsRedrawTimerActive());
 }
 
+TEST_F(QuoteReport, ACodeHeaderClickOnAReportWithoutRowsLeavesItUnsorted)
+{
+    CGridTableReport empty;
+    empty.resize(800, 300);
+    PageParam block{PageKind::QuoteReport, page_flags::kUserBlockReport, {kAnyMarket, ""}};
+    block.SetKeyText("没有这个板块");
+    empty.RefreshAfterUpdate(block);
+    ASSERT_EQ(empty.GetRowCount(), empty.GetFixedRowCount());
+    empty.OnClickCell({0, empty.GetColumnIndexById(Column::Code)});
+    EXPECT_EQ(empty.ViewState().sortColumn, -1);
+}
+
 TEST_F(QuoteReport, EachMarketHasItsOwnColumnsAndValues)
 {
     const std::pair<MarketType, ColumnId> cases[] = {{0x1100, Column::Amount},
