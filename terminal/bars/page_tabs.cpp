@@ -23,10 +23,12 @@ CTabManagerWnd::FreezeTabs::~FreezeTabs()
     ReleaseTabManagerUpdateLock();
 }
 
-void ReleaseTabManagerUpdateLock()
+CTabManagerWnd* ReleaseTabManagerUpdateLock()
 {
-    if (CTabManagerWnd* tabs = CTabManagerWnd::Instance())
+    CTabManagerWnd* tabs = CTabManagerWnd::Instance();
+    if (tabs)
         tabs->SetBusy(false);
+    return tabs;
 }
 
 CTabManagerWnd::CTabManagerWnd(QWidget* parent) : QTabBar(parent)
@@ -58,9 +60,9 @@ void CTabManagerWnd::SetBusy(bool busy)
 
 auto CTabManagerWnd::BusyWhileChanging()
 {
-    const bool before = m_busy;
+    // Like a scope, the manager's own work clears the flag when it ends, an open scope or not.
     SetBusy(true);
-    return qScopeGuard([this, before] { SetBusy(before); });
+    return qScopeGuard([this] { SetBusy(false); });
 }
 
 void CTabManagerWnd::AddPageTab(QWidget* frame, const QString& title, bool reuseTitle)

@@ -67,8 +67,8 @@ private:
     void DropFrame(int index);
     void UpdateCloseButtons();
     void SetBusy(bool busy);
-    friend void ReleaseTabManagerUpdateLock();
-    /// Busy for the length of one of its own changes, and then as before.
+    friend CTabManagerWnd* ReleaseTabManagerUpdateLock();
+    /// Busy for the length of one of its own changes; not busy after it.
     [[nodiscard]] auto BusyWhileChanging();
     void AskForNewGroup();
 
@@ -77,8 +77,9 @@ private:
     bool m_changing = false; ///< the program, not the user, is moving the current tab
 };
 
-/// Releases the page tabs that a FreezeTabs marked busy, and draws them; without a tab manager it does nothing.
-void ReleaseTabManagerUpdateLock();
+/// Releases the page tabs that a FreezeTabs marked busy, and draws them, and gives the tab manager; without one it does
+/// nothing and gives null.
+CTabManagerWnd* ReleaseTabManagerUpdateLock();
 
 } // namespace kav
 KAV_BARS_END_EXPORTS

@@ -30,6 +30,14 @@ public:
     virtual bool IsLayoutFrozen() const = 0;
     /// True while the page's frame is a report frame behind another: its grids lay out their pages when it is shown.
     virtual bool IsFrameInBackground() const { return false; }
+    /// Whether a grid of the page may show its rows in several column blocks: not in a frame of several pages unless
+    /// that frame lays out several pages itself.
+    virtual bool AllowsColumnBlocks() const { return true; }
+    /// Whether the tables of the page do without scroll bars: the page is a unit of a split page.
+    virtual bool AreScrollBarsHidden() const { return false; }
+    /// Has the page's frame ask for its data anew when it is the active frame of several pages; false, with nothing
+    /// asked, in any other frame.
+    virtual bool RefreshMultiPageFrame() { return false; }
 };
 
 /// The child frame that holds a grid.

@@ -1,17 +1,21 @@
 #include "reports/quote_report.h"
 
+#include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/settings/setting_items.h"
+#include "drawbase/settings/shared_icons.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/data_paths.h"
 #include "grid/control/stock_sort.h"
+#include "platform/gui/image_strip.h"
 #include "platform/ini.h"
 #include "platform/numbers.h"
 #include "reports/ranking_menu.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -40,20 +44,29 @@ bool MatchesBlock(const QString& pattern, const QString& block)
     return !part.isEmpty() && searched.contains(part, Qt::CaseInsensitive);
 }
 
+/// The market type as the section names write it: upper-case hexadecimal of the type taken as a signed 16-bit
+/// number, of which the last four digits count.
+QString ColumnMapMarketKey(MarketType type)
+{
+    const quint32 extended = quint32(qint32(qint16(type)));
+    return QString::number(extended, 16).toUpper().right(4);
+}
+
 QString FindColumnMapSection(const QStringList& sections, const PageParam& page)
 {
-    const QString market = Sprintf("%04X", page.stock.marketType);
+    const QString market = ColumnMapMarketKey(page.stock.marketType);
+    const QString block = NamesBlock(page) ? page.keyText : QString();
     QString weakMatch;
-    for (const QString& section : page.stock.marketType == kAnyMarket ? QStringList() : sections) {
+    // A key of three digits or fewer names no market.
+    for (const QString& section : market.size() > 3 ? sections : QStringList()) {
         if (section.contains(market))
             return section;
         if (section.contains(market.chopped(1)) ||
             (weakMatch.isEmpty() && section.contains(market[0] + QString("***"))))
             weakMatch = section;
     }
-    for (const QString& section : weakMatch.isEmpty() && NamesBlock(page) ? sections : QStringList()) {
-        if (std::ranges::any_of(section.split(','),
-                                [&](const QString& each) { return MatchesBlock(each, page.keyText); }))
+    for (const QString& section : weakMatch.isEmpty() && !block.isEmpty() ? sections : QStringList()) {
+        if (std::ranges::any_of(section.split(','), [&](const QString& each) { return MatchesBlock(each, block); }))
             return section;
     }
     return weakMatch;
@@ -117,22 +130,58 @@ CGridTableReport::CGridTableReport(QWidget* parent) : CQXGridTable(parent)
 
 void CGridTableReport::OnRankingCommand(CommandId command)
 {
-    if (const std::optional<RankingChoice> choice = FindRankingOfCommand(command))
-        RankBy(choice->columnId, choice->ascending);
+    const std::optional<RankingChoice> choice = FindRankingOfCommand(command);
+    if (!choice)
+        return;
+    ViewState().sortDirection = choice->ascending;
+    // Asked for the place of the ranking column, before it holds one: a report that sorts only by its shown columns
+    // refuses.
+    if (!CanSortColumn(-1))
+        return;
+    RankBy(choice->columnId, choice->ascending);
 }
+
+bool CGridTableReport::CanSortColumn(int column) const
+{
+    // A place without a column can take a ranking.
+    return !GetColumnObject(column) || CQXGridTable::CanSortColumn(column);
+}
+
+void CGridTableReport::ReloadGrid()
+{
+    InitGrid();
+}
+
+bool CGridTableReport::SkipCellText(QPainter& painter, const GridItem& item)
+{
+    if (item.row != 0 || item.column != 0 || GetColumnId(0) != Column::RowNumber)
+        return CQXGridTable::SkipCellText(painter, item);
+    // The corner over the serial numbers shows the block picture in place of its title.
+    const ImageStrip& icons = GetPublicData()->GetImageList();
+    if (!icons.IsEmpty()) {
+        const QImage image = icons.Image(SharedIcon::Block, devicePixelRatioF());
+        const QRect target(item.rect.center() - QPoint(7, 7), QSize(16, 16));
+        painter.drawImage(target, image);
+    }
+    return true;
+}
+
+namespace {
+
+/// The column before or after the current one in the list, wrapping round; None when it is not in the list.
+ColumnId AdjacentColumn(const std::vector<ColumnId>& ids, ColumnId current, bool forward)
+{
+    const auto found = std::ranges::find(ids, current);
+    return found == ids.end() ? Column::None : ids[(found - ids.begin() + (forward ? 1 : ids.size() - 1)) % ids.size()];
+}
+
+} // namespace
 
 ColumnId CGridTableReport::GetAdjacentRankingColumn(bool forward) const
 {
     std::vector<ColumnId> ids;
-    for (const auto& [_, id] : kBuiltInRankings)
-        ids.push_back(id);
-    if (GetPageParam().kind != PageKind::Ranking || std::ranges::count(ids, m_rankingColumn) == 0) {
-        ids.clear();
-        std::ranges::transform(LoadRankingRecords(), std::back_inserter(ids), &RankingRecord::columnId);
-    }
-    const auto current = std::ranges::find(ids, m_rankingColumn);
-    return current == ids.end() ? Column::None
-                                : ids[(current - ids.begin() + (forward ? 1 : ids.size() - 1)) % ids.size()];
+    std::ranges::transform(LoadRankingRecords(), std::back_inserter(ids), &RankingRecord::columnId);
+    return AdjacentColumn(ids, m_rankingColumn, forward);
 }
 
 void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
@@ -140,6 +189,9 @@ void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
     // The page shown already keeps its rows, their order and its ranking; a block's stocks may have changed.
     if (!NamesBlock(page) && page == GetPageParam() && GetRowCount() != GetFixedRowCount())
         return;
+    // A Shenzhen list sorted by a quote field takes in the boards that trade beside it.
+    const MarketType market = page.stock.marketType;
+    const bool addsBoards = IsHeaderSorted() && (market & kShenzhenA) == kShenzhenA && (market & 0xF) != 3;
     SetPageParam(page);
     const bool ranking = page.kind == PageKind::Ranking;
     m_rankingColumn = ranking ? Column::ChangePercent : Column::None;
@@ -149,6 +201,15 @@ void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
     InitGrid();
 
     std::vector<const StockRecord*> stocks = CollectPageStocks(page);
+    if (addsBoards && !NamesBlock(page)) {
+        // Listed once, where the page itself lists them already.
+        for (MarketType board : {kMarketShenzhenSmeBoard, kMarketShenzhenGrowthBoard}) {
+            for (const StockRecord* stock : CollectSubtypeRecords(board)) {
+                if (std::ranges::find(stocks, stock) == stocks.end())
+                    stocks.push_back(stock);
+            }
+        }
+    }
     if (page.kind == PageKind::QuoteReport && !IsBlockPage())
         SortStockRows(m_stockSort, stocks, Column::Code, true);
     m_stockSort = {};
@@ -177,8 +238,15 @@ void CGridTableReport::OnClickCell(GridCellId cell, std::optional<bool> directio
 void CGridTableReport::ApplySort()
 {
     m_stockSort = {};
-    if (const ColumnId id = GetColumnId(ViewState().sortColumn); IsLocallySortedColumn(id))
+    if (const ColumnId id = GetColumnId(ViewState().sortColumn); IsLocallySortedColumn(id)) {
+        // Without a page of rows nothing is sorted and nothing is asked for.
+        if (!GetCurrentPage() || CollectRowItems().empty()) {
+            ViewState().sortColumn = -1;
+            InvalidateGrid();
+            return;
+        }
         SortRowItems(id, ViewState().sortDirection);
+    }
     InvalidateGrid();
     RequestPageData();
 }
@@ -201,9 +269,16 @@ QString CGridTableReport::GetGridTitle() const
 
 void CGridTableReport::SetupColumns(const QString& columnSet)
 {
-    std::vector<ColumnId> ids = LoadColumnGroup(columnSet);
-    if (ids.empty())
+    QString name = columnSet;
+    if (!CanToggleColumnSet())
+        name = kDefaultColumnSet;
+    else if (name.isEmpty())
+        name = GetTabTitle();
+    std::vector<ColumnId> ids = name == kDefaultColumnSet ? std::vector<ColumnId>() : LoadColumnGroup(name);
+    if (ids.empty()) {
+        SaveTabTitle(kDefaultColumnSet);
         ids.assign(std::begin(kDefaultColumns), std::end(kDefaultColumns));
+    }
     for (ColumnId id : ids)
         AddColumnById(id);
     if (m_rankingColumn != Column::None) {
@@ -216,9 +291,11 @@ void CGridTableReport::OnColumnsMoved()
 {
     std::vector<ColumnId> ids;
     for (int column = 0; column < GetColumnCount(); ++column)
-        ids.push_back(GetColumnId(column));
-    if (!LoadColumnGroup(GetTabTitle()).empty())
-        SaveColumnGroup(GetTabTitle(), ids);
+        ids.push_back(GetColumnObject(column) ? GetColumnId(column) : Column::None);
+    const QString name = GetTabTitle();
+    if (LoadColumnGroup(name).empty() || !SaveColumnGroup(name, ids))
+        return;
+    SaveTabTitle(name);
 }
 
 int CGridTableReport::GetGridLineSettingId() const
@@ -230,7 +307,16 @@ void CGridTableReport::keyPressEvent(QKeyEvent* event)
 {
     if (m_rankingColumn == Column::None || (event->key() != Qt::Key_Asterisk && event->key() != Qt::Key_Slash))
         return CQXGridTable::keyPressEvent(event);
-    if (const ColumnId id = GetAdjacentRankingColumn(event->key() == Qt::Key_Slash); id != Column::None)
+    // The ranking report steps through its own rankings, others through the user's ranking items.
+    const bool forward = event->key() == Qt::Key_Slash;
+    std::vector<ColumnId> builtIn;
+    for (const auto& [_, id] : kBuiltInRankings)
+        builtIn.push_back(id);
+    ColumnId id =
+        GetPageParam().kind == PageKind::Ranking ? AdjacentColumn(builtIn, m_rankingColumn, forward) : Column::None;
+    if (id == Column::None)
+        id = GetAdjacentRankingColumn(forward);
+    if (id != Column::None)
         RankBy(id, ViewState().sortDirection);
 }
 

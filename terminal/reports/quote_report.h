@@ -20,18 +20,21 @@ public:
     /// Ranks by the column, which moves behind the fixed ones.
     void RankBy(ColumnId id, bool ascending);
     void OnRankingCommand(CommandId command);
-    /// The ranking after or before the current one, wrapping round; None when the current one is in no list.
+    /// The user's ranking item after or before the current ranking, wrapping round; None when it is not among them.
     ColumnId GetAdjacentRankingColumn(bool forward) const;
     ColumnId GetIndicatorSortId() const override { return m_rankingColumn; }
 
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
     bool CancelSort() override;
+    bool CanSortColumn(int column) const override;
+    void ReloadGrid() override;
     QString GetGridTitle() const override;
 
 protected:
     void SetupColumns(const QString& columnSet) override;
     void OnColumnsMoved() override;
     int GetGridLineSettingId() const override;
+    bool SkipCellText(QPainter& painter, const GridItem& item) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

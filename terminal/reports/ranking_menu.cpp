@@ -1,5 +1,7 @@
 #include "reports/ranking_menu.h"
 
+#include "comm/dispatch/frame_services.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
 #include "platform/bytes.h"
@@ -41,13 +43,22 @@ std::optional<CommandId> FindRankingCommand(ColumnId id, const std::vector<Ranki
     return record->descendingCommand != 0 ? record->descendingCommand : record->ascendingCommand;
 }
 
+namespace {
+
+constexpr int kItemsPerColumn = 20;
+constexpr int kUserKeysPerColumn = 15;
+
+} // namespace
+
 MenuItems BuildBuiltInRankingMenu()
 {
     const std::vector<RankingRecord> records = LoadRankingRecords();
     MenuItems items;
     for (const auto& [name, id] : kBuiltInRankings) {
         if (const std::optional<CommandId> command = FindRankingCommand(id, records))
-            items.push_back({name, *command});
+            items.push_back({.text = name,
+                             .command = *command,
+                             .columnBreak = !items.empty() && items.size() % kItemsPerColumn == 0});
     }
     return items;
 }
@@ -55,13 +66,22 @@ MenuItems BuildBuiltInRankingMenu()
 MenuItems BuildRankingMenu()
 {
     MenuItems items;
-    const auto add = [&items](const QString& name, CommandId command) {
+    int number = 0;
+    const auto add = [&](const QString& name, CommandId command, bool columnBreak) {
         if (command != 0)
-            items.push_back({QString("%1、%2").arg(items.size() + 1).arg(name), command});
+            items.push_back(
+                {.text = QString("%1、%2").arg(++number).arg(name), .command = command, .columnBreak = columnBreak});
     };
-    for (const RankingRecord& record : LoadRankingRecords()) {
-        add(record.descendingName, record.descendingCommand);
-        add(record.ascendingName, record.ascendingCommand);
+    const std::vector<RankingRecord> records = LoadRankingRecords();
+    for (size_t key = 0; key < records.size(); ++key) {
+        add(records[key].descendingName, records[key].descendingCommand, key != 0 && key % kItemsPerColumn == 0);
+        add(records[key].ascendingName, records[key].ascendingCommand, key != 0 && key % kUserKeysPerColumn == 0);
+    }
+    // The back office may add further rankings.
+    if (IsManagerMode()) {
+        if (!records.empty())
+            items.push_back(Separator());
+        items.push_back({"添加其他排名项目...", Command::RankingItems});
     }
     return items;
 }

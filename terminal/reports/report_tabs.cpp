@@ -6,6 +6,7 @@
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "grid/table/grid_table.h"
+#include "platform/gbk.h"
 #include "platform/ini.h"
 #include "uikit/tabs/tab_item.h"
 
@@ -14,6 +15,8 @@
 
 namespace kav {
 namespace {
+
+constexpr qsizetype kTabTextBytes = 31;
 
 QString SubtypeName(MarketType type)
 {
@@ -45,11 +48,13 @@ std::optional<ReportTabItem> ParseTabEntry(const QString& name, const QString& v
     const QStringList fields = value.split(';');
     if (fields.size() < 3)
         return std::nullopt;
-    ReportTabItem item{name, {PageKind(fields[0].toInt(nullptr, 16)), fields[1].toUInt(nullptr, 16)}};
+    // Names and titles keep what their 32-byte fields hold.
+    ReportTabItem item{CutToGbkLength(name, kTabTextBytes),
+                       {PageKind(fields[0].toInt(nullptr, 16)), fields[1].toUInt(nullptr, 16)}};
     const QStringList markets = fields[2].split(',').mid(0, item.page.marketTypes.size());
     for (qsizetype i = 0; i < markets.size(); ++i)
         (markets.size() > 1 ? item.page.marketTypes[i] : item.page.stock.marketType) = markets[i].toUShort(nullptr, 16);
-    item.title = fields.value(3);
+    item.title = CutToGbkLength(fields.value(3), kTabTextBytes);
     if (fields.size() > 4)
         item.fixedTabId = fields[4].toInt(nullptr, 16);
     item.group = item.fixedTabId == FixedTab::TabSet ? fields.value(5) : QString();
@@ -108,6 +113,51 @@ QString FormatTabLine(const ReportTabItem& item)
     return QString("%1=%2;%3;%4;%5")
         .arg(item.name, QString::number(int(page.kind), 16), QString::number(page.flags, 16), markets.join(','),
              item.title);
+}
+
+bool LoadsTabSet(const PageParam& page)
+{
+    using enum PageKind;
+    return page.kind == QuoteReport || page.kind == Ranking || page.kind == AHReport || page.kind == DdeToday ||
+           page.kind == DdeMultiDay || page.kind == BlockReport;
+}
+
+QString GetTabTitle(const PageParam& page, QString* second)
+{
+    using enum PageKind;
+    QString tab;
+    switch (page.kind) {
+    case AHReport: tab = "AH对照"; break;
+    case DdeToday: tab = "当日DDE决策"; break;
+    case DdeMultiDay: tab = "多日DDE决策"; break;
+    case ThemeNews: tab = "今日题材"; break;
+    case Viewpoints: tab = "明星观点"; break;
+    case AffectedStocks: tab = "影响个股"; break;
+    default: break;
+    }
+    if (!tab.isEmpty()) {
+        if (second)
+            *second = tab;
+        return tab;
+    }
+    const quint32 family = page.flags & page_flags::kFamilyMask;
+    if (family == 0x200 || family == 0x300) {
+        if (second)
+            *second = page.keyText;
+        return page.keyText;
+    }
+    const QString group = GetPageTabName(page);
+    if (second)
+        *second = group;
+    switch (family) {
+    case 0x100: return group;
+    case 0x700: return "条件选股";
+    case 0xA00: return "股本权息";
+    case 0xB00: return "财务数据";
+    case 0xC00: return "财务指标";
+    case 0xD00: return "基金周报";
+    default: return {};
+    }
 }
 
 QString GetPageTabName(const PageParam& page)

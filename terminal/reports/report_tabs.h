@@ -52,6 +52,13 @@ public:
 
 /// What a tab for the page is called.
 QString GetPageTabName(const PageParam& page);
+/// The tab text of a page by its kind and family: the fixed names of the A/H, DDE and theme reports, the market's
+/// name for a market page, the block for a block page, a word for the screening and finance lists, and none for
+/// other pages. `second` gets the page's second title: the same, or the market's name where the text is a word.
+QString GetTabTitle(const PageParam& page, QString* second = nullptr);
+/// Whether a page of its kind comes with a tab set: the quote report, rankings, the A/H and DDE reports and the
+/// block indices.
+bool LoadsTabSet(const PageParam& page);
 
 } // namespace kav
 KAV_REPORTS_END_EXPORTS

@@ -13,17 +13,17 @@
 #include "uikit/support/window_helpers.h"
 #include "uikit/tabs/cool_tab.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
 namespace kav {
 namespace {
-
-constexpr QColor kSplitterBackground(0x37, 0x37, 0x37);
 
 constexpr int kSplitterWidth = 5;
 constexpr int kLeastTabWidth = 50;
@@ -65,9 +65,6 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
       m_horizontalBar(new CSkinScrollBar(Qt::Horizontal, this)), m_verticalBar(new CSkinScrollBar(Qt::Vertical, this)),
       m_splitter(new QFrame(this))
 {
-    m_splitter->setFrameStyle(int(QFrame::Panel) | QFrame::Raised);
-    m_splitter->setPalette(QPalette(kSplitterBackground));
-    m_splitter->setAutoFillBackground(true);
     m_splitter->setCursor(Qt::SizeHorCursor);
     m_splitter->installEventFilter(this);
     m_horizontalBar->hide();
@@ -218,7 +215,7 @@ void CTableBaseWnd::ShowPage(const PageParam& page)
     if (!m_tabsLoaded && LoadSavedTabs())
         return;
     if (!KeepsTabsFor(page))
-        LoadTabs(LoadTabSetLines(GetReportTabTitle(page)));
+        LoadTabs(LoadsTabSet(page) ? LoadTabSetLines(GetReportTabTitle(page)) : QStringList());
     ShowLoadedPage(page, std::nullopt);
 }
 
@@ -272,8 +269,18 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> 
     auto own =
         index ? m_items.begin() + qsizetype(*index)
               : std::ranges::find_if(m_items, [&](const ReportTabItem& item) { return ListsTheSame(item.page, page); });
-    if (own == m_items.end())
-        own = m_items.insert(own, {GetPageTabName(page), page});
+    if (own == m_items.end()) {
+        // A page that names no tab of its own is shown under the selected one's name. A tab of that name, letter
+        // case aside, takes the page; else the page gets a tab of its own.
+        QString name = GetTabTitle(page);
+        if (name.isEmpty())
+            name = m_tabs->GetCurSel() >= 0 ? m_tabs->GetItemText(m_tabs->GetCurSel()) : QString("自选板块");
+        own = std::ranges::find_if(
+            m_items, [&](const ReportTabItem& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (own == m_items.end())
+            own = m_items.insert(own, {name, page});
+    }
+    own->page = page;
     m_tabs->DeleteAllItems();
     for (const ReportTabItem& item : m_items)
         m_tabs->AddItem(item.name);
@@ -281,6 +288,7 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> 
     RecalcLayout();
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
 
+    setWindowTitle(own->name);
     m_grid->SetGridName(own->name, own->title);
     // The user's own list starts empty; it says how it is filled.
     const bool ownList = NamesBlock(page) && (page.keyText.isEmpty() || page.keyText == kSelfBlockName);
@@ -334,7 +342,10 @@ bool CTableBaseWnd::Deserialize(ArchiveReader& in)
 
 QString CTableBaseWnd::GetTitle() const
 {
-    return m_tabs->GetItemText(m_tabs->GetCurSel());
+    const QString tab = m_tabs->GetItemText(m_tabs->GetCurSel());
+    if (!tab.isEmpty())
+        return tab;
+    return windowTitle().isEmpty() ? QString(" ") : windowTitle();
 }
 
 CNotifyScrollBar* CTableBaseWnd::AttachScrollBar(Qt::Orientation bar)
@@ -342,15 +353,22 @@ CNotifyScrollBar* CTableBaseWnd::AttachScrollBar(Qt::Orientation bar)
     return bar == Qt::Horizontal ? m_horizontalBar : m_verticalBar;
 }
 
+bool CTableBaseWnd::AreScrollBarsHidden() const
+{
+    const GridPage* page = FindGridHost<GridPage>(*this);
+    return page && page->AreScrollBarsHidden();
+}
+
 void CTableBaseWnd::RecalcLayout()
 {
     if (!m_grid)
         return;
-    const bool scrolls = HasVisibleStyle(m_horizontalBar);
+    const bool barsHidden = AreScrollBarsHidden();
+    const bool scrolls = !barsHidden && HasVisibleStyle(m_horizontalBar);
     const int bandHeight = m_tabs->isHidden() ? (scrolls ? CSkinScrollBar::kThickness : 0)
                                               : std::max(m_tabs->sizeHint().height(), CSkinScrollBar::kThickness);
     const int gridHeight = height() - bandHeight;
-    const int gridWidth = width() - (HasVisibleStyle(m_verticalBar) ? CSkinScrollBar::kThickness : 0);
+    const int gridWidth = width() - (!barsHidden && HasVisibleStyle(m_verticalBar) ? CSkinScrollBar::kThickness : 0);
     const int barLeft = m_tabs->isHidden() ? 0 : std::max(width() - (scrolls ? m_horizontalBarWidth : 0), 0);
     const int tabWidth = std::max(barLeft - (scrolls ? kSplitterWidth : 0), 0);
     // The place beside the tabs offers the tab set and the block wizard on a right-click, so the tabs leave it room
@@ -371,6 +389,10 @@ bool CTableBaseWnd::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_splitter)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint) {
+        PaintSplitter();
+        return true;
+    }
     if (event->type() == QEvent::MouseMove) {
         const int x = m_splitter->mapToParent(static_cast<QMouseEvent*>(event)->pos()).x();
         m_horizontalBarWidth =
@@ -378,6 +400,26 @@ bool CTableBaseWnd::eventFilter(QObject* watched, QEvent* event)
         RecalcLayout();
     }
     return event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress;
+}
+
+void CTableBaseWnd::PaintSplitter()
+{
+    // Button face in two 3-D frames: dark shadow and shadow outside, highlight and shadow inside.
+    QPainter painter(m_splitter);
+    const QPalette& colours = QApplication::palette();
+    QRect area = m_splitter->rect();
+    painter.fillRect(area, colours.color(QPalette::Button));
+    const auto frame3d = [&](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    frame3d(area, colours.color(QPalette::Shadow), colours.color(QPalette::Dark));
+    area.adjust(1, 1, -1, -1);
+    frame3d(area, colours.color(QPalette::Light), colours.color(QPalette::Dark));
 }
 
 void CTableBaseWnd::resizeEvent(QResizeEvent*)

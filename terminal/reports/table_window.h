@@ -71,7 +71,7 @@ public:
     CQXGridTable* GetActiveGrid() const { return m_grid; }
     const PageParam& GetPageParam() const { return m_grid->GetPageParam(); }
     const StockRecord* GetCurrentStock() const { return m_grid->GetFocusStock(); }
-    /// The text of the selected tab.
+    /// The text of the selected tab; else the window text, else a single blank.
     virtual QString GetTitle() const;
 
     virtual void RequestData() { m_grid->RequestPageData(); }
@@ -89,6 +89,10 @@ public:
     bool Deserialize(ArchiveReader& in);
     CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) override;
     void RecalcLayout() override;
+    /// The page that holds the window does without scroll bars: neither bar nor the splitter takes room.
+    bool AreScrollBarsHidden() const;
+    /// Saves the rows as the grid saves them (tab-separated text, CSV or a picture by the path's extension).
+    int SaveGridList(const QString& path, int kind = 0) { return m_grid->SaveGridList(path, kind); }
 
 signals:
     void StockActivated(const kav::StockRecord& stock);
@@ -119,6 +123,7 @@ private:
     void ShowLoadedPage(const PageParam& page, std::optional<size_t> index);
     const TabSetMenu& AddGroupMenu(const QString& setName);
     void OnActiveTabChanged(int index);
+    void PaintSplitter();
 
     bool m_tabsLoaded = false;
     QStringList m_tabLines; ///< of the set shown

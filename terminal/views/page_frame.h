@@ -29,6 +29,12 @@ public:
     /// The page's main view.
     virtual CViewCutPage* GetCurrentCutPage() const = 0;
     virtual bool IsActiveFrame() const = 0;
+    /// A frame that holds several pages.
+    virtual bool IsMultiPageFrame() const { return false; }
+    /// The page group of the frame's page entry ("页面类型" 1 to 20 for the program's own pages).
+    virtual int GetPageGroup() const { return 0; }
+    /// Asks for everything that the frame's pages show.
+    virtual void RefreshMultiPageData() { RequestPageData(); }
     /// Brings the page to the front and gives its view the focus. It requests no data.
     virtual void ActivateFrame() = 0;
 
@@ -67,6 +73,10 @@ public:
 private:
     QPointer<CCutPageBox> m_cutPageBox; ///< a child of the frame's window, else of its main page
 };
+
+/// Whether the frame lays out several pages of its own: the multi-chart page, the chart page, or a frame of several
+/// pages whose page group is one of the program's own (1 to 20). Grids of such a frame may page in column blocks.
+bool IsMultiLayoutFrame(const PageFrame* frame);
 
 /// Makes a click on the data box hand the keys back to the page in front.
 void BindDataBox(CCutPageBox* box);

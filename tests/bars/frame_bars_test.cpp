@@ -498,6 +498,7 @@ TEST(PageTabs, AFreezeHoldsTheBarUntilTheFirstScopeEnds)
         // Without a tab manager a scope changes nothing.
         const CTabManagerWnd::FreezeTabs alone;
         EXPECT_EQ(CTabManagerWnd::Instance(), nullptr);
+        EXPECT_EQ(ReleaseTabManagerUpdateLock(), nullptr);
     }
     CTabManagerWnd tabs;
     tabs.show();
@@ -505,7 +506,6 @@ TEST(PageTabs, AFreezeHoldsTheBarUntilTheFirstScopeEnds)
     QWidget page;
     {
         const CTabManagerWnd::FreezeTabs outer;
-        tabs.AddPageTab(&page, "报价");
         EXPECT_TRUE(tabs.IsBusy());
         EXPECT_FALSE(tabs.updatesEnabled());
         {
@@ -513,7 +513,12 @@ TEST(PageTabs, AFreezeHoldsTheBarUntilTheFirstScopeEnds)
         }
         EXPECT_FALSE(tabs.IsBusy());
         EXPECT_TRUE(tabs.updatesEnabled());
+        // The manager's own work sets the flag and clears it at its end, like a scope.
+        const CTabManagerWnd::FreezeTabs again;
+        tabs.AddPageTab(&page, "报价");
+        EXPECT_FALSE(tabs.IsBusy());
     }
+    EXPECT_EQ(ReleaseTabManagerUpdateLock(), &tabs);
     tabs.AddPageTab(&page, "分时");
     EXPECT_FALSE(tabs.IsBusy());
     EXPECT_EQ(tabs.tabText(0), "分时");

@@ -9,12 +9,15 @@
 #include "reports/blocks/block_grids.h"
 #include "reports/compare/ah_report.h"
 #include "reports/dde/dde_window.h"
+#include "reports/ranking_menu.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/market/sample_writer.h"
 
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
 
 #include <set>
 
@@ -261,6 +264,86 @@ TEST(DdeReport, ABlockStockListOfNoHeightKeepsItsPages)
     EXPECT_EQ(grid.Pages().RowsPerPage(), rows);
     grid.resize(800, 600);
     EXPECT_GT(grid.Pages().RowsPerPage(), rows);
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
+TEST(DdeReport, ARankingCommandLeavesTheDdeReportAsItIs)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 20, .dayCount = 5, .closed = true}));
+    const std::vector<MenuItem> items = BuildRankingMenu();
+    ASSERT_FALSE(items.empty());
+    CGridTableSplitReport dde;
+    dde.resize(800, 300);
+    dde.RefreshAfterUpdate({PageKind::DdeToday, 0x100, {0x1101, ""}});
+    const ColumnId first = dde.GetColumnId(dde.GetFixedColumnCount());
+    dde.OnRankingCommand(items[0].command);
+    EXPECT_EQ(dde.GetIndicatorSortId(), Column::None);
+    EXPECT_EQ(dde.GetColumnId(dde.GetFixedColumnCount()), first);
+    CGridTableReport quotes;
+    quotes.resize(800, 300);
+    quotes.RefreshAfterUpdate({PageKind::QuoteReport, 0x100, {0x1101, ""}});
+    quotes.OnRankingCommand(items[0].command);
+    EXPECT_NE(quotes.GetIndicatorSortId(), Column::None);
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
+TEST(DdeReport, DownOnTheLastRowTurnsThePageOnlyBeforeTheLastPage)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 5, .closed = true}));
+    CGridTableBlkStockReport grid;
+    grid.resize(800, 300);
+    grid.show();
+    grid.RefreshAfterUpdate({PageKind::BlockStockReport, 0x8100, {0x1101, ""}});
+    ASSERT_GT(grid.Pages().PageCount(), 1);
+    grid.MoveFocusCell({grid.GetRowCount() - 1, grid.GetFixedColumnCount()});
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Down), true);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &end);
+    ASSERT_EQ(grid.Pages().CurrentIndex(), grid.Pages().PageCount() - 1);
+    grid.MoveFocusCell({grid.GetRowCount() - 1, grid.GetFixedColumnCount()});
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Down), false);
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Home), true);
+    EXPECT_EQ(FocusFollower::PagingOfKey(grid, Qt::Key_Left), std::nullopt);
+    QTest::qWait(300);
+    DestroyAllMarketTables();
+}
+
+TEST(DdeReport, TheDaySwitchSitsAtTheStripsRightEndAndTheChartFollowsTheOtherTable)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 20, .dayCount = 5, .closed = true}));
+    std::unique_ptr<COwnGridTableWnd> made(
+        COwnGridTableWnd::Create({PageKind::DdeToday, 0x100, {0x1101, ""}}, nullptr));
+    auto* window = qobject_cast<CDdeTableWnd*>(made.get());
+    ASSERT_NE(window, nullptr);
+    window->resize(800, 400);
+    window->show();
+    window->ShowPage({PageKind::DdeToday, 0x100, {0x1101, ""}});
+    QToolButton* days = nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->property("command").toInt() == dde_command::kToggleDays)
+            days = button;
+    }
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->text(), "查看多日DDE决策");
+    EXPECT_EQ(QRect(days->mapTo(window, QPoint(0, 0)), days->size()), QRect(QPoint(650, 1), QPoint(769, 20)));
+    EXPECT_EQ(window->GetActiveGrid()->geometry().top(), CDdeTableWnd::kStripHeight);
+
+    window->GetActiveGrid()->MoveFocusCell({3, window->GetActiveGrid()->GetFixedColumnCount()});
+    const StockCode focused = window->GetCurrentStock()->stockCode;
+    std::vector<StockCode> followed;
+    QObject::connect(window, &CDdeTableWnd::StockFocused,
+                     [&](const StockRecord& stock) { followed.push_back(stock.stockCode); });
+    window->ToggleDays();
+    EXPECT_EQ(window->GetPageParam().kind, PageKind::DdeMultiDay);
+    EXPECT_EQ(days->text(), "查看当日DDE决策");
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0], focused);
+    made.reset();
     QTest::qWait(300);
     DestroyAllMarketTables();
 }

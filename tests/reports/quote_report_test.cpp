@@ -1,8 +1,13 @@
+#include "comm/dispatch/frame_services.h"
 #include "comm/records/packet_body.h"
 #include "datastore/files/intraday_file.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/commands/command_id.h"
+#include "foundation/settings/app_profile.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
+#include "platform/ini.h"
+#include "reports/dde/split_report.h"
 #include "reports/ranking_menu.h"
 #include "tests/reports/support/report_fixture.h"
 #include "tests/support/screenshot.h"
@@ -95,6 +100,33 @@ TEST_F(QuoteReport, APushMarksOnlyTheCellsThatChangedAndAForeignAnswerNone)
                   grid.GetColumnId(column) == Column::LastVolume);
 }
 
+TEST_F(QuoteReport, TheDdeReportLeavesPushedQuotesOfItsShanghaiRowsToTheDdeRecords)
+{
+    CGridTableSplitReport dde;
+    dde.resize(1366, 300);
+    dde.RefreshAfterUpdate({PageKind::DdeToday, page_flags::kMarketReport, {0x1101, ""}});
+    ASSERT_EQ(dde.GetRowStock(1)->stockCode, kStock);
+    RealTimeEntry entry = *ReadStoredQuote(kStock);
+    entry.common.currentVolume += 70'000;
+    const QByteArray push = BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1});
+    dde.OnCommData(Answer(push));
+    for (int column = 0; column < dde.GetColumnCount(); ++column)
+        EXPECT_FALSE(dde.GetCell(1, column)->state & CellState::Changed) << column;
+    EXPECT_FALSE(dde.IsRedrawTimerActive());
+}
+
+TEST_F(QuoteReport, ACodeHeaderClickOnAReportWithoutRowsLeavesItUnsorted)
+{
+    CGridTableReport empty;
+    empty.resize(800, 300);
+    PageParam block{PageKind::QuoteReport, page_flags::kUserBlockReport, {kAnyMarket, ""}};
+    block.SetKeyText("没有这个板块");
+    empty.RefreshAfterUpdate(block);
+    ASSERT_EQ(empty.GetRowCount(), empty.GetFixedRowCount());
+    empty.OnClickCell({0, empty.GetColumnIndexById(Column::Code)});
+    EXPECT_EQ(empty.ViewState().sortColumn, -1);
+}
+
 TEST_F(QuoteReport, EachMarketHasItsOwnColumnsAndValues)
 {
     const std::pair<MarketType, ColumnId> cases[] = {{0x1100, Column::Amount},
@@ -163,6 +195,110 @@ TEST_F(QuoteReport, AUsersTabSetReplacesTheShippedOne)
     EXPECT_EQ(tabs[0].name, "深证A股");
 }
 
+TEST_F(QuoteReport, TabEntriesGiveTheirPagesAndMalformedOnesNone)
+{
+    const std::optional<ReportTabItem> plain = ParseTabEntry("A", "82;0;1101");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->page.kind, PageKind::QuoteReport);
+    EXPECT_EQ(plain->page.flags, 0u);
+    EXPECT_EQ(plain->page.stock.marketType, 0x1101);
+    EXPECT_FALSE(ParseTabEntry("x", "82;0"));
+    const std::optional<ReportTabItem> list = ParseTabEntry("L", "82;100;1101,1201,1206");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->page.flags, 0x100u);
+    EXPECT_EQ(list->page.stock.marketType, 0);
+    EXPECT_EQ(list->page.marketTypes[0], 0x1101);
+    EXPECT_EQ(list->page.marketTypes[1], 0x1201);
+    EXPECT_EQ(list->page.marketTypes[2], 0x1206);
+    EXPECT_EQ(list->page.marketTypes[3], 0);
+    const std::optional<ReportTabItem> longer =
+        ParseTabEntry(QString(40, 'n'), QString("82;0;1101;") + QString(40, 't'));
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(longer->name.size(), 31);
+    EXPECT_EQ(longer->title.size(), 31);
+
+    const std::vector<ReportTabItem> tabs = ParseTabLines({"甲=82;0;1101", "甲=82;0;1201", "乙=82;0;1202;;2"});
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].page.stock.marketType, 0x1101);
+    EXPECT_EQ(ParseTabLines({"甲=82;0;1101", "甲=82;0;1202;;2"}).size(), 1u);
+}
+
+TEST_F(QuoteReport, APageNamesItsTabSetAndItsTabByKindMarketAndFamily)
+{
+    struct Case {
+        PageKind kind;
+        quint32 flags;
+        MarketType market;
+        const char* set;
+        const char* tab;
+        bool loadsSet;
+    } const cases[] = {
+        {PageKind::QuoteReport, 0x8100, 0x1101, "1000", "上证A股", true},
+        {PageKind::QuoteReport, 0x8100, 0x4661, "1000", nullptr, true},
+        {PageKind::QuoteReport, 0x8100, 0x4687, "2000", nullptr, true},
+        {PageKind::QuoteReport, 0x8100, 0x4655, "4650", nullptr, true},
+        {PageKind::QuoteReport, 0x8700, 0x1101, "1000", "条件选股", true},
+        {PageKind::QuoteReport, 0x8A00, 0x1101, "1000", "股本权息", true},
+        {PageKind::QuoteReport, 0x8B00, 0x1101, "1000", "财务数据", true},
+        {PageKind::QuoteReport, 0x8C00, 0x1101, "1000", "财务指标", true},
+        {PageKind::QuoteReport, 0x8D00, 0x1101, "1000", "基金周报", true},
+        {PageKind::QuoteReport, 0x8E00, 0x1101, "1000", "", true},
+        {PageKind::AHReport, 0, 0x1101, "AH对照", "AH对照", true},
+        {PageKind::DdeToday, 0, 0x1101, "TodayDDE", "当日DDE决策", true},
+        {PageKind::DdeMultiDay, 0, 0x1101, "MultiDaysDDE", "多日DDE决策", true},
+        {PageKind::ThemeNews, 0, 0x1101, "今日题材", "今日题材", false},
+        {PageKind::Viewpoints, 0, 0x1101, "明星观点", "明星观点", false},
+        {PageKind::AffectedStocks, 0, 0x1101, "影响个股", "影响个股", false},
+        {PageKind(131), 0x8100, 0x1101, "1000", "上证A股", false},
+        {PageKind::MultiStockPane, 0x8100, 0x1101, "1000", "上证A股", false},
+    };
+    for (const Case& each : cases) {
+        const PageParam page{each.kind, each.flags, {each.market, ""}};
+        EXPECT_EQ(GetReportTabTitle(page), QString(each.set)) << int(each.kind) << " " << each.market;
+        if (each.tab)
+            EXPECT_EQ(GetTabTitle(page), QString(each.tab)) << int(each.kind) << " " << each.flags;
+        EXPECT_EQ(LoadsTabSet(page), each.loadsSet) << int(each.kind);
+    }
+    PageParam block{PageKind::QuoteReport, page_flags::kSystemBlockReport, {kAnyMarket, ""}};
+    block.SetKeyText("有色金属");
+    QString second;
+    EXPECT_EQ(GetTabTitle(block, &second), "有色金属");
+    EXPECT_EQ(second, "有色金属");
+    const PageParam screening{PageKind::QuoteReport, 0x8700, {0x1101, ""}};
+    GetTabTitle(screening, &second);
+    EXPECT_EQ(second, "上证A股");
+}
+
+TEST_F(QuoteReport, AnEmptyUserTabSetFallsBackToTheShippedOne)
+{
+    home.WriteText("Setting/ReportTabUsr.ini", "[1000]\r\n[2000]\r\n港=82;8100;2101\r\n");
+    home.WriteText("Setting/ReportTab.ini", "[1000]\r\n沪=82;8100;1101\r\n[2000]\r\n深=82;8100;1201\r\n");
+    EXPECT_EQ(LoadTabSetLines("1000"), QStringList{"沪=82;8100;1101"});
+    EXPECT_EQ(LoadTabSetLines("2000"), QStringList{"港=82;8100;2101"});
+}
+
+TEST_F(QuoteReport, WithoutRankingItemsOnlyTheBackOfficeOffersToAddOne)
+{
+    ASSERT_FALSE(LoadRankingRecords().empty());
+    SetHiddenModeFlag(true);
+    const MenuItems managed = BuildRankingMenu();
+    SetHiddenModeFlag(false);
+    ASSERT_GE(managed.size(), 2u);
+    EXPECT_TRUE(managed[managed.size() - 2].IsSeparator());
+    EXPECT_EQ(managed.back().text, "添加其他排名项目...");
+    EXPECT_EQ(managed.back().command, Command::RankingItems);
+    EXPECT_EQ(BuildRankingMenu().size(), managed.size() - 2);
+
+    ASSERT_TRUE(IniFile(GetAppProfilePath()).RemoveSection("排名菜单项目"));
+    EXPECT_TRUE(BuildBuiltInRankingMenu().empty());
+    EXPECT_TRUE(BuildRankingMenu().empty());
+    SetHiddenModeFlag(true);
+    const MenuItems onlyAdd = BuildRankingMenu();
+    SetHiddenModeFlag(false);
+    ASSERT_EQ(onlyAdd.size(), 1u);
+    EXPECT_EQ(onlyAdd[0].command, Command::RankingItems);
+}
+
 TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
 {
     Show(Market(0x1101));
@@ -178,6 +314,57 @@ TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
 
     QTest::keyClick(&grid, Qt::Key_Asterisk);
     EXPECT_EQ(grid.GetIndicatorSortId(), LoadRankingRecords().back().columnId);
+}
+
+TEST_F(QuoteReport, TheColumnMapTakesTheSectionOfTheWholeMarketKeyBeforeWeakerOnes)
+{
+    struct Case {
+        const char* file;
+        MarketType market;
+        const char* expected; ///< title of 10049, or "" for none
+    } const cases[] = {
+        {"[110]\r\n10049=A\r\n[1***]\r\n10049=B\r\n[1101,1102]\r\n10049=C\r\n", 0x1101, "C"},
+        {"[1***]\r\n10049=B\r\n[110]\r\n10049=A\r\n", 0x1101, "A"},
+        {"[110]\r\n10049=A\r\n[1***]\r\n10049=B\r\n", 0x1101, "A"},
+        {"[110A]\r\n10049=A\r\n[110B]\r\n10049=B\r\n", 0x110C, "B"},
+        {"[1***]\r\n10049=B\r\n", 0x1201, "B"},
+        {"[1101]\r\n10049=A\r\n010049=B\r\n", 0x1101, "A"},
+        {"[1101]\r\n10049=\r\n010049=B\r\n", 0x1101, "B"},
+        {"[101]\r\n10049=A\r\n", 0x0101, ""}, // three digits name no market
+        {"[8101]\r\n10049=A\r\n", 0x8101, "A"},
+    };
+    for (const Case& each : cases) {
+        home.WriteText("Setting/TableColMap.cfg", each.file);
+        const QHash<ColumnId, QString> titles = LoadColumnMap(Market(each.market));
+        EXPECT_EQ(titles.value(Column::Last), QString(each.expected)) << each.file;
+    }
+}
+
+TEST_F(QuoteReport, ABlockPageTakesTheSectionWhoseBlockPatternMatches)
+{
+    home.WriteText("Setting/TableColMap.cfg", "[银行,*证券]\r\n10049=A\r\n[有色*]\r\n10049=B\r\n[1***]\r\n10049=C\r\n");
+    struct Case {
+        const char* block;
+        const char* expected;
+    } const cases[] = {{"城商银行", "A"}, {"证券", ""}, {"大证券", "A"}, {"有色", ""}, {"有色金属", "B"}};
+    for (const Case& each : cases) {
+        PageParam page{PageKind::QuoteReport, page_flags::kSystemBlockReport, {kAnyMarket, ""}};
+        page.SetKeyText(each.block);
+        EXPECT_EQ(LoadColumnMap(page).value(Column::Last), QString(each.expected)) << each.block;
+    }
+}
+
+TEST_F(QuoteReport, TheSlashKeyOnTheLastBuiltInRankingWrapsToTheFirst)
+{
+    Show({PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}});
+    for (int i = 0; i + 1 < int(std::size(kBuiltInRankings)); ++i)
+        QTest::keyClick(&grid, Qt::Key_Slash);
+    ASSERT_EQ(grid.GetIndicatorSortId(), Column::OrderRatio);
+    QTest::keyClick(&grid, Qt::Key_Slash);
+    EXPECT_EQ(grid.GetIndicatorSortId(), Column::ChangePercent);
+    QTest::keyClick(&grid, Qt::Key_Asterisk);
+    EXPECT_EQ(grid.GetIndicatorSortId(), Column::OrderRatio);
+    AwaitAnswer();
 }
 
 TEST_F(QuoteReport, BlockIndexesHaveTheirOwnRequestsAndValues)

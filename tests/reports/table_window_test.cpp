@@ -2,10 +2,13 @@
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "tests/reports/support/report_fixture.h"
+#include "uikit/support/window_helpers.h"
 #include "uikit/tabs/cool_tab.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -287,6 +290,50 @@ TEST_F(TableWindowArchive, TabsThatFillTheStripLeaveRoomBesideThemForItsMenu)
     });
     QTest::mouseClick(&tabs, Qt::RightButton, {}, inRoom);
     EXPECT_EQ(besides, 1);
+}
+
+/// A page that holds a table window, a unit of a split page or not.
+class HostPage : public QWidget, public GridPage {
+public:
+    bool splitUnit = false;
+    void ActivateForGrid() override {}
+    StockCode GetPageStockCode() const override { return {}; }
+    void OnGridStockKey(Qt::Key, const StockRecord&) override {}
+    void OnStockDropped(CQXGridCtrl&, const StockRecord&) override {}
+    bool IsLayoutFrozen() const override { return false; }
+    bool AreScrollBarsHidden() const override { return splitUnit; }
+};
+
+TEST_F(TableWindowArchive, TheSplitterKeepsTheBarBetweenTwiceItsHeightAndTheWidthLessFiftyAndAUnitHasNoBars)
+{
+    window.resize(700, 300);
+    window.RecalcLayout();
+    QFrame* splitter = nullptr;
+    for (QFrame* frame : window.findChildren<QFrame*>(Qt::FindDirectChildrenOnly)) {
+        if (frame->cursor().shape() == Qt::SizeHorCursor)
+            splitter = frame;
+    }
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_TRUE(HasVisibleStyle(window.AttachScrollBar(Qt::Horizontal)));
+    const auto dragTo = [&](int x) {
+        QMouseEvent move(QEvent::MouseMove, splitter->mapFromParent(QPointF(x, splitter->y())),
+                         splitter->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(splitter, &move);
+        return window.AttachScrollBar(Qt::Horizontal)->width();
+    };
+    EXPECT_EQ(dragTo(0), 700 - 50);
+    EXPECT_EQ(dragTo(700), 2 * splitter->height());
+    EXPECT_EQ(splitter->width(), 5);
+
+    HostPage page;
+    window.setParent(&page);
+    page.splitUnit = true;
+    window.RecalcLayout();
+    EXPECT_EQ(window.AttachScrollBar(Qt::Horizontal)->width(), 0);
+    EXPECT_EQ(window.AttachScrollBar(Qt::Vertical)->width(), 0);
+    EXPECT_EQ(splitter->width(), 0);
+    EXPECT_EQ(window.GetActiveGrid()->width(), window.width());
+    window.setParent(nullptr);
 }
 
 TEST(ForeignQuotes, OnlyTheTwoForeignQuoteMarketsKeepAndFillTheirListOfMarkets)

@@ -43,6 +43,7 @@
 #include "uikit/tabs/cool_tab.h"
 #include "uikit/tips/data_tip.h"
 #include "uikit/tips/stock_tip.h"
+#include "views/config/page_config.h"
 #include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/page_cut.h"
@@ -50,6 +51,7 @@
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/page_frame.h"
 #include "views/pages/chart_page.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/report_views.h"
@@ -2656,6 +2658,45 @@ TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
     ASSERT_TRUE(qobject_cast<CompositeRankingWindow*>(read.GetTableBaseWnd()));
     ASSERT_TRUE(read.GetSplitter());
     EXPECT_EQ(QSize(read.GetSplitter()->GetColumnCount(), read.GetSplitter()->GetRowCount()), QSize(3, 3));
+}
+
+TEST(MultiLayoutFrame, TheMultiChartAndChartPagesAndOwnMultiPageFramesLayOutSeveralPages)
+{
+    class Frame : public PageFrame {
+    public:
+        Frame(int viewId, bool multiPage, int group) : m_entry{.viewId = viewId}, m_multiPage(multiPage)
+        {
+            m_entry.group = group;
+        }
+        int GetFrameViewId() const override { return m_entry.viewId; }
+        const CPageEntry& GetPageEntry() const override { return m_entry; }
+        CViewCutPage* GetCurrentCutPage() const override { return nullptr; }
+        bool IsActiveFrame() const override { return false; }
+        void ActivateFrame() override {}
+        PageFrame* GetViewById(int, bool) override { return nullptr; }
+        bool IsMultiPageFrame() const override { return m_multiPage; }
+        int GetPageGroup() const override { return m_entry.group; }
+
+    private:
+        CPageEntry m_entry;
+        bool m_multiPage;
+    };
+    struct Case {
+        int viewId;
+        bool multiPage;
+        int group;
+        bool expected;
+    } const cases[] = {
+        {ViewId::MultiChart, false, 0, true}, {ViewId::TechAnalysis, false, 0, true},
+        {ViewId::SplitPage, true, 1, true},   {ViewId::SplitPage, true, 20, true},
+        {ViewId::SplitPage, true, 0, false},  {ViewId::SplitPage, true, 21, false},
+        {ViewId::HotBlocks, true, 3, true},   {ViewId::Report, false, 3, false},
+    };
+    for (const Case& each : cases) {
+        const Frame frame(each.viewId, each.multiPage, each.group);
+        EXPECT_EQ(IsMultiLayoutFrame(&frame), each.expected) << each.viewId << " group " << each.group;
+    }
+    EXPECT_FALSE(IsMultiLayoutFrame(nullptr));
 }
 
 } // namespace

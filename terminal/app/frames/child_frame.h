@@ -87,7 +87,9 @@ public:
     void FillGdiColors();
 
     /// A frame that holds several pages: the split page, the theme and viewpoint frame and the hot-block frame.
-    bool IsMultiPageFrame() const;
+    bool IsMultiPageFrame() const override;
+    int GetPageGroup() const override { return m_pageEntry.group; }
+    void RefreshMultiPageData() override { RefreshPageData(); }
     /// The page that holds the active page view: that view's root page; null without one.
     CViewCutPage* GetPageView() const;
     /// The page parameter of the page in front; null without a page.

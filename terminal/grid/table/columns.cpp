@@ -62,6 +62,8 @@ QString GetReportTabTitle(const PageParam& page)
         return "TodayDDE";
     if (page.kind == PageKind::DdeMultiDay)
         return "MultiDaysDDE";
+    if (page.kind == PageKind::ThemeNews || page.kind == PageKind::Viewpoints || page.kind == PageKind::AffectedStocks)
+        return TitleOfPageKind(page.kind);
     const MarketType market = page.stock.marketType != kAnyMarket ? page.stock.marketType : page.marketTypes.front();
     if (NamesBlock(page) || market == kAnyMarket || IsBlockIndex(market))
         return QString::number(kGroupDomestic, 16);

@@ -25,6 +25,9 @@ bool NamesBlock(const PageParam& page);
 
 /// The name of the report tab set that goes with the page.
 QString GetReportTabTitle(const PageParam& page);
+/// The index of the first of the rows that holds the page's stock, also put in `focusRow`; -1, with `focusRow` left
+/// as it was, when none does.
+int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam& page, int& focusRow);
 
 /// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
 /// a frame to ask.
@@ -218,6 +221,8 @@ signals:
 protected:
     /// Starts the redraw timer anew: 1.5 s for a grid sorted by a header, else 2 s.
     void RestartRedrawTimer();
+    /// Pushed quotes of a stock list: each entry's row is updated and marked as changed, then redrawn a moment later.
+    virtual void UpdateRowsRealTime(const std::vector<RealTimeEntry>& entries);
     /// Adds the columns of the named set; the grid has none when this is called.
     virtual void SetupColumns(const QString& columnSet) = 0;
     /// Identifying columns go among the fixed ones, all others to the end.

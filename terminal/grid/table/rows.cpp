@@ -1,6 +1,7 @@
 #include "drawbase/view/main_host.h"
 #include "formula/records/channels.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
 #include "grid/control/stock_sort.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
@@ -19,15 +20,29 @@ bool OpenStockFromGrid(const StockRecord& stock)
     return true;
 }
 
+int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam& page, int& focusRow)
+{
+    StockCode wanted = page.stock;
+    // A page of a category names the stock by the category; the stock's own record gives its market.
+    if ((wanted.marketType & 0xF0) == 0x40) {
+        if (const StockRecord* own = GetStockRecord(wanted))
+            wanted.marketType = own->stockCode.marketType;
+    }
+    const auto found =
+        std::ranges::find_if(rows, [&](const StockRecord* stock) { return stock && stock->stockCode == wanted; });
+    if (found == rows.end())
+        return -1;
+    focusRow = int(found - rows.begin());
+    return focusRow;
+}
+
 void CQXGridTable::SetRowItems(std::vector<const StockRecord*> stocks)
 {
     m_items = std::move(stocks);
     m_received.clear();
-    const auto own = std::ranges::find_if(
-        m_items, [this](const StockRecord* stock) { return stock && stock->stockCode == m_page.stock; });
-    const int position = ShowLastPageAfterInit() ? std::max(int(m_items.size()) - 1, 0)
-                         : own == m_items.end()  ? 0
-                                                 : int(own - m_items.begin());
+    int own = 0;
+    FindRowOfStock(m_items, m_page, own);
+    const int position = ShowLastPageAfterInit() ? std::max(int(m_items.size()) - 1, 0) : own;
     SetRowCount(GetFixedRowCount());
     IndexRows();
     BuildPages(int(m_items.size()) + GetFixedRowCount(), position + GetFixedRowCount());

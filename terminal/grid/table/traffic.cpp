@@ -247,11 +247,8 @@ void CQXGridTable::OnCommData(const Answer& answer)
         return;
     if (const std::optional<BlockIndexAnswer> parsed = ParseBlockIndexAnswer(answer))
         return OnBlockIndexAnswer(answer, *parsed);
-    if (IsCodeListAnswer(answer)) {
-        for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes))
-            UpdateRowValues(entry, kPushedCell);
-        return StartRedrawTimer(m_redrawTimer);
-    }
+    if (IsCodeListAnswer(answer))
+        return UpdateRowsRealTime(ParseRealTimeAnswer(answer.bytes));
     const bool sorted = answer.head.type == RequestType::SortedReport;
     if (!IsCurrentAnswer(answer) || !IsOwnAnswer(answer) || (!sorted && answer.head.type != RequestType::RealTime))
         return;
@@ -261,6 +258,13 @@ void CQXGridTable::OnCommData(const Answer& answer)
     for (const RealTimeEntry& entry : entries)
         UpdateRowValues(entry, 0);
     ShowAnswer();
+}
+
+void CQXGridTable::UpdateRowsRealTime(const std::vector<RealTimeEntry>& entries)
+{
+    for (const RealTimeEntry& entry : entries)
+        UpdateRowValues(entry, kPushedCell);
+    StartRedrawTimer(m_redrawTimer);
 }
 
 void CQXGridTable::OnBlockIndexAnswer(const Answer& answer, const BlockIndexAnswer& parsed)

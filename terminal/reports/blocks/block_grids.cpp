@@ -18,14 +18,21 @@ const StockRecord* FocusedStock(const CQXGridTable& grid)
 void CGridTableBlkStockReport::resizeEvent(QResizeEvent* event)
 {
     if (event->size().height() > 0)
-        RebuildPages();
+        RebuildPages(true);
 }
 
-void CGridTableBlkStockReport::RebuildPages()
+void CGridTableBlkStockReport::RebuildPages(bool request)
 {
-    const GridPage* host = GetHostWnd();
-    if (!host || !host->IsFrameInBackground())
-        return Relayout();
+    GridPage* host = GetHostWnd();
+    if (!host || !host->IsFrameInBackground()) {
+        // While the panes are rearranged the pages stay, unless there are none yet.
+        const bool mayBuild = !GetCurrentPage() || !host || !host->IsLayoutFrozen();
+        if (mayBuild && UpdateDataRect()) {
+            BuildPages(Pages().RowCount(), GetFocusDataIndex());
+            if (request && !(host && host->RefreshMultiPageFrame()))
+                OnScrolled();
+        }
+    }
     if (HasFlag(GridFlag::StretchColumns))
         StretchColumnsToWidth();
     UpdateScrollBars();

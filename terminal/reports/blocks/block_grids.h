@@ -22,8 +22,9 @@ protected:
     void OnScrolled() override {}
     /// A grid of no height keeps its pages.
     void resizeEvent(QResizeEvent* event) override;
-    /// The pages anew for the grid's size; a report frame behind another only sets its columns and bars.
-    void RebuildPages();
+    /// The pages anew for the grid's size; a report frame behind another only sets its columns and bars. With
+    /// `request`, an active frame of several pages then asks for its data again.
+    void RebuildPages(bool request);
 };
 
 /// The block indices of market 0x4661 (page kind 276), as the quote report shows them.

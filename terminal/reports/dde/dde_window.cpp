@@ -10,6 +10,11 @@ namespace kav {
 namespace {
 
 constexpr QColor kStripBackground(0x20, 0x20, 0x20);
+constexpr QColor kStripRule(0x37, 0x37, 0x37);
+constexpr int kDaysButtonLeft = 150; ///< from the right edge
+constexpr int kDaysButtonRight = 30; ///< from the right edge
+constexpr int kDaysButtonTop = 1;
+constexpr int kDaysButtonBottom = 21;
 
 enum Family { kNone = 0, kAHFamily, kDdeFamily, kBlockIndexFamily, kBlockStockFamily };
 
@@ -61,14 +66,16 @@ void COwnGridTableWnd::ShowPage(const PageParam& page)
 
 CDdeTableWnd::CDdeTableWnd(QWidget* parent, CQXGridTable* grid)
     : COwnGridTableWnd(parent, grid, kDdeFamily), m_strip(new QWidget(this)), m_chart(new QToolButton(m_strip)),
-      m_days(new QToolButton(m_strip))
+      m_days(new QToolButton(m_strip)), m_rule(new QWidget(m_strip))
 {
     auto* layout = new QHBoxLayout(m_strip);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);
     layout->addWidget(m_chart);
-    layout->addWidget(m_days);
     layout->addStretch(1);
+    // The day switch keeps its place at the right end of the strip, and a rule closes the strip at its foot.
+    m_rule->setAutoFillBackground(true);
+    m_rule->setPalette(QPalette(kStripRule));
     m_strip->setAutoFillBackground(true);
     m_strip->setPalette(QPalette(kStripBackground));
     for (QToolButton* button : {m_chart, m_days}) {
@@ -103,6 +110,9 @@ void CDdeTableWnd::ToggleDays()
     ShowPage(page);
     RequestData();
     emit PageChanged(GetPageParam());
+    // The chart beside the table follows the focused row of the other table.
+    if (const StockRecord* focused = GetCurrentStock())
+        emit StockFocused(*focused);
 }
 
 void CDdeTableWnd::ToggleChart()
@@ -128,7 +138,10 @@ void CDdeTableWnd::RecalcLayout()
     if (!grid || !m_strip)
         return;
     const QRect area = grid->geometry();
-    m_strip->setGeometry(area.left(), area.top(), area.width(), kStripHeight);
+    m_strip->setGeometry(area.left(), area.top(), width(), kStripHeight);
+    m_days->setGeometry(QRect(QPoint(width() - kDaysButtonLeft, kDaysButtonTop),
+                              QPoint(width() - kDaysButtonRight - 1, kDaysButtonBottom - 1)));
+    m_rule->setGeometry(0, kStripHeight - 1, width(), 1);
     grid->setGeometry(area.adjusted(0, kStripHeight, 0, 0));
 }
 

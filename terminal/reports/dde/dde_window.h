@@ -67,6 +67,7 @@ private:
     QWidget* m_strip;
     QToolButton* m_chart;
     QToolButton* m_days;
+    QWidget* m_rule; ///< the line at the strip's foot
     bool m_chartShown = false;
 };
 

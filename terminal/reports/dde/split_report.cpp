@@ -239,6 +239,17 @@ void CGridTableSplitReport::OnCommData(const Answer& answer)
     CGridTableReport::OnCommData(answer);
 }
 
+void CGridTableSplitReport::UpdateRowsRealTime(const std::vector<RealTimeEntry>& entries)
+{
+    // The Shanghai and Shenzhen rows take their values from the DDE records.
+    std::vector<RealTimeEntry> others;
+    std::ranges::copy_if(entries, std::back_inserter(others),
+                         [](const RealTimeEntry& entry) { return !IsDomesticRow(entry.code); });
+    if (others.empty() || CollectRowItems().empty())
+        return;
+    CGridTableReport::UpdateRowsRealTime(others);
+}
+
 void CGridTableSplitReport::WriteDdeRow(int row, const StockRecord& stock, const DdeRecord& record, int flags)
 {
     const auto write = [&](ColumnId id, const QString& text, int extra = 0) {

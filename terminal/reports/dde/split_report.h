@@ -75,6 +75,8 @@ protected:
     void ApplyDdePush(const std::vector<DdeRecord>& records);
     virtual void FillSortedDdePage(const std::vector<DdeRecord>& records);
     void FillEmptyCells();
+    /// Only rows outside Shanghai and Shenzhen take pushed quotes.
+    void UpdateRowsRealTime(const std::vector<RealTimeEntry>& entries) override;
 
 private:
     /// Every stock of the rows shown, in order.

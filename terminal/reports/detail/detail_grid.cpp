@@ -12,7 +12,8 @@
 
 namespace kav {
 
-CGridTableDetailBase::CGridTableDetailBase(QWidget* parent, int blockCount) : CQXGridTable(parent)
+CGridTableDetailBase::CGridTableDetailBase(QWidget* parent, int blockCount)
+    : CQXGridTable(parent), m_blockCount(blockCount)
 {
     SetPageLayout(blockCount);
 }
@@ -23,6 +24,9 @@ void CGridTableDetailBase::RefreshAfterUpdate(const PageParam& page)
     m_stock = CopyStockRecord(page.stock);
     if (!m_stock)
         return;
+    // A frame of several pages that does not lay them out itself gives each detail one column block.
+    const GridPage* host = GetHostWnd();
+    SetPageLayout(host && !host->AllowsColumnBlocks() ? 1 : m_blockCount);
     m_priceUnit = GetPriceUnit(m_stock->stockCode);
     m_decimals = GetPriceDecimals(m_stock->stockCode);
     InitGrid();

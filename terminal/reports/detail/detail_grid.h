@@ -77,6 +77,7 @@ protected:
 
 private:
     std::optional<StockRecord> m_stock;
+    int m_blockCount; ///< the column blocks the grid shows where its frame lets it
     int m_priceUnit = 1;
     int m_decimals = 2;
     std::vector<int> m_order; ///< the records as last sorted; later ones follow as they came

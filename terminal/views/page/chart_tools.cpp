@@ -94,7 +94,7 @@ void ExportPage(CViewCutPage& page, const QString& path, ExportKind kind)
         if (!page.ForwardTextCommand(path))
             page.ShowMessage("不能写入文件：" + path);
     } else if (page.HasReportHost()) {
-        page.GetTableBaseWnd()->GetActiveGrid()->SaveGridList(path);
+        page.GetTableBaseWnd()->SaveGridList(path);
     } else if (CQXBase* panel = page.GetCurrentPanel()) {
         panel->Export(path, kind);
     }

@@ -656,6 +656,31 @@ bool CViewCutPage::IsFrameInBackground() const
     return viewId == ViewId::Report || viewId == ViewId::Dde || viewId == ViewId::ReportAH;
 }
 
+bool CViewCutPage::AllowsColumnBlocks() const
+{
+    const PageFrame* frame = GetChildFrame();
+    return !frame || !frame->IsMultiPageFrame() || IsMultiLayoutFrame(frame);
+}
+
+bool CViewCutPage::RefreshMultiPageFrame()
+{
+    PageFrame* frame = GetChildFrame();
+    if (!frame || !frame->IsActiveFrame() || !frame->IsMultiPageFrame())
+        return false;
+    frame->RefreshMultiPageData();
+    return true;
+}
+
+bool IsMultiLayoutFrame(const PageFrame* frame)
+{
+    if (!frame)
+        return false;
+    const int viewId = frame->GetFrameViewId();
+    if (viewId == ViewId::MultiChart || viewId == ViewId::TechAnalysis)
+        return true;
+    return frame->IsMultiPageFrame() && frame->GetPageGroup() >= 1 && frame->GetPageGroup() <= 20;
+}
+
 // Data
 
 void CViewCutPage::RequestData()

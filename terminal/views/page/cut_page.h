@@ -329,6 +329,9 @@ public:
     void OnStockDropped(CQXGridCtrl& grid, const StockRecord& stock) override;
     bool IsLayoutFrozen() const override;
     bool IsFrameInBackground() const override;
+    bool AllowsColumnBlocks() const override;
+    bool AreScrollBarsHidden() const override { return TestViewStyle(ViewStyle::SplitUnit); }
+    bool RefreshMultiPageFrame() override;
     std::optional<SavedTabs> GetSavedTabs() const override;
 
     // The strip of tabs under a chart. Each fill empties the strip first and answers how many tabs it holds then

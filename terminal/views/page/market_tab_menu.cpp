@@ -11,17 +11,23 @@
 namespace kav {
 namespace {
 
-void AppendMarketSubtypeItems(MenuItems& items, MarketType market, std::optional<MarketType> marked)
+bool AppendMarketSubtypeItems(MenuItems& items, MarketType market, std::optional<MarketType> marked)
 {
     const bool categories = IsCategoryType(market);
     const MarketTable* table = FindMarketTable(categories ? kMarketShanghai : market);
     if (!table)
-        return;
+        return false;
+    bool appended = false;
     for (const MarketSubtype& subtype : categories ? table->Head().categories : table->Subtypes()) {
-        if (!subtype.name.isEmpty() && subtype.commandId > 0 && (categories || subtype.count > 0))
-            items.push_back({.text = subtype.name, .command = subtype.commandId, .checked = subtype.type == marked});
+        if (subtype.name.isEmpty() || subtype.commandId <= 0 || (!categories && subtype.count <= 0))
+            continue;
+        // A class of the category list is marked by the low byte of its market type.
+        const bool checked =
+            marked && (categories ? (subtype.type & 0xFF) == (*marked & 0xFF) : subtype.type == *marked);
+        items.push_back({.text = subtype.name, .command = subtype.commandId, .checked = checked});
+        appended = true;
     }
-    items.push_back(Separator());
+    return appended;
 }
 
 } // namespace
@@ -37,8 +43,17 @@ MenuItems BuildMarketTabMenu(const MarketTabMenu& tab, const PageParam& shown)
     }
     const auto marked = shown.Family() == PageFamily::Market ? std::optional(shown.stock.marketType) : std::nullopt;
     MenuItems items;
-    for (MarketType market : tab.markets)
-        AppendMarketSubtypeItems(items, market, marked);
+    bool previousAppended = false;
+    for (MarketType market : tab.markets) {
+        // A separator goes before a market's items when the market before gave some.
+        const size_t before = items.size();
+        if (previousAppended)
+            items.push_back(Separator());
+        const bool appended = AppendMarketSubtypeItems(items, market, marked);
+        if (previousAppended && !appended)
+            items.resize(before);
+        previousAppended = appended;
+    }
     return items;
 }
 
