@@ -38,7 +38,9 @@ public:
 
     int GetColumnCount() const;
     int GetRowsInUse() const;
-    bool CanScroll() const { return IsList() || TestStyle(TableStyle::RowsFollowHeight); }
+    bool CanScroll() const { return IsList() || RowsFollowHeight(); }
+    /// A sheet whose groups show the rows that fit its height (see TableSetupParams::rowsFollowHeight).
+    bool RowsFollowHeight() const { return m_setup.rowsFollowHeight; }
     /// For a table that scrolls, the whole rows that fit.
     int GetRowsPerGroup() const;
     const TableItemDef& GetItemDef(int index) const;
