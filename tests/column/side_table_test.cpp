@@ -4,6 +4,10 @@
 #include "foundation/markets/index_market.h"
 #include "tests/column/column_fixture.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 namespace kav {
 namespace {
 
@@ -252,6 +256,27 @@ TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)
     const Rect left = table.GetCellTextRect(2);
     EXPECT_EQ(left.left, table.GetCellRect(2).left);
     EXPECT_EQ(left.top, table.GetCellRect(2).top + 1) << "a pixel below the middle of the cell";
+}
+
+TEST_F(SideTableTest, EnterHandsTheViewsWindowAReturnKey)
+{
+    struct ReturnCounter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+                ++presses;
+            return false;
+        }
+    } counter;
+    ASSERT_NE(page.GetWindow(), nullptr);
+    page.GetWindow()->installEventFilter(&counter);
+    EXPECT_FALSE(Upper().OnEnter(false, &page));
+    EXPECT_FALSE(Upper().OnEnter(true, nullptr));
+    EXPECT_TRUE(Upper().OnEnter(true, &page));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.presses, 1);
+    page.GetWindow()->removeEventFilter(&counter);
 }
 
 TEST_F(SideTableTest, TheDrawRectHasALineOfTheCaptionFontPerRow)

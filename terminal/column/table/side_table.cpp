@@ -10,6 +10,10 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/records/quote_record.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace kav {
@@ -581,6 +585,15 @@ int CDrawRTable::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
     if (TestStyle(TableStyle::RowSelection))
         Repaint();
     return Handle::None;
+}
+
+bool CDrawRTable::OnEnter(bool flag, CQXView* view)
+{
+    QWidget* window = flag && view ? view->GetWindow() : nullptr;
+    if (!window)
+        return false;
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    return true;
 }
 
 bool CDrawRTable::OnKeyNavigate(VirtualKey key, CQXView*)

@@ -96,6 +96,8 @@ public:
     /// fit. The first row in sight follows the selection. False for other keys and without a selection.
     bool OnKeyNavigate(VirtualKey key, CQXView* view);
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override { return OnKeyNavigate(event.key, view); }
+    /// With a flag and a view, hands the view's window a press of the Return key. True when one was posted.
+    bool OnEnter(bool flag, CQXView* view);
     int GetFirstVisibleRow() const { return m_firstRow; }
     /// Stops where the last row is at the bottom. True when the list moved.
     bool SetScrollOrigin(int row);
