@@ -187,7 +187,7 @@ void CDrawRTable::DrawColumnCaptions(CQXDC& dc) const
         return;
     for (int column = 0; column < columns; ++column) {
         const TableItemDef& def = m_setup.columns[column];
-        const Rect band = ColumnRect(column).Adjusted(kCaptionInset, 0, -kValueInset, 0);
+        const Rect band = ColumnRect(column);
         const QString caption = def.caption.trimmed();
         dc.SelectFont(FittingFont(CaptionFont(), caption, band.Width()));
         dc.SetTextColor(SchemeColor(def.captionColor));
