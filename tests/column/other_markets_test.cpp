@@ -247,6 +247,29 @@ TEST_F(HongKongTest, TheRowsThatKeepTheFirstCharacterOfTheirValue)
     EXPECT_EQ(keeping(CDrawRHKDataSheet(HKVariant::Warrant)), (Rows{1, 3, 4, 5}));
 }
 
+TEST_F(HongKongTest, TheTablesCarryTheirStyleBitsInEachLayout)
+{
+    // Borders, fixed rows, caption column and the bit that marks drawing for the screen.
+    constexpr std::uint32_t kBits = 0xF00 | TableStyle::FixedRows | ObjectStyle::PrintOff;
+    const struct {
+        const char* style;
+        std::uint32_t styleId, text, statistics, sheet;
+    } cases[] = {
+        {"普通风格", 0, 0x4001400, 0x4001000, 0x4000000},
+        {"紧凑风格", PageStyleFlag::Compact, 0x4001000, 0x4001000, 0x4000000},
+        {"用户风格", PageStyleFlag::UserPages, 0x4001000, 0x4001000, 0x4000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        IniFile(GetStyleFilePath()).SetInt(c.style, "风格ID", static_cast<int>(c.styleId));
+        ASSERT_TRUE(GetPublicData()->Style().SelectStyle(c.style));
+        for (const HKVariant variant : {HKVariant::Share, HKVariant::Warrant})
+            EXPECT_EQ(CDrawRHKQuoteText(variant).GetStyle() & kBits, c.text);
+        EXPECT_EQ(CDrawRHKStaticData().GetStyle() & kBits, c.statistics);
+        EXPECT_EQ(CDrawRHKDataSheet(HKVariant::Share).GetStyle() & kBits, c.sheet);
+    }
+}
+
 TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
 {
     const auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);

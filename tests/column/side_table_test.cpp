@@ -4,6 +4,10 @@
 #include "foundation/markets/index_market.h"
 #include "tests/column/column_fixture.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 namespace kav {
 namespace {
 
@@ -226,7 +230,53 @@ TEST_F(SideTableTest, TheSelectedCellIsFramedInRedAndASelectedRowIsFilled)
     ASSERT_EQ(trades.GetSelectedRow(), 1);
     const Rect cell = trades.GetCellRect(trades.GetColumnCount());
     const QImage filled = Drawn(trades, page);
-    EXPECT_EQ(filled.pixelColor(cell.left + 1, cell.Center().y()), QColor(0xA0, 0x50, 0xFF));
+    EXPECT_EQ(filled.pixelColor(cell.right - 1, cell.Center().y()), QColor(0xA0, 0x50, 0xFF));
+    // Only the cell's frame is filled: from 2 pixels below its top to 4 above its bottom.
+    EXPECT_EQ(filled.pixelColor(cell.right - 1, cell.top + 2), QColor(0xA0, 0x50, 0xFF));
+    EXPECT_NE(filled.pixelColor(cell.right - 1, cell.top + 1), QColor(0xA0, 0x50, 0xFF));
+    EXPECT_NE(filled.pixelColor(cell.right - 1, cell.bottom - 4), QColor(0xA0, 0x50, 0xFF));
+}
+
+TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)
+{
+    CDrawRTable table;
+    table.SetupTable({.columns = {InitTableItemDef("a"), InitTableItemDef("b", ItemFlag::Arrow),
+                                  InitTableItemDef("c", ItemFlag::None, TextFlag::Left)}});
+    table.MoveRect({0, 0, 300, 200}, nullptr);
+    for (int column = 0; column < 3; ++column)
+        ASSERT_TRUE(table.SetCellText(column, 0, "+1.23"));
+    const struct {
+        int column, rightInset;
+    } cases[] = {{0, 0}, {1, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const Rect cell = table.GetCellRect(c.column);
+        EXPECT_EQ(table.GetCellTextRect(c.column).right, cell.right - c.rightInset);
+    }
+    const Rect left = table.GetCellTextRect(2);
+    EXPECT_EQ(left.left, table.GetCellRect(2).left);
+    EXPECT_EQ(left.top, table.GetCellRect(2).top + 1) << "a pixel below the middle of the cell";
+}
+
+TEST_F(SideTableTest, EnterHandsTheViewsWindowAReturnKey)
+{
+    struct ReturnCounter : QObject {
+        int presses = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+                ++presses;
+            return false;
+        }
+    } counter;
+    ASSERT_NE(page.GetWindow(), nullptr);
+    page.GetWindow()->installEventFilter(&counter);
+    EXPECT_FALSE(Upper().OnEnter(false, &page));
+    EXPECT_FALSE(Upper().OnEnter(true, nullptr));
+    EXPECT_TRUE(Upper().OnEnter(true, &page));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.presses, 1);
+    page.GetWindow()->removeEventFilter(&counter);
 }
 
 TEST_F(SideTableTest, TheDrawRectHasALineOfTheCaptionFontPerRow)

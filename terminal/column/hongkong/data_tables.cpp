@@ -79,6 +79,7 @@ std::optional<HKStaticDataAnswer> HKStaticDataAnswer::Parse(QByteArrayView packe
 CDrawRHKQuoteText::CDrawRHKQuoteText(HKVariant variant) : m_variant(variant)
 {
     SetName("[港股-文本报价]");
+    AddStyle(ObjectStyle::PrintOff);
     if (!IsHongKongLayout())
         AddStyle(TableStyle::TopBorder);
     const bool share = variant == HKVariant::Share;
@@ -184,6 +185,7 @@ void CDrawRHKStaticTable::OnData(const CommEvent& event, CQXView* view)
 CDrawRHKStaticData::CDrawRHKStaticData()
 {
     SetName("[港股-静态数据页]");
+    AddStyle(ObjectStyle::PrintOff);
     SetupTable({.rows = {{"振幅（%）", KeepSign},
                          {"历史波幅（%）", KeepSign},
                          {"一个月最高"},
@@ -221,8 +223,7 @@ CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant), m_
 {
     const bool share = variant == HKVariant::Share;
     const int groups = m_groups;
-    // As many rows as the height holds, in each group, so that a short panel scrolls to the last rows.
-    AddStyle(TableStyle::RowsFollowHeight);
+    AddStyle(ObjectStyle::PrintOff);
     SetupTable({.rows = {{"交易单位"},
                          {"交易币种", KeepSign},
                          {"买卖差价"},
@@ -245,7 +246,9 @@ CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant), m_
                          {"52周最高"},
                          {"52周最低"}},
                 .rowsPerGroup = SheetRow::Count / groups,
-                .groups = groups});
+                .groups = groups,
+                // As many rows as the height holds, in each group, so that a short panel scrolls to the last rows.
+                .rowsFollowHeight = true});
 }
 
 bool CDrawRHKDataSheet::OnKeyScroll(VirtualKey key)

@@ -350,8 +350,8 @@ CDrawRPriceStats::CDrawRPriceStats()
     // Two groups of captions set in by two blanks in the compact style; the rows follow the height.
     const bool compact = GetPublicData()->TestStyleFlags(PageStyleFlag::Compact);
     m_groups = compact ? 2 : 1;
-    AddStyle(TableStyle::RowsFollowHeight);
-    TableSetupParams setup{.groups = m_groups};
+    AddStyle(ObjectStyle::PrintOff);
+    TableSetupParams setup{.groups = m_groups, .rowsFollowHeight = true};
     for (const char* caption : {"10天均价", "20天均价", "50天均价", "月最高", "月最低", "52周最高", "52周最低"})
         setup.rows.push_back({QString(compact ? "  " : "") + caption});
     setup.rowsPerGroup = compact ? 3 : static_cast<int>(setup.rows.size());

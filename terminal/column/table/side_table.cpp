@@ -10,6 +10,10 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/records/quote_record.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace kav {
@@ -43,7 +47,7 @@ bool CDrawRTable::SetupTable(TableSetupParams setup)
     } else {
         // A sheet is a column of values beside its row captions; its rows share the height of the set-up's rows
         // per group.
-        AddStyle(TableStyle::CaptionColumn | (TestStyle(TableStyle::RowsFollowHeight) ? 0 : TableStyle::FixedRows));
+        AddStyle(TableStyle::CaptionColumn | (RowsFollowHeight() ? 0 : TableStyle::FixedRows));
         for (TableItemDef& row : m_setup.rows) {
             if (row.size == 0 && !(row.flags & (ItemFlag::Percentage | ItemFlag::Fill)))
                 row.flags |= ItemFlag::EqualShare;
@@ -158,7 +162,7 @@ int CDrawRTable::GetRowsInUse() const
 
 int CDrawRTable::GetRowsPerGroup() const
 {
-    if (TestStyle(TableStyle::RowsFollowHeight))
+    if (RowsFollowHeight())
         return std::max(InnerRect().Height() / RowHeight(), 1);
     return std::max(m_rowsPerGroup, 1);
 }
@@ -404,7 +408,7 @@ bool CDrawRTable::IsBesideBook(int row) const
 
 std::pair<int, int> CDrawRTable::SheetPlace(int row) const
 {
-    if (TestStyle(TableStyle::RowsFollowHeight)) {
+    if (RowsFollowHeight()) {
         const int perGroup = GetRowsPerGroup();
         const int shown = std::max(row - m_firstRow, 0);
         return {shown / perGroup, shown % perGroup};
@@ -431,7 +435,7 @@ Rect CDrawRTable::SheetRowRect(int row) const
                 inner.top + (position + 1) * bookHeight / count};
     }
     // The rows of a sheet that follows its height are placed from the first in sight.
-    const int line = TestStyle(TableStyle::RowsFollowHeight) ? position : position - m_firstRow;
+    const int line = RowsFollowHeight() ? position : position - m_firstRow;
     const int top = inner.top + line * RowHeight() + BookGaps(position);
     return {edge(group), top, edge(group + 1), top + RowHeight()};
 }
@@ -449,7 +453,7 @@ Rect CDrawRTable::ColumnRect(int column) const
 
 std::pair<int, int> CDrawRTable::VisibleCells() const
 {
-    const int groups = TestStyle(TableStyle::RowsFollowHeight) ? m_setup.groups : 1;
+    const int groups = RowsFollowHeight() ? m_setup.groups : 1;
     const int endRow = CanScroll() ? std::min(m_firstRow + groups * GetRowsPerGroup(), GetRowsInUse()) : GetRowsInUse();
     return {m_firstRow * GetColumnCount(), endRow * GetColumnCount()};
 }
@@ -490,7 +494,7 @@ int CDrawRTable::HitTestCell(QPoint pos) const
 bool CDrawRTable::SetScrollOrigin(int row)
 {
     // A sheet whose rows follow its height scrolls until its last row is the first in sight.
-    const int last = TestStyle(TableStyle::RowsFollowHeight) ? GetRowsInUse() - 1 : GetRowsInUse() - GetRowsPerGroup();
+    const int last = RowsFollowHeight() ? GetRowsInUse() - 1 : GetRowsInUse() - GetRowsPerGroup();
     row = std::clamp(row, 0, CanScroll() ? std::max(last, 0) : 0);
     if (std::exchange(m_firstRow, row) == row)
         return false;
@@ -583,13 +587,22 @@ int CDrawRTable::HitTestHandle(QPoint pos, CQXView* view, HitMode mode)
     return Handle::None;
 }
 
+bool CDrawRTable::OnEnter(bool flag, CQXView* view)
+{
+    QWidget* window = flag && view ? view->GetWindow() : nullptr;
+    if (!window)
+        return false;
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    return true;
+}
+
 bool CDrawRTable::OnKeyNavigate(VirtualKey key, CQXView*)
 {
     const int rows = GetRowsInUse();
     if (!TestStyle(TableStyle::CellSelection) || rows == 0 || m_selectedRow < 0 || m_selectedRow >= rows)
         return false;
     const int perGroup = std::max(GetRowsPerGroup(), 1);
-    const int shownRows = (TestStyle(TableStyle::RowsFollowHeight) ? m_setup.groups : 1) * perGroup;
+    const int shownRows = (RowsFollowHeight() ? m_setup.groups : 1) * perGroup;
     const int from = m_selectedRow;
     int row = from;
     switch (key) {

@@ -38,7 +38,9 @@ public:
 
     int GetColumnCount() const;
     int GetRowsInUse() const;
-    bool CanScroll() const { return IsList() || TestStyle(TableStyle::RowsFollowHeight); }
+    bool CanScroll() const { return IsList() || RowsFollowHeight(); }
+    /// A sheet whose groups show the rows that fit its height (see TableSetupParams::rowsFollowHeight).
+    bool RowsFollowHeight() const { return m_setup.rowsFollowHeight; }
     /// For a table that scrolls, the whole rows that fit.
     int GetRowsPerGroup() const;
     const TableItemDef& GetItemDef(int index) const;
@@ -94,6 +96,8 @@ public:
     /// fit. The first row in sight follows the selection. False for other keys and without a selection.
     bool OnKeyNavigate(VirtualKey key, CQXView* view);
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override { return OnKeyNavigate(event.key, view); }
+    /// With a flag and a view, hands the view's window a press of the Return key. True when one was posted.
+    bool OnEnter(bool flag, CQXView* view);
     int GetFirstVisibleRow() const { return m_firstRow; }
     /// Stops where the last row is at the bottom. True when the list moved.
     bool SetScrollOrigin(int row);

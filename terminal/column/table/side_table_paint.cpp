@@ -75,10 +75,11 @@ CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
     if (!(def.flags & ItemFlag::KeepSign) || marker == u'+' || marker == u' ')
         text.remove(0, 1);
 
-    Rect room =
-        GetCellRect(index).Adjusted(kCaptionInset, 0, def.flags & ItemFlag::Arrow ? -kMarkWidth - 2 : -kValueInset, 0);
+    // The value fills its cell, but for the room of the arrow behind it; in a sheet it starts where its row's
+    // caption ends. It stands one pixel below the middle of the cell.
+    Rect room = GetCellRect(index).Adjusted(0, 1, def.flags & ItemFlag::Arrow ? -kMarkWidth : 0, 1);
     if (!IsList())
-        room.left += GetCaptionWidth(index);
+        room.left += kCaptionInset + GetCaptionWidth(index);
     if (def.flags & ItemFlag::ChangeMark)
         room.left += kMarkWidth;
 
@@ -186,7 +187,7 @@ void CDrawRTable::DrawColumnCaptions(CQXDC& dc) const
         return;
     for (int column = 0; column < columns; ++column) {
         const TableItemDef& def = m_setup.columns[column];
-        const Rect band = ColumnRect(column).Adjusted(kCaptionInset, 0, -kValueInset, 0);
+        const Rect band = ColumnRect(column);
         const QString caption = def.caption.trimmed();
         dc.SelectFont(FittingFont(CaptionFont(), caption, band.Width()));
         dc.SetTextColor(SchemeColor(def.captionColor));
@@ -214,7 +215,7 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
         }
 
         const int position = SheetPlace(row).second;
-        const int perGroup = TestStyle(TableStyle::RowsFollowHeight) ? GetRowsPerGroup() : m_setup.rowsPerGroup;
+        const int perGroup = RowsFollowHeight() ? GetRowsPerGroup() : m_setup.rowsPerGroup;
         if ((def.flags & ItemFlag::Line) && position + 1 < perGroup) {
             const int gap = book && !IsBesideBook(row) ? BookGaps(position + 1) - BookGaps(position) : 0;
             DrawRule(dc, band.left, band.right, band.bottom + gap / 2);
@@ -228,9 +229,11 @@ void CDrawRTable::DrawValue(CQXDC& dc, int index) const
     const ShownValue value = PlaceValue(index);
     const bool selectable = TestStyle(TableStyle::CellSelection);
     const bool rowSelection = selectable && TestStyle(TableStyle::RowSelection);
-    if (rowSelection && index / GetColumnCount() == m_selectedRow)
-        dc.FillSolidRect(GetCellRect(index), kSelectedBackground);
-    else if (index == m_hotCell) {
+    if (rowSelection && index / GetColumnCount() == m_selectedRow) {
+        // The frame of the cell: 2 pixels below its top to 4 above its bottom.
+        const Rect cell = GetCellRect(index);
+        dc.FillSolidRect({cell.left, cell.top + 2, cell.right, cell.bottom - 4}, kSelectedBackground);
+    } else if (index == m_hotCell) {
         // As wide as the text and a pixel either side; from 2 pixels below the cell's top to 1 below its bottom.
         const Rect cell = GetCellRect(index);
         dc.FillSolidRect({value.rect.left - 1, cell.top + 2, value.rect.right + 1, cell.bottom + 1}, kHotBackground);

@@ -116,9 +116,6 @@ enum : std::uint32_t {
     CaptionColumn = 0x8000,
     /// With CellSelection: a press in any column selects its row, which is filled instead of framed.
     RowSelection = 0x20000000,
-    /// A sheet shows the rows that fit its height in each group, filling the groups one after the other from
-    /// the first row in sight; it scrolls by rows and by groups.
-    RowsFollowHeight = 0x40000000,
 };
 } // namespace TableStyle
 
@@ -141,6 +138,9 @@ struct TableSetupParams {
     FontId font = FontId::FixedText;
     std::uint16_t style = 0xFFFF; ///< style bits to add; 0xFFFF adds none
     TableFrame frame = {};
+    /// Of a sheet: each group shows the rows that fit its height, filling the groups one after the other from
+    /// the first row in sight; the sheet scrolls by rows and by groups.
+    bool rowsFollowHeight = false;
 };
 
 } // namespace kav
