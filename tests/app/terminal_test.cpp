@@ -444,12 +444,27 @@ TEST_F(Terminal, TheStartPageIsThePageThatTheCurrentStyleNames)
     const QString style = ReadIniString("页面风格", "当前风格", file);
     ASSERT_FALSE(style.isEmpty());
     WriteIniString(style, "默认页面", "起始页", file);
+    const QPointer<CTabManagerWnd> oldTabs = CTabManagerWnd::Instance();
+    ASSERT_TRUE(oldTabs);
     CQXChildFrame* start = Window().ReopenStartPage(Window().Pages().GetActiveChildFrame());
     ASSERT_TRUE(start);
     EXPECT_EQ(start->GetPageEntry().name, "起始页");
     EXPECT_EQ(PageCount(), 1u);
+    // The style word is set anew, and the page tabs with it: the new strip holds the start page's tab.
+    EXPECT_EQ(Window().TestMainFrameStyle(0xFFFF), 2);
+    EXPECT_FALSE(oldTabs);
+    CTabManagerWnd* tabs = CTabManagerWnd::Instance();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs, &Window().Bars().PageTabs());
+    ASSERT_GE(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "起始页");
     // The stock of the page that asked stays in front.
     EXPECT_EQ(StockShown().trimmed(), other.stockCode.GetTrimmedCode());
+    // The new strip follows the pages as the old one did.
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第三页"}));
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "第三页");
+    Window().Pages().Activate(*start);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "起始页");
 
     WriteIniString(style, "默认页面", "动态显示牌", file);
     start = Window().ReopenStartPage(start);
@@ -1005,6 +1020,18 @@ TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
 }
 
 // The information tree's item beside the pages shows whether the tree is out.
+TEST_F(Terminal, TheFirstPageLeavesTheInformationTreeMadeAndHiddenAtItsFirstPage)
+{
+    CDlgToolBarInfoTree* bar = GetInfoTreeBar(&Window(), false);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    // A later page leaves the tree as the user set it.
+    Window().RouteCommand(Command::InfoTreeBar);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    EXPECT_TRUE(bar->isVisible());
+}
+
 TEST_F(Terminal, TheInformationTreeItemIsCheckedWhileTheTreeIsShown)
 {
     EXPECT_FALSE(StateOf(Command::InfoTreeBar).checked.value_or(false));
@@ -1012,6 +1039,31 @@ TEST_F(Terminal, TheInformationTreeItemIsCheckedWhileTheTreeIsShown)
     EXPECT_TRUE(StateOf(Command::InfoTreeBar).checked.value_or(false));
     Window().RouteCommand(Command::InfoTreeBar);
     EXPECT_FALSE(StateOf(Command::InfoTreeBar).checked.value_or(false));
+}
+
+// A key that reaches the page's frame from the right-hand column is the page's: the page takes the focus.
+TEST_F(Terminal, AKeyFromTheRightColumnGoesToThePageWhichTakesTheFocus)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    CViewRight* right = Page().GetRightView();
+    ASSERT_TRUE(right);
+    Page().ShowRightColumn(true);
+    right->setFocus();
+    ASSERT_TRUE(WaitFor([right] { return QApplication::focusWidget() == right; }));
+    const QKeyEvent key(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(Page().ChildFrameOnKeyDown(key));
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+    // From the page itself the key stays unused.
+    EXPECT_FALSE(Page().ChildFrameOnKeyDown(key));
+    EXPECT_EQ(Window().ActivatePageForKey({VirtualKey::F8}), 0);
+}
+
+TEST_F(Terminal, TheProgramRunsUntilItsExitBegins)
+{
+    EXPECT_TRUE(Window().IsAppRunning());
+    Window().PrepareExit();
+    EXPECT_FALSE(Window().IsAppRunning());
 }
 
 // The ticker runs in the status bar: its item is off and unchecked while the bar is hidden.

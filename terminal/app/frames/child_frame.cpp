@@ -28,6 +28,7 @@
 #include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
+#include "drawbase/view/chart_widget.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
@@ -91,6 +92,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     // The first page of the main window: the frame is not among its pages yet.
     const bool first = m_mainFrame.Pages().Frames().empty();
     InitOnFirstFrame(*this);
+    m_mainFrame.PrepareInfoTreeBar();
     // Without a stored block the cost distribution keeps the settings it has.
     LoadMoveCostData();
     InitPainterColors();
@@ -727,7 +729,7 @@ bool CQXChildFrame::StartBackgroundJob(const DataJob& job)
 void CQXChildFrame::keyPressEvent(QKeyEvent* event)
 {
     const bool typed = event->text().size() == 1 && event->text()[0].isPrint();
-    if (typed ? !ChildFrameOnChar(event->text(), event->modifiers()) : !ChildFrameOnKeyDown(event->key()))
+    if (typed ? !ChildFrameOnChar(event->text(), event->modifiers()) : !ChildFrameOnKeyDown(*event))
         event->ignore();
 }
 
@@ -741,12 +743,14 @@ bool CQXChildFrame::ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers 
     return true;
 }
 
-bool CQXChildFrame::ChildFrameOnKeyDown(int key)
+bool CQXChildFrame::ChildFrameOnKeyDown(const QKeyEvent& event)
 {
-    // The page in front had the key first: it holds the focus. What the wizard chose for it is done with.
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    // A key from elsewhere than the page, the right-hand column for one, is the page's: it takes the focus too.
+    const bool taken = m_mainFrame.ActivatePageForKey(ChartWidget::ToKeyEvent(event)) != 0;
+    // What the wizard chose is done with.
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
         SetGlobalDragData({});
-    return false;
+    return taken;
 }
 
 qintptr CQXChildFrame::OnDownloadNotify(int code, QByteArrayView data)

@@ -13,6 +13,8 @@
 #include <QWidget>
 
 KAV_APP_BEGIN_EXPORTS
+class QKeyEvent;
+
 namespace kav {
 
 class CMainFrame;
@@ -162,8 +164,9 @@ public:
     /// themselves (Backspace, Tab, Enter, Escape, "*", "+", "-", ".", "/"). Held modifiers leave it to the menus.
     /// False: not taken.
     bool ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers modifiers);
-    /// A key that the page left. Enter forgets the keyboard wizard's program-wide record. False: not taken.
-    bool ChildFrameOnKeyDown(int key);
+    /// A key that did not come from the page: the page takes the focus and the key. Enter forgets the keyboard
+    /// wizard's program-wide record. False: not taken.
+    bool ChildFrameOnKeyDown(const QKeyEvent& event);
     /// The download module's notice that data came: 0 finance data, 1 ex-rights data (both only once the code table
     /// has markets), 2 the user blocks, 3 a formula file to install (`data` its path), 4 the former stock names; the
     /// last two order the keyboard wizard's markets again and keep the block market's table. 0 for every code.
