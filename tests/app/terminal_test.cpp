@@ -47,6 +47,7 @@
 #include "dialogs/tools/unite_analysis.h"
 #include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
+#include "download/replay/replay_dialog.h"
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
@@ -836,6 +837,20 @@ TEST_F(Terminal, TheReplayIsOfferedOnTheChartPages)
     Press(Qt::Key_F5);
     ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
     EXPECT_TRUE(StateOf(Command::HistoryReplay).enabled);
+
+    // The replay of a stock starts from the first tab of the page.
+    CWekCoolTab* tabs = View().GetTabStrip();
+    ASSERT_TRUE(tabs);
+    ASSERT_GE(tabs->GetItemCount(), 2);
+    tabs->SetCurSel(1);
+    int selected = -1;
+    test::ModalAnswerer user;
+    user.Do<CReplayDlg>([&](CReplayDlg& dialog) {
+        selected = tabs->GetCurSel();
+        dialog.reject();
+    });
+    Window().RouteCommand(Command::HistoryReplay);
+    EXPECT_EQ(selected, 0);
 }
 
 // The volume indicators of the frame's range take the place of the selected sub-chart of a K-line chart, and they are
@@ -1622,6 +1637,45 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     const bool drawing = StateOf(Command::DrawingToolBar).checked.value_or(false);
     Enter("09");
     EXPECT_EQ(StateOf(Command::DrawingToolBar).checked.value_or(false), !drawing);
+}
+
+// A page description is carried out by its kind read as a command number.
+TEST_F(Terminal, APageCommandRunsByItsNumber)
+{
+    EXPECT_EQ(Page().ExecutePageCommand(nullptr), 0);
+
+    // 0 brings the main menu page.
+    PageParam command = CQXChildFrame::PageCommand(0);
+    EXPECT_EQ(Page().ExecutePageCommand(&command), 1);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+
+    // 26201-28401 are the frame's own commands: 26203 the Shanghai A shares, on the report page too.
+    CQXChildFrame* report = Window().Pages().FindViewById(ViewId::Report, true);
+    ASSERT_TRUE(report);
+    Window().Pages().Activate(*report);
+    command = CQXChildFrame::PageCommand(Command::ShanghaiAReport);
+    EXPECT_EQ(Page().ExecutePageCommand(&command), 1);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1101);
+
+    // Another kind is the page that the page opens: the ranking of quick number 61.
+    std::optional<PageParam> ranking = FillQuickPageParam(61);
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(Page().ExecutePageCommand(&*ranking), 1);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
+
+    // 30013 on a chart: the record's stock goes to the page first, the record gives it up, and the command is done.
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    const StockRecord* other = FindStockRecord("600001", 0x1101);
+    ASSERT_TRUE(other);
+    DragDataInfo record = DragDataInfo::ForStock(other->stockCode);
+    command = CQXChildFrame::PageCommand(Command::TrendPage);
+    EXPECT_EQ(Page().ExecutePageCommand(&command, 0, 0, &record), 1);
+    EXPECT_EQ(command.kind, PageKind::None);
+    EXPECT_EQ(record.stock, StockCode());
+    EXPECT_EQ(StockShown().trimmed(), other->stockCode.GetTrimmedCode());
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::Trend);
 }
 
 TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront)
@@ -2991,6 +3045,31 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 
 // Without a judge of the condition alarms on screen, asking for the alarm settings again runs the alarm set-up: the
 // alarms count as looked after, and the formula library is asked for its judge.
+// The items of the condition alarm go through the page's "Compile Data": 50 switches (0 off, else on), 51 the list.
+TEST_F(Terminal, TheConditionAlarmItemsGoThroughThePagesCompileData)
+{
+    AlarmWindowSet& windows = GetAlarmWindows();
+    ASSERT_FALSE(windows.IsConditionAlarmOn());
+    EXPECT_EQ(Page().OnCompileData(50, 0), 0);
+    EXPECT_FALSE(windows.IsConditionAlarmOn()) << "off stays off";
+    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
+    ASSERT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn(); }));
+    Page().OnCompileData(50, 1);
+    ProcessEvents();
+    EXPECT_TRUE(windows.IsConditionAlarmOn()) << "on stays on";
+    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
+    EXPECT_TRUE(WaitFor([&] { return !windows.IsConditionAlarmOn(); }));
+
+    auto* list = dynamic_cast<QWidget*>(windows.AlarmList(AlarmListKind::ConditionAlarm));
+    ASSERT_TRUE(list);
+    list->hide();
+    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmList));
+    EXPECT_TRUE(WaitFor([list] { return list->isVisible(); }));
+    list->hide();
+    EXPECT_EQ(Page().RequestMonitorData(), 1);
+    EXPECT_EQ(Page().OnCompileData(39), 1);
+}
+
 TEST_F(Terminal, TheAlarmSettingsAskedForAgainRunTheAlarmSetUp)
 {
     AlarmRouter& alarms = Window().CompileData().Alarms();

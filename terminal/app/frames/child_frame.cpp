@@ -44,9 +44,11 @@
 #include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/multi_view.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
+#include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
@@ -518,6 +520,54 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
     }
 }
 
+int CQXChildFrame::ExecutePageCommand(PageParam* command, int /*layoutValue*/, int /*layoutArgument*/,
+                                      DragDataInfo* record)
+{
+    if (!command)
+        return 0;
+    const int id = int(command->kind);
+    if (id == 0) {
+        PageFrame* menu = GetViewById(ViewId::MainMenu, true);
+        if (menu)
+            menu->ActivateFrame();
+        return menu && menu->GetCurrentCutPage() ? 1 : 0;
+    }
+    CViewCutPage* page = GetCurrentCutPage();
+    if (!page)
+        return 0;
+    if (id == ViewId::MultiChart || id == Command::MultiPeriodChart) {
+        auto* multi = qobject_cast<CViewMulti*>(page);
+        const StockRecord* stock = GetStockRecord(page->GetPageParam().stock);
+        return multi && stock && multi->CreateLayout(Command::MultiStockChart, *stock) ? 1 : 0;
+    }
+    if (id >= Command::FirstBlockCommand && id <= Command::LastBlockCommand)
+        return SendCommand(this, CommandId(id)) ? 1 : 0;
+
+    const StockRecord* given = record ? GetStockRecord(record->stock) : nullptr;
+    if (given) {
+        record->Clear();
+        // A report keeps its market: only a chart takes the stock.
+        if (!page->HasReportHost() && page->GetPageParam().stock != given->stockCode)
+            page->SetPageStock(*given);
+    }
+    if (id == Command::TechPage || id == Command::TrendPage || id == Command::StarField) {
+        SendCommand(page, CommandId(id));
+        command->kind = PageKind::None;
+        page->RelayoutAll();
+        return 1;
+    }
+    const StockRecord* stock = given;
+    for (const char* code : {"000001", "0001", "1A0001"}) {
+        if (!stock)
+            stock = FindStockRecord(code);
+    }
+    PageParam opened = *command;
+    if (opened.stock == StockCode() && stock)
+        opened.stock = stock->stockCode;
+    page->OpenPage(opened);
+    return 1;
+}
+
 int CQXChildFrame::ShowExchangeInfo()
 {
     // Only the domestic exchanges have an entry of their own.
@@ -587,7 +637,7 @@ int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
                 report && report != this)
                 report->RefreshPageData();
         }
-        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        RequestMonitorData();
         CollectPageRequests(cycle);
         cycle.Send();
     };
@@ -612,7 +662,7 @@ int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
         return 1;
     case 6: m_mainFrame.Jobs().ShowText({}); return 0;
     case 100: {
-        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        RequestMonitorData();
         RequestCycle cycle = RequestCycle::Continue();
         cycle.id = 0;
         CollectPageRequests(cycle);
@@ -629,6 +679,36 @@ int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
     case 111: return notice.hasData ? kCountWord : -1;
     default: return kCountWord;
     }
+}
+
+int CQXChildFrame::OnCompileData(int code, qintptr value)
+{
+    AlarmRouter& alarms = m_mainFrame.CompileData().Alarms();
+    switch (code) {
+    case 29: alarms.StopAlarmSound(); return 0;
+    case 39: return 1;
+    case 40: alarms.RefreshMarketRadar(value == 0); return 0;
+    case 41: alarms.ShowMarketRadar(value == 1); return 0;
+    case 42: alarms.RunMarketRadarSettings(value ? reinterpret_cast<QWidget*>(value) : this); return 0;
+    case 43:
+    case 44:
+    case 47: return RequestMonitorData();
+    case 45: return OnBlocksChanging();
+    case 50:
+        // 0 switches the alarm off, anything else on; a switch to the state it is in does nothing.
+        if ((value != 0) != GetAlarmWindows().IsConditionAlarmOn())
+            GetAlarmWindows().ToggleConditionAlarm();
+        return 0;
+    case 51: alarms.ShowConditionAlarms(value == 1); return 0;
+    case 52: alarms.RunConditionAlarmSettings(value ? reinterpret_cast<QWidget*>(value) : this); return 0;
+    default: return 0;
+    }
+}
+
+int CQXChildFrame::RequestMonitorData()
+{
+    m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+    return 1;
 }
 
 int CQXChildFrame::CollectPageRequests(RequestCycle& cycle)

@@ -105,6 +105,17 @@ public:
     bool BuildStockContextMenu(int unused) override;
     std::optional<PageParam> GetQuickPage(int number) const override;
     int QuickCodeToViewId(const QString& text, int kind) const override;
+    /// A page description to carry out, its kind read as a command number: none, 0; 0 the main menu page (1 when it
+    /// has a page); 29856 and 29857 the multi-chart layout of the page's stock (`layoutValue` and `layoutArgument`
+    /// are the layout's, unused by ours); 26201-28401 a command of the frame, whose result it is. Any other number
+    /// needs a page: the record's stock, which the record gives up, goes to the page first; 30012, 30013 and 30024
+    /// run as the page's commands, after which the description's kind is 0 and the page lays itself out again; any
+    /// other kind is the page that the page opens, with the stock of the record (else the first of "000001", "0001"
+    /// and "1A0001") where it names none of its own. 1 then.
+    int ExecutePageCommand(PageParam* command, int layoutValue = 0, int layoutArgument = 0,
+                           DragDataInfo* record = nullptr) override;
+    /// A description that is only a command number.
+    static PageParam PageCommand(CommandId id) { return {.kind = PageKind(id)}; }
 
     QWidget* GetFrameWindow() override { return this; }
     void RequestInfoByWeb(QByteArrayView packet) override;
@@ -207,6 +218,14 @@ public:
     bool OnDragDataTip(const QString& title, const QString& text) override;
     /// A changed formula or ex-rights record concerns every page.
     void OnCompileUpdateData(const CompileUpdate& update) override;
+    /// "Compile Data" by its code, for the codes whose argument is a value: 29 the alarm sound stops; 39 answers 1;
+    /// 40-42 the market radar (refresh, all for 0; its list, shown for 1; its settings); 43, 44 and 47
+    /// RequestMonitorData; 45 OnBlocksChanging; 50-52 the condition alarm (off for 0, else on; its list, shown for 1;
+    /// its settings). The codes that carry records come through the typed channels; 0 for them and for the others.
+    int OnCompileData(int code, qintptr value = 0);
+    /// "Compile Data" 43: the stocks of the alarm lists and of the other watching windows are asked for in one batch.
+    /// 1.
+    int RequestMonitorData();
     /// "Compile Data" 45, sent before a block routine changes a block: the frame takes it and does nothing; 0.
     int OnBlocksChanging() override { return 0; }
 

@@ -251,7 +251,8 @@ void CQXDocManager::OnFileNew()
         return;
     }
     Activate(*frame);
-    frame->ExecuteCommand(Command::ShanghaiAReport);
+    PageParam command = CQXChildFrame::PageCommand(Command::ShanghaiAReport);
+    frame->ExecutePageCommand(&command);
 }
 
 void CQXDocManager::Activate(CQXChildFrame& frame)

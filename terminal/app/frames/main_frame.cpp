@@ -337,7 +337,8 @@ bool CMainFrame::OpenPageOfType(int viewId, CQXChildFrame* current, const StockC
     // Other kinds are not sent the report's market command: here it would bring the report to the front in their
     // place.
     if (fallenBack) {
-        frame->ExecuteCommand(Command::ShanghaiAReport);
+        PageParam command = CQXChildFrame::PageCommand(Command::ShanghaiAReport);
+        frame->ExecutePageCommand(&command);
     } else if (viewId == ViewId::Report && stock) {
         // The report shows the stock's market as the market's own menu item would.
         if (const MarketTable* table = FindMarketTableExact(GetMarketKey(stock->marketType)))

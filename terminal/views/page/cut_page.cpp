@@ -436,6 +436,13 @@ void CViewCutPage::OnAutoPageTimer()
     EnableAutoPageTimer(true);
 }
 
+int PageFrame::ExecutePageCommand(PageParam* command, int /*layoutValue*/, int /*layoutArgument*/,
+                                  DragDataInfo* /*record*/)
+{
+    CViewCutPage* page = GetCurrentCutPage();
+    return command && page && page->OpenPage(*command) ? 1 : 0;
+}
+
 CCutPageBox* PageFrame::GetCutPageBox()
 {
     QWidget* window = dynamic_cast<QWidget*>(this);
@@ -1540,8 +1547,15 @@ bool CViewCutPage::IsCurrentMarketGroup(MarketType group) const
 
 bool CViewCutPage::OpenFromKeyRecord(const PageParam& page)
 {
-    // The wizard's choice comes with the call: nothing of it is kept to forget afterwards.
-    return GetChildFrame() && OpenPage(page);
+    // The wizard's choice comes with the call: nothing of it is kept to forget afterwards. The frame carries out
+    // what its page chose; a unit of a page of several opens it itself.
+    PageFrame* frame = GetChildFrame();
+    if (!frame)
+        return false;
+    if (frame->GetCurrentCutPage() != this)
+        return OpenPage(page);
+    PageParam command = page;
+    return frame->ExecutePageCommand(&command) != 0;
 }
 
 void CViewCutPage::FocusMainControl()
