@@ -4006,6 +4006,49 @@ TEST_F(Terminal, AUnitThatFollowsTheStockOfAnotherShowsItsChart)
     }
 }
 
+// The unit commands that reach the frame are for the unit around the input; a page of no units has none.
+TEST_F(Terminal, TheUnitCommandsOfTheFrameGoToTheUnitAroundTheInput)
+{
+    EXPECT_EQ(Page().GetActiveSplitView(), nullptr);
+    PageFrame* split = Page().GetViewById(ViewId::SplitPage, true);
+    ASSERT_TRUE(split);
+    split->ActivateFrame();
+    auto* root = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(root && root->ExecuteCommand(40536) && root->ExecuteCommand(Command::InsertRight));
+    auto* left = qobject_cast<CQXSplitViewBase*>(root->GetCut()->Pane(0));
+    auto* right = qobject_cast<CQXSplitViewBase*>(root->GetCut()->Pane(1));
+    ASSERT_TRUE(left && right && right->ExecuteCommand(40533));
+    CViewCutPage* chart = left->GetInnerView();
+    ASSERT_TRUE(chart);
+    chart->setFocus();
+    ASSERT_TRUE(WaitFor([chart] { return chart->hasFocus(); }));
+    EXPECT_EQ(Page().GetActiveSplitView(), left);
+    const auto locked = [](CQXSplitViewBase* unit) {
+        CommandState state{.id = Command::LockUnit};
+        unit->UpdateCommand(state);
+        return state.checked.value_or(false);
+    };
+    const bool before = locked(left);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::LockUnit));
+    EXPECT_NE(locked(left), before);
+    right->GetInnerView()->setFocus();
+    ASSERT_TRUE(WaitFor([right] { return right->GetInnerView()->hasFocus(); }));
+    EXPECT_EQ(Page().GetActiveSplitView(), right);
+}
+
+// A page entry applied to the frame renames it: the page is found by its new name only.
+TEST_F(Terminal, AnAppliedPageEntryRenamesTheFrame)
+{
+    CQXChildFrame& page = Page();
+    const QString old = page.GetPageEntry().name;
+    CPageEntry entry = page.GetPageEntry();
+    entry.name = "新的名字";
+    page.ApplyPageEntry(entry, true);
+    EXPECT_EQ(page.GetPageEntry().name, "新的名字");
+    EXPECT_EQ(Window().Pages().FindChildFrameByPageName("新的名字"), &page);
+    EXPECT_EQ(Window().Pages().FindChildFrameByPageName(old), nullptr);
+}
+
 TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)
 {
     test::ModalAnswerer user;

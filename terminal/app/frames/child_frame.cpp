@@ -244,6 +244,7 @@ bool CQXChildFrame::IsActiveFrame() const
 void CQXChildFrame::ActivateFrame()
 {
     m_mainFrame.Pages().Activate(*this);
+    ApplyPageEntry(CPageEntry(m_pageEntry), true);
 }
 
 PageFrame* CQXChildFrame::GetViewById(int viewId, bool open)
@@ -314,8 +315,40 @@ bool CQXChildFrame::OnCommandRange(CommandId id)
     return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
 }
 
+void CQXChildFrame::ApplyPageEntry(const CPageEntry& entry, bool registerName)
+{
+    if (registerName)
+        m_mainFrame.Pages().RegisterPageFrame(entry.name, this);
+    const bool renamed = m_pageEntry.name != entry.name;
+    m_pageEntry = entry;
+    ApplyLayoutLock();
+    if (renamed)
+        emit TitleChanged();
+}
+
+CQXSplitViewBase* CQXChildFrame::GetActiveSplitView() const
+{
+    QWidget* view = QApplication::focusWidget();
+    while (view && view != this && !qobject_cast<CViewCutPage*>(view))
+        view = view->parentWidget();
+    if (!view || view == this || !isAncestorOf(view))
+        view = m_view;
+    for (QWidget* window = view; window && window != this; window = window->parentWidget()) {
+        if (auto* split = qobject_cast<CQXSplitViewBase*>(window))
+            return split;
+        if (qobject_cast<QSplitter*>(window))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 bool CQXChildFrame::ExecuteCommand(CommandId id)
 {
+    // The unit commands are for the unit around the input.
+    const bool unitCommand = (id >= Command::CloseTab && id <= Command::LockHeight) ||
+                             (id >= Command::FirstUnitContent && id <= Command::LastUnitContent);
+    if (CQXSplitViewBase* split = unitCommand ? GetActiveSplitView() : nullptr)
+        return split->OnUnitCommand(id);
     if (id >= Command::FirstChildFrameCommand && id <= Command::LastChildFrameCommand)
         return OnCommandRange(id);
     if (id >= Command::FirstBlockCommand && id <= Command::LastBlockCommand)

@@ -18,6 +18,7 @@ class QKeyEvent;
 namespace kav {
 
 class CMainFrame;
+class CQXSplitViewBase;
 
 /// What comes with a notice of "WEK_GET_WEKMAIN".
 struct MainHostNotice {
@@ -88,6 +89,12 @@ public:
     /// Fills the kit's colour entries from the colour scheme.
     void FillGdiColors();
 
+    /// Takes the entry as the frame's page entry; with `registerName` the frame is found by the entry's name from then
+    /// on.
+    void ApplyPageEntry(const CPageEntry& entry, bool registerName);
+    /// The unit of a split page around the page view that has the input (the frame's page view when the input is
+    /// elsewhere), found going up from it as far as the first splitter; null when there is none.
+    CQXSplitViewBase* GetActiveSplitView() const;
     /// A frame that holds several pages: the split page, the theme and viewpoint frame and the hot-block frame.
     bool IsMultiPageFrame() const;
     int GetFrameViewId() const override { return m_pageEntry.viewId; }

@@ -123,7 +123,7 @@ CQXChildFrame* CQXDocManager::Adopt(std::unique_ptr<CQXChildFrame> frame)
     if (!frame)
         return nullptr;
     CQXChildFrame* page = m_frames.emplace_back(frame.release());
-    RegisterPageFrame(page->GetPageEntry().name, page);
+    page->ApplyPageEntry(CPageEntry(page->GetPageEntry()), true);
     connect(page, &CQXChildFrame::TitleChanged, this, &CQXDocManager::ActivePageChanged);
     emit FrameOpened(page);
     return page;
