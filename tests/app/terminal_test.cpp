@@ -1131,6 +1131,36 @@ TEST(QuickPages, NumbersOutsideTheTableFillNothingAndTheLongFormsCarryTheirTail)
     }
 }
 
+// A page description opens the report, or for a composite ranking the multi-chart page; any other kind no page.
+TEST(QuickPages, ThePageOfADescriptionFollowsItsKindAndTheLetterOfItsRanking)
+{
+    const struct {
+        PageKind kind;
+        quint32 flags;
+        int viewId;
+    } cases[] = {{PageKind::QuoteReport, 0x8100, ViewId::Report},
+                 {PageKind::Ranking, 320, ViewId::Report},
+                 {PageKind::Ranking, 330, ViewId::MultiChart},
+                 {PageKind::Ranking, (50u << 24) + 330, ViewId::MultiChart},
+                 {PageKind::StockKLine, 0, -1},
+                 {PageKind::Information, 28514, -1}};
+    for (const auto& row : cases)
+        EXPECT_EQ(ResolvePageIdFromSubtype({.kind = row.kind, .flags = row.flags}), row.viewId) << row.flags;
+}
+
+// A dragged page description opens only a report or a ranking.
+TEST_F(Terminal, ADraggedPageDescriptionOpensOnlyAReportOrARanking)
+{
+    DragDataInfo chart;
+    chart.page = {.kind = PageKind::StockKLine, .stock = FindStockRecord("600000", 0x1101)->stockCode};
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Page, chart), 0);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    DragDataInfo ranking;
+    ranking.page = *FillQuickPageParam(81);
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Page, ranking), 1);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+}
+
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
 {
     const StockRecord* hongKong = nullptr;

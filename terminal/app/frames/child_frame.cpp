@@ -631,6 +631,9 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     switch (kind) {
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
     case DragKind::Address: return OpenAddressRequest(*this, data);
+    case DragKind::Page:
+        // Only a report or a ranking is opened so: the multi-chart page's layout for the composite rankings.
+        return ResolvePageIdFromSubtype(data.page) != -1 && m_view->OpenPage(data.page) ? 1 : 0;
     default: return ExecuteDragData(kind, data);
     }
 }
@@ -653,6 +656,16 @@ bool CQXChildFrame::OnDragDataTip(const QString& title, const QString& text)
 void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
 {
     m_mainFrame.OnCompileUpdateData(update);
+}
+
+int CQXChildFrame::BroadcastToPageViews(const CompileUpdate& update)
+{
+    for (CViewCutPage* linked : m_view->GetFramePageViews()) {
+        if (linked != m_view)
+            linked->OnCompileUpdateData(update);
+    }
+    m_view->OnCompileUpdateData(update);
+    return 0;
 }
 
 int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)

@@ -223,8 +223,10 @@ public:
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
     bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
     bool OnDragDataTip(const QString& title, const QString& text) override;
-    /// A changed formula or ex-rights record concerns every page.
+    /// A changed formula or ex-rights record concerns every page: the main window has every frame broadcast it.
     void OnCompileUpdateData(const CompileUpdate& update) override;
+    /// The update to the page views linked with the frame's page, then to the page itself. 0.
+    int BroadcastToPageViews(const CompileUpdate& update);
     /// "Compile Data" by its code, for the codes whose argument is a value: 29 the alarm sound stops; 39 answers 1;
     /// 40-42 the market radar (refresh, all for 0; its list, shown for 1; its settings); 43, 44 and 47
     /// RequestMonitorData; 45 OnBlocksChanging; 50-52 the condition alarm (off for 0, else on; its list, shown for 1;

@@ -545,8 +545,8 @@ bool CMainFrame::OnDragTechUnion(const std::vector<TechUnionItem>& items)
 
 void CMainFrame::OnCompileUpdateData(const CompileUpdate& update)
 {
-    for (const CQXChildFrame* frame : m_pages->Frames())
-        frame->GetCurrentCutPage()->OnCompileUpdateData(update);
+    for (CQXChildFrame* frame : m_pages->Frames())
+        frame->BroadcastToPageViews(update);
 }
 
 QString CMainFrame::GetFrameTitle() const
