@@ -4067,6 +4067,22 @@ TEST_F(Terminal, TheUnitCommandsOfTheFrameGoToTheUnitAroundTheInput)
 }
 
 // A page entry applied to the frame renames it: the page is found by its new name only.
+// The first page starts the connections when the site settings can be read; a later page starts none.
+TEST_F(Terminal, TheFirstPageStartsTheConnectionsOnce)
+{
+    FakeQuoteServer server;
+    m_app.reset();
+    ASSERT_TRUE(WriteLoopbackServers(server.Port()));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitFor([&] { return !server.sockets.empty(); }));
+    const std::size_t sockets = server.sockets.size();
+    Page().FirstPageLayout();
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    Page().FirstPageLayout();
+    QTest::qWait(200);
+    EXPECT_EQ(server.sockets.size(), sockets);
+}
+
 TEST_F(Terminal, AnAppliedPageEntryRenamesTheFrame)
 {
     CQXChildFrame& page = Page();

@@ -19,6 +19,7 @@
 #include "bars/status/status_bar.h"
 #include "chart/cost/cost_distribution.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
@@ -52,6 +53,7 @@
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -313,6 +315,16 @@ bool CQXChildFrame::OnCommandRange(CommandId id)
 {
     // A number of the range that the frame has no entry for goes to the page, as the drawing tools do.
     return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
+}
+
+void CQXChildFrame::FirstPageLayout()
+{
+    if (!m_mainFrame.TakeFirstPageLayout())
+        return;
+    if (QFileInfo::exists(CServerSiteList::GetIniPath()))
+        GetCommDataManager().ReconnectAll();
+    else
+        SendCommand(this, Command::CloseConnections);
 }
 
 void CQXChildFrame::ApplyPageEntry(const CPageEntry& entry, bool registerName)

@@ -89,6 +89,9 @@ public:
     /// Fills the kit's colour entries from the colour scheme.
     void FillGdiColors();
 
+    /// After the main window's first page has opened, once: the connections start when the site settings of
+    /// "Communication.ini" can be read, else the frame closes and resets them (30046).
+    void FirstPageLayout();
     /// Takes the entry as the frame's page entry; with `registerName` the frame is found by the entry's name from then
     /// on.
     void ApplyPageEntry(const CPageEntry& entry, bool registerName);

@@ -230,6 +230,7 @@ CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
     if (frame) {
         AddRecentPageFile(file.absoluteFilePath());
         Activate(*frame);
+        frame->FirstPageLayout();
     }
     return frame;
 }
@@ -253,6 +254,7 @@ void CQXDocManager::OnFileNew()
     Activate(*frame);
     PageParam command = CQXChildFrame::PageCommand(Command::ShanghaiAReport);
     frame->ExecutePageCommand(&command);
+    frame->FirstPageLayout();
 }
 
 void CQXDocManager::Activate(CQXChildFrame& frame)

@@ -88,6 +88,8 @@ public:
     /// When a page's frame is made: the first time, the information tree is made, hidden, at its first page. Later
     /// calls do nothing.
     void PrepareInfoTreeBar();
+    /// True the first time only: the first page's layout step is to run.
+    bool TakeFirstPageLayout() { return !std::exchange(m_firstPageLaidOut, true); }
     /// For other programs. A code that names no stock opens the default stock.
     void OpenStockByCode(const QString& code);
     /// The code tables have changed, or a server has come.
@@ -163,6 +165,7 @@ private:
     bool m_exiting = false;
     quint16 m_frameStyleFlags = 0;
     bool m_infoTreePrepared = false;
+    bool m_firstPageLaidOut = false;
     bool m_hidePromptOpen = false;
     /// The title goes to the registry once it has settled, not at each step of a page change.
     QTimer* m_publishTitle = nullptr;
