@@ -3100,6 +3100,15 @@ TEST_F(Terminal, TheConditionAlarmItemsGoThroughThePagesCompileData)
     EXPECT_EQ(Page().OnCompileData(39), 1);
 }
 
+// The settings commands of the analysis reports bring the report-analysis page to the front, whose report takes them.
+TEST_F(Terminal, AReportSettingsCommandBringsTheReportAnalysisPage)
+{
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    ASSERT_TRUE(Window().RouteCommand(Command::ChooseCategory));
+    ProcessEvents();
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::ReportAnalysis);
+}
+
 TEST_F(Terminal, TheAlarmSettingsAskedForAgainRunTheAlarmSetUp)
 {
     AlarmRouter& alarms = Window().CompileData().Alarms();
