@@ -1128,9 +1128,14 @@ TEST_F(PageTest, TheColumnsTabsAreOffOnAUnitOfAnotherPageAndTheHotBlocksHaveNoDe
     Page().RemoveViewStyle(ViewStyle::Unit);
     EXPECT_TRUE(enabled(Command::TradeDetail));
     EXPECT_TRUE(enabled(Command::ToggleTrendLink));
+    for (const CommandId id : {Command::TechPage, Command::MultiStockChart, Command::MultiPeriodChart})
+        EXPECT_TRUE(enabled(id)) << id;
     Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
     EXPECT_FALSE(enabled(Command::TradeDetail));
     EXPECT_FALSE(enabled(Command::PriceTable));
+    // The hot-block page's stock is a block, which has no chart.
+    for (const CommandId id : {Command::TechPage, Command::MultiStockChart, Command::MultiPeriodChart})
+        EXPECT_FALSE(enabled(id)) << id;
 }
 
 TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)
