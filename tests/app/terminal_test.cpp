@@ -828,6 +828,20 @@ TEST_F(Terminal, TheCustomStockChartsPageThroughTheCustomBlock)
 }
 
 // The replay is offered on the chart pages, the intraday chart among them, and not on the report.
+// The star field is for the stocks of Shanghai and Shenzhen, not their indexes.
+TEST_F(Terminal, TheStarFieldIsOfferedForTheSharesOfShanghaiAndShenzhen)
+{
+    const std::pair<const char*, bool> stocks[] = {{"600000", true}, {"000001", true}, {"1A0001", false}};
+    for (const auto& [code, offered] : stocks) {
+        Enter(code);
+        ASSERT_TRUE(View().IsChartPage()) << code;
+        const CommandState state = StateOf(Command::StarField);
+        ASSERT_TRUE(state.visible) << code;
+        EXPECT_EQ(state.enabled, offered) << code;
+        Press(Qt::Key_Escape);
+    }
+}
+
 TEST_F(Terminal, TheReplayIsOfferedOnTheChartPages)
 {
     EXPECT_FALSE(StateOf(Command::HistoryReplay).enabled) << "the report has no chart";

@@ -12,6 +12,7 @@
 #include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/index_market.h"
 #include "grid/control/cell_text.h"
 #include "grid/control/multi_period_guard.h"
 #include "reports/detail/detail_window.h"
@@ -231,8 +232,14 @@ void CViewCutPage::AddSwitchCommands()
                  {.run = [=] { showTrend(Command::SingleDayTrend); }, .enabled = hasStock, .update = markDays});
     commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend, .update = markDays});
     // Shown once the program has the star field and the Gann charts to draw them.
+    // The star field is for the stocks of Shanghai and Shenzhen, not their indexes.
     commands.Add(Command::StarField, {.run = [this] { m_switcher->SwitchChartPageByCommand(Command::StarField); },
-                                      .enabled = hasStock,
+                                      .enabled =
+                                          [this] {
+                                              const StockRecord* stock = GetCurrentStock();
+                                              const MarketType market = stock ? stock->stockCode.marketType : 0;
+                                              return (market & 0xF000) == 0x1000 && !IsIndexMarket(market);
+                                          },
                                       .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
     AddStarFieldRange(Command::StarFieldPrice, Command::StarFieldOptions - 1);
     // The first two Gann charts are not for the stocks of the groups 0x1400, 0x1800, 0x2400 and 0x2800.
