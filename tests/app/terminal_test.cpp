@@ -3092,17 +3092,19 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 // The items of the condition alarm go through the page's "Compile Data": 50 switches (0 off, else on), 51 the list.
 TEST_F(Terminal, TheConditionAlarmItemsGoThroughThePagesCompileData)
 {
+    // The alarm's state is the program's: it starts as an earlier page left it, and goes back to that.
     AlarmWindowSet& windows = GetAlarmWindows();
-    ASSERT_FALSE(windows.IsConditionAlarmOn());
-    EXPECT_EQ(Page().OnCompileData(50, 0), 0);
-    EXPECT_FALSE(windows.IsConditionAlarmOn()) << "off stays off";
-    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
-    ASSERT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn(); }));
-    Page().OnCompileData(50, 1);
+    const bool initial = windows.IsConditionAlarmOn();
+    EXPECT_EQ(Page().OnCompileData(50, initial ? 1 : 0), 0);
     ProcessEvents();
-    EXPECT_TRUE(windows.IsConditionAlarmOn()) << "on stays on";
+    EXPECT_EQ(windows.IsConditionAlarmOn(), initial) << "a switch to the state it is in does nothing";
     ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
-    EXPECT_TRUE(WaitFor([&] { return !windows.IsConditionAlarmOn(); }));
+    ASSERT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn() != initial; }));
+    Page().OnCompileData(50, initial ? 0 : 1);
+    ProcessEvents();
+    EXPECT_NE(windows.IsConditionAlarmOn(), initial);
+    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
+    EXPECT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn() == initial; }));
 
     auto* list = dynamic_cast<QWidget*>(windows.AlarmList(AlarmListKind::ConditionAlarm));
     ASSERT_TRUE(list);
