@@ -91,7 +91,7 @@ bool HasCompanyInfo(const StockRecord* stock)
 }
 
 /// The F10 web page of 28705: [F10URL] "Url" of the profile, else the path below the information host of the settings,
-/// with the code in place of "%s".
+/// with the code in place of "%s". Without either, the company information of the provider is shown instead.
 void ShowF10WebPage(PageFrame& frame)
 {
     // The button's own link, where the settings give it one, goes first.
@@ -106,10 +106,17 @@ void ShowF10WebPage(PageFrame& frame)
     constexpr int kSubtypes[] = {1, 2, 5, 6, 11};
     const bool hasPage = (GetMarketKey(market) == kMarketShanghai || GetMarketKey(market) == kMarketShenzhen) &&
                          std::ranges::count(kSubtypes, GetMarketSubtypeIndex(market)) > 0;
-    // Without a host in the settings the address has none, and nothing is asked of the network.
     QString pattern = GetProfileString("F10URL", "Url");
-    if (pattern.isEmpty())
-        pattern = GetProfileString("F10URL", "Server").trimmed() + "/rsch/cachehtml/StockInf/Main/%s.html?logo=KAV";
+    if (pattern.isEmpty()) {
+        if (const QString host = GetProfileString("F10URL", "Server").trimmed(); !host.isEmpty())
+            pattern = host + "/rsch/cachehtml/StockInf/Main/%s.html?logo=KAV";
+    }
+    // The host is a setting, empty at first: without it the address would lead nowhere and F10 would do nothing, so
+    // the company information from the information server stands in for the web page.
+    if (pattern.isEmpty()) {
+        ShowStockInfoPage(frame);
+        return;
+    }
     if (!hasPage) {
         QMessageBox::information(MainWindow(frame), "提示", "该金融品种没有此类资讯！");
         return;
