@@ -1175,6 +1175,23 @@ TEST_F(Terminal, ADraggedPageDescriptionOpensOnlyAReportOrARanking)
     EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
 }
 
+// A stock for the page that fits it: refused without a stock or with a text; a share is shown as a typed code is,
+// an index on the page that its empty code names.
+TEST_F(Terminal, AStockForTheFittingPageIsRefusedWithoutAStockOrWithAText)
+{
+    const StockRecord* pufa = FindStockRecord("600000", 0x1101);
+    const StockRecord* index = FindStockRecord("1A0001", 0x1100);
+    ASSERT_TRUE(pufa && index);
+    DragDataInfo texted = DragDataInfo::ForStock(pufa->stockCode);
+    texted.text = "600000";
+    EXPECT_EQ(Page().ExecuteDragData(DragKind::StockOnFittingPage, {}), -1);
+    EXPECT_EQ(Page().ExecuteDragData(DragKind::StockOnFittingPage, texted), -1);
+    EXPECT_NE(Page().ExecuteDragData(DragKind::StockOnFittingPage, DragDataInfo::ForStock(pufa->stockCode)), -1);
+    EXPECT_EQ(StockShown().trimmed(), "600000");
+    EXPECT_NE(Page().ExecuteDragData(DragKind::StockOnFittingPage, DragDataInfo::ForStock(index->stockCode)), -1);
+    EXPECT_EQ(StockShown().trimmed(), "1A0001");
+}
+
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
 {
     const StockRecord* hongKong = nullptr;

@@ -36,6 +36,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/markets/index_market.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "platform/gbk.h"
@@ -549,6 +550,17 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
 {
     switch (kind) {
     case DragKind::BrokerSeat: return ShowBrokerList(this, data.text)->isVisible() ? 1 : -1;
+    case DragKind::StockOnFittingPage: {
+        // A stock alone: a share goes as a typed code would, an index to the page that its empty code names.
+        if (data.stock == StockCode() || !data.text.isEmpty())
+            return -1;
+        if (!IsIndexMarket(data.stock.marketType))
+            return OnCompileDragData(DragKind::Stock, data);
+        SetGlobalDragData(data);
+        auto* page =
+            dynamic_cast<CQXChildFrame*>(GetViewById(kav::QuickCodeToViewId(data.text, int(DragKind::Stock)), true));
+        return page ? page->ExecuteDragData(DragKind::Stock, data) : 0;
+    }
     case DragKind::Stock: {
         SetGlobalDragData(data);
         bool isNumber = false;
