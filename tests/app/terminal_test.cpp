@@ -1192,6 +1192,21 @@ TEST_F(Terminal, AStockForTheFittingPageIsRefusedWithoutAStockOrWithAText)
     EXPECT_EQ(StockShown().trimmed(), "1A0001");
 }
 
+// A period text: M0 is the tick chart; M2 a multi-period chart of two minutes, which the profile keeps.
+TEST_F(Terminal, APeriodTextChoosesTheTickChartOrAMultiPeriodChart)
+{
+    Enter("600000");
+    ASSERT_TRUE(View().IsChartPage());
+    EXPECT_NE(Page().OnCompileDragData(DragKind::Period, DragDataInfo::ForText("M0")), 0);
+    const CQXBase* panel = View().GetCurrentPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->TestStyle(PanelStyle::TickChart));
+    WriteProfileInt("多日线天数", "多周期类型", 0);
+    EXPECT_NE(Page().OnCompileDragData(DragKind::Period, DragDataInfo::ForText("M2")), 0);
+    EXPECT_EQ(GetProfileInt("多日线天数", "多周期类型"), 1);
+    EXPECT_EQ(GetProfileInt("多日线天数", "多分钟"), 2);
+}
+
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
 {
     const StockRecord* hongKong = nullptr;
