@@ -1207,6 +1207,20 @@ TEST_F(Terminal, APeriodTextChoosesTheTickChartOrAMultiPeriodChart)
     EXPECT_EQ(GetProfileInt("多日线天数", "多分钟"), 2);
 }
 
+// A Hong Kong stock dropped on a chart switches that page in place.
+TEST_F(Terminal, AHongKongStockDroppedOnAChartSwitchesItInPlace)
+{
+    Enter("600000");
+    ASSERT_TRUE(View().IsChartPage());
+    CQXChildFrame* chart = &Page();
+    const StockRecord* hongKong = FindStockRecord("00001", kAnyMarket);
+    ASSERT_TRUE(hongKong && IsHongKong(hongKong->stockCode.marketType));
+    Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(hongKong->stockCode));
+    ProcessEvents();
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(StockShown().trimmed(), hongKong->stockCode.GetTrimmedCode());
+}
+
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
 {
     const StockRecord* hongKong = nullptr;
