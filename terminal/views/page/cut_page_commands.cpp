@@ -232,13 +232,16 @@ void CViewCutPage::AddSwitchCommands()
                  {.run = [=] { showTrend(Command::SingleDayTrend); }, .enabled = hasStock, .update = markDays});
     commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend, .update = markDays});
     // Shown once the program has the star field and the Gann charts to draw them.
-    // The star field is for the stocks of Shanghai and Shenzhen, not their indexes.
+    // The menus offer the star field for the shares of Shanghai and Shenzhen; asked for on an index or another
+    // market's stock, the page shows that of "000001".
     commands.Add(Command::StarField, {.run = [this] { m_switcher->SwitchChartPageByCommand(Command::StarField); },
-                                      .enabled =
-                                          [this] {
+                                      .enabled = hasStock,
+                                      .update =
+                                          [this](CommandState& state) {
                                               const StockRecord* stock = GetCurrentStock();
                                               const MarketType market = stock ? stock->stockCode.marketType : 0;
-                                              return (market & 0xF000) == 0x1000 && !IsIndexMarket(market);
+                                              state.enabled = state.enabled && (market & 0xF000) == 0x1000 &&
+                                                              !IsIndexMarket(market);
                                           },
                                       .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
     AddStarFieldRange(Command::StarFieldPrice, Command::StarFieldOptions - 1);
