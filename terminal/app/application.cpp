@@ -185,7 +185,6 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
                 Exit();
         });
     }
-    GetCommDataManager().ReconnectAll();
     return true;
 }
 

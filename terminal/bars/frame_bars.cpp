@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QToolBar>
 
 namespace kav {
 namespace {
@@ -37,9 +38,10 @@ FrameBars::FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigi
       m_statusBar(new CStatusBarWnd(&window))
 {
     auto* tabRow = new QToolBar("页面管理条", &window);
+    m_pageTabRow = tabRow;
     tabRow->setObjectName("PageTabs");
     tabRow->setMovable(false);
-    tabRow->addWidget(m_pageTabs);
+    m_pageTabItem = tabRow->addWidget(m_pageTabs);
     tabRow->layout()->setContentsMargins({});
 
     window.setContextMenuPolicy(Qt::NoContextMenu); // Qt's own would switch the bars behind our back
@@ -91,6 +93,18 @@ void FrameBars::ConnectStatusBar()
     connect(&m_statusBar->Tickers(), &IndexTickers::Activated, this, [this](const StockCode& index) {
         SendDragData(m_origin(), DragKind::Stock, DragDataInfo::ForStock(index));
     });
+}
+
+CTabManagerWnd& FrameBars::RecreatePageTabs()
+{
+    // The row's item owns the strip that it holds.
+    const QPointer<CTabManagerWnd> old = m_pageTabs;
+    delete m_pageTabItem;
+    delete old.data();
+    m_pageTabs = new CTabManagerWnd;
+    m_pageTabItem = m_pageTabRow->addWidget(m_pageTabs);
+    m_pageTabs->ShowTabGroup();
+    return *m_pageTabs;
 }
 
 void FrameBars::WatchConnections(CCommDataManager& manager, AnswerDispatcher& dispatcher)

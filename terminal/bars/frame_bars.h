@@ -11,7 +11,9 @@
 #include <functional>
 
 KAV_BARS_BEGIN_EXPORTS
+class QAction;
 class QMainWindow;
+class QToolBar;
 
 namespace kav {
 
@@ -43,6 +45,9 @@ public:
 
     CMenuBar& MenuBar() const { return *m_menuBar; }
     CTabManagerWnd& PageTabs() const { return *m_pageTabs; }
+    /// A new, empty strip of page tabs in place of the old one, which goes with its tabs. The tab group in use is
+    /// listed in it.
+    CTabManagerWnd& RecreatePageTabs();
     CStatusBarWnd& StatusBar() const { return *m_statusBar; }
     CFlatToolBar& MainToolBar() const { return *m_mainToolBar; }
 
@@ -70,6 +75,8 @@ private:
     CFlatToolBar* m_mainToolBar;
     CFlatToolBar* m_drawingToolBar;
     CTabManagerWnd* m_pageTabs;
+    QToolBar* m_pageTabRow;
+    QAction* m_pageTabItem; ///< the strip's place in its row
     CStatusBarWnd* m_statusBar;
     std::vector<Bar> m_bars;
     bool m_fullScreen = false;

@@ -111,6 +111,8 @@ void ShowF10WebPage(PageFrame& frame)
         if (const QString host = GetProfileString("F10URL", "Server").trimmed(); !host.isEmpty())
             pattern = host + "/rsch/cachehtml/StockInf/Main/%s.html?logo=KAV";
     }
+    // The host is a setting, empty at first: without it the address would lead nowhere and F10 would do nothing, so
+    // the company information from the information server stands in for the web page.
     if (pattern.isEmpty()) {
         ShowStockInfoPage(frame);
         return;

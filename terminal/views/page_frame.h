@@ -17,6 +17,7 @@ class CQXBaseView;
 class CViewCutPage;
 class CViewRight;
 struct CPageEntry;
+struct DragDataInfo;
 
 /// What a page view needs of the child frame that holds it, and through it of the other pages.
 ///
@@ -53,6 +54,11 @@ public:
 
     /// The page that a number typed into the keyboard wizard names, such as 61 or 81.
     virtual std::optional<PageParam> GetQuickPage(int /*number*/) const { return std::nullopt; }
+    /// Carries out a page description whose kind is read as a command number (see CQXChildFrame). `record`, when
+    /// given, may hand the page its stock. Non-zero when done. A frame of its own kind opens the description in its
+    /// page.
+    virtual int ExecutePageCommand(PageParam* command, int layoutValue = 0, int layoutArgument = 0,
+                                   DragDataInfo* record = nullptr);
     /// The view id that a quick code names (QuickCodeToViewId); -1 where it names none.
     virtual int QuickCodeToViewId(const QString& /*text*/, int /*kind*/) const { return -1; }
 

@@ -1,4 +1,5 @@
 #include "app/frames/frame_requests.h"
+#include "app/pages/quick_pages.h"
 #include "comm/request_head.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/pages/page_param.h"

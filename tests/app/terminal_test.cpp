@@ -47,6 +47,7 @@
 #include "dialogs/tools/unite_analysis.h"
 #include "download/exrights/ex_rights_mode.h"
 #include "download/manager/srv_manager.h"
+#include "download/replay/replay_dialog.h"
 #include "drawbase/drawing/window_utils.h"
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
@@ -446,12 +447,27 @@ TEST_F(Terminal, TheStartPageIsThePageThatTheCurrentStyleNames)
     const QString style = ReadIniString("页面风格", "当前风格", file);
     ASSERT_FALSE(style.isEmpty());
     WriteIniString(style, "默认页面", "起始页", file);
+    const QPointer<CTabManagerWnd> oldTabs = CTabManagerWnd::Instance();
+    ASSERT_TRUE(oldTabs);
     CQXChildFrame* start = Window().ReopenStartPage(Window().Pages().GetActiveChildFrame());
     ASSERT_TRUE(start);
     EXPECT_EQ(start->GetPageEntry().name, "起始页");
     EXPECT_EQ(PageCount(), 1u);
+    // The style word is set anew, and the page tabs with it: the new strip holds the start page's tab.
+    EXPECT_EQ(Window().TestMainFrameStyle(0xFFFF), 2);
+    EXPECT_FALSE(oldTabs);
+    CTabManagerWnd* tabs = CTabManagerWnd::Instance();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs, &Window().Bars().PageTabs());
+    ASSERT_GE(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "起始页");
     // The stock of the page that asked stays in front.
     EXPECT_EQ(StockShown().trimmed(), other.stockCode.GetTrimmedCode());
+    // The new strip follows the pages as the old one did.
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第三页"}));
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "第三页");
+    Window().Pages().Activate(*start);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "起始页");
 
     WriteIniString(style, "默认页面", "动态显示牌", file);
     start = Window().ReopenStartPage(start);
@@ -814,6 +830,20 @@ TEST_F(Terminal, TheCustomStockChartsPageThroughTheCustomBlock)
 }
 
 // The replay is offered on the chart pages, the intraday chart among them, and not on the report.
+// The star field is for the stocks of Shanghai and Shenzhen, not their indexes.
+TEST_F(Terminal, TheStarFieldIsOfferedForTheSharesOfShanghaiAndShenzhen)
+{
+    const std::pair<const char*, bool> stocks[] = {{"600000", true}, {"000001", true}, {"1A0001", false}};
+    for (const auto& [code, offered] : stocks) {
+        Enter(code);
+        ASSERT_TRUE(View().IsChartPage()) << code;
+        const CommandState state = StateOf(Command::StarField);
+        ASSERT_TRUE(state.visible) << code;
+        EXPECT_EQ(state.enabled, offered) << code;
+        Press(Qt::Key_Escape);
+    }
+}
+
 TEST_F(Terminal, TheReplayIsOfferedOnTheChartPages)
 {
     EXPECT_FALSE(StateOf(Command::HistoryReplay).enabled) << "the report has no chart";
@@ -823,6 +853,20 @@ TEST_F(Terminal, TheReplayIsOfferedOnTheChartPages)
     Press(Qt::Key_F5);
     ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
     EXPECT_TRUE(StateOf(Command::HistoryReplay).enabled);
+
+    // The replay of a stock starts from the first tab of the page.
+    CWekCoolTab* tabs = View().GetTabStrip();
+    ASSERT_TRUE(tabs);
+    ASSERT_GE(tabs->GetItemCount(), 2);
+    tabs->SetCurSel(1);
+    int selected = -1;
+    test::ModalAnswerer user;
+    user.Do<CReplayDlg>([&](CReplayDlg& dialog) {
+        selected = tabs->GetCurSel();
+        dialog.reject();
+    });
+    Window().RouteCommand(Command::HistoryReplay);
+    EXPECT_EQ(selected, 0);
 }
 
 // The volume indicators of the frame's range take the place of the selected sub-chart of a K-line chart, and they are
@@ -1007,6 +1051,18 @@ TEST_F(Terminal, TheFramesCommandRangesAnswerTheirUpdateRequests)
 }
 
 // The information tree's item beside the pages shows whether the tree is out.
+TEST_F(Terminal, TheFirstPageLeavesTheInformationTreeMadeAndHiddenAtItsFirstPage)
+{
+    CDlgToolBarInfoTree* bar = GetInfoTreeBar(&Window(), false);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    // A later page leaves the tree as the user set it.
+    Window().RouteCommand(Command::InfoTreeBar);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    EXPECT_TRUE(bar->isVisible());
+}
+
 TEST_F(Terminal, TheInformationTreeItemIsCheckedWhileTheTreeIsShown)
 {
     EXPECT_FALSE(StateOf(Command::InfoTreeBar).checked.value_or(false));
@@ -1014,6 +1070,31 @@ TEST_F(Terminal, TheInformationTreeItemIsCheckedWhileTheTreeIsShown)
     EXPECT_TRUE(StateOf(Command::InfoTreeBar).checked.value_or(false));
     Window().RouteCommand(Command::InfoTreeBar);
     EXPECT_FALSE(StateOf(Command::InfoTreeBar).checked.value_or(false));
+}
+
+// A key that reaches the page's frame from the right-hand column is the page's: the page takes the focus.
+TEST_F(Terminal, AKeyFromTheRightColumnGoesToThePageWhichTakesTheFocus)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    CViewRight* right = Page().GetRightView();
+    ASSERT_TRUE(right);
+    Page().ShowRightColumn(true);
+    right->setFocus();
+    ASSERT_TRUE(WaitFor([right] { return QApplication::focusWidget() == right; }));
+    const QKeyEvent key(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(Page().ChildFrameOnKeyDown(key));
+    EXPECT_EQ(QApplication::focusWidget(), &View());
+    // From the page itself the key stays unused.
+    EXPECT_FALSE(Page().ChildFrameOnKeyDown(key));
+    EXPECT_EQ(Window().ActivatePageForKey({VirtualKey::F8}), 0);
+}
+
+TEST_F(Terminal, TheProgramRunsUntilItsExitBegins)
+{
+    EXPECT_TRUE(Window().IsAppRunning());
+    Window().PrepareExit();
+    EXPECT_FALSE(Window().IsAppRunning());
 }
 
 // The ticker runs in the status bar: its item is off and unchecked while the bar is hidden.
@@ -1064,6 +1145,82 @@ TEST(QuickPages, NumbersOutsideTheTableFillNothingAndTheLongFormsCarryTheirTail)
         EXPECT_EQ(page->flags, row.flags) << row.number;
         EXPECT_EQ(page->stock.marketType, row.market) << row.number;
     }
+}
+
+// A page description opens the report, or for a composite ranking the multi-chart page; any other kind no page.
+TEST(QuickPages, ThePageOfADescriptionFollowsItsKindAndTheLetterOfItsRanking)
+{
+    const struct {
+        PageKind kind;
+        quint32 flags;
+        int viewId;
+    } cases[] = {{PageKind::QuoteReport, 0x8100, ViewId::Report},
+                 {PageKind::Ranking, 320, ViewId::Report},
+                 {PageKind::Ranking, 330, ViewId::MultiChart},
+                 {PageKind::Ranking, (50u << 24) + 330, ViewId::MultiChart},
+                 {PageKind::StockKLine, 0, -1},
+                 {PageKind::Information, 28514, -1}};
+    for (const auto& row : cases)
+        EXPECT_EQ(ResolvePageIdFromSubtype({.kind = row.kind, .flags = row.flags}), row.viewId) << row.flags;
+}
+
+// A dragged page description opens only a report or a ranking.
+TEST_F(Terminal, ADraggedPageDescriptionOpensOnlyAReportOrARanking)
+{
+    DragDataInfo chart;
+    chart.page = {.kind = PageKind::StockKLine, .stock = FindStockRecord("600000", 0x1101)->stockCode};
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Page, chart), 0);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    DragDataInfo ranking;
+    ranking.page = *FillQuickPageParam(81);
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Page, ranking), 1);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+}
+
+// A stock for the page that fits it: refused without a stock or with a text; a share is shown as a typed code is,
+// an index on the page that its empty code names.
+TEST_F(Terminal, AStockForTheFittingPageIsRefusedWithoutAStockOrWithAText)
+{
+    const StockRecord* pufa = FindStockRecord("600000", 0x1101);
+    const StockRecord* index = FindStockRecord("1A0001", 0x1100);
+    ASSERT_TRUE(pufa && index);
+    DragDataInfo texted = DragDataInfo::ForStock(pufa->stockCode);
+    texted.text = "600000";
+    EXPECT_EQ(Page().ExecuteDragData(DragKind::StockOnFittingPage, {}), -1);
+    EXPECT_EQ(Page().ExecuteDragData(DragKind::StockOnFittingPage, texted), -1);
+    EXPECT_NE(Page().ExecuteDragData(DragKind::StockOnFittingPage, DragDataInfo::ForStock(pufa->stockCode)), -1);
+    EXPECT_EQ(StockShown().trimmed(), "600000");
+    EXPECT_NE(Page().ExecuteDragData(DragKind::StockOnFittingPage, DragDataInfo::ForStock(index->stockCode)), -1);
+    EXPECT_EQ(StockShown().trimmed(), "1A0001");
+}
+
+// A period text: M0 is the tick chart; M2 a multi-period chart of two minutes, which the profile keeps.
+TEST_F(Terminal, APeriodTextChoosesTheTickChartOrAMultiPeriodChart)
+{
+    Enter("600000");
+    ASSERT_TRUE(View().IsChartPage());
+    EXPECT_NE(Page().OnCompileDragData(DragKind::Period, DragDataInfo::ForText("M0")), 0);
+    const CQXBase* panel = View().GetCurrentPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->TestStyle(PanelStyle::TickChart));
+    WriteProfileInt("多日线天数", "多周期类型", 0);
+    EXPECT_NE(Page().OnCompileDragData(DragKind::Period, DragDataInfo::ForText("M2")), 0);
+    EXPECT_EQ(GetProfileInt("多日线天数", "多周期类型"), 1);
+    EXPECT_EQ(GetProfileInt("多日线天数", "多分钟"), 2);
+}
+
+// A Hong Kong stock dropped on a chart switches that page in place.
+TEST_F(Terminal, AHongKongStockDroppedOnAChartSwitchesItInPlace)
+{
+    Enter("600000");
+    ASSERT_TRUE(View().IsChartPage());
+    CQXChildFrame* chart = &Page();
+    const StockRecord* hongKong = FindStockRecord("00001", kAnyMarket);
+    ASSERT_TRUE(hongKong && IsHongKong(hongKong->stockCode.marketType));
+    Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(hongKong->stockCode));
+    ProcessEvents();
+    EXPECT_EQ(&Page(), chart);
+    EXPECT_EQ(StockShown().trimmed(), hongKong->stockCode.GetTrimmedCode());
 }
 
 TEST_F(Terminal, ATradingPlanIsPublishedOnlyForAStockOfShanghaiOrShenzhen)
@@ -1572,6 +1729,45 @@ TEST_F(Terminal, ATypedCodeLeadsToTheChartsAndEscapeBack)
     const bool drawing = StateOf(Command::DrawingToolBar).checked.value_or(false);
     Enter("09");
     EXPECT_EQ(StateOf(Command::DrawingToolBar).checked.value_or(false), !drawing);
+}
+
+// A page description is carried out by its kind read as a command number.
+TEST_F(Terminal, APageCommandRunsByItsNumber)
+{
+    EXPECT_EQ(Page().ExecutePageCommand(nullptr), 0);
+
+    // 0 brings the main menu page.
+    PageParam command = CQXChildFrame::PageCommand(0);
+    EXPECT_EQ(Page().ExecutePageCommand(&command), 1);
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+
+    // 26201-28401 are the frame's own commands: 26203 the Shanghai A shares, on the report page too.
+    CQXChildFrame* report = Window().Pages().FindViewById(ViewId::Report, true);
+    ASSERT_TRUE(report);
+    Window().Pages().Activate(*report);
+    command = CQXChildFrame::PageCommand(Command::ShanghaiAReport);
+    EXPECT_EQ(Page().ExecutePageCommand(&command), 1);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+    EXPECT_EQ(View().GetPageParam().stock.marketType, 0x1101);
+
+    // Another kind is the page that the page opens: the ranking of quick number 61.
+    std::optional<PageParam> ranking = FillQuickPageParam(61);
+    ASSERT_TRUE(ranking);
+    EXPECT_EQ(Page().ExecutePageCommand(&*ranking), 1);
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::Ranking);
+
+    // 30013 on a chart: the record's stock goes to the page first, the record gives it up, and the command is done.
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    const StockRecord* other = FindStockRecord("600001", 0x1101);
+    ASSERT_TRUE(other);
+    DragDataInfo record = DragDataInfo::ForStock(other->stockCode);
+    command = CQXChildFrame::PageCommand(Command::TrendPage);
+    EXPECT_EQ(Page().ExecutePageCommand(&command, 0, 0, &record), 1);
+    EXPECT_EQ(command.kind, PageKind::None);
+    EXPECT_EQ(record.stock, StockCode());
+    EXPECT_EQ(StockShown().trimmed(), other->stockCode.GetTrimmedCode());
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::Trend);
 }
 
 TEST_F(Terminal, QuickCodesNameTheirPagesAndMenusFollowTheMarketOfThePageInFront)
@@ -2998,6 +3194,42 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 
 // Without a judge of the condition alarms on screen, asking for the alarm settings again runs the alarm set-up: the
 // alarms count as looked after, and the formula library is asked for its judge.
+// The items of the condition alarm go through the page's "Compile Data": 50 switches (0 off, else on), 51 the list.
+TEST_F(Terminal, TheConditionAlarmItemsGoThroughThePagesCompileData)
+{
+    // The alarm's state is the program's: it starts as an earlier page left it, and goes back to that.
+    AlarmWindowSet& windows = GetAlarmWindows();
+    const bool initial = windows.IsConditionAlarmOn();
+    EXPECT_EQ(Page().OnCompileData(50, initial ? 1 : 0), 0);
+    ProcessEvents();
+    EXPECT_EQ(windows.IsConditionAlarmOn(), initial) << "a switch to the state it is in does nothing";
+    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
+    ASSERT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn() != initial; }));
+    Page().OnCompileData(50, initial ? 0 : 1);
+    ProcessEvents();
+    EXPECT_NE(windows.IsConditionAlarmOn(), initial);
+    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
+    EXPECT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn() == initial; }));
+
+    auto* list = dynamic_cast<QWidget*>(windows.AlarmList(AlarmListKind::ConditionAlarm));
+    ASSERT_TRUE(list);
+    list->hide();
+    ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmList));
+    EXPECT_TRUE(WaitFor([list] { return list->isVisible(); }));
+    list->hide();
+    EXPECT_EQ(Page().RequestMonitorData(), 1);
+    EXPECT_EQ(Page().OnCompileData(39), 1);
+}
+
+// The settings commands of the analysis reports bring the report-analysis page to the front, whose report takes them.
+TEST_F(Terminal, AReportSettingsCommandBringsTheReportAnalysisPage)
+{
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Report);
+    ASSERT_TRUE(Window().RouteCommand(Command::ChooseCategory));
+    ProcessEvents();
+    EXPECT_EQ(Page().GetFrameViewId(), ViewId::ReportAnalysis);
+}
+
 TEST_F(Terminal, TheAlarmSettingsAskedForAgainRunTheAlarmSetUp)
 {
     AlarmRouter& alarms = Window().CompileData().Alarms();
@@ -3932,6 +4164,65 @@ TEST_F(Terminal, AUnitThatFollowsTheStockOfAnotherShowsItsChart)
         ASSERT_NE(chart->GetCurrentStock()->stockCode, before);
         EXPECT_TRUE(WaitFor(shown, std::chrono::seconds(3))) << key;
     }
+}
+
+// The unit commands that reach the frame are for the unit around the input; a page of no units has none.
+TEST_F(Terminal, TheUnitCommandsOfTheFrameGoToTheUnitAroundTheInput)
+{
+    EXPECT_EQ(Page().GetActiveSplitView(), nullptr);
+    PageFrame* split = Page().GetViewById(ViewId::SplitPage, true);
+    ASSERT_TRUE(split);
+    split->ActivateFrame();
+    auto* root = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(root && root->ExecuteCommand(40536) && root->ExecuteCommand(Command::InsertRight));
+    auto* left = qobject_cast<CQXSplitViewBase*>(root->GetCut()->Pane(0));
+    auto* right = qobject_cast<CQXSplitViewBase*>(root->GetCut()->Pane(1));
+    ASSERT_TRUE(left && right && right->ExecuteCommand(40533));
+    CViewCutPage* chart = left->GetInnerView();
+    ASSERT_TRUE(chart);
+    chart->setFocus();
+    ASSERT_TRUE(WaitFor([chart] { return chart->hasFocus(); }));
+    EXPECT_EQ(Page().GetActiveSplitView(), left);
+    const auto locked = [](CQXSplitViewBase* unit) {
+        CommandState state{.id = Command::LockUnit};
+        unit->UpdateCommand(state);
+        return state.checked.value_or(false);
+    };
+    const bool before = locked(left);
+    ASSERT_TRUE(Page().ExecuteCommand(Command::LockUnit));
+    EXPECT_NE(locked(left), before);
+    right->GetInnerView()->setFocus();
+    ASSERT_TRUE(WaitFor([right] { return right->GetInnerView()->hasFocus(); }));
+    EXPECT_EQ(Page().GetActiveSplitView(), right);
+}
+
+// A page entry applied to the frame renames it: the page is found by its new name only.
+// The first page starts the connections when the site settings can be read; a later page starts none.
+TEST_F(Terminal, TheFirstPageStartsTheConnectionsOnce)
+{
+    FakeQuoteServer server;
+    m_app.reset();
+    ASSERT_TRUE(WriteLoopbackServers(server.Port()));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitFor([&] { return !server.sockets.empty(); }));
+    const std::size_t sockets = server.sockets.size();
+    Page().FirstPageLayout();
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    Page().FirstPageLayout();
+    QTest::qWait(200);
+    EXPECT_EQ(server.sockets.size(), sockets);
+}
+
+TEST_F(Terminal, AnAppliedPageEntryRenamesTheFrame)
+{
+    CQXChildFrame& page = Page();
+    const QString old = page.GetPageEntry().name;
+    CPageEntry entry = page.GetPageEntry();
+    entry.name = "新的名字";
+    page.ApplyPageEntry(entry, true);
+    EXPECT_EQ(page.GetPageEntry().name, "新的名字");
+    EXPECT_EQ(Window().Pages().FindChildFrameByPageName("新的名字"), &page);
+    EXPECT_EQ(Window().Pages().FindChildFrameByPageName(old), nullptr);
 }
 
 TEST_F(Terminal, AUnitOfASplitPageShowsOneColumnPanelAndKeepsItInItsFile)

@@ -649,6 +649,31 @@ TEST_F(InfoPages, TheF10ButtonRunsOnAnIndexToo)
     EXPECT_EQ(address->text(), "http://bar.example/f10");
 }
 
+// Without a link of the button's own, the F10 page of the stock is the information host's path with its code. With the
+// host left empty the company information stands in for it.
+TEST_F(InfoPages, TheF10ButtonWithoutALinkOpensTheStocksPageBelowTheInformationHost)
+{
+    CViewCutPage& chart = m_desk.Show(ViewId::TechAnalysis);
+    ASSERT_TRUE(chart.ShowPage({.kind = PageKind::StockKLine, .stock = M::kPufa}));
+    CommandMap commands;
+    AddInfoPageCommands(commands, *chart.GetChildFrame());
+    WriteProfileString("F10URL", "Server", "http://info.example");
+    ASSERT_TRUE(commands.ExecuteCommand(Command::StockInfoPage));
+    auto* browser = dynamic_cast<CViewInfo*>(&m_desk.Active());
+    ASSERT_TRUE(browser);
+    ASSERT_EQ(browser->GetMode(), CViewInfo::Mode::Browser);
+    QLineEdit* address = browser->findChild<QLineEdit*>();
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->text(), "http://info.example/rsch/cachehtml/StockInf/Main/600000.html?logo=KAV");
+
+    WriteProfileString("F10URL", "Server", "");
+    chart.GetChildFrame()->ActivateFrame();
+    ASSERT_TRUE(commands.ExecuteCommand(Command::StockInfoPage));
+    auto* information = dynamic_cast<CViewInfo*>(&m_desk.Active());
+    ASSERT_TRUE(information);
+    EXPECT_NE(information->GetMode(), CViewInfo::Mode::Browser);
+}
+
 // The browser opens on the user's home page, else on the main site's; without either it says why it is empty.
 TEST_F(InfoPages, TheBrowserOpensOnTheHomePageOfTheSettings)
 {

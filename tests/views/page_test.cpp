@@ -1147,9 +1147,37 @@ TEST_F(PageTest, TheColumnsTabsAreOffOnAUnitOfAnotherPageAndTheHotBlocksHaveNoDe
     Page().RemoveViewStyle(ViewStyle::Unit);
     EXPECT_TRUE(enabled(Command::TradeDetail));
     EXPECT_TRUE(enabled(Command::ToggleTrendLink));
+    for (const CommandId id : {Command::TechPage, Command::MultiStockChart, Command::MultiPeriodChart})
+        EXPECT_TRUE(enabled(id)) << id;
     Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
     EXPECT_FALSE(enabled(Command::TradeDetail));
     EXPECT_FALSE(enabled(Command::PriceTable));
+    // The hot-block page's stock is a block, which has no chart.
+    for (const CommandId id : {Command::TechPage, Command::MultiStockChart, Command::MultiPeriodChart})
+        EXPECT_FALSE(enabled(id)) << id;
+}
+
+// A page's data is written out only from the kinds of page that have some.
+TEST_F(PageTest, TheExportIsOfferedByKindOfPage)
+{
+    ShowKLine(M::kPufa);
+    const auto enabled = [this](CommandId id) {
+        CommandState state{.id = id};
+        EXPECT_TRUE(Page().UpdateCommand(state)) << id;
+        return state.enabled;
+    };
+    const std::pair<int, bool> kinds[] = {{16, true},   {40, true},   {96, true},  {105, true}, {117, true},
+                                          {130, true},  {133, true},  {153, true}, {161, true}, {163, true},
+                                          {15, false},  {41, false},  {80, false}, {97, false}, {134, false},
+                                          {152, false}, {160, false}, {164, false}};
+    const PageParam shown = Page().GetPageParam();
+    for (const auto& [kind, offered] : kinds) {
+        PageParam page = shown;
+        page.kind = PageKind(kind);
+        Page().SetPageParam(page);
+        EXPECT_EQ(enabled(Command::ExportChart), offered) << kind;
+    }
+    Page().SetPageParam(shown);
 }
 
 TEST_F(PageTest, TheColumnsCostDistributionHasTheChartInFrontDrawItAgain)

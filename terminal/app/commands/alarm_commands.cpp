@@ -23,12 +23,16 @@ void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
     commands.Add(Command::AlarmSettings,
                  {.run = [&frame] { frame.CompileData().Alarms().RunMarketRadarSettings(nullptr); }});
     commands.Add(Command::AlarmList, {.run = [&frame] { frame.CompileData().Alarms().ShowMarketRadar(true); }});
-    commands.Add(Command::ConditionAlarmSwitch, {.run = [] { GetAlarmWindows().ToggleConditionAlarm(); },
-                                                 .checked = [] { return GetAlarmWindows().IsConditionAlarmOn(); }});
-    commands.Add(Command::ConditionAlarmSettings,
-                 {.run = [&frame] { frame.CompileData().Alarms().RunConditionAlarmSettings(nullptr); }});
-    commands.Add(Command::ConditionAlarmList,
-                 {.run = [&frame] { frame.CompileData().Alarms().ShowConditionAlarms(true); }});
+    // The condition alarm's items go through the page's "Compile Data", as the library's windows do.
+    const auto compileData = [&frame](int code, qintptr value) {
+        if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame())
+            page->OnCompileData(code, value);
+    };
+    commands.Add(Command::ConditionAlarmSwitch,
+                 {.run = [compileData] { compileData(50, GetAlarmWindows().IsConditionAlarmOn() ? 0 : 1); },
+                  .checked = [] { return GetAlarmWindows().IsConditionAlarmOn(); }});
+    commands.Add(Command::ConditionAlarmSettings, {.run = [compileData] { compileData(52, 0); }});
+    commands.Add(Command::ConditionAlarmList, {.run = [compileData] { compileData(51, 1); }});
     commands.Add(Command::ShortTermMonitor, {.run = [&frame] { ShowShortWizard(&frame); }});
     // The pool is a block that the server fills through a screening of its name; its page opens meanwhile, and
     // offline it shows what the block holds.

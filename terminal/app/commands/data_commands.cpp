@@ -2,6 +2,7 @@
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "chart/objects/qx_draw_obj.h"
 #include "comm/dispatch/frame_services.h"
 #include "download/dialogs/download_folders.h"
 #include "download/export/day_export.h"
@@ -11,10 +12,27 @@
 #include "download/sheet/data_sheet.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "uikit/tabs/cool_tab.h"
 #include "views/page/cut_page.h"
 
 namespace kav {
 namespace {
+
+/// The replay starts from the first tab: the page's for a stock, the chart's own for a Hong Kong stock or an index of
+/// Shanghai or Shenzhen.
+void SelectFirstReplayTab(CViewCutPage& page)
+{
+    const StockRecord* stock = page.GetCurrentStock();
+    const MarketType market = stock ? stock->stockCode.marketType : 0;
+    CWekCoolTab* tabs = nullptr;
+    if (!IsHongKong(market) && !IsIndexType(market)) {
+        tabs = page.GetTabStrip();
+    } else if (const auto* chart = dynamic_cast<const CQXDrawObj*>(page.GetCurrentPanel())) {
+        tabs = chart->GetPopupList();
+    }
+    if (tabs && tabs->GetItemCount() > 0)
+        tabs->SetCurSel(0);
+}
 
 const StockRecord* CurrentStock(const CMainFrame& frame)
 {
@@ -69,6 +87,7 @@ void AddDataCommands(CommandMap& commands, CMainFrame& frame)
                                                   if (!page)
                                                       return;
                                                   page->ExecuteCommand(Command::PlainTrend);
+                                                  SelectFirstReplayTab(*page);
                                                   CReplayDlg(page, page).DoModal();
                                               },
                                           .enabled =

@@ -13,6 +13,7 @@
 #include "infoview/html/html_dialogs.h"
 #include "infoview/tree/info_tree_bar.h"
 #include "platform/gui/desktop.h"
+#include "reports/analysis/analysis_grid.h"
 #include "reports/table_window.h"
 #include "uikit/library/compile_library.h"
 #include "views/page/cut_page.h"
@@ -172,6 +173,18 @@ void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
                      ShowMenu(items, &frame, QCursor::pos());
                  }});
     commands.Add(Command::MainMenuPage, {.run = [&frame] { OpenPage(frame, ViewId::MainMenu); }});
+    // The settings of an analysis report and the leading stocks of the hot blocks: the report-analysis page comes to
+    // the front, and its report takes the command.
+    for (const CommandId id : {Command::AddAnalysisIndicator, Command::TimeAndRange, Command::ChooseCategory,
+                               Command::OpenLeadingRiser, Command::OpenLeadingFaller}) {
+        commands.Add(id, {.run = [&frame, id] {
+                         CViewCutPage* page = OpenPage(frame, ViewId::ReportAnalysis);
+                         CTableBaseWnd* host = page ? page->GetTableBaseWnd() : nullptr;
+                         if (auto* report =
+                                 dynamic_cast<CGridReportAnalysisBase*>(host ? host->GetActiveGrid() : nullptr))
+                             report->OnAnalysisCommand(id);
+                     }});
+    }
     // The multi-chart page pages through the custom stocks, from the first.
     commands.Add(Command::CustomStockCharts, {.run = [&frame] {
                      const std::vector<const StockRecord*> records = ReadBlockRecords(kSelfBlockName);

@@ -19,6 +19,7 @@
 #include "bars/status/status_bar.h"
 #include "chart/cost/cost_distribution.h"
 #include "comm/connection/comm_data_manager.h"
+#include "comm/connection/server_sites.h"
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
@@ -29,12 +30,14 @@
 #include "drawbase/settings/market_names.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
+#include "drawbase/view/chart_widget.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/markets/index_market.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/system/run_log.h"
 #include "platform/gbk.h"
@@ -44,6 +47,7 @@
 #include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/multi_view.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
@@ -51,6 +55,7 @@
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -93,6 +98,7 @@ CQXChildFrame::CQXChildFrame(CMainFrame& mainFrame, const CPageEntry& entry, CVi
     // The first page of the main window: the frame is not among its pages yet.
     const bool first = m_mainFrame.Pages().Frames().empty();
     InitOnFirstFrame(*this);
+    m_mainFrame.PrepareInfoTreeBar();
     // Without a stored block the cost distribution keeps the settings it has.
     LoadMoveCostData();
     InitPainterColors();
@@ -268,6 +274,7 @@ bool CQXChildFrame::IsActiveFrame() const
 void CQXChildFrame::ActivateFrame()
 {
     m_mainFrame.Pages().Activate(*this);
+    ApplyPageEntry(CPageEntry(m_pageEntry), true);
 }
 
 PageFrame* CQXChildFrame::GetViewById(int viewId, bool open)
@@ -338,8 +345,50 @@ bool CQXChildFrame::OnCommandRange(CommandId id)
     return m_view->ExecuteCommand(id) || m_commands.ExecuteCommand(id);
 }
 
+void CQXChildFrame::FirstPageLayout()
+{
+    if (!m_mainFrame.TakeFirstPageLayout())
+        return;
+    if (QFileInfo::exists(CServerSiteList::GetIniPath()))
+        GetCommDataManager().ReconnectAll();
+    else
+        SendCommand(this, Command::CloseConnections);
+}
+
+void CQXChildFrame::ApplyPageEntry(const CPageEntry& entry, bool registerName)
+{
+    if (registerName)
+        m_mainFrame.Pages().RegisterPageFrame(entry.name, this);
+    const bool renamed = m_pageEntry.name != entry.name;
+    m_pageEntry = entry;
+    ApplyLayoutLock();
+    if (renamed)
+        emit TitleChanged();
+}
+
+CQXSplitViewBase* CQXChildFrame::GetActiveSplitView() const
+{
+    QWidget* view = QApplication::focusWidget();
+    while (view && view != this && !qobject_cast<CViewCutPage*>(view))
+        view = view->parentWidget();
+    if (!view || view == this || !isAncestorOf(view))
+        view = m_view;
+    for (QWidget* window = view; window && window != this; window = window->parentWidget()) {
+        if (auto* split = qobject_cast<CQXSplitViewBase*>(window))
+            return split;
+        if (qobject_cast<QSplitter*>(window))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 bool CQXChildFrame::ExecuteCommand(CommandId id)
 {
+    // The unit commands are for the unit around the input.
+    const bool unitCommand = (id >= Command::CloseTab && id <= Command::LockHeight) ||
+                             (id >= Command::FirstUnitContent && id <= Command::LastUnitContent);
+    if (CQXSplitViewBase* split = unitCommand ? GetActiveSplitView() : nullptr)
+        return split->OnUnitCommand(id);
     if (id >= Command::FirstChildFrameCommand && id <= Command::LastChildFrameCommand)
         return OnCommandRange(id);
     if (id >= Command::FirstBlockCommand && id <= Command::LastBlockCommand)
@@ -528,6 +577,17 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
 {
     switch (kind) {
     case DragKind::BrokerSeat: return ShowBrokerList(this, data.text)->isVisible() ? 1 : -1;
+    case DragKind::StockOnFittingPage: {
+        // A stock alone: a share goes as a typed code would, an index to the page that its empty code names.
+        if (data.stock == StockCode() || !data.text.isEmpty())
+            return -1;
+        if (!IsIndexMarket(data.stock.marketType))
+            return OnCompileDragData(DragKind::Stock, data);
+        SetGlobalDragData(data);
+        auto* page =
+            dynamic_cast<CQXChildFrame*>(GetViewById(kav::QuickCodeToViewId(data.text, int(DragKind::Stock)), true));
+        return page ? page->ExecuteDragData(DragKind::Stock, data) : 0;
+    }
     case DragKind::Stock: {
         SetGlobalDragData(data);
         bool isNumber = false;
@@ -542,6 +602,54 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
     }
     default: return m_view->OnCompileDragData(kind, data);
     }
+}
+
+int CQXChildFrame::ExecutePageCommand(PageParam* command, int /*layoutValue*/, int /*layoutArgument*/,
+                                      DragDataInfo* record)
+{
+    if (!command)
+        return 0;
+    const int id = int(command->kind);
+    if (id == 0) {
+        PageFrame* menu = GetViewById(ViewId::MainMenu, true);
+        if (menu)
+            menu->ActivateFrame();
+        return menu && menu->GetCurrentCutPage() ? 1 : 0;
+    }
+    CViewCutPage* page = GetCurrentCutPage();
+    if (!page)
+        return 0;
+    if (id == ViewId::MultiChart || id == Command::MultiPeriodChart) {
+        auto* multi = qobject_cast<CViewMulti*>(page);
+        const StockRecord* stock = GetStockRecord(page->GetPageParam().stock);
+        return multi && stock && multi->CreateLayout(Command::MultiStockChart, *stock) ? 1 : 0;
+    }
+    if (id >= Command::FirstBlockCommand && id <= Command::LastBlockCommand)
+        return SendCommand(this, CommandId(id)) ? 1 : 0;
+
+    const StockRecord* given = record ? GetStockRecord(record->stock) : nullptr;
+    if (given) {
+        record->Clear();
+        // A report keeps its market: only a chart takes the stock.
+        if (!page->HasReportHost() && page->GetPageParam().stock != given->stockCode)
+            page->SetPageStock(*given);
+    }
+    if (id == Command::TechPage || id == Command::TrendPage || id == Command::StarField) {
+        SendCommand(page, CommandId(id));
+        command->kind = PageKind::None;
+        page->RelayoutAll();
+        return 1;
+    }
+    const StockRecord* stock = given;
+    for (const char* code : {"000001", "0001", "1A0001"}) {
+        if (!stock)
+            stock = FindStockRecord(code);
+    }
+    PageParam opened = *command;
+    if (opened.stock == StockCode() && stock)
+        opened.stock = stock->stockCode;
+    page->OpenPage(opened);
+    return 1;
 }
 
 int CQXChildFrame::ShowExchangeInfo()
@@ -575,10 +683,8 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     case DragKind::UserPage: return m_mainFrame.OpenPage(data.text);
     case DragKind::Address: return OpenAddressRequest(*this, data);
     case DragKind::Page:
-        // Only a report or a ranking names a page that a dragged parameter can open.
-        if (ResolvePageIdFromSubtype(data.page) == -1 || !GetCurrentCutPage())
-            return 0;
-        return ExecuteDragData(kind, data);
+        // Only a report or a ranking is opened so: the multi-chart page's layout for the composite rankings.
+        return ResolvePageIdFromSubtype(data.page) != -1 && m_view->OpenPage(data.page) ? 1 : 0;
     default: return ExecuteDragData(kind, data);
     }
 }
@@ -605,15 +711,11 @@ void CQXChildFrame::OnCompileUpdateData(const CompileUpdate& update)
 
 int CQXChildFrame::BroadcastToPageViews(const CompileUpdate& update)
 {
-    CViewCutPage* page = GetActiveCutPage(this);
-    if (!page)
-        return 0;
-    // The other pages of the frame first, then the page in front.
-    for (CViewCutPage* other : page->GetFramePageViews()) {
-        if (other != page)
-            other->OnCompileUpdateData(update);
+    for (CViewCutPage* linked : m_view->GetFramePageViews()) {
+        if (linked != m_view)
+            linked->OnCompileUpdateData(update);
     }
-    page->OnCompileUpdateData(update);
+    m_view->OnCompileUpdateData(update);
     return 0;
 }
 
@@ -632,7 +734,7 @@ int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
                 report && report != this)
                 report->RefreshPageData();
         }
-        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        RequestMonitorData();
         CollectPageRequests(cycle);
         cycle.Send();
     };
@@ -657,7 +759,7 @@ int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
         return 1;
     case 6: m_mainFrame.Jobs().ShowText({}); return 0;
     case 100: {
-        m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+        RequestMonitorData();
         RequestCycle cycle = RequestCycle::Continue();
         cycle.id = 0;
         CollectPageRequests(cycle);
@@ -674,6 +776,36 @@ int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
     case 111: return notice.hasData ? kCountWord : -1;
     default: return kCountWord;
     }
+}
+
+int CQXChildFrame::OnCompileData(int code, qintptr value)
+{
+    AlarmRouter& alarms = m_mainFrame.CompileData().Alarms();
+    switch (code) {
+    case 29: alarms.StopAlarmSound(); return 0;
+    case 39: return 1;
+    case 40: alarms.RefreshMarketRadar(value == 0); return 0;
+    case 41: alarms.ShowMarketRadar(value == 1); return 0;
+    case 42: alarms.RunMarketRadarSettings(value ? reinterpret_cast<QWidget*>(value) : this); return 0;
+    case 43:
+    case 44:
+    case 47: return RequestMonitorData();
+    case 45: return OnBlocksChanging();
+    case 50:
+        // 0 switches the alarm off, anything else on; a switch to the state it is in does nothing.
+        if ((value != 0) != GetAlarmWindows().IsConditionAlarmOn())
+            GetAlarmWindows().ToggleConditionAlarm();
+        return 0;
+    case 51: alarms.ShowConditionAlarms(value == 1); return 0;
+    case 52: alarms.RunConditionAlarmSettings(value ? reinterpret_cast<QWidget*>(value) : this); return 0;
+    default: return 0;
+    }
+}
+
+int CQXChildFrame::RequestMonitorData()
+{
+    m_mainFrame.CompileData().Alarms().SendWatchedStockRequests();
+    return 1;
 }
 
 int CQXChildFrame::CollectPageRequests(RequestCycle& cycle)
@@ -774,7 +906,7 @@ bool CQXChildFrame::StartBackgroundJob(const DataJob& job)
 void CQXChildFrame::keyPressEvent(QKeyEvent* event)
 {
     const bool typed = event->text().size() == 1 && event->text()[0].isPrint();
-    if (typed ? !ChildFrameOnChar(event->text(), event->modifiers()) : !ChildFrameOnKeyDown(event->key()))
+    if (typed ? !ChildFrameOnChar(event->text(), event->modifiers()) : !ChildFrameOnKeyDown(*event))
         event->ignore();
 }
 
@@ -788,12 +920,14 @@ bool CQXChildFrame::ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers 
     return true;
 }
 
-bool CQXChildFrame::ChildFrameOnKeyDown(int key)
+bool CQXChildFrame::ChildFrameOnKeyDown(const QKeyEvent& event)
 {
-    // The page in front had the key first: it holds the focus. What the wizard chose for it is done with.
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    // A key from elsewhere than the page, the right-hand column for one, is the page's: it takes the focus too.
+    const bool taken = m_mainFrame.ActivatePageForKey(ChartWidget::ToKeyEvent(event)) != 0;
+    // What the wizard chose is done with.
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
         SetGlobalDragData({});
-    return false;
+    return taken;
 }
 
 qintptr CQXChildFrame::OnDownloadNotify(int code, QByteArrayView data)

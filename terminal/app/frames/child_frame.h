@@ -13,9 +13,12 @@
 #include <QWidget>
 
 KAV_APP_BEGIN_EXPORTS
+class QKeyEvent;
+
 namespace kav {
 
 class CMainFrame;
+class CQXSplitViewBase;
 
 /// What comes with a notice of "WEK_GET_WEKMAIN".
 struct MainHostNotice {
@@ -86,6 +89,15 @@ public:
     /// Fills the kit's colour entries from the colour scheme.
     void FillGdiColors();
 
+    /// After the main window's first page has opened, once: the connections start when the site settings of
+    /// "Communication.ini" can be read, else the frame closes and resets them (30046).
+    void FirstPageLayout();
+    /// Takes the entry as the frame's page entry; with `registerName` the frame is found by the entry's name from then
+    /// on.
+    void ApplyPageEntry(const CPageEntry& entry, bool registerName);
+    /// The unit of a split page around the page view that has the input (the frame's page view when the input is
+    /// elsewhere), found going up from it as far as the first splitter; null when there is none.
+    CQXSplitViewBase* GetActiveSplitView() const;
     /// A frame that holds several pages: the split page, the theme and viewpoint frame and the hot-block frame.
     bool IsMultiPageFrame() const override;
     int GetPageGroup() const override { return m_pageEntry.group; }
@@ -111,6 +123,17 @@ public:
     bool BuildStockContextMenu(int unused) override;
     std::optional<PageParam> GetQuickPage(int number) const override;
     int QuickCodeToViewId(const QString& text, int kind) const override;
+    /// A page description to carry out, its kind read as a command number: none, 0; 0 the main menu page (1 when it
+    /// has a page); 29856 and 29857 the multi-chart layout of the page's stock (`layoutValue` and `layoutArgument`
+    /// are the layout's, unused by ours); 26201-28401 a command of the frame, whose result it is. Any other number
+    /// needs a page: the record's stock, which the record gives up, goes to the page first; 30012, 30013 and 30024
+    /// run as the page's commands, after which the description's kind is 0 and the page lays itself out again; any
+    /// other kind is the page that the page opens, with the stock of the record (else the first of "000001", "0001"
+    /// and "1A0001") where it names none of its own. 1 then.
+    int ExecutePageCommand(PageParam* command, int layoutValue = 0, int layoutArgument = 0,
+                           DragDataInfo* record = nullptr) override;
+    /// A description that is only a command number.
+    static PageParam PageCommand(CommandId id) { return {.kind = PageKind(id)}; }
 
     QWidget* GetFrameWindow() override { return this; }
     void RequestInfoByWeb(QByteArrayView packet) override;
@@ -170,8 +193,9 @@ public:
     /// themselves (Backspace, Tab, Enter, Escape, "*", "+", "-", ".", "/"). Held modifiers leave it to the menus.
     /// False: not taken.
     bool ChildFrameOnChar(const QString& text, Qt::KeyboardModifiers modifiers);
-    /// A key that the page left. Enter forgets the keyboard wizard's program-wide record. False: not taken.
-    bool ChildFrameOnKeyDown(int key);
+    /// A key that did not come from the page: the page takes the focus and the key. Enter forgets the keyboard
+    /// wizard's program-wide record. False: not taken.
+    bool ChildFrameOnKeyDown(const QKeyEvent& event);
     /// The download module's notice that data came: 0 finance data, 1 ex-rights data (both only once the code table
     /// has markets), 2 the user blocks, 3 a formula file to install (`data` its path), 4 the former stock names; the
     /// last two order the keyboard wizard's markets again and keep the block market's table. 0 for every code.
@@ -210,10 +234,18 @@ public:
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
     bool OnDragTechUnion(const std::vector<TechUnionItem>& items) override;
     bool OnDragDataTip(const QString& title, const QString& text) override;
-    /// A changed formula or ex-rights record concerns every page.
+    /// A changed formula or ex-rights record concerns every page: the main window has every frame broadcast it.
     void OnCompileUpdateData(const CompileUpdate& update) override;
-    /// The pages of the frame take the update, the page in front last. Answers 0.
+    /// The update to the page views linked with the frame's page, then to the page itself. 0.
     int BroadcastToPageViews(const CompileUpdate& update);
+    /// "Compile Data" by its code, for the codes whose argument is a value: 29 the alarm sound stops; 39 answers 1;
+    /// 40-42 the market radar (refresh, all for 0; its list, shown for 1; its settings); 43, 44 and 47
+    /// RequestMonitorData; 45 OnBlocksChanging; 50-52 the condition alarm (off for 0, else on; its list, shown for 1;
+    /// its settings). The codes that carry records come through the typed channels; 0 for them and for the others.
+    int OnCompileData(int code, qintptr value = 0);
+    /// "Compile Data" 43: the stocks of the alarm lists and of the other watching windows are asked for in one batch.
+    /// 1.
+    int RequestMonitorData();
     /// "Compile Data" 45, sent before a block routine changes a block: the frame takes it and does nothing; 0.
     int OnBlocksChanging() override { return 0; }
 

@@ -123,7 +123,7 @@ CQXChildFrame* CQXDocManager::Adopt(std::unique_ptr<CQXChildFrame> frame)
     if (!frame)
         return nullptr;
     CQXChildFrame* page = m_frames.emplace_back(frame.release());
-    RegisterPageFrame(page->GetPageEntry().name, page);
+    page->ApplyPageEntry(CPageEntry(page->GetPageEntry()), true);
     connect(page, &CQXChildFrame::TitleChanged, this, &CQXDocManager::ActivePageChanged);
     emit FrameOpened(page);
     return page;
@@ -230,6 +230,7 @@ CQXChildFrame* CQXDocManager::OpenDocumentFile(const QString& path)
     if (frame) {
         AddRecentPageFile(file.absoluteFilePath());
         Activate(*frame);
+        frame->FirstPageLayout();
     }
     return frame;
 }
@@ -251,7 +252,9 @@ void CQXDocManager::OnFileNew()
         return;
     }
     Activate(*frame);
-    frame->ExecuteCommand(Command::ShanghaiAReport);
+    PageParam command = CQXChildFrame::PageCommand(Command::ShanghaiAReport);
+    frame->ExecutePageCommand(&command);
+    frame->FirstPageLayout();
 }
 
 void CQXDocManager::Activate(CQXChildFrame& frame)

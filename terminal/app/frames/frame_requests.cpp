@@ -154,16 +154,6 @@ QString GetClientIdBstr()
     return QString::fromLocal8Bit(GetClientId().toLatin1());
 }
 
-int ResolvePageIdFromSubtype(const PageParam& page)
-{
-    constexpr quint32 kMultiChartRanking = 'J';
-    switch (page.kind) {
-    case PageKind::QuoteReport: return ViewId::Report;
-    case PageKind::Ranking: return page.flags == kMultiChartRanking ? ViewId::MultiChart : ViewId::Report;
-    default: return -1;
-    }
-}
-
 int GetBlockCommandIndex(int command)
 {
     if (command >= Command::ConditionPicking && command <= Command::PluginPicking)

@@ -38,9 +38,6 @@ QString GetClientIdBstr();
 /// The name of that file: the machine's number less 1234500001, in hexadecimal, and ".dat".
 QString ClientIdFileName(quint32 machineNumber);
 
-/// The view id of the page that a dragged page parameter names: the report (26201) for a report (kind 130) and for a
-/// ranking (kind 272), whose second word "J" names the multi-chart page (29856) instead; -1 for any other kind.
-int ResolvePageIdFromSubtype(const PageParam& page);
 /// The kind of the report-analysis page that a calculation command of the child frame shows: 137 for 29864-29868,
 /// 134 for 29870, 144 for 29872 and 29896, 135 for 29897, 136 for 29923-29926, -1 for any other command.
 int GetBlockCommandIndex(int command);

@@ -41,6 +41,7 @@
 #include "infoservice/news/commentary_wnd.h"
 #include "infoservice/news/info_prompt.h"
 #include "infoview/html/color_bar.h"
+#include "infoview/tree/info_tree_bar.h"
 #include "platform/gui/global_hot_key.h"
 #include "reports/table_window.h"
 #include "uikit/dialogs/message_box.h"
@@ -104,6 +105,7 @@ CMainFrame::CMainFrame(AnswerDispatcher& dispatcher)
 
     AddCommands();
     CreateBars();
+    m_frameStyleFlags = 2;
 
     constexpr int kSettledTitleMs = 200;
     m_publishTitle = new QTimer(this);
@@ -213,12 +215,7 @@ void CMainFrame::CreateBars()
     if (QWidget* buttons = CreateCaptionButtons(&m_bars->MenuBar(), [this](CommandId id) { RouteCommand(id); }))
         m_bars->MenuBar().setCornerWidget(buttons);
 
-    CTabManagerWnd* tabs = &m_bars->PageTabs();
-    connect(m_pages.get(), &CQXDocManager::FrameOpened, tabs,
-            [tabs](CQXChildFrame* frame) { tabs->AddPageTab(frame, frame->GetPageEntry().name); });
-    connect(m_pages.get(), &CQXDocManager::FrameClosed, tabs, &CTabManagerWnd::RemovePageTab);
-    connect(m_pages.get(), &CQXDocManager::ActivePageChanged, m_bars.get(),
-            [this, tabs] { tabs->SetActivePage(m_pages->GetActiveChildFrame()); });
+    ConnectPageTabs(&m_bars->PageTabs());
     // Queued, because a page that has just come to the front does not show anything yet.
     connect(m_pages.get(), &CQXDocManager::ActivePageChanged, m_bars.get(), &FrameBars::UpdateCommands,
             Qt::QueuedConnection);
@@ -232,7 +229,15 @@ void CMainFrame::CreateBars()
             group != status.Tickers().IndexSet().GetCurrentMarket())
             status.SetMarketGroup(group);
     });
+}
 
+void CMainFrame::ConnectPageTabs(CTabManagerWnd* tabs)
+{
+    connect(m_pages.get(), &CQXDocManager::FrameOpened, tabs,
+            [tabs](CQXChildFrame* frame) { tabs->AddPageTab(frame, frame->GetPageEntry().name); });
+    connect(m_pages.get(), &CQXDocManager::FrameClosed, tabs, &CTabManagerWnd::RemovePageTab);
+    connect(m_pages.get(), &CQXDocManager::ActivePageChanged, tabs,
+            [this, tabs] { tabs->SetActivePage(m_pages->GetActiveChildFrame()); });
     connect(tabs, &CTabManagerWnd::PageActivated, this,
             [this](QWidget* frame) { m_pages->SwitchTo(*static_cast<CQXChildFrame*>(frame)); });
     connect(tabs, &CTabManagerWnd::CloseRequested, this,
@@ -332,7 +337,8 @@ bool CMainFrame::OpenPageOfType(int viewId, CQXChildFrame* current, const StockC
     // Other kinds are not sent the report's market command: here it would bring the report to the front in their
     // place.
     if (fallenBack) {
-        frame->ExecuteCommand(Command::ShanghaiAReport);
+        PageParam command = CQXChildFrame::PageCommand(Command::ShanghaiAReport);
+        frame->ExecutePageCommand(&command);
     } else if (viewId == ViewId::Report && stock) {
         // The report shows the stock's market as the market's own menu item would.
         if (const MarketTable* table = FindMarketTableExact(GetMarketKey(stock->marketType)))
@@ -383,6 +389,7 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
     const CViewCutPage* shown = frame ? frame->GetCurrentCutPage() : nullptr;
     const StockRecord* current = shown ? shown->GetCurrentStock() : nullptr;
     const StockCode remembered = current ? current->stockCode : StockCode();
+    SetMainFrameStyle(2);
     CloseAllChildWindows(frame);
     // The current style names its start page, a kind of page or the user's own, and may name its stock. Without
     // one, and for the report, the start page is the report of the Shanghai A shares. The page meant for the stock
@@ -409,6 +416,42 @@ CQXChildFrame* CMainFrame::ReopenStartPage(CQXChildFrame* frame)
     LoadHotKeyTemplate();
     m_bars->StatusBar().ReloadIndexSet();
     return start;
+}
+
+int CMainFrame::SetMainFrameStyle(quint16 flags)
+{
+    m_frameStyleFlags = flags;
+    CTabManagerWnd& tabs = m_bars->RecreatePageTabs();
+    ConnectPageTabs(&tabs);
+    for (CQXChildFrame* frame : m_pages->Frames())
+        tabs.AddPageTab(frame, frame->GetPageEntry().name);
+    tabs.SetActivePage(m_pages->GetActiveChildFrame());
+    return 1;
+}
+
+int CMainFrame::ActivatePageForKey(const KeyEvent& key)
+{
+    CQXChildFrame* frame = m_pages->GetActiveChildFrame();
+    CViewCutPage* page = frame ? frame->GetCurrentCutPage() : nullptr;
+    if (!page)
+        return 0;
+    // The page is the frame's active view while the focus is in it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == page || page->isAncestorOf(focus)))
+        return 0;
+    page->setFocus(Qt::OtherFocusReason);
+    page->RouteKeyToFocusPage(key);
+    return 1;
+}
+
+void CMainFrame::PrepareInfoTreeBar()
+{
+    if (std::exchange(m_infoTreePrepared, true))
+        return;
+    CDlgToolBarInfoTree* bar = GetInfoTreeBar(this, true);
+    QWidget* dock = bar->parentWidget() != this ? bar->parentWidget() : bar;
+    dock->hide();
+    bar->ShowPage(1);
 }
 
 std::vector<CTableBaseWnd*> PageReports(const CQXChildFrame& frame)
@@ -502,8 +545,8 @@ bool CMainFrame::OnDragTechUnion(const std::vector<TechUnionItem>& items)
 
 void CMainFrame::OnCompileUpdateData(const CompileUpdate& update)
 {
-    for (const CQXChildFrame* frame : m_pages->Frames())
-        frame->GetCurrentCutPage()->OnCompileUpdateData(update);
+    for (CQXChildFrame* frame : m_pages->Frames())
+        frame->BroadcastToPageViews(update);
 }
 
 QString CMainFrame::GetFrameTitle() const
@@ -527,7 +570,7 @@ void CMainFrame::UpdateMainFrameTitle()
 
 void CMainFrame::ApplyFrameSettings()
 {
-    if (!m_exiting)
+    if (IsAppRunning())
         m_hotKey->Register(DecodeHotKey(GetPublicData()->SettingInt(SettingKey::HideHotKey)));
     ApplyDataTipStyle();
     CQXDataTip::SetMaxLines(GetPublicData()->SettingInt(SettingKey::TipMaxLines));

@@ -18,6 +18,7 @@ namespace kav {
 
 class AnswerDispatcher;
 class CTableBaseWnd;
+class CTabManagerWnd;
 class BackgroundJobs;
 class CDialogColorBar;
 class CompileDataChannel;
@@ -28,6 +29,7 @@ class GlobalHotKey;
 class NoticeWindow;
 class TrayIcon;
 struct Answer;
+struct KeyEvent;
 struct StockCode;
 
 /// The terminal's one top-level window. It hands answers and requests to the page in front, and is the last stop of
@@ -73,6 +75,21 @@ public:
     CQXChildFrame* ReopenStartPage(CQXChildFrame* frame);
     /// Closes every page but `spare` as the page's own close does; the last page stays open all the same.
     bool CloseAllChildWindows(CQXChildFrame* spare);
+    /// The style word that the pages share: 0 until the window is made, 2 from then on. Setting it makes the page
+    /// tabs anew, with a tab for each page still open. 1.
+    int SetMainFrameStyle(quint16 flags);
+    /// The bits of the style word among `bits`.
+    quint16 TestMainFrameStyle(quint16 bits) const { return m_frameStyleFlags & bits; }
+    /// A key that reached the page's frame from elsewhere than its page: the page in front takes the focus and the
+    /// key. 1 when it went there, 0 when the page had it already or there is no page.
+    int ActivatePageForKey(const KeyEvent& key);
+    /// False once the exit has begun.
+    bool IsAppRunning() const { return !m_exiting; }
+    /// When a page's frame is made: the first time, the information tree is made, hidden, at its first page. Later
+    /// calls do nothing.
+    void PrepareInfoTreeBar();
+    /// True the first time only: the first page's layout step is to run.
+    bool TakeFirstPageLayout() { return !std::exchange(m_firstPageLaidOut, true); }
     /// For other programs. A code that names no stock opens the default stock.
     void OpenStockByCode(const QString& code);
     /// The code tables have changed, or a server has come.
@@ -109,6 +126,8 @@ private:
     static void ShowStockOrRefresh(CQXChildFrame& frame, const StockCode* stock);
     QWidget* CommandOrigin();
     void CreateBars();
+    /// The page tabs follow the pages, and the pages the tabs.
+    void ConnectPageTabs(CTabManagerWnd* tabs);
     /// The colour bar beside the main tool bar.
     void CreateFrameToolBars();
     void UpdateColorBar();
@@ -144,6 +163,9 @@ private:
     std::unique_ptr<CompileDataChannel> m_compileData;
     ServerUpdateCheck* m_updateCheck;
     bool m_exiting = false;
+    quint16 m_frameStyleFlags = 0;
+    bool m_infoTreePrepared = false;
+    bool m_firstPageLaidOut = false;
     bool m_hidePromptOpen = false;
     /// The title goes to the registry once it has settled, not at each step of a page change.
     QTimer* m_publishTitle = nullptr;

@@ -77,6 +77,15 @@ std::optional<PageParam> FillQuickPageParam(int number)
     return Find(kCompositeRankings, number, PageKind::Ranking, page_flags::kCompositeRanking);
 }
 
+int ResolvePageIdFromSubtype(const PageParam& page)
+{
+    if (page.kind == PageKind::QuoteReport)
+        return ViewId::Report;
+    if (page.kind == PageKind::Ranking)
+        return page.LowFlagByte() == 'J' ? ViewId::MultiChart : ViewId::Report;
+    return -1;
+}
+
 int QuickCodeToViewId(const QString& text, int kind)
 {
     if (kind == int(DragKind::BlockName))

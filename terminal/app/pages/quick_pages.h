@@ -18,6 +18,11 @@ std::optional<PageParam> FillQuickPageParam(int number);
 /// bar, and -5 the page's own chart.
 int QuickCodeToViewId(const QString& text, int kind);
 
+/// The view id of the page that a page description opens: the report 26201 for a market report, and for a ranking
+/// the multi-chart page 29856 when the low byte of its flags is "J" (the composite rankings) and else the report;
+/// -1 for any other kind.
+int ResolvePageIdFromSubtype(const PageParam& page);
+
 /// The page that opens for the stock in place of the named page: the first page of its group and style that is
 /// meant for the stock. The name itself for a page of group 2, a name that the page configuration does not know, no
 /// such page, or an empty stock.

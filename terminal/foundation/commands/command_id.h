@@ -443,6 +443,8 @@ enum : CommandId {
     LockUnit = 40510,
     LockWidth = 40511,
     LockHeight = 40512,
+    FirstUnitContent = 40531, ///< the contents that a unit of a split page offers, up to LastUnitContent
+    LastUnitContent = 40611,
     StripOnTop = 40520,
     FirstGeneratedId = 40591,
     PageStyleList = 40612,

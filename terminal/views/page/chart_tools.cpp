@@ -246,8 +246,15 @@ void AddChartToolCommands(CommandMap& commands, CViewCutPage& page)
                                             .checked = [] { return MagnifierEnabled(); }});
     commands.Add(Command::OverlayStock, {.run = [&page] { OverlayChosenStock(page); },
                                          .enabled = [&page] { return page.GetTechAnalysis() || GetStockTrend(page); }});
+    // The kinds of page whose data, picture or grid can be written out.
     commands.Add(Command::ExportChart, {.run = [&page] { page.OnExportData(); },
-                                        .enabled = [&page] { return page.GetCurrentPanel() || page.HasReportHost(); }});
+                                        .enabled =
+                                            [&page] {
+                                                const int kind = int(page.GetPageParam().kind);
+                                                return (kind >= 16 && kind <= 40) || kind == 96 || kind == 105 ||
+                                                       kind == 117 || (kind >= 130 && kind <= 133) || kind == 153 ||
+                                                       (kind >= 161 && kind <= 163);
+                                            }});
 }
 
 } // namespace kav

@@ -448,6 +448,13 @@ CViewCutPage* GetActiveCutPage(const PageFrame* frame)
     return qobject_cast<CViewCutPage*>(GetActivePageView(frame));
 }
 
+int PageFrame::ExecutePageCommand(PageParam* command, int /*layoutValue*/, int /*layoutArgument*/,
+                                  DragDataInfo* /*record*/)
+{
+    CViewCutPage* page = GetCurrentCutPage();
+    return command && page && page->OpenPage(*command) ? 1 : 0;
+}
+
 CCutPageBox* PageFrame::GetCutPageBox()
 {
     QWidget* window = dynamic_cast<QWidget*>(this);
@@ -1583,8 +1590,15 @@ bool CViewCutPage::IsCurrentMarketGroup(MarketType group) const
 
 bool CViewCutPage::OpenFromKeyRecord(const PageParam& page)
 {
-    // The wizard's choice comes with the call: nothing of it is kept to forget afterwards.
-    return GetChildFrame() && OpenPage(page);
+    // The wizard's choice comes with the call: nothing of it is kept to forget afterwards. The frame carries out
+    // what its page chose; a unit of a page of several opens it itself.
+    PageFrame* frame = GetChildFrame();
+    if (!frame)
+        return false;
+    if (frame->GetCurrentCutPage() != this)
+        return OpenPage(page);
+    PageParam command = page;
+    return frame->ExecutePageCommand(&command) != 0;
 }
 
 void CViewCutPage::FocusMainControl()

@@ -12,6 +12,7 @@
 #include "formula/language/expression.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/index_market.h"
 #include "grid/control/cell_text.h"
 #include "grid/control/multi_period_guard.h"
 #include "reports/detail/detail_window.h"
@@ -211,7 +212,9 @@ void CViewCutPage::AddSwitchCommands()
     const auto hasStock = [this] { return GetCurrentStock() != nullptr; };
     const auto showTrend = [this](CommandId id) { m_switcher->SwitchChartPageByCommand(id); };
 
-    commands.Add(Command::TechPage, {.run = [this] { m_switcher->OnShowTechPage(); }, .enabled = hasStock});
+    // The hot-block page's stock is a block: it has no chart of its own, nor a multi-chart page.
+    const auto hasChartStock = [this, hasStock] { return hasStock() && GetPageParam().kind != PageKind::HotBlocks; };
+    commands.Add(Command::TechPage, {.run = [this] { m_switcher->OnShowTechPage(); }, .enabled = hasChartStock});
     commands.Add(Command::TrendPage, {.run = [this] { m_switcher->OnShowTrendPage(); }, .enabled = hasStock});
     // The entries of the days of the intraday chart take their marks from the chart, which fills its own menu of them.
     const auto markDays = [this](CommandState& state) {
@@ -229,13 +232,29 @@ void CViewCutPage::AddSwitchCommands()
                  {.run = [=] { showTrend(Command::SingleDayTrend); }, .enabled = hasStock, .update = markDays});
     commands.AddRange(Command::FirstMultiDayTrend, Command::LastMultiDayTrend, {.run = showTrend, .update = markDays});
     // Shown once the program has the star field and the Gann charts to draw them.
+    // The menus offer the star field for the shares of Shanghai and Shenzhen; asked for on an index or another
+    // market's stock, the page shows that of "000001".
     commands.Add(Command::StarField, {.run = [this] { m_switcher->SwitchChartPageByCommand(Command::StarField); },
                                       .enabled = hasStock,
+                                      .update =
+                                          [this](CommandState& state) {
+                                              const StockRecord* stock = GetCurrentStock();
+                                              const MarketType market = stock ? stock->stockCode.marketType : 0;
+                                              state.enabled = state.enabled && (market & 0xF000) == 0x1000 &&
+                                                              !IsIndexMarket(market);
+                                          },
                                       .available = [] { return HasPanelFactory(PanelSlot::StarField); }});
     AddStarFieldRange(Command::StarFieldPrice, Command::StarFieldOptions - 1);
+    // The first two Gann charts are not for the stocks of the groups 0x1400, 0x1800, 0x2400 and 0x2800.
+    const auto gannEnabled = [this, hasStock](CommandId id) {
+        constexpr MarketType kWithoutGann[] = {0x1400, 0x1800, 0x2400, 0x2800};
+        const StockRecord* stock = GetCurrentStock();
+        return hasStock() && (id > Command::FirstGannChart + 1 ||
+                              std::ranges::count(kWithoutGann, MarketType(stock->stockCode.marketType & 0xFF00)) == 0);
+    };
     commands.AddRange(Command::FirstGannChart, Command::LastGannChart,
                       {.run = [this](CommandId id) { m_switcher->SwitchChartPageByCommand(id); },
-                       .enabled = [hasStock](CommandId) { return hasStock(); },
+                       .enabled = gannEnabled,
                        .available = [](CommandId) { return HasPanelFactory(PanelSlot::Gann); }});
     commands.Add(Command::FinanceFigures,
                  {.run = [this] { ShowFinanceFigurePage(); },
@@ -290,9 +309,9 @@ void CViewCutPage::AddSwitchCommands()
                                                 },
                                             .enabled = [orderBookPage] { return orderBookPage().has_value(); }});
     commands.Add(Command::MultiStockChart,
-                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Stocks); }, .enabled = hasChartStock});
     commands.Add(Command::MultiPeriodChart,
-                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasStock});
+                 {.run = [this] { kav::OpenMultiChart(*this, MultiMode::Periods); }, .enabled = hasChartStock});
     commands.Add(Command::Back,
                  {.run = [this] { GoBack(); }, .available = [this] { return GetViewId() != ViewId::Report; }});
 }
