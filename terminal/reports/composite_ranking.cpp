@@ -1,5 +1,6 @@
 #include "reports/composite_ranking.h"
 
+#include "drawbase/objects/qx_base.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "drawbase/view/request_cycle.h"
@@ -19,6 +20,10 @@ constexpr int kGridsPerRow = 3;
 constexpr int kValueColumn = 2;
 /// The high byte of the answer's list mask; its bit 0 (the amount list's) also asks for the next refresh.
 constexpr int kRefreshByte = 17;
+/// Where a grid has no room to count its rows by.
+constexpr int kRowsWithoutRoom = 9;
+/// The rows per list of the last request; no list takes more from an answer.
+int g_rowsPerList = kRowsWithoutRoom;
 
 constexpr RankingList kLists[] = {
     {"今日涨幅排名", 0x01, 1000, true, true},
@@ -39,13 +44,19 @@ bool IsCompositeRankingPage(const PageParam& page)
     return page.kind == PageKind::Ranking && quint16(page.flags) == page_flags::kCompositeRanking;
 }
 
-CWekGridTableSpe::CWekGridTableSpe(const RankingList& list, QWidget* parent)
-    : CQXGridTable(parent), m_list(list), m_title(list.title)
+CWekGridTableSpe::CWekGridTableSpe(QWidget* parent) : CQXGridTable(parent)
 {
     constexpr int kRowHeight = 21;
     SetPaged(false);
     ChangeFlags(GridFlag::StretchColumns);
     SetDefaultRowHeight(kRowHeight);
+}
+
+void CWekGridTableSpe::SetRankingRecord(const RankingList* list)
+{
+    m_list = list;
+    m_title = list ? QString(list->title) : QString();
+    update();
 }
 
 void CWekGridTableSpe::RefreshAfterUpdate(const PageParam& page)
@@ -63,42 +74,57 @@ void CWekGridTableSpe::SetupColumns(const QString&)
 
 int CWekGridTableSpe::RowsPerList() const
 {
-    constexpr int kRowsWithoutRoom = 9;
-    const int rows = (height() - GetFixedRowHeight()) / GetDefaultRowHeight();
+    // The header takes one row's room.
+    if (!parentWidget() || !parentWidget()->parentWidget() || GetDefaultRowHeight() <= 0)
+        return kRowsWithoutRoom;
+    const int rows = int((height() - 0.5) / GetDefaultRowHeight()) - 1;
     return rows > 0 ? rows : kRowsWithoutRoom;
 }
 
 RequestList CWekGridTableSpe::BuildPageRequest(quint8 requestId)
 {
     constexpr MarketType kBothExchangesBit = 0x40;
+    if (!m_list)
+        return {};
+    g_rowsPerList = RowsPerList();
     MarketType market = GetPageParam().stock.marketType;
     if (market & kBothExchangesBit)
         market = StockSelection::kBothExchanges | kSubtypeAShare;
     return {BuildRankingsRequest(MakeRequestHead(RequestType::StoredRanking, requestId, {market, ""}),
-                                 {.market = market, .rowsPerList = RowsPerList()})};
+                                 {.market = market, .rowsPerList = g_rowsPerList})};
 }
 
 void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
 {
-    if (m_list.minuteTitle)
-        m_title = answer.minutes != 0 ? QString(m_list.minuteTitle).arg(answer.minutes) : m_list.title;
-    if (!(answer.listMask & m_list.mask))
+    if (!m_list)
         return;
+    if (m_list->minuteTitle)
+        m_title = answer.minutes != 0 ? QString(m_list->minuteTitle).arg(answer.minutes) : m_list->title;
+    if (!(answer.listMask & m_list->mask))
+        return;
+    // The figures come in ten-thousandths where the drawing library's option word is 0.
+    const int scale = GetChartOptionFlags() != 0 ? 1 : 10000;
+    std::span<const RankingRow> entries = answer.List(m_list->mask);
+    entries = entries.first(std::min<std::size_t>(entries.size(), std::size_t(std::max(g_rowsPerList, 0))));
     int row = GetFixedRowCount();
-    for (const RankingRow& entry : answer.List(m_list.mask)) {
-        const StockRecord* stock = entry.code.marketType != kAnyMarket ? GetStockRecord(entry.code) : nullptr;
-        if (!stock || row - GetFixedRowCount() == RowsPerList())
+    for (const RankingRow& entry : entries) {
+        if (entry.code.marketType == kAnyMarket)
             continue;
+        // The list ends at the first stock that this program does not know.
+        const StockRecord* stock = GetStockRecord(entry.code);
+        if (!stock)
+            break;
         const int decimals = GetPriceDecimals(entry.code);
         SetRowCount(std::max(GetRowCount(), row + 1));
         FillRow(row, stock);
         SetCellText(row, GetColumnIndexById(Column::Last),
                     FormatIntNumberText(entry.latest != 0 ? entry.latest : stock->prevClose, stock->prevClose,
                                         GetPriceUnit(entry.code), decimals));
-        QString value = FormatIntNumberText(entry.value, 0, m_list.divisor, m_list.priceDecimals ? decimals : 2,
-                                            m_list.percent ? NumberFlag::Percent : NumberFlag::None);
+        QString value = FormatIntNumberText(m_list->percent ? entry.value * scale : entry.value, 0, m_list->divisor,
+                                            m_list->priceDecimals ? decimals : 2,
+                                            m_list->percent ? NumberFlag::Percent : NumberFlag::None);
         // The column hides one mark; a percentage shows its sign as well.
-        if (m_list.percent && entry.value != 0)
+        if (m_list->percent && entry.value != 0)
             value.prepend(value.front());
         SetCellText(row++, kValueColumn, value);
     }
@@ -109,17 +135,21 @@ void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
 
 void CWekGridTableSpe::DrawCustomHeader(QPainter& painter, const QRect& rect)
 {
+    if (!m_list)
+        return;
     DrawCellText(painter, rect, m_title, CellFormat::Center, GetCellFont(0, 0),
                  SchemeColor(ColorId::ReportHeaderText).ToQColor());
 }
 
 CompositeRankingWindow::CompositeRankingWindow(QWidget* parent)
-    : CTableBaseWnd(parent, new CWekGridTableSpe(kLists[0])), m_grids{static_cast<CWekGridTableSpe*>(GetActiveGrid())}
+    : CTableBaseWnd(parent, new CWekGridTableSpe), m_grids{static_cast<CWekGridTableSpe*>(GetActiveGrid())}
 {
-    for (const RankingList& list : std::span(kLists).subspan(1))
-        WatchGrid(m_grids.emplace_back(new CWekGridTableSpe(list, this)));
-    for (CWekGridTableSpe* grid : m_grids)
-        grid->installEventFilter(this);
+    while (m_grids.size() < std::size(kLists))
+        WatchGrid(m_grids.emplace_back(new CWekGridTableSpe(this)));
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        m_grids[i]->SetRankingRecord(&kLists[i]);
+        m_grids[i]->installEventFilter(this);
+    }
     // Rows and columns share the window evenly.
     m_splitter = new CNestedSplitterWnd(this);
     m_splitter->CreateStatic(kGridsPerRow, kGridsPerRow);
@@ -197,6 +227,8 @@ bool CompositeRankingWindow::MoveFocusBetweenGrids(int key)
 {
     const CQXGridTable* source = GetActiveGrid();
     const auto index = std::ranges::find(m_grids, source) - m_grids.begin();
+    if (!source->IsValidCell(source->GetFocusCell()))
+        return false;
     const int row = source->GetFocusCell().row;
     const int firstRow = source->GetFixedRowCount();
     int step = 0;
@@ -212,7 +244,9 @@ bool CompositeRankingWindow::MoveFocusBetweenGrids(int key)
         return false;
     CWekGridTableSpe* target = m_grids[index + step];
     const int lastRow = std::max(target->GetRowCount() - 1, firstRow);
-    Activate(target, key == Qt::Key_Up ? lastRow : key == Qt::Key_Down ? firstRow : std::clamp(row, firstRow, lastRow));
+    // Sideways the focus keeps its row where the other list has it, else the row that it had there.
+    const int sideRow = row < target->GetRowCount() ? row : target->GetFocusCell().row;
+    Activate(target, key == Qt::Key_Up ? lastRow : key == Qt::Key_Down ? firstRow : sideRow);
     return true;
 }
 

@@ -26,10 +26,14 @@ class CWekGridTableSpe : public CQXGridTable {
     Q_OBJECT
 
 public:
-    explicit CWekGridTableSpe(const RankingList& list, QWidget* parent = nullptr);
+    explicit CWekGridTableSpe(QWidget* parent = nullptr);
+
+    /// The ranking that the grid shows; without one it asks for nothing and has no title.
+    void SetRankingRecord(const RankingList* list);
+    const RankingList* GetRankingRecord() const { return m_list; }
 
     void RefreshAfterUpdate(const PageParam& page) override;
-    /// Asks for all nine lists, each as long as this one has room for.
+    /// Asks for all nine lists, each as long as this one has room for; nothing without a ranking.
     RequestList BuildPageRequest(quint8 requestId) override;
     void OnCommData(const Answer&) override {}
     using CQXGridTable::IsOwnAnswer;
@@ -39,16 +43,19 @@ public:
 
 protected:
     void SetupColumns(const QString& columnSet) override;
+    void ReloadGrid() override { InitGrid(); }
     void OnScrolled() override {}
     bool HasCustomHeader() const override { return true; }
     void DrawCustomHeader(QPainter& painter, const QRect& rect) override;
     bool CanToggleColumnSet() const override { return false; }
-    int GetGridLineFlags() const override { return GridFlag::NoLines; }
+    bool ShowVertScrollBar() const override { return false; }
+    bool ShowHorzScrollBar() const override { return false; }
+    int GetGridLineFlags() const override { return GridFlag::NoLines | GridFlag::StretchColumns; }
 
 private:
     int RowsPerList() const;
 
-    const RankingList& m_list;
+    const RankingList* m_list = nullptr;
     QString m_title;
 };
 

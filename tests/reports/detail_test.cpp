@@ -1,4 +1,5 @@
 #include "comm/records/kline.h"
+#include "comm/records/quotes.h"
 #include "comm/records/ticks.h"
 #include "datastore/kline_files.h"
 #include "foundation/codes/market_info.h"
@@ -234,6 +235,49 @@ TEST_F(CompositeRanking, OneAnswerFillsNineListsAndTheArrowsCrossBetweenThem)
     EXPECT_EQ(&Grid(), window.Grids()[4]);
     EXPECT_EQ(Grid().GetFocusCell().row, 1);
     EXPECT_TRUE(window.Grids()[0]->GetSelectedRows().empty());
+}
+
+TEST_F(CompositeRanking, AListEndsAtItsFirstUnknownStockAndSkipsEmptyEntries)
+{
+    Open(3, 2, {1000, 400});
+    window.ShowPage({Ranking, page_flags::kCompositeRanking, {0x1101, ""}});
+    RankingsAnswer answer{.listMask = RankingsRequest::kAllLists, .rowsPerList = 4};
+    const RankingRow known{kStock, 0, 1000};
+    for (int bit = 0; bit < 9; ++bit)
+        answer.rows.insert(answer.rows.end(), {RankingRow{}, known, {{0x1101, "699999"}, 0, 500}, known});
+    Deliver(BuildRankingsAnswer(AskedHead(), answer));
+    for (const CWekGridTableSpe* grid : window.Grids())
+        EXPECT_EQ(grid->GetRowCount(), grid->GetFixedRowCount() + 1) << grid->GetGridTitle().toStdString();
+    // An answer without a grid's list leaves that grid as it was.
+    answer = {.listMask = 0x00FF, .rowsPerList = 1};
+    answer.rows.assign(8, RankingRow{});
+    Deliver(BuildRankingsAnswer(AskedHead(), answer));
+    EXPECT_EQ(window.Grids()[0]->GetRowCount(), window.Grids()[0]->GetFixedRowCount());
+    EXPECT_EQ(window.Grids()[8]->GetRowCount(), window.Grids()[8]->GetFixedRowCount() + 1);
+}
+
+TEST(CompositeRankingGrid, AsksForTheRowsThatItsHeightHoldsBelowTheTitle)
+{
+    CWekGridTableSpe alone;
+    EXPECT_TRUE(alone.BuildPageRequest(1).empty()) << "no ranking, no request";
+    EXPECT_EQ(alone.GetGridTitle(), "");
+    RankingList list{"今日涨幅排名", 0x1, 1000, true, true};
+    alone.SetRankingRecord(&list);
+    EXPECT_EQ(alone.GetGridTitle(), "今日涨幅排名");
+    const auto rows = [](CWekGridTableSpe& grid) {
+        return ParseRankingsRequest(grid.BuildPageRequest(1).at(0))->rowsPerList;
+    };
+    alone.resize(200, 210);
+    EXPECT_EQ(rows(alone), 9) << "a grid outside a window";
+
+    QWidget outer;
+    auto* pane = new QWidget(&outer);
+    auto* grid = new CWekGridTableSpe(pane);
+    grid->SetRankingRecord(&list);
+    for (const auto& [height, expected] : {std::pair{210, 8}, {211, 9}, {231, 9}, {42, 9}, {43, 1}}) {
+        grid->resize(200, height);
+        EXPECT_EQ(rows(*grid), expected) << height;
+    }
 }
 
 TEST_F(CompositeRanking, OnlyAnAcceptedAnswerWithTheAmountListAsksForTheNextRefresh)

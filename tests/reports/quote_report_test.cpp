@@ -127,6 +127,43 @@ TEST_F(QuoteReport, ACodeHeaderClickOnAReportWithoutRowsLeavesItUnsorted)
     EXPECT_EQ(empty.ViewState().sortColumn, -1);
 }
 
+TEST_F(QuoteReport, ASortedPageShorterThanItsPageEndsThePageInColumnBlocks)
+{
+    Show({PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}});
+    grid.SetPageLayout(2);
+    grid.SetRowItems(grid.CollectRowItems());
+    const std::optional<PageRange> page = grid.GetCurrentPage();
+    ASSERT_TRUE(page && page->Count() > 3);
+    std::vector<RealTimeEntry> entries(3, *ReadStoredQuote(kStock));
+    // A list whose total is not that of the grid's rows keeps its page.
+    Deliver(BuildRealTimeAnswer(AskedHead(), entries, 999));
+    EXPECT_EQ(grid.GetCurrentPage(), page);
+    for (const int total : {0, int(grid.CollectRowItems().size())}) {
+        grid.SetRowItems(grid.CollectRowItems());
+        Deliver(BuildRealTimeAnswer(AskedHead(), entries, total));
+        ASSERT_TRUE(grid.GetCurrentPage()) << total;
+        EXPECT_EQ(grid.GetCurrentPage()->first, page->first) << total;
+        EXPECT_EQ(grid.GetCurrentPage()->last, page->first + 2) << total;
+    }
+}
+
+TEST_F(QuoteReport, TheEntriesOfAStockAreFoundInAnAnswer)
+{
+    Show(Market(0x1101));
+    const StockRecord* second = grid.GetRowStock(2);
+    ASSERT_TRUE(second && grid.GetRowStock(3));
+    const RealTimeEntry first = *ReadStoredQuote(kStock);
+    const std::vector<RealTimeEntry> entries{*ReadStoredQuote(second->stockCode), first, first};
+    const Answer answer(BuildRealTimeAnswer({RequestType::RealTime}, entries));
+    RealTimeEntry found{};
+    EXPECT_EQ(grid.FindAnswerEntries(1, answer, &found), 1) << "the stock of the row";
+    EXPECT_EQ(found.code, kStock);
+    EXPECT_EQ(grid.FindAnswerEntries(1, answer, nullptr, second), 0) << "the stock given";
+    std::vector<RealTimeEntry> list;
+    EXPECT_EQ(grid.FindAnswerEntries(1, answer, nullptr, nullptr, &list), 2);
+    EXPECT_EQ(grid.FindAnswerEntries(3, answer, &found), -1);
+}
+
 TEST_F(QuoteReport, EachMarketHasItsOwnColumnsAndValues)
 {
     const std::pair<MarketType, ColumnId> cases[] = {{0x1100, Column::Amount},

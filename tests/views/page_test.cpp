@@ -2674,6 +2674,13 @@ TEST_F(PageTest, TheMultiChartLayoutsAreGridsOfANestedSplitter)
         EXPECT_EQ(splitter->GetPaneAt(0, 0), ranking->Grids().front()) << layout;
         EXPECT_EQ(splitter->GetPaneAt(2, 2), ranking->Grids().back()) << layout;
         EXPECT_TRUE(multi.GetPanes().empty()) << layout;
+        // The rankings offer the stock menu of the figure page, with the user's blocks to add the stock to.
+        MenuItems menu = multi.Menus().BuildReportMenu();
+        EXPECT_TRUE(FindMenuItem(menu, Command::StockInfo)) << layout;
+        EXPECT_FALSE(FindMenuItem(menu, Command::ReportFieldSettings)) << layout;
+        const MenuItems* blocks = FindSubMenuByText(menu, "加入到板块");
+        ASSERT_TRUE(blocks) << layout;
+        EXPECT_FALSE(blocks->empty()) << layout;
     }
     // A stored ranking page comes back as the nine rankings.
     ArchiveWriter out;

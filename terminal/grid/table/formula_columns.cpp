@@ -20,13 +20,8 @@ ColumnId ColumnOfLine(const FormulaLine& line)
 void CQXGridTable::OnLinesChanged(const std::vector<FormulaLine>* lines)
 {
     m_formulaWidths.clear();
-    const auto isFormulaColumn = [](const CQXGridCell& header) {
-        return header.GetColumnId() >= Column::FirstFormula && header.GetColumnId() <= Column::LastFormula;
-    };
     if (!lines) {
-        // Back to the columns of the report, when a formula had replaced them.
-        if (std::ranges::none_of(m_headers, isFormulaColumn))
-            return;
+        // Back to the columns of the report.
         SetRowCount(GetFixedRowCount());
         InitGrid();
         if (const std::optional<PageRange> page = GetCurrentPage())

@@ -5,6 +5,7 @@
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 
 namespace kav {
 namespace {
@@ -44,6 +45,11 @@ QString TimeStampText(int seconds)
 }
 
 } // namespace
+
+QString GetProgramFolder()
+{
+    return ProgramFolder();
+}
 
 bool IsNegativeIndex(const QString& section, MarketType market)
 {

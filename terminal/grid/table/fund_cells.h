@@ -14,6 +14,9 @@ constexpr bool IsOpenFund(MarketType type)
     return GetMarketKey(type) == kMarketOpenFund;
 }
 
+/// The folder of the running program, with a trailing slash; found once and kept for the life of the process.
+QString GetProgramFolder();
+
 /// Whether that section of "NegativeIndex.ini" lists the market.
 bool IsNegativeIndex(const QString& section, MarketType market);
 

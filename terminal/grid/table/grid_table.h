@@ -157,6 +157,10 @@ public:
     /// block indices among them. A page that asks for another part alone adds them, so that they go on.
     RequestList BuildPushRegistrations(quint8 requestId) const;
     virtual void OnCommData(const Answer& answer);
+    /// The entries of a real-time answer that belong to `stock`, else to the stock of `row`: without `list` the index
+    /// of the first (and its copy in `entry`), -1 when none; with `list` every one is appended and its length returned.
+    virtual int FindAnswerEntries(int row, const Answer& answer, RealTimeEntry* entry,
+                                  const StockRecord* stock = nullptr, std::vector<RealTimeEntry>* list = nullptr) const;
     bool CancelSort() override;
     /// The column by which a ranking report ranks, while it does.
     virtual ColumnId GetIndicatorSortId() const { return m_indicatorSortId; }
@@ -290,6 +294,8 @@ private:
     /// Drops the rows of the stocks and lays out the pages again about the focus.
     void RemoveRows(const std::vector<StockCode>& stocks);
     void AddColumnCommands();
+    /// An answer's quotes into their rows, then one redraw.
+    void UpdateRowsFromAnswer(const std::vector<RealTimeEntry>& entries);
     void UpdateRowValues(const RealTimeEntry& entry, int flags);
     /// Picks the writer of the row's market.
     void WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags);

@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <map>
+#include <type_traits>
 #include <utility>
 
 namespace kav {
@@ -253,8 +254,45 @@ void CQXGridTable::OnCommData(const Answer& answer)
     if (!IsCurrentAnswer(answer) || !IsOwnAnswer(answer) || (!sorted && answer.head.type != RequestType::RealTime))
         return;
     const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(answer.bytes);
-    if (sorted)
+    if (entries.empty())
+        return;
+    if (sorted) {
+        const std::optional<PageRange> page = GetCurrentPage();
+        if (!page)
+            return;
+        // A whole list that ends within this page: the page ends after the rows that came.
+        const int returned = int(entries.size());
+        const int total = ParseSortedListTotal(answer.bytes);
+        if ((total == 0 || total == std::ssize(m_items)) && returned < page->Count() && ViewState().blockCount > 1)
+            BuildPages(page->first + returned, page->first + returned - 1);
         FillSortedPage(entries);
+    }
+    UpdateRowsFromAnswer(entries);
+}
+
+int CQXGridTable::FindAnswerEntries(int row, const Answer& answer, RealTimeEntry* entry, const StockRecord* stock,
+                                    std::vector<RealTimeEntry>* list) const
+{
+    if (!stock)
+        stock = GetRowStock(row);
+    if (!stock)
+        return list ? int(list->size()) : -1;
+    const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(answer.bytes);
+    for (int i = 0; i < std::ssize(entries); ++i) {
+        if (!IsSameStockCode(entries[i].code, stock->stockCode))
+            continue;
+        if (!list) {
+            if (entry)
+                *entry = entries[i];
+            return i;
+        }
+        list->push_back(entries[i]);
+    }
+    return list ? int(list->size()) : -1;
+}
+
+void CQXGridTable::UpdateRowsFromAnswer(const std::vector<RealTimeEntry>& entries)
+{
     for (const RealTimeEntry& entry : entries)
         UpdateRowValues(entry, 0);
     ShowAnswer();
@@ -262,6 +300,8 @@ void CQXGridTable::OnCommData(const Answer& answer)
 
 void CQXGridTable::UpdateRowsRealTime(const std::vector<RealTimeEntry>& entries)
 {
+    if (entries.empty() || GetRowCount() <= GetFixedRowCount())
+        return;
     for (const RealTimeEntry& entry : entries)
         UpdateRowValues(entry, kPushedCell);
     StartRedrawTimer(m_redrawTimer);
@@ -270,7 +310,8 @@ void CQXGridTable::UpdateRowsRealTime(const std::vector<RealTimeEntry>& entries)
 void CQXGridTable::OnBlockIndexAnswer(const Answer& answer, const BlockIndexAnswer& parsed)
 {
     const bool pushed = parsed.kind == BlockIndexKind::Push;
-    if (pushed ? m_blockIndexTimer.isActive() : !IsCurrentAnswer(answer) || !IsOwnAnswer(answer))
+    if (pushed ? m_blockIndexTimer.isActive() || GetRowCount() <= GetFixedRowCount()
+               : !IsCurrentAnswer(answer) || !IsOwnAnswer(answer))
         return;
     if (parsed.kind == BlockIndexKind::SortedPage)
         FillSortedPage(parsed.entries);
@@ -330,8 +371,12 @@ void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
     if (std::exchange(m_wholeList, false))
         m_received = std::move(stocks);
     IndexRows();
+    // A page of a list that the header sorts asks for the pushes of its rows; block indexes also register them.
+    if (!IsHeaderSorted())
+        return;
     RequestList pushes;
-    AddBlockIndexPush(pushes, 0);
+    if constexpr (std::is_same_v<Entry, BlockIndexEntry>)
+        AddBlockIndexPush(pushes, 0);
     SendPageRequests(0, std::move(pushes), CollectVisibleStocks(), kServerFirst | send_flag::kOwnConnectionOnly);
 }
 

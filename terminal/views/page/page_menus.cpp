@@ -10,6 +10,7 @@
 #include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "reports/composite_ranking.h"
 #include "reports/detail/detail_window.h"
 #include "reports/ranking_menu.h"
 #include "reports/table_window.h"
@@ -345,6 +346,9 @@ MenuItems PageMenus::BuildChartMenu(QPoint pos, bool tradeItems) const
 
 int PageMenus::ReportMenuId(int menuId) const
 {
+    // The rankings of the composite page offer the stock menu of a figure page, with its stock into a block.
+    if (qobject_cast<const CompositeRankingWindow*>(m_page.GetTableBaseWnd()))
+        return MenuResource::FinanceGraphic;
     int id = Command::MarketReportMenu;
     if (menuId == MenuResource::EmptyReport)
         id = m_page.IsMainPageOfFrame() ? int(Command::MarketReportMenu) : int(MenuResource::EmptyReport);
