@@ -94,6 +94,20 @@ TEST_F(DetailTable, TradesTakeTheirVolumeAndSideFromTimeOrderWhateverTheSort)
     EXPECT_EQ(Grid().GetRowCount(), 5);
 }
 
+TEST_F(DetailTable, ALowerDayVolumeRestartsTheCountWithoutATradeAndTimeSortsByMinute)
+{
+    TickRecord late = Tick(10'000, 1000);
+    late.minute = 5;
+    Load(TradeDetail, {late, Tick(10'000, 1200)}); // the second is earlier in the day
+    PushQuote({.latest = 10'000, .volume = 500});
+    EXPECT_EQ(Grid().GetRowCount(), 3);
+    PushQuote({.latest = 10'000, .volume = 800});
+    EXPECT_EQ(Numbers(Column::TickVolume), (std::vector<double>{10, 2, 3}));
+
+    ClickHeader(Column::TickTime);
+    EXPECT_EQ(Numbers(Column::TickVolume), (std::vector<double>{2, 10, 3}));
+}
+
 TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
 {
     Load(PriceVolume, {Tick(10'010, 500), Tick(9'990, 1400), Tick(10'000, 1800), Tick(10'010, 1900)});

@@ -29,6 +29,9 @@ public:
     bool CancelSort() override;
     bool CanSortColumn(int) const override { return true; }
     QString GetGridTitle() const override { return {}; }
+    /// A double click does not open the stock here; Enter and F5 still do.
+    bool CanOpenByDoubleClick() const override { return false; }
+    bool ShowLastPageAfterInit() const override { return true; }
 
 signals:
     void TitleChanged();
@@ -72,6 +75,9 @@ protected:
     void OnScrolled() override {}
     bool CanToggleColumnSet() const override { return false; }
     int GetGridLineSettingId() const override;
+
+    /// Writes grid row `row` from the record at `dataIndex` less the fixed rows. False when there is no such record.
+    virtual bool FillDetailRow(int row, int dataIndex);
 
     void SortRecords();
 
