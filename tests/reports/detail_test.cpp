@@ -108,6 +108,25 @@ TEST_F(DetailTable, ALowerDayVolumeRestartsTheCountWithoutATradeAndTimeSortsByMi
     EXPECT_EQ(Numbers(Column::TickVolume), (std::vector<double>{2, 10, 3}));
 }
 
+TEST_F(DetailTable, FuturesShowTheirInterestChangeButSortByInterestAndForexHasThreeColumns)
+{
+    constexpr StockCode kFuture{0x4680, "IF2509"};
+    window.ShowPage({TradeDetail, 0, kFuture});
+    std::vector<TickRecord> ticks;
+    for (const auto& [total, interest] : {std::pair{10u, 1'000u}, {20u, 990u}, {30u, 1'030u}, {40u, 1'005u}})
+        ticks.push_back({.minute = 1, .price = 38'000, .volume = total, .countOrInterest = interest});
+    Deliver(BuildRecordList(AskedHead(), ticks));
+    ASSERT_EQ(Grid().GetRowCount(), 5);
+    EXPECT_EQ(Cell(1, Column::TickOpenInterest), " ");
+    EXPECT_EQ(Cell(2, Column::TickOpenInterest), "-10");
+    ClickHeader(Column::TickOpenInterest);
+    EXPECT_EQ(Numbers(Column::TickOpenInterest), (std::vector<double>{-10, 0, -25, 40}));
+
+    window.ShowPage({TradeDetail, 0, {0x8100, "EURUSD"}});
+    EXPECT_EQ(Grid().GetColumnCount(), 3);
+    EXPECT_EQ(Grid().ViewState().blockCount, 3);
+}
+
 TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
 {
     Load(PriceVolume, {Tick(10'010, 500), Tick(9'990, 1400), Tick(10'000, 1800), Tick(10'010, 1900)});

@@ -229,8 +229,7 @@ void CGridHisBuySellOrder::AddKindMenuItems(MenuItems& menu, bool)
 
 void CGridHisBuySellOrder::Leave()
 {
-    if (!CancelSort() && GetChildFrame())
-        GetChildFrame()->RunGridCommand(Command::Back);
+    CancelSort();
 }
 
 void CGridHisBuySellOrder::keyPressEvent(QKeyEvent* event)
