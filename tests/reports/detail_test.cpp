@@ -218,6 +218,36 @@ TEST_F(DetailTable, OrderBooksStepByDayButNotPastTheTradingDate)
     EXPECT_EQ(Grid().GetRowCount(), 1);
 }
 
+TEST_F(DetailTable, OrderBooksOfferTheDaysFourthAndAskOnlyForANewDayOrStock)
+{
+    window.ShowPage({PageKind::OrderHistory, 0, kStock});
+    const auto menuTexts = [&] {
+        MenuItems menu{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}};
+        Grid().AddKindMenuItems(menu, false);
+        QStringList texts;
+        for (const MenuItem& item : menu)
+            texts << (item.IsSeparator() ? "-" : item.text);
+        return texts;
+    };
+    window.RequestData();
+    const HisOrderRecord book{.volume = 700, .price = 10'000};
+    Deliver(BuildOrderHistory(AskedHead(), {.records = {book, book}}));
+    ASSERT_EQ(Grid().GetRowCount(), 3);
+    window.RequestData();
+    EXPECT_EQ(Grid().GetRowCount(), 3) << "the same day of the same stock is not asked again";
+
+    EXPECT_EQ(menuTexts(), (QStringList{"a", "b", "c", "前一日", "选择日期", "-", "d"}));
+    Grid().ExecuteCommand(Command::PreviousOrderDay);
+    EXPECT_EQ(menuTexts(), (QStringList{"a", "b", "c", "前一日", "后一日", "选择日期", "-", "d"}));
+
+    const std::pair<StockCode, bool> markets[] = {
+        {{0x2100, "00001"}, true}, {{0x4680, "IF2509"}, true}, {{0x5100, "SIMUS"}, true}, {{0x8100, "EURUSD"}, false}};
+    for (const auto& [code, asked] : markets) {
+        window.ShowPage({PageKind::OrderHistory, 0, code});
+        EXPECT_EQ(!window.BuildPageRequest(1).empty(), asked) << code.marketType;
+    }
+}
+
 // A future's books come as answer 0x0608, with the best level of each side only.
 TEST_F(DetailTable, OrderBooksOfAFutureShowItsBestLevels)
 {
