@@ -152,6 +152,21 @@ TEST_F(DetailTable, TheFiveMinuteTableKeepsEveryFifthMinuteAndTheLast)
     Deliver(BuildRecordList(AskedHead(), minutes));
     EXPECT_EQ(Numbers(Column::IndexVolume), (std::vector<double>{1, 5, 2}));
     EXPECT_EQ(Cell(2, Column::IndexTime), "09:35");
+
+    // A minute without a value shows the one before; a quote of the last row's minute adds none.
+    window.ShowPage({IndexMinuteDetail, 0, index});
+    minutes[2].value = 0;
+    minutes.resize(3);
+    Deliver(BuildRecordList(AskedHead(), minutes));
+    ASSERT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_EQ(Cell(3, Column::IndexValue), Cell(2, Column::IndexValue));
+    for (const int minute : {2, 3}) {
+        const RealTimeEntry entry{index,
+                                  {.minute = quint16(minute), .currentVolume = 1},
+                                  QuoteRecord::Of(IndexQuoteRecord{.latest = 3'000'100, .volume = 900, .amount = 2})};
+        Deliver(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1}));
+    }
+    EXPECT_EQ(Numbers(Column::IndexVolume), (std::vector<double>{1, 1, 1, 6}));
 }
 
 TEST_F(DetailTable, HomeFetchesOlderBarsWithoutDuplicates)
