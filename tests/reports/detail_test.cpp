@@ -139,6 +139,29 @@ TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
     EXPECT_EQ(Numbers(Column::SpreadPercent), (std::vector<double>{24, 36, 40}));
 }
 
+TEST_F(DetailTable, PriceLevelsSplitTicksAndQuotesBetweenTheSides)
+{
+    constexpr StockCode kFuture{0x4680, "IF2509"};
+    window.ShowPage({PriceVolume, 0, kFuture});
+    // 5 contracts between bid and ask, then at the close a new price without volume.
+    const TickRecord between{.minute = 1, .price = 38'000, .volume = 5, .bid = 37'990, .ask = 38'010};
+    TickRecord closing = between;
+    closing.minute = 300;
+    closing.price = 38'050;
+    Deliver(BuildRecordList(AskedHead(), std::vector{between, closing}));
+    ASSERT_EQ(Grid().GetRowCount(), 3);
+    EXPECT_EQ(Numbers(Column::SpreadVolume), (std::vector<double>{0, 5}));
+    EXPECT_EQ(Numbers(Column::SpreadInner), (std::vector<double>{0, 2}));
+    EXPECT_EQ(Numbers(Column::SpreadOuter), (std::vector<double>{0, 2}));
+
+    const FuturesQuoteRecord quote{.latest = 38'000, .volume = 10, .bid = {37'990, 1}, .ask = {38'010, 1}};
+    const RealTimeEntry entry{kFuture, {.minute = 2, .currentVolume = 1}, QuoteRecord::Of(quote)};
+    Deliver(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1}));
+    EXPECT_EQ(Numbers(Column::SpreadVolume), (std::vector<double>{0, 10}));
+    EXPECT_EQ(Numbers(Column::SpreadInner), (std::vector<double>{0, 4}));
+    EXPECT_EQ(Numbers(Column::SpreadOuter), (std::vector<double>{0, 5}));
+}
+
 TEST_F(DetailTable, TheFiveMinuteTableKeepsEveryFifthMinuteAndTheLast)
 {
     const StockCode index = CollectSubtypeRecords(0x1100).at(0)->stockCode;
