@@ -4,6 +4,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "platform/gui/canvas.h"
 #include "platform/numbers.h"
@@ -27,6 +28,17 @@ qint64 LeanToAsk(qint64 price, qint64 bid, qint64 ask)
 std::vector<ColumnId> CGridSpread::GetColumns() const
 {
     return {Column::SpreadPrice, Column::SpreadVolume, Column::SpreadPercent, Column::SpreadOuter, Column::SpreadInner};
+}
+
+void CGridSpread::SetupColumns(const QString& columnSet)
+{
+    CGridTableDetailBase::SetupColumns(columnSet);
+    constexpr int kBars = ColumnFlag::HorizontalBar | ColumnFlag::VerticalBar | ColumnFlag::TextAndBar;
+    for (const ColumnId id : {Column::SpreadOuter, Column::SpreadInner}) {
+        if (GridColumnDef* def = HasColumn(id) ? GetColumnDef(id) : nullptr;
+            def && def->displayFlags != ColumnFlag::Unset)
+            def->displayFlags = (def->displayFlags & ~kBars) | ColumnFlag::TextAndBar;
+    }
 }
 
 CGridSpread::PriceLevel& CGridSpread::AddVolume(qint32 price, qint64 volume)
@@ -162,12 +174,16 @@ void CGridSpread::resizeEvent(QResizeEvent* event)
 void CGridSpread::DrawCell(QPainter& painter, const GridItem& item)
 {
     const ColumnId id = GetColumnId(item.column);
-    const bool hasBar = id == Column::SpreadInner || id == Column::SpreadOuter;
+    constexpr int kBars = ColumnFlag::HorizontalBar | ColumnFlag::VerticalBar | ColumnFlag::TextAndBar;
+    const bool hasBar = (id == Column::SpreadInner || id == Column::SpreadOuter) && item.header &&
+                        (item.header->GetFlags() & kBars) != 0;
     const GridCell blank{.state = item.cell.state};
     DrawCellContent(painter, {item.row, item.column, item.rect, blank, item.header, item.printing});
 
     // The price by its sign; the volumes in the colour of unchanged prices.
-    const ColorId color = id == Column::SpreadInner ? ColorId::Down : hasBar ? ColorId::Up : ColorId::Flat;
+    const ColorId color = id == Column::SpreadInner   ? ColorId::Down
+                          : id == Column::SpreadOuter ? ColorId::Up
+                                                      : ColorId::Flat;
     const QColor shown = id == Column::SpreadPrice ? GetMarkColor(item.cell.text, SchemeColor(color).ToQColor())
                                                    : SchemeColor(color).ToQColor();
     const int format = id == Column::SpreadOuter ? CellFormat::Left : CellFormat::Right;

@@ -19,6 +19,8 @@ public:
 
 protected:
     std::vector<ColumnId> GetColumns() const override;
+    /// 外盘 and 内盘 are drawn as a number and a bar.
+    void SetupColumns(const QString& columnSet) override;
     RequestList BuildRequests(quint8 requestId) override { return BuildTickRequests(requestId); }
     void OnRecords(const Answer& answer) override;
     void OnQuote(const RealTimeEntry& entry) override;
