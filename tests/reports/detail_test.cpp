@@ -5,6 +5,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
 #include "foundation/time/periods.h"
+#include "grid/grid_host.h"
 #include "reports/composite_ranking.h"
 #include "reports/detail/bar_detail.h"
 #include "reports/detail/detail_window.h"
@@ -125,6 +126,23 @@ TEST_F(DetailTable, FuturesShowTheirInterestChangeButSortByInterestAndForexHasTh
     window.ShowPage({TradeDetail, 0, {0x8100, "EURUSD"}});
     EXPECT_EQ(Grid().GetColumnCount(), 3);
     EXPECT_EQ(Grid().ViewState().blockCount, 3);
+}
+
+TEST_F(DetailTable, EscCancelsTheSortElseMovesToTheNextPage)
+{
+    struct Frame : QWidget, GridFrame {
+        void RunGridCommand(int command) override { commands.push_back(command); }
+        std::vector<int> commands;
+    } frame;
+    window.setParent(&frame);
+    Load(TradeDetail, {Tick(10'000, 1000), Tick(10'010, 1150)});
+    ClickHeader(Column::TickPrice);
+    QTest::keyClick(&Grid(), Qt::Key_Escape);
+    EXPECT_TRUE(frame.commands.empty()) << "the first Esc only ends the sort";
+    EXPECT_EQ(Grid().ViewState().sortColumn, -1);
+    QTest::keyClick(&Grid(), Qt::Key_Escape);
+    EXPECT_EQ(frame.commands, std::vector<int>{Command::NextPage});
+    window.setParent(nullptr);
 }
 
 TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
