@@ -128,7 +128,7 @@ TEST_F(DetailTable, FuturesShowTheirInterestChangeButSortByInterestAndForexHasTh
     EXPECT_EQ(Grid().ViewState().blockCount, 3);
 }
 
-TEST_F(DetailTable, EscCancelsTheSortElseMovesToTheNextPage)
+TEST_F(DetailTable, EscCancelsTheSortElseGoesBack)
 {
     struct Frame : QWidget, GridFrame {
         void RunGridCommand(int command) override { commands.push_back(command); }
@@ -141,7 +141,7 @@ TEST_F(DetailTable, EscCancelsTheSortElseMovesToTheNextPage)
     EXPECT_TRUE(frame.commands.empty()) << "the first Esc only ends the sort";
     EXPECT_EQ(Grid().ViewState().sortColumn, -1);
     QTest::keyClick(&Grid(), Qt::Key_Escape);
-    EXPECT_EQ(frame.commands, std::vector<int>{Command::NextPage});
+    EXPECT_EQ(frame.commands, std::vector<int>{Command::Back});
     window.setParent(nullptr);
 }
 

@@ -6,7 +6,6 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
-#include "foundation/commands/command_id.h"
 
 #include <QApplication>
 
@@ -103,13 +102,10 @@ void CGridTableDetailBase::OnClickCell(GridCellId cell, std::optional<bool> dire
 
 bool CGridTableDetailBase::CancelSort()
 {
-    if (CQXGridCtrl::CancelSort()) {
-        SortRecords();
-        UpdateRows();
-    } else if (GridFrame* frame = GetChildFrame()) {
-        // Nothing to undo here: Esc moves on to the next page.
-        frame->RunGridCommand(Command::NextPage);
-    }
+    if (!CQXGridCtrl::CancelSort())
+        return false;
+    SortRecords();
+    UpdateRows();
     return true;
 }
 

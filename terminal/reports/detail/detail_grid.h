@@ -26,7 +26,7 @@ public:
     void OnCommData(const Answer& answer) final;
 
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
-    /// Esc: cancels the sort, or without one moves on to the next page. Always handled.
+    /// Esc: cancels the sort; without one the frame goes back to the page it came from.
     bool CancelSort() override;
     bool CanSortColumn(int) const override { return true; }
     QString GetGridTitle() const override { return {}; }

@@ -243,7 +243,8 @@ void CGridHisBuySellOrder::AddKindMenuItems(MenuItems& menu, bool)
 
 void CGridHisBuySellOrder::Leave()
 {
-    CancelSort();
+    if (!CancelSort() && GetChildFrame())
+        GetChildFrame()->RunGridCommand(Command::Back);
 }
 
 void CGridHisBuySellOrder::keyPressEvent(QKeyEvent* event)
