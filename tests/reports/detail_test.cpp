@@ -6,6 +6,7 @@
 #include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
 #include "foundation/time/periods.h"
+#include "grid/grid_host.h"
 #include "reports/composite_ranking.h"
 #include "reports/detail/bar_detail.h"
 #include "reports/detail/detail_window.h"
@@ -95,6 +96,56 @@ TEST_F(DetailTable, TradesTakeTheirVolumeAndSideFromTimeOrderWhateverTheSort)
     EXPECT_EQ(Grid().GetRowCount(), 5);
 }
 
+TEST_F(DetailTable, ALowerDayVolumeRestartsTheCountWithoutATradeAndTimeSortsByMinute)
+{
+    TickRecord late = Tick(10'000, 1000);
+    late.minute = 5;
+    Load(TradeDetail, {late, Tick(10'000, 1200)}); // the second is earlier in the day
+    PushQuote({.latest = 10'000, .volume = 500});
+    EXPECT_EQ(Grid().GetRowCount(), 3);
+    PushQuote({.latest = 10'000, .volume = 800});
+    EXPECT_EQ(Numbers(Column::TickVolume), (std::vector<double>{10, 2, 3}));
+
+    ClickHeader(Column::TickTime);
+    EXPECT_EQ(Numbers(Column::TickVolume), (std::vector<double>{2, 10, 3}));
+}
+
+TEST_F(DetailTable, FuturesShowTheirInterestChangeButSortByInterestAndForexHasThreeColumns)
+{
+    constexpr StockCode kFuture{0x4680, "IF2509"};
+    window.ShowPage({TradeDetail, 0, kFuture});
+    std::vector<TickRecord> ticks;
+    for (const auto& [total, interest] : {std::pair{10u, 1'000u}, {20u, 990u}, {30u, 1'030u}, {40u, 1'005u}})
+        ticks.push_back({.minute = 1, .price = 38'000, .volume = total, .countOrInterest = interest});
+    Deliver(BuildRecordList(AskedHead(), ticks));
+    ASSERT_EQ(Grid().GetRowCount(), 5);
+    EXPECT_EQ(Cell(1, Column::TickOpenInterest), " ");
+    EXPECT_EQ(Cell(2, Column::TickOpenInterest), "-10");
+    ClickHeader(Column::TickOpenInterest);
+    EXPECT_EQ(Numbers(Column::TickOpenInterest), (std::vector<double>{-10, 0, -25, 40}));
+
+    window.ShowPage({TradeDetail, 0, {0x8100, "EURUSD"}});
+    EXPECT_EQ(Grid().GetColumnCount(), 3);
+    EXPECT_EQ(Grid().ViewState().blockCount, 3);
+}
+
+TEST_F(DetailTable, EscCancelsTheSortElseGoesBack)
+{
+    struct Frame : QWidget, GridFrame {
+        void RunGridCommand(int command) override { commands.push_back(command); }
+        std::vector<int> commands;
+    } frame;
+    window.setParent(&frame);
+    Load(TradeDetail, {Tick(10'000, 1000), Tick(10'010, 1150)});
+    ClickHeader(Column::TickPrice);
+    QTest::keyClick(&Grid(), Qt::Key_Escape);
+    EXPECT_TRUE(frame.commands.empty()) << "the first Esc only ends the sort";
+    EXPECT_EQ(Grid().ViewState().sortColumn, -1);
+    QTest::keyClick(&Grid(), Qt::Key_Escape);
+    EXPECT_EQ(frame.commands, std::vector<int>{Command::Back});
+    window.setParent(nullptr);
+}
+
 TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
 {
     Load(PriceVolume, {Tick(10'010, 500), Tick(9'990, 1400), Tick(10'000, 1800), Tick(10'010, 1900)});
@@ -105,6 +156,29 @@ TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
     PushQuote({.latest = 10'000, .volume = 2500});
     EXPECT_EQ(Numbers(Column::SpreadVolume), (std::vector<double>{6, 9, 10}));
     EXPECT_EQ(Numbers(Column::SpreadPercent), (std::vector<double>{24, 36, 40}));
+}
+
+TEST_F(DetailTable, PriceLevelsSplitTicksAndQuotesBetweenTheSides)
+{
+    constexpr StockCode kFuture{0x4680, "IF2509"};
+    window.ShowPage({PriceVolume, 0, kFuture});
+    // 5 contracts between bid and ask, then at the close a new price without volume.
+    const TickRecord between{.minute = 1, .price = 38'000, .volume = 5, .bid = 37'990, .ask = 38'010};
+    TickRecord closing = between;
+    closing.minute = 300;
+    closing.price = 38'050;
+    Deliver(BuildRecordList(AskedHead(), std::vector{between, closing}));
+    ASSERT_EQ(Grid().GetRowCount(), 3);
+    EXPECT_EQ(Numbers(Column::SpreadVolume), (std::vector<double>{0, 5}));
+    EXPECT_EQ(Numbers(Column::SpreadInner), (std::vector<double>{0, 2}));
+    EXPECT_EQ(Numbers(Column::SpreadOuter), (std::vector<double>{0, 2}));
+
+    const FuturesQuoteRecord quote{.latest = 38'000, .volume = 10, .bid = {37'990, 1}, .ask = {38'010, 1}};
+    const RealTimeEntry entry{kFuture, {.minute = 2, .currentVolume = 1}, QuoteRecord::Of(quote)};
+    Deliver(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1}));
+    EXPECT_EQ(Numbers(Column::SpreadVolume), (std::vector<double>{0, 10}));
+    EXPECT_EQ(Numbers(Column::SpreadInner), (std::vector<double>{0, 4}));
+    EXPECT_EQ(Numbers(Column::SpreadOuter), (std::vector<double>{0, 5}));
 }
 
 TEST_F(DetailTable, TheFiveMinuteTableKeepsEveryFifthMinuteAndTheLast)
@@ -120,6 +194,21 @@ TEST_F(DetailTable, TheFiveMinuteTableKeepsEveryFifthMinuteAndTheLast)
     Deliver(BuildRecordList(AskedHead(), minutes));
     EXPECT_EQ(Numbers(Column::IndexVolume), (std::vector<double>{1, 5, 2}));
     EXPECT_EQ(Cell(2, Column::IndexTime), "09:35");
+
+    // A minute without a value shows the one before; a quote of the last row's minute adds none.
+    window.ShowPage({IndexMinuteDetail, 0, index});
+    minutes[2].value = 0;
+    minutes.resize(3);
+    Deliver(BuildRecordList(AskedHead(), minutes));
+    ASSERT_EQ(Grid().GetRowCount(), 4);
+    EXPECT_EQ(Cell(3, Column::IndexValue), Cell(2, Column::IndexValue));
+    for (const int minute : {2, 3}) {
+        const RealTimeEntry entry{index,
+                                  {.minute = quint16(minute), .currentVolume = 1},
+                                  QuoteRecord::Of(IndexQuoteRecord{.latest = 3'000'100, .volume = 900, .amount = 2})};
+        Deliver(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1}));
+    }
+    EXPECT_EQ(Numbers(Column::IndexVolume), (std::vector<double>{1, 1, 1, 6}));
 }
 
 TEST_F(DetailTable, HomeFetchesOlderBarsWithoutDuplicates)
@@ -184,6 +273,36 @@ TEST_F(DetailTable, OrderBooksStepByDayButNotPastTheTradingDate)
     EXPECT_EQ(ToQDate(askedDate()), ToQDate(GetMarketDate(kStock.marketType)).addDays(-1));
     EXPECT_TRUE(window.GetTitle().contains("月"));
     EXPECT_EQ(Grid().GetRowCount(), 1);
+}
+
+TEST_F(DetailTable, OrderBooksOfferTheDaysFourthAndAskOnlyForANewDayOrStock)
+{
+    window.ShowPage({PageKind::OrderHistory, 0, kStock});
+    const auto menuTexts = [&] {
+        MenuItems menu{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}};
+        Grid().AddKindMenuItems(menu, false);
+        QStringList texts;
+        for (const MenuItem& item : menu)
+            texts << (item.IsSeparator() ? "-" : item.text);
+        return texts;
+    };
+    window.RequestData();
+    const HisOrderRecord book{.volume = 700, .price = 10'000};
+    Deliver(BuildOrderHistory(AskedHead(), {.records = {book, book}}));
+    ASSERT_EQ(Grid().GetRowCount(), 3);
+    window.RequestData();
+    EXPECT_EQ(Grid().GetRowCount(), 3) << "the same day of the same stock is not asked again";
+
+    EXPECT_EQ(menuTexts(), (QStringList{"a", "b", "c", "前一日", "选择日期", "-", "d"}));
+    Grid().ExecuteCommand(Command::PreviousOrderDay);
+    EXPECT_EQ(menuTexts(), (QStringList{"a", "b", "c", "前一日", "后一日", "选择日期", "-", "d"}));
+
+    const std::pair<StockCode, bool> markets[] = {
+        {{0x2100, "00001"}, true}, {{0x4680, "IF2509"}, true}, {{0x5100, "SIMUS"}, true}, {{0x8100, "EURUSD"}, false}};
+    for (const auto& [code, asked] : markets) {
+        window.ShowPage({PageKind::OrderHistory, 0, code});
+        EXPECT_EQ(!window.BuildPageRequest(1).empty(), asked) << code.marketType;
+    }
 }
 
 // A future's books come as answer 0x0608, with the best level of each side only.

@@ -2356,9 +2356,9 @@ TEST_F(PageTest, OrderBooksOfADayOpenFromAChartAndTheStripNamesTheirDate)
             texts << (menu[i].IsSeparator() ? "-" : menu[i].text);
         return texts.join(' ');
     };
-    EXPECT_TRUE(days().startsWith("- 选择日期 前一日")) << qPrintable(days());
+    EXPECT_TRUE(days().startsWith("前一日 选择日期 -")) << qPrintable(days());
     grid->ShowDate(today.addDays(-1));
-    EXPECT_EQ(days(), "- 选择日期 后一日 前一日");
+    EXPECT_EQ(days(), "前一日 后一日 选择日期 -");
 }
 
 TEST_F(PageTest, MultiStockPagingStepsByThePanesWithinTheList)

@@ -7,6 +7,8 @@
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <numeric>
 
@@ -93,11 +95,13 @@ QString CGridTableDetailBase::MinuteText(int minuteIndex) const
 
 void CGridTableDetailBase::OnClickCell(GridCellId cell, std::optional<bool> direction)
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     GridViewState& view = ViewState();
     view.sortDirection = direction.value_or(cell.column != view.sortColumn || !view.sortDirection);
     view.sortColumn = cell.column;
     SortRecords();
     UpdateRows();
+    QApplication::restoreOverrideCursor();
 }
 
 bool CGridTableDetailBase::CancelSort()
@@ -149,18 +153,26 @@ void CGridTableDetailBase::SetupColumns(const QString&)
 void CGridTableDetailBase::SetRowRange(PageRange page)
 {
     const int fixedRows = GetFixedRowCount();
-    const int rowsPerBlock = std::max(Pages().RowsPerPage() / ViewState().blockCount, 1);
     SetRowCount(page.Count() + fixedRows);
-    for (int line = 0; line < page.Count(); ++line) {
-        const int position = page.first - fixedRows + line;
-        const int above = line % rowsPerBlock == 0 ? kNoRecord : RecordAt(position - 1);
-        for (int column = 0; column < GetColumnCount(); ++column)
-            SetCellText(fixedRows + line, column, FormatCell(RecordAt(position), above, GetColumnId(column)));
-    }
+    for (int line = 0; line < page.Count(); ++line)
+        FillDetailRow(fixedRows + line, page.first + line);
     OnSorted();
     if (!IsValidCell(GetFocusCell()) && page.Count() > 0)
         MoveFocusCell({fixedRows, GetFixedColumnCount()});
     InvalidateGrid();
+}
+
+bool CGridTableDetailBase::FillDetailRow(int row, int dataIndex)
+{
+    const int fixedRows = GetFixedRowCount();
+    const int position = dataIndex - fixedRows;
+    if (!m_stock || position < 0 || position >= GetRecordCount())
+        return false;
+    const int rowsPerBlock = std::max(Pages().RowsPerPage() / ViewState().blockCount, 1);
+    const int above = (row - fixedRows) % rowsPerBlock == 0 ? kNoRecord : RecordAt(position - 1);
+    for (int column = 0; column < GetColumnCount(); ++column)
+        SetCellText(row, column, FormatCell(RecordAt(position), above, GetColumnId(column)));
+    return true;
 }
 
 int CGridTableDetailBase::GetGridLineSettingId() const

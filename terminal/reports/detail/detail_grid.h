@@ -26,9 +26,13 @@ public:
     void OnCommData(const Answer& answer) final;
 
     void OnClickCell(GridCellId cell, std::optional<bool> direction = {}) override;
+    /// Esc: cancels the sort; without one the frame goes back to the page it came from.
     bool CancelSort() override;
     bool CanSortColumn(int) const override { return true; }
     QString GetGridTitle() const override { return {}; }
+    /// A double click does not open the stock here; Enter and F5 still do.
+    bool CanOpenByDoubleClick() const override { return false; }
+    bool ShowLastPageAfterInit() const override { return true; }
 
 signals:
     void TitleChanged();
@@ -72,6 +76,9 @@ protected:
     void OnScrolled() override {}
     bool CanToggleColumnSet() const override { return false; }
     int GetGridLineSettingId() const override;
+
+    /// Writes grid row `row` from the record at `dataIndex` less the fixed rows. False when there is no such record.
+    virtual bool FillDetailRow(int row, int dataIndex);
 
     void SortRecords();
 

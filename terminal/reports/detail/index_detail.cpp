@@ -3,6 +3,7 @@
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace kav {
@@ -75,7 +76,7 @@ QString CGridMajorIndexDetail::FormatCell(int record, int, ColumnId id) const
     case Column::IndexTotalAmount: return FormatNumberText(figure * 100, 0, 10'000, decimals);
     case Column::IndexAmount: return FormatNumberText(figure, 0, 10'000, decimals);
     case Column::IndexTotalVolume:
-    case Column::IndexVolume: return FormatNumberText(figure, 0, 100, 0);
+    case Column::IndexVolume: return FormatUIntNumberText(quint64(std::max(figure, 0.0)), 0, 100, 0);
     default: return FormatNumberText(figure, 0, 1, 0);
     }
 }

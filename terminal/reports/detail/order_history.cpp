@@ -81,9 +81,20 @@ void CGridHisBuySellOrder::ShowDate(QDate date)
     if (!GetFocusStock() || day == 0 || day == m_date || day > TradingDate())
         return;
     m_date = day;
+    RequestPageData();
+}
+
+void CGridHisBuySellOrder::RequestPageData()
+{
+    if (!GetFocusStock())
+        return;
+    const AskedDay asked{Stock().stockCode, m_date == TradingDate() ? 0 : m_date};
+    if (m_lastRequest && m_lastRequest->code == asked.code && m_lastRequest->date == asked.date)
+        return;
     m_records.clear();
     ReloadGrid();
-    RequestPageData();
+    m_lastRequest = asked;
+    CGridTableDetailBase::RequestPageData();
     emit TitleChanged();
 }
 
@@ -106,7 +117,8 @@ std::vector<ColumnId> CGridHisBuySellOrder::GetColumns() const
 
 RequestList CGridHisBuySellOrder::BuildRequests(quint8 requestId)
 {
-    if (IsForex(Market()))
+    const MarketType group = GetMarketGroup(Market());
+    if (group != kGroupDomestic && group != kGroupHongKong && group != kGroupFutures && group != kGroupForeign)
         return {};
     const RequestType type = IsFuturesOrForeign(Market()) ? RequestType::FuturesOrders : RequestType::LargeOrders;
     const StockCode& code = Stock().stockCode;
@@ -138,7 +150,7 @@ void CGridHisBuySellOrder::OnRecords(const Answer& answer)
 void CGridHisBuySellOrder::OnQuote(const RealTimeEntry& entry)
 {
     if (entry.common.currentVolume == 0)
-        return LogError("Corvel", "历史买卖盘收到错误的主推实时数据包");
+        return LogError("Corvel", "GridHisBuySellOrder", 597, "历史买卖盘收到错误的主推实时数据包");
     // Only a domestic share's quote carries the whole book.
     if (m_date != TradingDate() || !IsDomestic(Market()) || IsIndexType(Market()))
         return;
@@ -176,7 +188,8 @@ QString CGridHisBuySellOrder::FormatCell(int record, int, ColumnId id) const
 
 double CGridHisBuySellOrder::GetRecordSortKey(int record, ColumnId id) const
 {
-    return id == Column::BookTrade ? record : m_records[record].asks.at(id - Column::FirstBookLevel).price;
+    return id == Column::BookTrade ? m_records[record].minute
+                                   : m_records[record].asks.at(id - Column::FirstBookLevel).price;
 }
 
 void CGridHisBuySellOrder::SizeAllColumns()
@@ -220,10 +233,11 @@ void CGridHisBuySellOrder::DrawCellContent(QPainter& painter, const GridItem& it
 void CGridHisBuySellOrder::AddKindMenuItems(MenuItems& menu, bool)
 {
     constexpr std::ptrdiff_t kPosition = 3;
-    MenuItems days{Separator(), {"选择日期", Command::ChooseOrderDate}};
+    MenuItems days{{"前一日", Command::PreviousOrderDay}};
     if (m_date < TradingDate())
         days.push_back({"后一日", Command::NextOrderDay});
-    days.push_back({"前一日", Command::PreviousOrderDay});
+    days.push_back({"选择日期", Command::ChooseOrderDate});
+    days.push_back(Separator());
     menu.insert(menu.begin() + std::min(kPosition, std::ssize(menu)), days.begin(), days.end());
 }
 

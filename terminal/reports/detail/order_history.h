@@ -20,6 +20,8 @@ public:
     void SetPageParam(const PageParam& page) override;
     /// Asks for that day, unless it lies after the market's trading date.
     void ShowDate(QDate date);
+    /// Asks again only when the stock or the day differs from the last request.
+    void RequestPageData() override;
 
 protected:
     std::vector<ColumnId> GetColumns() const override;
@@ -46,6 +48,11 @@ private:
 
     std::vector<HisOrderRecord> m_records;
     int m_date = 0; ///< yyyymmdd
+    struct AskedDay {
+        StockCode code;
+        int date = 0; ///< 0 for the trading date
+    };
+    std::optional<AskedDay> m_lastRequest;
 };
 
 } // namespace kav

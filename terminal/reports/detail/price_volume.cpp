@@ -4,6 +4,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "platform/gui/canvas.h"
 #include "platform/numbers.h"
@@ -29,6 +30,17 @@ std::vector<ColumnId> CGridSpread::GetColumns() const
     return {Column::SpreadPrice, Column::SpreadVolume, Column::SpreadPercent, Column::SpreadOuter, Column::SpreadInner};
 }
 
+void CGridSpread::SetupColumns(const QString& columnSet)
+{
+    CGridTableDetailBase::SetupColumns(columnSet);
+    constexpr int kBars = ColumnFlag::HorizontalBar | ColumnFlag::VerticalBar | ColumnFlag::TextAndBar;
+    for (const ColumnId id : {Column::SpreadOuter, Column::SpreadInner}) {
+        if (GridColumnDef* def = HasColumn(id) ? GetColumnDef(id) : nullptr;
+            def && def->displayFlags != ColumnFlag::Unset)
+            def->displayFlags = (def->displayFlags & ~kBars) | ColumnFlag::TextAndBar;
+    }
+}
+
 CGridSpread::PriceLevel& CGridSpread::AddVolume(qint32 price, qint64 volume)
 {
     auto level = std::ranges::lower_bound(m_levels, price, std::greater(), &PriceLevel::price);
@@ -48,14 +60,25 @@ void CGridSpread::AddTicks(std::span<const TickRecord> ticks)
         const qint64 traded = qint64(tick.volume) - (cumulative ? last.volume : 0);
         if (tick.price == 0 || (traded == 0 && (tick.minute < closingMinute || tick.price == last.price)))
             continue;
-        PriceLevel& level = AddVolume(tick.price, traded);
-        const qint64 lean = LeanToAsk(tick.price, tick.bid, tick.ask);
-        const qint64 share = std::max<qint64>(traded, 0) / (lean == 0 ? 2 : 1);
-        level.inner += lean <= 0 ? share : 0;
-        level.outer += lean >= 0 ? share : 0;
+        SplitTickVolume(AddVolume(tick.price, traded), tick, traded);
         last = tick;
         m_dayVolume = tick.volume;
     }
+}
+
+void CGridSpread::SplitTickVolume(PriceLevel& level, const TickRecord& tick, qint64 traded)
+{
+    const qint64 lean = LeanToAsk(tick.price, tick.bid, tick.ask);
+    const qint64 share = std::max<qint64>(traded, 0) / (lean == 0 ? 2 : 1);
+    level.inner += lean <= 0 ? share : 0;
+    level.outer += lean >= 0 ? share : 0;
+}
+
+void CGridSpread::ClearLevels()
+{
+    m_levels.clear();
+    m_levelSum = 0;
+    m_dayVolume = 0;
 }
 
 void CGridSpread::OnRecords(const Answer& answer)
@@ -64,9 +87,7 @@ void CGridSpread::OnRecords(const Answer& answer)
         answer.head.type == RequestType::Ticks ? ParseRecordList<TickRecord>(answer.bytes) : std::nullopt;
     if (!ticks || IsForex(Market()))
         return;
-    m_levels.clear();
-    m_levelSum = 0;
-    m_dayVolume = 0;
+    ClearLevels();
     AddTicks(*ticks);
     // Unlike the trades, whose newest are at the end, the levels are read from the highest price down.
     ReloadGrid(0);
@@ -84,19 +105,32 @@ void CGridSpread::OnPushedTicks(const Answer& answer)
 
 void CGridSpread::OnQuote(const RealTimeEntry& entry)
 {
+    if (!IsForex(Market()) && !IsHongKong(Market()))
+        AddRealTimeQuote(entry, 1);
+}
+
+void CGridSpread::AddRealTimeQuote(const RealTimeEntry& entry, int count)
+{
     const QuoteRecord& quote = entry.quote;
-    if (IsForex(Market()) || IsHongKong(Market()) || quote.Latest() == 0 || quote.Volume() <= m_dayVolume)
-        return;
-    const qint64 traded = quote.Volume() - std::exchange(m_dayVolume, quote.Volume());
-    PriceLevel& level = AddVolume(quote.Latest(), traded);
-    if (!IsIndexType(Market())) {
-        const qint64 lean = LeanToAsk(quote.Latest(), quote.BestBid(Market()), quote.BestAsk(Market()));
-        const qint64 sold = lean == 0 ? traded / 2 : lean < 0 ? traded : 0;
-        level.inner += sold;
-        level.outer += traded - sold;
+    for (int step = 0; step < count; ++step) {
+        if (quote.Latest() == 0 || quote.Volume() <= m_dayVolume)
+            return;
+        const qint64 traded = quote.Volume() - std::exchange(m_dayVolume, quote.Volume());
+        SplitQuoteVolume(AddVolume(quote.Latest(), traded), entry, traded);
     }
     SortRecords();
     UpdateRows();
+}
+
+void CGridSpread::SplitQuoteVolume(PriceLevel& level, const RealTimeEntry& entry, qint64 traded) const
+{
+    if (IsIndexType(Market()))
+        return;
+    const QuoteRecord& quote = entry.quote;
+    const qint64 lean = LeanToAsk(quote.Latest(), quote.BestBid(Market()), quote.BestAsk(Market()));
+    const qint64 sold = lean == 0 ? traded / 2 : lean < 0 ? traded : 0;
+    level.inner += sold;
+    level.outer += traded - sold;
 }
 
 QString CGridSpread::FormatCell(int record, int, ColumnId id) const
@@ -140,14 +174,21 @@ void CGridSpread::resizeEvent(QResizeEvent* event)
 void CGridSpread::DrawCell(QPainter& painter, const GridItem& item)
 {
     const ColumnId id = GetColumnId(item.column);
-    const bool hasBar = id == Column::SpreadInner || id == Column::SpreadOuter;
+    constexpr int kBars = ColumnFlag::HorizontalBar | ColumnFlag::VerticalBar | ColumnFlag::TextAndBar;
+    const bool hasBar = (id == Column::SpreadInner || id == Column::SpreadOuter) && item.header &&
+                        (item.header->GetFlags() & kBars) != 0;
     const GridCell blank{.state = item.cell.state};
     DrawCellContent(painter, {item.row, item.column, item.rect, blank, item.header, item.printing});
 
-    const ColorId color = id == Column::SpreadInner ? ColorId::Down : hasBar ? ColorId::Up : ColorId::Flat;
+    // The price by its sign; the volumes in the colour of unchanged prices.
+    const ColorId color = id == Column::SpreadInner   ? ColorId::Down
+                          : id == Column::SpreadOuter ? ColorId::Up
+                                                      : ColorId::Flat;
+    const QColor shown = id == Column::SpreadPrice ? GetMarkColor(item.cell.text, SchemeColor(color).ToQColor())
+                                                   : SchemeColor(color).ToQColor();
     const int format = id == Column::SpreadOuter ? CellFormat::Left : CellFormat::Right;
     DrawCellText(painter, item.rect.adjusted(3, 0, -3, 0), GetShownText(item.cell.text, ColumnFlag::HideMark), format,
-                 GetCellFont(item.row, item.column), item.printing ? QColor(Qt::black) : SchemeColor(color).ToQColor());
+                 GetCellFont(item.row, item.column), item.printing ? QColor(Qt::black) : shown);
     if (hasBar)
         DrawVolumeBar(painter, item, id == Column::SpreadInner);
 }

@@ -19,6 +19,8 @@ public:
 
 protected:
     std::vector<ColumnId> GetColumns() const override;
+    /// 外盘 and 内盘 are drawn as a number and a bar.
+    void SetupColumns(const QString& columnSet) override;
     RequestList BuildRequests(quint8 requestId) override { return BuildTickRequests(requestId); }
     void OnRecords(const Answer& answer) override;
     void OnQuote(const RealTimeEntry& entry) override;
@@ -42,7 +44,14 @@ private:
         qint64 outer = 0; ///< bought at the ask
     };
 
+    /// A real-time quote, `count` times over.
+    virtual void AddRealTimeQuote(const RealTimeEntry& entry, int count);
     void AddTicks(std::span<const TickRecord> ticks);
+    /// What a tick traded at the bid goes to the inner volume, at the ask to the outer; halves between them.
+    static void SplitTickVolume(PriceLevel& level, const TickRecord& tick, qint64 traded);
+    /// As for ticks, but the odd unit between bid and ask goes to the outer volume. Indexes have no sides.
+    void SplitQuoteVolume(PriceLevel& level, const RealTimeEntry& entry, qint64 traded) const;
+    void ClearLevels();
     /// Finds the level or makes it, and adds the volume.
     PriceLevel& AddVolume(qint32 price, qint64 volume);
     void DrawVolumeBar(QPainter& painter, const GridItem& item, bool inner);

@@ -75,7 +75,7 @@ void CGridTrendDetail::OnRecords(const Answer& answer)
         answer.head.type == RequestType::Ticks ? ParseRecordList<TickRecord>(answer.bytes) : std::nullopt;
     if (!ticks || ticks->empty())
         return;
-    m_ticks.clear();
+    ClearRecords();
     m_dayVolume = 0;
     if (IsHongKong(Market())) {
         for (const TickRecord& tick : *ticks) {
@@ -92,6 +92,11 @@ void CGridTrendDetail::OnRecords(const Answer& answer)
         AppendCumulative(*ticks);
     }
     ReloadGrid();
+}
+
+void CGridTrendDetail::ClearRecords()
+{
+    m_ticks.clear();
 }
 
 void CGridTrendDetail::OnPushedTicks(const Answer& answer)
@@ -111,31 +116,55 @@ void CGridTrendDetail::OnQuote(const RealTimeEntry& entry)
 {
     if (IsHongKong(Market()) || IsForeign(Market()))
         return;
+    const quint32 total = entry.quote.Volume();
+    if (!IsForex(Market())) {
+        if (total == 0 || total == m_dayVolume)
+            return;
+        // The first quote of a futures contract only sets where its volumes are counted from.
+        if (IsFutures(Market()) && m_dayVolume == 0) {
+            m_dayVolume = total;
+            return;
+        }
+    }
     TickRecord tick{
         .minute = qint16(entry.common.minute), .second = entry.common.second, .price = entry.quote.Latest()};
     if (!IsForex(Market())) {
-        const quint32 total = entry.quote.Volume();
-        if (total == 0)
-            return;
-        const quint32 before = std::exchange(m_dayVolume, total);
-        if (total <= before || (before == 0 && IsFutures(Market())))
-            return;
-        tick.volume = total - before;
         tick.bid = entry.quote.BestBid(Market());
         tick.ask = entry.quote.BestAsk(Market());
         if (IsFutures(Market()))
             tick.countOrInterest = quint32(entry.quote.As<FuturesQuoteRecord>().openInterest);
     }
+    // A lower total means the day's count started again.
+    if (total < m_dayVolume) {
+        m_dayVolume = total;
+        return;
+    }
+    tick.volume = total - std::exchange(m_dayVolume, total);
     Append(tick);
     UpdateRows();
 }
 
-QString CGridTrendDetail::TimeText(int record, int above) const
+bool CGridTrendDetail::FillDetailRow(int row, int dataIndex)
+{
+    if (!CGridTableDetailBase::FillDetailRow(row, dataIndex))
+        return false;
+    m_lastShownMinute = m_ticks[RecordAt(dataIndex - GetFixedRowCount())].minute;
+    return true;
+}
+
+void CGridTrendDetail::SetRowRange(PageRange page)
+{
+    // The first row of a page always shows its whole time.
+    m_lastShownMinute = -1;
+    CGridTableDetailBase::SetRowRange(page);
+}
+
+QString CGridTrendDetail::TimeText(int record) const
 {
     const TickRecord& tick = m_ticks[record];
     if (const char type = char(tick.countOrInterest); IsHongKong(Market()) && type != kAutomatchedTrade)
         return MinuteText(tick.minute) + (type >= ' ' ? QString(QLatin1Char(type)) : QString());
-    if (above != kNoRecord && m_ticks[above].minute == tick.minute && tick.second != 0)
+    if (m_lastShownMinute == tick.minute && tick.second != 0)
         return Sprintf("   .%02d", int(tick.second));
     return MinuteText(tick.minute);
 }
@@ -143,7 +172,9 @@ QString CGridTrendDetail::TimeText(int record, int above) const
 QString CGridTrendDetail::VolumeText(int record) const
 {
     const TickRecord& tick = m_ticks[record];
-    const quint32 volume = Market() == (kMarketShenzhen | kSubtypeBond) ? tick.volume / 10 : tick.volume;
+    // Counted in tenths of a lot on this exchange's bond boards.
+    const bool tenths = (Market() & 0x0F00) == 0x0200 && (Market() & 0x000F) == kSubtypeBond;
+    const quint32 volume = tenths ? tick.volume / 10 : tick.volume;
     QString text = FormatUIntNumberText(volume, 0, GetLotSizeOfStock(Stock().stockCode), 0);
     const TickRecord* before = record > 0 ? &m_ticks[record - 1] : nullptr;
     text[0] = !before ? ' ' : tick.price <= before->bid ? '-' : tick.price >= before->ask ? '+' : ' ';
@@ -154,7 +185,7 @@ QString CGridTrendDetail::FormatCell(int record, int above, ColumnId id) const
 {
     const TickRecord& tick = m_ticks[record];
     switch (id) {
-    case Column::TickTime: return TimeText(record, above);
+    case Column::TickTime: return TimeText(record);
     case Column::TickPrice: return PriceText(tick.price);
     case Column::TickChange: return ChangeText(qint64(tick.price) - Stock().prevClose);
     case Column::TickBid: return PriceText(tick.bid);
@@ -172,9 +203,9 @@ double CGridTrendDetail::GetRecordSortKey(int record, ColumnId id) const
 {
     const TickRecord& tick = m_ticks[record];
     switch (id) {
-    case Column::TickTime: return record;
-    case Column::TickPrice:
-    case Column::TickChange: return tick.price;
+    case Column::TickTime: return tick.minute;
+    case Column::TickPrice: return tick.price;
+    case Column::TickChange: return double(tick.price) - Stock().prevClose;
     case Column::TickBid: return tick.bid;
     case Column::TickAsk: return tick.ask;
     case Column::TickVolume: return tick.volume;

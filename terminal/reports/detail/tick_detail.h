@@ -32,15 +32,20 @@ protected:
     int GetRecordCount() const override { return int(m_ticks.size()); }
     QString FormatCell(int record, int above, ColumnId id) const override;
     double GetRecordSortKey(int record, ColumnId id) const override;
+    bool FillDetailRow(int row, int dataIndex) override;
+    void SetRowRange(PageRange page) override;
+    /// Frees every trade.
+    virtual void ClearRecords();
 
 private:
     void Append(TickRecord tick);
     void AppendCumulative(std::span<const TickRecord> ticks);
-    QString TimeText(int record, int above) const;
+    QString TimeText(int record) const;
     QString VolumeText(int record) const;
 
     std::vector<TickRecord> m_ticks; ///< oldest first, each with its own volume
     quint32 m_dayVolume = 0;
+    qint16 m_lastShownMinute = -1; ///< of the row written last
 };
 
 } // namespace kav
