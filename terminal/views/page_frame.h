@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
@@ -76,8 +77,23 @@ public:
     /// Makes the page the frame's active view again: it gets the keys.
     void SetActiveView(CViewCutPage* page);
 
+    /// Registers a page view as the frame's main page view, when the frame has none yet; it then heads the page-view
+    /// list (every cut page calls this from its initial update, so the first one wins). With `handOver` set the old
+    /// main page view gives the place up first.
+    void SetMainPageView(CQXBaseView* view, int handOver);
+    /// Appends a page view to the page-view list, unless it is there already.
+    void AddPageView(CQXBaseView* view);
+    CQXBaseView* GetMainPageView() const;
+    /// The registered page views in the order of registration; views that have gone are left out.
+    std::vector<CQXBaseView*> GetRegisteredPageViews() const;
+    /// Brings the partner of the view (null: of the active page view) into step with it; 1 when the view is a cut page,
+    /// else 0. The value is not used.
+    int SyncPartnerPage(CQXBaseView* view, int value);
+
 private:
-    QPointer<CCutPageBox> m_cutPageBox; ///< a child of the frame's window, else of its main page
+    QPointer<CCutPageBox> m_cutPageBox;         ///< a child of the frame's window, else of its main page
+    QPointer<QObject> m_mainPageView;           ///< a CQXBaseView
+    std::vector<QPointer<QObject>> m_pageViews; ///< CQXBaseViews
 };
 
 /// Whether the frame lays out several pages of its own: the multi-chart page, the chart page, or a frame of several

@@ -886,6 +886,47 @@ TEST_F(Terminal, AVolumeIndicatorTakesThePlaceOfTheSelectedSubChart)
     EXPECT_EQ(chart->GetFigureLayoutList().size(), regions);
 }
 
+// A chart's command that the host does not answer itself goes on to the frame; the chart is told that the host did
+// nothing for it.
+TEST_F(Terminal, AChartsCommandGoesOnToTheFrameAndAnswersNothingDone)
+{
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    CCutTechAnalysis* chart = View().GetTechAnalysis();
+    ASSERT_TRUE(chart);
+    ASSERT_FALSE(chart->FindFigureByName("AMOUNT"));
+    EXPECT_FALSE(Page().OnHostCommand(Command::FirstVolumeIndicator + 1));
+    EXPECT_TRUE(chart->FindFigureByName("AMOUNT"));
+    EXPECT_FALSE(Page().OnHostCommand(Command::ValueClicked));
+}
+
+// The first cut page of a frame is its main page view and heads its list; the hot-spot page's panes join the list
+// once each, and the partner of the chart page follows it when the frame is asked to.
+TEST_F(Terminal, PageViewsRegisterWithTheirFrame)
+{
+    EXPECT_EQ(Page().GetMainPageView(), &View());
+    EXPECT_EQ(Page().GetRegisteredPageViews(), std::vector<CQXBaseView*>{&View()});
+    Page().AddPageView(&View());
+    Page().SetMainPageView(nullptr, 0); // a main page view is set: nothing changes
+    EXPECT_EQ(Page().GetRegisteredPageViews(), std::vector<CQXBaseView*>{&View()});
+    EXPECT_EQ(Page().GetPageView(), &View());
+
+    PageFrame* hotSpots = Page().GetViewById(ViewId::SectorHotSpots, true);
+    ASSERT_TRUE(hotSpots);
+    const std::vector<CQXBaseView*> views = hotSpots->GetRegisteredPageViews();
+    ASSERT_EQ(views.size(), 5u); // the page, then its four panes
+    EXPECT_EQ(views.front(), hotSpots->GetCurrentCutPage());
+    EXPECT_EQ(hotSpots->GetMainPageView(), hotSpots->GetCurrentCutPage());
+    for (std::size_t i = 1; i < views.size(); ++i)
+        EXPECT_TRUE(qobject_cast<CViewBlockPage*>(views[i])) << i;
+
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    EXPECT_EQ(Page().SyncPartnerPage(nullptr, 7), 1);
+    EXPECT_EQ(Page().SyncPartnerPage(Page().GetRightView(), 0), 1);
+    EXPECT_EQ(StockCode::FromRecord(Page().GetRightView()->GetCurrentStock()).GetCode(), "600000");
+}
+
 // A known kind word hands the entry's first field to the page in front, as an address: with the quote account in
 // place of "%%USER" on a site of the program, the stock's code in place of "%s", and a trading entry too.
 TEST_F(Terminal, AServiceAddressTakesTheQuoteAccountAndTheStockInFront)

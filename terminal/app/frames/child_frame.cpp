@@ -247,8 +247,12 @@ bool CQXChildFrame::IsMultiPageFrame() const
 
 CViewCutPage* CQXChildFrame::GetPageView() const
 {
-    CViewCutPage* page = GetActiveCutPage(this);
-    return page ? page->GetRootPage() : nullptr;
+    if (CViewCutPage* page = GetActiveCutPage(this))
+        return page->GetRootPage();
+    const std::vector<CQXBaseView*> views = GetRegisteredPageViews();
+    auto* first = views.empty() ? nullptr : qobject_cast<CViewCutPage*>(views.front());
+    CViewCutPage* root = first ? first->GetRootPage() : nullptr;
+    return root ? root->GetRootPage() : nullptr;
 }
 
 const PageParam* CQXChildFrame::GetActivePageData() const

@@ -198,7 +198,10 @@ bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
         RefreshActiveTechAnalysis();
         return true;
     }
-    return GetFrameWindow() && SendCommand(GetFrameWindow(), command);
+    // Anything else goes on to the frame as a command; the chart that asked is told nothing was done for it.
+    if (GetFrameWindow())
+        SendCommand(GetFrameWindow(), command);
+    return false;
 }
 
 CQXBase* CWekMainHost::GetCostFigure() const

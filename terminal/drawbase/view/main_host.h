@@ -65,7 +65,8 @@ public:
     virtual bool IsLocalData(const CommEvent* /*event*/ = nullptr) const { return false; }
     /// Sends a finished request packet over the information web server instead of a connection.
     virtual void RequestInfoByWeb(QByteArrayView /*packet*/) {}
-    /// A command of a drawing object. Here the data is dropped and the frame window gets the command.
+    /// A command of a drawing object. Other commands than those of the cost distribution go on to the frame window
+    /// as commands, and the answer is then false: the host did nothing for the chart.
     virtual bool OnHostCommand(CommandId command, const ReqParamBlock& data = {});
     /// Opens the settings of the cost distribution (its box 27); set where the program joins its folders.
     using CostSettingsOpener = std::function<void(QWidget* owner)>;

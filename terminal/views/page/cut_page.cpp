@@ -76,6 +76,7 @@ void CViewCutPage::OnInitialUpdate(PageFrame& frame)
 {
     SetMainHost(&frame);
     SetViewId(frame.GetFrameViewId());
+    frame.SetMainPageView(this, 0);
     if (!frame.GetCurrentView() && !qobject_cast<CViewRight*>(this))
         frame.SetCurrentView(this);
 }
@@ -453,6 +454,48 @@ int PageFrame::ExecutePageCommand(PageParam* command, int /*layoutValue*/, int /
 {
     CViewCutPage* page = GetCurrentCutPage();
     return command && page && page->OpenPage(*command) ? 1 : 0;
+}
+
+void PageFrame::SetMainPageView(CQXBaseView* view, int handOver)
+{
+    if (handOver && m_mainPageView)
+        m_mainPageView = nullptr;
+    if (m_mainPageView)
+        return;
+    m_mainPageView = view;
+    if (view)
+        m_pageViews.emplace_back(view);
+}
+
+void PageFrame::AddPageView(CQXBaseView* view)
+{
+    QObject* object = view;
+    if (view && std::ranges::none_of(m_pageViews, [object](const QPointer<QObject>& kept) { return kept == object; }))
+        m_pageViews.emplace_back(view);
+}
+
+CQXBaseView* PageFrame::GetMainPageView() const
+{
+    return static_cast<CQXBaseView*>(m_mainPageView.data());
+}
+
+std::vector<CQXBaseView*> PageFrame::GetRegisteredPageViews() const
+{
+    std::vector<CQXBaseView*> views;
+    for (const QPointer<QObject>& view : m_pageViews) {
+        if (view)
+            views.push_back(static_cast<CQXBaseView*>(view.data()));
+    }
+    return views;
+}
+
+int PageFrame::SyncPartnerPage(CQXBaseView* view, int /*value*/)
+{
+    auto* page = qobject_cast<CViewCutPage*>(view ? view : GetActivePageView(this));
+    if (!page)
+        return 0;
+    page->SyncPartner();
+    return 1;
 }
 
 CCutPageBox* PageFrame::GetCutPageBox()

@@ -460,6 +460,7 @@ protected:
     virtual bool OpenStoredPage(const PageParam& page);
     /// Puts the right-hand column on the page's stock and kind of chart.
     virtual void SyncPartner();
+    friend class PageFrame; // its SyncPartnerPage
 
     bool OnHotKeyAction(HotKeyAction action, const KeyEvent& key) override;
     void OpenPageWindow(PageWindow window, const PageParam& page) override;

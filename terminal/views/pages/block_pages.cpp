@@ -320,6 +320,12 @@ void CViewBlockStockReport::DrawBackground(CQXDC& dc)
 
 // The panes of the sector hot-spot page
 
+void CViewBlockPage::OnInitialUpdate(PageFrame& frame)
+{
+    CViewCutPage::OnInitialUpdate(frame);
+    frame.AddPageView(this);
+}
+
 bool CViewBlockPage::SetPageStock(const StockRecord&, quint32 flags)
 {
     return RefreshFrameRequests(int(flags & 0xFFFF)) > 0;
@@ -707,6 +713,11 @@ void CChildFrameSplitDDE::OpenDefaultPage()
         trader->LinkOnce(1);
         const StockRecord* first = GridOf(Table()) ? GridOf(Table())->GetFocusStock() : nullptr;
         Open(trader, MakeTrendPage({}, first ? first->stockCode : StockCode{kMarketShanghai | 1, "600000"}));
+    }
+    // Both panes register with the frame.
+    if (PageFrame* frame = GetChildFrame()) {
+        frame->AddPageView(Table());
+        frame->AddPageView(Trader());
     }
     WatchTable();
     ShowChart(false);

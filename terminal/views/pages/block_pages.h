@@ -81,6 +81,8 @@ class CViewBlockPage : public CViewCutPage {
 public:
     using CViewCutPage::CViewCutPage;
 
+    /// As a cut page's; the pane also joins its frame's page views.
+    void OnInitialUpdate(PageFrame& frame) override;
     /// A pane never changes its stock: it asks again for the data, in one batch, of every page of its frame (codes
     /// 13 and 34 in the low word of the flags) and of its own (41 and 34). Answers the number of the frame's pages.
     bool SetPageStock(const StockRecord& stock, quint32 flags = kStockRequestData) override;

@@ -16,6 +16,7 @@
 #include "views/page/indicator_lists.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/page_frame.h"
 #include "views/pages/right_view.h"
 #include "views/pages/stock_news.h"
 #include "views/view_id.h"
@@ -287,6 +288,8 @@ bool CViewCompare::OpenStock(PageParam page, const OpenOptions& options)
     if (!CDiroDodir::OpenStock(page, options))
         return false;
     SetGraphTitle(*this);
+    if (PageFrame* frame = GetChildFrame())
+        frame->SyncPartnerPage(this, 0);
     return true;
 }
 
@@ -356,6 +359,12 @@ CViewIndexTech::CViewIndexTech(QWidget* parent)
             [this](int index, TabNotice) { RunCommand(Command::FirstIndexTechTab + index); });
     Commands().AddRange(Command::FirstIndexTechTab, Command::LastIndexTechTab,
                         {.run = [this](CommandId id) { ShowIndexTab(id - Command::FirstIndexTechTab); }});
+}
+
+void CViewIndexTech::OnInitialUpdate(PageFrame& frame)
+{
+    CViewCutPage::OnInitialUpdate(frame);
+    frame.AddPageView(this);
 }
 
 void CViewIndexTech::OpenDefaultPage()

@@ -98,6 +98,8 @@ class CViewIndexTech : public CViewCutPage {
 public:
     explicit CViewIndexTech(QWidget* parent = nullptr);
 
+    /// As a cut page's; the page also joins its frame's page views.
+    void OnInitialUpdate(PageFrame& frame) override;
     /// The Shanghai composite, its tab chosen.
     void OpenDefaultPage() override;
     bool OpenStock(PageParam page, const OpenOptions& options = {}) override;
