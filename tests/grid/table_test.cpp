@@ -215,13 +215,64 @@ TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTabl
         return texts;
     };
     ASSERT_GT(table.GetVisibleRowCount(), 3);
-    EXPECT_EQ(codes(2), rowsFrom(fixed, table.GetVisibleRowCount() + 1));
+    // From the header row above the first visible row, which has no stock, through the last visible row.
+    EXPECT_EQ(codes(2), rowsFrom(fixed, table.GetVisibleRowCount()));
     table.resize(600, table.GetFixedRowHeight() + 2 * table.GetRowHeight(fixed));
     ASSERT_LE(table.GetVisibleRowCount(), 3);
     EXPECT_EQ(codes(2), rowsFrom(fixed, 30)) << table.GetRowCount();
     // Any other kind: the selected rows.
+    table.resize(600, 400);
     table.MoveFocusCell({fixed + 2, table.GetFixedColumnCount()});
+    ASSERT_LT(fixed + 2, table.GetRowCount());
     EXPECT_EQ(codes(0), rowsFrom(fixed + 2, 1));
+    // Collected as rows: mode 5 keeps the selection, the others of the selected rows clear it.
+    ASSERT_EQ(table.CollectRows(5).size(), 1u);
+    ASSERT_EQ(table.CollectRows(0).size(), 1u);
+    EXPECT_TRUE(table.CollectRows(0).empty());
+    EXPECT_EQ(table.CollectRows(1).size(), stocks.size());
+}
+
+TEST_F(GridTable, BaseCellsRowStocksAndThePickedPrice)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600009"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    table.InsertColumn(Column::RowNumber, -1);
+    table.InsertColumn(Column::Change, -1);
+    table.SetRowItems(Pointers(stocks));
+    EXPECT_EQ(table.GetRowStock(0), nullptr);
+    EXPECT_EQ(table.Cell(3, Column::RowNumber), "3");
+    // A finance value: none shows nothing, a negative one a blank before its minus.
+    EXPECT_EQ(FormatFinanceValue(0), "");
+    EXPECT_EQ(FormatFinanceValue(-1.5), " -1.500");
+    // A click on a column that holds no price takes the last price of the row.
+    table.SetItemText(2, table.GetColumnIndexById(Column::Last), "10.50");
+    table.SetItemText(2, table.GetColumnIndexById(Column::Change), "+0.50");
+    const QRect cell = table.GetCellRect(2, table.GetColumnIndexById(Column::Change));
+    ASSERT_TRUE(cell.isValid());
+    const auto picked = table.PickStockAndPrice(cell.center());
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->price, 10.5);
+    EXPECT_EQ(picked->stock, table.GetRowStock(2));
+}
+
+TEST(GridTableNumbers, ScaledNumbersAndWholePowers)
+{
+    struct Case {
+        const char* text;
+        double reference;
+        int decimals;
+        qint64 scaled;
+    };
+    for (const Case& c : {Case{"1.5", 0, 3, 1500}, Case{"-1.5", 0, 3, -1500}, Case{"0.05", 0, 3, 50},
+                          Case{"12", 0, 2, 1200}, Case{"9.5", 10, 1, -95}, Case{"2.345", 0, 2, 235}})
+        EXPECT_EQ(CQXGridTable::ParseScaledNumber(c.text, c.reference, 1, c.decimals), c.scaled) << c.text;
+    EXPECT_EQ(CQXGridTable::IntPow(10, 6), 1e6);
+    EXPECT_EQ(CQXGridTable::IntPow(3, 5), 243);
+    EXPECT_EQ(CQXGridTable::IntPow(7, 0), 1);
+    EXPECT_EQ(CQXGridTable::IntPow(10, -2), 0);
+    EXPECT_EQ(CQXGridTable::IntPow(1, -3), 1);
+    EXPECT_EQ(CQXGridTable::IntPow(0, -1), 0);
 }
 
 TEST_F(GridTable, PricesSortByTheirValueWhateverTheirMark)

@@ -130,6 +130,16 @@ public:
     /// the owner at 4, and the code also at 8 when there is exactly one. Empty for no stocks.
     static QByteArray BuildStockListRequest(std::span<const StockRecord* const> stocks, quint8 requestId,
                                             std::uint32_t owner);
+    /// Mode 1: every stock of the list; mode 2: those of the rows on screen; any other mode: those of the selected
+    /// rows, whose selection is then cleared unless the mode is 5.
+    std::vector<const StockRecord*> CollectRows(int mode);
+    /// The list's item of the grid row (the header rows stand before the first); null outside the list.
+    const StockRecord* GetRowItem(int row) const;
+    void AddRowItem(const StockRecord* item);
+    /// Empties the list.
+    void ClearRowItems();
+    /// Empties the list and keeps only the header rows.
+    void ResetRows();
     const StockRecord* GetRowStock(int row) const;
     /// Kind 2: the stocks of the rows on screen, from the first visible row for one row more than are visible; at the
     /// top of a table that shows at most three rows, up to 30 rows. Other kinds: the rows of the selected cells.
@@ -170,6 +180,12 @@ public:
     /// Asks for a file and lists the stocks in it. Both give the number of lines, or -1.
     int ExportStockList();
     int WriteStockList(const QString& path) const;
+
+    /// The number in the text as a whole number of 10^decimals parts (1.5 with 3 decimals: 1500), negative when the
+    /// number lies below the reference. The divisor is not used.
+    static qint64 ParseScaledNumber(const QString& text, double reference, int divisor, int decimals);
+    /// base^exponent by repeated squaring; a negative exponent gives 1 / base^-exponent in whole numbers.
+    static double IntPow(qint64 base, int exponent);
 
     struct PickedPrice {
         const StockRecord* stock; ///< null for a row without a stock
