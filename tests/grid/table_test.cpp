@@ -74,6 +74,14 @@ public:
     }
     void SetColumnTitle(ColumnId id, const QString& title) { m_columnTitles[id] = title; }
     bool updatesWhenShown = true;
+    /// The sort column and direction of each page request that was built under a header sort.
+    std::vector<std::pair<ColumnId, bool>> asked;
+    RequestList BuildPageRequest(quint8 requestId) override
+    {
+        if (IsHeaderSorted())
+            asked.emplace_back(GetColumnId(ViewState().sortColumn), ViewState().sortDirection);
+        return CQXGridTable::BuildPageRequest(requestId);
+    }
 
 protected:
     void SetupColumns(const QString& columnSet) override
@@ -689,6 +697,20 @@ TEST_F(GridTable, SortStateIsSetAndForgottenWithoutRequestsOrNewTexts)
     EXPECT_EQ(table.Cell(row, Column::Name), name);
     EXPECT_FALSE(table.CancelSort()); // nothing left to cancel
     EXPECT_TRUE(route.sent.empty());
+
+    // Cancelling an indicator sort builds the columns again and asks for the page sorted by code, ascending.
+    PageParam market = table.GetPageParam();
+    market.flags = quint32(PageFamily::Market);
+    table.SetPageParam(market);
+    table.SortByIndicator(Column::Amount);
+    ASSERT_EQ(table.GetIndicatorSortId(), Column::Amount);
+    table.asked.clear();
+    EXPECT_TRUE(table.CancelSort());
+    EXPECT_EQ(table.ViewState().sortColumn, -1);
+    EXPECT_EQ(table.GetIndicatorSortId(), Column::None);
+    ASSERT_EQ(table.asked.size(), 1u);
+    EXPECT_EQ(table.asked[0].first, Column::Code);
+    EXPECT_TRUE(table.asked[0].second); // ascending
 }
 
 // A report sorted by a finance column shows there the values that its stocks were sorted by.

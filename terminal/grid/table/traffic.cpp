@@ -211,7 +211,13 @@ bool CQXGridTable::CancelSort()
     m_received.clear();
     SortRowItems(Column::Code, true);
     m_stockSort = {};
-    RequestPageData();
+    // The page comes back sorted by code; the grid itself stays unsorted.
+    ViewState().sortColumn = GetColumnIndexById(Column::Code);
+    if (IsHeaderSorted())
+        RequestSortedData(false);
+    else
+        RequestPageData();
+    ViewState().sortColumn = -1;
     return true;
 }
 
