@@ -2,6 +2,7 @@
 #include "comm/records/quotes.h"
 #include "comm/request_head.h"
 #include "datastore/info/info_files.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
@@ -264,6 +265,26 @@ TEST_F(GridTable, BaseCellsRowStocksAndThePickedPrice)
     EXPECT_EQ(picked->stock, table.GetRowStock(2));
 }
 
+TEST_F(GridTable, PagesTurnAtTheIntervalOfTheSettingOrEverySecond)
+{
+    SettingItem* setting = GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    ASSERT_NE(setting, nullptr);
+    const QString kept = setting->text;
+    TestTable table;
+    for (const auto& [text, interval, after] : {std::tuple{"3", 3000, "3"}, {"0", 1000, "1"}, {"", 1000, "1"}}) {
+        setting->text = text;
+        table.SetAutoPageTurnMode(5);
+        EXPECT_EQ(table.GetAutoPageTurnInterval(), interval) << text;
+        EXPECT_EQ(setting->text, after) << text;
+    }
+    setting->text = "3";
+    table.SetAutoPageTurnMode(1);
+    EXPECT_EQ(table.GetAutoPageTurnInterval(), 1000);
+    table.SetAutoPageTurnMode(-1);
+    EXPECT_EQ(table.GetAutoPageTurnMode(), -1);
+    setting->text = kept;
+}
+
 TEST(GridTableNumbers, ScaledNumbersAndWholePowers)
 {
     struct Case {
@@ -281,6 +302,9 @@ TEST(GridTableNumbers, ScaledNumbersAndWholePowers)
     EXPECT_EQ(CQXGridTable::IntPow(10, -2), 0);
     EXPECT_EQ(CQXGridTable::IntPow(1, -3), 1);
     EXPECT_EQ(CQXGridTable::IntPow(0, -1), 0);
+    // Morning from 9:30 for two hours, afternoon from 13:00.
+    for (const auto& [offset, text] : {std::pair{0, "09:30"}, {30, "10:00"}, {120, "11:30"}, {150, "13:30"}})
+        EXPECT_EQ(FormatTradeMinuteTime(offset, 120, 780, 570), text) << offset;
 }
 
 TEST_F(GridTable, PricesSortByTheirValueWhateverTheirMark)

@@ -20,6 +20,10 @@ namespace kav {
 
 struct BlockIndexAnswer;
 
+/// "hh:mm" of a trading minute: `offset` minutes after the morning start while within the morning session, else
+/// the minutes past the morning's length after the afternoon start. Minutes count from midnight.
+QString FormatTradeMinuteTime(int offset, int morningLength, int afternoonStart, int morningStart);
+
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
 
@@ -208,6 +212,10 @@ public:
     /// The page-turn mode: -1 off; 0 and 1 a page a second; other modes at the interval of setting 26165.
     void SetAutoPageTurnMode(int mode);
     int GetAutoPageTurnMode() const { return m_pageTurnTimer.isActive() ? m_pageTurnMode : -1; }
+    int GetAutoPageTurnInterval() const { return m_pageTurnTimer.interval(); }
+    /// The milliseconds of setting 26165, read as seconds; where it gives none, the setting becomes "1" and the
+    /// interval one second.
+    static int GetPageTurnInterval();
 
     bool ExecuteCommand(CommandId id) override;
     /// The grid's own menu commands: sorting by the context column, grid lines, alignment, the field and column

@@ -126,6 +126,12 @@ int CQXGridTable::FindRowByStock(const StockCode& code) const
     return found == m_rowOfStock.end() ? -1 : found->second;
 }
 
+QString FormatTradeMinuteTime(int offset, int morningLength, int afternoonStart, int morningStart)
+{
+    const int minute = offset <= morningLength ? offset + morningStart : offset - morningLength + afternoonStart;
+    return QString::asprintf("%02d:%02d", minute / 60, minute % 60);
+}
+
 bool NamesBlock(const PageParam& page)
 {
     return page.Family() == PageFamily::SystemBlock || page.Family() == PageFamily::UserBlock;
