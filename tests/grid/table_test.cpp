@@ -12,6 +12,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/cell_text.h"
+#include "grid/table/block_index.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
 #include "platform/bytes.h"
@@ -64,6 +65,7 @@ public:
     using CQXGridTable::MoveRow;
     using CQXGridTable::SetCellFloat;
     using CQXGridTable::SetCellText;
+    using CQXGridTable::UpdateBlockIndexRow;
 
     QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
     std::vector<ColumnId> ColumnIds() const
@@ -283,6 +285,29 @@ TEST_F(GridTable, PagesTurnAtTheIntervalOfTheSettingOrEverySecond)
     table.SetAutoPageTurnMode(-1);
     EXPECT_EQ(table.GetAutoPageTurnMode(), -1);
     setting->text = kept;
+}
+
+TEST_F(GridTable, ABlockIndexRowTakesTheCellsOfItsEntry)
+{
+    const std::vector<StockRecord> stocks{{.stockCode = {kMarketBlockIndex, "000001"}, .name = "板块"}};
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    for (ColumnId id : {Column::ChangePercent, Column::Volume})
+        table.InsertColumn(id, -1);
+    const int row = table.GetFixedRowCount();
+    BlockIndexEntry entry{.code = stocks[0].stockCode, .high = 1200, .low = 1100, .volume = 123456, .ddx = 1.5f};
+    table.UpdateBlockIndexRow(row, nullptr, 0);
+    EXPECT_EQ(table.Cell(row, Column::Volume), "");
+    // Without a column for it, the entry's float is not written; the others are.
+    table.UpdateBlockIndexRow(row, &entry, 0);
+    EXPECT_EQ(table.Cell(row, Column::Volume), "1235");
+    EXPECT_EQ(table.Cell(row, Column::ChangePercent), "0.00"); // no previous close
+    table.InsertColumn(Column::Ddx, -1);
+    for (const auto& [ddx, text] : {std::pair{1.5f, "++1.50"}, {-1.5f, "--1.50"}, {0.0f, "0.00"}}) {
+        entry.ddx = ddx;
+        table.UpdateBlockIndexRow(row, &entry, 0);
+        EXPECT_EQ(table.Cell(row, Column::Ddx), text) << ddx;
+    }
 }
 
 TEST(GridTableNumbers, ScaledNumbersAndWholePowers)

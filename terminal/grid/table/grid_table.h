@@ -19,6 +19,7 @@ KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 struct BlockIndexAnswer;
+struct BlockIndexEntry;
 
 /// "hh:mm" of a trading minute: `offset` minutes after the morning start while within the morning session, else
 /// the minutes past the morning's length after the afternoon start. Minutes count from midnight.
@@ -269,6 +270,9 @@ protected:
     /// The request for the codes that the warning column marks; empty where no provider names their file.
     QByteArray BuildReportInfoRequest() const;
 
+    /// Writes a block index's entry into the cells of its row that come from it; nothing for a null entry or a row
+    /// without a stock.
+    void UpdateBlockIndexRow(int row, const BlockIndexEntry* entry, int flags);
     /// Gives the row to the stock, with the texts that need no quote.
     void FillRow(int row, const StockRecord* stock);
     bool IsBlockPage() const { return NamesBlock(m_page); }
