@@ -2,6 +2,7 @@
 #include "comm/records/quotes.h"
 #include "comm/request_head.h"
 #include "datastore/info/info_files.h"
+#include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
@@ -11,6 +12,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/cell_text.h"
+#include "grid/table/block_index.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
 #include "platform/bytes.h"
@@ -63,6 +65,7 @@ public:
     using CQXGridTable::MoveRow;
     using CQXGridTable::SetCellFloat;
     using CQXGridTable::SetCellText;
+    using CQXGridTable::UpdateBlockIndexRow;
 
     QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
     std::vector<ColumnId> ColumnIds() const
@@ -74,6 +77,14 @@ public:
     }
     void SetColumnTitle(ColumnId id, const QString& title) { m_columnTitles[id] = title; }
     bool updatesWhenShown = true;
+    /// The sort column and direction of each page request that was built under a header sort.
+    std::vector<std::pair<ColumnId, bool>> asked;
+    RequestList BuildPageRequest(quint8 requestId) override
+    {
+        if (IsHeaderSorted())
+            asked.emplace_back(GetColumnId(ViewState().sortColumn), ViewState().sortDirection);
+        return CQXGridTable::BuildPageRequest(requestId);
+    }
 
 protected:
     void SetupColumns(const QString& columnSet) override
@@ -215,13 +226,110 @@ TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTabl
         return texts;
     };
     ASSERT_GT(table.GetVisibleRowCount(), 3);
-    EXPECT_EQ(codes(2), rowsFrom(fixed, table.GetVisibleRowCount() + 1));
+    // From the header row above the first visible row, which has no stock, through the last visible row.
+    EXPECT_EQ(codes(2), rowsFrom(fixed, table.GetVisibleRowCount()));
     table.resize(600, table.GetFixedRowHeight() + 2 * table.GetRowHeight(fixed));
     ASSERT_LE(table.GetVisibleRowCount(), 3);
     EXPECT_EQ(codes(2), rowsFrom(fixed, 30)) << table.GetRowCount();
     // Any other kind: the selected rows.
+    table.resize(600, 400);
     table.MoveFocusCell({fixed + 2, table.GetFixedColumnCount()});
+    ASSERT_LT(fixed + 2, table.GetRowCount());
     EXPECT_EQ(codes(0), rowsFrom(fixed + 2, 1));
+    // Collected as rows: mode 5 keeps the selection, the others of the selected rows clear it.
+    ASSERT_EQ(table.CollectRows(5).size(), 1u);
+    ASSERT_EQ(table.CollectRows(0).size(), 1u);
+    EXPECT_TRUE(table.CollectRows(0).empty());
+    EXPECT_EQ(table.CollectRows(1).size(), stocks.size());
+}
+
+TEST_F(GridTable, BaseCellsRowStocksAndThePickedPrice)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600009"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    table.InsertColumn(Column::RowNumber, -1);
+    table.InsertColumn(Column::Change, -1);
+    table.SetRowItems(Pointers(stocks));
+    EXPECT_EQ(table.GetRowStock(0), nullptr);
+    EXPECT_EQ(table.Cell(3, Column::RowNumber), "3");
+    // A finance value: none shows nothing, a negative one a blank before its minus.
+    EXPECT_EQ(FormatFinanceValue(0), "");
+    EXPECT_EQ(FormatFinanceValue(-1.5), " -1.500");
+    // A click on a column that holds no price takes the last price of the row.
+    table.SetItemText(2, table.GetColumnIndexById(Column::Last), "10.50");
+    table.SetItemText(2, table.GetColumnIndexById(Column::Change), "+0.50");
+    const QRect cell = table.GetCellRect(2, table.GetColumnIndexById(Column::Change));
+    ASSERT_TRUE(cell.isValid());
+    const auto picked = table.PickStockAndPrice(cell.center());
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->price, 10.5);
+    EXPECT_EQ(picked->stock, table.GetRowStock(2));
+}
+
+TEST_F(GridTable, PagesTurnAtTheIntervalOfTheSettingOrEverySecond)
+{
+    SettingItem* setting = GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    ASSERT_NE(setting, nullptr);
+    const QString kept = setting->text;
+    TestTable table;
+    for (const auto& [text, interval, after] : {std::tuple{"3", 3000, "3"}, {"0", 1000, "1"}, {"", 1000, "1"}}) {
+        setting->text = text;
+        table.SetAutoPageTurnMode(5);
+        EXPECT_EQ(table.GetAutoPageTurnInterval(), interval) << text;
+        EXPECT_EQ(setting->text, after) << text;
+    }
+    setting->text = "3";
+    table.SetAutoPageTurnMode(1);
+    EXPECT_EQ(table.GetAutoPageTurnInterval(), 1000);
+    table.SetAutoPageTurnMode(-1);
+    EXPECT_EQ(table.GetAutoPageTurnMode(), -1);
+    setting->text = kept;
+}
+
+TEST_F(GridTable, ABlockIndexRowTakesTheCellsOfItsEntry)
+{
+    const std::vector<StockRecord> stocks{{.stockCode = {kMarketBlockIndex, "000001"}, .name = "板块"}};
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    for (ColumnId id : {Column::ChangePercent, Column::Volume})
+        table.InsertColumn(id, -1);
+    const int row = table.GetFixedRowCount();
+    BlockIndexEntry entry{.code = stocks[0].stockCode, .high = 1200, .low = 1100, .volume = 123456, .ddx = 1.5f};
+    table.UpdateBlockIndexRow(row, nullptr, 0);
+    EXPECT_EQ(table.Cell(row, Column::Volume), "");
+    // Without a column for it, the entry's float is not written; the others are.
+    table.UpdateBlockIndexRow(row, &entry, 0);
+    EXPECT_EQ(table.Cell(row, Column::Volume), "1235");
+    EXPECT_EQ(table.Cell(row, Column::ChangePercent), "0.00"); // no previous close
+    table.InsertColumn(Column::Ddx, -1);
+    for (const auto& [ddx, text] : {std::pair{1.5f, "++1.50"}, {-1.5f, "--1.50"}, {0.0f, "0.00"}}) {
+        entry.ddx = ddx;
+        table.UpdateBlockIndexRow(row, &entry, 0);
+        EXPECT_EQ(table.Cell(row, Column::Ddx), text) << ddx;
+    }
+}
+
+TEST(GridTableNumbers, ScaledNumbersAndWholePowers)
+{
+    struct Case {
+        const char* text;
+        double reference;
+        int decimals;
+        qint64 scaled;
+    };
+    for (const Case& c : {Case{"1.5", 0, 3, 1500}, Case{"-1.5", 0, 3, -1500}, Case{"0.05", 0, 3, 50},
+                          Case{"12", 0, 2, 1200}, Case{"9.5", 10, 1, -95}, Case{"2.345", 0, 2, 235}})
+        EXPECT_EQ(CQXGridTable::ParseScaledNumber(c.text, c.reference, 1, c.decimals), c.scaled) << c.text;
+    EXPECT_EQ(CQXGridTable::IntPow(10, 6), 1e6);
+    EXPECT_EQ(CQXGridTable::IntPow(3, 5), 243);
+    EXPECT_EQ(CQXGridTable::IntPow(7, 0), 1);
+    EXPECT_EQ(CQXGridTable::IntPow(10, -2), 0);
+    EXPECT_EQ(CQXGridTable::IntPow(1, -3), 1);
+    EXPECT_EQ(CQXGridTable::IntPow(0, -1), 0);
+    // Morning from 9:30 for two hours, afternoon from 13:00.
+    for (const auto& [offset, text] : {std::pair{0, "09:30"}, {30, "10:00"}, {120, "11:30"}, {150, "13:30"}})
+        EXPECT_EQ(FormatTradeMinuteTime(offset, 120, 780, 570), text) << offset;
 }
 
 TEST_F(GridTable, PricesSortByTheirValueWhateverTheirMark)
@@ -638,6 +746,20 @@ TEST_F(GridTable, SortStateIsSetAndForgottenWithoutRequestsOrNewTexts)
     EXPECT_EQ(table.Cell(row, Column::Name), name);
     EXPECT_FALSE(table.CancelSort()); // nothing left to cancel
     EXPECT_TRUE(route.sent.empty());
+
+    // Cancelling an indicator sort builds the columns again and asks for the page sorted by code, ascending.
+    PageParam market = table.GetPageParam();
+    market.flags = quint32(PageFamily::Market);
+    table.SetPageParam(market);
+    table.SortByIndicator(Column::Amount);
+    ASSERT_EQ(table.GetIndicatorSortId(), Column::Amount);
+    table.asked.clear();
+    EXPECT_TRUE(table.CancelSort());
+    EXPECT_EQ(table.ViewState().sortColumn, -1);
+    EXPECT_EQ(table.GetIndicatorSortId(), Column::None);
+    ASSERT_EQ(table.asked.size(), 1u);
+    EXPECT_EQ(table.asked[0].first, Column::Code);
+    EXPECT_TRUE(table.asked[0].second); // ascending
 }
 
 // A report sorted by a finance column shows there the values that its stocks were sorted by.

@@ -72,15 +72,16 @@ std::optional<CellValue> FormatBlockIndexCell(const StockRecord& stock, const Bl
     const int decimals = GetPriceDecimals(stock.stockCode);
     const int close = stock.prevClose;
     const qint64 change = close > 0 && entry.latest != 0 ? qint64(entry.latest) - close : 0;
+    const qint64 rise = close != 0 && entry.latest != 0 ? qint64(entry.latest) - close : 0;
     const auto price = [&](qint64 value) { return CellValue{FormatIntNumberText(value, close, unit, decimals)}; };
     const auto scaled = [](qint64 value, int divisor, int places, int flags = 0) {
         return CellValue{FormatIntNumberText(value, 0, divisor, places), flags};
     };
     switch (id) {
     case Column::Ddx: return CellValue{(entry.ddx > 0 ? "++" : entry.ddx < 0 ? "-" : "") + FixedText(entry.ddx, 2)};
-    case Column::ChangePercent: return scaled(change * 100, close, 2, CellWrite::Percent | CellWrite::ShowSign);
+    case Column::ChangePercent: return scaled(rise * 100, close, 2, CellWrite::Percent | CellWrite::ShowSign);
     case Column::Change: return scaled(change, unit, decimals, CellWrite::Percent);
-    case Column::Amplitude: return scaled(close > 0 ? (qint64(entry.high) - entry.low) * 100 : 0, close, 2);
+    case Column::Amplitude: return scaled(close != 0 ? (qint64(entry.high) - entry.low) * 100 : 0, close, 2);
     case Column::Volume: return CellValue{FixedText(entry.volume * 0.01, 0)};
     case Column::Turnover: return scaled(entry.turnover, unit, decimals);
     case Column::Average: return scaled(entry.average, Saturate<int>(qint64(unit) * 1000), decimals);

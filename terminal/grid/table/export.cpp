@@ -69,6 +69,30 @@ int CQXGridTable::WriteStockList(const QString& path) const
     return file.open(QIODevice::WriteOnly) && file.write(ToGbk(text)) >= 0 && file.commit() ? lines : -1;
 }
 
+qint64 CQXGridTable::ParseScaledNumber(const QString& text, double reference, int /*divisor*/, int decimals)
+{
+    const double value = text.trimmed().toDouble();
+    QString digits = QString::number(std::abs(value), 'f', std::max(decimals, 0));
+    digits.remove(u'.');
+    const qint64 scaled = digits.toLongLong();
+    return value < reference ? -scaled : scaled;
+}
+
+double CQXGridTable::IntPow(qint64 base, int exponent)
+{
+    qint64 power = 1;
+    qint64 factor = base;
+    for (unsigned rest = unsigned(std::abs(exponent)); rest != 0; rest >>= 1) {
+        if (rest & 1)
+            power *= factor;
+        factor *= factor;
+    }
+    if (exponent >= 0)
+        return double(power);
+    // 0 to a negative power has no value; it counts as 0 rather than dividing by zero.
+    return power == 0 ? 0.0 : double(1 / power);
+}
+
 std::optional<CQXGridTable::PickedPrice> CQXGridTable::PickStockAndPrice(QPoint point) const
 {
     const GridCellId cell = HitTestCell(point);

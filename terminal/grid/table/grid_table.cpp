@@ -5,6 +5,7 @@
 #include "foundation/commands/command_id.h"
 #include "grid/dialogs/column_format_dialog.h"
 #include "grid/dialogs/field_group_dialog.h"
+#include "platform/numbers.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -154,8 +155,20 @@ void CQXGridTable::SetAutoPageTurnMode(int mode)
     else if (mode <= 1)
         m_pageTurnTimer.start(std::chrono::seconds(1));
     else
-        m_pageTurnTimer.start(
-            std::chrono::seconds(std::max(GetPublicData()->SettingInt(SettingKey::AutoPageSeconds), 1)));
+        m_pageTurnTimer.start(std::chrono::milliseconds(GetPageTurnInterval()));
+}
+
+int CQXGridTable::GetPageTurnInterval()
+{
+    constexpr int kDefaultMs = 1000;
+    SettingItem* setting = GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    const int interval = setting ? TruncateToInt(LeadingDouble(setting->text) * 1000) : 0;
+    if (interval > 0)
+        return interval;
+    // No usable interval: the setting itself becomes one second.
+    if (setting)
+        setting->text = "1";
+    return kDefaultMs;
 }
 
 void CQXGridTable::PlaceInFrame(const QRect& part, int left, int top, int right, int bottom)

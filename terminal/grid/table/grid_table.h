@@ -19,6 +19,11 @@ KAV_GRID_BEGIN_EXPORTS
 namespace kav {
 
 struct BlockIndexAnswer;
+struct BlockIndexEntry;
+
+/// "hh:mm" of a trading minute: `offset` minutes after the morning start while within the morning session, else
+/// the minutes past the morning's length after the afternoon start. Minutes count from midnight.
+QString FormatTradeMinuteTime(int offset, int morningLength, int afternoonStart, int morningStart);
 
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
@@ -133,6 +138,16 @@ public:
     /// the owner at 4, and the code also at 8 when there is exactly one. Empty for no stocks.
     static QByteArray BuildStockListRequest(std::span<const StockRecord* const> stocks, quint8 requestId,
                                             std::uint32_t owner);
+    /// Mode 1: every stock of the list; mode 2: those of the rows on screen; any other mode: those of the selected
+    /// rows, whose selection is then cleared unless the mode is 5.
+    std::vector<const StockRecord*> CollectRows(int mode);
+    /// The list's item of the grid row (the header rows stand before the first); null outside the list.
+    const StockRecord* GetRowItem(int row) const;
+    void AddRowItem(const StockRecord* item);
+    /// Empties the list.
+    void ClearRowItems();
+    /// Empties the list and keeps only the header rows.
+    void ResetRows();
     const StockRecord* GetRowStock(int row) const;
     /// Kind 2: the stocks of the rows on screen, from the first visible row for one row more than are visible; at the
     /// top of a table that shows at most three rows, up to 30 rows. Other kinds: the rows of the selected cells.
@@ -178,6 +193,12 @@ public:
     int ExportStockList();
     int WriteStockList(const QString& path) const;
 
+    /// The number in the text as a whole number of 10^decimals parts (1.5 with 3 decimals: 1500), negative when the
+    /// number lies below the reference. The divisor is not used.
+    static qint64 ParseScaledNumber(const QString& text, double reference, int divisor, int decimals);
+    /// base^exponent by repeated squaring; a negative exponent gives 1 / base^-exponent in whole numbers.
+    static double IntPow(qint64 base, int exponent);
+
     struct PickedPrice {
         const StockRecord* stock; ///< null for a row without a stock
         double price;
@@ -199,6 +220,10 @@ public:
     /// The page-turn mode: -1 off; 0 and 1 a page a second; other modes at the interval of setting 26165.
     void SetAutoPageTurnMode(int mode);
     int GetAutoPageTurnMode() const { return m_pageTurnTimer.isActive() ? m_pageTurnMode : -1; }
+    int GetAutoPageTurnInterval() const { return m_pageTurnTimer.interval(); }
+    /// The milliseconds of setting 26165, read as seconds; where it gives none, the setting becomes "1" and the
+    /// interval one second.
+    static int GetPageTurnInterval();
 
     bool ExecuteCommand(CommandId id) override;
     /// The grid's own menu commands: sorting by the context column, grid lines, alignment, the field and column
@@ -254,6 +279,9 @@ protected:
     /// The request for the codes that the warning column marks; empty where no provider names their file.
     QByteArray BuildReportInfoRequest() const;
 
+    /// Writes a block index's entry into the cells of its row that come from it; nothing for a null entry or a row
+    /// without a stock.
+    void UpdateBlockIndexRow(int row, const BlockIndexEntry* entry, int flags);
     /// Gives the row to the stock, with the texts that need no quote.
     void FillRow(int row, const StockRecord* stock);
     bool IsBlockPage() const { return NamesBlock(m_page); }

@@ -67,10 +67,17 @@ std::vector<const StockRecord*> CQXGridTable::GetStockList(int kind) const
 {
     std::vector<int> rows;
     if (kind == 2) {
-        const int first = std::max(GetVisibleCellRange().first.row, GetFixedRowCount());
-        const int visible = GetVisibleRowCount();
-        const int count = first == GetFixedRowCount() && visible <= 3 ? 30 : visible + 1;
-        for (int row = first; row < std::min(first + count, GetRowCount()); ++row)
+        // From the row above the first visible one (the header row at the top) through the last visible row; a
+        // table at the top that shows three rows or fewer takes up to 30 rows.
+        const GridCellRange visible = GetVisibleCellRange();
+        const int first = std::max(visible.first.row, GetFixedRowCount()) - 1;
+        const int itemCount = int(m_items.size()) + GetFixedRowCount();
+        int count = visible.last.row - visible.first.row + 1;
+        if (first == 0 && count <= 3)
+            count = std::min(itemCount, 30);
+        if (first + count > GetRowCount() && first + count > itemCount)
+            count = itemCount - first;
+        for (int row = first; count > 0 && row <= first + count; ++row)
             rows.push_back(row);
     } else {
         rows = GetSelectedRows();
@@ -83,6 +90,45 @@ std::vector<const StockRecord*> CQXGridTable::GetStockList(int kind) const
     return stocks;
 }
 
+std::vector<const StockRecord*> CQXGridTable::CollectRows(int mode)
+{
+    if (mode == 1) {
+        std::vector<const StockRecord*> items;
+        std::ranges::copy_if(CollectRowItems(), std::back_inserter(items), [](const StockRecord* s) { return s; });
+        return items;
+    }
+    std::vector<const StockRecord*> stocks = GetStockList(mode);
+    if (mode != 2 && mode != 5) {
+        ClearSelection();
+        InvalidateGrid();
+    }
+    return stocks;
+}
+
+const StockRecord* CQXGridTable::GetRowItem(int row) const
+{
+    const int position = row - GetFixedRowCount();
+    return position >= 0 && position < int(m_items.size()) ? m_items[position] : nullptr;
+}
+
+void CQXGridTable::AddRowItem(const StockRecord* item)
+{
+    m_items.push_back(item);
+}
+
+void CQXGridTable::ClearRowItems()
+{
+    m_items.clear();
+    m_received.clear();
+}
+
+void CQXGridTable::ResetRows()
+{
+    ClearRowItems();
+    SetRowCount(GetFixedRowCount());
+    IndexRows();
+}
+
 const StockRecord* CQXGridTable::GetRowStock(int row) const
 {
     const GridRow* found = GetRow(row);
@@ -93,6 +139,12 @@ int CQXGridTable::FindRowByStock(const StockCode& code) const
 {
     const auto found = m_rowOfStock.find(code);
     return found == m_rowOfStock.end() ? -1 : found->second;
+}
+
+QString FormatTradeMinuteTime(int offset, int morningLength, int afternoonStart, int morningStart)
+{
+    const int minute = offset <= morningLength ? offset + morningStart : offset - morningLength + afternoonStart;
+    return QString::asprintf("%02d:%02d", minute / 60, minute % 60);
 }
 
 bool NamesBlock(const PageParam& page)

@@ -212,7 +212,13 @@ bool CQXGridTable::CancelSort()
     m_received.clear();
     SortRowItems(Column::Code, true);
     m_stockSort = {};
-    RequestPageData();
+    // The page comes back sorted by code; the grid itself stays unsorted.
+    ViewState().sortColumn = GetColumnIndexById(Column::Code);
+    if (IsHeaderSorted())
+        RequestSortedData(false);
+    else
+        RequestPageData();
+    ViewState().sortColumn = -1;
     return true;
 }
 
@@ -315,17 +321,21 @@ void CQXGridTable::OnBlockIndexAnswer(const Answer& answer, const BlockIndexAnsw
         return;
     if (parsed.kind == BlockIndexKind::SortedPage)
         FillSortedPage(parsed.entries);
-    for (const BlockIndexEntry& entry : parsed.entries) {
-        const int row = FindRowByStock(entry.code);
-        for (int column = 0; GetRowStock(row) && column < GetColumnCount(); ++column) {
-            if (const auto value = FormatBlockIndexCell(*GetRowStock(row), entry, GetColumnId(column)))
-                SetCellText(row, column, value->text, value->flags | (pushed ? kPushedCell : 0));
-        }
-    }
+    for (const BlockIndexEntry& entry : parsed.entries)
+        UpdateBlockIndexRow(FindRowByStock(entry.code), &entry, pushed ? kPushedCell : 0);
     if (pushed)
         StartRedrawTimer(m_blockIndexTimer);
     else
         ShowAnswer();
+}
+
+void CQXGridTable::UpdateBlockIndexRow(int row, const BlockIndexEntry* entry, int flags)
+{
+    const StockRecord* stock = GetRowStock(row);
+    for (int column = 0; entry && stock && column < GetColumnCount(); ++column) {
+        if (const auto value = FormatBlockIndexCell(*stock, *entry, GetColumnId(column)))
+            SetCellText(row, column, value->text, value->flags | flags);
+    }
 }
 
 void CQXGridTable::ShowAnswer()
