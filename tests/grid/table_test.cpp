@@ -948,6 +948,24 @@ struct GridFrameWidget : QWidget, GridFrame {
     std::vector<int> commands;
 };
 
+// The redraw of pushed quotes waits while the grid's page is behind another, and comes when the page is in front.
+TEST_F(GridTable, ARedrawTimerWaitsWhileItsPageIsBehind)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    GridFrameWidget frame;
+    TestTable table;
+    table.setParent(&frame);
+    frame.resize(600, 400);
+    table.SetRowItems(Pointers(stocks));
+    RealTimeEntry entry{.code = stocks[1].stockCode, .common = {.currentVolume = 100}};
+    table.OnCommData(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
+    ASSERT_TRUE(table.IsRedrawTimerActive());
+    QTest::qWait(2600);
+    EXPECT_TRUE(table.IsRedrawTimerActive()) << "fired behind another page, and runs on";
+    frame.show();
+    EXPECT_TRUE(WaitFor([&] { return !table.IsRedrawTimerActive(); }));
+}
+
 // Applying a column set tells the grid its name; a right click on the rows of a grid that no table window shows
 // asks the grid for its own cell menu.
 TEST_F(GridTable, AnAppliedColumnSetIsReportedAndALoneGridShowsItsCellMenu)
