@@ -948,6 +948,44 @@ struct GridFrameWidget : QWidget, GridFrame {
     std::vector<int> commands;
 };
 
+// Each identifying column goes to its place among those shown, and counts as one more fixed column.
+TEST_F(GridTable, IdentifyingColumnsGoToTheirPlaces)
+{
+    struct ListTable : TestTable {
+        using TestTable::AddColumnById;
+        void SetupColumns(const QString&) override
+        {
+            for (ColumnId id : start)
+                AddColumnById(id);
+        }
+        std::vector<ColumnId> start;
+    };
+    struct Case {
+        std::vector<ColumnId> start;
+        ColumnId added;
+        std::vector<ColumnId> expected;
+    } cases[] = {
+        {{Column::Name}, Column::Code, {Column::Code, Column::Name}},
+        {{Column::RowNumber, Column::Code}, Column::Name, {Column::RowNumber, Column::Code, Column::Name}},
+        {{Column::Code, Column::Name}, Column::Warning, {Column::Code, Column::Warning, Column::Name}},
+        {{Column::Code}, Column::Warning, {Column::Warning, Column::Code}},
+        {{Column::Code}, Column::Marker, {Column::Marker, Column::Code}},
+        {{Column::Name}, Column::Marker, {Column::Name, Column::Marker}},
+        {{Column::TickTime}, Column::RowNumber, {Column::RowNumber, Column::TickTime}},
+        {{Column::RowNumber, Column::Name}, Column::DayTime, {Column::DayTime, Column::RowNumber, Column::Name}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added);
+        ListTable table;
+        table.start = c.start;
+        table.InitGrid();
+        const int fixed = table.GetFixedColumnCount();
+        table.AddColumnById(c.added);
+        EXPECT_EQ(table.ColumnIds(), c.expected);
+        EXPECT_EQ(table.GetFixedColumnCount(), fixed + 1);
+    }
+}
+
 // The redraw of pushed quotes waits while the grid's page is behind another, and comes when the page is in front.
 TEST_F(GridTable, ARedrawTimerWaitsWhileItsPageIsBehind)
 {
