@@ -365,6 +365,27 @@ TEST_F(GridTable, APageAsksForItsRowsWithAnEmptyHeaderSlotAndOneZeroUnitAfterThe
     EXPECT_EQ(requests[0].right(8), QByteArray(8, '\0'));
 }
 
+// A list of mixed markets asks each connection apart, without a header slot; the packet built last leads.
+TEST_F(GridTable, AMixedListAsksEachConnectionWithTheLastPacketFirst)
+{
+    std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    stocks.push_back({.stockCode = {kMarketForexBasic, "GBPUSD"}, .name = "英镑"});
+    TestTable table;
+    table.SetPageParam({.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = "混合"});
+    table.SetRowItems(Pointers(stocks));
+    const RequestList requests = table.BuildPageRequest(3);
+    ASSERT_EQ(requests.size(), 2u);
+    ByteReader last(requests[0]);
+    EXPECT_EQ(last.U16(), quint16(RequestType::RealTime));
+    EXPECT_EQ(last.At(16).U16(), 1);
+    EXPECT_EQ(StockCode::Read(last.Seek(20)), stocks[2].stockCode);
+    EXPECT_EQ(requests[0].size(), 8 * 1 + 28);
+    ByteReader first(requests[1]);
+    EXPECT_EQ(first.At(16).U16(), 2);
+    EXPECT_EQ(StockCode::Read(first.Seek(20)), stocks[0].stockCode);
+    EXPECT_EQ(requests[1].size(), 8 * 2 + 28);
+}
+
 TEST_F(GridTable, APageRequestKeepsThePushesThatOutliveThePage)
 {
     constexpr std::uint32_t kStandingMask = 0x5A5A;
@@ -801,6 +822,81 @@ TEST_F(GridTable, TheCodeColumnHoldsACodeOfLettersWhole)
             << qPrintable(table.GetItemText(row, column));
 }
 
+// The sort request's list by page: an explicit list sends its codes, then one figure per row for turnover; the A/H
+// comparison sends its own stocks from a market page; a market word of all ones sends nothing and drops the sort.
+TEST_F(GridTable, ASortedPageAsksForTheListThatThePageNames)
+{
+    struct TurnoverTable : TestTable {
+        void SetupColumns(const QString&) override
+        {
+            for (ColumnId id : {Column::Code, Column::Name, Column::Turnover})
+                AddColumnById(id);
+        }
+    };
+    std::vector<StockRecord> stocks;
+    for (int index = 0; index < 10; ++index)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + index)}, .name = "股"});
+    struct Case {
+        PageParam page;
+        bool asked;
+    } cases[] = {
+        {{.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = "我的"}, true},
+        {{.kind = PageKind::AHReport, .flags = page_flags::kMarketReport, .stock = {kShanghaiA, ""}}, true},
+        {{.kind = PageKind::QuoteReport, .flags = page_flags::kMarketReport, .stock = {0xFFFF, ""}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.page.kind));
+        TurnoverTable table;
+        table.InitGrid();
+        table.SetPageParam(c.page);
+        table.resize(600, table.GetFixedRowHeight() + 12 * table.GetDefaultRowHeight());
+        table.SetRowItems(Pointers(stocks));
+        table.ViewState().sortColumn = table.GetColumnIndexById(Column::Turnover);
+        const RequestList requests = table.BuildPageRequest(9);
+        ASSERT_FALSE(requests.empty());
+        ByteReader in(requests[0]);
+        if (!c.asked) {
+            EXPECT_EQ(in.U16(), quint16(RequestType::RealTime));
+            EXPECT_EQ(table.ViewState().sortColumn, -1);
+            continue;
+        }
+        ASSERT_EQ(in.U16(), quint16(RequestType::SortedReport));
+        EXPECT_EQ(in.At(16).U16(), 10 + 3 + 6);
+        EXPECT_EQ(requests[0].size(), 172);
+        EXPECT_EQ(in.At(20).U16(), StockSelection::kList);
+        EXPECT_EQ(in.At(32).U16(), 10);
+        EXPECT_EQ(StockCode::Read(in.Seek(36)), stocks[0].stockCode);
+        EXPECT_EQ(StockCode::Read(in.Seek(36 + 8 * 9)), stocks[9].stockCode);
+    }
+}
+
+// The DDE and block-stock reports keep every shown row pushed, under their own mask; others only block indices.
+TEST_F(GridTable, PushRegistrationsOfTheShownRowsByPageKind)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    for (auto [kind, mask] : {std::pair{PageKind::DdeToday, 4u},
+                              {PageKind::DdeMultiDay, 4u},
+                              {PageKind::BlockStockReport, 4u},
+                              {PageKind::QuoteReport, 0u}}) {
+        SCOPED_TRACE(int(kind));
+        TestTable table;
+        table.SetPageParam({.kind = kind, .flags = page_flags::kMarketReport, .stock = {kShanghaiA, ""}});
+        table.SetRowItems(Pointers(stocks));
+        const RequestList requests = table.BuildPushRegistrations(5);
+        if (mask == 0) {
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        ByteReader in(requests[0]);
+        EXPECT_EQ(in.U16(), quint16(RequestType::PushRegistration));
+        EXPECT_EQ(in.At(20).U32(), mask);
+        EXPECT_EQ(in.At(24).U16(), 0xF200);
+        EXPECT_EQ(in.At(26).U16(), 2);
+        EXPECT_EQ(StockCode::Read(in.Seek(28)), stocks[0].stockCode);
+    }
+}
+
 TEST_F(GridTable, MovingARowOfAUsersBlockKeepsTheStocksOfItsOtherPages)
 {
     std::vector<StockRecord> stocks;
@@ -973,6 +1069,62 @@ struct GridFrameWidget : QWidget, GridFrame {
     void RunGridCommand(int command) override { commands.push_back(command); }
     std::vector<int> commands;
 };
+
+// Each identifying column goes to its place among those shown, and counts as one more fixed column.
+TEST_F(GridTable, IdentifyingColumnsGoToTheirPlaces)
+{
+    struct ListTable : TestTable {
+        using TestTable::AddColumnById;
+        void SetupColumns(const QString&) override
+        {
+            for (ColumnId id : start)
+                AddColumnById(id);
+        }
+        std::vector<ColumnId> start;
+    };
+    struct Case {
+        std::vector<ColumnId> start;
+        ColumnId added;
+        std::vector<ColumnId> expected;
+    } cases[] = {
+        {{Column::Name}, Column::Code, {Column::Code, Column::Name}},
+        {{Column::RowNumber, Column::Code}, Column::Name, {Column::RowNumber, Column::Code, Column::Name}},
+        {{Column::Code, Column::Name}, Column::Warning, {Column::Code, Column::Warning, Column::Name}},
+        {{Column::Code}, Column::Warning, {Column::Warning, Column::Code}},
+        {{Column::Code}, Column::Marker, {Column::Marker, Column::Code}},
+        {{Column::Name}, Column::Marker, {Column::Name, Column::Marker}},
+        {{Column::TickTime}, Column::RowNumber, {Column::RowNumber, Column::TickTime}},
+        {{Column::RowNumber, Column::Name}, Column::DayTime, {Column::DayTime, Column::RowNumber, Column::Name}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.added);
+        ListTable table;
+        table.start = c.start;
+        table.InitGrid();
+        const int fixed = table.GetFixedColumnCount();
+        table.AddColumnById(c.added);
+        EXPECT_EQ(table.ColumnIds(), c.expected);
+        EXPECT_EQ(table.GetFixedColumnCount(), fixed + 1);
+    }
+}
+
+// The redraw of pushed quotes waits while the grid's page is behind another, and comes when the page is in front.
+TEST_F(GridTable, ARedrawTimerWaitsWhileItsPageIsBehind)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    GridFrameWidget frame;
+    TestTable table;
+    table.setParent(&frame);
+    frame.resize(600, 400);
+    table.SetRowItems(Pointers(stocks));
+    RealTimeEntry entry{.code = stocks[1].stockCode, .common = {.currentVolume = 100}};
+    table.OnCommData(Answer(BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1})));
+    ASSERT_TRUE(table.IsRedrawTimerActive());
+    QTest::qWait(2600);
+    EXPECT_TRUE(table.IsRedrawTimerActive()) << "fired behind another page, and runs on";
+    frame.show();
+    EXPECT_TRUE(WaitFor([&] { return !table.IsRedrawTimerActive(); }));
+}
 
 // Applying a column set tells the grid its name; a right click on the rows of a grid that no table window shows
 // asks the grid for its own cell menu.

@@ -177,7 +177,10 @@ QByteArray BuildSortedPageRequest(const RequestHead& head, const SortedPageReque
     WriteSelectionMembers(body, selection);
     for (float figure : request.rowFigures)
         body.F32(figure);
-    return BuildRequest(head, body.Zeros(request.rowFigures.empty() ? kBodyUnit : kBodyUnit + 4));
+    // One zero unit closes the list; the figures with one word more take whole units of their own.
+    const qsizetype figureBytes = 4 * qsizetype(request.rowFigures.size());
+    const qsizetype figureUnits = request.rowFigures.empty() ? 0 : (figureBytes + 4 + kBodyUnit - 1) / kBodyUnit;
+    return BuildRequest(head, body.Zeros(kBodyUnit + figureUnits * kBodyUnit - figureBytes));
 }
 
 std::optional<RankingsRequest> ParseRankingsRequest(QByteArrayView packet)

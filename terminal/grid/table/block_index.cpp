@@ -8,8 +8,6 @@
 namespace kav {
 namespace {
 
-constexpr quint32 kPushMask = 0x2000;
-
 RequestHead Addressed(RequestHead head)
 {
     head.type = RequestType::PushRegistration;
@@ -34,11 +32,12 @@ BlockIndexEntry BlockIndexEntry::Read(ByteReader& in)
     return entry;
 }
 
-QByteArray BuildBlockIndexRequest(RequestHead head, BlockIndexKind kind, std::span<const StockCode> indexes)
+QByteArray BuildBlockIndexRequest(RequestHead head, BlockIndexKind kind, std::span<const StockCode> indexes,
+                                  quint32 pushMask)
 {
     head.stock = indexes.empty() ? StockCode() : indexes.front();
     ByteWriter body;
-    body.U32(kind == BlockIndexKind::Push ? kPushMask : 0).U16(quint16(kind)).U16(quint16(indexes.size()));
+    body.U32(kind == BlockIndexKind::Push ? pushMask : 0).U16(quint16(kind)).U16(quint16(indexes.size()));
     WriteRecords(body, indexes);
     return BuildRequest(Addressed(head), body);
 }
@@ -61,7 +60,7 @@ std::optional<BlockIndexAnswer> ParseBlockIndexAnswer(const Answer& answer)
     const auto kind = BlockIndexKind(in.U16());
     const int count = in.I16();
     if (answer.head.type != RequestType::PushRegistration ||
-        (kind != List && kind != SortedPage && (kind != Push || mask != kPushMask)))
+        (kind != List && kind != SortedPage && (kind != Push || mask != kIndexPushMask)))
         return std::nullopt;
     return IfComplete(in, BlockIndexAnswer{kind, ReadRecords<BlockIndexEntry>(in, count)});
 }

@@ -17,6 +17,9 @@ constexpr bool IsBlockIndex(MarketType type)
 }
 
 enum class BlockIndexKind : quint16 { List = 0x0208, SortedPage = 0x0209, Push = 0xF200 };
+/// The push mask of the block indices; the DDE and block-stock reports subscribe every shown row under their own.
+inline constexpr quint32 kIndexPushMask = 0x2000;
+inline constexpr quint32 kRowPushMask = 4;
 
 struct BlockIndexEntry {
     static constexpr int kSize = 64;
@@ -41,8 +44,10 @@ struct BlockIndexAnswer {
     std::vector<BlockIndexEntry> entries{};
 };
 
-/// Asks for the values of the indices (`List`), or subscribes to them (`Push`). `head` supplies id and owner.
-QByteArray BuildBlockIndexRequest(RequestHead head, BlockIndexKind kind, std::span<const StockCode> indexes);
+/// Asks for the values of the indices (`List`), or subscribes to them (`Push`, under the push mask). `head` supplies
+/// id and owner.
+QByteArray BuildBlockIndexRequest(RequestHead head, BlockIndexKind kind, std::span<const StockCode> indexes,
+                                  quint32 pushMask = kIndexPushMask);
 QByteArray BuildBlockIndexSortedRequest(RequestHead head, const SortedPageRequest& page);
 /// Nothing for any other answer, and for one that is cut short.
 std::optional<BlockIndexAnswer> ParseBlockIndexAnswer(const Answer& answer);

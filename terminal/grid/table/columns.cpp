@@ -285,8 +285,28 @@ void CQXGridTable::AddColumnById(ColumnId id)
         return;
     }
     const int fixedCount = GetFixedColumnCount();
-    const auto index =
-        int(std::count_if(kIdentifyingColumns, place, [this](ColumnId each) { return HasColumn(each); }));
+    // 序号, 雷, 代码 and 名称 keep their order (名称 and 代码 as they came); the rest go first.
+    const auto after = [this](ColumnId other) {
+        const int column = GetColumnIndexById(other);
+        return column < 0 ? -1 : column + 1;
+    };
+    const auto at = [this](ColumnId other) { return GetColumnIndexById(other); };
+    const auto first = [](std::initializer_list<int> places) {
+        for (int place : places) {
+            if (place >= 0)
+                return place;
+        }
+        return 0;
+    };
+    int index = 0;
+    if (id == Column::Name)
+        index = first({after(Column::Code), after(Column::Warning), after(Column::RowNumber)});
+    else if (id == Column::Code)
+        index = first({at(Column::Name), after(Column::Warning), after(Column::RowNumber)});
+    else if (id == Column::Warning)
+        index = first({after(Column::RowNumber), at(Column::Name), at(Column::Code)});
+    else if (id == Column::Marker)
+        index = first({after(Column::Name), at(Column::Code), at(Column::RowNumber)});
     InsertColumn(id, index < GetColumnCount() ? index : -1);
     SetFixedColumnCount(fixedCount + 1);
 }

@@ -38,6 +38,13 @@ QString DescribeColumnSet(const QString& name)
     return QString("%1:%2").arg(name, CQXGridTable::GetColumnTemplateSummary(name));
 }
 
+/// A child frame is in front while it is shown; the frames behind the active one are hidden.
+bool IsFrameInFront(GridFrame& frame)
+{
+    const auto* widget = dynamic_cast<const QWidget*>(&frame);
+    return !widget || widget->isVisible();
+}
+
 } // namespace
 
 CQXGridTable::CQXGridTable(QWidget* parent) : CQXGridCtrl(parent)
@@ -45,7 +52,12 @@ CQXGridTable::CQXGridTable(QWidget* parent) : CQXGridCtrl(parent)
     SetPaged(true);
     for (QTimer* timer : {&m_redrawTimer, &m_blockIndexTimer}) {
         timer->setSingleShot(true);
-        timer->callOnTimeout(this, &CQXGridTable::OnRedrawTimer);
+        timer->callOnTimeout(this, [this, timer] {
+            // Behind another page the redraw waits: the timer runs on until the grid's page is in front.
+            if (GridFrame* frame = GetChildFrame(); frame && !IsFrameInFront(*frame))
+                return timer->start();
+            OnRedrawTimer();
+        });
     }
     m_pageTurnTimer.callOnTimeout(this, [this] { OnPageKey(Qt::Key_PageDown); });
     AddCommands();

@@ -171,6 +171,9 @@ public:
     /// The push registrations of the present page that go beside the subscription to its stocks: those of the
     /// block indices among them. A page that asks for another part alone adds them, so that they go on.
     RequestList BuildPushRegistrations(quint8 requestId) const;
+    /// Appends the push registration of the shown rows: every row of a DDE or block-stock report (push mask 4),
+    /// else the block indices among them. Nothing without rows.
+    virtual void BuildPushRequest(quint8 requestId, RequestList& requests) const;
     virtual void OnCommData(const Answer& answer);
     /// The entries of a real-time answer that belong to `stock`, else to the stock of `row`: without `list` the index
     /// of the first (and its copy in `entry`), -1 when none; with `list` every one is appended and its length returned.
@@ -338,7 +341,7 @@ private:
     /// Writes the warning marks of the page again, after the set of their codes changed.
     void RefreshWarnColumn();
     bool SaveBlockOrder() const;
-    std::optional<StockSelection> GetSortSelection() const;
+    std::optional<StockSelection> GetSortRequestKind() const;
     SortedPageRequest DescribeSortedPage() const;
     RequestList BuildListRequests(quint8 requestId) const;
     void AddBlockIndexPush(RequestList& requests, quint8 requestId) const;

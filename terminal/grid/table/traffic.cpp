@@ -13,6 +13,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -40,6 +41,14 @@ float RankingFigure(const StockRecord& stock, ColumnId id)
 constexpr int kInfoStateOffset = 20;
 constexpr int kInfoWholeFileWord = 3;
 
+std::vector<StockCode> ItemCodes(const std::vector<const StockRecord*>& items)
+{
+    std::vector<StockCode> codes;
+    for (const StockRecord* stock : items)
+        codes.push_back(stock->stockCode);
+    return codes;
+}
+
 std::vector<StockCode> BlockIndexesAmong(std::vector<StockCode> codes)
 {
     std::erase_if(codes, [](const StockCode& code) { return !IsBlockIndex(code.marketType); });
@@ -53,8 +62,9 @@ void CQXGridTable::RequestPageData()
     m_wholeList = IsHeaderSorted();
     const quint8 requestId = NextRequestId();
     RequestList requests = BuildPageRequest(requestId);
+    // The information request goes right behind the page's own packet.
     if (QByteArray info = BuildReportInfoRequest(); !info.isEmpty())
-        requests.push_back(std::move(info));
+        requests.insert(requests.begin() + std::min<qsizetype>(1, std::ssize(requests)), std::move(info));
     SendPageRequests(requestId, std::move(requests), CollectVisibleStocks(),
                      IsHeaderSorted() ? kServerFirst : send_flag::kAlsoLocal);
 }
@@ -98,8 +108,14 @@ RequestHead CQXGridTable::MakeRequestHead(RequestType type, quint8 requestId, co
 
 RequestList CQXGridTable::BuildPageRequest(quint8 requestId)
 {
-    if (!IsHeaderSorted() || !GetCurrentPage() || !GetSortSelection())
+    if (!IsHeaderSorted())
         return BuildListRequests(requestId);
+    if (!GetCurrentPage() || !GetSortRequestKind()) {
+        // A sort that the server cannot be asked for is dropped.
+        ViewState().sortColumn = -1;
+        InvalidateGrid();
+        return BuildListRequests(requestId);
+    }
     const RequestHead head = MakeRequestHead(RequestType::SortedReport, requestId,
                                              m_items.empty() ? StockCode() : m_items.front()->stockCode);
     if (!IsBlockIndex(m_page.stock.marketType) || m_page.Family() == PageFamily::UserBlock)
@@ -129,8 +145,21 @@ QByteArray CQXGridTable::BuildStockListRequest(std::span<const StockRecord* cons
 RequestList CQXGridTable::BuildPushRegistrations(quint8 requestId) const
 {
     RequestList requests;
-    AddBlockIndexPush(requests, requestId);
+    BuildPushRequest(requestId, requests);
     return requests;
+}
+
+void CQXGridTable::BuildPushRequest(quint8 requestId, RequestList& requests) const
+{
+    if (m_items.empty())
+        return;
+    const bool everyRow = m_page.kind == PageKind::DdeToday || m_page.kind == PageKind::DdeMultiDay ||
+                          m_page.kind == PageKind::BlockStockReport;
+    if (!everyRow)
+        return AddBlockIndexPush(requests, requestId);
+    if (const std::vector<StockCode> rows = CollectVisibleStocks(); !rows.empty())
+        requests.push_back(BuildBlockIndexRequest(MakeRequestHead(RequestType::PushRegistration, requestId),
+                                                  BlockIndexKind::Push, rows, kRowPushMask));
 }
 
 void CQXGridTable::AddBlockIndexPush(RequestList& requests, quint8 requestId) const
@@ -151,26 +180,32 @@ RequestList CQXGridTable::BuildListRequests(quint8 requestId) const
             lists.try_emplace(GetMarketKindOfCode(code), mixed ? 0 : 1).first->second.push_back(code);
     }
     RequestList requests;
+    if (const std::vector<StockCode> indexes = BlockIndexesAmong(CollectVisibleStocks()); !indexes.empty())
+        requests.push_back(BuildBlockIndexRequest(head, BlockIndexKind::List, indexes));
     for (const auto& [_, codes] : lists) {
         head.stock = codes[mixed ? 0 : 1];
         requests.push_back(BuildStockRequest(head, codes) + QByteArray(kBodyUnit, '\0'));
     }
-    if (const std::vector<StockCode> indexes = BlockIndexesAmong(CollectVisibleStocks()); !indexes.empty())
-        requests.push_back(BuildBlockIndexRequest(head, BlockIndexKind::List, indexes));
+    // The packet of the last connection is the page's own and leads the batch.
+    if (!lists.empty())
+        std::rotate(requests.begin(), requests.end() - 1, requests.end());
     AddBlockIndexPush(requests, requestId);
     return requests;
 }
 
-std::optional<StockSelection> CQXGridTable::GetSortSelection() const
+std::optional<StockSelection> CQXGridTable::GetSortRequestKind() const
 {
     const MarketType market = m_page.stock.marketType;
     if (RanksOwnStocks()) {
-        StockSelection list;
-        for (const StockRecord* stock : m_items)
-            list.stocks.push_back(stock->stockCode);
-        return list;
+        return StockSelection{.stocks = ItemCodes(m_items)};
     }
     if (m_page.Family() != PageFamily::Market && m_page.Family() != PageFamily::MarketGroup)
+        return std::nullopt;
+    // The A/H comparison lists its own stocks even on a market page; the market word of every market asks
+    // for no sorted page.
+    if (m_page.kind == PageKind::AHReport)
+        return StockSelection{.stocks = ItemCodes(m_items)};
+    if (market == kEveryMarket)
         return std::nullopt;
     const bool bothExchanges =
         market & kBothExchangesBit && !IsForeign(market) && !IsOpenFund(market) && !IsBlockIndex(market);
@@ -180,7 +215,7 @@ std::optional<StockSelection> CQXGridTable::GetSortSelection() const
 
 SortedPageRequest CQXGridTable::DescribeSortedPage() const
 {
-    SortedPageRequest request{.selection = *GetSortSelection(),
+    SortedPageRequest request{.selection = *GetSortRequestKind(),
                               .first = m_wholeList ? 0 : GetCurrentPage()->first - GetFixedRowCount(),
                               .rowCount = m_wholeList ? int(m_items.size()) : Pages().RowsPerPage(),
                               .descending = !ViewState().sortDirection,
@@ -194,7 +229,7 @@ SortedPageRequest CQXGridTable::DescribeSortedPage() const
 
 bool CQXGridTable::CanSortColumn(int column) const
 {
-    return CQXGridCtrl::CanSortColumn(column) && (IsLocallySortedColumn(GetColumnId(column)) || GetSortSelection());
+    return CQXGridCtrl::CanSortColumn(column) && (IsLocallySortedColumn(GetColumnId(column)) || GetSortRequestKind());
 }
 
 bool CQXGridTable::CancelSort()
