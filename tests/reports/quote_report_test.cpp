@@ -154,7 +154,9 @@ TEST_F(QuoteReport, TheEntriesOfAStockAreFoundInAnAnswer)
     ASSERT_TRUE(second && grid.GetRowStock(3));
     const RealTimeEntry first = *ReadStoredQuote(kStock);
     const std::vector<RealTimeEntry> entries{*ReadStoredQuote(second->stockCode), first, first};
-    const Answer answer(BuildRealTimeAnswer({RequestType::RealTime}, entries));
+    // The answer reads the bytes where they lie: they must outlive it.
+    const QByteArray bytes = BuildRealTimeAnswer({RequestType::RealTime}, entries);
+    const Answer answer(bytes);
     RealTimeEntry found{};
     EXPECT_EQ(grid.FindAnswerEntries(1, answer, &found), 1) << "the stock of the row";
     EXPECT_EQ(found.code, kStock);
