@@ -237,6 +237,29 @@ TEST_F(SideTableTest, TheSelectedCellIsFramedInRedAndASelectedRowIsFilled)
     EXPECT_NE(filled.pixelColor(cell.right - 1, cell.bottom - 4), QColor(0xA0, 0x50, 0xFF));
 }
 
+TEST_F(SideTableTest, OnlyTheCellsOfPaintedDefinitionsAreDrawnAndHit)
+{
+    CDrawRTable table;
+    table.SetupTable({.columns = {InitTableItemDef("a", ItemFlag::Painted | ItemFlag::EqualShare),
+                                  InitTableItemDef("b", ItemFlag::EqualShare)}});
+    table.MoveRect({0, 0, 240, 200}, nullptr);
+    table.Show(true);
+    for (int column = 0; column < 2; ++column)
+        ASSERT_TRUE(table.SetCellText(column, 0, "+8888"));
+    const QImage image = Drawn(table, page);
+    const auto lit = [&](const Rect& cell) {
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                if (image.pixel(x, y) != qRgb(0, 0, 0))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(lit(table.GetCellRect(0)));
+    EXPECT_FALSE(lit(table.GetCellRect(1))) << "a cell without the painted bit stays blank";
+    EXPECT_EQ(table.HitTestCell(table.GetCellTextRect(0).Center()), 0);
+    EXPECT_EQ(table.HitTestCell(table.GetCellTextRect(1).Center()), CDrawRTable::kNoCell);
+}
+
 TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)
 {
     CDrawRTable table;

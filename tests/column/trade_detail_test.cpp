@@ -108,7 +108,9 @@ TEST(TradeDetailColumns, EachModeHasItsOwnColumns)
         std::vector<Column> columns;
         for (const TableItemDef& def : CDrawRTradeDetail::ColumnsOf(mode)) {
             EXPECT_EQ(def.captionColor, ColorId::FixedText);
-            columns.push_back({def.caption, def.flags, def.valueColor, def.align});
+            // Every column of a trade list is drawn.
+            EXPECT_TRUE(def.IsPainted()) << def.caption.toStdString();
+            columns.push_back({def.caption, def.flags & ~unsigned(Painted), def.valueColor, def.align});
         }
         EXPECT_EQ(columns, expected) << static_cast<int>(mode);
     }

@@ -76,19 +76,23 @@ CDrawRHKStockInfo::CDrawRHKStockInfo()
     using namespace ItemFlag;
     SetName("[个股-右小图基本信息]");
     AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
-    TableSetupParams setup{.rows = {{"委比", KeepSign}}, .rowsPerGroup = kBoardRows, .groups = 2};
+    TableSetupParams setup{.rows = {{"委比", Painted | KeepSign}}, .rowsPerGroup = kBoardRows, .groups = 2};
     std::vector<TableItemDef>& rows = setup.rows;
     for (const char* caption : {"卖⑤", "卖④", "卖③", "卖②", "卖①", "买①", "买②", "买③", "买④", "买⑤", "成交"})
-        rows.push_back({caption});
-    rows.insert(rows.end(), {{"涨跌", ChangeMark},
-                             {"幅度", KeepSign},
-                             {"总量", 0, TotalVolume},
-                             {"现量", 0, CurrentVolume},
-                             {"IEP", 0, Up},
-                             {" 委差"}});
-    rows.insert(rows.end(), 2 * kBookDepth, {.valueColor = CurrentVolume});
-    rows.insert(rows.end(),
-                {{" 均价"}, {" 开盘"}, {" 最高"}, {" 最低"}, {" 量比", 0, CurrentVolume}, {" IEV", 0, Down}});
+        rows.push_back({caption, Painted});
+    rows.insert(rows.end(), {{"涨跌", Painted | ChangeMark},
+                             {"幅度", Painted | KeepSign},
+                             {"总量", Painted, TotalVolume},
+                             {"现量", Painted, CurrentVolume},
+                             {"IEP", Painted, Up},
+                             {" 委差", Painted}});
+    rows.insert(rows.end(), 2 * kBookDepth, {.flags = Painted, .valueColor = CurrentVolume});
+    rows.insert(rows.end(), {{" 均价", Painted},
+                             {" 开盘", Painted},
+                             {" 最高", Painted},
+                             {" 最低", Painted},
+                             {" 量比", Painted, CurrentVolume},
+                             {" IEV", Painted, Down}});
     SetupTable(std::move(setup));
 }
 
@@ -137,9 +141,7 @@ CDrawRHKBidAsk::CDrawRHKBidAsk()
 {
     SetName("[港股-买卖盘报价]");
     // The rows only lay out the lines of the two sides.
-    SetupTable({.rows = std::vector(2 * kQueueLines, TableItemDef{.flags = ItemFlag::NoValue}),
-                .rowsPerGroup = kQueueLines,
-                .groups = 2});
+    SetupTable({.rows = std::vector(2 * kQueueLines, TableItemDef{}), .rowsPerGroup = kQueueLines, .groups = 2});
 }
 
 void CDrawRHKBidAsk::SetStocks(const StockRecord& stock)

@@ -227,38 +227,39 @@ CDrawRDepthQuoteInfo::CDrawRDepthQuoteInfo()
     using enum ColorId;
     AddFrame(*this);
     AddStyle(TableStyle::OrderBook);
-    TableSetupParams setup{.rows = {{"卖⑤"},
-                                    {"卖④"},
-                                    {"卖③"},
-                                    {"卖②"},
-                                    {"卖①", Line},
-                                    {"买①"},
-                                    {"买②"},
-                                    {"买③"},
-                                    {"买④"},
-                                    {"买⑤", Line},
-                                    {"成交"},
-                                    {"涨跌", ChangeMark},
-                                    {"幅度"},
-                                    {"总手", 0, CurrentVolume},
-                                    {"换手", 0, CurrentVolume},
-                                    {"现手", 0, CurrentVolume},
-                                    {"市盈率", 0, FixedText},
-                                    {"总股本", 0, Amount}},
+    TableSetupParams setup{.rows = {{"卖⑤", Painted},
+                                    {"卖④", Painted},
+                                    {"卖③", Painted},
+                                    {"卖②", Painted},
+                                    {"卖①", Painted | Line},
+                                    {"买①", Painted},
+                                    {"买②", Painted},
+                                    {"买③", Painted},
+                                    {"买④", Painted},
+                                    {"买⑤", Painted | Line},
+                                    {"成交", Painted | Spread},
+                                    {"涨跌", Painted | Spread | ChangeMark},
+                                    {"幅度", Painted | Spread},
+                                    {"总手", Painted | Spread, CurrentVolume},
+                                    {"换手", Painted | Spread, CurrentVolume},
+                                    {"现手", Painted | Spread, CurrentVolume},
+                                    {"市盈率", Painted | Spread, FixedText},
+                                    {"总股本", Painted | Spread, Amount}},
                            .rowsPerGroup = DepthRow::Volumes,
                            .groups = 3};
     std::vector<TableItemDef>& rows = setup.rows;
-    rows.insert(rows.end(), 2 * kBookDepth, {.valueColor = CurrentVolume});
-    rows.insert(rows.end(), {{"均价"},
-                             {"开盘"},
-                             {"最高"},
-                             {"最低"},
-                             {"量比", 0, CurrentVolume},
-                             {"总额", 0, CurrentVolume},
-                             {"市盈(动)", 0, FixedText},
-                             {"流通股", 0, FixedText}});
+    rows.insert(rows.end(), 2 * kBookDepth, {.flags = Painted, .valueColor = CurrentVolume});
+    rows.insert(rows.end(), {{"均价", Painted | Spread},
+                             {"开盘", Painted | Spread},
+                             {"最高", Painted | Spread},
+                             {"最低", Painted | Spread},
+                             {"量比", Painted | Spread, CurrentVolume},
+                             {"总额", Painted | Spread, CurrentVolume},
+                             {"市盈(动)", Painted | Spread, FixedText},
+                             {"流通股", Painted | Spread, FixedText}});
     for (const char* caption : {"委比", "委差", "外盘", "内盘"})
-        rows.insert(rows.end(), {{caption, NoValue}, {.flags = KeepSign, .align = TextFlag::Center}});
+        rows.insert(rows.end(), {{caption, CentreCaption},
+                                 {.flags = Painted | KeepSign | CentreCaption, .align = TextFlag::Center}});
     SetupTable(std::move(setup));
 }
 
@@ -353,7 +354,7 @@ CDrawRPriceStats::CDrawRPriceStats()
     AddStyle(ObjectStyle::PrintOff);
     TableSetupParams setup{.groups = m_groups, .rowsFollowHeight = true};
     for (const char* caption : {"10天均价", "20天均价", "50天均价", "月最高", "月最低", "52周最高", "52周最低"})
-        setup.rows.push_back({QString(compact ? "  " : "") + caption});
+        setup.rows.push_back({QString(compact ? "  " : "") + caption, ItemFlag::Painted});
     setup.rowsPerGroup = compact ? 3 : static_cast<int>(setup.rows.size());
     SetupTable(std::move(setup));
 }

@@ -55,21 +55,23 @@ std::vector<TableItemDef> EtfTableRows()
     const auto book = [&](const char* side, bool fromFifth, unsigned lastLine) {
         for (int i = 0; i < kBookDepth; ++i) {
             const int level = fromFifth ? kBookDepth - 1 - i : i;
-            rows.push_back({QString(side) + kLevelMarks[level], i == kBookDepth - 1 ? lastLine : ItemFlag::None});
+            rows.push_back({QString(side) + kLevelMarks[level],
+                            ItemFlag::Painted | (i == kBookDepth - 1 ? lastLine : ItemFlag::None)});
         }
     };
     book("股票卖", true, lineUnlessCompact);
     book("ETF买", false, ItemFlag::Line);
     book("股票买", true, lineUnlessCompact);
     book("ETF卖", false, ItemFlag::Line);
-    rows.push_back({"成交"});
+    rows.push_back({"成交", ItemFlag::Painted});
     for (int block = 0; block < 4; ++block) {
         for (int i = 0; i < kBookDepth; ++i) {
             const unsigned last = block % 2 == 0 ? lineUnlessCompact : ItemFlag::Line;
-            rows.push_back({{}, i == kBookDepth - 1 ? last : ItemFlag::None, ColorId::CurrentVolume});
+            rows.push_back(
+                {{}, ItemFlag::Painted | (i == kBookDepth - 1 ? last : ItemFlag::None), ColorId::CurrentVolume});
         }
     }
-    rows.push_back({" IOPV", lineUnlessCompact, ColorId::CurrentVolume});
+    rows.push_back({" IOPV", ItemFlag::Painted | lineUnlessCompact, ColorId::CurrentVolume});
     return rows;
 }
 

@@ -20,7 +20,7 @@ bool CDrawRForexInfo::InitTable(CQXView*, bool twoColumns)
     m_twoColumns = twoColumns;
     TableSetupParams setup;
     for (const char* caption : {"现价", "涨跌", "涨幅", "震幅", "买入", "卖出", "昨收", "开盘", "最高", "最低"})
-        setup.rows.push_back({caption});
+        setup.rows.push_back({caption, ItemFlag::Painted});
     setup.rowsPerGroup = twoColumns ? 2 : static_cast<int>(setup.rows.size());
     setup.groups = twoColumns ? 5 : 1;
     SetupTable(std::move(setup));

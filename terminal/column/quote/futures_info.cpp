@@ -35,7 +35,7 @@ bool IsTableAnswer(const CommEvent& event, const StockRecord& stock)
 
 TableItemDef RowLine(const char* caption)
 {
-    return {caption, ItemFlag::Line};
+    return {caption, ItemFlag::Painted | ItemFlag::Line};
 }
 
 } // namespace
@@ -84,27 +84,27 @@ CDrawRFuturesInfo::CDrawRFuturesInfo()
 bool CDrawRFuturesInfo::InitTable(CQXView*, std::int32_t)
 {
     const auto yellow = [](const char* caption) {
-        return TableItemDef{caption, ItemFlag::None, ColorId::CurrentVolume};
+        return TableItemDef{caption, ItemFlag::Painted, ColorId::CurrentVolume};
     };
-    SetupTable({.rows = {{"涨跌", ItemFlag::ChangeMark},
-                         {"最新价"},
+    SetupTable({.rows = {{"涨跌", ItemFlag::Painted | ItemFlag::ChangeMark},
+                         {"最新价", ItemFlag::Painted},
                          yellow("最低价"),
-                         {"最高价"},
-                         {"昨结算"},
-                         {"总手"},
-                         {"现手"},
-                         {"卖价"},
-                         {"买价"},
-                         {"外盘"},
-                         {" 涨幅"},
-                         {" 总持"},
-                         {" 日增"},
+                         {"最高价", ItemFlag::Painted},
+                         {"昨结算", ItemFlag::Painted},
+                         {"总手", ItemFlag::Painted},
+                         {"现手", ItemFlag::Painted},
+                         {"卖价", ItemFlag::Painted},
+                         {"买价", ItemFlag::Painted},
+                         {"外盘", ItemFlag::Painted},
+                         {" 涨幅", ItemFlag::Painted},
+                         {" 总持", ItemFlag::Painted},
+                         {" 日增", ItemFlag::Painted},
                          yellow(" 开盘"),
-                         {" 均价"},
-                         {" 委比"},
+                         {" 均价", ItemFlag::Painted},
+                         {" 委比", ItemFlag::Painted},
                          yellow(" 委差"),
                          yellow(" 卖量"),
-                         {" 买量"},
+                         {" 买量", ItemFlag::Painted},
                          RowLine(" 内盘")},
                 .rowsPerGroup = 10,
                 .groups = 2});
@@ -156,19 +156,19 @@ CDrawRFuturesPosition::CDrawRFuturesPosition()
 
 bool CDrawRFuturesPosition::InitTable(CQXView*)
 {
-    SetupTable({.rows = {{"总量"},
-                         {"持仓"},
-                         {"现结", ItemFlag::KeepSign},
-                         {"今开仓"},
-                         {"多头开仓"},
-                         {"空头开仓"},
+    SetupTable({.rows = {{"总量", ItemFlag::Painted},
+                         {"持仓", ItemFlag::Painted},
+                         {"现结", ItemFlag::Painted | ItemFlag::KeepSign},
+                         {"今开仓", ItemFlag::Painted},
+                         {"多头开仓", ItemFlag::Painted},
+                         {"空头开仓", ItemFlag::Painted},
                          RowLine("外盘"),
-                         {" 现手"},
-                         {" 增仓"},
-                         {" 日增"},
-                         {" 今平仓"},
-                         {" 多头平仓"},
-                         {" 空头平仓"},
+                         {" 现手", ItemFlag::Painted},
+                         {" 增仓", ItemFlag::Painted},
+                         {" 日增", ItemFlag::Painted},
+                         {" 今平仓", ItemFlag::Painted},
+                         {" 多头平仓", ItemFlag::Painted},
+                         {" 空头平仓", ItemFlag::Painted},
                          RowLine(" 内盘")},
                 .rowsPerGroup = 7,
                 .groups = 2});

@@ -162,8 +162,8 @@ private:
     void AddSide(const QString& caption, ValueText value, std::optional<ColorId> color, bool captionLined)
     {
         using namespace ItemFlag;
-        rows.push_back({Lined(InitTableItemDef(caption, NoValue | CentreCaption | (captionLined ? Line : 0u),
-                                               TextFlag::Right, ColorId::FixedText, color))});
+        rows.push_back({Lined(InitTableItemDef(caption, CentreCaption | (captionLined ? Line : 0u), TextFlag::Right,
+                                               ColorId::FixedText, color))});
         rows.push_back(
             {Lined(InitTableItemDef({}, KeepSign | Painted | EqualShare | CentreCaption | Line, TextFlag::Center)),
              std::move(value)});

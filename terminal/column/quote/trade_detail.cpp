@@ -34,24 +34,30 @@ std::vector<TableItemDef> CDrawRTradeDetail::ColumnsOf(Mode mode)
 {
     using namespace ItemFlag;
     const auto first = [](const char* caption, unsigned size) {
-        return TableItemDef{caption, size | KeepSign, ColorId::DateTime, TextFlag::Left};
+        return TableItemDef{caption, Painted | size | KeepSign, ColorId::DateTime, TextFlag::Left};
     };
     const auto marked = [](const char* caption) {
-        return TableItemDef{caption, EqualShare | Arrow, ColorId::CurrentVolume};
+        return TableItemDef{caption, Painted | EqualShare | Arrow, ColorId::CurrentVolume};
     };
     switch (mode) {
     case Mode::TradesWithCounts:
-        return {first("时间", EqualShare), {"最新", Fill}, marked("    手"), {"   笔", EqualShare | KeepSign}};
+        return {first("时间", EqualShare),
+                {"最新", Painted | Fill},
+                marked("    手"),
+                {"   笔", Painted | EqualShare | KeepSign}};
     case Mode::Futures:
-        return {
-            first(" 时间", None), {"   最新价"}, {"   手数", Arrow}, {"增仓", KeepSign}, {"开平仓", KeepSign | Fill}};
-    case Mode::PriceChanges: return {first("  时间", Fill), {"    最新价", EqualShare}, marked("    涨跌")};
-    case Mode::Prices: return {first("  时间", EqualShare), {"最新价", EqualShare, ColorId::CurrentVolume}};
-    case Mode::RelatedIndexes: return {first("  名称", Fill), {"最新价", EqualShare}, marked("  涨跌")};
-    case Mode::TimesAndPrices: return {first(" 时间", None), {"最新价", Fill, {}, TextFlag::Center}};
+        return {first(" 时间", None),
+                {"   最新价", Painted},
+                {"   手数", Painted | Arrow},
+                {"增仓", Painted | KeepSign},
+                {"开平仓", Painted | KeepSign | Fill}};
+    case Mode::PriceChanges: return {first("  时间", Fill), {"    最新价", Painted | EqualShare}, marked("    涨跌")};
+    case Mode::Prices: return {first("  时间", EqualShare), {"最新价", Painted | EqualShare, ColorId::CurrentVolume}};
+    case Mode::RelatedIndexes: return {first("  名称", Fill), {"最新价", Painted | EqualShare}, marked("  涨跌")};
+    case Mode::TimesAndPrices: return {first(" 时间", None), {"最新价", Painted | Fill, {}, TextFlag::Center}};
     case Mode::Trades: break;
     }
-    return {first("  时间", EqualShare), {"最新价", Fill}, marked("    手数")};
+    return {first("  时间", EqualShare), {"最新价", Painted | Fill}, marked("    手数")};
 }
 
 Mode CDrawRTradeDetail::ModeOfMarket(MarketType market)

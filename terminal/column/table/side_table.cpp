@@ -42,7 +42,7 @@ bool CDrawRTable::SetupTable(TableSetupParams setup)
         // Without a row of its own a list's column captions stand in its title band, as high as one of its rows.
         if (m_setup.rows.empty()) {
             AddStyle(TableStyle::TitleBand);
-            m_setup.rows = {TableItemDef{.flags = ItemFlag::NoValue, .size = font.Height() + 2}};
+            m_setup.rows = {TableItemDef{.size = font.Height() + 2}};
         }
     } else {
         // A sheet is a column of values beside its row captions; its rows share the height of the set-up's rows
@@ -484,8 +484,7 @@ int CDrawRTable::HitTestCell(QPoint pos) const
         return kNoCell;
     const auto [first, end] = VisibleCells();
     for (int index = first; index < end; ++index) {
-        if (GetCellRect(index).Contains(pos) && !(GetItemDef(index).flags & ItemFlag::NoValue) &&
-            PlaceValue(index).rect.Contains(pos))
+        if (GetCellRect(index).Contains(pos) && GetItemDef(index).IsPainted() && PlaceValue(index).rect.Contains(pos))
             return index;
     }
     return kNoCell;

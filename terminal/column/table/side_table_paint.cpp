@@ -102,7 +102,7 @@ const Font& CDrawRTable::RowCaptionFont(int row) const
 {
     const TableItemDef& def = m_setup.rows[row];
     const Font& font = CaptionFont();
-    if (def.flags & ItemFlag::NoValue || IsBesideBook(row))
+    if (!def.IsPainted() || IsBesideBook(row))
         return font;
     // A long caption in a narrow column gives way, so that it and its figure do not run into each other.
     constexpr int kValueShare = 2; // fifths of the room kept for the figure
@@ -130,7 +130,7 @@ void CDrawRTable::Draw(CQXDC& dc, CQXView*)
 
     const auto [first, end] = VisibleCells();
     for (int index = first; index < end; ++index) {
-        if (!(GetItemDef(index).flags & ItemFlag::NoValue) && GetCellRect(index).Intersects(clip))
+        if (GetItemDef(index).IsPainted() && GetCellRect(index).Intersects(clip))
             DrawValue(dc, index);
     }
 }

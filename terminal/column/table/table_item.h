@@ -31,7 +31,6 @@ enum : unsigned {
     ChangeMark = 0x2000,
     KeepSign = 0x8000, ///< the first character is part of the value; only "+" is left out
     Line = 0x10000,    ///< a rule below the row
-    NoValue = 0x20000, ///< the row shows its caption alone
 };
 } // namespace ItemFlag
 
@@ -53,7 +52,7 @@ struct TableItemDef {
     int secondPenWidth = 1;
 
     void SetCaption(const QString& text) { caption = text; }
-    bool IsPainted() const { return !(flags & ItemFlag::NoValue); }
+    bool IsPainted() const { return flags & ItemFlag::Painted; }
     /// The share of the table's size, for a definition in percentage mode.
     int Percentage() const { return flags & ItemFlag::Percentage ? int(flags & ItemFlag::PercentageMask) : 0; }
 };
