@@ -260,6 +260,71 @@ TEST_F(SideTableTest, OnlyTheCellsOfPaintedDefinitionsAreDrawnAndHit)
     EXPECT_EQ(table.HitTestCell(table.GetCellTextRect(1).Center()), CDrawRTable::kNoCell);
 }
 
+TEST_F(SideTableTest, InSeveralGroupsSpreadValuesShareTheWidthAndCentredOnesStandInBoxesOfTheLastGroup)
+{
+    using namespace ItemFlag;
+    CDrawRTable table;
+    table.MoveRect({0, 0, 300, 400}, nullptr);
+    // Five spread rows: two to a span, the fifth's span would lie right of the table.
+    table.SetupTable({.rows = {{"a", Painted | Spread},
+                               {"b", Painted | Spread},
+                               {"c", Painted | Spread},
+                               {"x", Painted},
+                               {"d", Painted | Spread},
+                               {"e", Painted | Spread},
+                               {"f", Painted},
+                               {"y", Painted},
+                               {"g", CentreCaption},
+                               {"", Painted | CentreCaption | KeepSign, {}, TextFlag::Center},
+                               {"", Painted | CentreCaption | KeepSign, {}, TextFlag::Center},
+                               {"z", Painted}},
+                      .rowsPerGroup = 4,
+                      .groups = 3});
+    ASSERT_EQ(table.GetSpreadRowCount(), 5);
+    const Rect rect = table.GetRect();
+    const int half = rect.left + rect.Width() / 2;
+    const struct {
+        int row, left, right;
+    } spans[] = {{0, rect.left, half},
+                 {1, rect.left, half},
+                 {2, half, rect.right},
+                 {3, rect.left, rect.left + rect.Width() / 3},
+                 {4, half, rect.right},
+                 {5, rect.left, rect.right},
+                 {6, rect.left + rect.Width() / 3, rect.left + 2 * rect.Width() / 3}};
+    for (const auto& span : spans) {
+        SCOPED_TRACE(span.row);
+        EXPECT_EQ(table.GetCellRect(span.row).left, span.left);
+        EXPECT_EQ(table.GetCellRect(span.row).right, span.right);
+    }
+
+    const int centre = (rect.left + 2 * rect.Width() / 3 + rect.right) / 2;
+    const int row = table.RowHeight();
+    const Rect first = table.GetCellRect(9);
+    EXPECT_EQ(first, Rect(centre - 30, rect.top + row, centre + 30, rect.top + 2 * row + 3));
+    EXPECT_EQ(table.GetCellRect(10), first.Translated(0, row + 6)) << "each box 6 pixels below the one before";
+    EXPECT_EQ(table.GetCellRect(11).left, rect.left + 2 * rect.Width() / 3);
+}
+
+TEST_F(SideTableTest, AnOrderBookSpacesItsValuesBelowTheFifthAndTheTenthOfAGroup)
+{
+    DeliverQuote(ShareQuote());
+    const CDrawRTable& book = Upper();
+    const int row = book.RowHeight();
+    // Rows 0-9 are the prices of the book, 18-27 its volumes; row 10 is the first figure below it.
+    const struct {
+        int cell, spacing;
+    } cases[] = {{1, 0}, {4, 0}, {5, 6}, {9, 0}, {10, 6}, {19, 0}, {23, 6}, {28, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(book.GetCellRect(c.cell).top - book.GetCellRect(c.cell - 1).top, row + c.spacing);
+    }
+    // The rows share the height as if there were no spacing; the table reaches over it.
+    const int borders = book.GetRect().Height() - book.GetCellRect(17).bottom + book.GetCellRect(0).top;
+    EXPECT_GE(book.GetRect().Height() - borders, 18 * row + 12);
+    EXPECT_LT(book.GetRect().Height() - borders - 12, 19 * row);
+}
+
 TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)
 {
     CDrawRTable table;

@@ -20,9 +20,11 @@ namespace kav {
 namespace {
 
 constexpr int kBookGap = 6;
+/// The rows of a group before those whose captions take a share of the whole width.
 constexpr int kBookRows = 2 * kBookDepth;
-/// Of the three groups beside each other, the first needs the most room: it has a caption and a price.
-constexpr int kBookSplitPercent[] = {0, 44, 70, 100};
+/// A value of a row whose caption is centred, in a table of several groups, stands in a box of this width
+/// centred in the last group.
+constexpr int kBoxWidth = 60;
 
 } // namespace
 
@@ -247,11 +249,9 @@ void CDrawRTable::LayoutCells(int& width, int& height)
         }
         height = std::max(height, m_rowsPerGroup * row.size);
     } else {
-        // The spacing of an order book stands between its rows, inside the height that they share.
-        const int spacing = BookGaps(m_rowsPerGroup);
         int tallest = 0;
         for (int group = 0; group < m_setup.groups; ++group) {
-            int sum = spacing;
+            int sum = 0;
             for (int row = group * m_rowsPerGroup; row < (group + 1) * m_rowsPerGroup; ++row) {
                 TableItemDef& def = row < std::ssize(m_setup.rows) ? m_setup.rows[row] : m_setup.rows.front();
                 if (def.flags & ItemFlag::Percentage) {
@@ -259,7 +259,7 @@ void CDrawRTable::LayoutCells(int& width, int& height)
                     if (share > def.minimum)
                         def.size = share;
                 } else if (def.flags & ItemFlag::EqualShare) {
-                    const int share = (height - spacing) / std::max(m_rowsPerGroup, 1);
+                    const int share = height / std::max(m_rowsPerGroup, 1);
                     def.size = share > def.minimum ? share : def.minimum;
                 }
                 if (!(def.flags & ItemFlag::Fill))
@@ -306,6 +306,10 @@ bool CDrawRTable::MoveRect(const Rect& rect, CQXView* view)
     int width = area.Width();
     int height = area.Height();
     LayoutCells(width, height);
+    // An order book's values stand below their rows by its spacing; the rectangle reaches over them, so that
+    // it is repainted where they are drawn.
+    if (!IsList())
+        height += BookGaps(m_setup.rowsPerGroup);
     const Rect fitted = CellAreaToRect({0, 0, width, height});
     return CQXDrawObj::MoveRect(Rect::At(rect.TopLeft(), {fitted.Width(), fitted.Height()}), view);
 }
@@ -383,7 +387,7 @@ int CDrawRTable::RowHeight() const
     const int least = CaptionFont().Height() + 1;
     if (CanScroll())
         return least + 1;
-    return std::max(least, (InnerRect().Height() - BookGaps(m_setup.rowsPerGroup)) / m_setup.rowsPerGroup);
+    return std::max(least, InnerRect().Height() / m_setup.rowsPerGroup);
 }
 
 int CDrawRTable::GetNaturalHeight() const
@@ -401,9 +405,30 @@ Rect CDrawRTable::GetDrawRect() const
     return {m_rect.left, m_rect.top, m_rect.right, m_rect.top + GetRowsPerGroup() * line};
 }
 
-bool CDrawRTable::IsBesideBook(int row) const
+bool CDrawRTable::IsBoxed(int row) const
 {
-    return TestStyle(TableStyle::OrderBook) && row / m_setup.rowsPerGroup == 2;
+    const TableItemDef& def = GetRowDef(row);
+    return m_setup.groups > 1 && def.IsPainted() && !(def.flags & ItemFlag::Percentage) &&
+           (def.flags & ItemFlag::CentreCaption);
+}
+
+bool CDrawRTable::IsSpread(int row) const
+{
+    const TableItemDef& def = GetRowDef(row);
+    return m_setup.groups > 1 && !(def.flags & ItemFlag::Percentage) && (def.flags & ItemFlag::Spread);
+}
+
+int CDrawRTable::CountRowsBefore(int first, int row, bool (CDrawRTable::*test)(int) const) const
+{
+    int count = 0;
+    for (int before = first; before < row; ++before)
+        count += (this->*test)(before) ? 1 : 0;
+    return count;
+}
+
+bool CDrawRTable::IsPaintedRow(int row) const
+{
+    return GetRowDef(row).IsPainted();
 }
 
 std::pair<int, int> CDrawRTable::SheetPlace(int row) const
@@ -420,24 +445,58 @@ Rect CDrawRTable::SheetRowRect(int row) const
 {
     const Rect inner = InnerRect();
     const auto [group, position] = SheetPlace(row);
-    const bool threeGroupBook = TestStyle(TableStyle::OrderBook) && m_setup.groups == 3;
-
-    const auto edge = [&](int index) {
-        if (!threeGroupBook)
-            return inner.left + index * inner.Width() / m_setup.groups;
-        const bool belowBook = position >= kBookRows && !IsBesideBook(row);
-        return inner.left + inner.Width() * (belowBook ? 50 * index : kBookSplitPercent[std::min(index, 3)]) / 100;
-    };
-    if (IsBesideBook(row)) {
-        const int bookHeight = kBookRows * RowHeight() + BookGaps(kBookRows) - kBookGap / 2;
-        const int count = GetRowsInUse() - 2 * m_setup.rowsPerGroup;
-        return {edge(group), inner.top + position * bookHeight / count, edge(group + 1),
-                inner.top + (position + 1) * bookHeight / count};
-    }
-    // The rows of a sheet that follows its height are placed from the first in sight.
+    const int groups = m_setup.groups;
+    // The rows of a sheet that follows its height are placed from the first in sight; an order book's rows
+    // move down by its spacing after its fifth and its tenth.
     const int line = RowsFollowHeight() ? position : position - m_firstRow;
-    const int top = inner.top + line * RowHeight() + BookGaps(position);
-    return {edge(group), top, edge(group + 1), top + RowHeight()};
+    const TableItemDef& def = GetRowDef(row);
+    // The rows of the boxed values, and the centred captions over them, move down with the boxes before them, so
+    // that each caption keeps standing over its value.
+    const bool overBox = groups > 1 && !(def.flags & ItemFlag::Percentage) && (def.flags & ItemFlag::CentreCaption);
+    const int lower = overBox ? kBookGap * CountRowsBefore(0, row, &CDrawRTable::IsBoxed) : BookGaps(position);
+    const int top = inner.top + line * RowHeight() + lower;
+    Rect band{inner.left + group * inner.Width() / groups, top, inner.left + (group + 1) * inner.Width() / groups,
+              top + RowHeight()};
+    // Below the tenth row of a group, in a table of several groups, a caption has its share of the whole width;
+    // one whose share would lie right of the table keeps its group's.
+    if (groups > 1 && position >= kBookRows && group + 1 <= groups - 1) {
+        band.left = inner.left + group * inner.Width() / (groups - 1);
+        band.right = inner.left + (group + 1) * inner.Width() / (groups - 1);
+    }
+    return band;
+}
+
+Rect CDrawRTable::SheetValueRect(int row) const
+{
+    const Rect inner = InnerRect();
+    const auto [group, position] = SheetPlace(row);
+    const int groups = m_setup.groups;
+    const int line = RowsFollowHeight() ? position : position - m_firstRow;
+    const int groupStart = row - position;
+    // An order book's values move down by its spacing after the fifth and the tenth painted value of a group.
+    const int top =
+        inner.top + line * RowHeight() + BookGaps(CountRowsBefore(groupStart, row, &CDrawRTable::IsPaintedRow));
+    Rect cell{inner.left + group * inner.Width() / groups, top, inner.left + (group + 1) * inner.Width() / groups,
+              top + RowHeight()};
+    if (IsBoxed(row)) {
+        // Each such value stands 6 pixels lower than the one before it.
+        const int lower = kBookGap * CountRowsBefore(0, row, &CDrawRTable::IsBoxed);
+        const int centre = (inner.left + (groups - 1) * inner.Width() / groups + inner.right) / 2;
+        return {centre - kBoxWidth / 2, cell.top + lower, centre + kBoxWidth / 2, cell.bottom + lower + 3};
+    }
+    if (IsSpread(row)) {
+        // The spread values share the table's width out in as many spans as there are groups beside the first.
+        const int perSpan = m_spreadRowCount / (groups - 1);
+        const int span = perSpan > 0 ? CountRowsBefore(0, row, &CDrawRTable::IsSpread) / perSpan : 0;
+        const int width = m_rect.Width();
+        cell.left = m_rect.left + span * width / (groups - 1);
+        cell.right = m_rect.left + (span + 1) * width / (groups - 1);
+        if (cell.right > m_rect.right) {
+            cell.left = m_rect.left;
+            cell.right = m_rect.right;
+        }
+    }
+    return cell;
 }
 
 /// The caption band of a list's column.
@@ -465,7 +524,7 @@ Rect CDrawRTable::GetCellRect(int index) const
         return {};
     if (!IsList()) {
         // A row that a short table cuts off is left out whole, not shown by the tops of its letters.
-        const Rect band = SheetRowRect(index);
+        const Rect band = SheetValueRect(index);
         return band.bottom <= InnerRect().bottom ? band : Rect{};
     }
     Rect cell;

@@ -157,10 +157,19 @@ private:
     };
 
     bool IsList() const { return m_isList; }
-    bool IsBesideBook(int row) const;
+    /// Of a table of several groups: the value stands in a box in the last group (a painted row whose caption is
+    /// centred), or spreads over the width of the groups beside the first.
+    bool IsBoxed(int row) const;
+    bool IsSpread(int row) const;
+    bool IsPaintedRow(int row) const;
+    int CountRowsBefore(int first, int row, bool (CDrawRTable::*test)(int) const) const;
+    /// The order book's spacing above the row or value at the position: 6 pixels after the fifth, 12 after the tenth.
     int BookGaps(int position) const;
     Rect InnerRect() const;
+    /// The band of a sheet's row caption.
     Rect SheetRowRect(int row) const;
+    /// Where a sheet's value is placed.
+    Rect SheetValueRect(int row) const;
     /// The group of a sheet's row, and its position within the group (from the first row in sight where the
     /// rows follow the height).
     std::pair<int, int> SheetPlace(int row) const;

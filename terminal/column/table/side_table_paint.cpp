@@ -23,18 +23,14 @@ constexpr Color kSelectionFrame{0x0000FF};
 constexpr int kCaptionInset = 2;
 constexpr int kValueInset = 5;
 constexpr int kMarkWidth = 10;
+/// How far an order book's values stand left of the right edge of their cells.
+constexpr int kBookValueInset = 5;
 constexpr int kSmallestFont = 10;
 
 void DrawRule(CQXDC& dc, int left, int right, int y)
 {
     dc.FillSolidRect({left, y - 1, right, y}, kRuleLight);
     dc.FillSolidRect({left, y, right, y + 1}, kRuleShadow);
-}
-
-void DrawUprightRule(CQXDC& dc, int x, int top, int bottom)
-{
-    dc.FillSolidRect({x, top, x + 1, bottom}, kRuleShadow);
-    dc.FillSolidRect({x + 1, top, x + 2, bottom}, kRuleLight);
 }
 
 /// The font, or the largest smaller form of it in which the text is no wider than `room`.
@@ -80,6 +76,11 @@ CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
     Rect room = GetCellRect(index).Adjusted(0, 1, def.flags & ItemFlag::Arrow ? -kMarkWidth : 0, 1);
     if (!IsList())
         room.left += kCaptionInset + GetCaptionWidth(index);
+    // An order book's values stand a little further left; one against the right edge gives up the room rather
+    // than run into its caption.
+    if (TestStyle(TableStyle::OrderBook))
+        room = def.align == TextFlag::Right ? room.Adjusted(0, 0, -kBookValueInset, 0)
+                                            : room.Translated(-kBookValueInset, 0);
     if (def.flags & ItemFlag::ChangeMark)
         room.left += kMarkWidth;
 
@@ -102,7 +103,7 @@ const Font& CDrawRTable::RowCaptionFont(int row) const
 {
     const TableItemDef& def = m_setup.rows[row];
     const Font& font = CaptionFont();
-    if (!def.IsPainted() || IsBesideBook(row))
+    if (!def.IsPainted() || IsBoxed(row) || (def.flags & ItemFlag::CentreCaption))
         return font;
     // A long caption in a narrow column gives way, so that it and its figure do not run into each other.
     constexpr int kValueShare = 2; // fifths of the room kept for the figure
@@ -201,13 +202,13 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
     const auto [first, end] = VisibleCells();
     for (int row = first; row < end; ++row) {
         const TableItemDef& def = m_setup.rows[row];
-        const Rect band = GetCellRect(row);
-        if (band.IsEmpty())
+        // A row that a short table cuts off is left out whole.
+        const Rect band = SheetRowRect(row);
+        if (GetCellRect(row).IsEmpty() || band.bottom > InnerRect().bottom)
             continue;
         dc.SetTextColor(SchemeColor(def.captionColor));
-        if (IsBesideBook(row)) {
+        if (!(def.flags & ItemFlag::Percentage) && (def.flags & ItemFlag::CentreCaption)) {
             dc.DrawText(def.caption, band, kTextCenter);
-            DrawUprightRule(dc, band.left, band.top, band.bottom);
         } else {
             const CanvasState captionState(dc);
             dc.SelectFont(RowCaptionFont(row));
@@ -217,7 +218,8 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
         const int position = SheetPlace(row).second;
         const int perGroup = RowsFollowHeight() ? GetRowsPerGroup() : m_setup.rowsPerGroup;
         if ((def.flags & ItemFlag::Line) && position + 1 < perGroup) {
-            const int gap = book && !IsBesideBook(row) ? BookGaps(position + 1) - BookGaps(position) : 0;
+            const bool boxed = m_setup.groups > 1 && (def.flags & ItemFlag::CentreCaption);
+            const int gap = book && !boxed ? BookGaps(position + 1) - BookGaps(position) : 0;
             DrawRule(dc, band.left, band.right, band.bottom + gap / 2);
         }
     }
