@@ -323,6 +323,13 @@ TEST_F(SideTableTest, AnOrderBookSpacesItsValuesBelowTheFifthAndTheTenthOfAGroup
     const int borders = book.GetRect().Height() - book.GetCellRect(17).bottom + book.GetCellRect(0).top;
     EXPECT_GE(book.GetRect().Height() - borders, 18 * row + 12);
     EXPECT_LT(book.GetRect().Height() - borders - 12, 19 * row);
+
+    // The third group, which starts right of three fifths of the width, is set off by a two-tone line.
+    const QImage image = Drawn(Upper(), page);
+    const int x = book.GetRect().left + 2 * book.GetRect().Width() / 3;
+    const int y = book.GetCellRect(20).Center().y();
+    EXPECT_EQ(image.pixelColor(x, y), QColor(0x11, 0x12, 0x13));
+    EXPECT_EQ(image.pixelColor(x + 1, y), QColor(0x1D, 0x1E, 0x1F));
 }
 
 TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)

@@ -183,6 +183,7 @@ private:
     void DrawBackground(CQXDC& dc) override;
     void DrawColumnCaptions(CQXDC& dc) const;
     void DrawRowCaptions(CQXDC& dc) const;
+    void DrawGroupJoin(CQXDC& dc) const;
     void DrawValue(CQXDC& dc, int index) const;
 
     int HorizontalMargin() const { return m_setup.frame.penWidth; }

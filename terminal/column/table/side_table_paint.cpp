@@ -220,9 +220,33 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
         if ((def.flags & ItemFlag::Line) && position + 1 < perGroup) {
             const bool boxed = m_setup.groups > 1 && (def.flags & ItemFlag::CentreCaption);
             const int gap = book && !boxed ? BookGaps(position + 1) - BookGaps(position) : 0;
-            DrawRule(dc, band.left, band.right, band.bottom + gap / 2);
+            // Of three groups or more, the last one's lines lie 3 pixels lower.
+            const int lower = m_setup.groups > 2 && SheetPlace(row).first == m_setup.groups - 1 ? 3 : 0;
+            DrawRule(dc, band.left, band.right, band.bottom + gap / 2 + lower);
         }
     }
+    DrawGroupJoin(dc);
+}
+
+void CDrawRTable::DrawGroupJoin(CQXDC& dc) const
+{
+    // A last group that starts right of three fifths of the table is set off by a line from the top left of its
+    // first row to the bottom right of the tenth row of the group before it.
+    const int groups = m_setup.groups;
+    const int perGroup = RowsFollowHeight() ? GetRowsPerGroup() : m_setup.rowsPerGroup;
+    const int last = (groups - 1) * perGroup;
+    const int tenth = (groups - 2) * perGroup + 2 * kBookDepth - 1;
+    if (groups < 2 || RowsFollowHeight() || perGroup < 2 * kBookDepth || last >= GetRowsInUse())
+        return;
+    const Rect from = SheetRowRect(last);
+    const Rect to = SheetRowRect(tenth);
+    if (from.left - m_rect.left <= m_rect.Width() * 3 / 5)
+        return;
+    const CanvasState state(dc);
+    dc.SelectPen({kRuleShadow, 1, PenStyle::Solid});
+    dc.DrawLine(from.left, from.top, to.right, to.bottom);
+    dc.SelectPen({kRuleLight, 1, PenStyle::Solid});
+    dc.DrawLine(from.left + 1, from.top, to.right + 1, to.bottom);
 }
 
 void CDrawRTable::DrawValue(CQXDC& dc, int index) const
