@@ -459,9 +459,9 @@ Rect CDrawRTable::SheetRowRect(int row) const
               top + RowHeight()};
     // Below the tenth row of a group, in a table of several groups, a caption has its share of the whole width;
     // one whose share would lie right of the table keeps its group's.
-    if (groups > 1 && position >= kBookRows && group + 1 <= groups - 1) {
-        band.left = inner.left + group * inner.Width() / (groups - 1);
-        band.right = inner.left + (group + 1) * inner.Width() / (groups - 1);
+    if (groups > 1 && position >= kBookRows && group < groups - 1) {
+        band.left = m_rect.left + group * m_rect.Width() / (groups - 1);
+        band.right = m_rect.left + (group + 1) * m_rect.Width() / (groups - 1);
     }
     return band;
 }
