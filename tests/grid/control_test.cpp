@@ -222,7 +222,7 @@ TEST_F(GridControl, AHelpPointerClickShowsTheGridsTopicByItsName)
 {
     home.WriteText("Setting/HelpID.cfg", "[个股-测试表格]\r\n每行一笔成交。\r\n\r\n[其他]\r\n别的。\r\n");
     TestGrid grid(&frame, 4);
-    grid.setObjectName("[个股-测试表格]");
+    grid.SetName("[个股-测试表格]");
     GetPublicData()->SetOption(Option::HelpMode, true);
     grid.Click(2, 1);
     EXPECT_FALSE(HasOption(Option::HelpMode));

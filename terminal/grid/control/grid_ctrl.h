@@ -2,6 +2,7 @@
 
 #include "grid/export.h"
 
+#include "drawbase/objects/qx_base.h"
 #include "grid/control/grid_types.h"
 #include "grid/control/page_table.h"
 #include "grid/grid_host.h"
@@ -27,7 +28,7 @@ namespace kav {
 /// The owner-drawn grid: header rows and fixed columns that stay while the rest scrolls. In column-block
 /// mode it holds one page of a long list, laid out in blocks side by side. Rows and columns out of range
 /// are never an error.
-class CQXGridCtrl : public QWidget {
+class CQXGridCtrl : public QWidget, public CQXNamed {
     Q_OBJECT
 
 public:
