@@ -8,6 +8,7 @@
 #include "grid/control/grid_ctrl.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/wait.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/tips/data_tip.h"
 
@@ -221,7 +222,7 @@ TEST_F(GridControl, AHelpPointerClickShowsTheGridsTopicByItsName)
 {
     home.WriteText("Setting/HelpID.cfg", "[个股-测试表格]\r\n每行一笔成交。\r\n\r\n[其他]\r\n别的。\r\n");
     TestGrid grid(&frame, 4);
-    grid.setObjectName("[个股-测试表格]");
+    grid.SetName("[个股-测试表格]");
     GetPublicData()->SetOption(Option::HelpMode, true);
     grid.Click(2, 1);
     EXPECT_FALSE(HasOption(Option::HelpMode));
@@ -271,6 +272,147 @@ TEST_F(GridControl, SizesFromADamagedProfileStayWithinAScreen)
             EXPECT_LE(size, 4100) << stored;
         }
     }
+}
+
+TEST_F(GridControl, TheProfileGivesTheSizesAndAnEmptyGridDrawsOnlyItsBackground)
+{
+    {
+        TestGrid grid(&frame, 1);
+        EXPECT_EQ(grid.GetDefaultRowHeight(), 20);
+        EXPECT_EQ(grid.GetRowHeight(0), 27);
+        CQXGridCtrl plain(&frame);
+        plain.InsertGridColumn(Column::None);
+        EXPECT_EQ(plain.GetColumnWidth(0), plain.GetColumnCharWidth(Column::None));
+        plain.SetColumnCount(2);
+        EXPECT_EQ(plain.GetColumnWidth(1), 49);
+    }
+    WriteProfileInt(kGridProfileSection, kGridHeaderHeightKey, 23);
+    WriteProfileInt(kGridProfileSection, kGridRowHeightKey, 18);
+    {
+        TestGrid grid(&frame, 1);
+        EXPECT_EQ(grid.GetRowHeight(0), 27);
+        EXPECT_EQ(grid.GetRowHeight(1), 18);
+    }
+    CQXGridCtrl empty(&frame);
+    empty.resize(120, 80);
+    empty.show();
+    ASSERT_EQ(empty.GetRowCount(), 0);
+    ASSERT_EQ(empty.GetColumnCount(), 0);
+    const QImage image = empty.grab().toImage();
+    EXPECT_EQ(image.pixelColor(60, 30), empty.GetBackColor().ToQColor());
+    EXPECT_EQ(image.pixelColor(5, 5), empty.GetBackColor().ToQColor());
+}
+
+TEST_F(GridControl, ACustomHeaderIsNeitherClickedNorDragged)
+{
+    struct CustomHeaderGrid : TestGrid {
+        using TestGrid::TestGrid;
+        bool HasCustomHeader() const override { return true; }
+    };
+    CustomHeaderGrid grid(&frame, 3);
+    int row = 1;
+    for (const char* text : {"+10.5", "+9", "++30"})
+        grid.SetItemText(row++, 1, text);
+    grid.Click(0, 1);
+    EXPECT_EQ(grid.ViewState().sortColumn, -1);
+    EXPECT_EQ(grid.GetItemText(1, 1), QString("+10.5"));
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.GetCellRect(0, 1).center());
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, grid.GetCellRect(0, 3).topLeft() + QPoint(6, 6));
+    EXPECT_EQ(grid.GetColumnId(1), Column::Last);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.GetCellRect(1, 0).center());
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, grid.GetCellRect(3, 0).center());
+    EXPECT_EQ(grid.GetItemText(1, 1), QString("+10.5"));
+}
+
+TEST_F(GridControl, ClearingTheTextsKeepsTheCellsValuesAndTheFixedCells)
+{
+    TestGrid grid(&frame, 2);
+    grid.SetItemText(1, 0, "name");
+    grid.SetItemText(1, 2, "+1.5");
+    grid.SetItemData(1, 2, 77);
+    grid.SetItemState(1, 2, CellState::Selected);
+    grid.ClearCellTexts();
+    EXPECT_EQ(grid.GetItemText(1, 0), QString("name"));
+    EXPECT_EQ(grid.GetItemText(1, 2), QString());
+    EXPECT_EQ(grid.GetItemText2(1, 2), QString());
+    EXPECT_EQ(grid.GetItemState(1, 2), 0);
+    EXPECT_EQ(grid.GetItemData(1, 2), 77);
+}
+
+TEST_F(GridControl, PercentTextsAreStoredWithTheirMark)
+{
+    TestGrid grid(&frame, 1);
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {" －", CellWrite::Percent, "0.00"},
+        {" －", CellWrite::Percent | CellWrite::ShowSign, "0.00"},
+        {"12", CellWrite::Percent | CellWrite::ShowSign, "-12"},
+        {"+5", CellWrite::Percent | CellWrite::ShowSign, "++5"},
+        {"-5", CellWrite::Percent | CellWrite::ShowSign, "--5"},
+        {"12", CellWrite::Percent, "12"},
+        {" －", 0, " －"},
+    };
+    for (const auto& [text, flags, stored] : cases) {
+        ASSERT_TRUE(grid.SetItemText(1, 1, text, flags));
+        EXPECT_EQ(grid.GetItemText(1, 1), QString(stored)) << text << " " << flags;
+        EXPECT_EQ(grid.GetItemText2(1, 1), QString(stored)) << text << " " << flags;
+    }
+}
+
+TEST_F(GridControl, ShrunkRowsAreFreedLaterAndGrownRowsAreFresh)
+{
+    TestGrid grid(&frame, 99);
+    grid.SetItemText(50, 1, "+1");
+    grid.SetRowCount(10);
+    EXPECT_EQ(grid.GetReleasePendingCount(), 90);
+    grid.SetRowCount(100);
+    EXPECT_EQ(grid.GetItemText(50, 1), QString());
+    EXPECT_EQ(grid.GetRowHeight(50), grid.GetDefaultRowHeight());
+    grid.SetRowCount(20);
+    EXPECT_EQ(grid.GetReleasePendingCount(), 80) << "the rows of the first shrink go at the second";
+    EXPECT_TRUE(WaitFor([&] { return grid.GetReleasePendingCount() == 0; }, std::chrono::seconds(4)));
+}
+
+TEST_F(GridControl, ItemsCarryTheMaskedPartsAndHeaderTitlesAreOnlyDrawn)
+{
+    struct TitledGrid : TestGrid {
+        using TestGrid::TestGrid;
+        void SetTitle(ColumnId id, const QString& title) { m_columnTitles[id] = title; }
+    };
+    TitledGrid grid(&frame, 2);
+    GridCell item{.text = "+7", .state = CellState::ReadOnly, .data = 9, .color = QColor(Qt::green), .image = 3};
+    EXPECT_FALSE(grid.SetItem(5, 1, item));
+    ASSERT_TRUE(grid.SetItem(1, 2, item, GridItemMask::Text | GridItemMask::Parameter));
+    EXPECT_EQ(grid.GetItemText(1, 2), QString("+7"));
+    EXPECT_EQ(grid.GetItemData(1, 2), 9);
+    EXPECT_EQ(grid.GetItemState(1, 2), 0);
+    ASSERT_TRUE(grid.SetItem(1, 2, item, GridItemMask::State | GridItemMask::TextColor));
+    EXPECT_EQ(grid.GetItemState(1, 2), CellState::ReadOnly);
+
+    GridCell out;
+    int format = -1;
+    EXPECT_FALSE(grid.GetItem(1, 9, out));
+    ASSERT_TRUE(grid.GetItem(1, 2, out, GridItemMask::Default | GridItemMask::State, &format));
+    EXPECT_EQ(out.text, QString("+7"));
+    EXPECT_EQ(out.data, 9);
+    EXPECT_EQ(out.state, CellState::ReadOnly);
+    EXPECT_EQ(out.color, std::nullopt) << "a data cell's item has no colour of its own";
+    EXPECT_EQ(format, grid.GetColumnObject(2)->GetDataFormat());
+    ASSERT_TRUE(grid.GetItem(0, 2, out, GridItemMask::Format, &format));
+    EXPECT_EQ(format, grid.GetColumnObject(2)->GetHeaderFormat());
+
+    grid.SetTitle(Column::Change, "涨跌幅度");
+    EXPECT_EQ(grid.GetItemText(0, 2), grid.GetColumnObject(2)->text);
+    EXPECT_EQ(grid.GetItemForDraw(0, 2, {}, false).text, QString("涨跌幅度"));
+    EXPECT_EQ(grid.GetItemForDraw(1, 2, {}, false).text, QString("+7"));
+
+    // A copied column takes the texts, values and states, and nothing else.
+    ASSERT_EQ(grid.InsertGridColumnCopy(2, -1), 4);
+    EXPECT_EQ(grid.GetItemText(1, 4), QString("+7"));
+    EXPECT_EQ(grid.GetItemData(1, 4), 9);
+    EXPECT_EQ(grid.GetItemState(1, 4), CellState::ReadOnly);
+    EXPECT_EQ(grid.GetCell(1, 4)->color, std::nullopt);
+    EXPECT_EQ(grid.GetColumnWidth(4), grid.GetColumnWidth(2));
+    EXPECT_EQ(grid.InsertGridColumnCopy(9, 1), -1);
 }
 
 TEST_F(GridControl, PastesAndSaves)

@@ -35,6 +35,11 @@ CQXGridCtrl::CQXGridCtrl(QWidget* parent)
     m_pageKeyTimer.setSingleShot(true);
     m_pageKeyTimer.setInterval(50);
     m_autoScrollTimer.setInterval(25);
+    // Rows cut off by a shrinking row count are freed a little later, so that answers that shrink and grow the
+    // list many times a second cost no frees.
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(2000);
+    connect(&m_releaseTimer, &QTimer::timeout, this, [this] { m_releasePool.clear(); });
     connect(&m_pageKeyTimer, &QTimer::timeout, this, &CQXGridCtrl::OnScrolled);
     connect(&m_autoScrollTimer, &QTimer::timeout, this, &CQXGridCtrl::AutoScroll);
     connect(GetPublicData(), &CPublicData::AppearanceChanged, this, [this] { Refresh(true); });
@@ -93,6 +98,11 @@ void CQXGridCtrl::SetRowCount(int count)
     if (m_focus.row >= count)
         m_focus = {};
     const int before = GetRowCount();
+    if (count < before) {
+        m_releasePool.clear();
+        m_releasePool.assign(std::make_move_iterator(m_rows.begin() + count), std::make_move_iterator(m_rows.end()));
+        m_releaseTimer.start();
+    }
     m_rows.resize(count);
     for (int row = before; row < count; ++row) {
         m_rows[row].height = row < m_fixedRows ? GetHeaderRowHeight(row) : m_rowHeight;
@@ -192,6 +202,7 @@ int CQXGridCtrl::InsertCells(int index, int width)
         return -1;
     if (index < 0)
         index = GetColumnCount();
+    ClearSelection();
     SetRowCount(std::max(GetRowCount(), 1));
     m_widths.insert(m_widths.begin() + index, width);
     for (int row = 0; row < GetRowCount(); ++row)
@@ -214,8 +225,10 @@ int CQXGridCtrl::InsertGridColumnCopy(int source, int index)
 {
     if (GetColumnWidth(source) < 0 || (index = InsertCells(index, m_widths[source])) < 0)
         return -1;
-    for (GridRow& row : m_rows)
-        row.cells[index] = row.cells[source < index ? source : source + 1];
+    constexpr int kCopied = GridItemMask::Text | GridItemMask::Parameter | GridItemMask::State;
+    for (int row = 0; row < GetRowCount(); ++row)
+        m_rows[row].cells[index] =
+            CreateCellFromItem(row, index, m_rows[row].cells[source < index ? source : source + 1], kCopied);
     OnColumnCopied(source, index);
     return index;
 }
@@ -318,7 +331,82 @@ QString CQXGridCtrl::GetItemText(int row, int column) const
     if (!IsValidCell({row, column}))
         return {};
     const CQXGridCell* header = row < m_fixedRows ? GetColumnObject(column) : nullptr;
-    return header ? m_columnTitles.value(header->GetColumnId(), header->text) : m_rows[row].cells[column].text;
+    return header ? header->text : m_rows[row].cells[column].text;
+}
+
+bool CQXGridCtrl::GetItem(int row, int column, GridCell& item, int mask, int* format) const
+{
+    if (!IsValidCell({row, column}))
+        return false;
+    const GridCell& cell = m_rows[row].cells[column];
+    const CQXGridCell* header = GetColumnObject(column);
+    const bool fixed = row < m_fixedRows || column < m_fixedColumns;
+    if (mask & GridItemMask::Text)
+        item.text = GetItemText(row, column);
+    if (mask & GridItemMask::Parameter)
+        item.data = cell.data;
+    if (mask & GridItemMask::State)
+        item.state = cell.state;
+    if (mask & GridItemMask::Image)
+        item.image = cell.image;
+    if ((mask & GridItemMask::Format) && format)
+        *format = !header             ? CellFormat::Default
+                  : row < m_fixedRows ? header->GetHeaderFormat()
+                                      : header->GetDataFormat();
+    // Fixed cells take the text colour of their column; no item carries a background of its own.
+    if (mask & GridItemMask::Background)
+        item.background = std::nullopt;
+    if (mask & GridItemMask::TextColor)
+        item.color = fixed && header ? header->GetColor() : std::nullopt;
+    return true;
+}
+
+bool CQXGridCtrl::SetItem(int row, int column, const GridCell& item, int mask)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    if (mask & GridItemMask::Text)
+        cell->text = item.text;
+    if (mask & GridItemMask::Parameter)
+        cell->data = item.data;
+    if (mask & GridItemMask::State)
+        cell->state = item.state;
+    if (mask & GridItemMask::Image)
+        cell->image = item.image;
+    if (mask & GridItemMask::Background)
+        cell->background = item.background;
+    if (mask & GridItemMask::TextColor)
+        cell->color = item.color;
+    return true;
+}
+
+GridCell CQXGridCtrl::CreateCellFromItem(int row, int column, const GridCell& item, int mask)
+{
+    GridCell cell = CreateCell(row, column);
+    if (mask & GridItemMask::Text)
+        cell.text = item.text;
+    if (mask & GridItemMask::Parameter)
+        cell.data = item.data;
+    if (mask & GridItemMask::State)
+        cell.state = item.state;
+    if (mask & GridItemMask::Image)
+        cell.image = item.image;
+    if (mask & GridItemMask::Background)
+        cell.background = item.background;
+    if (mask & GridItemMask::TextColor)
+        cell.color = item.color;
+    return cell;
+}
+
+GridItem CQXGridCtrl::GetItemForDraw(int row, int column, const QRect& rect, bool printing) const
+{
+    const CQXGridCell* header = GetColumnObject(column);
+    const GridCell& cell = m_rows[row].cells[column];
+    QString text = cell.text;
+    if (row < m_fixedRows && header)
+        text = m_columnTitles.value(header->GetColumnId(), header->text);
+    return {row, column, rect, cell, header, printing, std::move(text)};
 }
 
 bool CQXGridCtrl::SetItemText(int row, int column, const QString& text, int flags)
@@ -468,8 +556,13 @@ int CQXGridCtrl::FindPlaceholderRow(int column) const
 
 void CQXGridCtrl::ClearCellTexts()
 {
-    for (int row = m_fixedRows; row < GetRowCount(); ++row)
-        std::fill(m_rows[row].cells.begin() + m_fixedColumns, m_rows[row].cells.end(), GridCell{});
+    // Texts and state only: a cell keeps its value, colours and image.
+    for (int row = m_fixedRows; row < GetRowCount(); ++row) {
+        for (auto cell = m_rows[row].cells.begin() + m_fixedColumns; cell < m_rows[row].cells.end(); ++cell) {
+            cell->text.clear();
+            cell->state = 0;
+        }
+    }
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "grid/export.h"
 
+#include "drawbase/objects/qx_base.h"
 #include "grid/control/grid_types.h"
 #include "grid/control/page_table.h"
 #include "grid/grid_host.h"
@@ -27,7 +28,7 @@ namespace kav {
 /// The owner-drawn grid: header rows and fixed columns that stay while the rest scrolls. In column-block
 /// mode it holds one page of a long list, laid out in blocks side by side. Rows and columns out of range
 /// are never an error.
-class CQXGridCtrl : public QWidget {
+class CQXGridCtrl : public QWidget, public CQXNamed {
     Q_OBJECT
 
 public:
@@ -113,6 +114,15 @@ public:
     static const ImageStrip* GetCellImageList();
     /// The first data row whose cell in `column` is `cell`, -1 when none.
     int FindRowOfCell(const GridCell* cell, int column) const;
+    /// Copies the parts of the cell that `mask` names (GridItemMask) into `item`, and with Format the format the cell
+    /// is drawn with; false out of range.
+    bool GetItem(int row, int column, GridCell& item, int mask = GridItemMask::Default, int* format = nullptr) const;
+    /// Sets the parts of the cell that `mask` names from `item`; false out of range.
+    bool SetItem(int row, int column, const GridCell& item, int mask = GridItemMask::Default);
+    /// The cell as it is drawn: a header row shows the column's title for the grid's market, or the column's own.
+    GridItem GetItemForDraw(int row, int column, const QRect& rect, bool printing) const;
+    /// Rows cut off by a shrinking row count and not yet freed.
+    int GetReleasePendingCount() const { return static_cast<int>(m_releasePool.size()); }
     /// `flags` are CellWrite bits. An unchanged text leaves the cell alone.
     bool SetItemText(int row, int column, const QString& text, int flags = 0);
     bool IsCellWritable(int row, int column) const;
@@ -320,6 +330,8 @@ protected:
     /// No cell of this program has a button.
     virtual bool OnCellButtonClick(Qt::KeyboardModifiers, QPoint) { return false; }
     virtual GridCell CreateCell(int /*row*/, int /*column*/) { return {}; }
+    /// A new cell with the parts of `item` that `mask` names.
+    GridCell CreateCellFromItem(int row, int column, const GridCell& item, int mask);
     virtual void ClearCell(GridCell& cell, int /*row*/, int /*column*/)
     {
         cell.state = 0;
@@ -405,6 +417,8 @@ private:
 
     int m_flags = GridFlag::Default;
     std::vector<GridRow> m_rows;
+    std::vector<GridRow> m_releasePool; ///< rows cut off by SetRowCount, freed by m_releaseTimer
+    QTimer m_releaseTimer;
     std::vector<int> m_widths;
     int m_fixedRows = 0;
     int m_fixedColumns = 0;

@@ -71,6 +71,21 @@ struct GridCell {
     int image = -1; ///< an index into the program-wide cell-image list, -1 none; kept and copied, not drawn
 };
 
+/// The parts of a cell that GetItem, SetItem and CreateCellFromItem carry.
+namespace GridItemMask {
+enum : int {
+    Text = 0x1,
+    Image = 0x2,
+    Parameter = 0x4,
+    State = 0x8,
+    Background = 0x10,
+    TextColor = 0x20,
+    Format = 0x40,
+    Font = 0x80, ///< cells take the grid's fonts; nothing is carried
+    Default = 0x75,
+};
+} // namespace GridItemMask
+
 struct GridRow {
     std::vector<GridCell> cells{};
     int height = 0;
@@ -85,6 +100,7 @@ struct GridItem {
     const GridCell& cell;
     const CQXGridCell* header; ///< null in a grid without column objects
     bool printing;
+    QString text{}; ///< what the cell shows: in header rows the column's title
 };
 
 struct GridViewState {

@@ -146,7 +146,7 @@ void CQXGridCtrl::mouseReleaseEvent(QMouseEvent* event)
             return GetChildFrame()->RunGridCommand(Command::ContextHelp);
         // The grid's name is its key in the help-topic table, and the help shows where the click was.
         if (event->button() == Qt::LeftButton)
-            ShowDataTipAt(event->globalPosition().toPoint(), {}, CPublicData::GetHelpId(objectName()), TipFlag::AtOnce);
+            ShowDataTipAt(event->globalPosition().toPoint(), {}, CPublicData::GetHelpId(GetName()), TipFlag::AtOnce);
         GetPublicData()->ClearOption(Option::HelpMode);
     } else if (event->button() == Qt::LeftButton) {
         m_mouse.last = event->pos();

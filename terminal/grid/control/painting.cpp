@@ -198,7 +198,7 @@ void CQXGridCtrl::DrawGridLines(QPainter& painter, const QRect& block, const std
 
 void CQXGridCtrl::DrawAnyCell(QPainter& painter, int row, int column, const QRect& rect, bool printing)
 {
-    const GridItem item{row, column, rect, m_rows[row].cells[column], GetColumnObject(column), printing};
+    const GridItem item = GetItemForDraw(row, column, rect, printing);
     if (row < m_fixedRows || column < m_fixedColumns)
         DrawFixedCell(painter, item);
     else
@@ -216,7 +216,7 @@ void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
     const bool isHeader = item.row < m_fixedRows;
     const bool sorted =
         isHeader && !item.printing && HasFlag(GridFlag::SortOnClick) && item.column == m_view.sortColumn;
-    QString text = GetItemText(item.row, item.column);
+    QString text = item.text;
     QColor color =
         Scheme(isHeader || IsSelfBlockStockCode(text) ? ColorId::ReportHeaderText : ColorId::ReportFixedText);
     FillCell(painter, item);
@@ -323,8 +323,7 @@ QPixmap CQXGridCtrl::MakeFocusCellImage(QSize* size)
     image.fill(background);
     {
         QPainter painter(&image);
-        DrawCell(painter, {m_focus.row, m_focus.column, QRect(QPoint(), rect.size()),
-                           m_rows[m_focus.row].cells[m_focus.column], GetColumnObject(m_focus.column), false});
+        DrawCell(painter, GetItemForDraw(m_focus.row, m_focus.column, QRect(QPoint(), rect.size()), false));
     }
     image.setMask(image.createMaskFromColor(background, Qt::MaskInColor));
     return image;
@@ -403,8 +402,8 @@ void CQXGridCtrl::DrawMouseFeedback(QPainter& painter)
         DrawFrame(painter, GetCellRect(row, 0), ink);
     }
     painter.fillRect(image, Qt::red);
-    DrawCellText(painter, image, GetItemText(m_mouse.cell.row, m_mouse.cell.column), CellFormat::Center,
-                 GetCellFont(m_mouse.cell.row, m_mouse.cell.column), Qt::white);
+    DrawCellText(painter, image, GetItemForDraw(m_mouse.cell.row, m_mouse.cell.column, image, false).text,
+                 CellFormat::Center, GetCellFont(m_mouse.cell.row, m_mouse.cell.column), Qt::white);
 }
 
 } // namespace kav

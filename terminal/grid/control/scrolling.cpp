@@ -194,6 +194,8 @@ void CQXGridCtrl::SyncScrollBar(Qt::Orientation orientation, const ScrollInfo& i
 
 void CQXGridCtrl::UpdateScrollBars()
 {
+    if (!HasFlag(GridFlag::Drawing))
+        return;
     // Twice, because one bar takes room from the other direction.
     for (int pass = 0; pass < 2; ++pass) {
         const GridCellId limit{MaxTopRow(), MaxLeftColumn()};

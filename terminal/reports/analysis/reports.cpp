@@ -49,7 +49,7 @@ int DefaultInterval(int position)
 
 CGridIntensityReport::CGridIntensityReport(QWidget* parent) : CGridReportAnalysisBase(parent)
 {
-    setObjectName("[强弱分析报表]");
+    SetName("[强弱分析报表]");
     BuildDataItems();
 }
 
@@ -206,7 +206,7 @@ void CTableParamSetting::OnOK()
 
 CGridPhaseReport::CGridPhaseReport(QWidget* parent) : CGridReportAnalysisBase(parent)
 {
-    setObjectName("[区间分析报表]");
+    SetName("[区间分析报表]");
     m_analysisKind = Command::IntervalRise;
     // A ranking shows its highest first, until a click on a header turns it round.
     ViewState().sortDirection = false;
@@ -413,7 +413,7 @@ void CGridPhaseReport::SortByLastColumn()
 
 CGridTechSortResult::CGridTechSortResult(QWidget* parent) : CGridReportAnalysisBase(parent)
 {
-    setObjectName("[指标排列分析报表]");
+    SetName("[指标排列分析报表]");
 }
 
 std::optional<CalcRequest> CGridTechSortResult::PrepareRun(int command, const CalcRequest& asked)

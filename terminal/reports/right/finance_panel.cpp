@@ -113,7 +113,7 @@ QString FinanceValueText(int id, double v)
 
 CGridFinance::CGridFinance(bool liveValues, QWidget* parent) : CGridRightBase(2, parent), m_live(liveValues)
 {
-    setObjectName(liveValues ? "[个股-右小图值]" : "[个股-右小图财]");
+    SetName(liveValues ? "[个股-右小图值]" : "[个股-右小图财]");
     if (m_live)
         RegisterAnswerWindow(this);
 }

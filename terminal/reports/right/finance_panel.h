@@ -87,10 +87,7 @@ class CGridRightPlacing : public CGridRightBase {
     Q_OBJECT
 
 public:
-    explicit CGridRightPlacing(QWidget* parent = nullptr) : CGridRightBase(1, parent)
-    {
-        setObjectName("[个股-右小图配]");
-    }
+    explicit CGridRightPlacing(QWidget* parent = nullptr) : CGridRightBase(1, parent) { SetName("[个股-右小图配]"); }
 };
 
 /// Tab 40043 "配股": one line per ex-rights date of the stock, from the local ex-rights file.

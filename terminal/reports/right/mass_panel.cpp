@@ -137,7 +137,7 @@ void CDlgMassSetting::OnOK()
 
 CGridMassData::CGridMassData(QWidget* parent) : CGridRightBase(kColumns, parent), m_band(MassClassSettings::Load())
 {
-    setObjectName("[个股-右小图单]");
+    SetName("[个股-右小图单]");
     SetFixedRowCount(1);
     SetFixedColumnCount(2);
     InsertRow("名称");

@@ -74,7 +74,7 @@ QString FuturesCell(std::int32_t first, std::int32_t second, std::int32_t third,
 
 CGridBuySellOrder::CGridBuySellOrder(QWidget* parent) : CGridRightBase(1 + kLevels, parent)
 {
-    setObjectName("[个股-右小图盘]");
+    SetName("[个股-右小图盘]");
     ChangeFlags(GridFlag::RowLines, GridFlag::LineMask);
     SetDefaultRowHeight(kDefaultRowHeight);
     RegisterAnswerWindow(this);
