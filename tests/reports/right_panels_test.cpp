@@ -4,6 +4,7 @@
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/hongkong/hk_static.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -591,6 +593,50 @@ TEST_F(RightPanelsTest, UpAndDownOnAPanelPageItsGridAndOtherKeysGoOn)
     QKeyEvent other(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier);
     QCoreApplication::sendEvent(panel, &other);
     EXPECT_EQ(view.keys.back(), Qt::Key_6);
+}
+
+/// Takes every command that reaches it, and counts the double clicks.
+struct CommandPage : QWidget, CommandTarget {
+    bool ExecuteCommand(CommandId id) override
+    {
+        commands.push_back(id);
+        return true;
+    }
+    bool UpdateCommand(CommandState&) override { return false; }
+    void mouseDoubleClickEvent(QMouseEvent*) override { ++doubleClicks; }
+    std::vector<CommandId> commands;
+    int doubleClicks = 0;
+};
+
+// A double click on the order book opens the day's order books, and only that; the order book keeps a line under
+// every row and its stretched columns when the settings are read again.
+TEST_F(RightPanelsTest, ADoubleClickOnTheOrderBookOpensTheDaysOrderBooksOnly)
+{
+    CommandPage page;
+    auto* panel = new CDefBuySellOrder;
+    panel->CreateChild(&page, 40042);
+    page.resize(300, 300);
+    panel->resize(300, 300);
+    page.show();
+    CGridRightBase* grid = panel->GetGrid();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->GetDefaultRowHeight(), 86);
+    grid->Refresh(true);
+    EXPECT_TRUE(grid->HasFlag(GridFlag::RowLines));
+    EXPECT_TRUE(grid->HasFlag(GridFlag::StretchColumns));
+    EXPECT_FALSE(grid->HasFlag(GridFlag::NoLines));
+
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, {20, 20});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.commands, std::vector<CommandId>{Command::OrderBookDetail});
+    EXPECT_EQ(page.doubleClicks, 0);
+
+    // Another side grid hands the double click on to the right-hand view through its panel.
+    auto* finance = new CDefFinance;
+    finance->CreateChild(&page, 40041);
+    finance->resize(300, 300);
+    QTest::mouseDClick(finance->GetGrid(), Qt::LeftButton, {}, {20, 20});
+    EXPECT_EQ(page.doubleClicks, 1);
 }
 
 // A key that a side grid offers its panel goes to the page view of the active frame, unless the grid takes it.

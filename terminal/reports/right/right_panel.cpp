@@ -77,6 +77,14 @@ void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
     const Qt::Alignment align = GetColumnCount() == 2 && item.column == 0 ? Qt::AlignLeft : Qt::AlignRight;
     int top = item.rect.top() + (lines.size() > 1 ? 2 : 1);
     painter.save();
+    if (!item.printing && (item.cell.state & CellState::RowHighlight))
+        painter.fillRect(item.rect.adjusted(0, 0, -1, -1), SchemeColor(ColorId::HighlightBackground).ToQColor());
+    else if (!item.printing && item.cell.background)
+        painter.fillRect(item.rect, *item.cell.background);
+    if (!item.printing && (item.cell.state & CellState::FocusFrame)) {
+        painter.setPen(Qt::black);
+        painter.drawRect(item.rect.adjusted(0, 0, -1, -1));
+    }
     painter.setFont(GetCellFont(item.row, item.column).ToQFont());
     for (QString line : lines) {
         const QChar mark = line.isEmpty() ? QChar(' ') : line[0];
@@ -87,7 +95,7 @@ void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
                                                             : ColorId::Flat;
         if (item.row >= GetFixedRowCount() && (mark == '+' || mark == '-' || mark == ' ' || mark == '?'))
             line.remove(0, 1);
-        painter.setPen(SchemeColor(color).ToQColor());
+        painter.setPen(item.printing ? QColor(Qt::black) : SchemeColor(color).ToQColor());
         painter.drawText(QRect(item.rect.left() + 3, top, item.rect.width() - 6, height), align | Qt::AlignVCenter,
                          line);
         top += height;
