@@ -93,6 +93,7 @@
 #include "views/page/market_tab_menu.h"
 #include "views/page/menu_resources.h"
 #include "views/page/page_params.h"
+#include "views/page_frame.h"
 #include "views/pages/finance_view.h"
 #include "views/pages/multi_view.h"
 #include "views/view_classes.h"
@@ -139,37 +140,53 @@ QByteArray BuildInitInfoPathRequest(quint8 requestId)
                             .withoutPath = true});
 }
 
+template <typename Panel>
+QWidget* MakePanel(QWidget* parent, RightTab tab)
+{
+    auto* panel = new Panel;
+    panel->CreateChild(parent, int(tab));
+    return panel;
+}
+
 /// The panels of the right-hand column that are windows with a grid of their own.
 void RegisterRightPanelWindows()
 {
+    CDefRightBase::SetPageKeyTarget([]() -> QWidget* { return GetActiveCutPage(); });
     const auto follow = [](QWidget* window, const StockRecord& stock) {
         if (auto* panel = qobject_cast<CDefRightBase*>(window))
             panel->SetStock(stock);
     };
-    SetTabWindowFactory(
-        RightTab::Finance,
-        {.create = [](QWidget* parent) -> QWidget* { return new CDefFinance(parent); }, .follow = follow});
-    SetTabWindowFactory(
-        RightTab::Placing,
-        {.create = [](QWidget* parent) -> QWidget* { return new CDefRightPlacing(parent); }, .follow = follow});
+    SetTabWindowFactory(RightTab::Finance, {.create = [](QWidget* parent) -> QWidget* {
+                                                return MakePanel<CDefFinance>(parent, RightTab::Finance);
+                                            },
+                                            .follow = follow});
+    SetTabWindowFactory(RightTab::Placing, {.create = [](QWidget* parent) -> QWidget* {
+                                                return MakePanel<CDefRightPlacing>(parent, RightTab::Placing);
+                                            },
+                                            .follow = follow});
     SetTabWindowFactory(RightTab::BuySellOrders,
-                        {.create = [](QWidget* parent) -> QWidget* { return new CDefBuySellOrder(parent); },
+                        {.create = [](QWidget* parent) -> QWidget* {
+                             return MakePanel<CDefBuySellOrder>(parent, RightTab::BuySellOrders);
+                         },
                          .follow = follow,
                          .request =
                              [](QWidget* window, std::uint8_t id) {
                                  auto* panel = qobject_cast<CDefBuySellOrder*>(window);
                                  return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
                              }});
-    SetTabWindowFactory(RightTab::BigOrders,
-                        {.create = [](QWidget* parent) -> QWidget* { return new CDefMassData(parent); },
-                         .follow = follow,
-                         .request =
-                             [](QWidget* window, std::uint8_t id) {
-                                 auto* panel = qobject_cast<CDefMassData*>(window);
-                                 return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
-                             }});
+    SetTabWindowFactory(
+        RightTab::BigOrders,
+        {.create = [](QWidget* parent) -> QWidget* { return MakePanel<CDefMassData>(parent, RightTab::BigOrders); },
+         .follow = follow,
+         .request =
+             [](QWidget* window, std::uint8_t id) {
+                 auto* panel = qobject_cast<CDefMassData*>(window);
+                 return panel ? panel->BuildPageRequest(id) : std::vector<QByteArray>();
+             }});
     SetTabWindowFactory(RightTab::ChartValues,
-                        {.create = [](QWidget* parent) -> QWidget* { return new CDefRightChartValue(parent); },
+                        {.create = [](QWidget* parent) -> QWidget* {
+                             return MakePanel<CDefRightChartValue>(parent, RightTab::ChartValues);
+                         },
                          .follow = follow,
                          .request =
                              [](QWidget* window, std::uint8_t id) {

@@ -2,6 +2,7 @@
 #include "comm/records/quotes.h"
 #include "comm/records/ticks.h"
 #include "datastore/kline_files.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/time/dates.h"
@@ -158,6 +159,61 @@ TEST_F(DetailTable, PriceLevelsStayUniqueAfterASort)
     EXPECT_EQ(Numbers(Column::SpreadPercent), (std::vector<double>{24, 36, 40}));
 }
 
+// The bars scale to the day's largest side volume; 外盘 and 内盘 share the width that the other columns leave.
+TEST_F(DetailTable, PriceLevelsDrawBarsAgainstTheLargestVolumeBesideEqualBarColumns)
+{
+    Load(PriceVolume, {Tick(10'010, 500), Tick(9'990, 1400), Tick(10'000, 1800), Tick(10'010, 1900)});
+    ASSERT_EQ(Numbers(Column::SpreadInner), (std::vector<double>{0, 2, 9}));
+    CQXGridTable& grid = Grid();
+    const int inner = grid.GetColumnIndexById(Column::SpreadInner);
+    const int outer = grid.GetColumnIndexById(Column::SpreadOuter);
+    const auto barColumnsFill = [&] {
+        int others = 0;
+        for (int column = 0; column < grid.GetColumnCount(); ++column)
+            others += column == inner || column == outer ? 0 : grid.GetColumnWidth(column);
+        EXPECT_EQ(grid.GetColumnWidth(inner), grid.GetColumnWidth(outer));
+        EXPECT_LE(grid.GetBlockClientRect().width() - others - 2 - 2 * grid.GetColumnWidth(inner), 1);
+    };
+    barColumnsFill();
+    window.resize(window.width() - 300, window.height());
+    QTest::qWait(50);
+    barColumnsFill();
+
+    const QImage image = grid.grab().toImage();
+    // Pixels along the middle of a cell, from `from` to `to` of its width, that differ from the cell's fill above.
+    const auto painted = [&](int row, int column, double from, double to) {
+        const QRect cell = grid.GetCellRect(row, column);
+        int count = 0;
+        for (int x = cell.left() + int(cell.width() * from); x < cell.left() + int(cell.width() * to); ++x)
+            count += image.pixel(x, cell.center().y()) != image.pixel(x, cell.top() + 1);
+        return count;
+    };
+    const int width = grid.GetColumnWidth(inner);
+    // The largest volume fills the bar's 70 %; a volume of 0 shows none.
+    EXPECT_GE(painted(3, inner, 0, 0.7), int(width * 0.7) - 4);
+    EXPECT_EQ(painted(1, inner, 0, 0.7), 0);
+    EXPECT_EQ(painted(3, outer, 0.3, 1), 0);
+    const int outerBar = painted(1, outer, 0.3, 1);
+    EXPECT_NEAR(outerBar, (width - 6 - int(width * 0.3)) * 6 / 9, 2);
+}
+
+// The pair of bar columns is framed unless only column lines are drawn.
+TEST_F(DetailTable, PriceLevelBarColumnsAreFramedUnlessOnlyColumnLinesAreDrawn)
+{
+    Load(PriceVolume, {Tick(10'010, 500), Tick(9'990, 1400)});
+    CQXGridTable& grid = Grid();
+    const QRect outer = grid.GetCellRect(1, grid.GetColumnIndexById(Column::SpreadOuter));
+    const QRgb line = SchemeColor(ColorId::ReportRowLine).ToQColor().rgb();
+    const std::pair<int, bool> cases[] = {
+        {GridFlag::ColumnLines, false}, {GridFlag::BothLines, true}, {GridFlag::RowLines, true}};
+    for (const auto& [lines, framed] : cases) {
+        grid.ChangeFlags(lines, GridFlag::LineMask);
+        const QImage image = grid.grab().toImage();
+        // Below the rows, where no other line runs.
+        EXPECT_EQ(image.pixel(outer.left(), grid.GetBlockClientRect().bottom() - 2) == line, framed) << lines;
+    }
+}
+
 TEST_F(DetailTable, PriceLevelsSplitTicksAndQuotesBetweenTheSides)
 {
     constexpr StockCode kFuture{0x4680, "IF2509"};
@@ -211,19 +267,39 @@ TEST_F(DetailTable, TheFiveMinuteTableKeepsEveryFifthMinuteAndTheLast)
     EXPECT_EQ(Numbers(Column::IndexVolume), (std::vector<double>{1, 1, 1, 6}));
 }
 
-TEST_F(DetailTable, HomeFetchesOlderBarsWithoutDuplicates)
+// Older bars come in front; the view keeps the page of the bar just before the one that led the page left.
+TEST_F(DetailTable, PagingToTheFirstPagesFetchesOlderBarsAndKeepsThoseBarsInView)
 {
     const std::vector<KLineRecord> bars = ReadLocalDataToBlock(kStock);
-    window.ShowPage({BarDetail, quint32(Period::Day), kStock});
-    Deliver(BuildKLineAnswer(AskedHead(), std::span(bars).last(60)));
-    Screenshot(window, "detail_bars");
-    const int stored = int(bars.size());
-
-    QTest::keyClick(&Grid(), Qt::Key_Home);
-    const QString oldestShown = Cell(1, Column::DayTime);
-    AwaitAnswer();
-    EXPECT_EQ(Grid().Pages().RowCount() - 1, stored);
-    EXPECT_EQ(Cell(Grid().GetFocusCell().row, Column::DayTime), oldestShown);
+    const auto dateText = [](quint32 date) {
+        return QString::asprintf("%04u/%02u/%02u", date / 10'000, date / 100 % 100, date % 100);
+    };
+    const auto shows = [&](quint32 date) {
+        for (int row = 1; row < Grid().GetRowCount(); ++row) {
+            if (Cell(row, Column::DayTime) == dateText(date))
+                return true;
+        }
+        return false;
+    };
+    for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_Home}) {
+        SCOPED_TRACE(key);
+        const int first = 120;
+        window.ShowPage({BarDetail, quint32(Period::Day), kStock});
+        Deliver(BuildKLineAnswer(AskedHead(), std::span(bars).last(first)));
+        Screenshot(window, "detail_bars");
+        const int perPage = Grid().Pages().RowsPerPage();
+        ASSERT_GE(Grid().Pages().PageCount(), 3);
+        // To the third page, then the key that reaches the first two.
+        while (Grid().Pages().CurrentIndex() > 2)
+            Grid().OnPageKey(Qt::Key_PageUp);
+        const int ledBy = Grid().Pages().CurrentIndex() * perPage;
+        QTest::keyClick(&Grid(), key);
+        AwaitAnswer();
+        EXPECT_EQ(Grid().Pages().RowCount() - 1, int(bars.size())) << "no bar twice";
+        const int kept = ledBy + int(bars.size()) - first - 1;
+        EXPECT_EQ(Grid().Pages().CurrentIndex(), kept / perPage);
+        EXPECT_TRUE(shows(bars[kept].date)) << "the last bar of the page left behind";
+    }
 }
 
 // Until bars come, a page key asks for them; each request reads again what a period of several days means.

@@ -4,6 +4,7 @@
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/finance/finance_data.h"
 #include "foundation/hongkong/hk_static.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -538,15 +540,25 @@ TEST_F(RightPanelsTest, AFuturesOrderBookShowsTheOpenInterestAndItsChangeInPlace
     EXPECT_EQ(push(1300, 23).value(1), "?300");
 }
 
+/// Counts the keys that reach it.
+struct KeyCounter : QWidget {
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+    std::vector<int> keys;
+};
+
 TEST_F(RightPanelsTest, UpAndDownOnAPanelPageItsGridAndOtherKeysGoOn)
 {
-    CDefBuySellOrder panel;
-    panel.resize(300, 300);
-    panel.show();
-    panel.SetStock(*GetStockRecord(M::kPufa));
-    const std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    KeyCounter view;
+    auto* panel = new CDefBuySellOrder;
+    ASSERT_TRUE(panel->CreateChild(&view, 40042));
+    EXPECT_EQ(panel->GetTabId(), 40042);
+    view.resize(300, 300);
+    panel->resize(300, 300);
+    view.show();
+    panel->SetStock(*GetStockRecord(M::kPufa));
+    const std::vector<QByteArray> packets = panel->BuildPageRequest(NextRequestId(0));
     ASSERT_EQ(packets.size(), 1u);
-    auto* grid = qobject_cast<CGridBuySellOrder*>(panel.GetGrid());
+    auto* grid = qobject_cast<CGridBuySellOrder*>(panel->GetGrid());
     std::vector<std::uint32_t> volumes;
     for (std::uint32_t i = 1; i <= 20; ++i)
         volumes.push_back(100 * i);
@@ -557,22 +569,102 @@ TEST_F(RightPanelsTest, UpAndDownOnAPanelPageItsGridAndOtherKeysGoOn)
     ASSERT_LT(before.last.row, 18) << "a few rows are shown";
 
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QCoreApplication::sendEvent(&panel, &down);
+    QCoreApplication::sendEvent(panel, &down);
     EXPECT_TRUE(down.isAccepted());
     EXPECT_EQ(grid->GetFocusCell().row, before.last.row + 1);
     EXPECT_GT(grid->GetVisibleCellRange().first.row, before.first.row);
     const GridCellRange moved = grid->GetVisibleCellRange();
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-    QCoreApplication::sendEvent(&panel, &up);
+    QCoreApplication::sendEvent(panel, &up);
     EXPECT_EQ(grid->GetFocusCell().row, std::max(moved.first.row - 1, 0));
     EXPECT_LT(grid->GetVisibleCellRange().first.row, moved.first.row);
+    // At the top the target stays row 0.
+    grid->ScrollToCell({0, 0});
+    QCoreApplication::sendEvent(panel, &up);
+    EXPECT_EQ(grid->GetFocusCell().row, 0);
 
-    // The view takes every other key, + and - among them.
-    for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_6}) {
-        QKeyEvent other(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(&panel, &other);
-        EXPECT_FALSE(other.isAccepted()) << key;
+    // + and - from the grid reach the right-hand view through the panel, once each.
+    for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus}) {
+        QKeyEvent sign(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &sign);
     }
+    EXPECT_EQ(view.keys, (std::vector<int>{Qt::Key_Plus, Qt::Key_Minus}));
+    // A key the panel does not take gets the default handling, which leaves it to the windows around.
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_6, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &other);
+    EXPECT_EQ(view.keys.back(), Qt::Key_6);
+}
+
+/// Takes every command that reaches it, and counts the double clicks.
+struct CommandPage : QWidget, CommandTarget {
+    bool ExecuteCommand(CommandId id) override
+    {
+        commands.push_back(id);
+        return true;
+    }
+    bool UpdateCommand(CommandState&) override { return false; }
+    void mouseDoubleClickEvent(QMouseEvent*) override { ++doubleClicks; }
+    std::vector<CommandId> commands;
+    int doubleClicks = 0;
+};
+
+// A double click on the order book opens the day's order books, and only that; the order book keeps a line under
+// every row and its stretched columns when the settings are read again.
+TEST_F(RightPanelsTest, ADoubleClickOnTheOrderBookOpensTheDaysOrderBooksOnly)
+{
+    CommandPage page;
+    auto* panel = new CDefBuySellOrder;
+    panel->CreateChild(&page, 40042);
+    page.resize(300, 300);
+    panel->resize(300, 300);
+    page.show();
+    CGridRightBase* grid = panel->GetGrid();
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->GetDefaultRowHeight(), 86);
+    grid->Refresh(true);
+    EXPECT_TRUE(grid->HasFlag(GridFlag::RowLines));
+    EXPECT_TRUE(grid->HasFlag(GridFlag::StretchColumns));
+    EXPECT_FALSE(grid->HasFlag(GridFlag::NoLines));
+
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, {20, 20});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.commands, std::vector<CommandId>{Command::OrderBookDetail});
+    EXPECT_EQ(page.doubleClicks, 0);
+
+    // Another side grid hands the double click on to the right-hand view through its panel.
+    auto* finance = new CDefFinance;
+    finance->CreateChild(&page, 40041);
+    finance->resize(300, 300);
+    QTest::mouseDClick(finance->GetGrid(), Qt::LeftButton, {}, {20, 20});
+    EXPECT_EQ(page.doubleClicks, 1);
+}
+
+// A key that a side grid offers its panel goes to the page view of the active frame, unless the grid takes it.
+TEST_F(RightPanelsTest, ThePanelPassesTheKeysOfItsGridToThePageViewButTheArrows)
+{
+    CDefFinance panel;
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    CGridRightBase* grid = panel.GetGrid();
+    ASSERT_TRUE(grid);
+    KeyCounter page;
+    CDefRightBase::SetPageKeyTarget([&page]() -> QWidget* { return &page; });
+    const std::tuple<const QObject*, int, int> cases[] = {
+        {grid, Qt::Key_F10, 1},   {grid, Qt::Key_Return, 1}, {grid, Qt::Key_Left, 0},  {grid, Qt::Key_Up, 0},
+        {grid, Qt::Key_Right, 0}, {grid, Qt::Key_Down, 0},   {&panel, Qt::Key_F10, 0}, {nullptr, Qt::Key_F10, 0}};
+    for (const auto& [sender, key, result] : cases)
+        EXPECT_EQ(panel.OnParentMessage(sender, key), result) << key;
+    EXPECT_EQ(page.keys, (std::vector<int>{Qt::Key_F10, Qt::Key_Return}));
+    CDefRightBase::SetPageKeyTarget({});
+    EXPECT_EQ(panel.OnParentMessage(grid, Qt::Key_F10), 0) << "without a page view";
+
+    // Only the tab commands 40040-40046 with a stock change the stock.
+    const StockRecord vanke = *GetStockRecord(M::kVanke);
+    for (const int command : {40039, 40047})
+        EXPECT_FALSE(panel.OnPanelCommand(command, &vanke));
+    EXPECT_FALSE(panel.OnPanelCommand(40041, nullptr));
+    EXPECT_EQ(panel.GetStock()->stockCode, M::kPufa);
+    EXPECT_TRUE(panel.OnPanelCommand(40046, &vanke));
+    EXPECT_EQ(panel.GetStock()->stockCode, M::kVanke);
 }
 
 /// A page that takes the tab commands of the right column, as the right-hand view does.

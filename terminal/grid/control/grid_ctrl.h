@@ -357,7 +357,7 @@ protected:
     virtual void DrawCell(QPainter& painter, const GridItem& item);
     virtual void DrawCellContent(QPainter& painter, const GridItem& item);
     virtual bool SkipCellText(QPainter& painter, const GridItem& item);
-    void DrawBarCell(QPainter& painter, const GridItem& item, double minimum, double maximum);
+    virtual void DrawBarCell(QPainter& painter, const GridItem& item, double minimum, double maximum);
     void SaveGridLineSetting(const QString& value);
 
     bool event(QEvent* event) override;

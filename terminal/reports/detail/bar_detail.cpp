@@ -25,7 +25,7 @@ void CGridTechDetail::SetPageParam(const PageParam& page)
     m_needMore = true;
     m_received.clear();
     m_shown.clear();
-    m_dateInView.reset();
+    m_firstRow = kNoRecord;
 }
 
 std::vector<ColumnId> CGridTechDetail::GetColumns() const
@@ -49,8 +49,8 @@ RequestList CGridTechDetail::BuildRequests(quint8 requestId)
     constexpr int kFirstScreens = 3;
     constexpr int kTooFewBars = 24;
     constexpr int kBarsInstead = 50;
-    const int screen = GetBlockClientRect().height() * ViewState().blockCount / GetDefaultRowHeight();
-    const int wanted = m_block.start > 0 ? GetRowCount() - GetFixedRowCount() : kFirstScreens * screen;
+    const int screens = GetBlockClientRect().height() * ViewState().blockCount * kFirstScreens;
+    const int wanted = m_block.start > 0 ? GetRowCount() - GetFixedRowCount() : screens / GetDefaultRowHeight();
     m_block.barCount = wanted < kTooFewBars ? kBarsInstead : wanted;
     m_block.code = Stock().stockCode;
     return {BuildKLineRequest(MakeRequestHead(RequestType::DayKLine, requestId, m_block.code), m_block)};
@@ -65,9 +65,10 @@ void CGridTechDetail::OnRecords(const Answer& answer)
     if (!parsed)
         return;
     m_needMore = false;
-    if (parsed->bars.empty())
-        return;
     (answer.isLocal ? m_block.localCount : m_block.start) += int(parsed->bars.size());
+    if (m_received.empty())
+        m_firstRow = kNoRecord;
+    // A later bar of a date replaces the earlier one.
     for (const KLineRecord& bar : parsed->bars) {
         if (bar.date != 0 && std::min({bar.open, bar.high, bar.low, bar.close}) > 0)
             m_received.insert_or_assign(bar.date, bar);
@@ -75,14 +76,22 @@ void CGridTechDetail::OnRecords(const Answer& answer)
     std::vector<KLineRecord> bars;
     for (const auto& [_, bar] : m_received)
         bars.push_back(bar);
-    m_shown = MergeKLineRecords(std::move(bars), m_block);
-    ReloadGrid(m_dateInView
-                   ? int(std::ranges::lower_bound(m_shown, *m_dateInView, {}, &KLineRecord::date) - m_shown.begin())
-                   : kNoRecord);
+    std::vector<KLineRecord> merged = MergeKLineRecords(std::move(bars), m_block);
+    int added = 0;
+    if (!merged.empty()) {
+        added = int(merged.size()) - int(m_shown.size());
+        m_shown = std::move(merged);
+    }
+    // The older bars come in front: the page holding the bar before the one that led the page stays in view.
+    if (m_firstRow != kNoRecord)
+        m_firstRow = std::max(m_firstRow + added - 1, kNoRecord);
+    ReloadGrid(m_firstRow);
 }
 
 void CGridTechDetail::OnPageKey(Qt::Key key)
 {
+    const std::optional<PageRange> before = GetCurrentPage();
+    m_firstRow = before && before->Count() > 0 ? before->first - GetFixedRowCount() : kNoRecord;
     if (key == Qt::Key_PageUp && Pages().CurrentIndex() == 0)
         key = Qt::Key_Home;
     else if (key == Qt::Key_PageDown && Pages().CurrentIndex() == Pages().PageCount() - 1)
@@ -91,8 +100,6 @@ void CGridTechDetail::OnPageKey(Qt::Key key)
     // Only the bars that come clear the wish for more.
     if (key == Qt::Key_Home || (key == Qt::Key_PageUp && Pages().CurrentIndex() <= 1))
         m_needMore = true;
-    if (const std::optional<PageRange> page = GetCurrentPage(); page && page->Count() > 0)
-        m_dateInView = m_shown[RecordAt(page->first - GetFixedRowCount())].date;
 }
 
 void CGridTechDetail::OnScrolled()
@@ -124,7 +131,7 @@ QString CGridTechDetail::FormatCell(int record, int, ColumnId id) const
         return Sprintf("%02d/%02d %02d:%02d", digits(1'000'000), digits(10'000), digits(100), digits(1));
     case Column::DayChange:
     case Column::DayAverageClose: return ChangeText(figure);
-    case Column::DayVolume:
+    case Column::DayVolume: return FormatUIntNumberText(quint32(figure), 0, 1, 0);
     case Column::DayAverageVolume: return FormatIntNumberText(figure, 0, 1, 0);
     default: return PriceText(figure);
     }

@@ -21,6 +21,8 @@ public:
     void SetPageParam(const PageParam& page) override;
     /// Never wraps round.
     void OnPageKey(Qt::Key key) override;
+    /// A reload that keeps a remembered row stays with it.
+    bool ShowLastPageAfterInit() const override { return m_firstRow == kNoRecord; }
 
 protected:
     std::vector<ColumnId> GetColumns() const override;
@@ -43,7 +45,7 @@ private:
     std::map<quint32, KLineRecord> m_received; ///< by date, as they came
     std::vector<KLineRecord> m_shown;          ///< merged to the period
     bool m_needMore = true;                    ///< the next page key asks for more bars, until bars come
-    std::optional<quint32> m_dateInView;       ///< the bar to stay with when older ones arrive
+    int m_firstRow = kNoRecord;                ///< the first bar of the page shown before a reload
 };
 
 } // namespace kav

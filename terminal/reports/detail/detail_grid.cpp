@@ -131,7 +131,8 @@ void CGridTableDetailBase::ReloadGrid(int record)
 {
     SortRecords();
     const int rowCount = GetRecordCount() + GetFixedRowCount();
-    BuildPages(rowCount, record == kNoRecord ? rowCount - 1 : record + GetFixedRowCount());
+    const int lastOrFirst = ShowLastPageAfterInit() ? rowCount - 1 : GetFixedRowCount();
+    BuildPages(rowCount, record == kNoRecord ? lastOrFirst : record + GetFixedRowCount());
 }
 
 void CGridTableDetailBase::UpdateRows()

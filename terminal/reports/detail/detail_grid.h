@@ -63,7 +63,8 @@ protected:
     /// The request for today's trades; Hong Kong trades have to be subscribed to as well.
     RequestList BuildTickRequests(quint8 requestId) const;
 
-    /// After the records were replaced: shows the page of that record; without one, the last page.
+    /// After the records were replaced: shows the page of that record; without one, the last page (or the first, for a
+    /// table that does not open on its last page).
     void ReloadGrid(int record);
     void ReloadGrid() override { ReloadGrid(kNoRecord); }
     /// After records were changed or added. New rows go to the end, and the last page follows them.

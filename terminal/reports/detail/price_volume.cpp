@@ -10,7 +10,9 @@
 #include "platform/numbers.h"
 #include "reports/detail/tick_detail.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -91,6 +93,7 @@ void CGridSpread::OnRecords(const Answer& answer)
     AddTicks(*ticks);
     // Unlike the trades, whose newest are at the end, the levels are read from the highest price down.
     ReloadGrid(0);
+    SplitBarColumnWidths();
 }
 
 void CGridSpread::OnPushedTicks(const Answer& answer)
@@ -154,66 +157,276 @@ double CGridSpread::GetRecordSortKey(int record, ColumnId id) const
     }
 }
 
-void CGridSpread::SizeAllColumns()
+void CGridSpread::SplitBarColumnWidths()
 {
-    CGridTableDetailBase::SizeAllColumns();
+    FitColumnsToTexts();
     const int inner = GetColumnIndexById(Column::SpreadInner);
     const int outer = GetColumnIndexById(Column::SpreadOuter);
-    const int others = GetTotalColumnWidth() - GetColumnWidth(inner) - GetColumnWidth(outer);
+    int others = 0;
+    for (int column = 0; column < GetColumnCount(); ++column)
+        others += column == inner || column == outer ? 0 : GetColumnWidth(column);
     for (int column : {inner, outer})
         SetColumnWidth(column, (GetBlockClientRect().width() - others - 2) / 2);
+    if (HasFlag(GridFlag::Drawing))
+        InvalidateGrid();
     UpdateScrollBars();
 }
 
 void CGridSpread::resizeEvent(QResizeEvent* event)
 {
     CGridTableDetailBase::resizeEvent(event);
-    SizeAllColumns();
+    SplitBarColumnWidths();
+}
+
+namespace {
+
+QPen LinePen(ColorId id, Qt::PenStyle style = Qt::SolidLine)
+{
+    const ColorProperty& item = GetPublicData()->ColorItem(id);
+    return QPen(item.color.ToQColor(), std::max(item.penWidth, 1), style);
+}
+
+/// The lines of the table reach one scroll bar's height below the block.
+int LineExtentBelow()
+{
+    static const int extent = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return extent;
+}
+
+} // namespace
+
+void CGridSpread::DrawBlock(QPainter& painter, int, const QRegion& dirty)
+{
+    PaintGrid(painter, dirty);
+}
+
+void CGridSpread::PaintGrid(QPainter& painter, const QRegion& dirty)
+{
+    const QRect block = GetBlockClientRect();
+    if ((block & dirty.boundingRect()).isEmpty())
+        return;
+    const QRect client = block.adjusted(0, 0, 0, LineExtentBelow());
+    const QPen rowLine = LinePen(ColorId::ReportRowLine);
+    const QPen rowDots = LinePen(ColorId::ReportRowLine, Qt::DotLine);
+    const QPen columnLine = LinePen(ColorId::ReportColumnLine);
+    const bool rowLines = HasFlag(GridFlag::RowLines | GridFlag::BothLines);
+    const bool columnLines = HasFlag(GridFlag::ColumnLines | GridFlag::BothLines);
+    painter.setBackgroundMode(Qt::TransparentMode);
+
+    const auto [first, last] = GetVisibleCellRange();
+    const int fixedColumns = GetFixedColumnCount();
+    std::vector<int> columns;
+    std::vector<int> xs{block.left()};
+    for (int column = 0; column <= std::min(last.column, GetColumnCount() - 1); ++column) {
+        if (column < fixedColumns || column >= first.column) {
+            columns.push_back(column);
+            xs.push_back(xs.back() + GetColumnWidth(column));
+        }
+    }
+    const auto item = [&](int row, std::size_t index, int top) {
+        const int column = columns[index];
+        return GridItem{row,
+                        column,
+                        QRect(xs[index], top, GetColumnWidth(column), GetRowHeight(row)),
+                        *GetCell(row, column),
+                        GetColumnObject(column),
+                        false};
+    };
+    const std::size_t fixedCount = std::ranges::count_if(columns, [&](int column) { return column < fixedColumns; });
+    const int scrollLeft = xs[fixedCount];
+    const auto drawRowLine = [&](int y) {
+        painter.setPen(rowLine);
+        painter.drawLine(scrollLeft, y, xs.back() - 1, y);
+        painter.setPen(rowDots);
+        painter.drawLine(xs.back() - 1, y, client.right(), y);
+    };
+
+    // 1. The header rows.
+    int top = 0;
+    for (int row = 0; row < GetFixedRowCount(); top += GetRowHeight(row++)) {
+        for (std::size_t index = 0; index < columns.size(); ++index) {
+            if (index < fixedCount)
+                DrawFixedCell(painter, item(row, index, top));
+            else
+                CQXGridCtrl::DrawFixedCell(painter, item(row, index, top));
+        }
+    }
+    const int dataTop = top;
+    const int lastRow = std::min(last.row, GetRowCount() - 1);
+    // 2. The fixed cells of each row, and the line under it.
+    int y = dataTop;
+    for (int row = first.row; row <= lastRow; y += GetRowHeight(row++)) {
+        for (std::size_t index = 0; index < fixedCount; ++index)
+            DrawFixedCell(painter, item(row, index, y));
+        if (rowLines)
+            drawRowLine(y + GetRowHeight(row) - 1);
+    }
+    const int dataBottom = y;
+    // 3. The other cells, each after its column line.
+    y = dataTop;
+    for (int row = first.row; row <= lastRow; y += GetRowHeight(row++)) {
+        for (std::size_t index = fixedCount; index < columns.size(); ++index) {
+            if (columnLines) {
+                painter.setPen(columnLine);
+                painter.drawLine(xs[index + 1] - 1, y, xs[index + 1] - 1, y + GetRowHeight(row) - 1);
+            }
+            DrawCell(painter, item(row, index, y));
+        }
+        if (rowLines)
+            drawRowLine(y + GetRowHeight(row) - 1);
+    }
+    // 4. The column lines from the header down to the last row.
+    if (columnLines) {
+        painter.setPen(columnLine);
+        for (std::size_t index = 1; index < xs.size(); ++index)
+            painter.drawLine(xs[index] - 1, dataTop, xs[index] - 1, dataBottom - 1);
+    }
+    // 5. The frame of the header.
+    if (fixedColumns > 0) {
+        painter.setPen(rowLine);
+        if (!HasFlag(GridFlag::NoLines))
+            painter.drawLine(client.left(), client.top(), client.right(), client.top());
+        if (!columnLines)
+            painter.drawLine(client.left(), client.top() + dataTop - 2, client.right(), client.top() + dataTop - 2);
+    }
+}
+
+void CGridSpread::DrawFixedCell(QPainter& painter, const GridItem& item)
+{
+    if (!HasFlag(GridFlag::Drawing))
+        return;
+    const bool isHeader = item.row < GetFixedRowCount();
+    QString text = GetItemText(item.row, item.column);
+    QColor color = SchemeColor(isHeader                              ? ColorId::ReportHeaderText
+                               : item.column < GetFixedColumnCount() ? ColorId::ReportFixedText
+                                                                     : ColorId::ReportCellText)
+                       .ToQColor();
+    if (!item.printing)
+        painter.fillRect(item.rect, GetBackColor().ToQColor());
+    if (text.startsWith('!'))
+        text[0] = ' ';
+    else if (text.startsWith('+') || text.startsWith('-'))
+        color = GetMarkColor(text, color);
+    if (item.header && !isHeader && text.size() > 1)
+        text = GetShownText(text, item.header->GetFlags());
+    if (item.header && (item.header->GetFlags() & ColumnFlag::OwnColor))
+        color = item.header->GetColor().value_or(item.cell.color.value_or(color));
+    if (isHeader && HasFlag(GridFlag::SortOnClick) && item.column == ViewState().sortColumn)
+        color =
+            SchemeColor(ViewState().sortDirection ? ColorId::ReportAscending : ColorId::ReportDescending).ToQColor();
+    if (item.printing)
+        color = Qt::black;
+    if (SkipCellText(painter, item))
+        return;
+    const int dataFormat = item.header ? item.header->GetDataFormat() : CellFormat::Default;
+    const int format = isHeader && item.header ? item.header->GetHeaderFormat() : dataFormat;
+    DrawCellText(painter, item.rect.adjusted(1, 0, -1, 0), text, format, GetCellFont(item.row, item.column), color);
+}
+
+CGridSpread::VolumeRange CGridSpread::GetInnerOuterRange() const
+{
+    if (m_levels.empty())
+        return {};
+    VolumeRange range{m_levels[0].inner, m_levels[0].inner, m_levels[0].outer, m_levels[0].outer};
+    for (const PriceLevel& level : m_levels) {
+        range.innerLow = std::min(range.innerLow, level.inner);
+        range.innerHigh = std::max(range.innerHigh, level.inner);
+        range.outerLow = std::min(range.outerLow, level.outer);
+        range.outerHigh = std::max(range.outerHigh, level.outer);
+    }
+    return range;
 }
 
 void CGridSpread::DrawCell(QPainter& painter, const GridItem& item)
 {
+    if (item.row < GetFixedRowCount() || !HasFlag(GridFlag::Drawing))
+        return;
     const ColumnId id = GetColumnId(item.column);
     constexpr int kBars = ColumnFlag::HorizontalBar | ColumnFlag::VerticalBar | ColumnFlag::TextAndBar;
-    const bool hasBar = (id == Column::SpreadInner || id == Column::SpreadOuter) && item.header &&
-                        (item.header->GetFlags() & kBars) != 0;
-    const GridCell blank{.state = item.cell.state};
-    DrawCellContent(painter, {item.row, item.column, item.rect, blank, item.header, item.printing});
-
-    // The price by its sign; the volumes in the colour of unchanged prices.
-    const ColorId color = id == Column::SpreadInner   ? ColorId::Down
-                          : id == Column::SpreadOuter ? ColorId::Up
-                                                      : ColorId::Flat;
-    const QColor shown = id == Column::SpreadPrice ? GetMarkColor(item.cell.text, SchemeColor(color).ToQColor())
-                                                   : SchemeColor(color).ToQColor();
-    const int format = id == Column::SpreadOuter ? CellFormat::Left : CellFormat::Right;
-    DrawCellText(painter, item.rect.adjusted(3, 0, -3, 0), GetShownText(item.cell.text, ColumnFlag::HideMark), format,
-                 GetCellFont(item.row, item.column), item.printing ? QColor(Qt::black) : shown);
-    if (hasBar)
-        DrawVolumeBar(painter, item, id == Column::SpreadInner);
+    const GridColumnDef* def = HasColumn(id) ? GetColumnDef(id) : nullptr;
+    if ((id != Column::SpreadInner && id != Column::SpreadOuter) || !def || def->displayFlags == ColumnFlag::Unset ||
+        (def->displayFlags & kBars) == 0) {
+        DrawCellContent(painter, item);
+        return;
+    }
+    VolumeRange range = GetInnerOuterRange();
+    if (range.innerLow == 0 && range.innerHigh == 0 && range.outerLow == 0 && range.outerHigh == 0)
+        return;
+    range.innerLow = std::min<qint64>(range.innerLow, 0);
+    range.outerLow = std::min<qint64>(range.outerLow, 0);
+    const qint64 innerWidth = range.innerHigh - range.innerLow;
+    const qint64 outerWidth = range.outerHigh - range.outerLow;
+    qint64 smallest = outerWidth > innerWidth ? range.outerLow : range.innerLow;
+    qint64 largest = outerWidth > innerWidth ? range.outerHigh : range.innerHigh;
+    if (innerWidth == 0 && outerWidth == 0)
+        smallest = largest = range.outerHigh;
+    const double lot = std::max(GetLotSize(Market()), 1);
+    DrawBarCell(painter, item, double(smallest) / lot, double(largest) / lot);
 }
 
-void CGridSpread::DrawVolumeBar(QPainter& painter, const GridItem& item, bool inner)
+void CGridSpread::DrawCellContent(QPainter& painter, const GridItem& item)
+{
+    const ColumnId id = GetColumnId(item.column);
+    // The background, the focus and the selection as in every grid; the text in this table's colours.
+    const GridCell blank{.state = item.cell.state, .background = item.cell.background};
+    CQXGridCtrl::DrawCellContent(painter, {item.row, item.column, item.rect, blank, item.header, item.printing});
+    const ColorId shared = id == Column::SpreadInner   ? ColorId::Down
+                           : id == Column::SpreadOuter ? ColorId::Up
+                                                       : ColorId::Flat;
+    QColor color = id == Column::SpreadPrice ? GetMarkColor(item.cell.text, SchemeColor(ColorId::Flat).ToQColor())
+                                             : SchemeColor(shared).ToQColor();
+    if (item.printing && color.lightness() > 220)
+        color = Qt::black;
+    const int format = item.header ? item.header->GetDataFormat() : CellFormat::Default;
+    DrawCellText(painter, item.rect.adjusted(1, 0, -1, 0), GetShownText(item.cell.text, ColumnFlag::HideMark), format,
+                 GetCellFont(item.row, item.column), color);
+}
+
+void CGridSpread::DrawBarCell(QPainter& painter, const GridItem& item, double smallest, double largest)
 {
     constexpr double kBarShare = 0.7; // of the cell's width; the number has the rest
     constexpr int kMargin = 3;
     constexpr float kGreyLevel = 128;
-    if (!HasFlag(GridFlag::ColumnLines))
-        painter.fillRect(inner ? item.rect.right() : item.rect.left(), item.rect.top(), 1, item.rect.height(),
-                         SchemeColor(ColorId::ReportRowLine).ToQColor());
-    if (item.cell.text == GetEmptyValueText())
+    const bool inner = GetColumnId(item.column) == Column::SpreadInner;
+    const double value = std::abs(GetCellNumber(item.cell.text));
+    if (item.cell.text.isEmpty() || value > largest)
         return;
-    qint64 largest = 1;
-    for (const PriceLevel& level : m_levels)
-        largest = std::max({largest, level.inner, level.outer});
-    const double ratio =
-        std::min(std::abs(GetCellNumber(item.cell.text)) * GetLotSize(Market()) / double(largest), 1.0);
-    const QRect room = item.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    const int length = std::max(int(room.width() * kBarShare * ratio), 1);
-    const int left = inner ? room.left() : room.right() + 1 - length;
-    Canvas canvas(painter, item.printing);
-    DrawGradientLines(canvas, Rect{left, room.top(), left + length, room.bottom() + 1}, Qt::Horizontal, kGreyLevel,
-                      SchemeColor(inner ? ColorId::Down : ColorId::Up));
+    const GridCell blank{.state = item.cell.state, .background = item.cell.background};
+    CQXGridCtrl::DrawCellContent(painter, {item.row, item.column, item.rect, blank, item.header, item.printing});
+    const double ratio = largest > smallest ? (value - smallest) / (largest - smallest) : 1;
+    const QRect& cell = item.rect;
+    const int right = cell.left() + cell.width(); // the edge the next column starts at
+    const bool vertical = item.header && (item.header->GetDataFormat() & CellFormat::AlignMask) == CellFormat::Center;
+    Rect bar;
+    if (vertical) {
+        const int height = int((cell.height() - 2 * kMargin) * ratio);
+        const int bottom = cell.top() + cell.height() - kMargin;
+        bar = Rect{cell.left() + cell.width() / 4, bottom - height, right - cell.width() / 4, bottom};
+    } else {
+        const QColor text =
+            item.printing ? QColor(Qt::black) : SchemeColor(inner ? ColorId::Down : ColorId::Up).ToQColor();
+        const int split = cell.left() + int(cell.width() * (inner ? kBarShare : 1 - kBarShare));
+        const QRect room = inner ? QRect(split, cell.top(), right - split, cell.height())
+                                 : QRect(cell.left(), cell.top(), split - cell.left(), cell.height());
+        DrawCellText(painter, room.adjusted(1, 0, -1, 0), GetShownText(item.cell.text, ColumnFlag::HideMark),
+                     (inner ? CellFormat::Right : CellFormat::Left) | CellFormat::VCenter | CellFormat::SingleLine,
+                     GetCellFont(item.row, item.column), text);
+        const int length =
+            std::max(int((inner ? cell.width() * kBarShare : right - kMargin - split - kMargin) * ratio), 1);
+        const int left = inner ? cell.left() + kMargin : right - kMargin - length;
+        bar = Rect{left, cell.top() + kMargin, left + length, cell.top() + cell.height() - kMargin};
+    }
+    if (item.cell.text != GetEmptyValueText()) {
+        bar.right = std::max(bar.right, bar.left + 1);
+        Canvas canvas(painter, item.printing);
+        DrawGradientLines(canvas, bar, Qt::Horizontal, kGreyLevel, SchemeColor(inner ? ColorId::Down : ColorId::Up));
+    }
+    // The pair of bar columns is framed, unless only column lines are drawn.
+    if (!HasFlag(GridFlag::ColumnLines)) {
+        const int x = inner ? right : cell.left();
+        painter.setPen(LinePen(ColorId::ReportRowLine));
+        painter.drawLine(x, GetFixedRowHeight(), x, GetBlockClientRect().bottom() + LineExtentBelow());
+    }
 }
 
 } // namespace kav

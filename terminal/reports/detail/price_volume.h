@@ -29,12 +29,31 @@ protected:
     QString FormatCell(int record, int above, ColumnId id) const override;
     double GetRecordSortKey(int record, ColumnId id) const override;
 
-    /// The two bar columns share what the others leave.
-    void SizeAllColumns() override;
+    void SizeAllColumns() override { SplitBarColumnWidths(); }
+    /// Every column fits its texts; 外盘 and 内盘 share what the others leave.
+    void SplitBarColumnWidths();
     bool CanMoveColumn(int) const override { return false; }
     bool ShowHorzScrollBar() const override { return false; }
-    void DrawCell(QPainter& painter, const GridItem& item) override;
     void resizeEvent(QResizeEvent* event) override;
+
+    void DrawBlock(QPainter& painter, int block, const QRegion& dirty) override;
+    /// The table's own painting: plain fixed cells, its own grid lines.
+    virtual void PaintGrid(QPainter& painter, const QRegion& dirty);
+    void DrawFixedCell(QPainter& painter, const GridItem& item) override;
+    /// 外盘 and 内盘 as a number and a bar, scaled to the wider of the day's two ranges.
+    void DrawCell(QPainter& painter, const GridItem& item) override;
+    void DrawCellContent(QPainter& painter, const GridItem& item) override;
+    /// The 内盘 bar grows rightwards from the cell's left, the 外盘 bar leftwards from its right.
+    void DrawBarCell(QPainter& painter, const GridItem& item, double smallest, double largest) override;
+
+    struct VolumeRange {
+        qint64 innerLow = 0;
+        qint64 innerHigh = 0;
+        qint64 outerLow = 0;
+        qint64 outerHigh = 0;
+    };
+    /// The smallest and largest inner and outer volume over all levels.
+    VolumeRange GetInnerOuterRange() const;
 
 private:
     struct PriceLevel {
@@ -54,7 +73,6 @@ private:
     void ClearLevels();
     /// Finds the level or makes it, and adds the volume.
     PriceLevel& AddVolume(qint32 price, qint64 volume);
-    void DrawVolumeBar(QPainter& painter, const GridItem& item, bool inner);
 
     std::vector<PriceLevel> m_levels; ///< highest price first
     qint64 m_levelSum = 0;

@@ -75,9 +75,19 @@ QString FuturesCell(std::int32_t first, std::int32_t second, std::int32_t third,
 CGridBuySellOrder::CGridBuySellOrder(QWidget* parent) : CGridRightBase(1 + kLevels, parent)
 {
     SetName("[个股-右小图盘]");
-    ChangeFlags(GridFlag::RowLines, GridFlag::LineMask);
+    ChangeFlags(GetGridLineFlags(), GridFlag::LineMask);
     SetDefaultRowHeight(kDefaultRowHeight);
     RegisterAnswerWindow(this);
+}
+
+bool CGridBuySellOrder::CreateGridWindow(const QRect& rect, QWidget* parent, int id)
+{
+    setParent(parent);
+    setGeometry(rect);
+    show();
+    SetDefaultRowHeight(kDefaultRowHeight);
+    SetFixedRowCount(0);
+    return true;
 }
 
 CGridBuySellOrder::~CGridBuySellOrder()
@@ -281,7 +291,10 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
                 trade.bids[k] = {quote.bids[k].price, quote.bids[k].volume};
                 trade.asks[k] = {quote.asks[k].price, quote.asks[k].volume};
             }
-            lot = GetLotSizeOfStock(entry.code, entry.quote.ConfiguredLot(entry.code.marketType));
+            // The lot that the quote carries, for a share or an index alike.
+            const int carried = entry.quote.ConfiguredLot(entry.code.marketType);
+            const LotSettings lots{.indexLot = carried, .stockLot = carried};
+            lot = GetLotSizeWithSettings(entry.code, &lots);
         } else if (group == kGroupHongKong) {
             const HKQuoteRecord quote = entry.quote.As<HKQuoteRecord>();
             AddStockAttribute(entry.code, quote.lot);
@@ -319,6 +332,18 @@ void CGridBuySellOrder::UpdateRowsRealTime(const Answer& answer)
 void CGridBuySellOrder::mouseDoubleClickEvent(QMouseEvent*)
 {
     PostCommand(this, Command::OrderBookDetail);
+}
+
+CGridRightBase* CDefBuySellOrder::CreateGrid()
+{
+    if (GetGrid())
+        return GetGrid();
+    constexpr int kGridId = 1001;
+    auto* grid = new CGridBuySellOrder;
+    grid->CreateGridWindow({}, this, kGridId);
+    // No data rows and no fixed rows or columns until the trades come.
+    grid->SetFixedColumnCount(0);
+    return grid;
 }
 
 std::vector<QByteArray> CDefBuySellOrder::BuildPageRequest(std::uint8_t requestId)

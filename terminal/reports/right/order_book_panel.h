@@ -20,6 +20,9 @@ public:
     explicit CGridBuySellOrder(QWidget* parent = nullptr);
     ~CGridBuySellOrder() override;
 
+    /// Puts the grid into its panel, with rows as high as four lines of a large font until trades come.
+    bool CreateGridWindow(const QRect& rect, QWidget* parent, int id);
+
     /// The request for the stock's last trades; empty for a market without one, and while the grid already shows
     /// that stock's trades.
     QByteArray BuildPageRequest(const StockRecord& stock, std::uint8_t requestId);
@@ -49,6 +52,11 @@ public:
     int WriteTrade(int row, const Trade& trade, int lot, bool wholeLots);
 
 protected:
+    /// A line under every row, and the columns stretched to the width.
+    int GetGridLineFlags() const override { return GridFlag::RowLines | GridFlag::StretchColumns; }
+    /// No header is painted, clicked or dragged.
+    bool HasCustomHeader() const override { return true; }
+    void DrawFixedCell(QPainter& painter, const GridItem& item) override { DrawCell(painter, item); }
     /// Opens the page of the day's order books ("买卖盘明细").
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -79,7 +87,7 @@ public:
     std::vector<QByteArray> BuildPageRequest(std::uint8_t requestId);
 
 protected:
-    CGridRightBase* CreateGrid() override { return new CGridBuySellOrder(this); }
+    CGridRightBase* CreateGrid() override;
 };
 
 } // namespace kav

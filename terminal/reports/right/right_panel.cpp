@@ -4,6 +4,7 @@
 #include "drawbase/text/number_text.h"
 #include "foundation/commands/command_id.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -16,7 +17,7 @@ constexpr int kGridTop = 2;
 
 CGridRightBase::CGridRightBase(int columns, QWidget* parent) : CQXGridCtrl(parent)
 {
-    ChangeFlags(GridFlag::NoLines, GridFlag::LineMask);
+    ChangeFlags(GetGridLineFlags(), GridFlag::LineMask);
     SetColumnCount(columns);
     SetFixedRowCount(0);
     SetFixedColumnCount(0);
@@ -27,22 +28,38 @@ const Font* CGridRightBase::GetFontOverride() const
     return &SchemeFont(FontId::SideTable);
 }
 
-void CGridRightBase::resizeEvent(QResizeEvent* event)
+const StockRecord* CGridRightBase::GetFocusStock() const
 {
-    CQXGridCtrl::resizeEvent(event);
-    const int count = GetColumnCount();
-    const int room = std::max(width() - 2, 0);
-    if (count == 1) {
-        SetColumnWidth(0, room);
-    } else if (count == 2) {
-        const int first = room * 11 / 20;
-        SetColumnWidth(0, first);
-        for (int column = 1; column < count; ++column)
-            SetColumnWidth(column, (room - first) / (count - 1));
-    } else {
-        for (int column = 0; column < count; ++column)
-            SetColumnWidth(column, room / count + (column < room % count ? 1 : 0));
+    const auto* panel = qobject_cast<const CDefRightBase*>(parent());
+    return panel ? panel->GetStock() : nullptr;
+}
+
+void CGridRightBase::DrawRowRange(int first, int last, bool, Qt::KeyboardModifiers keys)
+{
+    CQXGridCtrl::DrawRowRange(first, last, false, keys);
+}
+
+void CGridRightBase::keyPressEvent(QKeyEvent* event)
+{
+    QWidget* panel = parentWidget();
+    if (panel && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)) {
+        QKeyEvent key(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(panel, &key);
+        event->accept();
+        return;
     }
+    if (auto* owner = qobject_cast<CDefRightBase*>(panel); owner && owner->OnParentMessage(this, event->key()) != 0) {
+        event->accept();
+        return;
+    }
+    CQXGridCtrl::keyPressEvent(event);
+}
+
+void CGridRightBase::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (auto* panel = qobject_cast<CDefRightBase*>(parentWidget()))
+        panel->OnPanelDblClk(event->modifiers(), mapToParent(event->position().toPoint()));
+    CQXGridCtrl::mouseDoubleClickEvent(event);
 }
 
 int CGridRightBase::LineHeight() const
@@ -60,6 +77,14 @@ void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
     const Qt::Alignment align = GetColumnCount() == 2 && item.column == 0 ? Qt::AlignLeft : Qt::AlignRight;
     int top = item.rect.top() + (lines.size() > 1 ? 2 : 1);
     painter.save();
+    if (!item.printing && (item.cell.state & CellState::RowHighlight))
+        painter.fillRect(item.rect.adjusted(0, 0, -1, -1), SchemeColor(ColorId::HighlightBackground).ToQColor());
+    else if (!item.printing && item.cell.background)
+        painter.fillRect(item.rect, *item.cell.background);
+    if (!item.printing && (item.cell.state & CellState::FocusFrame)) {
+        painter.setPen(Qt::black);
+        painter.drawRect(item.rect.adjusted(0, 0, -1, -1));
+    }
     painter.setFont(GetCellFont(item.row, item.column).ToQFont());
     for (QString line : lines) {
         const QChar mark = line.isEmpty() ? QChar(' ') : line[0];
@@ -70,7 +95,7 @@ void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
                                                             : ColorId::Flat;
         if (item.row >= GetFixedRowCount() && (mark == '+' || mark == '-' || mark == ' ' || mark == '?'))
             line.remove(0, 1);
-        painter.setPen(SchemeColor(color).ToQColor());
+        painter.setPen(item.printing ? QColor(Qt::black) : SchemeColor(color).ToQColor());
         painter.drawText(QRect(item.rect.left() + 3, top, item.rect.width() - 6, height), align | Qt::AlignVCenter,
                          line);
         top += height;
@@ -93,6 +118,16 @@ CDefRightBase::CDefRightBase(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+}
+
+bool CDefRightBase::CreateChild(QWidget* parent, int id)
+{
+    setParent(parent);
+    m_tabId = id;
+    setGeometry({});
+    show();
+    EnsureGrid();
+    return true;
 }
 
 CDefRightBase::~CDefRightBase() = default;
@@ -136,25 +171,76 @@ void CDefRightBase::LayoutGrid(const QRect& client)
 
 void CDefRightBase::keyPressEvent(QKeyEvent* event)
 {
-    const bool down = event->key() == Qt::Key_Down;
-    if (!m_grid || !m_grid->isVisible() || (!down && event->key() != Qt::Key_Up)) {
-        // The right-hand view takes what the panel does not.
-        event->ignore();
-        return;
+    if (!OnPanelKeyDown(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+bool CDefRightBase::OnPanelKeyDown(int key)
+{
+    if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
+        if (QWidget* view = parentWidget()) {
+            QKeyEvent sent(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &sent);
+        }
+        return true;
     }
+    const bool down = key == Qt::Key_Down;
+    if (!m_grid || !m_grid->isVisible() || (!down && key != Qt::Key_Up))
+        return false;
     // The row just past the visible ones becomes the focus, and the grid moves on by a line.
     const GridCellRange visible = m_grid->GetVisibleCellRange();
-    const int fixed = m_grid->GetFixedRowCount();
-    const int last = m_grid->GetRowCount() - 1;
-    if (last >= fixed) {
-        const int row = down ? std::min(visible.last.row + 1, last) : std::max(visible.first.row - 1, fixed);
-        const GridCellId target{row, visible.first.column};
-        m_grid->ScrollToCell(target);
-        m_grid->OnVScroll(down ? ScrollCode::LineDown : ScrollCode::LineUp, 0);
-        // The grid's line scroll carries its focus along: the focus stays on the row reached.
-        m_grid->MoveFocusCell(target);
-    }
-    m_grid->InvalidateGrid();
+    const GridCellId target{down ? visible.last.row + 1 : std::max(visible.first.row - 1, 0), visible.first.column};
+    m_grid->ScrollToCell(target);
+    m_grid->OnVScroll(down ? ScrollCode::LineDown : ScrollCode::LineUp, 0);
+    // The grid's line scroll carries its focus along: the focus is set after it, on the row reached.
+    m_grid->MoveFocusCell(target);
+    m_grid->Refresh(false);
+    return true;
+}
+
+void CDefRightBase::OnPanelDblClk(Qt::KeyboardModifiers keys, QPoint point)
+{
+    QWidget* view = parentWidget();
+    if (!view)
+        return;
+    const QPointF at = mapToParent(point);
+    QMouseEvent sent(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(view, &sent);
+}
+
+void CDefRightBase::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    OnPanelDblClk(event->modifiers(), event->position().toPoint());
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+namespace {
+
+std::function<QWidget*()>& PageKeyTarget()
+{
+    static std::function<QWidget*()> target;
+    return target;
+}
+
+} // namespace
+
+void CDefRightBase::SetPageKeyTarget(std::function<QWidget*()> target)
+{
+    PageKeyTarget() = std::move(target);
+}
+
+int CDefRightBase::OnParentMessage(const QObject* sender, int key)
+{
+    if (!m_grid || sender != m_grid)
+        return 0;
+    if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
+        return 0;
+    QWidget* view = PageKeyTarget() ? PageKeyTarget()() : nullptr;
+    if (!view)
+        return 0;
+    QKeyEvent sent(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &sent);
+    return 1;
 }
 
 void CDefRightBase::resizeEvent(QResizeEvent*)
@@ -167,6 +253,7 @@ void CDefRightBase::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), SchemeColor(ColorId::Background).ToQColor());
+    DrawPanel(painter, rect());
 }
 
 } // namespace kav

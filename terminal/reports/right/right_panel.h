@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 KAV_REPORTS_BEGIN_EXPORTS
@@ -25,8 +26,15 @@ public:
     int WriteRow(int row, const QStringList& texts);
     int LineHeight() const;
 
+    /// The stock of the page, which its panel holds.
+    const StockRecord* GetFocusStock() const override;
+    /// A row is drawn without its highlight.
+    void DrawRowRange(int first, int last, bool highlight, Qt::KeyboardModifiers keys = {}) override;
+
 protected:
     const Font* GetFontOverride() const override;
+    /// No grid lines, and the columns stretched to the width on every resize.
+    int GetGridLineFlags() const override { return GridFlag::NoLines | GridFlag::StretchColumns; }
     QString GetGridTitle() const override { return {}; }
     bool CanToggleColumnSet() const override { return false; }
     bool CanMoveColumn(int) const override { return false; }
@@ -34,8 +42,10 @@ protected:
     bool ShowHorzScrollBar() const override { return false; }
     /// Each line of a cell in the colour that its leading mark chooses, without the mark.
     void DrawCellContent(QPainter& painter, const GridItem& item) override;
-    /// The columns share the width; of two, the first, of headings, has a little more.
-    void resizeEvent(QResizeEvent* event) override;
+    /// + and - go to the panel; any other key is offered to the panel before the grid takes it.
+    void keyPressEvent(QKeyEvent* event) override;
+    /// The panel hears of it first.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 /// A panel of the right-hand column that owns one small grid and fills it for the page's stock. The tab strip of
@@ -50,25 +60,43 @@ public:
     const StockRecord* GetStock() const { return m_stock ? &*m_stock : nullptr; }
     CGridRightBase* GetGrid() const { return m_grid; }
 
+    /// Makes the panel a shown child of the tab strip's window; `id` is the tab it stands for.
+    bool CreateChild(QWidget* parent, int id);
+    int GetTabId() const { return m_tabId; }
+
     /// Takes the page's stock and fills the grid for it.
     virtual void SetStock(const StockRecord& stock);
     /// For the tab commands 40040-40046 with a stock: SetStock.
     bool OnPanelCommand(int command, const StockRecord* stock);
     void DestroyGrid();
 
+    /// A key that the panel's grid offers before it handles it: 0 for the grid to take it, 1 when the key went to
+    /// the page view of the active frame.
+    virtual int OnParentMessage(const QObject* sender, int key);
+    /// Up and Down page the grid past its visible rows; + and - go to the right-hand view.
+    virtual bool OnPanelKeyDown(int key);
+    /// Hands a double click on to the right-hand view.
+    virtual void OnPanelDblClk(Qt::KeyboardModifiers keys, QPoint point);
+
+    /// Where keys of a side grid go that the grid does not take itself: the page view of the active frame.
+    static void SetPageKeyTarget(std::function<QWidget*()> target);
+
 protected:
     /// The panel's grid, made on first use.
     virtual CGridRightBase* CreateGrid() = 0;
     CGridRightBase* EnsureGrid();
     virtual void LayoutGrid(const QRect& client);
-    /// Up and Down page the grid past its visible rows; every other key, + and - among them, goes on to the view.
+    /// The panel's own painting around its grid; nothing here.
+    virtual void DrawPanel(QPainter&, const QRect&) {}
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     std::optional<StockRecord> m_stock;
     QPointer<CGridRightBase> m_grid;
+    int m_tabId = 0;
 };
 
 } // namespace kav
