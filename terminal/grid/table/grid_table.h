@@ -38,6 +38,15 @@ int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam&
 /// a frame to ask.
 bool OpenStockFromGrid(const StockRecord& stock);
 
+/// A table window beside a grid that shows the list that the grid's focus stock names.
+class StockListHost {
+public:
+    virtual ~StockListHost() = default;
+    virtual const PageParam& GetShownPage() const = 0;
+    /// Shows the page and asks for its data.
+    virtual void ShowStockList(const PageParam& page) = 0;
+};
+
 /// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
 /// for the quotes of that page, and fills its cells from answers and pushes.
 class CQXGridTable : public CQXGridCtrl, public CGridFormulaCalc, public CommandTarget {
@@ -130,6 +139,9 @@ public:
     // Rows (rows.cpp)
     /// Shows the page of the list that holds the stock of the page parameter.
     void SetRowItems(std::vector<const StockRecord*> stocks);
+    /// The same for records that the caller keeps while the grid shows them. The count; 0 for none, which leaves
+    /// the list as it was.
+    int SetRowItemsFromRecords(std::span<const StockRecord> records);
     /// The whole list in its present order.
     const std::vector<const StockRecord*>& CollectRowItems() const;
     /// The stocks whose quotes it shows now.
@@ -159,6 +171,26 @@ public:
     bool RemoveStocksFromBlock(const std::vector<StockCode>& stocks);
     /// Takes the focus row's stock out of the list alone; the block that it shows is left as it is.
     bool RemoveFocusRow();
+    /// Takes the item of a row of the list (header rows counted) that the current page shows, and its grid row, out;
+    /// the pages are laid out again for the shorter list and asked for. False for any other row.
+    bool DeleteRowItem(int row);
+    /// Where the stock's entry (a code, a count n and n records of 24 bytes) stands in an answer: 0 for the first
+    /// entry, minus its byte distance from the first for a later one, -1 for none. Without a stock, the focus stock.
+    int FindStockInAnswer(const Answer& answer, const StockRecord* stock = nullptr) const;
+    /// Whether the stock that the answer's head names (as the code table knows it, else the default stock) is this
+    /// one; without a stock, the focus stock.
+    bool IsAnswerForStock(const Answer& answer, const StockRecord* stock = nullptr) const;
+    /// Makes the row count `count` (times the column blocks) and writes the fixed columns of the rows that have an
+    /// item, from the first row or from the old row count on; the other cells of the rows on screen are emptied.
+    void ShowRowItems(int count, bool fromStart);
+    /// Fills the rows on screen again.
+    virtual void FillVisibleRows();
+    /// The table window that shows the list of the focus stock; the window must be a QObject. Null for none.
+    void SetHostTableWindow(StockListHost* host);
+    StockListHost* GetHostTableWindow() const { return m_hostTableGuard ? m_hostTable : nullptr; }
+    /// Has the host table window show the ranking report of the list that the focus stock names (a block index: its
+    /// block), unless `onlyWhenChanged` and the window shows that list already. True when it asked the window.
+    bool OpenStockListInHost(bool onlyWhenChanged);
 
     // Requests and answers (traffic.cpp)
     /// Asks for the present page under a new request id, and subscribes to its stocks.
@@ -285,8 +317,13 @@ protected:
     /// Writes a block index's entry into the cells of its row that come from it; nothing for a null entry or a row
     /// without a stock.
     void UpdateBlockIndexRow(int row, const BlockIndexEntry* entry, int flags);
-    /// Gives the row to the stock, with the texts that need no quote.
-    void FillRow(int row, const StockRecord* stock);
+    /// Gives the row to the stock, with the texts that need no quote; a null stock empties the row. Without bit 1 of
+    /// `flags`, a row that has the stock already is left as it is. The stock.
+    const StockRecord* FillRow(int row, const StockRecord* stock, int flags);
+    /// Empties the cell and writes what the base knows of the column: name, code, previous close, row number
+    /// (`index`, the position in the list with header rows counted, or from the row for -1), warning and marker,
+    /// share capital and finance. Other columns stay empty.
+    virtual void DrawCellValue(int row, int column, const StockRecord* record, int index, bool redraw);
     bool IsBlockPage() const { return NamesBlock(m_page); }
     /// Whether a ranking goes over the grid's own stocks, as a block's does, rather than over a market.
     virtual bool RanksOwnStocks() const { return IsBlockPage(); }
@@ -314,6 +351,7 @@ protected:
     bool CanDropOutside() const override { return HasHostWindow(); }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -374,6 +412,8 @@ private:
     int m_pageTurnMode = -1;
     int m_contextColumn = -1; ///< the header last right-clicked
     ColumnId m_indicatorSortId = Column::None;
+    StockListHost* m_hostTable = nullptr;
+    QPointer<QObject> m_hostTableGuard;
 };
 
 } // namespace kav

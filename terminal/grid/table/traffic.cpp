@@ -411,7 +411,7 @@ void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
     const size_t skipped = m_wholeList ? GetCurrentPage()->first - GetFixedRowCount() : 0;
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
         const size_t position = skipped + row - GetFixedRowCount();
-        FillRow(row, position < stocks.size() ? stocks[position] : nullptr);
+        FillRow(row, position < stocks.size() ? stocks[position] : nullptr, 1);
     }
     if (std::exchange(m_wholeList, false))
         m_received = std::move(stocks);
