@@ -5,6 +5,7 @@
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
@@ -446,6 +447,59 @@ TEST_F(GridTable, ABlockIndexRowTakesTheCellsOfItsEntry)
         table.UpdateBlockIndexRow(row, &entry, 0);
         EXPECT_EQ(table.Cell(row, Column::Ddx), text) << ddx;
     }
+}
+
+TEST_F(GridTable, AFundRowTakesTheTextsOfTheFundFileAndAZeroAsANumber)
+{
+    home.WriteText("Setting/KAVFund.ini", "[INFO]\r\n600001=10049=0\00210055=short\002=7\00210048=1.25\r\n"
+                                          "600002=10049=12.30\r\n");
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    TestTable table;
+    for (ColumnId id : {Column::Bid, Column::Open})
+        table.InsertColumn(id, -1);
+    table.SetRowItems(Pointers(stocks));
+    table.SetItemText(1, table.GetColumnIndexById(Column::Last), "9.99");
+    table.FillRowFromFundIni(stocks[0], 1, 0);
+    table.FillRowFromFundIni(stocks[1], 2, 0);
+    EXPECT_EQ(table.Cell(1, Column::Last), FormatIntNumberText(0, 0, 1, 0)) << "the zero number";
+    EXPECT_EQ(table.Cell(1, Column::Bid), "") << "shorter than its 12 unshown characters";
+    EXPECT_EQ(table.Cell(1, Column::Open), "1.25");
+    EXPECT_EQ(table.Cell(2, Column::Last), "12.30");
+}
+
+TEST_F(GridTable, TheTradingDayOfAMarketTheMainFrameAboveAWindowAndTheColourOfAnId)
+{
+    constexpr MarketType kMarket = 0x1A00;
+    const StockRecord stock{.stockCode = {kMarket | 1, "000001"}};
+    EXPECT_FALSE(GetMarketDayTimeRange(stock)) << "no market table";
+    MarketHead head{.type = kMarket, .date = 0, .subtypes = std::vector<MarketSubtype>(16)};
+    head.subtypes[1] = {.type = MarketType(kMarket | 1), .dayMinutes = 240, .segments = {{570, 690}, {780, 900}}};
+    MarketTable* market = RegisterMarketTable(kMarket);
+    const auto remove = qScopeGuard([] { RemoveMarketTable(kMarket); });
+    market->SetHead(head);
+    EXPECT_FALSE(GetMarketDayTimeRange(stock)) << "no date";
+    head.date = 20261231;
+    market->SetHead(head);
+    const std::optional<MarketDayTimeRange> range = GetMarketDayTimeRange(stock);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->minuteCount, 241);
+    EXPECT_EQ(range->open, QDateTime(QDate(2026, 12, 31), QTime(9, 30)));
+    EXPECT_EQ(range->close, QDateTime(QDate(2026, 12, 31), QTime(15, 1)));
+    EXPECT_FALSE(GetMarketDayTimeRange({.stockCode = {kMarket | 2, "000002"}})) << "no sub-type";
+
+    struct Frame : QWidget, CWekMainHost {
+        QWidget* GetFrameWindow() override { return this; }
+    } frame;
+    QWidget pane(&frame);
+    QWidget inner(&pane);
+    QWidget alone;
+    EXPECT_EQ(GetOwningMainFrame(&inner), &frame);
+    EXPECT_EQ(GetOwningMainFrame(&frame), &frame);
+    EXPECT_EQ(GetOwningMainFrame(&alone), nullptr);
+    EXPECT_EQ(GetOwningMainFrame(nullptr), nullptr);
+
+    EXPECT_EQ(&GetColorValueRef(int(ColorId::Up)), &GetPublicData()->GetColorItem(ColorId::Up)->color);
+    EXPECT_EQ(&GetColorValueRef(29999), &GetPublicData()->ColorItem(ColorId{}).color) << "no item has the id";
 }
 
 TEST(GridTableNumbers, ScaledNumbersAndWholePowers)

@@ -25,6 +25,18 @@ struct BlockIndexEntry;
 /// the minutes past the morning's length after the afternoon start. Minutes count from midnight.
 QString FormatTradeMinuteTime(int offset, int morningLength, int afternoonStart, int morningStart);
 
+/// The clock of a market's trading day, as the code table has it today.
+struct MarketDayTimeRange {
+    int minuteCount = 0; ///< minute points of the day, the close included
+    QDateTime open;      ///< the market date at the first minute
+    QDateTime close;     ///< the market date one minute after the close
+};
+/// None without the stock's market table, a trading date or the sub-type's trading hours.
+std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& record);
+
+/// The window itself or the first of its parents that is the program's main window; null when none is.
+QWidget* GetOwningMainFrame(QWidget* window);
+
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
 
@@ -74,6 +86,8 @@ public:
     static bool IsAnswerCurrent(quint8 requestId, RequestType type);
     /// 1 asks what the grid asks after scrolling; anything else asks for the page again.
     void OnRefreshMessage(int mode);
+    /// The texts that "KAVFund.ini" keeps for the stock into their columns of the row; a "0" becomes the zero number.
+    void FillRowFromFundIni(const StockRecord& record, int row, int flags);
     /// Builds the rows again unless `BeforeReload` answers non-zero, which is then the answer.
     int Reload();
     virtual int BeforeReload() { return 0; }

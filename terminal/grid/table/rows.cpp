@@ -2,6 +2,7 @@
 #include "formula/records/channels.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "grid/control/stock_sort.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
@@ -19,6 +20,34 @@ bool OpenStockFromGrid(const StockRecord& stock)
         return false;
     SendDragData(frame, DragKind::Stock, DragDataInfo::ForStock(stock.stockCode));
     return true;
+}
+
+QWidget* GetOwningMainFrame(QWidget* window)
+{
+    CWekMainHost* host = GetMainHost();
+    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
+    for (QWidget* at = window; frame && at; at = at->parentWidget()) {
+        if (at == frame)
+            return at;
+    }
+    return nullptr;
+}
+
+std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& record)
+{
+    const MarketType market = record.stockCode.marketType;
+    const int date = GetMarketDate(market);
+    const std::optional<MarketSubtype> subtype = GetMarketSubtype(market);
+    if (!FindMarketTable(market) || date <= 0 || !subtype || subtype->segments.empty())
+        return std::nullopt;
+    const QDate day(date / 10000, date / 100 % 100, date % 100);
+    const int first = subtype->segments.front().open;
+    const int close = subtype->segments.back().close;
+    MarketDayTimeRange range{.minuteCount = std::max(subtype->dayMinutes, 0) + 1,
+                             .open = QDateTime(day, QTime(0, 0)).addSecs(qint64(first) * 60)};
+    // A session that closes before it opens ends on the next day.
+    range.close = QDateTime(day.addDays(close < first ? 1 : 0), QTime(0, 0)).addSecs(qint64(close + 1) * 60);
+    return range;
 }
 
 int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam& page, int& focusRow)
