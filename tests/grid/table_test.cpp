@@ -469,7 +469,7 @@ TEST_F(GridTable, AFundRowTakesTheTextsOfTheFundFileAndAZeroAsANumber)
 
 TEST_F(GridTable, TheTradingDayOfAMarketTheMainFrameAboveAWindowAndTheColourOfAnId)
 {
-    constexpr MarketType kMarket = 0x1A00;
+    constexpr MarketType kMarket = kMarketReserved;
     const StockRecord stock{.stockCode = {kMarket | 1, "000001"}};
     EXPECT_FALSE(GetMarketDayTimeRange(stock)) << "no market table";
     MarketHead head{.type = kMarket, .date = 0, .subtypes = std::vector<MarketSubtype>(16)};
