@@ -240,6 +240,13 @@ TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTabl
     table.MoveFocusCell({fixed + 2, table.GetFixedColumnCount()});
     ASSERT_LT(fixed + 2, table.GetRowCount());
     EXPECT_EQ(codes(0), rowsFrom(fixed + 2, 1));
+    ASSERT_GT(table.GetFixedColumnCount(), 0);
+    table.ClearSelection();
+    table.MarkSelectedRange({{fixed + 3, 0}, {fixed + 3, 0}});
+    EXPECT_TRUE(codes(0).isEmpty()) << "only a fixed cell of the row is selected";
+    table.MarkSelectedRange({{fixed + 3, 0}, {fixed + 3, table.GetFixedColumnCount()}});
+    EXPECT_EQ(codes(0), rowsFrom(fixed + 3, 1));
+    table.MoveFocusCell({fixed + 2, table.GetFixedColumnCount()});
     // Collected as rows: mode 5 keeps the selection, the others of the selected rows clear it.
     ASSERT_EQ(table.CollectRows(5).size(), 1u);
     ASSERT_EQ(table.CollectRows(0).size(), 1u);

@@ -122,7 +122,13 @@ std::vector<const StockRecord*> CQXGridTable::GetStockList(int kind) const
         for (int row = first; count > 0 && row <= first + count; ++row)
             rows.push_back(row);
     } else {
-        rows = GetSelectedRows();
+        // A row counts when its cell in the first scrolling column is selected.
+        for (const int row : GetSelectedRows()) {
+            const GridRow* selected = GetRow(row);
+            const size_t column = size_t(GetFixedColumnCount());
+            if (column < selected->cells.size() && (selected->cells[column].state & CellState::Selected))
+                rows.push_back(row);
+        }
     }
     std::vector<const StockRecord*> stocks;
     for (const int row : rows) {
