@@ -35,7 +35,7 @@ struct MarketDayTimeRange {
 std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& record);
 
 /// The window itself or the first of its parents that is the program's main window; null when none is.
-QWidget* GetOwningMainFrame(QWidget* window);
+QWidget* GetOwningMainFrame(const QWidget* window);
 
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);

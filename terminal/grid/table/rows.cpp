@@ -22,13 +22,13 @@ bool OpenStockFromGrid(const StockRecord& stock)
     return true;
 }
 
-QWidget* GetOwningMainFrame(QWidget* window)
+QWidget* GetOwningMainFrame(const QWidget* window)
 {
     CWekMainHost* host = GetMainHost();
     QWidget* frame = host ? host->GetFrameWindow() : nullptr;
-    for (QWidget* at = window; frame && at; at = at->parentWidget()) {
+    for (const QWidget* at = window; frame && at; at = at->parentWidget()) {
         if (at == frame)
-            return at;
+            return frame;
     }
     return nullptr;
 }
