@@ -116,7 +116,7 @@ void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
             break;
         const int decimals = GetPriceDecimals(entry.code);
         SetRowCount(std::max(GetRowCount(), row + 1));
-        FillRow(row, stock);
+        FillRow(row, stock, 1);
         SetCellText(row, GetColumnIndexById(Column::Last),
                     FormatIntNumberText(entry.latest != 0 ? entry.latest : stock->prevClose, stock->prevClose,
                                         GetPriceUnit(entry.code), decimals));

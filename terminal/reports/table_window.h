@@ -23,7 +23,7 @@ class CSkinScrollBar;
 class CWekCoolTab;
 
 /// The part of a page that shows a report: the grid, its scroll bars, and below it the tabs of the page's tab set.
-class CTableBaseWnd : public QWidget, public GridScrollHost {
+class CTableBaseWnd : public QWidget, public GridScrollHost, public StockListHost {
     Q_OBJECT
 
 public:
@@ -75,6 +75,13 @@ public:
     virtual QString GetTitle() const;
 
     virtual void RequestData() { m_grid->RequestPageData(); }
+    const PageParam& GetShownPage() const override { return GetPageParam(); }
+    /// Shows the page and asks for its data.
+    void ShowStockList(const PageParam& page) override
+    {
+        ShowPage(page);
+        RequestData();
+    }
     virtual RequestList BuildPageRequest(quint8 requestId) { return m_grid->BuildPageRequest(requestId); }
     virtual bool JoinsPageRequests() const { return m_grid->JoinsPageRequests(); }
     virtual void OnCommData(const Answer& answer) { m_grid->OnCommData(answer); }

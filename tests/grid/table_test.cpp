@@ -1,15 +1,19 @@
 #include "comm/containers.h"
 #include "comm/records/quotes.h"
+#include "comm/records/ticks.h"
 #include "comm/request_head.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/text/number_text.h"
 #include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/language/host_tables.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/finance/finance_data.h"
+#include "foundation/markets/market_table.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/block_index.h"
@@ -236,6 +240,13 @@ TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTabl
     table.MoveFocusCell({fixed + 2, table.GetFixedColumnCount()});
     ASSERT_LT(fixed + 2, table.GetRowCount());
     EXPECT_EQ(codes(0), rowsFrom(fixed + 2, 1));
+    ASSERT_GT(table.GetFixedColumnCount(), 0);
+    table.ClearSelection();
+    table.MarkSelectedRange({{fixed + 3, 0}, {fixed + 3, 0}});
+    EXPECT_TRUE(codes(0).isEmpty()) << "only a fixed cell of the row is selected";
+    table.MarkSelectedRange({{fixed + 3, 0}, {fixed + 3, table.GetFixedColumnCount()}});
+    EXPECT_EQ(codes(0), rowsFrom(fixed + 3, 1));
+    table.MoveFocusCell({fixed + 2, table.GetFixedColumnCount()});
     // Collected as rows: mode 5 keeps the selection, the others of the selected rows clear it.
     ASSERT_EQ(table.CollectRows(5).size(), 1u);
     ASSERT_EQ(table.CollectRows(0).size(), 1u);
@@ -265,6 +276,141 @@ TEST_F(GridTable, BaseCellsRowStocksAndThePickedPrice)
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->price, 10.5);
     EXPECT_EQ(picked->stock, table.GetRowStock(2));
+}
+
+TEST_F(GridTable, RecordsBecomeTheRowsAndARowLeavesWithItsItem)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002", "600003", "600004", "600005", "600006"});
+    TestTable table;
+    PageParam page = table.GetPageParam();
+    page.stock = stocks[4].stockCode;
+    table.SetPageParam(page);
+    EXPECT_EQ(table.SetRowItemsFromRecords({}), 0);
+    ASSERT_EQ(table.SetRowItemsFromRecords(stocks), 6);
+    EXPECT_EQ(table.GetFocusCell().row, 5) << "the page's stock at position 5";
+    EXPECT_EQ(table.GetRowItem(1), &stocks[0]);
+    EXPECT_EQ(table.GetRowItem(0), nullptr);
+
+    // Neither a header row nor one past the list is a data row of the page.
+    for (int row : {0, -1, 7, 8})
+        EXPECT_FALSE(table.DeleteRowItem(row)) << row;
+    ASSERT_TRUE(table.DeleteRowItem(3));
+    EXPECT_EQ(table.Pages().RowCount(), 6);
+    EXPECT_EQ(table.Cell(3, Column::Code), "600004");
+    EXPECT_EQ(table.FindRowByStock(stocks[2].stockCode), -1);
+    EXPECT_EQ(table.GetFocusCell().row, 2) << "the row above the removed one";
+    ASSERT_TRUE(table.DeleteRowItem(1));
+    EXPECT_EQ(table.GetFocusCell().row, 1);
+    EXPECT_EQ(table.Cell(1, Column::Code), "600002");
+    EXPECT_EQ(table.CollectRows(1).size(), 4u);
+}
+
+TEST_F(GridTable, TheEntryOfAStockInAnAnswerAndTheStockThatItsHeadNames)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002", "600003"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    RequestHead head{.type = RequestType::TickPush, .stock = stocks[1].stockCode};
+    const std::vector<PushedTicks> entries{{stocks[0].stockCode, {TickRecord{}}},
+                                           {stocks[1].stockCode, {TickRecord{}, TickRecord{}}}};
+    const QByteArray bytes = BuildTickPush(head, entries);
+    const Answer answer(bytes);
+    EXPECT_EQ(table.FindStockInAnswer(answer, &stocks[0]), 0);
+    EXPECT_EQ(table.FindStockInAnswer(answer, &stocks[1]), -(12 + 24)) << "minus the size of the first entry";
+    EXPECT_EQ(table.FindStockInAnswer(answer, &stocks[2]), -1);
+    table.MoveFocusCell({2, table.GetFixedColumnCount()});
+    EXPECT_EQ(table.FindStockInAnswer(answer), -(12 + 24)) << "the focus stock";
+    EXPECT_EQ(table.FindStockInAnswer(Answer(bytes.left(bytes.size() - 1)), &stocks[1]), -1) << "a cut entry";
+
+    // The head's stock as the code table knows it.
+    MarketTable* market = RegisterMarketTable(kMarketShanghai);
+    const auto remove = qScopeGuard([] { RemoveMarketTable(kMarketShanghai); });
+    for (const StockRecord& stock : stocks)
+        market->AddRecord(stock);
+    EXPECT_TRUE(table.IsAnswerForStock(answer, &stocks[1]));
+    EXPECT_TRUE(table.IsAnswerForStock(answer)) << "the focus stock";
+    EXPECT_FALSE(table.IsAnswerForStock(answer, &stocks[0]));
+    EXPECT_FALSE(table.IsAnswerForStock(Answer(QByteArray(8, 0)), &stocks[1])) << "no head";
+}
+
+TEST_F(GridTable, TheBaseFillsTheColumnsItKnowsAndEmptiesTheOthers)
+{
+    struct CellTable : TestTable {
+        using CQXGridTable::DrawCellValue;
+        void SetupColumns(const QString&) override
+        {
+            for (ColumnId id : {Column::RowNumber, Column::Code, Column::Name, Column::Warning, Column::Marker,
+                                Column::FirstCapital, Column::Last})
+                AddColumnById(id);
+        }
+    } table;
+    table.InitGrid();
+    std::vector<StockRecord> stocks = MakeStocks({"600001", "600002", "600003"});
+    ClearFinanceMap();
+    const auto clear = qScopeGuard([] { ClearFinanceMap(); });
+    SetFinanceRecord(stocks[0].stockCode, {.values = {0, 0, -1.5f}});
+    SetFinanceRecord(stocks[1].stockCode, {.values = {0, 0, float(-2147483648.0)}});
+    table.SetRowItems(Pointers(stocks));
+    const int last = table.GetColumnIndexById(Column::Last);
+    table.SetItemText(3, last, "10.00");
+    table.DrawCellValue(3, table.GetColumnIndexById(Column::RowNumber), &stocks[2], -1, false);
+    EXPECT_EQ(table.Cell(3, Column::RowNumber), "3") << "from the row";
+    table.DrawCellValue(3, table.GetColumnIndexById(Column::RowNumber), &stocks[2], 40, false);
+    EXPECT_EQ(table.Cell(3, Column::RowNumber), "40");
+    table.DrawCellValue(3, last, &stocks[2], -1, false);
+    EXPECT_EQ(table.Cell(3, Column::Last), "") << "a column that the base does not know is emptied";
+    EXPECT_EQ(table.Cell(1, Column::FirstCapital), " -1.500");
+    EXPECT_EQ(table.Cell(2, Column::FirstCapital), "") << "no data";
+    for (const auto& [id, text] :
+         {std::pair{Column::Code, "600003"}, {Column::Name, "股600003"}, {Column::Warning, " "}, {Column::Marker, "!"}})
+        EXPECT_EQ(table.Cell(3, id), text);
+    table.DrawCellValue(3, table.GetColumnIndexById(Column::Warning), nullptr, -1, false);
+    EXPECT_EQ(table.Cell(3, Column::Warning), " ");
+
+    // Showing rows writes the fixed columns of every row and empties the others on screen.
+    table.SetItemText(1, last, "9.99");
+    table.ShowRowItems(4, true);
+    EXPECT_EQ(table.GetRowCount(), 4);
+    EXPECT_EQ(table.Cell(1, Column::Code), "600001");
+    EXPECT_EQ(table.Cell(1, Column::Last), "");
+    EXPECT_EQ(table.GetRowStock(2), &stocks[1]);
+}
+
+TEST_F(GridTable, AHostTableWindowShowsTheListThatTheFocusStockNames)
+{
+    struct Host : QObject, StockListHost {
+        const PageParam& GetShownPage() const override { return shown; }
+        void ShowStockList(const PageParam& page) override
+        {
+            shown = page;
+            ++asked;
+        }
+        PageParam shown;
+        int asked = 0;
+    };
+    std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    stocks[1].name = "银行板块指数";
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    EXPECT_FALSE(table.OpenStockListInHost(false)) << "no host";
+    auto host = std::make_unique<Host>();
+    table.SetHostTableWindow(host.get());
+    table.MoveFocusCell({2, table.GetFixedColumnCount()});
+    ASSERT_TRUE(table.OpenStockListInHost(false));
+    EXPECT_EQ(host->shown.kind, PageKind::Ranking);
+    EXPECT_EQ(host->shown.flags, 0x200u);
+    EXPECT_EQ(host->shown.keyText, "银行板块") << "the first 8 bytes of the name";
+    EXPECT_FALSE(table.OpenStockListInHost(true)) << "the list is shown already";
+    EXPECT_TRUE(table.OpenStockListInHost(false));
+    EXPECT_EQ(host->asked, 2);
+    // A click on a data row asks the host; the header row does not.
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.GetCellRect(1, 1).center());
+    EXPECT_EQ(host->asked, 3);
+    EXPECT_EQ(host->shown.keyText, "股600001");
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.GetCellRect(0, 1).center());
+    EXPECT_EQ(host->asked, 3);
+    host.reset();
+    EXPECT_EQ(table.GetHostTableWindow(), nullptr);
 }
 
 TEST_F(GridTable, PagesTurnAtTheIntervalOfTheSettingOrEverySecond)
@@ -308,6 +454,59 @@ TEST_F(GridTable, ABlockIndexRowTakesTheCellsOfItsEntry)
         table.UpdateBlockIndexRow(row, &entry, 0);
         EXPECT_EQ(table.Cell(row, Column::Ddx), text) << ddx;
     }
+}
+
+TEST_F(GridTable, AFundRowTakesTheTextsOfTheFundFileAndAZeroAsANumber)
+{
+    home.WriteText("Setting/KAVFund.ini", "[INFO]\r\n600001=10049=0\00210055=short\002=7\00210048=1.25\r\n"
+                                          "600002=10049=12.30\r\n");
+    const std::vector<StockRecord> stocks = MakeStocks({"600001", "600002"});
+    TestTable table;
+    for (ColumnId id : {Column::Bid, Column::Open})
+        table.InsertColumn(id, -1);
+    table.SetRowItems(Pointers(stocks));
+    table.SetItemText(1, table.GetColumnIndexById(Column::Last), "9.99");
+    table.FillRowFromFundIni(stocks[0], 1, 0);
+    table.FillRowFromFundIni(stocks[1], 2, 0);
+    EXPECT_EQ(table.Cell(1, Column::Last), FormatIntNumberText(0, 0, 1, 0)) << "the zero number";
+    EXPECT_EQ(table.Cell(1, Column::Bid), "") << "shorter than its 12 unshown characters";
+    EXPECT_EQ(table.Cell(1, Column::Open), "1.25");
+    EXPECT_EQ(table.Cell(2, Column::Last), "12.30");
+}
+
+TEST_F(GridTable, TheTradingDayOfAMarketTheMainFrameAboveAWindowAndTheColourOfAnId)
+{
+    constexpr MarketType kMarket = kMarketReserved;
+    const StockRecord stock{.stockCode = {kMarket | 1, "000001"}};
+    EXPECT_FALSE(GetMarketDayTimeRange(stock)) << "no market table";
+    MarketHead head{.type = kMarket, .date = 0, .subtypes = std::vector<MarketSubtype>(16)};
+    head.subtypes[1] = {.type = MarketType(kMarket | 1), .dayMinutes = 240, .segments = {{570, 690}, {780, 900}}};
+    MarketTable* market = RegisterMarketTable(kMarket);
+    const auto remove = qScopeGuard([] { RemoveMarketTable(kMarket); });
+    market->SetHead(head);
+    EXPECT_FALSE(GetMarketDayTimeRange(stock)) << "no date";
+    head.date = 20261231;
+    market->SetHead(head);
+    const std::optional<MarketDayTimeRange> range = GetMarketDayTimeRange(stock);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->minuteCount, 241);
+    EXPECT_EQ(range->open, QDateTime(QDate(2026, 12, 31), QTime(9, 30)));
+    EXPECT_EQ(range->close, QDateTime(QDate(2026, 12, 31), QTime(15, 1)));
+    EXPECT_FALSE(GetMarketDayTimeRange({.stockCode = {kMarket | 2, "000002"}})) << "no sub-type";
+
+    struct Frame : QWidget, CWekMainHost {
+        QWidget* GetFrameWindow() override { return this; }
+    } frame;
+    QWidget pane(&frame);
+    QWidget inner(&pane);
+    QWidget alone;
+    EXPECT_EQ(GetOwningMainFrame(&inner), &frame);
+    EXPECT_EQ(GetOwningMainFrame(&frame), &frame);
+    EXPECT_EQ(GetOwningMainFrame(&alone), nullptr);
+    EXPECT_EQ(GetOwningMainFrame(nullptr), nullptr);
+
+    EXPECT_EQ(&GetColorValueRef(int(ColorId::Up)), &GetPublicData()->GetColorItem(ColorId::Up)->color);
+    EXPECT_EQ(&GetColorValueRef(29999), &GetPublicData()->ColorItem(ColorId{}).color) << "no item has the id";
 }
 
 TEST(GridTableNumbers, ScaledNumbersAndWholePowers)

@@ -1,6 +1,7 @@
 #include "comm/records/packet_body.h"
 #include "comm/records/quotes.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
@@ -9,6 +10,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/hongkong/hk_static.h"
 #include "foundation/settings/app_profile.h"
+#include "grid/control/cell_text.h"
 #include "platform/gui/commands.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
@@ -158,6 +160,67 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
     cut.chop(10);
     grid->OnAnswer(Answer(cut));
     EXPECT_EQ(grid->GetValueRecord()->tradeCount, 300u);
+}
+
+TEST_F(RightPanelsTest, TheValuesPanelTakesTheFirstQuoteAndReadsPricesByTheMainWindow)
+{
+    struct Frame : QWidget, CWekMainHost {
+        QWidget* GetFrameWindow() override { return this; }
+    };
+    auto frame = std::make_unique<Frame>();
+    auto* panel = new CDefRightChartValue(frame.get());
+    const StockRecord& stock = *GetStockRecord(M::kPufa);
+    FinanceRecord finance{.tag = 1};
+    finance.values[*FinanceRecord::IndexOfField(finance_field::kTradableAShares)] = 5000; // capital 500,000
+    SetFinanceRecord(M::kPufa, finance);
+    panel->SetStock(stock);
+    const std::uint32_t owner = ByteReader(panel->BuildPageRequest(NextRequestId(0))[1]).At(4).U32();
+    auto* grid = qobject_cast<CGridFinance*>(panel->GetGrid());
+    ASSERT_NE(grid, nullptr);
+    const auto limits = [&] {
+        ByteWriter out = BeginPacket(
+            {.type = RequestType::LimitPrices, .requestId = NextRequestId(0), .owner = owner, .stock = M::kPufa});
+        out.Zeros(12).F32(11'000).F32(9'000);
+        grid->OnAnswer(Answer(out.Data()));
+    };
+    const int unit = GetPriceUnit(M::kPufa);
+    const int decimals = GetPriceDecimals(M::kPufa);
+    limits();
+    EXPECT_EQ(grid->GetItemText(0, 1), FormatSignedValue(11'000, stock.prevClose, unit, decimals));
+    EXPECT_EQ(grid->GetItemText(1, 1), FormatSignedValue(9'000, stock.prevClose, unit, decimals));
+    // Outside the main window the prices are whole units with two decimals.
+    panel->setParent(nullptr);
+    const auto own = std::unique_ptr<CDefRightChartValue>(panel);
+    limits();
+    EXPECT_EQ(grid->GetItemText(0, 1), FormatSignedValue(11'000, stock.prevClose, 1, 2));
+
+    // Quotes: only the first entry counts; an older volume changes nothing, an equal one counts a trade more.
+    const auto quote = [&](const StockCode& code, std::uint32_t volume, float amount) {
+        RealTimeEntry entry{.code = code};
+        entry.quote.fields[3] = 10'100;
+        entry.quote.fields[4] = std::int32_t(volume);
+        entry.quote.fields[5] = std::bit_cast<std::int32_t>(amount);
+        return entry;
+    };
+    const auto push = [&](std::vector<RealTimeEntry> entries) {
+        grid->OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, entries)));
+    };
+    push({quote(M::kVanke, 2'000'000, 1.f), quote(M::kPufa, 2'000'000, 1.f)});
+    EXPECT_FALSE(grid->GetValueRecord()) << "the stock's entry is not the first";
+    push({quote(M::kPufa, 2'000'000, 20'000'000.f)});
+    ASSERT_TRUE(grid->GetValueRecord());
+    EXPECT_EQ(grid->GetValueRecord()->tradeCount, 1u);
+    EXPECT_EQ(grid->GetItemText(5, 1), "2000.00万");
+    push({quote(M::kPufa, 1'000'000, 1.f)});
+    EXPECT_EQ(grid->GetValueRecord()->tradeCount, 1u);
+    EXPECT_EQ(grid->GetItemText(5, 1), "2000.00万") << "an older quote";
+    push({quote(M::kPufa, 2'000'000, 20'000'000.f)});
+    EXPECT_EQ(grid->GetValueRecord()->tradeCount, 2u);
+    // The turnover as the reports reckon it: 2,000,000 / (500,000 x 0.0001) / 10,000.
+    EXPECT_EQ(grid->GetItemText(3, 1),
+              FormatSignedValue(2'000'000 / 50.0, 0, 10'000, 2, NumberFlag::NoPlus | NumberFlag::Percent));
+    EXPECT_EQ(grid->GetItemText(3, 1), " 4.00%");
+    ClearFinanceMap();
 }
 
 } // namespace

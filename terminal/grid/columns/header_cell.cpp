@@ -75,8 +75,15 @@ int* CQXGridCell::FormatRef() const
 std::optional<QColor> CQXGridCell::GetColor() const
 {
     const int colorId = Def().colorId;
-    const ColorProperty* item = color || colorId < 0 ? nullptr : GetPublicData()->GetColorItem(colorId);
-    return item ? std::optional(item->color.ToQColor()) : color;
+    const bool listed = !color && colorId >= 0 && GetPublicData()->GetColorItem(colorId);
+    return listed ? std::optional(GetColorValueRef(colorId).ToQColor()) : color;
+}
+
+const Color& GetColorValueRef(int colorId)
+{
+    CPublicData* data = GetPublicData();
+    const ColorProperty* item = data->GetColorItem(colorId);
+    return item ? item->color : data->ColorItem(ColorId{}).color;
 }
 
 int GetTextChars(QStringView text)

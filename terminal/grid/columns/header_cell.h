@@ -3,6 +3,7 @@
 #include "grid/export.h"
 
 #include "grid/columns/column_registry.h"
+#include "platform/gui/color.h"
 
 #include <QColor>
 
@@ -50,6 +51,9 @@ private:
     ColumnId m_id;
     mutable GridColumnDef m_ownDef{.width = 7, .savedWidth = 7, .factoryWidth = 7};
 };
+
+/// The colour of the settings' colour item of the id; that of the default item when no item has the id.
+const Color& GetColorValueRef(int colorId);
 
 /// The length of a text in the unit of column widths: a Chinese character counts twice.
 int GetTextChars(QStringView text);

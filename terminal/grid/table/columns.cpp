@@ -79,7 +79,7 @@ void CQXGridTable::InitGrid(const QString& columnSet)
     SetupColumns(columnSet.isEmpty() ? GetTabTitle() : columnSet);
     SetFixedRowCount(1);
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
-        FillRow(row, GetRowStock(row));
+        FillRow(row, GetRowStock(row), 1);
     MoveFocusCell({focusRow, GetFixedColumnCount()});
     Refresh(true);
 }

@@ -15,23 +15,6 @@ QString SettingFile(const char* name)
     return GetDataPath(DataPathKind::Setting) + name;
 }
 
-/// "id=text" entries, parted by the character 2.
-QHash<ColumnId, QString> ReadFundInformation(const StockRecord& stock)
-{
-    constexpr int kUnshownTail = 12; // of the Bid column's text
-    QHash<ColumnId, QString> texts;
-    const QString stored = ReadIniString("INFO", stock.stockCode.GetTrimmedCode(), SettingFile("KAVFund.ini"));
-    for (const QString& entry : stored.split(QChar(2))) {
-        if (entry.indexOf('=') <= 0)
-            continue;
-        const ColumnId id = LeadingInt(entry);
-        QString text = entry.section('=', 1);
-        text.chop(id == Column::Bid ? kUnshownTail : 0);
-        texts.insert(id, text == "0" ? GetEmptyValueText() : text);
-    }
-    return texts;
-}
-
 QString StateName(const char* section, int state)
 {
     return ReadIniString(section, QString::number(state), SettingFile("KAVJJ.ini"));
@@ -46,6 +29,23 @@ QString TimeStampText(int seconds)
 
 } // namespace
 
+/// "id=text" entries, parted by the character 2.
+QHash<ColumnId, QString> ReadFundInformation(const StockRecord& stock)
+{
+    constexpr int kUnshownTail = 12; // of the Bid column's text
+    QHash<ColumnId, QString> texts;
+    const QString stored = ReadIniString("INFO", stock.stockCode.GetTrimmedCode(), SettingFile("KAVFund.ini"));
+    for (const QString& entry : stored.split(QChar(2))) {
+        if (entry.indexOf('=') <= 0)
+            continue;
+        const ColumnId id = LeadingInt(entry);
+        QString text = entry.section('=', 1);
+        text.chop(id == Column::Bid ? kUnshownTail : 0);
+        texts.insert(id, text);
+    }
+    return texts;
+}
+
 QString GetProgramFolder()
 {
     return ProgramFolder();
@@ -58,6 +58,19 @@ bool IsNegativeIndex(const QString& section, MarketType market)
 
 QHash<ColumnId, QString> FormatFundCells(const StockRecord& stock, const OpenFundQuoteRecord& quote)
 {
+    QHash<ColumnId, QString> texts = ReadFundInformation(stock);
+    for (QString& text : texts) {
+        if (text.compare("0", Qt::CaseInsensitive) == 0)
+            text = GetEmptyValueText();
+    }
+    const QHash<ColumnId, QString> quoted = FormatFundQuoteCells(stock, quote);
+    for (auto text = quoted.begin(); text != quoted.end(); ++text)
+        texts.insert(text.key(), *text);
+    return texts;
+}
+
+QHash<ColumnId, QString> FormatFundQuoteCells(const StockRecord& stock, const OpenFundQuoteRecord& quote)
+{
     const int unit = GetPriceUnit(stock.stockCode);
     const bool signedFigures = IsNegativeIndex("NegativeMark", stock.stockCode.marketType);
     const auto figure = [&](qint32 value, const char* plus, const char* suffix = "") {
@@ -68,7 +81,7 @@ QHash<ColumnId, QString> FormatFundCells(const StockRecord& stock, const OpenFun
             text.insert(1, magnitude != value ? "-" : plus).append(suffix);
         return text;
     };
-    QHash<ColumnId, QString> texts = ReadFundInformation(stock);
+    QHash<ColumnId, QString> texts;
     texts[Column::Last] = figure(quote.netValue, "");
     texts[Column::FuturesBid] = figure(quote.change, "+");
     texts[Column::Position] = figure(quote.accumulatedValue, "+");

@@ -20,7 +20,12 @@ QString GetProgramFolder();
 /// Whether that section of "NegativeIndex.ini" lists the market.
 bool IsNegativeIndex(const QString& section, MarketType market);
 
-/// The texts of an open-ended fund: those that "KAVFund.ini" has for it, overlaid by those of its quote.
+/// The entries that "KAVFund.ini" keeps for the stock's code, as they stand there.
+QHash<ColumnId, QString> ReadFundInformation(const StockRecord& stock);
+/// The texts of an open-ended fund's quote.
+QHash<ColumnId, QString> FormatFundQuoteCells(const StockRecord& stock, const OpenFundQuoteRecord& quote);
+/// The texts of an open-ended fund: those that "KAVFund.ini" has for it ("0" the empty value), overlaid by those
+/// of its quote.
 QHash<ColumnId, QString> FormatFundCells(const StockRecord& stock, const OpenFundQuoteRecord& quote);
 
 } // namespace kav

@@ -5,6 +5,7 @@
 #include "foundation/commands/command_id.h"
 #include "grid/dialogs/column_format_dialog.h"
 #include "grid/dialogs/field_group_dialog.h"
+#include "platform/gbk.h"
 #include "platform/numbers.h"
 
 #include <QContextMenuEvent>
@@ -239,8 +240,41 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
         CQXGridCtrl::keyPressEvent(event);
 }
 
+void CQXGridTable::SetHostTableWindow(StockListHost* host)
+{
+    m_hostTable = host;
+    m_hostTableGuard = dynamic_cast<QObject*>(host);
+}
+
+bool CQXGridTable::OpenStockListInHost(bool onlyWhenChanged)
+{
+    StockListHost* host = GetHostTableWindow();
+    const StockRecord* focus = GetFocusStock();
+    if (!host || !focus)
+        return false;
+    // The list is named by the first 8 bytes of the name; a block index's name is its block's.
+    constexpr int kListNameBytes = 8;
+    PageParam page;
+    page.kind = PageKind::Ranking;
+    page.flags = quint32(PageFamily::SystemBlock);
+    page.SetKeyText(CutToGbkLength(focus->GetName(), kListNameBytes));
+    if (onlyWhenChanged && CutToGbkLength(host->GetShownPage().keyText, kListNameBytes) == page.keyText)
+        return false;
+    host->ShowStockList(page);
+    return true;
+}
+
+void CQXGridTable::mousePressEvent(QMouseEvent* event)
+{
+    CQXGridCtrl::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && HitTestCell(event->pos()).row >= GetFixedRowCount())
+        OpenStockListInHost(false);
+}
+
 void CQXGridTable::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (OpenStockListInHost(false))
+        return;
     if (const StockRecord* stock = GetRowStock(HitTestCell(event->pos()).row); stock && CanOpenByDoubleClick())
         emit StockActivated(StockRecord(*stock));
     else

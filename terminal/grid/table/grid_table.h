@@ -25,6 +25,18 @@ struct BlockIndexEntry;
 /// the minutes past the morning's length after the afternoon start. Minutes count from midnight.
 QString FormatTradeMinuteTime(int offset, int morningLength, int afternoonStart, int morningStart);
 
+/// The clock of a market's trading day, as the code table has it today.
+struct MarketDayTimeRange {
+    int minuteCount = 0; ///< minute points of the day, the close included
+    QDateTime open;      ///< the market date at the first minute
+    QDateTime close;     ///< the market date one minute after the close
+};
+/// None without the stock's market table, a trading date or the sub-type's trading hours.
+std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& record);
+
+/// The window itself or the first of its parents that is the program's main window; null when none is.
+QWidget* GetOwningMainFrame(const QWidget* window);
+
 /// Whether the page lists the block that its key text names.
 bool NamesBlock(const PageParam& page);
 
@@ -37,6 +49,15 @@ int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam&
 /// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
 /// a frame to ask.
 bool OpenStockFromGrid(const StockRecord& stock);
+
+/// A table window beside a grid that shows the list that the grid's focus stock names.
+class StockListHost {
+public:
+    virtual ~StockListHost() = default;
+    virtual const PageParam& GetShownPage() const = 0;
+    /// Shows the page and asks for its data.
+    virtual void ShowStockList(const PageParam& page) = 0;
+};
 
 /// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
 /// for the quotes of that page, and fills its cells from answers and pushes.
@@ -65,6 +86,8 @@ public:
     static bool IsAnswerCurrent(quint8 requestId, RequestType type);
     /// 1 asks what the grid asks after scrolling; anything else asks for the page again.
     void OnRefreshMessage(int mode);
+    /// The texts that "KAVFund.ini" keeps for the stock into their columns of the row; a "0" becomes the zero number.
+    void FillRowFromFundIni(const StockRecord& record, int row, int flags);
     /// Builds the rows again unless `BeforeReload` answers non-zero, which is then the answer.
     int Reload();
     virtual int BeforeReload() { return 0; }
@@ -130,6 +153,9 @@ public:
     // Rows (rows.cpp)
     /// Shows the page of the list that holds the stock of the page parameter.
     void SetRowItems(std::vector<const StockRecord*> stocks);
+    /// The same for records that the caller keeps while the grid shows them. The count; 0 for none, which leaves
+    /// the list as it was.
+    int SetRowItemsFromRecords(std::span<const StockRecord> records);
     /// The whole list in its present order.
     const std::vector<const StockRecord*>& CollectRowItems() const;
     /// The stocks whose quotes it shows now.
@@ -159,6 +185,26 @@ public:
     bool RemoveStocksFromBlock(const std::vector<StockCode>& stocks);
     /// Takes the focus row's stock out of the list alone; the block that it shows is left as it is.
     bool RemoveFocusRow();
+    /// Takes the item of a row of the list (header rows counted) that the current page shows, and its grid row, out;
+    /// the pages are laid out again for the shorter list and asked for. False for any other row.
+    bool DeleteRowItem(int row);
+    /// Where the stock's entry (a code, a count n and n records of 24 bytes) stands in an answer: 0 for the first
+    /// entry, minus its byte distance from the first for a later one, -1 for none. Without a stock, the focus stock.
+    int FindStockInAnswer(const Answer& answer, const StockRecord* stock = nullptr) const;
+    /// Whether the stock that the answer's head names (as the code table knows it, else the default stock) is this
+    /// one; without a stock, the focus stock.
+    bool IsAnswerForStock(const Answer& answer, const StockRecord* stock = nullptr) const;
+    /// Makes the row count `count` (times the column blocks) and writes the fixed columns of the rows that have an
+    /// item, from the first row or from the old row count on; the other cells of the rows on screen are emptied.
+    void ShowRowItems(int count, bool fromStart);
+    /// Fills the rows on screen again.
+    virtual void FillVisibleRows();
+    /// The table window that shows the list of the focus stock; the window must be a QObject. Null for none.
+    void SetHostTableWindow(StockListHost* host);
+    StockListHost* GetHostTableWindow() const { return m_hostTableGuard ? m_hostTable : nullptr; }
+    /// Has the host table window show the ranking report of the list that the focus stock names (a block index: its
+    /// block), unless `onlyWhenChanged` and the window shows that list already. True when it asked the window.
+    bool OpenStockListInHost(bool onlyWhenChanged);
 
     // Requests and answers (traffic.cpp)
     /// Asks for the present page under a new request id, and subscribes to its stocks.
@@ -285,8 +331,13 @@ protected:
     /// Writes a block index's entry into the cells of its row that come from it; nothing for a null entry or a row
     /// without a stock.
     void UpdateBlockIndexRow(int row, const BlockIndexEntry* entry, int flags);
-    /// Gives the row to the stock, with the texts that need no quote.
-    void FillRow(int row, const StockRecord* stock);
+    /// Gives the row to the stock, with the texts that need no quote; a null stock empties the row. Without bit 1 of
+    /// `flags`, a row that has the stock already is left as it is. The stock.
+    const StockRecord* FillRow(int row, const StockRecord* stock, int flags);
+    /// Empties the cell and writes what the base knows of the column: name, code, previous close, row number
+    /// (`index`, the position in the list with header rows counted, or from the row for -1), warning and marker,
+    /// share capital and finance. Other columns stay empty.
+    virtual void DrawCellValue(int row, int column, const StockRecord* record, int index, bool redraw);
     bool IsBlockPage() const { return NamesBlock(m_page); }
     /// Whether a ranking goes over the grid's own stocks, as a block's does, rather than over a market.
     virtual bool RanksOwnStocks() const { return IsBlockPage(); }
@@ -314,6 +365,7 @@ protected:
     bool CanDropOutside() const override { return HasHostWindow(); }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -374,6 +426,8 @@ private:
     int m_pageTurnMode = -1;
     int m_contextColumn = -1; ///< the header last right-clicked
     ColumnId m_indicatorSortId = Column::None;
+    StockListHost* m_hostTable = nullptr;
+    QPointer<QObject> m_hostTableGuard;
 };
 
 } // namespace kav

@@ -2,9 +2,11 @@
 #include "formula/records/channels.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_info.h"
 #include "grid/control/stock_sort.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
+#include "platform/numbers.h"
 
 #include <algorithm>
 
@@ -18,6 +20,34 @@ bool OpenStockFromGrid(const StockRecord& stock)
         return false;
     SendDragData(frame, DragKind::Stock, DragDataInfo::ForStock(stock.stockCode));
     return true;
+}
+
+QWidget* GetOwningMainFrame(const QWidget* window)
+{
+    CWekMainHost* host = GetMainHost();
+    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
+    for (const QWidget* at = window; frame && at; at = at->parentWidget()) {
+        if (at == frame)
+            return frame;
+    }
+    return nullptr;
+}
+
+std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& record)
+{
+    const MarketType market = record.stockCode.marketType;
+    const int date = GetMarketDate(market);
+    const std::optional<MarketSubtype> subtype = GetMarketSubtype(market);
+    if (!FindMarketTable(market) || date <= 0 || !subtype || subtype->segments.empty())
+        return std::nullopt;
+    const QDate day(date / 10000, date / 100 % 100, date % 100);
+    const int first = subtype->segments.front().open;
+    const int close = subtype->segments.back().close;
+    MarketDayTimeRange range{.minuteCount = std::max(subtype->dayMinutes, 0) + 1,
+                             .open = QDateTime(day, QTime(0, 0)).addSecs(qint64(first) * 60)};
+    // A session that closes before it opens ends on the next day.
+    range.close = QDateTime(day.addDays(close < first ? 1 : 0), QTime(0, 0)).addSecs(qint64(close + 1) * 60);
+    return range;
 }
 
 int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam& page, int& focusRow)
@@ -46,6 +76,18 @@ void CQXGridTable::SetRowItems(std::vector<const StockRecord*> stocks)
     SetRowCount(GetFixedRowCount());
     IndexRows();
     BuildPages(int(m_items.size()) + GetFixedRowCount(), position + GetFixedRowCount());
+}
+
+int CQXGridTable::SetRowItemsFromRecords(std::span<const StockRecord> records)
+{
+    if (records.empty())
+        return 0;
+    std::vector<const StockRecord*> items;
+    items.reserve(records.size());
+    for (const StockRecord& record : records)
+        items.push_back(&record);
+    SetRowItems(std::move(items));
+    return int(records.size());
 }
 
 const std::vector<const StockRecord*>& CQXGridTable::CollectRowItems() const
@@ -80,7 +122,13 @@ std::vector<const StockRecord*> CQXGridTable::GetStockList(int kind) const
         for (int row = first; count > 0 && row <= first + count; ++row)
             rows.push_back(row);
     } else {
-        rows = GetSelectedRows();
+        // A row counts when its cell in the first scrolling column is selected.
+        for (const int row : GetSelectedRows()) {
+            const GridRow* selected = GetRow(row);
+            const size_t column = size_t(GetFixedColumnCount());
+            if (column < selected->cells.size() && (selected->cells[column].state & CellState::Selected))
+                rows.push_back(row);
+        }
     }
     std::vector<const StockRecord*> stocks;
     for (const int row : rows) {
@@ -141,6 +189,27 @@ int CQXGridTable::FindRowByStock(const StockCode& code) const
     return found == m_rowOfStock.end() ? -1 : found->second;
 }
 
+int CQXGridTable::FindStockInAnswer(const Answer& answer, const StockRecord* stock) const
+{
+    stock = stock ? stock : GetFocusStock();
+    if (!stock)
+        return -1;
+    const std::optional<QByteArrayView> entry = FindStockEntryBlocks(answer, stock->stockCode);
+    if (!entry)
+        return -1;
+    constexpr qsizetype kFirstEntry = RequestHead::kEchoedSize + 4;
+    return -int(entry->data() - (answer.bytes.data() + kFirstEntry));
+}
+
+bool CQXGridTable::IsAnswerForStock(const Answer& answer, const StockRecord* stock) const
+{
+    stock = stock ? stock : GetFocusStock();
+    if (!stock || answer.head.type == RequestType::None)
+        return false;
+    const StockRecord* named = GetStockRecordOrDefault(answer.head.stock);
+    return named && IsSameStockCode(named->stockCode, stock->stockCode);
+}
+
 QString FormatTradeMinuteTime(int offset, int morningLength, int afternoonStart, int morningStart)
 {
     const int minute = offset <= morningLength ? offset + morningStart : offset - morningLength + afternoonStart;
@@ -167,9 +236,7 @@ void CQXGridTable::SetRowRange(PageRange page)
     SetRowCount(page.Count() + fixedRows);
     for (int row = fixedRows; row < GetRowCount(); ++row) {
         const size_t position = page.first + row - 2 * fixedRows;
-        const StockRecord* stock = orderKnown && position < list.size() ? list[position] : nullptr;
-        if (stock != GetRowStock(row))
-            FillRow(row, stock);
+        FillRow(row, orderKnown && position < list.size() ? list[position] : nullptr, 0);
     }
     OnSorted();
     if (!IsValidCell(GetFocusCell()) && GetRowCount() > fixedRows)
@@ -177,38 +244,106 @@ void CQXGridTable::SetRowRange(PageRange page)
     InvalidateGrid();
 }
 
-void CQXGridTable::FillRow(int row, const StockRecord* stock)
+void CQXGridTable::ShowRowItems(int count, bool fromStart)
 {
-    GetRow(row)->stock = stock;
-    for (int column = 0; column < GetColumnCount(); ++column) {
-        const ColumnId id = GetColumnId(column);
-        if (id == Column::RowNumber)
+    const int oldCount = GetRowCount();
+    SetRowCount(std::max(count, 0) * std::max(ViewState().blockCount, 1));
+    const GridCellRange visible = GetVisibleCellRange();
+    // A grid that has not been laid out yet shows no rows; the first 25 stand for those it will show.
+    constexpr int kRowsWithoutLayout = 25;
+    const int lastVisible = visible.last.row >= visible.first.row ? visible.last.row : kRowsWithoutLayout;
+    for (int row = fromStart ? GetFixedRowCount() : std::max(oldCount, GetFixedRowCount()); row < GetRowCount();
+         ++row) {
+        const StockRecord* item = GetRowItem(row);
+        if (!item)
             continue;
-        // The column that the stocks are sorted by shows the value that they were sorted by.
-        const auto sorted = stock && id == m_stockSort.columnId && IsFinanceColumn(id)
-                                ? std::ranges::find(m_stockSort.values, stock, &GridSortState::Value::stock)
-                                : m_stockSort.values.end();
-        if (sorted != m_stockSort.values.end())
-            SetCellText(row, column,
-                        FormatFinanceValue(GetSortValue(m_stockSort, int(sorted - m_stockSort.values.begin()), stock)),
-                        0);
-        else
-            SetCellText(row, column, stock ? FormatStockCell(*stock, id).value_or(QString()) : QString(), 0);
+        GetRow(row)->stock = item;
+        for (int column = 0; column < GetFixedColumnCount(); ++column)
+            DrawCellValue(row, column, item, -1, true);
+        if (row < visible.first.row || row > lastVisible)
+            continue;
+        for (int column = GetFixedColumnCount(); column < GetColumnCount(); ++column) {
+            if (GridCell* cell = GetCell(row, column)) {
+                cell->data = 0;
+                cell->text.clear();
+            }
+        }
     }
+    IndexRows();
+}
+
+const StockRecord* CQXGridTable::FillRow(int row, const StockRecord* stock, int flags)
+{
+    GridRow* target = GetRow(row);
+    if (!target || (!(flags & 1) && stock == target->stock))
+        return stock;
+    target->stock = stock;
+    // The position in the whole list, header rows counted: the row's number.
+    const int position = GetCurrentPage().value_or(PageRange{GetFixedRowCount()}).first + row - GetFixedRowCount();
+    for (int column = 0; column < GetColumnCount(); ++column)
+        DrawCellValue(row, column, stock, position, false);
     // A page that is shown again asks for its quotes anew; meanwhile its rows keep what they showed, not empty cells.
     if (const auto last = stock ? m_lastQuotes.find(stock->stockCode) : m_lastQuotes.end(); last != m_lastQuotes.end())
         WriteQuoteCells(row, *stock, last->second, 0);
-    if (const int column = GetColumnIndexById(Column::RowNumber); column >= 0)
-        SetCellText(row, column,
-                    QString::number(GetCurrentPage().value_or(PageRange{1}).first + row - GetFixedRowCount()), 0);
+    return stock;
+}
+
+void CQXGridTable::FillVisibleRows()
+{
+    const GridCellRange visible = GetVisibleCellRange();
+    for (int row = visible.first.row; row >= 0 && row <= visible.last.row; ++row)
+        FillRow(row, GetRowStock(row), 1);
+}
+
+void CQXGridTable::DrawCellValue(int row, int column, const StockRecord* record, int index, bool redraw)
+{
+    const CQXGridCell* header = GetColumnObject(column);
+    GridCell* cell = GetCell(row, column);
+    if (!header || !cell)
+        return;
+    cell->data = 0;
+    cell->text.clear();
+    const ColumnId id = header->GetColumnId();
+    QString text;
+    if (IsFinanceColumn(id)) {
+        if (m_stockSort.columnId == id && !m_stockSort.values.empty()) {
+            // The column that the stocks were sorted by shows the values that they were sorted by.
+            const int dataIndex = index - GetFixedRowCount() - m_stockSort.keptCount;
+            text = FixedText(GetSortValue(m_stockSort, dataIndex, record), 3);
+        } else if (record) {
+            text = FormatStockCell(*record, id).value_or(QString());
+        } else {
+            return;
+        }
+        // The blank keeps a minus sign from being taken for the mark of a fall.
+        if (text.startsWith('-'))
+            text.prepend(' ');
+    } else if (id == Column::RowNumber) {
+        text = QString::number(index != -1 ? index : row - GetFixedRowCount() + 1);
+    } else if (id == Column::Warning && !record) {
+        text = " ";
+    } else if (id == Column::Marker) {
+        text = "!";
+    } else if (!record) {
+        return;
+    } else if (std::optional<QString> own = FormatStockCell(*record, id)) {
+        text = *own;
+    } else {
+        return;
+    }
+    if (id == Column::Name || id == Column::Code)
+        GetRow(row)->stock = record;
+    SetCellText(row, column, text, redraw ? CellWrite::Redraw : 0);
 }
 
 void CQXGridTable::RefreshWarnColumn()
 {
-    const int column = GetColumnIndexById(Column::Warning);
-    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row) {
+    int column = -1;
+    if (!FindColumnById(Column::Warning, &column))
+        return;
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
         if (const StockRecord* stock = GetRowStock(row))
-            SetCellText(row, column, FormatStockCell(*stock, Column::Warning).value_or(QString()), CellWrite::Redraw);
+            DrawCellValue(row, column, stock, -1, true);
     }
 }
 
@@ -274,6 +409,27 @@ bool CQXGridTable::RemoveFocusRow()
     if (!focus)
         return false;
     RemoveRows({focus->stockCode});
+    return true;
+}
+
+bool CQXGridTable::DeleteRowItem(int row)
+{
+    const int fixedRows = GetFixedRowCount();
+    const std::optional<PageRange> page = GetCurrentPage();
+    if (row < fixedRows || row >= Pages().RowCount() || row >= int(m_items.size()) + fixedRows || !page)
+        return false;
+    const int gridRow = row + fixedRows - page->first;
+    if (gridRow < fixedRows || gridRow >= GetRowCount())
+        return false;
+    const StockRecord* removed = m_items[row - fixedRows];
+    m_items.erase(m_items.begin() + (row - fixedRows));
+    if (const auto received = std::ranges::find(m_received, removed); received != m_received.end())
+        m_received.erase(received);
+    DeleteRow(gridRow);
+    // The focus goes to the row above the removed one, or stays on the first data row.
+    BuildPages(Pages().RowCount() - 1, row > fixedRows ? row - 1 : row);
+    IndexRows();
+    OnScrolled();
     return true;
 }
 

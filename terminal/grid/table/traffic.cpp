@@ -411,7 +411,7 @@ void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
     const size_t skipped = m_wholeList ? GetCurrentPage()->first - GetFixedRowCount() : 0;
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
         const size_t position = skipped + row - GetFixedRowCount();
-        FillRow(row, position < stocks.size() ? stocks[position] : nullptr);
+        FillRow(row, position < stocks.size() ? stocks[position] : nullptr, 1);
     }
     if (std::exchange(m_wholeList, false))
         m_received = std::move(stocks);
@@ -432,7 +432,8 @@ void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)
     if (!stock || IsBlockIndex(entry.code.marketType))
         return;
     if (IsOpenFund(entry.code.marketType)) {
-        const QHash<ColumnId, QString> texts = FormatFundCells(*stock, entry.quote.As<OpenFundQuoteRecord>());
+        FillRowFromFundIni(*stock, row, flags);
+        const QHash<ColumnId, QString> texts = FormatFundQuoteCells(*stock, entry.quote.As<OpenFundQuoteRecord>());
         for (int column = 0; column < GetColumnCount(); ++column) {
             if (const auto text = texts.find(GetColumnId(column)); text != texts.end())
                 SetCellText(row, column, *text, flags);
@@ -441,6 +442,18 @@ void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)
     }
     m_lastQuotes.insert_or_assign(entry.code, entry);
     WriteQuoteCells(row, *stock, entry, flags);
+}
+
+void CQXGridTable::FillRowFromFundIni(const StockRecord& record, int row, int flags)
+{
+    const QHash<ColumnId, QString> texts = ReadFundInformation(record);
+    for (auto text = texts.begin(); text != texts.end(); ++text) {
+        const int column = GetColumnIndexById(text.key());
+        if (text->compare("0", Qt::CaseInsensitive) == 0)
+            SetCellNumber(row, column, 0, 0, 1, 0, flags);
+        else
+            SetCellText(row, column, *text, flags);
+    }
 }
 
 void CQXGridTable::WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags)

@@ -315,7 +315,7 @@ void CGridTableSplitReport::FillSortedDdePage(const std::vector<DdeRecord>& reco
         const size_t position = skipped + size_t(row - GetFixedRowCount());
         if (position >= known.size())
             break;
-        FillRow(row, stocks[position]);
+        FillRow(row, stocks[position], 1);
         WriteDdeRow(row, *stocks[position], *known[position], 0);
     }
     if (wholeList)

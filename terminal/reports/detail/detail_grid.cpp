@@ -72,7 +72,7 @@ void CGridTableDetailBase::OnCommData(const Answer& answer)
         }
     } else if (answer.head.type == RequestType::TickPush) {
         OnPushedTicks(answer);
-    } else if (IsOwnAnswer(answer) && IsAnswerForMyStock(answer, m_stock->stockCode)) {
+    } else if (IsOwnAnswer(answer) && IsAnswerForStock(answer)) {
         OnRecords(answer);
     }
 }

@@ -101,7 +101,7 @@ void CGridSpread::OnPushedTicks(const Answer& answer)
     // Other markets' trades come from their quotes, and would be counted twice.
     if (!IsHongKong(Market()))
         return;
-    AddTicks(FindPushedTicks(answer, Stock().stockCode));
+    AddTicks(FindPushedTicks(*this, answer));
     SortRecords();
     UpdateRows();
 }

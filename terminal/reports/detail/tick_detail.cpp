@@ -1,5 +1,6 @@
 #include "reports/detail/tick_detail.h"
 
+#include "comm/records/packet_body.h"
 #include "drawbase/text/number_text.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/records/quote_fields.h"
@@ -12,13 +13,17 @@ constexpr char kAutomatchedTrade = 'A';
 
 } // namespace
 
-std::vector<TickRecord> FindPushedTicks(const Answer& answer, const StockCode& stock)
+std::vector<TickRecord> FindPushedTicks(const CQXGridTable& grid, const Answer& answer)
 {
-    for (PushedTicks& pushed : ParseTickPush(answer.bytes).value_or(std::vector<PushedTicks>())) {
-        if (pushed.code == stock)
-            return std::move(pushed.ticks);
-    }
-    return {};
+    const int offset = grid.FindStockInAnswer(answer);
+    if (offset == -1)
+        return {};
+    // The entries follow the head and their count; the offset counts back from the first of them.
+    ByteReader in = ByteReader(answer.bytes).At(RequestHead::kEchoedSize + 4 - offset);
+    StockCode::Read(in);
+    const qint32 count = in.I32();
+    std::vector<TickRecord> ticks = ReadRecords<TickRecord>(in, count);
+    return in.Ok() ? ticks : std::vector<TickRecord>();
 }
 
 int GetClosingMinute(MarketType market)
@@ -104,7 +109,7 @@ void CGridTrendDetail::OnPushedTicks(const Answer& answer)
     // Other markets' trades come from their quotes, and would be listed twice.
     if (!IsHongKong(Market()))
         return;
-    for (const TickRecord& tick : FindPushedTicks(answer, Stock().stockCode)) {
+    for (const TickRecord& tick : FindPushedTicks(*this, answer)) {
         if (!m_ticks.empty() && tick.minute < m_ticks.back().minute)
             break;
         Append(tick);

@@ -8,8 +8,8 @@
 KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
-/// The stock's trades in a push.
-std::vector<TickRecord> FindPushedTicks(const Answer& answer, const StockCode& stock);
+/// The trades of the grid's stock in a push.
+std::vector<TickRecord> FindPushedTicks(const CQXGridTable& grid, const Answer& answer);
 /// The minute index of the market's close.
 int GetClosingMinute(MarketType market);
 

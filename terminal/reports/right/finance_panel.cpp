@@ -7,6 +7,8 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/records/no_data.h"
+#include "grid/control/cell_text.h"
+#include "grid/table/grid_table.h"
 
 #include <bit>
 #include <cmath>
@@ -165,23 +167,29 @@ void CGridFinance::OnAnswer(const Answer& answer)
 
 void CGridFinance::UpdateRowsRealTime(const Answer& answer)
 {
-    // Any entry of the answer may be the stock's; each is read by its own market's size.
-    for (const RealTimeEntry& entry : ParseRealTimeAnswer(answer.bytes)) {
-        if (!IsSameStockCode(entry.code, m_focus->stockCode))
-            continue;
-        if (!m_values)
-            m_values = ChartValueRecord{};
-        if (entry.quote.Volume() < m_values->volume)
-            return;
-        ++m_values->tradeCount;
-        m_values->volume = entry.quote.Volume();
-        if (GetMarketGroup(entry.code.marketType) == kGroupDomestic)
-            m_values->amount = std::bit_cast<float>(entry.quote.fields[5]);
-        m_values->latest = entry.quote.Latest();
-        m_values->elapsedMinutes = GetSubtypeWord31(m_focus->stockCode.marketType);
-        ShowChartValues();
+    // Only the answer's first entry is looked at.
+    const std::vector<RealTimeEntry> entries = ParseRealTimeAnswer(answer.bytes);
+    if (entries.empty() || !IsSameStockCode(entries.front().code, m_focus->stockCode))
         return;
-    }
+    const RealTimeEntry& entry = entries.front();
+    if (!m_values)
+        m_values = ChartValueRecord{};
+    if (entry.quote.Volume() < m_values->volume)
+        return;
+    ++m_values->tradeCount;
+    m_values->volume = entry.quote.Volume();
+    m_values->amount = std::bit_cast<float>(entry.quote.fields[5]);
+    m_values->latest = entry.quote.Latest();
+    m_values->elapsedMinutes = GetSubtypeWord31(m_focus->stockCode.marketType);
+    ShowChartValues();
+}
+
+CGridFinance::PriceScale CGridFinance::GetPriceScale() const
+{
+    // Outside the main window the prices are read as whole units with two decimals.
+    if (!m_focus || !GetOwningMainFrame(this))
+        return {1, 2};
+    return {std::max(1, GetPriceUnit(m_focus->stockCode)), GetPriceDecimals(m_focus->stockCode)};
 }
 
 void CGridFinance::WriteValueRow(int row, const QString& heading, const QString& value)
@@ -197,11 +205,10 @@ void CGridFinance::ShowLimitPrices(float up, float down)
 {
     if (!m_focus)
         return; // no reference price without a stock
-    const int unit = GetPriceUnit(m_focus->stockCode);
-    const int decimals = GetPriceDecimals(m_focus->stockCode);
-    const std::int64_t reference = m_focus->prevClose;
-    WriteValueRow(kLimitUp, kValueHeadings[kLimitUp], FormatNumberText(up, double(reference), unit, decimals));
-    WriteValueRow(kLimitDown, kValueHeadings[kLimitDown], FormatNumberText(down, double(reference), unit, decimals));
+    const auto [unit, decimals] = GetPriceScale();
+    const double reference = double(m_focus->prevClose);
+    WriteValueRow(kLimitUp, kValueHeadings[kLimitUp], FormatSignedValue(up, reference, unit, decimals));
+    WriteValueRow(kLimitDown, kValueHeadings[kLimitDown], FormatSignedValue(down, reference, unit, decimals));
 }
 
 void CGridFinance::ShowChartValues()
@@ -209,8 +216,7 @@ void CGridFinance::ShowChartValues()
     if (!m_values || !m_focus)
         return;
     ChartValueRecord& r = *m_values;
-    const int unit = std::max(1, GetPriceUnit(m_focus->stockCode));
-    const int decimals = GetPriceDecimals(m_focus->stockCode);
+    const auto [unit, decimals] = GetPriceScale();
     const std::optional<FinanceRecord> finance = GetFinanceRecord(m_focus->stockCode);
     const double volume = r.volume;
     const double amount = r.amount;
@@ -220,15 +226,15 @@ void CGridFinance::ShowChartValues()
     const double eps = finance ? finance->GetFieldById(kEarningsPerShare) : 0;
     const double e = IsNoData(eps) ? 0 : eps;
     WriteValueRow(kPriceEarnings, kValueHeadings[kPriceEarnings],
-                  e > 0 && price != 0 ? FormatNumberText(price / e, 0, unit, 2, NumberFlag::NoPlus)
+                  e > 0 && price != 0 ? FormatSignedValue(price / e, 0, unit, 2, NumberFlag::NoPlus)
                                       : FormatIntNumberText(0, 0, 1, 2, NumberFlag::NoPlus));
-    // The tradable capital comes in lots of 100 shares.
+    // The tradable capital comes in lots of 100 shares. The turnover is reckoned as the reports' column reckons it.
     const double capital = finance ? finance->GetCapital(m_focus->stockCode) : kNoData;
     const bool known = !IsNoData(capital) && capital > 0.0001;
     const double shares = known ? capital * 100 : 0;
-    const double turnover = shares > 0 ? volume / shares * 100 : 0;
+    const double turnover = !known ? 0 : volume / (capital > 10000 ? capital * 0.0001 : capital);
     WriteValueRow(kTurnover, kValueHeadings[kTurnover],
-                  FormatNumberText(turnover * 100, 0, 100, 2, NumberFlag::NoPlus | NumberFlag::Percent));
+                  FormatSignedValue(turnover, 0, 10000, 2, NumberFlag::NoPlus | NumberFlag::Percent));
     // In ten thousands of shares, as the finance panel counts them.
     const double tenThousands = shares / 10000;
     WriteValueRow(kFloat, kValueHeadings[kFloat],
@@ -280,8 +286,13 @@ CGridRightBase* CDefRightChartValue::CreateGrid()
 void CDefRightChartValue::SetStock(const StockRecord& stock)
 {
     CDefRightBase::SetStock(stock);
-    if (auto* grid = qobject_cast<CGridFinance*>(GetGrid()))
-        grid->SetFocusStock(&stock);
+    auto* grid = qobject_cast<CGridFinance*>(GetGrid());
+    if (!grid)
+        return;
+    // The rows are filled by the answers alone.
+    grid->SetFocusStock(&stock);
+    grid->UpdateScrollBars();
+    grid->RedrawVisibleCells();
 }
 
 std::vector<QByteArray> CDefRightChartValue::BuildPageRequest(std::uint8_t requestId) const

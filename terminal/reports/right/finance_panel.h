@@ -40,6 +40,12 @@ public:
     QString GetGridTitle() const override { return "财务报表"; }
 
 private:
+    struct PriceScale {
+        int unit;
+        int decimals;
+    };
+    /// The focus stock's price unit and decimals inside the main window; 1 and 2 elsewhere.
+    PriceScale GetPriceScale() const;
     void UpdateRowsRealTime(const Answer& answer);
     void WriteValueRow(int row, const QString& heading, const QString& value);
 
