@@ -20,6 +20,8 @@ public:
     virtual ~GridPage() = default;
     /// Makes the page the active pane and the focus view of its frame.
     virtual void ActivateForGrid() = 0;
+    /// A unit of a split page becomes the active pane of its splitter; other pages are left as they are.
+    virtual void ActivateSplitPane() {}
     /// The market and code that the page was opened with.
     virtual StockCode GetPageStockCode() const = 0;
     /// F1, F2, F9 or F10 was pressed on a stock.

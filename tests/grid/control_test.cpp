@@ -160,6 +160,14 @@ TEST_F(GridControl, HeaderSortsReversesAndEscapeCancels)
     EXPECT_EQ(grid.GetColumnId(2), Column::Last);
     EXPECT_EQ(grid.ViewState().sortColumn, 2);
 
+    // Another column moved across the sorted one leaves the mark on it; Esc ends a drag as the release would.
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.GetCellRect(0, 3).center());
+    QTest::mouseMove(&grid, grid.GetCellRect(0, 1).topLeft() + QPoint(4, 6));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(grid.GetColumnId(1), Column::Volume);
+    EXPECT_EQ(grid.GetColumnId(grid.ViewState().sortColumn), Column::Last);
+    EXPECT_EQ(grid.ViewState().sortColumn, 3);
+
     QTest::keyClick(&grid, Qt::Key_Escape);
     EXPECT_TRUE(frame.commands.empty());
     QTest::keyClick(&grid, Qt::Key_Escape);
@@ -174,6 +182,7 @@ TEST_F(GridControl, HeaderStaysWhileScrollingAndRowsKeepAMinimumHeight)
     QTest::mousePress(&grid, Qt::LeftButton, {}, divider);
     QTest::mouseRelease(&grid, Qt::LeftButton, {}, divider - QPoint(0, 25));
     EXPECT_EQ(grid.GetRowHeight(2), 20);
+    EXPECT_EQ(GetProfileInt(kGridProfileSection, kGridRowHeightKey), 20);
     QTest::keyClick(&grid, Qt::Key_End);
     EXPECT_EQ(grid.GetVisibleCellRange().last.row, 100);
     EXPECT_EQ(grid.GetCellRect(0, 0).topLeft(), QPoint(0, 0));
@@ -541,18 +550,75 @@ TEST_F(GridControl, OutOfRangeAnswersAndAnEmptySelection)
     EXPECT_EQ(grid.GetFixedRowHeight(), header);
 }
 
-// Outside list mode a header click selects its column; with Shift the columns from the focus cell's on.
+// Outside list mode a header click selects its column and puts the focus on the first data row of it; with Shift the
+// columns from the focus cell's on; with Ctrl the columns selected before stay selected.
 TEST_F(GridControl, AHeaderClickSelectsColumnsFromTheStartCell)
 {
     TestGrid grid(&frame, 3);
     grid.ChangeFlags(0, GridFlag::ListMode);
     grid.Click(2, 1);
     grid.Click(0, 2);
+    EXPECT_EQ(grid.GetFocusCell(), (GridCellId{1, 2}));
     EXPECT_EQ(grid.GetSelectionBounds().first, (GridCellId{1, 2}));
     EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 2}));
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::ShiftModifier, grid.GetCellRect(0, 3).center());
-    EXPECT_EQ(grid.GetSelectionBounds().first, (GridCellId{1, 1}));
+    EXPECT_EQ(grid.GetSelectionBounds().first, (GridCellId{1, 2}));
     EXPECT_EQ(grid.GetSelectionBounds().last, (GridCellId{3, 3}));
+
+    grid.Click(0, 1);
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ControlModifier, grid.GetCellRect(0, 3).center());
+    for (const auto [column, selected] : {std::pair{1, true}, {2, false}, {3, true}})
+        EXPECT_EQ(bool(grid.GetItemState(2, column) & CellState::Selected), selected) << column;
+    grid.Click(0, 2);
+    EXPECT_FALSE(grid.GetItemState(2, 1) & CellState::Selected) << "without Ctrl the earlier columns are let go";
+}
+
+// With the notify flag the grid tells its owner of a finished edit; without it, nothing.
+TEST_F(GridControl, TheOwnerHearsOfEditsOnlyWithTheNotifyFlag)
+{
+    TestGrid grid(&frame, 3);
+    std::vector<std::tuple<int, int, int>> heard;
+    QObject::connect(&grid, &CQXGridCtrl::Notified,
+                     [&heard](int code, int row, int column) { heard.emplace_back(code, row, column); });
+    EXPECT_EQ(grid.SendNotify(1, 1, GridNotify::EndLabelEdit), 0);
+    grid.ChangeFlags(GridFlag::Notify);
+    for (const bool withOwner : {true, false}) {
+        grid.setParent(withOwner ? &frame : nullptr);
+        auto* editor = qobject_cast<QLineEdit*>(grid.CreateCellEditor({2, 1}, 0));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    EXPECT_EQ(heard, (std::vector<std::tuple<int, int, int>>{{GridNotify::EndLabelEdit, 2, 1}}));
+}
+
+// A dragged header shows its picture above every window from the first move right of the press; the release takes
+// it away, and a header that was pressed and let go without a move is clicked.
+TEST_F(GridControl, ADraggedHeaderShowsItsPictureUntilTheRelease)
+{
+    TestGrid grid(&frame, 3);
+    const auto pictures = [] {
+        int shown = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            shown += window->objectName() == "WEKDragWnd" && window->isVisible();
+        return shown;
+    };
+    const QPoint press = grid.GetCellRect(0, 1).center();
+    QTest::mousePress(&grid, Qt::LeftButton, {}, press);
+    QTest::mouseMove(&grid, press - QPoint(10, 0));
+    EXPECT_EQ(pictures(), 0) << "a move to the left does not show it yet";
+    QTest::mouseMove(&grid, press + QPoint(10, 0));
+    ASSERT_EQ(pictures(), 1);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "WEKDragWnd") {
+            EXPECT_EQ(window->size(), grid.GetCellRect(0, 1).size());
+            EXPECT_GT(CountPixels(Screenshot(*window, "grid_drag_picture"), Qt::red, window->rect()), 0);
+        }
+    }
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, press + QPoint(10, 0));
+    EXPECT_EQ(pictures(), 0);
+    EXPECT_EQ(grid.ViewState().sortColumn, -1) << "a drag is no click";
+    grid.Click(0, 1);
+    EXPECT_EQ(grid.ViewState().sortColumn, 1);
 }
 
 /// Keeps the cells that an edit was asked for.

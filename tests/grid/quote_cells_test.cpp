@@ -139,6 +139,17 @@ TEST_F(QuoteCellsTest, ANumberCellSaysWhetherItWasSet)
     EXPECT_EQ(table.GetItemText(1, 1), "--12.34");
     EXPECT_EQ(table.SetCellFloat(1, 1, 1234.5, 0, 100, 2, 0), 1);
     EXPECT_EQ(table.GetItemText(1, 1), "+12.35");
+    // The column may be given by its id; with ByIndex it stays an index.
+    EXPECT_EQ(table.SetCellNumber(1, Column::Last, 500, 0, 100, 2, CellWrite::ById), 1);
+    EXPECT_EQ(table.GetItemText(1, 1), "+5.00");
+    EXPECT_EQ(table.SetCellNumber(1, Column::Last, 500, 0, 100, 2, CellWrite::ById | CellWrite::ByIndex), 0);
+
+    // The same value written again leaves the cell alone, so it shows no change.
+    EXPECT_EQ(table.SetCellNumber(1, 1, 700, 0, 100, 2, CellWrite::Flash), 1);
+    EXPECT_TRUE(table.GetItemState(1, 1) & CellState::Changed);
+    table.InvalidateGrid();
+    EXPECT_EQ(table.SetCellNumber(1, 1, 700, 0, 100, 2, CellWrite::Flash), 1);
+    EXPECT_FALSE(table.GetItemState(1, 1) & CellState::Changed);
 }
 
 std::vector<ColumnId> AllQuoteColumns()
@@ -286,6 +297,20 @@ TEST_F(QuoteCellsTest, EachMarketWritesItsOwnColumns)
         CellsTable table(AllQuoteColumns());
         const auto [stock, entry] = MakeRow(test.row);
         EXPECT_EQ(table.Show(stock, entry, test.id), test.text) << int(test.row) << " " << test.id;
+    }
+}
+
+// 量比: the day's minutes times the volume over the elapsed minutes times the five-day figure, rounded, in hundredths;
+// a day traded at the pace of the last five shows 1.00.
+TEST_F(QuoteCellsTest, TheVolumeRatioComparesThePaceWithTheLastFiveDays)
+{
+    CellsTable table(AllQuoteColumns());
+    ASSERT_EQ(GetDayMinuteCount(kShanghaiA), 241);
+    for (const auto [fiveDays, shown] : {std::pair{991'715u, "+1.00"}, {661'143u, "+1.50"}}) {
+        const StockRecord stock{.stockCode = {kShanghaiA, "600005"}, .prevClose = 10'000, .avgVolume5 = fiveDays};
+        RealTimeEntry entry = StockEntry(kShanghaiA, 10'500); // 123450 shares in 30 of 241 minutes
+        entry.code = stock.stockCode;
+        EXPECT_EQ(table.Show(stock, entry, Column::VolumeRatio), shown) << fiveDays;
     }
 }
 

@@ -1347,7 +1347,8 @@ TEST_F(GridTable, AnAppliedColumnSetIsReportedAndALoneGridShowsItsCellMenu)
     EXPECT_EQ(table.menus, std::vector<GridCellId>{cell});
 }
 
-// A stock dragged by its name out of a grid on a page is dropped on that page.
+// A stock dragged by its name out of a grid on a page is dropped on that page; under a header sort or from the second
+// page on no row drag starts.
 TEST_F(GridTable, AStockDraggedOutOfTheGridIsDroppedOnItsPage)
 {
     struct HostPage : QWidget, GridPage {
@@ -1357,22 +1358,33 @@ TEST_F(GridTable, AStockDraggedOutOfTheGridIsDroppedOnItsPage)
         void OnStockDropped(CQXGridCtrl&, const StockRecord& stock) override { dropped.push_back(stock.stockCode); }
         bool IsLayoutFrozen() const override { return false; }
         std::vector<StockCode> dropped;
-    } page;
-    page.resize(800, 600);
-    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
-    TestTable table;
-    table.setParent(&page);
-    table.move(0, 0);
-    table.resize(400, 300);
-    page.show();
-    table.SetRowItems(Pointers(stocks));
-    const int row = table.GetFixedRowCount();
-    const QPoint name = table.GetCellRect(row, table.GetColumnIndexById(Column::Name)).center();
-    QTest::mousePress(&table, Qt::LeftButton, {}, name);
-    const QPoint outside(table.width() + 50, name.y());
-    QTest::mouseMove(&table, outside);
-    QTest::mouseRelease(&table, Qt::LeftButton, {}, outside);
-    EXPECT_EQ(page.dropped, std::vector<StockCode>{stocks[0].stockCode});
+    };
+    std::vector<StockRecord> stocks;
+    for (int index = 0; index < 60; ++index)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + index)}, .name = "股"});
+    for (const QString what : {"plain", "sorted", "second page"}) {
+        HostPage page;
+        page.resize(800, 600);
+        TestTable table;
+        table.setParent(&page);
+        table.move(0, 0);
+        table.resize(400, table.GetFixedRowHeight() + 15 * table.GetDefaultRowHeight());
+        page.show();
+        table.SetRowItems(Pointers(stocks));
+        if (what == "sorted")
+            table.ViewState().sortColumn = table.GetColumnIndexById(Column::Last);
+        if (what == "second page")
+            table.GoToPage(20);
+        const int row = table.GetFixedRowCount();
+        const QPoint name = table.GetCellRect(row, table.GetColumnIndexById(Column::Name)).center();
+        QTest::mousePress(&table, Qt::LeftButton, {}, name);
+        const QPoint outside(table.width() + 50, name.y());
+        QTest::mouseMove(&table, outside);
+        QTest::mouseRelease(&table, Qt::LeftButton, {}, outside);
+        EXPECT_EQ(page.dropped.size(), what == "plain" ? 1u : 0u) << qPrintable(what);
+        if (what == "plain")
+            EXPECT_EQ(page.dropped.front(), stocks[0].stockCode);
+    }
 }
 
 // F10 with or without Alt opens the stock's information through the frame; the menu key opens the menu where the

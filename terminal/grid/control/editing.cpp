@@ -83,6 +83,7 @@ QWidget* CQXGridCtrl::CreateCellEditor(GridCellId cell, int firstKey, const QStr
         // After Esc the editor holds the text that the cell had when the edit began.
         SetItemTextRedraw(cell.row, cell.column, text);
         emit CellEdited(cell.row, cell.column);
+        SendNotify(cell.row, cell.column, GridNotify::EndLabelEdit);
         if (key >= Qt::Key_Home && key <= Qt::Key_PageDown && OnNavigationKey(static_cast<Qt::Key>(key)))
             BeginCellEdit(m_focus, key, {});
     });

@@ -25,6 +25,8 @@ class QPagedPaintDevice;
 
 namespace kav {
 
+class CQXGridDragWnd;
+
 /// The owner-drawn grid: header rows and fixed columns that stay while the rest scrolls. In column-block
 /// mode it holds one page of a long list, laid out in blocks side by side. Rows and columns out of range
 /// are never an error.
@@ -272,6 +274,8 @@ public:
     QWidget* CreateCellEditor(GridCellId cell, int firstKey, const QString& typed = {});
     /// The focus cell as it is drawn, its background left transparent; null when the cell is scrolled out.
     QPixmap MakeFocusCellImage(QSize* size = nullptr);
+    /// The picture that a dragged cell shows while it follows the mouse: the cell drawn as a fixed cell on red.
+    void DrawDragCell(QPainter& painter, const QRect& rect, int row, int column);
     /// True when `point` lies over the text of a price cell that shows a value; `cell` always gets the cell
     /// under the point.
     bool HitTestCellText(QPoint point, GridCellId& cell) const;
@@ -298,11 +302,15 @@ public:
     void SetEmptyHint(const QString& hint);
     const QString& GetEmptyHint() const { return m_emptyHint; }
 
+    /// With the Notify flag tells the owner of an edit or a drag at a cell (`GridNotify` codes); 1 when told, 0 when
+    /// the flag is off or the grid has no owner.
+    int SendNotify(int row, int column, int code);
+
 signals:
     void CellClicked(int row, int column);
     void CellEdited(int row, int column);
-    /// A drag of the selection began at its top-left cell.
-    void SelectionDragStarted(int row, int column);
+    /// What `SendNotify` tells the owner.
+    void Notified(int code, int row, int column);
 
 protected:
     /// The width of a digit in the column's cell font: the unit of the column widths.
@@ -405,7 +413,10 @@ private:
     void StepFocusColumn(bool right);
     bool OnNavigationKey(Qt::Key key);
     MouseState DividerAt(QPoint point) const;
-    int DropColumnAt(int x) const;
+    /// The column before which a dragged column would go, -1 for none.
+    int DragFeedback(QPoint cursor) const;
+    /// Carries out the drop of a dragged column or row at the release; true when one was carried out.
+    bool DragLoop(const MouseState& mouse);
     bool CanDragRow(GridCellId cell) const;
     void AutoScroll();
     void FinishMouseAction();
@@ -434,7 +445,9 @@ private:
     bool m_flashing = false;
     PageTable m_pages;
     MouseState m_mouse;
-    int m_wheelRest = 0; ///< wheel units short of a whole key
+    std::vector<GridCellId> m_previousSelection; ///< what a Ctrl press keeps selected
+    QPointer<CQXGridDragWnd> m_dragWnd;          ///< while a column or row is dragged
+    int m_wheelRest = 0;                         ///< wheel units short of a whole key
     int m_wheelRows = 1;
     QPointer<CNotifyScrollBar> m_bars[2]; ///< horizontal, vertical
     QTimer m_pageKeyTimer;

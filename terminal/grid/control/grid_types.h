@@ -30,11 +30,17 @@ enum : int {
     RaisedFixedCells = 0x8000,
     RowSizing = 0x10000,
     ColumnSizing = 0x20000,
+    Notify = 0x40000, ///< the grid tells its owner of edits and drags (`SendNotify`)
     StretchColumns = 0x80000,
     BigFont = 0x100000,
     Default = 0x27FC1 | RowSizing,
 };
 } // namespace GridFlag
+
+/// The codes that `SendNotify` gives the owner.
+namespace GridNotify {
+enum : int { EndLabelEdit = -106, BeginDrag = -109 };
+} // namespace GridNotify
 
 namespace CellState {
 enum : int { Selected = 0x2, FocusFrame = 0x4, ReadOnly = 0x8, RowHighlight = 0x20, Framed = 0x40, Changed = 0x80 };
@@ -43,7 +49,9 @@ enum : int { Selected = 0x2, FocusFrame = 0x4, ReadOnly = 0x8, RowHighlight = 0x
 /// How a text is put into a cell.
 namespace CellWrite {
 enum : int {
+    ById = 0x1, ///< the column given to a number writer is a column id, unless ByIndex is set
     Redraw = 0x4,
+    ByIndex = 0x8,
     Flash = 0x20,    ///< mark the cell as changed until the next InvalidateGrid
     Percent = 0x40,  ///< the empty value becomes "0.00"
     ShowSign = 0x80, ///< with Percent: the mark is doubled, so that one is seen
@@ -100,7 +108,8 @@ struct GridItem {
     const GridCell& cell;
     const CQXGridCell* header; ///< null in a grid without column objects
     bool printing;
-    QString text{}; ///< what the cell shows: in header rows the column's title
+    QString text{};         ///< what the cell shows: in header rows the column's title
+    bool dragImage = false; ///< the picture of a dragged cell: red under the text
 };
 
 struct GridViewState {

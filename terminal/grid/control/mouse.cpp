@@ -2,6 +2,7 @@
 #include "drawbase/settings/side_files.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/settings/app_profile.h"
+#include "grid/control/drag_window.h"
 #include "grid/control/grid_ctrl.h"
 #include "uikit/tips/data_tip.h"
 
@@ -33,9 +34,10 @@ CQXGridCtrl::MouseState CQXGridCtrl::DividerAt(QPoint point) const
     return {};
 }
 
-int CQXGridCtrl::DropColumnAt(int x) const
+int CQXGridCtrl::DragFeedback(QPoint cursor) const
 {
     // A column takes the drop within half its width of its left edge; right of the last column the last one does.
+    const int x = cursor.x();
     const auto [first, last] = GetVisibleCellRange();
     for (int column = std::max(first.column, m_fixedColumns); column <= last.column; ++column) {
         const QRect header = GetCellRect(0, column);
@@ -53,41 +55,80 @@ bool CQXGridCtrl::HasHostWindow() const
 
 bool CQXGridCtrl::CanDragRow(GridCellId cell) const
 {
+    // Only the name and code cells of the fixed columns carry a stock, and only while the rows stand in their order.
     const ColumnId id = GetColumnId(cell.column);
-    return (id == Column::Name || id == Column::Code) && !HasCustomHeader() && !IsHeaderSorted() &&
-           m_pages.CurrentIndex() == 0 && GetFocusStock();
+    return cell.column < m_fixedColumns && (id == Column::Name || id == Column::Code) && !HasCustomHeader() &&
+           !IsHeaderSorted() && m_pages.CurrentIndex() == 0 && GetFocusStock();
+}
+
+int CQXGridCtrl::SendNotify(int row, int column, int code)
+{
+    if (!HasFlag(GridFlag::Notify) || !parentWidget())
+        return 0;
+    emit Notified(code, row, column);
+    return 1;
 }
 
 void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (m_mouse.mode != MouseMode::None)
         return FinishMouseAction();
-    // The page becomes the active pane and the focus view of its frame even in help mode.
-    ActivateInFrame(GetActivationWindow());
+    // A unit of a split page becomes the active pane even in help mode.
+    if (GridPage* host = GetHostWnd())
+        host->ActivateSplitPane();
     if (HasOption(Option::HelpMode))
         return;
+    ActivateInFrame(GetActivationWindow());
     const bool left = event->button() == Qt::LeftButton;
+    const bool ctrl = left && (event->modifiers() & Qt::ControlModifier);
     MouseState mouse = left ? DividerAt(event->pos()) : MouseState{};
     const GridCellId cell = HitTestCell(event->pos());
-    if (IsValidCell(cell))
-        m_selectionStart = left && (event->modifiers() & Qt::ShiftModifier) && IsValidCell(m_focus) ? m_focus : cell;
-    if (mouse.mode == MouseMode::None && IsValidCell(cell) && cell.row >= m_fixedRows) {
+    if (!IsValidCell(cell) || (!left && cell.row < m_fixedRows))
+        return;
+    m_selectionStart = left && (event->modifiers() & Qt::ShiftModifier) && IsValidCell(m_focus) ? m_focus : cell;
+    if (mouse.mode == MouseMode::None) {
         const GridCellId anchor = m_focus;
-        MoveFocusCell({cell.row, std::clamp(m_fixedColumns, cell.column, GetColumnCount() - 1)},
-                      left && (event->modifiers() & Qt::ControlModifier));
-        if (left && (event->modifiers() & Qt::ShiftModifier) && IsValidCell(anchor))
-            DrawRowRange(std::min(anchor.row, cell.row), std::max(anchor.row, cell.row), true);
-        mouse = {cell == anchor ? MouseMode::Edit : CanDragRow(cell) ? MouseMode::DragRow : MouseMode::Select, cell};
-    } else if (mouse.mode == MouseMode::None && IsValidCell(cell) && !HasCustomHeader()) {
-        mouse = {cell.column >= m_fixedColumns && CanMoveColumn(cell.column) ? MouseMode::DragColumn
-                                                                             : MouseMode::Select,
-                 cell};
+        if (cell == anchor && cell.row >= m_fixedRows) {
+            mouse = {MouseMode::Edit, cell};
+        } else {
+            // A Ctrl press keeps what was selected; a header press puts the focus on the first data row.
+            m_previousSelection.clear();
+            if (ctrl) {
+                for (int row = m_fixedRows; row < GetRowCount(); ++row) {
+                    for (int column = 0; column < GetColumnCount(); ++column) {
+                        if (m_rows[row].cells[column].state & CellState::Selected)
+                            m_previousSelection.push_back({row, column});
+                    }
+                }
+            }
+            const GridCellId target{std::max(cell.row, m_fixedRows), std::max(cell.column, m_fixedColumns)};
+            if (target.row < GetRowCount() && target.column < GetColumnCount())
+                MoveFocusCell(target, ctrl);
+            if (left && (event->modifiers() & Qt::ShiftModifier) && IsValidCell(anchor) && cell.row >= m_fixedRows)
+                DrawRowRange(std::min(anchor.row, cell.row), std::max(anchor.row, cell.row), true);
+            if (cell.row < m_fixedRows)
+                mouse = {!HasCustomHeader() && cell.column >= m_fixedColumns && CanMoveColumn(cell.column)
+                             ? MouseMode::DragColumn
+                             : MouseMode::Select,
+                         cell};
+            else
+                mouse = {CanDragRow(cell) ? MouseMode::DragRow : MouseMode::Select, cell};
+        }
     }
     if (!left || mouse.mode == MouseMode::None)
         return;
     mouse.press = mouse.last = event->pos();
     m_mouse = mouse;
     m_autoScrollTimer.start();
+    if (mouse.mode == MouseMode::DragColumn || mouse.mode == MouseMode::DragRow) {
+        // The picture of the dragged cell shows from the first move right of or below the press.
+        m_dragWnd = new CQXGridDragWnd;
+        const QRect rect = GetCellRect(cell.row, cell.column);
+        if (!m_dragWnd->CreateDragWnd(QRect(mapToGlobal(rect.topLeft()), rect.size()), this, cell.row, cell.column,
+                                      mouse.mode == MouseMode::DragRow))
+            delete m_dragWnd;
+        return;
+    }
     OnCellButtonClick(event->modifiers(), event->pos());
 }
 
@@ -105,6 +146,9 @@ void CQXGridCtrl::mouseMoveEvent(QMouseEvent* event)
     m_mouse.moved |= (m_mouse.last - m_mouse.press).manhattanLength() > kDividerReach;
     if (m_mouse.mode == MouseMode::DragReady && (event->buttons() & Qt::LeftButton))
         BeginSelectionDrag();
+    if (m_dragWnd &&
+        (m_dragWnd->isVisible() || m_mouse.last.x() > m_mouse.press.x() || m_mouse.last.y() > m_mouse.press.y()))
+        m_dragWnd->FollowCursor(event->globalPosition().toPoint());
     // A dragged stock shows whether it is still over the rows or out where it can be dropped.
     if (m_mouse.mode == MouseMode::DragRow && m_mouse.moved)
         setCursor(GetPublicData()->GetCursor(GetBlockClientRect().contains(m_mouse.last) ? CursorId::DragInside
@@ -122,7 +166,7 @@ void CQXGridCtrl::BeginSelectionDrag()
     if (!data)
         return;
     const GridCellId corner = GetSelectionBounds().first;
-    emit SelectionDragStarted(corner.row, corner.column);
+    SendNotify(corner.row, corner.column, GridNotify::BeginDrag);
     m_mouse.mode = MouseMode::DragSelection;
 }
 
@@ -155,10 +199,30 @@ void CQXGridCtrl::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+bool CQXGridCtrl::DragLoop(const MouseState& mouse)
+{
+    if (!mouse.moved)
+        return false;
+    if (mouse.mode == MouseMode::DragColumn) {
+        // A column let go on its own place, or nowhere, is still a drag and not a header click.
+        if (const int target = DragFeedback(mouse.last); target != -1 && target != mouse.cell.column)
+            MoveColumn(mouse.cell.column, target);
+        return true;
+    }
+    if (const int row = HitTestCell(mouse.last).row; GetBlockClientRect().contains(mouse.last)) {
+        if (row >= m_fixedRows)
+            MoveRow(mouse.cell.row, row);
+    } else if (CanDropOutside() && HasHostWindow() && GetFocusStock()) {
+        GetHostWnd()->OnStockDropped(*this, *GetFocusStock());
+    }
+    return true;
+}
+
 void CQXGridCtrl::FinishMouseAction()
 {
     const MouseState mouse = std::exchange(m_mouse, {});
     m_autoScrollTimer.stop();
+    delete m_dragWnd;
     if (mouse.mode == MouseMode::DragRow)
         unsetCursor();
     update();
@@ -169,25 +233,26 @@ void CQXGridCtrl::FinishMouseAction()
     if (mouse.mode == MouseMode::SizeRow || mouse.mode == MouseMode::SizeColumn) {
         if (mouse.last != mouse.press)
             FinishSizing(mouse);
-    } else if (mouse.mode == MouseMode::DragColumn && mouse.moved) {
-        if (const int target = DropColumnAt(mouse.last.x()); target != -1 && target != mouse.cell.column)
-            MoveColumn(mouse.cell.column, target);
-    } else if (mouse.mode == MouseMode::DragRow && mouse.moved) {
-        if (const int row = HitTestCell(mouse.last).row; row >= m_fixedRows)
-            MoveRow(mouse.cell.row, row);
-        else if (!rect().contains(mouse.last) && CanDropOutside() && HasHostWindow() && GetFocusStock())
-            GetHostWnd()->OnStockDropped(*this, *GetFocusStock());
-    } else if (mouse.cell.row >= m_fixedRows) {
-        if (mouse.mode == MouseMode::Edit)
-            BeginCellEdit(m_focus, 0, {});
-        emit CellClicked(mouse.cell.row, mouse.cell.column);
-    } else if (CanSortColumn(mouse.cell.column)) {
-        // The first page comes first, so that a sorted request asks for it.
-        m_pages.GoTo(0);
-        OnClickCell(mouse.cell);
-        m_scroll.row = 0;
-        ShowCurrentPage();
+    } else if ((mouse.mode == MouseMode::DragColumn || mouse.mode == MouseMode::DragRow) && DragLoop(mouse)) {
+        // A row drop ends here; a column that did not move is clicked below like any header cell.
+        return;
+    } else if (mouse.mode == MouseMode::Edit) {
+        BeginCellEdit(m_focus, 0, {});
     }
+    if (mouse.cell.row < m_fixedRows && !HasCustomHeader() && mouse.mode != MouseMode::SizeColumn) {
+        // A header release never tells the owner of a click. The first page comes first, so that a sorted request
+        // asks for it.
+        DrawRowRange(m_focus.row, m_focus.row, false);
+        if (CanSortColumn(mouse.cell.column)) {
+            m_pages.GoTo(0);
+            OnClickCell(mouse.cell);
+            m_scroll.row = 0;
+            ShowCurrentPage();
+        }
+        return;
+    }
+    if (mouse.cell.row >= m_fixedRows)
+        emit CellClicked(mouse.cell.row, mouse.cell.column);
 }
 
 void CQXGridCtrl::FinishSizing(const MouseState& mouse)

@@ -59,7 +59,9 @@ void FillCell(QPainter& painter, const GridItem& item)
 {
     if (item.printing)
         return;
-    if (item.cell.state & (CellState::Selected | CellState::RowHighlight))
+    if (item.dragImage)
+        painter.fillRect(item.rect, Qt::red);
+    else if (item.cell.state & (CellState::Selected | CellState::RowHighlight))
         painter.fillRect(item.rect, Scheme(ColorId::HighlightBackground));
     else if (item.cell.background)
         painter.fillRect(item.rect, *item.cell.background);
@@ -214,8 +216,8 @@ bool CQXGridCtrl::SkipCellText(QPainter&, const GridItem& item)
 void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
 {
     const bool isHeader = item.row < m_fixedRows;
-    const bool sorted =
-        isHeader && !item.printing && HasFlag(GridFlag::SortOnClick) && item.column == m_view.sortColumn;
+    const bool sorted = isHeader && !item.printing && !item.dragImage && HasFlag(GridFlag::SortOnClick) &&
+                        item.column == m_view.sortColumn;
     QString text = item.text;
     QColor color =
         Scheme(isHeader || IsSelfBlockStockCode(text) ? ColorId::ReportHeaderText : ColorId::ReportFixedText);
@@ -388,22 +390,25 @@ void CQXGridCtrl::DrawMouseFeedback(QPainter& painter)
         painter.fillRect(m_mouse.last.x() - 1, 0, 2, height(), ink);
     if (m_mouse.mode == MouseMode::SizeRow)
         painter.fillRect(0, m_mouse.last.y() - 1, width(), 2, ink);
-    if (m_mouse.mode != MouseMode::DragColumn && m_mouse.mode != MouseMode::DragRow)
-        return;
-    QRect image(0, 0, m_widths[m_mouse.cell.column], m_rows[m_mouse.cell.row].height);
-    image.moveCenter(m_mouse.last);
     if (m_mouse.mode == MouseMode::DragColumn) {
-        image.moveTop(0);
-        const int column = DropColumnAt(m_mouse.last.x());
+        // The line stands one pixel left of the column that the drop goes before, or at the last one's right edge.
+        const int column = DragFeedback(m_mouse.last);
         if (const QRect target = GetCellRect(0, column); target.isValid() && column != m_mouse.cell.column)
             painter.fillRect(m_mouse.last.x() > target.right() ? target.right() - 1 : target.left() - 1, 0, 3, height(),
                              ink);
-    } else if (const int row = HitTestCell(m_mouse.last).row; row >= m_fixedRows && row != m_mouse.cell.row) {
-        DrawFrame(painter, GetCellRect(row, 0), ink);
+    } else if (m_mouse.mode == MouseMode::DragRow) {
+        if (const int row = HitTestCell(m_mouse.last).row; row >= m_fixedRows && row != m_mouse.cell.row)
+            DrawFrame(painter, GetCellRect(row, 0), ink);
     }
-    painter.fillRect(image, Qt::red);
-    DrawCellText(painter, image, GetItemForDraw(m_mouse.cell.row, m_mouse.cell.column, image, false).text,
-                 CellFormat::Center, GetCellFont(m_mouse.cell.row, m_mouse.cell.column), Qt::white);
+}
+
+void CQXGridCtrl::DrawDragCell(QPainter& painter, const QRect& rect, int row, int column)
+{
+    if (const GridRow* cells = GetRow(row); cells && column >= 0 && column < GetColumnCount()) {
+        GridItem item = GetItemForDraw(row, column, rect, false);
+        item.dragImage = true;
+        DrawFixedCell(painter, item);
+    }
 }
 
 } // namespace kav

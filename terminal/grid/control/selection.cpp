@@ -64,13 +64,29 @@ GridCellRange CQXGridCtrl::GetSelectionBounds() const
 
 void CQXGridCtrl::MarkSelectedRange(GridCellRange range)
 {
-    if (!HasFlag(GridFlag::Selection) || !IsValidCell(range.first) || !IsValidCell(range.last))
+    if (!HasFlag(GridFlag::Selection))
         return;
-    ClearSelection();
-    for (int row = range.first.row; row <= range.last.row; ++row) {
+    // The new range replaces the selection, but what a Ctrl press kept stays selected.
+    const bool valid = IsValidCell(range.first) && IsValidCell(range.last);
+    const auto inside = [&](int row, int column) {
+        return valid && row >= range.first.row && row <= range.last.row && column >= range.first.column &&
+               column <= range.last.column;
+    };
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            if (!inside(row, column))
+                m_rows[row].cells[column].state &= ~kMarked;
+        }
+    }
+    for (const GridCellId cell : m_previousSelection) {
+        if (IsValidCell(cell))
+            m_rows[cell.row].cells[cell.column].state |= CellState::Selected;
+    }
+    for (int row = range.first.row; valid && row <= range.last.row; ++row) {
         for (int column = range.first.column; column <= range.last.column; ++column)
             m_rows[row].cells[column].state |= CellState::Selected;
     }
+    update();
 }
 
 void CQXGridCtrl::SelectColumnSpan(GridCellId cell)

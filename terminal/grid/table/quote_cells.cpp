@@ -164,7 +164,7 @@ std::optional<CellValue> QuoteCells::StockRow(ColumnId id) const
     case Column::VolumeRatio: {
         if (m_stock.avgVolume5 == 0)
             return std::nullopt;
-        // The five-day figure is a day's volume, so the ratio is scaled to the divisor here.
+        // The five-day figure is a day's volume in shares, as the volume is, so the ratio is scaled to the divisor.
         const double ratio =
             GetDayMinuteCount(m_market) * double(quote.volume) / ((common.minute + 1.0) * m_stock.avgVolume5);
         return Scaled(std::round(100 * ratio), 100);

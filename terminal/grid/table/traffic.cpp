@@ -520,6 +520,8 @@ int CQXGridTable::SetCellNumber(int row, int column, qint64 value, qint64 refere
 {
     if (GetColumnCount() == 0)
         return -1;
+    if ((flags & CellWrite::ById) && !(flags & CellWrite::ByIndex))
+        column = GetColumnIndexById(column);
     if (column < 0 || column >= GetColumnCount())
         return 0;
     return SetCellText(row, column, FormatIntNumberText(value, reference, divisor, decimals), flags) < 0 ? -1 : 1;
@@ -530,6 +532,8 @@ int CQXGridTable::SetCellFloat(int row, int column, double value, double referen
 {
     if (GetColumnCount() == 0)
         return -1;
+    if ((flags & CellWrite::ById) && !(flags & CellWrite::ByIndex))
+        column = GetColumnIndexById(column);
     if (column < 0 || column >= GetColumnCount())
         return 0;
     return SetCellText(row, column, FormatNumberText(value, reference, divisor, decimals), flags) < 0 ? -1 : 1;

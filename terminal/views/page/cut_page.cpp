@@ -667,6 +667,12 @@ void CViewCutPage::ActivateForGrid()
         frame->SetCurrentView(this);
 }
 
+void CViewCutPage::ActivateSplitPane()
+{
+    if (auto* unit = qobject_cast<CQXSplitViewBase*>(this); unit && TestViewStyle(ViewStyle::SplitUnit))
+        unit->ActivatePane();
+}
+
 StockCode CViewCutPage::GetPageStockCode() const
 {
     return GetPageParam().stock;

@@ -324,6 +324,7 @@ public:
     CQXBase* GetObjectById(int id) const override;
 
     void ActivateForGrid() override;
+    void ActivateSplitPane() override;
     StockCode GetPageStockCode() const override;
     void OnGridStockKey(Qt::Key key, const StockRecord& stock) override;
     void OnStockDropped(CQXGridCtrl& grid, const StockRecord& stock) override;
