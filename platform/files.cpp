@@ -182,18 +182,34 @@ Status LinkTree(const QString& from, const QString& to, const QStringList& skip)
     return error ? FailureOf(to, QString::fromStdString(error.message())) : Status();
 }
 
+namespace {
+
+/// A path that exists as it is written is its own resolution: one stat of it saves the look-up.
+bool StatAsWritten(const QString& path, struct stat& info)
+{
+    return stat(NativePath(QString(path).replace('\\', '/')).c_str(), &info) == 0;
+}
+
+} // namespace
+
 bool FileExists(const QString& path)
 {
+    if (struct stat info{}; StatAsWritten(path, info))
+        return S_ISREG(info.st_mode);
     return QFileInfo(ResolvePath(path)).isFile();
 }
 
 bool FolderExists(const QString& path)
 {
+    if (struct stat info{}; StatAsWritten(path, info))
+        return S_ISDIR(info.st_mode);
     return QFileInfo(ResolvePath(path)).isDir();
 }
 
 qint64 FileSize(const QString& path)
 {
+    if (struct stat info{}; StatAsWritten(path, info))
+        return S_ISREG(info.st_mode) ? qint64(info.st_size) : -1;
     const QFileInfo file(ResolvePath(path));
     return file.isFile() ? file.size() : -1;
 }
@@ -201,7 +217,9 @@ qint64 FileSize(const QString& path)
 std::optional<FileStamp> StampOfFile(const QString& path)
 {
     struct stat info{};
-    if (stat(NativePath(ResolvePath(path)).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!StatAsWritten(path, info) && stat(NativePath(ResolvePath(path)).c_str(), &info) != 0)
+        return std::nullopt;
+    if (!S_ISREG(info.st_mode))
         return std::nullopt;
     constexpr qint64 kNsPerSecond = 1'000'000'000;
     return FileStamp{.size = info.st_size,
