@@ -51,7 +51,11 @@ pid_t ScratchOwner(const QString& name)
 
 Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit)
 {
-    QFile file(ResolvePath(path));
+    // Most files asked for at a change of stock are not there; the look-up has seen that already.
+    const PathLookUp lookUp = LookUpPath(path);
+    if (lookUp.missing)
+        return FailureOf(path, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QFile file(lookUp.path);
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return FailureOf(path, file.errorString());
     if (file.size() > sizeLimit)

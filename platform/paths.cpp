@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <mutex>
@@ -49,9 +50,16 @@ QString DefaultProgramFolder()
 
 namespace {
 
+/// 0 when the path exists, else why it cannot be seen (errno).
+int ExistenceError(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return access(native.constData(), F_OK) == 0 ? 0 : errno;
+}
+
 bool Exists(const QString& path)
 {
-    return access(QFile::encodeName(path).constData(), F_OK) == 0;
+    return ExistenceError(path) == 0;
 }
 
 /// The entry of the folder that differs from the name in case only; else the name itself.
@@ -208,22 +216,29 @@ QString ExecutableFolder()
 
 QString ResolvePath(const QString& path)
 {
+    return LookUpPath(path).path;
+}
+
+PathLookUp LookUpPath(const QString& path)
+{
     const QString slashed = QString(path).replace('\\', '/');
     QString resolved = ProgramFolder();
     if (!slashed.startsWith(resolved))
-        return slashed;
+        return {slashed};
     if (std::optional<QString> kept = Missing().Find(slashed))
-        return *std::move(kept);
+        return {*std::move(kept), true};
     if (Exists(slashed))
-        return slashed;
+        return {slashed};
     // Below a folder that exists in no case nothing exists either, and is kept as given without looking.
     bool missing = false;
+    bool absent = false; ///< missing, and the system said that there is no such entry
     bool asGiven = true;
     std::optional<FolderStamp> stamp;
     QString folderOfMissing;
     qint64 stampedAt = 0;
     for (const QString& name : slashed.sliced(resolved.size()).split('/', Qt::SkipEmptyParts)) {
-        if (missing || Exists(resolved + name)) {
+        int why = missing ? 0 : ExistenceError(resolved + name);
+        if (why == 0) {
             resolved += name + '/';
             continue;
         }
@@ -231,7 +246,7 @@ QString ResolvePath(const QString& path)
             // The folder as it was before its entries are looked at, so that whatever changes them after shows.
             stamp = StampOfFolder(resolved);
             stampedAt = NowNs();
-            if (stamp && Exists(resolved + name)) {
+            if (stamp && (why = ExistenceError(resolved + name)) == 0) {
                 resolved += name + '/';
                 continue;
             }
@@ -239,16 +254,17 @@ QString ResolvePath(const QString& path)
         }
         const QString matched = MatchCase(resolved, name);
         missing = matched == name;
-        if (!missing)
+        absent = missing && why == ENOENT;
+        if (!absent)
             stamp.reset();
         asGiven = false;
         resolved += matched + '/';
     }
     if (!slashed.endsWith('/'))
         resolved.chop(1);
-    if (missing && stamp)
+    if (absent && stamp)
         Missing().Keep(slashed, resolved, folderOfMissing, *stamp, stampedAt);
-    return resolved;
+    return {resolved, absent};
 }
 
 QString ProgramPath(const QString& relativePath)

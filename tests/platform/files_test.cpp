@@ -257,12 +257,14 @@ TEST(Paths, AMissingFileMadeAfterItsLookUpIsFound)
         {"Draw/600000.drawset", "Draw/600000.DRAWSET", "Draw/600000.DRAWSET"},
     };
     for (const Case& c : cases) {
-        for (int time = 0; time < 2; ++time)
+        for (int time = 0; time < 2; ++time) {
             EXPECT_EQ(ProgramPath(c.asked), home.Path(QString(c.asked).replace('\\', '/'))) << qPrintable(c.asked);
+            EXPECT_FALSE(ReadFile(home.Path(c.asked))) << qPrintable(c.asked);
+        }
         ASSERT_TRUE(QDir().mkpath(QFileInfo(home.Path(c.written)).path()));
         writeAsAnotherProgram(c.written);
         EXPECT_EQ(ProgramPath(c.asked), home.Path(c.found)) << qPrintable(c.asked);
-        EXPECT_EQ(ReadFile(ProgramPath(c.asked)).ValueOr({}), "x") << qPrintable(c.asked);
+        EXPECT_EQ(ReadFile(home.Path(c.asked)).ValueOr({}), "x") << qPrintable(c.asked);
     }
     // A file removed after it was found is missing again, and one made again after that is found.
     ASSERT_TRUE(QFile::remove(home.Path("InfoData/STENVIK")));
