@@ -53,8 +53,11 @@ Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit)
 {
     // Most files asked for at a change of stock are not there; the look-up has seen that already.
     const PathLookUp lookUp = LookUpPath(path);
-    if (lookUp.missing)
-        return FailureOf(path, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    if (lookUp.missing) {
+        // The system's text, as the failed open would give it; looked up once, in the language of the start.
+        static const QString kNoSuchFile = QString::fromLocal8Bit(std::strerror(ENOENT));
+        return FailureOf(path, kNoSuchFile);
+    }
     QFile file(lookUp.path);
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return FailureOf(path, file.errorString());
