@@ -51,7 +51,14 @@ pid_t ScratchOwner(const QString& name)
 
 Result<QByteArray> ReadFile(const QString& path, qint64 sizeLimit)
 {
-    QFile file(ResolvePath(path));
+    // Most files asked for at a change of stock are not there; the look-up has seen that already.
+    const PathLookUp lookUp = LookUpPath(path);
+    if (lookUp.missing) {
+        // The system's text, as the failed open would give it; looked up once, in the language of the start.
+        static const QString kNoSuchFile = QString::fromLocal8Bit(std::strerror(ENOENT));
+        return FailureOf(path, kNoSuchFile);
+    }
+    QFile file(lookUp.path);
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return FailureOf(path, file.errorString());
     if (file.size() > sizeLimit)
@@ -182,18 +189,34 @@ Status LinkTree(const QString& from, const QString& to, const QStringList& skip)
     return error ? FailureOf(to, QString::fromStdString(error.message())) : Status();
 }
 
+namespace {
+
+/// A path that exists as it is written is its own resolution: one stat of it saves the look-up.
+bool StatAsWritten(const QString& path, struct stat& info)
+{
+    return stat(NativePath(QString(path).replace('\\', '/')).c_str(), &info) == 0;
+}
+
+} // namespace
+
 bool FileExists(const QString& path)
 {
+    if (struct stat info{}; StatAsWritten(path, info))
+        return S_ISREG(info.st_mode);
     return QFileInfo(ResolvePath(path)).isFile();
 }
 
 bool FolderExists(const QString& path)
 {
+    if (struct stat info{}; StatAsWritten(path, info))
+        return S_ISDIR(info.st_mode);
     return QFileInfo(ResolvePath(path)).isDir();
 }
 
 qint64 FileSize(const QString& path)
 {
+    if (struct stat info{}; StatAsWritten(path, info))
+        return S_ISREG(info.st_mode) ? qint64(info.st_size) : -1;
     const QFileInfo file(ResolvePath(path));
     return file.isFile() ? file.size() : -1;
 }
@@ -201,7 +224,9 @@ qint64 FileSize(const QString& path)
 std::optional<FileStamp> StampOfFile(const QString& path)
 {
     struct stat info{};
-    if (stat(NativePath(ResolvePath(path)).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!StatAsWritten(path, info) && stat(NativePath(ResolvePath(path)).c_str(), &info) != 0)
+        return std::nullopt;
+    if (!S_ISREG(info.st_mode))
         return std::nullopt;
     constexpr qint64 kNsPerSecond = 1'000'000'000;
     return FileStamp{.size = info.st_size,

@@ -9,9 +9,14 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <dirent.h>
 #include <mutex>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace kav {
 namespace {
@@ -45,9 +50,16 @@ QString DefaultProgramFolder()
 
 namespace {
 
+/// 0 when the path exists, else why it cannot be seen (errno).
+int ExistenceError(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return access(native.constData(), F_OK) == 0 ? 0 : errno;
+}
+
 bool Exists(const QString& path)
 {
-    return access(QFile::encodeName(path).constData(), F_OK) == 0;
+    return ExistenceError(path) == 0;
 }
 
 /// The entry of the folder that differs from the name in case only; else the name itself.
@@ -71,6 +83,105 @@ QString MatchCase(const QString& folder, const QString& name)
     return name;
 }
 
+/// What tells one state of a folder's entries from another: adding, removing or renaming an entry sets its time of
+/// modification, and anything that sets that time back sets its time of change.
+struct FolderStamp {
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 fileNumber = 0;
+    quint64 device = 0;
+
+    bool operator==(const FolderStamp&) const = default;
+};
+
+constexpr qint64 kNsPerSecond = 1'000'000'000;
+
+std::optional<FolderStamp> StampOfFolder(const QString& folder)
+{
+    struct stat info{};
+    if (stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return FolderStamp{.modifiedNs = qint64(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec,
+                       .changedNs = qint64(info.st_ctim.tv_sec) * kNsPerSecond + info.st_ctim.tv_nsec,
+                       .fileNumber = info.st_ino,
+                       .device = info.st_dev};
+}
+
+qint64 NowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+}
+
+/// The look-ups of paths whose walk met a name that the folder holds in none of the cases tried, as found: a stock's
+/// memo index, drawings or trade link that is not there is looked up at every change of stock, and the walk costs a
+/// handful of system calls and a listing of the folder.
+///
+/// What the walk finds for such a path depends on that folder's entries alone: the names before it were taken as
+/// given (each exists), and nothing below a missing name is looked at. Whoever adds the name, in any case, or
+/// renames or removes an entry there, by this process or another one, sets the folder's time of modification to the
+/// clock of that moment, and so a kept look-up is used only while a stat of the folder gives the stamp that it had
+/// before the walk looked at its entries. The clock that file times take moves in ticks, and an entry added within
+/// the tick of the folder's last change would leave its time as it was: a look-up is kept only when the folder has
+/// not changed for two seconds, far more than any tick.
+class MissingPaths {
+public:
+    std::optional<QString> Find(const QString& path)
+    {
+        Entry kept;
+        {
+            const std::scoped_lock lock(m_mutex);
+            const auto found = m_entries.find(path);
+            if (found == m_entries.end())
+                return std::nullopt;
+            kept = found->second;
+        }
+        if (StampOfFolder(kept.folder) == kept.stamp)
+            return kept.resolved;
+        const std::scoped_lock lock(m_mutex);
+        m_entries.erase(path);
+        return std::nullopt;
+    }
+
+    /// `stamp` is that of `folder` before the look-ups that found the name missing; `now` the clock after it was taken.
+    void Keep(const QString& path, const QString& resolved, const QString& folder, const FolderStamp& stamp, qint64 now)
+    {
+        constexpr qint64 kSettledNs = 2 * kNsPerSecond;
+        if (std::max(stamp.modifiedNs, stamp.changedNs) + kSettledNs > now)
+            return;
+        const std::scoped_lock lock(m_mutex);
+        // Rarely reached: a session looks up few missing paths, again and again.
+        if (m_entries.size() >= kKept)
+            m_entries.clear();
+        m_entries.insert_or_assign(path, Entry{resolved, folder, stamp});
+    }
+
+    void Clear()
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_entries.clear();
+    }
+
+private:
+    static constexpr std::size_t kKept = 256;
+
+    struct Entry {
+        QString resolved;
+        QString folder;
+        FolderStamp stamp;
+    };
+
+    std::mutex m_mutex;
+    std::unordered_map<QString, Entry> m_entries;
+};
+
+MissingPaths& Missing()
+{
+    static MissingPaths paths;
+    return paths;
+}
+
 bool KeepsItsEncoding(const QString& path)
 {
     return path.endsWith(".svg") || path.endsWith(".htm") || path.endsWith(".html");
@@ -90,8 +201,11 @@ QString ProgramFolder()
 
 void SetProgramFolder(const QString& folder)
 {
-    const std::scoped_lock lock(g_folderMutex);
-    g_programFolder = AsFolder(folder);
+    {
+        const std::scoped_lock lock(g_folderMutex);
+        g_programFolder = AsFolder(folder);
+    }
+    Missing().Clear();
 }
 
 QString ExecutableFolder()
@@ -102,24 +216,55 @@ QString ExecutableFolder()
 
 QString ResolvePath(const QString& path)
 {
+    return LookUpPath(path).path;
+}
+
+PathLookUp LookUpPath(const QString& path)
+{
     const QString slashed = QString(path).replace('\\', '/');
     QString resolved = ProgramFolder();
-    if (!slashed.startsWith(resolved) || Exists(slashed))
-        return slashed;
+    if (!slashed.startsWith(resolved))
+        return {slashed};
+    if (std::optional<QString> kept = Missing().Find(slashed))
+        return {*std::move(kept), true};
+    if (Exists(slashed))
+        return {slashed};
     // Below a folder that exists in no case nothing exists either, and is kept as given without looking.
     bool missing = false;
+    bool absent = false; ///< missing, and the system said that there is no such entry
+    bool asGiven = true;
+    std::optional<FolderStamp> stamp;
+    QString folderOfMissing;
+    qint64 stampedAt = 0;
     for (const QString& name : slashed.sliced(resolved.size()).split('/', Qt::SkipEmptyParts)) {
-        if (missing || Exists(resolved + name)) {
+        int why = missing ? 0 : ExistenceError(resolved + name);
+        if (why == 0) {
             resolved += name + '/';
             continue;
         }
+        if (asGiven) {
+            // The folder as it was before its entries are looked at, so that whatever changes them after shows.
+            stamp = StampOfFolder(resolved);
+            stampedAt = NowNs();
+            if (stamp && (why = ExistenceError(resolved + name)) == 0) {
+                resolved += name + '/';
+                continue;
+            }
+            folderOfMissing = resolved;
+        }
         const QString matched = MatchCase(resolved, name);
         missing = matched == name;
+        absent = missing && why == ENOENT;
+        if (!absent)
+            stamp.reset();
+        asGiven = false;
         resolved += matched + '/';
     }
     if (!slashed.endsWith('/'))
         resolved.chop(1);
-    return resolved;
+    if (absent && stamp)
+        Missing().Keep(slashed, resolved, folderOfMissing, *stamp, stampedAt);
+    return {resolved, absent};
 }
 
 QString ProgramPath(const QString& relativePath)

@@ -25,6 +25,14 @@ QString ExecutableFolder();
 /// this by themselves.
 QString ResolvePath(const QString& path);
 
+/// `ResolvePath`, and whether the look-up saw that the path does not exist: a name along it exists in none of the
+/// cases tried. False where it did not look, or found the path.
+struct PathLookUp {
+    QString path;
+    bool missing = false;
+};
+PathLookUp LookUpPath(const QString& path);
+
 /// `ResolvePath` of a path below the program folder.
 QString ProgramPath(const QString& relativePath);
 

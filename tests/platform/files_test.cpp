@@ -235,6 +235,44 @@ TEST(Paths, LookUpsIgnoreCaseAndTakeBackslashes)
     EXPECT_EQ(ProgramPath("memo/600000/600000.IDX"), home.Path("Memo/600000/600000.idx"));
 }
 
+TEST(Paths, AMissingFileMadeAfterItsLookUpIsFound)
+{
+    const TempHome home;
+    ASSERT_TRUE(QDir().mkpath(home.Path("InfoData")) && QDir().mkpath(home.Path("Memo")) &&
+                QDir().mkpath(home.Path("Draw")));
+    // A look-up of a missing file is kept once its folder has not changed for a while: wait until it is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    const auto writeAsAnotherProgram = [&](const QString& relativePath) {
+        QFile file(home.Path(relativePath));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    };
+    struct Case {
+        QString asked;
+        QString written; ///< the file that another program makes after the look-ups
+        QString found;
+    };
+    const Case cases[] = {
+        {"InfoData/Stenvik", "InfoData/STENVIK", "InfoData/STENVIK"}, // found in another case, through a listing
+        {"Memo\\600000/600000.idx", "Memo/600000/600000.idx", "Memo/600000/600000.idx"}, // below a missing folder
+        {"Draw/600000.drawset", "Draw/600000.DRAWSET", "Draw/600000.DRAWSET"},
+    };
+    for (const Case& c : cases) {
+        for (int time = 0; time < 2; ++time) {
+            EXPECT_EQ(ProgramPath(c.asked), home.Path(QString(c.asked).replace('\\', '/'))) << qPrintable(c.asked);
+            EXPECT_FALSE(ReadFile(home.Path(c.asked))) << qPrintable(c.asked);
+        }
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.Path(c.written)).path()));
+        writeAsAnotherProgram(c.written);
+        EXPECT_EQ(ProgramPath(c.asked), home.Path(c.found)) << qPrintable(c.asked);
+        EXPECT_EQ(ReadFile(home.Path(c.asked)).ValueOr({}), "x") << qPrintable(c.asked);
+    }
+    // A file removed after it was found is missing again, and one made again after that is found.
+    ASSERT_TRUE(QFile::remove(home.Path("InfoData/STENVIK")));
+    EXPECT_EQ(ProgramPath("InfoData/Stenvik"), home.Path("InfoData/Stenvik"));
+    writeAsAnotherProgram("InfoData/stenvik");
+    EXPECT_EQ(ProgramPath("InfoData/Stenvik"), home.Path("InfoData/stenvik"));
+}
+
 TEST(Paths, NamesFromOutsideCannotLeaveTheirFolder)
 {
     for (const QString name : {"", ".", "..", "a/b", "a\\b", "a\nb"})

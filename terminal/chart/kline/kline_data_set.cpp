@@ -116,11 +116,14 @@ void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalSto
     const auto byDate = [](const KLineRecord& a, const KLineRecord& b) { return a.date < b.date; };
     if (!std::ranges::is_sorted(merged, byDate))
         std::ranges::stable_sort(merged, byDate);
-    rawRecords.clear();
+    // In place: the list is the new raw bars, with no copy of them.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < merged.size(); ++i) {
         if (i + 1 == merged.size() || merged[i + 1].date != merged[i].date)
-            rawRecords.push_back(merged[i]);
+            merged[kept++] = merged[i];
     }
+    merged.resize(kept);
+    rawRecords = std::move(merged);
 }
 
 void KLineDataSet::AlignToDates(const KLineDataSet& reference)

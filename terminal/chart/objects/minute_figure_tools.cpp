@@ -334,8 +334,9 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
 {
     if (!IsObjectId(FixedId::MainFigure) || !stock || !IsSafeName(stock->GetCode()))
         return false;
-    const QString path = GetObjectDataPath() + stock->GetCode() + ".drawset";
-    const QString pinPath = GetObjectDataPath() + stock->GetCode() + ".drawdates";
+    const QString folder = GetObjectDataPath();
+    const QString path = folder + stock->GetCode() + ".drawset";
+    const QString pinPath = folder + stock->GetCode() + ".drawdates";
     const auto records = [this] {
         ArchiveWriter out;
         CQXMinuteFigure::Serialize(out);

@@ -77,8 +77,14 @@ QString GetDataPath(DataPathKind kind, MarketType marketType)
     if (static_cast<std::size_t>(kind) >= std::size(kFolders))
         kind = DataPathKind::Default;
     const QString prefix = kind == DataPathKind::Block ? GetMarketFolderPrefix(marketType) : QString();
-    const QString folder = FolderPath(prefix + kFolders[static_cast<int>(kind)]);
-    CreateDirectories(folder);
+    const QString name = prefix + kFolders[static_cast<int>(kind)];
+    // Asked for many times at each change of stock: a folder that exists as it is named is its own resolution, and
+    // needs no making.
+    QString folder = ProgramFolder() + name + '/';
+    if (!FolderExists(folder)) {
+        folder = FolderPath(name);
+        CreateDirectories(folder);
+    }
     return kind == DataPathKind::UserDefineIndex ? ResolvePath(folder + "UserDefineIndex.dat") : folder;
 }
 

@@ -30,6 +30,8 @@ public:
     /// Hangs the end of the trading link that falls on the bar's day on it, and takes it off a bar of another day.
     /// 0 without a trading link or for a bar without a date, else 1.
     int AttachTradeLink(KLineRecord& bar, BarMarkStore& store) const;
+    /// Whether an end of the trading link falls on a day of these bars' stock.
+    bool HasTradeLink() const { return !m_trades.empty(); }
     /// The titles of the memos of that day, in the order of the file.
     QStringList MemosOf(std::uint32_t date) const;
 

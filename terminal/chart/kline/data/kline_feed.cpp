@@ -174,11 +174,18 @@ void KLineFeed::RebuildBarExtras(KLineDataSet& set) const
     if (&set != &Main())
         return;
     const std::shared_ptr<const std::vector<ConditionHit>> hits = set.source.LookupPreloaded(set.code.GetCode());
+    // Most stocks have none of the marks but the memo's, which clears a flag of each bar: the others are skipped
+    // where they have nothing to hang, as each of them would do bar by bar.
+    const bool infoItems = !m_infoTitles.empty();
+    const bool tradeLink = m_markDates.HasTradeLink();
     for (KLineRecord& bar : set.records) {
-        AttachInfoItem(bar, set.marks);
+        if (infoItems)
+            AttachInfoItem(bar, set.marks);
         m_markDates.MarkInfoIndex(bar);
-        AttachSeriesEntry(bar, set.marks, hits.get());
-        m_markDates.AttachTradeLink(bar, set.marks);
+        if (hits)
+            AttachSeriesEntry(bar, set.marks, hits.get());
+        if (tradeLink)
+            m_markDates.AttachTradeLink(bar, set.marks);
     }
 }
 
