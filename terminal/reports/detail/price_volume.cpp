@@ -225,12 +225,7 @@ void CGridSpread::PaintGrid(QPainter& painter, const QRegion& dirty)
     }
     const auto item = [&](int row, std::size_t index, int top) {
         const int column = columns[index];
-        return GridItem{row,
-                        column,
-                        QRect(xs[index], top, GetColumnWidth(column), GetRowHeight(row)),
-                        *GetCell(row, column),
-                        GetColumnObject(column),
-                        false};
+        return GetItemForDraw(row, column, QRect(xs[index], top, GetColumnWidth(column), GetRowHeight(row)), false);
     };
     const std::size_t fixedCount = std::ranges::count_if(columns, [&](int column) { return column < fixedColumns; });
     const int scrollLeft = xs[fixedCount];
