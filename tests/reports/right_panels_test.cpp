@@ -243,6 +243,13 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
 
     // The same stock again: nothing is asked, the rows stay.
     EXPECT_TRUE(panel.BuildPageRequest(NextRequestId(0)).empty());
+    // A message from the panel's tab whose record names another tab is no call for requests.
+    panel.SetStock(*GetStockRecord(M::kVanke));
+    CDefBuySellOrder::RequestRecord other{.tabId = 40041, .requestId = NextRequestId(0)};
+    EXPECT_EQ(panel.OnParentMessage(40042, other), 0);
+    EXPECT_TRUE(other.packets.empty());
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    panel.SetStock(*GetStockRecord(M::kPufa));
     EXPECT_EQ(grid->GetRowCount(), 3);
     // A negative count is no answer; a count without records is a damaged one, which the run log names.
     grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {1}, -1)));
