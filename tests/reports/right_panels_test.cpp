@@ -10,6 +10,7 @@
 #include "foundation/finance/finance_data.h"
 #include "foundation/hongkong/hk_static.h"
 #include "foundation/settings/app_profile.h"
+#include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "platform/gui/commands.h"
 #include "reports/right/finance_panel.h"
@@ -37,17 +38,12 @@ using M = SampleMarkets;
 TEST(FinanceValueText, ScalesCutsAndMarksTheUnit)
 {
     const std::tuple<int, double, const char*> cases[] = {
-        {11151, 8500, "8500万"},
-        {11151, 123456, "12.34亿"},
-        {11172, 56789, "5678.9万"},
-        {11172, 250'000'000, "2500亿"},
-        {11195, 0.004, "0.004元"},
-        {11195, 0.25, "0.25元"},
-        {11195, 3.0, "3元"},
-        {11192, -1234.5, " -123.45万"},
-        {11195, 0.000001, ""},
-        {11199, 12.5, "12.5％"},
-        {11195, 0, ""},
+        {11151, 8500, "8500万"},    {11151, 123456, "12.34亿"},
+        {11172, 56789, "5678.9万"}, {11172, 250'000'000, "2500亿"},
+        {11195, 0.004, "0.004元"},  {11195, 0.25, "0.25元"},
+        {11195, 3.0, "3元"},        {11192, -1234.5, " -123.45万"},
+        {11195, 0.000001, ""},      {11195, -0.000001, " -0元"},
+        {11199, 12.5, "12.5％"},    {11195, 0, ""},
     };
     for (const auto& [id, value, text] : cases)
         EXPECT_EQ(FinanceValueText(id, value), QString(text)) << id << " " << value;
@@ -103,6 +99,21 @@ TEST_F(RightPanelsTest, TheFinancePanelShowsItsRowsWithoutAsking)
     panel.SetStock(*GetStockRecord(M::kVanke));
     EXPECT_EQ(panel.GetGrid()->GetRowCount(), 37);
     EXPECT_EQ(panel.GetGrid()->GetItemText(0, 1), "");
+
+    // The headings are the columns' names, three of them without their unit.
+    const std::pair<int, const char*> headings[] = {
+        {1, "流通A股"}, {14, "总资产"}, {22, "每股公积金"}, {36, "股东权益比"}};
+    for (const auto& [row, heading] : headings)
+        EXPECT_EQ(grid->GetItemText(row, 0), QString(heading)) << row;
+    GridColumnDef* floating = GetColumnDef(11157);
+    ASSERT_NE(floating, nullptr);
+    const QString title = std::exchange(floating->title, "流通股");
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    EXPECT_EQ(grid->GetItemText(1, 0), "流通股");
+    floating->title = title;
+    EXPECT_EQ(panel.AddFinanceRow(grid, 11157, 3), 4);
+    EXPECT_EQ(panel.AddFinanceRow(nullptr, 11157, 3), -1);
+    EXPECT_EQ(panel.AddFinanceRow(grid, 11157, -1), -1);
 }
 
 TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
@@ -295,6 +306,13 @@ TEST_F(RightPanelsTest, TheOrderBookShowsFourLinesATradeAndAsksOnce)
 
     // The same stock again: nothing is asked, the rows stay.
     EXPECT_TRUE(panel.BuildPageRequest(NextRequestId(0)).empty());
+    // A message from the panel's tab whose record names another tab is no call for requests.
+    panel.SetStock(*GetStockRecord(M::kVanke));
+    CDefBuySellOrder::RequestRecord other{.tabId = 40041, .requestId = NextRequestId(0)};
+    EXPECT_EQ(panel.OnParentMessage(40042, other), 0);
+    EXPECT_TRUE(other.packets.empty());
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    panel.SetStock(*GetStockRecord(M::kPufa));
     EXPECT_EQ(grid->GetRowCount(), 3);
     // A negative count is no answer; a count without records is a damaged one, which the run log names.
     grid->OnAnswer(Answer(OrderAnswer(*grid, owner, {1}, -1)));
@@ -717,6 +735,14 @@ TEST_F(RightPanelsTest, ThePanelPassesTheKeysOfItsGridToThePageViewButTheArrows)
     for (const auto& [sender, key, result] : cases)
         EXPECT_EQ(panel.OnParentMessage(sender, key), result) << key;
     EXPECT_EQ(page.keys, (std::vector<int>{Qt::Key_F10, Qt::Key_Return}));
+    // The finance grid does not send + and - to the right-hand view; they go the way of every other key.
+    KeyCounter right;
+    auto* inRight = new CDefFinance;
+    inRight->CreateChild(&right, 40041);
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+    QCoreApplication::sendEvent(inRight->GetGrid(), &plus);
+    EXPECT_TRUE(right.keys.empty());
+    EXPECT_EQ(page.keys.back(), Qt::Key_Plus);
     CDefRightBase::SetPageKeyTarget({});
     EXPECT_EQ(panel.OnParentMessage(grid, Qt::Key_F10), 0) << "without a page view";
 

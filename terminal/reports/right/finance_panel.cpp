@@ -7,8 +7,14 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/records/no_data.h"
+<<<<<<< HEAD
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+=======
+#include "grid/columns/column_registry.h"
+
+#include <QKeyEvent>
+>>>>>>> k76e
 
 #include <bit>
 #include <cmath>
@@ -18,51 +24,11 @@ namespace {
 
 constexpr int kEarningsPerShare = 11195;
 
-struct RowDef {
-    int id;
-    const char* heading;
-};
-
 // The finance panel's rows, in order.
-constexpr RowDef kFinanceRows[] = {
-    {11151, "总股本"},
-    {11157, "流通A股"},
-    {11199, "净资收益率%"},
-    {11182, "主营收入"},
-    {11183, "主营利润"},
-    {11190, "利润总额"},
-    {11194, "每股未分配(元)"},
-    {11152, "国家股"},
-    {11153, "发起人法人股"},
-    {11154, "法人股"},
-    {11155, "B股"},
-    {11156, "H股"},
-    {11158, "职工股"},
-    {11159, "A2转配股"},
-    {11172, "总资产"},
-    {11173, "流动资产"},
-    {11174, "固定资产"},
-    {11175, "无形资产"},
-    {11176, "长期投资"},
-    {11177, "流动负债"},
-    {11178, "长期负债"},
-    {11179, "资本公积金"},
-    {11180, "每股公积金"},
-    {11181, "股东权益"},
-    {11184, "其他利润"},
-    {11185, "营业利润"},
-    {11186, "投资收益"},
-    {11187, "补贴收入"},
-    {11188, "营业外收支"},
-    {11189, "上年损益调整"},
-    {11191, "税后利润"},
-    {11192, "净利润"},
-    {11193, "未分配利润"},
-    {11195, "每股收益(元)"},
-    {11196, "每股净资产(元)"},
-    {11197, "调整每股净资(元)"},
-    {11198, "股东权益比"},
-};
+constexpr int kFinanceRows[] = {11151, 11157, 11199, 11182, 11183, 11190, 11194, 11152, 11153, 11154,
+                                11155, 11156, 11158, 11159, 11172, 11173, 11174, 11175, 11176, 11177,
+                                11178, 11179, 11180, 11181, 11184, 11185, 11186, 11187, 11188, 11189,
+                                11191, 11192, 11193, 11195, 11196, 11197, 11198};
 
 constexpr const char* kValueHeadings[] = {
     "涨停价",   "跌停价",   "市盈率",   "换手率",   "流通盘",   "总金额",     "成交笔数",   "每笔均量", "每笔均额",
@@ -98,7 +64,7 @@ QString FinanceValueText(int id, double v)
     QString text = QString::asprintf("%16.5f", x).trimmed();
     while (text.endsWith('0'))
         text.chop(1);
-    if (text == "0." || text == "-0.")
+    if (text == "0.")
         return {};
     if (text.endsWith('.')) {
         text.chop(1);
@@ -192,6 +158,13 @@ CGridFinance::PriceScale CGridFinance::GetPriceScale() const
     return {std::max(1, GetPriceUnit(m_focus->stockCode)), GetPriceDecimals(m_focus->stockCode)};
 }
 
+void CGridFinance::keyPressEvent(QKeyEvent* event)
+{
+    // Unlike the other side grids, + and - are not sent on to the panel here.
+    if (!OfferKeyToPanel(event))
+        CQXGridCtrl::keyPressEvent(event);
+}
+
 void CGridFinance::WriteValueRow(int row, const QString& heading, const QString& value)
 {
     while (GetRowCount() <= row)
@@ -269,12 +242,23 @@ void CDefFinance::SetStock(const StockRecord& stock)
         return;
     m_finance = GetFinanceRecord(stock.stockCode).value_or(FinanceRecord{.tag = 0});
     int row = 0;
-    for (const RowDef& def : kFinanceRows) {
-        const double value = m_finance.tag != 0 ? m_finance.GetFieldById(def.id) : 0;
-        row = grid->WriteRow(row, {def.heading, FinanceValueText(def.id, value)});
-    }
+    for (const int id : kFinanceRows)
+        row = AddFinanceRow(grid, id, row);
     grid->UpdateScrollBars();
-    grid->InvalidateGrid();
+    grid->RedrawVisibleCells();
+}
+
+int CDefFinance::AddFinanceRow(CGridFinance* grid, int id, int row)
+{
+    // Three headings without the unit that their column names carry.
+    const QString heading = id == 11151   ? QString("总股本")
+                            : id == 11172 ? QString("总资产")
+                            : id == 11180 ? QString("每股公积金")
+                                          : GetColumnName(ColumnId(id));
+    if (!grid || row < 0 || heading.isEmpty())
+        return -1;
+    const double value = m_finance.tag != 0 ? m_finance.GetFieldById(id) : 0;
+    return grid->WriteRow(row, {heading, FinanceValueText(id, value)});
 }
 
 CGridRightBase* CDefRightChartValue::CreateGrid()

@@ -39,6 +39,12 @@ public:
     const std::optional<ChartValueRecord>& GetValueRecord() const { return m_values; }
     QString GetGridTitle() const override { return "财务报表"; }
 
+protected:
+    /// No header is painted, clicked or dragged.
+    bool HasCustomHeader() const override { return true; }
+    /// The keys are offered to the panel, + and - among them, and then handled here.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     struct PriceScale {
         int unit;
@@ -64,6 +70,9 @@ class CDefFinance : public CDefRightBase {
 public:
     using CDefRightBase::CDefRightBase;
     void SetStock(const StockRecord& stock) override;
+    /// Writes the field's heading and figure into the row; the next row, or -1 without a grid, with a negative row
+    /// or with an empty heading.
+    int AddFinanceRow(CGridFinance* grid, int id, int row);
 
 protected:
     CGridRightBase* CreateGrid() override { return new CGridFinance(false, this); }

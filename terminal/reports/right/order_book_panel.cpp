@@ -23,6 +23,7 @@ constexpr int kFuturesRecordSize = 58;
 constexpr int kRecordsOffset = 28;
 constexpr int kMinimumTrades = 5;
 constexpr int kDefaultRowHeight = 86;
+constexpr int kOrderBookTab = 40042; ///< the panel's tab
 
 std::optional<RequestType> OrderRequestOf(MarketType market)
 {
@@ -346,13 +347,26 @@ CGridRightBase* CDefBuySellOrder::CreateGrid()
     return grid;
 }
 
+int CDefBuySellOrder::OnParentMessage(int sender, RequestRecord& record)
+{
+    auto* grid = qobject_cast<CGridBuySellOrder*>(GetGrid());
+    if (!grid || sender != kOrderBookTab || record.tabId != kOrderBookTab)
+        return 0; // a key of the grid has the grid as its sender
+    if (!GetStock())
+        return 0;
+    QByteArray packet = grid->BuildPageRequest(*GetStock(), record.requestId);
+    if (packet.isEmpty())
+        return 0;
+    record.packets.push_back(std::move(packet));
+    return 1;
+}
+
 std::vector<QByteArray> CDefBuySellOrder::BuildPageRequest(std::uint8_t requestId)
 {
-    auto* grid = qobject_cast<CGridBuySellOrder*>(EnsureGrid());
-    if (!grid || !GetStock())
-        return {};
-    QByteArray packet = grid->BuildPageRequest(*GetStock(), requestId);
-    return packet.isEmpty() ? std::vector<QByteArray>() : std::vector{packet};
+    EnsureGrid();
+    RequestRecord record{.tabId = kOrderBookTab, .requestId = requestId};
+    OnParentMessage(kOrderBookTab, record);
+    return std::move(record.packets);
 }
 
 } // namespace kav

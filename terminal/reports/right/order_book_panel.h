@@ -84,6 +84,17 @@ class CDefBuySellOrder : public CDefRightBase {
 
 public:
     using CDefRightBase::CDefRightBase;
+    /// What the right-hand view asks of the panel when it collects the requests of its panels.
+    struct RequestRecord {
+        int tabId = 0; ///< 40042 for this panel's request
+        std::uint8_t requestId = 0;
+        std::vector<QByteArray> packets{};
+    };
+    /// With this panel's tab as sender and in the record, the grid's request goes into the record (1 when there is
+    /// one); any other message follows the key rule of the panels, for which only the grid is a sender (0).
+    int OnParentMessage(int sender, RequestRecord& record);
+    using CDefRightBase::OnParentMessage;
+    /// The request for the stock's last trades, through the message above.
     std::vector<QByteArray> BuildPageRequest(std::uint8_t requestId);
 
 protected:

@@ -48,11 +48,17 @@ void CGridRightBase::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (auto* owner = qobject_cast<CDefRightBase*>(panel); owner && owner->OnParentMessage(this, event->key()) != 0) {
-        event->accept();
-        return;
-    }
-    CQXGridCtrl::keyPressEvent(event);
+    if (!OfferKeyToPanel(event))
+        CQXGridCtrl::keyPressEvent(event);
+}
+
+bool CGridRightBase::OfferKeyToPanel(QKeyEvent* event)
+{
+    auto* panel = qobject_cast<CDefRightBase*>(parentWidget());
+    if (!panel || panel->OnParentMessage(this, event->key()) == 0)
+        return false;
+    event->accept();
+    return true;
 }
 
 void CGridRightBase::mouseDoubleClickEvent(QMouseEvent* event)

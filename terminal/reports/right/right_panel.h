@@ -44,6 +44,8 @@ protected:
     void DrawCellContent(QPainter& painter, const GridItem& item) override;
     /// + and - go to the panel; any other key is offered to the panel before the grid takes it.
     void keyPressEvent(QKeyEvent* event) override;
+    /// True when the panel took the key.
+    bool OfferKeyToPanel(QKeyEvent* event);
     /// The panel hears of it first.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
