@@ -19,9 +19,12 @@ namespace kav {
 namespace ItemFlag {
 enum : unsigned {
     None = 0,
-    /// Low byte, without Percentage: the value is spread over the width of the groups beside the first.
+    /// Low byte, without Percentage, in a table of several groups: the value takes a span of the table's width, as
+    /// many spans as there are groups beside the first, shared out among the spread rows in their order.
     Spread = 0x10,
-    CentreCaption = 0x20,  ///< low byte, without Percentage: the row caption is centred in its group
+    /// Low byte, without Percentage: the row caption is centred in its group; in a table of several groups a
+    /// painted row's value stands in a box centred in the last group.
+    CentreCaption = 0x20,
     PercentageMask = 0xFF, ///< low byte, with Percentage: the share of the table's size, 0-100
     Fill = 0x100,          ///< a column takes the width that is left over; a row is not counted in the height
     Painted = 0x200,       ///< the cells are drawn and can be hit
@@ -100,8 +103,8 @@ enum : std::uint32_t {
     Background = 0x40, ///< the table is filled with the colour 背景
     /// With OrderBook: the first group counts one row fewer where the spacing restarts in each group.
     BookShortFirstGroup = 0x08,
-    /// The first ten rows of each group are an order book, with a gap after the fifth and the tenth. With
-    /// three groups the last stands beside the book, and the two others share the whole width below it.
+    /// Order-book spacing: a group's rows move down 6 pixels after its fifth and again after its tenth row, its
+    /// values after its fifth and its tenth painted value, and the values stand 5 pixels further left.
     OrderBook = 0x80,
     LeftBorder = 0x100,
     RightBorder = 0x200,
