@@ -7,14 +7,11 @@
 #include "foundation/codes/market_info.h"
 #include "foundation/finance/ex_rights.h"
 #include "foundation/records/no_data.h"
-<<<<<<< HEAD
+#include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
-=======
-#include "grid/columns/column_registry.h"
 
 #include <QKeyEvent>
->>>>>>> k76e
 
 #include <bit>
 #include <cmath>
