@@ -222,9 +222,11 @@ public:
     };
 
     /// Nothing when the file cannot be read.
-    std::shared_ptr<const Read> Get(const QString& path)
+    std::shared_ptr<const Read> Get(const QString& path) { return Get(path, StampOfFile(path)); }
+
+    /// With the file's stamp as the caller has just taken it.
+    std::shared_ptr<const Read> Get(const QString& path, const std::optional<FileStamp>& stamp)
     {
-        const std::optional<FileStamp> stamp = StampOfFile(path);
         if (stamp) {
             const std::scoped_lock lock(m_mutex);
             const auto kept = std::ranges::find(m_reads, path, &Entry::path);
@@ -355,9 +357,11 @@ bool SaveKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> 
 bool MergeIntoKLineFile(const KLineRequestBlock& block, std::span<const KLineRecord> bars)
 {
     const QString path = GetKLineFilePath(block);
-    const bool exists = FileExists(path);
+    // One stat tells both whether the file is there and whether its kept read still holds.
+    const std::optional<FileStamp> stamp = StampOfFile(path);
+    const bool exists = stamp.has_value();
     const std::shared_ptr<const KeptReads::Read> read =
-        exists ? Reads().Get(path) : std::make_shared<const KeptReads::Read>(KeptReads::Read{.records = {{}}});
+        exists ? Reads().Get(path, stamp) : std::make_shared<const KeptReads::Read>(KeptReads::Read{.records = {{}}});
     if (!read || !read->records)
         return Refuse("盘后数据保存:文件不能打开" + path);
     const QByteArray* const stored = &read->content;
