@@ -332,6 +332,39 @@ TEST_F(SideTableTest, AnOrderBookSpacesItsValuesBelowTheFifthAndTheTenthOfAGroup
     EXPECT_EQ(image.pixelColor(x + 1, y), QColor(0x1D, 0x1E, 0x1F));
 }
 
+TEST_F(SideTableTest, AnOrderBooksPricesKeepTheirFontAndASpaceFromTheirCaptionsInANarrowColumn)
+{
+    DeliverQuote(ShareQuote(23'410));
+    CDrawRTable& book = Upper();
+    const Font& captions = SchemeFont(FontId::FixedText);
+    const Font& values = SchemeFont(FontId::SideValue);
+    const auto check = [&](const char* trace) {
+        SCOPED_TRACE(trace);
+        for (int row = 0; row < 2 * kBookDepth; ++row) {
+            SCOPED_TRACE(row);
+            const Rect price = book.GetCellTextRect(row);
+            EXPECT_EQ(price.Width(), values.TextWidth(book.GetCellText(row).mid(1))) << "in the full value font";
+            EXPECT_GE(price.left,
+                      book.GetCellRect(row).left + 2 + captions.TextWidth(book.GetRowDef(row).caption + u' '));
+        }
+    };
+    // A third of 240 pixels cannot hold " 卖⑤", a space and 23.41: the first group widens, the volumes stay.
+    const Rect rect = book.GetRect();
+    const int third = rect.left + rect.Width() / 3;
+    ASSERT_GT(2 + captions.TextWidth(book.GetRowDef(0).caption + u' ') + values.TextWidth("23.41") + 5,
+              rect.Width() / 3);
+    check("narrow");
+    EXPECT_GT(book.GetCellRect(0).right, third);
+    EXPECT_EQ(book.GetCellTextRect(18).right, rect.left + 2 * rect.Width() / 3 - 5) << "the volumes keep their place";
+    EXPECT_EQ(book.GetCellRect(18).right, rect.left + 2 * rect.Width() / 3);
+
+    // Where a third holds them, the groups are thirds.
+    book.MoveRect(Rect::At(rect.TopLeft(), {480, rect.Height()}), nullptr);
+    const Rect wide = book.GetRect();
+    check("wide");
+    EXPECT_EQ(book.GetCellRect(0).right, wide.left + wide.Width() / 3);
+}
+
 TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)
 {
     CDrawRTable table;
