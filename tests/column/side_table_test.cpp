@@ -288,10 +288,10 @@ TEST_F(SideTableTest, InSeveralGroupsSpreadValuesShareTheWidthAndCentredOnesStan
     } spans[] = {{0, rect.left, half},
                  {1, rect.left, half},
                  {2, half, rect.right},
-                 {3, rect.left, rect.left + rect.Width() / 3},
+                 {3, rect.left, rect.left + rect.Width() / 3 - 1}, // a group ends its margin short of the next
                  {4, half, rect.right},
                  {5, rect.left, rect.right},
-                 {6, rect.left + rect.Width() / 3, rect.left + 2 * rect.Width() / 3}};
+                 {6, rect.left + rect.Width() / 3, rect.left + 2 * rect.Width() / 3 - 1}};
     for (const auto& span : spans) {
         SCOPED_TRACE(span.row);
         EXPECT_EQ(table.GetCellRect(span.row).left, span.left);
@@ -355,14 +355,16 @@ TEST_F(SideTableTest, AnOrderBooksPricesKeepTheirFontAndASpaceFromTheirCaptionsI
               rect.Width() / 3);
     check("narrow");
     EXPECT_GT(book.GetCellRect(0).right, third);
-    EXPECT_EQ(book.GetCellTextRect(18).right, rect.left + 2 * rect.Width() / 3 - 5) << "the volumes keep their place";
-    EXPECT_EQ(book.GetCellRect(18).right, rect.left + 2 * rect.Width() / 3);
+    // The volumes keep their place: 5 pixels left of their cell, which ends the frame's margin short of the third
+    // group.
+    EXPECT_EQ(book.GetCellRect(18).right, rect.left + 2 * rect.Width() / 3 - 1);
+    EXPECT_EQ(book.GetCellTextRect(18).right, rect.left + 2 * rect.Width() / 3 - 6);
 
     // Where a third holds them, the groups are thirds.
     book.MoveRect(Rect::At(rect.TopLeft(), {480, rect.Height()}), nullptr);
     const Rect wide = book.GetRect();
     check("wide");
-    EXPECT_EQ(book.GetCellRect(0).right, wide.left + wide.Width() / 3);
+    EXPECT_EQ(book.GetCellRect(0).right, wide.left + wide.Width() / 3 - 1);
 }
 
 TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)

@@ -475,7 +475,8 @@ Rect CDrawRTable::SheetValueRect(int row) const
     // An order book's values move down by its spacing after the fifth and the tenth painted value of a group.
     const int top =
         inner.top + line * RowHeight() + BookGaps(CountRowsBefore(groupStart, row, &CDrawRTable::IsPaintedRow));
-    Rect cell{GroupEdge(group), top, GroupEdge(group + 1), top + RowHeight()};
+    // A group's values end the frame's horizontal margin short of the next group.
+    Rect cell{GroupEdge(group), top, GroupEdge(group + 1) - HorizontalMargin(), top + RowHeight()};
     if (IsBoxed(row)) {
         // Each such value stands 6 pixels lower than the one before it.
         const int lower = kBookGap * CountRowsBefore(0, row, &CDrawRTable::IsBoxed);

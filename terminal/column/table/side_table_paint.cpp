@@ -92,7 +92,7 @@ int CDrawRTable::GroupEdge(int edge) const
         const int marks =
             (def.flags & ItemFlag::Arrow ? kMarkWidth : 0) + (def.flags & ItemFlag::ChangeMark ? kMarkWidth : 0);
         return kCaptionInset + CaptionFont().TextWidth(def.caption + u' ') + ValueFont().TextWidth(DrawnText(row)) +
-               marks + kBookValueInset;
+               marks + kBookValueInset + HorizontalMargin();
     };
     int first = 0;
     int second = 0;
