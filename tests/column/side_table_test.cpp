@@ -288,10 +288,10 @@ TEST_F(SideTableTest, InSeveralGroupsSpreadValuesShareTheWidthAndCentredOnesStan
     } spans[] = {{0, rect.left, half},
                  {1, rect.left, half},
                  {2, half, rect.right},
-                 {3, rect.left, rect.left + rect.Width() / 3},
+                 {3, rect.left, rect.left + rect.Width() / 3 - 1}, // a group ends its margin short of the next
                  {4, half, rect.right},
                  {5, rect.left, rect.right},
-                 {6, rect.left + rect.Width() / 3, rect.left + 2 * rect.Width() / 3}};
+                 {6, rect.left + rect.Width() / 3, rect.left + 2 * rect.Width() / 3 - 1}};
     for (const auto& span : spans) {
         SCOPED_TRACE(span.row);
         EXPECT_EQ(table.GetCellRect(span.row).left, span.left);
@@ -330,6 +330,41 @@ TEST_F(SideTableTest, AnOrderBookSpacesItsValuesBelowTheFifthAndTheTenthOfAGroup
     const int y = book.GetCellRect(20).Center().y();
     EXPECT_EQ(image.pixelColor(x, y), QColor(0x11, 0x12, 0x13));
     EXPECT_EQ(image.pixelColor(x + 1, y), QColor(0x1D, 0x1E, 0x1F));
+}
+
+TEST_F(SideTableTest, AnOrderBooksPricesKeepTheirFontAndASpaceFromTheirCaptionsInANarrowColumn)
+{
+    DeliverQuote(ShareQuote(23'410));
+    CDrawRTable& book = Upper();
+    const Font& captions = SchemeFont(FontId::FixedText);
+    const Font& values = SchemeFont(FontId::SideValue);
+    const auto check = [&](const char* trace) {
+        SCOPED_TRACE(trace);
+        for (int row = 0; row < 2 * kBookDepth; ++row) {
+            SCOPED_TRACE(row);
+            const Rect price = book.GetCellTextRect(row);
+            EXPECT_EQ(price.Width(), values.TextWidth(book.GetCellText(row).mid(1))) << "in the full value font";
+            EXPECT_GE(price.left,
+                      book.GetCellRect(row).left + 2 + captions.TextWidth(book.GetRowDef(row).caption + u' '));
+        }
+    };
+    // A third of 240 pixels cannot hold " 卖⑤", a space and 23.41: the first group widens, the volumes stay.
+    const Rect rect = book.GetRect();
+    const int third = rect.left + rect.Width() / 3;
+    ASSERT_GT(2 + captions.TextWidth(book.GetRowDef(0).caption + u' ') + values.TextWidth("23.41") + 5,
+              rect.Width() / 3);
+    check("narrow");
+    EXPECT_GT(book.GetCellRect(0).right, third);
+    // The volumes keep their place: 5 pixels left of their cell, which ends the frame's margin short of the third
+    // group.
+    EXPECT_EQ(book.GetCellRect(18).right, rect.left + 2 * rect.Width() / 3 - 1);
+    EXPECT_EQ(book.GetCellTextRect(18).right, rect.left + 2 * rect.Width() / 3 - 6);
+
+    // Where a third holds them, the groups are thirds.
+    book.MoveRect(Rect::At(rect.TopLeft(), {480, rect.Height()}), nullptr);
+    const Rect wide = book.GetRect();
+    check("wide");
+    EXPECT_EQ(book.GetCellRect(0).right, wide.left + wide.Width() / 3 - 1);
 }
 
 TEST_F(SideTableTest, AValueStandsAgainstTheRightOfItsCellButForItsArrow)

@@ -455,8 +455,7 @@ Rect CDrawRTable::SheetRowRect(int row) const
     const bool overBox = groups > 1 && !(def.flags & ItemFlag::Percentage) && (def.flags & ItemFlag::CentreCaption);
     const int lower = overBox ? kBookGap * CountRowsBefore(0, row, &CDrawRTable::IsBoxed) : BookGaps(position);
     const int top = inner.top + line * RowHeight() + lower;
-    Rect band{inner.left + group * inner.Width() / groups, top, inner.left + (group + 1) * inner.Width() / groups,
-              top + RowHeight()};
+    Rect band{GroupEdge(group), top, GroupEdge(group + 1), top + RowHeight()};
     // Below the tenth row of a group, in a table of several groups, a caption has its share of the whole width;
     // one whose share would lie right of the table keeps its group's.
     if (groups > 1 && position >= kBookRows && group < groups - 1) {
@@ -476,12 +475,12 @@ Rect CDrawRTable::SheetValueRect(int row) const
     // An order book's values move down by its spacing after the fifth and the tenth painted value of a group.
     const int top =
         inner.top + line * RowHeight() + BookGaps(CountRowsBefore(groupStart, row, &CDrawRTable::IsPaintedRow));
-    Rect cell{inner.left + group * inner.Width() / groups, top, inner.left + (group + 1) * inner.Width() / groups,
-              top + RowHeight()};
+    // A group's values end the frame's horizontal margin short of the next group.
+    Rect cell{GroupEdge(group), top, GroupEdge(group + 1) - HorizontalMargin(), top + RowHeight()};
     if (IsBoxed(row)) {
         // Each such value stands 6 pixels lower than the one before it.
         const int lower = kBookGap * CountRowsBefore(0, row, &CDrawRTable::IsBoxed);
-        const int centre = (inner.left + (groups - 1) * inner.Width() / groups + inner.right) / 2;
+        const int centre = (GroupEdge(groups - 1) + inner.right) / 2;
         return {centre - kBoxWidth / 2, cell.top + lower, centre + kBoxWidth / 2, cell.bottom + lower + 3};
     }
     if (IsSpread(row)) {

@@ -176,6 +176,12 @@ private:
     Rect ColumnRect(int column) const;
     std::pair<int, int> VisibleCells() const;
     ShownValue PlaceValue(int index) const;
+    /// A cell's text as it is drawn: without its colour marker, unless its definition keeps it.
+    QString DrawnText(int index) const;
+    const Font& ValueFont() const;
+    /// The left edge of a sheet's group (the right edge of the last at `groups`): the groups share the width
+    /// equally, but for an order book's first group, which widens where its captions and prices need it.
+    int GroupEdge(int edge) const;
     /// The caption font of a sheet's row: smaller when the caption would leave its value too little room.
     const Font& RowCaptionFont(int row) const;
 

@@ -63,13 +63,55 @@ QString ShortenedFigure(const Font& font, const QString& text, int room)
     return shorter;
 }
 
+QString CDrawRTable::DrawnText(int index) const
+{
+    QString text = GetCellText(index);
+    const QChar marker = text.front();
+    if (!(GetItemDef(index).flags & ItemFlag::KeepSign) || marker == u'+' || marker == u' ')
+        text.remove(0, 1);
+    return text;
+}
+
+const Font& CDrawRTable::ValueFont() const
+{
+    return SchemeFont(m_namesIndexes ? FontId::FixedText : FontId::SideValue);
+}
+
+int CDrawRTable::GroupEdge(int edge) const
+{
+    const Rect inner = InnerRect();
+    const int groups = m_setup.groups;
+    const int even = inner.left + edge * inner.Width() / groups;
+    if (IsList() || edge != 1 || groups < 3 || !TestStyle(TableStyle::OrderBook))
+        return even;
+    // Each line of an order book's first group holds a caption and a price. Where its third of the width cannot
+    // hold the widest caption, a space and the widest price, the group takes the room they need from the volumes
+    // beside it, as long as the widest volume keeps its own; the last group stays where it is.
+    const auto needs = [this](int row) {
+        const TableItemDef& def = GetRowDef(row);
+        const int marks =
+            (def.flags & ItemFlag::Arrow ? kMarkWidth : 0) + (def.flags & ItemFlag::ChangeMark ? kMarkWidth : 0);
+        return kCaptionInset + CaptionFont().TextWidth(def.caption + u' ') + ValueFont().TextWidth(DrawnText(row)) +
+               marks + kBookValueInset + HorizontalMargin();
+    };
+    int first = 0;
+    int second = 0;
+    for (int row = 0; row < GetRowsInUse(); ++row) {
+        const int group = SheetPlace(row).first;
+        if (group > 1 || !IsPaintedRow(row) || IsSpread(row) || IsBoxed(row))
+            continue;
+        int& widest = group == 0 ? first : second;
+        widest = std::max(widest, needs(row));
+    }
+    const int most = GroupEdge(2) - second;
+    return std::max(even, std::min(inner.left + first, most));
+}
+
 CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
 {
     const TableItemDef& def = GetItemDef(index);
-    QString text = GetCellText(index);
-    const QChar marker = text.front();
-    if (!(def.flags & ItemFlag::KeepSign) || marker == u'+' || marker == u' ')
-        text.remove(0, 1);
+    const QChar marker = GetCellText(index).front();
+    QString text = DrawnText(index);
 
     // The value fills its cell, but for the room of the arrow behind it; in a sheet it starts where its row's
     // caption ends. It stands one pixel below the middle of the cell.
@@ -84,7 +126,7 @@ CDrawRTable::ShownValue CDrawRTable::PlaceValue(int index) const
     if (def.flags & ItemFlag::ChangeMark)
         room.left += kMarkWidth;
 
-    const Font& valueFont = SchemeFont(m_namesIndexes ? FontId::FixedText : FontId::SideValue);
+    const Font& valueFont = ValueFont();
     text = ShortenedFigure(valueFont, text, room.Width());
     const Font& font = FittingFont(valueFont, text, room.Width());
     const int width = font.TextWidth(text);
@@ -109,7 +151,7 @@ const Font& CDrawRTable::RowCaptionFont(int row) const
     constexpr int kValueShare = 2; // fifths of the room kept for the figure
     const int room = GetCellRect(row).Width() - kCaptionInset - kValueInset;
     const QString value = GetCellText(row).mid(1);
-    const Font& valueFont = SchemeFont(m_namesIndexes ? FontId::FixedText : FontId::SideValue);
+    const Font& valueFont = ValueFont();
     if (value.isEmpty() || font.TextWidth(def.caption) + valueFont.TextWidth(value) <= room)
         return font;
     return FittingFont(font, def.caption, std::max(room - valueFont.TextWidth(value), room * (5 - kValueShare) / 5));
