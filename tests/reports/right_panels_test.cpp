@@ -477,6 +477,11 @@ TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndHandsThePageKeysOn)
     std::vector<std::pair<StockCode, int>> trades(40, {M::kPufa, 500});
     grid->OnAnswer(Answer(MassAnswer(ByteReader(packets[0]).At(4).U32(), trades)));
     ASSERT_EQ(grid->GetRowCount(), 41);
+    EXPECT_EQ(grid->GetFocusCell().row, 40) << "without a focus row the last row takes it";
+    grid->OnAnswer(Answer(MassAnswer(ByteReader(packets[0]).At(4).U32(), trades)));
+    EXPECT_EQ(grid->GetFocusCell().row, 40) << "a focus row that is still there keeps it";
+    grid->MoveFocusCell({1, grid->GetFixedColumnCount()});
+    grid->ScrollToCell(grid->GetFocusCell());
     const int shown = grid->GetVisibleRowCount();
     ASSERT_GT(shown, 2);
     const int top = grid->GetFirstVisibleCell().row;

@@ -30,6 +30,11 @@ struct MarketDayTimeRange {
     int minuteCount = 0; ///< minute points of the day, the close included
     QDateTime open;      ///< the market date at the first minute
     QDateTime close;     ///< the market date one minute after the close
+    /// The sessions in the form that FormatTradeMinuteTime takes: the morning's start and length, in minutes after
+    /// midnight, and the afternoon's start (the morning's close for a day of one session).
+    int morningStart = 0;
+    int morningLength = 0;
+    int afternoonStart = 0;
 };
 /// None without the stock's market table, a trading date or the sub-type's trading hours.
 std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& record);

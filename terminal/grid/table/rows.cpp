@@ -43,8 +43,13 @@ std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& recor
     const QDate day(date / 10000, date / 100 % 100, date % 100);
     const int first = subtype->segments.front().open;
     const int close = subtype->segments.back().close;
+    const TradingSegment& morning = subtype->segments.front();
     MarketDayTimeRange range{.minuteCount = std::max(subtype->dayMinutes, 0) + 1,
-                             .open = QDateTime(day, QTime(0, 0)).addSecs(qint64(first) * 60)};
+                             .open = QDateTime(day, QTime(0, 0)).addSecs(qint64(first) * 60),
+                             .morningStart = morning.open,
+                             .morningLength = morning.Length(),
+                             .afternoonStart =
+                                 subtype->segments.size() > 1 ? subtype->segments[1].open : morning.close};
     // A session that closes before it opens ends on the next day.
     range.close = QDateTime(day.addDays(close < first ? 1 : 0), QTime(0, 0)).addSecs(qint64(close + 1) * 60);
     return range;
