@@ -351,6 +351,14 @@ protected:
     void RequestSortedData(bool wholeList);
     /// Whether the sorted request under way asks for the server's order of the whole list.
     bool IsWholeListRequest() const { return m_wholeList; }
+
+public:
+    /// The next sorted page that arrives goes to the page of the page's stock and focuses its row; until then the
+    /// rows wait for it.
+    void SetLocateStock(bool locate) { m_locateStock = locate; }
+    bool IsLocatingStock() const { return m_locateStock; }
+
+protected:
     /// Keeps the server's order of the whole list, and ends the whole-list request.
     void TakeReceivedStocks(std::vector<const StockRecord*> stocks);
 
@@ -431,6 +439,7 @@ private:
     int m_pageTurnMode = -1;
     int m_contextColumn = -1; ///< the header last right-clicked
     ColumnId m_indicatorSortId = Column::None;
+    bool m_locateStock = false;
     StockListHost* m_hostTable = nullptr;
     QPointer<QObject> m_hostTableGuard;
 };

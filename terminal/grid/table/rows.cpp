@@ -239,6 +239,9 @@ void CQXGridTable::SetRowRange(PageRange page)
     const std::vector<const StockRecord*>& list = CollectRowItems();
     const bool orderKnown = !IsHeaderSorted() || !m_received.empty();
     SetRowCount(page.Count() + fixedRows);
+    // While the report looks for its own stock, the sorted page that arrives fills the rows.
+    if (m_locateStock)
+        return;
     for (int row = fixedRows; row < GetRowCount(); ++row) {
         const size_t position = page.first + row - 2 * fixedRows;
         FillRow(row, orderKnown && position < list.size() ? list[position] : nullptr, 0);
