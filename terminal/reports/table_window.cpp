@@ -264,6 +264,39 @@ SavedTabs CTableBaseWnd::SaveTabState() const
     return saved;
 }
 
+std::optional<ReportTabItem> CTableBaseWnd::GetTabItem(int index) const
+{
+    if (index == -1)
+        index = m_tabs->GetCurSel();
+    if (index < 0 || size_t(index) >= m_items.size())
+        return std::nullopt;
+    return m_items[size_t(index)];
+}
+
+void CTableBaseWnd::SetTabText(int index, const QString& text)
+{
+    m_tabs->SetItemText(index, text);
+}
+
+void CTableBaseWnd::RetitleTab(const PageParam& page, int index)
+{
+    if (index == -1)
+        index = m_tabs->GetCurSel();
+    if (index >= 0 && index < m_tabs->GetItemCount())
+        m_tabs->SetItemText(index, GetTabTitle(page));
+}
+
+std::pair<int, bool> CTableBaseWnd::GetGridSortState() const
+{
+    return {m_grid->ViewState().sortColumn, m_grid->ViewState().sortDirection};
+}
+
+void CTableBaseWnd::SetGridSortState(int column, bool direction)
+{
+    m_grid->ViewState().sortColumn = column;
+    m_grid->ViewState().sortDirection = direction;
+}
+
 void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> index)
 {
     auto own =

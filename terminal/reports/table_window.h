@@ -74,6 +74,20 @@ public:
     /// The text of the selected tab; else the window text, else a single blank.
     virtual QString GetTitle() const;
 
+    /// The item of a tab (-1: the selected one); none for an index out of range.
+    std::optional<ReportTabItem> GetTabItem(int index) const;
+    void SetTabText(int index, const QString& text);
+    /// The tab (-1: the selected one) takes the page's tab title; nothing for a tab that is not there.
+    void RetitleTab(const PageParam& page, int index);
+    /// The stocks of the grid by `CQXGridTable::CollectRows` mode: 1 every row, 2 those on screen, any other mode
+    /// the selected ones, whose selection is then cleared unless the mode is 5.
+    std::vector<const StockRecord*> SetGridRowData(int mode) { return m_grid->CollectRows(mode); }
+    /// The grid's sort column (-1 none) and direction.
+    std::pair<int, bool> GetGridSortState() const;
+    void SetGridSortState(int column, bool direction);
+    /// The next sorted page that arrives finds the row of the page's stock.
+    void SetGridLocateStock(bool locate) { m_grid->SetLocateStock(locate); }
+
     virtual void RequestData() { m_grid->RequestPageData(); }
     const PageParam& GetShownPage() const override { return GetPageParam(); }
     /// Shows the page and asks for its data.

@@ -661,6 +661,44 @@ TEST_F(GridTable, CutAnswersAndHugeCountsChangeNothing)
     EXPECT_EQ(table.GetRowStock(2), &stocks[1]);
 }
 
+TEST_F(GridTable, ASortedPageThatLocatesTheStockGoesToItsPageAndFocusesIt)
+{
+    struct SortedTable : TestTable {
+        using CQXGridTable::RequestSortedData;
+    } table;
+    std::vector<StockRecord> stocks;
+    for (int i = 0; i < 40; ++i)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600100 + i).toLatin1().constData()},
+                          .name = QString("股%1").arg(i)});
+    MarketTable* market = RegisterMarketTable(kMarketShanghai);
+    const auto remove = qScopeGuard([] { RemoveMarketTable(kMarketShanghai); });
+    for (const StockRecord& stock : stocks)
+        market->AddRecord(stock);
+    table.resize(600, table.GetFixedRowHeight() + 8 * table.GetDefaultRowHeight());
+    table.SetRowItems(Pointers(stocks));
+    ASSERT_LT(table.Pages().RowsPerPage(), 20);
+    PageParam page = table.GetPageParam();
+    page.stock = stocks[25].stockCode;
+    table.SetPageParam(page);
+    table.ViewState().sortColumn = table.GetColumnIndexById(Column::Last);
+    table.RequestSortedData(true);
+    table.SetLocateStock(true);
+    // The server's order is the reverse of the list's: the page's stock comes 15th.
+    std::vector<RealTimeEntry> entries;
+    for (int i = 39; i >= 0; --i)
+        entries.push_back({.code = stocks[i].stockCode});
+    table.OnCommData(
+        Answer(BuildRealTimeAnswer(table.MakeRequestHead(RequestType::SortedReport, NextRequestId(0)), entries, 40)));
+    EXPECT_FALSE(table.IsLocatingStock());
+    ASSERT_NE(table.GetFocusStock(), nullptr);
+    EXPECT_EQ(table.GetFocusStock()->stockCode, stocks[25].stockCode);
+    const PageRange shown = *table.GetCurrentPage();
+    EXPECT_LE(shown.first, 15);
+    EXPECT_GE(shown.last, 15);
+    EXPECT_EQ(table.GetRowStock(table.GetFixedRowCount())->stockCode, stocks[39 - (shown.first - 1)].stockCode)
+        << "the page shows the server's order from its first row";
+}
+
 TEST_F(GridTable, PushesMarkTheirCellsUntilOneRedrawTwoSecondsAfterTheFirst)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});

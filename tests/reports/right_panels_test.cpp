@@ -378,6 +378,7 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     ASSERT_EQ(grid->GetRowCount(), 2) << "the headings and the one trade of 400 lots";
     EXPECT_EQ(grid->GetItemText(1, 0), GetStockRecord(M::kPufa)->GetName());
     EXPECT_EQ(grid->GetItemText(1, 3), "+400");
+    EXPECT_EQ(grid->GetItemText(1, 1), "09:40") << "minute 10 of a day that opens at 9:30";
     // In the column's width every heading and name fits its column, and the columns fill the width.
     panel.resize(240, 300);
     int total = 0;
@@ -407,6 +408,7 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     const int pushed = pushedRow(M::kVanke);
     ASSERT_EQ(grid->GetItemText(pushed, 2).left(1), "-");
     EXPECT_EQ(grid->GetItemText(pushed, 3), "-612");
+    EXPECT_EQ(grid->GetItemText(pushed, 1), "10:00");
     BigTradePushRecord contracts{.code = M::kFuture, .minute = 20, .price = 10'100, .shares = 50'000};
     grid->OnAnswer(Answer(BuildBigTradePush({&contracts, 1})));
     const int future = pushedRow(M::kFuture);
@@ -497,6 +499,11 @@ TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndHandsThePageKeysOn)
     std::vector<std::pair<StockCode, int>> trades(40, {M::kPufa, 500});
     grid->OnAnswer(Answer(MassAnswer(ByteReader(packets[0]).At(4).U32(), trades)));
     ASSERT_EQ(grid->GetRowCount(), 41);
+    EXPECT_EQ(grid->GetFocusCell().row, 40) << "without a focus row the last row takes it";
+    grid->OnAnswer(Answer(MassAnswer(ByteReader(packets[0]).At(4).U32(), trades)));
+    EXPECT_EQ(grid->GetFocusCell().row, 40) << "a focus row that is still there keeps it";
+    grid->MoveFocusCell({1, grid->GetFixedColumnCount()});
+    grid->ScrollToCell(grid->GetFocusCell());
     const int shown = grid->GetVisibleRowCount();
     ASSERT_GT(shown, 2);
     const int top = grid->GetFirstVisibleCell().row;

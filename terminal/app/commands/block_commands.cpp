@@ -83,10 +83,9 @@ void ImportBlock(CQXChildFrame& frame)
 std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
 {
     const CViewCutPage* page = frame.GetCurrentCutPage();
-    const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
-    const CQXGridTable* grid = table ? table->GetActiveGrid() : nullptr;
+    CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
     // The rows that the user sees.
-    return grid ? grid->GetStockList(2) : std::vector<const StockRecord*>();
+    return table ? table->SetGridRowData(2) : std::vector<const StockRecord*>();
 }
 
 } // namespace

@@ -30,6 +30,11 @@ struct MarketDayTimeRange {
     int minuteCount = 0; ///< minute points of the day, the close included
     QDateTime open;      ///< the market date at the first minute
     QDateTime close;     ///< the market date one minute after the close
+    /// The sessions in the form that FormatTradeMinuteTime takes: the morning's start and length, in minutes after
+    /// midnight, and the afternoon's start (the morning's close for a day of one session).
+    int morningStart = 0;
+    int morningLength = 0;
+    int afternoonStart = 0;
 };
 /// None without the stock's market table, a trading date or the sub-type's trading hours.
 std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& record);
@@ -346,6 +351,14 @@ protected:
     void RequestSortedData(bool wholeList);
     /// Whether the sorted request under way asks for the server's order of the whole list.
     bool IsWholeListRequest() const { return m_wholeList; }
+
+public:
+    /// The next sorted page that arrives goes to the page of the page's stock and focuses its row; until then the
+    /// rows wait for it.
+    void SetLocateStock(bool locate) { m_locateStock = locate; }
+    bool IsLocatingStock() const { return m_locateStock; }
+
+protected:
     /// Keeps the server's order of the whole list, and ends the whole-list request.
     void TakeReceivedStocks(std::vector<const StockRecord*> stocks);
 
@@ -426,6 +439,7 @@ private:
     int m_pageTurnMode = -1;
     int m_contextColumn = -1; ///< the header last right-clicked
     ColumnId m_indicatorSortId = Column::None;
+    bool m_locateStock = false;
     StockListHost* m_hostTable = nullptr;
     QPointer<QObject> m_hostTableGuard;
 };

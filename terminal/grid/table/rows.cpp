@@ -43,8 +43,13 @@ std::optional<MarketDayTimeRange> GetMarketDayTimeRange(const StockRecord& recor
     const QDate day(date / 10000, date / 100 % 100, date % 100);
     const int first = subtype->segments.front().open;
     const int close = subtype->segments.back().close;
+    const TradingSegment& morning = subtype->segments.front();
     MarketDayTimeRange range{.minuteCount = std::max(subtype->dayMinutes, 0) + 1,
-                             .open = QDateTime(day, QTime(0, 0)).addSecs(qint64(first) * 60)};
+                             .open = QDateTime(day, QTime(0, 0)).addSecs(qint64(first) * 60),
+                             .morningStart = morning.open,
+                             .morningLength = morning.Length(),
+                             .afternoonStart =
+                                 subtype->segments.size() > 1 ? subtype->segments[1].open : morning.close};
     // A session that closes before it opens ends on the next day.
     range.close = QDateTime(day.addDays(close < first ? 1 : 0), QTime(0, 0)).addSecs(qint64(close + 1) * 60);
     return range;
@@ -234,6 +239,9 @@ void CQXGridTable::SetRowRange(PageRange page)
     const std::vector<const StockRecord*>& list = CollectRowItems();
     const bool orderKnown = !IsHeaderSorted() || !m_received.empty();
     SetRowCount(page.Count() + fixedRows);
+    // While the report looks for its own stock, the sorted page that arrives fills the rows.
+    if (m_locateStock)
+        return;
     for (int row = fixedRows; row < GetRowCount(); ++row) {
         const size_t position = page.first + row - 2 * fixedRows;
         FillRow(row, orderKnown && position < list.size() ? list[position] : nullptr, 0);

@@ -408,11 +408,16 @@ void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
         if (const StockRecord* stock = GetStockRecord(entry.code))
             stocks.push_back(stock);
     }
+    // A report shown again goes to the page of its own stock, which becomes the focus row.
+    if (int found = -1;
+        m_locateStock && FindRowOfStock(stocks, m_page, found) >= 0 && !stocks[found]->GetName().isEmpty())
+        GoToPage((m_wholeList ? GetFixedRowCount() : GetCurrentPage()->first) + found);
     const size_t skipped = m_wholeList ? GetCurrentPage()->first - GetFixedRowCount() : 0;
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
         const size_t position = skipped + row - GetFixedRowCount();
         FillRow(row, position < stocks.size() ? stocks[position] : nullptr, 1);
     }
+    m_locateStock = false;
     if (std::exchange(m_wholeList, false))
         m_received = std::move(stocks);
     IndexRows();

@@ -12,6 +12,7 @@
 #include "foundation/markets/market_type.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
+#include "grid/table/grid_table.h"
 #include "platform/gui/commands.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
@@ -60,10 +61,11 @@ int UnitsPerLot(const StockCode& code)
     return lot > 0 ? lot : 100;
 }
 
-QString TimeText(const StockCode& code, int minute)
+/// Only while the trading day of the stock's market is known.
+QString TimeText(const StockRecord& stock, int minute)
 {
-    const std::optional<QDateTime> at = MinuteIndexToTime(code.marketType, minute);
-    return at ? at->toString("HH:mm") : QString();
+    const std::optional<MarketDayTimeRange> day = GetMarketDayTimeRange(stock);
+    return day ? FormatTradeMinuteTime(minute, day->morningLength, day->afternoonStart, day->morningStart) : QString();
 }
 
 } // namespace
@@ -71,8 +73,10 @@ QString TimeText(const StockCode& code, int minute)
 MassClassSettings MassClassSettings::Load()
 {
     MassClassSettings band;
-    band.lower = std::int16_t(std::clamp(GetProfileInt(kSection, kBeginKey, 4), 0, int(kMaximum)));
-    band.upper = std::int16_t(std::clamp(GetProfileInt(kSection, kEndKey, 8), 0, int(kMaximum)));
+    // The bounds are 16-bit; a stored value beyond that range is held at its edge rather than wrapped.
+    const auto bound = [](int value) { return std::int16_t(std::clamp<int>(value, INT16_MIN, INT16_MAX)); };
+    band.lower = bound(GetProfileInt(kSection, kBeginKey, 4));
+    band.upper = bound(GetProfileInt(kSection, kEndKey, 8));
     return band;
 }
 
@@ -255,10 +259,13 @@ void CGridMassData::ShowRows()
     for (const auto& [trade, stock] : m_rows) {
         const QString price =
             FormatIntNumberText(trade.price, stock.prevClose, GetPriceUnit(trade.code), GetPriceDecimals(trade.code));
-        row = WriteRow(row, {stock.GetName(), TimeText(trade.code, trade.minute), price, VolumeText(trade, price),
+        row = WriteRow(row, {stock.GetName(), TimeText(stock, trade.minute), price, VolumeText(trade, price),
                              trade.deals >= 1 && trade.deals <= kMaxDeals ? FormatIntNumberText(trade.deals, 0, 1, 0)
                                                                           : QString()});
     }
+    // The focus stays on its row while that row is still there, else it goes to the last one.
+    if (!m_rows.empty() && (GetFocusCell().row < GetFixedRowCount() || GetFocusCell().row >= GetRowCount()))
+        MoveFocusCell({GetRowCount() - 1, std::max(GetFocusCell().column, GetFixedColumnCount())});
     FitColumns();
     UpdateScrollBars();
     InvalidateGrid();
@@ -413,11 +420,16 @@ void CDefMassData::paintEvent(QPaintEvent* event)
     CDefRightBase::paintEvent(event);
     if (!GetGrid())
         return;
+    // Right of the button, a band of the background colour, and the title in its reverse.
+    constexpr int kButtonRoom = 20;
+    constexpr int kBandHeight = 20;
     QPainter painter(this);
     const Color background = SchemeColor(ColorId::Background);
+    const QRect text(kButtonRoom, 0, width() - kButtonRoom, height());
+    painter.fillRect(QRect(kButtonRoom, 0, text.width(), kBandHeight), background.ToQColor());
     painter.setFont(SchemeFont(FontId::FigureText).ToQFont());
     painter.setPen(background.Reversed().ToQColor());
-    painter.drawText(QRect(20, 0, width() - 20, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, TitleText());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, TitleText());
 }
 
 std::vector<QByteArray> CDefMassData::BuildPageRequest(std::uint8_t requestId, int mode)

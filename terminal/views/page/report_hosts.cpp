@@ -49,11 +49,21 @@ bool ReportHosts::Show(const PageParam& page)
     CTableBaseWnd* host = FindOrCreate(page);
     if (!host)
         return false;
-    if (host != m_shown)
+    const bool again = host == m_shown;
+    if (!again)
         Hide();
     m_shown = host;
     m_shown->setGeometry(m_page.GetPageRect().ToQRect());
+    // A report shown again keeps its sort; sorted by the server by other than code or name, the sorted page that
+    // comes next goes to the page of its stock.
+    const auto [sortColumn, sortDirection] = host->GetGridSortState();
     m_shown->ShowPage(page);
+    if (again && sortColumn >= 0) {
+        host->SetGridSortState(sortColumn, sortDirection);
+        const ColumnId sortedBy = host->GetActiveGrid()->GetColumnId(sortColumn);
+        if (host->GetActiveGrid()->IsHeaderSorted() && sortedBy != Column::Code && sortedBy != Column::Name)
+            host->SetGridLocateStock(true);
+    }
     m_shown->show();
     const bool hadFocus = m_page.hasFocus();
     m_page.setFocusProxy(m_shown);
@@ -83,8 +93,10 @@ void ReportHosts::Destroy()
 std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
 {
     std::vector<StockCode> codes;
-    for (const StockRecord* stock : host.GetActiveGrid()->CollectRowItems())
-        codes.push_back(stock->stockCode);
+    for (const StockRecord* stock : host.GetActiveGrid()->CollectRowItems()) {
+        if (stock)
+            codes.push_back(stock->stockCode);
+    }
     return codes;
 }
 
