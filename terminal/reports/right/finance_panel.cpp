@@ -77,14 +77,12 @@ QString FinanceValueText(int id, double v)
 CGridFinance::CGridFinance(bool liveValues, QWidget* parent) : CGridRightBase(2, parent), m_live(liveValues)
 {
     setObjectName(liveValues ? "[个股-右小图值]" : "[个股-右小图财]");
-    if (m_live)
-        RegisterAnswerWindow(this);
+    RegisterAnswerWindow(this);
 }
 
 CGridFinance::~CGridFinance()
 {
-    if (m_live)
-        UnregisterAnswerWindow(this);
+    UnregisterAnswerWindow(this);
 }
 
 std::vector<QByteArray> CGridFinance::BuildPageRequest(std::uint8_t requestId) const
