@@ -209,4 +209,10 @@ std::vector<KLineRecord> MergeKLineRecords(std::vector<KLineRecord> bars, const 
     return MergeToPeriod(bars, block);
 }
 
+std::vector<KLineRecord> CDataFileCache::Read(std::vector<KLineRecord> bars, const KLineRequestBlock& block,
+                                              ExRightsMode exRights)
+{
+    return MergeKLineRecords(std::move(bars), block, exRights);
+}
+
 } // namespace kav

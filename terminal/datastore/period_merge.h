@@ -30,5 +30,12 @@ std::vector<KLineRecord> MergeToPeriod(std::span<const KLineRecord> bars, const 
 std::vector<KLineRecord> MergeKLineRecords(std::vector<KLineRecord> bars, const KLineRequestBlock& block,
                                            ExRightsMode exRights = ExRightsMode::None);
 
+/// The store's converter of bars to the period of a request block, as the charts and tables ask for it.
+struct CDataFileCache {
+    /// The bars converted through `MergeKLineRecords`; empty when none come out.
+    static std::vector<KLineRecord> Read(std::vector<KLineRecord> bars, const KLineRequestBlock& block,
+                                         ExRightsMode exRights = ExRightsMode::None);
+};
+
 } // namespace kav
 KAV_DATASTORE_END_EXPORTS

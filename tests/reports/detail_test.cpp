@@ -330,6 +330,36 @@ TEST_F(DetailTable, TheBarTableAsksOnItsFirstPageKeyAndReadsItsPeriodBeforeEachR
     EXPECT_EQ(ParseKLineRequest(window.BuildPageRequest(NextRequestId()).at(0))->barCount, 50);
 }
 
+TEST_F(DetailTable, TheBarTableSortsItsBarsByTheClickedColumnBothWaysAndEscRestoresTheirOrder)
+{
+    window.ShowPage({BarDetail, quint32(Period::Day), kStock});
+    auto& grid = dynamic_cast<CGridTechDetail&>(Grid());
+    grid.OnPageKey(Qt::Key_End);
+    AwaitAnswer();
+    ASSERT_GT(grid.GetRowCount(), 3);
+    // The figures of the page's rows, without their colour marks.
+    const auto page = [&](ColumnId id) {
+        std::vector<double> figures;
+        for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row)
+            figures.push_back(Cell(row, id).mid(1).remove('/').toDouble());
+        return figures;
+    };
+    const std::vector<double> dates = page(Column::DayTime);
+    ASSERT_TRUE(std::ranges::is_sorted(dates)) << "newest last before any sort";
+
+    const GridCellId header{0, grid.GetColumnIndexById(Column::DayHigh)};
+    grid.OnClickCell(header, true);
+    std::vector<double> highs = page(Column::DayHigh);
+    EXPECT_TRUE(std::ranges::is_sorted(highs));
+    EXPECT_NE(highs.front(), highs.back());
+    grid.OnClickCell(header, false);
+    highs = page(Column::DayHigh);
+    EXPECT_TRUE(std::ranges::is_sorted(highs, std::greater<>()));
+
+    ASSERT_TRUE(grid.CancelSort());
+    EXPECT_EQ(page(Column::DayTime), dates);
+}
+
 TEST_F(DetailTable, OrderBooksStepByDayButNotPastTheTradingDate)
 {
     window.ShowPage({PageKind::OrderHistory, 0, kStock});

@@ -81,6 +81,31 @@ TEST_F(RightPanelsTest, ThePlacingPanelKeepsOneLinePerEvent)
     EXPECT_EQ(panel.GetGrid()->GetRowCount(), 0);
 }
 
+TEST_F(RightPanelsTest, TheSideGridsShowTheirRegisteredColumnsWithoutFixedRowsOrColumns)
+{
+    CDefFinance finance;
+    CDefRightChartValue values;
+    CDefBuySellOrder book;
+    const std::pair<CDefRightBase*, std::vector<ColumnId>> cases[] = {
+        {&finance, {11080, 11081}},
+        {&values, {11080, 11081}},
+        {&book, {11082, 11083, 11084, 11085, 11086, 11087}},
+    };
+    for (const auto& [panel, ids] : cases) {
+        panel->SetStock(*GetStockRecord(M::kPufa));
+        const CGridRightBase* grid = panel->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        std::vector<ColumnId> shown;
+        for (int column = 0; column < grid->GetColumnCount(); ++column) {
+            ASSERT_NE(grid->GetColumnObject(column), nullptr) << column;
+            shown.push_back(grid->GetColumnId(column));
+        }
+        EXPECT_EQ(shown, ids);
+        EXPECT_EQ(grid->GetFixedRowCount(), 0);
+        EXPECT_EQ(grid->GetFixedColumnCount(), 0);
+    }
+}
+
 TEST_F(RightPanelsTest, TheFinancePanelShowsItsRowsWithoutAsking)
 {
     ClearFinanceMap();

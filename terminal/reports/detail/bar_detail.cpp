@@ -76,7 +76,7 @@ void CGridTechDetail::OnRecords(const Answer& answer)
     std::vector<KLineRecord> bars;
     for (const auto& [_, bar] : m_received)
         bars.push_back(bar);
-    std::vector<KLineRecord> merged = MergeKLineRecords(std::move(bars), m_block);
+    std::vector<KLineRecord> merged = CDataFileCache::Read(std::move(bars), m_block);
     int added = 0;
     if (!merged.empty()) {
         added = int(merged.size()) - int(m_shown.size());

@@ -99,8 +99,7 @@ void CGridTableDetailBase::OnClickCell(GridCellId cell, std::optional<bool> dire
     GridViewState& view = ViewState();
     view.sortDirection = direction.value_or(cell.column != view.sortColumn || !view.sortDirection);
     view.sortColumn = cell.column;
-    SortRecords();
-    UpdateRows();
+    SortByColumnId(GetColumnId(view.sortColumn));
     QApplication::restoreOverrideCursor();
 }
 
@@ -108,14 +107,23 @@ bool CGridTableDetailBase::CancelSort()
 {
     if (!CQXGridCtrl::CancelSort())
         return false;
-    SortRecords();
-    UpdateRows();
+    SortByColumnId(Column::None);
     return true;
+}
+
+void CGridTableDetailBase::SortByColumnId(ColumnId id)
+{
+    SortRecords(id);
+    UpdateRows();
 }
 
 void CGridTableDetailBase::SortRecords()
 {
-    const ColumnId id = GetColumnId(ViewState().sortColumn);
+    SortRecords(GetColumnId(ViewState().sortColumn));
+}
+
+void CGridTableDetailBase::SortRecords(ColumnId id)
+{
     m_order.resize(id == Column::None ? 0 : GetRecordCount());
     std::iota(m_order.begin(), m_order.end(), 0);
     const double sign = ViewState().sortDirection ? 1 : -1;

@@ -80,8 +80,12 @@ protected:
 
     /// Writes grid row `row` from the record at `dataIndex` less the fixed rows. False when there is no such record.
     virtual bool FillDetailRow(int row, int dataIndex);
+    /// Orders the records by the column of the id and draws the current page again.
+    virtual void SortByColumnId(ColumnId id);
 
+    /// Orders the records by the sort column.
     void SortRecords();
+    void SortRecords(ColumnId id);
 
 private:
     std::optional<StockRecord> m_stock;

@@ -76,20 +76,26 @@ QString FinanceValueText(int id, double v)
     return text + unit.unit;
 }
 
-CGridFinance::CGridFinance(bool liveValues, QWidget* parent) : CGridRightBase(2, parent), m_live(liveValues)
+CGridFinance::CGridFinance(bool liveValues, QWidget* parent) : CGridRightBase(0, parent), m_live(liveValues)
 {
     SetName(liveValues ? "[个股-右小图值]" : "[个股-右小图财]");
-    if (m_live)
-        RegisterAnswerWindow(this);
+    RegisterAnswerWindow(this);
 }
 
 CGridFinance::~CGridFinance()
 {
-    if (m_live)
-        UnregisterAnswerWindow(this);
+    UnregisterAnswerWindow(this);
 }
 
-std::vector<QByteArray> CGridFinance::BuildPageRequest(std::uint8_t requestId) const
+void CGridFinance::SetupColumns(const QString& columnSet)
+{
+    DeleteHeaderCells(-1, -1);
+    AddColumnById(Column::FieldName);
+    AddColumnById(Column::FieldValue);
+    CGridRightBase::SetupColumns(columnSet);
+}
+
+RequestList CGridFinance::BuildPageRequest(quint8 requestId)
 {
     if (!m_live || !m_focus)
         return {};
@@ -159,7 +165,7 @@ void CGridFinance::keyPressEvent(QKeyEvent* event)
 {
     // Unlike the other side grids, + and - are not sent on to the panel here.
     if (!OfferKeyToPanel(event))
-        CQXGridCtrl::keyPressEvent(event);
+        CQXGridTable::keyPressEvent(event);
 }
 
 void CGridFinance::WriteValueRow(int row, const QString& heading, const QString& value)
@@ -231,6 +237,15 @@ void CGridFinance::ShowChartValues()
     }
 }
 
+CGridRightBase* CDefFinance::CreateGrid()
+{
+    if (GetGrid())
+        return GetGrid();
+    auto* grid = new CGridFinance(false, this);
+    grid->InitSideGrid();
+    return grid;
+}
+
 void CDefFinance::SetStock(const StockRecord& stock)
 {
     CDefRightBase::SetStock(stock);
@@ -261,6 +276,7 @@ int CDefFinance::AddFinanceRow(CGridFinance* grid, int id, int row)
 CGridRightBase* CDefRightChartValue::CreateGrid()
 {
     auto* grid = new CGridFinance(true, this);
+    grid->InitSideGrid();
     return grid;
 }
 

@@ -32,7 +32,7 @@ public:
 
     void SetFocusStock(const StockRecord* stock) { m_focus = stock ? std::optional(*stock) : std::nullopt; }
     /// The 0x0207 and 0x0606 requests for the stock; none outside the values panel.
-    std::vector<QByteArray> BuildPageRequest(std::uint8_t requestId) const;
+    RequestList BuildPageRequest(quint8 requestId) override;
     void OnAnswer(const Answer& answer) override;
     void ShowLimitPrices(float up, float down);
     void ShowChartValues();
@@ -40,6 +40,8 @@ public:
     QString GetGridTitle() const override { return "财务报表"; }
 
 protected:
+    /// "字段" and "数据".
+    void SetupColumns(const QString& columnSet) override;
     /// No header is painted, clicked or dragged.
     bool HasCustomHeader() const override { return true; }
     /// The keys are offered to the panel, + and - among them, and then handled here.
@@ -53,6 +55,7 @@ private:
     /// The focus stock's price unit and decimals inside the main window; 1 and 2 elsewhere.
     PriceScale GetPriceScale() const;
     void UpdateRowsRealTime(const Answer& answer);
+    using CGridRightBase::UpdateRowsRealTime;
     void WriteValueRow(int row, const QString& heading, const QString& value);
 
     std::uint32_t OwnerValue() const { return m_owner.Value(); }
@@ -75,7 +78,7 @@ public:
     int AddFinanceRow(CGridFinance* grid, int id, int row);
 
 protected:
-    CGridRightBase* CreateGrid() override { return new CGridFinance(false, this); }
+    CGridRightBase* CreateGrid() override;
 
 private:
     FinanceRecord m_finance{};

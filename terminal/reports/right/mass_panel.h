@@ -68,6 +68,7 @@ public:
     void SetBand(int lower, int upper);
     /// Mode 0 asks only when the market changed; 1 and 2 always.
     QByteArray BuildPageRequest(const StockRecord& stock, std::uint8_t requestId, int mode);
+    using CGridRightBase::BuildPageRequest;
     void OnAnswer(const Answer& answer) override;
     const StockRecord* GetRowStock(int row) const;
 

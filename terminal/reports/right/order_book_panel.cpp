@@ -73,12 +73,21 @@ QString FuturesCell(std::int32_t first, std::int32_t second, std::int32_t third,
 
 } // namespace
 
-CGridBuySellOrder::CGridBuySellOrder(QWidget* parent) : CGridRightBase(1 + kLevels, parent)
+CGridBuySellOrder::CGridBuySellOrder(QWidget* parent) : CGridRightBase(0, parent)
 {
     SetName("[个股-右小图盘]");
     ChangeFlags(GetGridLineFlags(), GridFlag::LineMask);
     SetDefaultRowHeight(kDefaultRowHeight);
     RegisterAnswerWindow(this);
+}
+
+void CGridBuySellOrder::SetupColumns(const QString& columnSet)
+{
+    DeleteHeaderCells(-1, -1);
+    AddColumnById(Column::BookTrade);
+    for (int level = 0; level < kLevels; ++level)
+        AddColumnById(ColumnId(Column::FirstBookLevel + level));
+    CGridRightBase::SetupColumns(columnSet);
 }
 
 bool CGridBuySellOrder::CreateGridWindow(const QRect& rect, QWidget* parent, int id)
@@ -342,8 +351,8 @@ CGridRightBase* CDefBuySellOrder::CreateGrid()
     constexpr int kGridId = 1001;
     auto* grid = new CGridBuySellOrder;
     grid->CreateGridWindow({}, this, kGridId);
-    // No data rows and no fixed rows or columns until the trades come.
-    grid->SetFixedColumnCount(0);
+    // No data rows and no fixed rows or columns until the trades come; all six columns scroll alike.
+    grid->InitSideGrid();
     return grid;
 }
 

@@ -26,6 +26,9 @@ public:
     /// The request for the stock's last trades; empty for a market without one, and while the grid already shows
     /// that stock's trades.
     QByteArray BuildPageRequest(const StockRecord& stock, std::uint8_t requestId);
+    using CGridRightBase::BuildPageRequest;
+    /// It never asks by itself: the right-hand view collects its request through the panel.
+    void RequestPageData() override {}
     void OnAnswer(const Answer& answer) override;
 
     /// One trade with its book, in price units and shares.
@@ -52,6 +55,8 @@ public:
     int WriteTrade(int row, const Trade& trade, int lot, bool wholeLots);
 
 protected:
+    /// "成交" and the five levels "卖买1" to "卖买5".
+    void SetupColumns(const QString& columnSet) override;
     /// A line under every row, and the columns stretched to the width.
     int GetGridLineFlags() const override { return GridFlag::RowLines | GridFlag::StretchColumns; }
     /// No header is painted, clicked or dragged.
@@ -68,6 +73,7 @@ private:
     /// `damaged` is the run log's entry for an answer whose records are cut off.
     void FillRows(const Answer& answer, int size, const char* damaged);
     void UpdateRowsRealTime(const Answer& answer);
+    using CGridRightBase::UpdateRowsRealTime;
     QString PriceText(std::int32_t price) const;
     /// The first column: time, price, volume and side.
     QString TradeText(const Trade& trade, int lot) const;

@@ -15,10 +15,19 @@ constexpr int kGridTop = 2;
 
 } // namespace
 
-CGridRightBase::CGridRightBase(int columns, QWidget* parent) : CQXGridCtrl(parent)
+CGridRightBase::CGridRightBase(int columns, QWidget* parent) : CQXGridTable(parent)
 {
+    SetPaged(false);
     ChangeFlags(GetGridLineFlags(), GridFlag::LineMask);
     SetColumnCount(columns);
+    SetFixedRowCount(0);
+    SetFixedColumnCount(0);
+}
+
+void CGridRightBase::InitSideGrid()
+{
+    InitGrid();
+    DeleteNonFixedRows();
     SetFixedRowCount(0);
     SetFixedColumnCount(0);
 }
@@ -36,7 +45,7 @@ const StockRecord* CGridRightBase::GetFocusStock() const
 
 void CGridRightBase::DrawRowRange(int first, int last, bool, Qt::KeyboardModifiers keys)
 {
-    CQXGridCtrl::DrawRowRange(first, last, false, keys);
+    CQXGridTable::DrawRowRange(first, last, false, keys);
 }
 
 void CGridRightBase::keyPressEvent(QKeyEvent* event)
@@ -49,7 +58,7 @@ void CGridRightBase::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!OfferKeyToPanel(event))
-        CQXGridCtrl::keyPressEvent(event);
+        CQXGridTable::keyPressEvent(event);
 }
 
 bool CGridRightBase::OfferKeyToPanel(QKeyEvent* event)

@@ -3,7 +3,7 @@
 #include "reports/export.h"
 
 #include "foundation/records/stock_record.h"
-#include "grid/control/grid_ctrl.h"
+#include "grid/table/grid_table.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,17 +14,28 @@
 KAV_REPORTS_BEGIN_EXPORTS
 namespace kav {
 
-/// The small grid of a panel beside a chart: the side-table font, no grid lines, columns stretched to the width,
-/// no header and no scroll bars.
-class CGridRightBase : public CQXGridCtrl {
+/// The small grid of a panel beside a chart: a report grid with the side-table font, no grid lines, columns stretched
+/// to the width, no header and no scroll bars. Its panel fills it and collects its requests.
+class CGridRightBase : public CQXGridTable {
     Q_OBJECT
 
 public:
+    /// `columns` plain columns; a grid that takes registered columns in `SetupColumns` starts with none.
     explicit CGridRightBase(int columns, QWidget* parent = nullptr);
 
     /// Writes the row, appending it when it is not there yet; the index of the next row.
     int WriteRow(int row, const QStringList& texts);
     int LineHeight() const;
+
+    /// Builds the columns of the grid anew (`InitGrid`) and leaves it with no data rows and no fixed rows or columns.
+    void InitSideGrid();
+
+    /// The panels fill their grids themselves.
+    void RefreshAfterUpdate(const PageParam&) override {}
+    void ShowCellMenu(const QPoint& globalPosition, GridCellId cell) override
+    {
+        CQXGridTable::ShowCellMenu(globalPosition, cell);
+    }
 
     /// The stock of the page, which its panel holds.
     const StockRecord* GetFocusStock() const override;
@@ -32,6 +43,10 @@ public:
     void DrawRowRange(int first, int last, bool highlight, Qt::KeyboardModifiers keys = {}) override;
 
 protected:
+    /// The report grid's column set; the side grids that show registered columns add theirs.
+    void SetupColumns(const QString&) override {}
+    /// Its requests go out with the right-hand view's: moving through the rows asks for nothing.
+    void OnScrolled() override {}
     const Font* GetFontOverride() const override;
     /// No grid lines, and the columns stretched to the width on every resize.
     int GetGridLineFlags() const override { return GridFlag::NoLines | GridFlag::StretchColumns; }
