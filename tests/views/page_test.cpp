@@ -1131,6 +1131,69 @@ TEST_F(PageTest, StepsThroughThePagesStocksOntoAHongKongStockGoOnTheHongKongPage
     EXPECT_EQ(StockCode::FromRecord(own.GetCurrentStock()), M::kPufa) << "the page it came from stays";
 }
 
+namespace {
+
+/// Where the figures of the column's bottom are and whether they show, one level into the charts among them.
+std::vector<std::pair<Rect, bool>> PlacedFigures(const CCutRBottom& bottom)
+{
+    std::vector<std::pair<Rect, bool>> placed;
+    for (const CQXDrawObj* figure : bottom.GetFigures()) {
+        placed.emplace_back(figure->GetRect(), figure->IsVisible());
+        if (const auto* chart = dynamic_cast<const CCutBase*>(figure)) {
+            for (const CQXDrawObj* inner : chart->GetFigures())
+                placed.emplace_back(inner->GetRect(), inner->IsVisible());
+        }
+    }
+    return placed;
+}
+
+} // namespace
+
+TEST_F(PageTest, ASwitchLaysTheBottomOfTheColumnOutOnceAndEachOfItsCausesAloneLaysItOut)
+{
+    for (const bool kline : {true, false}) {
+        SCOPED_TRACE(kline ? "K-line page" : "intraday page");
+        kline ? ShowKLine(M::kPufa) : ShowTrend(M::kPufa);
+        CViewRight& column = *m_desk.Right();
+        auto* manager = dynamic_cast<CCutRMainManager*>(column.GetRightMainManager());
+        ASSERT_TRUE(manager && manager->GetBottomPanel());
+        CCutRBottom& bottom = *manager->GetBottomPanel();
+        const auto laidOutAfresh = [&] {
+            const auto placed = PlacedFigures(bottom);
+            bottom.SetLayoutRect(bottom.GetRect(), &column);
+            return placed == PlacedFigures(bottom);
+        };
+
+        int before = bottom.GetLayoutCount();
+        Press(Qt::Key_PageDown);
+        ASSERT_EQ(column.GetCurrentStock()->stockCode, M::kBeer);
+        EXPECT_EQ(bottom.GetLayoutCount() - before, 1);
+        EXPECT_TRUE(laidOutAfresh());
+
+        // A stock of another market shows other tables and another tab, which is laid out before it asks for its
+        // data; the layout at the end places them all.
+        before = bottom.GetLayoutCount();
+        Page().SetPageStock(*GetStockRecord(M::kHongKong));
+        ASSERT_EQ(column.GetCurrentStock()->stockCode, M::kHongKong);
+        EXPECT_LE(bottom.GetLayoutCount() - before, 2);
+        EXPECT_TRUE(laidOutAfresh());
+
+        const std::pair<const char*, std::function<void()>> causes[] = {
+            {"stock change", [&] { manager->OnStockChanged(*GetStockRecord(M::kVanke)); }},
+            {"panel switch", [&] { manager->SwitchRightPanel(kline ? PanelKind::Trend : PanelKind::KLine); }},
+            {"relayout", [&] { column.RelayoutAll(); }},
+        };
+        for (const auto& [name, cause] : causes) {
+            SCOPED_TRACE(name);
+            before = bottom.GetLayoutCount();
+            cause();
+            EXPECT_GE(bottom.GetLayoutCount() - before, 1);
+            EXPECT_TRUE(laidOutAfresh());
+        }
+        EXPECT_EQ(bottom.GetStockInfo()->stockCode, M::kVanke);
+    }
+}
+
 TEST_F(PageTest, TheColumnsTabsAreOffOnAUnitOfAnotherPageAndTheHotBlocksHaveNoDetailTables)
 {
     ShowKLine(M::kPufa);

@@ -199,7 +199,9 @@ void CCutRBottom::SetActiveTab(RightTab tab)
     // The K-line chart finds the cost figure through the page's host.
     if (tab == CostDistribution)
         GetTabFigure(int(tab));
-    SetLayoutRect(m_rect, View());
+    // The new panel is laid out before it asks for its data, even while the layout is held.
+    m_heldLayout.reset();
+    LayOut(m_rect, View());
     RequestTabData();
     if (IsAttached())
         View()->OnPanelCommand(static_cast<CommandId>(tab), {.source = this, .stock = GetStockInfo()});
@@ -294,6 +296,24 @@ bool CCutRBottom::SetLayoutRect(const Rect& area, CQXView* view)
 {
     if (!m_tab)
         return false;
+    if (m_layoutHolds > 0) {
+        m_heldLayout.emplace(area, view);
+        return true;
+    }
+    return LayOut(area, view);
+}
+
+void CCutRBottom::ReleaseLayout()
+{
+    if (m_layoutHolds == 0 || --m_layoutHolds > 0)
+        return;
+    if (const auto held = std::exchange(m_heldLayout, std::nullopt))
+        SetLayoutRect(held->first, held->second);
+}
+
+bool CCutRBottom::LayOut(const Rect& area, CQXView* view)
+{
+    ++m_layoutCount;
     ChooseTables();
     if (m_tab == Title) {
         // The title row alone, over the whole area; what is shown stays as it is.

@@ -51,7 +51,14 @@ public:
 
     bool OnStockChanged(const StockRecord& stock) override;
     bool ChangeStock(const StockRecord& stock) override { return OnStockChanged(stock); }
+    /// Lays the set out; while the layout is held it only keeps the rectangle for the release.
     bool SetLayoutRect(const Rect& rect, CQXView* view) override;
+    /// Holds the set's layout until the matching ReleaseLayout, which lays it out once if anything asked for it
+    /// meanwhile: a caller that changes the stock, the set and the page's layout in one go lays the set out once.
+    void HoldLayout() { ++m_layoutHolds; }
+    void ReleaseLayout();
+    /// How many times the set has been laid out.
+    int GetLayoutCount() const { return m_layoutCount; }
     void MakeDataRequest(RequestCycle& cycle) override;
     /// The short-term list's push registration while its tab is current; nothing for the other tabs.
     void MakePushRequest(RequestCycle& cycle) override;
@@ -84,6 +91,7 @@ private:
     /// Places a panel made of rows at the top of `rect`: at the height of its rows when `fixedHeight` or when they
     /// need more, else stretched to its bottom.
     void PlaceTabPanel(RightTab tab, const CDrawRTable* upper, CQXDrawObj* panel, Rect rect, bool fixedHeight);
+    bool LayOut(const Rect& area, CQXView* view);
 
     std::optional<RightTab> m_tab;
     /// The tabs whose panel a click has let cover the quote table.
@@ -93,6 +101,10 @@ private:
     CDrawRTable* m_upper = nullptr; ///< one of m_uppers
     std::map<UpperTable, CDrawRTable*> m_uppers;
     std::map<RightTab, CQXDrawObj*> m_tabPanels;
+    int m_layoutHolds = 0;
+    /// The layout asked for while it was held: the rectangle and the view of the last request.
+    std::optional<std::pair<Rect, CQXView*>> m_heldLayout;
+    int m_layoutCount = 0;
 };
 
 } // namespace kav

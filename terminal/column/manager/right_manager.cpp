@@ -101,6 +101,19 @@ void CCutRMainManager::Activate(std::optional<SetKind> kind)
     SetLayoutRect(m_rect, View());
 }
 
+CCutRMainManager::LayoutHold::LayoutHold(CCutRMainManager& column) : m_column(column), m_bottom(column.GetBottomPanel())
+{
+    if (m_bottom)
+        m_bottom->HoldLayout();
+}
+
+CCutRMainManager::LayoutHold::~LayoutHold()
+{
+    // The sets are the column's until it clears them; a cleared set is not released.
+    if (m_bottom && m_column.GetBottomPanel() == m_bottom)
+        m_bottom->ReleaseLayout();
+}
+
 void CCutRMainManager::SwitchRightPanel(PanelKind pageKind)
 {
     m_pageKind = pageKind;

@@ -27,6 +27,20 @@ public:
     /// that the set never shows.
     static bool IsBottomSetTab(RightTab tab);
 
+    /// Holds the layout of the right-bottom set while it lives, and lays the set out once at its end if anything
+    /// asked for that meanwhile; a set made while it is held is laid out as usual.
+    class LayoutHold {
+    public:
+        explicit LayoutHold(CCutRMainManager& column);
+        ~LayoutHold();
+        LayoutHold(const LayoutHold&) = delete;
+        LayoutHold& operator=(const LayoutHold&) = delete;
+
+    private:
+        CCutRMainManager& m_column;
+        CCutRBottom* m_bottom;
+    };
+
     /// Shows the set that goes with that kind of chart; for a kind without one the column is empty.
     void SwitchRightPanel(PanelKind pageKind);
     PanelKind GetPageKind() const { return m_pageKind; }

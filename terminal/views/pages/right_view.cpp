@@ -109,6 +109,9 @@ void CViewRight::FollowChart(const StockRecord& stock, PanelKind chartKind)
     CCutRMainManager* column = Column();
     if (!column)
         return;
+    // The stock, the set and the page's layout change together: the bottom of the column is laid out once, at the
+    // end.
+    const CCutRMainManager::LayoutHold hold(*column);
     SetPageParam(m_singleTab ? SinglePanelPage(*m_singleTab, stock) : PageParam{.stock = stock.stockCode});
     if (!m_singleTab)
         m_tabs->UpdateForStock(false, chartKind, stock.stockCode.marketType);
