@@ -84,6 +84,38 @@ void CQXGridTable::InitGrid(const QString& columnSet)
     Refresh(true);
 }
 
+void CQXGridTable::FitColumnsToWidth()
+{
+    const int count = int(m_headers.size());
+    if (count == 0)
+        return;
+    // Widths count in characters: a definition's width, 7 for a column without one.
+    std::vector<int> chars;
+    int sum = 0;
+    for (const CQXGridCell& header : m_headers) {
+        chars.push_back(header.GetColumnDef() ? header.GetWidthChars() : 7);
+        sum += chars.back();
+    }
+    const int digit = std::max(GetFontByKind(1).TextWidth("0"), 1);
+    const int spare = int((GetBlockClientRect().width() - 1.5 * digit) / digit) - sum;
+    if (spare > 0 && spare < count) {
+        for (int column = 0; column < spare; ++column)
+            ++chars[column];
+    } else if (const int each = spare / count; each >= 1) {
+        for (int& width : chars)
+            width += each;
+    }
+    for (int column = 0; column < count; ++column) {
+        CQXGridCell& header = m_headers[column];
+        if (header.GetColumnDef() && header.GetWidthChars() != chars[column]) {
+            header.SetWidthChars(chars[column]);
+            SizeColumnFromDef(column);
+        }
+    }
+    update();
+    SizeColumnsFromDefs();
+}
+
 int CQXGridTable::GetColumnIndexById(ColumnId id) const
 {
     return m_columnIndex.value(id, -1);
@@ -240,13 +272,15 @@ void CQXGridTable::SaveTabTitle(const QString& title) const
     WriteProfileString(section, m_gridName, title);
 }
 
-bool CQXGridTable::SetColumnSetName(const QString& name)
+bool CQXGridTable::SetColumnSetName(const QString& wanted)
 {
+    // No name: the set that the tab shows now is set up again.
+    const QString name = wanted.isEmpty() ? GetColumnSetName() : wanted;
     if (name != kDefaultColumnSet && LoadColumnGroup(name).empty())
         return false;
+    OnTemplateApplied(name);
     SaveTabTitle(name);
     InitGrid(name);
-    OnTemplateApplied(name);
     RequestPageData();
     return true;
 }
@@ -313,9 +347,10 @@ void CQXGridTable::AddColumnById(ColumnId id)
 
 void CQXGridTable::ReplaceColumn(int index, ColumnId id)
 {
-    if (!IsColumnRegistered(id) || (HasColumn(id) && GetColumnIndexById(id) <= index))
+    if (!IsColumnRegistered(id))
         return;
-    DeleteGridColumn(GetColumnIndexById(id));
+    if (const int shown = GetColumnIndexById(id); shown >= 0)
+        DeleteGridColumn(shown);
     InsertColumn(id, index < GetColumnCount() ? index : -1);
 }
 

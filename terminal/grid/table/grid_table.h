@@ -34,6 +34,11 @@ QString GetReportTabTitle(const PageParam& page);
 /// as it was, when none does.
 int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam& page, int& focusRow);
 
+/// Makes the stocks the custom-stock list, in their order, and tells the one who keeps it; set by the application.
+/// False when the list was not written.
+using CustomStockListWriter = std::function<bool(const std::vector<StockCode>& stocks)>;
+void SetCustomStockListWriter(CustomStockListWriter writer);
+
 /// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
 /// a frame to ask.
 bool OpenStockFromGrid(const StockRecord& stock);
@@ -94,6 +99,9 @@ public:
     // Columns (columns.cpp)
     /// Builds the columns of the named set anew, or of the remembered one.
     void InitGrid(const QString& columnSet = {});
+    /// Shares the room of the column area among the columns in whole characters, stored in their definitions; no
+    /// column becomes narrower.
+    void FitColumnsToWidth();
     /// The first column that shows the id, from the column index map; -1 when the id is not shown.
     int GetColumnIndexById(ColumnId id) const;
     /// The first header cell with the id and its index (linear search); null and -1 when none.
@@ -155,10 +163,12 @@ public:
     const StockRecord* GetFocusStock() const override { return GetRowStock(GetFocusCell().row); }
     /// The row on the present page, or -1.
     int FindRowByStock(const StockCode& code) const;
-    /// Takes the stocks out of the list and of the block that it shows.
-    bool RemoveStocksFromBlock(const std::vector<StockCode>& stocks);
-    /// Takes the focus row's stock out of the list alone; the block that it shows is left as it is.
-    bool RemoveFocusRow();
+    /// Takes the stock (the focus stock when null) out of the list, and with `withBlock` out of the block that the
+    /// list shows too. 1 done, 0 without a stock, -1 when the block has no name or could not be written.
+    int RemoveStockFromBlock(bool withBlock, const StockRecord* stock = nullptr);
+    /// Takes the rows whose first cell is selected out of the list and out of the named block, which is written back
+    /// with the stocks that remain. 0.
+    virtual int DeleteSelectedRowsFromBlock(const QString& name);
 
     // Requests and answers (traffic.cpp)
     /// Asks for the present page under a new request id, and subscribes to its stocks.
@@ -273,7 +283,8 @@ protected:
     int SetCellText(int row, int column, const QString& text, int flags = 0);
     /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a
     /// column out of range, -1 without columns.
-    int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals, int flags);
+    virtual int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals,
+                              int flags);
     /// The same for a float value (`FormatNumberText`).
     int SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals, int flags);
     /// The head of a request that this grid owns.
@@ -320,6 +331,15 @@ protected:
 
     CommandMap m_commands;
 
+    /// A quote into the row of its stock, by the writer of its market; the writers are grids' to replace.
+    virtual void UpdateRowValues(const RealTimeEntry& entry, int flags);
+    virtual void UpdateStockRow(int row, const QuoteCells& cells, int flags);
+    virtual void UpdateIndexRow(int row, const QuoteCells& cells, int flags);
+    virtual void UpdateFuturesRow(int row, const QuoteCells& cells, int flags);
+    virtual void UpdateForexRow(int row, const QuoteCells& cells, int flags);
+    /// Registers the stock attribute word of the quote before the row is written.
+    virtual void UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags);
+
 private:
     void AddCommands();
     /// Drops the rows of the stocks and lays out the pages again about the focus.
@@ -327,20 +347,15 @@ private:
     void AddColumnCommands();
     /// An answer's quotes into their rows, then one redraw.
     void UpdateRowsFromAnswer(const std::vector<RealTimeEntry>& entries);
-    void UpdateRowValues(const RealTimeEntry& entry, int flags);
     /// Picks the writer of the row's market.
     void WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags);
-    void UpdateStockRow(int row, const QuoteCells& cells, int flags);
-    void UpdateIndexRow(int row, const QuoteCells& cells, int flags);
-    void UpdateFuturesRow(int row, const QuoteCells& cells, int flags);
-    void UpdateForexRow(int row, const QuoteCells& cells, int flags);
-    /// Registers the stock attribute word of the quote before the row is written.
-    void UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags);
     void WriteRow(int row, const QuoteCells& cells, QuoteCells::Writer writer, int flags);
     void IndexRows();
     /// Writes the warning marks of the page again, after the set of their codes changed.
     void RefreshWarnColumn();
-    bool SaveBlockOrder() const;
+    /// Writes the list's stocks back into the block that it shows, without the removed ones; the custom-stock list
+    /// goes through its keeper.
+    bool SaveBlockOrder(const std::vector<StockCode>& removed = {}) const;
     std::optional<StockSelection> GetSortRequestKind() const;
     SortedPageRequest DescribeSortedPage() const;
     RequestList BuildListRequests(quint8 requestId) const;
