@@ -922,6 +922,61 @@ TEST_F(GridTable, MovingARowOfAUsersBlockKeepsTheStocksOfItsOtherPages)
     EXPECT_EQ(ReadBlockCodes("我的"), members.stocks);
 }
 
+// Outside column-block paging a long list shows its first 30 rows at once and all of them a second later; a short one
+// all at once.
+TEST_F(GridTable, ALongListShowsThirtyRowsFirstAndAllASecondLater)
+{
+    std::vector<StockRecord> stocks;
+    for (int index = 0; index < 500; ++index)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + index)}, .name = "股"});
+    TestTable table;
+    table.SetPaged(false);
+    table.SetRowItems(Pointers(stocks));
+    const auto shown = [&table] { return table.GetRowCount() - table.GetFixedRowCount(); };
+    GridInitParam init{.flags = GridInitParam::RowsFromItems};
+    EXPECT_EQ(table.InitGrid(&init), 0);
+    EXPECT_EQ(shown(), 30);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return shown() == 500; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_EQ(table.GetRowStock(500), &stocks[499]);
+
+    stocks.resize(29);
+    table.SetRowItems(Pointers(stocks));
+    EXPECT_EQ(table.InitGrid(&init), 0);
+    EXPECT_EQ(shown(), 29);
+    EXPECT_EQ(table.InitGrid(nullptr), 0);
+}
+
+// The window that holds a report grid sees its keys first: it may take a key, or hand back another one.
+TEST_F(GridTable, TheHoldingWindowSeesTheKeysFirst)
+{
+    struct Holder : QWidget, GridKeyParent {
+        int OnParentMessage(QWidget&, int& key) override
+        {
+            offered.push_back(key);
+            if (key == Qt::Key_Minus)
+                key = Qt::Key_Down;
+            return key == Qt::Key_Return ? 1 : 0;
+        }
+        std::vector<int> offered;
+    } holder;
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600006"});
+    TestTable table;
+    table.setParent(&holder);
+    holder.resize(600, 400);
+    holder.show();
+    table.SetRowItems(Pointers(stocks));
+    table.MoveFocusCell({1, table.GetFixedColumnCount()});
+    QSignalSpy opened(&table, &CQXGridTable::StockActivated);
+    QTest::keyClick(&table, Qt::Key_Minus);
+    EXPECT_EQ(table.GetFocusCell().row, 2) << "the minus became a move down";
+    EXPECT_EQ(table.GetAutoPageTurnMode(), -1) << "and turned no pages";
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(opened.count(), 0) << "the holder took Enter";
+    EXPECT_EQ(holder.offered, (std::vector<int>{Qt::Key_Minus, Qt::Key_Return}));
+}
+
 // A row moved in the custom-stock report gives the list its new order through the list's keeper.
 TEST_F(GridTable, MovingARowOfTheCustomStocksHandsTheNewOrderToTheirKeeper)
 {

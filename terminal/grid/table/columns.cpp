@@ -1,4 +1,5 @@
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/text/number_text.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
@@ -82,6 +83,60 @@ void CQXGridTable::InitGrid(const QString& columnSet)
         FillRow(row, GetRowStock(row));
     MoveFocusCell({focusRow, GetFixedColumnCount()});
     Refresh(true);
+}
+
+int CQXGridTable::InitGrid(GridInitParam* param)
+{
+    if (!param)
+        return 0;
+    const int fixedRows = std::max(param->fixedRows, 0);
+    if (param->flags & GridInitParam::Columns) {
+        ViewState().sortColumn = -1;
+        m_stockSort.values.clear();
+        m_stockSort.keptCount = 0;
+        InitGrid(param->layoutKey);
+        if (!m_headers.empty()) {
+            param->columns = int(m_headers.size());
+            SetFixedRowCount(fixedRows);
+            SizeColumnsFromDefs();
+        }
+    }
+    const int items = int(m_items.size());
+    if ((param->flags & (GridInitParam::RowsFromItems | GridInitParam::FixedFromItems)) && IsPaged()) {
+        SetRowItems(m_items);
+    } else if (param->flags & GridInitParam::RowsFromItems) {
+        // A long list shows its first 30 rows at once and the rest a second later.
+        constexpr int kFirstRows = 30;
+        ShowRowItems(std::min(items, kFirstRows), items >= kFirstRows);
+        if (items >= kFirstRows)
+            m_rowsToShow = items;
+    } else if ((param->flags & GridInitParam::FixedFromItems) && items > 0) {
+        ShowRowItems(items, false);
+    }
+    if ((param->flags & GridInitParam::EmptyRows) && param->rows >= 0) {
+        if (IsPaged()) {
+            BuildPages(param->rows + GetFixedRowCount());
+        } else {
+            SetRowCount(param->rows + GetFixedRowCount());
+            for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+                for (int column = 0; column < GetFixedColumnCount(); ++column)
+                    SetItemText(row, column, GetEmptyValueText());
+            }
+        }
+    }
+    return 0;
+}
+
+void CQXGridTable::ShowRowItems(int count, bool more)
+{
+    count = std::clamp(count, 0, int(m_items.size()));
+    SetRowCount(GetFixedRowCount() + count);
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
+        FillRow(row, m_items[row - GetFixedRowCount()]);
+    IndexRows();
+    if (more)
+        m_growTimer.start();
+    InvalidateGrid();
 }
 
 void CQXGridTable::FitColumnsToWidth()
@@ -280,7 +335,10 @@ bool CQXGridTable::SetColumnSetName(const QString& wanted)
         return false;
     OnTemplateApplied(name);
     SaveTabTitle(name);
-    InitGrid(name);
+    // The set's name is what the tab title just saved names, also for a grid that keeps no title.
+    GridInitParam init{
+        .rows = GetRowCount(), .columns = GetColumnCount(), .fixedRows = GetFixedRowCount(), .layoutKey = name};
+    InitGrid(&init);
     RequestPageData();
     return true;
 }

@@ -43,6 +43,21 @@ void SetCustomStockListWriter(CustomStockListWriter writer);
 /// a frame to ask.
 bool OpenStockFromGrid(const StockRecord& stock);
 
+/// What `InitGrid` builds, step by step in the order of the bits.
+struct GridInitParam {
+    enum : int {
+        Columns = 0x10000,        ///< the header cells anew, from the layout key; the sort is let go
+        RowsFromItems = 0x20000,  ///< as many data rows as row items
+        FixedFromItems = 0x40000, ///< the fixed columns filled from the row items
+        EmptyRows = 0x780000,     ///< `rows` data rows whose fixed cells show the empty value
+    };
+    int flags = Columns;
+    int rows = 1;    ///< for EmptyRows
+    int columns = 1; ///< set to the number of header cells
+    int fixedRows = 1;
+    QString layoutKey; ///< for the column set-up; empty: the tab's own set
+};
+
 /// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
 /// for the quotes of that page, and fills its cells from answers and pushes.
 class CQXGridTable : public CQXGridCtrl, public CGridFormulaCalc, public CommandTarget {
@@ -99,6 +114,10 @@ public:
     // Columns (columns.cpp)
     /// Builds the columns of the named set anew, or of the remembered one.
     void InitGrid(const QString& columnSet = {});
+    /// Builds what the flags ask for; nothing without a record. 0.
+    virtual int InitGrid(GridInitParam* param);
+    /// Shows the first `count` row items as rows (outside column-block paging); with `more`, the rest a second later.
+    void ShowRowItems(int count, bool more);
     /// Shares the room of the column area among the columns in whole characters, stored in their definitions; no
     /// column becomes narrower.
     void FitColumnsToWidth();
@@ -375,6 +394,7 @@ private:
     std::vector<CQXGridCell> m_headers;
     QHash<ColumnId, int> m_columnIndex; ///< column id -> the first column that shows it
     bool m_columnsOutgrown = false;
+    bool m_keyOffered = false; ///< while a key that the parent changed is handled
     std::vector<const StockRecord*> m_items;
     std::vector<const StockRecord*> m_received; ///< the list in the server's order
     std::unordered_map<StockCode, int> m_rowOfStock;
@@ -385,6 +405,8 @@ private:
     quint16 m_requestId = 0xFFFF;
     QTimer m_redrawTimer;
     QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
+    QTimer m_growTimer;       ///< shows the rows of a long list that ShowRowItems held back
+    int m_rowsToShow = 0;     ///< the rows that the grow timer will show
     QTimer m_pageTurnTimer;
     int m_pageTurnMode = -1;
     int m_contextColumn = -1; ///< the header last right-clicked

@@ -297,7 +297,9 @@ int CQXGridTable::RemoveStockFromBlock(bool withBlock, const StockRecord* stock)
     for (std::vector<const StockRecord*>* list : {&m_items, &m_received})
         std::erase_if(*list, [&](const StockRecord* item) { return item->stockCode == code; });
     const bool written = !withBlock || SaveBlockOrder({code});
-    RemoveRows({code});
+    GridInitParam rows{.flags = GridInitParam::RowsFromItems};
+    InitGrid(&rows);
+    RequestPageData();
     RefreshSelfBlockNameSet();
     return written ? 1 : -1;
 }

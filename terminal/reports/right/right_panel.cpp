@@ -2,8 +2,11 @@
 
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
+#include "drawbase/view/qx_view.h"
 #include "foundation/commands/command_id.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -132,6 +135,21 @@ void CDefRightBase::LayoutGrid(const QRect& client)
 {
     if (m_grid)
         m_grid->setGeometry(client.adjusted(0, kGridTop, 0, 0));
+}
+
+int CDefRightBase::OnParentMessage(QWidget& grid, int& key)
+{
+    if (&grid != m_grid.data() || key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
+        key == Qt::Key_Down)
+        return 0;
+    CWekMainHost* host = GetMainHost();
+    const CQXView* view = host ? host->GetActivePage() : nullptr;
+    QWidget* page = view ? view->GetWindow() : nullptr;
+    if (!page)
+        return 0;
+    QKeyEvent press(QEvent::KeyPress, key, QApplication::keyboardModifiers());
+    QApplication::sendEvent(page, &press);
+    return 1;
 }
 
 void CDefRightBase::keyPressEvent(QKeyEvent* event)

@@ -40,7 +40,7 @@ protected:
 
 /// A panel of the right-hand column that owns one small grid and fills it for the page's stock. The tab strip of
 /// the column makes it for its tab.
-class CDefRightBase : public QWidget {
+class CDefRightBase : public QWidget, public GridKeyParent {
     Q_OBJECT
 
 public:
@@ -52,6 +52,9 @@ public:
 
     /// Takes the page's stock and fills the grid for it.
     virtual void SetStock(const StockRecord& stock);
+    /// The grid's keys: the arrows stay with the grid; the others go to the page in front (1), or stay with the grid
+    /// without one (0).
+    int OnParentMessage(QWidget& grid, int& key) override;
     /// For the tab commands 40040-40046 with a stock: SetStock.
     bool OnPanelCommand(int command, const StockRecord* stock);
     void DestroyGrid();
