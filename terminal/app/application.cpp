@@ -31,6 +31,7 @@
 #include "foundation/system/run_log.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
+#include "grid/table/grid_table.h"
 #include "infoservice/news/advert_popup.h"
 #include "infoservice/news/dyn_news.h"
 #include "infoservice/news/news_info_dlg.h"
@@ -116,6 +117,7 @@ CCorvelApp::~CCorvelApp()
     UnwireMainFrame();
     m_mainFrame.reset();
     UnwireConnections();
+    SetCustomStockListWriter({});
     SetCustomStocks(nullptr);
     m_customStocks.reset();
     GetCompileDll().CloseCompile();
@@ -252,6 +254,10 @@ void CCorvelApp::LoadCustomStocks()
 {
     m_customStocks = std::make_unique<CustomStockSync>();
     SetCustomStocks(m_customStocks.get());
+    // A report of the list that moves or deletes its rows hands the new list to its keeper, which tells the service.
+    SetCustomStockListWriter([stocks = m_customStocks.get()](const std::vector<StockCode>& list) {
+        return stocks->Replace(list) != CustomStockOutcome::NotSaved;
+    });
     connect(m_customStocks.get(), &CustomStockSync::Refreshed, m_mainFrame.get(), [this] {
         RefreshSelfBlockNameSet();
         m_mainFrame->OnRefreshTable();

@@ -49,6 +49,14 @@ public:
     virtual void RunGridCommand(int command) = 0;
 };
 
+/// A window that is offered the keys of a report grid that it holds, before the grid handles them.
+class GridKeyParent {
+public:
+    virtual ~GridKeyParent() = default;
+    /// Non-zero when the parent took the key; it may change the key that the grid then handles.
+    virtual int OnParentMessage(QWidget& grid, int& key) = 0;
+};
+
 /// A parent that lends its scroll bars to the grid.
 class GridScrollHost {
 public:

@@ -130,6 +130,7 @@ void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
     }
     SetRowCount(row);
     OnSorted();
+    FitColumnsToWidth();
     InvalidateGrid();
 }
 

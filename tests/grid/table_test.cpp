@@ -264,6 +264,11 @@ TEST_F(GridTable, BaseCellsRowStocksAndThePickedPrice)
     table.SetRowItems(Pointers(stocks));
     EXPECT_EQ(table.GetRowStock(0), nullptr);
     EXPECT_EQ(table.Cell(3, Column::RowNumber), "3");
+    // The numbers' column is one character wider than its longest number.
+    EXPECT_EQ(table.GetColumnObject(table.GetColumnIndexById(Column::RowNumber))->GetWidthChars(), 2);
+    // A set of five columns is summed up by its first three titles.
+    ASSERT_TRUE(SaveColumnGroup("五列", {Column::Name, Column::Last, Column::Change, Column::Volume, Column::High}));
+    EXPECT_EQ(CQXGridTable::GetColumnTemplateSummary("五列"), "名称,现价,涨跌...");
     // A finance value: none shows nothing, a negative one a blank before its minus.
     EXPECT_EQ(FormatFinanceValue(0), "");
     EXPECT_EQ(FormatFinanceValue(-1.5), " -1.500");
@@ -1152,6 +1157,128 @@ TEST_F(GridTable, MovingARowOfAUsersBlockKeepsTheStocksOfItsOtherPages)
     ASSERT_TRUE(table.MoveRow(1, 3));
     std::ranges::rotate(members.stocks.begin(), members.stocks.begin() + 1, members.stocks.begin() + 3);
     EXPECT_EQ(ReadBlockCodes("我的"), members.stocks);
+}
+
+// Outside column-block paging a long list shows its first 30 rows at once and all of them a second later; a short one
+// all at once.
+TEST_F(GridTable, ALongListShowsThirtyRowsFirstAndAllASecondLater)
+{
+    std::vector<StockRecord> stocks;
+    for (int index = 0; index < 500; ++index)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + index)}, .name = "股"});
+    TestTable table;
+    table.SetPaged(false);
+    table.SetRowItems(Pointers(stocks));
+    const auto shown = [&table] { return table.GetRowCount() - table.GetFixedRowCount(); };
+    GridInitParam init{.flags = GridInitParam::RowsFromItems};
+    EXPECT_EQ(table.InitGrid(&init), 0);
+    EXPECT_EQ(shown(), 30);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return shown() == 500; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_EQ(table.GetRowStock(500), &stocks[499]);
+
+    stocks.resize(29);
+    table.SetRowItems(Pointers(stocks));
+    EXPECT_EQ(table.InitGrid(&init), 0);
+    EXPECT_EQ(shown(), 29);
+    EXPECT_EQ(table.InitGrid(nullptr), 0);
+}
+
+// The window that holds a report grid sees its keys first: it may take a key, or hand back another one.
+TEST_F(GridTable, TheHoldingWindowSeesTheKeysFirst)
+{
+    struct Holder : QWidget, GridKeyParent {
+        int OnParentMessage(QWidget&, int& key) override
+        {
+            offered.push_back(key);
+            if (key == Qt::Key_Minus)
+                key = Qt::Key_Down;
+            return key == Qt::Key_Return ? 1 : 0;
+        }
+        std::vector<int> offered;
+    } holder;
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600006"});
+    TestTable table;
+    table.setParent(&holder);
+    holder.resize(600, 400);
+    holder.show();
+    table.SetRowItems(Pointers(stocks));
+    table.MoveFocusCell({1, table.GetFixedColumnCount()});
+    QSignalSpy opened(&table, &CQXGridTable::StockActivated);
+    QTest::keyClick(&table, Qt::Key_Minus);
+    EXPECT_EQ(table.GetFocusCell().row, 2) << "the minus became a move down";
+    EXPECT_EQ(table.GetAutoPageTurnMode(), -1) << "and turned no pages";
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(opened.count(), 0) << "the holder took Enter";
+    EXPECT_EQ(holder.offered, (std::vector<int>{Qt::Key_Minus, Qt::Key_Return}));
+}
+
+// A row moved in the custom-stock report gives the list its new order through the list's keeper.
+TEST_F(GridTable, MovingARowOfTheCustomStocksHandsTheNewOrderToTheirKeeper)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600006"});
+    std::vector<std::vector<StockCode>> handed;
+    SetCustomStockListWriter([&handed](const std::vector<StockCode>& list) {
+        handed.push_back(list);
+        return true;
+    });
+    TestTable table;
+    table.SetPageParam(
+        {.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = kSelfBlockName});
+    table.SetRowItems(Pointers(stocks));
+    EXPECT_TRUE(table.MoveRow(1, 3));
+    SetCustomStockListWriter({});
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], (std::vector{stocks[1].stockCode, stocks[2].stockCode, stocks[0].stockCode}));
+    EXPECT_EQ(table.GetRowStock(3), &stocks[0]);
+}
+
+// Fitting to the width shares the spare room out in whole characters, the same to each column; a table too narrow for
+// its columns leaves them as they are.
+TEST_F(GridTable, ColumnsFitTheWidthInWholeCharacters)
+{
+    TestTable table;
+    const auto widths = [&table] {
+        std::vector<int> chars;
+        for (int column = 0; column < table.GetColumnCount(); ++column)
+            chars.push_back(table.GetColumnObject(column)->GetWidthChars());
+        return chars;
+    };
+    const std::vector<int> before = widths();
+    table.resize(60, 300);
+    table.FitColumnsToWidth();
+    EXPECT_EQ(widths(), before);
+    table.resize(2000, 300);
+    table.FitColumnsToWidth();
+    const std::vector<int> after = widths();
+    ASSERT_EQ(after.size(), before.size());
+    const int grown = after[0] - before[0];
+    EXPECT_GE(grown, 1);
+    for (size_t column = 0; column < after.size(); ++column)
+        EXPECT_EQ(after[column] - before[column], grown) << column;
+    EXPECT_EQ(table.GetColumnWidth(1),
+              table.GetColumnObject(1)->GetWidthChars() * table.GetFontByKind(1).TextWidth("0"))
+        << "the columns are sized from their definitions";
+}
+
+// Deleting the last rows of a user block leaves the block, empty; a table of another block writes nothing.
+TEST_F(GridTable, DeletingTheLastRowsOfAUsersBlockLeavesItEmpty)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    ASSERT_GT(BlockFileOp("我的", BlockOp::Replace, {{stocks[0].stockCode, stocks[1].stockCode}}), 0);
+    TestTable table;
+    table.SetPageParam({.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = "我的"});
+    table.SetRowItems(Pointers(stocks));
+    table.DrawRowRange(1, 2, true);
+    EXPECT_EQ(table.DeleteSelectedRowsFromBlock("别的"), 0);
+    EXPECT_EQ(ReadBlockCodes("我的").size(), 2u) << "not the block that the table shows";
+    table.SetRowItems(Pointers(stocks));
+    table.DrawRowRange(1, 2, true);
+    EXPECT_EQ(table.DeleteSelectedRowsFromBlock("我的"), 0);
+    EXPECT_TRUE(ReadBlockCodes("我的").empty());
+    EXPECT_TRUE(BlockFileExists("我的"));
+    EXPECT_EQ(table.GetRowCount(), table.GetFixedRowCount());
 }
 
 struct FlatBars : FormulaDataProvider {

@@ -875,7 +875,7 @@ TEST_F(AnalysisReports, ThePickingGridShowsANamedColumnSetOrTheQuotesOfAReport)
             ids.push_back(grid.GetColumnObject(i)->GetColumnId());
         return ids;
     };
-    grid.InitGrid({});
+    grid.InitGrid();
     const std::vector<int> quotes{10073, 10075, 10058, 10047, 10048, 10049, 10050, 10051, 10052, 10053,
                                   10054, 10055, 10056, 10057, 10067, 10122, 10070, 10059, 10060};
     EXPECT_EQ(columns(), quotes);

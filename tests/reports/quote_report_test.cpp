@@ -220,10 +220,25 @@ TEST_F(QuoteReport, RemovingFromABlockKeepsTheStocksOfItsOtherPages)
     Show({.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = kSelfBlockName});
     ASSERT_GT(grid.Pages().PageCount(), 2);
 
-    EXPECT_TRUE(grid.RemoveStocksFromBlock({kStock}));
+    ASSERT_EQ(grid.GetRowStock(1)->stockCode, kStock);
+    EXPECT_EQ(grid.RemoveStockFromBlock(true), 1) << "the focus stock";
     members.stocks.erase(members.stocks.begin());
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), members.stocks);
     EXPECT_EQ(grid.GetRowStock(1)->stockCode, members.stocks.front());
+
+    // The selected rows go together; the custom-stock list goes through its keeper, which is told the rest.
+    std::vector<std::vector<StockCode>> handed;
+    SetCustomStockListWriter([&handed](const std::vector<StockCode>& list) {
+        handed.push_back(list);
+        return true;
+    });
+    grid.DrawRowRange(1, 2, true);
+    EXPECT_EQ(grid.DeleteSelectedRowsFromBlock(kSelfBlockName), 0);
+    SetCustomStockListWriter({});
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], std::vector(members.stocks.begin() + 2, members.stocks.end()));
+    EXPECT_EQ(grid.GetRowStock(1)->stockCode, members.stocks[2]);
+    EXPECT_LE(grid.GetSelectedRows().size(), 1u) << "the selection was let go; only the focus row is marked";
 }
 
 TEST_F(QuoteReport, AUsersTabSetReplacesTheShippedOne)

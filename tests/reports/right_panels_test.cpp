@@ -761,11 +761,13 @@ TEST_F(RightPanelsTest, ThePanelPassesTheKeysOfItsGridToThePageViewButTheArrows)
     ASSERT_TRUE(grid);
     KeyCounter page;
     CDefRightBase::SetPageKeyTarget([&page]() -> QWidget* { return &page; });
-    const std::tuple<const QObject*, int, int> cases[] = {
-        {grid, Qt::Key_F10, 1},   {grid, Qt::Key_Return, 1}, {grid, Qt::Key_Left, 0},  {grid, Qt::Key_Up, 0},
-        {grid, Qt::Key_Right, 0}, {grid, Qt::Key_Down, 0},   {&panel, Qt::Key_F10, 0}, {nullptr, Qt::Key_F10, 0}};
-    for (const auto& [sender, key, result] : cases)
-        EXPECT_EQ(panel.OnParentMessage(sender, key), result) << key;
+    const std::tuple<QWidget*, int, int> cases[] = {
+        {grid, Qt::Key_F10, 1},   {grid, Qt::Key_Return, 1}, {grid, Qt::Key_Left, 0}, {grid, Qt::Key_Up, 0},
+        {grid, Qt::Key_Right, 0}, {grid, Qt::Key_Down, 0},   {&panel, Qt::Key_F10, 0}};
+    for (const auto& [sender, key, result] : cases) {
+        int offered = key;
+        EXPECT_EQ(panel.OnParentMessage(*sender, offered), result) << key;
+    }
     EXPECT_EQ(page.keys, (std::vector<int>{Qt::Key_F10, Qt::Key_Return}));
     // The finance grid does not send + and - to the right-hand view; they go the way of every other key.
     KeyCounter right;
@@ -776,7 +778,8 @@ TEST_F(RightPanelsTest, ThePanelPassesTheKeysOfItsGridToThePageViewButTheArrows)
     EXPECT_TRUE(right.keys.empty());
     EXPECT_EQ(page.keys.back(), Qt::Key_Plus);
     CDefRightBase::SetPageKeyTarget({});
-    EXPECT_EQ(panel.OnParentMessage(grid, Qt::Key_F10), 0) << "without a page view";
+    int f10 = Qt::Key_F10;
+    EXPECT_EQ(panel.OnParentMessage(*grid, f10), 0) << "without a page view";
 
     // Only the tab commands 40040-40046 with a stock change the stock.
     const StockRecord vanke = *GetStockRecord(M::kVanke);

@@ -203,6 +203,7 @@ public:
     virtual void OnVScroll(ScrollCode code, int position);
     virtual void OnHScroll(ScrollCode code, int position);
     void SetPaged(bool paged) { m_paged = paged; }
+    bool IsPaged() const { return m_paged; }
     /// Rows that one notch of the wheel moves the focus by; kWheelPage turns a page a notch.
     void SetWheelRowsPerNotch(int rows) { m_wheelRows = rows; }
     int GetWheelRowsPerNotch() const { return m_wheelRows; }

@@ -1,4 +1,5 @@
 #include "drawbase/settings/scheme_templates.h"
+#include "drawbase/text/number_text.h"
 #include "foundation/settings/app_profile.h"
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
@@ -82,6 +83,86 @@ void CQXGridTable::InitGrid(const QString& columnSet)
         FillRow(row, GetRowStock(row), 1);
     MoveFocusCell({focusRow, GetFixedColumnCount()});
     Refresh(true);
+}
+
+int CQXGridTable::InitGrid(GridInitParam* param)
+{
+    if (!param)
+        return 0;
+    const int fixedRows = std::max(param->fixedRows, 0);
+    if (param->flags & GridInitParam::Columns) {
+        ViewState().sortColumn = -1;
+        m_stockSort.values.clear();
+        m_stockSort.keptCount = 0;
+        InitGrid(param->layoutKey);
+        if (!m_headers.empty()) {
+            param->columns = int(m_headers.size());
+            SetFixedRowCount(fixedRows);
+            SizeColumnsFromDefs();
+        }
+    }
+    const int items = int(m_items.size());
+    if ((param->flags & (GridInitParam::RowsFromItems | GridInitParam::FixedFromItems)) && IsPaged()) {
+        SetRowItems(m_items);
+    } else if (param->flags & GridInitParam::RowsFromItems) {
+        // A long list shows its first 30 rows at once and the rest a second later.
+        constexpr int kFirstRows = 30;
+        if (items >= kFirstRows) {
+            m_rowsToShow = items;
+            ShowRowItems(GetFixedRowCount() + kFirstRows, true);
+            m_growTimer.start();
+        } else {
+            ShowRowItems(GetFixedRowCount() + items, true);
+        }
+        InvalidateGrid();
+    } else if ((param->flags & GridInitParam::FixedFromItems) && items > 0) {
+        ShowRowItems(GetFixedRowCount() + items, true);
+        InvalidateGrid();
+    }
+    if ((param->flags & GridInitParam::EmptyRows) && param->rows >= 0) {
+        if (IsPaged()) {
+            BuildPages(param->rows + GetFixedRowCount());
+        } else {
+            SetRowCount(param->rows + GetFixedRowCount());
+            for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+                for (int column = 0; column < GetFixedColumnCount(); ++column)
+                    SetItemText(row, column, GetEmptyValueText());
+            }
+        }
+    }
+    return 0;
+}
+
+void CQXGridTable::FitColumnsToWidth()
+{
+    const int count = int(m_headers.size());
+    if (count == 0)
+        return;
+    // Widths count in characters: a definition's width, 7 for a column without one.
+    std::vector<int> chars;
+    int sum = 0;
+    for (const CQXGridCell& header : m_headers) {
+        chars.push_back(header.GetColumnDef() ? header.GetWidthChars() : 7);
+        sum += chars.back();
+    }
+    const int digit = std::max(GetFontByKind(1).TextWidth("0"), 1);
+    const int spare = int((GetBlockClientRect().width() - 1.5 * digit) / digit) - sum;
+    if (spare > 0 && spare < count) {
+        for (int column = 0; column < spare; ++column)
+            ++chars[column];
+    } else if (const int each = spare / count; each >= 1) {
+        for (int& width : chars)
+            width += each;
+    }
+    for (int column = 0; column < count; ++column) {
+        CQXGridCell& header = m_headers[column];
+        if (header.GetColumnDef() && header.GetWidthChars() != chars[column]) {
+            header.SetWidthChars(chars[column]);
+            SizeColumnFromDef(column);
+        }
+    }
+    update();
+    SizeColumnsFromDefs();
 }
 
 int CQXGridTable::GetColumnIndexById(ColumnId id) const
@@ -240,13 +321,18 @@ void CQXGridTable::SaveTabTitle(const QString& title) const
     WriteProfileString(section, m_gridName, title);
 }
 
-bool CQXGridTable::SetColumnSetName(const QString& name)
+bool CQXGridTable::SetColumnSetName(const QString& wanted)
 {
+    // No name: the set that the tab shows now is set up again.
+    const QString name = wanted.isEmpty() ? GetColumnSetName() : wanted;
     if (name != kDefaultColumnSet && LoadColumnGroup(name).empty())
         return false;
-    SaveTabTitle(name);
-    InitGrid(name);
     OnTemplateApplied(name);
+    SaveTabTitle(name);
+    // The set's name is what the tab title just saved names, also for a grid that keeps no title.
+    GridInitParam init{
+        .rows = GetRowCount(), .columns = GetColumnCount(), .fixedRows = GetFixedRowCount(), .layoutKey = name};
+    InitGrid(&init);
     RequestPageData();
     return true;
 }
@@ -313,9 +399,10 @@ void CQXGridTable::AddColumnById(ColumnId id)
 
 void CQXGridTable::ReplaceColumn(int index, ColumnId id)
 {
-    if (!IsColumnRegistered(id) || (HasColumn(id) && GetColumnIndexById(id) <= index))
+    if (!IsColumnRegistered(id))
         return;
-    DeleteGridColumn(GetColumnIndexById(id));
+    if (const int shown = GetColumnIndexById(id); shown >= 0)
+        DeleteGridColumn(shown);
     InsertColumn(id, index < GetColumnCount() ? index : -1);
 }
 

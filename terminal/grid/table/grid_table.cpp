@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 
 namespace kav {
 namespace {
@@ -61,6 +62,12 @@ CQXGridTable::CQXGridTable(QWidget* parent) : CQXGridCtrl(parent)
         });
     }
     m_pageTurnTimer.callOnTimeout(this, [this] { OnPageKey(Qt::Key_PageDown); });
+    m_growTimer.setSingleShot(true);
+    m_growTimer.setInterval(1000);
+    m_growTimer.callOnTimeout(this, [this] {
+        ShowRowItems(GetFixedRowCount() + std::exchange(m_rowsToShow, 0), false);
+        InvalidateGrid();
+    });
     AddCommands();
     AddColumnCommands();
 }
@@ -220,6 +227,19 @@ int CQXGridTable::Reload()
 
 void CQXGridTable::keyPressEvent(QKeyEvent* event)
 {
+    // The window that holds the grid sees the key first; it may take it, or hand back another one.
+    if (auto* parent = dynamic_cast<GridKeyParent*>(parentWidget()); parent && !m_keyOffered) {
+        int offered = event->key();
+        if (parent->OnParentMessage(*this, offered) != 0)
+            return;
+        if (offered != event->key()) {
+            const QScopedValueRollback offering(m_keyOffered, true);
+            QKeyEvent changed(event->type(), offered, event->modifiers());
+            keyPressEvent(&changed);
+            event->setAccepted(changed.isAccepted());
+            return;
+        }
+    }
     const int key = event->key();
     // F10, alone or with Alt, opens the stock's information through the frame.
     if (key == Qt::Key_F10 && !(event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier))) {

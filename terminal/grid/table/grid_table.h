@@ -51,6 +51,11 @@ QString GetReportTabTitle(const PageParam& page);
 /// as it was, when none does.
 int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam& page, int& focusRow);
 
+/// Makes the stocks the custom-stock list, in their order, and tells the one who keeps it; set by the application.
+/// False when the list was not written.
+using CustomStockListWriter = std::function<bool(const std::vector<StockCode>& stocks)>;
+void SetCustomStockListWriter(CustomStockListWriter writer);
+
 /// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
 /// a frame to ask.
 bool OpenStockFromGrid(const StockRecord& stock);
@@ -62,6 +67,21 @@ public:
     virtual const PageParam& GetShownPage() const = 0;
     /// Shows the page and asks for its data.
     virtual void ShowStockList(const PageParam& page) = 0;
+};
+
+/// What `InitGrid` builds, step by step in the order of the bits.
+struct GridInitParam {
+    enum : int {
+        Columns = 0x10000,        ///< the header cells anew, from the layout key; the sort is let go
+        RowsFromItems = 0x20000,  ///< as many data rows as row items
+        FixedFromItems = 0x40000, ///< the fixed columns filled from the row items
+        EmptyRows = 0x780000,     ///< `rows` data rows whose fixed cells show the empty value
+    };
+    int flags = Columns;
+    int rows = 1;    ///< for EmptyRows
+    int columns = 1; ///< set to the number of header cells
+    int fixedRows = 1;
+    QString layoutKey; ///< for the column set-up; empty: the tab's own set
 };
 
 /// The base of every report: a grid of registered columns over a list of stocks, of which it holds one page. It asks
@@ -122,6 +142,11 @@ public:
     // Columns (columns.cpp)
     /// Builds the columns of the named set anew, or of the remembered one.
     void InitGrid(const QString& columnSet = {});
+    /// Builds what the flags ask for; nothing without a record. 0.
+    virtual int InitGrid(GridInitParam* param);
+    /// Shares the room of the column area among the columns in whole characters, stored in their definitions; no
+    /// column becomes narrower.
+    void FitColumnsToWidth();
     /// The first column that shows the id, from the column index map; -1 when the id is not shown.
     int GetColumnIndexById(ColumnId id) const;
     /// The first header cell with the id and its index (linear search); null and -1 when none.
@@ -186,10 +211,12 @@ public:
     const StockRecord* GetFocusStock() const override { return GetRowStock(GetFocusCell().row); }
     /// The row on the present page, or -1.
     int FindRowByStock(const StockCode& code) const;
-    /// Takes the stocks out of the list and of the block that it shows.
-    bool RemoveStocksFromBlock(const std::vector<StockCode>& stocks);
-    /// Takes the focus row's stock out of the list alone; the block that it shows is left as it is.
-    bool RemoveFocusRow();
+    /// Takes the stock (the focus stock when null) out of the list, and with `withBlock` out of the block that the
+    /// list shows too. 1 done, 0 without a stock, -1 when the block has no name or could not be written.
+    int RemoveStockFromBlock(bool withBlock, const StockRecord* stock = nullptr);
+    /// Takes the rows whose first cell is selected out of the list and out of the named block, which is written back
+    /// with the stocks that remain. 0.
+    virtual int DeleteSelectedRowsFromBlock(const QString& name);
     /// Takes the item of a row of the list (header rows counted) that the current page shows, and its grid row, out;
     /// the pages are laid out again for the shorter list and asked for. False for any other row.
     bool DeleteRowItem(int row);
@@ -324,7 +351,8 @@ protected:
     int SetCellText(int row, int column, const QString& text, int flags = 0);
     /// Formats the value as a number cell (`FormatIntNumberText`) and sets it like `SetCellText`: 1 when set, 0 for a
     /// column out of range, -1 without columns.
-    int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals, int flags);
+    virtual int SetCellNumber(int row, int column, qint64 value, qint64 reference, int divisor, int decimals,
+                              int flags);
     /// The same for a float value (`FormatNumberText`).
     int SetCellFloat(int row, int column, double value, double reference, int divisor, int decimals, int flags);
     /// The head of a request that this grid owns.
@@ -385,6 +413,15 @@ protected:
 
     CommandMap m_commands;
 
+    /// A quote into the row of its stock, by the writer of its market; the writers are grids' to replace.
+    virtual void UpdateRowValues(const RealTimeEntry& entry, int flags);
+    virtual void UpdateStockRow(int row, const QuoteCells& cells, int flags);
+    virtual void UpdateIndexRow(int row, const QuoteCells& cells, int flags);
+    virtual void UpdateFuturesRow(int row, const QuoteCells& cells, int flags);
+    virtual void UpdateForexRow(int row, const QuoteCells& cells, int flags);
+    /// Registers the stock attribute word of the quote before the row is written.
+    virtual void UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags);
+
 private:
     void AddCommands();
     /// Drops the rows of the stocks and lays out the pages again about the focus.
@@ -392,20 +429,15 @@ private:
     void AddColumnCommands();
     /// An answer's quotes into their rows, then one redraw.
     void UpdateRowsFromAnswer(const std::vector<RealTimeEntry>& entries);
-    void UpdateRowValues(const RealTimeEntry& entry, int flags);
     /// Picks the writer of the row's market.
     void WriteQuoteCells(int row, const StockRecord& stock, const RealTimeEntry& entry, int flags);
-    void UpdateStockRow(int row, const QuoteCells& cells, int flags);
-    void UpdateIndexRow(int row, const QuoteCells& cells, int flags);
-    void UpdateFuturesRow(int row, const QuoteCells& cells, int flags);
-    void UpdateForexRow(int row, const QuoteCells& cells, int flags);
-    /// Registers the stock attribute word of the quote before the row is written.
-    void UpdateHKRow(int row, const QuoteCells& cells, const RealTimeEntry& entry, int flags);
     void WriteRow(int row, const QuoteCells& cells, QuoteCells::Writer writer, int flags);
     void IndexRows();
     /// Writes the warning marks of the page again, after the set of their codes changed.
     void RefreshWarnColumn();
-    bool SaveBlockOrder() const;
+    /// Writes the list's stocks back into the block that it shows, without the removed ones; the custom-stock list
+    /// goes through its keeper.
+    bool SaveBlockOrder(const std::vector<StockCode>& removed = {}) const;
     std::optional<StockSelection> GetSortRequestKind() const;
     SortedPageRequest DescribeSortedPage() const;
     RequestList BuildListRequests(quint8 requestId) const;
@@ -425,6 +457,7 @@ private:
     std::vector<CQXGridCell> m_headers;
     QHash<ColumnId, int> m_columnIndex; ///< column id -> the first column that shows it
     bool m_columnsOutgrown = false;
+    bool m_keyOffered = false; ///< while a key that the parent changed is handled
     std::vector<const StockRecord*> m_items;
     std::vector<const StockRecord*> m_received; ///< the list in the server's order
     std::unordered_map<StockCode, int> m_rowOfStock;
@@ -435,6 +468,8 @@ private:
     quint16 m_requestId = 0xFFFF;
     QTimer m_redrawTimer;
     QTimer m_blockIndexTimer; ///< as the redraw timer, for block indices
+    QTimer m_growTimer;       ///< shows the rows of a long list that ShowRowItems held back
+    int m_rowsToShow = 0;     ///< the rows that the grow timer will show
     QTimer m_pageTurnTimer;
     int m_pageTurnMode = -1;
     int m_contextColumn = -1; ///< the header last right-clicked

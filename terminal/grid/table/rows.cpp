@@ -11,6 +11,20 @@
 #include <algorithm>
 
 namespace kav {
+namespace {
+
+CustomStockListWriter& CustomStockWriter()
+{
+    static CustomStockListWriter writer;
+    return writer;
+}
+
+} // namespace
+
+void SetCustomStockListWriter(CustomStockListWriter writer)
+{
+    CustomStockWriter() = std::move(writer);
+}
 
 bool OpenStockFromGrid(const StockRecord& stock)
 {
@@ -359,8 +373,17 @@ void CQXGridTable::OnSorted()
 {
     const int column = GetColumnIndexById(Column::RowNumber);
     int number = GetCurrentPage().value_or(PageRange{1}).first;
-    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row)
-        SetCellText(row, column, QString::number(number++), 0);
+    int longest = 0;
+    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row) {
+        const QString text = QString::number(number++);
+        longest = std::max(longest, int(text.size()));
+        SetCellText(row, column, text, 0);
+    }
+    // The numbers' column is as wide as its longest number and one character more.
+    if (column >= 0 && longest > 0 && m_headers[column].GetColumnDef()) {
+        m_headers[column].SetWidthChars(longest + 1);
+        SizeColumnFromDef(column);
+    }
     IndexRows();
     if (m_columnsOutgrown)
         SizeAllColumns();
@@ -389,35 +412,58 @@ bool CQXGridTable::MoveRow(int from, int to)
     return saved;
 }
 
-bool CQXGridTable::SaveBlockOrder() const
+bool CQXGridTable::SaveBlockOrder(const std::vector<StockCode>& removed) const
 {
-    BlockOpArgs members;
+    const QString& block = m_page.keyText;
+    if (block.isEmpty())
+        return false;
+    std::vector<StockCode> stocks;
+    const auto add = [&](const StockCode& code) {
+        if (!std::ranges::count(removed, code) && !std::ranges::count(stocks, code))
+            stocks.push_back(code);
+    };
     for (const StockRecord* stock : m_items)
-        members.stocks.push_back(stock->stockCode);
-    // Members that the code table does not know today have no row, and must not be lost. Repeats are dropped.
-    std::ranges::copy(ReadBlockCodes(m_page.keyText), std::back_inserter(members.stocks));
-    return BlockFileOp(m_page.keyText, BlockOp::Replace, members);
+        add(stock->stockCode);
+    // Members that the code table does not know today have no row, and must not be lost.
+    std::ranges::for_each(ReadBlockCodes(block), add);
+    if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 && CustomStockWriter())
+        return CustomStockWriter()(stocks);
+    return BlockFileOp(block, BlockOp::Replace, {.stocks = std::move(stocks)});
 }
 
-bool CQXGridTable::RemoveStocksFromBlock(const std::vector<StockCode>& stocks)
+int CQXGridTable::RemoveStockFromBlock(bool withBlock, const StockRecord* stock)
 {
-    const auto isRemoved = [&](const StockCode& code) { return std::ranges::count(stocks, code) > 0; };
-    BlockOpArgs members{ReadBlockCodes(m_page.keyText)};
-    if (!IsBlockPage() || !std::erase_if(members.stocks, isRemoved) ||
-        !BlockFileOp(m_page.keyText, BlockOp::Replace, members))
-        return false;
-    RemoveRows(stocks);
+    stock = stock ? stock : GetFocusStock();
+    if (!stock)
+        return 0;
+    const StockCode code = stock->stockCode;
+    for (std::vector<const StockRecord*>* list : {&m_items, &m_received})
+        std::erase_if(*list, [&](const StockRecord* item) { return item->stockCode == code; });
+    const bool written = !withBlock || SaveBlockOrder({code});
+    GridInitParam rows{.flags = GridInitParam::RowsFromItems};
+    InitGrid(&rows);
+    RequestPageData();
     RefreshSelfBlockNameSet();
-    return true;
+    return written ? 1 : -1;
 }
 
-bool CQXGridTable::RemoveFocusRow()
+int CQXGridTable::DeleteSelectedRowsFromBlock(const QString& name)
 {
-    const StockRecord* focus = GetFocusStock();
-    if (!focus)
-        return false;
-    RemoveRows({focus->stockCode});
-    return true;
+    std::vector<StockCode> removed;
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+        if (const StockRecord* stock = GetRowStock(row); stock && (GetItemState(row, 0) & CellState::Selected))
+            removed.push_back(stock->stockCode);
+    }
+    if (removed.empty())
+        return 0;
+    for (std::vector<const StockRecord*>* list : {&m_items, &m_received})
+        std::erase_if(*list, [&](const StockRecord* item) { return std::ranges::count(removed, item->stockCode) > 0; });
+    ClearSelectionAndFocus();
+    if (IsBlockPage() && m_page.keyText == name)
+        SaveBlockOrder(removed);
+    RemoveRows(removed);
+    RefreshSelfBlockNameSet();
+    return 0;
 }
 
 bool CQXGridTable::DeleteRowItem(int row)

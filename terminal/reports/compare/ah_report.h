@@ -67,6 +67,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    using CQXGridTable::UpdateHKRow;
     void UpdateHKRow(int row, const AHPair& pair, int flags);
 
     std::vector<std::unique_ptr<AHPair>> m_pairs;

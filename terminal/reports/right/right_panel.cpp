@@ -57,17 +57,8 @@ void CGridRightBase::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!OfferKeyToPanel(event))
-        CQXGridTable::keyPressEvent(event);
-}
-
-bool CGridRightBase::OfferKeyToPanel(QKeyEvent* event)
-{
-    auto* panel = qobject_cast<CDefRightBase*>(parentWidget());
-    if (!panel || panel->OnParentMessage(this, event->key()) == 0)
-        return false;
-    event->accept();
-    return true;
+    // The report grid's key handling offers the key to the panel first.
+    CQXGridTable::keyPressEvent(event);
 }
 
 void CGridRightBase::mouseDoubleClickEvent(QMouseEvent* event)
@@ -244,9 +235,9 @@ void CDefRightBase::SetPageKeyTarget(std::function<QWidget*()> target)
     PageKeyTarget() = std::move(target);
 }
 
-int CDefRightBase::OnParentMessage(const QObject* sender, int key)
+int CDefRightBase::OnParentMessage(QWidget& grid, int& key)
 {
-    if (!m_grid || sender != m_grid)
+    if (!m_grid || &grid != m_grid)
         return 0;
     if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
         return 0;

@@ -59,15 +59,13 @@ protected:
     void DrawCellContent(QPainter& painter, const GridItem& item) override;
     /// + and - go to the panel; any other key is offered to the panel before the grid takes it.
     void keyPressEvent(QKeyEvent* event) override;
-    /// True when the panel took the key.
-    bool OfferKeyToPanel(QKeyEvent* event);
     /// The panel hears of it first.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 /// A panel of the right-hand column that owns one small grid and fills it for the page's stock. The tab strip of
 /// the column makes it for its tab.
-class CDefRightBase : public QWidget {
+class CDefRightBase : public QWidget, public GridKeyParent {
     Q_OBJECT
 
 public:
@@ -83,13 +81,13 @@ public:
 
     /// Takes the page's stock and fills the grid for it.
     virtual void SetStock(const StockRecord& stock);
+    /// The grid's keys: the arrows stay with the grid; the others go to the page in front (1), or stay with the grid
+    /// without one (0).
+    int OnParentMessage(QWidget& grid, int& key) override;
     /// For the tab commands 40040-40046 with a stock: SetStock.
     bool OnPanelCommand(int command, const StockRecord* stock);
     void DestroyGrid();
 
-    /// A key that the panel's grid offers before it handles it: 0 for the grid to take it, 1 when the key went to
-    /// the page view of the active frame.
-    virtual int OnParentMessage(const QObject* sender, int key);
     /// Up and Down page the grid past its visible rows; + and - go to the right-hand view.
     virtual bool OnPanelKeyDown(int key);
     /// Hands a double click on to the right-hand view.

@@ -604,10 +604,10 @@ void CViewCutPage::RemoveStockFromBlock(const QString& block)
     if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 && CustomStockRemoverHook()) {
         // The list rewrites the file and tells the service; the report of the list loses its focus row here.
         if (shown)
-            GetTableBaseWnd()->GetActiveGrid()->RemoveFocusRow();
+            GetTableBaseWnd()->GetActiveGrid()->RemoveStockFromBlock(false, stock);
         CustomStockRemoverHook()(code);
     } else if (shown) {
-        GetTableBaseWnd()->GetActiveGrid()->RemoveStocksFromBlock({code});
+        GetTableBaseWnd()->GetActiveGrid()->RemoveStockFromBlock(true, stock);
     } else {
         std::vector<StockCode> members = ReadBlockCodes(block);
         if (std::erase_if(members, [&](const StockCode& member) { return IsSameStockCode(member, code); }) > 0)
