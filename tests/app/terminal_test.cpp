@@ -1089,6 +1089,22 @@ TEST_F(Terminal, TheFrameDecidesWhichDraggedRequestsItAnswersItself)
     EXPECT_EQ(Page().CanFrameHandleDragData(DragKind::Stock, nullptr), 1);
 }
 
+// On the company information 03 to 05 are its function keys, and 08 and 10 do nothing.
+TEST_F(Terminal, TheCompanyInformationTakesTheShortCodesAsItsKeys)
+{
+    Enter("600000");
+    CQXChildFrame* info = Window().Pages().FindViewById(ViewId::Information, true);
+    ASSERT_TRUE(info);
+    Window().Pages().SwitchTo(*info);
+    for (const QString code : {"08", "10"}) {
+        EXPECT_EQ(info->ExecuteDragData(DragKind::Stock, DragDataInfo::ForText(code)), 0) << code.toStdString();
+        EXPECT_EQ(&Page(), info);
+    }
+    EXPECT_EQ(info->ExecuteDragData(DragKind::Stock, DragDataInfo::ForText("03")), 1);
+    ProcessEvents();
+    EXPECT_NE(&Page(), info); // F3: the Shanghai lead chart
+}
+
 // A watched stock's newer record goes to the parts of the page in front that show that stock, and no further.
 TEST_F(Terminal, ANewerRecordOfAStockReachesThePartsThatShowIt)
 {

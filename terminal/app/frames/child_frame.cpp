@@ -65,6 +65,8 @@
 #include <QKeyEvent>
 #include <QSplitter>
 
+#include <map>
+
 namespace kav {
 namespace {
 
@@ -640,6 +642,18 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
         }
         if (isNumber && number == kExchangeInfoNumber)
             return ShowExchangeInfo();
+        // On the company information the codes 03 to 05 are its keys F3 to F5, and 08 and 10 are nothing.
+        if (qobject_cast<CViewInfo*>(m_view)) {
+            static const std::map<QString, Qt::Key> kInfoKeys = {
+                {"03", Qt::Key_F3}, {"04", Qt::Key_F4}, {"05", Qt::Key_F5}};
+            if (const auto key = kInfoKeys.find(data.text); key != kInfoKeys.end()) {
+                QKeyEvent press(QEvent::KeyPress, key->second, Qt::NoModifier);
+                QCoreApplication::sendEvent(m_view, &press);
+                return 1;
+            }
+            if (data.text == "08" || data.text == "10")
+                return 0;
+        }
         return m_view->OnCompileDragData(kind, data);
     }
     default: return m_view->OnCompileDragData(kind, data);
