@@ -3394,6 +3394,23 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
     (*chooser)->close();
 }
 
+// The radar item is checked while its list window is there and says that the radar runs.
+TEST_F(Terminal, TheRadarItemAsksTheRadarsListWindow)
+{
+    AlarmWindowSet& windows = GetAlarmWindows();
+    const bool before = AskFormulaWindowA();
+    EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), before);
+    ASSERT_TRUE(Window().RouteCommand(Command::AlarmSwitch));
+    ASSERT_TRUE(windows.ExistingListWindow(AlarmListKind::MarketRadar));
+    EXPECT_NE(AskFormulaWindowA(), before);
+    EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), !before);
+    ASSERT_TRUE(Window().RouteCommand(Command::AlarmSwitch));
+    EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), before);
+    windows.CloseLists();
+    EXPECT_FALSE(AskFormulaWindowA()); // no list, no radar
+    EXPECT_FALSE(StateOf(Command::AlarmSwitch).checked.value_or(false));
+}
+
 // Without a judge of the condition alarms on screen, asking for the alarm settings again runs the alarm set-up: the
 // alarms count as looked after, and the formula library is asked for its judge.
 // The items of the condition alarm go through the page's "Compile Data": 50 switches (0 off, else on), 51 the list.
@@ -3407,6 +3424,8 @@ TEST_F(Terminal, TheConditionAlarmItemsGoThroughThePagesCompileData)
     EXPECT_EQ(windows.IsConditionAlarmOn(), initial) << "a switch to the state it is in does nothing";
     ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
     ASSERT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn() != initial; }));
+    // Its item asks the condition-alarm list, which the switch has made.
+    EXPECT_EQ(StateOf(Command::ConditionAlarmSwitch).checked.value_or(false), !initial);
     Page().OnCompileData(50, initial ? 0 : 1);
     ProcessEvents();
     EXPECT_NE(windows.IsConditionAlarmOn(), initial);
