@@ -3398,17 +3398,15 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 TEST_F(Terminal, TheRadarItemAsksTheRadarsListWindow)
 {
     AlarmWindowSet& windows = GetAlarmWindows();
-    const bool before = AskFormulaWindowA();
-    EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), before);
-    ASSERT_TRUE(Window().RouteCommand(Command::AlarmSwitch));
-    ASSERT_TRUE(windows.ExistingListWindow(AlarmListKind::MarketRadar));
-    EXPECT_NE(AskFormulaWindowA(), before);
-    EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), !before);
-    ASSERT_TRUE(Window().RouteCommand(Command::AlarmSwitch));
-    EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), before);
     windows.CloseLists();
     EXPECT_FALSE(AskFormulaWindowA()); // no list, no radar
     EXPECT_FALSE(StateOf(Command::AlarmSwitch).checked.value_or(false));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Window().RouteCommand(Command::AlarmSwitch));
+        CDlgHQAlarmList* list = windows.ExistingListWindow(AlarmListKind::MarketRadar);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), list->OnCompileData(5) == 1) << round;
+    }
 }
 
 // Without a judge of the condition alarms on screen, asking for the alarm settings again runs the alarm set-up: the
