@@ -3,6 +3,7 @@
 #include "app/calc/compile_data.h"
 #include "app/ex_rights_setting.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/keyboard_order.h"
 #include "app/startup/login_image.h"
@@ -144,8 +145,8 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     ReturnFocusAfterDialogs();
     RegisterProgramPath();
     EnableSplashScreen(true);
-    InitStockManager();
-    CPublicData::InitUserBlocks(false);
+    // A new run: its first page loads the code tables, makes the connections and reads the user blocks.
+    ArmFirstFrameInit();
     WireFolders();
     // The first page gives the library the main window, registers the pages' hot keys and orders the wizard.
     if (!LoadFormulaLibrary())
@@ -157,7 +158,6 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
         return setting && SameFirstChar(*setting, "1");
     });
     WireConnections(*m_dispatcher, *m_storeLink);
-    GetCommDataManager().CreateConnections();
 
     m_mainFrame = std::make_unique<CMainFrame>(*m_dispatcher);
     WireMainFrame(*m_mainFrame, *m_storeLink);

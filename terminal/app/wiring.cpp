@@ -471,6 +471,12 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         const int index = bar ? bar->CommandToIndex(command) : -1;
         return index >= 0 ? std::optional(index) : std::nullopt;
     });
+    // A watched stock whose quote has moved renews its record in the views of the page in front that show it.
+    QObject::connect(&frame.Bars().StatusBar().Tickers(), &IndexTickers::QuoteChanged, &frame,
+                     [](const StockCode& code) {
+                         if (const StockRecord* stock = GetStockRecord(code))
+                             NotifyDocumentViewsOfStock(*stock);
+                     });
     // The init batch asks for the quotes of the user-defined indices, which the status bar keeps.
     SetUserIndexStockSource([tickers = QPointer(&frame.Bars().StatusBar().Tickers())] {
         std::vector<StockCode> codes;

@@ -59,7 +59,8 @@ FrameBars::FrameBars(QMainWindow& window, std::function<QWidget*()> commandOrigi
         WriteProfileInt(kSection, kMainToolBarKey, shown ? style | kVisibleStyle : style & ~kVisibleStyle);
     });
     AddRememberedSwitch(Command::DrawingToolBar, m_drawingToolBar, "画线工具条", false);
-    AddRememberedSwitch(Command::PageTabBar, tabRow, "页面管理条", true);
+    // Its menu item carries no check mark.
+    AddRememberedSwitch(Command::PageTabBar, tabRow, "页面管理条", true, false);
     AddRememberedSwitch(Command::StatusBar, m_statusBar, "状态条", true);
     ApplyVisibility();
     ConnectStatusBar();
@@ -147,7 +148,7 @@ bool FrameBars::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-void FrameBars::AddSwitch(CommandId command, QWidget* bar, bool shown, std::function<void(bool)> remember)
+void FrameBars::AddSwitch(CommandId command, QWidget* bar, bool shown, std::function<void(bool)> remember, bool marked)
 {
     const std::size_t index = m_bars.size();
     m_bars.push_back({bar, shown});
@@ -158,14 +159,16 @@ void FrameBars::AddSwitch(CommandId command, QWidget* bar, bool shown, std::func
     };
     Add(command, {.run = toggle,
                   .enabled = [this] { return !m_fullScreen; },
-                  .checked = [this, index] { return m_bars[index].wanted; },
+                  .checked = marked ? std::function<bool()>([this, index] { return m_bars[index].wanted; }) : nullptr,
                   .available = [this, bar] { return HasContent(bar); }});
 }
 
-void FrameBars::AddRememberedSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst)
+void FrameBars::AddRememberedSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst,
+                                    bool marked)
 {
-    AddSwitch(command, bar, GetProfileInt(kSection, profileKey, shownAtFirst) != 0,
-              [profileKey](bool shown) { WriteProfileInt(kSection, profileKey, shown); });
+    AddSwitch(
+        command, bar, GetProfileInt(kSection, profileKey, shownAtFirst) != 0,
+        [profileKey](bool shown) { WriteProfileInt(kSection, profileKey, shown); }, marked);
 }
 
 bool FrameBars::HasContent(const QWidget* bar) const

@@ -62,9 +62,10 @@ private:
     };
 
     /// `remember` stores the bar's new state after each switch.
-    void AddSwitch(CommandId command, QWidget* bar, bool shown, std::function<void(bool)> remember);
+    void AddSwitch(CommandId command, QWidget* bar, bool shown, std::function<void(bool)> remember, bool marked = true);
     /// A bar that comes back as the user left it, 0 or 1 under its key.
-    void AddRememberedSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst);
+    void AddRememberedSwitch(CommandId command, QWidget* bar, const QString& profileKey, bool shownAtFirst,
+                             bool marked = true);
     void ConnectStatusBar();
     bool HasContent(const QWidget* bar) const;
     void ApplyVisibility();

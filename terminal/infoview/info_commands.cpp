@@ -159,7 +159,11 @@ bool ShowStockInfoPage(PageFrame& frame)
 
 void AddInfoPageCommands(CommandMap& commands, PageFrame& frame)
 {
-    const auto hasInfo = [&frame] { return HasCompanyInfo(FrameStock(frame)); };
+    // The hot-block page's stock is a block, which has no company.
+    const auto hasInfo = [&frame] {
+        const CViewCutPage* page = frame.GetCurrentCutPage();
+        return !(page && page->GetPageParam().kind == PageKind::HotBlocks) && HasCompanyInfo(FrameStock(frame));
+    };
     commands.Add(Command::StockInfo, {.run = [&frame] { ShowStockInfoPage(frame); }, .enabled = hasInfo});
     // The company's web page where the settings name one, else the company information of the provider. The button's
     // own link needs no stock; another market's stock or index hears that it has no such page.

@@ -19,6 +19,7 @@ class CViewCutPage;
 class CViewRight;
 struct CPageEntry;
 struct DragDataInfo;
+struct StockRecord;
 
 /// What a page view needs of the child frame that holds it, and through it of the other pages.
 ///
@@ -107,6 +108,9 @@ void BindDataBox(CCutPageBox* box);
 CQXBaseView* GetActivePageView(const PageFrame* frame = nullptr);
 /// That view, when it is a cut page; every page view of a frame is one here.
 CViewCutPage* GetActiveCutPage(const PageFrame* frame = nullptr);
+/// A newer record of a watched stock: every page view of the active page that shows that stock hands it to each of
+/// its parts. 0 without an active page view, else 1.
+int NotifyDocumentViewsOfStock(const StockRecord& stock);
 
 } // namespace kav
 KAV_VIEWS_END_EXPORTS

@@ -49,6 +49,7 @@
 #include "download/manager/srv_manager.h"
 #include "download/replay/replay_dialog.h"
 #include "drawbase/drawing/window_utils.h"
+#include "drawbase/objects/object_types.h"
 #include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
@@ -113,6 +114,7 @@
 #include "views/page/page_menus.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
+#include "views/page_frame.h"
 #include "views/pages/block_pages.h"
 #include "views/pages/history_window.h"
 #include "views/pages/multi_view.h"
@@ -898,6 +900,12 @@ TEST_F(Terminal, AChartsCommandGoesOnToTheFrameAndAnswersNothingDone)
     EXPECT_FALSE(Page().OnHostCommand(Command::FirstVolumeIndicator + 1));
     EXPECT_TRUE(chart->FindFigureByName("AMOUNT"));
     EXPECT_FALSE(Page().OnHostCommand(Command::ValueClicked));
+    // Only the numbers of the frame's range 29794-30294 go on; the chart's own commands are not the host's.
+    const ChartKind candles = chart->GetMainChartKind();
+    EXPECT_FALSE(Page().OnHostCommand(Command::CloseLineChart));
+    EXPECT_EQ(chart->GetMainChartKind(), candles);
+    Window().RouteCommand(Command::CloseLineChart);
+    EXPECT_NE(chart->GetMainChartKind(), candles);
 }
 
 // The first cut page of a frame is its main page view and heads its list; the hot-spot page's panes join the list
@@ -1075,10 +1083,67 @@ TEST_F(Terminal, TheFrameDecidesWhichDraggedRequestsItAnswersItself)
         {DragKind::FormulaReplace, "MA", 1}, {DragKind::FormulaOverlay, "MA", 1}, {DragKind::Stock, "09", 29797},
     };
     for (const auto& row : cases) {
-        const DragDataInfo data = DragDataInfo::ForText(row.text);
+        DragDataInfo data = DragDataInfo::ForText(row.text);
         EXPECT_EQ(Page().CanFrameHandleDragData(row.kind, &data), row.decision) << int(row.kind);
     }
     EXPECT_EQ(Page().CanFrameHandleDragData(DragKind::Stock, nullptr), 1);
+}
+
+// On the company information 03 to 05 are its function keys, and 08 and 10 do nothing.
+TEST_F(Terminal, TheCompanyInformationTakesTheShortCodesAsItsKeys)
+{
+    Enter("600000");
+    CQXChildFrame* info = Window().Pages().FindViewById(ViewId::Information, true);
+    ASSERT_TRUE(info);
+    Window().Pages().SwitchTo(*info);
+    for (const QString code : {"08", "10"}) {
+        EXPECT_EQ(info->ExecuteDragData(DragKind::Stock, DragDataInfo::ForText(code)), 0) << code.toStdString();
+        EXPECT_EQ(&Page(), info);
+    }
+    EXPECT_EQ(info->ExecuteDragData(DragKind::Stock, DragDataInfo::ForText("03")), 1);
+    ProcessEvents();
+    EXPECT_NE(&Page(), info); // F3: the Shanghai lead chart
+}
+
+// A watched stock's newer record goes to the parts of the page in front that show that stock, and no further.
+TEST_F(Terminal, ANewerRecordOfAStockReachesThePartsThatShowIt)
+{
+    Enter("600000");
+    ASSERT_TRUE(View().GetCurrentPanel());
+    StockRecord newer = *Page().GetCurrentStock();
+    newer.prevClose += 7;
+    EXPECT_EQ(NotifyDocumentViewsOfStock(newer), 1);
+    EXPECT_EQ(Page().GetCurrentStock()->prevClose, newer.prevClose);
+    StockRecord other = *FindStockRecord("600001", 0x1101);
+    other.prevClose += 7;
+    EXPECT_EQ(NotifyDocumentViewsOfStock(other), 1);
+    EXPECT_EQ(StockShown(), "600000");
+    EXPECT_EQ(Page().GetCurrentStock()->prevClose, newer.prevClose);
+}
+
+// A typed code is the frame's on an ordinary page or the menu page, and the default work's on the pages that show
+// one stock their own way.
+TEST_F(Terminal, TheKindOfPageDecidesWhoAnswersATypedCode)
+{
+    const struct {
+        int viewId;
+        int decision;
+    } pages[] = {{ViewId::Report, 1},      {ViewId::TechAnalysis, 1},   {ViewId::MainMenu, 1}, {ViewId::Detail, 0},
+                 {ViewId::Information, 0}, {ViewId::FinanceFigures, 0}, {ViewId::Compare, 0}};
+    for (const auto& row : pages) {
+        CQXChildFrame* frame = Window().Pages().FindViewById(row.viewId, true);
+        ASSERT_TRUE(frame) << row.viewId;
+        DragDataInfo data = DragDataInfo::ForText("600000");
+        EXPECT_EQ(frame->CanFrameHandleDragData(DragKind::Stock, &data), row.decision) << row.viewId;
+    }
+    // The codes of the detail table, the information and the page's own chart take the stock of the page.
+    Enter("600000");
+    ASSERT_TRUE(Page().GetCurrentStock());
+    for (const QString code : {"01", "10", "05"}) {
+        DragDataInfo data = DragDataInfo::ForText(code);
+        EXPECT_EQ(Page().CanFrameHandleDragData(DragKind::Stock, &data), 0) << code.toStdString();
+        EXPECT_EQ(data.stock, Page().GetCurrentStock()->stockCode) << code.toStdString();
+    }
 }
 
 // The frame's update operations of its two ranges answer as the frame does.
@@ -1155,13 +1220,107 @@ TEST_F(Terminal, TheTickerItemFollowsTheStatusBar)
 TEST_F(Terminal, TheLineToolsAreEnabledOnAChartAndDisabledOnAReport)
 {
     Enter("600000");
-    ASSERT_EQ(View().GetPanelKind(), PanelKind::Trend);
-    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool, Command::RevertDrawings})
         EXPECT_TRUE(StateOf(tool).enabled) << tool;
+    EXPECT_FALSE(StateOf(Command::TechPage).enabled); // the chart page is shown already
     Enter("1");
     ASSERT_EQ(View().GetPanelKind(), PanelKind::Report);
-    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool})
+    for (const CommandId tool : {Command::FirstLineTool, Command::LastLineTool, Command::RevertDrawings})
         EXPECT_FALSE(StateOf(tool).enabled) << tool;
+}
+
+TEST_F(Terminal, TheCompanyInformationIsNotOfferedForAHotBlock)
+{
+    Enter("600000");
+    EXPECT_TRUE(StateOf(Command::StockInfo).enabled);
+    View().SetPageParam({PageKind::HotBlocks, 0, View().GetPageParam().stock});
+    EXPECT_FALSE(StateOf(Command::StockInfo).enabled);
+}
+
+// A formula for the selected figure goes only to a chart with figures; a report page is left as it is.
+TEST_F(Terminal, AFormulaForTheSelectedFigureNeedsAChart)
+{
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, "RSI");
+    ASSERT_TRUE(formula);
+    Enter("1");
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::Report);
+    for (const DragKind kind : {DragKind::FormulaReplace, DragKind::FormulaOverlay})
+        EXPECT_FALSE(Page().OnDragFormula(kind, *formula)) << int(kind);
+    EXPECT_EQ(View().GetPanelKind(), PanelKind::Report);
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    EXPECT_TRUE(Page().OnDragFormula(DragKind::FormulaOverlay, *formula));
+}
+
+TEST_F(Terminal, ABlockOfTheLongNameMarketGivenAsACodeIsNotShown)
+{
+    const MarketTable* blocks = FindMarketTableExact(kMarketLongName);
+    ASSERT_TRUE(blocks);
+    MarketBlock block{blocks->Head()};
+    StockRecord record;
+    record.stockCode = StockCode(kMarketLongName | 1, "880001");
+    record.name = "板块";
+    record.longName = "测试板块";
+    block.records.push_back(record);
+    ASSERT_TRUE(InstallMarketBlock(std::move(block)));
+    ASSERT_TRUE(GetStockRecord(record.stockCode));
+    Enter("600000");
+    EXPECT_EQ(Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(record.stockCode)), 0);
+    ProcessEvents();
+    EXPECT_EQ(StockShown(), "600000");
+}
+
+TEST(ChartCommands, TheKindOfChartDecidesWhatIsOffered)
+{
+    constexpr quint32 kTicks = PanelStyle::TickChart;
+    constexpr quint32 kDays = PanelStyle::MultiDay;
+    const struct {
+        CommandId id;
+        std::vector<int> offeredKinds; ///< of 0 to 17, with a plain style
+        quint32 style = 0;
+        std::vector<int> offeredWithStyle = {};
+    } cases[] = {
+        {Command::CursorFollowsMouse, {4, 5}},
+        {Command::ChooseIndicator, {4, 5}},
+        {Command::DeleteIndications, {4, 5}},
+        {Command::SystemIndication, {4, 5}},
+        {Command::FirstVolumeIndicator, {4, 5}},
+        {29913, {4, 5}},
+        {29934, {4, 5}},
+        {Command::PanChart, {4, 5}},
+        {Command::FutureForecast, {4, 5}},
+        {Command::FirstLineTool, {4, 5}},
+        {30110, {4, 5}},
+        {Command::FirstMultiDayTrend, {3, 4, 15}},
+        {Command::LastMultiDayTrend, {3, 4, 15}},
+        {Command::PhaseStatistics, {3, 4, 5, 6, 7}},
+        {Command::TechPage, {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {Command::TrendPage,
+         {0, 1, 2, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17},
+         kTicks,
+         {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {Command::TrendPage,
+         {0, 1, 2, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17},
+         kDays,
+         {0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {Command::TickChart, {3, 4}, kTicks, {4}},
+        {Command::HistoryReplay, {3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const auto& row : cases) {
+        for (int kind = 0; kind <= 17; ++kind) {
+            const auto offered = [kind](const std::vector<int>& kinds) {
+                return std::ranges::find(kinds, kind) != kinds.end();
+            };
+            EXPECT_EQ(ChartKindCommandEnabled(row.id, kind, 0), offered(row.offeredKinds)) << row.id << " " << kind;
+            if (row.style)
+                EXPECT_EQ(ChartKindCommandEnabled(row.id, kind, row.style), offered(row.offeredWithStyle))
+                    << row.id << " " << kind << " style";
+        }
+    }
+    EXPECT_FALSE(ChartKindCommandEnabled(Command::AutoPageDown, 4, 0).has_value());
 }
 
 TEST(QuickPages, NumbersOutsideTheTableFillNothingAndTheLongFormsCarryTheirTail)
@@ -2357,6 +2516,8 @@ TEST_F(Terminal, ClosingAnyPageClosesTheProgramWideToolWindows)
 
 TEST_F(Terminal, ThePageTabBarBringsAPageBackByItsNameAndLogsIt)
 {
+    ASSERT_TRUE(Window().Bars().PageTabs().isVisible());
+    EXPECT_FALSE(StateOf(Command::PageTabBar).checked.value_or(false)); // its item is never marked
     SaveAs("报价");
     Window().Pages().OnFileNew();
     Window().ClosePage(*Window().Pages().FindChildFrameByPageName("报价"));
@@ -3233,6 +3394,21 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
     (*chooser)->close();
 }
 
+// The radar item is checked while its list window is there and says that the radar runs.
+TEST_F(Terminal, TheRadarItemAsksTheRadarsListWindow)
+{
+    AlarmWindowSet& windows = GetAlarmWindows();
+    windows.CloseLists();
+    EXPECT_FALSE(AskFormulaWindowA()); // no list, no radar
+    EXPECT_FALSE(StateOf(Command::AlarmSwitch).checked.value_or(false));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Window().RouteCommand(Command::AlarmSwitch));
+        CDlgHQAlarmList* list = windows.ExistingListWindow(AlarmListKind::MarketRadar);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(StateOf(Command::AlarmSwitch).checked.value_or(false), list->OnCompileData(5) == 1) << round;
+    }
+}
+
 // Without a judge of the condition alarms on screen, asking for the alarm settings again runs the alarm set-up: the
 // alarms count as looked after, and the formula library is asked for its judge.
 // The items of the condition alarm go through the page's "Compile Data": 50 switches (0 off, else on), 51 the list.
@@ -3246,6 +3422,8 @@ TEST_F(Terminal, TheConditionAlarmItemsGoThroughThePagesCompileData)
     EXPECT_EQ(windows.IsConditionAlarmOn(), initial) << "a switch to the state it is in does nothing";
     ASSERT_TRUE(Window().RouteCommand(Command::ConditionAlarmSwitch));
     ASSERT_TRUE(WaitFor([&] { return windows.IsConditionAlarmOn() != initial; }));
+    // Its item asks the condition-alarm list, which the switch has made.
+    EXPECT_EQ(StateOf(Command::ConditionAlarmSwitch).checked.value_or(false), !initial);
     Page().OnCompileData(50, initial ? 0 : 1);
     ProcessEvents();
     EXPECT_NE(windows.IsConditionAlarmOn(), initial);

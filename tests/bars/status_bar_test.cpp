@@ -24,6 +24,7 @@
 #include <QMovie>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -166,9 +167,12 @@ TEST(IndexTickers, ShowAPushAndKeepItOverAStoredQuote)
         const TickerText text = tickers.GetText(0);
         return QStringList{text.latest, text.change, text.percent, text.amount}.join(' ');
     };
+    const QSignalSpy changed(&tickers, &IndexTickers::QuoteChanged);
     EXPECT_EQ(push(2'985'000, true), "2985.00 -15.00 -0.50% 2500亿");
     EXPECT_EQ(push(3'030'000, false), "3030.00 +30.00 +1.00% 2500亿");
     EXPECT_EQ(push(2'985'000, true), "3030.00 +30.00 +1.00% 2500亿");
+    push(3'030'000, false);        // the same quote again
+    EXPECT_EQ(changed.count(), 2); // only the quotes that moved are told on
 }
 
 /// One 1 x 1 frame of a two-colour GIF, shown a tenth of a second; the code word holds the pixel's index.

@@ -1210,8 +1210,9 @@ TEST_F(PageTest, TheColumnsTabsAreOffOnAUnitOfAnotherPageAndTheHotBlocksHaveNoDe
     Page().RemoveViewStyle(ViewStyle::Unit);
     EXPECT_TRUE(enabled(Command::TradeDetail));
     EXPECT_TRUE(enabled(Command::ToggleTrendLink));
-    for (const CommandId id : {Command::TechPage, Command::MultiStockChart, Command::MultiPeriodChart})
+    for (const CommandId id : {Command::MultiStockChart, Command::MultiPeriodChart})
         EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(Command::TechPage)); // a K-line chart is shown already
     Page().SetPageParam({PageKind::HotBlocks, 0, M::kPufa});
     EXPECT_FALSE(enabled(Command::TradeDetail));
     EXPECT_FALSE(enabled(Command::PriceTable));

@@ -18,8 +18,8 @@ ZubDlgSrvCondition* g_serverScreening = nullptr;
 
 void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
 {
-    commands.Add(Command::AlarmSwitch, {.run = [] { GetAlarmWindows().ToggleMarketRadar(); },
-                                        .checked = [] { return GetAlarmWindows().IsMarketRadarOn(); }});
+    commands.Add(Command::AlarmSwitch,
+                 {.run = [] { GetAlarmWindows().ToggleMarketRadar(); }, .checked = [] { return AskFormulaWindowA(); }});
     commands.Add(Command::AlarmSettings,
                  {.run = [&frame] { frame.CompileData().Alarms().RunMarketRadarSettings(nullptr); }});
     commands.Add(Command::AlarmList, {.run = [&frame] { frame.CompileData().Alarms().ShowMarketRadar(true); }});
@@ -30,7 +30,7 @@ void AddAlarmCommands(CommandMap& commands, CMainFrame& frame)
     };
     commands.Add(Command::ConditionAlarmSwitch,
                  {.run = [compileData] { compileData(50, GetAlarmWindows().IsConditionAlarmOn() ? 0 : 1); },
-                  .checked = [] { return GetAlarmWindows().IsConditionAlarmOn(); }});
+                  .checked = [] { return AskFormulaWindowB(); }});
     commands.Add(Command::ConditionAlarmSettings, {.run = [compileData] { compileData(52, 0); }});
     commands.Add(Command::ConditionAlarmList, {.run = [compileData] { compileData(51, 1); }});
     commands.Add(Command::ShortTermMonitor, {.run = [&frame] { ShowShortWizard(&frame); }});

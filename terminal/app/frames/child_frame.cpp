@@ -47,10 +47,15 @@
 #include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
 #include "views/page/page_switcher.h"
+#include "views/pages/chart_page.h"
+#include "views/pages/finance_view.h"
+#include "views/pages/menu_page.h"
 #include "views/pages/multi_view.h"
+#include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
 #include "views/pages/split_unit.h"
+#include "views/pages/tab_manager.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/alarms/short_wizard_dlg.h"
 
@@ -59,6 +64,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSplitter>
+
+#include <map>
 
 namespace kav {
 namespace {
@@ -81,6 +88,9 @@ constexpr std::pair<CommandId, CommandId> kReportPageRanges[] = {
     {Command::FirstSecondFuturesMarket, Command::LastSecondFuturesMarket},
     {Command::FirstSecondDomesticMarket, Command::LastSecondDomesticMarket},
     {Command::FirstRanking, Command::LastRanking}};
+
+/// The quick code 05: the page's own chart.
+constexpr int kQuickCodeSameStock = -5;
 
 struct ResearchReportCommand {
     CommandId command;
@@ -550,7 +560,14 @@ bool CQXChildFrame::UpdateCommand(CommandState& state)
 
 bool CQXChildFrame::OnUpdateCommandRange(CommandState& state)
 {
-    return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
+    if (!m_view->UpdateCommand(state) && !m_commands.UpdateCommand(state))
+        return false;
+    // The page's handlers say what they can do; which kinds of chart offer the command is the frame's rule.
+    const CQXBase* panel = m_view->GetCurrentPanel();
+    if (const std::optional<bool> offered =
+            ChartKindCommandEnabled(state.id, int(m_view->GetPanelKind()), panel ? panel->GetStyle() : 0))
+        state.enabled = state.enabled && *offered;
+    return true;
 }
 
 bool CQXChildFrame::OnUpdateCommandRange30648(CommandState& state)
@@ -558,7 +575,7 @@ bool CQXChildFrame::OnUpdateCommandRange30648(CommandState& state)
     return m_view->UpdateCommand(state) || m_commands.UpdateCommand(state);
 }
 
-int CQXChildFrame::CanFrameHandleDragData(DragKind kind, const DragDataInfo* data) const
+int CQXChildFrame::CanFrameHandleDragData(DragKind kind, DragDataInfo* data) const
 {
     switch (kind) {
     case DragKind::UserPage:
@@ -572,8 +589,31 @@ int CQXChildFrame::CanFrameHandleDragData(DragKind kind, const DragDataInfo* dat
         return 1;
     if (kind >= DragKind::Formula && kind <= DragKind::FormulaOverlay)
         return 1;
-    if (QuickCodeToViewId(data->text, int(kind)) == Command::DrawingToolBar)
+    const int viewId = QuickCodeToViewId(data->text, int(kind));
+    if (viewId == Command::DrawingToolBar)
         return Command::DrawingToolBar;
+    const CQXBaseView* view = GetActivePageView(this);
+    if (!view)
+        return 1;
+    // The detail table, the information and the quick code 05 are for the stock that the page shows.
+    if (viewId == ViewId::Detail || viewId == ViewId::Information || viewId == kQuickCodeSameStock) {
+        if (const StockRecord* stock = view->GetCurrentStock())
+            data->stock = stock->stockCode;
+        return 0;
+    }
+    if (qobject_cast<const CViewCompare*>(view))
+        return 0;
+    if (qobject_cast<const CViewMenuPage*>(view))
+        return 1;
+    if (!qobject_cast<const CViewCutPage*>(view))
+        return 1;
+    if (qobject_cast<const CViewDetail*>(view) || qobject_cast<const CViewInfo*>(view) ||
+        qobject_cast<const CQXGraphicFinanceView*>(view))
+        return 0;
+    if (qobject_cast<const CViewReport*>(view) && GetFrameViewId() == ViewId::CustomStocks)
+        return 0;
+    if (qobject_cast<const CQXTabManagerView*>(view))
+        return 0;
     return 1;
 }
 
@@ -602,6 +642,18 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
         }
         if (isNumber && number == kExchangeInfoNumber)
             return ShowExchangeInfo();
+        // On the company information the codes 03 to 05 are its keys F3 to F5, and 08 and 10 are nothing.
+        if (qobject_cast<CViewInfo*>(m_view)) {
+            static const std::map<QString, Qt::Key> kInfoKeys = {
+                {"03", Qt::Key_F3}, {"04", Qt::Key_F4}, {"05", Qt::Key_F5}};
+            if (const auto key = kInfoKeys.find(data.text); key != kInfoKeys.end()) {
+                QKeyEvent press(QEvent::KeyPress, key->second, Qt::NoModifier);
+                QCoreApplication::sendEvent(m_view, &press);
+                return 1;
+            }
+            if (data.text == "08" || data.text == "10")
+                return 0;
+        }
         return m_view->OnCompileDragData(kind, data);
     }
     default: return m_view->OnCompileDragData(kind, data);
@@ -678,9 +730,10 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     if (!(QApplication::keyboardModifiers() & Qt::ControlModifier) && GetFrameViewId() != ViewId::SplitPage &&
         OpenStockInMatchingPage(*this, kind, data))
         return 0;
-    switch (const int decision = CanFrameHandleDragData(kind, &data)) {
+    DragDataInfo request = data; // the decision may give it the page's stock
+    switch (const int decision = CanFrameHandleDragData(kind, &request)) {
     case Command::DrawingToolBar: SendCommand(this, Command::DrawingToolBar); return 1;
-    case 0: return ExecuteDragData(kind, data);
+    case 0: return ExecuteDragData(kind, request);
     default: static_cast<void>(decision); break;
     }
     switch (kind) {
@@ -689,12 +742,23 @@ int CQXChildFrame::OnCompileDragData(DragKind kind, const DragDataInfo& data)
     case DragKind::Page:
         // Only a report or a ranking is opened so: the multi-chart page's layout for the composite rankings.
         return ResolvePageIdFromSubtype(data.page) != -1 && m_view->OpenPage(data.page) ? 1 : 0;
+    case DragKind::Stock:
+        // The entries of the long-name market are blocks, which no page shows as a stock.
+        if (IsLongNameMarket(data.stock.marketType) && GetStockRecord(data.stock))
+            return 0;
+        return ExecuteDragData(kind, request);
     default: return ExecuteDragData(kind, data);
     }
 }
 
 bool CQXChildFrame::OnDragFormula(DragKind kind, const CExpression& formula)
 {
+    // A formula for the selected figure is for a chart with figures: the intraday trend and the K-lines.
+    if (kind == DragKind::FormulaReplace || kind == DragKind::FormulaOverlay) {
+        const PanelKind chart = m_view->GetPanelKind();
+        if (chart < PanelKind::Trend || chart > PanelKind::IndexKLine)
+            return false;
+    }
     return m_view->OnDragFormula(kind, formula);
 }
 

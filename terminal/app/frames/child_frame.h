@@ -228,7 +228,8 @@ public:
 
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     /// 1 when the frame answers the request itself, 0 when the default work applies, or 29797 (a command to run).
-    int CanFrameHandleDragData(DragKind kind, const DragDataInfo* data) const;
+    /// For the quick codes of the detail table, the information and 05 the page's stock goes into `data`.
+    int CanFrameHandleDragData(DragKind kind, DragDataInfo* data) const;
     /// The default work of a request: non-zero when done, -1 refused.
     int ExecuteDragData(DragKind kind, const DragDataInfo& data);
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;

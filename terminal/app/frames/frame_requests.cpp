@@ -3,11 +3,13 @@
 #include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
 #include "bars/status/status_bar.h"
+#include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/market_files.h"
 #include "foundation/codes/market_info.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/pages/page_param.h"
@@ -42,7 +44,8 @@ constexpr int kServerTimeRequestSize = 48;
 constexpr quint32 kMachineNumberOffset = 1234500001;
 constexpr int kClientIdLength = 10;
 
-bool g_firstFrameDone = false;
+/// Set until the application starts a run, so that a frame made without one loads nothing.
+bool g_firstFrameDone = true;
 
 /// Group and sub-type, which decide whether a page of one market can show a stock of another.
 bool IsSameMarketKind(MarketType a, MarketType b)
@@ -69,15 +72,23 @@ QString NewClientId()
 
 } // namespace
 
+void ArmFirstFrameInit()
+{
+    g_firstFrameDone = false;
+}
+
 bool InitOnFirstFrame(CQXChildFrame&)
 {
     if (std::exchange(g_firstFrameDone, true))
         return false;
-    // The code tables, blocks, settings and connections are there before any frame; what is left is what the
-    // wizard searches beside the code tables.
-    LoadFormerStockNames(false);
+    // The code tables with their finance and ex-rights data, and what the settings build on them.
+    InitStockManager();
     CreatePrintSubstitutes();
     GetPublicData()->BuildSharedObjects();
+    GetCommDataManager().CreateConnections();
+    // What the wizard searches beside the code tables, and the user's own blocks.
+    LoadFormerStockNames(false);
+    CPublicData::InitUserBlocks(false);
     return true;
 }
 

@@ -15,9 +15,11 @@ class CQXChildFrame;
 class CStatusBarWnd;
 struct PageParam;
 
-/// Once a run, as the first page frame is made: what needs both the code tables and a main window. False when it
-/// has run before.
+/// Once a run, as the first page frame is made: the code tables, the connections, the former names and the user
+/// blocks. False when it has run before.
 bool InitOnFirstFrame(CQXChildFrame& frame);
+/// A run of the program begins: its first page frame runs InitOnFirstFrame.
+void ArmFirstFrameInit();
 
 /// The 48-byte question for the quote server's time: a request head of type 0x0902 for the Shanghai and Shenzhen
 /// connection, with one empty stock, then zeros.

@@ -134,7 +134,10 @@ void IndexTickers::Take(const ShortQuote& quote, bool isLocal)
     constexpr int kEntryStep = 5;
     for (auto& [code, known] : m_quotes) {
         if (IsSameStockCode(code, quote.code) && !(isLocal && known.isLive)) {
+            const bool changed = known.values.latest != quote.latest || known.values.volume != quote.volume;
             known = {quote, !isLocal};
+            if (changed)
+                emit QuoteChanged(code);
             // The quotes of the other groups wait for their group; only a ticker on show is painted again.
             if (const int index = m_set.IndexOfStock(code); index >= 0)
                 update(GetEntryRect(index / kEntryStep));

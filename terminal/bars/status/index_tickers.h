@@ -53,6 +53,8 @@ signals:
     void Hovered(const kav::StockRecord& index, QPoint corner);
     void HoverEnded();
     void Activated(const kav::StockCode& index);
+    /// A watched stock's latest price or volume differs from its answer before.
+    void QuoteChanged(const kav::StockCode& stock);
 
 protected:
     bool event(QEvent* event) override;

@@ -174,6 +174,11 @@ CWekMainHost::CostSettingsOpener CWekMainHost::SetCostSettingsOpener(CostSetting
     return std::exchange(CostSettingsOpenerHook(), std::move(opener));
 }
 
+bool CWekMainHost::IsFrameRangeCommand(CommandId command)
+{
+    return command >= Command::FirstChildFrameCommand && command <= Command::LastChildFrameCommand;
+}
+
 bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
 {
     if (command == Command::ValueClicked)
@@ -198,8 +203,9 @@ bool CWekMainHost::OnHostCommand(CommandId command, const ReqParamBlock& data)
         RefreshActiveTechAnalysis();
         return true;
     }
-    // Anything else goes on to the frame as a command; the chart that asked is told nothing was done for it.
-    if (GetFrameWindow())
+    // Anything else is for the frame's handler of its range 29794-30294, which has nothing for another number; the
+    // chart that asked is told nothing was done for it.
+    if (IsFrameRangeCommand(command) && GetFrameWindow())
         SendCommand(GetFrameWindow(), command);
     return false;
 }

@@ -66,8 +66,10 @@ public:
     /// Sends a finished request packet over the information web server instead of a connection.
     virtual void RequestInfoByWeb(QByteArrayView /*packet*/) {}
     /// A command of a drawing object. Other commands than those of the cost distribution go on to the frame window
-    /// as commands, and the answer is then false: the host did nothing for the chart.
+    /// when they are of its range 29794-30294, and are dropped otherwise; the answer is then false: the host did
+    /// nothing for the chart.
     virtual bool OnHostCommand(CommandId command, const ReqParamBlock& data = {});
+    static bool IsFrameRangeCommand(CommandId command);
     /// Opens the settings of the cost distribution (its box 27); set where the program joins its folders.
     using CostSettingsOpener = std::function<void(QWidget* owner)>;
     static CostSettingsOpener SetCostSettingsOpener(CostSettingsOpener opener);

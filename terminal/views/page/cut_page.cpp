@@ -449,6 +449,20 @@ CViewCutPage* GetActiveCutPage(const PageFrame* frame)
     return qobject_cast<CViewCutPage*>(GetActivePageView(frame));
 }
 
+int NotifyDocumentViewsOfStock(const StockRecord& stock)
+{
+    const auto* frame = dynamic_cast<const PageFrame*>(GetMainHost(nullptr));
+    if (!frame || !GetActivePageView(frame))
+        return 0;
+    // A part takes the record it is given as its stock: a view of another stock is left alone.
+    for (CQXBaseView* view : frame->GetRegisteredPageViews()) {
+        if (const StockRecord* shown = view->GetCurrentStock();
+            shown && IsSameStockCode(shown->stockCode, stock.stockCode))
+            view->BroadcastToPanels78(stock);
+    }
+    return 1;
+}
+
 int PageFrame::ExecutePageCommand(PageParam* command, int /*layoutValue*/, int /*layoutArgument*/,
                                   DragDataInfo* /*record*/)
 {

@@ -48,6 +48,11 @@ struct PageRecord {
 /// A frame calls OnInitialUpdate once, then ShowPage or OpenDefaultPage; RequestData when the user comes
 /// back to the page; OnCommData with every answer. It offers commands (see Command), the keyboard
 /// wizard's choices and formula updates to the page before it acts on them itself.
+/// Whether a chart command is offered, by the kind of panel that the page shows (PanelKind's numbers) and that
+/// panel's style word; nothing for a command whose state the panel kind does not decide. The page and its frame
+/// both hold their commands to it.
+std::optional<bool> ChartKindCommandEnabled(CommandId id, int chartKind, quint32 chartStyle);
+
 class CViewCutPage : public CQXBaseView,
                      public GridPage,
                      public SavedTabsHost,

@@ -135,10 +135,45 @@ bool CViewCutPage::ExecuteCommand(CommandId id)
            CQXBaseView::ExecuteCommand(id);
 }
 
+std::optional<bool> ChartKindCommandEnabled(CommandId id, int chartKind, quint32 chartStyle)
+{
+    const auto kindIn = [chartKind](int first, int last) { return chartKind >= first && chartKind <= last; };
+    const bool chartPage = kindIn(int(PanelKind::KLine), int(PanelKind::IndexKLine));
+    const bool trend = chartKind == int(PanelKind::Trend);
+    const auto idIn = [id](CommandId first, CommandId last) { return id >= first && id <= last; };
+    if (id == Command::CursorFollowsMouse || id == Command::ChooseIndicator || id == Command::DeleteIndications ||
+        id == Command::SystemIndication || idIn(Command::FirstVolumeIndicator, 29913) || id == 29934 ||
+        id == Command::PanChart || id == Command::FutureForecast || idIn(Command::FirstLineTool, 30110))
+        return chartPage;
+    if (idIn(Command::FirstMultiDayTrend, Command::LastMultiDayTrend))
+        return trend || chartKind == int(PanelKind::KLine) || chartKind == int(PanelKind::StarField);
+    if (id == Command::TechPage)
+        return !chartPage;
+    if (id == Command::PhaseStatistics)
+        return kindIn(int(PanelKind::Trend), int(PanelKind::IndexAdlBbi));
+    if (id == Command::TrendPage) {
+        if (trend)
+            return (chartStyle & (PanelStyle::TickChart | PanelStyle::MultiDay)) != 0;
+        return !kindIn(int(PanelKind::IndexTrend), int(PanelKind::IndexLead));
+    }
+    if (id == Command::TickChart)
+        return trend ? (chartStyle & PanelStyle::TickChart) == 0 : chartKind == int(PanelKind::KLine);
+    if (id == Command::HistoryReplay)
+        return kindIn(int(PanelKind::Trend), int(PanelKind::IndexLead));
+    return std::nullopt;
+}
+
 bool CViewCutPage::UpdateCommand(CommandState& state)
 {
-    return (HasReportHost() && GetTableBaseWnd()->GetActiveGrid()->UpdateCommand(state)) ||
-           CQXBaseView::UpdateCommand(state);
+    if (!(HasReportHost() && GetTableBaseWnd()->GetActiveGrid()->UpdateCommand(state)) &&
+        !CQXBaseView::UpdateCommand(state))
+        return false;
+    // What the handlers can do is theirs; which kinds of chart offer the command is the page's rule.
+    const CQXBase* panel = GetCurrentPanel();
+    if (const std::optional<bool> offered =
+            ChartKindCommandEnabled(state.id, int(GetPanelKind()), panel ? panel->GetStyle() : 0))
+        state.enabled = state.enabled && *offered;
+    return true;
 }
 
 bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
@@ -149,7 +184,15 @@ bool CViewCutPage::OnPanelCommand(CommandId command, const ReqParamBlock& data)
     const bool isPanelsOwn = command >= Command::FirstFigureCommand && command <= Command::ToggleIndicators;
     if (isPanelsOwn)
         return false;
-    return GetMainHost() ? GetMainHost()->OnHostCommand(command, data) : RunCommand(command);
+    CWekMainHost* host = GetMainHost();
+    if (!host)
+        return RunCommand(command);
+    // The host takes the numbers of the frame's range and the clicked values; the page's other commands go their
+    // own way, and the panel hears, as from the host, that nothing was done for it.
+    if (CWekMainHost::IsFrameRangeCommand(command) || command == Command::ValueClicked)
+        return host->OnHostCommand(command, data);
+    RunCommand(command);
+    return false;
 }
 
 bool CViewCutPage::OnPartNotify(CommandId command, const ReqParamBlock& data)

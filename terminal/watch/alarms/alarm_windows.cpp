@@ -55,6 +55,11 @@ CDlgHQAlarmList* AlarmWindowSet::ListWindow(AlarmListKind kind)
     return slot;
 }
 
+CDlgHQAlarmList* AlarmWindowSet::ExistingListWindow(AlarmListKind kind) const
+{
+    return kind == AlarmListKind::ConditionAlarm ? m_condition : m_radar;
+}
+
 AlarmListWindow* AlarmWindowSet::AlarmList(AlarmListKind kind)
 {
     return ListWindow(kind);
@@ -105,6 +110,18 @@ AlarmWindowSet& GetAlarmWindows()
 {
     static AlarmWindowSet windows;
     return windows;
+}
+
+bool AskFormulaWindowA()
+{
+    CDlgHQAlarmList* list = GetAlarmWindows().ExistingListWindow(AlarmListKind::MarketRadar);
+    return list && list->OnCompileData(5) == 1;
+}
+
+bool AskFormulaWindowB()
+{
+    CDlgHQAlarmList* list = GetAlarmWindows().ExistingListWindow(AlarmListKind::ConditionAlarm);
+    return list && list->OnCompileData(15) == 1;
 }
 
 } // namespace kav

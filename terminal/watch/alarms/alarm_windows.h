@@ -20,6 +20,8 @@ public:
 
     /// The list of that kind, made when missing over the page in front, with which it goes.
     CDlgHQAlarmList* ListWindow(AlarmListKind kind);
+    /// The list of that kind when it is there, else null.
+    CDlgHQAlarmList* ExistingListWindow(AlarmListKind kind) const;
     /// The radar switch: on when it was off, and back. False without a page in front.
     bool ToggleMarketRadar();
     bool IsMarketRadarOn() const;
@@ -38,6 +40,11 @@ private:
 
 /// The one the program registers with its `AlarmChannel`.
 AlarmWindowSet& GetAlarmWindows();
+
+/// Whether the market-radar list is there and says, asked with "Compile Data" 5, that the radar runs.
+bool AskFormulaWindowA();
+/// Whether the condition-alarm list is there and says, asked with "Compile Data" 15, that the alarm runs.
+bool AskFormulaWindowB();
 
 } // namespace kav
 KAV_WATCH_END_EXPORTS
