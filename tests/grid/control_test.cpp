@@ -115,7 +115,9 @@ TEST_F(GridControl, MarksChooseTheColourAndStayHidden)
 {
     TestGrid grid(&frame, 3);
     int row = 1;
-    for (auto [text, color] : {std::pair{"+3", ColorId::Up}, {"-3", ColorId::Down}, {" 3", ColorId::Flat}}) {
+    for (auto [text, color] :
+         {std::pair{"+3", ColorId::Up}, {"-12.5", ColorId::Down}, {" 3", ColorId::Flat}, {"5", ColorId::Flat}}) {
+        grid.SetRowCount(std::max(grid.GetRowCount(), row + 1));
         grid.SetItemText(row, 1, text);
         EXPECT_GT(
             CountPixels(Screenshot(grid, "grid_marks"), SchemeColor(color).ToQColor(), grid.GetCellRect(row++, 1)), 0)
@@ -142,6 +144,80 @@ TEST_F(GridControl, PagesFillAllBlocksAndWrap)
     grid.GoToPage(40);
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(grid.GetCurrentPage(), (PageRange{2, 41}));
+}
+
+// The vertical bar of a paged grid counts the pages; a table window's bar is hidden while there is one page.
+TEST_F(GridControl, ThePageBarCountsThePagesAndHidesForOnePage)
+{
+    struct Host : QWidget, GridScrollHost {
+        CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) override
+        {
+            return bar == Qt::Vertical ? &vertical : nullptr;
+        }
+        void RecalcLayout() override { ++layouts; }
+        CNotifyScrollBar vertical{Qt::Vertical, this};
+        int layouts = 0;
+    };
+    Host host;
+    host.resize(900, 600);
+    host.show();
+    TestGrid grid(&host, 0);
+    grid.SetPaged(true);
+    grid.SetPageLayout(2);
+    grid.BuildPages(96, 1);
+    EXPECT_EQ(host.vertical.GetScrollInfo(), (ScrollInfo{0, 3, 1, 0}));
+    EXPECT_TRUE(host.vertical.isVisible());
+    const int perPage = grid.GetCurrentPage()->Count(); // the grid's own horizontal bar takes a row's room
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid.GetCurrentPage(), (PageRange{1 + 2 * perPage, 95})) << "from the first page back to the last";
+    EXPECT_EQ(host.vertical.GetScrollInfo().position, 3) << "the last page puts the bar at its end";
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid.GetCurrentPage(), (PageRange{1, perPage}));
+
+    const int layouts = host.layouts;
+    grid.BuildPages(21, 1);
+    EXPECT_TRUE(host.vertical.isHidden());
+    EXPECT_GT(host.layouts, layouts);
+}
+
+TEST_F(GridControl, AnExclamationMarkInAFixedCellShowsAsABlank)
+{
+    TestGrid grid(&frame, 2);
+    grid.SetItemText(1, 0, "!x");
+    grid.SetItemText(2, 0, " x");
+    const QImage image = Screenshot(grid, "grid_fixed_blank");
+    EXPECT_EQ(image.copy(grid.GetCellRect(1, 0)), image.copy(grid.GetCellRect(2, 0)));
+}
+
+TEST_F(GridControl, TheLineModesDrawTheirLinesAndTheSortedHeaderTakesItsColours)
+{
+    const QColor rowLine = SchemeColor(ColorId::ReportRowLine).ToQColor();
+    const QColor columnLine = SchemeColor(ColorId::ReportColumnLine).ToQColor();
+    TestGrid grid(&frame, 4);
+    const QRect data(grid.GetCellRect(1, 1).topLeft(), grid.GetCellRect(4, 3).bottomRight());
+    const QColor frameLight(0x37, 0x37, 0x37);
+    const QPoint aboveHeader(grid.GetCellRect(0, 2).center().x(), 1);
+
+    grid.ChangeFlags(GridFlag::NoLines, GridFlag::LineMask);
+    QImage image = Screenshot(grid, "grid_lines_none");
+    EXPECT_EQ(CountPixels(image, rowLine, data), 0);
+    EXPECT_EQ(CountPixels(image, columnLine, data), 0);
+    EXPECT_NE(image.pixelColor(aboveHeader), frameLight) << "no frame line above the header";
+
+    grid.ChangeFlags(GridFlag::BothLines, GridFlag::LineMask);
+    image = Screenshot(grid, "grid_lines_both");
+    EXPECT_GT(CountPixels(image, rowLine, data), 0);
+    EXPECT_GT(CountPixels(image, columnLine, data), 0);
+    EXPECT_EQ(image.pixelColor(aboveHeader), frameLight);
+
+    grid.ViewState().sortColumn = 2;
+    grid.ViewState().sortDirection = false;
+    grid.update();
+    image = Screenshot(grid, "grid_sorted_descending");
+    const Color fill = SchemeColor(ColorId::ReportDescending);
+    const QRect header = grid.GetCellRect(0, 2);
+    EXPECT_GT(CountPixels(image, fill.ToQColor(), header), header.width() * header.height() / 2);
+    EXPECT_GT(CountPixels(image, fill.Reversed().ToQColor(), header), 0) << "the title in the complement";
 }
 
 TEST_F(GridControl, HeaderSortsReversesAndEscapeCancels)

@@ -192,6 +192,10 @@ public:
     GridCellId HitTestCell(QPoint point) const;
     void ScrollToCell(GridCellId cell);
     void UpdateScrollBars();
+    /// In column-block mode: the vertical bar counts the pages, the horizontal one the columns.
+    void UpdatePageScrollBars();
+    /// Shows page `page`, and the pending focus row when it lies on it.
+    void RefreshPage(int page);
     /// The horizontal bar alone, after a column changed its width.
     void UpdatePageHorzScrollBar();
     /// The bar's position, or where its thumb is being dragged; a paged grid's vertical position reads 0.
