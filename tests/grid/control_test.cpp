@@ -137,6 +137,12 @@ TEST_F(GridControl, PagesFillAllBlocksAndWrap)
     grid.BuildPages(96, 1);
     EXPECT_EQ(grid.HitTestCell(grid.GetCellRect(21, 1).center()), (GridCellId{21, 1}));
     EXPECT_EQ(grid.GetCellRect(21, 1).top(), grid.GetCellRect(1, 1).top());
+    // A double line stands left of the second block.
+    const QImage image = Screenshot(grid, "grid_two_blocks");
+    const int second = grid.GetBlockClientRect().width();
+    const int y = grid.GetCellRect(5, 1).center().y();
+    EXPECT_EQ(image.pixelColor(second - 2, y), QColor(0x37, 0x37, 0x37));
+    EXPECT_EQ(image.pixelColor(second - 3, y), QColor(Qt::black));
     for (int rows : {40, 40, 15, 40}) {
         EXPECT_EQ(grid.GetCurrentPage()->Count(), rows);
         QTest::keyClick(&grid, Qt::Key_PageDown);
@@ -384,8 +390,11 @@ TEST_F(GridControl, ACustomHeaderIsNeitherClickedNorDragged)
     struct CustomHeaderGrid : TestGrid {
         using TestGrid::TestGrid;
         bool HasCustomHeader() const override { return true; }
+        bool DrawCustomHeader(QPainter&, const QRect&) override { return true; }
     };
     CustomHeaderGrid grid(&frame, 3);
+    grid.grab();
+    EXPECT_EQ(grid.GetRowHeight(0), grid.GetFontByKind(0).Height() + 5) << "a drawn custom header sets its height";
     int row = 1;
     for (const char* text : {"+10.5", "+9", "++30"})
         grid.SetItemText(row++, 1, text);
@@ -481,12 +490,14 @@ TEST_F(GridControl, ItemsCarryTheMaskedPartsAndHeaderTitlesAreOnlyDrawn)
     EXPECT_EQ(grid.GetItemForDraw(0, 2, {}, false).text, QString("涨跌幅度"));
     EXPECT_EQ(grid.GetItemForDraw(1, 2, {}, false).text, QString("+7"));
 
-    // A copied column takes the texts, values and states, and nothing else.
+    // A copied column takes the texts, values, states and image indexes, and no colours.
+    grid.GetCell(1, 2)->image = 3;
     ASSERT_EQ(grid.InsertGridColumnCopy(2, -1), 4);
     EXPECT_EQ(grid.GetItemText(1, 4), QString("+7"));
     EXPECT_EQ(grid.GetItemData(1, 4), 9);
     EXPECT_EQ(grid.GetItemState(1, 4), CellState::ReadOnly);
     EXPECT_EQ(grid.GetCell(1, 4)->color, std::nullopt);
+    EXPECT_EQ(grid.GetItemImage(1, 4), 3);
     EXPECT_EQ(grid.GetColumnWidth(4), grid.GetColumnWidth(2));
     EXPECT_EQ(grid.InsertGridColumnCopy(9, 1), -1);
 }

@@ -355,7 +355,8 @@ protected:
     virtual QString GetPrintHeaderRightText() const { return {}; }
     /// A custom header can be neither clicked nor dragged.
     virtual bool HasCustomHeader() const { return false; }
-    virtual void DrawCustomHeader(QPainter&, const QRect&) {}
+    /// True when it drew: the header rows then take the header font's height + 5.
+    virtual bool DrawCustomHeader(QPainter&, const QRect&) { return false; }
     virtual void DrawBlock(QPainter& painter, int block, const QRegion& dirty);
     virtual void DrawFixedCell(QPainter& painter, const GridItem& item);
     virtual void DrawCell(QPainter& painter, const GridItem& item);

@@ -164,7 +164,14 @@ void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)
     for (int row = 0; row < m_fixedRows; ++row)
         drawRow(row);
     if (HasCustomHeader())
-        DrawCustomHeader(painter, header.adjusted(1, 0, -1, 0));
+        if (DrawCustomHeader(painter, header.adjusted(1, 0, -1, 0))) {
+            const int height = GetFontByKind(0).Height() + 5;
+            bool changed = false;
+            for (int row = 0; row < m_fixedRows; ++row)
+                changed = std::exchange(m_rows[row].height, height) != height || changed;
+            if (changed)
+                QTimer::singleShot(0, this, [this] { UpdateScrollBars(); });
+        }
     for (int row = top; row <= bottom; ++row)
         drawRow(row);
     painter.setClipping(false);
