@@ -186,6 +186,29 @@ TEST_F(GridControl, ThePageBarCountsThePagesAndHidesForOnePage)
     EXPECT_GT(host.layouts, layouts);
 }
 
+TEST_F(GridControl, APriceColumnWithoutItsSignDrawsValuesAsLinks)
+{
+    TestGrid grid(&frame, 2);
+    grid.SetItemText(1, 1, "+10.5");
+    grid.SetItemText(2, 1, GetEmptyValueText());
+    GridColumnDef& def = *GetColumnDef(Column::Last);
+    const int before = def.displayFlags;
+    const auto cells = [&](const char* name) {
+        const QImage image = Screenshot(grid, name);
+        return std::pair{image.copy(grid.GetCellRect(1, 1)), image.copy(grid.GetCellRect(2, 1))};
+    };
+    def.displayFlags = (before | ColumnFlag::HideMark) & ~(ColumnFlag::Price | ColumnFlag::ShowSign);
+    const auto plain = cells("grid_price_plain");
+    def.displayFlags = (before | ColumnFlag::Price) & ~ColumnFlag::ShowSign;
+    const auto link = cells("grid_price_link");
+    def.displayFlags = before | ColumnFlag::Price | ColumnFlag::ShowSign;
+    const auto signed_ = cells("grid_price_signed");
+    def.displayFlags = before;
+    EXPECT_NE(link.first, plain.first) << "the value is drawn in the link font";
+    EXPECT_EQ(link.second, plain.second) << "the empty value is not";
+    EXPECT_NE(signed_.first, link.first);
+}
+
 TEST_F(GridControl, AnExclamationMarkInAFixedCellShowsAsABlank)
 {
     TestGrid grid(&frame, 2);

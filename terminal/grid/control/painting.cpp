@@ -303,8 +303,12 @@ void CQXGridCtrl::DrawCellContent(QPainter& painter, const GridItem& item)
     } else if (cell.state & (CellState::Framed | CellState::FocusFrame)) {
         DrawFrame(painter, item.rect, cell.state & CellState::Framed ? Qt::white : Qt::black);
     }
+    // A price column without its sign shown draws its values as links.
+    const bool link = (flags & ColumnFlag::Price) && !(flags & ColumnFlag::ShowSign) && !cell.text.isEmpty() &&
+                      cell.text != GetEmptyValueText();
+    const Font& font = GetCellFont(item.row, item.column);
     const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), DataFormat(item),
-                                     GetCellFont(item.row, item.column), color);
+                                     link ? GetPublicData()->GetLinkFont(font) : font, color);
     const bool rise = cell.text.startsWith('+');
     if ((flags & ColumnFlag::Arrow) && (rise || cell.text.startsWith('-')) &&
         drawn.left() - kMarkWidth >= item.rect.left())

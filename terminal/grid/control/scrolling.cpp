@@ -284,8 +284,12 @@ void CQXGridCtrl::OnVScroll(ScrollCode code, int position)
         return;
     } else if (m_paged) {
         const int page = ScrollTarget(code, m_pages.CurrentIndex(), 1, position, m_pages.PageCount() - 1);
-        if (page == m_pages.CurrentIndex())
+        if (page == m_pages.CurrentIndex()) {
+            // The first or the last page asks for its rows again all the same.
+            if (code == ScrollCode::Top || code == ScrollCode::Bottom)
+                OnScrolled();
             return;
+        }
         RefreshPage(page);
         OnScrolled();
         return;
