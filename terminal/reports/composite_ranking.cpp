@@ -134,12 +134,13 @@ void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
     InvalidateGrid();
 }
 
-void CWekGridTableSpe::DrawCustomHeader(QPainter& painter, const QRect& rect)
+bool CWekGridTableSpe::DrawCustomHeader(QPainter& painter, const QRect& rect)
 {
     if (!m_list)
-        return;
+        return false;
     DrawCellText(painter, rect, m_title, CellFormat::Center, GetCellFont(0, 0),
                  SchemeColor(ColorId::ReportHeaderText).ToQColor());
+    return true;
 }
 
 CompositeRankingWindow::CompositeRankingWindow(QWidget* parent)

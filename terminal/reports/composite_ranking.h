@@ -46,7 +46,7 @@ protected:
     void ReloadGrid() override { InitGrid(); }
     void OnScrolled() override {}
     bool HasCustomHeader() const override { return true; }
-    void DrawCustomHeader(QPainter& painter, const QRect& rect) override;
+    bool DrawCustomHeader(QPainter& painter, const QRect& rect) override;
     bool CanToggleColumnSet() const override { return false; }
     bool ShowVertScrollBar() const override { return false; }
     bool ShowHorzScrollBar() const override { return false; }

@@ -115,7 +115,9 @@ TEST_F(GridControl, MarksChooseTheColourAndStayHidden)
 {
     TestGrid grid(&frame, 3);
     int row = 1;
-    for (auto [text, color] : {std::pair{"+3", ColorId::Up}, {"-3", ColorId::Down}, {" 3", ColorId::Flat}}) {
+    for (auto [text, color] :
+         {std::pair{"+3", ColorId::Up}, {"-12.5", ColorId::Down}, {" 3", ColorId::Flat}, {"5", ColorId::Flat}}) {
+        grid.SetRowCount(std::max(grid.GetRowCount(), row + 1));
         grid.SetItemText(row, 1, text);
         EXPECT_GT(
             CountPixels(Screenshot(grid, "grid_marks"), SchemeColor(color).ToQColor(), grid.GetCellRect(row++, 1)), 0)
@@ -135,6 +137,12 @@ TEST_F(GridControl, PagesFillAllBlocksAndWrap)
     grid.BuildPages(96, 1);
     EXPECT_EQ(grid.HitTestCell(grid.GetCellRect(21, 1).center()), (GridCellId{21, 1}));
     EXPECT_EQ(grid.GetCellRect(21, 1).top(), grid.GetCellRect(1, 1).top());
+    // A double line stands left of the second block.
+    const QImage image = Screenshot(grid, "grid_two_blocks");
+    const int second = grid.GetBlockClientRect().width();
+    const int y = grid.GetCellRect(5, 1).center().y();
+    EXPECT_EQ(image.pixelColor(second - 2, y), QColor(0x37, 0x37, 0x37));
+    EXPECT_EQ(image.pixelColor(second - 3, y), QColor(Qt::black));
     for (int rows : {40, 40, 15, 40}) {
         EXPECT_EQ(grid.GetCurrentPage()->Count(), rows);
         QTest::keyClick(&grid, Qt::Key_PageDown);
@@ -142,6 +150,103 @@ TEST_F(GridControl, PagesFillAllBlocksAndWrap)
     grid.GoToPage(40);
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(grid.GetCurrentPage(), (PageRange{2, 41}));
+}
+
+// The vertical bar of a paged grid counts the pages; a table window's bar is hidden while there is one page.
+TEST_F(GridControl, ThePageBarCountsThePagesAndHidesForOnePage)
+{
+    struct Host : QWidget, GridScrollHost {
+        CNotifyScrollBar* AttachScrollBar(Qt::Orientation bar) override
+        {
+            return bar == Qt::Vertical ? &vertical : nullptr;
+        }
+        void RecalcLayout() override { ++layouts; }
+        CNotifyScrollBar vertical{Qt::Vertical, this};
+        int layouts = 0;
+    };
+    Host host;
+    host.resize(900, 600);
+    host.show();
+    TestGrid grid(&host, 0);
+    grid.SetPaged(true);
+    grid.SetPageLayout(2);
+    grid.BuildPages(96, 1);
+    EXPECT_EQ(host.vertical.GetScrollInfo(), (ScrollInfo{0, 3, 1, 0}));
+    EXPECT_TRUE(host.vertical.isVisible());
+    const int perPage = grid.GetCurrentPage()->Count(); // the grid's own horizontal bar takes a row's room
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    EXPECT_EQ(grid.GetCurrentPage(), (PageRange{1 + 2 * perPage, 95})) << "from the first page back to the last";
+    EXPECT_EQ(host.vertical.GetScrollInfo().position, 3) << "the last page puts the bar at its end";
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid.GetCurrentPage(), (PageRange{1, perPage}));
+
+    const int layouts = host.layouts;
+    grid.BuildPages(21, 1);
+    EXPECT_TRUE(host.vertical.isHidden());
+    EXPECT_GT(host.layouts, layouts);
+}
+
+TEST_F(GridControl, APriceColumnWithoutItsSignDrawsValuesAsLinks)
+{
+    TestGrid grid(&frame, 2);
+    grid.SetItemText(1, 1, "+10.5");
+    grid.SetItemText(2, 1, GetEmptyValueText());
+    GridColumnDef& def = *GetColumnDef(Column::Last);
+    const int before = def.displayFlags;
+    const auto cells = [&](const char* name) {
+        const QImage image = Screenshot(grid, name);
+        return std::pair{image.copy(grid.GetCellRect(1, 1)), image.copy(grid.GetCellRect(2, 1))};
+    };
+    def.displayFlags = (before | ColumnFlag::HideMark) & ~(ColumnFlag::Price | ColumnFlag::ShowSign);
+    const auto plain = cells("grid_price_plain");
+    def.displayFlags = (before | ColumnFlag::Price) & ~ColumnFlag::ShowSign;
+    const auto link = cells("grid_price_link");
+    def.displayFlags = before | ColumnFlag::Price | ColumnFlag::ShowSign;
+    const auto signed_ = cells("grid_price_signed");
+    def.displayFlags = before;
+    EXPECT_NE(link.first, plain.first) << "the value is drawn in the link font";
+    EXPECT_EQ(link.second, plain.second) << "the empty value is not";
+    EXPECT_NE(signed_.first, link.first);
+}
+
+TEST_F(GridControl, AnExclamationMarkInAFixedCellShowsAsABlank)
+{
+    TestGrid grid(&frame, 2);
+    grid.SetItemText(1, 0, "!x");
+    grid.SetItemText(2, 0, " x");
+    const QImage image = Screenshot(grid, "grid_fixed_blank");
+    EXPECT_EQ(image.copy(grid.GetCellRect(1, 0)), image.copy(grid.GetCellRect(2, 0)));
+}
+
+TEST_F(GridControl, TheLineModesDrawTheirLinesAndTheSortedHeaderTakesItsColours)
+{
+    const QColor rowLine = SchemeColor(ColorId::ReportRowLine).ToQColor();
+    const QColor columnLine = SchemeColor(ColorId::ReportColumnLine).ToQColor();
+    TestGrid grid(&frame, 4);
+    const QRect data(grid.GetCellRect(1, 1).topLeft(), grid.GetCellRect(4, 3).bottomRight());
+    const QColor frameLight(0x37, 0x37, 0x37);
+    const QPoint aboveHeader(grid.GetCellRect(0, 2).center().x(), 1);
+
+    grid.ChangeFlags(GridFlag::NoLines, GridFlag::LineMask);
+    QImage image = Screenshot(grid, "grid_lines_none");
+    EXPECT_EQ(CountPixels(image, rowLine, data), 0);
+    EXPECT_EQ(CountPixels(image, columnLine, data), 0);
+    EXPECT_NE(image.pixelColor(aboveHeader), frameLight) << "no frame line above the header";
+
+    grid.ChangeFlags(GridFlag::BothLines, GridFlag::LineMask);
+    image = Screenshot(grid, "grid_lines_both");
+    EXPECT_GT(CountPixels(image, rowLine, data), 0);
+    EXPECT_GT(CountPixels(image, columnLine, data), 0);
+    EXPECT_EQ(image.pixelColor(aboveHeader), frameLight);
+
+    grid.ViewState().sortColumn = 2;
+    grid.ViewState().sortDirection = false;
+    grid.update();
+    image = Screenshot(grid, "grid_sorted_descending");
+    const Color fill = SchemeColor(ColorId::ReportDescending);
+    const QRect header = grid.GetCellRect(0, 2);
+    EXPECT_GT(CountPixels(image, fill.ToQColor(), header), header.width() * header.height() / 2);
+    EXPECT_GT(CountPixels(image, fill.Reversed().ToQColor(), header), 0) << "the title in the complement";
 }
 
 TEST_F(GridControl, HeaderSortsReversesAndEscapeCancels)
@@ -317,8 +422,11 @@ TEST_F(GridControl, ACustomHeaderIsNeitherClickedNorDragged)
     struct CustomHeaderGrid : TestGrid {
         using TestGrid::TestGrid;
         bool HasCustomHeader() const override { return true; }
+        bool DrawCustomHeader(QPainter&, const QRect&) override { return true; }
     };
     CustomHeaderGrid grid(&frame, 3);
+    grid.grab();
+    EXPECT_EQ(grid.GetRowHeight(0), grid.GetFontByKind(0).Height() + 5) << "a drawn custom header sets its height";
     int row = 1;
     for (const char* text : {"+10.5", "+9", "++30"})
         grid.SetItemText(row++, 1, text);
@@ -414,12 +522,14 @@ TEST_F(GridControl, ItemsCarryTheMaskedPartsAndHeaderTitlesAreOnlyDrawn)
     EXPECT_EQ(grid.GetItemForDraw(0, 2, {}, false).text, QString("涨跌幅度"));
     EXPECT_EQ(grid.GetItemForDraw(1, 2, {}, false).text, QString("+7"));
 
-    // A copied column takes the texts, values and states, and nothing else.
+    // A copied column takes the texts, values, states and image indexes, and no colours.
+    grid.GetCell(1, 2)->image = 3;
     ASSERT_EQ(grid.InsertGridColumnCopy(2, -1), 4);
     EXPECT_EQ(grid.GetItemText(1, 4), QString("+7"));
     EXPECT_EQ(grid.GetItemData(1, 4), 9);
     EXPECT_EQ(grid.GetItemState(1, 4), CellState::ReadOnly);
     EXPECT_EQ(grid.GetCell(1, 4)->color, std::nullopt);
+    EXPECT_EQ(grid.GetItemImage(1, 4), 3);
     EXPECT_EQ(grid.GetColumnWidth(4), grid.GetColumnWidth(2));
     EXPECT_EQ(grid.InsertGridColumnCopy(9, 1), -1);
 }

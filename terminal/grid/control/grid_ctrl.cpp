@@ -225,7 +225,8 @@ int CQXGridCtrl::InsertGridColumnCopy(int source, int index)
 {
     if (GetColumnWidth(source) < 0 || (index = InsertCells(index, m_widths[source])) < 0)
         return -1;
-    constexpr int kCopied = GridItemMask::Text | GridItemMask::Parameter | GridItemMask::State;
+    // The image index goes along too: the viewpoint grid's cells would lose their marks to a column move.
+    constexpr int kCopied = GridItemMask::Text | GridItemMask::Parameter | GridItemMask::State | GridItemMask::Image;
     for (int row = 0; row < GetRowCount(); ++row)
         m_rows[row].cells[index] =
             CreateCellFromItem(row, index, m_rows[row].cells[source < index ? source : source + 1], kCopied);

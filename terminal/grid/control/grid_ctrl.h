@@ -194,6 +194,10 @@ public:
     GridCellId HitTestCell(QPoint point) const;
     void ScrollToCell(GridCellId cell);
     void UpdateScrollBars();
+    /// In column-block mode: the vertical bar counts the pages, the horizontal one the columns.
+    void UpdatePageScrollBars();
+    /// Shows page `page`, and the pending focus row when it lies on it.
+    void RefreshPage(int page);
     /// The horizontal bar alone, after a column changed its width.
     void UpdatePageHorzScrollBar();
     /// The bar's position, or where its thumb is being dragged; a paged grid's vertical position reads 0.
@@ -360,7 +364,8 @@ protected:
     virtual QString GetPrintHeaderRightText() const { return {}; }
     /// A custom header can be neither clicked nor dragged.
     virtual bool HasCustomHeader() const { return false; }
-    virtual void DrawCustomHeader(QPainter&, const QRect&) {}
+    /// True when it drew: the header rows then take the header font's height + 5.
+    virtual bool DrawCustomHeader(QPainter&, const QRect&) { return false; }
     virtual void DrawBlock(QPainter& painter, int block, const QRegion& dirty);
     virtual void DrawFixedCell(QPainter& painter, const GridItem& item);
     virtual void DrawCell(QPainter& painter, const GridItem& item);

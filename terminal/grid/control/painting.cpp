@@ -153,7 +153,12 @@ void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)
     const auto drawRow = [&](int row) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const QRect rect(xs[i], ys.back(), m_widths[columns[i]], m_rows[row].height);
-            if (dirty.intersects(rect) && (row >= m_fixedRows || !HasCustomHeader()))
+            if (!dirty.intersects(rect) || (row < m_fixedRows && HasCustomHeader()))
+                continue;
+            // Beside another block a cell that the block's edge cuts shows its background but no text.
+            if (m_view.blockCount > 1 && rect.right() >= area.right() - 4)
+                FillCell(painter, GetItemForDraw(row, columns[i], rect, false));
+            else
                 DrawAnyCell(painter, row, columns[i], rect, false);
         }
         ys.push_back(ys.back() + m_rows[row].height);
@@ -161,7 +166,14 @@ void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)
     for (int row = 0; row < m_fixedRows; ++row)
         drawRow(row);
     if (HasCustomHeader())
-        DrawCustomHeader(painter, header.adjusted(1, 0, -1, 0));
+        if (DrawCustomHeader(painter, header.adjusted(1, 0, -1, 0))) {
+            const int height = GetFontByKind(0).Height() + 5;
+            bool changed = false;
+            for (int row = 0; row < m_fixedRows; ++row)
+                changed = std::exchange(m_rows[row].height, height) != height || changed;
+            if (changed)
+                QTimer::singleShot(0, this, [this] { UpdateScrollBars(); });
+        }
     for (int row = top; row <= bottom; ++row)
         drawRow(row);
     painter.setClipping(false);
@@ -171,9 +183,9 @@ void CQXGridCtrl::DrawBlock(QPainter& painter, int block, const QRegion& dirty)
 void CQXGridCtrl::DrawGridLines(QPainter& painter, const QRect& block, const std::vector<int>& xs,
                                 const std::vector<int>& ys)
 {
-    const auto line = [&painter](ColorId id, QPoint from, QPoint solidEnd, QPoint end) {
+    const auto line = [&painter](ColorId id, QPoint from, QPoint solidEnd, QPoint end, bool dotted = true) {
         const ColorProperty& item = GetPublicData()->ColorItem(id);
-        painter.setPen(QPen(item.color.ToQColor(), std::max(item.penWidth, 1), Qt::DotLine));
+        painter.setPen(QPen(item.color.ToQColor(), std::max(item.penWidth, 1), dotted ? Qt::DotLine : Qt::SolidLine));
         painter.drawLine(solidEnd, end);
         painter.setPen(QPen(item.color.ToQColor(), std::max(item.penWidth, 1)));
         painter.drawLine(from, solidEnd);
@@ -182,7 +194,8 @@ void CQXGridCtrl::DrawGridLines(QPainter& painter, const QRect& block, const std
     for (std::size_t i = 1; i < ys.size() && HasFlag(GridFlag::RowLines | GridFlag::BothLines); ++i)
         line(ColorId::ReportRowLine, {block.left(), ys[i] - 1}, {right, ys[i] - 1}, {block.right(), ys[i] - 1});
     for (std::size_t i = 1; i < xs.size() && HasFlag(GridFlag::ColumnLines | GridFlag::BothLines); ++i)
-        line(ColorId::ReportColumnLine, {xs[i] - 1, 0}, {xs[i] - 1, ys.back() - 1}, {xs[i] - 1, block.bottom()});
+        line(ColorId::ReportColumnLine, {xs[i] - 1, 0}, {xs[i] - 1, ys.back() - 1}, {xs[i] - 1, block.bottom()},
+             block.bottom() - ys.back() > 19);
     if (m_fixedColumns == 0)
         return;
     const auto doubleLine = [&painter](const QRect& dark, QPoint step) {
@@ -238,16 +251,28 @@ void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
         color = fill.Reversed().ToQColor();
     }
     if (HasFlag(GridFlag::RaisedFixedCells) && (isHeader || item.row != m_focus.row)) {
-        DrawFrame(painter, item.rect, palette().color(QPalette::Shadow));
-        DrawFrame(painter, item.rect.adjusted(0, 0, -1, -1), palette().color(QPalette::Light));
+        // Lit from the top left: the light edges above and left, the dark shadow right and below.
+        const QRect& r = item.rect;
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(palette().color(QPalette::Shadow));
+        painter.drawLine(r.topRight(), r.bottomRight());
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
     }
     if (SkipCellText(painter, item))
         return;
-    // In a stretched column a centred title would stand far from its figures.
-    const bool ownFormat = isHeader && item.header && !HasFlag(GridFlag::StretchColumns);
-    const int format = ownFormat ? item.header->GetHeaderFormat() : DataFormat(item);
+    // Header titles wrap and stand in the middle of their row.
+    const int format = isHeader && item.header ? (item.header->GetHeaderFormat() & ~CellFormat::SingleLine) |
+                                                     CellFormat::VCenter | CellFormat::WordWrap
+                                               : DataFormat(item);
     const QRect drawn = DrawCellText(painter, TextRect(item), text, format, GetCellFont(item.row, item.column),
                                      item.printing ? QColor(Qt::black) : color);
+    const int flags = item.header ? item.header->GetFlags() : 0;
+    if (!isHeader && (flags & ColumnFlag::Arrow) && (item.text.startsWith('+') || item.text.startsWith('-')) &&
+        drawn.right() + kMarkWidth <= item.rect.right())
+        DrawTriangle(painter, {drawn.right() + kMarkWidth / 2 + 1, item.rect.center().y()}, item.text.startsWith('+'),
+                     color);
     if (sorted && item.rect.width() > drawn.width() + 2 * kMarkWidth) {
         const bool fitsRight = drawn.right() + kMarkWidth <= item.rect.right();
         const int x = fitsRight ? drawn.right() + kMarkWidth / 2 + 1 : drawn.left() - kMarkWidth / 2;
@@ -280,8 +305,12 @@ void CQXGridCtrl::DrawCellContent(QPainter& painter, const GridItem& item)
     } else if (cell.state & (CellState::Framed | CellState::FocusFrame)) {
         DrawFrame(painter, item.rect, cell.state & CellState::Framed ? Qt::white : Qt::black);
     }
+    // A price column without its sign shown draws its values as links.
+    const bool link = (flags & ColumnFlag::Price) && !(flags & ColumnFlag::ShowSign) && !cell.text.isEmpty() &&
+                      cell.text != GetEmptyValueText();
+    const Font& font = GetCellFont(item.row, item.column);
     const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), DataFormat(item),
-                                     GetCellFont(item.row, item.column), color);
+                                     link ? GetPublicData()->GetLinkFont(font) : font, color);
     const bool rise = cell.text.startsWith('+');
     if ((flags & ColumnFlag::Arrow) && (rise || cell.text.startsWith('-')) &&
         drawn.left() - kMarkWidth >= item.rect.left())

@@ -138,9 +138,12 @@ GridCellId CQXGridCtrl::HitTestCell(QPoint point) const
     };
     const int top = first.row + block * RowsPerBlock();
     const int bottom = m_paged ? std::min(last.row, top + RowsPerBlock() - 1) : last.row;
-    return {
-        find(point.y(), m_fixedRows, top, bottom, [this](int row) { return m_rows[row].height; }),
-        find(point.x() % blockWidth, m_fixedColumns, first.column, last.column, [this](int i) { return m_widths[i]; })};
+    const int row = find(point.y(), m_fixedRows, top, bottom, [this](int index) { return m_rows[index].height; });
+    // A row of a later block answers for its first scrollable column.
+    if (block > 0 && row >= m_fixedRows && GetColumnCount() > 1)
+        return {row, 1};
+    return {row, find(point.x() % blockWidth, m_fixedColumns, first.column, last.column,
+                      [this](int i) { return m_widths[i]; })};
 }
 
 void CQXGridCtrl::ScrollToCell(GridCellId cell)
@@ -201,13 +204,25 @@ void CQXGridCtrl::UpdateScrollBars()
         const GridCellId limit{MaxTopRow(), MaxLeftColumn()};
         m_scroll = {std::min(m_scroll.row, limit.row), std::min(m_scroll.column, limit.column)};
         const int rows = std::max(GetRowCount() - m_fixedRows, 1);
+        if (m_paged) {
+            UpdatePageScrollBars();
+            continue;
+        }
         SyncHorzScrollBar();
-        SyncScrollBar(Qt::Vertical,
-                      m_paged ? ScrollInfo{0, std::max(m_pages.PageCount() - 1, 0), 1, m_pages.CurrentIndex()}
-                              : ScrollInfo{0, rows - 1, rows - limit.row, m_scroll.row},
+        SyncScrollBar(Qt::Vertical, ScrollInfo{0, rows - 1, rows - limit.row, m_scroll.row},
                       ShowVertScrollBar() && !HasCustomHeader());
     }
     update();
+}
+
+void CQXGridCtrl::UpdatePageScrollBars()
+{
+    // The bar counts the pages and stands at its end on the last page; with one page it is not shown.
+    const int count = m_pages.PageCount();
+    const int current = m_pages.CurrentIndex();
+    SyncHorzScrollBar();
+    SyncScrollBar(Qt::Vertical, {0, count, 1, current + (count > 0 && current == count - 1)},
+                  ShowVertScrollBar() && !HasCustomHeader() && count >= 2);
 }
 
 void CQXGridCtrl::SyncHorzScrollBar()
@@ -251,6 +266,7 @@ void CQXGridCtrl::SetScrollPosSynced(Qt::Orientation bar, int position, bool red
 
 void CQXGridCtrl::OnHScroll(ScrollCode code, int position)
 {
+    setFocus();
     const GridCellRange visible = GetVisibleCellRange();
     const int page = std::max(visible.last.column - visible.first.column, 1);
     m_scroll.column = ScrollTarget(code, m_scroll.column, page, position, MaxLeftColumn());
@@ -264,12 +280,19 @@ void CQXGridCtrl::OnVScroll(ScrollCode code, int position)
     const bool line = code == ScrollCode::LineUp || code == ScrollCode::LineDown;
     if (m_paged && line) {
         StepFocusRow(code == ScrollCode::LineDown);
+        OnScrolled();
+        return;
     } else if (m_paged) {
         const int page = ScrollTarget(code, m_pages.CurrentIndex(), 1, position, m_pages.PageCount() - 1);
-        if (page == m_pages.CurrentIndex())
+        if (page == m_pages.CurrentIndex()) {
+            // The first or the last page asks for its rows again all the same.
+            if (code == ScrollCode::Top || code == ScrollCode::Bottom)
+                OnScrolled();
             return;
-        m_pages.GoTo(page);
-        ShowCurrentPage();
+        }
+        RefreshPage(page);
+        OnScrolled();
+        return;
     } else {
         const int before = m_scroll.row;
         m_scroll.row = ScrollTarget(code, before, GetVisibleRowCount(), position, MaxTopRow());
@@ -278,7 +301,7 @@ void CQXGridCtrl::OnVScroll(ScrollCode code, int position)
                 {std::clamp(m_focus.row + m_scroll.row - before, m_fixedRows, GetRowCount() - 1), m_focus.column});
     }
     UpdateScrollBars();
-    if (!line)
+    if (code != ScrollCode::ThumbTrack && !line)
         OnScrolled();
 }
 
@@ -339,6 +362,16 @@ void CQXGridCtrl::GoToPage(int row)
     ShowCurrentPage();
     if (const auto page = GetCurrentPage(); page && row >= 0)
         MoveFocusCell({std::min(row, page->last) - page->first + m_fixedRows, GetFirstVisibleCell().column});
+}
+
+void CQXGridCtrl::RefreshPage(int page)
+{
+    m_pages.GoTo(page);
+    ShowCurrentPage();
+    if (const int row = std::exchange(m_pendingFocusRow, -1); row >= 0) {
+        if (const auto shown = GetCurrentPage(); shown && row >= shown->first && row <= shown->last)
+            MoveFocusCell({row - shown->first + m_fixedRows, GetFirstVisibleCell().column});
+    }
 }
 
 void CQXGridCtrl::ShowCurrentPage()

@@ -173,7 +173,8 @@ void CQXGridCtrl::SizeColumnFromDef(int column)
     } else if (header && !header->HasChosenWidth() && header->neededChars > 0) {
         chars = header->neededChars;
     }
-    SetColumnWidth(column, chars * CharWidth(column) + pad);
+    const int kind = column < m_fixedColumns || !header ? 1 : 2;
+    SetColumnWidth(column, chars * std::max(GetFontByKind(kind).TextWidth("0"), 1) + pad);
 }
 
 void CQXGridCtrl::SizeColumnsFromDefs()
