@@ -421,14 +421,17 @@ TEST_F(GridTable, PagesTurnAtTheIntervalOfTheSettingOrEverySecond)
     TestTable table;
     for (const auto& [text, interval, after] : {std::tuple{"3", 3000, "3"}, {"0", 1000, "1"}, {"", 1000, "1"}}) {
         setting->text = text;
-        table.SetAutoPageTurnMode(5);
+        table.SetAutoPageTurn(5);
         EXPECT_EQ(table.GetAutoPageTurnInterval(), interval) << text;
         EXPECT_EQ(setting->text, after) << text;
     }
     setting->text = "3";
-    table.SetAutoPageTurnMode(1);
-    EXPECT_EQ(table.GetAutoPageTurnInterval(), 1000);
-    table.SetAutoPageTurnMode(-1);
+    for (const auto& [mode, interval] : {std::pair{1, 1000}, {0, 1000}, {-2, 3000}}) {
+        table.SetAutoPageTurn(mode);
+        EXPECT_EQ(table.GetAutoPageTurnInterval(), interval) << mode;
+        EXPECT_EQ(table.GetAutoPageTurnMode(), mode) << mode;
+    }
+    table.SetAutoPageTurn(-1);
     EXPECT_EQ(table.GetAutoPageTurnMode(), -1);
     setting->text = kept;
 }

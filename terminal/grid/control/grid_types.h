@@ -85,6 +85,10 @@ struct GridItem {
     const GridCell& cell;
     const CQXGridCell* header; ///< null in a grid without column objects
     bool printing;
+
+    /// The mask and the text format of the column's data cells; the defaults 0x75 and 0x26 without a column object.
+    int GetMask() const;
+    int GetFormat() const;
 };
 
 struct GridViewState {

@@ -76,12 +76,17 @@ QRect TextRect(const GridItem& item)
     return item.rect.adjusted(1, 0, -1, 0);
 }
 
-int DataFormat(const GridItem& item)
+} // namespace
+
+int GridItem::GetMask() const
 {
-    return item.header ? item.header->GetDataFormat() : CellFormat::Default;
+    return header ? *header->MaskRef() : kDefaultItemMask;
 }
 
-} // namespace
+int GridItem::GetFormat() const
+{
+    return header ? header->GetDataFormat() : CellFormat::Default;
+}
 
 void RefreshSelfBlockNameSet()
 {
@@ -243,7 +248,7 @@ void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
         return;
     // In a stretched column a centred title would stand far from its figures.
     const bool ownFormat = isHeader && item.header && !HasFlag(GridFlag::StretchColumns);
-    const int format = ownFormat ? item.header->GetHeaderFormat() : DataFormat(item);
+    const int format = ownFormat ? item.header->GetHeaderFormat() : item.GetFormat();
     const QRect drawn = DrawCellText(painter, TextRect(item), text, format, GetCellFont(item.row, item.column),
                                      item.printing ? QColor(Qt::black) : color);
     if (sorted && item.rect.width() > drawn.width() + 2 * kMarkWidth) {
@@ -278,7 +283,7 @@ void CQXGridCtrl::DrawCellContent(QPainter& painter, const GridItem& item)
     } else if (cell.state & (CellState::Framed | CellState::FocusFrame)) {
         DrawFrame(painter, item.rect, cell.state & CellState::Framed ? Qt::white : Qt::black);
     }
-    const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), DataFormat(item),
+    const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), item.GetFormat(),
                                      GetCellFont(item.row, item.column), color);
     const bool rise = cell.text.startsWith('+');
     if ((flags & ColumnFlag::Arrow) && (rise || cell.text.startsWith('-')) &&
@@ -372,7 +377,7 @@ void CQXGridCtrl::DrawBarCell(QPainter& painter, const GridItem& item, double mi
     const bool vertical = flags & ColumnFlag::VerticalBar;
     const int width = std::max(static_cast<int>(inner.width() * (vertical ? 0.5 : 0.8 * ratio)), 1);
     const int height = std::max(static_cast<int>(inner.height() * (vertical ? ratio : 1)), 1);
-    const int format = DataFormat(item);
+    const int format = item.GetFormat();
     const int spare = inner.width() - width;
     const int x = inner.left() + (format & CellFormat::Center ? spare / 2 : format & CellFormat::Right ? spare : 0);
     Canvas canvas(painter, item.printing);
