@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,36 @@ QByteArray MassPush(const std::vector<std::uint32_t>& shares)
     for (const std::uint32_t volume : shares)
         records.push_back({.code = M::kVanke, .minute = 20, .price = 10'100, .shares = volume});
     return BuildBigTradePush(records);
+}
+
+// A page window: what the big-order grid looks for among its parents.
+struct PageWindow : QWidget, CWekMainHost {};
+
+TEST_F(RightPanelsTest, TheBigOrderListIsDueAgainOnlyWhileItsPageIsInFront)
+{
+    PageWindow front;
+    PageWindow behind;
+    PageWindow* active = &front;
+    const auto earlier = SetActiveHostQuery([&active]() -> CWekMainHost* { return active; });
+    const auto restore = qScopeGuard([&earlier] { SetActiveHostQuery(earlier); });
+    auto* grid = new CGridMassData(&behind);
+    int due = 0;
+    QObject::connect(grid, &CGridMassData::RefreshDue, [&due] { ++due; });
+    behind.show();
+    EXPECT_EQ(grid->GetChildFrame(), static_cast<CWekMainHost*>(&behind));
+    grid->OnRefreshTimer();
+    EXPECT_EQ(due, 0) << "the page is not in front";
+    active = &behind;
+    grid->OnRefreshTimer();
+    EXPECT_EQ(due, 1);
+    behind.hide();
+    grid->OnRefreshTimer();
+    EXPECT_EQ(due, 1) << "a hidden grid does not ask";
+    CGridMassData loose;
+    QObject::connect(&loose, &CGridMassData::RefreshDue, [&due] { ++due; });
+    loose.show();
+    loose.OnRefreshTimer();
+    EXPECT_EQ(due, 2) << "a grid on no page asks while it is seen";
 }
 
 TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
