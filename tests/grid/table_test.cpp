@@ -32,6 +32,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +44,12 @@
 #include <optional>
 
 namespace kav {
+
+// Stands in for the program's main window, which the grids know by its class name.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+};
+
 namespace {
 
 constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
@@ -497,14 +504,17 @@ TEST_F(GridTable, TheTradingDayOfAMarketTheMainFrameAboveAWindowAndTheColourOfAn
     EXPECT_EQ(range->close, QDateTime(QDate(2026, 12, 31), QTime(15, 1)));
     EXPECT_FALSE(GetMarketDayTimeRange({.stockCode = {kMarket | 2, "000002"}})) << "no sub-type";
 
-    struct Frame : QWidget, CWekMainHost {
+    // Whether a page is in front or behind, a window inside the main window has it as its owner.
+    CMainFrame frame;
+    QWidget page(&frame);
+    QWidget inner(&page);
+    struct Page : QWidget, CWekMainHost {
         QWidget* GetFrameWindow() override { return this; }
-    } frame;
-    QWidget pane(&frame);
-    QWidget inner(&pane);
+    } front;
     QWidget alone;
     EXPECT_EQ(GetOwningMainFrame(&inner), &frame);
     EXPECT_EQ(GetOwningMainFrame(&frame), &frame);
+    EXPECT_EQ(GetOwningMainFrame(&front), nullptr) << "a page window is not the main window";
     EXPECT_EQ(GetOwningMainFrame(&alone), nullptr);
     EXPECT_EQ(GetOwningMainFrame(nullptr), nullptr);
 
@@ -1455,3 +1465,5 @@ TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
 
 } // namespace
 } // namespace kav
+
+#include "table_test.moc"

@@ -22,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -29,6 +30,12 @@
 #include <gtest/gtest.h>
 
 namespace kav {
+
+// Stands in for the program's main window, which the grids know by its class name.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+};
+
 namespace {
 
 using M = SampleMarkets;
@@ -163,11 +170,9 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
 
 TEST_F(RightPanelsTest, TheValuesPanelTakesTheFirstQuoteAndReadsPricesByTheMainWindow)
 {
-    struct Frame : QWidget, CWekMainHost {
-        QWidget* GetFrameWindow() override { return this; }
-    };
-    auto frame = std::make_unique<Frame>();
-    auto* panel = new CDefRightChartValue(frame.get());
+    auto frame = std::make_unique<CMainFrame>();
+    QWidget page(frame.get());
+    auto* panel = new CDefRightChartValue(&page);
     const StockRecord& stock = *GetStockRecord(M::kPufa);
     FinanceRecord finance{.tag = 1};
     finance.values[*FinanceRecord::IndexOfField(finance_field::kTradableAShares)] = 5000; // capital 500,000
@@ -729,3 +734,5 @@ TEST_F(RightPanelsTest, ARightClickOnABigTradeSwitchesTheColumnToAnotherTab)
 
 } // namespace
 } // namespace kav
+
+#include "right_panels_test.moc"
