@@ -1276,6 +1276,16 @@ TEST_F(GridControl, AColumnWithoutADefinitionKeepsItsDefaultsAndADeletedOneLeave
     EXPECT_EQ(*loose.MaskRef(), kDefaultItemMask);
     CQXGridCell price(Column::Last);
     EXPECT_EQ(price.MaskRef(), &GetColumnDef(Column::Last)->cellMask);
+    const GridCell cell;
+    for (const CQXGridCell* header : std::initializer_list<const CQXGridCell*>{nullptr, &loose}) {
+        const GridItem item{.row = 1, .column = 0, .rect = {}, .cell = cell, .header = header, .printing = false};
+        EXPECT_EQ(item.GetMask(), 0x75);
+        EXPECT_EQ(item.GetFormat(), 0x26);
+    }
+    GetColumnDef(Column::Last)->cellMask = 0x31;
+    const GridItem priced{.row = 1, .column = 0, .rect = {}, .cell = cell, .header = &price, .printing = false};
+    EXPECT_EQ(priced.GetMask(), 0x31);
+    EXPECT_EQ(priced.GetFormat(), GetColumnDef(Column::Last)->format);
 
     EXPECT_FALSE(AddColumnGroup("股票行情字段", NewColumnGroup()));
     EXPECT_FALSE(AddColumnGroup("", NewColumnGroup()));

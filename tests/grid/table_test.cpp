@@ -32,6 +32,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +44,12 @@
 #include <optional>
 
 namespace kav {
+
+// Stands in for the program's main window, which the grids know by its class name.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+};
+
 namespace {
 
 constexpr MarketType kShanghaiA = kMarketShanghai | kSubtypeAShare;
@@ -426,14 +433,17 @@ TEST_F(GridTable, PagesTurnAtTheIntervalOfTheSettingOrEverySecond)
     TestTable table;
     for (const auto& [text, interval, after] : {std::tuple{"3", 3000, "3"}, {"0", 1000, "1"}, {"", 1000, "1"}}) {
         setting->text = text;
-        table.SetAutoPageTurnMode(5);
+        table.SetAutoPageTurn(5);
         EXPECT_EQ(table.GetAutoPageTurnInterval(), interval) << text;
         EXPECT_EQ(setting->text, after) << text;
     }
     setting->text = "3";
-    table.SetAutoPageTurnMode(1);
-    EXPECT_EQ(table.GetAutoPageTurnInterval(), 1000);
-    table.SetAutoPageTurnMode(-1);
+    for (const auto& [mode, interval] : {std::pair{1, 1000}, {0, 1000}, {-2, 3000}}) {
+        table.SetAutoPageTurn(mode);
+        EXPECT_EQ(table.GetAutoPageTurnInterval(), interval) << mode;
+        EXPECT_EQ(table.GetAutoPageTurnMode(), mode) << mode;
+    }
+    table.SetAutoPageTurn(-1);
     EXPECT_EQ(table.GetAutoPageTurnMode(), -1);
     setting->text = kept;
 }
@@ -499,14 +509,17 @@ TEST_F(GridTable, TheTradingDayOfAMarketTheMainFrameAboveAWindowAndTheColourOfAn
     EXPECT_EQ(range->close, QDateTime(QDate(2026, 12, 31), QTime(15, 1)));
     EXPECT_FALSE(GetMarketDayTimeRange({.stockCode = {kMarket | 2, "000002"}})) << "no sub-type";
 
-    struct Frame : QWidget, CWekMainHost {
+    // Whether a page is in front or behind, a window inside the main window has it as its owner.
+    CMainFrame frame;
+    QWidget page(&frame);
+    QWidget inner(&page);
+    struct Page : QWidget, CWekMainHost {
         QWidget* GetFrameWindow() override { return this; }
-    } frame;
-    QWidget pane(&frame);
-    QWidget inner(&pane);
+    } front;
     QWidget alone;
     EXPECT_EQ(GetOwningMainFrame(&inner), &frame);
     EXPECT_EQ(GetOwningMainFrame(&frame), &frame);
+    EXPECT_EQ(GetOwningMainFrame(&front), nullptr) << "a page window is not the main window";
     EXPECT_EQ(GetOwningMainFrame(&alone), nullptr);
     EXPECT_EQ(GetOwningMainFrame(nullptr), nullptr);
 
@@ -1591,3 +1604,5 @@ TEST_F(GridTable, F10TheMenuKeyAndTheRefreshMessage)
 
 } // namespace
 } // namespace kav
+
+#include "table_test.moc"

@@ -24,13 +24,21 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace kav {
+
+// Stands in for the program's main window, which the grids know by its class name.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+};
+
 namespace {
 
 using M = SampleMarkets;
@@ -200,11 +208,9 @@ TEST_F(RightPanelsTest, TheValuesPanelFillsEighteenRowsFromItsAnswers)
 
 TEST_F(RightPanelsTest, TheValuesPanelTakesTheFirstQuoteAndReadsPricesByTheMainWindow)
 {
-    struct Frame : QWidget, CWekMainHost {
-        QWidget* GetFrameWindow() override { return this; }
-    };
-    auto frame = std::make_unique<Frame>();
-    auto* panel = new CDefRightChartValue(frame.get());
+    auto frame = std::make_unique<CMainFrame>();
+    QWidget page(frame.get());
+    auto* panel = new CDefRightChartValue(&page);
     const StockRecord& stock = *GetStockRecord(M::kPufa);
     FinanceRecord finance{.tag = 1};
     finance.values[*FinanceRecord::IndexOfField(finance_field::kTradableAShares)] = 5000; // capital 500,000
@@ -381,6 +387,36 @@ QByteArray MassPush(const std::vector<std::uint32_t>& shares)
     for (const std::uint32_t volume : shares)
         records.push_back({.code = M::kVanke, .minute = 20, .price = 10'100, .shares = volume});
     return BuildBigTradePush(records);
+}
+
+// A page window: what the big-order grid looks for among its parents.
+struct PageWindow : QWidget, CWekMainHost {};
+
+TEST_F(RightPanelsTest, TheBigOrderListIsDueAgainOnlyWhileItsPageIsInFront)
+{
+    PageWindow front;
+    PageWindow behind;
+    PageWindow* active = &front;
+    const auto earlier = SetActiveHostQuery([&active]() -> CWekMainHost* { return active; });
+    const auto restore = qScopeGuard([&earlier] { SetActiveHostQuery(earlier); });
+    auto* grid = new CGridMassData(&behind);
+    int due = 0;
+    QObject::connect(grid, &CGridMassData::RefreshDue, [&due] { ++due; });
+    behind.show();
+    EXPECT_EQ(grid->GetChildFrame(), static_cast<CWekMainHost*>(&behind));
+    grid->OnRefreshTimer();
+    EXPECT_EQ(due, 0) << "the page is not in front";
+    active = &behind;
+    grid->OnRefreshTimer();
+    EXPECT_EQ(due, 1);
+    behind.hide();
+    grid->OnRefreshTimer();
+    EXPECT_EQ(due, 1) << "a hidden grid does not ask";
+    CGridMassData loose;
+    QObject::connect(&loose, &CGridMassData::RefreshDue, [&due] { ++due; });
+    loose.show();
+    loose.OnRefreshTimer();
+    EXPECT_EQ(due, 2) << "a grid on no page asks while it is seen";
 }
 
 TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
@@ -844,3 +880,5 @@ TEST_F(RightPanelsTest, ARightClickOnABigTradeSwitchesTheColumnToAnotherTab)
 
 } // namespace
 } // namespace kav
+
+#include "right_panels_test.moc"

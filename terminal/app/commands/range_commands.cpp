@@ -121,7 +121,7 @@ void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
         CommandMap::Handler handler{.run =
                                         [&frame, mode] {
                                             if (CQXGridTable* grid = ReportTable(frame))
-                                                grid->SetAutoPageTurnMode(mode);
+                                                grid->SetAutoPageTurn(mode);
                                         },
                                     .enabled = [&frame] { return ReportTable(frame) != nullptr; }};
         if (mode < 0) {

@@ -110,6 +110,10 @@ struct GridItem {
     bool printing;
     QString text{};         ///< what the cell shows: in header rows the column's title
     bool dragImage = false; ///< the picture of a dragged cell: red under the text
+
+    /// The mask and the text format of the column's data cells; the defaults 0x75 and 0x26 without a column object.
+    int GetMask() const;
+    int GetFormat() const;
 };
 
 struct GridViewState {

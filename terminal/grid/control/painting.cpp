@@ -78,12 +78,17 @@ QRect TextRect(const GridItem& item)
     return item.rect.adjusted(1, 0, -1, 0);
 }
 
-int DataFormat(const GridItem& item)
+} // namespace
+
+int GridItem::GetMask() const
 {
-    return item.header ? item.header->GetDataFormat() : CellFormat::Default;
+    return header ? *header->MaskRef() : kDefaultItemMask;
 }
 
-} // namespace
+int GridItem::GetFormat() const
+{
+    return header ? header->GetDataFormat() : CellFormat::Default;
+}
 
 void RefreshSelfBlockNameSet()
 {
@@ -265,7 +270,7 @@ void CQXGridCtrl::DrawFixedCell(QPainter& painter, const GridItem& item)
     // Header titles wrap and stand in the middle of their row.
     const int format = isHeader && item.header ? (item.header->GetHeaderFormat() & ~CellFormat::SingleLine) |
                                                      CellFormat::VCenter | CellFormat::WordWrap
-                                               : DataFormat(item);
+                                               : item.GetFormat();
     const QRect drawn = DrawCellText(painter, TextRect(item), text, format, GetCellFont(item.row, item.column),
                                      item.printing ? QColor(Qt::black) : color);
     const int flags = item.header ? item.header->GetFlags() : 0;
@@ -309,7 +314,7 @@ void CQXGridCtrl::DrawCellContent(QPainter& painter, const GridItem& item)
     const bool link = (flags & ColumnFlag::Price) && !(flags & ColumnFlag::ShowSign) && !cell.text.isEmpty() &&
                       cell.text != GetEmptyValueText();
     const Font& font = GetCellFont(item.row, item.column);
-    const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), DataFormat(item),
+    const QRect drawn = DrawCellText(painter, TextRect(item), GetShownText(cell.text, flags), item.GetFormat(),
                                      link ? GetPublicData()->GetLinkFont(font) : font, color);
     const bool rise = cell.text.startsWith('+');
     if ((flags & ColumnFlag::Arrow) && (rise || cell.text.startsWith('-')) &&
@@ -402,7 +407,7 @@ void CQXGridCtrl::DrawBarCell(QPainter& painter, const GridItem& item, double mi
     const bool vertical = flags & ColumnFlag::VerticalBar;
     const int width = std::max(static_cast<int>(inner.width() * (vertical ? 0.5 : 0.8 * ratio)), 1);
     const int height = std::max(static_cast<int>(inner.height() * (vertical ? ratio : 1)), 1);
-    const int format = DataFormat(item);
+    const int format = item.GetFormat();
     const int spare = inner.width() - width;
     const int x = inner.left() + (format & CellFormat::Center ? spare / 2 : format & CellFormat::Right ? spare : 0);
     Canvas canvas(painter, item.printing);

@@ -162,17 +162,12 @@ void CQXGridTable::AddCommands()
          .available = [this](CommandId id) { return CanToggleColumnSet() && !ColumnSetOfCommand(id).isEmpty(); }});
 }
 
-void CQXGridTable::SetAutoPageTurn(bool on)
-{
-    SetAutoPageTurnMode(on ? 3 : -1);
-}
-
-void CQXGridTable::SetAutoPageTurnMode(int mode)
+void CQXGridTable::SetAutoPageTurn(int mode)
 {
     m_pageTurnMode = mode;
     if (mode == -1)
         m_pageTurnTimer.stop();
-    else if (mode <= 1)
+    else if (mode == 0 || mode == 1)
         m_pageTurnTimer.start(std::chrono::seconds(1));
     else
         m_pageTurnTimer.start(std::chrono::milliseconds(GetPageTurnInterval()));
@@ -253,7 +248,7 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_Minus)
-        SetAutoPageTurn(!m_pageTurnTimer.isActive());
+        SetAutoPageTurn(m_pageTurnTimer.isActive() ? -1 : 3);
     else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) && GetFocusStock())
         emit StockActivated(StockRecord(*GetFocusStock()));
     else
@@ -367,7 +362,7 @@ bool CQXGridTable::OnGridMenuCommand(CommandId id)
 
 void CQXGridTable::hideEvent(QHideEvent*)
 {
-    SetAutoPageTurn(false);
+    SetAutoPageTurn(-1);
 }
 
 } // namespace kav

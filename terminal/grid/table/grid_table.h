@@ -296,10 +296,9 @@ public:
     /// Titles, widths and colours as the column definitions now say.
     void ReloadColumnDefs();
 
-    /// Turns the pages by itself, at the interval of the settings (mode 3), or stops (-1).
-    void SetAutoPageTurn(bool on);
-    /// The page-turn mode: -1 off; 0 and 1 a page a second; other modes at the interval of setting 26165.
-    void SetAutoPageTurnMode(int mode);
+    /// Turns the pages by itself in the given mode: -1 stops; 0 and 1 turn a page a second; any other mode turns
+    /// at the interval of setting 26165.
+    void SetAutoPageTurn(int mode);
     int GetAutoPageTurnMode() const { return m_pageTurnTimer.isActive() ? m_pageTurnMode : -1; }
     int GetAutoPageTurnInterval() const { return m_pageTurnTimer.interval(); }
     /// The milliseconds of setting 26165, read as seconds; where it gives none, the setting becomes "1" and the

@@ -38,11 +38,10 @@ bool OpenStockFromGrid(const StockRecord& stock)
 
 QWidget* GetOwningMainFrame(const QWidget* window)
 {
-    CWekMainHost* host = GetMainHost();
-    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
-    for (const QWidget* at = window; frame && at; at = at->parentWidget()) {
-        if (at == frame)
-            return frame;
+    // The main window is known by its class alone: the grids live below it, in a library of their own.
+    for (const QWidget* at = window; at; at = at->parentWidget()) {
+        if (at->inherits("kav::CMainFrame"))
+            return const_cast<QWidget*>(at);
     }
     return nullptr;
 }

@@ -163,9 +163,9 @@ CGridFinance::PriceScale CGridFinance::GetPriceScale() const
 
 void CGridFinance::keyPressEvent(QKeyEvent* event)
 {
-    // Unlike the other side grids, + and - are not sent on to the panel here.
-    if (!OfferKeyToPanel(event))
-        CQXGridTable::keyPressEvent(event);
+    // Unlike the other side grids, + and - are not sent on to the panel here: the report grid's key handling offers
+    // them to the panel as it offers every key.
+    CQXGridTable::keyPressEvent(event);
 }
 
 void CGridFinance::WriteValueRow(int row, const QString& heading, const QString& value)

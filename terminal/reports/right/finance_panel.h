@@ -106,6 +106,10 @@ class CGridRightPlacing : public CGridRightBase {
 
 public:
     explicit CGridRightPlacing(QWidget* parent = nullptr) : CGridRightBase(1, parent) { SetName("[个股-右小图配]"); }
+
+protected:
+    /// The corner cell keeps its text from being drawn when it is drawn as a fixed cell.
+    bool SkipCellText(QPainter&, const GridItem& item) override { return item.row == 0 && item.column == 0; }
 };
 
 /// Tab 40043 "配股": one line per ex-rights date of the stock, from the local ex-rights file.

@@ -4,6 +4,7 @@
 #include "comm/records/quotes.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "formula/records/channels.h"
 #include "foundation/codes/code_table.h"
@@ -149,10 +150,23 @@ CGridMassData::CGridMassData(QWidget* parent) : CGridRightBase(kColumns, parent)
     for (int column = 0; column < kColumns; ++column)
         SetItemText(0, column, headings[column]);
     RegisterAnswerWindow(this);
-    QTimer::singleShot(kRefreshAfter, this, [this] {
-        if (isVisible())
-            emit RefreshDue();
-    });
+    QTimer::singleShot(kRefreshAfter, this, &CGridMassData::OnRefreshTimer);
+}
+
+CWekMainHost* CGridMassData::GetChildFrame() const
+{
+    for (QWidget* at = parentWidget(); at; at = at->parentWidget()) {
+        if (auto* frame = dynamic_cast<CWekMainHost*>(at))
+            return frame;
+    }
+    return nullptr;
+}
+
+void CGridMassData::OnRefreshTimer()
+{
+    const CWekMainHost* frame = GetChildFrame();
+    if (isVisible() && (!frame || frame == GetMainHost()))
+        emit RefreshDue();
 }
 
 CGridMassData::~CGridMassData()

@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace kav {
 
+class CWekMainHost;
+
 /// The band of big trades, in hundreds of lots, and what the server asks to carry; 138 bytes in the request.
 struct MassClassSettings {
     static constexpr int kServerBlockSize = 128;
@@ -71,6 +73,10 @@ public:
     using CGridRightBase::BuildPageRequest;
     void OnAnswer(const Answer& answer) override;
     const StockRecord* GetRowStock(int row) const;
+    /// The page window that holds the grid; null outside one.
+    CWekMainHost* GetChildFrame() const;
+    /// The refresh tick: the list is due again while the grid is seen on the page in front (or on no page).
+    void OnRefreshTimer();
 
     struct BigTrade {
         int minute = 0;
