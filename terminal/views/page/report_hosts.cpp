@@ -83,6 +83,8 @@ void ReportHosts::Destroy()
 std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
 {
     std::vector<StockCode> codes;
+    if (!host.GetActiveGrid())
+        return codes;
     for (const StockRecord* stock : host.GetActiveGrid()->CollectRowItems())
         codes.push_back(stock->stockCode);
     return codes;
@@ -90,6 +92,8 @@ std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
 
 bool FocusReportStock(CTableBaseWnd& host, const StockCode& stock)
 {
+    if (!host.GetActiveGrid())
+        return false;
     CQXGridTable& grid = *host.GetActiveGrid();
     if (grid.FindRowByStock(stock) < 0 && std::ranges::count(CollectReportStocks(host), stock) > 0) {
         PageParam page = grid.GetPageParam();
