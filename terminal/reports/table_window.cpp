@@ -78,8 +78,7 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     }
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CTableBaseWnd::OnActiveTabChanged);
     connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
-        if (index != CWekCoolTab::kBesideTabs && index != previous)
-            OnActiveTabChanged(index);
+        OnTabRButtonUp(index, previous);
         const bool editable = m_ownTabList ? bool(TabListEditorHook()) : bool(TabSetEditorHook());
         if (index == CWekCoolTab::kBesideTabs && (editable || BlockWizardHook())) {
             QMenu menu(this);
@@ -504,6 +503,16 @@ void CTableBaseWnd::mousePressEvent(QMouseEvent* event)
         emit PageChanged(GetPageParam());
     }
     RecalcLayout();
+}
+
+void CTableBaseWnd::OnTabRButtonUp(int index, int previous)
+{
+    // A right-click beside the tabs selects none; it offers the strip's menu.
+    if (index == CWekCoolTab::kBesideTabs || index < 0 || index >= m_tabs->GetItemCount())
+        return;
+    m_tabs->SetCurSel(index);
+    if (index != previous)
+        OnActiveTabChanged(index);
 }
 
 bool CTableBaseWnd::OnRankingCommand(CommandId command)

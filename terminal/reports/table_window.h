@@ -177,6 +177,8 @@ private:
     void ShowLoadedPage(const PageParam& page, std::optional<size_t> index);
     const TabSetMenu& AddGroupMenu(const QString& setName);
     void OnActiveTabChanged(int index);
+    /// A right-button release on a tab selects it, and shows it when it was not the one selected.
+    void OnTabRButtonUp(int index, int previous);
     void PaintSplitter();
     /// Makes the grid for the page when there is none; false when the page has no grid class.
     bool EnsureGrid(const PageParam& page);
