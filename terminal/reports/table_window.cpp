@@ -28,6 +28,8 @@ namespace {
 constexpr int kSplitterWidth = 5;
 constexpr int kLeastTabWidth = 50;
 constexpr qsizetype kStoredTabTextBytes = 128;
+constexpr const char* kEmptyPrompt = "鼠标单击加载报价...";
+constexpr int kEmptyPromptTop = 18;
 constexpr qsizetype kSmallestStoredTab = 1 + 4 + 4 + 2 + 1 + PageParam::kKeyTextBytes + 12 * 2;
 
 bool ListsTheSame(const PageParam& a, const PageParam& b)
@@ -58,7 +60,7 @@ CTableBaseWnd::BlockWizardRunner& BlockWizardHook()
 
 } // namespace
 
-CTableBaseWnd::CTableBaseWnd(QWidget* parent) : CTableBaseWnd(parent, new CGridTableReport) {}
+CTableBaseWnd::CTableBaseWnd(QWidget* parent) : CTableBaseWnd(parent, nullptr) {}
 
 CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     : QWidget(parent), m_tabs(new CWekCoolTab(this, TabStyle::Bottom | TabStyle::Dark)),
@@ -69,13 +71,14 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     m_splitter->installEventFilter(this);
     m_horizontalBar->hide();
     m_verticalBar->hide();
-    grid->setParent(this);
-    WatchGrid(grid);
-    SetActiveGrid(grid);
+    if (grid) {
+        grid->setParent(this);
+        WatchGrid(grid);
+        SetActiveGrid(grid);
+    }
     connect(m_tabs, &CWekCoolTab::TabChanged, this, &CTableBaseWnd::OnActiveTabChanged);
     connect(m_tabs, &CWekCoolTab::TabRightClicked, this, [this](int index, int previous) {
-        if (index != CWekCoolTab::kBesideTabs && index != previous)
-            OnActiveTabChanged(index);
+        OnTabRButtonUp(index, previous);
         const bool editable = m_ownTabList ? bool(TabListEditorHook()) : bool(TabSetEditorHook());
         if (index == CWekCoolTab::kBesideTabs && (editable || BlockWizardHook())) {
             QMenu menu(this);
@@ -89,6 +92,27 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
     });
     connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CTableBaseWnd::RecalcLayout);
     connect(m_tabs, &CWekCoolTab::TabSettingsCommand, this, &CTableBaseWnd::EditTabSet);
+}
+
+CTableBaseWnd::~CTableBaseWnd()
+{
+    ClearTabs(true);
+}
+
+void CTableBaseWnd::ClearTabs(bool deleteGrid)
+{
+    m_items.clear();
+    m_untabbedItems.clear();
+    m_tabs->DeleteAllItems();
+    m_tabs->DeleteLeftItems();
+    m_groupMenus.clear();
+    m_tabLines.clear();
+    m_tabsLoaded = false;
+    if (deleteGrid && m_grid) {
+        setFocusProxy(nullptr);
+        delete std::exchange(m_grid, nullptr);
+        update();
+    }
 }
 
 CTableBaseWnd::TabSetEditor CTableBaseWnd::SetTabSetEditor(TabSetEditor editor)
@@ -149,6 +173,28 @@ void CTableBaseWnd::SetActiveGrid(CQXGridTable* grid)
 {
     m_grid = grid;
     setFocusProxy(grid);
+}
+
+CQXGridTable* CTableBaseWnd::CreateGrid(const PageParam& page)
+{
+    if (CanShow(page))
+        return new CGridTableReport;
+    return COwnGridTableWnd::MakeGrid(page);
+}
+
+bool CTableBaseWnd::EnsureGrid(const PageParam& page)
+{
+    if (m_grid)
+        return true;
+    CQXGridTable* grid = CreateGrid(page);
+    if (!grid)
+        return false;
+    grid->setParent(this);
+    WatchGrid(grid);
+    SetActiveGrid(grid);
+    grid->show();
+    update();
+    return true;
 }
 
 void CTableBaseWnd::ShowOneTab(const QString& name, const PageParam& page, std::uint32_t marketTabs)
@@ -264,41 +310,9 @@ SavedTabs CTableBaseWnd::SaveTabState() const
     return saved;
 }
 
-std::optional<ReportTabItem> CTableBaseWnd::GetTabItem(int index) const
+void CTableBaseWnd::ShowLoadedPage(const PageParam& shown, std::optional<size_t> index)
 {
-    if (index == -1)
-        index = m_tabs->GetCurSel();
-    if (index < 0 || size_t(index) >= m_items.size())
-        return std::nullopt;
-    return m_items[size_t(index)];
-}
-
-void CTableBaseWnd::SetTabText(int index, const QString& text)
-{
-    m_tabs->SetItemText(index, text);
-}
-
-void CTableBaseWnd::RetitleTab(const PageParam& page, int index)
-{
-    if (index == -1)
-        index = m_tabs->GetCurSel();
-    if (index >= 0 && index < m_tabs->GetItemCount())
-        m_tabs->SetItemText(index, GetTabTitle(page));
-}
-
-std::pair<int, bool> CTableBaseWnd::GetGridSortState() const
-{
-    return {m_grid->ViewState().sortColumn, m_grid->ViewState().sortDirection};
-}
-
-void CTableBaseWnd::SetGridSortState(int column, bool direction)
-{
-    m_grid->ViewState().sortColumn = column;
-    m_grid->ViewState().sortDirection = direction;
-}
-
-void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> index)
-{
+    const PageParam page = shown; // may be one of the items, which a new tab moves
     auto own =
         index ? m_items.begin() + qsizetype(*index)
               : std::ranges::find_if(m_items, [&](const ReportTabItem& item) { return ListsTheSame(item.page, page); });
@@ -308,20 +322,23 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& page, std::optional<size_t> 
         QString name = GetTabTitle(page);
         if (name.isEmpty())
             name = m_tabs->GetCurSel() >= 0 ? m_tabs->GetItemText(m_tabs->GetCurSel()) : QString("自选板块");
-        own = std::ranges::find_if(
-            m_items, [&](const ReportTabItem& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
-        if (own == m_items.end())
-            own = m_items.insert(own, {name, page});
+        const ReportTabItem* added = FindOrAddTab(name, page);
+        own = m_items.begin() + (added - m_items.data());
     }
     own->page = page;
+    m_page = page;
     m_tabs->DeleteAllItems();
     for (const ReportTabItem& item : m_items)
         m_tabs->AddItem(item.name);
     m_tabs->SetCurSel(int(own - m_items.begin()));
+    setWindowTitle(own->name);
+    // A page without a grid class leaves an empty window with its prompt.
+    const bool shows = EnsureGrid(page);
     RecalcLayout();
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
+    if (!shows)
+        return update();
 
-    setWindowTitle(own->name);
     m_grid->SetGridName(own->name, own->title);
     // The user's own list starts empty; it says how it is filled.
     const bool ownList = NamesBlock(page) && (page.keyText.isEmpty() || page.keyText == kSelfBlockName);
@@ -337,7 +354,8 @@ void CTableBaseWnd::Reload()
     // The tabs stay; names that come from the code table follow it. The rows are filled again.
     if (m_tabsLoaded)
         LoadTabs(QStringList(m_tabLines));
-    m_grid->SetRowItems({});
+    if (m_grid)
+        m_grid->SetRowItems({});
     ShowPage(page);
 }
 
@@ -365,7 +383,7 @@ bool CTableBaseWnd::Deserialize(ArchiveReader& in)
         m_tabs->SetItemText(i, text);
         m_items[i].name = text;
         m_items[i].page = page;
-        if (i == m_tabs->GetCurSel()) {
+        if (i == m_tabs->GetCurSel() && m_grid) {
             m_grid->SetGridName(text, m_items[i].title);
             m_grid->SetPageParam(page);
         }
@@ -394,8 +412,6 @@ bool CTableBaseWnd::AreScrollBarsHidden() const
 
 void CTableBaseWnd::RecalcLayout()
 {
-    if (!m_grid)
-        return;
     const bool barsHidden = AreScrollBarsHidden();
     const bool scrolls = !barsHidden && HasVisibleStyle(m_horizontalBar);
     const int bandHeight = m_tabs->isHidden() ? (scrolls ? CSkinScrollBar::kThickness : 0)
@@ -415,7 +431,8 @@ void CTableBaseWnd::RecalcLayout()
     m_splitter->setGeometry(tabWidth, gridHeight, barLeft - tabWidth, bandHeight);
     m_horizontalBar->setGeometry(barLeft, gridHeight, width() - barLeft, bandHeight);
     m_verticalBar->setGeometry(gridWidth, 0, width() - gridWidth, gridHeight);
-    m_grid->setGeometry(0, 0, gridWidth, gridHeight);
+    if (m_grid)
+        m_grid->setGeometry(0, 0, gridWidth, gridHeight);
 }
 
 bool CTableBaseWnd::eventFilter(QObject* watched, QEvent* event)
@@ -460,9 +477,166 @@ void CTableBaseWnd::resizeEvent(QResizeEvent*)
     RecalcLayout();
 }
 
+void CTableBaseWnd::paintEvent(QPaintEvent*)
+{
+    if (m_grid)
+        return;
+    // An empty window asks to be clicked, which lets the user choose its tabs.
+    QPainter painter(this);
+    painter.fillRect(rect(), SchemeColor(ColorId::Background).ToQColor());
+    painter.setPen(QColor(255, 0, 0));
+    const QRect text(0, kEmptyPromptTop, width(), std::max(height() - kEmptyPromptTop, 0));
+    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, kEmptyPrompt);
+}
+
+void CTableBaseWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (m_grid || event->button() != Qt::LeftButton || !TabListEditorHook())
+        return QWidget::mousePressEvent(event);
+    const std::optional<QStringList> lines = TabListEditorHook()(this, m_tabLines);
+    if (!lines)
+        return;
+    // The tabs come from the edited lines; the one selected before, or else the first, is shown.
+    const int selected = m_tabs->GetCurSel();
+    if (RestoreTabs({*lines, quint16(std::max(selected, 0))})) {
+        RequestData();
+        emit PageChanged(GetPageParam());
+    }
+    RecalcLayout();
+}
+
+void CTableBaseWnd::OnTabRButtonUp(int index, int previous)
+{
+    // A right-click beside the tabs selects none; it offers the strip's menu.
+    if (index == CWekCoolTab::kBesideTabs || index < 0 || index >= m_tabs->GetItemCount())
+        return;
+    m_tabs->SetCurSel(index);
+    if (index != previous)
+        OnActiveTabChanged(index);
+}
+
+bool CTableBaseWnd::OnRankingCommand(CommandId command)
+{
+    return m_grid && m_grid->ExecuteCommand(command);
+}
+
+bool CTableBaseWnd::IsGridWindow(const QWidget* window) const
+{
+    return window || m_grid;
+}
+
+bool CTableBaseWnd::GetTabItem(ReportTabItem* item, int index) const
+{
+    const int at = index == -1 ? m_tabs->GetCurSel() : index;
+    if (!item || at < 0 || size_t(at) >= m_items.size() || at >= m_tabs->GetItemCount())
+        return false;
+    *item = m_items[size_t(at)];
+    return true;
+}
+
+void CTableBaseWnd::SetTabText(int index, const QString& text)
+{
+    m_tabs->SetItemText(index, text);
+}
+
+int CTableBaseWnd::SetGridRowData(std::vector<const StockRecord*>& rows, int mode)
+{
+    rows = m_grid ? m_grid->CollectRows(mode) : std::vector<const StockRecord*>();
+    return int(rows.size());
+}
+
+void CTableBaseWnd::GetGridSortState(int& column, bool& direction) const
+{
+    column = -1;
+    direction = false;
+    if (!m_grid || m_grid->ViewState().sortColumn < 0)
+        return;
+    column = m_grid->GetColumnId(m_grid->ViewState().sortColumn);
+    direction = m_grid->ViewState().sortDirection;
+}
+
+void CTableBaseWnd::SetGridSortState(int column, bool direction)
+{
+    if (!m_grid)
+        return;
+    const int index = column < 0 ? -1 : m_grid->GetColumnIndexById(ColumnId(column));
+    if (column >= 0 && index < 0)
+        return;
+    m_grid->ViewState().sortColumn = index;
+    m_grid->ViewState().sortDirection = direction;
+}
+
+ReportTabItem* CTableBaseWnd::FindOrAddTab(const QString& name, const PageParam& shown, int* index)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const PageParam page = shown; // may be one of the items, which a new tab moves
+    auto found = std::ranges::find_if(
+        m_items, [&](const ReportTabItem& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (found == m_items.end()) {
+        m_tabs->SetCurSel(CWekCoolTab::kNoTab);
+        m_items.push_back({name, page});
+        found = m_items.end() - 1;
+        if (m_tabs->GetItemCount() < qsizetype(m_items.size()))
+            m_tabs->AddItem(name);
+    }
+    found->page = page;
+    const int at = int(found - m_items.begin());
+    m_tabs->SetCurSel(at);
+    if (index)
+        *index = at;
+    return &*found;
+}
+
+ReportTabItem* CTableBaseWnd::FindTabItem(const PageParam& page, int* index, const QString& name)
+{
+    if (index)
+        *index = -1;
+    const auto matches = [&](const ReportTabItem& item) {
+        const PageParam& own = item.page;
+        if (own.kind == PageKind::SubKindReport)
+            return (own.flags & 0xF) == (page.flags & 0xF);
+        if (own.kind == PageKind::MarketTabReport)
+            return own.stock.marketType == page.stock.marketType;
+        if (own.kind != page.kind || (own.flags & 0xF00) != (page.flags & 0xF00))
+            return false;
+        switch (own.flags & 0xF00) {
+        case 0x100: return own.stock.marketType == page.stock.marketType;
+        case 0x200:
+        case 0x300: return true;
+        default: return false;
+        }
+    };
+    const auto found = std::ranges::find_if(m_items, matches);
+    if (found != m_items.end()) {
+        const int at = int(found - m_items.begin());
+        m_tabs->SetCurSel(at);
+        if (index)
+            *index = at;
+        found->page = page;
+        return &*found;
+    }
+    if (page.kind == PageKind::MarketTabReport)
+        return m_items.empty() ? nullptr : &m_items.front();
+    return &m_untabbedItems.emplace_back(ReportTabItem{name, page});
+}
+
+void CTableBaseWnd::RetitleTab(const PageParam& page, int index)
+{
+    const int at = index == -1 ? m_tabs->GetCurSel() : index;
+    if (at >= 0 && at < m_tabs->GetItemCount())
+        m_tabs->SetItemText(at, GetTabTitle(page));
+}
+
 void CTableBaseWnd::OnActiveTabChanged(int index)
 {
     const ReportTabItem& item = m_items.at(index);
+    if (!m_grid) {
+        ShowLoadedPage(item.page, size_t(index));
+        RequestData();
+        emit PageChanged(GetPageParam());
+        return;
+    }
     m_grid->setFocus();
     m_grid->SetGridName(item.name, item.title);
     m_grid->RefreshAfterUpdate(item.page);

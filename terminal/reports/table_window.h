@@ -41,6 +41,7 @@ public:
 
     /// A window for quote reports.
     explicit CTableBaseWnd(QWidget* parent = nullptr);
+    ~CTableBaseWnd() override;
 
     /// Edits the set of the page shown, or the window's own tab list, and shows its tabs again.
     void EditTabSet();
@@ -67,28 +68,67 @@ public:
     /// After the code table or a block has changed.
     void Reload();
 
-    /// Never null, but a window may replace its grid in `ShowPage`.
+    /// Null until the first page that has a grid class; a window may replace its grid in `ShowPage`.
     CQXGridTable* GetActiveGrid() const { return m_grid; }
-    const PageParam& GetPageParam() const { return m_grid->GetPageParam(); }
-    const StockRecord* GetCurrentStock() const { return m_grid->GetFocusStock(); }
+    /// The grid's page; without a grid, the last page shown.
+    const PageParam& GetPageParam() const { return m_grid ? m_grid->GetPageParam() : m_page; }
+    const StockRecord* GetCurrentStock() const { return m_grid ? m_grid->GetFocusStock() : nullptr; }
     /// The text of the selected tab; else the window text, else a single blank.
     virtual QString GetTitle() const;
 
-    /// The item of a tab (-1: the selected one); none for an index out of range.
-    std::optional<ReportTabItem> GetTabItem(int index) const;
-    void SetTabText(int index, const QString& text);
-    /// The tab (-1: the selected one) takes the page's tab title; nothing for a tab that is not there.
-    void RetitleTab(const PageParam& page, int index);
-    /// The stocks of the grid by `CQXGridTable::CollectRows` mode: 1 every row, 2 those on screen, any other mode
-    /// the selected ones, whose selection is then cleared unless the mode is 5.
-    std::vector<const StockRecord*> SetGridRowData(int mode) { return m_grid->CollectRows(mode); }
-    /// The grid's sort column (-1 none) and direction.
-    std::pair<int, bool> GetGridSortState() const;
-    void SetGridSortState(int column, bool direction);
-    /// The next sorted page that arrives finds the row of the page's stock.
-    void SetGridLocateStock(bool locate) { m_grid->SetLocateStock(locate); }
+    virtual void RequestData()
+    {
+        if (m_grid)
+            m_grid->RequestPageData();
+    }
+    virtual RequestList BuildPageRequest(quint8 requestId)
+    {
+        return m_grid ? m_grid->BuildPageRequest(requestId) : RequestList();
+    }
+    /// The push registrations of the rows shown; none without a grid.
+    void BuildPushRequest(quint8 requestId, RequestList& requests) const
+    {
+        if (m_grid)
+            m_grid->BuildPushRequest(requestId, requests);
+    }
+    virtual bool JoinsPageRequests() const { return !m_grid || m_grid->JoinsPageRequests(); }
+    virtual void OnCommData(const Answer& answer)
+    {
+        if (m_grid)
+            m_grid->OnCommData(answer);
+    }
+    /// Ranks the rows by the command's column where the grid ranks (the quote report); false when nothing ranks.
+    bool OnRankingCommand(CommandId command);
+    /// Whether the window, or without one the current grid, is a live window.
+    bool IsGridWindow(const QWidget* window = nullptr) const;
 
-    virtual void RequestData() { m_grid->RequestPageData(); }
+    /// The tab's item (-1: the selected tab); false when there is no out record or no such tab.
+    bool GetTabItem(ReportTabItem* item, int index = -1) const;
+    void SetTabText(int index, const QString& text);
+    /// Mode 1: every row's stock; 2: those of the rows on screen; others: the selected ones. Their count; 0 without a
+    /// grid.
+    int SetGridRowData(std::vector<const StockRecord*>& rows, int mode);
+    /// The grid's sort column (its column id) and direction; -1 and false without a grid, or while it is unsorted.
+    void GetGridSortState(int& column, bool& direction) const;
+    /// Sorts the grid by that column again, without asking for data; nothing for a column it lacks.
+    void SetGridSortState(int column, bool direction);
+    /// The tab of that name, letter case aside, selected and given the page; else a new tab at the end. Null for an
+    /// empty name.
+    ReportTabItem* FindOrAddTab(const QString& name, const PageParam& page, int* index = nullptr);
+    /// The first item that shows the page: by the low four flag bits for kind 153, by market for kind 131, else by
+    /// kind and block family (the market too for a market page). Its tab is selected and it gets the page. Without
+    /// one, kind 131 falls back to the first item; any other kind gets an item of its own that shows no tab.
+    ReportTabItem* FindTabItem(const PageParam& page, int* index, const QString& name);
+    /// Renames the tab (-1: the selected one) by the page.
+    void RetitleTab(const PageParam& page, int index = -1);
+    /// Drops every tab, its item and the set's lines; with `deleteGrid` the grid too, which leaves the window empty.
+    void ClearTabs(bool deleteGrid);
+    /// The next sorted page that arrives finds the row of the page's stock.
+    void SetGridLocateStock(bool locate)
+    {
+        if (m_grid)
+            m_grid->SetLocateStock(locate);
+    }
     const PageParam& GetShownPage() const override { return GetPageParam(); }
     /// Shows the page and asks for its data.
     void ShowStockList(const PageParam& page) override
@@ -96,9 +136,6 @@ public:
         ShowPage(page);
         RequestData();
     }
-    virtual RequestList BuildPageRequest(quint8 requestId) { return m_grid->BuildPageRequest(requestId); }
-    virtual bool JoinsPageRequests() const { return m_grid->JoinsPageRequests(); }
-    virtual void OnCommData(const Answer& answer) { m_grid->OnCommData(answer); }
 
     void ShowTabBar(bool show);
 
@@ -113,7 +150,9 @@ public:
     /// The page that holds the window does without scroll bars: neither bar nor the splitter takes room.
     bool AreScrollBarsHidden() const;
     /// Saves the rows as the grid saves them (tab-separated text, CSV or a picture by the path's extension).
-    int SaveGridList(const QString& path, int kind = 0) { return m_grid->SaveGridList(path, kind); }
+    int SaveGridList(const QString& path, int kind = 0) { return m_grid ? m_grid->SaveGridList(path, kind) : 0; }
+    /// Saves the cells as text, as the grid's ".TXT" export does; false without a grid.
+    bool ExportText() { return m_grid && m_grid->ExportToText(); }
 
 signals:
     void StockActivated(const kav::StockRecord& stock);
@@ -122,8 +161,13 @@ signals:
     void PageChanged(const kav::PageParam& page);
 
 protected:
-    /// Takes over a grid that has no parent yet.
+    /// Takes over a grid that has no parent yet; without one the window makes its grid for the first page.
     CTableBaseWnd(QWidget* parent, CQXGridTable* grid);
+
+    /// The grid for a window that has none yet, by the page's kind: the quote report for 130, 132, 133 and 272, the
+    /// A/H, DDE, block-index and block-stock reports for theirs; null for any other kind, which leaves the window
+    /// empty.
+    virtual CQXGridTable* CreateGrid(const PageParam& page);
 
     /// Passes the grid's signals on.
     void WatchGrid(CQXGridTable* grid);
@@ -133,6 +177,8 @@ protected:
     void ShowOneTab(const QString& name, const PageParam& page, std::uint32_t marketTabs);
 
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -144,18 +190,24 @@ private:
     void ShowLoadedPage(const PageParam& page, std::optional<size_t> index);
     const TabSetMenu& AddGroupMenu(const QString& setName);
     void OnActiveTabChanged(int index);
+    /// A right-button release on a tab selects it, and shows it when it was not the one selected.
+    void OnTabRButtonUp(int index, int previous);
     void PaintSplitter();
+    /// Makes the grid for the page when there is none; false when the page has no grid class.
+    bool EnsureGrid(const PageParam& page);
 
     bool m_tabsLoaded = false;
     QStringList m_tabLines; ///< of the set shown
     bool m_ownTabList = false;
-    std::vector<ReportTabItem> m_items; ///< one for each tab
-    std::list<TabSetMenu> m_groupMenus; ///< tabs of the left group point to them
+    std::vector<ReportTabItem> m_items;       ///< one for each tab
+    std::list<ReportTabItem> m_untabbedItems; ///< pages that matched no tab, shown under none
+    std::list<TabSetMenu> m_groupMenus;       ///< tabs of the left group point to them
     CWekCoolTab* m_tabs;
     CSkinScrollBar* m_horizontalBar;
     CSkinScrollBar* m_verticalBar;
     QFrame* m_splitter; ///< between the tabs and the horizontal bar
     CQXGridTable* m_grid = nullptr;
+    PageParam m_page; ///< the last page shown
     int m_horizontalBarWidth = 120;
     int m_besideTabsWidth = 0; ///< room kept right of the tabs for the right-click beside them
 };

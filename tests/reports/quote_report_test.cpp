@@ -21,8 +21,6 @@ class QuoteReport : public ReportFixture<CTableBaseWnd> {
 protected:
     void SetUp() override { Open(40, 2, {1366, 180}); }
     static PageParam Market(MarketType type) { return {PageKind::QuoteReport, page_flags::kMarketReport, {type, ""}}; }
-
-    CQXGridTable& grid = Grid();
 };
 
 TEST_F(QuoteReport, ListsAMarketByCodeAndTurnsItsPages)
@@ -33,32 +31,32 @@ TEST_F(QuoteReport, ListsAMarketByCodeAndTurnsItsPages)
     EXPECT_EQ(Cell(1, Column::Code), "600000");
     EXPECT_EQ(Cell(1, Column::Last).mid(1).toDouble(), ReadStoredQuote(kStock)->quote.Latest() / 1000.0);
 
-    const int pageRows = grid.GetRowCount() - 1;
-    QTest::keyClick(&grid, Qt::Key_PageDown);
+    const int pageRows = Grid().GetRowCount() - 1;
+    QTest::keyClick(&Grid(), Qt::Key_PageDown);
     AwaitAnswer();
     EXPECT_EQ(Cell(1, Column::RowNumber).toInt(), pageRows + 1);
     EXPECT_FALSE(Cell(1, Column::Last).isEmpty());
 
     const QSignalSpy opened(&window, &CTableBaseWnd::StockActivated);
-    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&Grid(), Qt::Key_Return);
     EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_F(QuoteReport, RanksByAQuoteColumnUntilEscape)
 {
     Show({PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}});
-    EXPECT_EQ(grid.GetColumnId(grid.GetFixedColumnCount()), Column::ChangePercent);
+    EXPECT_EQ(Grid().GetColumnId(Grid().GetFixedColumnCount()), Column::ChangePercent);
     EXPECT_TRUE(std::ranges::is_sorted(Numbers(Column::ChangePercent), std::greater()));
-    EXPECT_EQ(grid.CollectRowItems().front(), grid.GetRowStock(1));
+    EXPECT_EQ(Grid().CollectRowItems().front(), Grid().GetRowStock(1));
 
-    QTest::keyClick(&grid, Qt::Key_Slash);
-    EXPECT_EQ(grid.GetIndicatorSortId(), Column::Amplitude);
+    QTest::keyClick(&Grid(), Qt::Key_Slash);
+    EXPECT_EQ(Grid().GetIndicatorSortId(), Column::Amplitude);
     ClickHeader(Column::Volume);
     AwaitAnswer();
     EXPECT_TRUE(std::ranges::is_sorted(Numbers(Column::Volume)));
     EXPECT_GT(Numbers(Column::Volume).front(), 0);
 
-    QTest::keyClick(&grid, Qt::Key_Escape);
+    QTest::keyClick(&Grid(), Qt::Key_Escape);
     EXPECT_EQ(Cell(1, Column::Code), "600000");
 }
 
@@ -66,20 +64,20 @@ TEST_F(QuoteReport, ThePageShownAgainKeepsItsRankingAndAReloadFillsItAnew)
 {
     const PageParam ranking{PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}};
     Show(ranking);
-    QTest::keyClick(&grid, Qt::Key_Slash);
+    QTest::keyClick(&Grid(), Qt::Key_Slash);
     AwaitAnswer();
-    ASSERT_EQ(grid.GetIndicatorSortId(), Column::Amplitude);
-    const std::vector<const StockRecord*> ranked = grid.CollectRowItems();
+    ASSERT_EQ(Grid().GetIndicatorSortId(), Column::Amplitude);
+    const std::vector<const StockRecord*> ranked = Grid().CollectRowItems();
 
     Show(ranking);
-    EXPECT_EQ(grid.GetIndicatorSortId(), Column::Amplitude);
-    EXPECT_EQ(grid.GetColumnId(grid.GetFixedColumnCount()), Column::Amplitude);
-    EXPECT_EQ(grid.CollectRowItems(), ranked);
+    EXPECT_EQ(Grid().GetIndicatorSortId(), Column::Amplitude);
+    EXPECT_EQ(Grid().GetColumnId(Grid().GetFixedColumnCount()), Column::Amplitude);
+    EXPECT_EQ(Grid().CollectRowItems(), ranked);
 
     window.Reload();
-    EXPECT_EQ(grid.GetIndicatorSortId(), Column::ChangePercent);
+    EXPECT_EQ(Grid().GetIndicatorSortId(), Column::ChangePercent);
     Show(Market(0x1101));
-    EXPECT_EQ(grid.GetIndicatorSortId(), Column::None);
+    EXPECT_EQ(Grid().GetIndicatorSortId(), Column::None);
     EXPECT_EQ(Cell(1, Column::Code), "600000");
 }
 
@@ -95,9 +93,9 @@ TEST_F(QuoteReport, APushMarksOnlyTheCellsThatChangedAndAForeignAnswerNone)
 
     const QByteArray push = BuildRealTimeAnswer({RequestType::CodeList}, {&entry, 1});
     window.OnCommData(Answer(push));
-    for (int column = 0; column < grid.GetColumnCount(); ++column)
-        EXPECT_EQ(bool(grid.GetCell(1, column)->state & CellState::Changed),
-                  grid.GetColumnId(column) == Column::LastVolume);
+    for (int column = 0; column < Grid().GetColumnCount(); ++column)
+        EXPECT_EQ(bool(Grid().GetCell(1, column)->state & CellState::Changed),
+                  Grid().GetColumnId(column) == Column::LastVolume);
 }
 
 TEST_F(QuoteReport, TheDdeReportLeavesPushedQuotesOfItsShanghaiRowsToTheDdeRecords)
@@ -130,40 +128,40 @@ TEST_F(QuoteReport, ACodeHeaderClickOnAReportWithoutRowsLeavesItUnsorted)
 TEST_F(QuoteReport, ASortedPageShorterThanItsPageEndsThePageInColumnBlocks)
 {
     Show({PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}});
-    grid.SetPageLayout(2);
-    grid.SetRowItems(grid.CollectRowItems());
-    const std::optional<PageRange> page = grid.GetCurrentPage();
+    Grid().SetPageLayout(2);
+    Grid().SetRowItems(Grid().CollectRowItems());
+    const std::optional<PageRange> page = Grid().GetCurrentPage();
     ASSERT_TRUE(page && page->Count() > 3);
     std::vector<RealTimeEntry> entries(3, *ReadStoredQuote(kStock));
     // A list whose total is not that of the grid's rows keeps its page.
     Deliver(BuildRealTimeAnswer(AskedHead(), entries, 999));
-    EXPECT_EQ(grid.GetCurrentPage(), page);
-    for (const int total : {0, int(grid.CollectRowItems().size())}) {
-        grid.SetRowItems(grid.CollectRowItems());
+    EXPECT_EQ(Grid().GetCurrentPage(), page);
+    for (const int total : {0, int(Grid().CollectRowItems().size())}) {
+        Grid().SetRowItems(Grid().CollectRowItems());
         Deliver(BuildRealTimeAnswer(AskedHead(), entries, total));
-        ASSERT_TRUE(grid.GetCurrentPage()) << total;
-        EXPECT_EQ(grid.GetCurrentPage()->first, page->first) << total;
-        EXPECT_EQ(grid.GetCurrentPage()->last, page->first + 2) << total;
+        ASSERT_TRUE(Grid().GetCurrentPage()) << total;
+        EXPECT_EQ(Grid().GetCurrentPage()->first, page->first) << total;
+        EXPECT_EQ(Grid().GetCurrentPage()->last, page->first + 2) << total;
     }
 }
 
 TEST_F(QuoteReport, TheEntriesOfAStockAreFoundInAnAnswer)
 {
     Show(Market(0x1101));
-    const StockRecord* second = grid.GetRowStock(2);
-    ASSERT_TRUE(second && grid.GetRowStock(3));
+    const StockRecord* second = Grid().GetRowStock(2);
+    ASSERT_TRUE(second && Grid().GetRowStock(3));
     const RealTimeEntry first = *ReadStoredQuote(kStock);
     const std::vector<RealTimeEntry> entries{*ReadStoredQuote(second->stockCode), first, first};
     // The answer reads the bytes where they lie: they must outlive it.
     const QByteArray bytes = BuildRealTimeAnswer({RequestType::RealTime}, entries);
     const Answer answer(bytes);
     RealTimeEntry found{};
-    EXPECT_EQ(grid.FindAnswerEntries(1, answer, &found), 1) << "the stock of the row";
+    EXPECT_EQ(Grid().FindAnswerEntries(1, answer, &found), 1) << "the stock of the row";
     EXPECT_EQ(found.code, kStock);
-    EXPECT_EQ(grid.FindAnswerEntries(1, answer, nullptr, second), 0) << "the stock given";
+    EXPECT_EQ(Grid().FindAnswerEntries(1, answer, nullptr, second), 0) << "the stock given";
     std::vector<RealTimeEntry> list;
-    EXPECT_EQ(grid.FindAnswerEntries(1, answer, nullptr, nullptr, &list), 2);
-    EXPECT_EQ(grid.FindAnswerEntries(3, answer, &found), -1);
+    EXPECT_EQ(Grid().FindAnswerEntries(1, answer, nullptr, nullptr, &list), 2);
+    EXPECT_EQ(Grid().FindAnswerEntries(3, answer, &found), -1);
 }
 
 TEST_F(QuoteReport, EachMarketHasItsOwnColumnsAndValues)
@@ -186,12 +184,12 @@ TEST_F(QuoteReport, AMarketWithFurtherMarketsListsThemAll)
     page.marketTypes = {0x5110, 0x5181};
     Show(page);
     QStringList codes;
-    for (int row = 1; row < grid.GetRowCount(); ++row)
+    for (int row = 1; row < Grid().GetRowCount(); ++row)
         codes << Cell(row, Column::Code).trimmed();
     EXPECT_EQ(codes, (QStringList{"SIMAU", "SIMCN", "SIMPH"})); // by code
     EXPECT_EQ(window.GetTitle(), "全球指数");
     // The change is marked, and so coloured, as the index stands to the settlement before, which 现结算 shows.
-    for (int row = 1; row < grid.GetRowCount(); ++row) {
+    for (int row = 1; row < Grid().GetRowCount(); ++row) {
         const double change =
             GetCellNumber(Cell(row, Column::FuturesLast)) - GetCellNumber(Cell(row, Column::Settlement));
         const QString text = Cell(row, Column::FuturesChange);
@@ -204,11 +202,11 @@ TEST_F(QuoteReport, AnEmptyCustomStockListSaysHowItIsFilled)
 {
     BlockFileOp(kSelfBlockName, BlockOp::Replace, {});
     window.ShowPage({.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = kSelfBlockName});
-    EXPECT_EQ(grid.GetRowCount(), grid.GetFixedRowCount());
-    EXPECT_TRUE(grid.GetEmptyHint().contains("Ctrl+Z"));
+    EXPECT_EQ(Grid().GetRowCount(), Grid().GetFixedRowCount());
+    EXPECT_TRUE(Grid().GetEmptyHint().contains("Ctrl+Z"));
     Screenshot(window, "custom_stocks_empty");
     Show(Market(0x1101));
-    EXPECT_TRUE(grid.GetEmptyHint().isEmpty());
+    EXPECT_TRUE(Grid().GetEmptyHint().isEmpty());
 }
 
 TEST_F(QuoteReport, RemovingFromABlockKeepsTheStocksOfItsOtherPages)
@@ -218,13 +216,13 @@ TEST_F(QuoteReport, RemovingFromABlockKeepsTheStocksOfItsOtherPages)
         members.stocks.push_back(stock->stockCode);
     BlockFileOp(kSelfBlockName, BlockOp::Replace, members);
     Show({.kind = PageKind::QuoteReport, .flags = page_flags::kUserBlockReport, .keyText = kSelfBlockName});
-    ASSERT_GT(grid.Pages().PageCount(), 2);
+    ASSERT_GT(Grid().Pages().PageCount(), 2);
 
-    ASSERT_EQ(grid.GetRowStock(1)->stockCode, kStock);
-    EXPECT_EQ(grid.RemoveStockFromBlock(true), 1) << "the focus stock";
+    ASSERT_EQ(Grid().GetRowStock(1)->stockCode, kStock);
+    EXPECT_EQ(Grid().RemoveStockFromBlock(true), 1) << "the focus stock";
     members.stocks.erase(members.stocks.begin());
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), members.stocks);
-    EXPECT_EQ(grid.GetRowStock(1)->stockCode, members.stocks.front());
+    EXPECT_EQ(Grid().GetRowStock(1)->stockCode, members.stocks.front());
 
     // The selected rows go together; the custom-stock list goes through its keeper, which is told the rest.
     std::vector<std::vector<StockCode>> handed;
@@ -232,13 +230,13 @@ TEST_F(QuoteReport, RemovingFromABlockKeepsTheStocksOfItsOtherPages)
         handed.push_back(list);
         return true;
     });
-    grid.DrawRowRange(1, 2, true);
-    EXPECT_EQ(grid.DeleteSelectedRowsFromBlock(kSelfBlockName), 0);
+    Grid().DrawRowRange(1, 2, true);
+    EXPECT_EQ(Grid().DeleteSelectedRowsFromBlock(kSelfBlockName), 0);
     SetCustomStockListWriter({});
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], std::vector(members.stocks.begin() + 2, members.stocks.end()));
-    EXPECT_EQ(grid.GetRowStock(1)->stockCode, members.stocks[2]);
-    EXPECT_LE(grid.GetSelectedRows().size(), 1u) << "the selection was let go; only the focus row is marked";
+    EXPECT_EQ(Grid().GetRowStock(1)->stockCode, members.stocks[2]);
+    EXPECT_LE(Grid().GetSelectedRows().size(), 1u) << "the selection was let go; only the focus row is marked";
 }
 
 TEST_F(QuoteReport, AUsersTabSetReplacesTheShippedOne)
@@ -359,15 +357,15 @@ TEST_F(QuoteReport, TheRankingMenuRanksAndChecksTheCurrentRanking)
     EXPECT_EQ(BuildBuiltInRankingMenu().size(), std::size(kBuiltInRankings));
     const MenuItem losers = BuildRankingMenu().at(1);
     EXPECT_EQ(losers.text, "2、跌幅排名");
-    ASSERT_TRUE(grid.ExecuteCommand(losers.command));
+    ASSERT_TRUE(Grid().ExecuteCommand(losers.command));
     AwaitAnswer();
     EXPECT_TRUE(std::ranges::is_sorted(Numbers(Column::ChangePercent)));
-    EXPECT_EQ(grid.GetFocusStock(), grid.GetRowStock(1));
-    for (const MenuItem& item : ResolveMenu(BuildRankingMenu(), &grid))
+    EXPECT_EQ(Grid().GetFocusStock(), Grid().GetRowStock(1));
+    for (const MenuItem& item : ResolveMenu(BuildRankingMenu(), &Grid()))
         EXPECT_EQ(item.checked, item.command == losers.command) << item.text.toStdString();
 
-    QTest::keyClick(&grid, Qt::Key_Asterisk);
-    EXPECT_EQ(grid.GetIndicatorSortId(), LoadRankingRecords().back().columnId);
+    QTest::keyClick(&Grid(), Qt::Key_Asterisk);
+    EXPECT_EQ(Grid().GetIndicatorSortId(), LoadRankingRecords().back().columnId);
 }
 
 TEST_F(QuoteReport, TheColumnMapTakesTheSectionOfTheWholeMarketKeyBeforeWeakerOnes)
@@ -412,12 +410,12 @@ TEST_F(QuoteReport, TheSlashKeyOnTheLastBuiltInRankingWrapsToTheFirst)
 {
     Show({PageKind::Ranking, page_flags::kChangeRanking, {0x1101, ""}});
     for (int i = 0; i + 1 < int(std::size(kBuiltInRankings)); ++i)
-        QTest::keyClick(&grid, Qt::Key_Slash);
-    ASSERT_EQ(grid.GetIndicatorSortId(), Column::OrderRatio);
-    QTest::keyClick(&grid, Qt::Key_Slash);
-    EXPECT_EQ(grid.GetIndicatorSortId(), Column::ChangePercent);
-    QTest::keyClick(&grid, Qt::Key_Asterisk);
-    EXPECT_EQ(grid.GetIndicatorSortId(), Column::OrderRatio);
+        QTest::keyClick(&Grid(), Qt::Key_Slash);
+    ASSERT_EQ(Grid().GetIndicatorSortId(), Column::OrderRatio);
+    QTest::keyClick(&Grid(), Qt::Key_Slash);
+    EXPECT_EQ(Grid().GetIndicatorSortId(), Column::ChangePercent);
+    QTest::keyClick(&Grid(), Qt::Key_Asterisk);
+    EXPECT_EQ(Grid().GetIndicatorSortId(), Column::OrderRatio);
     AwaitAnswer();
 }
 
@@ -431,7 +429,7 @@ TEST_F(QuoteReport, BlockIndexesHaveTheirOwnRequestsAndValues)
     index.stockCode = code;
     index.prevClose = 1000;
     window.ShowPage(Market(code.marketType));
-    grid.SetRowItems({table->AddRecord(index)});
+    Grid().SetRowItems({table->AddRecord(index)});
 
     const RequestList requests = window.BuildPageRequest(1);
     ASSERT_EQ(requests.size(), 2u);

@@ -2,6 +2,7 @@
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "tests/reports/support/report_fixture.h"
+#include "tests/support/screenshot.h"
 #include "uikit/support/window_helpers.h"
 #include "uikit/tabs/cool_tab.h"
 
@@ -334,6 +335,165 @@ TEST_F(TableWindowArchive, TheSplitterKeepsTheBarBetweenTwiceItsHeightAndTheWidt
     EXPECT_EQ(splitter->width(), 0);
     EXPECT_EQ(window.GetActiveGrid()->width(), window.width());
     window.setParent(nullptr);
+}
+
+TEST_F(TableWindowArchive, TabsAreFoundByNameLetterCaseAsideAndItemsByKindFamilyAndMarket)
+{
+    ASSERT_TRUE(
+        window.RestoreTabs({{"深=82;8100;1201", "子=99;3;0", "市=83;0;1201", "板=82;8300;0", "Abc=82;8100;1101"}, 0}));
+    auto& tabs = *window.findChild<CWekCoolTab*>();
+    const int count = tabs.GetItemCount();
+    ASSERT_EQ(count, 5);
+
+    int index = -2;
+    const ReportTabItem* named =
+        window.FindOrAddTab("ABC", {PageKind::QuoteReport, page_flags::kMarketReport, {0x1102, ""}}, &index);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->name, "Abc");
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(tabs.GetCurSel(), 4);
+    EXPECT_EQ(named->page.stock.marketType, 0x1102);
+    EXPECT_EQ(tabs.GetItemCount(), count);
+    EXPECT_EQ(window.FindOrAddTab("", {}), nullptr);
+
+    struct Case {
+        PageParam page;
+        int index;        ///< of the tab found, -1 for none
+        QString itemName; ///< of the item given back
+    };
+    const Case cases[] = {
+        {{PageKind::SubKindReport, 0x13, {0x1101, ""}}, 1, "子"},  // the low four flag bits
+        {{PageKind::MarketTabReport, 0, {0x1201, ""}}, 2, "市"},   // the market
+        {{PageKind::QuoteReport, 0x8100, {0x1201, ""}}, 0, "深"},  // kind, family and market
+        {{PageKind::QuoteReport, 0x8300, {0x1101, ""}}, 3, "板"},  // any block of the family
+        {{PageKind::MarketTabReport, 0, {0x2301, ""}}, -1, "深"},  // falls back to the first item
+        {{PageKind::QuoteReport, 0x8100, {0x1301, ""}}, -1, "另"}, // an item of its own, with no tab
+        {{PageKind::QuoteReport, 0x8000, {0x1301, ""}}, -1, "另"}, // no family never matches
+        {{PageKind::QuoteReport, 0x8000, {0x1201, ""}}, 2, "市"},  // a market tab takes any page of its market
+    };
+    for (const Case& test : cases) {
+        int found = -2;
+        const ReportTabItem* item = window.FindTabItem(test.page, &found, "另");
+        ASSERT_NE(item, nullptr) << test.itemName.toStdString();
+        EXPECT_EQ(found, test.index) << test.itemName.toStdString();
+        EXPECT_EQ(item->name, test.itemName);
+        if (test.index >= 0) {
+            EXPECT_EQ(tabs.GetCurSel(), test.index);
+            EXPECT_EQ(item->page, test.page);
+        }
+        EXPECT_EQ(tabs.GetItemCount(), count);
+    }
+
+    ReportTabItem selected;
+    EXPECT_FALSE(window.GetTabItem(nullptr));
+    EXPECT_FALSE(window.GetTabItem(&selected, count));
+    ASSERT_TRUE(window.GetTabItem(&selected, 2));
+    EXPECT_EQ(selected.name, "市");
+    window.SetTabText(2, "换");
+    EXPECT_EQ(tabs.GetItemText(2), "换");
+    window.RetitleTab({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}}, 2);
+    EXPECT_EQ(tabs.GetItemText(2), GetTabTitle({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}}));
+}
+
+TEST_F(TableWindowArchive, TheSortStateGoesBackToTheGridByColumnIdAndTheRowsComeByMode)
+{
+    int column = 0;
+    bool direction = true;
+    window.GetGridSortState(column, direction);
+    EXPECT_EQ(column, -1);
+    EXPECT_FALSE(direction);
+    window.SetGridSortState(Column::Code, true);
+    window.GetGridSortState(column, direction);
+    EXPECT_EQ(column, Column::Code);
+    EXPECT_TRUE(direction);
+    window.SetGridSortState(-1, false);
+    window.GetGridSortState(column, direction);
+    EXPECT_EQ(column, -1);
+
+    std::vector<const StockRecord*> rows;
+    EXPECT_EQ(window.SetGridRowData(rows, 1), int(Grid().CollectRowItems().size()));
+    EXPECT_EQ(rows, Grid().CollectRowItems());
+    EXPECT_GT(rows.size(), 0u);
+    EXPECT_TRUE(window.IsGridWindow());
+}
+
+/// A table window that has shown no page yet.
+class EmptyTableWindow : public ReportFixture<CTableBaseWnd> {
+protected:
+    void SetUp() override { Open(10, 2, {600, 200}); }
+
+    /// Where red shows above the tab strip.
+    QRect RedArea()
+    {
+        const QImage shot = window.grab().toImage();
+        QRect area;
+        for (int y = 0; y < window.findChild<CWekCoolTab*>()->y(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                if (pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80)
+                    area |= QRect(x, y, 1, 1);
+            }
+        return area;
+    }
+};
+
+TEST_F(EmptyTableWindow, APageWithoutAGridKeepsThePromptAndAClickLoadsTheTabsTheUserChooses)
+{
+    window.ShowPage({PageKind(1), 0, kStock});
+    Screenshot(window, "empty_table_window");
+    EXPECT_EQ(window.GetActiveGrid(), nullptr);
+    EXPECT_EQ(window.GetPageParam().kind, PageKind(1));
+    EXPECT_TRUE(window.BuildPageRequest(1).empty());
+    window.RequestData();
+    EXPECT_FALSE(window.IsGridWindow());
+
+    const QRect red = RedArea();
+    ASSERT_FALSE(red.isEmpty()) << "鼠标单击加载报价...";
+    EXPECT_GE(red.top(), 18);
+    EXPECT_LT(red.top(), 18 + 8);
+    EXPECT_NEAR(red.center().x(), window.width() / 2, 3);
+
+    int runs = 0;
+    std::optional<QStringList> handed;
+    const QStringList chosen{"乙=82;8100;1201;深证", "甲=82;8100;1101"};
+    const ScopedHook lists(CTableBaseWnd::SetTabListEditor, [&](QWidget*, const QStringList& lines) {
+        ++runs;
+        handed = lines;
+        return std::optional(chosen);
+    });
+    QTest::mouseClick(&window, Qt::RightButton, {}, {300, 100});
+    EXPECT_EQ(runs, 0);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, {300, 100});
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(*handed, QStringList());
+    ASSERT_NE(window.GetActiveGrid(), nullptr);
+    EXPECT_EQ(window.GetTitle(), "乙");
+    EXPECT_EQ(window.GetPageParam().stock.marketType, 0x1201);
+    EXPECT_TRUE(window.IsGridWindow());
+    EXPECT_TRUE(window.GetActiveGrid()->isVisible());
+    EXPECT_EQ(window.GetActiveGrid()->geometry().topLeft(), QPoint(0, 0));
+
+    // With a grid a click is the grid's.
+    QTest::mouseClick(&window, Qt::LeftButton, {}, {300, 100});
+    EXPECT_EQ(runs, 1);
+
+    // Clearing the tabs with the grid brings the prompt back; the next click offers no lines.
+    window.ClearTabs(true);
+    EXPECT_EQ(window.GetActiveGrid(), nullptr);
+    EXPECT_EQ(window.findChild<CWekCoolTab*>()->GetItemCount(), 0);
+    EXPECT_FALSE(RedArea().isEmpty());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, {300, 100});
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(*handed, QStringList());
+}
+
+TEST_F(EmptyTableWindow, TheFirstPageChoosesTheGrid)
+{
+    window.ShowPage({PageKind::QuoteReport, page_flags::kMarketReport, {0x1101, ""}});
+    EXPECT_NE(qobject_cast<CGridTableReport*>(window.GetActiveGrid()), nullptr);
+    CQXGridTable* first = window.GetActiveGrid();
+    window.ShowPage({PageKind::Ranking, page_flags::kMarketReport, {0x1201, ""}});
+    EXPECT_EQ(window.GetActiveGrid(), first);
 }
 
 TEST(ForeignQuotes, OnlyTheTwoForeignQuoteMarketsKeepAndFillTheirListOfMarkets)

@@ -85,7 +85,10 @@ std::vector<const StockRecord*> ShownRows(const CQXChildFrame& frame)
     const CViewCutPage* page = frame.GetCurrentCutPage();
     CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
     // The rows that the user sees.
-    return table ? table->SetGridRowData(2) : std::vector<const StockRecord*>();
+    std::vector<const StockRecord*> rows;
+    if (table)
+        table->SetGridRowData(rows, 2);
+    return rows;
 }
 
 } // namespace

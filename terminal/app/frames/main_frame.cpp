@@ -475,7 +475,8 @@ void CMainFrame::OnRefreshTable()
     for (CQXChildFrame* frame : m_pages->Frames()) {
         bool reloaded = false;
         for (CTableBaseWnd* report : PageReports(*frame)) {
-            report->GetActiveGrid()->update(); // every report marks the custom stocks
+            if (CQXGridTable* grid = report->GetActiveGrid())
+                grid->update(); // every report marks the custom stocks
             if (report->GetPageParam().keyText == kSelfBlockName) {
                 report->Reload();
                 reloaded = true;

@@ -18,7 +18,7 @@ constexpr int kDaysButtonBottom = 21;
 
 enum Family { kNone = 0, kAHFamily, kDdeFamily, kBlockIndexFamily, kBlockStockFamily };
 
-CQXGridTable* MakeGrid(int family)
+CQXGridTable* MakeFamilyGrid(int family)
 {
     switch (family) {
     case kAHFamily: return new CGridTableAHReport;
@@ -43,12 +43,17 @@ int COwnGridTableWnd::GridFamily(const PageParam& page)
     }
 }
 
+CQXGridTable* COwnGridTableWnd::MakeGrid(const PageParam& page)
+{
+    return MakeFamilyGrid(GridFamily(page));
+}
+
 COwnGridTableWnd* COwnGridTableWnd::Create(const PageParam& page, QWidget* parent)
 {
     const int family = GridFamily(page);
     if (family == kDdeFamily)
-        return new CDdeTableWnd(parent, MakeGrid(family));
-    CQXGridTable* grid = MakeGrid(family);
+        return new CDdeTableWnd(parent, MakeFamilyGrid(family));
+    CQXGridTable* grid = MakeFamilyGrid(family);
     return grid ? new COwnGridTableWnd(parent, grid, family) : nullptr;
 }
 

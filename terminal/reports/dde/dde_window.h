@@ -25,6 +25,8 @@ public:
     static COwnGridTableWnd* Create(const PageParam& page, QWidget* parent);
     /// The family of reports that share a grid class; 0 for pages of none.
     static int GridFamily(const PageParam& page);
+    /// A new grid of the page's family; null for a page of none.
+    static CQXGridTable* MakeGrid(const PageParam& page);
 
     bool Suits(const PageParam& page) const override { return GridFamily(page) == m_family; }
     void ShowPage(const PageParam& page) override;

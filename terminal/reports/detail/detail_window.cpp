@@ -11,7 +11,7 @@ namespace {
 
 using enum PageKind;
 
-CGridTableDetailBase* CreateGrid(PageKind kind, QWidget* parent)
+CGridTableDetailBase* MakeDetailGrid(PageKind kind, QWidget* parent)
 {
     switch (kind) {
     case PriceVolume: return new CGridSpread(parent);
@@ -57,7 +57,7 @@ void CTableBaseWndDetail::ShowPage(const PageParam& page)
 {
     CQXGridTable* previous = GetActiveGrid();
     const bool hadFocus = previous->hasFocus();
-    CGridTableDetailBase* grid = CreateGrid(page.kind, this);
+    CGridTableDetailBase* grid = MakeDetailGrid(page.kind, this);
     WatchGrid(grid);
     connect(grid, &CGridTableDetailBase::TitleChanged, this, [this] { emit PageChanged(GetPageParam()); });
     SetActiveGrid(grid);

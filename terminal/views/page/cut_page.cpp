@@ -783,7 +783,7 @@ CViewCutPage* CViewCutPage::ShowTechPage(const StockRecord* stock)
 void CViewCutPage::AddReportRequests(RequestCycle& cycle) const
 {
     CTableBaseWnd* table = GetTableBaseWnd();
-    if (!table)
+    if (!table || !table->GetActiveGrid())
         return;
     for (QByteArray& packet : table->BuildPageRequest(cycle.id))
         cycle.Add(std::move(packet));

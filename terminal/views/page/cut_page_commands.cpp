@@ -643,7 +643,8 @@ void CViewCutPage::RemoveStockFromBlock(const QString& block)
     if (!stock)
         return;
     const StockCode code = stock->stockCode;
-    const bool shown = HasReportHost() && NamesBlock(GetPageParam()) && GetPageParam().keyText == block;
+    const bool shown = HasReportHost() && GetTableBaseWnd()->GetActiveGrid() && NamesBlock(GetPageParam()) &&
+                       GetPageParam().keyText == block;
     if (block.compare(kSelfBlockName, Qt::CaseInsensitive) == 0 && CustomStockRemoverHook()) {
         // The list rewrites the file and tells the service; the report of the list loses its focus row here.
         if (shown)

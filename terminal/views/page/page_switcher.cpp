@@ -442,7 +442,7 @@ CViewCutPage* PageSwitcher::OpenReportPageAt(const PageParam& page, int viewId, 
     std::optional<std::pair<int, int>> saved;
     ColumnId focusColumn = Column::None;
     if (const CTableBaseWnd* host = report->GetTableBaseWnd();
-        host && host->GetPageParam().stock.marketType == page.stock.marketType) {
+        host && host->GetActiveGrid() && host->GetPageParam().stock.marketType == page.stock.marketType) {
         const CQXGridCtrl& grid = *host->GetActiveGrid();
         saved = {grid.GetFocusDataIndex(), grid.GetTopDataIndex()};
         focusColumn = grid.GetColumnId(grid.GetFocusCell().column);
@@ -453,7 +453,8 @@ CViewCutPage* PageSwitcher::OpenReportPageAt(const PageParam& page, int viewId, 
         return report;
     // A focus on the name or the code of the row is not brought back.
     const bool restores = focusColumn != Column::Name && focusColumn != Column::Code;
-    if (CTableBaseWnd* host = report->GetTableBaseWnd(); host && saved && saved->first >= 0 && restores) {
+    if (CTableBaseWnd* host = report->GetTableBaseWnd();
+        host && host->GetActiveGrid() && saved && saved->first >= 0 && restores) {
         CQXGridCtrl& grid = *host->GetActiveGrid();
         if (grid.GetCurrentPage()) {
             grid.GoToPage(saved->first);

@@ -56,11 +56,13 @@ bool ReportHosts::Show(const PageParam& page)
     m_shown->setGeometry(m_page.GetPageRect().ToQRect());
     // A report shown again keeps its sort; sorted by the server by other than code or name, the sorted page that
     // comes next goes to the page of its stock.
-    const auto [sortColumn, sortDirection] = host->GetGridSortState();
+    int sortColumn = -1;
+    bool sortDirection = false;
+    host->GetGridSortState(sortColumn, sortDirection);
     m_shown->ShowPage(page);
-    if (again && sortColumn >= 0) {
+    if (again && sortColumn >= 0 && host->GetActiveGrid()) {
         host->SetGridSortState(sortColumn, sortDirection);
-        const ColumnId sortedBy = host->GetActiveGrid()->GetColumnId(sortColumn);
+        const ColumnId sortedBy = ColumnId(sortColumn);
         if (host->GetActiveGrid()->IsHeaderSorted() && sortedBy != Column::Code && sortedBy != Column::Name)
             host->SetGridLocateStock(true);
     }
@@ -93,6 +95,8 @@ void ReportHosts::Destroy()
 std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
 {
     std::vector<StockCode> codes;
+    if (!host.GetActiveGrid())
+        return codes;
     for (const StockRecord* stock : host.GetActiveGrid()->CollectRowItems()) {
         if (stock)
             codes.push_back(stock->stockCode);
@@ -102,6 +106,8 @@ std::vector<StockCode> CollectReportStocks(const CTableBaseWnd& host)
 
 bool FocusReportStock(CTableBaseWnd& host, const StockCode& stock)
 {
+    if (!host.GetActiveGrid())
+        return false;
     CQXGridTable& grid = *host.GetActiveGrid();
     if (grid.FindRowByStock(stock) < 0 && std::ranges::count(CollectReportStocks(host), stock) > 0) {
         PageParam page = grid.GetPageParam();

@@ -40,7 +40,7 @@ int SpiritNumber(DragKind kind, const DragDataInfo& data)
 /// The function key of that number, pressed on the page's report grid; false without a grid.
 bool PressGridFunctionKey(CViewCutPage& page, int number)
 {
-    if (!page.HasReportHost())
+    if (!page.HasReportHost() || !page.GetTableBaseWnd()->GetActiveGrid())
         return false;
     QKeyEvent key(QEvent::KeyPress, Qt::Key_F1 + number - 1, Qt::NoModifier);
     QCoreApplication::sendEvent(page.GetTableBaseWnd()->GetActiveGrid(), &key);
