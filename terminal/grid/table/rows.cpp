@@ -372,17 +372,8 @@ void CQXGridTable::OnSorted()
 {
     const int column = GetColumnIndexById(Column::RowNumber);
     int number = GetCurrentPage().value_or(PageRange{1}).first;
-    int longest = 0;
-    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row) {
-        const QString text = QString::number(number++);
-        longest = std::max(longest, int(text.size()));
-        SetCellText(row, column, text, 0);
-    }
-    // The numbers' column is as wide as its longest number and one character more.
-    if (column >= 0 && longest > 0 && m_headers[column].GetColumnDef()) {
-        m_headers[column].SetWidthChars(longest + 1);
-        SizeColumnFromDef(column);
-    }
+    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row)
+        SetCellText(row, column, QString::number(number++), 0);
     IndexRows();
     if (m_columnsOutgrown)
         SizeAllColumns();
