@@ -312,7 +312,8 @@ SavedTabs CTableBaseWnd::SaveTabState() const
 
 void CTableBaseWnd::ShowLoadedPage(const PageParam& shown, std::optional<size_t> index)
 {
-    const PageParam page = shown; // may be one of the items, which a new tab moves
+    // A copy: the page may be one of the items, which a new tab moves.
+    const PageParam page = shown; // NOLINT(performance-unnecessary-copy-initialization)
     auto own =
         index ? m_items.begin() + qsizetype(*index)
               : std::ranges::find_if(m_items, [&](const ReportTabItem& item) { return ListsTheSame(item.page, page); });
@@ -570,7 +571,8 @@ ReportTabItem* CTableBaseWnd::FindOrAddTab(const QString& name, const PageParam&
 {
     if (name.isEmpty())
         return nullptr;
-    const PageParam page = shown; // may be one of the items, which a new tab moves
+    // A copy: the page may be one of the items, which a new tab moves.
+    const PageParam page = shown; // NOLINT(performance-unnecessary-copy-initialization)
     auto found = std::ranges::find_if(
         m_items, [&](const ReportTabItem& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
     if (found == m_items.end()) {
