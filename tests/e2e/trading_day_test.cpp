@@ -153,7 +153,9 @@ TEST_F(TradingDay, AStockOpensItsChartsAndTheKeysOfTheDayWork)
     const QImage back = ShotWhen("back-at-once", [&](const QImage& now) {
         return ChangedPixels(chart, now, kChart) > kOtherPage && DrawnPixels(now, kCodeColumn) > kFilledColumn;
     });
-    EXPECT_GT(DrawnPixels(back, kPriceColumn), kFilledColumn);
+    // The prices, without their sign, are drawn in the lighter link font: a filled column has fewer pixels than codes.
+    constexpr int kFilledPriceColumn = 4'000;
+    EXPECT_GT(DrawnPixels(back, kPriceColumn), kFilledPriceColumn);
     ShotWhenFilled(kPriceColumn, "back");
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
