@@ -267,6 +267,46 @@ TEST_F(StarField, ClicksKeysAndPushesFindTheStars)
     EXPECT_NE(xLabel->GetText(), QString::number(x, 'f', 2));
 }
 
+/// The pixels of a colour within the rectangle of the picture.
+int PixelsOf(const QImage& shot, const Rect& area, Color color)
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            count += Color(shot.pixelColor(x, y)) == color;
+    }
+    return count;
+}
+
+TEST_F(StarField, TheFrameFollowsItsColourAndTheLegendEndsAtTheFirstEntryThatDoesNotFit)
+{
+    CCutStarField& panel = Open();
+    CDrawTStarField& figure = *panel.GetFigure();
+    const Rect plot = figure.GetPlotRect();
+    page.Shot();
+    // A new colour of the frame is painted at once, though neither the stars nor the size changed.
+    ColorProperty& edge = *GetPublicData()->GetColorItem(ColorId::OuterFrameEdge);
+    const Color before = edge.color;
+    edge.color = Color(0x00123456);
+    // As after a change of the colour scheme: the page paints its parts again.
+    page.InvalidateObject(&panel);
+    const QImage recoloured = page.Shot();
+    edge.color = before;
+    EXPECT_EQ(Color(recoloured.pixelColor(plot.left, plot.Center().y())), Color(0x00123456));
+
+    // The star count follows the category's name in the row along the top of the plot; a name too long for the
+    // row leaves out the count too.
+    ASSERT_NE(SchemeColor(ColorId::FixedText), SchemeColor(ColorId::NameText));
+    ASSERT_NE(SchemeColor(ColorId::FixedText), SchemeColor(ColorId::FigureTopTitle));
+    const Rect row{plot.left + 1, plot.top + 1, plot.right - 1, plot.top + 2 + SchemeFont(FontId::FixedText).Height()};
+    for (const bool tooLong : {false, true}) {
+        SCOPED_TRACE(tooLong ? "long name" : "short name");
+        figure.SetTitle(tooLong ? QString(200, u'长') : QString("沪深A股"));
+        page.InvalidateObject(&panel);
+        EXPECT_EQ(PixelsOf(page.Shot(), row, SchemeColor(ColorId::FixedText)) > 0, !tooLong);
+    }
+}
+
 TEST_F(StarField, PointerMovesTheCrosshairAndKeysStartFromIt)
 {
     UsePriceAxes();

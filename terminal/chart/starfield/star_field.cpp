@@ -180,7 +180,7 @@ void CDrawTStarField::Draw(CQXDC& dc, CQXView*)
     const qreal ratio = dc.Painter().device()->devicePixelRatio();
     // A change of colour or font scheme paints anew too.
     const PictureScheme scheme{
-        SchemeColor(ColorId::Background).Stored(),     SchemeColor(ColorId::FigureBorder).Stored(),
+        SchemeColor(ColorId::Background).Stored(),     SchemeColor(ColorId::OuterFrameEdge).Stored(),
         SchemeColor(ColorId::HorizontalLine).Stored(), SchemeColor(ColorId::KLineYAxisText).Stored(),
         SchemeColor(ColorId::FixedText).Stored(),      SchemeColor(ColorId::NameText).Stored(),
         SchemeColor(ColorId::FigureTopTitle).Stored(), quint32(SchemeFont(FontId::FixedText).Height())};
@@ -245,10 +245,13 @@ void CDrawTStarField::Paint(CQXDC& dc)
     dc.DrawText(StarAxisTitle(yColumn, false), {GetRect().left + 2, GetRect().top + 2, m_plot.left + 100, m_plot.top},
                 TextFormat(TextFlag::SingleLine));
     int x = m_plot.left + 4;
+    // The first entry that does not fit ends the row, with all after it.
+    bool full = false;
     const auto legend = [&](const QString& text, ColorId color) {
         dc.SetTextColor(SchemeColor(color));
         const int width = dc.GetTextExtent(text).width();
-        if (x + width > m_plot.right)
+        full = full || x + width > m_plot.right;
+        if (full)
             return;
         dc.TextOut(x, m_plot.top + 2, text);
         x += width + 8;
