@@ -7,6 +7,7 @@
 #include "drawbase/view/request_cycle.h"
 #include "foundation/settings/app_profile.h"
 #include "foundation/settings/ini_helpers.h"
+#include "grid/columns/column_registry.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
 #include "tests/chart/support/request_listener.h"
@@ -413,6 +414,24 @@ TEST_F(StarField, AxisChoiceIsKeptAndExportWritesAscendingX)
     page.SetMainHost(&page.host);
     CCutStarField& reopened = Open();
     EXPECT_EQ(reopened.GetAxisColumns(), std::pair(11173, int(StarColumn::ChangePercent)));
+}
+
+TEST(StarItems, AxesAreNamedAsTheReportColumnsThatTheirMenusOffer)
+{
+    const struct {
+        int column;
+        bool xAxis;
+        const char* title;
+    } cases[] = {
+        {10057, false, "涨幅%"},       {10053, false, "最高"}, // a column beyond the default lists
+        {11155, false, "B股"},         {11155, true, "流通盘(万股)"},
+        {11157, true, "流通盘(万股)"}, {11181, true, "股东权益"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(StarAxisTitle(c.column, c.xAxis), c.title);
+        EXPECT_EQ(StarColumnName(c.column), GetColumnName(ColumnId(c.column)));
+    }
 }
 
 TEST(StarItems, RangesSearchAndRequestsHoldAtTheirEdges)

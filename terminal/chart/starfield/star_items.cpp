@@ -4,6 +4,7 @@
 #include "foundation/markets/market_type.h"
 #include "foundation/pages/page_param.h"
 #include "foundation/records/stock_record.h"
+#include "grid/columns/column_registry.h"
 #include "platform/bytes.h"
 
 #include <QLocale>
@@ -34,18 +35,6 @@ constexpr int kListSpare = 12;
 constexpr std::array kDefaultX{11151, 11172, 11174, 11173, 11181, 11182, 11182, 11190, 11192, 11199};
 constexpr std::array kDefaultY{10055, 10056, 10050, 10057, 10051, 10052, 10067, 10070, 10071, 10072};
 
-struct NamedColumn {
-    int id;
-    const char16_t* name;
-};
-constexpr NamedColumn kColumnNames[] = {
-    {10049, u"现价"},     {10050, u"涨跌"},        {10051, u"总手"},     {10052, u"现手"},     {10055, u"买入"},
-    {10056, u"卖出"},     {10057, u"涨幅%"},       {10067, u"金额"},     {10070, u"振幅"},     {10071, u"委比"},
-    {10072, u"委差"},     {11151, u"总股本(万)"},  {11155, u"流通股本"}, {11157, u"流通A股"},  {11172, u"总资产(千)"},
-    {11173, u"流动资产"}, {11174, u"固定资产"},    {11181, u"股东权益"}, {11182, u"主营收入"}, {11190, u"利润总额"},
-    {11192, u"净利润"},   {11199, u"净资收益率%"},
-};
-
 bool Within(double value, double low, double high)
 {
     return value >= low && value <= high;
@@ -61,8 +50,7 @@ std::span<const int> DefaultStarAxisColumns(const StarAxisOptions& axis)
 
 QString StarColumnName(int columnId)
 {
-    const auto* found = std::ranges::find(kColumnNames, columnId, &NamedColumn::id);
-    return found != std::end(kColumnNames) ? QString::fromUtf16(found->name) : QString();
+    return GetColumnName(ColumnId(columnId));
 }
 
 QString StarAxisTitle(int columnId, bool xAxis)

@@ -70,7 +70,7 @@ inline constexpr StarAxisOptions kStarAxisY{"星空图Y", 29211, 29230, StarColu
 
 /// The ten entries written to an axis section that holds fewer than two keys.
 std::span<const int> DefaultStarAxisColumns(const StarAxisOptions& axis);
-/// The names of the columns that the star field offers; empty for another id.
+/// The display name of a report column, as its axis menu shows it.
 QString StarColumnName(int columnId);
 /// The title of an axis: the float columns read "流通盘(万股)" on the X axis.
 QString StarAxisTitle(int columnId, bool xAxis);
