@@ -353,6 +353,26 @@ TEST_F(ChartObjects, TipsAndButtonsNeverRedrawTheChart)
     EXPECT_EQ(page.commands, std::vector{29856});
 }
 
+TEST_F(ChartObjects, AnObjectPutWhereItWasIsDrawnAgainAndOneMovedIsDrawnAtBothPlaces)
+{
+    // The upper figure frames its rectangle; it goes to two places inside the lower one, and stays at the second.
+    const Rect first{100, 450, 300, 500};
+    const Rect second{400, 520, 600, 580};
+    for (const Rect& place : {first, second})
+        ASSERT_TRUE(panel.lower->GetRect().Contains(place.Center()));
+    const QColor frame = Rgb(128, 0, 0).ToQColor();
+    panel.upper->MoveRect(first, &page);
+    EXPECT_EQ(page.Shot().pixelColor(first.left, first.top + 10), frame);
+    panel.upper->MoveRect(second, &page);
+    const QImage moved = page.Shot();
+    EXPECT_NE(moved.pixelColor(first.left, first.top + 10), frame) << "the place it left is drawn again";
+    EXPECT_EQ(moved.pixelColor(second.left, second.top + 10), frame) << "the new place";
+    panel.upper->draws = 0;
+    panel.upper->MoveRect(second, &page);
+    page.Shot();
+    EXPECT_EQ(panel.upper->draws, 1) << "the same place is drawn again";
+}
+
 TEST_F(ChartObjects, ATipIsFilledRowByRowFromOrangeToBrown)
 {
     CHoverTip& tip = *panel.GetTipBox(CCutBase::TipBox::B);

@@ -177,7 +177,7 @@ std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure)
         return {};
     // Asked for at every setting of a figure's scale: the children are looked through where they are.
     const CQXBase* region = figure->GetOwner()->FindChild([id = figure->GetId()](const CQXBase& child) {
-        const auto* group = dynamic_cast<const CQXFigureGroup*>(&child);
+        const CQXFigureGroup* group = CQXFigureGroup::Cast(child);
         return group && group->HasMemberId(id);
     });
     return region ? static_cast<const CQXFigureGroup*>(region)->GetMemberFigures() : std::vector<CQXMinuteFigure*>();
