@@ -267,6 +267,8 @@ TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)
     group.AddMemberId(panel.lower->GetId(), true);
     group.AddMemberId(panel.upper->GetId(), false);
     EXPECT_EQ(panel.upper->GetRect(), (Rect{0, 401, 800, 600}));
+    panel.AddChild(group);
+    EXPECT_EQ(GetRegionFigures(panel.upper), (std::vector<CQXMinuteFigure*>{panel.lower, panel.upper}));
     panel.upper->AddStyle(FigureStyle::Overlay);
     group.MoveOverlaysToFront();
     EXPECT_EQ(page.GetDrawList().Objects().front(), panel.lower);
