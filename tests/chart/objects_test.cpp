@@ -267,6 +267,8 @@ TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)
     group.AddMemberId(panel.lower->GetId(), true);
     group.AddMemberId(panel.upper->GetId(), false);
     EXPECT_EQ(panel.upper->GetRect(), (Rect{0, 401, 800, 600}));
+    panel.AddChild(group);
+    EXPECT_EQ(GetRegionFigures(panel.upper), (std::vector<CQXMinuteFigure*>{panel.lower, panel.upper}));
     panel.upper->AddStyle(FigureStyle::Overlay);
     group.MoveOverlaysToFront();
     EXPECT_EQ(page.GetDrawList().Objects().front(), panel.lower);
@@ -351,6 +353,26 @@ TEST_F(ChartObjects, TipsAndButtonsNeverRedrawTheChart)
     EXPECT_NE(page.Shot("chart_objects").pixelColor(tip.GetBox().Center()), page.Shot().pixelColor(100, 100));
     EXPECT_EQ(panel.upper->draws, 0);
     EXPECT_EQ(page.commands, std::vector{29856});
+}
+
+TEST_F(ChartObjects, AnObjectPutWhereItWasIsDrawnAgainAndOneMovedIsDrawnAtBothPlaces)
+{
+    // The upper figure frames its rectangle; it goes to two places inside the lower one, and stays at the second.
+    const Rect first{100, 450, 300, 500};
+    const Rect second{400, 520, 600, 580};
+    for (const Rect& place : {first, second})
+        ASSERT_TRUE(panel.lower->GetRect().Contains(place.Center()));
+    const QColor frame = Rgb(128, 0, 0).ToQColor();
+    panel.upper->MoveRect(first, &page);
+    EXPECT_EQ(page.Shot().pixelColor(first.left, first.top + 10), frame);
+    panel.upper->MoveRect(second, &page);
+    const QImage moved = page.Shot();
+    EXPECT_NE(moved.pixelColor(first.left, first.top + 10), frame) << "the place it left is drawn again";
+    EXPECT_EQ(moved.pixelColor(second.left, second.top + 10), frame) << "the new place";
+    panel.upper->draws = 0;
+    panel.upper->MoveRect(second, &page);
+    page.Shot();
+    EXPECT_EQ(panel.upper->draws, 1) << "the same place is drawn again";
 }
 
 TEST_F(ChartObjects, ATipIsFilledRowByRowFromOrangeToBrown)

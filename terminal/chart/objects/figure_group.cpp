@@ -6,6 +6,7 @@
 #include "foundation/system/run_log.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace kav {
 namespace {
@@ -45,7 +46,12 @@ std::vector<CQXMinuteFigure*> CQXFigureGroup::GetMemberFigures() const
 {
     std::vector<CQXMinuteFigure*> figures;
     for (const std::int32_t id : m_ids) {
-        if (auto* figure = dynamic_cast<CQXMinuteFigure*>(FindSibling(id)))
+        CQXBase* member = FindSibling(id);
+        // Asked for at every setting of a scale: the K-line figures, nearly all that are asked for, are told by their
+        // exact type, which costs less than a cast through the object's bases.
+        if (member && typeid(*member) == typeid(CDrawTechKLine))
+            figures.push_back(static_cast<CDrawTechKLine*>(member));
+        else if (auto* figure = dynamic_cast<CQXMinuteFigure*>(member))
             figures.push_back(figure);
     }
     return figures;
@@ -177,7 +183,7 @@ std::vector<CQXMinuteFigure*> GetRegionFigures(const CQXMinuteFigure* figure)
         return {};
     // Asked for at every setting of a figure's scale: the children are looked through where they are.
     const CQXBase* region = figure->GetOwner()->FindChild([id = figure->GetId()](const CQXBase& child) {
-        const auto* group = dynamic_cast<const CQXFigureGroup*>(&child);
+        const CQXFigureGroup* group = CQXFigureGroup::Cast(child);
         return group && group->HasMemberId(id);
     });
     return region ? static_cast<const CQXFigureGroup*>(region)->GetMemberFigures() : std::vector<CQXMinuteFigure*>();

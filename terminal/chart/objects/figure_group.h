@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 KAV_CHART_BEGIN_EXPORTS
@@ -17,10 +18,17 @@ class CQXMinuteFigure;
 
 /// The figures that are stacked in one region of a panel. It owns none of them: it names them by id
 /// among its owner's children, and an id whose figure is gone is skipped.
-class CQXFigureGroup : public CQXBase {
+class CQXFigureGroup final : public CQXBase {
 public:
     CQXFigureGroup();
     CQXFigureGroup(const Rect& rect, CQXView* view, CQXBase* owner);
+
+    /// The object as a group, or null. Nothing derives from a group, so its exact type tells; the figures ask it of
+    /// their owner's children at every setting of a scale.
+    static const CQXFigureGroup* Cast(const CQXBase& object)
+    {
+        return typeid(object) == typeid(CQXFigureGroup) ? static_cast<const CQXFigureGroup*>(&object) : nullptr;
+    }
 
     /// A group is not stored.
     void Serialize(ArchiveWriter&) const override {}

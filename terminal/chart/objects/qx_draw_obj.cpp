@@ -173,8 +173,11 @@ bool CQXDrawObj::MoveRect(const Rect& rect, CQXView* view)
     }
     m_oldRect = m_rect;
     view->InvalidateObject(this);
+    // A layout mostly puts an object where it was: its area is then out of date already.
+    const bool moved = rect != m_rect;
     m_oldRect = m_rect = rect;
-    view->InvalidateObject(this);
+    if (moved)
+        view->InvalidateObject(this);
     return true;
 }
 

@@ -402,7 +402,7 @@ std::vector<const CQXFigureGroup*> CFigurePainter::Groups() const
     std::vector<const CQXFigureGroup*> groups;
     if (const CQXBase* panel = m_owner.GetOwner()) {
         for (const CQXBase* child : panel->GetChildren()) {
-            if (const auto* group = dynamic_cast<const CQXFigureGroup*>(child))
+            if (const CQXFigureGroup* group = CQXFigureGroup::Cast(*child))
                 groups.push_back(group);
         }
     }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -40,8 +42,9 @@ ExtendedRecord ReadDay(ByteReader in)
 
 bool IsBigOrderIndicator(const QString& name)
 {
-    return std::ranges::any_of(kBigOrderIndicators,
-                               [&](const char* known) { return name.contains(known, Qt::CaseInsensitive); });
+    // Asked of every figure at each request and layout of the page: the names are converted once.
+    static const std::vector<QString> known(std::begin(kBigOrderIndicators), std::end(kBigOrderIndicators));
+    return std::ranges::any_of(known, [&](const QString& each) { return name.contains(each, Qt::CaseInsensitive); });
 }
 
 QString GetBigOrderIndicator(const StockCode& code)

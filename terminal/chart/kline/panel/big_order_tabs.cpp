@@ -10,7 +10,9 @@
 
 #include <QTimer>
 
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -79,8 +81,10 @@ CWekCoolTab* CCutTechAnalysis::CreatePopupList(std::uint32_t listStyle)
 
 CDrawTechKLine* CCutTechAnalysis::FindBigOrderFigure() const
 {
-    for (const char* name : kBigOrderTabs) {
-        for (CDrawTechKLine* figure : m_stack->All()) {
+    static const std::vector<QString> names(std::begin(kBigOrderTabs), std::end(kBigOrderTabs));
+    const FigureStack::Figures figures = m_stack->All();
+    for (const QString& name : names) {
+        for (CDrawTechKLine* figure : figures) {
             if (figure->IsVisible() && figure->GetIndicator()->GetName().contains(name, Qt::CaseInsensitive))
                 return figure;
         }

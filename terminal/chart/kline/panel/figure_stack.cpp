@@ -57,9 +57,14 @@ int FigureStack::RegionAt(QPoint pos) const
 
 FigureStack::Figures FigureStack::All() const
 {
+    // Taken at nearly every step of a layout: the members go straight into one list.
     Figures figures;
-    for (int index = 0; index < RegionCount(); ++index)
-        std::ranges::copy(Region(index), std::back_inserter(figures));
+    for (int index = 0; index < RegionCount(); ++index) {
+        if (const CQXFigureGroup* group = Group(index)) {
+            for (CQXMinuteFigure* figure : group->GetMemberFigures())
+                figures.push_back(static_cast<CDrawTechKLine*>(figure));
+        }
+    }
     return figures;
 }
 
