@@ -97,7 +97,13 @@ void CTableBaseWndReportAnalysis::ShowPage(const PageParam& page)
         previous->hide();
         previous->deleteLater();
     }
-    ShowOneTab(GetAnalysisTabTitle(page), page, MarketTabsFor(page));
+    // The fixed tabs come with the page shown.
+    ShowOneTab(GetAnalysisTabTitle(page), page, 0);
+}
+
+void CTableBaseWndReportAnalysis::OnPageKindChanged(const PageParam& page, int /*reason*/)
+{
+    RebuildMarketTabs(MarketTabsFor(page));
 }
 
 CalcReport* CTableBaseWndReportAnalysis::GridReport() const

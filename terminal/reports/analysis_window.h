@@ -35,6 +35,8 @@ public:
     bool Suits(const PageParam& page) const override { return IsAnalysisPage(page); }
     /// A page of another kind gets a grid of its own; one of a kind that no grid serves is not shown.
     void ShowPage(const PageParam& page) override;
+    /// The fixed tabs follow the page: none on an analysis, the markets and blocks on any other page.
+    void OnPageKindChanged(const PageParam& page, int reason) override;
 
     void OnCalcProgress(const CalcProgress& progress) override;
     void OnCalcFinished(quint16 flags) override;

@@ -195,6 +195,8 @@ void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
     SetPageParam(page);
     const bool ranking = page.kind == PageKind::Ranking;
     m_rankingColumn = ranking ? Column::ChangePercent : Column::None;
+    // The rows of the page before go first: the columns are built again for the new page.
+    ResetRows();
     m_columnTitles = LoadColumnMap(page);
     ViewState().sortColumn = -1;
     ViewState().sortDirection = !ranking;
@@ -213,7 +215,13 @@ void CGridTableReport::RefreshAfterUpdate(const PageParam& page)
     if (page.kind == PageKind::QuoteReport && !IsBlockPage())
         SortStockRows(m_stockSort, stocks, Column::Code, true);
     m_stockSort = {};
-    SetRowItems(std::move(stocks));
+    if (stocks.empty()) {
+        // No stocks: the list goes, and with it the pages of the list before.
+        ClearRowItems();
+        SetRowItems({});
+    } else {
+        SetRowItemsFromRecords(std::move(stocks));
+    }
 }
 
 void CGridTableReport::RankBy(ColumnId id, bool ascending)

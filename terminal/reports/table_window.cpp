@@ -9,6 +9,7 @@
 #include "reports/composite_ranking.h"
 #include "reports/dde/dde_window.h"
 #include "reports/detail/detail_window.h"
+#include "uikit/dialogs/caption_strip.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/support/window_helpers.h"
 #include "uikit/tabs/cool_tab.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ constexpr qsizetype kStoredTabTextBytes = 128;
 constexpr const char* kEmptyPrompt = "鼠标单击加载报价...";
 constexpr int kEmptyPromptTop = 18;
 constexpr qsizetype kSmallestStoredTab = 1 + 4 + 4 + 2 + 1 + PageParam::kKeyTextBytes + 12 * 2;
+
+bool IsForeignQuoteMarket(MarketType market);
 
 bool ListsTheSame(const PageParam& a, const PageParam& b)
 {
@@ -90,6 +94,7 @@ CTableBaseWnd::CTableBaseWnd(QWidget* parent, CQXGridTable* grid)
             menu.exec(QCursor::pos());
         }
     });
+    connect(m_tabs, &CWekCoolTab::Pressed, this, [this] { ActivateViewInFrame(); });
     connect(m_tabs, &CWekCoolTab::LayoutNeeded, this, &CTableBaseWnd::RecalcLayout);
     connect(m_tabs, &CWekCoolTab::TabSettingsCommand, this, &CTableBaseWnd::EditTabSet);
 }
@@ -206,6 +211,24 @@ void CTableBaseWnd::ShowOneTab(const QString& name, const PageParam& page, std::
     m_items = {{name, page}};
     m_tabsLoaded = true;
     ShowLoadedPage(page, 0);
+}
+
+bool CTableBaseWnd::ShowInTabSet(const PageParam& page, const QString& setName)
+{
+    const QStringList lines = setName.isEmpty() ? QStringList() : LoadTabSetLines(setName);
+    if (ParseTabLines(lines).empty())
+        return false;
+    LoadTabs(lines);
+    ShowLoadedPage(page, std::nullopt);
+    return true;
+}
+
+void CTableBaseWnd::RebuildMarketTabs(std::uint32_t marketTabs)
+{
+    m_groupMenus.clear();
+    m_tabs->DeleteLeftItems();
+    m_tabs->BuildMarketTabs(marketTabs);
+    m_tabs->UpdateFont();
 }
 
 void CTableBaseWnd::ShowTabBar(bool show)
@@ -335,6 +358,7 @@ void CTableBaseWnd::ShowLoadedPage(const PageParam& shown, std::optional<size_t>
     setWindowTitle(own->name);
     // A page without a grid class leaves an empty window with its prompt.
     const bool shows = EnsureGrid(page);
+    OnPageKindChanged(page, 1);
     RecalcLayout();
     m_tabs->EnsureVisible(m_tabs->GetCurSel());
     if (!shows)
@@ -434,6 +458,12 @@ void CTableBaseWnd::RecalcLayout()
     m_verticalBar->setGeometry(gridWidth, 0, width() - gridWidth, gridHeight);
     if (m_grid)
         m_grid->setGeometry(0, 0, gridWidth, gridHeight);
+    // The caption of the page above shows what the window shows.
+    if (auto* page = dynamic_cast<QWidget*>(FindGridHost<GridPage>(*this))) {
+        if (auto* caption = page->findChild<CSuperTitle*>(QString(), Qt::FindDirectChildrenOnly))
+            caption->update();
+    }
+    update();
 }
 
 bool CTableBaseWnd::eventFilter(QObject* watched, QEvent* event)
@@ -519,6 +549,37 @@ void CTableBaseWnd::OnTabRButtonUp(int index, int previous)
 bool CTableBaseWnd::OnRankingCommand(CommandId command)
 {
     return m_grid && m_grid->ExecuteCommand(command);
+}
+
+bool CTableBaseWnd::PrintTo(QPagedPaintDevice& device)
+{
+    if (!m_grid)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const QSize paper(device.width(), device.height());
+    const auto pages = std::ssize(BeginPrintJob(paper));
+    bool printed = true;
+    for (int page = 1; page <= pages && printed; ++page) {
+        if (page > 1 && !device.newPage())
+            printed = false;
+        else
+            PrintPage(painter, paper, page);
+    }
+    EndPrintJob();
+    return painter.end() && printed;
+}
+
+bool CTableBaseWnd::ActivateViewInFrame(GridPage* view, int /*code*/)
+{
+    if (!view)
+        view = FindGridHost<GridPage>(*this);
+    // The page makes itself the active view of its frame, where it has one.
+    if (!view)
+        return false;
+    view->ActivateForGrid();
+    return true;
 }
 
 bool CTableBaseWnd::IsGridWindow(const QWidget* window) const
@@ -641,7 +702,11 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
     }
     m_grid->setFocus();
     m_grid->SetGridName(item.name, item.title);
-    m_grid->RefreshAfterUpdate(item.page);
+    // A tab of the foreign quotes lists all twelve of its markets; the lists of other tabs are their own.
+    PageParam page = item.page;
+    if (IsForeignQuoteMarket(page.stock.marketType))
+        GetForeignQuoteKind(page);
+    m_grid->RefreshAfterUpdate(page);
     RequestData();
     emit PageChanged(GetPageParam());
 }
@@ -649,6 +714,11 @@ void CTableBaseWnd::OnActiveTabChanged(int index)
 namespace {
 constexpr MarketType kForeignQuoteMarkets[] = {0x5110, 0x5210};
 constexpr MarketType kForeignQuoteStep = 0x10;
+
+bool IsForeignQuoteMarket(MarketType market)
+{
+    return std::ranges::find(kForeignQuoteMarkets, market) != std::end(kForeignQuoteMarkets);
+}
 } // namespace
 
 MarketType CheckForeignQuoteKind(PageParam& page)

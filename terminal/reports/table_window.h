@@ -13,6 +13,8 @@
 
 KAV_REPORTS_BEGIN_EXPORTS
 class QFrame;
+class QPagedPaintDevice;
+class QPainter;
 
 namespace kav {
 
@@ -154,6 +156,36 @@ public:
     /// Saves the cells as text, as the grid's ".TXT" export does; false without a grid.
     bool ExportText() { return m_grid && m_grid->ExportToText(); }
 
+    /// The grid's rows laid out over sheets of that size; none without a grid.
+    std::vector<PageRange> BeginPrintJob(QSize paper)
+    {
+        return m_grid ? m_grid->BeginPrintJob(paper) : std::vector<PageRange>();
+    }
+    /// Prints one sheet (counted from 1) of the job begun.
+    void PrintPage(QPainter& painter, QSize paper, int page)
+    {
+        if (m_grid)
+            m_grid->PrintPage(painter, paper, page);
+    }
+    void EndPrintJob()
+    {
+        if (m_grid)
+            m_grid->EndPrintJob();
+    }
+    /// Prints the grid's rows, a sheet for each page of the job; false without a grid or when the device fails.
+    bool PrintTo(QPagedPaintDevice& device);
+
+    /// A detail page for the grid; the window for quote reports takes none (false).
+    virtual bool SetDetailPage(const PageParam* /*page*/, int /*a*/, int /*b*/, int /*c*/, bool /*show*/)
+    {
+        return false;
+    }
+    /// A page of another kind has been shown; the window for quote reports does nothing then.
+    virtual void OnPageKindChanged(const PageParam& /*page*/, int /*reason*/) {}
+    /// Makes the view, or without one the page that holds the window, the active view of its frame. False when there
+    /// is no such page. A press on the tabs calls it.
+    bool ActivateViewInFrame(GridPage* view = nullptr, int code = 0);
+
 signals:
     void StockActivated(const kav::StockRecord& stock);
     void MenuRequested(const QPoint& globalPosition);
@@ -173,6 +205,11 @@ protected:
     void WatchGrid(CQXGridTable* grid);
     /// The grid, a child of this window, answers for the window from now on.
     void SetActiveGrid(CQXGridTable* grid);
+    /// Shows the page among the tabs of the named set; false, with nothing shown, when the set gives no tab.
+    bool ShowInTabSet(const PageParam& page, const QString& setName);
+    bool TabsLoaded() const { return m_tabsLoaded; }
+    /// The fixed tabs of the strip rebuilt from `marketTabs` (FixedTab bits), the strip laid out again.
+    void RebuildMarketTabs(std::uint32_t marketTabs);
     /// Shows the page under one tab of that name, after the fixed tabs of `marketTabs` (FixedTab bits).
     void ShowOneTab(const QString& name, const PageParam& page, std::uint32_t marketTabs);
 

@@ -295,7 +295,7 @@ TEST_F(GridTable, RecordsBecomeTheRowsAndARowLeavesWithItsItem)
     PageParam page = table.GetPageParam();
     page.stock = stocks[4].stockCode;
     table.SetPageParam(page);
-    EXPECT_EQ(table.SetRowItemsFromRecords({}), 0);
+    EXPECT_EQ(table.SetRowItemsFromRecords(std::span<const StockRecord>()), 0);
     ASSERT_EQ(table.SetRowItemsFromRecords(stocks), 6);
     EXPECT_EQ(table.GetFocusCell().row, 5) << "the page's stock at position 5";
     EXPECT_EQ(table.GetRowItem(1), &stocks[0]);

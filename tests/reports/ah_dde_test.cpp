@@ -69,6 +69,31 @@ protected:
     CGridTableAHReport grid;
 };
 
+/// An A/H report that notes how many rows it has whenever it builds its columns.
+class RowCountingAHReport : public CGridTableAHReport {
+public:
+    std::vector<int> rowsAtColumns;
+
+protected:
+    void SetupColumns(const QString& columnSet) override
+    {
+        rowsAtColumns.push_back(GetRowCount());
+        CGridTableAHReport::SetupColumns(columnSet);
+    }
+};
+
+TEST_F(AHReport, AnotherPageBuildsItsColumnsWithoutTheRowsOfThePageBefore)
+{
+    RowCountingAHReport report;
+    report.RefreshAfterUpdate({PageKind::AHReport, 0x8100, {0x1101, ""}});
+    ASSERT_GT(report.GetRowCount(), report.GetFixedRowCount());
+    report.rowsAtColumns.clear();
+    report.RefreshAfterUpdate({PageKind::AHReport, 0x8100, {0x1201, ""}});
+    ASSERT_FALSE(report.rowsAtColumns.empty());
+    EXPECT_EQ(report.rowsAtColumns.front(), report.GetFixedRowCount());
+    EXPECT_GT(report.GetRowCount(), report.GetFixedRowCount());
+}
+
 TEST_F(AHReport, PairsFromTheFileAndThePremiumAtTheRate)
 {
     // One line gives a pair; one code alone, or a code that the table lacks, gives none.

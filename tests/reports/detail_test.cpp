@@ -80,6 +80,25 @@ TEST_F(DetailTable, TradesOpenOnTheLastPageAndPricesOnTheFirst)
     EXPECT_EQ(std::abs(Numbers(Column::SpreadPrice).front()), 10.59); // signed by the previous close
 }
 
+TEST_F(DetailTable, ADetailPageIsShownWhenAskedAndTheGridTakesTheStockItIsGiven)
+{
+    const PageParam page{TradeDetail, 0, kStock};
+    EXPECT_FALSE(window.SetDetailPage(nullptr, 1, 2, 3, true));
+    ASSERT_TRUE(window.SetDetailPage(&page, 1, 2, 3, true));
+    EXPECT_EQ(window.GetPageParam().kind, TradeDetail);
+    ASSERT_EQ(window.GetCurrentStock()->stockCode, kStock);
+
+    const std::vector<const StockRecord*> listed = CollectSubtypeRecords(kStock.marketType);
+    const auto found = std::ranges::find_if(listed, [](const StockRecord* s) { return s->stockCode != kStock; });
+    ASSERT_NE(found, listed.end());
+    const StockRecord* other = *found;
+    window.SetGridStock(other, false);
+    window.SetGridStock(nullptr, true);
+    EXPECT_EQ(window.GetCurrentStock()->stockCode, kStock);
+    window.SetGridStock(other, true);
+    EXPECT_EQ(window.GetCurrentStock()->stockCode, other->stockCode);
+}
+
 TEST_F(DetailTable, TradesTakeTheirVolumeAndSideFromTimeOrderWhateverTheSort)
 {
     Load(TradeDetail, {Tick(10'000, 1000), Tick(10'000, 1050), Tick(10'010, 1150), Tick(9'990, 1450)});

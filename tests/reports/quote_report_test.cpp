@@ -7,10 +7,12 @@
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "platform/ini.h"
+#include "reports/dde/dde_window.h"
 #include "reports/dde/split_report.h"
 #include "reports/ranking_menu.h"
 #include "tests/reports/support/report_fixture.h"
 #include "tests/support/screenshot.h"
+#include "uikit/tabs/cool_tab.h"
 
 #include <QSignalSpy>
 
@@ -22,6 +24,31 @@ protected:
     void SetUp() override { Open(40, 2, {1366, 180}); }
     static PageParam Market(MarketType type) { return {PageKind::QuoteReport, page_flags::kMarketReport, {type, ""}}; }
 };
+
+/// A report that notes how many rows it has whenever it builds its columns.
+class RowCountingReport : public CGridTableReport {
+public:
+    std::vector<int> rowsAtColumns;
+
+protected:
+    void SetupColumns(const QString& columnSet) override
+    {
+        rowsAtColumns.push_back(GetRowCount());
+        CGridTableReport::SetupColumns(columnSet);
+    }
+};
+
+TEST_F(QuoteReport, AnotherPageBuildsItsColumnsWithoutTheRowsOfThePageBefore)
+{
+    RowCountingReport report;
+    report.RefreshAfterUpdate(Market(0x1101));
+    ASSERT_GT(report.GetRowCount(), 1);
+    report.rowsAtColumns.clear();
+    report.RefreshAfterUpdate(Market(0x1201));
+    ASSERT_FALSE(report.rowsAtColumns.empty());
+    EXPECT_EQ(report.rowsAtColumns.front(), report.GetFixedRowCount());
+    EXPECT_GT(report.GetRowCount(), 1);
+}
 
 TEST_F(QuoteReport, ListsAMarketByCodeAndTurnsItsPages)
 {
@@ -245,6 +272,33 @@ TEST_F(QuoteReport, AUsersTabSetReplacesTheShippedOne)
     const std::vector<ReportTabItem> tabs = LoadTabSet("1000");
     ASSERT_EQ(tabs.size(), 1u);
     EXPECT_EQ(tabs[0].name, "深证A股");
+}
+
+TEST_F(QuoteReport, TheBlockIndexListLoadsTheSetNamedForItsPage)
+{
+    const PageParam indexes{PageKind::BlockReport, 0x8100, {kMarketBlockIndex | 1, ""}};
+    PageParam named = indexes;
+    named.flags |= 0xF;
+    const QString setName = GetTabTitle(named);
+    ASSERT_FALSE(setName.isEmpty());
+    home.WriteText("Setting/ReportTabUsr.ini",
+                   QString("[%1]\r\n指数甲=114;8100;4661\r\n指数乙=114;8100;4662\r\n").arg(setName));
+    std::unique_ptr<COwnGridTableWnd> window(COwnGridTableWnd::Create(indexes, nullptr));
+    window->ShowPage(indexes);
+    const CWekCoolTab& tabs = *window->findChild<CWekCoolTab*>();
+    ASSERT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_EQ(tabs.GetItemText(0), "指数甲");
+    EXPECT_EQ(tabs.GetItemText(1), "指数乙");
+}
+
+TEST_F(QuoteReport, TheBlockIndexListWithoutASetOfItsOwnShowsOneTab)
+{
+    const PageParam indexes{PageKind::BlockReport, 0x8100, {kMarketBlockIndex | 1, ""}};
+    std::unique_ptr<COwnGridTableWnd> plain(COwnGridTableWnd::Create(indexes, nullptr));
+    ASSERT_NE(plain, nullptr);
+    plain->ShowPage(indexes);
+    EXPECT_EQ(plain->findChild<CWekCoolTab*>()->GetItemCount(), 1);
+    EXPECT_EQ(plain->GetTitle(), "板块指数");
 }
 
 TEST_F(QuoteReport, TabEntriesGiveTheirPagesAndMalformedOnesNone)

@@ -13,10 +13,12 @@
 #include "grid/columns/column_registry.h"
 #include "grid/control/cell_text.h"
 #include "platform/gui/commands.h"
+#include "reports/analysis/analysis_grid.h"
 #include "reports/right/finance_panel.h"
 #include "reports/right/mass_panel.h"
 #include "reports/right/order_book_panel.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -94,14 +96,16 @@ TEST_F(RightPanelsTest, TheSideGridsShowTheirRegisteredColumnsWithoutFixedRowsOr
     CDefFinance finance;
     CDefRightChartValue values;
     CDefBuySellOrder book;
+    CDefRightPlacing placing;
     const std::pair<CDefRightBase*, std::vector<ColumnId>> cases[] = {
         {&finance, {11080, 11081}},
         {&values, {11080, 11081}},
         {&book, {11082, 11083, 11084, 11085, 11086, 11087}},
+        {&placing, {11090}},
     };
     for (const auto& [panel, ids] : cases) {
         panel->SetStock(*GetStockRecord(M::kPufa));
-        const CGridRightBase* grid = panel->GetGrid();
+        const CQXGridTable* grid = panel->GetGrid();
         ASSERT_NE(grid, nullptr);
         std::vector<ColumnId> shown;
         for (int column = 0; column < grid->GetColumnCount(); ++column) {
@@ -507,6 +511,56 @@ TEST_F(RightPanelsTest, TheBigOrderPanelListsItsBandAndKeepsANewOne)
     EXPECT_EQ(dialog.GetUpper(), 100);
 }
 
+TEST_F(RightPanelsTest, TheBigOrderGridIsAnAnalysisGridOfRegisteredColumnsThatItsSortOrders)
+{
+    CDefMassData panel;
+    panel.resize(300, 300);
+    panel.show();
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    const std::vector<QByteArray> packets = panel.BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    auto* grid = qobject_cast<CGridMassData*>(panel.GetGrid());
+    ASSERT_NE(qobject_cast<CGridReportAnalysisBase*>(panel.GetGrid()), nullptr);
+    std::vector<ColumnId> ids;
+    QStringList headings;
+    for (int column = 0; column < grid->GetColumnCount(); ++column) {
+        ids.push_back(grid->GetColumnId(column));
+        headings << grid->GetItemText(0, column);
+    }
+    EXPECT_EQ(ids, (std::vector<ColumnId>{10047, 11000, 10049, 10052, 11006}));
+    EXPECT_EQ(headings, (QStringList{"名称", "时间", "现价", "现手", "实际笔数"}));
+    EXPECT_EQ(grid->GetFixedColumnCount(), 2);
+    EXPECT_EQ(grid->GetFixedRowCount(), 1);
+
+    // Three trades, two of one stock, listed out of the order of their minutes.
+    ByteWriter out = BeginPacket({.type = RequestType::MassData,
+                                  .requestId = NextRequestId(0),
+                                  .owner = ByteReader(packets[0]).At(4).U32(),
+                                  .stock = M::kPufa});
+    out.Zeros(128).I32(3);
+    for (const auto& [minute, code, lots] :
+         {std::tuple{30, M::kPufa, 500}, std::tuple{10, M::kVanke, 700}, std::tuple{20, M::kPufa, 400}}) {
+        out.I32(minute);
+        code.Write(out);
+        out.I32(10'100).I32(lots).I32(3);
+    }
+    grid->OnAnswer(Answer(out.Take()));
+    const auto column = [&](ColumnId id) {
+        QStringList texts;
+        for (int row = 1; row < grid->GetRowCount(); ++row)
+            texts << grid->GetItemText(row, grid->GetColumnIndexById(id));
+        return texts;
+    };
+    Screenshot(panel, "big_orders");
+    EXPECT_EQ(column(11000), (QStringList{"09:40", "09:50", "10:00"}));
+    EXPECT_EQ(column(10052), (QStringList{"+700", "+400", "+500"}));
+    grid->OnClickCell({0, grid->GetColumnIndexById(10052)});
+    EXPECT_EQ(column(10052), (QStringList{"+400", "+500", "+700"}));
+    grid->OnClickCell({0, grid->GetColumnIndexById(10052)});
+    EXPECT_EQ(column(10052), (QStringList{"+700", "+500", "+400"}));
+    EXPECT_EQ(grid->GetRowStock(3)->stockCode, M::kPufa);
+}
+
 class DragCatcher : public QWidget, public DragDataReceiver {
 public:
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override
@@ -767,7 +821,7 @@ TEST_F(RightPanelsTest, ADoubleClickOnTheOrderBookOpensTheDaysOrderBooksOnly)
     page.resize(300, 300);
     panel->resize(300, 300);
     page.show();
-    CGridRightBase* grid = panel->GetGrid();
+    CQXGridTable* grid = panel->GetGrid();
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->GetDefaultRowHeight(), 86);
     grid->Refresh(true);
@@ -793,7 +847,7 @@ TEST_F(RightPanelsTest, ThePanelPassesTheKeysOfItsGridToThePageViewButTheArrows)
 {
     CDefFinance panel;
     panel.SetStock(*GetStockRecord(M::kPufa));
-    CGridRightBase* grid = panel.GetGrid();
+    CQXGridTable* grid = panel.GetGrid();
     ASSERT_TRUE(grid);
     KeyCounter page;
     CDefRightBase::SetPageKeyTarget([&page]() -> QWidget* { return &page; });

@@ -7,9 +7,11 @@
 #include "uikit/tabs/cool_tab.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFrame>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPdfWriter>
 #include <QTest>
 #include <QTimer>
 
@@ -297,7 +299,8 @@ TEST_F(TableWindowArchive, TabsThatFillTheStripLeaveRoomBesideThemForItsMenu)
 class HostPage : public QWidget, public GridPage {
 public:
     bool splitUnit = false;
-    void ActivateForGrid() override {}
+    int activations = 0;
+    void ActivateForGrid() override { ++activations; }
     StockCode GetPageStockCode() const override { return {}; }
     void OnGridStockKey(Qt::Key, const StockRecord&) override {}
     void OnStockDropped(CQXGridCtrl&, const StockRecord&) override {}
@@ -335,6 +338,41 @@ TEST_F(TableWindowArchive, TheSplitterKeepsTheBarBetweenTwiceItsHeightAndTheWidt
     EXPECT_EQ(splitter->width(), 0);
     EXPECT_EQ(window.GetActiveGrid()->width(), window.width());
     window.setParent(nullptr);
+}
+
+TEST_F(TableWindowArchive, APressOnTheTabsMakesThePageTheActiveViewAndTheGridPrintsForTheWindow)
+{
+    EXPECT_FALSE(window.ActivateViewInFrame());
+    HostPage page;
+    window.setParent(&page);
+    auto& tabs = *window.findChild<CWekCoolTab*>();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, {4, tabs.height() / 2});
+    EXPECT_EQ(page.activations, 1);
+    EXPECT_TRUE(window.ActivateViewInFrame());
+    EXPECT_EQ(page.activations, 2);
+    window.setParent(nullptr);
+
+    QBuffer pdf;
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&pdf);
+    EXPECT_FALSE(window.BeginPrintJob({writer.width(), writer.height()}).empty());
+    window.EndPrintJob();
+    EXPECT_TRUE(window.PrintTo(writer));
+}
+
+TEST_F(TableWindowArchive, ATabOfTheForeignQuotesListsItsTwelveMarketsAndAListTabKeepsItsOwn)
+{
+    ASSERT_TRUE(window.RestoreTabs({{"列=82;100;1101,1201", "外=82;100;5110"}, 0}));
+    auto& tabs = *window.findChild<CWekCoolTab*>();
+    tabs.SetCurSel(1);
+    emit tabs.TabChanged(1, TabNotice::Click);
+    EXPECT_EQ(window.GetPageParam().marketTypes.front(), 0x5110);
+    EXPECT_EQ(window.GetPageParam().marketTypes.back(), 0x51C0);
+    tabs.SetCurSel(0);
+    emit tabs.TabChanged(0, TabNotice::Click);
+    EXPECT_EQ(window.GetPageParam().marketTypes[0], 0x1101);
+    EXPECT_EQ(window.GetPageParam().marketTypes[1], 0x1201);
+    EXPECT_GT(Grid().GetRowCount(), 1);
 }
 
 TEST_F(TableWindowArchive, TabsAreFoundByNameLetterCaseAsideAndItemsByKindFamilyAndMarket)
@@ -446,6 +484,10 @@ TEST_F(EmptyTableWindow, APageWithoutAGridKeepsThePromptAndAClickLoadsTheTabsThe
     EXPECT_TRUE(window.BuildPageRequest(1).empty());
     window.RequestData();
     EXPECT_FALSE(window.IsGridWindow());
+    QBuffer pdf;
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    QPdfWriter writer(&pdf);
+    EXPECT_FALSE(window.PrintTo(writer));
 
     const QRect red = RedArea();
     ASSERT_FALSE(red.isEmpty()) << "鼠标单击加载报价...";

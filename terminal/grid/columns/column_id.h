@@ -110,6 +110,7 @@ enum : ColumnId {
     FieldValue,
     BookTrade,
     FirstBookLevel, ///< five levels
+    ExRightsDate = 11090,
     FirstCapital = 11151,
     LastCapital = 11159,
     FirstFinance = 11172,

@@ -185,7 +185,9 @@ public:
     void SetRowItems(std::vector<const StockRecord*> stocks);
     /// The same for records that the caller keeps while the grid shows them. The count; 0 for none, which leaves
     /// the list as it was.
-    int SetRowItemsFromRecords(std::span<const StockRecord> records);
+    virtual int SetRowItemsFromRecords(std::span<const StockRecord> records);
+    /// The same for the records that the code table's stock list gives for a page.
+    int SetRowItemsFromRecords(std::vector<const StockRecord*> records);
     /// The whole list in its present order.
     const std::vector<const StockRecord*>& CollectRowItems() const;
     /// The stocks whose quotes it shows now.

@@ -104,8 +104,16 @@ int CQXGridTable::SetRowItemsFromRecords(std::span<const StockRecord> records)
     items.reserve(records.size());
     for (const StockRecord& record : records)
         items.push_back(&record);
-    SetRowItems(std::move(items));
-    return int(records.size());
+    return SetRowItemsFromRecords(std::move(items));
+}
+
+int CQXGridTable::SetRowItemsFromRecords(std::vector<const StockRecord*> records)
+{
+    if (records.empty())
+        return 0;
+    const int count = int(records.size());
+    SetRowItems(std::move(records));
+    return count;
 }
 
 const std::vector<const StockRecord*>& CQXGridTable::CollectRowItems() const

@@ -68,6 +68,8 @@ void CGridTableAHReport::RefreshAfterUpdate(const PageParam& page)
     if (page == GetPageParam() && GetRowCount() != GetFixedRowCount())
         return;
     SetPageParam(page);
+    // The rows of the page before go first: the columns are built again for the new page.
+    ResetRows();
     m_columnTitles = LoadColumnMap(page);
     ViewState().sortColumn = -1;
     ViewState().sortDirection = true;

@@ -63,7 +63,17 @@ COwnGridTableWnd::COwnGridTableWnd(QWidget* parent, CQXGridTable* grid, int fami
 
 void COwnGridTableWnd::ShowPage(const PageParam& page)
 {
-    // The block page's two lists have one tab, named for what they show.
+    // The list of block indexes first looks for a tab set named for its page as a block list; a set once loaded
+    // keeps its tabs as a report's do.
+    if (m_family == kBlockIndexFamily && m_ownSet)
+        return CTableBaseWnd::ShowPage(page);
+    if (m_family == kBlockIndexFamily && !TabsLoaded()) {
+        PageParam named = page;
+        named.flags |= 0xF;
+        if ((m_ownSet = ShowInTabSet(page, GetTabTitle(named))))
+            return;
+    }
+    // Without a set the block page's two lists have one tab, named for what they show.
     if (m_family == kBlockIndexFamily || m_family == kBlockStockFamily)
         return ShowOneTab(m_family == kBlockIndexFamily ? QString("板块指数") : GetPageTabName(page), page, 0);
     CTableBaseWnd::ShowPage(page);

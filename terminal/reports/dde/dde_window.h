@@ -36,6 +36,7 @@ protected:
 
 private:
     int m_family;
+    bool m_ownSet = false; ///< the block indexes show a tab set of their own
 };
 
 /// The DDE tables, with a strip of two buttons over the grid: one shows or hides the chart below the table, one

@@ -35,6 +35,14 @@ void CGridTableDetailBase::RefreshAfterUpdate(const PageParam& page)
     ReloadGrid();
 }
 
+int CGridTableDetailBase::SetRowItemsFromRecords(std::span<const StockRecord> records)
+{
+    const int count = records.size() > 1 ? CQXGridTable::SetRowItemsFromRecords(records) : int(records.size());
+    if (!records.empty())
+        m_stock = records.front();
+    return count;
+}
+
 std::vector<StockCode> CGridTableDetailBase::CollectVisibleStocks() const
 {
     return m_stock ? std::vector{m_stock->stockCode} : std::vector<StockCode>();

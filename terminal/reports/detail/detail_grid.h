@@ -20,6 +20,9 @@ public:
 
     void RefreshAfterUpdate(const PageParam& page) override;
     const StockRecord* GetFocusStock() const override { return m_stock ? &*m_stock : nullptr; }
+    /// Several records list the stocks as the report grids do; the first one becomes the stock held.
+    int SetRowItemsFromRecords(std::span<const StockRecord> records) override;
+    using CQXGridTable::SetRowItemsFromRecords;
     std::vector<StockCode> CollectVisibleStocks() const override;
     void RequestPageData() override;
     RequestList BuildPageRequest(quint8 requestId) final;

@@ -71,6 +71,24 @@ void CTableBaseWndDetail::ShowPage(const PageParam& page)
     previous->deleteLater();
 }
 
+bool CTableBaseWndDetail::SetDetailPage(const PageParam* page, int a, int b, int c, bool show)
+{
+    if (!page)
+        return false;
+    if (show)
+        ShowPage(*page);
+    if (!GetActiveGrid())
+        return false;
+    GetActiveGrid()->OnHostNotify(a, b, c);
+    return true;
+}
+
+void CTableBaseWndDetail::SetGridStock(const StockRecord* record, bool set)
+{
+    if (record && set && GetActiveGrid())
+        GetActiveGrid()->SetRowItemsFromRecords(std::span(record, 1));
+}
+
 QString CTableBaseWndDetail::GetTitle() const
 {
     const QString table = static_cast<const CGridTableDetailBase*>(GetActiveGrid())->GetName();

@@ -22,6 +22,10 @@ public:
 
     bool Suits(const PageParam& page) const override { return IsDetailPage(page); }
     void ShowPage(const PageParam& page) override;
+    /// Shows the page first when asked; then the values go to the grid. False for no page or without a grid.
+    bool SetDetailPage(const PageParam* page, int a, int b, int c, bool show) override;
+    /// The grid's rows become that one stock, when there is one and it is to be set.
+    void SetGridStock(const StockRecord* record, bool set);
     /// The stock and the name of the table.
     QString GetTitle() const override;
 };

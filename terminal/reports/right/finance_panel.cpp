@@ -239,8 +239,8 @@ void CGridFinance::ShowChartValues()
 
 CGridRightBase* CDefFinance::CreateGrid()
 {
-    if (GetGrid())
-        return GetGrid();
+    if (auto* shown = qobject_cast<CGridRightBase*>(GetGrid()))
+        return shown;
     auto* grid = new CGridFinance(false, this);
     grid->InitSideGrid();
     return grid;
@@ -312,18 +312,43 @@ QString ExRightsLineText(std::int32_t date, float bonus, float rightsShares, flo
     return line;
 }
 
+void CGridRightPlacing::SetupColumns(const QString& columnSet)
+{
+    DeleteHeaderCells(-1, -1);
+    AddColumnById(Column::ExRightsDate);
+    CGridRightBase::SetupColumns(columnSet);
+}
+
+int CGridRightPlacing::WriteLine(int row, const QString& line)
+{
+    // Rows of the stock before are written again; missing ones are added at the end.
+    if (row >= GetRowCount())
+        row = InsertRow(QString());
+    SetCellText(row, GetColumnIndexById(Column::ExRightsDate), line);
+    RedrawRow(row);
+    return row + 1;
+}
+
+CGridRightBase* CDefRightPlacing::CreateGrid()
+{
+    auto* grid = new CGridRightPlacing(this);
+    grid->InitSideGrid();
+    return grid;
+}
+
 void CDefRightPlacing::SetStock(const StockRecord& stock)
 {
     CDefRightBase::SetStock(stock);
-    CGridRightBase* grid = GetGrid();
+    CQXGridTable* grid = GetGrid();
     if (!grid)
         return;
     const int before = grid->GetRowCount();
     grid->MoveFocusCell({-1, -1});
+    auto* placing = static_cast<CGridRightPlacing*>(grid);
     int row = grid->GetFixedRowCount();
     for (const ExRightsRecord& record : GetExRightsList(stock.stockCode)) {
-        row = grid->WriteRow(row, {ExRightsLineText(record.date, record.bonusShares, record.rightsShares,
-                                                    record.rightsPrice, record.dividend)});
+        row = placing->WriteLine(row, ExRightsLineText(record.date, record.bonusShares, record.rightsShares,
+                                                       record.rightsPrice, record.dividend));
     }
     for (int surplus = before - 1; surplus >= row; --surplus)
         grid->DeleteRow(surplus);

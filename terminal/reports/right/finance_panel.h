@@ -105,9 +105,13 @@ class CGridRightPlacing : public CGridRightBase {
     Q_OBJECT
 
 public:
-    explicit CGridRightPlacing(QWidget* parent = nullptr) : CGridRightBase(1, parent) { SetName("[个股-右小图配]"); }
+    explicit CGridRightPlacing(QWidget* parent = nullptr) : CGridRightBase(0, parent) { SetName("[个股-右小图配]"); }
+    /// Writes the line into the row's "日期" cell, appending the row when it is not there yet; the next row.
+    int WriteLine(int row, const QString& line);
 
 protected:
+    /// The one column "日期", whose cells hold the whole line.
+    void SetupColumns(const QString& columnSet) override;
     /// The corner cell keeps its text from being drawn when it is drawn as a fixed cell.
     bool SkipCellText(QPainter&, const GridItem& item) override { return item.row == 0 && item.column == 0; }
 };
@@ -121,7 +125,7 @@ public:
     void SetStock(const StockRecord& stock) override;
 
 protected:
-    CGridRightBase* CreateGrid() override { return new CGridRightPlacing(this); }
+    CGridRightBase* CreateGrid() override;
 };
 
 } // namespace kav

@@ -13,12 +13,15 @@
 #include "foundation/markets/market_type.h"
 #include "foundation/pages/drag_data.h"
 #include "foundation/settings/app_profile.h"
+#include "grid/control/cell_text.h"
 #include "grid/table/grid_table.h"
+#include "platform/gbk.h"
 #include "platform/gui/commands.h"
 #include "uikit/dialogs/message_box.h"
 #include "uikit/support/control_id.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -44,7 +47,6 @@ constexpr int kRecordSize = 24;
 constexpr int kPushRecordSize = 20;
 constexpr int kMaxDeals = 999998;
 constexpr auto kRefreshAfter = std::chrono::seconds(100);
-enum Column { kName, kTime, kPrice, kVolume, kDeals, kColumns };
 
 /// The market of a request: sub-types 0, 3 and 4 ask as sub-type 1.
 std::uint16_t RequestMarket(MarketType market)
@@ -140,15 +142,14 @@ void CDlgMassSetting::OnOK()
     CWekBaseDialog::OnOK();
 }
 
-CGridMassData::CGridMassData(QWidget* parent) : CGridRightBase(kColumns, parent), m_band(MassClassSettings::Load())
+CGridMassData::CGridMassData(QWidget* parent) : CGridReportAnalysisBase(parent), m_band(MassClassSettings::Load())
 {
     SetName("[个股-右小图单]");
-    SetFixedRowCount(1);
-    SetFixedColumnCount(2);
-    InsertRow("名称");
-    const char* headings[] = {"名称", "时间", "现价", "现手", "实际笔数"};
-    for (int column = 0; column < kColumns; ++column)
-        SetItemText(0, column, headings[column]);
+    SetPaged(false);
+    ChangeFlags(GetGridLineFlags(), GridFlag::LineMask);
+    // The trades come in the order of their minutes.
+    ViewState().sortDirection = true;
+    InitGrid();
     RegisterAnswerWindow(this);
     QTimer::singleShot(kRefreshAfter, this, &CGridMassData::OnRefreshTimer);
 }
@@ -174,6 +175,28 @@ CGridMassData::~CGridMassData()
     UnregisterAnswerWindow(this);
 }
 
+void CGridMassData::SetupColumns(const QString& /*columnSet*/)
+{
+    DeleteHeaderCells(-1, -1);
+    for (const ColumnId id : {Column::TickTime, Column::Name, Column::Last, Column::LastVolume, Column::TickCount})
+        AddColumnById(id);
+}
+
+const Font* CGridMassData::GetFontOverride() const
+{
+    return &SchemeFont(FontId::SideTable);
+}
+
+void CGridMassData::DrawCellContent(QPainter& painter, const GridItem& item)
+{
+    DrawSideGridCell(*this, painter, item);
+}
+
+void CGridMassData::DrawRowRange(int first, int last, bool, Qt::KeyboardModifiers keys)
+{
+    CGridReportAnalysisBase::DrawRowRange(first, last, false, keys);
+}
+
 void CGridMassData::SetBand(int lower, int upper)
 {
     m_band.lower = std::int16_t(lower);
@@ -192,7 +215,7 @@ QByteArray CGridMassData::BuildPageRequest(const StockRecord& stock, std::uint8_
     const MarketType market = stock.stockCode.marketType;
     if (mode == 0 && market == m_band.market)
         return {};
-    m_rows.clear();
+    ClearRows();
     ShowRows();
     m_band.requestFlag = 1;
     m_band.market = market;
@@ -223,7 +246,7 @@ void CGridMassData::TakeList(const Answer& answer)
     if (!in.Ok() || count < 1)
         return;
     std::copy(block.begin(), block.end(), m_band.serverBlock.begin());
-    m_rows.clear();
+    ClearRows();
     for (ByteReader record : ByteReader(answer.bytes).At(kRecordsOffset).RecordsUpTo(count, kRecordSize)) {
         BigTrade trade{.minute = record.I32()};
         trade.code = StockCode::Read(record);
@@ -233,9 +256,9 @@ void CGridMassData::TakeList(const Answer& answer)
         if (!InBand(trade.lots))
             continue;
         if (const StockRecord* stock = GetStockRecord(trade.code))
-            m_rows.emplace_back(trade, *stock);
+            AddRow(trade, *stock);
     }
-    ShowRows();
+    SortByColumnId(Column::TickTime);
 }
 
 void CGridMassData::TakePush(const Answer& answer)
@@ -257,25 +280,73 @@ void CGridMassData::TakePush(const Answer& answer)
         const StockRecord* stock = GetStockRecord(trade.code);
         if (!record.Ok() || !stock || !InBand(trade.lots))
             continue;
-        m_rows.emplace_back(trade, *stock);
+        AddRow(trade, *stock);
         taken = true;
     }
     if (taken && isVisible())
-        ShowRows();
+        SortByColumnId(Column::TickTime);
+}
+
+void CGridMassData::ClearRows()
+{
+    ClearResults(true, true);
+    m_rows.clear();
+}
+
+void CGridMassData::AddRow(const BigTrade& trade, const StockRecord& stock)
+{
+    Row& row = m_rows.emplace_back(Row{trade, stock, {}});
+    const auto text = [&row](ColumnId id, const QString& value) {
+        row.cells[id] = AnalysisCell{.textOnly = true, .value = value};
+    };
+    // The time only while the trading day of the stock's market is known.
+    if (const QString time = TimeText(stock, trade.minute); !time.isEmpty())
+        text(Column::TickTime, time);
+    const QString price =
+        FormatIntNumberText(trade.price, stock.prevClose, GetPriceUnit(trade.code), GetPriceDecimals(trade.code));
+    text(Column::Last, price);
+    text(Column::LastVolume, VolumeText(trade, price));
+    text(Column::TickCount,
+         trade.deals >= 1 && trade.deals <= kMaxDeals ? FormatIntNumberText(trade.deals, 0, 1, 0) : QString());
+}
+
+void CGridMassData::SortByColumnId(int columnId)
+{
+    const bool ascending = ViewState().sortDirection;
+    const auto cell = [columnId](const Row& row) {
+        const auto found = row.cells.find(columnId);
+        return found == row.cells.end() ? QString() : found->second.value;
+    };
+    const auto before = [&](const Row& a, const Row& b) {
+        if (columnId == Column::TickTime)
+            return a.trade.minute < b.trade.minute;
+        if (columnId == Column::Name)
+            return ToGbk(a.stock.GetName()) < ToGbk(b.stock.GetName());
+        // The marks of colour and sign aside, the figures rank by their value.
+        return kav::GetCellNumber(cell(a)) < kav::GetCellNumber(cell(b));
+    };
+    std::ranges::stable_sort(m_rows,
+                             [&](const Row& a, const Row& b) { return ascending ? before(a, b) : before(b, a); });
+    ShowRows();
 }
 
 void CGridMassData::ShowRows()
 {
-    std::ranges::stable_sort(m_rows, {}, [](const auto& row) { return row.first.minute; });
     while (GetRowCount() > GetFixedRowCount() + int(m_rows.size()))
         DeleteRow(GetRowCount() - 1);
-    int row = GetFixedRowCount();
-    for (const auto& [trade, stock] : m_rows) {
-        const QString price =
-            FormatIntNumberText(trade.price, stock.prevClose, GetPriceUnit(trade.code), GetPriceDecimals(trade.code));
-        row = WriteRow(row, {stock.GetName(), TimeText(stock, trade.minute), price, VolumeText(trade, price),
-                             trade.deals >= 1 && trade.deals <= kMaxDeals ? FormatIntNumberText(trade.deals, 0, 1, 0)
-                                                                          : QString()});
+    int at = GetFixedRowCount();
+    for (const Row& row : m_rows) {
+        if (at >= GetRowCount())
+            InsertRow(QString());
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            const ColumnId id = GetColumnId(column);
+            const auto found = row.cells.find(id);
+            SetItemText(at, column,
+                        id == Column::Name         ? row.stock.GetName()
+                        : found != row.cells.end() ? found->second.Display()
+                                                   : QString());
+        }
+        ++at;
     }
     // The focus stays on its row while that row is still there, else it goes to the last one.
     if (!m_rows.empty() && (GetFocusCell().row < GetFixedRowCount() || GetFocusCell().row >= GetRowCount()))
@@ -287,7 +358,7 @@ void CGridMassData::ShowRows()
 
 void CGridMassData::resizeEvent(QResizeEvent* event)
 {
-    CGridRightBase::resizeEvent(event);
+    CGridReportAnalysisBase::resizeEvent(event);
     FitColumns();
 }
 
@@ -297,7 +368,7 @@ void CGridMassData::FitColumns()
     constexpr int kRowsMeasured = 64;
     constexpr int kPadding = 6;
     const int rows = std::min(GetRowCount(), GetFixedRowCount() + kRowsMeasured);
-    for (int column = 0; column < kColumns; ++column) {
+    for (int column = 0; column < GetColumnCount(); ++column) {
         int needed = 0;
         for (int row = 0; row < rows; ++row)
             needed = std::max(needed, GetCellFont(row, column).TextSize(GetItemText(row, column)).width());
@@ -319,7 +390,12 @@ QString CGridMassData::VolumeText(const BigTrade& trade, const QString& price)
 const StockRecord* CGridMassData::GetRowStock(int row) const
 {
     const int index = row - GetFixedRowCount();
-    return index >= 0 && index < int(m_rows.size()) ? &m_rows[index].second : nullptr;
+    return index >= 0 && index < int(m_rows.size()) ? &m_rows[index].stock : nullptr;
+}
+
+const StockRecord* CGridMassData::GetFocusStock() const
+{
+    return GetRowStock(GetFocusCell().row);
 }
 
 void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
@@ -341,15 +417,22 @@ void CGridMassData::OpenRow(int row)
 
 void CGridMassData::keyPressEvent(QKeyEvent* event)
 {
+    // + and - go to the panel, as in every grid of the right column.
+    if (QWidget* panel = parentWidget(); panel && (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus)) {
+        QKeyEvent key(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(panel, &key);
+        event->accept();
+        return;
+    }
     if (!qobject_cast<CDefMassData*>(parentWidget()))
-        return CGridRightBase::keyPressEvent(event);
+        return CGridReportAnalysisBase::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
         // The list is long and the column short: a step turns a page.
         QKeyEvent page(QEvent::KeyPress, event->key() == Qt::Key_Up ? Qt::Key_PageUp : Qt::Key_PageDown,
                        event->modifiers());
-        CGridRightBase::keyPressEvent(&page);
+        CGridReportAnalysisBase::keyPressEvent(&page);
         return;
     }
     case Qt::Key_Return:
@@ -364,7 +447,7 @@ void CGridMassData::keyPressEvent(QKeyEvent* event)
         // The right-hand view hands them to the chart.
         event->ignore();
         return;
-    default: CGridRightBase::keyPressEvent(event);
+    default: CGridReportAnalysisBase::keyPressEvent(event);
     }
 }
 
@@ -408,7 +491,7 @@ CDefMassData::CDefMassData(QWidget* parent) : CDefRightBase(parent), m_settings(
     connect(m_settings, &QToolButton::clicked, this, &CDefMassData::OpenSettings);
 }
 
-CGridRightBase* CDefMassData::CreateGrid()
+CQXGridTable* CDefMassData::CreateGrid()
 {
     auto* grid = new CGridMassData(this);
     connect(grid, &CGridMassData::RefreshDue, this, [this] { Refresh(1); });

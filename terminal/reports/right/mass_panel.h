@@ -4,6 +4,7 @@
 
 #include "comm/answer.h"
 #include "platform/owner_token.h"
+#include "reports/analysis/analysis_grid.h"
 #include "reports/right/right_panel.h"
 #include "uikit/dialogs/base_dialog.h"
 
@@ -58,8 +59,10 @@ private:
 };
 
 /// The big trades of the market of the page's stock whose volume lies in the band: time, name, price, volume and
-/// the number of deals, from the list the server keeps (0x0901) and the trades it pushes.
-class CGridMassData : public CGridRightBase, public AnswerReceiver {
+/// the number of deals, from the list the server keeps (0x0901) and the trades it pushes. An analysis grid: each row
+/// is a copy of its stock with the cells of its trade, ordered by `SortByColumnId`, in the look of the grids beside a
+/// chart.
+class CGridMassData : public CGridReportAnalysisBase, public AnswerReceiver {
     Q_OBJECT
 
 public:
@@ -70,13 +73,25 @@ public:
     void SetBand(int lower, int upper);
     /// Mode 0 asks only when the market changed; 1 and 2 always.
     QByteArray BuildPageRequest(const StockRecord& stock, std::uint8_t requestId, int mode);
-    using CGridRightBase::BuildPageRequest;
+    using CGridReportAnalysisBase::BuildPageRequest;
     void OnAnswer(const Answer& answer) override;
     const StockRecord* GetRowStock(int row) const;
+    /// The stock of the focus row.
+    const StockRecord* GetFocusStock() const override;
     /// The page window that holds the grid; null outside one.
     CWekMainHost* GetChildFrame() const;
     /// The refresh tick: the list is due again while the grid is seen on the page in front (or on no page).
     void OnRefreshTimer();
+    /// Orders the rows by the cells of the column, in the grid's sort direction: 时间 by the trade's minute, the
+    /// figures by their value, the others by their text.
+    void SortByColumnId(int columnId) override;
+
+    /// Its rows come from the server's list and its pushes, not from a page or a calculation.
+    void RefreshAfterUpdate(const PageParam&) override {}
+    void RequestPageData() override {}
+    bool CanToggleColumnSet() const override { return true; }
+    /// A row is drawn without its highlight.
+    void DrawRowRange(int first, int last, bool highlight, Qt::KeyboardModifiers keys = {}) override;
 
     struct BigTrade {
         int minute = 0;
@@ -93,6 +108,15 @@ signals:
     void RefreshDue();
 
 protected:
+    /// 时间, 名称, 现价, 现手 and 实际笔数, the first two as fixed columns (名称 before 时间).
+    void SetupColumns(const QString& columnSet) override;
+    void OnScrolled() override {}
+    const Font* GetFontOverride() const override;
+    /// No grid lines, and the columns stretched to the width on every resize.
+    int GetGridLineFlags() const override { return GridFlag::NoLines | GridFlag::StretchColumns; }
+    bool CanMoveColumn(int) const override { return false; }
+    bool ShowHorzScrollBar() const override { return false; }
+    void DrawCellContent(QPainter& painter, const GridItem& item) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     /// In the right column Up and Down turn the page, and the page's keys go on to the chart beside it.
@@ -106,9 +130,19 @@ protected:
     static QString VolumeText(const BigTrade& trade, const QString& price);
 
 private:
+    struct Row {
+        BigTrade trade;
+        StockRecord stock; ///< the code table's record, copied
+        AnalysisCellMap cells;
+    };
+
     void TakeList(const Answer& answer);
     void TakePush(const Answer& answer);
     bool InBand(std::int64_t lots) const;
+    /// The rows go, with the results of the analysis grid.
+    void ClearRows();
+    /// A row for the trade of the stock, its cells set by column id.
+    void AddRow(const BigTrade& trade, const StockRecord& stock);
     void ShowRows();
     /// Gives each column what its texts need and spreads what is left of the width, or missing, over all of them.
     void FitColumns();
@@ -117,7 +151,7 @@ private:
 
     MassClassSettings m_band;
     OwnerToken m_owner;
-    std::vector<std::pair<BigTrade, StockRecord>> m_rows;
+    std::vector<Row> m_rows;
 };
 
 /// Tab 40044 "大单": the band above the grid, with its settings button.
@@ -134,7 +168,7 @@ public:
     void ApplyBand(int lower, int upper);
 
 protected:
-    CGridRightBase* CreateGrid() override;
+    CQXGridTable* CreateGrid() override;
     void LayoutGrid(const QRect& client) override;
     void paintEvent(QPaintEvent* event) override;
 

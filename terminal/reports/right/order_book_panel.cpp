@@ -346,8 +346,8 @@ void CGridBuySellOrder::mouseDoubleClickEvent(QMouseEvent*)
 
 CGridRightBase* CDefBuySellOrder::CreateGrid()
 {
-    if (GetGrid())
-        return GetGrid();
+    if (auto* shown = qobject_cast<CGridRightBase*>(GetGrid()))
+        return shown;
     constexpr int kGridId = 1001;
     auto* grid = new CGridBuySellOrder;
     grid->CreateGridWindow({}, this, kGridId);

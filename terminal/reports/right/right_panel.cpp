@@ -75,12 +75,17 @@ int CGridRightBase::LineHeight() const
 
 void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
 {
+    DrawSideGridCell(*this, painter, item);
+}
+
+void DrawSideGridCell(const CQXGridTable& grid, QPainter& painter, const GridItem& item)
+{
     const QString text =
-        item.cell.text.isEmpty() && item.row >= GetFixedRowCount() ? GetEmptyValueText() : item.cell.text;
+        item.cell.text.isEmpty() && item.row >= grid.GetFixedRowCount() ? GetEmptyValueText() : item.cell.text;
     const QStringList lines = CPublicData::SplitText(text, "\r\n");
-    const int height = lines.size() > 1 ? LineHeight() : item.rect.height() - 2;
+    const int height = lines.size() > 1 ? grid.GetCellFont(0, 0).TextSize("A").height() : item.rect.height() - 2;
     // Headings stand at the left of a list of two columns, figures at the right.
-    const Qt::Alignment align = GetColumnCount() == 2 && item.column == 0 ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment align = grid.GetColumnCount() == 2 && item.column == 0 ? Qt::AlignLeft : Qt::AlignRight;
     int top = item.rect.top() + (lines.size() > 1 ? 2 : 1);
     painter.save();
     if (!item.printing && (item.cell.state & CellState::RowHighlight))
@@ -91,15 +96,15 @@ void CGridRightBase::DrawCellContent(QPainter& painter, const GridItem& item)
         painter.setPen(Qt::black);
         painter.drawRect(item.rect.adjusted(0, 0, -1, -1));
     }
-    painter.setFont(GetCellFont(item.row, item.column).ToQFont());
+    painter.setFont(grid.GetCellFont(item.row, item.column).ToQFont());
     for (QString line : lines) {
         const QChar mark = line.isEmpty() ? QChar(' ') : line[0];
-        const ColorId color = item.row < GetFixedRowCount() ? ColorId::FixedText
-                              : mark == '+'                 ? ColorId::Up
-                              : mark == '-'                 ? ColorId::Down
-                              : mark == '?'                 ? ColorId::CurrentVolume
-                                                            : ColorId::Flat;
-        if (item.row >= GetFixedRowCount() && (mark == '+' || mark == '-' || mark == ' ' || mark == '?'))
+        const ColorId color = item.row < grid.GetFixedRowCount() ? ColorId::FixedText
+                              : mark == '+'                      ? ColorId::Up
+                              : mark == '-'                      ? ColorId::Down
+                              : mark == '?'                      ? ColorId::CurrentVolume
+                                                                 : ColorId::Flat;
+        if (item.row >= grid.GetFixedRowCount() && (mark == '+' || mark == '-' || mark == ' ' || mark == '?'))
             line.remove(0, 1);
         painter.setPen(item.printing ? QColor(Qt::black) : SchemeColor(color).ToQColor());
         painter.drawText(QRect(item.rect.left() + 3, top, item.rect.width() - 6, height), align | Qt::AlignVCenter,
@@ -138,7 +143,7 @@ bool CDefRightBase::CreateChild(QWidget* parent, int id)
 
 CDefRightBase::~CDefRightBase() = default;
 
-CGridRightBase* CDefRightBase::EnsureGrid()
+CQXGridTable* CDefRightBase::EnsureGrid()
 {
     if (!m_grid) {
         m_grid = CreateGrid();

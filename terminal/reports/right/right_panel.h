@@ -63,6 +63,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
+/// How a grid of the right-hand column draws a cell: each line of its text in the colour that its leading mark
+/// chooses ('+' rise, '-' fall, '?' the current volume's), without the mark; a row's highlight as a plain band.
+void DrawSideGridCell(const CQXGridTable& grid, QPainter& painter, const GridItem& item);
+
 /// A panel of the right-hand column that owns one small grid and fills it for the page's stock. The tab strip of
 /// the column makes it for its tab.
 class CDefRightBase : public QWidget, public GridKeyParent {
@@ -73,7 +77,8 @@ public:
     ~CDefRightBase() override;
 
     const StockRecord* GetStock() const { return m_stock ? &*m_stock : nullptr; }
-    CGridRightBase* GetGrid() const { return m_grid; }
+    /// The panel's grid: a side grid, or the analysis grid of the big orders.
+    CQXGridTable* GetGrid() const { return m_grid; }
 
     /// Makes the panel a shown child of the tab strip's window; `id` is the tab it stands for.
     bool CreateChild(QWidget* parent, int id);
@@ -98,8 +103,8 @@ public:
 
 protected:
     /// The panel's grid, made on first use.
-    virtual CGridRightBase* CreateGrid() = 0;
-    CGridRightBase* EnsureGrid();
+    virtual CQXGridTable* CreateGrid() = 0;
+    CQXGridTable* EnsureGrid();
     virtual void LayoutGrid(const QRect& client);
     /// The panel's own painting around its grid; nothing here.
     virtual void DrawPanel(QPainter&, const QRect&) {}
@@ -110,7 +115,7 @@ protected:
 
 private:
     std::optional<StockRecord> m_stock;
-    QPointer<CGridRightBase> m_grid;
+    QPointer<CQXGridTable> m_grid;
     int m_tabId = 0;
 };
 

@@ -1342,7 +1342,7 @@ void CViewCutPage::UpdateFrameTitle()
 
 bool CViewCutPage::PrintTo(QPagedPaintDevice& device)
 {
-    return HasReportHost() ? GetTableBaseWnd()->GetActiveGrid()->PrintTo(device) : CQXBaseView::PrintTo(device);
+    return HasReportHost() ? GetTableBaseWnd()->PrintTo(device) : CQXBaseView::PrintTo(device);
 }
 
 } // namespace kav
