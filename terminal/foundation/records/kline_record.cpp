@@ -23,14 +23,11 @@ KLineRecord KLineRecord::ReadWire(ByteReader& in)
 
 std::vector<KLineRecord> KLineRecord::ReadWireRecords(QByteArrayView bytes)
 {
-    // As for the records of a file: each read is inlined into a block of moves (a page switch reads 2,000 bars),
-    // and each record is written once, where it is made, rather than cleared first and then written.
-    const qsizetype count = bytes.size() / kWireSize;
-    std::vector<KLineRecord> bars;
-    bars.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
+    // As for the records of a file: each read is inlined into a block of moves (a page switch reads 2,000 bars).
+    std::vector<KLineRecord> bars(bytes.size() / kWireSize);
+    for (qsizetype i = 0; i < std::ssize(bars); ++i) {
         ByteReader in(QByteArrayView(bytes.data() + i * kWireSize, kWireSize));
-        bars.push_back(ReadWire(in));
+        bars[i] = ReadWire(in);
     }
     return bars;
 }
@@ -53,13 +50,11 @@ std::optional<std::vector<KLineRecord>> KLineRecord::ReadFileRecords(QByteArrayV
     if (content.size() % kFileSize != 0)
         return std::nullopt;
     // The reads of a record are inlined here into a block of moves; a screening reads thousands of files.
-    const qsizetype count = content.size() / kFileSize;
-    std::vector<KLineRecord> bars;
-    bars.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
+    std::vector<KLineRecord> bars(content.size() / kFileSize);
+    for (qsizetype i = 0; i < std::ssize(bars); ++i) {
         // A reader of one record, whose length the compiler knows, checks its bounds once.
         ByteReader in(QByteArrayView(content.data() + i * kFileSize, kFileSize));
-        bars.push_back(ReadFile(in));
+        bars[i] = ReadFile(in);
     }
     return bars;
 }
