@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <span>
 
 namespace kav {
 namespace {
@@ -389,6 +392,83 @@ TEST(KLineDataSetRecords, AppendInvertUpBarsAndTheCopiesBetweenRawAndShown)
     set.rawRecords = {FlatBar(20240105, 7000)};
     set.CopyRawToDisplay();
     EXPECT_EQ(Closes(set.records), (std::vector{7000}));
+}
+
+TEST(KLineDataSetRecords, MergedBarsAreOrderedByDateAndTheLastOfADateCounts)
+{
+    struct MergeCase {
+        const char* what;
+        Bars raw;
+        Bars bars;
+        bool local;
+        std::vector<int> closes;
+    };
+    const MergeCase cases[] = {
+        {"unordered answer", {}, {FlatBar(20240104, 3), FlatBar(20240102, 1), FlatBar(20240103, 2)}, false, {1, 2, 3}},
+        {"answer over its span",
+         {FlatBar(20240101, 1), FlatBar(20240102, 2), FlatBar(20240103, 3), FlatBar(20240104, 4), FlatBar(20240105, 5)},
+         {FlatBar(20240102, 20), FlatBar(20240104, 40)},
+         false,
+         {1, 20, 40, 5}},
+        {"store under kept bars",
+         {FlatBar(20240103, 30)},
+         {FlatBar(20240102, 2), FlatBar(20240103, 3), FlatBar(20240104, 4)},
+         true,
+         {2, 30, 4}},
+        {"two of a date", {}, {FlatBar(20240102, 1), FlatBar(20240103, 2), FlatBar(20240103, 22)}, false, {1, 22}},
+        {"impossible bars", {FlatBar(20240101, 9)}, {FlatBar(20240102, 0), FlatBar(20240103, 3)}, false, {9, 3}},
+        {"none possible", {FlatBar(20240101, 9)}, {FlatBar(20240102, 0)}, false, {9}},
+    };
+    for (const MergeCase& row : cases) {
+        Bars bars = row.bars;
+        for (KLineRecord& bar : bars) {
+            bar.flags = kBarMemo;
+            bar.marks = reinterpret_cast<BarMarks*>(std::uintptr_t(0x40));
+        }
+        // The answer's own list and a view of bars kept elsewhere merge alike.
+        KLineDataSet moved, viewed;
+        moved.rawRecords = viewed.rawRecords = row.raw;
+        moved.MergeRaw(Bars(bars), row.local);
+        viewed.MergeRaw(std::span<const KLineRecord>(bars), row.local);
+        EXPECT_EQ(Closes(moved.rawRecords), row.closes) << row.what;
+        EXPECT_EQ(moved.rawRecords, viewed.rawRecords) << row.what;
+        for (const KLineRecord& bar : moved.rawRecords) {
+            const bool kept = std::ranges::find(row.raw, bar) != row.raw.end();
+            EXPECT_EQ(bar.flags, kept ? 0 : row.local ? kBarFromLocalStore : 0) << row.what << " " << bar.date;
+            EXPECT_EQ(bar.marks, nullptr) << row.what << " " << bar.date;
+        }
+    }
+}
+
+TEST(KLineDataSetRecords, FormulasReadTheShownBarsOfTheirLastLoad)
+{
+    KLineDataSet set;
+    set.records = SampleDayBars(40);
+    set.records[7].extra = 12'345;
+    const DataScale scale{.volume = 100, .amount = 10, .price = 1000};
+    set.LoadSource(Period::Day, scale);
+    CQXDataSource converted;
+    converted.SetStockInfo(set.code, Period::Day);
+    converted.LoadDayRecords(std::span<const KLineRecord>(set.records), scale);
+    ASSERT_EQ(set.source.BarCount(), 40);
+    for (const DayField field : {DayField::Open, DayField::High, DayField::Low, DayField::Close, DayField::Volume,
+                                 DayField::Amount, DayField::Date, DayField::Extra}) {
+        const SharedSeries ours = set.source.GetSeries(field);
+        ASSERT_TRUE(ours) << int(field);
+        EXPECT_TRUE(std::ranges::equal(ours->Values(), converted.GetSeries(field)->Values())) << int(field);
+    }
+
+    // Changed bars reach the formulas with the next load; a series read before keeps the values it had.
+    const SharedSeries before = set.source.GetSeries(DayField::Close);
+    set.records.back().close += 500;
+    set.records.push_back(FlatBar(20240108, 11'000));
+    set.LoadSource(Period::Day, scale);
+    ASSERT_EQ(set.source.BarCount(), 41);
+    const SharedSeries after = set.source.GetSeries(DayField::Close);
+    EXPECT_DOUBLE_EQ((*after)[39], (*before)[39] + 0.5);
+    EXPECT_DOUBLE_EQ((*after)[40], 11.0);
+    EXPECT_EQ(before->Count(), 40);
+    EXPECT_DOUBLE_EQ((*before)[39], set.records[39].close / 1000.0 - 0.5);
 }
 
 TEST(KLineSeries, CompressionJoinsRunsOfOneDirection)

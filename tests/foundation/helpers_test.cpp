@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace kav {
 namespace {
@@ -444,6 +447,54 @@ TEST(Buffers, RecordsAndOutsideRequests)
     EXPECT_EQ(AllocByKind(-1, 4), nullptr);
     OutDataRequest input;
     EXPECT_EQ(OutDataDll("NoSuchLibrary").GetOutData(input, request, 257), 0);
+}
+
+TEST(Buffers, TwoBarsAreEqualWhenEveryMemberIsAndOnlyThen)
+{
+    const KLineRecord bar{.date = 20240102,
+                          .open = 1,
+                          .high = 2,
+                          .low = -3,
+                          .close = 4,
+                          .amount = 5,
+                          .volume = 4'000'000'000u,
+                          .extra = 6,
+                          .flags = kBarMemo,
+                          .marks = reinterpret_cast<BarMarks*>(std::uintptr_t(0x40))};
+    // What lies between the members does not count: the copy starts from other bytes.
+    alignas(KLineRecord) unsigned char storage[sizeof(KLineRecord)];
+    std::memset(storage, 0xA5, sizeof storage);
+    auto* copy = new (storage) KLineRecord;
+    copy->date = bar.date;
+    copy->open = bar.open;
+    copy->high = bar.high;
+    copy->low = bar.low;
+    copy->close = bar.close;
+    copy->amount = bar.amount;
+    copy->volume = bar.volume;
+    copy->extra = bar.extra;
+    copy->flags = bar.flags;
+    copy->marks = bar.marks;
+    EXPECT_TRUE(*copy == bar);
+
+    const std::pair<const char*, void (*)(KLineRecord&)> changes[] = {
+        {"date", [](KLineRecord& b) { ++b.date; }},
+        {"open", [](KLineRecord& b) { ++b.open; }},
+        {"high", [](KLineRecord& b) { ++b.high; }},
+        {"low", [](KLineRecord& b) { ++b.low; }},
+        {"close", [](KLineRecord& b) { ++b.close; }},
+        {"amount", [](KLineRecord& b) { ++b.amount; }},
+        {"volume", [](KLineRecord& b) { ++b.volume; }},
+        {"extra", [](KLineRecord& b) { ++b.extra; }},
+        {"flags", [](KLineRecord& b) { b.flags |= kBarInfoItem; }},
+        {"marks", [](KLineRecord& b) { b.marks = nullptr; }},
+    };
+    for (const auto& [member, change] : changes) {
+        KLineRecord other = bar;
+        change(other);
+        EXPECT_FALSE(other == bar) << member;
+        EXPECT_TRUE(other != bar) << member;
+    }
 }
 
 } // namespace

@@ -81,36 +81,45 @@ bool KLineDataSet::LoadLocalKLineData(const KLineRequestBlock& block, const KLin
     const LocalDataReader* reader = GetDataFileReader();
     if (!reference || !reader)
         return false;
-    const std::vector<KLineRecord> bars = reader->ReadLocalData(block);
+    std::vector<KLineRecord> bars = reader->ReadLocalData(block);
     if (bars.empty())
         return false;
     rawRecords.clear();
-    MergeRaw(bars, true);
+    MergeRaw(std::move(bars), true);
     CopyRawToDisplay();
     return true;
 }
 
 void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore)
 {
+    MergeRaw(std::vector<KLineRecord>(bars.begin(), bars.end()), fromLocalStore);
+}
+
+void KLineDataSet::MergeRaw(std::vector<KLineRecord>&& bars, bool fromLocalStore)
+{
     // The new bars, then the kept ones that they leave standing (all, from the local store), ordered by date; of the
-    // bars of one date the last one counts.
-    std::vector<KLineRecord> merged;
-    merged.reserve(bars.size() + rawRecords.size());
-    for (KLineRecord bar : bars) {
+    // bars of one date the last one counts. The new bars' own list becomes the merged one, so that an answer's bars
+    // are copied no more than once on their way to the raw records.
+    std::vector<KLineRecord> merged = std::move(bars);
+    std::size_t valid = 0;
+    for (KLineRecord& bar : merged) {
         if (!IsValidBar(bar))
             continue;
         bar.flags = fromLocalStore ? kBarFromLocalStore : 0;
         bar.marks = nullptr;
-        merged.push_back(bar);
+        merged[valid++] = bar;
     }
+    merged.resize(valid);
     if (merged.empty())
         return;
 
     // The range that the answer covers runs from its first bar to its last, as they came.
     const std::uint32_t first = merged.front().date;
     const std::uint32_t last = merged.back().date;
+    const auto standing = [&](const KLineRecord& bar) { return fromLocalStore || bar.date < first || bar.date > last; };
+    merged.reserve(merged.size() + std::ranges::count_if(rawRecords, standing));
     for (const KLineRecord& bar : rawRecords) {
-        if (fromLocalStore || bar.date < first || bar.date > last)
+        if (standing(bar))
             merged.push_back(bar);
     }
     const auto byDate = [](const KLineRecord& a, const KLineRecord& b) { return a.date < b.date; };
@@ -119,8 +128,11 @@ void KLineDataSet::MergeRaw(std::span<const KLineRecord> bars, bool fromLocalSto
     // In place: the list is the new raw bars, with no copy of them.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < merged.size(); ++i) {
-        if (i + 1 == merged.size() || merged[i + 1].date != merged[i].date)
-            merged[kept++] = merged[i];
+        if (i + 1 == merged.size() || merged[i + 1].date != merged[i].date) {
+            if (kept != i)
+                merged[kept] = merged[i];
+            ++kept;
+        }
     }
     merged.resize(kept);
     rawRecords = std::move(merged);
@@ -159,7 +171,8 @@ void KLineDataSet::InvertPrices(int unit)
 void KLineDataSet::LoadSource(Period period, DataScale scale)
 {
     source.SetStockInfo(code, period);
-    source.LoadDayRecords(records, scale);
+    // Each field is converted the first time a formula reads it: the indicators of a page read one or two of them.
+    source.LoadDayRecords(std::vector<KLineRecord>(records), scale);
 }
 
 void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record)
@@ -176,9 +189,9 @@ bool ReplaceChartKLineData(KLineDataSet& target, const KLineDataSet* source)
     if (!source || !target.host)
         return false;
     // The source may be the target itself.
-    const std::vector<KLineRecord> bars = source->records;
+    std::vector<KLineRecord> bars = source->records;
     ReleaseChartKLineData(target);
-    target.MergeRaw(bars, false);
+    target.MergeRaw(std::move(bars), false);
     return true;
 }
 

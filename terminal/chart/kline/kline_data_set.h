@@ -67,6 +67,8 @@ struct KLineDataSet {
     /// Adds received bars to the raw records. A server's answer is the whole truth for the dates that it spans;
     /// a bar from the local store never replaces one that is there.
     void MergeRaw(std::span<const KLineRecord> bars, bool fromLocalStore);
+    /// The same, with the bars' own list taken for the merge.
+    void MergeRaw(std::vector<KLineRecord>&& bars, bool fromLocalStore);
     /// The local store's bars of the block become the raw and the display records, for a set shown beside the
     /// reference set. False, and the set left as it was, without a reference set, without the store or when it has
     /// no bars.

@@ -4,6 +4,7 @@
 
 #include "formula/values/formula_number.h"
 
+#include <cstddef>
 #include <map>
 #include <span>
 
@@ -35,8 +36,11 @@ public:
     double operator[](int bar) const { return m_values[bar]; }
     double& operator[](int bar) { return m_values[bar]; }
 
-    /// No-data outside the series.
-    double ValueOrNoData(int bar) const { return bar >= 0 && bar < Count() ? m_values[bar] : kFormulaNoData; }
+    /// No-data outside the series. One comparison tells both ends: a bar before the first is a large unsigned one.
+    double ValueOrNoData(int bar) const
+    {
+        return static_cast<std::size_t>(bar) < m_values.size() ? m_values[bar] : kFormulaNoData;
+    }
     FormulaNumber NumberAt(int bar) const;
 
     const std::map<int, Attachment>& Attachments() const { return m_attachments; }

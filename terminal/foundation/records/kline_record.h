@@ -4,7 +4,9 @@
 
 #include <QByteArrayView>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -55,8 +57,16 @@ struct KLineRecord {
     static bool IsPlainFile(QByteArrayView content);
     void WriteFile(ByteWriter& out) const;
 
-    friend bool operator==(const KLineRecord&, const KLineRecord&) = default;
+    /// Member by member; the eight figures, one block without gaps, are compared at once.
+    friend bool operator==(const KLineRecord& a, const KLineRecord& b);
 };
+
+static_assert(offsetof(KLineRecord, extra) + sizeof(KLineRecord::extra) == KLineRecord::kWireSize);
+
+inline bool operator==(const KLineRecord& a, const KLineRecord& b)
+{
+    return std::memcmp(&a, &b, KLineRecord::kWireSize) == 0 && a.flags == b.flags && a.marks == b.marks;
+}
 
 /// The buffer in which K-line history passes between the store, the charts and the download.
 struct DataBuffer {

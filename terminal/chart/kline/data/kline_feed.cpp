@@ -333,7 +333,7 @@ bool KLineFeed::TakeAnswer(const Answer& answer)
 
 bool KLineFeed::TakeBars(KLineDataSet& set, const Answer& answer)
 {
-    const std::optional<KLineAnswer> parsed = ParseKLineAnswer(answer.bytes);
+    std::optional<KLineAnswer> parsed = ParseKLineAnswer(answer.bytes);
     if (!parsed)
         return false;
     // The files give the 15, 30 and 60 minute bars only while they are kept ready-made.
@@ -352,7 +352,7 @@ bool KLineFeed::TakeBars(KLineDataSet& set, const Answer& answer)
     if (count == 0)
         return false;
 
-    set.MergeRaw(parsed->bars, answer.isLocal);
+    set.MergeRaw(std::move(parsed->bars), answer.isLocal);
     if (!answer.isLocal)
         Save(set);
     Prepare(set);
