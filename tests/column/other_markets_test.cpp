@@ -286,6 +286,45 @@ TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
     page.Shot("column_hk_queues");
 }
 
+TEST_F(HongKongTest, TheQueuesCellsKeepTheirTextsUnderTheMouseAndThePanelPaintsItself)
+{
+    using namespace ItemFlag;
+    auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
+    EXPECT_TRUE(queues.TestStyle(TableStyle::FixedRows));
+    EXPECT_TRUE(queues.TestStyle(ObjectStyle::PrintOff));
+    ASSERT_EQ(queues.GetRowsInUse(), 22);
+    ASSERT_EQ(queues.GetRowsPerGroup(), 11);
+    // Every row is painted and takes an equal share of the height; a few keep their first character or centre.
+    for (int row = 0; row < 22; ++row) {
+        SCOPED_TRACE(row);
+        const TableItemDef& def = queues.GetItemDef(row);
+        const bool keeps = row == 1 || row == 3 || row == 11 || row == 13;
+        const bool centred = keeps || row == 2 || row == 12;
+        EXPECT_EQ(def.flags & (Painted | EqualShare | KeepSign), Painted | EqualShare | (keeps ? KeepSign : 0u));
+        EXPECT_EQ(def.align, centred ? TextFlag::Center : TextFlag::Right);
+        EXPECT_TRUE(def.caption.isEmpty());
+    }
+
+    DeliverShare();
+    // The best bid's cell is taken under the mouse, though the table does not draw its values.
+    const Rect bid = queues.GetCellTextRect(2);
+    ASSERT_FALSE(bid.IsEmpty());
+    EXPECT_EQ(queues.HitTestCell(bid.Center()), 2);
+    EXPECT_TRUE(queues.OnMouseMove({.pos = bid.Center()}, &page));
+    EXPECT_EQ(queues.GetCellText(4), " 3.00K (003)") << "the first bid level's cell";
+    page.Shot("column_hk_queues_hover");
+}
+
+TEST_F(HongKongTest, TheBoardsVolumeRatioIsZeroWithoutAnAverageDailyVolume)
+{
+    StockRecord stock = *Upper().GetStockInfo();
+    const ShownQuote shown{.quote = QuoteRecord::Of(HKQuoteRecord{.volume = 2'000'000}), .common = {.minute = 9}};
+    stock.avgVolume5 = 0;
+    EXPECT_EQ(VolumeRatioText(stock, shown), GetEmptyValueText());
+    stock.avgVolume5 = 2'000'000;
+    EXPECT_NE(VolumeRatioText(stock, shown), GetEmptyValueText());
+}
+
 TEST_F(HongKongTest, TheBoardShowsAPlainZeroRatioForEvenQueuesAndCountsVolumeInWanAndYi)
 {
     struct Case {

@@ -332,6 +332,40 @@ TEST_F(SideTableTest, AnOrderBookSpacesItsValuesBelowTheFifthAndTheTenthOfAGroup
     EXPECT_EQ(image.pixelColor(x + 1, y), QColor(0x1D, 0x1E, 0x1F));
 }
 
+TEST_F(SideTableTest, ARowsRuleRunsOnToTheTablesRightEdgeFromTheGroupsBeforeTheLast)
+{
+    using namespace ItemFlag;
+    const QColor shadow(0x11, 0x12, 0x13);
+    const QColor light(0x1D, 0x1E, 0x1F);
+    const struct Case {
+        int groups;
+        int ruled; // the row that carries a rule; two rows to a group
+        bool drawn;
+        int lower; // below the row's bottom - 3
+    } cases[] = {
+        {1, 0, true, 0},  {2, 0, true, 0}, {2, 2, false, 0}, // the last of two groups draws none of its own
+        {2, 1, false, 0},                                    // nor does the last row of a group
+        {3, 2, true, 0},  {3, 4, true, 3},                   // the last of three does, 3 pixels lower
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.groups << " groups, row " << c.ruled);
+        std::vector<TableItemDef> rows(2 * c.groups, TableItemDef{.flags = Painted});
+        rows[c.ruled].flags |= Line;
+        CDrawRTable table;
+        table.MoveRect({0, 0, 240, 200}, nullptr);
+        table.SetupTable({.rows = rows, .rowsPerGroup = 2, .groups = c.groups});
+        table.Show(true);
+        const QImage image = Drawn(table, page);
+        const Rect row = table.GetCellRect(c.ruled);
+        const int y = row.bottom - 3 + c.lower;
+        const int lefts[] = {row.left, table.GetRect().right - 1};
+        for (const int x : lefts) {
+            EXPECT_EQ(image.pixelColor(x, y) == shadow, c.drawn) << x;
+            EXPECT_EQ(image.pixelColor(x, y - 1) == light, c.drawn) << x;
+        }
+    }
+}
+
 TEST_F(SideTableTest, AnOrderBooksPricesKeepTheirFontAndASpaceFromTheirCaptionsInANarrowColumn)
 {
     DeliverQuote(ShareQuote(23'410));

@@ -72,11 +72,18 @@ std::pair<QString, QString> FormatVolumePair(std::int64_t volume, std::int64_t o
 
 CDrawRHKStockInfo::CDrawRHKStockInfo()
 {
-    using enum ColorId;
-    using namespace ItemFlag;
     SetName("[个股-右小图基本信息]");
     AddStyle(TableStyle::TopBorder | TableStyle::BottomBorder);
-    TableSetupParams setup{.rows = {{"委比", Painted | KeepSign}}, .rowsPerGroup = kBoardRows, .groups = 2};
+}
+
+bool CDrawRHKStockInfo::BuildRows(CQXView*)
+{
+    using enum ColorId;
+    using namespace ItemFlag;
+    TableSetupParams setup{.rows = {{"委比", Painted | KeepSign}},
+                           .rowsPerGroup = kBoardRows,
+                           .groups = 2,
+                           .frame = {6, 1, 1, HorizontalLine, VerticalLine}};
     std::vector<TableItemDef>& rows = setup.rows;
     for (const char* caption : {"卖⑤", "卖④", "卖③", "卖②", "卖①", "买①", "买②", "买③", "买④", "买⑤", "成交"})
         rows.push_back({caption, Painted});
@@ -93,7 +100,7 @@ CDrawRHKStockInfo::CDrawRHKStockInfo()
                              {" 最低", Painted},
                              {" 量比", Painted, CurrentVolume},
                              {" IEV", Painted, Down}});
-    SetupTable(std::move(setup));
+    return SetupTable(std::move(setup));
 }
 
 void CDrawRHKStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
@@ -140,18 +147,33 @@ void CDrawRHKStockInfo::ShowQuoteData(const StockRecord& stock, const ShownQuote
 CDrawRHKBidAsk::CDrawRHKBidAsk()
 {
     SetName("[港股-买卖盘报价]");
-    // The rows only lay out the lines of the two sides.
-    SetupTable({.rows = std::vector(2 * kQueueLines, TableItemDef{}), .rowsPerGroup = kQueueLines, .groups = 2});
+    AddStyle(TableStyle::FixedRows);
+    AddStyle(ObjectStyle::PrintOff);
 }
 
-void CDrawRHKBidAsk::SetStocks(const StockRecord& stock)
+bool CDrawRHKBidAsk::BuildRows(CQXView*)
 {
-    CDrawRHKTable::SetStocks(stock);
+    using namespace ItemFlag;
+    // The cells keep the queue's texts for the hover and the clicks; the painter draws the panel itself.
+    std::vector<TableItemDef> rows(2 * kQueueLines, {.flags = Painted | EqualShare});
+    for (const int row : {1, 3, 11, 13})
+        rows[row] = {.flags = Painted | EqualShare | KeepSign, .align = TextFlag::Center};
+    for (const int row : {2, 12})
+        rows[row] = {.flags = Painted | EqualShare, .align = TextFlag::Center};
+    return SetupTable({.rows = std::move(rows),
+                       .rowsPerGroup = kQueueLines,
+                       .groups = 2,
+                       .frame = {6, 1, 1, ColorId::HorizontalLine, ColorId::VerticalLine}});
+}
+
+void CDrawRHKBidAsk::SetStocks(const StockRecord* list, int count, CQXView* view)
+{
+    CDrawRHKTable::SetStocks(list, count, view);
     // The prices of the previous stock go with its queues.
     m_quote = {};
     m_bidText.clear();
     m_askText.clear();
-    if (!View())
+    if (!list || count < 1 || !view)
         return;
     SetCellText(0, kBidCaption, "买入价");
     SetCellText(0, kBidQueueCaption, kQueueCaption);
@@ -171,7 +193,7 @@ void CDrawRHKBidAsk::OnData(const CommEvent& event, CQXView* view)
     OnHKTableData(event, [&] { CDrawRHKTable::OnData(event, view); }, true);
 }
 
-void CDrawRHKBidAsk::ShowQuoteData(const StockRecord& stock, const ShownQuote& shown)
+void CDrawRHKBidAsk::ShowQuote(const StockRecord& stock, const ShownQuote& shown)
 {
     if (IsHongKongDelayed())
         return;
@@ -201,16 +223,20 @@ double CDrawRHKBidAsk::GetBidShare() const
     return all > 0 ? 1.0 * Sum(m_quote.bidVolumes) / all : 0.5;
 }
 
-void CDrawRHKBidAsk::Draw(CQXDC& dc, CQXView* view)
+void CDrawRHKBidAsk::Draw(CQXDC& dc, CQXView*)
 {
-    // The table's frame and lines; its cells keep their texts for the hover and are not drawn.
-    CDrawRTable::Draw(dc, view);
-    const Rect clip = dc.GetClipBox();
+    // The table's background and frame; its cells keep their texts for the hover and are not drawn.
+    const Rect clip = dc.GetClipBox().Intersected(m_rect);
+    if (clip.IsEmpty())
+        return;
+    const CanvasState state(dc);
+    dc.IntersectClip(m_rect);
+    dc.SelectFont(CaptionFont());
+    dc.SetBkMode(BackgroundMode::Transparent);
+    DrawBackground(dc);
     const Rect prices = GetCellRect(kPrices);
     if (GetRowsInUse() <= kPrices || prices.IsEmpty() || !prices.Intersects(clip) || clip.bottom < prices.bottom)
         return;
-    const CanvasState state(dc);
-    dc.SetBkMode(BackgroundMode::Transparent);
     dc.SelectPen(SchemePen(ColorId::HorizontalLine));
     dc.DrawLine(prices.right, prices.top - 1, prices.right, clip.bottom);
 

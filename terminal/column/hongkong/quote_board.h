@@ -17,6 +17,9 @@ class CDrawRHKStockInfo : public CDrawRQuoteTable {
 public:
     CDrawRHKStockInfo();
 
+    /// Sets the table up with its rows; the owner calls it once after construction.
+    bool BuildRows(CQXView* view);
+
 protected:
     void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
 };
@@ -33,7 +36,11 @@ class CDrawRHKBidAsk : public CDrawRHKTable {
 public:
     CDrawRHKBidAsk();
 
-    void SetStocks(const StockRecord& stock) override;
+    /// Sets up the rows whose cells the painter takes as its grid; the owner calls it once after construction.
+    bool BuildRows(CQXView* view);
+    using CDrawRHKTable::SetStocks;
+    /// A new stock starts from an empty queue; with a view the cells take their captions.
+    void SetStocks(const StockRecord* list, int count, CQXView* view) override;
     /// Its quotes come with the real-time and list answers that the other tables of the column ask for: it sends
     /// nothing and only names its stock.
     void MakeDataRequest(RequestCycle& cycle) override { RegisterStock(cycle); }
@@ -41,10 +48,12 @@ public:
     void OnData(const CommEvent& event, CQXView* view) override;
     /// The bids' part of all queued shares; a half while nothing is queued.
     double GetBidShare() const;
+    /// Keeps the quote and writes its cells, unless Hong Kong quotes come delayed.
+    void ShowQuote(const StockRecord& stock, const ShownQuote& shown);
     void Draw(CQXDC& dc, CQXView* view) override;
 
 protected:
-    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override;
+    void ShowQuoteData(const StockRecord& stock, const ShownQuote& shown) override { ShowQuote(stock, shown); }
 
 private:
     void DrawPriceBox(CQXDC& dc, Rect box, bool bids) const;

@@ -85,7 +85,13 @@ const std::map<RightTab, PanelMaker> kTabPanels = {
      }},
     {RightTab::HkQuote, Make<CDrawRHKQuoteText, HKVariant::Share>},
     {RightTab::WarrantQuote, Make<CDrawRHKQuoteText, HKVariant::Warrant>},
-    {RightTab::HkOrderBook, Make<CDrawRHKBidAsk>},
+    {RightTab::HkOrderBook,
+     [](const StockRecord& stock, CQXView* view) -> std::unique_ptr<CQXDrawObj> {
+         auto panel = std::make_unique<CDrawRHKBidAsk>();
+         panel->BuildRows(view);
+         panel->SetStocks(&stock, 1, view);
+         return panel;
+     }},
     {RightTab::BuyBrokerNumbers, MakeBrokers<Side::Buy, NameMode::Seats>},
     {RightTab::SellBrokerNumbers, MakeBrokers<Side::Sell, NameMode::Seats>},
     {RightTab::BuyBrokerNames, MakeBrokers<Side::Buy, NameMode::Chinese>},
@@ -164,7 +170,11 @@ std::unique_ptr<CDrawRTable> MakeUpperTable(UpperTable kind)
         table->InitTable(nullptr, false);
         return table;
     }
-    case UpperTable::HongKong: return std::make_unique<CDrawRHKStockInfo>();
+    case UpperTable::HongKong: {
+        auto table = std::make_unique<CDrawRHKStockInfo>();
+        table->BuildRows(nullptr);
+        return table;
+    }
     case UpperTable::None: break;
     }
     return nullptr;

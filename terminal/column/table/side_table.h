@@ -125,6 +125,8 @@ public:
     void MakeDataRequest(RequestCycle& cycle) override;
 
 protected:
+    /// The background colour and the borders of the frame.
+    void DrawBackground(CQXDC& dc) override;
     bool IsHistory() const { return TestStyle(PanelStyle::History); }
     /// The value writers write nothing while the view has no page host.
     bool HasMainHost() const;
@@ -185,8 +187,6 @@ private:
     /// The caption font of a sheet's row: smaller when the caption would leave its value too little room.
     const Font& RowCaptionFont(int row) const;
 
-    /// The background colour and the borders of the frame.
-    void DrawBackground(CQXDC& dc) override;
     void DrawColumnCaptions(CQXDC& dc) const;
     void DrawRowCaptions(CQXDC& dc) const;
     void DrawGroupJoin(CQXDC& dc) const;

@@ -27,6 +27,9 @@ constexpr int kMarkWidth = 10;
 constexpr int kBookValueInset = 5;
 constexpr int kSmallestFont = 10;
 
+/// How far a row's rule stands above the row's bottom.
+constexpr int kRuleRise = 3;
+
 void DrawRule(CQXDC& dc, int left, int right, int y)
 {
     dc.FillSolidRect({left, y - 1, right, y}, kRuleLight);
@@ -257,14 +260,19 @@ void CDrawRTable::DrawRowCaptions(CQXDC& dc) const
             dc.DrawText(def.caption, band.Adjusted(kCaptionInset, 0, 0, 0), kTextLeft);
         }
 
-        const int position = SheetPlace(row).second;
+        // A rule below every row but the last of a group, 3 and 4 pixels above its bottom. The rules of the groups
+        // before the last run on to the table's right edge, across the groups beside them, so that the last group
+        // draws its own only in a table of three groups or more, and there 3 pixels lower. In an order book the
+        // rules below the 5th and the 10th row, and all below them, stand 6 pixels lower, in the spacing.
+        const auto [group, position] = SheetPlace(row);
+        const int groups = m_setup.groups;
+        const bool lastGroup = group == groups - 1;
         const int perGroup = RowsFollowHeight() ? GetRowsPerGroup() : m_setup.rowsPerGroup;
-        if ((def.flags & ItemFlag::Line) && position + 1 < perGroup) {
-            const bool boxed = m_setup.groups > 1 && (def.flags & ItemFlag::CentreCaption);
+        if ((def.flags & ItemFlag::Line) && position + 1 < perGroup && (groups == 1 || !lastGroup || groups > 2)) {
+            const bool boxed = groups > 1 && (def.flags & ItemFlag::CentreCaption);
             const int gap = book && !boxed ? BookGaps(position + 1) - BookGaps(position) : 0;
-            // Of three groups or more, the last one's lines lie 3 pixels lower.
-            const int lower = m_setup.groups > 2 && SheetPlace(row).first == m_setup.groups - 1 ? 3 : 0;
-            DrawRule(dc, band.left, band.right, band.bottom + gap / 2 + lower);
+            const int lower = groups > 2 && lastGroup ? 3 : 0;
+            DrawRule(dc, band.left, m_rect.right, band.bottom - kRuleRise + gap + lower);
         }
     }
     DrawGroupJoin(dc);
