@@ -1840,6 +1840,18 @@ TEST_F(Terminal, TheNamedMainChartIndicationShownIsTicked)
     Window().RouteCommand(kXueShi);
     ASSERT_TRUE(View().GetTechAnalysis()->HasMainRegionFormula("薛斯通道"));
     EXPECT_TRUE(StateOf(kXueShi).checked.value_or(false));
+    // Either chart menu of the main chart's formulas lists those there are, the one shown ticked.
+    for (CommandId menu : {Command::ChartFormulaMenu, Command::LastChartFormulaMenu}) {
+        ASSERT_TRUE(Window().RouteCommand(menu));
+        ProcessEvents();
+        QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(shown) << menu;
+        QStringList ticked;
+        for (const QAction* item : shown->actions())
+            ticked << item->text() + (item->isChecked() ? "+" : "");
+        shown->close();
+        EXPECT_TRUE(ticked.contains("薛斯通道+")) << menu << ticked.join(',').toStdString();
+    }
     Window().RouteCommand(kXueShi);
     EXPECT_FALSE(StateOf(kXueShi).checked.value_or(false)) << "chosen again, it goes";
 }
