@@ -3662,6 +3662,15 @@ TEST_F(Terminal, TheNoticesOfThePageAnswerByTheirCodeAndCollectWhatThePageAsks)
     EXPECT_FALSE(cycle.packets.empty());
     EXPECT_EQ(stocks, int(cycle.stocks.size()));
     EXPECT_GT(stocks, 0);
+    // A split page's collection asks for the same.
+    RequestCycle split = RequestCycle::Next();
+    EXPECT_EQ(Page().CollectSplitPageRequests(split), stocks);
+    EXPECT_EQ(split.packets.size(), cycle.packets.size());
+    // A report page has no main chart object; a chart page's is its chart.
+    EXPECT_FALSE(Page().GetActivePageObject());
+    Enter("600000");
+    EXPECT_TRUE(Page().GetActivePageObject());
+    EXPECT_EQ(Page().GetActivePageObject(), View().GetCurrentPanel());
 
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));
     const QString style = GetPublicData()->Style().GetCurrentStyleName();
