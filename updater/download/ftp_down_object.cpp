@@ -62,7 +62,8 @@ Reply ReadReply(CTimeoutSocket& control)
         return {};
     const QByteArray code = first->left(LeadingDigits(*first));
     std::optional<QByteArray> line = first;
-    for (int count = 0; first->mid(code.size(), 1) == "-" && !line->startsWith(code + ' '); ++count) {
+    const bool multiLine = !code.isEmpty() && first->mid(code.size(), 1) == "-";
+    for (int count = 0; multiLine && !line->startsWith(code + ' '); ++count) {
         if (line = ReadReplyLine(control); !line || count == kMostReplyLines)
             return {};
     }
