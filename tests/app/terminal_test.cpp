@@ -2597,6 +2597,28 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
 }
 
+// A market button leaves the chart in front with its kind and stock, and without the six integers it carried.
+TEST_F(Terminal, AMarketButtonClearsTheIntegersOfThePageInFront)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    const QPointer<CViewCutPage> chart = Page().GetCurrentCutPage();
+    ASSERT_FALSE(chart->HasReportHost());
+    PageParam marked = chart->GetPageParam();
+    marked.SetParam(0, 7);
+    marked.SetParam(5, -3);
+    chart->SetPageParam(marked);
+    Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
+    ASSERT_TRUE(chart);
+    const PageParam after = chart->GetPageParam();
+    EXPECT_EQ(after.kind, marked.kind);
+    EXPECT_EQ(after.stock, marked.stock);
+    EXPECT_EQ(after.flags, marked.flags);
+    for (int index = 0; index < 6; ++index)
+        EXPECT_EQ(after.Param(index), 0) << index;
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
+}
+
 TEST_F(Terminal, TheIndicatorListsNumberTheirFilledEntriesAndTheHongKongListNamesTheBoardsSubtypes)
 {
     ASSERT_TRUE(SaveFile(GetSettingFile("TechList.ini"),
