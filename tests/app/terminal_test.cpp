@@ -1846,6 +1846,8 @@ TEST_F(Terminal, TheNamedMainChartIndicationShownIsTicked)
         ProcessEvents();
         QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(shown) << menu;
+        if (menu == Command::ChartFormulaMenu)
+            (void)Screenshot(*shown, "chart-formula-menu");
         QStringList ticked;
         for (const QAction* item : shown->actions())
             ticked << item->text() + (item->isChecked() ? "+" : "");
