@@ -143,9 +143,12 @@ void CKavTcpClient::ReadError()
 {
     QByteArray text(kReadSize, '\0');
     const int count = m_library.read(m_handle, text.data(), kReadSize);
-    // The connection has ended either way; the next request makes a new one.
+    // An error without a text changes nothing.
+    if (count <= 0)
+        return;
+    // The connection has ended; the next request makes a new one.
     Disconnect();
-    if (count > 0 && std::exchange(m_awaitsAnswer, false))
+    if (std::exchange(m_awaitsAnswer, false))
         m_owner.RouteError(kStreamError.arg(FromGbk(text.left(count))), true);
 }
 

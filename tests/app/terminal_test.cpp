@@ -1840,6 +1840,20 @@ TEST_F(Terminal, TheNamedMainChartIndicationShownIsTicked)
     Window().RouteCommand(kXueShi);
     ASSERT_TRUE(View().GetTechAnalysis()->HasMainRegionFormula("薛斯通道"));
     EXPECT_TRUE(StateOf(kXueShi).checked.value_or(false));
+    // Either chart menu of the main chart's formulas lists those there are, the one shown ticked.
+    for (CommandId menu : {Command::ChartFormulaMenu, Command::LastChartFormulaMenu}) {
+        ASSERT_TRUE(Window().RouteCommand(menu));
+        ProcessEvents();
+        QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(shown) << menu;
+        if (menu == Command::ChartFormulaMenu)
+            (void)Screenshot(*shown, "chart-formula-menu");
+        QStringList ticked;
+        for (const QAction* item : shown->actions())
+            ticked << item->text() + (item->isChecked() ? "+" : "");
+        shown->close();
+        EXPECT_TRUE(ticked.contains("薛斯通道+")) << menu << ticked.join(',').toStdString();
+    }
     Window().RouteCommand(kXueShi);
     EXPECT_FALSE(StateOf(kXueShi).checked.value_or(false)) << "chosen again, it goes";
 }
@@ -2583,6 +2597,28 @@ TEST_F(Terminal, TheMarketButtonsOpenTheirGroupsReportAndLogWhereTheGroupHasNone
     ASSERT_TRUE(RemoveMarketTable(0x8200));
     ASSERT_TRUE(RemoveMarketTable(0x8100));
     EXPECT_FALSE(StateOf(Command::ForexQuotes).enabled);
+}
+
+// A market button leaves the chart in front with its kind and stock, and without the six integers it carried.
+TEST_F(Terminal, AMarketButtonClearsTheIntegersOfThePageInFront)
+{
+    Enter("600000");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::TechAnalysis);
+    const QPointer<CViewCutPage> chart = Page().GetCurrentCutPage();
+    ASSERT_FALSE(chart->HasReportHost());
+    PageParam marked = chart->GetPageParam();
+    marked.SetParam(0, 7);
+    marked.SetParam(5, -3);
+    chart->SetPageParam(marked);
+    Window().RouteCommand(Command::ShanghaiShenzhenQuotes);
+    ASSERT_TRUE(chart);
+    const PageParam after = chart->GetPageParam();
+    EXPECT_EQ(after.kind, marked.kind);
+    EXPECT_EQ(after.stock, marked.stock);
+    EXPECT_EQ(after.flags, marked.flags);
+    for (int index = 0; index < 6; ++index)
+        EXPECT_EQ(after.Param(index), 0) << index;
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::QuoteReport);
 }
 
 TEST_F(Terminal, TheIndicatorListsNumberTheirFilledEntriesAndTheHongKongListNamesTheBoardsSubtypes)
@@ -3650,6 +3686,15 @@ TEST_F(Terminal, TheNoticesOfThePageAnswerByTheirCodeAndCollectWhatThePageAsks)
     EXPECT_FALSE(cycle.packets.empty());
     EXPECT_EQ(stocks, int(cycle.stocks.size()));
     EXPECT_GT(stocks, 0);
+    // A split page's collection asks for the same.
+    RequestCycle split = RequestCycle::Next();
+    EXPECT_EQ(Page().CollectSplitPageRequests(split), stocks);
+    EXPECT_EQ(split.packets.size(), cycle.packets.size());
+    // A report page has no main chart object; a chart page's is its chart.
+    EXPECT_FALSE(Page().GetActivePageObject());
+    Enter("600000");
+    EXPECT_TRUE(Page().GetActivePageObject());
+    EXPECT_EQ(Page().GetActivePageObject(), View().GetCurrentPanel());
 
     const IniFile file(GetSettingFile("KeyboardOrder.ini"));
     const QString style = GetPublicData()->Style().GetCurrentStyleName();

@@ -552,6 +552,11 @@ TEST(LoginTransport, ReportsWhatTheStreamCannotDo)
     EXPECT_EQ(owner.routed[1], owner.routed[0]);
     EXPECT_EQ(owner.routed[2], "pending 未成功与服务器建立TCP连接.");
     EXPECT_TRUE(owner.routed[3].startsWith("none 接收失败,错误号: "));
+
+    // An error event without a text changes nothing: the connection stays, and nothing is reported.
+    broken.OnRawStreamEvent(7, RawStreamEvent::ErrorReady);
+    EXPECT_TRUE(broken.IsConnected());
+    EXPECT_EQ(owner.routed.size(), 4);
 }
 
 /// Reads a little of each data event, and the rest once the event has passed.

@@ -739,6 +739,14 @@ TEST(ListingLines, GiveSizeAndTime)
         EXPECT_FALSE(ParseListLine(line)) << line;
 }
 
+TEST(FtpReplies, AreCodedByTheDigitsTheyBeginWith)
+{
+    const std::pair<const char*, int> lines[] = {{"230 Logged in", 230}, {"220-Welcome", 220}, {"2300 odd", 2300},
+                                                 {"23 short", 23},       {"Hello", 0},         {"", 0}};
+    for (const auto& [line, code] : lines)
+        EXPECT_EQ(FtpReplyCode(line), code) << line;
+}
+
 TEST(Versions, AreComparedPartByPart)
 {
     EXPECT_EQ(FormatNotice("a;;b;c"), "更新说明:\r\na;\r\nb;\r\nc");

@@ -47,18 +47,27 @@ std::optional<QByteArray> ReadReplyLine(CTimeoutSocket& control)
     return line;
 }
 
+qsizetype LeadingDigits(const QByteArray& line)
+{
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+        ++digits;
+    return digits;
+}
+
 Reply ReadReply(CTimeoutSocket& control)
 {
     const std::optional<QByteArray> first = ReadReplyLine(control);
     if (!first)
         return {};
-    const QByteArray code = first->left(3);
+    const QByteArray code = first->left(LeadingDigits(*first));
     std::optional<QByteArray> line = first;
-    for (int count = 0; first->mid(3, 1) == "-" && !line->startsWith(code + ' '); ++count) {
+    const bool multiLine = !code.isEmpty() && first->mid(code.size(), 1) == "-";
+    for (int count = 0; multiLine && !line->startsWith(code + ' '); ++count) {
         if (line = ReadReplyLine(control); !line || count == kMostReplyLines)
             return {};
     }
-    return {code.toInt(), *first};
+    return {FtpReplyCode(*first), *first};
 }
 
 /// Sends one command, logged without a password.
@@ -93,6 +102,14 @@ bool AskExpecting(CTimeoutSocket& control, const QString& command, int code, Rep
 }
 
 } // namespace
+
+int FtpReplyCode(const QByteArray& line)
+{
+    // A run too long for a number is no code either.
+    constexpr qsizetype kLongestCode = 9;
+    const qsizetype digits = LeadingDigits(line);
+    return digits > kLongestCode ? 0 : line.left(digits).toInt();
+}
 
 std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line)
 {

@@ -20,6 +20,9 @@ private:
     bool OpenPassive(CTimeoutSocket& control, CTimeoutSocket& data);
 };
 
+/// The code of a reply line: the run of digits at its start, 0 without one.
+int FtpReplyCode(const QByteArray& line);
+
 /// The size and the time in a line of a Unix-style long listing.
 std::optional<RemoteFileInfo> ParseListLine(const QByteArray& line);
 

@@ -83,6 +83,17 @@ void AddIndicators(CommandMap& commands, CommandId first, CQXChildFrame& frame, 
         AddFormula(commands, first++, frame, FormulaKind::Tech, name);
 }
 
+/// The main chart's own formulas, each ticked while the chart shows it. Both chart menus of the resource library hold
+/// these.
+MenuItems BuildChartFormulaMenu()
+{
+    MenuItems items{{"红绿灯", Command::FirstNamedFormula}};
+    CommandId id = Command::FirstNamedFormula + 1;
+    for (const char* name : kNamedIndicators)
+        items.push_back({name, id++});
+    return items;
+}
+
 /// The indicators that a chart page sets in a region of its K-line chart: the volume ones in place of the selected
 /// sub-chart, the others on the main chart.
 void AddRegionIndicators(CommandMap& commands, CommandId first, CQXChildFrame& frame, DragKind region,
@@ -330,6 +341,8 @@ void AddChartCommands(CommandMap& commands, CQXChildFrame& frame)
                       }});
     commands.Add(Command::PeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
     commands.Add(Command::ChartPeriodMenu, {.run = [&frame] { ShowPeriodMenu(frame); }});
+    commands.AddRange(Command::ChartFormulaMenu, Command::LastChartFormulaMenu,
+                      {.run = [&frame](CommandId) { ShowMenu(BuildChartFormulaMenu(), &frame, QCursor::pos()); }});
     commands.Add(Command::CommonIndicatorSettings,
                  {.run = [&frame] { ShowSystemSettings(&frame, CCommonTechSetDlg::TemplateId); }});
 

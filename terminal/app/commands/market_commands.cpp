@@ -84,6 +84,12 @@ void OpenGroupReport(CQXChildFrame& frame, MarketType preferredMarket)
     const MarketType market = *listed;
     const MarketType group = GetMarketGroup(preferredMarket);
     frame.MainFrame().Bars().StatusBar().SetMarketGroup(group);
+    // The page in front keeps its kind and market; the six integers of what it showed go.
+    if (CViewCutPage* page = frame.GetCurrentCutPage(); page && !page->HasReportHost()) {
+        PageParam cleared = page->GetPageParam();
+        cleared.marketTypes.fill(0);
+        page->SetPageParam(cleared);
+    }
     const int command = table->FindSubtypeValue(market);
     if (group == kGroupForex)
         LogError(log_module::kProgram, kSource, QString("打开外汇ID %1").arg(command));

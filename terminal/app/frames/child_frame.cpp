@@ -885,6 +885,16 @@ int CQXChildFrame::CollectPageRequests(RequestCycle& cycle)
     return int(cycle.stocks.size());
 }
 
+int CQXChildFrame::CollectSplitPageRequests(RequestCycle& cycle)
+{
+    return CollectPageRequests(cycle);
+}
+
+CQXBase* CQXChildFrame::GetActivePageObject() const
+{
+    return m_view ? m_view->GetCurrentPanel() : nullptr;
+}
+
 void CQXChildFrame::CollectPushRequests(RequestCycle& cycle)
 {
     // A fresh cycle ends the server's earlier pushes: what it asks for is what the page now has pushed.

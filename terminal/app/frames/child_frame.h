@@ -18,6 +18,7 @@ class QKeyEvent;
 namespace kav {
 
 class CMainFrame;
+class CQXBase;
 class CQXSplitViewBase;
 
 /// What comes with a notice of "WEK_GET_WEKMAIN".
@@ -207,6 +208,11 @@ public:
     int OnGetMainHost(int code, const MainHostNotice& notice = {});
     /// What the page needs asked for, added to the cycle; the number of stocks that the cycle names then.
     int CollectPageRequests(RequestCycle& cycle);
+    /// The same for a split page's units: the page's collection here has no chart-mode test and adds no bar's
+    /// stocks, which is all that this one leaves out.
+    int CollectSplitPageRequests(RequestCycle& cycle);
+    /// The main chart object of the page in front, null on a report page or without a page.
+    CQXBase* GetActivePageObject() const;
     /// The pushes that outlive the page's own: the short-term monitor's, while it shows.
     void CollectPushRequests(RequestCycle& cycle);
     /// The page's own data requests, added to the cycle.

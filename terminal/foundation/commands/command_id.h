@@ -225,6 +225,8 @@ enum : CommandId {
     FirstMaGroup = 29233,
     LastMaGroup = 29243,
     NoMaGroup = 29244,
+    ChartFormulaMenu = 29249, ///< the main chart's formulas of FirstNamedFormula on, in a menu at the cursor
+    LastChartFormulaMenu = 29250,
     InfoTreeFirstPage = 29251,
     ChartPeriodMenu = 29252,
     FirstNamedFormula = 29253,
