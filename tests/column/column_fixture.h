@@ -80,7 +80,7 @@ protected:
     static QString Value(const CDrawRTable& table, const QString& caption, int offset = 0)
     {
         for (int row = 0; row < table.GetRowsInUse(); ++row) {
-            if (table.GetItemDef(row).caption.trimmed() == caption)
+            if (table.GetRowDef(row).caption.trimmed() == caption)
                 return table.GetCellText(row + offset);
         }
         return "no such row";

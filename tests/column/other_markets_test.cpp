@@ -242,22 +242,28 @@ TEST_F(HongKongTest, TheRowsThatKeepTheFirstCharacterOfTheirValue)
     EXPECT_EQ(keeping(CDrawRHKQuoteText(HKVariant::Share)), (Rows{6, 7, 8, 9, 10, 13, 14}));
     EXPECT_EQ(keeping(CDrawRHKQuoteText(HKVariant::Warrant)), (Rows{6, 7, 8, 9, 10, 13, 14}));
     EXPECT_EQ(keeping(CDrawRHKStaticData()), (Rows{0, 1}));
-    // The warrant's implied volatility keeps its sign; the share's expected price/earnings ratio does not.
-    EXPECT_EQ(keeping(CDrawRHKDataSheet(HKVariant::Share)), (Rows{1, 3, 4}));
-    EXPECT_EQ(keeping(CDrawRHKDataSheet(HKVariant::Warrant)), (Rows{1, 3, 4, 5}));
+    // The data sheet's values follow its column: none keeps its first character, and the turnover takes its
+    // colour from its sign, not from the colour of turnovers that the text quote gives it.
+    for (const HKVariant variant : {HKVariant::Share, HKVariant::Warrant}) {
+        const CDrawRHKDataSheet sheet(variant);
+        EXPECT_EQ(keeping(sheet), Rows{});
+        EXPECT_EQ(sheet.GetItemDef(8).valueColor, std::nullopt);
+        EXPECT_EQ(sheet.GetItemDef(8).align, TextFlag::Right);
+    }
+    EXPECT_EQ(CDrawRHKQuoteText(HKVariant::Share).GetItemDef(8).valueColor, ColorId::Amount);
 }
 
 TEST_F(HongKongTest, TheTablesCarryTheirStyleBitsInEachLayout)
 {
     // Borders, fixed rows, caption column and the bit that marks drawing for the screen.
-    constexpr std::uint32_t kBits = 0xF00 | TableStyle::FixedRows | ObjectStyle::PrintOff;
+    constexpr std::uint32_t kBits = 0xF00 | TableStyle::FixedRows | TableStyle::CaptionColumn | ObjectStyle::PrintOff;
     const struct {
         const char* style;
         std::uint32_t styleId, text, statistics, sheet;
     } cases[] = {
-        {"普通风格", 0, 0x4001400, 0x4001000, 0x4000000},
-        {"紧凑风格", PageStyleFlag::Compact, 0x4001000, 0x4001000, 0x4000000},
-        {"用户风格", PageStyleFlag::UserPages, 0x4001000, 0x4001000, 0x4000000},
+        {"普通风格", 0, 0x4009400, 0x4009000, 0x4000000},
+        {"紧凑风格", PageStyleFlag::Compact, 0x4009000, 0x4009000, 0x4000000},
+        {"用户风格", PageStyleFlag::UserPages, 0x4009000, 0x4009000, 0x4000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);

@@ -891,6 +891,36 @@ TEST_F(StockTrend, NewsMarksAreReplacedAndShownNearby)
     EXPECT_EQ(panel.GetTrendData().MinuteRecord(afternoon).flags, TrendMinuteRecord::kHasInfo);
 }
 
+TEST_F(StockTrend, TheMenuIsChosenByThePageOrElseByTheChartsStyle)
+{
+    CCutStockTrend& panel = Open();
+    EXPECT_EQ(panel.GetContextMenuId({}), Command::MarketTrendMenu);
+    page.AddViewStyle(ViewStyle::SplitUnit);
+    EXPECT_EQ(panel.GetContextMenuId({}), Command::MarketUnitTrendMenu);
+    page.RemoveViewStyle(ViewStyle::SplitUnit);
+    page.SetPanelKind(PanelKind::Report);
+    EXPECT_EQ(panel.GetContextMenuId({}), 31901);
+    page.SetPanelKind(PanelKind::Trend);
+    // On a page the page decides, whatever the chart's style.
+    panel.AddStyle(TrendStyle::NoMenu | TrendStyle::HistoryDay);
+    EXPECT_EQ(panel.GetContextMenuId({}), Command::MarketTrendMenu);
+    panel.RemoveStyle(TrendStyle::NoMenu | TrendStyle::HistoryDay);
+
+    // A view that shows no page leaves it to the chart's style.
+    TestChartPage bare;
+    ASSERT_FALSE(bare.HasPage());
+    const StockRecord& stock = *GetStockRecord(Markets::kPufa);
+    const std::pair<std::uint32_t, std::optional<int>> rows[] = {
+        {0, Command::MarketTrendMenu},
+        {TrendStyle::NoMenu, std::nullopt},
+        {TrendStyle::HistoryDay, std::nullopt},
+    };
+    for (const auto& [style, menu] : rows) {
+        const CCutStockTrend small(Rect{}, &bare, stock, style);
+        EXPECT_EQ(small.GetContextMenuId({}), menu) << style;
+    }
+}
+
 TEST_F(StockTrend, ExportsTheMinutesOrReportsFailure)
 {
     CCutStockTrend& panel = Open(Markets::kPufa, 1);

@@ -88,6 +88,29 @@ TEST_F(PageMenusTest, TheChartMenuIsTheNumberedMenuOfThePageGroupAndTheStocksMar
     EXPECT_EQ(texts, QStringList({"大单净量=28416", "大单金额(亿)=28417", "散户数量=28418"}));
 }
 
+TEST_F(PageMenusTest, TheIntradayMenuIsTheSameForEveryMarketButForTheOpenInterest)
+{
+    struct Case {
+        StockCode stock;
+        bool openInterest;
+    };
+    for (const Case& c : {Case{M::kPufa, false}, Case{M::kHongKong, false}, Case{M::kFuture, true},
+                          Case{M::kForeign, false}, Case{M::kForex, false}}) {
+        ShowTrend(c.stock);
+        MenuItems menu = ChartMenu();
+        const std::string market = c.stock.GetCode().toStdString();
+        EXPECT_TRUE(FindMenuItem(menu, Command::StockInfo)) << market;
+        EXPECT_EQ(FindMenuItem(menu, Command::OpenInterestTrend) != nullptr, c.openInterest) << market;
+        EXPECT_FALSE(FindMenuItem(menu, Command::ToggleRightPanel)) << market;
+        // Blocks are chosen in the block manager, not from a list in the menu.
+        const MenuItem* blocks = FindMenuItem(menu, "加入到板块...");
+        ASSERT_TRUE(blocks) << market;
+        EXPECT_EQ(blocks->command, Command::AddToBlock) << market;
+        EXPECT_TRUE(blocks->children.empty()) << market;
+        EXPECT_FALSE(FindSubMenuByText(menu, "加入到板块")) << market;
+    }
+}
+
 TEST_F(PageMenusTest, TheStarFieldMenuTakesItsAxisListsFromTheProfile)
 {
     std::optional<MenuItems> menu = LoadMenuResource(MenuResource::StarField);
@@ -203,7 +226,7 @@ TEST_F(PageMenusTest, TheBlocksToAddToAreNumberedFromTheirFirstIdAsFarAsThereAre
 {
     for (const QString& block : {"甲", "乙", "丙", "丁", "戊", "己"})
         ASSERT_TRUE(BlockFileOp(block, BlockOp::Create, {.section = kUserBlockSection}));
-    ShowTrend(M::kPufa);
+    ShowKLine(M::kPufa);
     const MenuItems menu = ChartMenu();
     const MenuItem* blocks = FindMenuItem(const_cast<MenuItems&>(menu), "加入到板块");
     ASSERT_TRUE(blocks);

@@ -1399,8 +1399,8 @@ TEST_F(PageTest, MenuFollowsTheStock)
             texts << item.text;
     EXPECT_EQ(texts,
               (QStringList{"删除自选股", "返回\tEsc", "技术分析\tF5", "10%分时图坐标", "个股资料\tF10", "备忘录...",
-                           "多股票组合\tCtrl+M", "多周期组合", "多日分时组合", "区间统计", "加入到板块",
-                           "所属板块...\tCtrl+R", "叠加股票\t键盘精灵+Ctrl", "删除叠加\tDel", "查看", "右侧信息栏"}));
+                           "多股票组合\tCtrl+M", "多周期组合", "多日分时组合", "区间统计", "加入到板块...",
+                           "所属板块...\tCtrl+R", "叠加股票\t键盘精灵+Ctrl", "删除叠加\tDel", "查看"}));
     EXPECT_EQ(FindMenuItem(menu, "多日分时组合")->children.back().text, "最近10日\tAlt+0");
     Page().ExecuteCommand(menu.front().command);
     EXPECT_EQ(ReadBlockCodes(kSelfBlockName), std::vector{M::kBeer});
@@ -2321,12 +2321,27 @@ TEST_F(PageTest, TheDaysOfTheIntradayChartAreMarkedInTheMenusOfThePage)
         EXPECT_TRUE(Page().UpdateCommand(state)) << id;
         return state.checked.value_or(false) && state.radio;
     };
+    const auto checkedInChartMenu = [&] {
+        MenuItems menu = Page().Menus().BuildChartMenu({});
+        QStringList texts;
+        if (const MenuItem* days = FindMenuItem(menu, "多日分时组合"))
+            for (const MenuItem& day : days->children)
+                if (day.checked == true)
+                    texts << day.text;
+        return texts;
+    };
+    // A single day marks none of the days, in the page's menu and in the chart's.
     ShowTrend(M::kPufa);
-    EXPECT_TRUE(checked(Command::SingleDayTrend));
+    EXPECT_FALSE(checked(Command::SingleDayTrend));
     EXPECT_FALSE(checked(Command::FirstMultiDayTrend + 1));
+    EXPECT_EQ(checkedInChartMenu(), QStringList());
     ASSERT_TRUE(Page().ExecuteCommand(Command::FirstMultiDayTrend + 1));
     EXPECT_FALSE(checked(Command::SingleDayTrend));
     EXPECT_TRUE(checked(Command::FirstMultiDayTrend + 1));
+    EXPECT_EQ(checkedInChartMenu(), QStringList{"最近3日\tAlt+3"});
+    ASSERT_TRUE(Page().ExecuteCommand(Command::SingleDayTrend));
+    EXPECT_FALSE(checked(Command::SingleDayTrend));
+    EXPECT_EQ(checkedInChartMenu(), QStringList());
 }
 
 TEST_F(PageTest, TheReportMenuOffersToAddItsStocksToABlockExceptOnADetailTable)
@@ -2366,7 +2381,7 @@ TEST_F(PageTest, AReportPageWithoutAChartOffersItsReportMenuWhereverTheClickLand
     ShowTrend(M::kPufa);
     Page().OnChartContextMenu({200, 100});
     const QStringList chartMenu = shownMenus();
-    EXPECT_TRUE(chartMenu.contains("右侧信息栏")) << qPrintable(chartMenu.join(","));
+    EXPECT_TRUE(chartMenu.contains("多日分时组合")) << qPrintable(chartMenu.join(","));
     EXPECT_FALSE(chartMenu.contains("设置显示字段..."));
 }
 

@@ -224,7 +224,9 @@ CDrawRHKDataSheet::CDrawRHKDataSheet(HKVariant variant) : m_variant(variant), m_
     const bool share = variant == HKVariant::Share;
     const int groups = m_groups;
     AddStyle(ObjectStyle::PrintOff);
-    SetupTable({.rows = {{"交易单位", Painted},
+    // Its values take format, colour and flags from the column: no caption column beside them.
+    SetupTable({.columns = {{.flags = Fill | Painted, .align = TextFlag::Right, .captionColor = ColorId::FixedText}},
+                .rows = {{"交易单位", Painted},
                          {"交易币种", Painted | KeepSign},
                          {"买卖差价", Painted},
                          {"振幅(%)", Painted | KeepSign},

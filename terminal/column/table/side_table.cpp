@@ -38,7 +38,7 @@ bool CDrawRTable::SetupTable(TableSetupParams setup)
     m_setup.rowsPerGroup = std::max(m_setup.rowsPerGroup, 1);
     m_setup.groups = std::max(m_setup.groups, 1);
     // A sheet has captioned rows, of one value each; a list has columns, whose cells the rows repeat.
-    m_isList = !m_setup.columns.empty() && !TestStyle(TableStyle::CaptionColumn);
+    m_isList = !m_setup.columns.empty() && !TestStyle(TableStyle::CaptionColumn) && !RowsFollowHeight();
     const Font& font = CaptionFont();
     if (m_isList) {
         // Without a row of its own a list's column captions stand in its title band, as high as one of its rows.
@@ -48,8 +48,11 @@ bool CDrawRTable::SetupTable(TableSetupParams setup)
         }
     } else {
         // A sheet is a column of values beside its row captions; its rows share the height of the set-up's rows
-        // per group.
-        AddStyle(TableStyle::CaptionColumn | (RowsFollowHeight() ? 0 : TableStyle::FixedRows));
+        // per group. One set up with its column definition, and without the caption column, takes each value's
+        // format, colour and flags from that definition.
+        if (m_setup.columns.empty())
+            AddStyle(TableStyle::CaptionColumn);
+        AddStyle(RowsFollowHeight() ? 0 : TableStyle::FixedRows);
         for (TableItemDef& row : m_setup.rows) {
             if (row.size == 0 && !(row.flags & (ItemFlag::Percentage | ItemFlag::Fill)))
                 row.flags |= ItemFlag::EqualShare;
@@ -171,7 +174,7 @@ int CDrawRTable::GetRowsPerGroup() const
 
 const TableItemDef& CDrawRTable::GetItemDef(int index) const
 {
-    return IsList() ? GetColumnDef(index % GetColumnCount()) : GetRowDef(index);
+    return TestStyle(TableStyle::CaptionColumn) ? GetRowDef(index) : GetColumnDef(index % GetColumnCount());
 }
 
 const TableItemDef& CDrawRTable::GetColumnDef(int column) const

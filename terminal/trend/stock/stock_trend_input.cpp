@@ -297,11 +297,18 @@ MenuItems CCutStockTrend::FundItemMenu()
 
 std::optional<int> CCutStockTrend::GetContextMenuId(QPoint) const
 {
-    if (m_kind == TrendKind::FundItems || TestStyle(TrendStyle::NoMenu | TrendStyle::HistoryDay))
+    if (m_kind == TrendKind::FundItems)
         return std::nullopt;
-    if (View() && View()->TestViewStyle(ViewStyle::SplitUnit))
-        return MenuId::SplitUnit;
-    return View() && View()->IsPanelKind(PanelKind::Report) ? MenuId::ReportPane : MenuId::Trend;
+    // A view that shows a page chooses by the page; the small day charts and the charts without a menu of their
+    // own offer none elsewhere.
+    if (View() && View()->HasPage()) {
+        if (View()->TestOption(ViewStyle::SplitUnit))
+            return MenuId::SplitUnit;
+        return View()->IsPanelKind(PanelKind::Report) ? MenuId::ReportPane : MenuId::Trend;
+    }
+    if (TestStyle(TrendStyle::NoMenu | TrendStyle::HistoryDay))
+        return std::nullopt;
+    return MenuId::Trend;
 }
 
 void CCutStockTrend::PrepareContextMenu(MenuItems& menu)
@@ -310,9 +317,12 @@ void CCutStockTrend::PrepareContextMenu(MenuItems& menu)
         RemoveMenuItem(menu, Command::OpenInterestTrend);
     for (const auto& [command, kind] : kKindCommands)
         CheckChoice(menu, command, kind == m_kind);
-    CheckChoice(menu, Command::SingleDayTrend, m_extraDays == 0);
-    for (CommandId command = Command::FirstMultiDayTrend; command <= Command::LastMultiDayTrend; ++command)
-        CheckChoice(menu, command, command - Command::FirstMultiDayTrend + 1 == m_extraDays);
+    // The days are marked only while several are shown; a single day leaves them as the menu has them.
+    if (TestStyle(PanelStyle::MultiDay)) {
+        CheckChoice(menu, Command::SingleDayTrend, m_extraDays == 0);
+        for (CommandId command = Command::FirstMultiDayTrend; command <= Command::LastMultiDayTrend; ++command)
+            CheckChoice(menu, command, command - Command::FirstMultiDayTrend + 1 == m_extraDays);
+    }
     if (MenuItem* item = FindMenuItem(menu, Command::FixedPercentScale))
         item->checked = m_scale.GetMode() == TrendScale::Mode::FixedPercent;
 }

@@ -60,30 +60,26 @@ MenuItems Join(std::initializer_list<MenuItems> groups)
     return menu;
 }
 
+/// The intraday chart's menu. Its items are the same for every market: the page takes "个股资料" off where a stock has
+/// no information and the chart takes "总持指标" off where a stock has no open interest.
 MenuItems TrendMenu(MenuMarket market)
 {
-    MenuItems info;
-    if (HasStockInfo(market))
-        info.push_back({"个股资料\tF10", Command::StockInfo});
-    info.push_back({"备忘录...", Command::Memo});
     MenuItems views{{.text = "分时走势", .command = Command::PlainTrend, .radio = true},
                     {.text = "量比指标", .command = Command::VolumeRatioTrend, .radio = true},
-                    {.text = "买卖力道", .command = Command::BuySellForceTrend, .radio = true}};
-    if (market == MenuMarket::Futures)
-        views.push_back({.text = "总持指标", .command = Command::OpenInterestTrend, .radio = true});
+                    {.text = "买卖力道", .command = Command::BuySellForceTrend, .radio = true},
+                    {.text = "总持指标", .command = Command::OpenInterestTrend, .radio = true}};
     return Join({{AddCustomStockItem(market)},
                  {{"返回\tEsc", Command::Back},
                   {"技术分析\tF5", Command::TechPage},
                   {"10%分时图坐标", Command::FixedPercentScale}},
-                 info,
+                 {{"个股资料\tF10", Command::StockInfo}, {"备忘录...", Command::Memo}},
                  {{"多股票组合\tCtrl+M", Command::MultiStockChart},
                   {"多周期组合", Command::MultiPeriodChart},
                   SubMenu("多日分时组合", BuildMultiDayTrendMenu()),
                   {"区间统计", Command::IntervalStatistics}},
-                 {SubMenu("加入到板块", {}), {"所属板块...\tCtrl+R", Command::BlocksOfStock}},
+                 {{"加入到板块...", Command::AddToBlock}, {"所属板块...\tCtrl+R", Command::BlocksOfStock}},
                  {{"叠加股票\t键盘精灵+Ctrl", Command::OverlayStock}, {"删除叠加\tDel", Command::DeleteOverlays}},
-                 {SubMenu("查看", views)},
-                 {{"右侧信息栏", Command::ToggleRightPanel}}});
+                 {SubMenu("查看", views)}});
 }
 
 MenuItems StockPageItems(MenuMarket market)
