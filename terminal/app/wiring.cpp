@@ -4,6 +4,7 @@
 #include "app/calc/compile_data.h"
 #include "app/commands/frame_commands.h"
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
 #include "app/frames/frame_requests.h"
 #include "app/frames/main_frame.h"
 #include "app/pages/data_center.h"
@@ -97,6 +98,7 @@
 #include "views/pages/finance_view.h"
 #include "views/pages/multi_view.h"
 #include "views/view_classes.h"
+#include "views/view_id.h"
 #include "watch/alarms/alarm_windows.h"
 #include "watch/blocks/block_include_dlg.h"
 #include "watch/custom/custom_stock_sync.h"
@@ -105,6 +107,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -327,6 +330,52 @@ void UnwireConnections()
     SetCodeTableQuery({});
 }
 
+namespace {
+
+/// The pages that the keys and the open-stock road of the report grids lead to.
+void WireGridPageHooks(CMainFrame& frame)
+{
+    CQXDocManager* pages = &frame.Pages();
+    SetGridPageHooks({
+        .sendKeyToCurrentPage =
+            [pages](int key) {
+                CQXChildFrame* active = pages->GetActiveChildFrame();
+                PageFrame* current = active ? active->GetViewById(ViewId::TechAnalysis, true) : nullptr;
+                CQXBaseView* view = current ? GetActivePageView(current) : nullptr;
+                if (!view)
+                    return 0;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QCoreApplication::sendEvent(view, &press);
+                return press.isAccepted() ? 1 : 0;
+            },
+        .showSelfBlockPage =
+            [pages] {
+                CQXChildFrame* active = pages->GetActiveChildFrame();
+                PageFrame* report = active ? active->GetViewById(ViewId::Report, true) : nullptr;
+                CViewCutPage* page = report ? GetActiveCutPage(report) : nullptr;
+                return page && page->ShowSelfBlockPage() ? 1 : 0;
+            },
+        .runFrameCommand =
+            [pages](int command) {
+                CQXChildFrame* active = pages->GetActiveChildFrame();
+                return active && SendCommand(active, command) ? 1 : 0;
+            },
+        .activePageName =
+            [pages] {
+                const CQXChildFrame* active = pages->GetActiveChildFrame();
+                return active ? active->GetPageEntry().name : QString();
+            },
+        .sendDragData =
+            [pages](DragKind kind, const DragDataInfo& data) {
+                if (CQXChildFrame* active = pages->GetActiveChildFrame())
+                    SendDragData(active, kind, data);
+            },
+        .openStockPage = [main = &frame](const GridStockPageOpening& opening) { return OpenStockPage(*main, opening); },
+    });
+}
+
+} // namespace
+
 void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
 {
     SetActiveHostQuery([pages = &frame.Pages()]() -> CWekMainHost* { return pages->GetActiveChildFrame(); });
@@ -337,6 +386,7 @@ void WireMainFrame(CMainFrame& frame, LocalStoreLink& store)
         return page != nullptr;
     });
     SetBlockHooks({.aboutToChange = NotifyBlocksChanging});
+    WireGridPageHooks(frame);
     CDlgToolBarInfoTree::SetFrameSource(
         [pages = &frame.Pages()]() -> PageFrame* { return pages->GetActiveChildFrame(); });
     CTechUnionDlg::SetInfoTreeFolderSource(GetInfoTreeBarFolder);

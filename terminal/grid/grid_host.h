@@ -13,6 +13,7 @@ namespace kav {
 
 class CNotifyScrollBar;
 class CQXGridCtrl;
+struct GridStockPageOpening;
 
 /// The page view that holds a grid.
 class GridPage {
@@ -40,6 +41,30 @@ public:
     /// Has the page's frame ask for its data anew when it is the active frame of several pages; false, with nothing
     /// asked, in any other frame.
     virtual bool RefreshMultiPageFrame() { return false; }
+
+    // Opening a grid's stock from the page (OpenStockFromGrid)
+
+    /// The stock that the page shows now; for a report, that of its focus row. Null without one.
+    virtual const StockRecord* GetHostStock() const { return nullptr; }
+    /// A finance figure in the page's chart part, for the stock.
+    enum class FinanceFigure { None, WithData, WithoutData };
+    /// `WithoutData` also when the figure is marked.
+    virtual FinanceFigure GetFinanceFigure(const StockRecord& /*stock*/) const { return FinanceFigure::None; }
+    /// Runs a page command, such as the intraday chart (30013).
+    virtual void RunHostCommand(int /*command*/) {}
+    /// The page's frame has the views linked to the page take the stock.
+    virtual void ShareStockWithLinkedViews(const StockRecord& /*stock*/) {}
+    /// The page's linked partner of more than one page moves to the stock (`change` as CViewCutPage's link
+    /// changes): -1 without such a partner, else whether it moved.
+    virtual int ChangeViewStock(const StockRecord& /*stock*/, int /*change*/) { return -1; }
+    /// The nearest split view that holds the page follows the stock.
+    virtual void FollowInSplitView(const StockRecord& /*stock*/) {}
+    /// The page's chart switches to the stock (a Hong Kong stock), or its technical-analysis page shows it.
+    virtual void SwitchHostChart(const StockRecord& /*stock*/) {}
+    virtual void ShowHostTechPage(const StockRecord& /*stock*/) {}
+    /// Opens the page of a grid's stock itself, as a page that switches its charts does; `shown` gets the page's
+    /// window, or null when none opened. False leaves the opening to the program's frames.
+    virtual bool OpenStockPage(const GridStockPageOpening& /*opening*/, QWidget*& /*shown*/) { return false; }
 };
 
 /// The child frame that holds a grid.

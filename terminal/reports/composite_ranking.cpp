@@ -66,6 +66,12 @@ void CWekGridTableSpe::RefreshAfterUpdate(const PageParam& page)
     InitGrid();
 }
 
+void CWekGridTableSpe::ReloadGrid()
+{
+    GridInitParam rows{.flags = GridInitParam::RowsFromItems};
+    InitGrid(&rows);
+}
+
 void CWekGridTableSpe::SetupColumns(const QString&)
 {
     for (ColumnId id : {Column::Name, Column::Last, Column::Amount})
@@ -106,29 +112,37 @@ void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
     const int scale = GetChartOptionFlags() != 0 ? 1 : 10000;
     std::span<const RankingRow> entries = answer.List(m_list->mask);
     entries = entries.first(std::min<std::size_t>(entries.size(), std::size_t(std::max(g_rowsPerList, 0))));
-    int row = GetFixedRowCount();
+    // The entries' stocks become the rows; the list ends at the first stock that this program does not know.
+    ClearRowItems();
+    std::vector<const RankingRow*> shown;
     for (const RankingRow& entry : entries) {
         if (entry.code.marketType == kAnyMarket)
             continue;
-        // The list ends at the first stock that this program does not know.
         const StockRecord* stock = GetStockRecord(entry.code);
         if (!stock)
             break;
-        const int decimals = GetPriceDecimals(entry.code);
-        SetRowCount(std::max(GetRowCount(), row + 1));
+        AddRowItem(stock);
+        shown.push_back(&entry);
+    }
+    Reload();
+    int row = GetFixedRowCount();
+    for (const RankingRow* entry : shown) {
+        const StockRecord* stock = GetRowItem(row);
+        if (!stock)
+            break;
+        const int decimals = GetPriceDecimals(entry->code);
         FillRow(row, stock, 1);
         SetCellText(row, GetColumnIndexById(Column::Last),
-                    FormatIntNumberText(entry.latest != 0 ? entry.latest : stock->prevClose, stock->prevClose,
-                                        GetPriceUnit(entry.code), decimals));
-        QString value = FormatIntNumberText(m_list->percent ? entry.value * scale : entry.value, 0, m_list->divisor,
+                    FormatIntNumberText(entry->latest != 0 ? entry->latest : stock->prevClose, stock->prevClose,
+                                        GetPriceUnit(entry->code), decimals));
+        QString value = FormatIntNumberText(m_list->percent ? entry->value * scale : entry->value, 0, m_list->divisor,
                                             m_list->priceDecimals ? decimals : 2,
                                             m_list->percent ? NumberFlag::Percent : NumberFlag::None);
         // The column hides one mark; a percentage shows its sign as well.
-        if (m_list->percent && entry.value != 0)
+        if (m_list->percent && entry->value != 0)
             value.prepend(value.front());
         SetCellText(row++, kValueColumn, value);
     }
-    SetRowCount(row);
     OnSorted();
     FitColumnsToWidth();
     InvalidateGrid();

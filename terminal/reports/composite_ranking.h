@@ -43,7 +43,8 @@ public:
 
 protected:
     void SetupColumns(const QString& columnSet) override;
-    void ReloadGrid() override { InitGrid(); }
+    /// The rows anew from the row items.
+    void ReloadGrid() override;
     void OnScrolled() override {}
     bool HasCustomHeader() const override { return true; }
     bool DrawCustomHeader(QPainter& painter, const QRect& rect) override;

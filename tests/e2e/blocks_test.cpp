@@ -20,8 +20,8 @@ constexpr QPoint kAddToBlockOk{901, 491};
 constexpr QPoint kShanghaiAGroup{470, 172};
 constexpr QPoint kSecondStock{700, 172};
 constexpr QPoint kThirdStock{700, 188};
-// The report's fourth row, 600003.
-constexpr QPoint kFourthRow{100, 177};
+// Where the report's fourth row, 600003, is clicked: three rows below the first.
+constexpr int kRowClickX = 100;
 constexpr QPoint kEmptyReport{600, 400};
 // The condition picking window: its start-date switch, the block of the result, the start button and the close.
 constexpr QPoint kWithStart{236, 432};
@@ -39,13 +39,9 @@ constexpr QPoint kIntervalStart{668, 233};
 constexpr QPoint kIntervalEnd{668, 263};
 constexpr QPoint kIntervalRange{715, 426};
 constexpr QPoint kIntervalOk{607, 456};
-// The rows of the analysis reports: the first five, and those below them.
-constexpr QRect kFirstFiveRows{0, 150, 420, 100};
-constexpr QRect kRowsBelow{0, 252, 1366, 440};
-// The rows of a block's report.
-constexpr QRect kBlockRows{0, 108, 420, 100};
-constexpr QRect kFourthAndFifthRows{0, 170, 420, 36};
-constexpr QRect kBlockRowsBelow{0, 210, 1366, 480};
+// The rows of a report, its stocks' codes and names and their first figures, or the whole width below them.
+constexpr int kRowsWidth = 420;
+constexpr int kRowsBelowHeight = 440;
 
 constexpr char kBlock[] = "观察池";
 constexpr char kPicked[] = "金叉股";
@@ -65,6 +61,22 @@ QStringList BlockCodes(const QString& path)
 
 class Blocks : public TerminalTest {
 protected:
+    /// Rows of the report as the screen shows them, counted from its first, which is selected: `count` rows from row
+    /// `from` (0 the first). Empty while no row is selected.
+    static QRect Rows(const QImage& now, int from, int count)
+    {
+        constexpr int kMargin = 4;
+        const QRect first = FocusRowBand(now);
+        if (first.isEmpty())
+            return {};
+        return {0, first.top() + from * first.height() + kMargin, kRowsWidth, count * first.height() - kMargin};
+    }
+    /// Everything below the first five rows.
+    static QRect RowsBelow(const QImage& now)
+    {
+        const QRect five = Rows(now, 0, 5);
+        return five.isEmpty() ? QRect() : QRect(0, five.bottom() + 1, now.width(), kRowsBelowHeight);
+    }
     QString BlockFile(const QString& name) const { return Folder("terminal/Block/" + name + ".blk"); }
     /// The choice of stocks of an analysis report: nothing but the block.
     void ChooseBlockRange() const
@@ -93,8 +105,9 @@ protected:
     QImage ShotOfFiveRows(const QImage& before, const QString& name) const
     {
         return ShotWhen(name, [&](const QImage& now) {
-            return ChangedPixels(before, now, kFirstFiveRows) > 500 && DrawnPixels(now, kFirstFiveRows) > 3'000 &&
-                   DrawnPixels(now, kRowsBelow) < 100;
+            const QRect five = Rows(now, 0, 5);
+            return ChangedPixels(before, now, five) > 500 && DrawnPixels(now, five) > 3'000 &&
+                   DrawnPixels(now, RowsBelow(now)) < 100;
         });
     }
 };
@@ -102,7 +115,8 @@ protected:
 TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreeningAndTheReports)
 {
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
-    ShotWhenFilled(kPriceColumn, "blocks-report");
+    const QRect firstRow = FocusRowBand(ShotWhenFilled(kPriceColumn, "blocks-report"));
+    ASSERT_FALSE(firstRow.isEmpty()) << "the report shows no selected row";
 
     // 板块设置 makes a block, and 增加代码 fills it from the stock picker.
     ChooseMenuItem(kQuoteMenuTitle, {"Up", "Up", "Up", "Return"});
@@ -133,7 +147,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     ASSERT_TRUE(Goes("自定义板块"));
 
     // The report's selected stock goes into the block with 加入到板块.
-    Click(kFourthRow);
+    Click({kRowClickX, firstRow.center().y() + 3 * firstRow.height()});
     QTest::qWait(300);
     ChooseMenuItem(kQuoteMenuTitle, {"Up", "Up", "Up", "Up", "Up", "Return"});
     ASSERT_TRUE(Shows("添加到板块...")) << "加入到板块 opens no window";
@@ -156,8 +170,8 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
                    {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"});
     ASSERT_TRUE(TitleHas(QString("动态显示牌-") + kBlock)) << qPrintable(Title());
     ShotWhen("blocks-own-report", [&](const QImage& now) {
-        return ChangedPixels(before, now, kRowsBelow) > 2'000 && DrawnPixels(now, kBlockRows) > 2'000 &&
-               DrawnPixels(now, kFourthAndFifthRows) < 100 && DrawnPixels(now, kBlockRowsBelow) < 100;
+        return ChangedPixels(before, now, RowsBelow(now)) > 2'000 && DrawnPixels(now, Rows(now, 0, 5)) > 2'000 &&
+               DrawnPixels(now, Rows(now, 3, 2)) < 100 && DrawnPixels(now, RowsBelow(now)) < 100;
     });
     RightClick(kEmptyReport);
     // From the bottom: 打印, 设置显示字段..., 排名, 系统板块, 自定义板块, 批量加入板块..., 从文件导入....
@@ -171,7 +185,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
         << qPrintable(BlockCodes(BlockFile(kBlock)).join(' '));
     // Its rows follow the file at once.
     ShotWhen("blocks-imported", [&](const QImage& now) {
-        return DrawnPixels(now, kFourthAndFifthRows) > 500 && DrawnPixels(now, kBlockRowsBelow) < 100;
+        return DrawnPixels(now, Rows(now, 3, 2)) > 500 && DrawnPixels(now, RowsBelow(now)) < 100;
     });
 
     // 综合选股 picks with a condition formula over a span of days into a block of its own.
@@ -196,7 +210,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     ChooseMenuItem(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(TitleHas("强弱报表分析")) << qPrintable(Title());
     const QImage market = ShotWhen("blocks-strength-market", [](const QImage& now) {
-        return DrawnPixels(now, kFirstFiveRows) > 3'000 && DrawnPixels(now, kRowsBelow) > 5'000;
+        return DrawnPixels(now, Rows(now, 0, 5)) > 3'000 && DrawnPixels(now, RowsBelow(now)) > 5'000;
     });
     RightClick(kEmptyReport);
     // The report's own settings stand under 返回: 设定强度参数, then 时间股票设置.

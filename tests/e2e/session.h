@@ -296,6 +296,22 @@ protected:
         }
         return dark;
     }
+    /// The report's focus row as the screen shows it, found by its colour beside the row numbers: the row's band, or
+    /// an empty rectangle when no row is selected. Rows lie lower under a header that wraps its titles.
+    static QRect FocusRowBand(const QImage& now)
+    {
+        constexpr int kBesideNumbers = 5;
+        int top = -1;
+        int y = kPageTabs.bottom();
+        for (; y < now.height(); ++y) {
+            const bool selected = QColor(now.pixel(kBesideNumbers, y)) == kSelectedRow;
+            if (selected && top < 0)
+                top = y;
+            else if (!selected && top >= 0)
+                break;
+        }
+        return top < 0 ? QRect() : QRect(0, top, now.width(), y - top);
+    }
     /// A chart is shown, not a report whose white figures could pass for a price line.
     static bool ShowsChart(const QImage& now) { return CountPixels(now, kSelectedRow, kChart) < 500; }
     static bool HasPriceLine(const QImage& now)

@@ -30,25 +30,26 @@ constexpr QPoint kCloseManager{870, 512};
 constexpr QPoint kWindowMenu{35, 9};
 // The first row of the custom stocks' report.
 constexpr QRect kFirstCode{60, 112, 76, 18};
-// A report row's context menu: "加入到板块" and, in its submenu, the user's block "我的" below "自选板块".
-constexpr QPoint kFirstRow{300, 117};
-constexpr QPoint kAddToBlock{360, 316};
-constexpr QPoint kIntoSubmenu{540, 316};
-constexpr QPoint kOwnBlock{547, 339};
+// A report row's context menu, from where the row is clicked: "加入到板块" and, in its submenu, the user's block "我的"
+// below "自选板块".
+constexpr int kRowClickX = 300;
+constexpr QPoint kAddToBlock{60, 199};
+constexpr QPoint kIntoSubmenu{240, 199};
+constexpr QPoint kOwnBlock{247, 222};
 
 QStringList ClickAt(QPoint point, const char* button = "1")
 {
     return {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", button};
 }
 
-/// On a report: the row's stock into the block "我的", and the settings of both alarms saved as they are.
-const std::vector<QStringList>& SaveBlockAndAlarms()
+/// On a report: the stock of the row clicked into the block "我的", and the settings of both alarms saved as they are.
+std::vector<QStringList> SaveBlockAndAlarms(QPoint row)
 {
-    static const std::vector<QStringList> steps{
-        ClickAt(kFirstRow, "3"),
-        ClickAt(kAddToBlock),
-        QStringList{"mousemove", QString::number(kIntoSubmenu.x()), QString::number(kIntoSubmenu.y())} +
-            ClickAt(kOwnBlock),
+    const QPoint submenu = row + kIntoSubmenu;
+    return {
+        ClickAt(row, "3"),
+        ClickAt(row + kAddToBlock),
+        QStringList{"mousemove", QString::number(submenu.x()), QString::number(submenu.y())} + ClickAt(row + kOwnBlock),
         ClickAt(kAlarmMenu),
         {"key", "Down", "Down", "Return"},
         {"key", "Return"},
@@ -56,7 +57,6 @@ const std::vector<QStringList>& SaveBlockAndAlarms()
         {"key", "Down", "Down", "Down", "Down", "Down", "Return"},
         {"key", "Return"},
     };
-    return steps;
 }
 
 /// The middle of each picture of a column of buttons on a light bar, from the top: runs of rows with coloured or dark
@@ -157,10 +157,13 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
     EXPECT_TRUE(WaitFor([&] { return CustomStocks().contains("600000"); })) << qPrintable(CustomStocks());
     Press("F6");
     EXPECT_TRUE(TitleHas("自选板块")) << qPrintable(Title());
-    ShotWhen("files-custom", [](const QImage& now) { return DrawnPixels(now, kFirstCode) > 150; });
+    const QRect firstRow =
+        FocusRowBand(ShotWhen("files-custom", [](const QImage& now) { return DrawnPixels(now, kFirstCode) > 150; }));
+    ASSERT_FALSE(firstRow.isEmpty()) << "the custom stocks' report shows no selected row";
+    const QPoint rowClick(kRowClickX, firstRow.center().y());
 
     // The stock goes into a block of the user's from the row's menu, and the alarms' settings are saved.
-    for (const QStringList& step : SaveBlockAndAlarms()) {
+    for (const QStringList& step : SaveBlockAndAlarms(rowClick)) {
         ASSERT_TRUE(desktop.Run(step));
         QTest::qWait(600);
     }
@@ -271,7 +274,8 @@ TEST_F(UserFiles, DrawingsCustomStocksFormulasAndSettingsOutliveTheTerminalAndIt
         std::vector<QStringList> steps{
             {"windowfocus", main}, {"key", "Escape", "Escape", "Down", "ctrl+z"}, // a stock more among the custom ones
         };
-        steps.insert(steps.end(), SaveBlockAndAlarms().begin(), SaveBlockAndAlarms().end());
+        const std::vector<QStringList> blockAndAlarms = SaveBlockAndAlarms(rowClick);
+        steps.insert(steps.end(), blockAndAlarms.begin(), blockAndAlarms.end());
         steps.insert(steps.end(), {
                                       {"type", "--delay", "20", "600000\n"},
                                       {"key", "F5"}, // the day history, which comes from the server

@@ -183,12 +183,16 @@ TEST_F(GridTable, TabSwitchesTheColumnSetAndEnterOrF5OpensTheStock)
     EXPECT_EQ(table.GetTabTitle(), "股票");
     EXPECT_GE(table.GetColumnIndexById(Column::Last), 0);
 
-    QSignalSpy opened(&table, &CQXGridTable::StockActivated);
+    std::vector<StockCode> opened;
+    const ScopedHook hooks(SetGridPageHooks, {.openStockPage = [&](const GridStockPageOpening& opening) {
+                               opened.push_back(opening.stock->stockCode);
+                               return nullptr;
+                           }});
     table.MoveFocusCell({2, table.GetFixedColumnCount()});
     QTest::keyClick(&table, Qt::Key_Return);
     QTest::keyClick(&table, Qt::Key_F5);
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[1][0].value<StockRecord>().stockCode.GetTrimmedCode(), "600004");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].GetTrimmedCode(), "600004");
 }
 
 TEST_F(GridTable, MinusTurnsThePagesUntilPressedAgainAndADoubleClickOpensTheStock)
@@ -208,11 +212,216 @@ TEST_F(GridTable, MinusTurnsThePagesUntilPressedAgainAndADoubleClickOpensTheStoc
     QTest::qWait(1500);
     EXPECT_EQ(firstRow(), stopped);
 
-    QSignalSpy opened(&table, &CQXGridTable::StockActivated);
+    std::vector<StockCode> opened;
+    const ScopedHook hooks(SetGridPageHooks, {.openStockPage = [&](const GridStockPageOpening& opening) {
+                               opened.push_back(opening.stock->stockCode);
+                               return nullptr;
+                           }});
     const int row = table.GetFixedRowCount() + 1;
+    // The press before the double click makes the row the focus row, whose stock opens.
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.GetCellRect(row, 1).center());
     QTest::mouseDClick(&table, Qt::LeftButton, {}, table.GetCellRect(row, 1).center());
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0][0].value<StockRecord>().stockCode, table.GetRowStock(row)->stockCode);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], table.GetRowStock(row)->stockCode);
+}
+
+/// A page that holds a grid, and says what the open-stock road asked of it.
+struct OpeningPage : QWidget, GridPage {
+    void ActivateForGrid() override {}
+    StockCode GetPageStockCode() const override { return {}; }
+    void OnGridStockKey(Qt::Key, const StockRecord&) override {}
+    void OnStockDropped(CQXGridCtrl&, const StockRecord&) override {}
+    bool IsLayoutFrozen() const override { return false; }
+    const StockRecord* GetHostStock() const override { return stock; }
+    FinanceFigure GetFinanceFigure(const StockRecord&) const override { return figure; }
+    void RunHostCommand(int command) override { asked << QString("command %1").arg(command); }
+    void ShareStockWithLinkedViews(const StockRecord& shared) override { asked << "linked " + Code(shared); }
+    int ChangeViewStock(const StockRecord& moved, int change) override
+    {
+        if (partner >= 0)
+            asked << QString("partner %1 %2").arg(Code(moved)).arg(change);
+        return partner;
+    }
+    void FollowInSplitView(const StockRecord& followed) override { asked << "follow " + Code(followed); }
+    void SwitchHostChart(const StockRecord& switched) override { asked << "chart " + Code(switched); }
+    void ShowHostTechPage(const StockRecord& shown) override { asked << "kline " + Code(shown); }
+    static QString Code(const StockRecord& record) { return record.stockCode.GetTrimmedCode(); }
+
+    const StockRecord* stock = nullptr;
+    FinanceFigure figure = FinanceFigure::None;
+    int partner = -1;
+    QStringList asked;
+};
+
+/// The hooks of the frames, each saying what it was asked.
+GridPageHooks RecordingPageHooks(QStringList& asked, const QString& activePage = "行情")
+{
+    return {
+        .sendKeyToCurrentPage = [&asked](int key) { return asked << QString("key %1").arg(key), 1; },
+        .showSelfBlockPage = [&asked] { return asked << "custom stocks", 1; },
+        .runFrameCommand = [&asked](int command) { return asked << QString("frame %1").arg(command), 1; },
+        .activePageName = [activePage] { return activePage; },
+        .sendDragData =
+            [&asked](DragKind kind, const DragDataInfo& data) {
+                asked << QString("drag %1 %2").arg(int(kind)).arg(data.text);
+            },
+        .openStockPage = [&asked](const GridStockPageOpening& opening) -> QWidget* {
+            asked << QString("page %1 mode %2 rows %3 %4 command %5%6")
+                         .arg(OpeningPage::Code(*opening.stock))
+                         .arg(opening.mode)
+                         .arg(opening.rows.size())
+                         .arg(opening.intraday ? "intraday" : "chart")
+                         .arg(opening.command)
+                         .arg(opening.link ? " linked" : "");
+            return nullptr;
+        },
+    };
+}
+
+// A row's stock opens by its market, by what the page that holds the grid shows, and by the option word's bit 1.
+TEST_F(GridTable, OpeningAStockFollowsTheRowThePageAndTheOption)
+{
+    StockRecord block{.stockCode = {kMarketLongName, "880001"}, .name = "板块", .longName = "有色金属板块"};
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    const StockRecord index{.stockCode = {kMarketShanghai, "000001"}, .name = "上证指数"};
+    struct Case {
+        const char* what;
+        const StockRecord* stock;
+        bool onPage;
+        GridPage::FinanceFigure figure;
+        int partner;
+        bool option;
+        int key;
+        QStringList asked;
+    };
+    using enum GridPage::FinanceFigure;
+    const Case cases[] = {
+        {"a block's row", &block, true, None, -1, false, -1, {"drag 4101 有色金属板块"}},
+        {"a block's row on F5", &block, true, None, -1, false, 116, {}},
+        {"a finance figure without data", &stocks[0], true, WithoutData, -1, false, -1, {"command 30013"}},
+        {"a finance figure with data", &stocks[0], true, WithData, -1, false, -1, {"linked 600000"}},
+        {"a partner of several pages", &stocks[0], true, None, 1, false, -1, {"partner 600000 13"}},
+        {"a partner that does not move",
+         &stocks[0],
+         true,
+         None,
+         0,
+         false,
+         -1,
+         {"partner 600000 13", "page 600000 mode 0 rows 2 intraday command 0"}},
+        {"no partner, with the option", &stocks[0], true, None, -1, true, -1, {"command 30013"}},
+        {"with the option, on F5",
+         &stocks[0],
+         true,
+         None,
+         -1,
+         true,
+         116,
+         {"page 600000 mode 1 rows 2 chart command 0 linked"}},
+        {"with the option, outside a page",
+         &stocks[0],
+         false,
+         None,
+         -1,
+         true,
+         -1,
+         {"page 600000 mode 1 rows 2 chart command 30013"}},
+        {"an index", &index, true, None, -1, false, -1, {"page 000001 mode 0 rows 2 chart command 0"}},
+        {"a stock outside a page",
+         &stocks[1],
+         false,
+         None,
+         -1,
+         false,
+         -1,
+         {"page 600004 mode 0 rows 2 intraday command 0"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        QStringList frames;
+        const ScopedHook hooks(SetGridPageHooks, RecordingPageHooks(frames));
+        GetPublicData()->SetOption(Option::HighlightExtremes, test.option);
+        const auto option = qScopeGuard([] { GetPublicData()->SetOption(Option::HighlightExtremes, false); });
+        OpeningPage page;
+        page.figure = test.figure;
+        page.partner = test.partner;
+        TestTable table;
+        if (test.onPage)
+            table.setParent(&page);
+        table.SetRowItems(Pointers(stocks));
+        EXPECT_EQ(OpenStockFromGrid(test.stock, &table, test.onPage ? &page : nullptr, test.key), nullptr);
+        EXPECT_EQ(page.asked + frames, test.asked);
+    }
+    EXPECT_EQ(OpenStockFromGrid(nullptr, nullptr, nullptr, -1), nullptr) << "without a stock nothing opens";
+}
+
+// F3 and F4 go to the current page, F6 to the custom stocks of the quote report and F12 to the frame.
+TEST_F(GridTable, TheFunctionKeysGoToThePagesThatTheyName)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000"});
+    TestTable table;
+    table.SetRowItems(Pointers(stocks));
+    const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_F3, QString("key %1").arg(Qt::Key_F3)},
+                                                {Qt::Key_F4, QString("key %1").arg(Qt::Key_F4)},
+                                                {Qt::Key_F6, "custom stocks"},
+                                                {Qt::Key_F12, "frame 28912"}};
+    for (const auto& [key, asked] : keys) {
+        QStringList frames;
+        const ScopedHook hooks(SetGridPageHooks, RecordingPageHooks(frames));
+        QTest::keyClick(&table, key);
+        EXPECT_EQ(frames, QStringList{asked});
+    }
+}
+
+// On the home page a click on a row opens its stock, where a double click shows its K-lines; elsewhere a click only
+// selects, and a Hong Kong stock's double click switches the page's chart.
+TEST_F(GridTable, AClickOnTheHomePageOpensTheStockAndADoubleClickGoesByTheMarket)
+{
+    std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    stocks.push_back({.stockCode = {kMarketHongKongMain, "00005"}, .name = "港股"});
+    struct Case {
+        const char* what;
+        const char* activePage;
+        bool doubleClick;
+        int stock;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {"a click on the home page",
+         kHomePageName,
+         false,
+         1,
+         {"follow 600004", "page 600004 mode 0 rows 3 intraday command 0"}},
+        {"a click elsewhere", "行情", false, 1, {}},
+        {"a double click elsewhere",
+         "行情",
+         true,
+         1,
+         {"follow 600004", "page 600004 mode 0 rows 3 intraday command 0"}},
+        {"a double click on the home page", kHomePageName, true, 1, {"follow 600004", "kline 600004"}},
+        {"a Hong Kong stock's double click", "行情", true, 2, {"follow 00005", "chart 00005"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        QStringList frames;
+        const ScopedHook hooks(SetGridPageHooks, RecordingPageHooks(frames, test.activePage));
+        OpeningPage page;
+        page.resize(700, 400);
+        TestTable table;
+        table.setParent(&page);
+        page.show();
+        table.SetRowItems(Pointers(stocks));
+        page.stock = &stocks[test.stock];
+        const QPoint row = table.GetCellRect(table.GetFixedRowCount() + test.stock, 1).center();
+        QTest::mouseClick(&table, Qt::LeftButton, {}, row);
+        EXPECT_EQ(table.GetFocusCell().row, table.GetFixedRowCount() + test.stock);
+        if (test.doubleClick) {
+            page.asked.clear();
+            frames.clear();
+            QTest::mouseDClick(&table, Qt::LeftButton, {}, row);
+        }
+        EXPECT_EQ(page.asked + frames, test.asked);
+    }
 }
 
 TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTable)
@@ -271,6 +480,8 @@ TEST_F(GridTable, BaseCellsRowStocksAndThePickedPrice)
     table.SetRowItems(Pointers(stocks));
     EXPECT_EQ(table.GetRowStock(0), nullptr);
     EXPECT_EQ(table.Cell(3, Column::RowNumber), "3");
+    // The numbers' column is one character wider than its longest number.
+    EXPECT_EQ(table.GetColumnObject(table.GetColumnIndexById(Column::RowNumber))->GetWidthChars(), 2);
     // A set of five columns is summed up by its first three titles.
     ASSERT_TRUE(SaveColumnGroup("五列", {Column::Name, Column::Last, Column::Change, Column::Volume, Column::High}));
     EXPECT_EQ(CQXGridTable::GetColumnTemplateSummary("五列"), "名称,现价,涨跌...");
@@ -1216,12 +1427,16 @@ TEST_F(GridTable, TheHoldingWindowSeesTheKeysFirst)
     holder.show();
     table.SetRowItems(Pointers(stocks));
     table.MoveFocusCell({1, table.GetFixedColumnCount()});
-    QSignalSpy opened(&table, &CQXGridTable::StockActivated);
+    int opened = 0;
+    const ScopedHook hooks(SetGridPageHooks, {.openStockPage = [&](const GridStockPageOpening&) {
+                               ++opened;
+                               return nullptr;
+                           }});
     QTest::keyClick(&table, Qt::Key_Minus);
     EXPECT_EQ(table.GetFocusCell().row, 2) << "the minus became a move down";
     EXPECT_EQ(table.GetAutoPageTurnMode(), -1) << "and turned no pages";
     QTest::keyClick(&table, Qt::Key_Return);
-    EXPECT_EQ(opened.count(), 0) << "the holder took Enter";
+    EXPECT_EQ(opened, 0) << "the holder took Enter";
     EXPECT_EQ(holder.offered, (std::vector<int>{Qt::Key_Minus, Qt::Key_Return}));
 }
 

@@ -490,8 +490,12 @@ TEST_F(CompositeRanking, AListEndsAtItsFirstUnknownStockAndSkipsEmptyEntries)
     for (int bit = 0; bit < 9; ++bit)
         answer.rows.insert(answer.rows.end(), {RankingRow{}, known, {{0x1101, "699999"}, 0, 500}, known});
     Deliver(BuildRankingsAnswer(AskedHead(), answer));
-    for (const CWekGridTableSpe* grid : window.Grids())
+    for (const CWekGridTableSpe* grid : window.Grids()) {
         EXPECT_EQ(grid->GetRowCount(), grid->GetFixedRowCount() + 1) << grid->GetGridTitle().toStdString();
+        // The listed stocks are the grid's row items, which the page of a stock opened from it pages through.
+        ASSERT_EQ(grid->CollectRowItems().size(), 1u);
+        EXPECT_EQ(grid->CollectRowItems().front()->stockCode, kStock);
+    }
     // An answer without a grid's list leaves that grid as it was.
     answer = {.listMask = 0x00FF, .rowsPerList = 1};
     answer.rows.assign(8, RankingRow{});

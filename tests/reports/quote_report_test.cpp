@@ -7,6 +7,7 @@
 #include "grid/table/block_index.h"
 #include "grid/table/fund_cells.h"
 #include "platform/ini.h"
+#include "platform/scoped_hook.h"
 #include "reports/dde/dde_window.h"
 #include "reports/dde/split_report.h"
 #include "reports/ranking_menu.h"
@@ -64,9 +65,13 @@ TEST_F(QuoteReport, ListsAMarketByCodeAndTurnsItsPages)
     EXPECT_EQ(Cell(1, Column::RowNumber).toInt(), pageRows + 1);
     EXPECT_FALSE(Cell(1, Column::Last).isEmpty());
 
-    const QSignalSpy opened(&window, &CTableBaseWnd::StockActivated);
+    std::vector<StockCode> opened;
+    const ScopedHook hooks(SetGridPageHooks, {.openStockPage = [&](const GridStockPageOpening& opening) {
+                               opened.push_back(opening.stock->stockCode);
+                               return nullptr;
+                           }});
     QTest::keyClick(&Grid(), Qt::Key_Return);
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened, std::vector<StockCode>{Grid().GetFocusStock()->stockCode});
 }
 
 TEST_F(QuoteReport, RanksByAQuoteColumnUntilEscape)

@@ -1,6 +1,7 @@
 #include "app/frames/frame_requests.h"
 
 #include "app/frames/child_frame.h"
+#include "app/frames/doc_manager.h"
 #include "app/frames/main_frame.h"
 #include "bars/status/status_bar.h"
 #include "comm/connection/comm_data_manager.h"
@@ -17,6 +18,7 @@
 #include "platform/bytes.h"
 #include "platform/paths.h"
 #include "views/page/cut_page.h"
+#include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/view_id.h"
 
@@ -123,19 +125,58 @@ bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragData
         return false;
 
     const StockRecord chosen = *stock; // the code table may change while the page is made
+    return OpenStockFromGrid(&chosen, nullptr, nullptr, 0) != nullptr;
+}
+
+QWidget* OpenStockPage(CMainFrame& main, const GridStockPageOpening& opening)
+{
+    if (!opening.stock)
+        return nullptr;
+    const StockRecord chosen = *opening.stock; // the code table may change while the page is made
+    std::vector<StockCode> list;
+    for (const StockRecord* row : opening.rows) {
+        if (row)
+            list.push_back(row->stockCode);
+    }
+    // Hands the page the stock and the rows to page through; a chart stays the sort of chart it is, a new page shows
+    // the intraday chart.
+    const auto hand = [&](CQXChildFrame& target) -> QWidget* {
+        CViewCutPage* page = target.GetCurrentCutPage();
+        if (!page)
+            return nullptr;
+        if (auto* link = dynamic_cast<CViewCutPage*>(opening.link))
+            page->SetPartnerView(link);
+        if (!list.empty())
+            page->SetPageStockList(page->GetPageParam(), list);
+        page->Switcher().ShowStock(chosen);
+        if (opening.command)
+            page->RunCommand(opening.command);
+        return &target;
+    };
+    CQXDocManager& pages = main.Pages();
+    // The grid's frame is the child frame that holds it.
+    bool ownFrame = false;
+    for (const QObject* at = opening.grid; at && !ownFrame; at = at->parent())
+        ownFrame = qobject_cast<const CQXChildFrame*>(at) != nullptr;
+    if (opening.intraday && ownFrame) {
+        if (const QString title = GetPageTitleByCommand(chosen.stockCode.marketType, Command::TrendPage);
+            !title.isEmpty()) {
+            CQXChildFrame* target = main.OpenPage(title, &chosen.stockCode) ? pages.GetActiveChildFrame() : nullptr;
+            return target ? hand(*target) : nullptr;
+        }
+    }
     CQXChildFrame* target = nullptr;
     {
         const auto resume = qScopeGuard([enabled = IsRequestSendEnabled()] { SetRequestSendEnabled(enabled); });
         SetRequestSendEnabled(false);
-        target = frame.MainFrame().Pages().FindViewById(ViewId::TechAnalysis, true);
+        target = pages.FindViewById(ViewId::TechAnalysis, true);
     }
     if (!target)
-        return false;
-    target->MainFrame().Pages().SwitchTo(*target);
-    if (CViewCutPage* page = target->GetCurrentCutPage())
-        page->Switcher().ShowStock(chosen); // a chart stays the sort of chart it is; a new page shows the intraday
+        return nullptr;
+    pages.SwitchTo(*target);
+    QWidget* shown = hand(*target);
     target->RefreshPageData();
-    return true;
+    return shown;
 }
 
 QString ClientIdFileName(quint32 machineNumber)

@@ -3,6 +3,7 @@
 #include "app/export.h"
 
 #include "foundation/pages/drag_data.h"
+#include "grid/table/grid_table.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +12,7 @@
 KAV_APP_BEGIN_EXPORTS
 namespace kav {
 
+class CMainFrame;
 class CQXChildFrame;
 class CStatusBarWnd;
 struct PageParam;
@@ -30,6 +32,9 @@ void RequestServerTime(CQXChildFrame& frame);
 /// A stock dragged onto a page that shows another market goes to the chart page, which comes to the front. False
 /// when the request is left to the page: another kind, a block text, an index, or a stock of the page's own market.
 bool OpenStockInMatchingPage(CQXChildFrame& frame, DragKind kind, const DragDataInfo& info);
+/// The page of a report's stock: the style's intraday page when asked for and the grid's frame is known, else the
+/// chart page, opened with requests held. The page's window, or null when none opened or it holds no page view.
+QWidget* OpenStockPage(CMainFrame& main, const GridStockPageOpening& opening);
 
 /// The terminal's own id on this machine, at most 10 characters, which the research-report links send as "client_id".
 /// It is made once from a new GUID and kept in a file of the program folder; the id is cut to `bufferSize` - 1

@@ -353,6 +353,8 @@ protected:
     virtual int GetHeaderRowHeight(int /*row*/) const { return m_headerHeight; }
     virtual int GetDefaultColumnWidth(int /*column*/) const { return m_columnWidth; }
     virtual bool CanDropOutside() const { return false; }
+    /// A press is sizing a row or column, or dragging a column.
+    bool IsMouseModeActive() const;
     virtual bool CanToggleColumnSet() const { return true; }
     virtual QString GetColumnSetName() const { return {}; }
     virtual bool SetColumnSetName(const QString&) { return false; }

@@ -69,6 +69,12 @@ int CQXGridCtrl::SendNotify(int row, int column, int code)
     return 1;
 }
 
+bool CQXGridCtrl::IsMouseModeActive() const
+{
+    return m_mouse.mode == MouseMode::SizeRow || m_mouse.mode == MouseMode::SizeColumn ||
+           m_mouse.mode == MouseMode::DragColumn;
+}
+
 void CQXGridCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (m_mouse.mode != MouseMode::None)

@@ -3,6 +3,7 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/market_type.h"
 #include "grid/dialogs/column_format_dialog.h"
 #include "grid/dialogs/field_group_dialog.h"
 #include "platform/gbk.h"
@@ -247,12 +248,32 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    if (key == Qt::Key_Minus)
-        SetAutoPageTurn(m_pageTurnTimer.isActive() ? -1 : 3);
-    else if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) && GetFocusStock())
-        emit StockActivated(StockRecord(*GetFocusStock()));
-    else
-        CQXGridCtrl::keyPressEvent(event);
+    const GridPageHooks& hooks = GetGridPageHooks();
+    switch (key) {
+    case Qt::Key_Minus: SetAutoPageTurn(m_pageTurnTimer.isActive() ? -1 : 3); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F5: OpenByDoubleClick(kEnterKey, {}); return;
+    // F3 and F4 go to the current page, F6 shows the custom stocks in the quote report, F12 is the frame's. Outside
+    // the program's frames the page that holds the grid has them.
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+        if (!hooks.sendKeyToCurrentPage)
+            return event->ignore();
+        hooks.sendKeyToCurrentPage(key);
+        return;
+    case Qt::Key_F6:
+        if (!hooks.showSelfBlockPage)
+            return event->ignore();
+        hooks.showSelfBlockPage();
+        return;
+    case Qt::Key_F12:
+        if (!hooks.runFrameCommand)
+            return event->ignore();
+        hooks.runFrameCommand(Command::LastExternProgram);
+        return;
+    default: CQXGridCtrl::keyPressEvent(event); return;
+    }
 }
 
 void CQXGridTable::SetHostTableWindow(StockListHost* host)
@@ -279,21 +300,65 @@ bool CQXGridTable::OpenStockListInHost(bool onlyWhenChanged)
     return true;
 }
 
+bool CQXGridTable::IsOnHomePage()
+{
+    const GridPageHooks& hooks = GetGridPageHooks();
+    return hooks.activePageName && hooks.activePageName() == kHomePageName;
+}
+
 void CQXGridTable::mousePressEvent(QMouseEvent* event)
 {
     CQXGridCtrl::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && HitTestCell(event->pos()).row >= GetFixedRowCount())
+    if (event->button() != Qt::LeftButton || HitTestCell(event->pos()).row < GetFixedRowCount())
+        return;
+    // On the home page a click on a row opens its stock; elsewhere it only selects.
+    if (IsMouseModeActive() || !IsOnHomePage()) {
         OpenStockListInHost(false);
+        return;
+    }
+    if (OpenStockListInHost(false))
+        return;
+    GridPage* host = GetHostWnd();
+    const StockRecord* stock = host ? host->GetHostStock() : nullptr;
+    if (!stock || !CanDropOutside())
+        return;
+    const StockRecord chosen = *stock; // the page may change its rows while the stock opens
+    host->FollowInSplitView(chosen);
+    OpenStockFromGrid(&chosen, this, host, -1);
 }
 
 void CQXGridTable::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (OpenStockListInHost(false))
-        return;
-    if (const StockRecord* stock = GetRowStock(HitTestCell(event->pos()).row); stock && CanOpenByDoubleClick())
-        emit StockActivated(StockRecord(*stock));
-    else
+    if (!OpenByDoubleClick(0, event->pos()))
         CQXGridCtrl::mouseDoubleClickEvent(event);
+}
+
+bool CQXGridTable::OpenByDoubleClick(int key, QPoint point)
+{
+    if (OpenStockListInHost(false))
+        return true;
+    const bool fromKey = key == kEnterKey || key == kF5Key;
+    if (!fromKey) {
+        const GridCellId cell = HitTestCell(point);
+        if (!CanOpenByDoubleClick() || !IsValidCell(cell) || cell.row < GetFixedRowCount())
+            return false;
+    }
+    GridPage* host = GetHostWnd();
+    const StockRecord* stock = host ? host->GetHostStock() : GetFocusStock();
+    if (!stock)
+        return fromKey;
+    const StockRecord chosen = *stock; // the page may change its rows while the stock opens
+    if (host && CanDropOutside())
+        host->FollowInSplitView(chosen);
+    if (IsHongKong(chosen.stockCode.marketType)) {
+        if (host)
+            host->SwitchHostChart(chosen);
+    } else if (!IsOnHomePage()) {
+        OpenStockFromGrid(&chosen, this, host, -1);
+    } else if (host) {
+        host->ShowHostTechPage(chosen);
+    }
+    return true;
 }
 
 void CQXGridTable::contextMenuEvent(QContextMenuEvent* event)

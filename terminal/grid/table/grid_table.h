@@ -5,6 +5,7 @@
 #include "comm/answer.h"
 #include "comm/records/quotes.h"
 #include "comm/request_batch.h"
+#include "foundation/pages/drag_data.h"
 #include "foundation/pages/page_param.h"
 #include "grid/columns/header_cell.h"
 #include "grid/control/grid_ctrl.h"
@@ -56,9 +57,49 @@ int FindRowOfStock(const std::vector<const StockRecord*>& rows, const PageParam&
 using CustomStockListWriter = std::function<bool(const std::vector<StockCode>& stocks)>;
 void SetCustomStockListWriter(CustomStockListWriter writer);
 
-/// The open-stock road of a report's row: the stock's page opens, or the frame in front switches to it. False without
-/// a frame to ask.
-bool OpenStockFromGrid(const StockRecord& stock);
+class CQXGridTable;
+
+/// How OpenStockFromGrid has a page opened for its stock.
+struct GridStockPageOpening {
+    const StockRecord* stock = nullptr;
+    std::vector<const StockRecord*> rows; ///< the grid's row items, to page through
+    int mode = 0;                         ///< 1: the page pages through the list for a linked page
+    GridPage* link = nullptr;             ///< the page that the opened one is linked to
+    bool intraday = false; ///< the style's intraday page, where it has one, in the grid's frame; else the chart page,
+                           ///< opened with requests held
+    const QWidget* grid = nullptr; ///< the grid whose frame the page opens in; null: the active frame's
+    int command = 0;               ///< a page command that the opened page then runs, or 0
+};
+
+/// What the report grids ask of the frames above them; the application sets them. Without them the keys and roads
+/// that need them do nothing.
+struct GridPageHooks {
+    /// F3, F4: the key to the view that the page commands of the current page go to, the page opened when needed.
+    /// The view's answer; 0 without such a view.
+    std::function<int(int key)> sendKeyToCurrentPage;
+    /// F6: the quote-report page, opened when needed, shows the custom stocks. 0 without it.
+    std::function<int()> showSelfBlockPage;
+    /// A command of the active child frame, such as F12's. 0 without one.
+    std::function<int(int command)> runFrameCommand;
+    /// The name of the page of the active child frame.
+    std::function<QString()> activePageName;
+    /// "Compile Drag Data" to the active child frame.
+    std::function<void(DragKind kind, const DragDataInfo& data)> sendDragData;
+    /// Opens a page and hands it the stock; the page's window, or null when none opened.
+    std::function<QWidget*(const GridStockPageOpening& opening)> openStockPage;
+};
+/// Gives back the hooks that it replaces.
+GridPageHooks SetGridPageHooks(GridPageHooks hooks);
+const GridPageHooks& GetGridPageHooks();
+
+/// The name of the home page, on which a click on a report row opens the stock.
+inline constexpr char kHomePageName[] = "新版首页";
+
+/// Opens the stock of a report's row: a block's report for a block row, the finance figure's or the linked views'
+/// stock on a page that has them, the partner page's stock beside a grid that has one, else a page for the stock
+/// with the grid's rows to page through. `key` is 116 for F5, negative for a click. The window of the page that was
+/// opened, or null.
+QWidget* OpenStockFromGrid(const StockRecord* stock, CQXGridTable* grid, GridPage* host, int key);
 
 /// A table window beside a grid that shows the list that the grid's focus stock names.
 class StockListHost {
@@ -324,7 +365,8 @@ public:
     bool IsRedrawTimerActive() const { return m_redrawTimer.isActive(); }
 
 signals:
-    /// Enter, F5 or a double click on a stock.
+    /// A stock that the grid's page is to show, from a command of the grid's own (Enter, F5 and a double click go
+    /// through OpenStockFromGrid).
     void StockActivated(const kav::StockRecord& stock);
     /// A right click on the rows.
     void MenuRequested(const QPoint& globalPosition);
@@ -405,10 +447,18 @@ protected:
     bool CanSortColumn(int column) const override;
     /// A dragged row's stock may be dropped on the page that shows the grid.
     bool CanDropOutside() const override { return HasHostWindow(); }
+    friend QWidget* OpenStockFromGrid(const StockRecord* stock, CQXGridTable* grid, GridPage* host, int key);
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    /// The road of a double click, and of Enter and F5 (`key` 13): opens the stock of the host page or the focus row,
+    /// as the stock's market and the page in front ask. False when a mouse double click is left to the grid control.
+    bool OpenByDoubleClick(int key, QPoint point);
+    static constexpr int kEnterKey = 13;
+    static constexpr int kF5Key = 116;
+    /// Whether the page of the active frame is the home page.
+    static bool IsOnHomePage();
     void contextMenuEvent(QContextMenuEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

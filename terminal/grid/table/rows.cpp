@@ -1,8 +1,11 @@
+#include "drawbase/settings/public_data.h"
 #include "drawbase/view/main_host.h"
 #include "formula/records/channels.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "foundation/commands/command_id.h"
+#include "foundation/markets/index_market.h"
 #include "grid/control/stock_sort.h"
 #include "grid/table/grid_table.h"
 #include "grid/table/quote_cells.h"
@@ -19,6 +22,15 @@ CustomStockListWriter& CustomStockWriter()
     return writer;
 }
 
+GridPageHooks& PageHooks()
+{
+    static GridPageHooks hooks;
+    return hooks;
+}
+
+/// The link change of a stock that a linked view follows.
+constexpr int kFollowChange = 13;
+
 } // namespace
 
 void SetCustomStockListWriter(CustomStockListWriter writer)
@@ -26,14 +38,68 @@ void SetCustomStockListWriter(CustomStockListWriter writer)
     CustomStockWriter() = std::move(writer);
 }
 
-bool OpenStockFromGrid(const StockRecord& stock)
+GridPageHooks SetGridPageHooks(GridPageHooks hooks)
 {
-    CWekMainHost* host = GetMainHost();
-    QWidget* frame = host ? host->GetFrameWindow() : nullptr;
-    if (!frame)
-        return false;
-    SendDragData(frame, DragKind::Stock, DragDataInfo::ForStock(stock.stockCode));
-    return true;
+    return std::exchange(PageHooks(), std::move(hooks));
+}
+
+const GridPageHooks& GetGridPageHooks()
+{
+    return PageHooks();
+}
+
+QWidget* OpenStockFromGrid(const StockRecord* stock, CQXGridTable* grid, GridPage* host, int key)
+{
+    constexpr int kF5 = 116;
+    // The option word's bit 1: stocks open beside the page that holds the grid, which pages through its rows.
+    constexpr std::uint32_t kOpenBesideOption = 1;
+    if (!stock)
+        return nullptr;
+    const GridPageHooks& hooks = PageHooks();
+    // A block's row carries its name: the block's report opens.
+    if (IsLongNameMarket(stock->stockCode.marketType)) {
+        if (key != kF5 && hooks.sendDragData)
+            hooks.sendDragData(DragKind::BlockName, DragDataInfo::ForText(stock->GetName()));
+        return nullptr;
+    }
+    if (host) {
+        if (const GridPage::FinanceFigure figure = host->GetFinanceFigure(*stock);
+            figure != GridPage::FinanceFigure::None) {
+            if (figure == GridPage::FinanceFigure::WithoutData)
+                host->RunHostCommand(Command::TrendPage);
+            else
+                host->ShareStockWithLinkedViews(*stock);
+            return nullptr;
+        }
+    }
+    const bool openBeside = GetPublicData() && (GetPublicData()->GetOptionWord() & kOpenBesideOption);
+    if (grid && grid->CanDropOutside() && key != kF5) {
+        const int moved = host ? host->ChangeViewStock(*stock, kFollowChange) : -1;
+        if (moved > 0) {
+            grid->setFocus();
+            return nullptr;
+        }
+        if (moved < 0 && openBeside) {
+            if (host)
+                host->RunHostCommand(Command::TrendPage);
+            return nullptr;
+        }
+    }
+    GridStockPageOpening opening{.stock = stock};
+    if (grid)
+        opening.rows = grid->CollectRowItems();
+    if (openBeside) {
+        opening.mode = 1;
+        opening.link = host;
+        opening.command = key < 0 ? int(Command::TrendPage) : 0;
+        return hooks.openStockPage ? hooks.openStockPage(opening) : nullptr;
+    }
+    // An index goes to the chart page; other stocks to the style's intraday page where it has one.
+    opening.intraday = !IsIndexMarket(stock->stockCode.marketType);
+    opening.grid = grid;
+    if (QWidget* shown = nullptr; host && host->OpenStockPage(opening, shown))
+        return shown;
+    return hooks.openStockPage ? hooks.openStockPage(opening) : nullptr;
 }
 
 QWidget* GetOwningMainFrame(const QWidget* window)
@@ -380,8 +446,17 @@ void CQXGridTable::OnSorted()
 {
     const int column = GetColumnIndexById(Column::RowNumber);
     int number = GetCurrentPage().value_or(PageRange{1}).first;
-    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row)
-        SetCellText(row, column, QString::number(number++), 0);
+    int longest = 0;
+    for (int row = GetFixedRowCount(); column >= 0 && row < GetRowCount(); ++row) {
+        const QString text = QString::number(number++);
+        longest = std::max(longest, int(text.size()));
+        SetCellText(row, column, text, 0);
+    }
+    // The numbers' column is as wide as its longest number and one character more.
+    if (column >= 0 && longest > 0 && m_headers[column].GetColumnDef()) {
+        m_headers[column].SetWidthChars(longest + 1);
+        SizeColumnFromDef(column);
+    }
     IndexRows();
     if (m_columnsOutgrown)
         SizeAllColumns();

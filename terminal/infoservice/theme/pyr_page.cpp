@@ -184,8 +184,6 @@ void CViewPyrBase::OpenDefaultPage()
         page.flags = page_flags::kReport;
         m_table->ShowPage(page);
         m_table->show();
-        connect(m_table, &CTableBaseWnd::StockActivated, this,
-                [](const StockRecord& stock) { OpenStockFromGrid(stock); });
         connect(m_table, &CTableBaseWnd::MenuRequested, this, &CViewPyrBase::OnListMenu);
         RelayoutAll();
     }
@@ -262,7 +260,6 @@ CGridTablePyrViewPoint* CViewPyrViewPoint::ViewPointGrid() const
 CViewPyrAffectedStock::CViewPyrAffectedStock(QWidget* parent)
     : CViewPyrPane(parent), m_table(new CPyrTableWnd(PageKind::AffectedStocks, kAffectedWindowId, this))
 {
-    connect(m_table, &CTableBaseWnd::StockActivated, this, [](const StockRecord& stock) { OpenStockFromGrid(stock); });
     RegisterAnswerWindow(this);
 }
 

@@ -82,6 +82,8 @@ public:
     CChildFramePyr* GetPyrFrame() const;
     /// The page is the one in front: only then do its lists ask for more than their lists.
     bool IsFrontPage() const;
+    /// A list's stock opens where the program's frames open it: the pane switches no charts of its own.
+    bool OpenStockPage(const GridStockPageOpening&, QWidget*&) override { return false; }
 };
 
 /// The base of the two lists that fill the page's upper row: a table window (id 101, no tab strip) with the grid of
@@ -104,6 +106,8 @@ public:
 
     CPyrTableWnd* Table() const { return m_table; }
     CGridTablePyrBase* Grid() const;
+    /// The stock of the list's focus row, which Enter and a double click open.
+    const StockRecord* GetHostStock() const override { return m_table ? m_table->GetCurrentStock() : nullptr; }
     PageKind Kind() const { return m_kind; }
 
 protected:
@@ -158,6 +162,8 @@ public:
 
     CPyrTableWnd* Table() const { return m_table; }
     CGridTableAffectedStock* Grid() const;
+    /// The stock of the list's focus row, which Enter and a double click open.
+    const StockRecord* GetHostStock() const override { return m_table ? m_table->GetCurrentStock() : nullptr; }
 
 private:
     CPyrTableWnd* m_table;

@@ -2,11 +2,13 @@
 
 #include "chart/kline/cut_tech_analysis.h"
 #include "comm/connection/comm_connection.h"
+#include "comm/sender.h"
 #include "datastore/info/info_config.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/side_files.h"
 #include "drawbase/view/saved_layout.h"
 #include "formula/language/host_tables.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/system/run_log.h"
@@ -30,6 +32,7 @@
 #include "views/pages/report_views.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_unit.h"
+#include "views/pages/tab_manager.h"
 #include "views/view_classes.h"
 
 #include <QContextMenuEvent>
@@ -37,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QWheelEvent>
@@ -673,6 +677,54 @@ const PageParam& CViewCutPage::GetPageParam() const
 const StockRecord* CViewCutPage::GetListedStock() const
 {
     return HasReportHost() ? GetTableBaseWnd()->GetCurrentStock() : nullptr;
+}
+
+const StockRecord* CViewCutPage::GetHostStock() const
+{
+    return HasReportHost() ? GetListedStock() : GetCurrentStock();
+}
+
+void CViewCutPage::ShareStockWithLinkedViews(const StockRecord& stock)
+{
+    ChangeLinkedStock(LinkChange::Follow, &stock, true);
+}
+
+int CViewCutPage::ChangeViewStock(const StockRecord& stock, int change)
+{
+    // Only a partner that holds several pages moves to the stock in place.
+    auto* partner = qobject_cast<CQXTabManagerView*>(GetPartnerPage());
+    if (!partner || partner->GetTabCount() < 2)
+        return -1;
+    return partner->ChangeLinkedStock(change, &stock, true) > 0 ? 1 : 0;
+}
+
+void CViewCutPage::FollowInSplitView(const StockRecord& stock)
+{
+    if (CQXSplitViewBase* unit = FindSplitViewAncestor(this))
+        unit->ChangeLinkedStock(stock, LinkChange::Follow);
+}
+
+bool CViewCutPage::OpenStockPage(const GridStockPageOpening& opening, QWidget*& shown)
+{
+    if (opening.mode != 0 || !opening.stock)
+        return false;
+    const StockRecord stock = *opening.stock; // the grid may change its rows while the page opens
+    {
+        const auto resume = qScopeGuard([enabled = IsRequestSendEnabled()] { SetRequestSendEnabled(enabled); });
+        if (!opening.intraday)
+            SetRequestSendEnabled(false);
+        Switcher().SwitchChartPage(&stock, Command::TrendPage);
+    }
+    CViewCutPage* page = GetActiveCutPage();
+    if (page && !opening.intraday)
+        page->RequestData();
+    shown = page;
+    return true;
+}
+
+bool CViewCutPage::ShowSelfBlockPage()
+{
+    return OpenPage(MakeBlockPage(kSelfBlockName));
 }
 
 void CViewCutPage::ActivateForGrid()

@@ -338,6 +338,18 @@ public:
     bool AllowsColumnBlocks() const override;
     bool AreScrollBarsHidden() const override { return TestViewStyle(ViewStyle::SplitUnit); }
     bool RefreshMultiPageFrame() override;
+    const StockRecord* GetHostStock() const override;
+    void RunHostCommand(int command) override { RunCommand(command); }
+    void ShareStockWithLinkedViews(const StockRecord& stock) override;
+    int ChangeViewStock(const StockRecord& stock, int change) override;
+    void FollowInSplitView(const StockRecord& stock) override;
+    void SwitchHostChart(const StockRecord& stock) override { SwitchChartPage(&stock, 0); }
+    void ShowHostTechPage(const StockRecord& stock) override { ShowTechPage(&stock); }
+    /// The intraday chart of a grid's stock, in the style's intraday page where it has one, else in the chart page;
+    /// an index's with requests held until it is shown. The paging of a linked page is the frames'.
+    bool OpenStockPage(const GridStockPageOpening& opening, QWidget*& shown) override;
+    /// The custom stocks' report, in the page that suits it.
+    bool ShowSelfBlockPage();
     std::optional<SavedTabs> GetSavedTabs() const override;
 
     // The strip of tabs under a chart. Each fill empties the strip first and answers how many tabs it holds then

@@ -153,8 +153,7 @@ bool PageKeys::RunAction(HotKeyAction action)
     case HotKeyAction::ShenzhenLead:
         return !IsUnlistedKind(m_page.GetPageParam()) && switcher.ShowIndexView(PageKind::ShenzhenLead);
     case HotKeyAction::ToggleKLine: return switcher.ToggleKLine();
-    case HotKeyAction::SelfBlock:
-        return !IsUnlistedKind(m_page.GetPageParam()) && m_page.OpenPage(MakeBlockPage(kSelfBlockName));
+    case HotKeyAction::SelfBlock: return !IsUnlistedKind(m_page.GetPageParam()) && m_page.ShowSelfBlockPage();
     case HotKeyAction::PreviousPeriod: switcher.StepPeriod(false); return true;
     case HotKeyAction::NextPeriod: switcher.StepPeriod(true); return true;
     case HotKeyAction::CompanyInfo:

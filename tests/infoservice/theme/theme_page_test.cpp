@@ -323,20 +323,15 @@ TEST_F(ThemePage, ThemeListThenOneBatchForTheFocusedThemeAndItsArticle)
     EXPECT_EQ(route.QuoteRequestSizes(), std::vector<int>{2});
     EXPECT_TRUE(affected->CanSortColumn(affected->GetColumnIndexById(Column::Code)));
     {
-        // Enter on a row opens its stock the way a report's row does, in the frame in front.
-        struct Frame : QWidget, CWekMainHost, DragDataReceiver {
-            QWidget* GetFrameWindow() override { return this; }
-            int OnCompileDragData(DragKind kind, const DragDataInfo& data) override
-            {
-                if (kind == DragKind::Stock)
-                    opened.push_back(data.stock);
-                return 1;
-            }
-            std::vector<StockCode> opened;
-        } frame;
+        // Enter on a row opens its stock the way a report's row does, through the program's frames.
+        std::vector<StockCode> opened;
+        const ScopedHook hooks(SetGridPageHooks, {.openStockPage = [&](const GridStockPageOpening& opening) {
+                                   opened.push_back(opening.stock->stockCode);
+                                   return nullptr;
+                               }});
         affected->setFocus();
         QTest::keyClick(affected, Qt::Key_Return);
-        EXPECT_EQ(frame.opened, std::vector{SampleMarkets::kPufa});
+        EXPECT_EQ(opened, std::vector{SampleMarkets::kPufa});
     }
 
     route.sent.clear();
