@@ -292,6 +292,19 @@ TEST_F(HongKongTest, TheQueuesStayEmptyWhileQuotesAreDelayed)
     page.Shot("column_hk_queues");
 }
 
+TEST_F(HongKongTest, TheQueuesKeepTheirQuoteUntilTheStockChanges)
+{
+    auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
+    DeliverShare();
+    // Without a list the stock stays, and so do its queues.
+    queues.SetStocks(nullptr, 0, &page);
+    EXPECT_EQ(queues.GetBidShare(), 0.75);
+    EXPECT_FALSE(queues.GetCellText(2).isEmpty()) << "the best bid";
+    const StockRecord other = *queues.GetStockInfo();
+    queues.SetStocks(&other, 1, &page);
+    EXPECT_EQ(queues.GetBidShare(), 0.5);
+}
+
 TEST_F(HongKongTest, TheQueuesCellsKeepTheirTextsUnderTheMouseAndThePanelPaintsItself)
 {
     using namespace ItemFlag;

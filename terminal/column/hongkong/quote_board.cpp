@@ -169,11 +169,13 @@ bool CDrawRHKBidAsk::BuildRows(CQXView*)
 void CDrawRHKBidAsk::SetStocks(const StockRecord* list, int count, CQXView* view)
 {
     CDrawRHKTable::SetStocks(list, count, view);
-    // The prices of the previous stock go with its queues.
+    // Without a list the stock stays, and with it its queues. The prices of a previous stock go with its queues.
+    if (!list)
+        return;
     m_quote = {};
     m_bidText.clear();
     m_askText.clear();
-    if (!list || count < 1 || !view)
+    if (count < 1 || !view)
         return;
     SetCellText(0, kBidCaption, "买入价");
     SetCellText(0, kBidQueueCaption, kQueueCaption);
