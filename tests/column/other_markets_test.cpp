@@ -309,18 +309,16 @@ TEST_F(HongKongTest, TheQueuesCellsKeepTheirTextsUnderTheMouseAndThePanelPaintsI
 {
     using namespace ItemFlag;
     auto& queues = ShowTab<CDrawRHKBidAsk>(RightTab::HkOrderBook);
-    EXPECT_TRUE(queues.TestStyle(TableStyle::FixedRows));
-    EXPECT_TRUE(queues.TestStyle(ObjectStyle::PrintOff));
+    // Fixed rows, drawn for the screen, and no caption column beside the values.
+    EXPECT_EQ(queues.GetStyle(), 0x4001000U);
     ASSERT_EQ(queues.GetRowsInUse(), 22);
     ASSERT_EQ(queues.GetRowsPerGroup(), 11);
-    // Every row is painted and takes an equal share of the height; a few keep their first character or centre.
+    // Every cell takes its flags and format from the column: painted, keeping its first character, right-aligned.
     for (int row = 0; row < 22; ++row) {
         SCOPED_TRACE(row);
         const TableItemDef& def = queues.GetItemDef(row);
-        const bool keeps = row == 1 || row == 3 || row == 11 || row == 13;
-        const bool centred = keeps || row == 2 || row == 12;
-        EXPECT_EQ(def.flags & (Painted | EqualShare | KeepSign), Painted | EqualShare | (keeps ? KeepSign : 0u));
-        EXPECT_EQ(def.align, centred ? TextFlag::Center : TextFlag::Right);
+        EXPECT_EQ(def.flags & (Painted | EqualShare | KeepSign), Painted | EqualShare | KeepSign);
+        EXPECT_EQ(def.align, TextFlag::Right);
         EXPECT_TRUE(def.caption.isEmpty());
     }
 

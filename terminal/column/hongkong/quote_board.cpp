@@ -154,13 +154,16 @@ CDrawRHKBidAsk::CDrawRHKBidAsk()
 bool CDrawRHKBidAsk::BuildRows(CQXView*)
 {
     using namespace ItemFlag;
-    // The cells keep the queue's texts for the hover and the clicks; the painter draws the panel itself.
+    // The cells keep the queue's texts for the hover and the clicks; the painter draws the panel itself. Each
+    // cell takes its flags and format from the column: painted, keeping its first character, right-aligned; the
+    // rows only size the lines.
     std::vector<TableItemDef> rows(2 * kQueueLines, {.flags = Painted | EqualShare});
     for (const int row : {1, 3, 11, 13})
         rows[row] = {.flags = Painted | EqualShare | KeepSign, .align = TextFlag::Center};
     for (const int row : {2, 12})
         rows[row] = {.flags = Painted | EqualShare, .align = TextFlag::Center};
-    return SetupTable({.rows = std::move(rows),
+    return SetupTable({.columns = {{.flags = Painted | EqualShare | KeepSign, .align = TextFlag::Right}},
+                       .rows = std::move(rows),
                        .rowsPerGroup = kQueueLines,
                        .groups = 2,
                        .frame = {6, 1, 1, ColorId::HorizontalLine, ColorId::VerticalLine}});

@@ -37,8 +37,10 @@ bool CDrawRTable::SetupTable(TableSetupParams setup)
     m_setup = std::move(setup);
     m_setup.rowsPerGroup = std::max(m_setup.rowsPerGroup, 1);
     m_setup.groups = std::max(m_setup.groups, 1);
-    // A sheet has captioned rows, of one value each; a list has columns, whose cells the rows repeat.
-    m_isList = !m_setup.columns.empty() && !TestStyle(TableStyle::CaptionColumn) && !RowsFollowHeight();
+    // A sheet has captioned rows, of one value each; a list has columns, whose cells the rows repeat: it has one
+    // row definition for all its rows, or none.
+    m_isList = !m_setup.columns.empty() && !TestStyle(TableStyle::CaptionColumn) && !RowsFollowHeight() &&
+               m_setup.rows.size() <= 1;
     const Font& font = CaptionFont();
     if (m_isList) {
         // Without a row of its own a list's column captions stand in its title band, as high as one of its rows.
