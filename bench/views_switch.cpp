@@ -1,9 +1,11 @@
 #include "bench/support/comparison.h"
 #include "comm/answer.h"
 #include "comm/request_head.h"
+#include "formula/language/host_tables.h"
 #include "foundation/commands/command_id.h"
 #include "platform/bytes.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/library/compile_library.h"
 #include "views/page/page_cut.h"
 #include "views/page/page_params.h"
 #include "views/pages/right_view.h"
@@ -37,6 +39,11 @@ qint64 ResidentKiB()
 KAV_BENCHMARK("page.switch", PageSwitch)
 {
     TestDesk desk;
+    // The page's indicators are those a user sees, MA, VOL and MACD as the program ships them, calculated by the
+    // program's formula library, in place of the desk's small stand-ins.
+    GetHostTables() = {};
+    if (!LoadFormulaLibrary())
+        qFatal("the formula library does not load");
     CViewCutPage& page = desk.Show(ViewId::TechAnalysis);
     page.resize(1920, 1080);
     page.ShowPage(MakeKLinePage({}, SampleMarkets::kPufa));
@@ -45,8 +52,9 @@ KAV_BENCHMARK("page.switch", PageSwitch)
     // The server's answers are made once for each stock; only their request ids change.
     std::map<StockCode, QByteArray> answers;
     const auto showNextStock = [&] {
+        // The key's chart makes its request cycle, the only one of a PageDown in the program; the answer is that
+        // cycle's.
         page.RouteKeyToFocusPage({VirtualKey::PageDown});
-        page.RequestData();
         const RequestHead head{.type = RequestType::KLineHistory,
                                .requestId = NextRequestId(0),
                                .owner = page.GetTechAnalysis()->GetOwnerValue(),
@@ -58,8 +66,8 @@ KAV_BENCHMARK("page.switch", PageSwitch)
         head.Write(echoed);
         std::memcpy(answer.data(), echoed.Data().constData(), RequestHead::kEchoedSize);
         page.GetTechAnalysis()->OnAnswer(Answer(answer));
-        // What the event loop of the program does between two keys: the deferred requests go out, and the page and
-        // the right column are painted.
+        // What the event loop of the program does between two keys: the page and the right column are painted. The
+        // requests go out 150 ms after the last key, so in none of these turns, as none while a user holds PageDown.
         QCoreApplication::processEvents();
     };
     CViewRight& right = *desk.Right();
@@ -68,6 +76,9 @@ KAV_BENCHMARK("page.switch", PageSwitch)
         right.InvalidateArea();
         QCoreApplication::processEvents();
     };
+    showNextStock();
+    if (page.GetTechAnalysis()->GetMainData().Count() != std::ssize(bars))
+        qFatal("the next stock shows no bars");
     const Comparison result = MeasureInTurns(showNextStock, repaint);
 
     // Memory must stay flat while the user holds PageDown: what 2,000 more stocks add, after the first 200.
