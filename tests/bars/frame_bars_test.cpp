@@ -12,6 +12,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -209,6 +210,7 @@ TEST_F(Bars, TheChartsMoveAndStretchButtonsSendTheirCommandsToThePage)
         pressed.push_back(command++);
     }
     ASSERT_EQ(command, Command::LastPan + 1);
+    (void)Screenshot(tools, "main-tool-bar");
     EXPECT_TRUE(WaitFor([&] { return sent.size() == pressed.size(); }));
     ProcessEvents();
     EXPECT_EQ(sent, pressed);
