@@ -65,6 +65,11 @@ constexpr Button kMainButtons[] = {
     {Command::PanRight, "分析图右移"},
     {Command::ShrinkChart, "分析图缩小"},
     {Command::ExpandChart, "分析图放大"},
+    // The chart's upper and lower parts, each pressed together or drawn apart vertically.
+    {Command::PanLeft + 4, "上方垂直压缩"},
+    {Command::PanLeft + 5, "上方垂直放大"},
+    {Command::PanLeft + 6, "下方垂直压缩"},
+    {Command::LastPan, "下方垂直放大"},
     {},
     {Command::SmallerFont, "窗口字体缩小"},
     {Command::LargerFont, "窗口字体放大"},

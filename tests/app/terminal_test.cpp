@@ -27,6 +27,8 @@
 #include "column/quote/trade_detail.h"
 #include "comm/connection/comm_data_manager.h"
 #include "comm/connection/server_sites.h"
+#include "comm/containers.h"
+#include "comm/request_head.h"
 #include "comm/sender.h"
 #include "datastore/files/intraday_file.h"
 #include "datastore/info/commentary.h"
@@ -157,6 +159,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <span>
 
 namespace kav {
@@ -4661,6 +4664,58 @@ void WaitForStartPageBatch()
 {
     const CountingRoute startPage;
     EXPECT_TRUE(WaitFor([&] { return !startPage.batchSizes.empty(); })) << "the start page's batch";
+}
+
+/// Keeps the request ids of the packets of each batch of requests that would go to a server, leaving out the
+/// batches of stock lists alone that end the server's earlier subscriptions.
+class BatchIdRoute final : public ServerRoute {
+public:
+    Outcome Send(QByteArrayView packet, ConnectionKind, bool) override
+    {
+        constexpr qsizetype kIdOffset = 2;
+        const auto type = [](QByteArrayView bytes) {
+            return bytes.size() >= 2 ? quint16(quint8(bytes[0]) | quint8(bytes[1]) << 8) : 0;
+        };
+        if (type(packet) != 0x8FFE)
+            return Outcome::Sent;
+        std::set<quint8> ids;
+        bool requests = false;
+        for (QByteArrayView entry : SplitBatch(packet).value_or(std::vector<QByteArrayView>{})) {
+            if (entry.size() > kIdOffset)
+                ids.insert(quint8(entry[kIdOffset]));
+            requests |= type(entry) != 0x0A01 && type(entry) != 0x0A0A;
+        }
+        if (requests)
+            batches.push_back(ids);
+        return Outcome::Sent;
+    }
+    std::uint16_t MarketMask(ConnectionKind) const override { return 0xFFFF; }
+
+    std::vector<std::set<quint8>> batches;
+    const ScopedHook<ServerRoute*> route{SetServerRoute, this};
+};
+
+// A full refresh has the active page ask again, this frame's as another's, and the open report page too; the frame's
+// batch goes out under the id that then stands, so that its answers are not taken for stale ones. The second kind
+// leaves the report page out.
+TEST_F(Terminal, AFullRefreshHasTheActivePageAskAgainAndSendsUnderTheIdThatThenStands)
+{
+    Enter("600000");
+    ASSERT_TRUE(View().GetTechAnalysis() || View().GetStockTrend());
+    ASSERT_TRUE(Window().Pages().FindViewById(ViewId::Report, false));
+    WaitForStartPageBatch();
+    const struct {
+        int code;
+        int ids; ///< the notice's own, and one for each page that asked
+    } refreshes[] = {{2, 3}, {102, 2}};
+    for (const auto& [code, ids] : refreshes) {
+        BatchIdRoute route;
+        const quint8 before = NextRequestId(0);
+        Page().OnGetMainHost(code);
+        ASSERT_TRUE(WaitFor([&] { return !route.batches.empty(); })) << code;
+        EXPECT_EQ(NextRequestId(0), quint8(before + ids)) << code;
+        EXPECT_EQ(route.batches.back(), std::set<quint8>{NextRequestId(0)}) << code;
+    }
 }
 
 TEST_F(Terminal, AMultiChartPageAsksInOneBatchAndNothingWhileItsFileLoads)

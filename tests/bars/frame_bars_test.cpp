@@ -12,6 +12,7 @@
 #include "foundation/settings/data_paths.h"
 #include "platform/ini.h"
 #include "tests/foundation/support/sample_markets.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
@@ -183,6 +184,36 @@ TEST_F(Bars, IndicatorAndPeriodButtonsSendTheirCommandsToThePage)
     ProcessEvents();
     EXPECT_THAT(sent, ElementsAre(Command::PeriodMenu, Command::TrendIndicators, Command::SwingIndicators,
                                   Command::VolumeIndicators));
+}
+
+// The chart's pan, zoom and vertical stretch buttons, each with its tip, send their commands to the page in order.
+TEST_F(Bars, TheChartsMoveAndStretchButtonsSendTheirCommandsToThePage)
+{
+    Window window;
+    window.resize(1900, 600);
+    std::vector<CommandId> sent;
+    window.page->AddRange(Command::PanLeft, Command::LastPan, {.run = [&](CommandId id) { sent.push_back(id); }});
+    window.bars.UpdateCommands();
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const char* const tips[] = {"分析图左移",   "分析图右移",   "分析图缩小",   "分析图放大",
+                                "上方垂直压缩", "上方垂直放大", "下方垂直压缩", "下方垂直放大"};
+    std::vector<CommandId> pressed;
+    CommandId command = Command::PanLeft;
+    for (const char* tip : tips) {
+        const int index = tools.CommandToIndex(command);
+        ASSERT_GE(index, 0) << tip;
+        EXPECT_EQ(tools.LoadToolTipText(command), tip);
+        QWidget* button = tools.widgetForAction(tools.actions().at(index));
+        ASSERT_TRUE(button && button->isVisible()) << tip;
+        QTest::mouseClick(button, Qt::LeftButton);
+        pressed.push_back(command++);
+    }
+    ASSERT_EQ(command, Command::LastPan + 1);
+    (void)Screenshot(tools, "main-tool-bar");
+    EXPECT_TRUE(WaitFor([&] { return sent.size() == pressed.size(); }));
+    ProcessEvents();
+    EXPECT_EQ(sent, pressed);
 }
 
 TEST_F(Bars, AcceleratorsWorkInFullScreenAndLeaveThePageKeysAlone)

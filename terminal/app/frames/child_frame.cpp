@@ -23,6 +23,7 @@
 #include "comm/dispatch/answer_dispatcher.h"
 #include "comm/dispatch/version_list.h"
 #include "comm/records/packet_body.h"
+#include "comm/request_head.h"
 #include "comm/sender.h"
 #include "comm/web/info_web.h"
 #include "dialogs/tools/broker_list_dialog.h"
@@ -795,14 +796,17 @@ int CQXChildFrame::OnGetMainHost(int code, const MainHostNotice& notice)
         if (whole)
             LoadKeyboardOrder();
         RequestCycle cycle = RequestCycle::Next();
-        if (CQXChildFrame* active = m_mainFrame.Pages().GetActiveChildFrame(); active && active != this)
+        // The active page and the open report ask again themselves, this frame's among them.
+        if (CQXChildFrame* active = m_mainFrame.Pages().GetActiveChildFrame())
             active->RefreshPageData();
         if (whole) {
-            if (CQXChildFrame* report = m_mainFrame.Pages().FindViewById(ViewId::Report, false);
-                report && report != this)
+            if (CQXChildFrame* report = m_mainFrame.Pages().FindViewById(ViewId::Report, false))
                 report->RefreshPageData();
         }
         RequestMonitorData();
+        // They asked under ids of their own, and the answers to an earlier id count as stale: this batch takes the
+        // id that then stands.
+        cycle.id = NextRequestId(0);
         CollectPageRequests(cycle);
         cycle.Send();
     };
