@@ -1,5 +1,6 @@
 #include "reports/report_tabs.h"
 
+#include "drawbase/settings/market_names.h"
 #include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/settings/data_paths.h"
@@ -171,6 +172,12 @@ QString GetPageTabName(const PageParam& page)
             return found->second;
     }
     const QString name = SubtypeName(page.stock.marketType);
+    if (name.isEmpty() && (page.stock.marketType & 0xFFF0) == kMarketBlockIndex) {
+        // Block indexes are named by their kind even before their market is known.
+        StockRecord record;
+        record.stockCode = page.stock;
+        return GetMarketGroupName(&record);
+    }
     return name.isEmpty() ? "报价表" : name;
 }
 

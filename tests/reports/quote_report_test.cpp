@@ -302,8 +302,11 @@ TEST_F(QuoteReport, TheBlockIndexListWithoutASetOfItsOwnShowsOneTab)
     std::unique_ptr<COwnGridTableWnd> plain(COwnGridTableWnd::Create(indexes, nullptr));
     ASSERT_NE(plain, nullptr);
     plain->ShowPage(indexes);
-    EXPECT_EQ(plain->findChild<CWekCoolTab*>()->GetItemCount(), 1);
-    EXPECT_EQ(plain->GetTitle(), "板块指数");
+    const CWekCoolTab& tabs = *plain->findChild<CWekCoolTab*>();
+    ASSERT_EQ(tabs.GetItemCount(), 1);
+    // The tab, and with it the window, is named as a table window names a page of a market: by its sub-type.
+    EXPECT_EQ(tabs.GetItemText(0), "行业板块");
+    EXPECT_EQ(plain->GetTitle(), "行业板块");
 }
 
 TEST_F(QuoteReport, TabEntriesGiveTheirPagesAndMalformedOnesNone)

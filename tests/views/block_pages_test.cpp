@@ -13,6 +13,7 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/tabs/cool_tab.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/page_params.h"
 #include "views/pages/block_pages.h"
@@ -265,6 +266,12 @@ TEST(BlockPages, TheBlockPageHasTwoRowsOfPanes)
     EXPECT_EQ(page->GetSplitView(2, 0), nullptr);
     ASSERT_NE(page->StockList()->GetTableBaseWnd(), nullptr);
     EXPECT_EQ(page->StockList()->GetTableBaseWnd()->GetPageParam().kind, PageKind::BlockStockReport);
+    // Without a tab set of its own the block list has one tab, named for the kind of its block indexes.
+    ASSERT_NE(page->BlockList()->GetTableBaseWnd(), nullptr);
+    const auto* blockTabs = page->BlockList()->GetTableBaseWnd()->findChild<CWekCoolTab*>();
+    ASSERT_NE(blockTabs, nullptr);
+    ASSERT_EQ(blockTabs->GetItemCount(), 1);
+    EXPECT_EQ(blockTabs->GetItemText(0), "行业板块");
 
     // The block list is the active view: the page's focus goes to it before any click, later to the last pane used.
     page->window()->show();

@@ -73,9 +73,14 @@ void COwnGridTableWnd::ShowPage(const PageParam& page)
         if ((m_ownSet = ShowInTabSet(page, GetTabTitle(named))))
             return;
     }
-    // Without a set the block page's two lists have one tab, named for what they show.
-    if (m_family == kBlockIndexFamily || m_family == kBlockStockFamily)
-        return ShowOneTab(m_family == kBlockIndexFamily ? QString("板块指数") : GetPageTabName(page), page, 0);
+    // Without a set the block page's two lists have one tab, named for what they show: the list of block indexes
+    // as a table window names a page that has no tab.
+    if (m_family == kBlockIndexFamily) {
+        const QString name = GetTabTitle(page);
+        return ShowOneTab(name.isEmpty() ? QString("自选板块") : name, page, 0);
+    }
+    if (m_family == kBlockStockFamily)
+        return ShowOneTab(GetPageTabName(page), page, 0);
     CTableBaseWnd::ShowPage(page);
 }
 
