@@ -602,8 +602,17 @@ TEST_F(RightPanelsTest, ADoubleClickOnABigTradeOpensItsStockOrItsBlock)
     EXPECT_EQ(page.caught[1].second.text, "煤炭开采");
 }
 
-TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndHandsThePageKeysOn)
+/// Counts the keys that reach it.
+struct KeyCounter : QWidget {
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+    std::vector<int> keys;
+};
+
+TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndSendsThePageKeysToThePageView)
 {
+    KeyCounter view;
+    CDefRightBase::SetPageKeyTarget([&view]() -> QWidget* { return &view; });
+    const auto reset = qScopeGuard([] { CDefRightBase::SetPageKeyTarget({}); });
     CDefMassData panel;
     panel.resize(300, 200);
     panel.show();
@@ -625,12 +634,96 @@ TEST_F(RightPanelsTest, TheBigOrderGridTurnsAPageAStepAndHandsThePageKeysOn)
 
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &down);
-    EXPECT_GE(grid->GetFirstVisibleCell().row, top + shown - 2) << "a page, not a row";
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_F5}) {
-        QKeyEvent passed(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid, &passed);
-        EXPECT_FALSE(passed.isAccepted()) << key;
+    const int paged = grid->GetFirstVisibleCell().row;
+    EXPECT_GE(paged, top + shown - 2) << "a page, not a row";
+    EXPECT_TRUE(view.keys.empty());
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_F5}) {
+        QKeyEvent sent(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &sent);
     }
+    EXPECT_EQ(view.keys, (std::vector<int>{Qt::Key_Return, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_F5}));
+    EXPECT_EQ(grid->GetFirstVisibleCell().row, paged) << "the page view turns its page, not the grid";
+
+    // Without a page view the grid turns its own page.
+    CDefRightBase::SetPageKeyTarget({});
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &home);
+    EXPECT_EQ(grid->GetFirstVisibleCell().row, grid->GetFixedRowCount());
+}
+
+TEST_F(RightPanelsTest, TheBigOrderPanelSendsEachPageKeyOfItsGridToThePageView)
+{
+    CDefMassData panel;
+    panel.SetStock(*GetStockRecord(M::kPufa));
+    CQXGridTable* grid = panel.GetGrid();
+    ASSERT_TRUE(grid);
+    KeyCounter view;
+    const auto reset = qScopeGuard([] { CDefRightBase::SetPageKeyTarget({}); });
+    struct Case {
+        int key;
+        int result;     // with a page view
+        int handedBack; // the key the grid then handles
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, 1, Qt::Key_Return}, {Qt::Key_Enter, 1, Qt::Key_Enter},
+        {Qt::Key_PageUp, 1, Qt::Key_PageUp}, {Qt::Key_PageDown, 1, Qt::Key_PageDown},
+        {Qt::Key_End, 1, Qt::Key_End},       {Qt::Key_Home, 1, Qt::Key_Home},
+        {Qt::Key_F1, 1, Qt::Key_F1},         {Qt::Key_F2, 1, Qt::Key_F2},
+        {Qt::Key_F5, 1, Qt::Key_F5},         {Qt::Key_Up, 0, Qt::Key_PageUp},
+        {Qt::Key_Down, 0, Qt::Key_PageDown}, {Qt::Key_Left, 0, Qt::Key_Left},
+        {Qt::Key_Right, 0, Qt::Key_Right},   {Qt::Key_F10, 1, Qt::Key_F10},
+    };
+    for (const bool withView : {true, false}) {
+        view.keys.clear();
+        if (withView)
+            CDefRightBase::SetPageKeyTarget([&view]() -> QWidget* { return &view; });
+        else
+            CDefRightBase::SetPageKeyTarget({});
+        std::vector<int> sent;
+        for (const auto& [key, result, handedBack] : cases) {
+            int offered = key;
+            EXPECT_EQ(panel.OnParentMessage(*grid, offered), withView ? result : 0) << key << " " << withView;
+            EXPECT_EQ(offered, handedBack) << key;
+            if (withView && result)
+                sent.push_back(key);
+        }
+        EXPECT_EQ(view.keys, sent);
+    }
+    CDefRightBase::SetPageKeyTarget([&view]() -> QWidget* { return &view; });
+    int enter = Qt::Key_Return;
+    EXPECT_EQ(panel.OnParentMessage(panel, enter), 0) << "a key from anything but its grid";
+}
+
+TEST_F(RightPanelsTest, EnterOnTheBigOrderGridWithoutAPageViewOpensTheFocusRowsStock)
+{
+    DragCatcher page;
+    auto* panel = new CDefMassData(&page);
+    page.resize(300, 300);
+    panel->setGeometry(0, 0, 300, 300);
+    page.show();
+    panel->SetStock(*GetStockRecord(M::kPufa));
+    const std::vector<QByteArray> packets = panel->BuildPageRequest(NextRequestId(0));
+    ASSERT_EQ(packets.size(), 1u);
+    auto* grid = qobject_cast<CGridMassData*>(panel->GetGrid());
+    grid->OnAnswer(Answer(MassAnswer(ByteReader(packets[0]).At(4).U32(), {{M::kPufa, 400}, {M::kVanke, 500}})));
+    ASSERT_EQ(grid->GetRowCount(), 3);
+    const int vanke = grid->GetRowStock(1)->stockCode == M::kVanke ? 1 : 2;
+    grid->MoveFocusCell({vanke, grid->GetFixedColumnCount()});
+
+    KeyCounter view;
+    CDefRightBase::SetPageKeyTarget([&view]() -> QWidget* { return &view; });
+    const auto reset = qScopeGuard([] { CDefRightBase::SetPageKeyTarget({}); });
+    QTest::keyClick(grid, Qt::Key_Return);
+    ProcessEvents();
+    EXPECT_TRUE(page.caught.empty()) << "the page view took it";
+    EXPECT_EQ(view.keys, std::vector<int>{Qt::Key_Return});
+
+    CDefRightBase::SetPageKeyTarget({});
+    QTest::keyClick(grid, Qt::Key_Return);
+    ProcessEvents();
+    ASSERT_EQ(page.caught.size(), 1u);
+    EXPECT_EQ(page.caught[0].first, DragKind::Stock);
+    EXPECT_EQ(page.caught[0].second.stock, M::kVanke);
 }
 
 QString PriceText(std::int32_t price, const StockCode& code)
@@ -742,12 +835,6 @@ TEST_F(RightPanelsTest, AFuturesOrderBookShowsTheOpenInterestAndItsChangeInPlace
     EXPECT_EQ(grid->GetRowCount(), 6);
     EXPECT_EQ(push(1300, 23).value(1), "?300");
 }
-
-/// Counts the keys that reach it.
-struct KeyCounter : QWidget {
-    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
-    std::vector<int> keys;
-};
 
 TEST_F(RightPanelsTest, UpAndDownOnAPanelPageItsGridAndOtherKeysGoOn)
 {

@@ -152,6 +152,8 @@ CGridMassData::CGridMassData(QWidget* parent) : CGridReportAnalysisBase(parent),
     InitGrid();
     RegisterAnswerWindow(this);
     QTimer::singleShot(kRefreshAfter, this, &CGridMassData::OnRefreshTimer);
+    // Enter, when the page view does not take it, opens the focus row as a double click does.
+    connect(this, &CQXGridTable::StockActivated, this, [this] { OpenRow(GetFocusCell().row); });
 }
 
 CWekMainHost* CGridMassData::GetChildFrame() const
@@ -424,31 +426,8 @@ void CGridMassData::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!qobject_cast<CDefMassData*>(parentWidget()))
-        return CGridReportAnalysisBase::keyPressEvent(event);
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        // The list is long and the column short: a step turns a page.
-        QKeyEvent page(QEvent::KeyPress, event->key() == Qt::Key_Up ? Qt::Key_PageUp : Qt::Key_PageDown,
-                       event->modifiers());
-        CGridReportAnalysisBase::keyPressEvent(&page);
-        return;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_F1:
-    case Qt::Key_F2:
-    case Qt::Key_F5:
-        // The right-hand view hands them to the chart.
-        event->ignore();
-        return;
-    default: CGridReportAnalysisBase::keyPressEvent(event);
-    }
+    // The panel takes the page's keys and turns a step into a page before the grid sees them.
+    CGridReportAnalysisBase::keyPressEvent(event);
 }
 
 const std::vector<std::pair<QString, int>>& CGridMassData::PanelMenuItems()
@@ -489,6 +468,27 @@ CDefMassData::CDefMassData(QWidget* parent) : CDefRightBase(parent), m_settings(
     m_settings->setToolTip("大单级别设置");
     m_settings->setAutoRaise(true);
     connect(m_settings, &QToolButton::clicked, this, &CDefMassData::OpenSettings);
+}
+
+int CDefMassData::OnParentMessage(QWidget& grid, int& key)
+{
+    if (!GetGrid() || &grid != GetGrid())
+        return CDefRightBase::OnParentMessage(grid, key);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_F1:
+    case Qt::Key_F2:
+    case Qt::Key_F5: return SendKeyToPageView(key);
+    // The list is long and the column short: a step turns a page.
+    case Qt::Key_Up: key = Qt::Key_PageUp; return 0;
+    case Qt::Key_Down: key = Qt::Key_PageDown; return 0;
+    default: return CDefRightBase::OnParentMessage(grid, key);
+    }
 }
 
 CQXGridTable* CDefMassData::CreateGrid()

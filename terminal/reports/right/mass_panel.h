@@ -119,7 +119,7 @@ protected:
     void DrawCellContent(QPainter& painter, const GridItem& item) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    /// In the right column Up and Down turn the page, and the page's keys go on to the chart beside it.
+    /// + and - go to the panel; any other key is offered to the panel before the grid takes it.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -166,6 +166,10 @@ public:
     QString TitleText() const;
     /// Takes a new band, keeps it in the profile and asks for the list again.
     void ApplyBand(int lower, int upper);
+    /// The page's keys of the grid (Enter, PageUp, PageDown, End, Home, F1, F2, F5) go to the page view of the active
+    /// frame (1; 0 without one); Up and Down become PageUp and PageDown for the grid itself; the other keys as in
+    /// every panel.
+    int OnParentMessage(QWidget& grid, int& key) override;
 
 protected:
     CQXGridTable* CreateGrid() override;

@@ -246,6 +246,11 @@ int CDefRightBase::OnParentMessage(QWidget& grid, int& key)
         return 0;
     if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
         return 0;
+    return SendKeyToPageView(key);
+}
+
+int CDefRightBase::SendKeyToPageView(int key)
+{
     QWidget* view = PageKeyTarget() ? PageKeyTarget()() : nullptr;
     if (!view)
         return 0;

@@ -102,6 +102,8 @@ public:
     static void SetPageKeyTarget(std::function<QWidget*()> target);
 
 protected:
+    /// Sends the key to the page view of the active frame: 1, or 0 without one.
+    static int SendKeyToPageView(int key);
     /// The panel's grid, made on first use.
     virtual CQXGridTable* CreateGrid() = 0;
     CQXGridTable* EnsureGrid();
