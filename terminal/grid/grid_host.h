@@ -19,8 +19,8 @@ struct GridStockPageOpening;
 class GridPage {
 public:
     virtual ~GridPage() = default;
-    /// Makes the page the active pane and the focus view of its frame.
-    virtual void ActivateForGrid() = 0;
+    /// Makes the page the active pane and the focus view of its frame; false, with nothing done, when it has no frame.
+    virtual bool ActivateForGrid() = 0;
     /// A unit of a split page becomes the active pane of its splitter; other pages are left as they are.
     virtual void ActivateSplitPane() {}
     /// The market and code that the page was opened with.

@@ -575,11 +575,8 @@ bool CTableBaseWnd::ActivateViewInFrame(GridPage* view, int /*code*/)
 {
     if (!view)
         view = FindGridHost<GridPage>(*this);
-    // The page makes itself the active view of its frame, where it has one.
-    if (!view)
-        return false;
-    view->ActivateForGrid();
-    return true;
+    // The page makes itself the active view of its frame; nothing without a page or a frame.
+    return view && view->ActivateForGrid();
 }
 
 bool CTableBaseWnd::IsGridWindow(const QWidget* window) const

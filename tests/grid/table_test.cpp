@@ -227,7 +227,7 @@ TEST_F(GridTable, MinusTurnsThePagesUntilPressedAgainAndADoubleClickOpensTheStoc
 
 /// A page that holds a grid, and says what the open-stock road asked of it.
 struct OpeningPage : QWidget, GridPage {
-    void ActivateForGrid() override {}
+    bool ActivateForGrid() override { return true; }
     StockCode GetPageStockCode() const override { return {}; }
     void OnGridStockKey(Qt::Key, const StockRecord&) override {}
     void OnStockDropped(CQXGridCtrl&, const StockRecord&) override {}
@@ -1743,7 +1743,7 @@ TEST_F(GridTable, AnAppliedColumnSetIsReportedAndALoneGridShowsItsCellMenu)
 TEST_F(GridTable, AStockDraggedOutOfTheGridIsDroppedOnItsPage)
 {
     struct HostPage : QWidget, GridPage {
-        void ActivateForGrid() override {}
+        bool ActivateForGrid() override { return true; }
         StockCode GetPageStockCode() const override { return {}; }
         void OnGridStockKey(Qt::Key, const StockRecord&) override {}
         void OnStockDropped(CQXGridCtrl&, const StockRecord& stock) override { dropped.push_back(stock.stockCode); }

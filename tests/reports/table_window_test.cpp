@@ -300,7 +300,12 @@ class HostPage : public QWidget, public GridPage {
 public:
     bool splitUnit = false;
     int activations = 0;
-    void ActivateForGrid() override { ++activations; }
+    bool inFrame = false; ///< whether the page stands in a child frame
+    bool ActivateForGrid() override
+    {
+        ++activations;
+        return inFrame;
+    }
     StockCode GetPageStockCode() const override { return {}; }
     void OnGridStockKey(Qt::Key, const StockRecord&) override {}
     void OnStockDropped(CQXGridCtrl&, const StockRecord&) override {}
@@ -348,8 +353,11 @@ TEST_F(TableWindowArchive, APressOnTheTabsMakesThePageTheActiveViewAndTheGridPri
     auto& tabs = *window.findChild<CWekCoolTab*>();
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, {4, tabs.height() / 2});
     EXPECT_EQ(page.activations, 1);
+    // Without a child frame around the page nothing is activated, and the window says so.
+    EXPECT_FALSE(window.ActivateViewInFrame());
+    page.inFrame = true;
     EXPECT_TRUE(window.ActivateViewInFrame());
-    EXPECT_EQ(page.activations, 2);
+    EXPECT_EQ(page.activations, 3);
     window.setParent(nullptr);
 
     QBuffer pdf;

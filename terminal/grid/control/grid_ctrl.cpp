@@ -69,8 +69,7 @@ bool CQXGridCtrl::ActivateInFrame(GridPage* window)
 {
     if (!window)
         return false;
-    window->ActivateForGrid();
-    return true;
+    return window->ActivateForGrid();
 }
 
 Color CQXGridCtrl::GetBackColor() const

@@ -727,10 +727,13 @@ bool CViewCutPage::ShowSelfBlockPage()
     return OpenPage(MakeBlockPage(kSelfBlockName));
 }
 
-void CViewCutPage::ActivateForGrid()
+bool CViewCutPage::ActivateForGrid()
 {
-    if (PageFrame* frame = GetChildFrame())
-        frame->SetCurrentView(this);
+    PageFrame* frame = GetChildFrame();
+    if (!frame)
+        return false;
+    frame->SetCurrentView(this);
+    return true;
 }
 
 void CViewCutPage::ActivateSplitPane()

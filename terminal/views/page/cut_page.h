@@ -328,7 +328,7 @@ public:
     bool OnPartNotify(CommandId code, const ReqParamBlock& data);
     CQXBase* GetObjectById(int id) const override;
 
-    void ActivateForGrid() override;
+    bool ActivateForGrid() override;
     void ActivateSplitPane() override;
     StockCode GetPageStockCode() const override;
     void OnGridStockKey(Qt::Key key, const StockRecord& stock) override;
