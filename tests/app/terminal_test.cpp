@@ -171,6 +171,11 @@ protected:
         ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 80}));
         RemoveFile(GetSettingFile("Communication.ini"));
         ASSERT_TRUE(Start());
+        // A modifier let go while a modal window of an earlier test had the keys stays down for the program: each
+        // test starts with none, as a typed code with Ctrl down does something else.
+        for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt})
+            QTest::keyRelease(&Window(), key);
+        ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     }
 
     void TearDown() override
