@@ -109,13 +109,16 @@ MenuItems QuoteMenu(MarketType group)
 {
     return Join({
         {{"自选报价\tF6", Command::CustomStockQuotes},
-         SubMenu("沪深分类", BuildMarketItems(kGroupDomestic)),
-         SubMenu("港股分类", BuildMarketItems(kGroupHongKong)),
-         SubMenu("期货分类", BuildMarketItems(kGroupFutures)),
+         // The page's frame fills the lists of sub-types each time the menu opens.
+         SubMenu("沪深分类", {{"无", Command::DomesticSubtypeList}}),
+         SubMenu("港股分类", {{"无", Command::HongKongRanking}}),
+         SubMenu("期货分类", {{"无", Command::FuturesMarketList}}),
          SubMenu("外盘报价", BuildMarketItems(kGroupForeign)),
          SubMenu("外汇分类", BuildMarketItems(kGroupForex)),
          SubMenu("板块股", BuildSystemBlockMenu()),
-         SubMenu("自定义板块", BuildUserBlockMenu())},
+         SubMenu("自定义板块", BuildUserBlockMenu()),
+         SubMenu("全部市场", {{"无", Command::MarketList}}),
+         SubMenu("排名菜单", {{"无", Command::RankingMenuList}})},
         GroupQuoteItems(group),
         {{"选择股票...\tCtrl+S", Command::ChooseStock},
          {"加入到自选股\tCtrl+Z", Command::AddCustomStock},

@@ -138,6 +138,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -173,6 +174,11 @@ protected:
         ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 80}));
         RemoveFile(GetSettingFile("Communication.ini"));
         ASSERT_TRUE(Start());
+        // A modifier let go while a modal window of an earlier test had the keys stays down for the program: each
+        // test starts with none, as a typed code with Ctrl down does something else.
+        for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt})
+            QTest::keyRelease(&Window(), key);
+        ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     }
 
     void TearDown() override
@@ -1258,6 +1264,72 @@ TEST_F(Terminal, AFormulaForTheSelectedFigureNeedsAChart)
     EXPECT_TRUE(Page().OnDragFormula(DragKind::FormulaOverlay, *formula));
 }
 
+// The quote menu's lists of markets and rankings are filled by the page's frame each time the menu opens.
+TEST_F(Terminal, TheQuoteMenuHasItsListsFilledByTheFrame)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    for (const CommandId id : {Command::FuturesMarketList, Command::MarketList, Command::RankingMenuList,
+                               Command::DomesticSubtypeList, Command::HongKongRanking}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(FindMenuItem(menus, id));
+        EXPECT_TRUE(StateOf(id).replacement);
+    }
+    const std::optional<MenuItems> futures = StateOf(Command::FuturesMarketList).replacement;
+    ASSERT_TRUE(futures);
+    EXPECT_TRUE(std::ranges::count(*futures, Command::FirstFuturesMarket, &MenuItem::command));
+}
+
+// Where the frame has no right column, the item's text follows the option that the chart pages' column starts from,
+// and the item turns that option over.
+TEST_F(Terminal, WithoutTheRightColumnItsItemFollowsTheOption)
+{
+    Enter("1");
+    ASSERT_FALSE(Page().GetRightView());
+    for (const bool shown : {false, true}) {
+        GetPublicData()->SetOption(Option::RightPanelShown, shown);
+        const CommandState state = StateOf(Command::ToggleRightColumn);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.text, shown ? "隐藏右边信息栏" : "显示右边信息栏");
+    }
+    Window().RouteCommand(Command::ToggleRightColumn);
+    EXPECT_FALSE(HasOption(Option::RightPanelShown));
+    EXPECT_EQ(StateOf(Command::ToggleRightColumn).text, "显示右边信息栏");
+}
+
+// A code that the page in front takes turns its chart to the drawing of the stock's market first: the line of
+// closes for a fund, the candles for anything else. A stock chosen with Ctrl goes beside the chart's own.
+TEST_F(Terminal, ACodeGivenToAChartTurnsItToTheDrawingOfItsMarket)
+{
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_EQ(View().GetPanelKind(), PanelKind::KLine);
+    const struct {
+        StockCode stock;
+        CommandId drawing;
+    } cases[] = {{{kMarketOpenFund, "F00001"}, Command::CloseLineChart}, {{0x1101, "600001"}, Command::CandleChart}};
+    constexpr CommandId kBarChart = Command::CandleChart + 2;
+    for (const auto& [stock, drawing] : cases) {
+        SCOPED_TRACE(stock.GetCode().toStdString());
+        ASSERT_TRUE(GetStockRecord(stock));
+        ASSERT_TRUE(View().ExecuteCommand(kBarChart));
+        ASSERT_EQ(int(View().GetTechAnalysis()->GetMainChartKind()), kBarChart);
+        EXPECT_EQ(Page().ExecuteDragData(DragKind::Stock, DragDataInfo::ForStock(stock)), 1);
+        ProcessEvents();
+        ASSERT_TRUE(View().GetTechAnalysis());
+        EXPECT_EQ(int(View().GetTechAnalysis()->GetMainChartKind()), drawing);
+    }
+
+    const StockRecord* beside = GetStockRecord({0x1101, "600002"});
+    ASSERT_TRUE(beside);
+    EXPECT_FALSE(View().OnKLinePan(CViewCutPage::PanNotice::kStockChosen, 0, nullptr));
+    ASSERT_TRUE(WaitFor([this] { return View().GetTechAnalysis()->GetMainData().records.size() > 1; }));
+    test::ModalAnswerer user;
+    user.Press(DialogResult::Yes);
+    EXPECT_TRUE(View().OnKLinePan(CViewCutPage::PanNotice::kStockChosen, 0, beside));
+    EXPECT_TRUE(std::ranges::count(View().GetOverlayStocks(), beside));
+    EXPECT_EQ(StockShown(), "600001");
+}
+
 TEST_F(Terminal, ABlockOfTheLongNameMarketGivenAsACodeIsNotShown)
 {
     const MarketTable* blocks = FindMarketTableExact(kMarketLongName);
@@ -1274,6 +1346,97 @@ TEST_F(Terminal, ABlockOfTheLongNameMarketGivenAsACodeIsNotShown)
     EXPECT_EQ(Page().OnCompileDragData(DragKind::Stock, DragDataInfo::ForStock(record.stockCode)), 0);
     ProcessEvents();
     EXPECT_EQ(StockShown(), "600000");
+}
+
+namespace {
+
+QStringList MenuTexts(const MenuItems& items)
+{
+    QStringList texts;
+    for (const MenuItem& item : items)
+        texts << (item.IsSeparator() ? QString("-") : item.columnBreak ? "|" + item.text : item.text);
+    return texts;
+}
+
+} // namespace
+
+// The futures list: the sub-types after the first that have a name, the whole market under the first one's name, then
+// the user's futures categories numbered on from the sub-types' commands, each part after a separator.
+TEST(MarketLists, TheFuturesListShowsTheSubtypesTheMarketAndTheUsersCategories)
+{
+    TempHome home;
+    DestroyAllMarketTables();
+    EXPECT_FALSE(BuildFuturesMarketList()) << "without the futures table the menu stays as it is";
+
+    MarketBlock futures = SampleMarkets::Block(
+        "期货", {SampleMarkets::Stock({0x4000, "a2511"}, "豆一"), SampleMarkets::Stock({0x4002, "m2511"}, "豆粕")});
+    ASSERT_EQ(futures.head.subtypes.size(), 3u);
+    futures.head.subtypes[0].name = "全部期货";
+    futures.head.subtypes[1].name = "大商所";
+    futures.head.subtypes[2].name.clear();
+    ASSERT_TRUE(ImportMarketBlock(EncodeMarketBlock(futures)));
+    home.WriteText(QDir(home.Path()).relativeFilePath(GetBlockDefinitionPath(false)),
+                   "[@期货特别分类@]\n农产品=\n金属=\n");
+    const std::optional<MenuItems> items = BuildFuturesMarketList();
+    ASSERT_TRUE(items);
+    EXPECT_EQ(MenuTexts(*items), (QStringList{"大商所", "-", "全部期货", "-", "农产品", "金属", "-"}));
+    std::vector<CommandId> commands;
+    for (const MenuItem& item : *items)
+        commands.push_back(item.command);
+    const CommandId first = Command::FirstFuturesMarket;
+    EXPECT_EQ(commands, (std::vector<CommandId>{CommandId(CPublicData::FindMarketCode(0x4000, 1)), 0, first, 0,
+                                                first + 3, first + 4, 0}));
+
+    DestroyAllMarketTables();
+    ASSERT_TRUE(RegisterMarketTable(kGroupFutures));
+    const std::optional<MenuItems> none = BuildFuturesMarketList();
+    ASSERT_TRUE(none);
+    EXPECT_EQ(MenuTexts(*none), QStringList{"服务端不支持期货数据源"});
+    DestroyAllMarketTables();
+}
+
+// The lists of sub-types: Shanghai and Shenzhen without their index lists, Hong Kong's two boards, and every group in
+// columns, where the foreign markets share the futures column when there are futures.
+TEST(MarketLists, TheSubtypeListsLeaveOutTheIndexListsAndTheMarketListKeepsItsColumns)
+{
+    using S = SampleMarkets;
+    const auto install = [](const std::vector<MarketBlock>& blocks) {
+        DestroyAllMarketTables();
+        for (const MarketBlock& block : blocks)
+            ASSERT_TRUE(ImportMarketBlock(EncodeMarketBlock(block)));
+    };
+    const auto replacement = [](void (*build)(CommandState&)) {
+        CommandState state;
+        build(state);
+        return state.replacement ? MenuTexts(*state.replacement) : QStringList{"(none)"};
+    };
+    const MarketBlock shanghai =
+        S::Block("上证", {S::Stock({0x1100, "1A0001"}, "指数"), S::Stock({0x1101, "600000"}, "A"),
+                          S::Stock({0x1102, "900901"}, "B")});
+    const MarketBlock shenzhen =
+        S::Block("深证", {S::Stock({0x1200, "399001"}, "指数"), S::Stock({0x1201, "000001"}, "A"),
+                          S::Stock({0x120E, "399100"}, "其他")});
+    const MarketBlock main = S::Block("主板", {S::Stock({0x2100, "00001"}, "港")});
+    const MarketBlock growth = S::Block("创业板", {S::Stock({0x2200, "08001"}, "创")});
+    const MarketBlock futures = S::Block("期货", {S::Stock({0x4100, "a2511"}, "豆一")});
+    const MarketBlock foreign = S::Block("外盘", {S::Stock({0x5100, "DJI"}, "道指")});
+    const MarketBlock forex = S::Block("外汇", {S::Stock({0x8100, "EURUSD"}, "欧元")});
+
+    install({shanghai, shenzhen, main, growth, futures, foreign, forex});
+    EXPECT_EQ(replacement(BuildHsMarketMenu), (QStringList{"上证A股", "上证B股", "-", "深证A股"}));
+    EXPECT_EQ(replacement(BuildHkMarketMenu), (QStringList{"主板", "-", "创业板"}));
+    EXPECT_EQ(MenuTexts(BuildMarketList()),
+              (QStringList{"-", "上证指数", "上证A股", "上证B股", "-", "深证指数", "深证A股", "深证其他", "|主板", "-",
+                           "创业板", "|期货", "-", "外盘", "-", "外汇"}));
+
+    install({shanghai, shenzhen, main, foreign, forex});
+    EXPECT_EQ(replacement(BuildHkMarketMenu), QStringList{}) << "both boards or nothing";
+    // A group without tables says so in its place; the foreign markets then begin the column of the futures.
+    EXPECT_EQ(MenuTexts(BuildMarketList()).mid(8), (QStringList{"|主板", "无", "|外盘", "-", "外汇"}));
+
+    install({});
+    EXPECT_EQ(replacement(BuildHsMarketMenu), QStringList{"无"});
+    DestroyAllMarketTables();
 }
 
 TEST(ChartCommands, TheKindOfChartDecidesWhatIsOffered)
@@ -4431,6 +4594,38 @@ TEST_F(Terminal, AUnitThatFollowsTheStockOfAnotherShowsItsChart)
         ASSERT_NE(chart->GetCurrentStock()->stockCode, before);
         EXPECT_TRUE(WaitFor(shown, std::chrono::seconds(3))) << key;
     }
+}
+
+// A formula for the chart is offered to the frame's other pages before the page in front. Only the frame's own page
+// takes it, into the K-line it shows; a unit of a split page keeps its chart and opens nothing. Neither answers yes,
+// so the frame goes on to the page in front.
+TEST_F(Terminal, OnlyTheFramesOwnPageTakesAFormulaHandedRound)
+{
+    const CExpression* formula = GetHostTables().FindFormula(FormulaKind::Tech, "RSI");
+    ASSERT_TRUE(formula);
+    Enter("600000");
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    ASSERT_FALSE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+    EXPECT_FALSE(View().OnFrameFormula(DragKind::Formula, *formula));
+    EXPECT_TRUE(View().GetTechAnalysis()->FindFigureByName("RSI"));
+
+    PageFrame* split = Page().GetViewById(ViewId::SplitPage, true);
+    ASSERT_TRUE(split);
+    split->ActivateFrame();
+    auto* root = qobject_cast<CQXSplitViewBase*>(&View());
+    ASSERT_TRUE(root && root->ExecuteCommand(40536) && root->ExecuteCommand(Command::InsertRight));
+    auto* right = qobject_cast<CQXSplitViewBase*>(root->GetCut()->Pane(1));
+    ASSERT_TRUE(right && right->ExecuteCommand(40533));
+    CViewCutPage* trend = right->GetInnerView();
+    ASSERT_TRUE(trend && trend->GetStockTrend());
+    EXPECT_TRUE(std::ranges::count(View().GetFramePageViews(), trend));
+    const std::size_t pages = PageCount();
+    EXPECT_FALSE(trend->OnFrameFormula(DragKind::Formula, *formula));
+    ProcessEvents();
+    EXPECT_EQ(PageCount(), pages);
+    EXPECT_EQ(&Page(), split);
+    EXPECT_TRUE(trend->GetStockTrend());
 }
 
 // The unit commands that reach the frame are for the unit around the input; a page of no units has none.

@@ -166,8 +166,9 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     text.write("4353 600005\r\n4353 603001\r\n4353 699999\r\n");
     text.close();
     const QImage before = desktop.Shot();
+    // The sample has no growth board, so the Hong Kong list has nothing to show.
     ChooseMenuItem(kQuoteMenuTitle,
-                   {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"});
+                   {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"});
     ASSERT_TRUE(TitleHas(QString("动态显示牌-") + kBlock)) << qPrintable(Title());
     ShotWhen("blocks-own-report", [&](const QImage& now) {
         return ChangedPixels(before, now, RowsBelow(now)) > 2'000 && DrawnPixels(now, Rows(now, 0, 5)) > 2'000 &&

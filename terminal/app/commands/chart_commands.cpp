@@ -235,13 +235,22 @@ void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)
                   .enabled = [&frame] { return frame.GetCurrentCutPage()->GetTechAnalysis() != nullptr; },
                   .checked = [] { return HasOption(Option::CursorFollowsMouse); }});
 
-    commands.Add(Command::ToggleRightColumn, {.run = [&frame] { frame.ExecuteCommand(Command::ToggleRightPanel); },
-                                              .update =
-                                                  [&frame](CommandState& state) {
-                                                      state.text = frame.IsRightColumnShown() ? "隐藏右边信息栏"
-                                                                                              : "显示右边信息栏";
-                                                  },
-                                              .available = [&frame] { return frame.GetRightView() != nullptr; }});
+    // A page without the right column turns the option over, which the next chart page starts from, and the text
+    // follows the option.
+    const auto columnShown = [&frame] {
+        return frame.GetRightView() ? frame.IsRightColumnShown() : HasOption(Option::RightPanelShown);
+    };
+    commands.Add(
+        Command::ToggleRightColumn,
+        {.run =
+             [&frame] {
+                 if (frame.GetRightView())
+                     frame.ExecuteCommand(Command::ToggleRightPanel);
+                 else
+                     GetPublicData()->SetOption(Option::RightPanelShown, !HasOption(Option::RightPanelShown));
+             },
+         .update =
+             [columnShown](CommandState& state) { state.text = columnShown() ? "隐藏右边信息栏" : "显示右边信息栏"; }});
 }
 
 /// Opens the comparison page on the current stock, stepping through the same stocks as this page.

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 // The commands that the page views leave to the frames, one file for each topic. Each registers a command's behaviour
 // together with its state; a command that nothing registers is not shown.
 KAV_APP_BEGIN_EXPORTS
@@ -26,6 +28,22 @@ class CQXDocManager;
 void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame);
 /// Indicators, ex-rights adjustment, chart keys and the right-hand column.
 void AddChartCommands(CommandMap& commands, CQXChildFrame& frame);
+/// The futures market list: the futures sub-types from the second on that have a name, the whole market under the
+/// first one's name, then the user's futures categories ("@期货特别分类@" of the user's block definitions), each
+/// part after a separator. Nothing without the futures table; a table without sub-types says so in one entry.
+std::optional<MenuItems> BuildFuturesMarketList();
+/// The sub-types of every market group: Shanghai and Shenzhen, Hong Kong and the futures each begin a column when the
+/// group before listed anything; the foreign markets share the futures column when there are futures, and the forex
+/// follow them.
+MenuItems BuildMarketList();
+/// The sub-types of the Hong Kong main board that are not index lists, a separator, then those of the growth board,
+/// each with a name and stocks; nothing unless both boards have a table. They stand for the state's menu item.
+void BuildHkMarketMenu(CommandState& state);
+/// The same for Shanghai, but for the sub-types of bit 0x40, and Shenzhen, but for the exchanges' own index lists
+/// (sub-types 0 and 0xE); "无" when neither lists any.
+void BuildHsMarketMenu(CommandState& state);
+/// The user's rankings stand for the state's menu item.
+void ShowRankingMenuForUpdate(CommandState& state);
 /// Appends the sub-types of the Hong Kong main and growth boards that have a name and stocks; nothing when either
 /// board's table is missing.
 void AppendHkSubtypeItems(MenuItems& menu);

@@ -5,13 +5,18 @@
 #include "app/frames/main_frame.h"
 #include "app/pages/quick_pages.h"
 #include "bars/frame_bars.h"
+#include "bars/main_menu.h"
 #include "bars/status/status_bar.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/blocks/block_files.h"
+#include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/markets/index_market.h"
 #include "foundation/system/run_log.h"
 #include "infoservice/theme/pyr_page.h"
 #include "infoview/pages/view_info.h"
+#include "reports/ranking_menu.h"
 #include "views/config/page_config.h"
 #include "views/page/cut_page.h"
 #include "views/page/page_params.h"
@@ -294,6 +299,125 @@ void AddHongKongIndices(CommandMap& commands, CQXChildFrame& frame, CViewCutPage
 
 } // namespace
 
+std::optional<MenuItems> BuildFuturesMarketList()
+{
+    const MarketTable* futures = FindMarketTable(kGroupFutures);
+    if (!futures)
+        return std::nullopt;
+    const std::vector<MarketSubtype>& subtypes = futures->Subtypes();
+    if (subtypes.empty())
+        return MenuItems{{.text = "服务端不支持期货数据源", .run = [] {}, .enabled = false}};
+    const QStringList categories = ReadProfileSection("@期货特别分类@", GetBlockDefinitionPath(false));
+    MenuItems items;
+    bool listed = false;
+    for (std::size_t index = 1; index < subtypes.size(); ++index) {
+        const MarketSubtype& subtype = subtypes[index];
+        if (subtype.name.isEmpty())
+            continue;
+        const int code =
+            CPublicData::FindMarketCode(std::uint16_t(GetMarketKey(subtype.type)), std::uint16_t(subtype.type & 0xF));
+        items.push_back({.text = subtype.name, .command = CommandId(code)});
+        listed = true;
+    }
+    if (listed)
+        items.push_back(Separator());
+    items.push_back({.text = subtypes.front().name, .command = Command::FirstFuturesMarket});
+    if (listed)
+        items.push_back(Separator());
+    // The categories are numbered on from the market commands of the sub-types.
+    for (int index = 0; index < categories.size(); ++index)
+        items.push_back({.text = categories[index],
+                         .command = CommandId(Command::FirstFuturesMarket + int(subtypes.size()) + index)});
+    if (!categories.isEmpty())
+        items.push_back(Separator());
+    return items;
+}
+
+MenuItems BuildMarketList()
+{
+    MenuItems items;
+    const int domestic = AppendMarketMenuItems(items, kGroupDomestic, false, true, true);
+    const int hongKong = AppendMarketMenuItems(items, kGroupHongKong, domestic > 0, true, true);
+    const int futures = AppendMarketMenuItems(items, kGroupFutures, hongKong > 0, true, true);
+    AppendMarketMenuItems(items, kGroupForeign, futures == 0, false, true);
+    AppendMarketMenuItems(items, kGroupForex, false, true, true);
+    return items;
+}
+
+namespace {
+
+/// A sub-type that the lists of Shanghai and Shenzhen leave out of the Shenzhen table: a domestic type of an
+/// exchange whose sub-type is the exchange's own index list (0) or 0xE.
+bool IsLeftOutOfShenzhenList(MarketType type)
+{
+    const bool domestic = type >= kGroupDomestic && type <= 0x1FFF;
+    const int exchange = (type >> 8) & 0xF;
+    const int subtype = type & 0xF;
+    return domestic && exchange != 0 && (subtype == 0 || subtype == 0xE);
+}
+
+/// An entry of a sub-type list: its name and the market command that the code table keeps for it.
+MenuItem SubtypeItem(const MarketTable& table, const MarketSubtype& subtype)
+{
+    const int code =
+        CPublicData::FindMarketCode(std::uint16_t(table.GetMarketType()), std::uint16_t(subtype.type & 0xF));
+    return {.text = subtype.name, .command = CommandId(code)};
+}
+
+bool IsListedSubtype(const MarketSubtype& subtype)
+{
+    return !subtype.name.isEmpty() && subtype.count > 0;
+}
+
+} // namespace
+
+void BuildHkMarketMenu(CommandState& state)
+{
+    MenuItems items;
+    const MarketTable* main = FindMarketTableExact(kMarketHongKongMain);
+    const MarketTable* growth = FindMarketTableExact(kMarketHongKongGrowth);
+    if (main && growth && main->Subtypes().size() + growth->Subtypes().size() > 0) {
+        for (const MarketSubtype& subtype : main->Subtypes()) {
+            if (IsListedSubtype(subtype) && !IsIndexMarket(subtype.type))
+                items.push_back(SubtypeItem(*main, subtype));
+        }
+        items.push_back(Separator());
+        for (const MarketSubtype& subtype : growth->Subtypes()) {
+            if (IsListedSubtype(subtype))
+                items.push_back(SubtypeItem(*growth, subtype));
+        }
+    }
+    state.replacement = std::move(items);
+}
+
+void BuildHsMarketMenu(CommandState& state)
+{
+    constexpr MarketType kLeftOutBit = 0x40;
+    MenuItems items;
+    const MarketTable* shanghai = FindMarketTableExact(kMarketShanghai);
+    const MarketTable* shenzhen = FindMarketTableExact(kMarketShenzhen);
+    if (shanghai && shenzhen && shanghai->Subtypes().size() + shenzhen->Subtypes().size() > 0) {
+        for (const MarketSubtype& subtype : shanghai->Subtypes()) {
+            if (IsListedSubtype(subtype) && !IsIndexMarket(subtype.type) && !(subtype.type & kLeftOutBit))
+                items.push_back(SubtypeItem(*shanghai, subtype));
+        }
+        if (!items.empty())
+            items.push_back(Separator());
+        for (const MarketSubtype& subtype : shenzhen->Subtypes()) {
+            if (IsListedSubtype(subtype) && !IsLeftOutOfShenzhenList(subtype.type))
+                items.push_back(SubtypeItem(*shenzhen, subtype));
+        }
+    }
+    if (std::ranges::none_of(items, [](const MenuItem& item) { return !item.IsSeparator(); }))
+        items = {{.text = "无", .run = [] {}, .enabled = false}}; // says that there is nothing
+    state.replacement = std::move(items);
+}
+
+void ShowRankingMenuForUpdate(CommandState& state)
+{
+    state.replacement = BuildRankingMenu();
+}
+
 void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
 {
     CViewCutPage& view = *frame.GetCurrentCutPage();
@@ -323,6 +447,16 @@ void AddMarketCommands(CommandMap& commands, CQXChildFrame& frame)
                       }});
     AddHongKongIndices(commands, frame, view);
     AddStoredMarketCommands(commands, frame);
+
+    // The lists of markets that stand for their menu items each time the menu opens. Without the futures table the
+    // futures menu stays as it stands: the futures group's tables.
+    commands.Add(Command::FuturesMarketList, {.update = [](CommandState& state) {
+                     std::optional<MenuItems> items = BuildFuturesMarketList();
+                     state.replacement = items ? std::move(*items) : BuildMarketItems(kGroupFutures);
+                 }});
+    commands.Add(Command::MarketList, {.update = [](CommandState& state) { state.replacement = BuildMarketList(); }});
+    commands.Add(Command::RankingMenuList, {.update = ShowRankingMenuForUpdate});
+    commands.Add(Command::DomesticSubtypeList, {.update = BuildHsMarketMenu});
     commands.Add(Command::MyPage, {.run = [&frame] { ToggleMyPage(frame); }});
 
     // The built-in pages of several panes, and that of the A/H comparison: found or opened, and brought up to date.

@@ -167,11 +167,14 @@ void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
                  }});
     commands.Add(Command::ChangePassword, {.run = [] { OpenUrl(PasswordPageAddress()); },
                                            .available = [] { return !PasswordPageAddress().isEmpty(); }});
-    commands.Add(Command::HongKongRanking, {.run = [&frame] {
-                     MenuItems items;
-                     BuildIndicatorMenu(frame, items, Command::HongKongRanking);
-                     ShowMenu(items, &frame, QCursor::pos());
-                 }});
+    // The popup of the tool bar's button; in a menu the item stands for the Hong Kong sub-types.
+    commands.Add(Command::HongKongRanking, {.run =
+                                                [&frame] {
+                                                    MenuItems items;
+                                                    BuildIndicatorMenu(frame, items, Command::HongKongRanking);
+                                                    ShowMenu(items, &frame, QCursor::pos());
+                                                },
+                                            .update = BuildHkMarketMenu});
     commands.Add(Command::MainMenuPage, {.run = [&frame] { OpenPage(frame, ViewId::MainMenu); }});
     // The settings of an analysis report and the leading stocks of the hot blocks: the report-analysis page comes to
     // the front, and its report takes the command.

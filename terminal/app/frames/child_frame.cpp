@@ -47,6 +47,7 @@
 #include "uikit/library/compile_library.h"
 #include "uikit/support/gdi_set.h"
 #include "uikit/tips/data_tip.h"
+#include "views/page/page_keys.h"
 #include "views/page/page_switcher.h"
 #include "views/pages/chart_page.h"
 #include "views/pages/finance_view.h"
@@ -655,6 +656,15 @@ int CQXChildFrame::ExecuteDragData(DragKind kind, const DragDataInfo& data)
             if (data.text == "08" || data.text == "10")
                 return 0;
         }
+        // Any other page: its chart first turns to the way the stock's market is drawn, the line chart ("折线图")
+        // for a fund, else the candles ("Ｋ线图"); then the page takes the record as it takes Enter, or with Ctrl
+        // its chart lays the stock beside its own.
+        if (!GetActivePageData())
+            return 0;
+        m_view->ExecuteCommand(GetMarketKey(data.stock.marketType) == kMarketOpenFund ? Command::CloseLineChart
+                                                                                      : Command::CandleChart);
+        if (QApplication::keyboardModifiers() & Qt::ControlModifier)
+            return m_view->OnKLinePan(CViewCutPage::PanNotice::kStockChosen, 0, FindTypedStock(data)) ? 1 : 0;
         return m_view->OnCompileDragData(kind, data);
     }
     default: return m_view->OnCompileDragData(kind, data);
@@ -759,6 +769,13 @@ bool CQXChildFrame::OnDragFormula(DragKind kind, const CExpression& formula)
         const PanelKind chart = m_view->GetPanelKind();
         if (chart < PanelKind::Trend || chart > PanelKind::IndexKLine)
             return false;
+    }
+    // A formula for the chart goes to the frame's other pages first: the first that takes it ends the request.
+    if (kind == DragKind::Formula) {
+        for (CViewCutPage* linked : m_view->GetFramePageViews()) {
+            if (linked != m_view && linked->OnFrameFormula(kind, formula))
+                return true;
+        }
     }
     return m_view->OnDragFormula(kind, formula);
 }

@@ -371,6 +371,8 @@ enum : CommandId {
     ReportFieldSettings = 30033, ///< "设置显示字段...": the field settings of the page's report grid
     ConnectInfoService = 30034,
     DisconnectInformation = 30035,
+    FuturesMarketList = 30036, ///< the menu item that the futures sub-types and the user's futures categories replace
+    MarketList = 30037,        ///< the menu item that the sub-types of every market group replace, in columns
     TickChart = 30038,
     BatchAddToBlock = 30039,
     ExportChart = 30040,
@@ -379,10 +381,12 @@ enum : CommandId {
     DeleteCustomStock = 30044,
     BlocksOfStock = 30045,
     CloseConnections = 30046,
-    HongKongRanking = 30049,
-    HistorySyncReplay = 30050, ///< "历史同步回忆": Enter to the page
-    DataSearch = 30054,        ///< the data-search page with the page's parameter
-    FrameDownload = 30055,     ///< a download request of the frame to the download library
+    RankingMenuList = 30047,     ///< the menu item that the user's rankings replace
+    DomesticSubtypeList = 30048, ///< the menu item that the Shanghai and Shenzhen sub-types replace
+    HongKongRanking = 30049,     ///< the Hong Kong sub-types: a popup of the tool bar, a list in a menu
+    HistorySyncReplay = 30050,   ///< "历史同步回忆": Enter to the page
+    DataSearch = 30054,          ///< the data-search page with the page's parameter
+    FrameDownload = 30055,       ///< a download request of the frame to the download library
     AddCustomStockAlt = 30056,
     ChangePassword = 30057, ///< "修改密码..."
     ArbitrageAnalysis = 30058,

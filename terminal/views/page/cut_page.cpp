@@ -1116,6 +1116,13 @@ bool CViewCutPage::OnDragFormula(DragKind kind, const CExpression& formula)
     return chart;
 }
 
+bool CViewCutPage::OnFrameFormula(DragKind kind, const CExpression& formula)
+{
+    if (CCutTechAnalysis* chart = IsMainPageOfFrame() ? GetTechAnalysis() : nullptr)
+        chart->ShowFormula(formula, kind);
+    return false;
+}
+
 bool CViewCutPage::SetTechIndicator(DragKind region, const QString& name, FormulaKind kind)
 {
     CCutTechAnalysis* chart = GetTechAnalysis();

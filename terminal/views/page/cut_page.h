@@ -276,6 +276,9 @@ public:
     /// Stocks, quick numbers, blocks, periods and pages.
     int OnCompileDragData(DragKind kind, const DragDataInfo& data) override;
     bool OnDragFormula(DragKind kind, const CExpression& formula) override;
+    /// A chart formula that the frame hands to its other pages before the page in front: only the frame's main
+    /// page takes it, into the K-line it shows. False, so that the frame goes on.
+    bool OnFrameFormula(DragKind kind, const CExpression& formula);
     /// Sets the formula of that name as the indicator of a region of the page's K-line chart: DragKind::Formula the
     /// main chart (one shown there already stays), DragKind::FormulaReplace in place of the selected sub-chart. False
     /// without a K-line chart or without the formula.
@@ -516,12 +519,13 @@ private:
 public:
     /// What a K-line's pan notice carries: kForPart hands `value` (0 left, 1 right, 2 shrink, 3 expand, 4-7 the
     /// vertical compress and expand of the upper and lower figures) to the chart; kToggle turns the pan state on
-    /// with its prompt, or off.
+    /// with its prompt, or off; kStockChosen hands the chart in front a stock chosen with Ctrl, which the K-line
+    /// lays over its own and the trend adds beside its own.
     struct PanNotice {
-        enum : quint32 { kToggle = 0x8000, kForPart = 0x4000000 };
+        enum : quint32 { kToggle = 0x8000, kStockChosen = 0x20000, kForPart = 0x4000000 };
     };
-    /// The K-line pan notice; false where the page has no K-line chart to take it.
-    bool OnKLinePan(quint32 flags, int value = 0);
+    /// The K-line pan notice; false where the page has no chart to take it.
+    bool OnKLinePan(quint32 flags, int value = 0, const StockRecord* stock = nullptr);
     /// The key as if it were pressed on the page.
     bool SendKey(VirtualKey key) { return RouteKeyToFocusPage({key}); }
     /// The company information page of the page's stock: 30014's road from the page through its frame. `mode` is 0

@@ -22,6 +22,7 @@
 #include "views/page/chart_tools.h"
 #include "views/page/indicator_lists.h"
 #include "views/page/market_commands.h"
+#include "views/page/page_keys.h"
 #include "views/page/page_params.h"
 #include "views/page/page_switcher.h"
 #include "views/page/report_hosts.h"
@@ -528,8 +529,10 @@ bool CViewCutPage::ShowStockInfoPage(int /*mode*/)
     return RunCommand(Command::StockInfo);
 }
 
-bool CViewCutPage::OnKLinePan(quint32 flags, int value)
+bool CViewCutPage::OnKLinePan(quint32 flags, int value, const StockRecord* stock)
 {
+    if (flags & PanNotice::kStockChosen)
+        return stock && m_keys->OverlayStock(*stock);
     CCutTechAnalysis* chart = GetTechAnalysis();
     if (!chart)
         return false;
