@@ -553,22 +553,8 @@ bool CTableBaseWnd::OnRankingCommand(CommandId command)
 
 bool CTableBaseWnd::PrintTo(QPagedPaintDevice& device)
 {
-    if (!m_grid)
-        return false;
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    const QSize paper(device.width(), device.height());
-    const auto pages = std::ssize(BeginPrintJob(paper));
-    bool printed = true;
-    for (int page = 1; page <= pages && printed; ++page) {
-        if (page > 1 && !device.newPage())
-            printed = false;
-        else
-            PrintPage(painter, paper, page);
-    }
-    EndPrintJob();
-    return painter.end() && printed;
+    // The window's print job is its grid's: the grid prints itself through the same three steps.
+    return m_grid && m_grid->PrintTo(device);
 }
 
 bool CTableBaseWnd::ActivateViewInFrame(GridPage* view, int /*code*/)
