@@ -454,7 +454,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     /// The road of a double click, and of Enter and F5 (`key` 13): opens the stock of the host page or the focus row,
     /// as the stock's market and the page in front ask. False when a mouse double click is left to the grid control.
-    bool OpenByDoubleClick(int key, QPoint point);
+    virtual bool OpenByDoubleClick(int key, QPoint point);
     static constexpr int kEnterKey = 13;
     static constexpr int kF5Key = 116;
     /// Whether the page of the active frame is the home page.

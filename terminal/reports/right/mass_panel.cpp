@@ -152,8 +152,6 @@ CGridMassData::CGridMassData(QWidget* parent) : CGridReportAnalysisBase(parent),
     InitGrid();
     RegisterAnswerWindow(this);
     QTimer::singleShot(kRefreshAfter, this, &CGridMassData::OnRefreshTimer);
-    // Enter, when the page view does not take it, opens the focus row as a double click does.
-    connect(this, &CQXGridTable::StockActivated, this, [this] { OpenRow(GetFocusCell().row); });
 }
 
 CWekMainHost* CGridMassData::GetChildFrame() const
@@ -403,6 +401,12 @@ const StockRecord* CGridMassData::GetFocusStock() const
 void CGridMassData::mouseDoubleClickEvent(QMouseEvent* event)
 {
     OpenRow(HitTestCell(event->position().toPoint()).row);
+}
+
+bool CGridMassData::OpenByDoubleClick(int key, QPoint point)
+{
+    OpenRow(key == kEnterKey || key == kF5Key ? GetFocusCell().row : HitTestCell(point).row);
+    return true;
 }
 
 void CGridMassData::OpenRow(int row)

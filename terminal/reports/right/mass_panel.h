@@ -118,6 +118,8 @@ protected:
     bool ShowHorzScrollBar() const override { return false; }
     void DrawCellContent(QPainter& painter, const GridItem& item) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    /// Enter and F5 that the page view does not take open the focus row, as a double click opens the row under it.
+    bool OpenByDoubleClick(int key, QPoint point) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     /// + and - go to the panel; any other key is offered to the panel before the grid takes it.
     void keyPressEvent(QKeyEvent* event) override;
