@@ -638,7 +638,12 @@ TEST_F(GridTable, AHostTableWindowShowsTheListThatTheFocusStockNames)
     EXPECT_FALSE(table.OpenStockListInHost(true)) << "the list is shown already";
     EXPECT_TRUE(table.OpenStockListInHost(false));
     EXPECT_EQ(host->asked, 2);
-    // A click on a data row asks the host; the header row does not.
+    // A click on a data row of the home page asks the host; the header row, or a row on another page, does not.
+    QString activePage = "行情";
+    const ScopedHook hooks(SetGridPageHooks, {.activePageName = [&] { return activePage; }});
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.GetCellRect(1, 1).center());
+    EXPECT_EQ(host->asked, 2);
+    activePage = kHomePageName;
     QTest::mouseClick(&table, Qt::LeftButton, {}, table.GetCellRect(1, 1).center());
     EXPECT_EQ(host->asked, 3);
     EXPECT_EQ(host->shown.keyText, "股600001");

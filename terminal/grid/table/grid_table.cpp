@@ -311,12 +311,8 @@ void CQXGridTable::mousePressEvent(QMouseEvent* event)
     CQXGridCtrl::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || HitTestCell(event->pos()).row < GetFixedRowCount())
         return;
-    // On the home page a click on a row opens its stock; elsewhere it only selects.
-    if (IsMouseModeActive() || !IsOnHomePage()) {
-        OpenStockListInHost(false);
-        return;
-    }
-    if (OpenStockListInHost(false))
+    // On the home page a click on a row shows the list that it names, or opens its stock; elsewhere it only selects.
+    if (IsMouseModeActive() || !IsOnHomePage() || OpenStockListInHost(false))
         return;
     GridPage* host = GetHostWnd();
     const StockRecord* stock = host ? host->GetHostStock() : nullptr;
