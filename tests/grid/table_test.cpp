@@ -438,6 +438,32 @@ TEST_F(GridTable, AClickOnTheHomePageOpensTheStockAndADoubleClickGoesByTheMarket
     }
 }
 
+// A double click on the header row neither opens a stock nor counts as a second click on the header.
+TEST_F(GridTable, ADoubleClickOnTheHeaderRowDoesNothing)
+{
+    struct CountingTable : TestTable {
+        bool CanSortColumn(int) const override { return true; }
+        void OnClickCell(GridCellId cell, std::optional<bool> direction) override
+        {
+            clicks += cell.row < GetFixedRowCount();
+            TestTable::OnClickCell(cell, direction);
+        }
+        int clicks = 0;
+    };
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    QStringList frames;
+    const ScopedHook hooks(SetGridPageHooks, RecordingPageHooks(frames));
+    CountingTable table;
+    table.SetRowItems(Pointers(stocks));
+    const QPoint header = table.GetCellRect(0, table.GetFixedColumnCount()).center();
+    QTest::mouseClick(&table, Qt::LeftButton, {}, header);
+    ASSERT_EQ(table.clicks, 1);
+    QTest::mouseDClick(&table, Qt::LeftButton, {}, header);
+    QTest::mouseRelease(&table, Qt::LeftButton, {}, header); // the button lets go after the double click
+    EXPECT_EQ(table.clicks, 1);
+    EXPECT_EQ(frames, QStringList{});
+}
+
 TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTable)
 {
     std::vector<StockRecord> stocks;

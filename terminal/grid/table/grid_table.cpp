@@ -335,9 +335,12 @@ bool CQXGridTable::OpenByDoubleClick(int key, QPoint point)
         return true;
     const bool fromKey = key == kEnterKey || key == kF5Key;
     if (!fromKey) {
-        const GridCellId cell = HitTestCell(point);
-        if (!CanOpenByDoubleClick() || !IsValidCell(cell) || cell.row < GetFixedRowCount())
+        if (!CanOpenByDoubleClick())
             return false;
+        // A double click outside the data rows, on the header row too, does nothing.
+        const GridCellId cell = HitTestCell(point);
+        if (!IsValidCell(cell) || cell.row < GetFixedRowCount())
+            return true;
     }
     GridPage* host = GetHostWnd();
     const StockRecord* stock = host ? host->GetHostStock() : GetFocusStock();
