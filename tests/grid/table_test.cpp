@@ -424,6 +424,32 @@ TEST_F(GridTable, AClickOnTheHomePageOpensTheStockAndADoubleClickGoesByTheMarket
     }
 }
 
+// A double click on the header row neither opens a stock nor counts as a second click on the header.
+TEST_F(GridTable, ADoubleClickOnTheHeaderRowDoesNothing)
+{
+    struct CountingTable : TestTable {
+        bool CanSortColumn(int) const override { return true; }
+        void OnClickCell(GridCellId cell, std::optional<bool> direction) override
+        {
+            clicks += cell.row < GetFixedRowCount();
+            TestTable::OnClickCell(cell, direction);
+        }
+        int clicks = 0;
+    };
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    QStringList frames;
+    const ScopedHook hooks(SetGridPageHooks, RecordingPageHooks(frames));
+    CountingTable table;
+    table.SetRowItems(Pointers(stocks));
+    const QPoint header = table.GetCellRect(0, table.GetFixedColumnCount()).center();
+    QTest::mouseClick(&table, Qt::LeftButton, {}, header);
+    ASSERT_EQ(table.clicks, 1);
+    QTest::mouseDClick(&table, Qt::LeftButton, {}, header);
+    QTest::mouseRelease(&table, Qt::LeftButton, {}, header); // the button lets go after the double click
+    EXPECT_EQ(table.clicks, 1);
+    EXPECT_EQ(frames, QStringList{});
+}
+
 TEST_F(GridTable, TheStockListOfTheScreenIsItsRowsAndOneMoreOrThirtyForATinyTable)
 {
     std::vector<StockRecord> stocks;
@@ -624,7 +650,12 @@ TEST_F(GridTable, AHostTableWindowShowsTheListThatTheFocusStockNames)
     EXPECT_FALSE(table.OpenStockListInHost(true)) << "the list is shown already";
     EXPECT_TRUE(table.OpenStockListInHost(false));
     EXPECT_EQ(host->asked, 2);
-    // A click on a data row asks the host; the header row does not.
+    // A click on a data row of the home page asks the host; the header row, or a row on another page, does not.
+    QString activePage = "行情";
+    const ScopedHook hooks(SetGridPageHooks, {.activePageName = [&] { return activePage; }});
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.GetCellRect(1, 1).center());
+    EXPECT_EQ(host->asked, 2);
+    activePage = kHomePageName;
     QTest::mouseClick(&table, Qt::LeftButton, {}, table.GetCellRect(1, 1).center());
     EXPECT_EQ(host->asked, 3);
     EXPECT_EQ(host->shown.keyText, "股600001");

@@ -311,12 +311,8 @@ void CQXGridTable::mousePressEvent(QMouseEvent* event)
     CQXGridCtrl::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || HitTestCell(event->pos()).row < GetFixedRowCount())
         return;
-    // On the home page a click on a row opens its stock; elsewhere it only selects.
-    if (IsMouseModeActive() || !IsOnHomePage()) {
-        OpenStockListInHost(false);
-        return;
-    }
-    if (OpenStockListInHost(false))
+    // On the home page a click on a row shows the list that it names, or opens its stock; elsewhere it only selects.
+    if (IsMouseModeActive() || !IsOnHomePage() || OpenStockListInHost(false))
         return;
     GridPage* host = GetHostWnd();
     const StockRecord* stock = host ? host->GetHostStock() : nullptr;
@@ -339,9 +335,12 @@ bool CQXGridTable::OpenByDoubleClick(int key, QPoint point)
         return true;
     const bool fromKey = key == kEnterKey || key == kF5Key;
     if (!fromKey) {
-        const GridCellId cell = HitTestCell(point);
-        if (!CanOpenByDoubleClick() || !IsValidCell(cell) || cell.row < GetFixedRowCount())
+        if (!CanOpenByDoubleClick())
             return false;
+        // A double click outside the data rows, on the header row too, does nothing.
+        const GridCellId cell = HitTestCell(point);
+        if (!IsValidCell(cell) || cell.row < GetFixedRowCount())
+            return true;
     }
     GridPage* host = GetHostWnd();
     const StockRecord* stock = host ? host->GetHostStock() : GetFocusStock();
