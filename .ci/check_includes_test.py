@@ -27,11 +27,11 @@ class CopyOfTheTree(tree_copy.CopyOfTheTree):
 
     def test_includes_that_the_link_graph_does_not_allow(self):
         app = self.library_header("app").relative_to("terminal")
-        grid = self.library_header("grid").relative_to("terminal")
+        reports = self.library_header("reports").relative_to("terminal")
         cases = [
             ("terminal/comm/planted.cpp", f'#include "{app}"\n', "kav_comm does not link kav_app"),
-            # Both stand above the kit, but neither links the other.
-            ("terminal/chart/planted.cpp", f"#include <{grid}>\n", "kav_chart does not link kav_grid"),
+            # Both stand above the charts, but neither links the other.
+            ("terminal/trend/planted.cpp", f"#include <{reports}>\n", "kav_trend does not link kav_reports"),
             ("terminal/foundation/planted.h", '#include "tests/support/wait.h"\n', "belongs to no library"),
             ("login/planted.cpp", '#include "comm/connection/comm_connection.h"\n', "kav_login does not link kav_comm"),
             ("terminal/grid/planted.cpp", '#include "../uikit/planted.h"\n', "name the header from the top"),
@@ -45,23 +45,23 @@ class CopyOfTheTree(tree_copy.CopyOfTheTree):
                 (self.root / name).unlink()
 
     def test_the_graph_comes_from_the_cmake_lists(self):
-        grid = self.library_header("grid").relative_to("terminal")
-        self.plant("terminal/chart/planted.cpp", f'#include "{grid}"\n')
+        reports = self.library_header("reports").relative_to("terminal")
+        self.plant("terminal/trend/planted.cpp", f'#include "{reports}"\n')
         self.assertTrue(self.problems())
         lists = self.root / "terminal/CMakeLists.txt"
         text = lists.read_text(encoding="utf-8")
-        self.assertIn("DIR chart LINK kav_uikit", text)
-        lists.write_text(text.replace("DIR chart LINK kav_uikit", "DIR chart LINK kav_grid"), encoding="utf-8")
+        self.assertIn("DIR trend LINK kav_chart", text)
+        lists.write_text(text.replace("DIR trend LINK kav_chart", "DIR trend LINK kav_reports"), encoding="utf-8")
         self.assertEqual(self.problems(), [])
 
     def test_a_link_that_no_include_uses(self):
         lists = self.root / "terminal/CMakeLists.txt"
         text = lists.read_text(encoding="utf-8")
-        lists.write_text(text.replace("DIR chart LINK kav_uikit", "DIR chart LINK kav_uikit kav_grid"), encoding="utf-8")
-        self.assertEqual(self.problems(), ["terminal/CMakeLists.txt: kav_chart links kav_grid but includes nothing of it"])
+        lists.write_text(text.replace("DIR trend LINK kav_chart", "DIR trend LINK kav_chart kav_reports"), encoding="utf-8")
+        self.assertEqual(self.problems(), ["terminal/CMakeLists.txt: kav_trend links kav_reports but includes nothing of it"])
         # One include of it is enough.
-        grid = self.library_header("grid").relative_to("terminal")
-        self.plant("terminal/chart/planted.cpp", f'#include "{grid}"\n')
+        reports = self.library_header("reports").relative_to("terminal")
+        self.plant("terminal/trend/planted.cpp", f'#include "{reports}"\n')
         self.assertEqual(self.problems(), [])
 
     def test_widgets_in_a_library_that_links_none(self):
