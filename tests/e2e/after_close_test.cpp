@@ -217,6 +217,44 @@ TEST_F(AfterTheClose, TheReplayPlaysTheKLineBackBarByBar)
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
+// 历史回忆 on the intraday chart plays the day back from its first minute, 9:30: the price line is gone at the start,
+// 播放 draws it on minute by minute, and 到结束位置 brings the whole of it back.
+TEST_F(AfterTheClose, TheReplayPlaysTheDayBackMinuteByMinute)
+{
+    ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
+    ShotWhenFilled(kPriceColumn, "replay-day-report");
+    Type("600000");
+    ASSERT_TRUE(TitleHas("技术分析-样甲银行")) << qPrintable(Title());
+    // The price line's pixels, but those under the player, which opens over the middle of the chart.
+    QRect over;
+    const auto line = [&](const QImage& now) {
+        return CountPixels(now, kPriceLine, kPriceChart) - CountPixels(now, kPriceLine, kPriceChart & over);
+    };
+    const QImage day = ShotWhen("replay-day-intraday", &HasPriceLine);
+
+    Menu(kTrendMenu, 5, "Up");
+    ASSERT_TRUE(Shows("历史播放器")) << "历史回忆 opens no player";
+    over = desktop.WindowGeometry(desktop.FindWindow("历史播放器")).adjusted(-2, -2, 2, 2);
+    const QPoint player = over.topLeft() + QPoint(2, 2);
+    ShotWhen("replay-day-start", [&](const QImage& now) { return line(now) < 100; });
+    Click(player + kPlay);
+    const QImage playing = ShotWhen("replay-day-playing", [&](const QImage& now) { return line(now) > 150; });
+    // Still on the intraday chart: no bars of a K-line have come in its place.
+    EXPECT_LT(CountPixels(playing, kRisingBar, kPriceChart) + CountPixels(playing, kFallingBar, kPriceChart), 300);
+    ShotWhen("replay-day-more", [&](const QImage& now) { return line(now) > line(playing) + 100; });
+    Click(player + kToEnd);
+    const int whole = line(day);
+    ShotWhen("replay-day-end", [&](const QImage& now) { return line(now) * 10 >= whole * 9; });
+    Press("Escape");
+    EXPECT_TRUE(Goes("历史播放器")) << "Escape leaves the player open";
+    // The chart is whole again once the player is closed.
+    const int fullDay = CountPixels(day, kPriceLine, kPriceChart);
+    ShotWhen("replay-day-closed", [&](const QImage& now) {
+        return HasPriceLine(now) && CountPixels(now, kPriceLine, kPriceChart) * 10 >= fullDay * 9;
+    });
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
 // 期货计算器 with the sample's first contract, 虚构大豆 (a margin of 8%, a fee of 2 a lot each way, 10 tonnes a lot):
 // a long trade of 5 lots opened at 4000 and closed at 4100.
 TEST_F(AfterTheClose, TheFuturesCalculatorWorksOutTheTradeAsByHand)
