@@ -238,6 +238,20 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     EXPECT_TRUE(TitleHas("区间分析-涨跌幅度")) << qPrintable(Title());
     ShotOfFiveRows(strength, "blocks-interval");
     EXPECT_EQ(terminal.state(), QProcess::Running);
+
+    // Exit, and start again without the server: both blocks are as the day left them, and the block's report shows
+    // its five stocks from the terminal's own data.
+    const QStringList pickedCodes = BlockCodes(BlockFile(kPicked));
+    ExitTerminal();
+    StopServer();
+    StartTerminal();
+    EXPECT_EQ(BlockCodes(BlockFile(kBlock)), filled);
+    EXPECT_EQ(BlockCodes(BlockFile(kPicked)), pickedCodes);
+    const QImage restarted = desktop.Shot();
+    ChooseMenuItem(kQuoteMenuTitle,
+                   {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Return"});
+    ASSERT_TRUE(TitleHas(QString("动态显示牌-") + kBlock)) << qPrintable(Title());
+    ShotOfFiveRows(restarted, "blocks-offline");
 }
 
 } // namespace
