@@ -58,30 +58,50 @@ protected:
         Press("Escape");
         return {settled, trades};
     }
+
+    /// The day shown online, then again after the terminal has ended, by `end`, and started without its server.
+    template <typename End>
+    void ExpectTheDayAfterAnOfflineRestart(const QString& name, End end)
+    {
+        const auto connected = [&] { return CountPixels(desktop.Shot(), kConnectedColour, kStatusBarEnd) > 10; };
+        ASSERT_TRUE(WaitFor(connected, 45s)) << "the status bar does not say 已连接";
+        const auto [onlineChart, onlineTrades] = ShowTheDay(name + "-online");
+
+        end();
+        StopServer();
+        StartTerminal();
+        const auto [offlineChart, offlineTrades] = ShowTheDay(name + "-offline");
+        ExpectSameTrades(onlineChart, onlineTrades, offlineChart, offlineTrades);
+    }
+    static void ExpectSameTrades(const QImage& onlineChart, const QImage& onlineTrades, const QImage& offlineChart,
+                                 const QImage& offlineTrades)
+    {
+        // The table of all trades is the one that the server gave.
+        EXPECT_EQ(ChangedPixels(onlineTrades, offlineTrades, kBesidePrompt), 0);
+        EXPECT_EQ(ChangedPixels(onlineTrades, offlineTrades, kOverPrompt), 0);
+        // The store keeps only the latest trades for the list: each one that it shows is listed online as well, with
+        // the same time, price and volume, and none of them carries the day's volume.
+        const std::vector<QImage> online = TextLines(onlineChart, kTradeRows);
+        const std::vector<QImage> offline = TextLines(offlineChart, kAbovePrompt);
+        ASSERT_GE(online.size(), 18u) << "the list shows fewer trades than the store keeps";
+        ASSERT_GE(offline.size(), 10u);
+        for (std::size_t line = 0; line < offline.size(); ++line)
+            EXPECT_TRUE(std::ranges::count(online, offline[line]) > 0) << "trade " << line << " of the offline list";
+    }
 };
 
 TEST_F(OfflineDay, AfterAnOfflineRestartTheDaysTradesAreThoseSeenOnline)
 {
-    const auto connected = [&] { return CountPixels(desktop.Shot(), kConnectedColour, kStatusBarEnd) > 10; };
-    ASSERT_TRUE(WaitFor(connected, 45s)) << "the status bar does not say 已连接";
-    const auto [onlineChart, onlineTrades] = ShowTheDay("offline-day-online");
+    ExpectTheDayAfterAnOfflineRestart("offline-day", [&] { ExitTerminal(); });
+}
 
-    ExitTerminal();
-    StopServer();
-    StartTerminal();
-    const auto [offlineChart, offlineTrades] = ShowTheDay("offline-day-offline");
-
-    // The table of all trades is the one that the server gave.
-    EXPECT_EQ(ChangedPixels(onlineTrades, offlineTrades, kBesidePrompt), 0);
-    EXPECT_EQ(ChangedPixels(onlineTrades, offlineTrades, kOverPrompt), 0);
-    // The store keeps only the latest trades for the list: each one that it shows is listed online as well, with the
-    // same time, price and volume, and none of them carries the day's volume.
-    const std::vector<QImage> online = TextLines(onlineChart, kTradeRows);
-    const std::vector<QImage> offline = TextLines(offlineChart, kAbovePrompt);
-    ASSERT_GE(online.size(), 18u) << "the list shows fewer trades than the store keeps";
-    ASSERT_GE(offline.size(), 10u);
-    for (std::size_t line = 0; line < offline.size(); ++line)
-        EXPECT_TRUE(std::ranges::count(online, offline[line]) > 0) << "trade " << line << " of the offline list";
+// Killed once the day is shown, the terminal has kept the trades that it was given all the same.
+TEST_F(OfflineDay, AfterAKillTheDaysTradesAreThoseSeenOnline)
+{
+    ExpectTheDayAfterAnOfflineRestart("killed-day", [&] {
+        terminal.kill();
+        ASSERT_TRUE(terminal.waitForFinished(20'000)) << "the terminal does not end";
+    });
 }
 
 } // namespace
