@@ -3,6 +3,7 @@
 #include "comm/records/ticks.h"
 #include "comm/request_head.h"
 #include "datastore/info/info_files.h"
+#include "drawbase/settings/page_style.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/scheme_templates.h"
 #include "drawbase/text/number_text.h"
@@ -21,6 +22,7 @@
 #include "grid/table/quote_cells.h"
 #include "platform/bytes.h"
 #include "platform/gbk.h"
+#include "platform/ini.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
@@ -253,6 +255,15 @@ struct OpeningPage : QWidget, GridPage {
     QStringList asked;
 };
 
+/// Makes the page style of that id the current one.
+void SelectStyleId(std::uint32_t id)
+{
+    const QString name = QString("风格%1").arg(id);
+    IniFile(GetStyleFilePath()).SetInt(name, "风格ID", int(id));
+    GetPublicData()->Style().SelectStyle(name); // false when it is the current one already
+    ASSERT_EQ(GetPublicData()->Style().GetStyleId(), id);
+}
+
 /// The hooks of the frames, each saying what it was asked.
 GridPageHooks RecordingPageHooks(QStringList& asked, const QString& activePage = "行情")
 {
@@ -278,7 +289,7 @@ GridPageHooks RecordingPageHooks(QStringList& asked, const QString& activePage =
     };
 }
 
-// A row's stock opens by its market, by what the page that holds the grid shows, and by the option word's bit 1.
+// A row's stock opens by its market, by what the page that holds the grid shows, and by a style of framed tables.
 TEST_F(GridTable, OpeningAStockFollowsTheRowThePageAndTheOption)
 {
     StockRecord block{.stockCode = {kMarketLongName, "880001"}, .name = "板块", .longName = "有色金属板块"};
@@ -336,12 +347,15 @@ TEST_F(GridTable, OpeningAStockFollowsTheRowThePageAndTheOption)
          -1,
          {"page 600004 mode 0 rows 2 intraday command 0"}},
     };
+    // The option word's first bit is the daily chart's highlight of its extremes: it has no say here.
+    GetPublicData()->SetOption(Option::HighlightExtremes, true);
+    const auto highlight = qScopeGuard([] { GetPublicData()->SetOption(Option::HighlightExtremes, false); });
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         QStringList frames;
         const ScopedHook hooks(SetGridPageHooks, RecordingPageHooks(frames));
-        GetPublicData()->SetOption(Option::HighlightExtremes, test.option);
-        const auto option = qScopeGuard([] { GetPublicData()->SetOption(Option::HighlightExtremes, false); });
+        SelectStyleId(test.option ? PageStyleFlag::FramedTables | PageStyleFlag::UserPages : PageStyleFlag::UserPages);
+        const auto option = qScopeGuard([] { SelectStyleId(PageStyleFlag::UserPages); });
         OpeningPage page;
         page.figure = test.figure;
         page.partner = test.partner;

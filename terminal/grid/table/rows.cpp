@@ -51,8 +51,6 @@ const GridPageHooks& GetGridPageHooks()
 QWidget* OpenStockFromGrid(const StockRecord* stock, CQXGridTable* grid, GridPage* host, int key)
 {
     constexpr int kF5 = 116;
-    // The option word's bit 1: stocks open beside the page that holds the grid, which pages through its rows.
-    constexpr std::uint32_t kOpenBesideOption = 1;
     if (!stock)
         return nullptr;
     const GridPageHooks& hooks = PageHooks();
@@ -72,7 +70,8 @@ QWidget* OpenStockFromGrid(const StockRecord* stock, CQXGridTable* grid, GridPag
             return nullptr;
         }
     }
-    const bool openBeside = GetPublicData() && (GetPublicData()->GetOptionWord() & kOpenBesideOption);
+    // A style of framed tables opens stocks beside the page that holds the grid, which pages through its rows.
+    const bool openBeside = GetPublicData() && GetPublicData()->TestStyleFlags(PageStyleFlag::FramedTables);
     if (grid && grid->CanDropOutside() && key != kF5) {
         const int moved = host ? host->ChangeViewStock(*stock, kFollowChange) : -1;
         if (moved > 0) {

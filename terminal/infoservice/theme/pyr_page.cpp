@@ -17,6 +17,7 @@
 #include "foundation/settings/app_profile.h"
 #include "grid/columns/column_registry.h"
 #include "grid/control/grid_ctrl.h"
+#include "grid/table/grid_table.h"
 #include "uikit/lists/tint_list.h"
 #include "uikit/scroll/skin_scroll_bar.h"
 #include "uikit/support/control_id.h"
@@ -139,6 +140,18 @@ CChildFramePyr* CViewPyrPane::GetPyrFrame() const
             return frame;
     }
     return nullptr;
+}
+
+void CViewPyrPane::RunHostCommand(int command)
+{
+    const StockRecord* stock = command == Command::TrendPage ? GetHostStock() : nullptr;
+    if (!stock) {
+        CViewCutPage::RunHostCommand(command);
+        return;
+    }
+    // The pane shows a list, not a chart: the stock of its focus row goes to the intraday page.
+    if (const GridPageHooks& hooks = GetGridPageHooks(); hooks.openStockPage)
+        hooks.openStockPage({.stock = stock, .intraday = true});
 }
 
 bool CViewPyrPane::IsFrontPage() const

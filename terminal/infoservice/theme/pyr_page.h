@@ -84,6 +84,8 @@ public:
     bool IsFrontPage() const;
     /// A list's stock opens where the program's frames open it: the pane switches no charts of its own.
     bool OpenStockPage(const GridStockPageOpening&, QWidget*&) override { return false; }
+    /// "分时走势" (30013) from a list opens the intraday page of the list's stock, where the program's frames open it.
+    void RunHostCommand(int command) override;
 };
 
 /// The base of the two lists that fill the page's upper row: a table window (id 101, no tab strip) with the grid of
