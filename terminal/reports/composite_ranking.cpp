@@ -25,6 +25,17 @@ constexpr int kRowsWithoutRoom = 9;
 /// The rows per list of the last request; no list takes more from an answer.
 int g_rowsPerList = kRowsWithoutRoom;
 
+/// The part of the answer that holds the list of that mask bit, with the answer's counts; of mask 0 when the answer
+/// lacks the list.
+RankingsAnswer ListOfAnswer(const RankingsAnswer& answer, quint16 bit)
+{
+    const std::span<const RankingRow> rows = answer.List(bit);
+    return {.listMask = quint16(answer.listMask & bit ? bit : 0),
+            .rowsPerList = answer.rowsPerList,
+            .minutes = answer.minutes,
+            .rows = {rows.begin(), rows.end()}};
+}
+
 constexpr RankingList kLists[] = {
     {"今日涨幅排名", 0x01, 1000, true, true},
     {"快速涨幅排名", 0x04, 100, true, true, "%1分钟涨幅排名"},
@@ -106,7 +117,7 @@ void CWekGridTableSpe::FillRankingList(const RankingsAnswer& answer)
         return;
     if (m_list->minuteTitle)
         m_title = answer.minutes != 0 ? QString(m_list->minuteTitle).arg(answer.minutes) : m_list->title;
-    if (!(answer.listMask & m_list->mask))
+    if (answer.listMask != m_list->mask)
         return;
     // The figures come in ten-thousandths where the drawing library's option word is 0.
     const int scale = GetChartOptionFlags() != 0 ? 1 : 10000;
@@ -210,8 +221,10 @@ void CompositeRankingWindow::OnCommData(const Answer& answer)
     const std::optional<RankingsAnswer> lists = ParseRankingsAnswer(answer.bytes);
     if (!lists)
         return;
-    for (CWekGridTableSpe* grid : m_grids)
-        grid->FillRankingList(*lists);
+    for (CWekGridTableSpe* grid : m_grids) {
+        if (const RankingList* list = grid->GetRankingRecord())
+            grid->FillRankingList(ListOfAnswer(*lists, list->mask));
+    }
     if (CQXGridTable* active = GetActiveGrid(); !active->GetFocusStock())
         active->MoveFocusCell(active->GetFirstVisibleCell());
     if (answer.bytes.size() > kRefreshByte && answer.bytes[kRefreshByte] & 1)

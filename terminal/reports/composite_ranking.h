@@ -37,7 +37,7 @@ public:
     RequestList BuildPageRequest(quint8 requestId) override;
     void OnCommData(const Answer&) override {}
     using CQXGridTable::IsOwnAnswer;
-    /// Takes its own list; an answer without it changes nothing.
+    /// Takes the part of an answer that holds its own list, and only that: any other mask changes nothing.
     void FillRankingList(const RankingsAnswer& answer);
     QString GetGridTitle() const override { return m_title; }
 

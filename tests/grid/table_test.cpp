@@ -522,6 +522,10 @@ TEST_F(GridTable, BaseCellsRowStocksAndThePickedPrice)
     EXPECT_EQ(table.Cell(3, Column::RowNumber), "3");
     // The numbers' column is one character wider than its longest number.
     EXPECT_EQ(table.GetColumnObject(table.GetColumnIndexById(Column::RowNumber))->GetWidthChars(), 2);
+    // Without rows it is one character wide.
+    table.SetRowItems({});
+    EXPECT_EQ(table.GetColumnObject(table.GetColumnIndexById(Column::RowNumber))->GetWidthChars(), 1);
+    table.SetRowItems(Pointers(stocks));
     // A set of five columns is summed up by its first three titles.
     ASSERT_TRUE(SaveColumnGroup("五列", {Column::Name, Column::Last, Column::Change, Column::Volume, Column::High}));
     EXPECT_EQ(CQXGridTable::GetColumnTemplateSummary("五列"), "名称,现价,涨跌...");

@@ -504,6 +504,38 @@ TEST_F(CompositeRanking, AListEndsAtItsFirstUnknownStockAndSkipsEmptyEntries)
     EXPECT_EQ(window.Grids()[8]->GetRowCount(), window.Grids()[8]->GetFixedRowCount() + 1);
 }
 
+// A grid takes a part of the answer only when that part's mask is its list's own.
+TEST_F(CompositeRanking, AGridTakesOnlyThePartWhoseMaskIsItsListsOwn)
+{
+    Open(3, 2, {1000, 400});
+    window.ShowPage({Ranking, page_flags::kCompositeRanking, {0x1101, ""}});
+    CWekGridTableSpe& quick = *window.Grids()[1];
+    ASSERT_EQ(quick.GetRankingRecord()->mask, 0x4);
+    const auto part = [](quint16 mask, int rows) {
+        RankingsAnswer answer{.listMask = mask, .rowsPerList = rows};
+        answer.rows.resize(std::size_t(std::max(std::popcount(mask), 1) * rows), {kStock, 0, 1000});
+        return answer;
+    };
+    const struct {
+        const char* what;
+        quint16 mask;
+        bool taken;
+    } cases[] = {
+        {"its own list", 0x4, true},
+        {"another list", 0x8, false},
+        {"several lists with its own", 0x5, false},
+        {"all nine lists", RankingsRequest::kAllLists, false},
+        {"no list", 0, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        quick.FillRankingList(part(0x4, 2));
+        ASSERT_EQ(quick.GetRowCount(), quick.GetFixedRowCount() + 2);
+        quick.FillRankingList(part(test.mask, 1));
+        EXPECT_EQ(quick.GetRowCount(), quick.GetFixedRowCount() + (test.taken ? 1 : 2));
+    }
+}
+
 TEST(CompositeRankingGrid, AsksForTheRowsThatItsHeightHoldsBelowTheTitle)
 {
     CWekGridTableSpe alone;

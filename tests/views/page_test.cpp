@@ -374,6 +374,52 @@ TEST_F(PageTest, ATitledChartPageIsHandedOverEvenWhenItIsThePageAsking)
     EXPECT_EQ(int(titled.GetTechAnalysis()->GetMainChartKind()), Command::CandleChart);
 }
 
+// Enter on a report hands the row's stock to a page that keeps its sort of chart: an index to the chart page, a stock
+// to the style's intraday page; Escape leads back to the report at that stock.
+TEST_F(PageTest, AStockFromAReportKeepsTheChartOfThePageItGoesToAndLeadsBack)
+{
+    IniFile(GetStyleFilePath()).SetInt("平常", "风格ID", int(PageStyleFlag::UserPages));
+    ASSERT_TRUE(GetPublicData()->Style().SelectStyle("平常") || GetPublicData()->GetCurrentStyleName() == "平常");
+    const QString intraday = GetPageTitleByCommand(M::kPufa.marketType, Command::TrendPage);
+    ASSERT_FALSE(intraday.isEmpty());
+    ASSERT_TRUE(GetPageTitleByCommand(M::kShanghaiIndex.marketType, Command::TrendPage).isEmpty());
+    m_desk.AddUserPage(intraday);
+    const struct {
+        const char* what;
+        StockCode stock;
+        StockCode shown; ///< what the page shows before
+        bool kline;
+    } cases[] = {
+        {"an index onto K-lines", M::kShanghaiIndex, M::kShenzhenIndex, true},
+        {"an index onto an intraday chart", M::kShanghaiIndex, M::kShenzhenIndex, false},
+        {"a stock onto K-lines", M::kPufa, M::kVanke, true},
+        {"a stock onto an intraday chart", M::kPufa, M::kVanke, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        CViewCutPage& target = test.stock.IsIndex() ? m_desk.Show(ViewId::TechAnalysis) : m_desk.ShowUserPage(intraday);
+        target.ShowPage(test.kline ? MakeKLinePage({}, test.shown) : MakeTrendPage({}, test.shown));
+        ASSERT_EQ(IsKLinePage(target.GetPageParam().kind), test.kline);
+        CViewCutPage& report = m_desk.Show(ViewId::Report);
+        report.ShowPage(MakeMarketPage(test.stock.marketType));
+        CQXGridTable& grid = *report.GetTableBaseWnd()->GetActiveGrid();
+        const int row = grid.FindRowByStock(test.stock);
+        ASSERT_GE(row, grid.GetFixedRowCount());
+        grid.MoveFocusCell({row, grid.GetFixedColumnCount()});
+
+        Press(Qt::Key_Return);
+        EXPECT_EQ(&Page(), &target);
+        EXPECT_EQ(Stock(), test.stock);
+        EXPECT_EQ(IsKLinePage(Kind()), test.kline) << int(Kind());
+        EXPECT_EQ(Page().GetTechAnalysis() != nullptr, test.kline);
+
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(&Page(), &report);
+        EXPECT_EQ(Kind(), PageKind::QuoteReport);
+        EXPECT_EQ(Stock(), test.stock);
+    }
+}
+
 TEST_F(PageTest, TheMultiPeriodCommandAsksForThePeriodUnlessTheKeyboardWroteIt)
 {
     int asked = 0;

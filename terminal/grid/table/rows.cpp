@@ -451,8 +451,8 @@ void CQXGridTable::OnSorted()
         longest = std::max(longest, int(text.size()));
         SetCellText(row, column, text, 0);
     }
-    // The numbers' column is as wide as its longest number and one character more.
-    if (column >= 0 && longest > 0 && m_headers[column].GetColumnDef()) {
+    // The numbers' column is as wide as its longest number and one character more: one character without rows.
+    if (column >= 0 && m_headers[column].GetColumnDef()) {
         m_headers[column].SetWidthChars(longest + 1);
         SizeColumnFromDef(column);
     }

@@ -709,14 +709,23 @@ bool CViewCutPage::OpenStockPage(const GridStockPageOpening& opening, QWidget*& 
     if (opening.mode != 0 || !opening.stock)
         return false;
     const StockRecord stock = *opening.stock; // the grid may change its rows while the page opens
+    // A stock goes to the style's intraday page where the style names one; when that page does not open, nothing does.
+    if (PageFrame* own = GetChildFrame(); own && opening.intraday) {
+        if (const QString title = GetPageTitleByCommand(stock.stockCode.marketType, Command::TrendPage);
+            !title.isEmpty()) {
+            PageFrame* frame = own->OpenUserPage(title);
+            shown = frame ? Switcher().HandStock(*frame, stock) : nullptr;
+            return true;
+        }
+    }
+    // An index, and a stock without such a page, go to the chart page, which asks for its data once it has the stock.
+    CViewCutPage* page = nullptr;
     {
         const auto resume = qScopeGuard([enabled = IsRequestSendEnabled()] { SetRequestSendEnabled(enabled); });
-        if (!opening.intraday)
-            SetRequestSendEnabled(false);
-        Switcher().SwitchChartPage(&stock, Command::TrendPage);
+        SetRequestSendEnabled(false);
+        page = Switcher().HandStockToChartPage(stock);
     }
-    CViewCutPage* page = GetActiveCutPage();
-    if (page && !opening.intraday)
+    if (page)
         page->RequestData();
     shown = page;
     return true;

@@ -348,8 +348,9 @@ public:
     void FollowInSplitView(const StockRecord& stock) override;
     void SwitchHostChart(const StockRecord& stock) override { SwitchChartPage(&stock, 0); }
     void ShowHostTechPage(const StockRecord& stock) override { ShowTechPage(&stock); }
-    /// The intraday chart of a grid's stock, in the style's intraday page where it has one, else in the chart page;
-    /// an index's with requests held until it is shown. The paging of a linked page is the frames'.
+    /// A grid's stock, handed to the style's intraday page where it has one, else to the chart page with requests
+    /// held until it has the stock; either keeps the sort of chart it shows. The paging of a linked page is the
+    /// frames'.
     bool OpenStockPage(const GridStockPageOpening& opening, QWidget*& shown) override;
     /// The custom stocks' report, in the page that suits it.
     bool ShowSelfBlockPage();

@@ -270,6 +270,25 @@ void PageSwitcher::ShowStock(const StockRecord& stock)
     }
 }
 
+CViewCutPage* PageSwitcher::HandStock(PageFrame& frame, const StockRecord& stock)
+{
+    const CViewCutPage* target = frame.GetCurrentCutPage() ? frame.GetCurrentCutPage()->GetCommandPage() : nullptr;
+    if (!target)
+        return nullptr;
+    const PageParam page = target->IsChartPage() ? MakePageForStock(target->GetPageParam(), stock.stockCode)
+                                                 : MakeTrendPage({}, stock.stockCode);
+    return HandOver(frame, page);
+}
+
+CViewCutPage* PageSwitcher::HandStockToChartPage(const StockRecord& stock)
+{
+    PageFrame* own = m_page.GetChildFrame();
+    if (!own)
+        return nullptr;
+    PageFrame* frame = StaysInFrame(*own, ViewId::TechAnalysis) ? own : own->GetViewById(ViewId::TechAnalysis, true);
+    return frame ? HandStock(*frame, stock) : nullptr;
+}
+
 bool PageSwitcher::ToggleKLine()
 {
     const PageParam& from = m_page.GetPageParam();

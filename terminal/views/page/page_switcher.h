@@ -36,6 +36,11 @@ public:
     void SwitchChartPage(const StockRecord* stock, CommandId command);
     /// A stock that the user named: on a chart page in the same sort of chart, else as an intraday chart.
     void ShowStock(const StockRecord& stock);
+    /// A stock chosen in a list of this page, handed to the frame's page: a chart stays the sort of chart it is, any
+    /// other page shows the intraday chart; the page leads back to the list. Null when it did not take the stock.
+    CViewCutPage* HandStock(PageFrame& frame, const StockRecord& stock);
+    /// HandStock to the chart page, found or opened. Null without one.
+    CViewCutPage* HandStockToChartPage(const StockRecord& stock);
     /// The star field (30024) or a Gann chart (30074-30079) of the stock; an index or a stock of another market
     /// shows the star field of "000001".
     void ShowSpecialChart(CommandId command);
