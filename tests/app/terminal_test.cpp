@@ -92,6 +92,7 @@
 #include "platform/program_channel.h"
 #include "platform/scoped_hook.h"
 #include "reports/dde/dde_window.h"
+#include "reports/report_tabs.h"
 #include "reports/table_window.h"
 #include "tests/foundation/support/sample_markets.h"
 #include "tests/support/fake_quote_server.h"
@@ -4216,6 +4217,15 @@ TEST_F(Terminal, AStockImportedIntoTheBlockOnScreenShowsAtOnce)
         return codes;
     };
     ASSERT_EQ(rows(), std::vector{first});
+    // The block is the one that the selected tab names, whatever text the tab shows.
+    CTableBaseWnd* table = View().GetTableBaseWnd();
+    ReportTabItem tab;
+    ASSERT_TRUE(table->GetTabItem(&tab));
+    ASSERT_EQ(tab.name, "乙");
+    for (int index = 0; table->GetTabItem(&tab, index); ++index)
+        if (tab.name == "乙")
+            table->SetTabText(index, "别名");
+    ASSERT_EQ(table->GetTitle(), "别名");
     // LF alone ends a line too.
     const QString file = m_home.Write("list.txt", "4353 600001\n4353 600000\n");
     test::ModalAnswerer user;

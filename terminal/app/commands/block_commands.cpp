@@ -5,6 +5,7 @@
 #include "foundation/blocks/block_files.h"
 #include "foundation/commands/command_id.h"
 #include "grid/table/grid_table.h"
+#include "reports/report_tabs.h"
 #include "reports/table_window.h"
 #include "uikit/trees/folder_dialog.h"
 #include "views/page/cut_page.h"
@@ -58,12 +59,17 @@ void ShowBlockIncludeDialog(const StockRecord* stock, QWidget* parent)
     dialog->ShowWindow();
 }
 
-/// The block that an import goes into: the selected tab of a report's table, else the custom stocks.
+/// The block that an import goes into: the name of the selected tab of a report's table (its title for a table
+/// without tabs), else the custom stocks.
 QString ImportTarget(const CQXChildFrame& frame)
 {
     const CViewCutPage* page = frame.GetCurrentCutPage();
     const CTableBaseWnd* table = page ? page->GetTableBaseWnd() : nullptr;
-    const QString tab = table && table->GetActiveGrid() ? table->GetTitle().trimmed() : QString();
+    QString tab;
+    if (table && table->GetActiveGrid()) {
+        ReportTabItem item;
+        tab = (table->GetTabItem(&item) ? item.name : table->GetTitle()).trimmed();
+    }
     return tab.isEmpty() ? QString(kSelfBlockName) : tab;
 }
 

@@ -1,6 +1,7 @@
 #include "infoservice/news/info_prompt.h"
 
 #include "comm/connection/comm_data_manager.h"
+#include "drawbase/settings/public_data.h"
 #include "foundation/info/info_rights_table.h"
 #include "foundation/settings/data_paths.h"
 #include "foundation/settings/ini_helpers.h"
@@ -131,7 +132,8 @@ std::vector<QByteArray> ReadPromptList(const QString& folder)
     if (folder.isEmpty())
         return records;
     const IniFile list(folder + kListFile);
-    const int next = list.Int(kListSection, "LIST");
+    int next = 0;
+    CPublicData::ReadProfileInt(kListSection, "LIST", &next, list.Path());
     // The slots below the next one to be written, from the one before it down to 0: once the ring has wrapped, the
     // slots above it are not listed. Only slots that the file holds are read, so a damaged "LIST" costs no more.
     std::vector<int> filled;

@@ -13,6 +13,7 @@
 #include "infoview/links/link_spec.h"
 #include "platform/gui/desktop.h"
 #include "platform/http.h"
+#include "uikit/text/progress_bars.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -23,7 +24,6 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -205,7 +205,7 @@ void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<
 
 CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
     : CWekBaseDialog(templateId, parent), m_template(templateId), m_name(new QLabel(this)),
-      m_progress(new QProgressBar(this)), m_download(CreateOkButton("下载"))
+      m_progress(new CPercentProgressCtrl(this)), m_download(CreateOkButton("下载"))
 {
     const bool attachment = templateId == kAttachmentTemplate;
     setWindowTitle(attachment ? "文件下载" : "下载...");
@@ -213,7 +213,7 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
     setWindowFlag(Qt::Window);
     SetAnimated(false);
     m_name->setStyleSheet("color: rgb(0, 0, 255); background: rgb(247, 247, 255); padding: 2px;");
-    m_progress->setTextVisible(true);
+    m_progress->SetShowText(true);
     // Nothing is sent before the window knows what to send.
     m_download->setEnabled(false);
     auto* quit = CreateCancelButton("退出");
@@ -228,8 +228,6 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
         m_check->setWordWrap(true);
         // The result comes after the window has shown, and takes two lines in the narrow window.
         m_check->setMinimumHeight(2 * m_check->fontMetrics().lineSpacing() + 6);
-        m_progress->setRange(0, 100);
-        m_progress->setValue(0);
         grid->addWidget(new QLabel("文件名称", this), 0, 0);
         grid->addWidget(m_name, 0, 1, 1, 3);
         grid->addWidget(new QLabel("检测结果", this), 1, 0);
@@ -298,9 +296,9 @@ void CDlgDownloadAttachFile::OnConnectionEvent(const CommEvent& event)
     if (event.data.isEmpty()) {
         // A long answer shows how much of it has come.
         if (event.IsPartial()) {
-            m_progress->setFormat({});
-            m_progress->setRange(0, int(std::min<qint64>(event.total, kMaxFileBytes)));
-            m_progress->setValue(int(std::min(event.received, event.total)));
+            m_progress->SetText({});
+            m_progress->SetRange(0, int(std::min<qint64>(event.total, kMaxFileBytes)));
+            m_progress->SetPos(int(std::min<qint64>({event.received, event.total, kMaxFileBytes})));
         }
         return;
     }
@@ -327,7 +325,12 @@ void CDlgDownloadAttachFile::SetAttachment(const QString& fileName, InfoQuery qu
 
 QString CDlgDownloadAttachFile::StatusText() const
 {
-    return m_progress->format();
+    return m_progress->GetText();
+}
+
+QString CDlgDownloadAttachFile::ProgressText() const
+{
+    return m_progress->GetShownText();
 }
 
 QString CDlgDownloadAttachFile::CheckText() const
@@ -351,7 +354,7 @@ void CDlgDownloadAttachFile::OnInitDialog()
     m_autoOpen->setChecked(true);
     m_open->setEnabled(false);
     if (m_request.isEmpty()) {
-        m_progress->setFormat("链接错误...");
+        m_progress->SetText("链接错误...");
         return;
     }
     // The desktop answers later; the file is asked for at once only when a program of it can open the file and the
@@ -370,15 +373,15 @@ void CDlgDownloadAttachFile::OnCommData(CommEventCode code)
     case CommEventCode::Connecting:
         m_timeout.start();
         m_download->setEnabled(false);
-        m_progress->setFormat("建立链接...");
+        m_progress->SetText("建立链接...");
         break;
     case CommEventCode::Failed:
         m_timeout.stop();
         m_download->setEnabled(false);
-        m_progress->setFormat("链接错误...");
+        m_progress->SetText("链接错误...");
         break;
     case CommEventCode::Connected:
-        m_progress->setFormat("链接成功...");
+        m_progress->SetText("链接成功...");
         if (m_template != kAttachmentTemplate) {
             // A pushed item's request goes as soon as the connection is up.
             if (!m_request.isEmpty() && SendOnConnection(m_request)) {
@@ -395,7 +398,7 @@ void CDlgDownloadAttachFile::OnCommData(CommEventCode code)
     case CommEventCode::Closed:
         m_timeout.stop();
         m_download->setEnabled(false);
-        m_progress->setFormat("断开链接...");
+        m_progress->SetText("断开链接...");
         break;
     case CommEventCode::Opening:
     case CommEventCode::Data: break;
@@ -452,12 +455,13 @@ void CDlgDownloadAttachFile::OnAttachmentAnswer(const Answer& answer)
     // The announced length must lie within what came.
     const std::optional<InfoAnswer> parsed = ParseInfoAnswer(answer.bytes);
     if (!parsed) {
-        m_progress->setFormat("接收数据(出错)...");
+        m_progress->SetText("接收数据(出错)...");
         return;
     }
     // The transfer shows its bar without a text.
-    m_progress->setFormat({});
-    m_progress->setValue(100);
+    m_progress->SetText({});
+    m_progress->SetRange(0, 100);
+    m_progress->SetPos(100);
     m_autoOpen->setEnabled(true);
     if (m_autoOpen->isChecked()) {
         SaveAndOpen(parsed->data);
@@ -481,7 +485,7 @@ void CDlgDownloadAttachFile::SaveAndOpen(const QByteArray& data)
 {
     // A program or script is never handed to the desktop, whatever the item calls it.
     if (!IsOpenableAttachment(m_fileName)) {
-        m_progress->setFormat("此类文件不能打开");
+        m_progress->SetText("此类文件不能打开");
         return;
     }
     const QString suffix = QFileInfo(m_fileName).suffix();
@@ -496,8 +500,7 @@ bool CDlgDownloadAttachFile::RequestSpecialInfo(const QString& name, const QByte
     m_opener = std::move(opener);
     m_requestId = quint8(request[kRequestIdOffset]);
     m_request = request;
-    m_progress->setRange(0, 0);
-    m_progress->setFormat("建立链接...");
+    m_progress->SetText("建立链接...");
     m_timeout.start();
     // The request goes on the window's own connection once it is up.
     OpenConnection();
@@ -549,8 +552,7 @@ bool CDlgDownloadAttachFile::OnDownloadFile(const QString& text)
     if (!link)
         return false;
     m_name->setText(link->name + link->Extension().toLower());
-    m_progress->setRange(0, 0);
-    m_progress->setFormat("建立链接...");
+    m_progress->SetText("建立链接...");
     m_worker = new QObject(this);
     AttachDownloadThread({.url = link->address, .extension = link->Extension(), .showErrors = true, .window = this},
                          m_worker);
@@ -583,10 +585,10 @@ void AttachDownloadThread(AttachDownloadJob job, QObject* worker)
     const auto progress = [bar = QPointer(window ? window->m_progress : nullptr)](qint64 received, qint64 total) {
         if (!bar || total <= 0)
             return;
-        // The transfer shows its bar without a text.
-        bar->setFormat({});
-        bar->setRange(0, int(std::min<qint64>(total, kMaxFileBytes)));
-        bar->setValue(int(std::min(received, total)));
+        // The transfer shows its bar with the share that has come.
+        bar->SetText({});
+        bar->SetRange(0, int(std::min<qint64>(total, kMaxFileBytes)));
+        bar->SetPos(int(std::min({received, total, kMaxFileBytes})));
     };
     HttpGet(url, worker,
             [job, end](Result<QByteArray> content) {
@@ -631,8 +633,8 @@ void CDlgDownloadAttachFile::OnExit()
 void CDlgDownloadAttachFile::Done(const QString& path)
 {
     m_path = path;
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
+    m_progress->SetRange(0, 1);
+    m_progress->SetPos(1);
     emit Finished(path);
     OnExit();
 }

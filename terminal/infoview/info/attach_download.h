@@ -23,7 +23,6 @@
 KAV_INFOVIEW_BEGIN_EXPORTS
 class QCheckBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 // Files that information pages link to: "address&QXINFOQXURL&name&kind". The web view hands such a link to a small
@@ -33,6 +32,7 @@ class QPushButton;
 namespace kav {
 
 class CCommDataManager;
+class CPercentProgressCtrl;
 
 inline constexpr char kAttachLinkMarker[] = "QXINFOQXURL";
 
@@ -161,6 +161,8 @@ public:
     QPushButton* OpenButton() const { return m_open; }
     QPushButton* DownloadButton() const { return m_download; }
     QString StatusText() const;
+    /// What the progress bar writes across itself: the status text, else the share of the file that has come.
+    QString ProgressText() const;
     QString CheckText() const;
 
 signals:
@@ -194,7 +196,7 @@ private:
     QLabel* m_name;
     QLabel* m_check = nullptr;
     QLabel* m_icon = nullptr;
-    QProgressBar* m_progress;
+    CPercentProgressCtrl* m_progress;
     QCheckBox* m_autoOpen = nullptr;
     QPushButton* m_open = nullptr;
     QPushButton* m_download;

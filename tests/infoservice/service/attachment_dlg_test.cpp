@@ -113,9 +113,14 @@ TEST_F(Attachment, WithoutAutomaticOpeningItWaitsForOpen)
     EXPECT_FALSE(window->DownloadButton()->isEnabled());
     EXPECT_FALSE(window->OpenButton()->isEnabled());
     EXPECT_EQ(window->StatusText(), "链接成功...");
+    // While the answer comes, the bar writes the share of it that is there in place of the status.
+    window->OnConnectionEvent(CommEvent{.received = 90, .total = 200});
+    EXPECT_EQ(window->StatusText(), "");
+    EXPECT_EQ(window->ProgressText(), "45%");
     window->OnAnswer(Answer(AnswerOf(request, "a\tb")));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(window->StatusText(), "");
+    EXPECT_EQ(window->ProgressText(), "100%");
     ProcessEvents();
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->OpenButton()->isEnabled());
