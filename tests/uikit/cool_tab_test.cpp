@@ -343,7 +343,7 @@ TEST_F(CoolTabTest, TheRightColumnKeepsItsFirstTabInSightWhenItsLastIsChosen)
     tabs.UpdateForStock(false, PanelKind::Trend, 0x1101);
     ASSERT_EQ(tabs.GetItemCount(), 8);
     const int last = tabs.GetItemCount() - 1;
-    tabs.resize(tabs.GetItemRecord(last)->rect.right + 6, 24);
+    tabs.resize(tabs.GetItemRecord(last)->rect.right + 2, 24);
     tabs.SetCurSel(last);
     EXPECT_EQ(tabs.GetFirstShown(), 0) << "笔 stays reachable";
     const Rect shown = tabs.GetItemRecord(last)->rect;

@@ -41,7 +41,7 @@ const TabTitles kTitles[] = {
     {{Title}, "标题", "标题"},
 };
 
-constexpr int kMargin = 3;
+constexpr int kMargin = 1;
 constexpr MarketType kIndexFuturesFamily = kMarketBlockIndex;
 constexpr int kHongKongWarrant = 3;
 
