@@ -241,7 +241,7 @@ TEST_F(Formulas, WindowSumsAreThoseOfARunningSumKeptBarByBar)
         }
         return found;
     };
-    for (const int length : {0, 1, 2, 5, 38, 39, 40, 300}) {
+    for (const int length : {0, 1, 2, 5, 38, 39, 40, 300, 2'000'000'000}) {
         SCOPED_TRACE(length);
         const auto expect = [&](const QString& text, double origin, auto valueOf) {
             std::vector<double> expected;

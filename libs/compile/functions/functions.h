@@ -106,7 +106,7 @@ FormulaSeries OfRuns(const FunctionCall& call, const Bars& values, int length, a
             }
         } else {
             sum = squares = 0;
-            for (const int filling = std::min(end, bar + length - 1); bar < filling; ++bar) {
+            for (const int filling = bar + std::min(end - bar, length - 1); bar < filling; ++bar) {
                 enter(bar);
                 out[bar] = kFormulaNoData;
             }
