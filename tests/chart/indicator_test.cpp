@@ -182,6 +182,33 @@ TEST_F(IndicatorTest, AWindowPastTheDataLeavesTheRangeAsItWas)
     EXPECT_EQ(indicator.GetOwnMinValue(), 5);
 }
 
+TEST_F(IndicatorTest, TheRangeOfAWindowTakenAgainFollowsTheLinesUnderIt)
+{
+    const auto range = [&](int from, int to) {
+        indicator.CalcValueRange(bars, from, to);
+        return std::pair(indicator.GetOwnMinValue(), indicator.GetOwnMaxValue());
+    };
+    Calculate("A:CLOSE;B:CLOSE*2;");
+    EXPECT_EQ(range(0, 3), std::pair(5.0, 14.0));
+    EXPECT_EQ(range(0, 3), std::pair(5.0, 14.0));
+    EXPECT_EQ(indicator.GetLine(0)->maximum, 7);
+    EXPECT_EQ(range(2, 3), std::pair(6.0, 12.0));
+    // New bars under the same window, as many as before and then fewer.
+    source.LoadDayRecords({FlatBar(2401020930U, 1000), FlatBar(2401020931U, 9000), FlatBar(2401020932U, 3000)},
+                          {.price = 1000});
+    indicator.Recalc(source);
+    EXPECT_EQ(range(2, 3), std::pair(3.0, 6.0));
+    EXPECT_EQ(indicator.GetLine(1)->minimum, 6);
+    source.LoadDayRecords({FlatBar(2401020930U, 4000), FlatBar(2401020931U, 2000)}, {.price = 1000});
+    indicator.Recalc(source);
+    EXPECT_EQ(range(0, 2), std::pair(2.0, 8.0));
+    // The formula's new text, bound again, and the same window over its lines.
+    SampleFormulas::Add("T", "A:CLOSE*10;");
+    indicator.SetFormulaByName("T");
+    indicator.Recalc(source);
+    EXPECT_EQ(range(0, 2), std::pair(20.0, 40.0));
+}
+
 TEST_F(IndicatorTest, OnlyAnOrdinaryFormulaOverTheMainChartSaysWhetherTheCandlesStay)
 {
     SampleFormulas::Add("SAR", "S:CLOSE;", CExpression::MainChart | CExpression::HidesCandles);

@@ -35,6 +35,7 @@
 #include <QtEndian>
 
 #include <limits>
+#include <map>
 #include <set>
 
 namespace kav {
@@ -345,6 +346,47 @@ TEST_F(TechPanelTest, TheCursorMovesByTheBarsThatAnAnswerAdds)
     Receive(SampleDayBars(3, 20240110));
     ASSERT_EQ(panel.GetMainData().Count(), 503);
     EXPECT_EQ(panel.GetCursorBarIndex(), 103);
+}
+
+TEST_F(TechPanelTest, AnAnswerOfOtherFiguresOnTheSameDaysRangesEachFigureOverItsNewLines)
+{
+    // The same days, so the window stays on the newest bars and each figure takes the same window again.
+    std::vector<KLineRecord> bars = SampleDayBars(400);
+    for (KLineRecord& bar : bars) {
+        for (std::int32_t* price : {&bar.open, &bar.high, &bar.low, &bar.close})
+            *price = *price * 2 - 9'000;
+        bar.volume = bar.volume * 3 / 2;
+    }
+    const int first = Figure("KLINE").GetFirstVisible();
+    std::map<QString, ValueBounds> before;
+    for (const auto* figure : panel.GetFigures<CDrawTechKLine>())
+        before[figure->GetIndicator()->GetName()] = figure->GetIndicator()->GetRange();
+    Receive(bars);
+    ASSERT_EQ(panel.GetMainData().records.back().close, bars.back().close);
+    ASSERT_EQ(Figure("KLINE").GetFirstVisible(), first);
+    int checked = 0;
+    for (const auto* figure : panel.GetFigures<CDrawTechKLine>()) {
+        const CTechAnalysisObj& indicator = *figure->GetIndicator();
+        if (indicator.IsMainChart() || indicator.IsDrawnOverMainChart())
+            continue;
+        SCOPED_TRACE(indicator.GetName().toStdString());
+        ValueBounds expected;
+        for (const FormulaLine& line : indicator.Lines()) {
+            if (!line.TestStyle(FormulaLine::Drawn) || line.TestStyle(FormulaLine::OutOfRange))
+                continue;
+            for (int bar = first; bar < figure->GetVisibleEnd(); ++bar) {
+                if (const double value = line.data.ValueOrNoData(bar); IsValidValue(value))
+                    expected.Include(value);
+            }
+        }
+        if (expected.IsEmpty())
+            continue; // a figure that draws no lines
+        EXPECT_EQ(indicator.GetRange().minimum, expected.minimum);
+        EXPECT_EQ(indicator.GetRange().maximum, expected.maximum);
+        EXPECT_NE(indicator.GetRange().maximum, before[indicator.GetName()].maximum);
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
 }
 
 TEST_F(TechPanelTest, PushesReachTheLastBarAndTheIndicators)

@@ -16,6 +16,9 @@
 
 #include <gmock/gmock.h>
 
+#include <bit>
+#include <cmath>
+
 namespace kav {
 namespace {
 
@@ -198,6 +201,66 @@ TEST_F(Formulas, AveragesComputedTogetherAreThoseComputedAlone)
                 EXPECT_TRUE(std::ranges::equal(value.Series().Values(), expected.Series().Values()));
         }
     }
+}
+
+TEST_F(Formulas, WindowSumsAreThoseOfARunningSumKeptBarByBar)
+{
+    std::vector<KLineRecord> bars;
+    for (int i = 0; i < 300; ++i)
+        bars.push_back({.date = quint32(20240101 + i), .close = 1000 + (i * 7919) % 389, .volume = quint32(i % 50)});
+    source.LoadDayRecords(bars);
+    // Thirds that no double holds, of either sign, in runs of 39 bars between gaps of 11, against windows both shorter
+    // and longer.
+    const QString argument = "IF(V>10,(C-1190)/3,REF(C,500))";
+    const std::vector<double> values = Evaluate(argument);
+    // The sums at each bar as the library has always kept them: the term entering less the one leaving, both in long
+    // double, added to the sum, and so their squares; a gap starts them again, except over all bars so far. The
+    // deviations measure from the last value.
+    struct Sums {
+        long double sum = 0;
+        long double squares = 0;
+    };
+    const auto runningSums = [&](int length, double origin) {
+        std::vector<std::optional<Sums>> found;
+        Sums sums;
+        int run = 0;
+        for (int bar = 0; bar < int(values.size()); ++bar) {
+            if (values[bar] == kNone) {
+                if (length != 0) {
+                    sums = {};
+                    run = 0;
+                }
+                found.emplace_back();
+                continue;
+            }
+            const long double entering = values[bar] - origin;
+            const long double leaving = ++run > length && length > 0 ? values[bar - length] - origin : 0;
+            sums.sum += entering - leaving;
+            sums.squares += entering * entering - leaving * leaving;
+            found.push_back(run < length ? std::nullopt : std::optional(sums));
+        }
+        return found;
+    };
+    for (const int length : {0, 1, 2, 5, 38, 39, 40, 300, 2'000'000'000}) {
+        SCOPED_TRACE(length);
+        const auto expect = [&](const QString& text, double origin, auto valueOf) {
+            std::vector<double> expected;
+            for (const std::optional<Sums>& sums : runningSums(length, origin))
+                expected.push_back(sums ? valueOf(*sums) : kNone);
+            const std::vector<double> found = Evaluate(text.arg(argument).arg(length));
+            EXPECT_TRUE(std::ranges::equal(found, expected, [](double a, double b) {
+                return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+            })) << qPrintable(text);
+        };
+        expect("SUM(%1,%2)", 0, [](const Sums& sums) { return double(sums.sum); });
+        if (length > 0)
+            expect("MA(%1,%2)", 0, [&](const Sums& sums) { return double(sums.sum / length); });
+        if (length > 1)
+            expect("STD(%1,%2)", values.back(), [&](const Sums& sums) {
+                return std::sqrt(std::max(0.0, double((sums.squares - sums.sum * sums.sum / length) / (length - 1))));
+            });
+    }
+    EXPECT_THAT(Evaluate("SUM(C,-1)"), testing::Each(kNone));
 }
 
 TEST_F(Formulas, LinesWorkedOutWithTheirAveragesAreThoseOfTheOperators)

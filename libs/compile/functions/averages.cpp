@@ -10,7 +10,7 @@ EvalSeries MovingAverage(const FunctionCall& call)
     const int length = call.Int(1);
     if (length < 1)
         return {};
-    return ForEachWindow(call, Bars(call, 0), length, [length](long double sum, auto) { return double(sum / length); });
+    return ForEachWindowSum(call, Bars(call, 0), length, [length](long double sum) { return double(sum / length); });
 }
 
 double EmaWeight(const FunctionCall& call)

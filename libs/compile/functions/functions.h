@@ -60,25 +60,89 @@ FormulaSeries ForEachBar(const FunctionCall& call, auto valueAt)
     return result;
 }
 
+namespace windows {
+
+/// The windows of `ForEachWindow` and `ForEachWindowSum`. Each run of values between two no-data is summed straight,
+/// with the sums that each bar has always had to the last bit: the terms that enter and leave go in as their
+/// difference, in long double, and a window that has not yet filled adds the entering term alone.
+template <bool kSquares>
+FormulaSeries OfRuns(const FunctionCall& call, const Bars& values, int length, auto valueOf, double origin)
+{
+    FormulaSeries result = FormulaSeries::ForOverwrite(call.source.BarCount());
+    const std::span<double> out = result.Values();
+    const std::span<const double> in = values.Values();
+    // The bars past the argument's values have none.
+    const int valued = length < 0 ? 0 : std::min(int(out.size()), int(in.size()));
+    long double sum = 0;
+    long double squares = 0;
+    const auto term = [&](int bar) -> long double {
+        if constexpr (kSquares)
+            return in[bar] - origin;
+        else
+            return in[bar];
+    };
+    const auto enter = [&](int bar) {
+        const long double entering = term(bar);
+        sum += entering;
+        if constexpr (kSquares)
+            squares += entering * entering;
+    };
+    const auto valueAt = [&] {
+        if constexpr (kSquares)
+            return valueOf(sum, squares);
+        else
+            return valueOf(sum);
+    };
+    int bar = 0;
+    while (bar < valued) {
+        int end = bar;
+        while (end < valued && IsValidValue(in[end]))
+            ++end;
+        if (length == 0) {
+            // All bars so far: the sums go on over the gaps.
+            for (; bar < end; ++bar) {
+                enter(bar);
+                out[bar] = valueAt();
+            }
+        } else {
+            sum = squares = 0;
+            for (const int filling = bar + std::min(end - bar, length - 1); bar < filling; ++bar) {
+                enter(bar);
+                out[bar] = kFormulaNoData;
+            }
+            if (bar < end) {
+                enter(bar);
+                out[bar++] = valueAt();
+            }
+            for (; bar < end; ++bar) {
+                const long double entering = term(bar);
+                const long double leaving = term(bar - length);
+                sum += entering - leaving;
+                if constexpr (kSquares)
+                    squares += entering * entering - leaving * leaving;
+                out[bar] = valueAt();
+            }
+        }
+        if (bar < valued)
+            out[bar++] = kFormulaNoData;
+    }
+    std::fill(out.begin() + bar, out.end(), kFormulaNoData);
+    return result;
+}
+
+} // namespace windows
+
 /// Calls `valueOf(sum, sumOfSquares)` for each window of `length` bars without a gap; the other bars get no value.
 /// A length of 0 means all bars so far. The terms are `value - origin`.
 FormulaSeries ForEachWindow(const FunctionCall& call, const Bars& values, int length, auto valueOf, double origin = 0)
 {
-    long double sum = 0;
-    long double squares = 0;
-    int run = 0;
-    return ForEachBar(call, [&](int bar) -> double {
-        if (length < 0 || !IsValidValue(values[bar])) {
-            if (length != 0)
-                sum = squares = run = 0;
-            return kFormulaNoData;
-        }
-        const long double entering = values[bar] - origin;
-        const long double leaving = ++run > length && length > 0 ? values[bar - length] - origin : 0;
-        sum += entering - leaving;
-        squares += entering * entering - leaving * leaving;
-        return run < length ? kFormulaNoData : valueOf(sum, squares);
-    });
+    return windows::OfRuns<true>(call, values, length, valueOf, origin);
+}
+
+/// The same with `valueOf(sum)`, for a caller that reads no squares; the terms are the values.
+FormulaSeries ForEachWindowSum(const FunctionCall& call, const Bars& values, int length, auto valueOf)
+{
+    return windows::OfRuns<false>(call, values, length, valueOf, 0);
 }
 
 } // namespace kav

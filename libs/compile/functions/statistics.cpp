@@ -7,7 +7,7 @@ namespace {
 
 EvalSeries Sum(const FunctionCall& call)
 {
-    return ForEachWindow(call, Bars(call, 0), call.Int(1), [](long double sum, auto) { return double(sum); });
+    return ForEachWindowSum(call, Bars(call, 0), call.Int(1), [](long double sum) { return double(sum); });
 }
 
 EvalSeries Count(const FunctionCall& call)
@@ -41,7 +41,7 @@ EvalSeries MeanDeviation(const FunctionCall& call)
         return {};
     const Bars values(call, 0);
     const FormulaSeries means =
-        ForEachWindow(call, values, length, [=](auto sum, auto) { return double(sum / length); });
+        ForEachWindowSum(call, values, length, [=](long double sum) { return double(sum / length); });
     return ForEachBar(call, [&](int bar) {
         if (!IsValidValue(means[bar]))
             return kFormulaNoData;

@@ -143,7 +143,7 @@ void CDrawTechKLine::SetTitle(const QString& title)
     property.SetFlag(LineProperty::ShowTitle);
 }
 
-void CDrawTechKLine::SetData(CQXView* view)
+void CDrawTechKLine::SetData(CQXView* view, std::optional<int> first)
 {
     m_dataCount = m_set->Count();
     if (m_cursorIndex >= m_dataCount)
@@ -152,7 +152,7 @@ void CDrawTechKLine::SetData(CQXView* view)
         m_indicator->Recalc(m_set->source);
     if (m_fitAll)
         RecalAxisScalePos();
-    SetFirstVisible(view, m_firstVisible);
+    SetFirstVisible(view, first && !m_panning ? *first : m_firstVisible);
 }
 
 void CDrawTechKLine::RecalcIndicator(CQXView* view)

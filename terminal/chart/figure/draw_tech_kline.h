@@ -9,6 +9,7 @@
 #include "chart/painter/series_window.h"
 
 #include <memory>
+#include <optional>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
@@ -83,8 +84,10 @@ public:
     /// For a main chart; without a text, its stock's name.
     void SetTitle(const QString& title) override;
 
-    /// The records of the data set have changed: calculates the indicator anew.
-    void SetData(CQXView* view);
+    /// The records of the data set have changed: calculates the indicator anew. The window moves to `first` where
+    /// given, the first bar that the caller scrolls all figures to next, so that its range is worked out over that
+    /// window and not over the one it leaves; in pan mode the figure keeps its window, from which the scroll moves it.
+    void SetData(CQXView* view, std::optional<int> first = std::nullopt);
     /// Calculates the indicator over all records and its range over the window anew.
     void RecalcIndicator(CQXView* view);
     /// The period has changed: the indicator takes the parameters that the settings keep for it under the key.

@@ -27,6 +27,11 @@ void CTechAnalysisObj::CalcValueRange(std::span<const KLineRecord>, int from, in
 {
     if (m_length > 0 && (from < 0 || from >= to || to > m_length))
         return;
+    // The window over the same lines has the same range: a figure fed new bars takes its window again as the chart
+    // scrolls all its figures there.
+    if (reset && m_rangeWindow == std::pair(from, to))
+        return;
+    m_rangeWindow.reset();
     if (reset || m_length == 0 || !m_scaleValues.empty())
         m_range = {};
     m_visibleLines = 0;
@@ -51,6 +56,8 @@ void CTechAnalysisObj::CalcValueRange(std::span<const KLineRecord>, int from, in
         m_range.Include(line.minimum);
         m_range.Include(line.maximum);
     }
+    if (reset)
+        m_rangeWindow = std::pair(from, to);
 }
 
 ValueBounds CTechAnalysisObj::SharedBounds(std::span<CQXMinuteFigure* const> figures) const

@@ -85,6 +85,7 @@ bool CTechAnalysisObj::SetFormulaByName(const QString& name, FormulaKind kind)
     if (const int shown = MainChartShownFor(name); shown >= 0 && m_figure)
         m_figure->SetMainReferenceFlag(shown == 1);
     m_showAllLines = false;
+    m_rangeWindow.reset();
     if (name.isEmpty() || !IsChartFormulaKind(kind) || IsMainChart())
         return false;
     const bool sameFormula = m_property.name.compare(name, Qt::CaseInsensitive) == 0 && m_property.Kind() == kind;
@@ -294,12 +295,14 @@ const FormulaLine* CTechAnalysisObj::GetLine(int index) const
 
 void CTechAnalysisObj::TrimLines(int count)
 {
+    m_rangeWindow.reset();
     if (count >= 0 && count < std::ssize(m_lines))
         m_lines.resize(count);
 }
 
 void CTechAnalysisObj::DeleteLines()
 {
+    m_rangeWindow.reset();
     m_lines.clear();
 }
 
@@ -310,10 +313,12 @@ void CTechAnalysisObj::FreeBuffers()
     m_length = 0;
     m_visibleLines = 0;
     m_range = {};
+    m_rangeWindow.reset();
 }
 
 void CTechAnalysisObj::BuildLines(int length)
 {
+    m_rangeWindow.reset();
     // A formula that draws nothing has no lines, and so no data.
     if (m_formula && m_formula->CountOutputLines() == 0) {
         DeleteLines();
@@ -336,6 +341,7 @@ void CTechAnalysisObj::Recalc(CQXDataSource& source)
 
 void CTechAnalysisObj::Calculate(CQXDataSource& source, bool geometryOnly)
 {
+    m_rangeWindow.reset();
     if (!m_formula || m_length == 0)
         return;
     if (m_figure) {

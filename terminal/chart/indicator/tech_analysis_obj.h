@@ -288,6 +288,8 @@ private:
     bool m_selected = false;
     bool m_showAllLines = false;
     bool m_overMainChart = false;
+    /// The window [from, to) whose range `m_range` and the lines' extremes hold, until the lines change.
+    std::optional<std::pair<int, int>> m_rangeWindow;
 };
 
 /// The lowest low and the highest high of the records in [from, to) that have prices, each with its index (-1 for

@@ -304,7 +304,7 @@ void CCutTechAnalysis::FeedFigures(bool live)
     if (onlyNewest && FeedNewestBar())
         return;
     for (CDrawTechKLine* figure : m_stack->All()) {
-        figure->SetData(View());
+        figure->SetData(View(), first);
         figure->MoveCursorTo(m_cursorIndex, View());
     }
     ScrollTo(first);
