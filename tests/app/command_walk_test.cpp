@@ -46,6 +46,11 @@ const std::set<CommandId> kNotRun{Command::Exit, Command::HomePage, Command::Hel
 // an action: the key is taken and does nothing.
 const std::set<CommandId> kSentWithoutAction{Command::ShiftEnter};
 
+// Commands that a key sends and that stay disabled until the user has set up what they start: "{" on the menu page
+// and Ctrl or Shift with F12 start the eleventh outside program, which the programs page allows and the menu, with
+// its ten items, does not list.
+const std::set<CommandId> kRefusedWhileUnset{Command::LastExternProgram};
+
 /// A command as the user meets it: where it is offered and the widget that sends it.
 struct Offer {
     QString where;
@@ -63,6 +68,9 @@ struct Walked {
     int keys = 0;
     int gone = 0;
     std::set<CommandId> sentWithoutAction;
+    /// Items of the main menus that the route leaves out on this page: hidden by their handler, or unanswered.
+    std::set<CommandId> hidden;
+    std::set<CommandId> unanswered;
 };
 
 /// A page of the walk, and how to bring it to the front again after a command or a key took the user elsewhere.
@@ -177,7 +185,20 @@ protected:
                 }
             }
         };
+        const std::function<void(const MenuItems&)> note = [&](const MenuItems& items) {
+            for (const MenuItem& item : items) {
+                note(item.children);
+                if (!item.children.empty() || item.IsSeparator() || item.run)
+                    continue;
+                CommandState state{.id = item.command};
+                if (!QueryCommand(origin, state))
+                    m_walked.unanswered.insert(item.command);
+                else if (!state.visible)
+                    m_walked.hidden.insert(item.command);
+            }
+        };
         for (MarketType group : kMarketGroups) {
+            note(BuildMainMenu(group));
             for (const MenuItem& menu : ResolveMenu(BuildMainMenu(group), origin))
                 walk(menu.children, QString("菜单 %1: %2").arg(group, 0, 16).arg(menu.text));
         }
@@ -322,6 +343,14 @@ protected:
             std::vector<std::pair<QPointer<QWidget>, CommandId>> dropped;
             const ScopedHook observer(SetDroppedCommandObserver,
                                       [&](QWidget* origin, CommandId id) { dropped.emplace_back(origin, id); });
+            // The route is asked, as a menu would ask it, before the command runs: a command that its handler holds
+            // disabled is taken and does nothing.
+            std::vector<std::pair<QPointer<QWidget>, CommandId>> refused;
+            const ScopedHook probe(SetSentCommandObserver, [&](QWidget* origin, CommandId id) {
+                CommandState state{.id = id};
+                if (QueryCommand(origin, state) && !(state.visible && state.enabled))
+                    refused.emplace_back(origin, id);
+            });
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &View();
             m_dismiss.start(5);
             QTest::keyClick(focus, Qt::Key(press.key), press.modifiers);
@@ -331,15 +360,24 @@ protected:
             const auto accelerator = std::ranges::find_if(accelerators, [&](const Accelerator& entry) {
                 return entry.keys == QKeyCombination(press.modifiers, Qt::Key(press.key));
             });
+            // The menus show an accelerator's command disabled where the page does not offer it.
+            const auto isMenuAccelerator = [&](CommandId command) {
+                return accelerator != accelerators.end() && accelerator->command == command;
+            };
             for (const auto& [origin, command] : dropped) {
-                const bool unoffered = accelerator != accelerators.end() && accelerator->command == command &&
-                                       !(origin && IsOffered(origin, command));
+                const bool unoffered = isMenuAccelerator(command) && !(origin && IsOffered(origin, command));
                 if (kSentWithoutAction.contains(command))
                     m_walked.sentWithoutAction.insert(command);
                 if (unoffered || kSentWithoutAction.contains(command))
                     continue;
                 ADD_FAILURE() << PageName(page) << ": the key " << KeyName(press).toStdString() << " sends " << command
                               << " and nothing takes it";
+            }
+            for (const auto& [origin, command] : refused) {
+                if (isMenuAccelerator(command) || kRefusedWhileUnset.contains(command))
+                    continue;
+                ADD_FAILURE() << PageName(page) << ": the key " << KeyName(press).toStdString() << " sends " << command
+                              << ", which is disabled there, so the key does nothing";
             }
         }
     }
@@ -412,6 +450,14 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
                 "before their turn\n",
                 spec.name, m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
                 m_walked.keys, m_walked.gone);
+    const auto list = [](const std::set<CommandId>& commands) {
+        QStringList numbers;
+        for (CommandId command : commands)
+            numbers << QString::number(command);
+        return numbers.join(' ').toStdString();
+    };
+    std::printf("%s: left out of the menus: hidden %s; unanswered %s\n", PageName(page).c_str(),
+                list(m_walked.hidden).c_str(), list(m_walked.unanswered).c_str());
     EXPECT_GT(m_walked.toolBars, 0);
     if (spec.chart) {
         // The walk reached the chart's menu and its Shift+Enter.
