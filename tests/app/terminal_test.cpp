@@ -3312,6 +3312,14 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }));
     Window().RouteCommand(Command::AutoPageDown);
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
+    // A page with neither a report nor a chart keeps the item in its menu, disabled and unchecked.
+    Enter("0");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+    const CommandState state = StateOf(Command::AutoPageDown);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_FALSE(state.checked.value_or(false));
+    Window().RouteCommand(Command::AutoPageDown);
+    EXPECT_FALSE(CViewCutPage::IsAutoPageTurning());
 }
 
 TEST_F(Terminal, PageTurningSwitchedOnOnAReportGoesOnOnTheChartThatTheNextAnswerReaches)
