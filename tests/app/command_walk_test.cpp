@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,9 @@ const std::set<CommandId> kSentWithoutAction{Command::ShiftEnter};
 // and Ctrl or Shift with F12 start the eleventh outside program, which the programs page allows and the menu, with
 // its ten items, does not list.
 const std::set<CommandId> kRefusedWhileUnset{Command::LastExternProgram};
+// Commands that a key sends for the page's stock, disabled on a page that has none: F10 and the wizard's "10" ask
+// for the company's web page.
+const std::set<CommandId> kRefusedWithoutStock{Command::StockInfoPage};
 
 /// A command as the user meets it: where it is offered and the widget that sends it.
 struct Offer {
@@ -66,17 +70,41 @@ struct Walked {
     int buttons = 0;
     int contextMenus = 0;
     int keys = 0;
+    int wizardChoices = 0;
     int gone = 0;
     std::set<CommandId> sentWithoutAction;
     /// Items of the main menus that the route leaves out on this page: hidden by their handler, or unanswered.
     std::set<CommandId> hidden;
     std::set<CommandId> unanswered;
+    /// Every command that an item of the main menus names.
+    std::set<CommandId> menuCommands;
 };
 
 /// A page of the walk, and how to bring it to the front again after a command or a key took the user elsewhere.
 struct WalkPage {
     std::string name;
     std::function<bool()> open;
+};
+
+/// The commands sent while it lives: those that nothing took, and those that the route held disabled, asked as a
+/// menu would ask before the command runs (a disabled command is taken and does nothing).
+struct SentCommands {
+    SentCommands()
+        : m_dropped(SetDroppedCommandObserver,
+                    [this](QWidget* origin, CommandId id) { dropped.emplace_back(origin, id); }),
+          m_probe(SetSentCommandObserver, [this](QWidget* origin, CommandId id) {
+              CommandState state{.id = id};
+              if (QueryCommand(origin, state) && !(state.visible && state.enabled))
+                  refused.emplace_back(origin, id);
+          })
+    {}
+
+    std::vector<std::pair<QPointer<QWidget>, CommandId>> dropped;
+    std::vector<std::pair<QPointer<QWidget>, CommandId>> refused;
+
+private:
+    ScopedHook<DroppedCommandObserver> m_dropped;
+    ScopedHook<SentCommandObserver> m_probe;
 };
 
 struct KeyPress {
@@ -190,6 +218,7 @@ protected:
                 note(item.children);
                 if (!item.children.empty() || item.IsSeparator() || item.run)
                     continue;
+                m_walked.menuCommands.insert(item.command);
                 CommandState state{.id = item.command};
                 if (!QueryCommand(origin, state))
                     m_walked.unanswered.insert(item.command);
@@ -340,17 +369,7 @@ protected:
             page.open();
             ProcessEvents();
             m_dismiss.stop();
-            std::vector<std::pair<QPointer<QWidget>, CommandId>> dropped;
-            const ScopedHook observer(SetDroppedCommandObserver,
-                                      [&](QWidget* origin, CommandId id) { dropped.emplace_back(origin, id); });
-            // The route is asked, as a menu would ask it, before the command runs: a command that its handler holds
-            // disabled is taken and does nothing.
-            std::vector<std::pair<QPointer<QWidget>, CommandId>> refused;
-            const ScopedHook probe(SetSentCommandObserver, [&](QWidget* origin, CommandId id) {
-                CommandState state{.id = id};
-                if (QueryCommand(origin, state) && !(state.visible && state.enabled))
-                    refused.emplace_back(origin, id);
-            });
+            const SentCommands sent;
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &View();
             m_dismiss.start(5);
             QTest::keyClick(focus, Qt::Key(press.key), press.modifiers);
@@ -361,24 +380,94 @@ protected:
                 return entry.keys == QKeyCombination(press.modifiers, Qt::Key(press.key));
             });
             // The menus show an accelerator's command disabled where the page does not offer it.
-            const auto isMenuAccelerator = [&](CommandId command) {
+            CheckSent(page, sent, "the key " + KeyName(press).toStdString(), [&](CommandId command) {
                 return accelerator != accelerators.end() && accelerator->command == command;
-            };
-            for (const auto& [origin, command] : dropped) {
-                const bool unoffered = isMenuAccelerator(command) && !(origin && IsOffered(origin, command));
-                if (kSentWithoutAction.contains(command))
-                    m_walked.sentWithoutAction.insert(command);
-                if (unoffered || kSentWithoutAction.contains(command))
-                    continue;
-                ADD_FAILURE() << PageName(page) << ": the key " << KeyName(press).toStdString() << " sends " << command
-                              << " and nothing takes it";
+            });
+        }
+    }
+
+    /// The keyboard wizard's list while it is open: it comes up over the window when a page gets a character.
+    QTreeWidget* WizardList() const
+    {
+        for (QTreeWidget* list : Window().findChildren<QTreeWidget*>()) {
+            if (list->isVisible() && list->parentWidget() &&
+                qstrcmp(list->parentWidget()->metaObject()->className(), "kav::KeyboardWizard") == 0)
+                return list;
+        }
+        return nullptr;
+    }
+
+    /// What the keyboard wizard offers for each first character of its numbers, periods and indicators, read from
+    /// its list as the user sees it. Stocks, whose codes have five characters or more, are left to the stock tests.
+    std::vector<QString> CollectWizardKeys(const WalkPage& page)
+    {
+        std::vector<QString> keys;
+        for (const QChar first : QStringLiteral("0123456789DMS")) {
+            page.open();
+            ProcessEvents();
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &View();
+            QTest::keyClicks(focus, QString(first));
+            ProcessEvents();
+            QTreeWidget* list = WizardList();
+            if (!list)
+                continue;
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QString key = list->topLevelItem(row)->text(0);
+                const bool typable = std::ranges::all_of(key, [](QChar c) { return c.isDigit() || c.isUpper(); });
+                if (typable && key.size() < 5 && std::ranges::find(keys, key) == keys.end())
+                    keys.push_back(key);
             }
-            for (const auto& [origin, command] : refused) {
-                if (isMenuAccelerator(command) || kRefusedWhileUnset.contains(command))
-                    continue;
-                ADD_FAILURE() << PageName(page) << ": the key " << KeyName(press).toStdString() << " sends " << command
-                              << ", which is disabled there, so the key does nothing";
+            QTest::keyClick(list->parentWidget()->focusWidget(), Qt::Key_Escape);
+            ProcessEvents();
+        }
+        return keys;
+    }
+
+    /// Each choice of the wizard typed on the page and taken with Enter, as the user takes it.
+    void ChooseInWizard(const WalkPage& page, const std::vector<QString>& keys)
+    {
+        for (const QString& key : keys) {
+            m_dismiss.start(5);
+            page.open();
+            ProcessEvents();
+            m_dismiss.stop();
+            const SentCommands sent;
+            m_dismiss.start(5);
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &View(), key.left(1));
+            ProcessEvents();
+            if (QTreeWidget* list = WizardList()) {
+                ++m_walked.wizardChoices;
+                QWidget* edit = list->parentWidget()->focusWidget();
+                QTest::keyClicks(edit, key.mid(1));
+                QTest::keyClick(edit, Qt::Key_Return);
+                ProcessEvents();
             }
+            m_dismiss.stop();
+            // A choice that names a command of the menus is disabled where the menu shows it disabled.
+            CheckSent(page, sent, "the wizard's " + key.toStdString(),
+                      [this](CommandId command) { return m_walked.menuCommands.contains(command); });
+        }
+    }
+
+    /// Commands that nothing took, or that the route held disabled, are faults, except where the user has not yet
+    /// set up what they start and where the menus show the command disabled too.
+    void CheckSent(const WalkPage& page, const SentCommands& sent, const std::string& what,
+                   const std::function<bool(CommandId)>& isMenuAccelerator)
+    {
+        for (const auto& [origin, command] : sent.dropped) {
+            const bool unoffered = isMenuAccelerator(command) && !(origin && IsOffered(origin, command));
+            if (kSentWithoutAction.contains(command))
+                m_walked.sentWithoutAction.insert(command);
+            if (unoffered || kSentWithoutAction.contains(command))
+                continue;
+            ADD_FAILURE() << PageName(page) << ": " << what << " sends " << command << " and nothing takes it";
+        }
+        for (const auto& [origin, command] : sent.refused) {
+            if (isMenuAccelerator(command) || kRefusedWhileUnset.contains(command) ||
+                (kRefusedWithoutStock.contains(command) && !View().GetCurrentStock()))
+                continue;
+            ADD_FAILURE() << PageName(page) << ": " << what << " sends " << command
+                          << ", which is disabled there, so it does nothing";
         }
     }
 
@@ -440,16 +529,18 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
     CollectContextMenus(offers);
     RunOffers(page, offers);
     PressKeys(page);
+    ChooseInWizard(page, CollectWizardKeys(page));
     RecordProperty("menus", m_walked.menus);
     RecordProperty("items", m_walked.items);
     RecordProperty("toolBars", m_walked.toolBars);
     RecordProperty("buttons", m_walked.buttons);
     RecordProperty("contextMenus", m_walked.contextMenus);
     RecordProperty("keys", m_walked.keys);
-    std::printf("%s: %d menus with %d items, %d tool bars with %d buttons, %d context menus, %d keys; %d entries gone "
-                "before their turn\n",
+    RecordProperty("wizardChoices", m_walked.wizardChoices);
+    std::printf("%s: %d menus with %d items, %d tool bars with %d buttons, %d context menus, %d keys, %d choices of "
+                "the wizard; %d entries gone before their turn\n",
                 spec.name, m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
-                m_walked.keys, m_walked.gone);
+                m_walked.keys, m_walked.wizardChoices, m_walked.gone);
     const auto list = [](const std::set<CommandId>& commands) {
         QStringList numbers;
         for (CommandId command : commands)
