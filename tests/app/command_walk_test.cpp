@@ -397,14 +397,30 @@ protected:
         return nullptr;
     }
 
+    /// The wizard comes up only in the active window: a command before may have hidden it (to the tray), or a window
+    /// that a key or a command opened may have taken the activation with it when it closed.
+    void ActivateWindow() const
+    {
+        if (!Window().isActiveWindow()) {
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            Window().show();
+            Window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        }
+    }
+
     /// What the keyboard wizard offers for each first character of its numbers, periods and indicators, read from
     /// its list as the user sees it. Stocks, whose codes have five characters or more, are left to the stock tests.
     std::vector<QString> CollectWizardKeys(const WalkPage& page)
     {
         std::vector<QString> keys;
         for (const QChar first : QStringLiteral("0123456789DMS")) {
+            m_dismiss.start(5);
             page.open();
             ProcessEvents();
+            m_dismiss.stop();
+            ActivateWindow();
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &View();
             QTest::keyClicks(focus, QString(first));
             ProcessEvents();
@@ -431,6 +447,7 @@ protected:
             page.open();
             ProcessEvents();
             m_dismiss.stop();
+            ActivateWindow();
             const SentCommands sent;
             m_dismiss.start(5);
             QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &View(), key.left(1));
@@ -530,6 +547,8 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
     RunOffers(page, offers);
     PressKeys(page);
     ChooseInWizard(page, CollectWizardKeys(page));
+    // Every page takes typed numbers and words through the wizard.
+    EXPECT_GT(m_walked.wizardChoices, 0);
     RecordProperty("menus", m_walked.menus);
     RecordProperty("items", m_walked.items);
     RecordProperty("toolBars", m_walked.toolBars);
