@@ -125,6 +125,8 @@ struct PageSpec {
     PageParam param;
     int viewId = 0;
     bool chart = false;
+    /// The command of the menus that fills the page of that view; without it the page comes up empty.
+    CommandId opener = 0;
 };
 
 void PrintTo(const PageSpec& spec, std::ostream* out)
@@ -147,13 +149,13 @@ const PageSpec kPages[] = {
     {"CompanyInformation", {.kind = PageKind::Information, .flags = 96, .stock = kStock}},
     {"MainMenuPage", {}, ViewId::MainMenu},
     {"DataSearch", {}, ViewId::Search},
-    {"MultiChart", {}, ViewId::MultiChart},
+    {"MultiChart", {}, ViewId::MultiChart, false, Command::MultiStockChart},
     {"SplitPage", {}, ViewId::SplitPage},
-    {"AnalysisReports", {}, ViewId::ReportAnalysis},
+    {"AnalysisReports", {}, ViewId::ReportAnalysis, false, Command::IndicatorSortReport},
     {"FinanceFigures", {}, ViewId::FinanceFigures},
     {"AHReport", {}, ViewId::ReportAH},
     {"HotBlocks", {}, ViewId::HotBlocks},
-    {"Comparison", {}, ViewId::Compare},
+    {"Comparison", {}, ViewId::Compare, false, Command::CompareStocks},
 };
 
 class CommandWalk : public testing::TestWithParam<PageSpec> {
@@ -531,12 +533,16 @@ protected:
 // handler.
 TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
 {
-    const PageSpec& spec = GetParam();
-    const WalkPage page = spec.viewId ? PageOfView(spec.name, spec.viewId) : PageOfKind(spec.name, spec.param);
+    const PageSpec& entry = GetParam();
+    const WalkPage page = entry.viewId ? PageOfView(entry.name, entry.viewId) : PageOfKind(entry.name, entry.param);
     m_dismiss.start(5);
     // A page of its own frame takes the stock that the user looked at last.
-    if (spec.viewId && spec.viewId != ViewId::Report)
+    if (entry.viewId && entry.viewId != ViewId::Report)
         ASSERT_TRUE(PageOfKind("", {.kind = PageKind::StockKLine, .stock = kStock}).open());
+    if (entry.opener) {
+        ASSERT_TRUE(SendCommand(Origin(), entry.opener));
+        ProcessEvents();
+    }
     ASSERT_TRUE(page.open()) << PageName(page);
     m_dismiss.stop();
     ProcessEvents();
@@ -558,7 +564,7 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
     RecordProperty("wizardChoices", m_walked.wizardChoices);
     std::printf("%s: %d menus with %d items, %d tool bars with %d buttons, %d context menus, %d keys, %d choices of "
                 "the wizard; %d entries gone before their turn\n",
-                spec.name, m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
+                entry.name, m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
                 m_walked.keys, m_walked.wizardChoices, m_walked.gone);
     const auto list = [](const std::set<CommandId>& commands) {
         QStringList numbers;
@@ -569,7 +575,10 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
     std::printf("%s: left out of the menus: hidden %s; unanswered %s\n", PageName(page).c_str(),
                 list(m_walked.hidden).c_str(), list(m_walked.unanswered).c_str());
     EXPECT_GT(m_walked.toolBars, 0);
-    if (spec.chart) {
+    // A page that its command filled has a menu of its own.
+    if (entry.opener)
+        EXPECT_GT(m_walked.contextMenus, 0);
+    if (entry.chart) {
         // The walk reached the chart's menu and its Shift+Enter.
         EXPECT_GT(m_walked.contextMenus, 0);
         EXPECT_EQ(m_walked.sentWithoutAction, kSentWithoutAction);
