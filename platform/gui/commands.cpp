@@ -30,6 +30,12 @@ DroppedCommandObserver& DroppedObserver()
     return observer;
 }
 
+SentCommandObserver& SentObserver()
+{
+    static SentCommandObserver observer;
+    return observer;
+}
+
 } // namespace
 
 void CommandMap::Add(CommandId id, Handler handler)
@@ -84,6 +90,8 @@ const CommandMap::RangeHandler* CommandMap::Find(CommandId id) const
 
 bool SendCommand(QWidget* origin, CommandId id)
 {
+    if (const SentCommandObserver observer = SentObserver())
+        observer(origin, id);
     if (OfferUpwards(origin, [id](CommandTarget& target) { return target.ExecuteCommand(id); }))
         return true;
     if (const DroppedCommandObserver observer = DroppedObserver())
@@ -94,6 +102,11 @@ bool SendCommand(QWidget* origin, CommandId id)
 DroppedCommandObserver SetDroppedCommandObserver(DroppedCommandObserver observer)
 {
     return std::exchange(DroppedObserver(), std::move(observer));
+}
+
+SentCommandObserver SetSentCommandObserver(SentCommandObserver observer)
+{
+    return std::exchange(SentObserver(), std::move(observer));
 }
 
 void PostCommand(QWidget* origin, CommandId id)

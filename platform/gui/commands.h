@@ -79,6 +79,11 @@ bool SendCommand(QWidget* origin, CommandId id);
 using DroppedCommandObserver = std::function<void(QWidget* origin, CommandId id)>;
 /// Gives back the observer that it replaces.
 DroppedCommandObserver SetDroppedCommandObserver(DroppedCommandObserver observer);
+/// Hears of each command that `SendCommand` is about to offer, before any target runs it, so that the state that
+/// decided it can still be asked.
+using SentCommandObserver = std::function<void(QWidget* origin, CommandId id)>;
+/// Gives back the observer that it replaces.
+SentCommandObserver SetSentCommandObserver(SentCommandObserver observer);
 /// The same from the event loop; dropped if `origin` is gone by then.
 void PostCommand(QWidget* origin, CommandId id);
 /// Lets the target that would take the command describe it.

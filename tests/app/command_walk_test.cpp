@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,14 @@ const std::set<CommandId> kNotRun{Command::Exit, Command::HomePage, Command::Hel
 // an action: the key is taken and does nothing.
 const std::set<CommandId> kSentWithoutAction{Command::ShiftEnter};
 
+// Commands that a key sends and that stay disabled until the user has set up what they start: "{" on the menu page
+// and Ctrl or Shift with F12 start the eleventh outside program, which the programs page allows and the menu, with
+// its ten items, does not list.
+const std::set<CommandId> kRefusedWhileUnset{Command::LastExternProgram};
+// Commands that a key sends for the page's stock, disabled on a page that has none: F10 and the wizard's "10" ask
+// for the company's web page.
+const std::set<CommandId> kRefusedWithoutStock{Command::StockInfoPage};
+
 /// A command as the user meets it: where it is offered and the widget that sends it.
 struct Offer {
     QString where;
@@ -61,14 +70,41 @@ struct Walked {
     int buttons = 0;
     int contextMenus = 0;
     int keys = 0;
+    int wizardChoices = 0;
     int gone = 0;
     std::set<CommandId> sentWithoutAction;
+    /// Items of the main menus that the route leaves out on this page: hidden by their handler, or unanswered.
+    std::set<CommandId> hidden;
+    std::set<CommandId> unanswered;
+    /// Every command that an item of the main menus names.
+    std::set<CommandId> menuCommands;
 };
 
 /// A page of the walk, and how to bring it to the front again after a command or a key took the user elsewhere.
 struct WalkPage {
     std::string name;
     std::function<bool()> open;
+};
+
+/// The commands sent while it lives: those that nothing took, and those that the route held disabled, asked as a
+/// menu would ask before the command runs (a disabled command is taken and does nothing).
+struct SentCommands {
+    SentCommands()
+        : m_dropped(SetDroppedCommandObserver,
+                    [this](QWidget* origin, CommandId id) { dropped.emplace_back(origin, id); }),
+          m_probe(SetSentCommandObserver, [this](QWidget* origin, CommandId id) {
+              CommandState state{.id = id};
+              if (QueryCommand(origin, state) && !(state.visible && state.enabled))
+                  refused.emplace_back(origin, id);
+          })
+    {}
+
+    std::vector<std::pair<QPointer<QWidget>, CommandId>> dropped;
+    std::vector<std::pair<QPointer<QWidget>, CommandId>> refused;
+
+private:
+    ScopedHook<DroppedCommandObserver> m_dropped;
+    ScopedHook<SentCommandObserver> m_probe;
 };
 
 struct KeyPress {
@@ -89,6 +125,8 @@ struct PageSpec {
     PageParam param;
     int viewId = 0;
     bool chart = false;
+    /// The command of the menus that fills the page of that view; without it the page comes up empty.
+    CommandId opener = 0;
 };
 
 void PrintTo(const PageSpec& spec, std::ostream* out)
@@ -111,13 +149,13 @@ const PageSpec kPages[] = {
     {"CompanyInformation", {.kind = PageKind::Information, .flags = 96, .stock = kStock}},
     {"MainMenuPage", {}, ViewId::MainMenu},
     {"DataSearch", {}, ViewId::Search},
-    {"MultiChart", {}, ViewId::MultiChart},
+    {"MultiChart", {}, ViewId::MultiChart, false, Command::MultiStockChart},
     {"SplitPage", {}, ViewId::SplitPage},
-    {"AnalysisReports", {}, ViewId::ReportAnalysis},
+    {"AnalysisReports", {}, ViewId::ReportAnalysis, false, Command::IndicatorSortReport},
     {"FinanceFigures", {}, ViewId::FinanceFigures},
     {"AHReport", {}, ViewId::ReportAH},
     {"HotBlocks", {}, ViewId::HotBlocks},
-    {"Comparison", {}, ViewId::Compare},
+    {"Comparison", {}, ViewId::Compare, false, Command::CompareStocks},
 };
 
 class CommandWalk : public testing::TestWithParam<PageSpec> {
@@ -177,7 +215,21 @@ protected:
                 }
             }
         };
+        const std::function<void(const MenuItems&)> note = [&](const MenuItems& items) {
+            for (const MenuItem& item : items) {
+                note(item.children);
+                if (!item.children.empty() || item.IsSeparator() || item.run)
+                    continue;
+                m_walked.menuCommands.insert(item.command);
+                CommandState state{.id = item.command};
+                if (!QueryCommand(origin, state))
+                    m_walked.unanswered.insert(item.command);
+                else if (!state.visible)
+                    m_walked.hidden.insert(item.command);
+            }
+        };
         for (MarketType group : kMarketGroups) {
+            note(BuildMainMenu(group));
             for (const MenuItem& menu : ResolveMenu(BuildMainMenu(group), origin))
                 walk(menu.children, QString("菜单 %1: %2").arg(group, 0, 16).arg(menu.text));
         }
@@ -319,9 +371,7 @@ protected:
             page.open();
             ProcessEvents();
             m_dismiss.stop();
-            std::vector<std::pair<QPointer<QWidget>, CommandId>> dropped;
-            const ScopedHook observer(SetDroppedCommandObserver,
-                                      [&](QWidget* origin, CommandId id) { dropped.emplace_back(origin, id); });
+            const SentCommands sent;
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &View();
             m_dismiss.start(5);
             QTest::keyClick(focus, Qt::Key(press.key), press.modifiers);
@@ -331,16 +381,112 @@ protected:
             const auto accelerator = std::ranges::find_if(accelerators, [&](const Accelerator& entry) {
                 return entry.keys == QKeyCombination(press.modifiers, Qt::Key(press.key));
             });
-            for (const auto& [origin, command] : dropped) {
-                const bool unoffered = accelerator != accelerators.end() && accelerator->command == command &&
-                                       !(origin && IsOffered(origin, command));
-                if (kSentWithoutAction.contains(command))
-                    m_walked.sentWithoutAction.insert(command);
-                if (unoffered || kSentWithoutAction.contains(command))
-                    continue;
-                ADD_FAILURE() << PageName(page) << ": the key " << KeyName(press).toStdString() << " sends " << command
-                              << " and nothing takes it";
+            // The menus show an accelerator's command disabled where the page does not offer it.
+            CheckSent(page, sent, "the key " + KeyName(press).toStdString(), [&](CommandId command) {
+                return accelerator != accelerators.end() && accelerator->command == command;
+            });
+        }
+    }
+
+    /// The keyboard wizard's list while it is open: it comes up over the window when a page gets a character.
+    QTreeWidget* WizardList() const
+    {
+        for (QTreeWidget* list : Window().findChildren<QTreeWidget*>()) {
+            if (list->isVisible() && list->parentWidget() &&
+                qstrcmp(list->parentWidget()->metaObject()->className(), "kav::KeyboardWizard") == 0)
+                return list;
+        }
+        return nullptr;
+    }
+
+    /// The wizard comes up only in the active window: a command before may have hidden it (to the tray), or a window
+    /// that a key or a command opened may have taken the activation with it when it closed.
+    void ActivateWindow() const
+    {
+        if (!Window().isActiveWindow()) {
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            Window().show();
+            Window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        }
+    }
+
+    /// What the keyboard wizard offers for each first character of its numbers, periods and indicators, read from
+    /// its list as the user sees it. Stocks, whose codes have five characters or more, are left to the stock tests.
+    std::vector<QString> CollectWizardKeys(const WalkPage& page)
+    {
+        std::vector<QString> keys;
+        for (const QChar first : QStringLiteral("0123456789DMS")) {
+            m_dismiss.start(5);
+            page.open();
+            ProcessEvents();
+            m_dismiss.stop();
+            ActivateWindow();
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &View();
+            QTest::keyClicks(focus, QString(first));
+            ProcessEvents();
+            QTreeWidget* list = WizardList();
+            if (!list)
+                continue;
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QString key = list->topLevelItem(row)->text(0);
+                const bool typable = std::ranges::all_of(key, [](QChar c) { return c.isDigit() || c.isUpper(); });
+                if (typable && key.size() < 5 && std::ranges::find(keys, key) == keys.end())
+                    keys.push_back(key);
             }
+            QTest::keyClick(list->parentWidget()->focusWidget(), Qt::Key_Escape);
+            ProcessEvents();
+        }
+        return keys;
+    }
+
+    /// Each choice of the wizard typed on the page and taken with Enter, as the user takes it.
+    void ChooseInWizard(const WalkPage& page, const std::vector<QString>& keys)
+    {
+        for (const QString& key : keys) {
+            m_dismiss.start(5);
+            page.open();
+            ProcessEvents();
+            m_dismiss.stop();
+            ActivateWindow();
+            const SentCommands sent;
+            m_dismiss.start(5);
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &View(), key.left(1));
+            ProcessEvents();
+            if (QTreeWidget* list = WizardList()) {
+                ++m_walked.wizardChoices;
+                QWidget* edit = list->parentWidget()->focusWidget();
+                QTest::keyClicks(edit, key.mid(1));
+                QTest::keyClick(edit, Qt::Key_Return);
+                ProcessEvents();
+            }
+            m_dismiss.stop();
+            // A choice that names a command of the menus is disabled where the menu shows it disabled.
+            CheckSent(page, sent, "the wizard's " + key.toStdString(),
+                      [this](CommandId command) { return m_walked.menuCommands.contains(command); });
+        }
+    }
+
+    /// Commands that nothing took, or that the route held disabled, are faults, except where the user has not yet
+    /// set up what they start and where the menus show the command disabled too.
+    void CheckSent(const WalkPage& page, const SentCommands& sent, const std::string& what,
+                   const std::function<bool(CommandId)>& isMenuAccelerator)
+    {
+        for (const auto& [origin, command] : sent.dropped) {
+            const bool unoffered = isMenuAccelerator(command) && !(origin && IsOffered(origin, command));
+            if (kSentWithoutAction.contains(command))
+                m_walked.sentWithoutAction.insert(command);
+            if (unoffered || kSentWithoutAction.contains(command))
+                continue;
+            ADD_FAILURE() << PageName(page) << ": " << what << " sends " << command << " and nothing takes it";
+        }
+        for (const auto& [origin, command] : sent.refused) {
+            if (isMenuAccelerator(command) || kRefusedWhileUnset.contains(command) ||
+                (kRefusedWithoutStock.contains(command) && !View().GetCurrentStock()))
+                continue;
+            ADD_FAILURE() << PageName(page) << ": " << what << " sends " << command
+                          << ", which is disabled there, so it does nothing";
         }
     }
 
@@ -387,12 +533,16 @@ protected:
 // handler.
 TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
 {
-    const PageSpec& spec = GetParam();
-    const WalkPage page = spec.viewId ? PageOfView(spec.name, spec.viewId) : PageOfKind(spec.name, spec.param);
+    const PageSpec& entry = GetParam();
+    const WalkPage page = entry.viewId ? PageOfView(entry.name, entry.viewId) : PageOfKind(entry.name, entry.param);
     m_dismiss.start(5);
     // A page of its own frame takes the stock that the user looked at last.
-    if (spec.viewId && spec.viewId != ViewId::Report)
+    if (entry.viewId && entry.viewId != ViewId::Report)
         ASSERT_TRUE(PageOfKind("", {.kind = PageKind::StockKLine, .stock = kStock}).open());
+    if (entry.opener) {
+        ASSERT_TRUE(SendCommand(Origin(), entry.opener));
+        ProcessEvents();
+    }
     ASSERT_TRUE(page.open()) << PageName(page);
     m_dismiss.stop();
     ProcessEvents();
@@ -402,18 +552,33 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
     CollectContextMenus(offers);
     RunOffers(page, offers);
     PressKeys(page);
+    ChooseInWizard(page, CollectWizardKeys(page));
+    // Every page takes typed numbers and words through the wizard.
+    EXPECT_GT(m_walked.wizardChoices, 0);
     RecordProperty("menus", m_walked.menus);
     RecordProperty("items", m_walked.items);
     RecordProperty("toolBars", m_walked.toolBars);
     RecordProperty("buttons", m_walked.buttons);
     RecordProperty("contextMenus", m_walked.contextMenus);
     RecordProperty("keys", m_walked.keys);
-    std::printf("%s: %d menus with %d items, %d tool bars with %d buttons, %d context menus, %d keys; %d entries gone "
-                "before their turn\n",
-                spec.name, m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
-                m_walked.keys, m_walked.gone);
+    RecordProperty("wizardChoices", m_walked.wizardChoices);
+    std::printf("%s: %d menus with %d items, %d tool bars with %d buttons, %d context menus, %d keys, %d choices of "
+                "the wizard; %d entries gone before their turn\n",
+                entry.name, m_walked.menus, m_walked.items, m_walked.toolBars, m_walked.buttons, m_walked.contextMenus,
+                m_walked.keys, m_walked.wizardChoices, m_walked.gone);
+    const auto list = [](const std::set<CommandId>& commands) {
+        QStringList numbers;
+        for (CommandId command : commands)
+            numbers << QString::number(command);
+        return numbers.join(' ').toStdString();
+    };
+    std::printf("%s: left out of the menus: hidden %s; unanswered %s\n", PageName(page).c_str(),
+                list(m_walked.hidden).c_str(), list(m_walked.unanswered).c_str());
     EXPECT_GT(m_walked.toolBars, 0);
-    if (spec.chart) {
+    // A page that its command filled has a menu of its own.
+    if (entry.opener)
+        EXPECT_GT(m_walked.contextMenus, 0);
+    if (entry.chart) {
         // The walk reached the chart's menu and its Shift+Enter.
         EXPECT_GT(m_walked.contextMenus, 0);
         EXPECT_EQ(m_walked.sentWithoutAction, kSentWithoutAction);

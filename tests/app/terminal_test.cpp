@@ -624,8 +624,9 @@ TEST_F(Terminal, TheInformationMenuKeepsItsPlaceholderWhileTheTreeHasNoEntries)
     EXPECT_TRUE(textsOf(28573).isEmpty());
     ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), {}));
     EXPECT_EQ(textsOf(28573), QStringList{"无定义"});
-    // It stays a number of the information menu, which takes the tree's entry of that number: here there is none.
-    EXPECT_TRUE(StateOf(28573).enabled);
+    // It stays a number of the information menu, which takes the tree's entry of that number: here there is none,
+    // so it is shown disabled, and sent all the same it opens nothing.
+    EXPECT_FALSE(StateOf(28573).enabled);
     const std::size_t pages = PageCount();
     Window().RouteCommand(28573);
     EXPECT_EQ(PageCount(), pages);
@@ -2575,10 +2576,18 @@ TEST_F(Terminal, TheHongKongIndexMenuListsTheIndicesOfItsTable)
 
 TEST_F(Terminal, TheOutsideLinkListsKeepTheirPlaceholderWithoutKeys)
 {
+    // "无" stays, and runs the tree's entry of the same number: it is enabled only while the tree has that entry.
     for (const CommandId list : {Command::ExternalLinkList, Command::ExternalTradingList}) {
-        const CommandState state = StateOf(list);
-        EXPECT_FALSE(state.replacement) << list; // "无" stays, and runs the tree's entry of the same number
-        EXPECT_TRUE(state.enabled) << list;
+        QString text = "[我的资讯]\r\n";
+        for (int entry = 0; entry < list - Command::FirstInfoLink; ++entry)
+            text += QString("项%1=%1;txt\r\n").arg(entry);
+        ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), ToGbk(text)));
+        EXPECT_FALSE(StateOf(list).replacement) << list;
+        EXPECT_FALSE(StateOf(list).enabled) << list;
+        text += "网上个股资料=http://127.0.0.1:9/entry.html;url\r\n";
+        ASSERT_TRUE(SaveFile(GetSettingFile("InfoTree.ini"), ToGbk(text)));
+        EXPECT_FALSE(StateOf(list).replacement) << list;
+        EXPECT_TRUE(StateOf(list).enabled) << list;
     }
 }
 
@@ -3304,6 +3313,14 @@ TEST_F(Terminal, AReportTurnsItsPagesByItselfWhileItIsInFront)
     EXPECT_TRUE(WaitFor([&] { return pages.HasTurned(); }));
     Window().RouteCommand(Command::AutoPageDown);
     EXPECT_EQ(StateOf(Command::AutoPageDown).checked, false);
+    // A page with neither a report nor a chart keeps the item in its menu, disabled and unchecked.
+    Enter("0");
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MainMenu);
+    const CommandState state = StateOf(Command::AutoPageDown);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_FALSE(state.checked.value_or(false));
+    Window().RouteCommand(Command::AutoPageDown);
+    EXPECT_FALSE(CViewCutPage::IsAutoPageTurning());
 }
 
 TEST_F(Terminal, PageTurningSwitchedOnOnAReportGoesOnOnTheChartThatTheNextAnswerReaches)

@@ -198,7 +198,8 @@ int AutoPageInterval()
 
 constexpr char kReportPagingTimer[] = "ReportPaging";
 
-/// A chart page turns its own pages; on a report the frame turns the grid's pages, while the page is in front.
+/// A chart page turns its own pages; on a report the frame turns the grid's pages, while the page is in front. A page
+/// with neither shows the item disabled.
 void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
 {
     auto* timer = new QTimer(&frame);
@@ -219,8 +220,8 @@ void AddReportPaging(CommandMap& commands, CQXChildFrame& frame)
                                                  timer->isActive() ? timer->stop() : timer->start(AutoPageInterval());
                                                  CViewCutPage::SetAutoPageTurning(timer->isActive());
                                              },
-                                         .checked = [timer] { return timer->isActive(); },
-                                         .available = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); }});
+                                         .enabled = [&frame] { return frame.GetCurrentCutPage()->HasReportHost(); },
+                                         .checked = [timer] { return timer->isActive(); }});
 }
 
 void AddDisplayCommands(CommandMap& commands, CQXChildFrame& frame)

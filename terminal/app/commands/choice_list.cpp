@@ -4,8 +4,11 @@ namespace kav {
 
 void AddChoiceList(CommandMap& commands, const ChoiceList& list)
 {
+    std::function<bool()> placeholderEnabled;
+    if (list.placeholderRun)
+        placeholderEnabled = list.placeholderEnabled ? list.placeholderEnabled : [] { return true; };
     commands.Add(list.placeholder,
-                 {.run = list.placeholderRun, .update = [list](CommandState& state) {
+                 {.run = list.placeholderRun, .enabled = placeholderEnabled, .update = [list](CommandState& state) {
                       if (list.build) {
                           state.replacement = list.build();
                           return;
@@ -21,9 +24,10 @@ void AddChoiceList(CommandMap& commands, const ChoiceList& list)
                       }
                       if (items.empty() && list.whenEmpty)
                           list.whenEmpty();
-                      // The placeholder that stays says that there is nothing; nothing takes it.
+                      // The placeholder that stays says that there is nothing; it is enabled only where its own
+                      // command has something to run.
                       if (items.empty() && list.keepPlaceholder) {
-                          state.enabled = bool(list.placeholderRun);
+                          state.enabled = state.enabled && bool(list.placeholderRun);
                           return;
                       }
                       state.replacement = std::move(items);

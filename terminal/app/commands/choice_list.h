@@ -26,8 +26,10 @@ struct ChoiceList {
     std::function<void()> whenEmpty = {};
     /// Without entries the placeholder stays, disabled, with its own text; else it goes.
     bool keepPlaceholder = false;
-    /// The placeholder's own command, where it has one: a placeholder that stays is then enabled and runs it.
+    /// The placeholder's own command, where it has one: a placeholder that stays then runs it.
     std::function<void()> placeholderRun = {};
+    /// Whether that command has something to act on; a placeholder that stays is enabled only then.
+    std::function<bool()> placeholderEnabled = {};
     /// Every command of the range reaches `choose`, also one past the entries, which `choose` then refuses.
     bool wholeRange = false;
     /// Where the menu's items are built by a builder of their own, in place of the numbered texts.

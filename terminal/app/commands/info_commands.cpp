@@ -251,13 +251,15 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
     // Every number of the information menu that is no item of its own names an entry of the information tree,
     // counted from 28514 over all its sections; an entry that is not there does nothing.
     const auto runTreeEntry = [&frame](CommandId id) { RunEntry(frame, TreeLinks(), id - Command::FirstInfoLink); };
+    const auto hasTreeEntry = [](CommandId id) { return id - Command::FirstInfoLink < std::ssize(TreeLinks()); };
     AddChoiceList(commands, {.placeholder = Command::InfoLinkList,
                              .first = Command::FirstInfoLink,
                              .last = Command::LastInfoLink,
                              .texts = [] { return Titles(TreeLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, TreeLinks(), index); },
                              .keepPlaceholder = true,
-                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::InfoLinkList); }});
+                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::InfoLinkList); },
+                             .placeholderEnabled = [hasTreeEntry] { return hasTreeEntry(Command::InfoLinkList); }});
     commands.Add(Command::InfoListCommand, {.run = [runTreeEntry] { runTreeEntry(Command::InfoListCommand); }});
     commands.AddRange(Command::SingleLink + 1, Command::LastInfoEntry, {.run = runTreeEntry});
     AddChoiceList(commands, {.placeholder = Command::ExternalLinkList,
@@ -266,14 +268,17 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                              .texts = [] { return Keys(OutsideLinks()); },
                              .choose = [&frame](int index) { RunEntry(frame, OutsideLinks(), index); },
                              .keepPlaceholder = true,
-                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalLinkList); }});
-    AddChoiceList(commands, {.placeholder = Command::ExternalTradingList,
-                             .first = Command::FirstTradingLink,
-                             .last = Command::LastTradingLink,
-                             .texts = [] { return Keys(TradingLinks()); },
-                             .choose = [&frame](int index) { RunEntry(frame, TradingLinks(), index); },
-                             .keepPlaceholder = true,
-                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalTradingList); }});
+                             .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalLinkList); },
+                             .placeholderEnabled = [hasTreeEntry] { return hasTreeEntry(Command::ExternalLinkList); }});
+    AddChoiceList(commands,
+                  {.placeholder = Command::ExternalTradingList,
+                   .first = Command::FirstTradingLink,
+                   .last = Command::LastTradingLink,
+                   .texts = [] { return Keys(TradingLinks()); },
+                   .choose = [&frame](int index) { RunEntry(frame, TradingLinks(), index); },
+                   .keepPlaceholder = true,
+                   .placeholderRun = [runTreeEntry] { runTreeEntry(Command::ExternalTradingList); },
+                   .placeholderEnabled = [hasTreeEntry] { return hasTreeEntry(Command::ExternalTradingList); }});
 }
 
 } // namespace kav
