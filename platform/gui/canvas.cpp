@@ -136,24 +136,35 @@ void FillRows(QImage& image, const std::vector<DeviceBox>& boxes)
     for (int band = top; band <= bottom; band += kBandRows) {
         const int bandBottom = std::min(bottom, band + kBandRows - 1);
         for (const DeviceBox& box : boxes) {
-            const int first = std::max(band, box.written.top());
             const int last = std::min(bandBottom, box.written.bottom());
             const int from = box.written.left();
             const int to = box.written.right() + 1;
+            const auto solid = [&](int y) { std::fill(row(y) + from, row(y) + to, box.frame); };
+            int y = std::max(band, box.written.top());
+            if (!box.framed) {
+                for (; y <= last; ++y)
+                    solid(y);
+                continue;
+            }
+            if (y == box.whole.top() && y <= last)
+                solid(y++);
+            // Between the frame's top and bottom rows; a framed box is three pixels wide at least.
             const int left = box.whole.left();
             const int right = box.whole.right();
-            for (int y = first; y <= last; ++y) {
+            const bool leftShown = left >= from;
+            const bool rightShown = right < to;
+            const int insideFrom = std::max(from, left + 1);
+            const int insideTo = std::min(to, right);
+            for (const int middleEnd = std::min(last, box.whole.bottom() - 1); y <= middleEnd; ++y) {
                 quint32* const pixels = row(y);
-                if (!box.framed || y == box.whole.top() || y == box.whole.bottom()) {
-                    std::fill(pixels + from, pixels + to, box.frame);
-                    continue;
-                }
-                if (left >= from)
+                if (leftShown)
                     pixels[left] = box.frame;
-                std::fill(pixels + std::max(from, left + 1), pixels + std::min(to, right), box.inside);
-                if (right < to)
+                std::fill(pixels + insideFrom, pixels + insideTo, box.inside);
+                if (rightShown)
                     pixels[right] = box.frame;
             }
+            if (y <= last)
+                solid(y);
         }
     }
 }
