@@ -2,13 +2,17 @@
 
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace kav {
 namespace {
@@ -58,6 +62,111 @@ Sweep SweepBetween(const Rect& box, QPoint start, QPoint end)
     const int from = angleOf(start);
     const int span = angleOf(end) - from;
     return {from, span > 0 ? span : span + kFullCircle};
+}
+
+/// An image that a painter would write pixel for pixel with a plain fill, and where: the offset of its coordinates and
+/// the device pixels that its clip leaves.
+struct DirectImage {
+    QImage* image;
+    QPoint offset;
+    QRect allowed;
+};
+
+std::optional<DirectImage> DirectImageOf(QPainter& painter)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!painter.isActive() || !engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return std::nullopt;
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::trunc(transform.dx()) ||
+        transform.dy() != std::trunc(transform.dy()))
+        return std::nullopt;
+    const QPoint offset(int(transform.dx()), int(transform.dy()));
+    QRect allowed = image->rect();
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() > 1)
+            return std::nullopt;
+        allowed &= clip.boundingRect().translated(offset);
+    }
+    if (const QRegion system = engine->systemClip(); !system.isEmpty()) {
+        if (system.rectCount() > 1)
+            return std::nullopt;
+        allowed &= system.boundingRect();
+    }
+    return DirectImage{image, offset, allowed};
+}
+
+/// What an opaque fill leaves in a pixel of either format.
+quint32 PixelOf(Color color)
+{
+    return qRgb(color.Red(), color.Green(), color.Blue());
+}
+
+/// A box in device pixels: where it lies whole, which part of it may be written, and its colours.
+struct DeviceBox {
+    QRect whole;
+    QRect written;
+    quint32 frame;
+    quint32 inside;
+    bool framed; ///< false where the box is of one colour
+};
+
+/// The boxes in bands of rows: each band is written box after box, each box's rows in it one after the other, so
+/// that the rows of a band stay in the processor's nearest caches while every box that meets them is drawn. Within a
+/// row the boxes still come in their order.
+void FillRows(QImage& image, const std::vector<DeviceBox>& boxes)
+{
+    constexpr int kBandRows = 16;
+    int top = boxes.front().written.top();
+    int bottom = boxes.front().written.bottom();
+    for (const DeviceBox& box : boxes) {
+        top = std::min(top, box.written.top());
+        bottom = std::max(bottom, box.written.bottom());
+    }
+    // The buffer that the paint engine writes to, without the copy that bits() makes of an image held twice.
+    uchar* const bits = const_cast<uchar*>(std::as_const(image).constBits());
+    const qsizetype stride = image.bytesPerLine();
+    const auto row = [&](int y) { return reinterpret_cast<quint32*>(bits + y * stride); };
+    for (int band = top; band <= bottom; band += kBandRows) {
+        const int bandBottom = std::min(bottom, band + kBandRows - 1);
+        for (const DeviceBox& box : boxes) {
+            const int last = std::min(bandBottom, box.written.bottom());
+            const int from = box.written.left();
+            const int to = box.written.right() + 1;
+            const auto solid = [&](int y) { std::fill(row(y) + from, row(y) + to, box.frame); };
+            int y = std::max(band, box.written.top());
+            if (!box.framed) {
+                for (; y <= last; ++y)
+                    solid(y);
+                continue;
+            }
+            if (y == box.whole.top() && y <= last)
+                solid(y++);
+            // Between the frame's top and bottom rows; a framed box is three pixels wide at least.
+            const int left = box.whole.left();
+            const int right = box.whole.right();
+            const bool leftShown = left >= from;
+            const bool rightShown = right < to;
+            const int insideFrom = std::max(from, left + 1);
+            const int insideTo = std::min(to, right);
+            for (const int middleEnd = std::min(last, box.whole.bottom() - 1); y <= middleEnd; ++y) {
+                quint32* const pixels = row(y);
+                if (leftShown)
+                    pixels[left] = box.frame;
+                std::fill(pixels + insideFrom, pixels + insideTo, box.inside);
+                if (rightShown)
+                    pixels[right] = box.frame;
+            }
+            if (y <= last)
+                solid(y);
+        }
+    }
 }
 
 } // namespace
@@ -244,6 +353,36 @@ void Canvas::FillRect(const Rect& rect, const Brush& brush)
 void Canvas::FillSolidRect(const Rect& rect, Color color)
 {
     Fill(rect.Normalized(), FillColor(color));
+}
+
+void Canvas::FillFramedBoxes(std::span<const FramedBox> boxes)
+{
+    const auto framed = [](const FramedBox& box, const Rect& normal) {
+        return box.inside != box.frame && !normal.Deflated(1, 1).IsEmpty();
+    };
+    const std::optional<DirectImage> direct = m_printing ? std::nullopt : DirectImageOf(*m_painter);
+    if (!direct) {
+        for (const FramedBox& box : boxes) {
+            const Rect normal = box.box.Normalized();
+            Fill(normal, FillColor(box.frame));
+            if (framed(box, normal))
+                Fill(normal.Deflated(1, 1), FillColor(box.inside));
+        }
+        return;
+    }
+    std::vector<DeviceBox> written;
+    written.reserve(boxes.size());
+    for (const FramedBox& box : boxes) {
+        const Rect normal = box.box.Normalized();
+        if (normal.IsEmpty())
+            continue;
+        const QRect whole = normal.ToQRect().translated(direct->offset);
+        if (const QRect part = whole & direct->allowed; !part.isEmpty())
+            written.push_back(
+                {whole, part, PixelOf(FillColor(box.frame)), PixelOf(FillColor(box.inside)), framed(box, normal)});
+    }
+    if (!written.empty())
+        FillRows(*direct->image, written);
 }
 
 void Canvas::FillRgn(const QRegion& region, const Brush& brush)

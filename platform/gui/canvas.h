@@ -92,6 +92,17 @@ public:
     void FillRgn(const QRegion& region, const Brush& brush);
     void FillPolygon(std::span<const QPoint> points, Color color);
     void FillGradient(const Rect& rect, Color from, Color to, Qt::Orientation direction);
+    /// A box of one colour with a frame of one pixel of another, as the frame filled whole and then its inside.
+    struct FramedBox {
+        Rect box;
+        Color frame;
+        Color inside;
+    };
+    /// Boxes drawn in their order, each as FillSolidRect of its frame and then of its inside where the inside's colour
+    /// differs. Written straight into an image, in bands of rows, where nothing stands between (no scale, a clip of
+    /// one rectangle at most, plain copying): through the paint engine each row of a narrow box is a fill of its own,
+    /// which costs more than its pixels.
+    void FillFramedBoxes(std::span<const FramedBox> boxes);
     /// A frame of one pixel just inside the rectangle.
     void FrameRect(const Rect& rect, Color color) { Draw3dRect(rect, color, color); }
     void Draw3dRect(const Rect& rect, Color topLeft, Color bottomRight);

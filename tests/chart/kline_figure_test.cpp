@@ -3,6 +3,7 @@
 #include "chart/figure/figure_menus.h"
 #include "chart/indicator/mike_indicator.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/objects/series_scan.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
 #include "chart/painter/value_line.h"
@@ -174,6 +175,54 @@ TEST_F(KLineFigureTest, ATowerTurnsOnlyBelowTheBoxBeforeIt)
     }
     EXPECT_EQ(colorAt(6.5), kRule);
     EXPECT_EQ(colorAt(5), kRule);
+}
+
+TEST_F(KLineFigureTest, VolumeBarsDrawnTogetherAreTheirBoxesDrawnOneByOne)
+{
+    // Rising, falling and flat bars of volumes low and high, some missing; on the page's picture and on a moved one
+    // clipped across the bars.
+    const SeriesWindow window = chart.GetSeriesWindow();
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    KLineDataSet set;
+    set.records.resize(window.End());
+    FormulaLine line;
+    line.SetStyle(LineShape::VolumeStick);
+    line.Resize(window.End());
+    for (int index = window.first; index < window.End(); ++index) {
+        const std::int32_t close = 10'000 + index % 7 * 10;
+        set.records[index] = {quint32(index + 1), close, close, close, close};
+        if (index % 9 != 0)
+            line.data[index] = scale.bottom + (scale.top - scale.bottom) * (index * 7 % 11) / 10.0;
+    }
+    const Rect plot = window.painter.GetPlotRect();
+    const int zero = std::clamp(window.Y(0), plot.top, std::max(plot.top, plot.bottom - 1));
+    const Rect pageRect = page.GetPageRect();
+    const auto paint = [&](QPoint offset, const QRect& clip, const std::function<void(CQXDC&)>& draw) {
+        QImage image(pageRect.Width(), pageRect.Height(), QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        {
+            QPainter painter(&image);
+            painter.translate(offset);
+            if (!clip.isEmpty())
+                painter.setClipRect(clip);
+            CQXDC dc(painter);
+            draw(dc);
+        }
+        return image;
+    };
+    const QRect across(pageRect.Width() / 5, pageRect.Height() / 6, pageRect.Width() / 3, pageRect.Height() / 3);
+    for (const auto& [offset, clip] : {std::pair(QPoint(), QRect()), std::pair(QPoint(-9, 13), across)}) {
+        const QImage together = paint(offset, clip, [&](CQXDC& dc) { DrawValueLine(dc, window, line, set); });
+        const QImage oneByOne = paint(offset, clip, [&](CQXDC& dc) {
+            for (int index = window.first; index < window.End(); ++index) {
+                if (IsSeriesValue(line.data.ValueOrNoData(index)))
+                    DrawBox(dc, window.Body(index, window.Y(line.data[index]), zero),
+                            set.IsUpBar(index) ? BarColors::Up() : BarColors::Down());
+            }
+        });
+        EXPECT_TRUE(together == oneByOne) << offset.x();
+        EXPECT_TRUE(together != paint(offset, clip, [](CQXDC&) {}));
+    }
 }
 
 TEST_F(KLineFigureTest, ATowerThatClosesAtTheEndOfTheBoxBeforeItDrawsNothing)

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace kav {
 namespace {
 
@@ -245,6 +248,57 @@ TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
             }
         }
         EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(Painting, FramedBoxesAreDrawnAsTheirTwoFillsWouldBe)
+{
+    // Each box against its frame filled whole and then its inside, through the paint engine. The boxes overlap, so
+    // that their order shows, lie partly off the image, and are one to three pixels wide or high; the painters are
+    // moved, clipped by one rectangle (written straight into the image) or by two, or scaled (through the engine).
+    const Color frame{0x3C3CFF};
+    const Color inside{0x204000};
+    const std::vector<Canvas::FramedBox> boxes{
+        {{10, 10, 20, 40}, frame, inside}, {{18, 5, 26, 30}, inside, frame},  {{30, 20, 31, 50}, frame, inside},
+        {{33, 20, 35, 50}, frame, inside}, {{37, 20, 40, 23}, frame, inside}, {{50, 30, 42, 10}, frame, inside},
+        {{60, 10, 70, 40}, frame, frame},  {{-5, 50, 8, 70}, frame, inside},  {{110, -4, 130, 12}, inside, frame},
+        {{75, 33, 75, 40}, frame, inside}, {{80, 2, 117, 58}, frame, inside}, {{85, 8, 95, 52}, inside, frame}};
+    struct Painter {
+        QImage::Format format;
+        qreal ratio;
+        QPoint offset;
+        QRegion clip;
+    };
+    for (const Painter& painterCase :
+         {Painter{QImage::Format_RGB32, 1}, Painter{QImage::Format_ARGB32_Premultiplied, 1},
+          Painter{QImage::Format_RGB32, 1, {7, -3}}, Painter{QImage::Format_RGB32, 1, {3, 4}, QRegion(12, 8, 70, 30)},
+          Painter{QImage::Format_RGB32, 1, {}, QRegion(0, 0, 40, 60) + QRegion(90, 0, 30, 20)},
+          Painter{QImage::Format_RGB32, 2, {1, 1}, QRegion(5, 5, 100, 40)}}) {
+        SCOPED_TRACE(testing::Message() << painterCase.format << " " << painterCase.ratio << " "
+                                        << painterCase.offset.x() << " " << painterCase.clip.rectCount());
+        const auto paint = [&](const std::function<void(Canvas&)>& draw) {
+            QImage image(QSize(120, 60) * painterCase.ratio, painterCase.format);
+            image.setDevicePixelRatio(painterCase.ratio);
+            image.fill(Qt::darkGray);
+            QPainter painter(&image);
+            painter.translate(painterCase.offset);
+            if (!painterCase.clip.isEmpty())
+                painter.setClipRegion(painterCase.clip);
+            Canvas canvas(painter);
+            draw(canvas);
+            return image;
+        };
+        const QImage boxed = paint([&](Canvas& canvas) { canvas.FillFramedBoxes(boxes); });
+        const QImage filled = paint([&](Canvas& canvas) {
+            for (const Canvas::FramedBox& box : boxes) {
+                canvas.FillSolidRect(box.box, box.frame);
+                if (const Rect within = box.box.Normalized().Deflated(1, 1);
+                    !within.IsEmpty() && box.inside != box.frame)
+                    canvas.FillSolidRect(within, box.inside);
+            }
+        });
+        EXPECT_TRUE(boxed == filled);
+        EXPECT_TRUE(boxed != paint([](Canvas&) {}));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 
+#include <vector>
+
 namespace kav {
 
 namespace {
@@ -32,19 +34,39 @@ void DrawCurve(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line)
     }
 }
 
-void DrawElement(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, int index, bool upBar)
+/// The row of a value of zero, within the plot.
+int ZeroRow(const SeriesWindow& window)
+{
+    const Rect plot = window.painter.GetPlotRect();
+    return std::clamp(window.Y(0), plot.top, std::max(plot.top, plot.bottom - 1));
+}
+
+/// Volume bars are the boxes of candles without their wicks (a wick from zero to zero would be a pixel of the body),
+/// drawn together.
+void DrawVolumeBoxes(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, const KLineDataSet& set)
+{
+    const int zero = ZeroRow(window);
+    std::vector<Canvas::FramedBox> boxes;
+    boxes.reserve(window.bars.size());
+    for (int index = window.first; index < window.End(); ++index) {
+        const double value = line.data.ValueOrNoData(index);
+        if (!IsSeriesValue(value))
+            continue;
+        const BarColors colors = set.IsUpBar(index) ? BarColors::Up() : BarColors::Down();
+        boxes.push_back({window.Body(index, window.At(index, value).y(), zero), colors.line, colors.fill});
+    }
+    dc.FillFramedBoxes(boxes);
+}
+
+void DrawElement(CQXDC& dc, const SeriesWindow& window, const FormulaLine& line, int index)
 {
     const double value = line.data[index];
     const QPoint point = window.At(index, value);
-    const Rect plot = window.painter.GetPlotRect();
-    const int zero = std::clamp(window.Y(0), plot.top, std::max(plot.top, plot.bottom - 1));
+    const int zero = ZeroRow(window);
     const Rect stick{point.x(), std::min(point.y(), zero), point.x() + 1, std::max(point.y(), zero) + 1};
     const Color color = dc.GetPen().color;
 
-    if (line.TestStyle(LineShape::VolumeStick)) {
-        // The wick of a candle from zero to zero would be a pixel of the body.
-        DrawBox(dc, window.Body(index, point.y(), zero), upBar ? BarColors::Up() : BarColors::Down());
-    } else if (line.TestStyle(LineShape::ColorStick)) {
+    if (line.TestStyle(LineShape::ColorStick)) {
         dc.FillSolidRect(stick, (value >= 0 ? BarColors::Up() : BarColors::Down()).line);
     } else if (line.TestStyle(LineShape::SolidBar)) {
         DrawSolidBar(dc, window.Body(index, point.y(), zero), BarStyle::Column, color);
@@ -79,10 +101,12 @@ void DrawValueLine(CQXDC& dc, const SeriesWindow& window, const FormulaLine& lin
     const CanvasState state(dc);
     dc.SelectPen(MakePen(line.lineStyle));
     dc.SelectBrush(Brush::Null());
-    if (line.TestStyle(kElements)) {
+    if (line.TestStyle(LineShape::VolumeStick)) {
+        DrawVolumeBoxes(dc, window, line, set);
+    } else if (line.TestStyle(kElements)) {
         for (int index = window.first; index < window.End(); ++index) {
             if (IsSeriesValue(line.data.ValueOrNoData(index)))
-                DrawElement(dc, window, line, index, set.IsUpBar(index));
+                DrawElement(dc, window, line, index);
         }
     }
     if (!line.TestStyle(kElements) || line.TestStyle(LineShape::LineStick))

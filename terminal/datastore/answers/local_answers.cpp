@@ -19,6 +19,8 @@
 #include <cstring>
 #include <set>
 
+#include <immintrin.h>
+
 namespace kav {
 
 namespace {
@@ -250,6 +252,27 @@ QByteArray AnswerChartValues(const Request& request)
     return BuildChartValues(request.head, {});
 }
 
+/// Each record moved up over the eight bytes that the file keeps behind the one before it, in place. A record of the
+/// answer is as wide as the widest registers of most processors: one load and one store where they have them. A
+/// record's load comes before its store, and what a store covers has been read.
+[[gnu::target("avx")]] void MoveRecordsUpWide(char* body, qsizetype count)
+{
+    static_assert(KLineRecord::kWireSize == sizeof(__m256i));
+    for (qsizetype i = 1; i < count; ++i) {
+        const __m256i record = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(body + i * KLineRecord::kFileSize));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(body + i * KLineRecord::kWireSize), record);
+    }
+}
+
+void MoveRecordsUp(char* body, qsizetype count)
+{
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        return MoveRecordsUpWide(body, count);
+    for (qsizetype i = 1; i < count; ++i)
+        std::memmove(body + i * KLineRecord::kWireSize, body + i * KLineRecord::kFileSize, KLineRecord::kWireSize);
+}
+
 /// The answer's records are the files' records without their last eight bytes: the file is read behind the answer's
 /// head and its records moved up in place.
 QByteArray AnswerFromKLineFile(QByteArrayView head, QByteArray stored)
@@ -259,9 +282,7 @@ QByteArray AnswerFromKLineFile(QByteArrayView head, QByteArray stored)
     char* data = stored.data();
     qToLittleEndian(quint16(RequestType::KLineHistory), data);
     qToLittleEndian(qint32(count), data + kEchoedHeadSize);
-    for (qsizetype i = 1; i < count; ++i)
-        std::memmove(data + kBodyOffset + i * KLineRecord::kWireSize, data + kBodyOffset + i * KLineRecord::kFileSize,
-                     KLineRecord::kWireSize);
+    MoveRecordsUp(data + kBodyOffset, count);
     stored.truncate(kBodyOffset + count * KLineRecord::kWireSize);
     return stored;
 }
