@@ -192,9 +192,16 @@ void ChartWidget::PrintPage(QPainter& painter, const Rect& target)
     DrawPage(dc);
 }
 
+bool ChartWidget::event(QEvent* event)
+{
+    // Each paint takes in what was updated before it, whoever draws it: a page that paints itself in its own way too.
+    if (event->type() == QEvent::Paint)
+        m_updated.clear();
+    return QWidget::event(event);
+}
+
 void ChartWidget::paintEvent(QPaintEvent* event)
 {
-    m_updated.clear();
     // Qt may ask for more than this page invalidated.
     MarkRenderedStale(event->region());
     QPainter painter(this);

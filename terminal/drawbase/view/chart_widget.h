@@ -71,6 +71,7 @@ protected:
     /// A right click that no object used; see CQXBase::GetContextMenuId.
     virtual void OnContextMenu(QPoint) {}
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
