@@ -53,8 +53,15 @@ void PagePicture::Invalidate()
 
 void PagePicture::Invalidate(const Rect& area)
 {
-    if (!m_allStale)
-        m_stale += area.Normalized().ToQRect();
+    constexpr std::size_t kMostKept = 16;
+    if (m_allStale)
+        return;
+    const QRect changed = area.Normalized().ToQRect();
+    if (std::ranges::any_of(m_staleRects, [&](const QRect& stale) { return stale.contains(changed); }))
+        return;
+    m_stale += changed;
+    if (m_staleRects.size() < kMostKept)
+        m_staleRects.push_back(changed);
 }
 
 const QImage& PagePicture::Update(QSize size, qreal devicePixelRatio, const DrawPage& draw)
@@ -68,6 +75,7 @@ const QImage& PagePicture::Update(QSize size, qreal devicePixelRatio, const Draw
     }
     const QRect page(QPoint(), size);
     const QRegion invalidated = std::exchange(m_stale, {});
+    m_staleRects.clear();
     const QRegion stale = std::exchange(m_allStale, false) ? QRegion(page) : invalidated & page;
     if (!stale.isEmpty() && !m_image.isNull()) {
         QPainter painter(&m_image);

@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <vector>
 
 KAV_PLATFORM_GUI_BEGIN_EXPORTS
 class QPainter;
@@ -38,6 +39,9 @@ public:
 private:
     QImage m_image;
     QRegion m_stale;
+    /// The first few rectangles of `m_stale` as they were invalidated: a page invalidates the same few again and
+    /// again, and finding one of them here is cheaper than the union that would leave the region as it is.
+    std::vector<QRect> m_staleRects;
     bool m_allStale = true;
 };
 

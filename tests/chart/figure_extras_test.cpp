@@ -129,6 +129,12 @@ TEST_F(FigureExtrasTest, MemosOfADayShowInTheirTip)
     EXPECT_EQ(tip.title, "备忘录提示");
     EXPECT_EQ(tip.text, "1、看年报\r\n2、等分红\r\n");
     EXPECT_NE(TipAt({BarX(370), memoRow}).title, "备忘录提示");
+
+    // A stock without a memo, or any other mark, has none on its bars.
+    ASSERT_TRUE(QFile::remove(path));
+    Reload();
+    EXPECT_FALSE(Bar(380).flags & (kBarMemo | kBarHasMarks));
+    EXPECT_NE(TipAt({BarX(380), memoRow}).title, "备忘录提示");
 }
 
 TEST_F(FigureExtrasTest, EachMarkOfADayHangsOnItsBar)

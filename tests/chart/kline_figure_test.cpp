@@ -684,6 +684,38 @@ TEST_F(KLineFigureTest, AContinuousZoomIsRefusedPastTheWidestBarsAndLaysBarsFrom
     EXPECT_EQ(chart.GetFirstVisible(), 350 - chart.GetVisibleCount());
 }
 
+TEST_F(KLineFigureTest, BarsLaidOutAgainStandWhereAFreshLayoutPutsThem)
+{
+    const auto positions = [&] {
+        std::vector<std::pair<float, int>> bars;
+        for (const BarPosition& bar : chart.GetBarPositions())
+            bars.emplace_back(bar.x, bar.index);
+        return bars;
+    };
+    chart.SetZoomLevel(4, nullptr);
+    const auto atFour = positions();
+    ASSERT_GT(atFour.size(), 2U);
+    // Bars moved to the right edge by a continuous zoom, another level, and a narrower figure: each time the level
+    // is set again in the first rectangle, the bars are those of the first layout.
+    const Rect whole = chart.GetRect();
+    GetPublicData()->SetOption(Option::LayoutFromRight, true);
+    ASSERT_TRUE(chart.ZoomByDelta({ZoomKind::ZoomByDelta, 200, 350}));
+    const auto fromRight = positions();
+    chart.MoveRect(whole, nullptr);
+    EXPECT_NE(positions().back(), fromRight.back()) << "a layout at the same step lays them from the left";
+    GetPublicData()->SetOption(Option::LayoutFromRight, false);
+    chart.SetZoomLevel(4, nullptr);
+    EXPECT_EQ(positions(), atFour) << "after the bars were moved to the right";
+    chart.SetZoomLevel(6, nullptr);
+    EXPECT_NE(positions(), atFour);
+    chart.SetZoomLevel(4, nullptr);
+    EXPECT_EQ(positions(), atFour) << "after another level";
+    chart.MoveRect({whole.left + 37, whole.top, whole.right, whole.bottom}, nullptr);
+    EXPECT_NE(positions().front(), atFour.front());
+    chart.MoveRect(whole, nullptr);
+    EXPECT_EQ(positions(), atFour) << "after a narrower rectangle";
+}
+
 TEST_F(KLineFigureTest, PointsLeftOfTheFirstBarCountOnBelowIt)
 {
     chart.SetZoomLevel(4, nullptr);

@@ -8,6 +8,7 @@
 #include "tests/support/temp_home.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
@@ -639,6 +640,41 @@ TEST_F(ChartView, ARenderedPictureIsWhatTheScreenShowsWhileItsOverlayMoves)
     EXPECT_EQ(page.RenderPicture(), page.Shot());
     // A picture that was handed out stays as it was.
     EXPECT_EQ(first.pixelColor(10, 30), QColor(Qt::white));
+}
+
+/// A page that keeps what the window system asks it to paint.
+struct PaintedPage : TestChartPage {
+    void paintEvent(QPaintEvent* event) override
+    {
+        painted.push_back(event->region());
+        TestChartPage::paintEvent(event);
+    }
+    std::vector<QRegion> painted;
+};
+
+TEST_F(ChartView, ARectangleInvalidatedAgainIsPaintedAgainAfterEachPaint)
+{
+    PaintedPage shown;
+    Box& box = shown.Open<Box>();
+    box.SetRect({0, 0, 800, 600});
+    ProcessEvents();
+    shown.painted.clear();
+    const Rect area{100, 100, 200, 150};
+    const Rect beside{400, 300, 500, 420};
+    for (int round = 0; round < 3; ++round) {
+        box.draws = 0;
+        shown.InvalidateArea(area);
+        shown.InvalidateArea(area);
+        shown.InvalidateOverlay(Rect{120, 110, 150, 130});
+        if (round == 2)
+            shown.InvalidateArea(beside);
+        ProcessEvents();
+        ASSERT_EQ(shown.painted.size(), std::size_t(round + 1)) << round;
+        const QRegion& painted = shown.painted.back();
+        EXPECT_TRUE(painted.contains(area.ToQRect())) << round;
+        EXPECT_EQ(painted.contains(beside.ToQRect()), round == 2) << round;
+        EXPECT_GE(box.draws, 1) << round;
+    }
 }
 
 TEST_F(ChartView, PaperSwapsWhiteInkAndBlackFills)

@@ -158,6 +158,36 @@ TEST(Painting, ThePagePictureRedrawsOnlyWhatIsStale)
     EXPECT_EQ(drawn, (std::vector<QRect>{{0, 0, 100, 50}, {90, 10, 10, 10}, {0, 0, 80, 50}}));
 }
 
+TEST(Painting, ARectangleInvalidatedAgainIsDrawnAgainAfterEachUpdate)
+{
+    PagePicture picture;
+    std::vector<QRegion> drawn;
+    const auto update = [&] {
+        picture.Update({100, 50}, 1, [&](QPainter& painter) { drawn.push_back(painter.clipRegion()); });
+    };
+    update();
+    drawn.clear();
+    // The same rectangle, one inside it, and one beside it; then the same again after each update.
+    for (int round = 0; round < 3; ++round) {
+        picture.Invalidate(Rect{10, 10, 40, 30});
+        picture.Invalidate(Rect{10, 10, 40, 30});
+        picture.Invalidate(Rect{20, 15, 30, 25});
+        if (round == 2)
+            picture.Invalidate(Rect{60, 5, 90, 45});
+        update();
+    }
+    const QRegion first(10, 10, 30, 20);
+    const QRegion beside = first + QRegion(60, 5, 30, 40);
+    ASSERT_GE(drawn.size(), 3U);
+    EXPECT_EQ(drawn[0], first);
+    EXPECT_EQ(drawn[1], first);
+    // Two rectangles side by side are drawn in the region's bands, one by one.
+    QRegion last;
+    for (std::size_t i = 2; i < drawn.size(); ++i)
+        last += drawn[i];
+    EXPECT_EQ(last, beside);
+}
+
 TEST(Painting, APagePictureStaleInPiecesIsDrawnAsAWholeDrawWouldShowIt)
 {
     // Lines, stripes and text that cross the pieces' edges; the second draw of each page moves them, so that what

@@ -291,6 +291,15 @@ private:
     float m_barStep = 0;
     float m_bodyWidth = 0;
     bool m_fitAll = false;
+    /// What the positions of `m_bars` were laid out from, while they are as laid out: a switch of stock lays the
+    /// bars out again at the step and in the plot they already have.
+    struct BarsLaidOut {
+        int firstX = 0;
+        float step = 0;
+        int count = 0;
+        bool operator==(const BarsLaidOut&) const = default;
+    };
+    std::optional<BarsLaidOut> m_barsLaidOut;
     bool m_centreOnCursor = false;
     bool m_panning = false; ///< the scale then spans all records
     int m_scrollExtent = 0;

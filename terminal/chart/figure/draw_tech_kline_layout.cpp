@@ -134,6 +134,7 @@ bool CDrawTechKLine::ZoomByDelta(const ZoomCommand& command)
         const float shift = static_cast<float>(plot.right) - m_bars.back().x;
         for (BarPosition& bar : m_bars)
             bar.x += shift;
+        m_barsLaidOut.reset();
     }
     LayOutRows(plot);
     // The zoom keeps the bar at the window's end in view; past the data, the last one.
@@ -164,10 +165,12 @@ void CDrawTechKLine::RecalAxisScalePos()
 void CDrawTechKLine::LayOutBars(const Rect& plot, bool oddBodies)
 {
     const int width = plot.Width() - kFramePixels;
-    m_bars.clear();
     m_visibleCount = 0;
-    if (width <= 0)
+    if (width <= 0) {
+        m_bars.clear();
+        m_barsLaidOut.reset();
         return;
+    }
     if (m_fitAll) {
         m_barStep = m_dataCount > 0 ? static_cast<float>(width) / static_cast<float>(m_dataCount) : 2;
         m_bodyWidth = m_barStep - 1;
@@ -178,9 +181,14 @@ void CDrawTechKLine::LayOutBars(const Rect& plot, bool oddBodies)
     if (oddBodies && m_bodyWidth > 1 && TruncateToInt(m_bodyWidth) % 2 == 0)
         m_bodyWidth -= 1;
     const int firstX = TruncateToInt(m_bodyWidth) / 2 + plot.left + kFramePixels;
+    const BarsLaidOut wanted{.firstX = firstX, .step = m_barStep, .count = m_visibleCount};
+    if (m_barsLaidOut == wanted)
+        return;
+    m_bars.clear();
     m_bars.reserve(m_visibleCount + 1);
     for (int position = 0; position <= m_visibleCount; ++position)
         m_bars.push_back({static_cast<float>(firstX + static_cast<double>(m_barStep) * position), position});
+    m_barsLaidOut = wanted;
 }
 
 void CDrawTechKLine::LayOutRows(const Rect& plot)

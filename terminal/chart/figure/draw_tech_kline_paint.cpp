@@ -114,6 +114,7 @@ ValueScale CDrawTechKLine::DrawPreview(CQXDC& dc, int centre, const Rect& rect, 
     const int first = m_firstVisible;
     const int visible = m_visibleCount;
     std::vector<BarPosition> bars = m_bars;
+    const std::optional<BarsLaidOut> laidOut = m_barsLaidOut;
 
     painter.ModifyStyle(PainterStyle::Preview, PainterStyle::AllBands);
     painter.SetRect(rect);
@@ -155,6 +156,7 @@ ValueScale CDrawTechKLine::DrawPreview(CQXDC& dc, int centre, const Rect& rect, 
     m_firstVisible = first;
     m_visibleCount = visible;
     m_bars = std::move(bars);
+    m_barsLaidOut = laidOut;
     painter.SetRect(m_drawingRect);
     UpdateValueRange();
     return used;

@@ -102,12 +102,15 @@ void KLineDataSet::MergeRaw(std::vector<KLineRecord>&& bars, bool fromLocalStore
     // are copied no more than once on their way to the raw records.
     std::vector<KLineRecord> merged = std::move(bars);
     std::size_t valid = 0;
-    for (KLineRecord& bar : merged) {
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        KLineRecord& bar = merged[i];
         if (!IsValidBar(bar))
             continue;
         bar.flags = fromLocalStore ? kBarFromLocalStore : 0;
         bar.marks = nullptr;
-        merged[valid++] = bar;
+        if (valid != i)
+            merged[valid] = bar;
+        ++valid;
     }
     merged.resize(valid);
     if (merged.empty())
@@ -116,25 +119,32 @@ void KLineDataSet::MergeRaw(std::vector<KLineRecord>&& bars, bool fromLocalStore
     // The range that the answer covers runs from its first bar to its last, as they came.
     const std::uint32_t first = merged.front().date;
     const std::uint32_t last = merged.back().date;
-    const auto standing = [&](const KLineRecord& bar) { return fromLocalStore || bar.date < first || bar.date > last; };
-    merged.reserve(merged.size() + std::ranges::count_if(rawRecords, standing));
-    for (const KLineRecord& bar : rawRecords) {
-        if (standing(bar))
-            merged.push_back(bar);
-    }
-    const auto byDate = [](const KLineRecord& a, const KLineRecord& b) { return a.date < b.date; };
-    if (!std::ranges::is_sorted(merged, byDate))
-        std::ranges::stable_sort(merged, byDate);
-    // In place: the list is the new raw bars, with no copy of them.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-        if (i + 1 == merged.size() || merged[i + 1].date != merged[i].date) {
-            if (kept != i)
-                merged[kept] = merged[i];
-            ++kept;
+    if (fromLocalStore) {
+        merged.insert(merged.end(), rawRecords.begin(), rawRecords.end());
+    } else {
+        // An answer mostly covers all the kept bars, and leaves none of them standing.
+        for (const KLineRecord& bar : rawRecords) {
+            if (bar.date < first || bar.date > last)
+                merged.push_back(bar);
         }
     }
-    merged.resize(kept);
+    // Bars that come in rising dates, as nearly all do, are the raw bars as they stand: one look tells.
+    if (std::ranges::adjacent_find(
+            merged, [](const KLineRecord& a, const KLineRecord& b) { return b.date <= a.date; }) != merged.end()) {
+        const auto byDate = [](const KLineRecord& a, const KLineRecord& b) { return a.date < b.date; };
+        if (!std::ranges::is_sorted(merged, byDate))
+            std::ranges::stable_sort(merged, byDate);
+        // In place: the list is the new raw bars, with no copy of them.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            if (i + 1 == merged.size() || merged[i + 1].date != merged[i].date) {
+                if (kept != i)
+                    merged[kept] = merged[i];
+                ++kept;
+            }
+        }
+        merged.resize(kept);
+    }
     rawRecords = std::move(merged);
 }
 

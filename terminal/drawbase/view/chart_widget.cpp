@@ -75,8 +75,13 @@ void ChartWidget::InvalidateAreaExactly(const Rect& area)
 void ChartWidget::InvalidateOverlay(std::optional<Rect> area)
 {
     const QRect changed = area ? RepaintArea(*area).ToQRect() : rect();
+    constexpr std::size_t kMostUpdated = 16;
+    if (std::ranges::any_of(m_updated, [&](const QRect& updated) { return updated.contains(changed); }))
+        return;
     MarkRenderedStale(changed);
     update(changed);
+    if (m_updated.size() < kMostUpdated)
+        m_updated.push_back(changed);
 }
 
 void ChartWidget::MarkRenderedStale(const QRegion& changed)
@@ -105,6 +110,7 @@ QImage ChartWidget::RenderPicture()
     if (picture.isNull())
         return {};
     QRegion stale = std::exchange(m_renderedStale, {});
+    m_updated.clear();
     if (m_rendered.size() != picture.size() || m_rendered.devicePixelRatio() != picture.devicePixelRatio()) {
         m_rendered = QImage(picture.size(), picture.format());
         m_rendered.setDevicePixelRatio(picture.devicePixelRatio());
@@ -184,6 +190,14 @@ void ChartWidget::PrintPage(QPainter& painter, const Rect& target)
     painter.translate(-page.TopLeft());
     dc.IntersectClip(page);
     DrawPage(dc);
+}
+
+bool ChartWidget::event(QEvent* event)
+{
+    // Each paint takes in what was updated before it, whoever draws it: a page that paints itself in its own way too.
+    if (event->type() == QEvent::Paint)
+        m_updated.clear();
+    return QWidget::event(event);
 }
 
 void ChartWidget::paintEvent(QPaintEvent* event)

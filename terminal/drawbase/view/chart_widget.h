@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 KAV_DRAWBASE_BEGIN_EXPORTS
 namespace kav {
@@ -70,6 +71,7 @@ protected:
     /// A right click that no object used; see CQXBase::GetContextMenuId.
     virtual void OnContextMenu(QPoint) {}
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -90,6 +92,9 @@ private:
     /// The picture with its overlay as last rendered, and what has changed on it since: a rendering copies only that.
     QImage m_rendered;
     QRegion m_renderedStale;
+    /// The rectangles invalidated since the last paint or rendering, a few of them: a switch of stock invalidates
+    /// the same few rectangles of the page some sixty times over, and each of them needs its update once.
+    std::vector<QRect> m_updated;
     std::unique_ptr<ChartMouse> m_mouse;
     std::optional<QCursor> m_wantedCursor;
 };

@@ -32,6 +32,7 @@ public:
     int AttachTradeLink(KLineRecord& bar, BarMarkStore& store) const;
     /// Whether an end of the trading link falls on a day of these bars' stock.
     bool HasTradeLink() const { return !m_trades.empty(); }
+    bool HasMemos() const { return !m_memos.empty(); }
     /// The titles of the memos of that day, in the order of the file.
     QStringList MemosOf(std::uint32_t date) const;
 

@@ -178,6 +178,12 @@ void KLineFeed::RebuildBarExtras(KLineDataSet& set) const
     // where they have nothing to hang, as each of them would do bar by bar.
     const bool infoItems = !m_infoTitles.empty();
     const bool tradeLink = m_markDates.HasTradeLink();
+    if (!infoItems && !hits && !tradeLink && !m_markDates.HasMemos()) {
+        // No marks at all: what is left of the memo's look at each bar is the flag it clears.
+        for (KLineRecord& bar : set.records)
+            bar.flags &= ~kBarMemo;
+        return;
+    }
     for (KLineRecord& bar : set.records) {
         if (infoItems)
             AttachInfoItem(bar, set.marks);
