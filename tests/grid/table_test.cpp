@@ -706,6 +706,45 @@ TEST_F(GridTable, PagesTurnAtTheIntervalOfTheSettingOrEverySecond)
     setting->text = kept;
 }
 
+// Each mode turns its own way: upward from the first page the turning goes on at the last one, downward from the last
+// at the first; a grid without column blocks scrolls its rows.
+TEST_F(GridTable, AutomaticPageTurningGoesTheWayOfItsModeAndStartsOverAtTheOtherEnd)
+{
+    SettingItem* setting = GetPublicData()->GetSettingItem(SettingKey::AutoPageSeconds);
+    ASSERT_NE(setting, nullptr);
+    const QString kept = setting->text;
+    setting->text = "0.1";
+    const auto restore = qScopeGuard([&] { setting->text = kept; });
+    std::vector<StockRecord> stocks;
+    for (int i = 0; i < 80; ++i)
+        stocks.push_back({.stockCode = {kShanghaiA, QString::number(600000 + i)}});
+    // The place after the first turn.
+    const auto turnOnce = [](TestTable& table, int mode, const auto& place) {
+        const int before = place();
+        table.SetAutoPageTurn(mode);
+        const bool turned = WaitFor([&] { return place() != before; });
+        table.SetAutoPageTurn(-1);
+        return turned ? place() : before;
+    };
+    for (const auto& [mode, from, to] : {std::tuple{3, 0, 1}, {2, 0, -1}, {3, -1, 0}, {2, 1, 0}}) {
+        SCOPED_TRACE(QString("mode %1 from page %2").arg(mode).arg(from).toStdString());
+        TestTable table;
+        table.SetRowItems(Pointers(stocks));
+        const int last = table.Pages().PageCount() - 1;
+        ASSERT_GE(last, 2);
+        table.RefreshPage(from < 0 ? last : from);
+        EXPECT_EQ(turnOnce(table, mode, [&] { return table.Pages().CurrentIndex(); }), to < 0 ? last : to);
+    }
+    TestTable rows;
+    rows.SetPaged(false);
+    rows.SetRowItems(Pointers(stocks));
+    GridInitParam all{.flags = GridInitParam::RowsFromItems};
+    rows.InitGrid(&all);
+    ASSERT_TRUE(WaitFor([&] { return rows.GetRowCount() == 81; }));
+    const int top = rows.GetFirstVisibleCell().row;
+    EXPECT_GT(turnOnce(rows, 3, [&] { return rows.GetFirstVisibleCell().row; }), top) << "rows scroll a page down";
+}
+
 TEST_F(GridTable, ABlockIndexRowTakesTheCellsOfItsEntry)
 {
     const std::vector<StockRecord> stocks{{.stockCode = {kMarketBlockIndex, "000001"}, .name = "板块"}};
@@ -1454,6 +1493,54 @@ TEST_F(GridTable, ALongListShowsThirtyRowsFirstAndAllASecondLater)
     EXPECT_EQ(table.InitGrid(&init), 0);
     EXPECT_EQ(shown(), 29);
     EXPECT_EQ(table.InitGrid(nullptr), 0);
+}
+
+// Empty rows are added below the rows that are there, their fixed cells blank, and new columns leave the rows asked
+// for; in column-block paging a grid that opens at its end turns to the page of the last row.
+TEST_F(GridTable, InitGridBuildsTheRowsAskedForAndAGridThatOpensAtItsEndTurnsToItsLastPage)
+{
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    TestTable table;
+    table.SetPaged(false);
+    table.SetRowItems(Pointers(stocks));
+    GridInitParam rows{.flags = GridInitParam::RowsFromItems};
+    table.InitGrid(&rows);
+    ASSERT_EQ(table.GetRowCount(), 3);
+    const QString name = table.GetItemText(1, 0);
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_NE(name, GetEmptyValueText());
+    GridInitParam empty{.flags = GridInitParam::EmptyRows, .rows = 4};
+    EXPECT_EQ(table.InitGrid(&empty), 0);
+    EXPECT_EQ(table.GetRowCount(), 5);
+    EXPECT_EQ(table.GetItemText(1, 0), name) << "a shown row keeps its stock";
+    EXPECT_EQ(table.GetItemText(4, 0), GetEmptyValueText());
+    GridInitParam columns; // the columns anew, with as many rows as asked: by default the header row alone
+    EXPECT_EQ(table.InitGrid(&columns), 0);
+    EXPECT_EQ(columns.columns, table.GetColumnCount());
+    EXPECT_EQ(table.GetRowCount(), 1);
+
+    class EndFirstTable : public TestTable {
+    public:
+        bool openAtEnd = false;
+
+    protected:
+        bool ShowLastPageAfterInit() const override { return openAtEnd; }
+    };
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "opens at its end" : "opens at its start");
+        EndFirstTable paged;
+        paged.openAtEnd = atEnd;
+        paged.resize(600, paged.GetFixedRowHeight() + 10 * paged.GetDefaultRowHeight());
+        GridInitParam many{.flags = GridInitParam::EmptyRows, .rows = 100};
+        EXPECT_EQ(paged.InitGrid(&many), 0);
+        ASSERT_GE(paged.Pages().PageCount(), 3);
+        const std::optional<PageRange> page = paged.GetCurrentPage();
+        ASSERT_TRUE(page);
+        if (atEnd)
+            EXPECT_EQ(page->last, 100);
+        else
+            EXPECT_EQ(page->first, paged.GetFixedRowCount());
+    }
 }
 
 // The window that holds a report grid sees its keys first: it may take a key, or hand back another one.

@@ -97,6 +97,8 @@ int CQXGridTable::InitGrid(GridInitParam* param)
         InitGrid(param->layoutKey);
         if (!m_headers.empty()) {
             param->columns = int(m_headers.size());
+            // The grid is left with the rows asked for, the header rows among them.
+            SetRowCount(std::max(param->rows, fixedRows));
             SetFixedRowCount(fixedRows);
             SizeColumnsFromDefs();
         }
@@ -120,11 +122,15 @@ int CQXGridTable::InitGrid(GridInitParam* param)
         InvalidateGrid();
     }
     if ((param->flags & GridInitParam::EmptyRows) && param->rows >= 0) {
+        const int total = param->rows + GetFixedRowCount();
         if (IsPaged()) {
-            BuildPages(param->rows + GetFixedRowCount());
+            // A grid that opens at its end, as the detail lists do, turns to the page of the last row.
+            BuildPages(total, ShowLastPageAfterInit() ? total - 1 : -1);
         } else {
-            SetRowCount(param->rows + GetFixedRowCount());
-            for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
+            // The rows that were there keep what they show; only the new ones are blank.
+            const int first = std::max(GetRowCount(), GetFixedRowCount());
+            SetRowCount(total);
+            for (int row = first; row < GetRowCount(); ++row) {
                 for (int column = 0; column < GetFixedColumnCount(); ++column)
                     SetItemText(row, column, GetEmptyValueText());
             }

@@ -62,7 +62,7 @@ CQXGridTable::CQXGridTable(QWidget* parent) : CQXGridCtrl(parent)
             OnRedrawTimer();
         });
     }
-    m_pageTurnTimer.callOnTimeout(this, [this] { OnPageKey(Qt::Key_PageDown); });
+    m_pageTurnTimer.callOnTimeout(this, [this] { OnPageTurnTimer(); });
     m_growTimer.setSingleShot(true);
     m_growTimer.setInterval(1000);
     m_growTimer.callOnTimeout(this, [this] {
@@ -172,6 +172,34 @@ void CQXGridTable::SetAutoPageTurn(int mode)
         m_pageTurnTimer.start(std::chrono::seconds(1));
     else
         m_pageTurnTimer.start(std::chrono::milliseconds(GetPageTurnInterval()));
+}
+
+void CQXGridTable::OnPageTurnTimer()
+{
+    // The turning stops once the grid is hidden or its page is behind another.
+    if (GridFrame* frame = GetChildFrame(); !isVisible() || (frame && !IsFrameInFront(*frame))) {
+        SetAutoPageTurn(-1);
+        return;
+    }
+    // The position of a turn that scrolls to one: a count of the turns of every grid.
+    static int turns = 0;
+    const auto code = static_cast<ScrollCode>(m_pageTurnMode);
+    const bool up = code == ScrollCode::LineUp || code == ScrollCode::PageUp;
+    const bool down = code == ScrollCode::LineDown || code == ScrollCode::PageDown;
+    if (const auto page = GetCurrentPage(); IsPaged() && page && (up || down)) {
+        const int last = std::max(Pages().PageCount() - 1, 0);
+        const int current = Pages().CurrentIndex();
+        // Past the first or the last page the turning starts over at the other end.
+        if ((up && current == 0) || (down && current == last)) {
+            RefreshPage(up ? last : 0);
+            OnScrolled();
+            if (code == ScrollCode::PageUp || code == ScrollCode::PageDown) {
+                ++turns;
+                return;
+            }
+        }
+    }
+    OnVScroll(code, turns++);
 }
 
 int CQXGridTable::GetPageTurnInterval()

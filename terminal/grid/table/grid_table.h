@@ -501,6 +501,8 @@ private:
     void ShowAnswer();
     void StartRedrawTimer(QTimer& timer);
     void OnRedrawTimer();
+    /// One turn of the automatic page turning, in the direction of its mode.
+    void OnPageTurnTimer();
 
     PageParam m_page;
     QString m_gridName;
