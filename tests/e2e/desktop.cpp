@@ -113,6 +113,11 @@ QString Desktop::WindowTitle(const QString& window) const
     return RunXdotool(Environment(), {"getwindowname", window});
 }
 
+QString Desktop::FocusedWindow() const
+{
+    return RunXdotool(Environment(), {"getwindowfocus"});
+}
+
 QRect Desktop::WindowGeometry(const QString& window) const
 {
     // Lines such as "X=0", "WIDTH=1366".

@@ -61,9 +61,9 @@ constexpr QPoint kAlarmMenu{340, 9};
 constexpr QColor kSelectedRow{13, 38, 63};
 // The colour of "已连接".
 constexpr QColor kConnectedColour{18, 186, 18};
-// The caption of the tool bar's 分时 button, dark when it can be pressed and grey when not.
-constexpr QRect kTrendButtonCaption{420, 28, 30, 18};
-constexpr QColor kEnabledCaption{0, 0, 0};
+// The icon of the tool bar's 分时 button, in colour when it can be pressed and grey when not. The bar shows no texts
+// beside its icons at 1366x768: they would take more room than it has.
+constexpr QRect kTrendButtonIcon{213, 28, 18, 18};
 
 /// Where the programs under test are: beside the tests, or in $KAV_E2E_PROGRAMS, so that a plain build of the tests
 /// can drive a sanitized build of the programs (a sanitized test runner cannot start processes reliably).
@@ -214,6 +214,20 @@ protected:
         ASSERT_TRUE(desktop.Run({"type", "--delay", "30", keys}));
         ASSERT_TRUE(desktop.Run({"key", "Return"}));
     }
+    /// Types the text into the field that has the keys, in place of what it held, and reads it back through the
+    /// clipboard: xdotool types a character that no key has through a key that it maps for the moment, and a loaded
+    /// terminal can read the key after the map has changed again and lose the character.
+    void TypeIntoField(const QString& text) const
+    {
+        for (int tries = 0; tries < 3; ++tries) {
+            ASSERT_TRUE(desktop.Run({"key", "ctrl+a"}));
+            ASSERT_TRUE(desktop.Run({"type", "--delay", "30", text}));
+            ASSERT_TRUE(desktop.Run({"key", "ctrl+a", "ctrl+c"}));
+            if (WaitFor([&] { return desktop.Clipboard() == text; }, 5s))
+                return;
+        }
+        FAIL() << "the field does not take " << qPrintable(text);
+    }
     void Press(const QString& key) const { ASSERT_TRUE(desktop.Run({"key", key})); }
     /// Escape leaves a chart, once its cursor or selection is gone.
     void ReturnToReport() const
@@ -243,6 +257,14 @@ protected:
     bool Shows(const char* title) const
     {
         return WaitFor([&] { return !desktop.FindWindow(title).isEmpty(); });
+    }
+    /// The window is shown and has the keyboard, so that what is typed and clicked next goes to it.
+    bool HasKeys(const char* title) const
+    {
+        return WaitFor([&] {
+            const QString shown = desktop.FindWindow(title);
+            return !shown.isEmpty() && desktop.FocusedWindow() == shown;
+        });
     }
     bool Goes(const char* title) const
     {
@@ -305,6 +327,21 @@ protected:
     QImage ShotWhenFilled(const QRect& area, const QString& name) const
     {
         return ShotWhen(name, [&](const QImage& now) { return DrawnPixels(now, area) > kFilledColumn; });
+    }
+    /// How many pixels of the area have a colour rather than a grey.
+    static int ColouredPixels(const QImage& image, const QRect& area)
+    {
+        constexpr int kLeastSpread = 40;
+        int coloured = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor colour(image.pixel(x, y));
+                const int high = std::max({colour.red(), colour.green(), colour.blue()});
+                const int low = std::min({colour.red(), colour.green(), colour.blue()});
+                coloured += high - low >= kLeastSpread;
+            }
+        }
+        return coloured;
     }
     static int DarkPixels(const QImage& image, const QRect& area)
     {
