@@ -360,14 +360,26 @@ void CFlatToolBar::FitTexts()
     constexpr int kTextGap = 6;
     const QMargins margins = contentsMargins() + layout()->contentsMargins();
     int needed = margins.left() + margins.right() + style()->pixelMetric(QStyle::PM_ToolBarHandleExtent);
+    QList<const QAction*> shown;
     for (QAction* action : actions()) {
         const QWidget* widget = widgetForAction(action);
         if (!action->isVisible() || !widget)
             continue;
+        shown.push_back(action);
         needed += widget->sizeHint().width() + layout()->spacing();
         if (!texts && !action->isSeparator() && action->priority() != QAction::LowPriority)
             needed += widget->fontMetrics().horizontalAdvance(action->iconText()) + kTextGap;
     }
+    // The estimate can fall short of the measure: between the two, a bar that believed it would go from one look to
+    // the other at each update. Once measured, the same buttons are judged by their measure.
+    const TextsWidth now{shown, iconSize(), font().key(), needed};
+    const auto sameButtons = [&now](const TextsWidth& measured) {
+        return measured.shown == now.shown && measured.iconSize == now.iconSize && measured.font == now.font;
+    };
+    if (texts)
+        m_textsWidth = now;
+    else if (m_textsWidth && sameButtons(*m_textsWidth))
+        needed = m_textsWidth->width;
     const bool fit = width() >= needed;
     // Not within the resize that the main window's layout is making.
     if (fit != texts)

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 KAV_BARS_BEGIN_EXPORTS
 class QToolButton;
 
@@ -92,6 +94,15 @@ private:
     bool m_made = false;           ///< whether the buttons are made
     bool m_updated = false;        ///< whether the handlers were asked about the buttons
     bool m_anyShown = false;       ///< of a bar without buttons, whether the handlers would show any
+    /// The width that the shown buttons took with their texts when last measured, for those buttons at that icon
+    /// size and font.
+    struct TextsWidth {
+        QList<const QAction*> shown;
+        QSize iconSize;
+        QString font;
+        int width = 0;
+    };
+    std::optional<TextsWidth> m_textsWidth;
 };
 
 /// The customisable tool bar under the name that its customise dialog knows it by.

@@ -164,6 +164,36 @@ TEST_F(Bars, ANarrowWindowDropsTheToolBarsTextsBeforeItsButtonsAndAWideOneGetsTh
     EXPECT_TRUE(WaitFor([&] { return tools.toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }));
 }
 
+TEST_F(Bars, AtEveryWidthTheToolBarKeepsOneLookOnceItHasChosen)
+{
+    // Between the width that the buttons take with their texts and what their bare icons suggest, a bar that judged
+    // the two looks differently would go from one to the other at each update, which come with every repaint.
+    Window window;
+    window.page->AddRange(1, 65535, {.run = [](CommandId) {}}); // every button is shown
+    window.resize(1900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    std::vector<int> changing;
+    for (int width = 1200; width <= 1700; width += 4) {
+        window.resize(width, 600);
+        int changes = 0;
+        const auto changed = QObject::connect(&tools, &QToolBar::toolButtonStyleChanged, [&] { ++changes; });
+        for (int update = 0; update < 6; ++update) {
+            window.bars.UpdateCommands();
+            ProcessEvents();
+        }
+        const int settled = changes;
+        for (int update = 0; update < 4; ++update) {
+            window.bars.UpdateCommands();
+            ProcessEvents();
+        }
+        QObject::disconnect(changed);
+        if (changes != settled)
+            changing.push_back(width);
+    }
+    EXPECT_THAT(changing, testing::IsEmpty());
+}
+
 TEST_F(Bars, IndicatorAndPeriodButtonsSendTheirCommandsToThePage)
 {
     Window window;

@@ -106,8 +106,7 @@ TEST_F(AfterTheClose, TheIntervalStatisticsTheCalculatorAndTheExportOfTheDays)
 
     // 股市计算器 works out a trade of 1000 shares bought at 10 and sold at 11.
     Menu(kToolsMenu, 11);
-    ASSERT_TRUE(Shows("股市计算器")) << "股市计算器 opens no window";
-    QTest::qWait(500);
+    ASSERT_TRUE(HasKeys("股市计算器")) << "股市计算器 opens no window";
     Fill(kSharesHeld, "1000");
     Fill(kBuyingPrice, "10");
     Fill(kSellingPrice, "11");
@@ -119,8 +118,7 @@ TEST_F(AfterTheClose, TheIntervalStatisticsTheCalculatorAndTheExportOfTheDays)
 
     // 导出数据 writes the stock's days to a text file, newest first, the day of the session on top.
     Menu(kToolsMenu, 9);
-    ASSERT_TRUE(Shows("导出 [ 600000 样甲银行 ]")) << "导出数据 opens no window";
-    QTest::qWait(500);
+    ASSERT_TRUE(HasKeys("导出 [ 600000 样甲银行 ]")) << "导出数据 opens no window";
     Click(kExportStart);
     QFile exported(Folder("terminal/export/600000_DAY.txt"));
     ASSERT_TRUE(WaitFor([&] { return exported.exists() && exported.size() > 0; })) << "no export file";

@@ -81,8 +81,7 @@ protected:
     /// The choice of stocks of an analysis report: nothing but the block.
     void ChooseBlockRange() const
     {
-        ASSERT_TRUE(Shows("选择范围"));
-        QTest::qWait(300);
+        ASSERT_TRUE(HasKeys("选择范围"));
         Press("shift+a");
         Press("End");
         QTest::qWait(300);
@@ -120,18 +119,15 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
 
     // 板块设置 makes a block, and 增加代码 fills it from the stock picker.
     ChooseMenuItem(kQuoteMenuTitle, {"Up", "Up", "Up", "Return"});
-    ASSERT_TRUE(Shows("自定义板块")) << "板块设置 opens no block manager";
-    QTest::qWait(300);
+    ASSERT_TRUE(HasKeys("自定义板块")) << "板块设置 opens no block manager";
     Click(kNewBlock);
-    ASSERT_TRUE(Shows("新建板块"));
-    QTest::qWait(300);
-    ASSERT_TRUE(desktop.Run({"type", "--delay", "30", kBlock}));
+    ASSERT_TRUE(HasKeys("新建板块"));
+    TypeIntoField(kBlock);
     Press("Return");
     ASSERT_TRUE(Goes("新建板块"));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(BlockFile(kBlock)); })) << "no file of the new block";
     Click(kAddCodes);
-    ASSERT_TRUE(Shows("选择股票")) << "增加代码 opens no stock picker";
-    QTest::qWait(300);
+    ASSERT_TRUE(HasKeys("选择股票")) << "增加代码 opens no stock picker";
     Click(kShanghaiAGroup);
     QTest::qWait(300);
     Click(kSecondStock);
@@ -150,8 +146,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     Click({kRowClickX, firstRow.center().y() + 3 * firstRow.height()});
     QTest::qWait(300);
     ChooseMenuItem(kQuoteMenuTitle, {"Up", "Up", "Up", "Up", "Up", "Return"});
-    ASSERT_TRUE(Shows("添加到板块...")) << "加入到板块 opens no window";
-    QTest::qWait(300);
+    ASSERT_TRUE(HasKeys("添加到板块...")) << "加入到板块 opens no window";
     Click(kSecondBlock);
     QTest::qWait(200);
     Click(kAddToBlockOk);
@@ -177,8 +172,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     RightClick(kEmptyReport);
     // From the bottom: 打印, 设置显示字段..., 排名, 系统板块, 自定义板块, 批量加入板块..., 从文件导入....
     ASSERT_TRUE(desktop.Run({"key", "--delay", "60", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}));
-    ASSERT_TRUE(Shows("从文件导入")) << "从文件导入 opens no file dialog";
-    QTest::qWait(500);
+    ASSERT_TRUE(HasKeys("从文件导入")) << "从文件导入 opens no file dialog";
     Type("codes.txt");
     ASSERT_TRUE(Goes("从文件导入"));
     const QStringList filled{"600001", "600002", "600003", "600005", "603001"};
@@ -191,12 +185,10 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
 
     // 综合选股 picks with a condition formula over a span of days into a block of its own.
     ChooseMenuItem(kScreeningMenu, {"Down", "Return"});
-    ASSERT_TRUE(Shows("条件选股")) << "综合选股 opens no window";
-    QTest::qWait(500);
+    ASSERT_TRUE(HasKeys("条件选股")) << "综合选股 opens no window";
     Click(kWithStart);
     Click(kResultBlock);
-    QTest::qWait(200);
-    ASSERT_TRUE(desktop.Run({"type", "--delay", "30", kPicked}));
+    TypeIntoField(kPicked);
     Click(kRunPicking);
     EXPECT_TRUE(WaitFor([&] { return !BlockCodes(BlockFile(kPicked)).isEmpty(); }, 60s))
         << "the picked stocks are not in " << kPicked;
@@ -216,8 +208,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
     RightClick(kEmptyReport);
     // The report's own settings stand under 返回: 设定强度参数, then 时间股票设置.
     ASSERT_TRUE(desktop.Run({"key", "--delay", "60", "Down", "Down", "Down", "Return"}));
-    ASSERT_TRUE(Shows("设置更改")) << "时间股票设置 opens no settings";
-    QTest::qWait(300);
+    ASSERT_TRUE(HasKeys("设置更改")) << "时间股票设置 opens no settings";
     Click(kStrengthRange);
     ChooseBlockRange();
     Click(kStrengthOk);
@@ -226,8 +217,7 @@ TEST_F(Blocks, ABlockFilledFromThePickerTheReportAndATextFileCarriesTheScreening
 
     // The interval report over the block and a span of days that the history has.
     ChooseMenuItem(kScreeningMenu, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
-    ASSERT_TRUE(Shows("阶段排序")) << "区间分析报表 opens no settings";
-    QTest::qWait(300);
+    ASSERT_TRUE(HasKeys("阶段排序")) << "区间分析报表 opens no settings";
     TypeDate(kIntervalStart, "20250701");
     TypeDate(kIntervalEnd, "20250804");
     Click(kIntervalRange);

@@ -33,8 +33,7 @@ protected:
     void OpenConditionSettings() const
     {
         ChooseAlarmMenuItem(condition_alarm::kSettingsItem);
-        ASSERT_TRUE(Shows("条件预警设置")) << "条件预警设置 opens no settings";
-        QTest::qWait(500);
+        ASSERT_TRUE(HasKeys("条件预警设置")) << "条件预警设置 opens no settings";
     }
     void SetConditionAlarm() const
     {

@@ -102,9 +102,20 @@ QStringList Desktop::FindWindowsNamed(const QString& title) const
     return RunXdotool(Environment(), {"search", "--onlyvisible", "--name", pattern}).split('\n', Qt::SkipEmptyParts);
 }
 
+QStringList Desktop::FindWindowsOfClass(const QString& name) const
+{
+    const QString pattern = '^' + QRegularExpression::escape(name) + '$';
+    return RunXdotool(Environment(), {"search", "--onlyvisible", "--class", pattern}).split('\n', Qt::SkipEmptyParts);
+}
+
 QString Desktop::WindowTitle(const QString& window) const
 {
     return RunXdotool(Environment(), {"getwindowname", window});
+}
+
+QString Desktop::FocusedWindow() const
+{
+    return RunXdotool(Environment(), {"getwindowfocus"});
 }
 
 QRect Desktop::WindowGeometry(const QString& window) const

@@ -38,7 +38,11 @@ public:
     QString FindWindow(const QString& title) const;
     /// The ids of the shown windows whose title is exactly the text.
     QStringList FindWindowsNamed(const QString& title) const;
+    /// The ids of the shown windows of the programs whose window class is the name.
+    QStringList FindWindowsOfClass(const QString& name) const;
     QString WindowTitle(const QString& window) const;
+    /// The id of the window that has the keyboard, or nothing.
+    QString FocusedWindow() const;
     /// Where the window lies on the screen, frame excluded.
     QRect WindowGeometry(const QString& window) const;
     /// Runs xdotool with the arguments; false when it fails.

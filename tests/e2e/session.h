@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gbk.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "tests/e2e/desktop.h"
 #include "tests/support/port_hold.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 // The real terminal and quote server on a screen of their own, driven by keys and mouse and judged by what they show
@@ -59,9 +61,9 @@ constexpr QPoint kAlarmMenu{340, 9};
 constexpr QColor kSelectedRow{13, 38, 63};
 // The colour of "已连接".
 constexpr QColor kConnectedColour{18, 186, 18};
-// The caption of the tool bar's 分时 button, dark when it can be pressed and grey when not.
-constexpr QRect kTrendButtonCaption{420, 28, 30, 18};
-constexpr QColor kEnabledCaption{0, 0, 0};
+// The icon of the tool bar's 分时 button, in colour when it can be pressed and grey when not. The bar shows no texts
+// beside its icons at 1366x768: they would take more room than it has.
+constexpr QRect kTrendButtonIcon{213, 28, 18, 18};
 
 /// Where the programs under test are: beside the tests, or in $KAV_E2E_PROGRAMS, so that a plain build of the tests
 /// can drive a sanitized build of the programs (a sanitized test runner cannot start processes reliably).
@@ -166,24 +168,32 @@ protected:
         LaunchTerminal();
         // A loaded machine can take a while to start it.
         ASSERT_TRUE(WaitFor([&] { return !(window = desktop.FindWindow(kTitle)).isEmpty(); }, 45s)) << "no main window";
-        // A fresh folder shows a tip at start; it goes with Escape like any dialog.
-        QString tip;
-        if (WaitFor([&] { return !(tip = desktop.FindWindow("每日提示")).isEmpty(); })) {
+        // Unless the user has turned it off, the tip of the day comes at each start, once the main window has shown
+        // its first picture, and goes with Escape like any dialog. While it is there, the main window takes neither
+        // keys nor a close: a test goes on only once it has come and gone, however late it comes.
+        if (TipAtStart()) {
+            QString tip;
+            ASSERT_TRUE(WaitFor([&] { return !(tip = desktop.FindWindow("每日提示")).isEmpty(); }, 45s))
+                << "no tip of the day";
             ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", tip, "key", "Escape"}));
             ASSERT_TRUE(WaitFor([&] { return desktop.FindWindow("每日提示").isEmpty(); }));
         }
         ASSERT_TRUE(desktop.Run({"windowfocus", "--sync", window}));
         ShowMainToolBar();
     }
+    /// The tip of the day comes at start, as the terminal's profile says.
+    bool TipAtStart() const { return IniFile(Folder("terminal/Setting/SollenStar.ini")).Int("Tip", "StartUp") == 0; }
     /// The main tool bar starts hidden; the tests' user switches it on from 窗口页面 > 工具条 > 主工具条, which is
     /// the seventh item from the menu's end.
     void ShowMainToolBar() const
     {
         const int scale = m_options.scale.isEmpty() ? 1 : m_options.scale.toInt();
-        Click(QPoint(35, 9) * scale);
-        QTest::qWait(500);
-        ASSERT_TRUE(desktop.Run({"key", "--delay", "50", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Right", "Return"}));
-        QTest::qWait(500);
+        // Right of the menu and its submenu, where the bar's buttons come and the page tabs go down.
+        const QRect barRow(QPoint(400, 24) * scale, QSize(400, 24) * scale);
+        const QImage before = desktop.Shot();
+        ChooseMenuItem(QPoint(35, 9) * scale, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Right", "Return"});
+        ASSERT_TRUE(WaitFor([&] { return ChangedPixels(before, desktop.Shot(), barRow) > 500; }))
+            << "the main tool bar does not show";
     }
     /// Ends the terminal as the system asks a program to end, so that it saves its state.
     void ExitTerminal()
@@ -203,6 +213,20 @@ protected:
     {
         ASSERT_TRUE(desktop.Run({"type", "--delay", "30", keys}));
         ASSERT_TRUE(desktop.Run({"key", "Return"}));
+    }
+    /// Types the text into the field that has the keys, in place of what it held, and reads it back through the
+    /// clipboard: xdotool types a character that no key has through a key that it maps for the moment, and a loaded
+    /// terminal can read the key after the map has changed again and lose the character.
+    void TypeIntoField(const QString& text) const
+    {
+        for (int tries = 0; tries < 3; ++tries) {
+            ASSERT_TRUE(desktop.Run({"key", "ctrl+a"}));
+            ASSERT_TRUE(desktop.Run({"type", "--delay", "30", text}));
+            ASSERT_TRUE(desktop.Run({"key", "ctrl+a", "ctrl+c"}));
+            if (WaitFor([&] { return desktop.Clipboard() == text; }, 5s))
+                return;
+        }
+        FAIL() << "the field does not take " << qPrintable(text);
     }
     void Press(const QString& key) const { ASSERT_TRUE(desktop.Run({"key", key})); }
     /// Escape leaves a chart, once its cursor or selection is gone.
@@ -234,6 +258,14 @@ protected:
     {
         return WaitFor([&] { return !desktop.FindWindow(title).isEmpty(); });
     }
+    /// The window is shown and has the keyboard, so that what is typed and clicked next goes to it.
+    bool HasKeys(const char* title) const
+    {
+        return WaitFor([&] {
+            const QString shown = desktop.FindWindow(title);
+            return !shown.isEmpty() && desktop.FocusedWindow() == shown;
+        });
+    }
     bool Goes(const char* title) const
     {
         return WaitFor([&] { return desktop.FindWindow(title).isEmpty(); });
@@ -242,15 +274,24 @@ protected:
     /// Opens the menu of the bar whose title is at that point, and presses the keys in it.
     void ChooseMenuItem(QPoint title, const QStringList& keys) const
     {
-        Click(title);
-        QTest::qWait(500);
+        OpenMenu({"mousemove", QString::number(title.x()), QString::number(title.y()), "click", "1"});
         Keys(keys);
     }
-    /// A right click, and a moment for the menu that it opens.
+    /// A right click, and the menu that it opens.
     void RightClick(QPoint point) const
     {
-        ASSERT_TRUE(desktop.Run({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"}));
-        QTest::qWait(500);
+        OpenMenu({"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "3"});
+    }
+    /// Runs xdotool with the arguments, which open a menu, and waits for it: a window of the terminal that was not
+    /// shown before.
+    void OpenMenu(const QStringList& arguments) const
+    {
+        const QStringList before = desktop.FindWindowsOfClass(kWindowClass);
+        ASSERT_TRUE(desktop.Run(arguments));
+        ASSERT_TRUE(WaitFor([&] {
+            const QStringList shown = desktop.FindWindowsOfClass(kWindowClass);
+            return std::ranges::any_of(shown, [&](const QString& id) { return !before.contains(id); });
+        })) << "no menu opens";
     }
     /// The item of 预警系统 so many places down from its top.
     void ChooseAlarmMenuItem(int downs) const
@@ -286,6 +327,21 @@ protected:
     QImage ShotWhenFilled(const QRect& area, const QString& name) const
     {
         return ShotWhen(name, [&](const QImage& now) { return DrawnPixels(now, area) > kFilledColumn; });
+    }
+    /// How many pixels of the area have a colour rather than a grey.
+    static int ColouredPixels(const QImage& image, const QRect& area)
+    {
+        constexpr int kLeastSpread = 40;
+        int coloured = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor colour(image.pixel(x, y));
+                const int high = std::max({colour.red(), colour.green(), colour.blue()});
+                const int low = std::min({colour.red(), colour.green(), colour.blue()});
+                coloured += high - low >= kLeastSpread;
+            }
+        }
+        return coloured;
     }
     static int DarkPixels(const QImage& image, const QRect& area)
     {
@@ -332,6 +388,7 @@ protected:
     QString window;
 
 private:
+    static constexpr char kWindowClass[] = "Kavlo";
     SessionOptions m_options;
     std::optional<PortHold> m_portHold;
 };

@@ -19,7 +19,7 @@ constexpr QRect kLowerRight{686, 414, 680, 322};
 constexpr QRect kLowerLeftRows{0, 456, 682, 280};
 constexpr QRect kUnitPrices{960, 440, 70, 280};
 // The tool bar's AH on the report page.
-constexpr QPoint kAHButton{415, 37};
+constexpr QPoint kAHButton{187, 37};
 // The two pairs of A and H shares of the sample market.
 constexpr QRect kPairRows{0, 110, 880, 42};
 // The rows of an analysis report below its title and header.
@@ -42,9 +42,8 @@ TEST_F(SessionPages, ASplitPageOfFourUnitsShowsItsChartsItsTradesAndItsReportTog
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
     ShotWhenFilled(kPriceColumn, "split-report");
     ChooseMenuItem(kPageMenu, {"Down", "Return"});
-    ASSERT_TRUE(Shows("新建页面")) << "新建 opens no window";
-    QTest::qWait(300);
-    ASSERT_TRUE(desktop.Run({"type", "--delay", "30", "四格"}));
+    ASSERT_TRUE(HasKeys("新建页面")) << "新建 opens no window";
+    TypeIntoField("四格");
     Press("Return");
     ASSERT_TRUE(Goes("新建页面"));
     ASSERT_TRUE(TitleHas("四格")) << qPrintable(Title());

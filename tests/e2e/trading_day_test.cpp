@@ -51,7 +51,7 @@ TEST_F(TradingDay, TheReportTicksSortsAndFollowsTheKeysAndTheServer)
     EXPECT_TRUE(TitleHas("动态显示牌-上证A股")) << qPrintable(Title());
     ShotWhenFilled(kCodeColumn, "report-61");
     // A report with a selected row can open its stock's charts from the tool bar.
-    ShotWhen("report-61-buttons", [](const QImage& now) { return DarkPixels(now, kTrendButtonCaption) > 30; });
+    ShotWhen("report-61-buttons", [](const QImage& now) { return ColouredPixels(now, kTrendButtonIcon) > 30; });
 
     // Without its server the terminal says so and goes on showing the report, from its own data too.
     const QString lostPort = port;
