@@ -1389,10 +1389,14 @@ TEST_F(TechPanelTest, ASetTakesTheBarsThatAnotherShowsOnlyWhenItBelongsToAPanel)
     EXPECT_FALSE(ReplaceChartKLineData(loose, &source));
     EXPECT_TRUE(loose.rawRecords.empty());
 
+    // The panel takes the valid bars, in their order, and draws them at once.
+    source.records[1].low = 0;
     ASSERT_TRUE(ReplaceChartKLineData(target, &source));
-    ASSERT_EQ(target.rawRecords.size(), 5u);
-    EXPECT_EQ(target.rawRecords.back().date, source.records.back().date);
+    ASSERT_EQ(target.rawRecords.size(), 4u);
+    EXPECT_EQ(target.rawRecords[1].date, source.records[2].date);
     EXPECT_EQ(target.rawRecords.back().close, source.records.back().close);
+    ASSERT_EQ(target.Count(), 4);
+    EXPECT_EQ(target.records.back().date, source.records.back().date);
     ReleaseChartKLineData(target);
     EXPECT_TRUE(target.rawRecords.empty() && target.records.empty());
 }

@@ -189,6 +189,30 @@ TEST_F(MaintainDialog, EditsInsertsAndDeletesBarsAndTheFileComesBack)
     EXPECT_EQ(chart.GetBaseBars().size(), 30u) << "the chart keeps its bars";
 }
 
+TEST_F(MaintainDialog, TheChartShowsTheEditedBarsAndDropsThoseLeftInvalid)
+{
+    const std::vector<KLineRecord> before = chart.GetBaseBars();
+    dialog->ShowBar(4);
+    Type(4, "8.5");
+    dialog->EditBar(CDataMaintainDlg::Edit::Replace);
+    ASSERT_EQ(chart.GetMainData().Count(), 30);
+    EXPECT_EQ(chart.GetMainData().records[4].close, 8500) << "what is drawn follows the edit";
+
+    // A bar left without a close is not taken by the chart.
+    dialog->ShowBar(7);
+    Type(4, "0");
+    dialog->EditBar(CDataMaintainDlg::Edit::Replace);
+    ASSERT_EQ(chart.GetBaseBars().size(), 29u);
+    ASSERT_EQ(chart.GetMainData().Count(), 29);
+    EXPECT_EQ(chart.GetMainData().records[7].date, before[8].date);
+    EXPECT_EQ(dialog->ShownIndex(), -1);
+
+    // With every bar gone, nothing of the old ones is drawn.
+    dialog->DeleteAllKLine();
+    EXPECT_TRUE(chart.GetBaseBars().empty());
+    EXPECT_EQ(chart.GetMainData().Count(), 0);
+}
+
 TEST_F(MaintainDialog, ShowsTheBarAndSavesItWithoutItsFurtherFields)
 {
     std::vector<KLineRecord> bars = chart.GetBaseBars();

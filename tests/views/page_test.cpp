@@ -1408,6 +1408,49 @@ TEST_F(PageTest, TheColumnHasItsWebTabShowTheHomePageOrTheRankingThatItsStripAsk
     EXPECT_EQ(column->FindPanelWindow(40046), nullptr);
 }
 
+// A panel of a window of its own that the stock's tabs lack, as a page file may name, gets its tab and its window from
+// the strip; the column keeps the window under the tab's id and its panel shows it.
+TEST_F(PageTest, TheStripMakesTheWindowOfAMissingOrderTabWhichTheColumnKeepsAndShows)
+{
+    int made = 0;
+    SetTabWindowFactory(RightTab::BuySellOrders, {.create =
+                                                      [&](QWidget* parent) {
+                                                          ++made;
+                                                          return new QWidget(parent);
+                                                      },
+                                                  .follow = [](QWidget*, const StockRecord&) {}});
+    struct Forget {
+        ~Forget() { SetTabWindowFactory(RightTab::BuySellOrders, {}); }
+    } const forget;
+    ShowTrend(M::kPufa);
+    CViewRight* column = m_desk.Right();
+    ASSERT_TRUE(column);
+    ASSERT_LT(column->GetTabStrip()->FindItemByData(int(RightTab::BuySellOrders)), 0);
+    EXPECT_EQ(column->FindPanelWindow(int(RightTab::BuySellOrders)), nullptr);
+
+    column->ShowPanelType(RightTab::BuySellOrders);
+    EXPECT_GE(column->GetTabStrip()->FindItemByData(int(RightTab::BuySellOrders)), 0);
+    ASSERT_EQ(made, 1);
+    QPointer<QWidget> window = column->FindPanelWindow(int(RightTab::BuySellOrders));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->parentWidget(), column);
+    auto* manager = dynamic_cast<CCutRMainManager*>(column->GetRightMainManager());
+    ASSERT_TRUE(manager && manager->GetBottomPanel());
+    auto* panel = dynamic_cast<CDrawRWindowPanel*>(manager->GetBottomPanel()->GetTabPanel());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->Window(), window.data()) << "the panel shows the kept window and makes none of its own";
+    // The id is taken: another window offered for it goes.
+    QPointer<QWidget> offered = new QWidget(column);
+    EXPECT_EQ(column->RegisterPanel(int(RightTab::BuySellOrders), offered), 0);
+    EXPECT_FALSE(offered);
+
+    column->ShowPanelType(RightTab::Trades);
+    EXPECT_TRUE(window && window->isHidden());
+    column->ReleasePanels();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(PageTest, TheValuesSheetOfAHongKongStockScrollsWithTheColumnKeys)
 {
     ShowTrend(M::kHongKong);

@@ -30,7 +30,7 @@ void Warn(CMainFrame& frame, const QString& text)
 bool Report(CMainFrame& frame, const Status& saved)
 {
     if (!saved)
-        Warn(frame, "页面保存失败：" + saved.Reason());
+        Warn(frame, saved.Reason() == kNoPageToSave ? saved.Reason() : "页面保存失败：" + saved.Reason());
     return saved.Ok();
 }
 

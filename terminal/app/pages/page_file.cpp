@@ -37,10 +37,14 @@ void WritePlacement(ArchiveWriter& out, const QRect& rect)
 
 Status SavePageFile(const CQXChildFrame& frame, const QString& path)
 {
+    // The page that the frame shows as a whole is written, whichever of its parts is in front.
+    CViewCutPage* page = frame.GetPageView();
+    if (!page)
+        return Failure{kNoPageToSave};
     ArchiveWriter out;
     CViewRight* column = frame.GetRightView();
     out.U16(column ? kPageAndColumn : kPageOnly).U16(kFormat);
-    frame.GetCurrentCutPage()->Serialize(out);
+    page->Serialize(out);
     if (column)
         column->Serialize(out);
     WritePlacement(out, frame.GetNormalPlacement());

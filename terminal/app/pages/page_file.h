@@ -18,6 +18,9 @@ class CViewCutPage;
 class CViewRight;
 struct CPageEntry;
 
+/// Why a frame that has no page to write saves nothing; shown to the user as it stands.
+inline constexpr char kNoPageToSave[] = "未知错误！";
+
 /// Writes what the frame shows to a page file of the user's choice.
 Status SavePageFile(const CQXChildFrame& frame, const QString& path);
 

@@ -99,6 +99,9 @@ public:
     void ReplaceBaseBars(std::vector<KLineRecord> bars);
     /// The main stock's data, then that of each overlaid stock.
     std::vector<KLineDataSet*> GetDataSets() const { return m_feed.Sets(); }
+    /// With no raw records, the valid bars are taken in their order; else they are merged as a server's bars are.
+    /// Then the set is shown again, even with no bars to merge.
+    void MergeKLineRecords(KLineDataSet& set, std::vector<KLineRecord> bars, bool fromLocalStore) override;
     /// ReplaceBaseBars for the data of that id; false when there is none.
     bool ReplaceBaseBars(int setId, std::vector<KLineRecord> bars);
     /// The data of that id changed by a dialog: shows those bars and reloads what is drawn from them; false when there

@@ -201,7 +201,7 @@ bool ReplaceChartKLineData(KLineDataSet& target, const KLineDataSet* source)
     // The source may be the target itself.
     std::vector<KLineRecord> bars = source->records;
     ReleaseChartKLineData(target);
-    target.MergeRaw(std::move(bars), false);
+    target.host->MergeKLineRecords(target, std::move(bars), false);
     return true;
 }
 

@@ -83,8 +83,8 @@ struct KLineDataSet {
 
 /// Replaces the newest record when it has the same date.
 void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record);
-/// The target's bars become those that the source shows, merged as a server's bars are. False, and nothing done,
-/// without a source or when the target belongs to no panel.
+/// The target's bars become the valid ones of those that the source shows, through its panel's merge, and the panel
+/// shows them. False, and nothing done, without a source or when the target belongs to no panel.
 bool ReplaceChartKLineData(KLineDataSet& target, const KLineDataSet* source);
 /// Frees the set's bars, raw and shown.
 void ReleaseChartKLineData(KLineDataSet& set);

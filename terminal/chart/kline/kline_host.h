@@ -3,6 +3,7 @@
 #include "chart/export.h"
 
 #include "chart/objects/zoom_command.h"
+#include "foundation/records/kline_record.h"
 #include "foundation/time/periods.h"
 #include "platform/gui/rect.h"
 
@@ -11,9 +12,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
+
+struct KLineDataSet;
 
 enum class KLineMode : std::uint8_t {
     Normal = 0,
@@ -55,6 +59,8 @@ public:
     virtual void OnZoomToFit(const ZoomCommand& command) = 0;
     /// The figure is deleted once the running handlers have returned.
     virtual bool DeleteFigure(std::int32_t id) = 0;
+    /// Merges bars into the set's raw records as an answer's are merged, and shows the set again.
+    virtual void MergeKLineRecords(KLineDataSet& set, std::vector<KLineRecord> bars, bool fromLocalStore) = 0;
 
     bool IsDailyPeriod() const { return GetPeriod() == Period::Day; }
 

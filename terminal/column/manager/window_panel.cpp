@@ -33,8 +33,12 @@ const TabWindowFactory* FindTabWindowFactory(RightTab tab)
 
 CDrawRWindowPanel::CDrawRWindowPanel(RightTab tab, CQXView* view) : m_tab(tab)
 {
+    // A window that the page view keeps under the tab's id is shown here; the view deletes it.
+    if (const auto* host = dynamic_cast<const TabRightHost*>(view))
+        m_window = host->FindPanelWindow(tab);
+    m_ownsWindow = !m_window;
     const TabWindowFactory* factory = FindTabWindowFactory(tab);
-    if (factory && view && view->GetWindow())
+    if (!m_window && factory && view && view->GetWindow())
         m_window = factory->create(view->GetWindow());
     if (m_window)
         m_window->hide();
@@ -42,7 +46,10 @@ CDrawRWindowPanel::CDrawRWindowPanel(RightTab tab, CQXView* view) : m_tab(tab)
 
 CDrawRWindowPanel::~CDrawRWindowPanel()
 {
-    delete m_window.data();
+    if (m_ownsWindow)
+        delete m_window.data();
+    else if (m_window)
+        m_window->hide();
 }
 
 void CDrawRWindowPanel::Place()

@@ -48,6 +48,7 @@ protected:
 private:
     RightTab m_tab;
     QPointer<QWidget> m_window;
+    bool m_ownsWindow = true;
 };
 
 } // namespace kav

@@ -35,6 +35,15 @@ constexpr char kNotice[] =
     "敬请注意：\r\n   1、 如果修改的数据供服务器使用，则建议下载数据后修改。\r\n   2、 数据修改后，必须"
     "\"保存到文件\"，否则为临时修改，下次打开时将不是修改后的结果。";
 
+/// Hands the bars to the chart as a block of its own, which is released afterwards.
+void HandBarsToChart(CCutTechAnalysis& chart, std::vector<KLineRecord> bars)
+{
+    KLineDataSet block(nullptr, 0, chart.GetMainData().code);
+    block.records = std::move(bars);
+    ReplaceChartKLineData(chart.GetMainData(), &block);
+    ReleaseChartKLineData(block);
+}
+
 struct PeriodFiles {
     Period period;
     std::uint16_t word;
@@ -273,7 +282,7 @@ void CDataMaintainDlg::EditBar(Edit kind)
     case Edit::Insert: bars.insert(bars.begin() + m_index, BarOfEdits()); break;
     case Edit::Delete: bars.erase(bars.begin() + m_index); break;
     }
-    m_chart->ReplaceBaseBars(std::move(bars));
+    HandBarsToChart(*m_chart, std::move(bars));
     ClearEdits();
 }
 
@@ -340,7 +349,7 @@ bool CDataMaintainDlg::LoadKLineFile(const QString& path)
     ByteReader in(*content);
     for (ByteReader record : in.Records(content->size() / KLineRecord::kFileSize, KLineRecord::kFileSize))
         bars.push_back(KLineRecord::ReadFile(record));
-    m_chart->ReplaceBaseBars(std::move(bars));
+    HandBarsToChart(*m_chart, std::move(bars));
     ClearEdits();
     return true;
 }
@@ -356,7 +365,7 @@ void CDataMaintainDlg::DeleteAllKLine()
         return;
     const StockCode code = m_chart->GetMainData().code;
     RemoveFile(BuildDataFilePath(ConvertFuturesCode(code).value_or(code), files->kind));
-    m_chart->ReplaceBaseBars({});
+    HandBarsToChart(*m_chart, {});
     ClearEdits();
 }
 

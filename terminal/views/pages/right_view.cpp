@@ -81,6 +81,18 @@ void CViewRight::ReleasePanels()
         delete window.data();
 }
 
+QWidget* CViewRight::CreatePanelWindow(RightTab tab)
+{
+    const TabWindowFactory* factory =
+        tab >= RightTab::Finance && tab <= RightTab::ChartValues ? FindTabWindowFactory(tab) : nullptr;
+    QWidget* window = factory ? factory->create(this) : nullptr;
+    if (!window)
+        return nullptr;
+    window->hide();
+    // The column shows the window when its tab comes up, and tells it the stock.
+    return RegisterPanel(int(tab), window) ? window : nullptr;
+}
+
 CCutRMainManager* CViewRight::Column() const
 {
     return dynamic_cast<CCutRMainManager*>(GetRightMainManager());

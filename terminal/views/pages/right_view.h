@@ -17,7 +17,7 @@ class CDrawRPageTabs;
 
 /// The right-hand column of a chart page: the quote, the order book and the panels behind its tabs.
 /// The frame creates it, calls OnInitialUpdate and returns it from GetRightView; its chart page drives it.
-class CViewRight : public CViewCutPage, private TabRightHost {
+class CViewRight : public CViewCutPage, public TabRightHost {
     Q_OBJECT
 
 public:
@@ -74,6 +74,8 @@ private:
     CCutRMainManager* Column() const;
     CViewCutPage* ChartPage() const;
     bool OffersPanel(RightTab tab) const override;
+    /// The windows of the tabs 40041 to 40045 are made by the strip as children of the view and kept here.
+    QWidget* CreatePanelWindow(RightTab tab) override;
     QWidget* FindPanelWindow(RightTab tab) const override { return FindPanelWindow(int(tab)); }
     void SelectTab(RightTab tab);
     bool StepTab(int step);

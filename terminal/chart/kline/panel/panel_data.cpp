@@ -421,6 +421,26 @@ void CCutTechAnalysis::ReplaceBaseBars(std::vector<KLineRecord> bars)
     Invalidate();
 }
 
+void CCutTechAnalysis::MergeKLineRecords(KLineDataSet& set, std::vector<KLineRecord> bars, bool fromLocalStore)
+{
+    if (set.rawRecords.empty()) {
+        std::erase_if(bars, [](const KLineRecord& bar) { return !IsValidBar(bar); });
+        for (KLineRecord& bar : bars) {
+            bar.flags = fromLocalStore ? kBarFromLocalStore : 0;
+            bar.marks = nullptr;
+        }
+        set.rawRecords = std::move(bars);
+    } else {
+        set.MergeRaw(std::move(bars), fromLocalStore);
+    }
+    // A set whose bars were freed before an empty merge is drawn empty, not with what it showed before.
+    if (&set == &m_feed.Main())
+        RefreshDataSet();
+    else
+        ReloadDataSet(set);
+    Invalidate();
+}
+
 bool CCutTechAnalysis::ReplaceBaseBars(int setId, std::vector<KLineRecord> bars)
 {
     KLineDataSet* set = m_feed.FindDataSetById(setId);
