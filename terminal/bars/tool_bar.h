@@ -61,6 +61,9 @@ public:
     void SaveState() const;
     bool RestoreState();
 
+    /// How wide the bar must be to show its shown buttons with their texts beside the icons.
+    int TextsWidth() const;
+
     int SendCommand(int commandId) override;
     void setVisible(bool visible) override;
 
