@@ -369,7 +369,8 @@ TEST_F(GridTable, OpeningAStockFollowsTheRowThePageAndTheOption)
     EXPECT_EQ(OpenStockFromGrid(nullptr, nullptr, nullptr, -1), nullptr) << "without a stock nothing opens";
 }
 
-// F3 and F4 go to the current page, F6 to the custom stocks of the quote report and F12 to the frame.
+// F3 and F4 go to the current page, F6 to the custom stocks of the quote report, F10 and F12 to the frame: a table
+// without a frame of its own, as the quote report's, sends them to the active one.
 TEST_F(GridTable, TheFunctionKeysGoToThePagesThatTheyName)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000"});
@@ -378,6 +379,7 @@ TEST_F(GridTable, TheFunctionKeysGoToThePagesThatTheyName)
     const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_F3, QString("key %1").arg(Qt::Key_F3)},
                                                 {Qt::Key_F4, QString("key %1").arg(Qt::Key_F4)},
                                                 {Qt::Key_F6, "custom stocks"},
+                                                {Qt::Key_F10, "frame 30014"},
                                                 {Qt::Key_F12, "frame 28912"}};
     for (const auto& [key, asked] : keys) {
         QStringList frames;
