@@ -934,6 +934,7 @@ TEST_F(GridTable, AGridOutsideThePageInFrontKeepsThePagesPushes)
     ScopedHook<std::function<CWekMainHost*()>> active{SetActiveHostQuery, [&]() -> CWekMainHost* { return &page; }};
     const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600010"});
     page.shown = {stocks[2].stockCode};
+    const std::vector<StockRecord> rows(stocks.begin(), stocks.begin() + 2);
     const auto hasPageRegistration = [](const RecordingRoute& route) {
         return std::ranges::any_of(route.sent, [](const QByteArray& packet) {
             ByteReader in(packet);
@@ -946,7 +947,7 @@ TEST_F(GridTable, AGridOutsideThePageInFrontKeepsThePagesPushes)
         TestTable table;
         if (onPage)
             table.setParent(&page);
-        table.SetRowItems(Pointers(std::vector<StockRecord>(stocks.begin(), stocks.begin() + 2)));
+        table.SetRowItems(Pointers(rows));
         route.sent.clear();
         table.RequestPageData();
         ASSERT_TRUE(WaitFor([&] { return !route.Pushed().empty(); })) << onPage;
