@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
 
@@ -350,37 +351,63 @@ void CFlatToolBar::resizeEvent(QResizeEvent* event)
     FitTexts();
 }
 
+int CFlatToolBar::TextsWidth() const
+{
+    // Each button is sized as it would be with its text beside the icon, from the same figures whichever way the
+    // buttons are shown now, so that one width of the bar gives one answer; the bar's own size hint would count the
+    // hidden buttons too.
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    int needed = margins.left() + margins.right() + style()->pixelMetric(QStyle::PM_ToolBarHandleExtent);
+    for (QAction* action : actions()) {
+        QWidget* widget = widgetForAction(action);
+        if (!action->isVisible() || !widget)
+            continue;
+        needed += layout()->spacing();
+        const auto* button = qobject_cast<const QToolButton*>(widget);
+        if (action->isSeparator() || !button) {
+            needed += widget->sizeHint().width();
+            continue;
+        }
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.subControls = QStyle::SC_ToolButton;
+        option.iconSize = button->iconSize();
+        option.icon = action->icon();
+        option.text = action->iconText();
+        option.arrowType = button->arrowType();
+        if (button->autoRaise())
+            option.state |= QStyle::State_AutoRaise;
+        if (button->menu() || action->menu())
+            option.features |= QStyleOptionToolButton::HasMenu;
+        const bool split = button->popupMode() == QToolButton::MenuButtonPopup;
+        if (split) {
+            option.features |= QStyleOptionToolButton::MenuButtonPopup;
+            option.subControls |= QStyle::SC_ToolButtonMenu;
+        }
+        // A button of low priority, or without a text, shows its icon alone.
+        const bool label = action->priority() >= QAction::NormalPriority && !option.text.isEmpty();
+        option.toolButtonStyle = label ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+        const QFontMetrics metrics = button->fontMetrics();
+        QSize size = option.iconSize;
+        if (label) {
+            const QSize text =
+                metrics.size(Qt::TextShowMnemonic, option.text) + QSize(2 * metrics.horizontalAdvance(QChar(' ')), 0);
+            size = QSize(size.width() + 4 + text.width(), std::max(size.height(), text.height()));
+        }
+        option.rect.setSize(size);
+        if (split)
+            size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button);
+        needed += style()->sizeFromContents(QStyle::CT_ToolButton, &option, size, button).width();
+    }
+    return needed;
+}
+
 void CFlatToolBar::FitTexts()
 {
     if (m_textOption != ToolBarText::SelectiveRight || orientation() != Qt::Horizontal)
         return;
     const bool texts = toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
-    // The width that the shown buttons take with their texts (measured, or estimated from the bare icons); the
-    // bar's own size hint would count the hidden buttons too.
-    constexpr int kTextGap = 6;
-    const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    int needed = margins.left() + margins.right() + style()->pixelMetric(QStyle::PM_ToolBarHandleExtent);
-    QList<const QAction*> shown;
-    for (QAction* action : actions()) {
-        const QWidget* widget = widgetForAction(action);
-        if (!action->isVisible() || !widget)
-            continue;
-        shown.push_back(action);
-        needed += widget->sizeHint().width() + layout()->spacing();
-        if (!texts && !action->isSeparator() && action->priority() != QAction::LowPriority)
-            needed += widget->fontMetrics().horizontalAdvance(action->iconText()) + kTextGap;
-    }
-    // The estimate can fall short of the measure: between the two, a bar that believed it would go from one look to
-    // the other at each update. Once measured, the same buttons are judged by their measure.
-    const TextsWidth now{shown, iconSize(), font().key(), needed};
-    const auto sameButtons = [&now](const TextsWidth& measured) {
-        return measured.shown == now.shown && measured.iconSize == now.iconSize && measured.font == now.font;
-    };
-    if (texts)
-        m_textsWidth = now;
-    else if (m_textsWidth && sameButtons(*m_textsWidth))
-        needed = m_textsWidth->width;
-    const bool fit = width() >= needed;
+    const bool fit = width() >= TextsWidth();
     // Not within the resize that the main window's layout is making.
     if (fit != texts)
         QTimer::singleShot(

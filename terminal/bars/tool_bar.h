@@ -8,8 +8,6 @@
 
 #include <QPointer>
 
-#include <optional>
-
 KAV_BARS_BEGIN_EXPORTS
 class QToolButton;
 
@@ -63,6 +61,9 @@ public:
     void SaveState() const;
     bool RestoreState();
 
+    /// How wide the bar must be to show its shown buttons with their texts beside the icons.
+    int TextsWidth() const;
+
     int SendCommand(int commandId) override;
     void setVisible(bool visible) override;
 
@@ -94,15 +95,6 @@ private:
     bool m_made = false;           ///< whether the buttons are made
     bool m_updated = false;        ///< whether the handlers were asked about the buttons
     bool m_anyShown = false;       ///< of a bar without buttons, whether the handlers would show any
-    /// The width that the shown buttons took with their texts when last measured, for those buttons at that icon
-    /// size and font.
-    struct TextsWidth {
-        QList<const QAction*> shown;
-        QSize iconSize;
-        QString font;
-        int width = 0;
-    };
-    std::optional<TextsWidth> m_textsWidth;
 };
 
 /// The customisable tool bar under the name that its customise dialog knows it by.

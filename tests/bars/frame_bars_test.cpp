@@ -22,10 +22,12 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -192,6 +194,47 @@ TEST_F(Bars, AtEveryWidthTheToolBarKeepsOneLookOnceItHasChosen)
             changing.push_back(width);
     }
     EXPECT_THAT(changing, testing::IsEmpty());
+}
+
+// Near the width that the texts need, the bar came to icons or to texts by the way that it was shown before.
+TEST_F(Bars, OneWidthOfTheToolBarGivesOneWayOfShowingItsTextsWhicheverWayItWasShownBefore)
+{
+    Window window;
+    window.page->AddRange(1, 65535, {.run = [](CommandId) {}});
+    window.resize(1900, 600);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.bars.UpdateCommands();
+    CFlatToolBar& tools = window.bars.MainToolBar();
+    ASSERT_TRUE(WaitFor([&] { return tools.toolButtonStyle() == Qt::ToolButtonTextBesideIcon; }));
+
+    // What the buttons take with their texts, as the bar lays them out, is what the bar counts with, in both ways.
+    const QMargins margins = tools.contentsMargins() + tools.layout()->contentsMargins();
+    int laidOut = margins.left() + margins.right() + tools.style()->pixelMetric(QStyle::PM_ToolBarHandleExtent);
+    for (QAction* action : tools.actions()) {
+        if (action->isVisible() && tools.widgetForAction(action))
+            laidOut += tools.widgetForAction(action)->sizeHint().width() + tools.layout()->spacing();
+    }
+    const int needed = tools.TextsWidth();
+    EXPECT_EQ(needed, laidOut);
+    tools.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    EXPECT_EQ(tools.TextsWidth(), needed);
+
+    const int besides = window.width() - tools.width();
+    for (const int width : {needed - 40, needed - 1, needed, needed + 40}) {
+        window.resize(width + besides, 600);
+        ASSERT_TRUE(WaitFor([&] { return tools.width() == width; })) << width << " " << tools.width();
+        std::vector<Qt::ToolButtonStyle> ends;
+        for (const Qt::ToolButtonStyle from : {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly}) {
+            tools.setToolButtonStyle(from);
+            window.bars.UpdateCommands();
+            const Qt::ToolButtonStyle expected =
+                width >= needed ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+            EXPECT_TRUE(WaitFor([&] { return tools.toolButtonStyle() == expected; })) << width << " from " << from;
+            QTest::qWait(50); // and it stays so
+            ends.push_back(tools.toolButtonStyle());
+        }
+        EXPECT_EQ(ends.front(), ends.back()) << width;
+    }
 }
 
 TEST_F(Bars, IndicatorAndPeriodButtonsSendTheirCommandsToThePage)

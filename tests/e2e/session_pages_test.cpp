@@ -18,8 +18,9 @@ constexpr QRect kLowerLeft{0, 414, 682, 322};
 constexpr QRect kLowerRight{686, 414, 680, 322};
 constexpr QRect kLowerLeftRows{0, 456, 682, 280};
 constexpr QRect kUnitPrices{960, 440, 70, 280};
-// The tool bar's AH on the report page.
-constexpr QPoint kAHButton{187, 37};
+// The main tool bar right of its handle, and how far a drawn pixel lies from its background.
+constexpr QRect kMainToolBar{12, 26, 1354, 22};
+constexpr int kDrawnDifference = 24;
 // The two pairs of A and H shares of the sample market.
 constexpr QRect kPairRows{0, 110, 880, 42};
 // The rows of an analysis report below its title and header.
@@ -34,6 +35,38 @@ constexpr QColor kGannDiagonal{0, 0, 200};
 constexpr QRect kTicker{786, 744, 380, 20};
 
 using SessionPages = TerminalTest;
+
+// The tool bar's AH, wherever the bar puts it, with its text beside the icon or not: the last thing drawn left of the
+// bar's first separator, a line one pixel wide and half the bar high. Nothing when the picture has no such separator.
+QPoint AHButton(const QImage& now)
+{
+    const QColor background = now.pixel(kMainToolBar.right(), kMainToolBar.center().y());
+    int runStart = -1;
+    bool runTall = true;
+    int lastRun[2] = {-1, -1};
+    for (int x = kMainToolBar.left(); x <= kMainToolBar.right(); ++x) {
+        int drawn = 0;
+        for (int y = kMainToolBar.top(); y <= kMainToolBar.bottom(); ++y) {
+            const QColor pixel = now.pixel(x, y);
+            if (std::max({std::abs(pixel.red() - background.red()), std::abs(pixel.green() - background.green()),
+                          std::abs(pixel.blue() - background.blue())}) > kDrawnDifference) {
+                ++drawn;
+            }
+        }
+        if (drawn > 0) {
+            if (runStart < 0)
+                runStart = x, runTall = true;
+            runTall = runTall && drawn >= kMainToolBar.height() / 2;
+        } else if (runStart >= 0) {
+            if (x - runStart == 1 && runTall && lastRun[0] >= 0)
+                return {(lastRun[0] + lastRun[1]) / 2, kMainToolBar.center().y()};
+            lastRun[0] = runStart;
+            lastRun[1] = x - 1;
+            runStart = -1;
+        }
+    }
+    return {};
+}
 
 // A page of four units: an intraday chart, a K-line, the trades and a quote report, all of them filled and the report
 // ticking, as one batch of the page asks for them all.
@@ -88,7 +121,9 @@ TEST_F(SessionPages, TheStarFieldTheGannSquareTheBlockAndAHReportsAndTheSignalsO
     ASSERT_TRUE(WaitFor([&] { return Connected(); })) << "the status bar does not say 已连接";
     QImage last = ShotWhenFilled(kPriceColumn, "pages-report");
 
-    Click(kAHButton);
+    const QPoint ah = AHButton(last);
+    ASSERT_FALSE(ah.isNull()) << "the tool bar shows no separator";
+    Click(ah);
     ASSERT_TRUE(TitleHas("AH")) << qPrintable(Title());
     last = ShotWhen("pages-ah", [&](const QImage& now) {
         return ChangedPixels(last, now, kChart) > kOtherPage / 4 && DrawnPixels(now, kPairRows) > 2'000;

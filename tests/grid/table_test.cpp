@@ -369,7 +369,8 @@ TEST_F(GridTable, OpeningAStockFollowsTheRowThePageAndTheOption)
     EXPECT_EQ(OpenStockFromGrid(nullptr, nullptr, nullptr, -1), nullptr) << "without a stock nothing opens";
 }
 
-// F3 and F4 go to the current page, F6 to the custom stocks of the quote report and F12 to the frame.
+// F3 and F4 go to the current page, F6 to the custom stocks of the quote report, F10 and F12 to the frame: a table
+// without a frame of its own, as the quote report's, sends them to the active one.
 TEST_F(GridTable, TheFunctionKeysGoToThePagesThatTheyName)
 {
     const std::vector<StockRecord> stocks = MakeStocks({"600000"});
@@ -378,6 +379,7 @@ TEST_F(GridTable, TheFunctionKeysGoToThePagesThatTheyName)
     const std::pair<Qt::Key, QString> keys[] = {{Qt::Key_F3, QString("key %1").arg(Qt::Key_F3)},
                                                 {Qt::Key_F4, QString("key %1").arg(Qt::Key_F4)},
                                                 {Qt::Key_F6, "custom stocks"},
+                                                {Qt::Key_F10, "frame 30014"},
                                                 {Qt::Key_F12, "frame 28912"}};
     for (const auto& [key, asked] : keys) {
         QStringList frames;
@@ -951,6 +953,51 @@ TEST_F(GridTable, APageRequestKeepsThePushesThatOutliveThePage)
     }));
     // The page's batch cancels every push first; the host's comes after that.
     EXPECT_LT(registration(packets, 0), registration(packets, kStandingMask));
+}
+
+// A dialog's grid, as the screening's result list, asks afresh while a chart page stays in front: the page's stocks
+// and push registrations go with the grid's own, so that the chart goes on following the pushes.
+TEST_F(GridTable, AGridOutsideThePageInFrontKeepsThePagesPushes)
+{
+    constexpr std::uint32_t kPageMask = 0x2001;
+    struct ChartPage : QWidget, CWekMainHost {
+        std::vector<StockCode> CollectPageStocks() const override { return shown; }
+        void CollectPushRegistrations(RequestCycle& cycle) const override
+        {
+            ByteWriter out;
+            RequestHead{.type = RequestType::PushRegistration, .requestId = cycle.id, .count = 2}.Write(out);
+            cycle.Add(out.U32(kPageMask).U16(0xF200).U16(0).Take());
+        }
+        std::vector<StockCode> shown;
+    } page;
+    ScopedHook<std::function<CWekMainHost*()>> active{SetActiveHostQuery, [&]() -> CWekMainHost* { return &page; }};
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004", "600010"});
+    page.shown = {stocks[2].stockCode};
+    const std::vector<StockRecord> rows(stocks.begin(), stocks.begin() + 2);
+    const auto hasPageRegistration = [](const RecordingRoute& route) {
+        return std::ranges::any_of(route.sent, [](const QByteArray& packet) {
+            ByteReader in(packet);
+            return in.U16() == quint16(RequestType::PushRegistration) && in.At(20).U32() == kPageMask;
+        });
+    };
+    for (const bool onPage : {false, true}) {
+        RecordingRoute route(true);
+        ScopedHook<ServerRoute*> routed{SetServerRoute, &route};
+        TestTable table;
+        if (onPage)
+            table.setParent(&page);
+        table.SetRowItems(Pointers(rows));
+        route.sent.clear();
+        table.RequestPageData();
+        ASSERT_TRUE(WaitFor([&] { return !route.Pushed().empty(); })) << onPage;
+        const std::set<StockCode> pushed = route.Pushed();
+        const std::vector<StockCode> own = table.CollectVisibleStocks();
+        ASSERT_FALSE(own.empty());
+        EXPECT_TRUE(std::ranges::all_of(own, [&](const StockCode& code) { return pushed.contains(code); })) << onPage;
+        // The page's own grid is the page: what it shows is what the page has pushed.
+        EXPECT_EQ(pushed.contains(stocks[2].stockCode), !onPage) << onPage;
+        EXPECT_EQ(hasPageRegistration(route), !onPage) << onPage;
+    }
 }
 
 TEST_F(GridTable, CutAnswersAndHugeCountsChangeNothing)

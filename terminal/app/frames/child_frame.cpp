@@ -923,7 +923,9 @@ void CQXChildFrame::CollectPushRequests(RequestCycle& cycle)
         m_pageStocks = cycle.stocks;
         m_pagePushes.clear();
         for (const QByteArray& packet : cycle.packets) {
-            if (PacketTypeWord(packet) == std::uint16_t(RequestType::PushRegistration))
+            // A dialog's batch carries the page's registrations again; they are kept once.
+            if (PacketTypeWord(packet) == std::uint16_t(RequestType::PushRegistration) &&
+                std::ranges::find(m_pagePushes, packet) == m_pagePushes.end())
                 m_pagePushes.push_back(packet);
         }
     }

@@ -265,10 +265,14 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
         }
     }
     const int key = event->key();
-    // F10, alone or with Alt, opens the stock's information through the frame.
+    const GridPageHooks& hooks = GetGridPageHooks();
+    // F10, alone or with Alt, opens the stock's information through the frame: the grid's own, else the active child
+    // frame of the program, as on the quote report.
     if (key == Qt::Key_F10 && !(event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier))) {
         if (GridFrame* frame = GetChildFrame())
             frame->RunGridCommand(Command::StockInfo);
+        else if (hooks.runFrameCommand)
+            hooks.runFrameCommand(Command::StockInfo);
         return;
     }
     // The other keys held with Alt are the system's: the grid does nothing with them.
@@ -276,7 +280,6 @@ void CQXGridTable::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    const GridPageHooks& hooks = GetGridPageHooks();
     switch (key) {
     case Qt::Key_Minus: SetAutoPageTurn(m_pageTurnTimer.isActive() ? -1 : 3); return;
     case Qt::Key_Return:

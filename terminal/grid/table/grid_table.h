@@ -233,6 +233,9 @@ public:
     const std::vector<const StockRecord*>& CollectRowItems() const;
     /// The stocks whose quotes it shows now.
     virtual std::vector<StockCode> CollectVisibleStocks() const;
+    /// The stocks whose pushes a fresh request of the grid asks for; a grid outside the page in front adds the page's
+    /// own, and its push registrations to the requests.
+    std::vector<StockCode> WithPagePushes(std::vector<QByteArray>& requests, quint8 requestId) const;
     /// A real-time request (0x0201) for the stocks, for other windows: their codes from offset 20, the count at 16,
     /// the owner at 4, and the code also at 8 when there is exactly one. Empty for no stocks.
     static QByteArray BuildStockListRequest(std::span<const StockRecord* const> stocks, quint8 requestId,

@@ -1,6 +1,7 @@
 #include "comm/records/packet_body.h"
 #include "datastore/info/info_files.h"
 #include "drawbase/text/number_text.h"
+#include "drawbase/view/main_host.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/finance/finance_data.h"
@@ -65,8 +66,28 @@ void CQXGridTable::RequestPageData()
     // The information request goes right behind the page's own packet.
     if (QByteArray info = BuildReportInfoRequest(); !info.isEmpty())
         requests.insert(requests.begin() + std::min<qsizetype>(1, std::ssize(requests)), std::move(info));
-    SendPageRequests(requestId, std::move(requests), CollectVisibleStocks(),
+    std::vector<StockCode> stocks = WithPagePushes(requests, requestId);
+    SendPageRequests(requestId, std::move(requests), std::move(stocks),
                      IsHeaderSorted() ? kServerFirst : send_flag::kAlsoLocal);
+}
+
+std::vector<StockCode> CQXGridTable::WithPagePushes(RequestList& requests, quint8 requestId) const
+{
+    std::vector<StockCode> stocks = CollectVisibleStocks();
+    // A grid outside the page in front, as a dialog's, asks afresh beside that page: the page's stocks and push
+    // registrations go with the grid's own, or the batch would end the pushes that the page's charts follow.
+    const CWekMainHost* host = GetMainHost();
+    const auto* page = dynamic_cast<const QWidget*>(host);
+    if (!page || page->isAncestorOf(this))
+        return stocks;
+    RequestCycle cycle{.id = requestId};
+    host->CollectPushRegistrations(cycle);
+    std::ranges::move(cycle.packets, std::back_inserter(requests));
+    for (const StockCode& code : host->CollectPageStocks()) {
+        if (std::ranges::none_of(stocks, [&](const StockCode& listed) { return IsSameStockCode(listed, code); }))
+            stocks.push_back(code);
+    }
+    return stocks;
 }
 
 QByteArray CQXGridTable::BuildReportInfoRequest() const
@@ -97,7 +118,9 @@ void CQXGridTable::RequestSortedData(bool wholeList)
 {
     m_wholeList = wholeList && IsHeaderSorted();
     const quint8 requestId = NextRequestId();
-    SendPageRequests(requestId, BuildPageRequest(requestId), CollectVisibleStocks(),
+    RequestList requests = BuildPageRequest(requestId);
+    std::vector<StockCode> stocks = WithPagePushes(requests, requestId);
+    SendPageRequests(requestId, std::move(requests), std::move(stocks),
                      IsHeaderSorted() ? kServerFirst : send_flag::kAlsoLocal);
 }
 
@@ -427,7 +450,8 @@ void CQXGridTable::FillSortedPage(const std::vector<Entry>& entries)
     RequestList pushes;
     if constexpr (std::is_same_v<Entry, BlockIndexEntry>)
         AddBlockIndexPush(pushes, 0);
-    SendPageRequests(0, std::move(pushes), CollectVisibleStocks(), kServerFirst | send_flag::kOwnConnectionOnly);
+    std::vector<StockCode> pushed = WithPagePushes(pushes, 0);
+    SendPageRequests(0, std::move(pushes), std::move(pushed), kServerFirst | send_flag::kOwnConnectionOnly);
 }
 
 void CQXGridTable::UpdateRowValues(const RealTimeEntry& entry, int flags)
