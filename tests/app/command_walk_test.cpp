@@ -154,7 +154,7 @@ const PageSpec kPages[] = {
     {"AnalysisReports", {}, ViewId::ReportAnalysis, false, Command::IndicatorSortReport},
     {"FinanceFigures", {}, ViewId::FinanceFigures},
     {"AHReport", {}, ViewId::ReportAH},
-    {"HotBlocks", {}, ViewId::HotBlocks},
+    {"HotBlocks", {}, ViewId::HotBlocks, false, Command::HotBlockPage},
     {"Comparison", {}, ViewId::Compare, false, Command::CompareStocks},
 };
 
