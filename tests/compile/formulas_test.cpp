@@ -278,6 +278,8 @@ TEST_F(Formulas, LinesWorkedOutWithTheirAveragesAreThoseOfTheOperators)
         "S:=C-REF(C,1);A:SMA(MAX(S,0),6,1)/SMA(ABS(S),6,1)*100;B:SMA(MAX(S,0),12,1)/SMA(ABS(S),12,1)*100;"
         "D:100*(SMA(MAX(S,0),24,1)/SMA(ABS(S),24,1));E:SMA(V,3,1)/SMA(C,5,1);",
         "DIF:EMA(C,12)-EMA(C,26);DEA:EMA(DIF,9);MACD:2*(DIF-DEA);",
+        // The averages of DIF are not kept; a later line that asks for one again works it out.
+        "DIF:EMA(C,12)-EMA(C,26);DEA:EMA(DIF,9);MACD:2*(DIF-DEA);FAST:EMA(C,12);",
         "DIF:EMA(C,12)-EMA(V,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*3;",
         "DIF:EMA(C,5)+EMA(C,10);DEA:SMA(DIF,9,2);GAP:DIF-DEA;",
     };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kav {
@@ -162,15 +163,20 @@ TEST(Passes, AveragesTogetherAreEachAverageAlone)
             EXPECT_EQ(outs[i], Average(arrays[layout[i]], runs[i].weight)) << layout.size() << " runs, run " << i;
     }
     // An average of the difference of two, worked out with them, and that difference less its average, twice; over
-    // two arrays and over one, together and, with more runs than go together, one after another.
-    for (const int second : {1, 0}) {
-        for (const int others : {0, kMostSmoothingsTogether}) {
-            SCOPED_TRACE(testing::Message() << "second array " << second << ", " << others << " more runs");
+    // two arrays and over one, with values missing and without, together and, with more runs than go together, one
+    // after another; and with the averages of the two read or not.
+    for (const auto [first, second] : {std::pair(0, 1), std::pair(0, 0), std::pair(4, 5), std::pair(4, 4)}) {
+        for (const auto [others, outRead] :
+             {std::pair(0, true), std::pair(0, false), std::pair(kMostSmoothingsTogether, true),
+              std::pair(kMostSmoothingsTogether, false)}) {
+            SCOPED_TRACE(testing::Message() << "arrays " << first << " and " << second << ", " << others
+                                            << " more runs, averages read " << outRead);
             std::vector<std::vector<double>> outs(3 + others, std::vector<double>(kBars));
             std::vector<double> made(kBars);
             std::vector<double> bars(kBars);
-            std::vector<SmoothingRun> fed{{.values = arrays[0], .weight = 2 / 13.0, .out = outs[0]},
-                                          {.values = arrays[second], .weight = 2 / 27.0, .out = outs[1]}};
+            std::vector<SmoothingRun> fed{
+                {.values = arrays[first], .weight = 2 / 13.0, .out = outs[0], .outRead = outRead},
+                {.values = arrays[second], .weight = 2 / 27.0, .out = outs[1], .outRead = outRead}};
             for (int i = 0; i < others; ++i)
                 fed.push_back({.values = arrays[2], .weight = 0.5, .out = outs[3 + i]});
             fed.push_back({.weight = 0.2,
@@ -180,7 +186,7 @@ TEST(Passes, AveragesTogetherAreEachAverageAlone)
                            .difference = bars,
                            .differenceFactor = 2});
             RunSmoothings(fed);
-            const std::vector<double> fast = Average(arrays[0], 2 / 13.0);
+            const std::vector<double> fast = Average(arrays[first], 2 / 13.0);
             const std::vector<double> slow = Average(arrays[second], 2 / 27.0);
             std::vector<double> difference;
             for (int bar = 0; bar < kBars; ++bar)
@@ -189,8 +195,12 @@ TEST(Passes, AveragesTogetherAreEachAverageAlone)
             std::vector<double> twice;
             for (int bar = 0; bar < kBars; ++bar)
                 twice.push_back(Apply(NodeKind::Multiply, Apply(NodeKind::Subtract, difference[bar], signal[bar]), 2));
-            EXPECT_EQ(outs[0], fast);
-            EXPECT_EQ(outs[1], slow);
+            if (outRead) {
+                EXPECT_EQ(outs[0], fast);
+                EXPECT_EQ(outs[1], slow);
+            }
+            for (int i = 0; i < others; ++i)
+                EXPECT_EQ(outs[3 + i], Average(arrays[2], 0.5)) << "run " << 3 + i;
             EXPECT_EQ(made, difference);
             EXPECT_EQ(outs[2], signal);
             EXPECT_EQ(bars, twice);
@@ -285,6 +295,8 @@ TEST(Passes, AveragesOfMagnitudesAndBoundsAreAveragesOfTheValuesMade)
         {{0, rise}, {0, magnitude}, {0, rise}, {0, magnitude}, {0, rise}, {0, magnitude}},
         {{1, rise}, {1, magnitude}, {0, capped}, {0, {}}},
         {{2, magnitude}, {2, rise}},
+        {{2, rise}, {2, magnitude}},
+        {{2, rise}, {2, capped}},
         {{0, rise}, {1, magnitude}, {2, capped}, {0, {}}, {1, rise}},
     };
     for (const std::vector<Run>& layout : layouts) {

@@ -413,6 +413,12 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
             }
         }
     }
+    // The averages that the difference of two is made of, when that difference and the line of it less its average
+    // are worked out here and nothing else in the formula takes them, need not be kept.
+    const auto unread = [&](const Average& average) {
+        return made && differenceLine && (average.call == of.first || average.call == of.second) &&
+               UsesOfNode(*average.call) == 1;
+    };
     std::vector<SmoothingRun> runs;
     runs.reserve(averages.size());
     for (Average& average : averages) {
@@ -424,15 +430,35 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
                         .input = isFed ? input : SmoothingInput(),
                         .madeValues = isFed && made ? madeValues.Values() : std::span<double>(),
                         .difference = isFed && differenceLine ? differenceValues.Values() : std::span<double>(),
-                        .differenceFactor = differenceFactor});
+                        .differenceFactor = differenceFactor,
+                        .outRead = !unread(average)});
     }
     RunSmoothings(runs);
-    for (Average& average : averages)
-        m_averagesAhead.emplace(average.call, std::move(average.result));
+    for (size_t i = 0; i < averages.size(); ++i) {
+        if (runs[i].outRead)
+            m_averagesAhead.emplace(averages[i].call, std::move(averages[i].result));
+    }
     if (made)
         m_averagesAhead.emplace(made, std::move(madeValues));
     if (differenceLine)
         m_averagesAhead.emplace(differenceLine, std::move(differenceValues));
+}
+
+int FormulaEvaluator::UsesOfNode(const ExprNode& node) const
+{
+    const std::function<int(const ExprNode&)> count = [&](const ExprNode& in) {
+        int uses = &in == &node ? 1 : 0;
+        for (const NodePtr& child : in.children)
+            uses += count(*child);
+        return uses;
+    };
+    int uses = 0;
+    for (const FormulaOutput& output : m_formula->outputs) {
+        uses += output.value ? count(*output.value) : 0;
+        for (const NodePtr& attribute : output.attributes)
+            uses += count(*attribute);
+    }
+    return uses;
 }
 
 const ExprNode* FormulaEvaluator::FindDifferenceLine(int first, const ExprNode& fed, double& factor) const

@@ -61,6 +61,8 @@ private:
     /// An output from `first` on that is what the fed average averages less that average, perhaps times a number
     /// (`factor`), such as the MACD bars: worked out in the pass of the average.
     const ExprNode* FindDifferenceLine(int first, const ExprNode& fed, double& factor) const;
+    /// How many times the node stands in the outputs and their attributes.
+    int UsesOfNode(const ExprNode& node) const;
     /// Whether the node can be evaluated before the output that follows those already known.
     bool CanEvaluateNow(const ExprNode& node) const;
 

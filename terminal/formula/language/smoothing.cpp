@@ -180,32 +180,26 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients, bool kTran
     };
     bool anyMissing = false;
     if constexpr (kTransforms) {
-        // A value made no-data's number by its run's transform is missing too.
-        const auto missingMade = [&](const double* array, auto make) {
+        // A value made no-data's number by its run's transform is missing too. MAX and MIN with a number that is not
+        // no-data give it only for no-data itself, and ABS for it and its negative, whose magnitudes are no-data's
+        // number: so one look at each array tells, at the magnitudes where a run takes those of the array.
+        const auto missingMagnitude = [&](const double* array) {
             int any = 0;
             for (size_t at = bar; at < bars; ++at)
-                any |= int(array[at] == kFormulaNoData) | int(make(array[at]) == kFormulaNoData);
+                any |= int(std::abs(array[at]) == kFormulaNoData);
             return any != 0;
         };
         for (size_t i = 0; i < kOwn && !anyMissing; ++i) {
             using enum SmoothingTransform::Kind;
-            const double number = runs[i].transform.number;
-            // Runs of one array and transform, such as those of several lengths, look once.
-            const auto same = [&](size_t j) {
-                return values[j] == values[i] && runs[j].transform.kind == runs[i].transform.kind &&
-                       runs[j].transform.number == number;
-            };
             bool looked = false;
             for (size_t j = 0; j < i && !looked; ++j)
-                looked = same(j);
+                looked = values[j] == values[i];
             if (looked)
                 continue;
-            switch (runs[i].transform.kind) {
-            case Abs: anyMissing = missingMade(values[i], [](double x) { return std::abs(x); }); break;
-            case Max: anyMissing = missingMade(values[i], [=](double x) { return std::ranges::max(x, number); }); break;
-            case Min: anyMissing = missingMade(values[i], [=](double x) { return std::ranges::min(x, number); }); break;
-            default: anyMissing = missing(values[i]);
-            }
+            bool magnitude = false;
+            for (size_t j = i; j < kOwn; ++j)
+                magnitude |= values[j] == values[i] && runs[j].transform.kind == Abs;
+            anyMissing = magnitude ? missingMagnitude(values[i]) : missing(values[i]);
         }
     } else if constexpr (kArrays == 1)
         anyMissing = missing(firstArray);
@@ -213,8 +207,12 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients, bool kTran
         anyMissing = missing(firstArray) || missing(second);
     else
         anyMissing = std::ranges::any_of(values, missing);
-    const auto run = [&](auto checked) __attribute__((always_inline)) {
+    // What the bars give besides the averages, fixed for the whole run so that no bar tests for it: of a fed run, its
+    // values and their difference from its average, and the averages of the others unless nobody reads them.
+    enum Lines { kAsked, kBoth, kBothWithoutOwn };
+    const auto run = [&](auto checked, auto lines) __attribute__((always_inline)) {
         constexpr bool kChecked = decltype(checked)::value;
+        constexpr Lines kLines = decltype(lines)::value;
         for (; bar < bars; ++bar) {
             std::array<Lanes, kGroups> value;
             bool whole = true;
@@ -314,7 +312,7 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients, bool kTran
                 const Lanes scaled = there ? quotient * laneFactor : kNone;
                 for (size_t k = 0; k < kPairs; ++k)
                     quotientOut[k][bar] = scaled[k];
-            } else {
+            } else if constexpr (kLines != kBothWithoutOwn) {
                 for (size_t i = 0; i < kOwn; ++i)
                     out[i][bar] = lanes[i / kLanes][i % kLanes];
             }
@@ -324,17 +322,29 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients, bool kTran
                 const double weighted = weight[kLast] * v;
                 const double kept = keep[kLast] * last;
                 out[kLast][bar] = last = weighted + kept;
-                if (made)
+                if (kLines != kAsked || made)
                     made[bar] = v;
-                if (difference)
+                if (kLines != kAsked || difference)
                     difference[bar] = DifferenceOf(v, last, differenceFactor);
             }
         }
     };
+    const auto runLines = [&](auto checked) __attribute__((always_inline)) {
+        if constexpr (kFeed == Feed::Sum || kFeed == Feed::Difference) {
+            const bool anyOwnRead = std::ranges::any_of(runs.first(kOwn), &SmoothingRun::outRead);
+            if (made && difference && anyOwnRead)
+                run(checked, std::integral_constant<Lines, kBoth>());
+            else if (made && difference)
+                run(checked, std::integral_constant<Lines, kBothWithoutOwn>());
+            else
+                run(checked, std::integral_constant<Lines, kAsked>());
+        } else
+            run(checked, std::integral_constant<Lines, kAsked>());
+    };
     if (anyMissing)
-        run(std::true_type());
+        runLines(std::true_type());
     else
-        run(std::false_type());
+        runLines(std::false_type());
 }
 
 template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false, bool kTransforms = false>

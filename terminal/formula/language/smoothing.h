@@ -39,6 +39,9 @@ struct SmoothingRun {
     /// operators work it out: no-data where either is.
     std::span<double> difference{};
     double differenceFactor = 1; ///< not no-data
+    /// Whether anybody reads `out`. Of the runs that feed one that gives its values and their difference from its
+    /// average, an unread `out` may be left as it is past the bars where the averages start.
+    bool outRead = true;
 };
 
 inline constexpr int kMostSmoothingsTogether = 8;
