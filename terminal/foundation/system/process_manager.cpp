@@ -29,7 +29,8 @@ std::optional<qint64> CProcessManager::FindOtherProcess(const QString& programPa
     const QString wanted = QFileInfo(ResolvePath(programPath)).canonicalFilePath();
     if (wanted.isEmpty())
         return std::nullopt;
-    const std::vector<ProcessInfo> running = ListProcesses();
+    // Only the processes that run that file can match, and only their states are read, not those of every process.
+    const std::vector<ProcessInfo> running = ListProcessesOf(wanted);
     int count = 0;
     if (!GetProcessList(running, nullptr, 0, count) || count == 0)
         return std::nullopt;
