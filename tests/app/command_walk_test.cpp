@@ -52,8 +52,8 @@ const std::set<CommandId> kSentWithoutAction{Command::ShiftEnter};
 // its ten items, does not list.
 const std::set<CommandId> kRefusedWhileUnset{Command::LastExternProgram};
 // Commands that a key sends for the page's stock, disabled on a page that has none: F10 and the wizard's "10" ask
-// for the company's web page.
-const std::set<CommandId> kRefusedWithoutStock{Command::StockInfoPage};
+// for the company's web page, and F10 in a grid for the company information.
+const std::set<CommandId> kRefusedWithoutStock{Command::StockInfoPage, Command::StockInfo};
 
 /// A command as the user meets it: where it is offered and the widget that sends it.
 struct Offer {
