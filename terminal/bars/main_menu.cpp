@@ -182,6 +182,7 @@ MenuItems TechMenu(MarketType group)
                               {"除权", Command::AdjustNone},
                               {"高级复权", Command::AdvancedAdjust}})},
         {{"选择指标...\tCtrl+I", Command::ChooseIndicator},
+         {"财务指标切换", Command::ChooseFinanceIndicator},
          SubMenu("常用指标", BuildCommonIndicatorMenu()),
          SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
          {"系统指示...", Command::SystemIndication},

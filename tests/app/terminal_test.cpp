@@ -3646,21 +3646,27 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
     (*chooser)->close();
 }
 
-// The technical-analysis menu holds the formula library's choosers of the trading systems and the colour rules; each
-// opens under its own caption once a chart is in front.
-TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheTradingSystemAndColourRuleChoosers)
+// The technical-analysis menu holds the formula library's choosers of the trading systems, the colour rules and the
+// finance indicators; each opens under its own caption once a chart is in front.
+TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheFormulaLibrarysChoosers)
 {
     MenuItems menus = BuildMainMenu(kGroupDomestic);
     MenuItems* tech = FindSubMenuByText(menus, "技术分析");
     ASSERT_TRUE(tech);
     Enter("600000");
     ASSERT_TRUE(View().IsChartPage());
-    for (const auto& [id, caption] : {std::pair{Command::TradingSystemIndication, "交易系统指示"},
-                                      std::pair{Command::ColourRuleIndication, "五彩K线指示"}}) {
-        SCOPED_TRACE(caption);
+    const struct {
+        CommandId id;
+        const char* text;
+        const char* caption;
+    } choosers[] = {{Command::TradingSystemIndication, "交易系统指示", "交易系统指示"},
+                    {Command::ColourRuleIndication, "五彩K线指示", "五彩K线指示"},
+                    {Command::ChooseFinanceIndicator, "财务指标切换", "请选择财务指标"}};
+    for (const auto& [id, text, caption] : choosers) {
+        SCOPED_TRACE(text);
         const MenuItem* item = FindMenuItem(*tech, id);
         ASSERT_TRUE(item);
-        EXPECT_EQ(item->text, caption);
+        EXPECT_EQ(item->text, text);
         ASSERT_TRUE(StateOf(id).enabled);
         ASSERT_TRUE(Window().RouteCommand(id));
         QWidget* chooser = nullptr;
@@ -4796,6 +4802,24 @@ TEST_F(Terminal, TheFirstPageStartsTheConnectionsOnce)
     Page().FirstPageLayout();
     QTest::qWait(200);
     EXPECT_EQ(server.sockets.size(), sockets);
+}
+
+// Without site settings the first page starts no connection: it asks the frame to end the connections there are.
+TEST_F(Terminal, WithoutSiteSettingsTheFirstPageEndsTheConnections)
+{
+    m_app.reset();
+    ASSERT_FALSE(QFileInfo::exists(CServerSiteList::GetIniPath()));
+    std::vector<CommandId> sent;
+    {
+        const ScopedHook hook(SetSentCommandObserver, [&sent](QWidget*, CommandId id) { sent.push_back(id); });
+        ASSERT_TRUE(Start());
+    }
+    EXPECT_EQ(std::ranges::count(sent, Command::CloseConnections), 1);
+    sent.clear();
+    const ScopedHook hook(SetSentCommandObserver, [&sent](QWidget*, CommandId id) { sent.push_back(id); });
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    Page().FirstPageLayout();
+    EXPECT_EQ(std::ranges::count(sent, Command::CloseConnections), 0) << "only the first page does";
 }
 
 TEST_F(Terminal, AnAppliedPageEntryRenamesTheFrame)
