@@ -842,6 +842,38 @@ TEST_F(Terminal, TheCustomStockChartsPageThroughTheCustomBlock)
     EXPECT_TRUE(IsSameStockCode(multi->GetPanes().front()->GetCurrentStock()->stockCode, block.front()));
 }
 
+// A market report's menu offers the custom stocks side by side, once there are custom stocks; a report of a block
+// does not, as it offers the block's own removal and export in its place.
+TEST_F(Terminal, AMarketReportsMenuOpensTheChartsOfTheCustomStocks)
+{
+    ASSERT_TRUE(BlockFileOp(kSelfBlockName, BlockOp::Replace));
+    Enter("1");
+    ASSERT_TRUE(View().HasReportHost());
+    MenuItems menu = View().Menus().BuildReportMenu();
+    const MenuItem* item = FindMenuItem(menu, Command::CustomStockCharts);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text, "自选股多股同列");
+    EXPECT_FALSE(StateOf(Command::CustomStockCharts).enabled) << "no custom stocks to show";
+
+    const std::vector<const StockRecord*> shares = CollectSubtypeRecords(0x1101);
+    ASSERT_GE(shares.size(), 2u);
+    ASSERT_TRUE(
+        BlockFileOp(kSelfBlockName, BlockOp::Replace, {.stocks = {shares[0]->stockCode, shares[1]->stockCode}}));
+    EXPECT_TRUE(StateOf(Command::CustomStockCharts).enabled);
+    ASSERT_TRUE(Window().RouteCommand(item->command));
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::MultiChart);
+    auto* multi = qobject_cast<CViewMulti*>(&View());
+    ASSERT_TRUE(multi);
+    EXPECT_EQ(multi->GetPageStockList().size(), 2u);
+
+    Enter("06");
+    ASSERT_TRUE(View().ShowPage(MakeBlockPage(kSelfBlockName)));
+    ASSERT_TRUE(View().HasReportHost());
+    MenuItems blockMenu = View().Menus().BuildReportMenu();
+    ASSERT_FALSE(blockMenu.empty());
+    EXPECT_FALSE(FindMenuItem(blockMenu, Command::CustomStockCharts));
+}
+
 // The replay is offered on the chart pages, the intraday chart among them, and not on the report.
 // The star field is for the stocks of Shanghai and Shenzhen, not their indexes.
 TEST_F(Terminal, TheStarFieldIsOfferedForTheSharesOfShanghaiAndShenzhen)
@@ -3614,6 +3646,76 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
     (*chooser)->close();
 }
 
+// The technical-analysis menu holds the formula library's choosers of the trading systems, the colour rules and the
+// finance indicators; each opens under its own caption once a chart is in front.
+TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheFormulaLibrarysChoosers)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    MenuItems* tech = FindSubMenuByText(menus, "技术分析");
+    ASSERT_TRUE(tech);
+    Enter("600000");
+    ASSERT_TRUE(View().IsChartPage());
+    const struct {
+        CommandId id;
+        const char* text;
+        const char* caption;
+    } choosers[] = {{Command::TradingSystemIndication, "交易系统指示", "交易系统指示"},
+                    {Command::ColourRuleIndication, "五彩K线指示", "五彩K线指示"},
+                    {Command::ChooseFinanceIndicator, "财务指标切换", "请选择财务指标"}};
+    for (const auto& [id, text, caption] : choosers) {
+        SCOPED_TRACE(text);
+        const MenuItem* item = FindMenuItem(*tech, id);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text, text);
+        ASSERT_TRUE(StateOf(id).enabled);
+        ASSERT_TRUE(Window().RouteCommand(id));
+        QWidget* chooser = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window->windowTitle() == caption)
+                    chooser = window;
+            }
+            return chooser != nullptr;
+        }));
+        chooser->close();
+    }
+}
+
+// The tools menu offers the password page only where the profile or the settings name its address.
+TEST_F(Terminal, ThePasswordItemShowsOnlyWithAnAddress)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    ASSERT_TRUE(FindMenuItem(menus, Command::ChangePassword));
+    ASSERT_TRUE(WriteProfileString("用户页面", "密码修改", ""));
+    ASSERT_TRUE(WriteProfileString("网站地址", "密码修改", ""));
+    CommandState hidden{.id = Command::ChangePassword, .text = {}, .checked = {}, .replacement = {}};
+    EXPECT_FALSE(QueryCommand(&View(), hidden)) << "as if nothing took it, so that the menu leaves it out";
+    ASSERT_TRUE(WriteProfileString("网站地址", "密码修改", "https://127.0.0.1:9/password"));
+    EXPECT_TRUE(StateOf(Command::ChangePassword).visible);
+    EXPECT_TRUE(StateOf(Command::ChangePassword).enabled);
+}
+
+// "历史同步回忆" of the intraday menu is Enter to the page: on a day of the K-line chart it opens that day's review.
+TEST_F(Terminal, TheHistorySyncReplayItemOpensTheReviewOfTheChartsDay)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    const MenuItem* item = FindMenuItem(menus, Command::HistorySyncReplay);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text, "历史同步回忆\tEnter");
+    Enter("600000");
+    Window().RouteCommand(Command::TechPage);
+    ASSERT_TRUE(View().GetTechAnalysis());
+    ASSERT_TRUE(WaitFor([this] { return View().GetTechAnalysis()->GetMainData().records.size() > 2; }));
+    // The cursor goes back from today's bar to the day before.
+    for (int times = 0; times < 2; ++times)
+        ASSERT_TRUE(View().RouteKeyToFocusPage({.key = VirtualKey::Left}));
+    ASSERT_GE(View().GetTechAnalysis()->GetCursorBarIndex(), 0);
+    ASSERT_FALSE(GetHisMainWnd(false) && GetHisMainWnd(false)->isVisible());
+    ASSERT_TRUE(Window().RouteCommand(item->command));
+    ASSERT_TRUE(WaitFor([] { return GetHisMainWnd(false) && GetHisMainWnd(false)->isVisible(); }));
+    GetHisMainWnd(false)->close();
+}
+
 // The radar item is checked while its list window is there and says that the radar runs.
 TEST_F(Terminal, TheRadarItemAsksTheRadarsListWindow)
 {
@@ -4700,6 +4802,24 @@ TEST_F(Terminal, TheFirstPageStartsTheConnectionsOnce)
     Page().FirstPageLayout();
     QTest::qWait(200);
     EXPECT_EQ(server.sockets.size(), sockets);
+}
+
+// Without site settings the first page starts no connection: it asks the frame to end the connections there are.
+TEST_F(Terminal, WithoutSiteSettingsTheFirstPageEndsTheConnections)
+{
+    m_app.reset();
+    ASSERT_FALSE(QFileInfo::exists(CServerSiteList::GetIniPath()));
+    std::vector<CommandId> sent;
+    {
+        const ScopedHook hook(SetSentCommandObserver, [&sent](QWidget*, CommandId id) { sent.push_back(id); });
+        ASSERT_TRUE(Start());
+    }
+    EXPECT_EQ(std::ranges::count(sent, Command::CloseConnections), 1);
+    sent.clear();
+    const ScopedHook hook(SetSentCommandObserver, [&sent](QWidget*, CommandId id) { sent.push_back(id); });
+    ASSERT_TRUE(Window().Pages().OpenNewPage({.viewId = ViewId::TechAnalysis, .name = "第二页"}));
+    Page().FirstPageLayout();
+    EXPECT_EQ(std::ranges::count(sent, Command::CloseConnections), 0) << "only the first page does";
 }
 
 TEST_F(Terminal, AnAppliedPageEntryRenamesTheFrame)

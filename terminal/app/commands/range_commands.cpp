@@ -188,20 +188,23 @@ void AddFrameRangeCommands(CommandMap& commands, CQXChildFrame& frame)
                              report->OnAnalysisCommand(id);
                      }});
     }
-    // The multi-chart page pages through the custom stocks, from the first.
-    commands.Add(Command::CustomStockCharts, {.run = [&frame] {
-                     const std::vector<const StockRecord*> records = ReadBlockRecords(kSelfBlockName);
-                     PageFrame* page = records.empty() ? nullptr : frame.GetViewById(ViewId::MultiChart, true);
-                     auto* multi = page ? qobject_cast<CViewMulti*>(page->GetCurrentCutPage()) : nullptr;
-                     if (!multi)
-                         return;
-                     std::vector<StockCode> stocks;
-                     for (const StockRecord* record : records)
-                         stocks.push_back(record->stockCode);
-                     page->ActivateFrame();
-                     if (multi->CreateLayout(Command::MultiStockChart, *records.front(), std::move(stocks)))
-                         multi->RequestData();
-                 }});
+    // The multi-chart page pages through the custom stocks, from the first; without any there is nothing to show.
+    commands.Add(Command::CustomStockCharts,
+                 {.run =
+                      [&frame] {
+                          const std::vector<const StockRecord*> records = ReadBlockRecords(kSelfBlockName);
+                          PageFrame* page = records.empty() ? nullptr : frame.GetViewById(ViewId::MultiChart, true);
+                          auto* multi = page ? qobject_cast<CViewMulti*>(page->GetCurrentCutPage()) : nullptr;
+                          if (!multi)
+                              return;
+                          std::vector<StockCode> stocks;
+                          for (const StockRecord* record : records)
+                              stocks.push_back(record->stockCode);
+                          page->ActivateFrame();
+                          if (multi->CreateLayout(Command::MultiStockChart, *records.front(), std::move(stocks)))
+                              multi->RequestData();
+                      },
+                  .enabled = [] { return !ReadBlockRecords(kSelfBlockName).empty(); }});
     commands.Add(Command::HtmlToolDialog, {.run = [&frame] {
                      auto* dialog = new CKAVHtmlDlg(&frame);
                      dialog->setAttribute(Qt::WA_DeleteOnClose);

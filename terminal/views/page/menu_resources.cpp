@@ -126,8 +126,11 @@ MenuItems KLineMenu(MenuMarket market)
 
 MenuItems ReportMenu(MenuMarket market)
 {
+    // The charts of the custom stocks side by side; the page takes the item off where its report shows a block.
+    MenuItems stockItems = StockPageItems(market);
+    stockItems.push_back({"自选股多股同列", Command::CustomStockCharts});
     return Join({{{"返回\tEsc", Command::Back}, {"分时走势", Command::TrendPage}, {"技术分析", Command::TechPage}},
-                 StockPageItems(market),
+                 stockItems,
                  KeepStockItems(market),
                  {{"批量加入板块...", Command::BatchAddToBlock}},
                  // Filled by the page.

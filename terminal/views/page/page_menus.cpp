@@ -383,6 +383,7 @@ MenuItems PageMenus::BuildReportMenu(int menuId) const
             batch >= 0 && (!grid || grid->GetRowCount() <= grid->GetFixedRowCount()))
             menu[batch] = {"从文件导入...", Command::ImportBlock};
         if (NamesBlock(page)) {
+            RemoveMenuItem(menu, Command::CustomStockCharts);
             const bool custom = page.keyText.isEmpty() || page.keyText == kSelfBlockName;
             menu.insert(menu.begin(), custom ? MenuItem{"删除自选股", Command::DeleteCustomStock}
                                              : MenuItem{"从当前板块删除", Command::RemoveFromBlock});
