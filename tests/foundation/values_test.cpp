@@ -193,6 +193,39 @@ TEST(RecordSort, KeysCompareByTheirTypeAndEveryRangeEnds)
     EXPECT_EQ(BinarySearchRecords({span(), 4, 0, KeyType::Int, 1, 0}, &values[0]), std::nullopt);
 }
 
+TEST(RecordSort, EqualKeysKeepTheirOrderWhetherTheRecordsAreInOrderOrNot)
+{
+    // Records of a key and their place before the sort; the sort orders by the key alone.
+    struct Record {
+        std::int32_t key;
+        std::int32_t place;
+    };
+    const std::vector<std::vector<std::int32_t>> lists = {
+        {1, 2, 3, 4}, {1, 1, 2, 2, 2, 5}, {1, 2, 3, 5, 4}, {2, 1, 3, 4}, {5, 4, 3, 3, 1}, {7}, {3, 3, 3}};
+    for (const int direction : {1, -1}) {
+        for (const auto& keys : lists) {
+            std::vector<Record> records;
+            for (const std::int32_t key : keys)
+                records.push_back({key, std::int32_t(records.size())});
+            std::vector<Record> expected = records;
+            std::ranges::stable_sort(expected, [&](const Record& a, const Record& b) {
+                return direction > 0 ? a.key < b.key : a.key > b.key;
+            });
+            const SortDescriptor descriptor{{reinterpret_cast<char*>(records.data()), records.size() * sizeof(Record)},
+                                            int(sizeof(Record)),
+                                            0,
+                                            KeyType::Int,
+                                            0,
+                                            int(records.size()) - 1};
+            direction > 0 ? QuickSortRecords(descriptor) : QuickSortRecordsDesc(descriptor);
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                EXPECT_EQ(records[i].key, expected[i].key) << direction << ' ' << i;
+                EXPECT_EQ(records[i].place, expected[i].place) << direction << ' ' << i;
+            }
+        }
+    }
+}
+
 TEST(InformationItem, TrailersAndAttachmentsAreCutOffTheText)
 {
     const std::uint32_t ids[] = {9};

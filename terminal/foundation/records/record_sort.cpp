@@ -52,6 +52,15 @@ void Sort(const SortDescriptor& records, int direction)
 {
     if (!IsUsable(records))
         return;
+    const auto keyAt = [&](std::ptrdiff_t index) { return RecordAt(records, index) + records.keyOffset; };
+    // The sort keeps the order of equal keys, so records already in order stay as they are: a list sorted again (the
+    // quote report sorts its stocks by code on every page) costs one comparison a record.
+    std::ptrdiff_t inOrder = records.first;
+    while (inOrder < records.last &&
+           direction * CompareTypedKey(keyAt(inOrder + 1), keyAt(inOrder), records.keyType) >= 0)
+        ++inOrder;
+    if (inOrder == records.last)
+        return;
     const std::vector<char> copy(RecordAt(records, records.first), RecordAt(records, records.last + 1));
     std::vector<const char*> order;
     for (std::size_t offset = 0; offset < copy.size(); offset += records.recordSize)

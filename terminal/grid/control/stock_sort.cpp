@@ -75,20 +75,26 @@ struct PackedEntries {
 bool SortByTexts(std::span<const StockRecord*> stocks, int keptCount, ColumnId id, bool ascending)
 {
     std::vector<const StockRecord*> listed;
+    listed.reserve(stocks.size());
     PackedEntries<64> entries;
+    entries.bytes.reserve(stocks.size() * PackedEntries<64>::kSize);
     for (const StockRecord* stock : stocks.subspan(std::min<size_t>(keptCount, stocks.size()))) {
         if (!stock)
             continue;
         // The name as its text, the code as the 6 characters that the stock's key stores.
-        const QByteArray key = id == Column::Name ? ToGbk(stock->GetName())
-                                                  : QByteArray(stock->stockCode.code.data(), StockCode::kCodeLength);
-        entries.Add(qint32(listed.size()), key.constData(), int(key.size()));
+        if (id == Column::Name) {
+            const QByteArray name = ToGbk(stock->GetName());
+            entries.Add(qint32(listed.size()), name.constData(), int(name.size()));
+        } else {
+            entries.Add(qint32(listed.size()), stock->stockCode.code.data(), StockCode::kCodeLength);
+        }
         listed.push_back(stock);
     }
     if (listed.empty())
         return false;
     entries.Sort(TextKey(64), ascending);
     std::vector<const StockRecord*> sorted;
+    sorted.reserve(listed.size());
     for (int entry = 0; entry < entries.Count(); ++entry)
         sorted.push_back(listed[entries.IndexAt(entry)]);
     Refill(stocks, keptCount, sorted, std::identity{});
