@@ -159,6 +159,8 @@ std::vector<Rect> CFigurePainter::GetLegendItemRects(std::span<const CaptionItem
 
 void CFigurePainter::DrawBandText(const QString& text, bool bottom)
 {
+    if (!m_dc)
+        return;
     const int rows = std::max(m_rows, 1);
     const int division = m_plot.Height() / rows;
     const Font& font = SchemeFont(FontId::YAxis);
