@@ -748,6 +748,21 @@ TEST_F(ChartFigurePainterTest, LegendEntriesShowTheirValuesUnlessZeroAndStopWhen
     const int end = painter.DrawLegendItems(row);
     EXPECT_LE(end + name(other.text) + 16, plot.left + plot.Width() + 1 + name(other.text));
     EXPECT_GT(end + name(other.text) + 16, plot.left + plot.Width() + 1);
+
+    // A value that leaves less than 20 pixels before the edge ends the row of items, but not the row of texts; the
+    // hit rectangles of either row end where its drawing does.
+    const CaptionItem wide{.text = "B:", .value = 123456.5, .color = kWhite, .decimals = 1};
+    const CaptionItem* last[] = {&other, &wide};
+    const int narrowRight = plot.left + 1 + name(other.text) + name(wide.text) + font.TextWidth("123456.5") + 10;
+    painter.SetPlacement({0, 0, 400, 60}, {plot.left, plot.top, narrowRight - 1, plot.bottom});
+    const std::vector<Rect> items = painter.GetLegendItemRects(last, false);
+    const std::vector<Rect> texts = painter.GetLegendItemRects(last, true);
+    ASSERT_EQ(items.size(), 2U);
+    ASSERT_EQ(texts.size(), 2U);
+    EXPECT_EQ(items[1].right, items[1].left + name(wide.text) - 4) << "the name only";
+    EXPECT_EQ(texts[1].right, texts[1].left + name(wide.text) + font.TextWidth("123456.5"));
+    EXPECT_EQ(painter.DrawLegendItems(last), items[1].left + name(wide.text));
+    EXPECT_EQ(items[0], (Rect{plot.left + 1, 1, plot.left + 1 + name(other.text) - 4, plot.top - 1}));
 }
 
 TEST_F(ChartFigurePainterTest, DottedLinesSetEveryStepthPixelWithTheirEnds)

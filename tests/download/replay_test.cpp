@@ -166,7 +166,7 @@ TEST_F(IntradayReplay, ItStartsAtThePickedMinuteAndShowsTheMinutesUpToItsPositio
     const auto legend = [&] {
         QStringList texts;
         for (const TrendCaption& item : price->GetLegend())
-            texts << item.text;
+            texts << item.text + item.ValueText();
         return texts.join('|');
     };
     const QString atPosition = legend();
@@ -184,7 +184,8 @@ TEST_F(IntradayReplay, ItStartsAtThePickedMinuteAndShowsTheMinutesUpToItsPositio
     EXPECT_NE(legend(), atPosition);
     const StockRecord& stock = *GetStockRecord(SampleMarkets::kPufa);
     const std::int32_t thirtieth = panel->GetTrendData().Slots().Value(TrendSeries::Price, 30);
-    EXPECT_TRUE(atPosition.contains('|' + PriceCaption({}, thirtieth, stock, ColorId::TrendPriceLine).text + '|'))
+    EXPECT_TRUE(
+        atPosition.contains('|' + PriceCaption({}, thirtieth, stock, ColorId::TrendPriceLine).ValueText() + '|'))
         << atPosition.toStdString();
 }
 

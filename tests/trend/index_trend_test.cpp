@@ -20,7 +20,7 @@ TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
     EXPECT_EQ(Types(), "0702 0706");
     AnswerMinutes(150);
-    EXPECT_EQ(Legend(panel.GetTopFigure()), "上证指数|分时 2985.39|领先 2991.30");
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "上证指数|分时2985.39|领先2991.30");
     EXPECT_EQ(panel.GetTopFigure()->GetLineProperty().name, "上证领先");
     page.Shot("trend_lead");
 
@@ -480,13 +480,15 @@ TEST_F(IndexTrend, SixIndicesFillAGrid)
     const TrendSlots& sixth = panel.GetIndexData(5).Slots();
     EXPECT_EQ(sixth.Value(Price, 100), sixth.Value(Price, 99));
     EXPECT_EQ(sixth.Value(Price, 101), sixth.Value(Price, 99));
-    // Name, value and the change after a box of its colour.
+    // Name, value and the change after an arrow mark, in the painter's legend texts.
     const TrendFigure& sixthFigure = *panel.GetFigures<TrendFigure>().back();
     EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2010.00|10.00");
-    EXPECT_TRUE(sixthFigure.GetLegend().back().box);
+    EXPECT_TRUE(sixthFigure.GetLegend().back().flags & CaptionItem::kArrow);
+    EXPECT_TRUE(sixthFigure.GetLegendRow().texts);
     EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Up));
     Push({PushedQuote(last, 102, 2'000'000, 2)});
-    EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2000.00|0.00");
+    // A change of 0 is not printed.
+    EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2000.00|");
     EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Flat));
     // The third column ends two pixels short of the edge.
     EXPECT_EQ(panel.GetFigures().back()->GetRect(), (Rect{532, 300, 798, 600}));

@@ -299,7 +299,7 @@ TEST_F(Figures, TheVolumeLegendDividesByTheLotWhereTheMarketDoes)
         {"shares in lots", Markets::kPufa, 100, "成交量|123"},
         {"Hong Kong in shares", Markets::kHongKong, 1000, "成交量|12345"},
         {"an index undivided", Markets::kShanghaiIndex, 100, "成交量|12345"},
-        {"forex ticks", Markets::kForex, 0, "跳动量 12345"},
+        {"forex ticks", Markets::kForex, 0, "跳动量12345"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,7 +311,7 @@ TEST_F(Figures, TheVolumeLegendDividesByTheLotWhereTheMarketDoes)
         figure.SetVolumeCursor(data.DayOffset() + 1);
         QStringList texts;
         for (const TrendCaption& item : figure.GetLegend())
-            texts << item.text.trimmed();
+            texts << (item.text + item.ValueText()).trimmed();
         EXPECT_EQ(texts.join('|'), c.legend);
     }
 }

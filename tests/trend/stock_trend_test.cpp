@@ -37,7 +37,10 @@ TEST_F(StockTrend, AsksForTheDayAndShowsIt)
     EXPECT_EQ(Types(), "0301");
     EXPECT_EQ(page.spy.packets.front().size(), 28);
     EXPECT_EQ(panel.GetTrendData().Filled(), 150);
-    EXPECT_EQ(Legend(panel.GetTopFigure()), "分时 浦发银行 600000|9.95|均线 10.02");
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "分时 浦发银行 600000|9.95|均线10.02");
+    // The title row is drawn as the painter's legend items, the volume's as its legend texts.
+    EXPECT_FALSE(Figure(panel.GetTopFigure()).GetLegendRow().texts);
+    EXPECT_TRUE(Figure(panel.GetBottomFigure()).GetLegendRow().texts);
     EXPECT_EQ(Legend(panel.GetBottomFigure()), "成交量|20");
 
     const TrendPlot plot = Figure(panel.GetTopFigure()).GetPlot();
@@ -794,8 +797,9 @@ TEST_F(StockTrend, AUnitShowsTheQuoteRowWithTheStockMarked)
     const std::vector<TrendCaption> row = Figure(panel.GetTopFigure()).GetLegend();
     EXPECT_EQ(Legend(panel.GetTopFigure()), "600000浦发银行|价:10.00|-|-%|现手:-");
     ASSERT_FALSE(row.empty());
-    EXPECT_TRUE(row.front().highlighted);
-    EXPECT_FALSE(row.back().highlighted);
+    EXPECT_TRUE(row.front().flags & CaptionItem::kHighlighted);
+    EXPECT_FALSE(row.back().flags & CaptionItem::kHighlighted);
+    EXPECT_TRUE(Figure(panel.GetTopFigure()).GetLegendRow().texts);
     page.Shot("trend_unit_quote_row");
 }
 

@@ -1,5 +1,6 @@
 #include "trend/figures/line_figures.h"
 
+#include "chart/painter/chart_figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 #include "trend/data/trend_data.h"
@@ -33,7 +34,7 @@ QString LegendText(const TrendFigure& figure)
 {
     QStringList texts;
     for (const TrendCaption& item : figure.GetLegend())
-        texts << item.text.trimmed();
+        texts << (item.text + item.ValueText()).trimmed();
     return texts.join('|');
 }
 
@@ -195,6 +196,51 @@ int PixelsOf(TrendFigure& figure, ColorId color)
             count += image.pixel(x, y) == wanted;
     }
     return count;
+}
+
+QImage Picture(const std::function<void(CQXDC&)>& draw)
+{
+    QImage image(800, 300, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    CQXDC dc(painter);
+    draw(dc);
+    return image;
+}
+
+TEST(SubCharts, TheLegendRowIsThePaintersLegendTextsAboveThePlot)
+{
+    FilledDay day;
+    day.Fill(RetailCount, {0});
+    day.Fill(BigAmount, {12'345'000});
+    CDrawTRetailCount retail;
+    CDrawTBigAmount amount;
+    for (TrendFigure* figure : std::initializer_list<TrendFigure*>{&retail, &amount}) {
+        SCOPED_TRACE(figure->GetName().toStdString());
+        figure->SetTrendData(day, 0);
+        figure->MoveRect({0, 0, 800, 300}, nullptr);
+        figure->SetBands({});
+        const QImage drawn = Picture([&](CQXDC& dc) { figure->DrawOverlay(dc, nullptr); });
+        // The same entries drawn by a painter whose plot lies just below the figure's legend band.
+        const Rect band = figure->GetPlot().LegendBand();
+        const Rect box = figure->GetPlot().Box();
+        CChartFigurePainter painter(*figure);
+        painter.SetPlacement(figure->GetRect(), {box.left, band.bottom + 1, box.right, box.bottom});
+        const std::vector<TrendCaption> items = figure->GetLegend();
+        std::vector<const CaptionItem*> pointers;
+        for (const TrendCaption& item : items)
+            pointers.push_back(&item);
+        const QImage expected = Picture([&](CQXDC& dc) {
+            painter.BeginDraw(dc);
+            painter.DrawLegendTexts(pointers);
+            painter.EndDraw();
+        });
+        EXPECT_EQ(drawn, expected);
+        EXPECT_NE(drawn, Picture([](CQXDC&) {}));
+    }
+    // A retail count of 0 is printed by its name; the amount has its unit as an entry of its own.
+    EXPECT_EQ(LegendText(retail), "散户数量分时:0.00");
+    EXPECT_EQ(LegendText(amount), "大单金额分时:0.12|亿");
 }
 
 TEST(SubCharts, BuySellForceDrawsNothingWhenBuyingEqualsSellingEverywhere)

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -203,6 +204,13 @@ public:
 
     /// Measures the bands that the style asks for, in the present fonts.
     void SetRect(const Rect& rect) override;
+    /// The figure's rectangle and its plot as a figure that lays out its own bands has them, unmeasured.
+    void SetPlacement(const Rect& rect, const Rect& plot)
+    {
+        m_outerRect = m_rect = rect;
+        m_plot = plot;
+        m_minDimension = std::min(m_plot.Width(), m_plot.Height());
+    }
     Rect GetPlotRect() const override { return m_plot; }
     int GetBottomBand() const override { return m_rect.bottom - m_plot.bottom; }
     /// The figure cut to one band, by the first of the bits LeftBand, TopBand, RightBand and BottomBand that `which`
@@ -335,6 +343,11 @@ public:
     /// The same row, over the whole band's height where an entry is highlighted, and values drawn without a room
     /// test.
     int DrawLegendTexts(std::initializer_list<const CaptionItem*> items);
+    /// The same for a list made at run time; a null entry ends it too.
+    int DrawLegendTexts(std::span<const CaptionItem* const> items);
+    /// Where the entries of such a row stand, from each name to the end of its value, over the top band's height;
+    /// as many as it draws, in the title font. `texts` as DrawLegendTexts lays them out.
+    std::vector<Rect> GetLegendItemRects(std::span<const CaptionItem* const> items, bool texts) const;
     /// The text wrapped in the left band, in the first division of the plot, or with `bottom` in the last one,
     /// standing on the plot's bottom.
     void DrawBandText(const QString& text, bool bottom);

@@ -2,11 +2,13 @@
 
 #include "chart/painter/legend_items.h"
 
+#include "chart/painter/axis_layout.h"
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
 
 #include <array>
+#include <vector>
 
 namespace kav {
 
@@ -33,47 +35,100 @@ bool CaptionItem::ShowsZero() const
     return std::ranges::find(kNames, text) != kNames.end();
 }
 
-int CFigurePainter::DrawLegendRow(std::span<const CaptionItem* const> items, bool texts)
+QString CaptionItem::ValueText() const
 {
-    const CanvasState state(*m_dc);
-    m_dc->SelectFont(SchemeFont(FontId::FigureTitle));
-    SetTextAlign(TextAnchor::Left, TextAnchor::Middle);
-    int x = m_plot.left + 1;
-    const int limit = m_plot.left + m_plot.Width() + 1;
-    const int y = (m_rect.top + m_plot.top) / 2 + 1;
+    return value == 0 && !ShowsZero() ? QString() : FormatValue(decimals, value);
+}
+
+namespace {
+
+/// Where one entry of a legend row stands.
+struct LegendPlace {
+    const CaptionItem* item = nullptr;
+    int x = 0;
+    QSize name;
+    int width = 0;   ///< the name's and its gap
+    int arrowX = -1; ///< the centre of the arrow, -1 without one
+    int valueX = -1; ///< -1 without a value drawn
+    QString value;
+    int end = 0; ///< past the last pixel of its text
+};
+
+struct LegendRow {
+    std::vector<LegendPlace> places;
+    int end = 0;
+};
+
+/// Lays a row out from `x` as far as `limit` allows; `measure` gives a text's size in the title font.
+template <class Measure>
+LegendRow LayOutLegendRow(std::span<const CaptionItem* const> items, bool texts, int x, int limit, Measure measure)
+{
+    LegendRow row;
     for (const CaptionItem* item : items) {
         if (!item)
             break;
-        m_dc->SetTextColor(item->color);
-        const QSize name = m_dc->GetTextExtent(item->text);
-        const int w = name.width() + kNameGap;
-        if (limit < x + w + kNameRoom)
+        LegendPlace place{.item = item, .x = x, .name = measure(item->text)};
+        place.width = place.name.width() + kNameGap;
+        if (limit < x + place.width + kNameRoom)
             break;
-        if (item->flags & CaptionItem::kHighlighted) {
-            const Rect back = texts ? Rect{x, m_rect.top + 1, x + w, m_plot.top - 1}
-                                    : Rect{x, m_rect.top, x + w, m_rect.top + name.height()};
+        x += place.width;
+        place.end = x - kNameGap;
+        const QString value = item->ValueText();
+        if (!value.isEmpty()) {
+            if (item->flags & CaptionItem::kArrow) {
+                place.arrowX = x + kArrowOffset;
+                x += kArrowRoom;
+            }
+            const int width = measure(value).width();
+            if (!texts && limit < x + width + kValueRoom) {
+                row.places.push_back(place);
+                row.end = x;
+                return row;
+            }
+            place.valueX = x;
+            place.value = value;
+            place.end = x + width;
+            x += width + kValueGap;
+        }
+        row.places.push_back(place);
+    }
+    row.end = x;
+    return row;
+}
+
+} // namespace
+
+int CFigurePainter::DrawLegendRow(std::span<const CaptionItem* const> items, bool texts)
+{
+    if (!m_dc)
+        return 0;
+    const CanvasState state(*m_dc);
+    m_dc->SelectFont(SchemeFont(FontId::FigureTitle));
+    SetTextAlign(TextAnchor::Left, TextAnchor::Middle);
+    const int y = (m_rect.top + m_plot.top) / 2 + 1;
+    const LegendRow row = LayOutLegendRow(items, texts, m_plot.left + 1, m_plot.left + m_plot.Width() + 1,
+                                          [this](const QString& text) { return m_dc->GetTextExtent(text); });
+    for (const LegendPlace& place : row.places) {
+        const CaptionItem& item = *place.item;
+        m_dc->SetTextColor(item.color);
+        if (item.flags & CaptionItem::kHighlighted) {
+            const Rect back = texts
+                                  ? Rect{place.x, m_rect.top + 1, place.x + place.width, m_plot.top - 1}
+                                  : Rect{place.x, m_rect.top, place.x + place.width, m_rect.top + place.name.height()};
             m_dc->FillSolidRect(back, SchemeColor(ColorId::HighlightBackground));
         }
-        DrawText(x, y, 0, item->text);
-        x += w;
-        if (item->value == 0 && !item->ShowsZero())
-            continue;
-        const QString value = FormatValue(item->decimals, item->value);
-        if (item->flags & CaptionItem::kArrow) {
+        DrawText(place.x, y, 0, item.text);
+        if (place.arrowX >= 0) {
             const CanvasState arrow(*m_dc);
-            m_dc->SelectBrush(Brush{item->color});
-            m_dc->SelectPen(Pen{item->color});
-            DrawMarkShape(x + kArrowOffset, y, value.startsWith('-') ? MarkShape::DownArrow : MarkShape::UpArrow,
+            m_dc->SelectBrush(Brush{item.color});
+            m_dc->SelectPen(Pen{item.color});
+            DrawMarkShape(place.arrowX, y, item.ValueText().startsWith('-') ? MarkShape::DownArrow : MarkShape::UpArrow,
                           kArrowSize);
-            x += kArrowRoom;
         }
-        const int width = m_dc->GetTextExtent(value).width();
-        if (!texts && limit < x + width + kValueRoom)
-            break;
-        DrawText(x, y, 0, value);
-        x += width + kValueGap;
+        if (place.valueX >= 0)
+            DrawText(place.valueX, y, 0, place.value);
     }
-    return x;
+    return row.end;
 }
 
 int CFigurePainter::DrawLegendItems(std::span<const CaptionItem* const> items)
@@ -86,8 +141,26 @@ int CFigurePainter::DrawLegendTexts(std::initializer_list<const CaptionItem*> it
     return DrawLegendRow(items, true);
 }
 
+int CFigurePainter::DrawLegendTexts(std::span<const CaptionItem* const> items)
+{
+    return DrawLegendRow(items, true);
+}
+
+std::vector<Rect> CFigurePainter::GetLegendItemRects(std::span<const CaptionItem* const> items, bool texts) const
+{
+    const Font& font = SchemeFont(FontId::FigureTitle);
+    const LegendRow row = LayOutLegendRow(items, texts, m_plot.left + 1, m_plot.left + m_plot.Width() + 1,
+                                          [&font](const QString& text) { return font.TextSize(text); });
+    std::vector<Rect> rects;
+    for (const LegendPlace& place : row.places)
+        rects.push_back({place.x, m_rect.top + 1, place.end, m_plot.top - 1});
+    return rects;
+}
+
 void CFigurePainter::DrawBandText(const QString& text, bool bottom)
 {
+    if (!m_dc)
+        return;
     const int rows = std::max(m_rows, 1);
     const int division = m_plot.Height() / rows;
     const Font& font = SchemeFont(FontId::YAxis);

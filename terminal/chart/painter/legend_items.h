@@ -26,6 +26,8 @@ struct CaptionItem {
 
     /// The value is shown even when it is 0: that of the intraday big-order and small-investor entries.
     bool ShowsZero() const;
+    /// The value as the legend row prints it after the name, with the entry's decimals; empty where none is shown.
+    QString ValueText() const;
 };
 
 } // namespace kav

@@ -1,6 +1,7 @@
 #include "chart/starfield/star_field.h"
 
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/legend_items.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/quotes.h"
@@ -70,7 +71,8 @@ bool TakesStar(const StockCode& code)
 
 // The figure
 
-CDrawTStarField::CDrawTStarField(CCutStarField& owner) : m_owner(owner)
+CDrawTStarField::CDrawTStarField(CCutStarField& owner)
+    : m_owner(owner), m_painter(std::make_unique<CChartFigurePainter>(*this))
 {
     InitDefaults();
 }
@@ -244,22 +246,19 @@ void CDrawTStarField::Paint(CQXDC& dc)
                 TextFlag::Right | TextFlag::Bottom | TextFlag::SingleLine);
     dc.DrawText(StarAxisTitle(yColumn, false), {GetRect().left + 2, GetRect().top + 2, m_plot.left + 100, m_plot.top},
                 TextFormat(TextFlag::SingleLine));
-    int x = m_plot.left + 4;
-    // The first entry that does not fit ends the row, with all after it.
-    bool full = false;
-    const auto legend = [&](const QString& text, ColorId color) {
-        dc.SetTextColor(SchemeColor(color));
-        const int width = dc.GetTextExtent(text).width();
-        full = full || x + width > m_plot.right;
-        if (full)
-            return;
-        dc.TextOut(x, m_plot.top + 2, text);
-        x += width + 8;
-    };
-    legend("星空图", ColorId::FigureTopTitle);
-    legend(m_title.trimmed(), ColorId::NameText);
-    legend(QString("星星数： %1 个").arg(m_owner.GetStarItems().size()), ColorId::FixedText);
     dc.SelectFont(previousFont);
+    // The legend row along the top of the plot, in the painter's band of one title line just inside it: its
+    // entries start 4 pixels in, and the first that does not fit ends the row.
+    const int line = SchemeFont(FontId::FigureTitle).TextSize("测").height();
+    m_painter->SetPlacement({GetRect().left, m_plot.top + 1, GetRect().right, m_plot.bottom},
+                            {m_plot.left + 3, m_plot.top + 1 + line, m_plot.right, m_plot.bottom});
+    const CaptionItem name{.text = "星空图", .color = SchemeColor(ColorId::FigureTopTitle)};
+    const CaptionItem title{.text = m_title.trimmed(), .color = SchemeColor(ColorId::NameText)};
+    const CaptionItem count{.text = QString("星星数： %1 个").arg(m_owner.GetStarItems().size()),
+                            .color = SchemeColor(ColorId::FixedText)};
+    m_painter->BeginDraw(dc);
+    m_painter->DrawLegendTexts({&name, &title, &count, nullptr});
+    m_painter->EndDraw();
 }
 
 // The unit

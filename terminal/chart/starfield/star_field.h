@@ -4,6 +4,7 @@
 
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
+#include "chart/painter/chart_figure_painter.h"
 #include "chart/starfield/star_items.h"
 #include "foundation/pages/page_param.h"
 #include "foundation/records/quote_record.h"
@@ -62,6 +63,8 @@ private:
     StarRanges m_ranges;
     QString m_title;
     Rect m_plot;
+    /// Draws the legend row.
+    std::unique_ptr<CChartFigurePainter> m_painter;
     int m_decimals = 2;
     using PictureScheme = std::array<quint32, 8>;
     QImage m_picture;

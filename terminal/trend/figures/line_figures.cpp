@@ -17,10 +17,10 @@ TrendCaption Title(const QString& text, ColorId color)
     return TextCaption(text, SchemeColor(color));
 }
 
-/// The big-order legends print their value also when it is 0.
+/// The painter prints the value of these entries also when it is 0, by their names.
 TrendCaption BigOrderCaption(const QString& text, double value, ColorId color)
 {
-    return Title(text + QString::number(value, 'f', 2), color);
+    return ValueCaption(text, value, 2, color);
 }
 
 /// The room that each sub-chart adds above its plot.

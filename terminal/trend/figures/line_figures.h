@@ -19,7 +19,7 @@ public:
     /// The legend follows the slot; -1 is the last.
     void SetCursor(int index) { SetCursorIndex(index); }
     /// The legend row for the cursor.
-    void DrawLegend(Canvas& dc) const { DrawLegendRow(dc); }
+    void DrawLegend(CQXDC& dc) { DrawLegendRow(dc); }
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
 protected:

@@ -223,7 +223,9 @@ Pen CDrawTOverlayTrend::LinePen() const
 
 TrendCaption CDrawTOverlayTrend::Caption() const
 {
-    return {m_own.Stock().GetName(), LinePen().color, IsSelectedOverlay()};
+    TrendCaption caption = TextCaption(m_own.Stock().GetName(), LinePen().color);
+    caption.flags = IsSelectedOverlay() ? CaptionItem::kHighlighted : 0;
+    return caption;
 }
 
 void CDrawTOverlayTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const

@@ -16,8 +16,14 @@ namespace {
 constexpr int kLineReach = 2;
 /// A tick chart labels its axis about this often.
 constexpr int kTickColumns = 8;
-/// The side of the colour box before a legend entry that has one.
-constexpr int kCaptionBox = 8;
+
+std::vector<const CaptionItem*> Pointers(const std::vector<TrendCaption>& items)
+{
+    std::vector<const CaptionItem*> pointers;
+    for (const TrendCaption& item : items)
+        pointers.push_back(&item);
+    return pointers;
+}
 
 } // namespace
 
@@ -30,18 +36,22 @@ int GetDefaultTimeStep(MarketType type)
 
 TrendCaption TextCaption(const QString& text, Color color)
 {
-    return {text, color};
+    return {.text = text, .color = color};
+}
+
+TrendCaption ValueCaption(const QString& text, double value, int decimals, Color color)
+{
+    return {.text = text, .value = value, .color = color, .decimals = static_cast<std::int16_t>(decimals)};
 }
 
 TrendCaption ValueCaption(const QString& text, double value, int decimals, ColorId color)
 {
-    return {value != 0 ? text + QString::number(value, 'f', decimals) : text, SchemeColor(color)};
+    return ValueCaption(text, value, decimals, SchemeColor(color));
 }
 
 TrendCaption PriceCaption(const QString& text, std::int32_t price, const StockRecord& stock, ColorId color)
 {
-    return ValueCaption(text.isEmpty() ? text : text + ' ', double(price) / GetPriceUnit(stock.stockCode),
-                        GetPriceDecimals(stock.stockCode), color);
+    return ValueCaption(text, double(price) / GetPriceUnit(stock.stockCode), GetPriceDecimals(stock.stockCode), color);
 }
 
 ColorId ChangeColor(std::int32_t price, std::int32_t reference)
@@ -50,7 +60,8 @@ ColorId ChangeColor(std::int32_t price, std::int32_t reference)
 }
 
 TrendFigure::TrendFigure(const QString& name, TrendSeries mainSeries)
-    : CQXMinuteFigure(Rect{}, QMargins{}), m_mainSeries(mainSeries)
+    : CQXMinuteFigure(Rect{}, QMargins{}), m_mainSeries(mainSeries),
+      m_painter(std::make_unique<CChartFigurePainter>(*this))
 {
     SetName(name);
     ToggleFigureFlag(FigureFlag::Fill);
@@ -270,68 +281,61 @@ void TrendFigure::DrawOverlay(CQXDC& dc, CQXView*)
         DrawLegendRow(dc);
 }
 
-std::vector<TrendCaption> TrendFigure::GetLegend() const
+TrendLegend TrendFigure::GetLegendRow() const
 {
     if (m_legendSource)
         return m_legendSource();
     if (!m_data)
         return {};
-    return OwnLegend(m_cursorIndex >= 0 && m_cursorIndex < Filled() ? m_cursorIndex : Filled() - 1);
+    return {OwnLegend(m_cursorIndex >= 0 && m_cursorIndex < Filled() ? m_cursorIndex : Filled() - 1)};
 }
 
-/// As many as fit. A figure that lies over another has the right half of the row.
-std::vector<Rect> TrendFigure::PlaceLegend(const std::vector<TrendCaption>& items) const
+CChartFigurePainter& TrendFigure::LegendPainter() const
 {
-    // Each entry takes its width and 4 pixels; an entry is left out, with all after it, unless 16 more pixels
-    // remain before the plot's right edge.
-    constexpr int kEntryGap = 4;
-    constexpr int kEntryRoom = 16;
+    // The row stands in the band above the plot; a figure that lies over another has the right half of it.
     const Rect band = m_plot.LegendBand();
-    const int limit = m_plot.Box().right + 1;
-    std::vector<Rect> places;
-    int left = m_laidOver ? band.Center().x() : band.left;
-    for (const TrendCaption& item : items) {
-        const int width =
-            SchemeFont(FontId::FigureTitle).TextSize(item.text).width() + kEntryGap + (item.box ? kCaptionBox + 2 : 0);
-        if (band.IsEmpty() || limit < left + width + kEntryRoom)
-            break;
-        places.push_back({left, band.top, left + width - kEntryGap, band.bottom});
-        left += width;
-    }
-    return places;
+    const Rect box = m_plot.Box();
+    const int left = m_laidOver ? band.Center().x() - 1 : box.left;
+    m_painter->SetPlacement(m_rect,
+                            {left, band.bottom + 1, std::max(left, box.right), std::max(band.bottom + 1, box.bottom)});
+    return *m_painter;
+}
+
+std::vector<Rect> TrendFigure::PlaceLegend(const TrendLegend& legend) const
+{
+    if (m_plot.LegendBand().IsEmpty())
+        return {};
+    return LegendPainter().GetLegendItemRects(Pointers(legend.items), legend.texts);
 }
 
 Rect TrendFigure::LegendItemRect(int index) const
 {
-    const std::vector<Rect> places = PlaceLegend(GetLegend());
+    const std::vector<Rect> places = PlaceLegend(GetLegendRow());
     return index >= 0 && index < std::ssize(places) ? places[index] : Rect{};
 }
 
 int TrendFigure::LegendItemAt(QPoint pos) const
 {
-    const std::vector<Rect> places = PlaceLegend(GetLegend());
+    const std::vector<Rect> places = PlaceLegend(GetLegendRow());
     const auto found = std::ranges::find_if(places, [pos](const Rect& place) { return place.Contains(pos); });
     return found == places.end() ? -1 : static_cast<int>(found - places.begin());
 }
 
-void TrendFigure::DrawLegendRow(Canvas& dc) const
+void TrendFigure::DrawLegendRow(CQXDC& dc)
 {
-    const std::vector<TrendCaption> items = GetLegend();
+    if (m_plot.LegendBand().IsEmpty())
+        return;
+    const TrendLegend legend = GetLegendRow();
+    const std::vector<const CaptionItem*> items = Pointers(legend.items);
+    CChartFigurePainter& painter = LegendPainter();
     const CanvasState state(dc);
-    dc.SelectFont(SchemeFont(FontId::FigureTitle));
     dc.SetBkMode(BackgroundMode::Transparent);
-    for (auto item = items.begin(); const Rect& place : PlaceLegend(items)) {
-        if (item->highlighted)
-            dc.FillSolidRect(place.Inflated(2, 0), SchemeColor(ColorId::HighlightBackground));
-        Rect text = place;
-        if (item->box) {
-            const int top = place.Center().y() - kCaptionBox / 2;
-            dc.FillSolidRect({place.left, top, place.left + kCaptionBox, top + kCaptionBox}, item->color);
-            text.left += kCaptionBox + 2;
-        }
-        dc.SetTextColor(item->color);
-        dc.DrawText((item++)->text, text, kTextLeft);
-    }
+    painter.BeginDraw(dc);
+    if (legend.texts)
+        painter.DrawLegendTexts(items);
+    else
+        painter.DrawLegendItems(items);
+    painter.EndDraw();
 }
 
 } // namespace kav

@@ -3,18 +3,22 @@
 #include "trend/export.h"
 
 #include "chart/objects/minute_figure.h"
+#include "chart/painter/chart_figure_painter.h"
+#include "chart/painter/legend_items.h"
 #include "trend/data/trend_data.h"
 #include "trend/figures/trend_plot.h"
 
 KAV_TREND_BEGIN_EXPORTS
 namespace kav {
 
-/// One entry of an intraday figure's legend row.
-struct TrendCaption {
-    QString text;
-    Color color;
-    bool highlighted = false;
-    bool box = false; ///< a small box of the colour before the text
+/// One entry of an intraday figure's legend row: a name, then its value unless that is 0.
+using TrendCaption = CaptionItem;
+
+/// A legend row, and how the painter draws it: as its legend texts, whose values go in without a room test and
+/// whose highlight spans the band, or as its legend items.
+struct TrendLegend {
+    std::vector<TrendCaption> items;
+    bool texts = true;
 };
 
 /// A figure's scale as another figure takes it over: raw units per row, the half-range and the previous close.
@@ -28,6 +32,7 @@ struct ExchangeScaleRecord {
 TrendCaption TextCaption(const QString& text, Color color);
 /// The text, then the value unless that is 0.
 TrendCaption ValueCaption(const QString& text, double value, int decimals, ColorId color);
+TrendCaption ValueCaption(const QString& text, double value, int decimals, Color color);
 TrendCaption PriceCaption(const QString& text, std::int32_t price, const StockRecord& stock, ColorId color);
 /// The up, down or flat colour.
 ColorId ChangeColor(std::int32_t price, std::int32_t reference);
@@ -36,7 +41,7 @@ ColorId ChangeColor(std::int32_t price, std::int32_t reference);
 /// its legend follows the cursor and so lives on the overlay.
 class TrendFigure : public CQXMinuteFigure {
 public:
-    using LegendSource = std::function<std::vector<TrendCaption>()>;
+    using LegendSource = std::function<TrendLegend()>;
 
     /// Takes the data, which must outlive the figure's use, and fits the scale to the slots from `firstChanged` on.
     void SetTrendData(const TrendData& data, int firstChanged);
@@ -52,7 +57,8 @@ public:
     void SetScaleLabels(bool left, bool right);
     /// In place of the figure's own legend.
     void SetLegend(LegendSource source) { m_legendSource = std::move(source); }
-    std::vector<TrendCaption> GetLegend() const;
+    std::vector<TrendCaption> GetLegend() const { return GetLegendRow().items; }
+    TrendLegend GetLegendRow() const;
     /// The position of the legend item under the point, or -1.
     int LegendItemAt(QPoint pos) const;
     /// Where the legend item at that position stands; empty when it does not fit.
@@ -137,10 +143,13 @@ protected:
     /// Fills the tip when the point lies on that line.
     bool TipOnLine(DataTipTexts& texts, const QString& title, TrendSeries series, QPoint pos) const;
 
-    void DrawLegendRow(Canvas& dc) const;
+    /// The legend row, drawn by the figure's painter.
+    void DrawLegendRow(CQXDC& dc);
 
 private:
-    std::vector<Rect> PlaceLegend(const std::vector<TrendCaption>& items) const;
+    std::vector<Rect> PlaceLegend(const TrendLegend& legend) const;
+    /// The painter placed over the plot as it is laid out now, with the legend band above it.
+    CChartFigurePainter& LegendPainter() const;
     /// Places the window of a zoomed figure so that it holds the slot.
     void ShowSlot(int slot);
 
@@ -148,6 +157,7 @@ private:
     TrendSeries m_mainSeries;
     TrendPlot m_plot;
     LegendSource m_legendSource;
+    std::unique_ptr<CChartFigurePainter> m_painter;
     RangeHandler m_rangeHandler;
     bool m_laidOver = false;
     bool m_scalesWhenLaidOver = false;

@@ -50,7 +50,7 @@ std::vector<TrendCaption> CDrawTVolume::OwnLegend(int slot) const
 {
     const std::int32_t volume = slot >= 0 && slot < Filled() ? Data().Slots().Value(Volume, slot) : 0;
     if (IsForex(Data().Market()))
-        return {ValueCaption("跳动量 ", volume / LegendLot(), 0, ColorId::VolumeAxisText)};
+        return {ValueCaption("跳动量", volume / LegendLot(), 0, ColorId::VolumeAxisText)};
     return {TextCaption("成交量", SchemeColor(ColorId::VolumeAxisText)),
             ValueCaption("", volume / LegendLot(), 0, ColorId::VolumeAxisText)};
 }
@@ -75,7 +75,7 @@ void CDrawTVolume::SetVolumeCursor(int index)
     SetCursorIndex(index);
 }
 
-void CDrawTVolume::DrawVolumeLegend(Canvas& dc) const
+void CDrawTVolume::DrawVolumeLegend(CQXDC& dc)
 {
     if (HasData())
         DrawLegendRow(dc);

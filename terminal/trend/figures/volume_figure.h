@@ -21,7 +21,7 @@ public:
     /// The legend follows the slot; -1 is the last.
     void SetVolumeCursor(int index);
     /// The legend row with the cursor's volume.
-    void DrawVolumeLegend(Canvas& dc) const;
+    void DrawVolumeLegend(CQXDC& dc);
     void DrawOverlay(CQXDC& dc, CQXView* view) override;
 
 protected:

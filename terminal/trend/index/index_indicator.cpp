@@ -95,12 +95,12 @@ void CCutMajorIndexADLBBI::MakeDataRequest(RequestCycle& cycle)
     cycle.Add(BuildStockRequest(MakeHead(DayRequestType(), cycle)));
 }
 
-std::vector<TrendCaption> CCutMajorIndexADLBBI::Legend() const
+TrendLegend CCutMajorIndexADLBBI::Legend() const
 {
-    return DrawTitleItems();
+    return {DrawTitleItems(), false};
 }
 
-std::vector<TrendCaption> CCutMajorIndexADLBBI::DrawTitleItems() const
+std::vector<CaptionItem> CCutMajorIndexADLBBI::DrawTitleItems() const
 {
     std::vector items{TextCaption(m_data.Stock().GetName(), GetChartBackgroundColor().Reversed()),
                       TextCaption("分时", SchemeColor(ColorId::TrendPriceLine)),

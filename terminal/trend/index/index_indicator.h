@@ -24,7 +24,7 @@ public:
     bool OnKeyboard(const KeyEvent& event, CQXView* view) override { return OnKey(event, view); }
     bool OnCommand(CommandId, int) override { return false; }
     /// The stock's name, "分时", "成交量" and the indicator's title, which the index figure shows.
-    std::vector<TrendCaption> DrawTitleItems() const;
+    std::vector<CaptionItem> DrawTitleItems() const;
 
     /// The panel's record, then the page kind.
     void Serialize(ArchiveWriter& out) const override;
@@ -32,7 +32,7 @@ public:
 
 protected:
     RequestType DayRequestType() const override;
-    std::vector<TrendCaption> Legend() const override;
+    TrendLegend Legend() const override;
     /// A vertical line only, through the three figures.
     void DrawCursorLine(CQXDC& dc, const Rect& area, QPoint point) const override;
     /// Without a crosshair the legends show the point last under it.

@@ -100,21 +100,24 @@ void CCutMajorIndexTrend::OnAnswer(const Answer& answer)
     }
 }
 
-std::vector<TrendCaption> CCutMajorIndexTrend::Legend() const
+TrendLegend CCutMajorIndexTrend::Legend() const
 {
     if (!GetMainHost(View()))
         return {};
     const StockRecord& stock = m_data.Stock();
-    std::vector items{TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed())};
+    // Drawn as the painter's legend items.
+    TrendLegend legend{.texts = false};
+    std::vector<CaptionItem>& items = legend.items;
+    items.push_back(TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed()));
     const int slot = ShownSlot();
     if (slot < 0)
-        return items;
+        return legend;
     items.push_back(
         PriceCaption("分时", m_data.Slots().Value(TrendSeries::Price, slot), stock, ColorId::TrendPriceLine));
     if (IsLeadPage())
         items.push_back(
             PriceCaption("领先", m_data.Slots().Value(TrendSeries::Lead, slot), stock, ColorId::AverageLine));
-    return items;
+    return legend;
 }
 
 void CCutMajorIndexTrend::ShowDays(int extraDays)

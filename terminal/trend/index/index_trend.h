@@ -12,7 +12,8 @@ namespace kav {
 
 class CDrawTMajorIndexTrend;
 class CDrawTVolume;
-struct TrendCaption;
+struct CaptionItem;
+struct TrendLegend;
 
 /// The intraday chart of an index over its volume. The two lead pages add the lead line and the
 /// buy and sell counts, and can put earlier days before today.
@@ -42,7 +43,7 @@ protected:
     bool TakesBrowserItems() const override { return true; }
     void MarkInfoItems();
     virtual RequestType DayRequestType() const;
-    virtual std::vector<TrendCaption> Legend() const;
+    virtual TrendLegend Legend() const;
     void ShowDays(int extraDays);
 
     IndexTrendData m_data;

@@ -30,20 +30,22 @@ std::vector<int> Divide(int from, int to, const std::vector<int>& sizes)
     return edges;
 }
 
-std::vector<TrendCaption> IndexLegend(const TrendData& data)
+/// The painter's legend texts: the name, then the last value and the change without names.
+TrendLegend IndexLegend(const TrendData& data)
 {
-    std::vector items{TextCaption(data.Stock().GetName(), SchemeColor(ColorId::NameText))};
+    TrendLegend legend;
+    legend.items.push_back(TextCaption(data.Stock().GetName(), SchemeColor(ColorId::NameText)));
     if (data.Filled() == 0)
-        return items;
+        return legend;
     const std::int32_t last = data.Slots().Value(TrendSeries::Price, data.Filled() - 1);
     const double unit = GetPriceUnit(data.Stock().stockCode);
     const Color color = SchemeColor(ChangeColor(last, data.Reference()));
-    items.push_back(TextCaption(QString::number(last / unit, 'f', 2), color));
-    // The change has a box of its colour before it.
-    TrendCaption change = TextCaption(QString::number(std::abs(double(last) - data.Reference()) / unit, 'f', 2), color);
-    change.box = true;
-    items.push_back(change);
-    return items;
+    legend.items.push_back(ValueCaption({}, last / unit, 2, color));
+    // The change has an arrow of its direction before it.
+    TrendCaption change = ValueCaption({}, std::abs(double(last) - data.Reference()) / unit, 2, color);
+    change.flags = CaptionItem::kArrow;
+    legend.items.push_back(change);
+    return legend;
 }
 
 std::vector<StockRecord> CategoryIndices(MarketType market)

@@ -21,7 +21,8 @@ namespace kav {
 
 class CDrawTOverlayTrend;
 class CDrawTStockTrend;
-struct TrendCaption;
+struct CaptionItem;
+struct TrendLegend;
 
 /// The intraday chart of one stock: its price and average over one sub-chart. By its style it shows
 /// several days, a past day or every trade instead, and other stocks can be laid over it.
@@ -179,10 +180,10 @@ private:
     MenuItems FundItemMenu();
     bool OfferRange(int firstSlot, int lastSlot, QPoint at);
 
-    std::vector<TrendCaption> Legend() const;
-    std::vector<TrendCaption> TitleLegend() const;
-    std::vector<TrendCaption> QuoteLegend() const;
-    std::vector<TrendCaption> HistoryLegend() const;
+    TrendLegend Legend() const;
+    std::vector<CaptionItem> TitleLegend() const;
+    std::vector<CaptionItem> QuoteLegend() const;
+    TrendLegend HistoryLegend() const;
 
     StockTrendData m_data;
     TrendScale m_scale;

@@ -36,8 +36,9 @@ QString CCutStockTrend::GetDayTitle() const
     return date.toString("yyyy/MM/dd ") + GetWeekdayName(date.dayOfWeek() % 7 + 1);
 }
 
-std::vector<TrendCaption> CCutStockTrend::Legend() const
+TrendLegend CCutStockTrend::Legend() const
 {
+    // The quote row and a past day's title are the painter's legend texts, the other rows its legend items.
     // The small chart of one past day names it, unless it is a unit of a split page. A past day in a window of
     // its own has the window's title for that.
     if (TestStyle(TrendStyle::HistoryDay) && !TestStyle(PanelStyle::History) &&
@@ -45,21 +46,22 @@ std::vector<TrendCaption> CCutStockTrend::Legend() const
         return HistoryLegend();
     if (IsUnit()) {
         if (!View()->TestViewStyle(ViewStyle::Unit | kViewListsItems))
-            return QuoteLegend();
+            return {QuoteLegend()};
         // A unit that lists its items shows the chosen fund items, and nothing in any other kind.
-        std::vector<TrendCaption> items;
+        TrendLegend legend{.texts = false};
         if (m_kind != TrendKind::FundItems)
-            return items;
+            return legend;
         for (const auto& [id, values] : m_items.Items())
-            items.push_back(TextCaption(TrendDataItemMap::GetLine(id)->name, TrendDataItemMap::GetLine(id)->color));
-        return items;
+            legend.items.push_back(
+                TextCaption(TrendDataItemMap::GetLine(id)->name, TrendDataItemMap::GetLine(id)->color));
+        return legend;
     }
     if (TestStyle(TrendStyle::HistoryDay | PanelStyle::History))
         return {};
-    return TitleLegend();
+    return {TitleLegend(), false};
 }
 
-std::vector<TrendCaption> CCutStockTrend::TitleLegend() const
+std::vector<CaptionItem> CCutStockTrend::TitleLegend() const
 {
     const StockRecord& stock = m_data.Stock();
     QString form = TestStyle(PanelStyle::TickChart) ? "TICK图" : "分时";
@@ -77,7 +79,7 @@ std::vector<TrendCaption> CCutStockTrend::TitleLegend() const
     return items;
 }
 
-std::vector<TrendCaption> CCutStockTrend::QuoteLegend() const
+std::vector<CaptionItem> CCutStockTrend::QuoteLegend() const
 {
     const StockRecord& stock = m_data.Stock();
     const std::int32_t latest = m_data.Quote().Latest();
@@ -85,7 +87,7 @@ std::vector<TrendCaption> CCutStockTrend::QuoteLegend() const
     const ColorId color = latest > 0 ? ChangeColor(latest, reference) : ColorId::Flat;
     std::vector items{
         TextCaption(stock.stockCode.GetTrimmedCode() + stock.GetName(), GetChartBackgroundColor().Reversed())};
-    items.front().highlighted = true;
+    items.front().flags = CaptionItem::kHighlighted;
     const auto add = [&](const QString& text) { items.push_back(TextCaption(text, SchemeColor(color))); };
     if (latest <= 0) {
         add(" 价:" + (reference > 0 ? PriceText(reference).mid(1) : "-"));
@@ -101,15 +103,17 @@ std::vector<TrendCaption> CCutStockTrend::QuoteLegend() const
     return items;
 }
 
-std::vector<TrendCaption> CCutStockTrend::HistoryLegend() const
+TrendLegend CCutStockTrend::HistoryLegend() const
 {
     const StockRecord& stock = m_data.Stock();
     if (!TestStyle(TrendStyle::Compact)) {
         const QString title =
             TestStyle(TrendStyle::NoMenu) ? stock.GetName() + '-' + stock.stockCode.GetTrimmedCode() : GetDayTitle();
-        return {TextCaption(title, SchemeColor(ColorId::FigureTopTitle))};
+        return {{TextCaption(title, SchemeColor(ColorId::FigureTopTitle))}};
     }
-    std::vector items{TextCaption(stock.GetName(), SchemeColor(ColorId::Flat))};
+    TrendLegend legend{.texts = false};
+    std::vector<CaptionItem>& items = legend.items;
+    items.push_back(TextCaption(stock.GetName(), SchemeColor(ColorId::Flat)));
     if (const std::int32_t last = m_data.Slots().Value(Price, m_data.Filled() - 1); last > 0) {
         const double unit = GetPriceUnit(stock.stockCode);
         const double change = double(last) - m_data.Reference();
@@ -118,7 +122,7 @@ std::vector<TrendCaption> CCutStockTrend::HistoryLegend() const
               PercentText(change, m_data.Reference())})
             items.push_back(TextCaption(text, SchemeColor(ChangeColor(last, m_data.Reference()))));
     }
-    return items;
+    return legend;
 }
 
 TrendPanel::CursorTable CCutStockTrend::GetCursorTable(int slot) const

@@ -146,7 +146,7 @@ CDrawTOverlayTrend* CCutStockTrend::SelectOverlayAt(QPoint pos)
 {
     if (!HasOverlays() || IsUnit())
         return nullptr;
-    const auto first = std::ssize(Legend()) - std::ssize(m_overlays);
+    const auto first = std::ssize(Legend().items) - std::ssize(m_overlays);
     for (int index = 0; CDrawTOverlayTrend * overlay : m_overlays) {
         const Rect entry = m_priceFigure->LegendItemRect(static_cast<int>(first) + index++);
         const auto packed = std::uint32_t(entry.left & 0xFFFF) | std::uint32_t(entry.Width()) << 16;

@@ -131,7 +131,7 @@ protected:
     {
         QStringList texts;
         for (const TrendCaption& item : Figure(figure).GetLegend())
-            texts << item.text.trimmed();
+            texts << (item.text + item.ValueText()).trimmed();
         return texts.join('|');
     }
 
