@@ -459,6 +459,13 @@ TEST_F(TechPanelTest, TheCursorPaintsWhatARepaintOfTheWholePageShows)
     expectWhole("by a key");
     page.Type(Qt::Key_Left, Qt::ControlModifier);
     expectWhole("by a quarter of the window");
+    // Quotes under the crosshair: the first sets the day's totals, the next changes the newest bar.
+    for (const int price : {10'500, 10'520}) {
+        const RealTimeEntry quote = SampleQuote(kStock, price, price);
+        panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&quote, 1})));
+        EXPECT_EQ(page.RenderPicture().convertedTo(QImage::Format_RGB32), whole()) << price;
+    }
+    shown = page.RenderPicture().convertedTo(QImage::Format_RGB32);
     page.Type(Qt::Key_Escape);
     expectWhole("gone");
     // Narrow bars bring the magnifier with the crosshair.
