@@ -30,9 +30,16 @@ QImage* CopyTarget(QPainter& painter, const QImage& picture)
 }
 
 /// A row of pixels copied past the processor's caches: the window's pixels are not read again before they are
-/// shown, and a copy through the caches would first read each line it writes.
+/// shown, and a copy through the caches would first read each line it writes. A short piece of a row, such as a
+/// cursor line's column, is copied plainly: written past the caches it would go out as a partly filled line of
+/// memory, row after row, and wait for each.
 void CopyRow(quint32* to, const quint32* from, int count)
 {
+    constexpr int kLeastStreamed = 64;
+    if (count < kLeastStreamed) {
+        std::copy_n(from, count, to);
+        return;
+    }
 #if defined(__SSE2__)
     while (count > 0 && reinterpret_cast<std::uintptr_t>(to) % 16 != 0) {
         *to++ = *from++;
@@ -127,12 +134,12 @@ void PagePicture::Paint(QPainter& painter, QSize size, const QRegion& exposed, c
             allowed &= system.translated(-offset);
         uchar* const to = const_cast<uchar*>(std::as_const(*target).constBits());
         const uchar* const from = m_image.constBits();
+        const qsizetype toLine = target->bytesPerLine();
+        const qsizetype fromLine = m_image.bytesPerLine();
         for (const QRect& pixels : allowed) {
             for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-                CopyRow(reinterpret_cast<quint32*>(to + (y + offset.y()) * target->bytesPerLine()) + pixels.left() +
-                            offset.x(),
-                        reinterpret_cast<const quint32*>(from + y * m_image.bytesPerLine()) + pixels.left(),
-                        pixels.width());
+                CopyRow(reinterpret_cast<quint32*>(to + (y + offset.y()) * toLine) + pixels.left() + offset.x(),
+                        reinterpret_cast<const quint32*>(from + y * fromLine) + pixels.left(), pixels.width());
             }
         }
 #if defined(__SSE2__)

@@ -2,6 +2,7 @@
 #include "chart/objects/draw_list.h"
 #include "chart/objects/figure_button.h"
 #include "chart/objects/figure_group.h"
+#include "chart/objects/hover_tip.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
 #include "chart/tools/line_geometry.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 
 namespace kav {
@@ -391,6 +394,68 @@ TEST_F(ChartObjects, ATipIsFilledRowByRowFromOrangeToBrown)
         const QColor expected(171 - 41 * row / box.Height(), 100 - 47 * row / box.Height(), 0);
         EXPECT_EQ(shot.pixelColor(x, box.top + row), expected) << row;
     }
+}
+
+TEST_F(ChartObjects, ATipLooksTheSameWhereverItStandsAndHoweverItIsClipped)
+{
+    CHoverTip& tip = *panel.GetTipBox(CCutBase::TipBox::B);
+    tip.Show(true);
+    // A background of every colour, so that nothing of the box's corners can hide.
+    QImage background(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y) {
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x + y) % 256));
+    }
+    // The box filled row by row under a clip of its rounded shape, and its text over it.
+    const auto expected = [&](QImage image, const QRegion& clip) {
+        QPainter painter(&image);
+        if (!clip.isEmpty())
+            painter.setClipRegion(clip);
+        const Rect box = tip.GetBox();
+        QPainterPath shape;
+        shape.addRoundedRect(box.ToQRect(), box.Height() / 4.0, box.Height() / 4.0);
+        painter.setClipPath(shape, Qt::IntersectClip);
+        for (int row = 0; row < box.Height(); ++row) {
+            const QColor colour(171 - 41 * row / box.Height(), 100 - 47 * row / box.Height(), 0);
+            painter.fillRect(box.left, box.top + row, box.Width(), 1, colour);
+        }
+        painter.setClipping(!clip.isEmpty());
+        CQXDC dc(painter);
+        dc.SelectFont(SchemeFont(FontId::FloatingWindow));
+        dc.SetTextColor(kWhite);
+        dc.SetBkMode(BackgroundMode::Transparent);
+        dc.DrawText(tip.GetText(), box, TextFlag::WordBreak | TextFlag::Center);
+        return image;
+    };
+    const auto drawn = [&](QImage image, const QRegion& clip) {
+        QPainter painter(&image);
+        if (!clip.isEmpty())
+            painter.setClipRegion(clip);
+        CQXDC dc(painter);
+        tip.DrawOverlay(dc, &page);
+        return image;
+    };
+    const QRegion pieces = QRegion(0, 0, 300, 40) + QRegion(37, 0, 9, 200) + QRegion(0, 121, 300, 7);
+    int compared = 0;
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const QImage under = background.convertToFormat(format);
+        for (const QString& text : {"12.34", "2024/01/05,五", "8"}) {
+            tip.SetText(text);
+            for (const QPoint at : {QPoint(0, 0), QPoint(31, 17), QPoint(118, 111), QPoint(40, 3)}) {
+                tip.MoveRect(Rect::At(at, {150, 80}), &page);
+                ASSERT_GT(tip.GetBox().Height(), 4);
+                for (const QRegion& clip : {QRegion(), QRegion(20, 10, 120, 100), pieces}) {
+                    EXPECT_EQ(drawn(under, clip), expected(under, clip)) << text.toStdString() << " at " << at.x();
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 72);
+    // On a screen of two pixels to the unit the box is filled as it always was.
+    QImage fine = background.scaled(600, 400);
+    fine.setDevicePixelRatio(2);
+    EXPECT_EQ(drawn(fine, {}), expected(fine, {}));
 }
 
 TEST_F(ChartObjects, ADelayedTipComesAfterARestAndGoesByItself)

@@ -3,6 +3,7 @@
 #include "chart/indicator/tech_analysis_obj.h"
 #include "chart/kline/cut_tech_analysis.h"
 #include "chart/kline/data/daily_big_orders.h"
+#include "chart/kline/panel/magnifier.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "comm/records/init_data.h"
@@ -419,6 +420,65 @@ TEST_F(TechPanelTest, AQuotePaintsWhatARepaintOfTheWholePageShows)
         EXPECT_EQ(pushed, page.Shot()) << price;
     }
     EXPECT_LT(Figure("VOL").GetAxisMinimum(), volumeBottom);
+}
+
+TEST_F(TechPanelTest, TheCursorPaintsWhatARepaintOfTheWholePageShows)
+{
+    // The picture as the screen has it, painted again only where the page was invalidated, against the page painted
+    // whole: a moved crosshair must leave nothing of where it was, and its titles and tips must follow it.
+    const auto plotMiddle = [&](const QString& figure) { return Figure(figure).GetFigurePlotRect().Center().y(); };
+    // Bars wide enough to leave the magnifier out.
+    for (int i = 0; i < 10 && Figure("KLINE").GetBarStep() <= kMagnifiedBarStep; ++i)
+        page.Type(Qt::Key_Up);
+    ASSERT_GT(Figure("KLINE").GetBarStep(), kMagnifiedBarStep);
+    // Painted whole without the kept picture, which a paint of the window would mark as stale all over.
+    const auto whole = [&] {
+        QImage image(page.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        CQXDC dc(painter);
+        page.DrawPage(dc);
+        return image;
+    };
+    QImage shown = page.RenderPicture().convertedTo(QImage::Format_RGB32);
+    const auto expectWhole = [&](const char* step) {
+        const QImage rendered = page.RenderPicture().convertedTo(QImage::Format_RGB32);
+        EXPECT_EQ(rendered, whole()) << step;
+        EXPECT_NE(rendered, shown) << step;
+        shown = rendered;
+    };
+    const int last = panel.GetMainData().Count() - 1;
+    panel.MoveCursorTo(last - 10, plotMiddle("KLINE"), &page);
+    expectWhole("shown on the candles");
+    panel.MoveCursorTo(last - 15, plotMiddle("VOL"), &page);
+    expectWhole("to the volumes");
+    panel.MoveCursorTo(last - 16, plotMiddle("MACD"), &page);
+    expectWhole("to the next figure");
+    panel.MoveCursorTo(last - 30, -1, &page);
+    expectWhole("without its level line");
+    page.Type(Qt::Key_Left);
+    expectWhole("by a key");
+    page.Type(Qt::Key_Left, Qt::ControlModifier);
+    expectWhole("by a quarter of the window");
+    // Quotes under the crosshair: the first sets the day's totals, the next changes the newest bar.
+    for (const int price : {10'500, 10'520}) {
+        const RealTimeEntry quote = SampleQuote(kStock, price, price);
+        panel.OnAnswer(Answer(BuildRealTimeAnswer({.type = RequestType::CodeList}, {&quote, 1})));
+        EXPECT_EQ(page.RenderPicture().convertedTo(QImage::Format_RGB32), whole()) << price;
+    }
+    shown = page.RenderPicture().convertedTo(QImage::Format_RGB32);
+    page.Type(Qt::Key_Escape);
+    expectWhole("gone");
+    // Narrow bars bring the magnifier with the crosshair.
+    for (int i = 0; i < 10 && Figure("KLINE").GetBarStep() > kMagnifiedBarStep; ++i)
+        page.Type(Qt::Key_Down);
+    ASSERT_LE(Figure("KLINE").GetBarStep(), kMagnifiedBarStep);
+    shown = page.RenderPicture().convertedTo(QImage::Format_RGB32);
+    for (const int index : {last - 50, last - 60}) {
+        panel.MoveCursorTo(index, plotMiddle("KLINE"), &page);
+        expectWhole("magnified");
+    }
+    page.Type(Qt::Key_Escape);
+    expectWhole("magnifier gone");
 }
 
 TEST_F(TechPanelTest, ThePageLeavesItsBackgroundToTheFiguresAsIfItWereFilledFirst)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kav {
 
 class Language : public testing::Test {
@@ -493,6 +495,116 @@ TEST_F(Language, LoadedBarsAreTheirFieldsOverTheirDivisors)
     loaded.LoadDayRecords(std::span(bars).first(1));
     EXPECT_EQ(loaded.BarCount(), 1);
     EXPECT_EQ(at(DayField::High, 0), 10333 / 1000.0);
+}
+
+TEST_F(Language, AReloadFromABarGivesWhatAWholeLoadGives)
+{
+    constexpr std::int32_t kMissing = 0x7FFFFFFF;
+    constexpr DataScale kScale{.volume = 100, .amount = 10, .price = 1000};
+    std::vector<KLineRecord> bars;
+    for (int i = 0; i < 40; ++i) {
+        const std::int32_t price = 10'000 + (i * 7919) % 3001 - 1500;
+        bars.push_back({.date = std::uint32_t(20240101 + i),
+                        .open = price - 17,
+                        .high = price + 80,
+                        .low = price - 90,
+                        .close = price,
+                        .amount = 100'000 + i * 37,
+                        .volume = std::uint32_t(20'000 + i * 131),
+                        .extra = i % 3});
+    }
+    // Gaps: fields without a value, which formulas read as no data.
+    bars[7].open = kMissing;
+    bars[8].volume = std::uint32_t(kMissing);
+    bars[9].amount = kMissing;
+    const auto fields = [](const CQXDataSource& source) {
+        std::vector<std::vector<double>> values;
+        for (const DayField field : {DayField::Open, DayField::High, DayField::Low, DayField::Close, DayField::Volume,
+                                     DayField::Amount, DayField::Date, DayField::Extra}) {
+            const SharedSeries series = source.GetSeries(field);
+            values.push_back(series ? std::vector<double>(series->Values().begin(), series->Values().end())
+                                    : std::vector<double>());
+        }
+        return values;
+    };
+    const auto bitsOf = [](const std::vector<std::vector<double>>& values) {
+        QByteArray bits;
+        for (const std::vector<double>& field : values)
+            bits += QByteArray(reinterpret_cast<const char*>(field.data()), qsizetype(field.size() * sizeof(double)));
+        return bits;
+    };
+    const auto whole = [&](const std::vector<KLineRecord>& records) {
+        CQXDataSource source;
+        source.LoadDayRecords(std::vector(records), kScale);
+        return bitsOf(fields(source));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<KLineRecord>&)> change;
+        int first;
+    };
+    const Case cases[] = {
+        {"the newest bar changed", [](std::vector<KLineRecord>& records) { records.back().close += 13; }, 39},
+        {"its volume went to none",
+         [](std::vector<KLineRecord>& records) {
+             records.back().volume = std::uint32_t(kMissing);
+             records.back().high = kMissing;
+         },
+         39},
+        {"a bar added",
+         [](std::vector<KLineRecord>& records) {
+             records.push_back(records.back());
+             records.back().date += 1;
+             records.back().close = 9'001;
+         },
+         40},
+        {"two bars from a gap on",
+         [](std::vector<KLineRecord>& records) {
+             records[38].amount = kMissing;
+             records.back().extra = 5;
+         },
+         38},
+    };
+    for (const Case& test : cases) {
+        for (const bool readBefore : {false, true}) {
+            SCOPED_TRACE(testing::Message() << test.name << (readBefore ? ", fields read before" : ""));
+            CQXDataSource source;
+            source.LoadDayRecords(std::vector(bars), kScale);
+            // Some fields converted before the change, and one of them still held by a reader.
+            SharedSeries held;
+            if (readBefore) {
+                held = source.GetSeries(DayField::Close);
+                source.GetSeries(DayField::Volume);
+            }
+            const QByteArray heldBefore =
+                held ? QByteArray(reinterpret_cast<const char*>(held->Values().data()), held->Count() * 8)
+                     : QByteArray();
+            std::vector<KLineRecord> changed = bars;
+            test.change(changed);
+            const quint64 revision = source.Revision();
+            ASSERT_TRUE(source.ReloadDayRecordsFrom(changed, test.first, kScale));
+            EXPECT_NE(source.Revision(), revision);
+            EXPECT_EQ(source.BarCount(), std::ssize(changed));
+            EXPECT_EQ(bitsOf(fields(source)), whole(changed));
+            if (held)
+                EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held->Values().data()), held->Count() * 8),
+                          heldBefore);
+        }
+    }
+    // Where a bar before the first one named differs, or the scale, a whole load is due, and nothing changed.
+    CQXDataSource source;
+    source.LoadDayRecords(std::vector(bars), kScale);
+    const QByteArray before = bitsOf(fields(source));
+    std::vector<KLineRecord> earlier = bars;
+    earlier[20].low -= 1;
+    EXPECT_FALSE(source.ReloadDayRecordsFrom(earlier, 39, kScale));
+    EXPECT_FALSE(source.ReloadDayRecordsFrom(bars, 39, {.price = 100}));
+    EXPECT_FALSE(source.ReloadDayRecordsFrom(std::span(bars).first(30), 29, kScale));
+    EXPECT_EQ(bitsOf(fields(source)), before);
+    // A source whose bars were not kept cannot tell what they were.
+    CQXDataSource converted;
+    converted.LoadDayRecords(std::span<const KLineRecord>(bars), kScale);
+    EXPECT_FALSE(converted.ReloadDayRecordsFrom(bars, 39, kScale));
 }
 
 TEST_F(Language, ALoadOfOneFieldConvertsItAloneAsAPlainQuotient)

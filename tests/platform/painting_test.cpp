@@ -256,7 +256,9 @@ TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
         QImage screen((size + QSize(30, 50)) * ratio, screenCase.format);
         screen.setDevicePixelRatio(ratio);
         screen.fill(Qt::white);
-        const QRegion exposed = QRegion(3, 5, 200, 290) + QRegion(400, 100, 240, 7);
+        // Wide pieces, and narrow ones such as a cursor line's column, whose rows are copied plainly.
+        const QRegion exposed = QRegion(3, 5, 200, 290) + QRegion(400, 100, 240, 7) + QRegion(310, 20, 9, 250) +
+                                QRegion(220, 1, 63, 3) + QRegion(230, 280, 64, 2);
         {
             QPainter painter(&screen);
             painter.translate(screenCase.offset);

@@ -338,8 +338,16 @@ void CDrawTechKLine::RedrawCursor()
         m_previousCursorIndex = m_cursorIndex;
         return;
     }
-    // The title with the values at the cursor is part of the overlay, which clears what the last cursor wrote.
-    InvalidateOverlay();
+    // The title with the values at the cursor is part of the overlay, which clears what the last cursor wrote. It is
+    // all of the figure's overlay that follows the cursor, but for a cost distribution drawn over the plot; the
+    // crosshair is the panel's. A title may grow to the figure's right edge.
+    const Rect title = GetPainter()->GetTitleRect();
+    const bool costOverPlot =
+        FeedsCostDistribution() && HasOption(Option::CostInMainChart) && m_set->host && m_set->host->IsDailyPeriod();
+    if (CQXView* view = View(); view && !costOverPlot && !title.IsEmpty())
+        view->InvalidateOverlay(Rect{title.left, title.top, m_rect.right, title.bottom});
+    else
+        InvalidateOverlay();
     m_previousCursorIndex = m_cursorIndex;
 }
 

@@ -236,9 +236,13 @@ Rect CDrawTechKLine::GetNewestBarArea() const
         return {};
     // The step before takes in whatever is drawn between the two bars and round the bar before. The bars and lines
     // are drawn within the plot, and its frame's right edge is the last column they may reach: the scale band beyond
-    // it changes only with the scale, which has the whole figure drawn again.
-    const int right = std::min(GetPainter()->GetPlotRect().right + 1, m_rect.right);
-    return {TruncateToInt(std::floor(x - m_barStep)) - 1, m_rect.top, right, m_rect.bottom};
+    // it changes only with the scale, which has the whole figure drawn again. Nor do they go above or below the
+    // frame: the title band above it is the overlay's, and the band below, with the time axis of the figure at
+    // the foot, stays as it is while the newest bar keeps its date.
+    const Rect plot = GetPainter()->GetPlotRect();
+    const int right = std::min(plot.right + 1, m_rect.right);
+    return {TruncateToInt(std::floor(x - m_barStep)) - 1, std::max(plot.top - 1, m_rect.top), right,
+            std::min(plot.bottom + 2, m_rect.bottom)};
 }
 
 int CDrawTechKLine::PointToIndex(QPoint pos, bool exact) const

@@ -372,6 +372,12 @@ private:
     void DrawTimeAxis(CQXDC& dc) const;
     /// The crosshair at the bar's x, over the overlay of the figures.
     void DrawCursorLines(CQXDC& dc, int x) const;
+    /// After the cursor moved or went: where the crosshair was drawn last and where it stands now. The figures
+    /// invalidate their titles, the tips and the attached table themselves; the rest of the page stays as it is.
+    void InvalidateCursorLines();
+    struct DrawnCursorLines;
+    /// The crosshair's lines with the upright one at x.
+    DrawnCursorLines CursorLinesAt(int x) const;
     void DrawPeriodBox(CQXDC& dc) const;
     bool OpenHistoryDay(int index);
     bool OnEnter(const KeyEvent& event);
@@ -415,6 +421,12 @@ private:
 
     int m_cursorIndex = -1;
     int m_cursorY = -1;
+    /// The crosshair as the overlay last drew it: the column of its upright line, and the row of the level one.
+    struct DrawnCursorLines {
+        Rect upright;
+        Rect level;
+    };
+    std::optional<DrawnCursorLines> m_drawnCursorLines;
     QString m_cursorValue;
     QPointer<CQXBase> m_pActiveFigure;
     QPointer<CQXBase> m_pHitFigure; ///< under the last right press

@@ -185,6 +185,14 @@ void KLineDataSet::LoadSource(Period period, DataScale scale)
     source.LoadDayRecords(std::vector<KLineRecord>(records), scale);
 }
 
+void KLineDataSet::LoadSourceFrom(Period period, DataScale scale, int first)
+{
+    // The source looks at the records before `first` itself, and is loaded whole where they are not what it has.
+    source.SetStockInfo(code, period);
+    if (!source.ReloadDayRecordsFrom(records, first, scale))
+        source.LoadDayRecords(std::vector<KLineRecord>(records), scale);
+}
+
 void AppendChartKLineRecord(std::vector<KLineRecord>& records, const KLineRecord& record)
 {
     // Without room for one more, push_back throws and leaves the records as they were.

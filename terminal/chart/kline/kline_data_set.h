@@ -79,6 +79,8 @@ struct KLineDataSet {
     void InvertPrices(int unit);
     /// To be called whenever the display records have changed.
     void LoadSource(Period period, DataScale scale);
+    /// The same where only the records from `first` on have changed since the last call.
+    void LoadSourceFrom(Period period, DataScale scale, int first);
 };
 
 /// Replaces the newest record when it has the same date.

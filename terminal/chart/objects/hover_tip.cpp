@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace kav {
 namespace {
 
@@ -51,7 +53,11 @@ Rect CHoverTip::GetBox() const
 {
     if (m_strText.isEmpty())
         return {};
-    Rect box = TipFont().TextBounds(m_strText, m_rect, FormatOf(*this));
+    const Font font = TipFont();
+    if (m_measured && m_measured->text == m_strText && m_measured->rect == m_rect && m_measured->style == GetStyle() &&
+        m_measured->font == font.ToQFont())
+        return m_measured->box;
+    Rect box = font.TextBounds(m_strText, m_rect, FormatOf(*this));
     if (TestStyle(kVerticalStyles) && box.bottom > m_rect.bottom)
         box = box.Translated(0, -box.Height());
     if (TestStyle(TipStyle::Horizontal)) {
@@ -60,6 +66,7 @@ Rect CHoverTip::GetBox() const
         if (box.right > m_rect.right)
             box = box.Translated(-box.Width(), 0);
     }
+    m_measured = MeasuredBox{m_strText, m_rect, GetStyle(), font.ToQFont(), box};
     return box;
 }
 
@@ -95,13 +102,9 @@ void CHoverTip::OnHideTimer()
     Show(false);
 }
 
-void CHoverTip::DrawOverlay(CQXDC& dc, CQXView*)
+void CHoverTip::FillFace(QPainter& painter, const Rect& box)
 {
-    const Rect box = GetBox();
-    if (!IsVisible() || box.IsEmpty() || dc.IsPrinting())
-        return;
-    const CanvasState state(dc);
-    QPainter& painter = dc.Painter();
+    painter.save();
     QPainterPath shape;
     const qreal radius = box.Height() / 4.0;
     shape.addRoundedRect(box.ToQRect(), radius, radius);
@@ -112,7 +115,35 @@ void CHoverTip::DrawOverlay(CQXDC& dc, CQXView*)
         const Color colour = RowColor(row, height);
         painter.fillRect(box.left, box.top + row, box.Width(), 1, colour.ToQColor());
     }
-    painter.setClipping(false);
+    painter.restore();
+}
+
+const QImage& CHoverTip::GetFace(QSize size) const
+{
+    if (m_face.size() != size) {
+        m_face = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_face.fill(Qt::transparent);
+        QPainter painter(&m_face);
+        FillFace(painter, Rect::At({0, 0}, size));
+    }
+    return m_face;
+}
+
+void CHoverTip::DrawOverlay(CQXDC& dc, CQXView*)
+{
+    const Rect box = GetBox();
+    if (!IsVisible() || box.IsEmpty() || dc.IsPrinting())
+        return;
+    const CanvasState state(dc);
+    QPainter& painter = dc.Painter();
+    // The face, made once for the box's size, is the same pixels wherever whole pixels move it to.
+    const QTransform& device = painter.deviceTransform();
+    const bool wholePixels = device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
+                             device.dy() == std::trunc(device.dy());
+    if (wholePixels && painter.compositionMode() == QPainter::CompositionMode_SourceOver)
+        painter.drawImage(box.TopLeft(), GetFace(box.Size()));
+    else
+        FillFace(painter, box);
 
     dc.SelectFont(TipFont());
     dc.SetTextColor(kWhite);

@@ -4,9 +4,12 @@
 
 #include "chart/objects/qx_draw_obj.h"
 
+#include <QFont>
+#include <QImage>
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
@@ -46,7 +49,22 @@ private:
     void OnShowTimer();
     void OnHideTimer();
 
+    /// The rows of the box in their colours, cut to its rounded shape, for a box of that size; clear outside.
+    const QImage& GetFace(QSize size) const;
+    /// Fills the box row by row under a clip of its rounded shape.
+    static void FillFace(QPainter& painter, const Rect& box);
+
     QString m_strText;
+    /// The box of the text, as it was measured last; a moving tip asks for it several times with each move.
+    struct MeasuredBox {
+        QString text;
+        Rect rect;
+        std::uint32_t style = 0;
+        QFont font;
+        Rect box;
+    };
+    mutable std::optional<MeasuredBox> m_measured;
+    mutable QImage m_face;
     QPoint m_ptCursor;
     QTimer m_showTimer;
     QTimer m_hideTimer;

@@ -7,6 +7,8 @@
 #include "platform/numbers.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace kav {
 namespace {
@@ -223,6 +225,46 @@ void CQXDataSource::LoadDayRecords(std::vector<KLineRecord>&& records, DataScale
     m_dayCount = int(records.size());
     m_onReferenceDays = false;
     m_unconverted = std::move(records);
+}
+
+bool CQXDataSource::ReloadDayRecordsFrom(std::span<const KLineRecord> records, int first, DataScale scale)
+{
+    const int count = int(records.size());
+    if (m_unconverted.empty() || m_onReferenceDays || std::ssize(m_unconverted) != m_dayCount || first < 0 ||
+        first > m_dayCount || count < m_dayCount)
+        return false;
+    DataScale taken = m_scale;
+    for (int DataScale::* divisor : {&DataScale::volume, &DataScale::amount, &DataScale::price}) {
+        if (scale.*divisor > 0)
+            taken.*divisor = scale.*divisor;
+    }
+    if (taken.volume != m_scale.volume || taken.amount != m_scale.amount || taken.price != m_scale.price)
+        return false;
+    // The fields converted are those from the date up to the closing-state value, which lie side by side.
+    constexpr std::size_t kConvertedBytes = offsetof(KLineRecord, extra) + sizeof(KLineRecord::extra);
+    static_assert(offsetof(KLineRecord, date) == 0);
+    for (int i = 0; i < first; ++i) {
+        if (std::memcmp(&records[size_t(i)], &m_unconverted[size_t(i)], kConvertedBytes) != 0)
+            return false;
+    }
+    TakeScale(scale);
+    LoadFinanceBlock(m_stock);
+    m_unconverted.resize(size_t(count));
+    std::copy(records.begin() + first, records.end(), m_unconverted.begin() + first);
+    m_dayCount = count;
+    const std::span<const KLineRecord> changed = std::span<const KLineRecord>(m_unconverted).subspan(size_t(first));
+    for (const DayField field : kDayFields) {
+        std::shared_ptr<FormulaSeries>& series = m_days.at(int(field) - 1);
+        if (!series)
+            continue;
+        // Values that were handed out must not change under their holder.
+        if (series.use_count() > 1)
+            series = std::make_shared<FormulaSeries>(*series);
+        if (series->Count() != count)
+            series->Resize(count, true);
+        ConvertField(field, changed, m_scale, series->Values().data() + first);
+    }
+    return true;
 }
 
 SharedSeries CQXDataSource::GetSeries(DayField field) const

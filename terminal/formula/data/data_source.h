@@ -69,6 +69,11 @@ public:
     /// Keeps the records, and converts each field the first time it is asked for: a formula that reads the closes
     /// alone converts nothing else.
     void LoadDayRecords(std::vector<KLineRecord>&& records, DataScale scale = {});
+    /// The same for records that differ from those of such a load only from `first` on, as when a quote changes the
+    /// newest bar or adds one: the fields converted already are converted again from there on, and hold what a
+    /// whole load would give. False, and nothing done, where the last load kept no records, another scale is given
+    /// or a record before `first` differs in what formulas read: a whole load is then due.
+    bool ReloadDayRecordsFrom(std::span<const KLineRecord> records, int first, DataScale scale = {});
     /// The same for the level-2 figures: a field id of the table converts that field alone, an id of none creates
     /// its series with no values.
     void LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale = {}, bool keep = false,

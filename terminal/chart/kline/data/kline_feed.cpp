@@ -398,7 +398,8 @@ bool KLineFeed::UpdateLastBar(const RealTimeEntry& entry)
         if (ExRightsList events; GetKeyForm() != KeyForm::Second && CopyExRights2(set.code, events) > 0)
             ApplyExRights(shown, events, m_options.exRights, GetPriceUnit(), &set.marks);
         AppendChartKLineRecord(set.records, shown);
-        set.LoadSource(m_period, GetScale(set));
+        // The quote changed the newest record or added one.
+        set.LoadSourceFrom(m_period, GetScale(set), set.Count() - 1);
     }
     if (set.Count() != oldCount || bar->date != last.date)
         PrepareOverlays();

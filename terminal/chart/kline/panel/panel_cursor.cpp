@@ -168,7 +168,7 @@ void CCutTechAnalysis::MoveCursorTo(int index, int y, CQXView*)
         ScrollTo(m_stack->Main()->GetFirstVisible());
     UpdateCursorTips();
     UpdateDataWindow();
-    InvalidateOverlay();
+    InvalidateCursorLines();
 }
 
 void CCutTechAnalysis::HideCursor()
@@ -180,7 +180,7 @@ void CCutTechAnalysis::HideCursor()
         figure->MoveCursorTo(-1, View());
     UpdateCursorTips();
     UpdateDataWindow();
-    InvalidateOverlay();
+    InvalidateCursorLines();
 }
 
 void CCutTechAnalysis::SetCursorMode(int mode)

@@ -168,10 +168,45 @@ void CCutTechAnalysis::DrawCursorLines(CQXDC& dc, int x) const
         dc.DrawLine(area.left + 1, m_cursorY, area.right, m_cursorY);
 }
 
+CCutTechAnalysis::DrawnCursorLines CCutTechAnalysis::CursorLinesAt(int x) const
+{
+    const Rect area = GetCursorArea();
+    const bool level = m_mode == KLineMode::Normal && m_cursorY >= 0;
+    return {.upright = {x, area.top, x + 1, area.bottom + 1},
+            .level = level ? Rect{area.left, m_cursorY, area.right + 1, m_cursorY + 1} : Rect()};
+}
+
+void CCutTechAnalysis::InvalidateCursorLines()
+{
+    CQXView* view = View();
+    if (!view)
+        return;
+    const int x = IsCursorShown() ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
+    // The magnifier, drawn over the page with the crosshair, shows the bars round the cursor.
+    const bool magnified = m_mode == KLineMode::Normal && m_stack->Main()->GetBarStep() <= kMagnifiedBarStep;
+    if (m_magnifier || (x >= 0 && magnified)) {
+        InvalidateOverlay();
+        return;
+    }
+    // The page adds the pen's reach round each line.
+    for (const std::optional<DrawnCursorLines>& lines :
+         {m_drawnCursorLines, x >= 0 ? std::optional(CursorLinesAt(x)) : std::nullopt}) {
+        if (!lines)
+            continue;
+        view->InvalidateOverlay(lines->upright);
+        if (!lines->level.IsEmpty())
+            view->InvalidateOverlay(lines->level);
+    }
+}
+
 void CCutTechAnalysis::DrawOverlay(CQXDC& dc, CQXView* view)
 {
     const int x = IsCursorShown() ? int(m_stack->Main()->GetBarXOfRecord(m_cursorIndex)) : -1;
-    if (x < 0 || dc.IsPrinting())
+    if (dc.IsPrinting())
+        return;
+    // What the next move of the cursor has to clear.
+    m_drawnCursorLines = x >= 0 ? std::optional(CursorLinesAt(x)) : std::nullopt;
+    if (x < 0)
         return;
     DrawCursorLines(dc, x);
     const bool magnified = m_mode == KLineMode::Normal && m_stack->Main()->GetBarStep() <= kMagnifiedBarStep;
