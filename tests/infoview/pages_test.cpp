@@ -30,6 +30,7 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/bars/outlook_bar.h"
 #include "uikit/library/compile_library.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/page_params.h"
@@ -443,8 +444,17 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(bar->Tree()->topLevelItem(0)->childCount(), 1);
+    // The tree is the first folder of the bar's outlook bar, found by its window id.
+    bar->resize(260, 480);
+    bar->show();
     EXPECT_TRUE(bar->ShowPage(1));
     EXPECT_FALSE(bar->ShowPage(2));
+    EXPECT_EQ(bar->Folders()->GetFolderCount(), 1);
+    EXPECT_EQ(bar->Folders()->GetSelFolder(), 0);
+    EXPECT_EQ(GetInfoTreeBarFolder(4), bar->Tree());
+    EXPECT_EQ(GetInfoTreeBarFolder(2), nullptr);
+    EXPECT_TRUE(bar->Tree()->isVisible());
+    EXPECT_TRUE(bar->Folders()->GetInsideRect().contains(bar->Tree()->geometry())) << "the tree lies under its header";
     m_home.WriteText("Setting/InfoTree.ini", "[公告]\r\n上证信息=a\r\n[网页]\r\n首页=http://a.example/;url\r\n");
     RebuildInfoTreeBar();
     ASSERT_EQ(bar->Tree()->topLevelItemCount(), 2);
