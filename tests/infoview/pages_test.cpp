@@ -32,6 +32,7 @@
 #include "tests/views/support/test_desk.h"
 #include "uikit/bars/outlook_bar.h"
 #include "uikit/library/compile_library.h"
+#include "uikit/lists/simple_lists.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/page_params.h"
 #include "views/pages/multi_view.h"
@@ -355,6 +356,37 @@ TEST_F(InfoPages, TheBrowserOpensAChartItemAndKeepsFavourites)
     ASSERT_TRUE(browser);
     EXPECT_FALSE(browser->TextCtrl()->IsNotice());
     EXPECT_EQ(browser->TextCtrl()->toPlainText(), "本地的全文");
+    browser->close();
+    ProcessEvents();
+}
+
+// The list of the items is the kit's two-colour list: the item shown is the one row in white on blue, the others
+// black on white, and a click on another row asks for that item's text.
+TEST_F(InfoPages, TheBrowsersListMarksTheShownItemAndAClickShowsAnother)
+{
+    const InfoTitleRecord items[] = {{.date = 20240105, .title = "董事会决议公告", .fileName = "n0.txt"},
+                                     {.date = 20240106, .title = "股东大会通知", .fileName = "n1.txt"}};
+    CDlgQXInfoDataBrowse* browser =
+        ShowInfoDataBrowse(nullptr, "%s分时资讯路径", *GetStockRecord(M::kPufa), items, &items[1]);
+    ASSERT_TRUE(browser);
+    CKavListCtrlBase& list = *browser->List();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0), "2024-01-05 董事会决议公告");
+    EXPECT_EQ(browser->CurrentRow(), 1);
+    EXPECT_EQ(list.FirstSelectedRow(), 1);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/n1.txt");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    const QRect first = list.visualItemRect(list.topLevelItem(0));
+    const QRect second = list.visualItemRect(list.topLevelItem(1));
+    const QImage before = list.viewport()->grab().toImage();
+    EXPECT_EQ(before.pixelColor(first.right() - 2, first.center().y()), QColor(Qt::white));
+    const QColor marked = before.pixelColor(second.right() - 2, second.center().y());
+    EXPECT_TRUE(marked.blue() > 180 && marked.red() < 80 && marked.green() < 130) << qPrintable(marked.name());
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(browser->CurrentRow(), 0);
+    EXPECT_EQ(list.FirstSelectedRow(), 0);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/n0.txt");
     browser->close();
     ProcessEvents();
 }
