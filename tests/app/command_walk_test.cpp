@@ -4,6 +4,9 @@
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
 #include "bars/tool_bar.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/packet_body.h"
+#include "comm/request_head.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
@@ -17,6 +20,7 @@
 #include "uikit/support/menu.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
+#include "views/pages/finance_view.h"
 #include "views/pages/split_unit.h"
 #include "views/view_id.h"
 
@@ -172,6 +176,28 @@ bool FillSplitPage(CQXChildFrame& page)
     return true;
 }
 
+/// The finance figures of three years, as the server answers the page's question for them.
+bool FillFinanceFigures(CQXChildFrame& page)
+{
+    auto* view = dynamic_cast<CQXGraphicFinanceView*>(page.GetCurrentCutPage());
+    if (!view || !view->GetCurrentStock())
+        return false;
+    std::vector<FinanceRecord> years;
+    for (const int date : {20231231, 20241231, 20251231}) {
+        FinanceRecord record;
+        record.tag = date;
+        for (std::size_t field = 0; field < record.values.size(); ++field)
+            record.values[field] = float(field + 1) * float(years.size() + 1);
+        years.push_back(record);
+    }
+    const RequestHead head{.type = RequestType::FinanceHistory,
+                           .requestId = view->GetRequestId(),
+                           .owner = view->GetOwnerValue(),
+                           .stock = StockCode::FromRecord(view->GetCurrentStock())};
+    view->OnCommData({.code = CommEventCode::Data, .data = BuildRecordList(head, years)});
+    return view->GetRecords().size() == years.size();
+}
+
 const PageSpec kPages[] = {
     {"Report", {}, ViewId::Report},
     {"Intraday", {.kind = PageKind::StockTrend, .stock = kStock}, 0, true},
@@ -188,7 +214,7 @@ const PageSpec kPages[] = {
     {"MultiChart", {}, ViewId::MultiChart, false, Command::MultiStockChart},
     {"SplitPage", {}, ViewId::SplitPage, false, 0, FillSplitPage},
     {"AnalysisReports", {}, ViewId::ReportAnalysis, false, Command::IndicatorSortReport},
-    {"FinanceFigures", {}, ViewId::FinanceFigures, false, Command::FinanceFigures},
+    {"FinanceFigures", {}, ViewId::FinanceFigures, false, Command::FinanceFigures, FillFinanceFigures},
     {"AHReport", {}, ViewId::ReportAH, false, Command::AHComparison},
     {"HotBlocks", {}, ViewId::HotBlocks, false, Command::HotBlockPage},
     {"Comparison", {}, ViewId::Compare, false, Command::CompareStocks},
