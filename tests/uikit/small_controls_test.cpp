@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,7 +64,16 @@ TEST(ColourTextTest, HoldsSeveralLinesAndTypingStopsAtTheLimit)
     text.paste();
     EXPECT_EQ(text.GetWindowText(), "123456") << "a paste into a full box adds nothing";
 
+    // A word from the input method is cut to the room left.
+    text.clear();
+    QInputMethodEvent word;
+    word.setCommitString("浦发银行股份有限公司");
+    QApplication::sendEvent(&text, &word);
+    EXPECT_EQ(text.GetWindowText(), "浦发银行股份");
+
+    text.SetWindowText("123456");
     text.SetLimitText(0);
+    text.moveCursor(QTextCursor::Start);
     QTest::keyClicks(&text, "789");
     EXPECT_EQ(text.GetWindowText(), "789123456");
 }

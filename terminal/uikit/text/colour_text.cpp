@@ -4,6 +4,7 @@
 #include "uikit/text/hyperlink.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMimeData>
@@ -104,6 +105,20 @@ void CText::insertFromMimeData(const QMimeData* source)
     }
     textCursor().insertText(source->text().left(room));
     ensureCursorVisible();
+}
+
+void CText::inputMethodEvent(QInputMethodEvent* event)
+{
+    // What an input method commits counts as typed.
+    if (m_limit > 0 && !isReadOnly() && event->commitString().size() > Room()) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(event->commitString().left(Room()), event->replacementStart(), event->replacementLength());
+        if (cut.commitString().size() < event->commitString().size())
+            QApplication::beep();
+        QPlainTextEdit::inputMethodEvent(&cut);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 CColorLabel::CColorLabel(const QString& text, QWidget* parent) : QLabel(text, parent)

@@ -35,6 +35,7 @@ protected:
     virtual void CreateBackBrush();
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void Apply();
