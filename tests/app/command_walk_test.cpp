@@ -4,6 +4,9 @@
 #include "bars/frame_bars.h"
 #include "bars/main_menu.h"
 #include "bars/tool_bar.h"
+#include "comm/connection/comm_connection.h"
+#include "comm/records/packet_body.h"
+#include "comm/request_head.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/commands/command_id.h"
 #include "foundation/markets/market_table.h"
@@ -17,6 +20,8 @@
 #include "uikit/support/menu.h"
 #include "views/page/cut_page.h"
 #include "views/page_frame.h"
+#include "views/pages/finance_view.h"
+#include "views/pages/split_unit.h"
 #include "views/view_id.h"
 
 #include <QApplication>
@@ -127,6 +132,8 @@ struct PageSpec {
     bool chart = false;
     /// The command of the menus that fills the page of that view; without it the page comes up empty.
     CommandId opener = 0;
+    /// What the user does on the page to fill it, through the page's own menus.
+    bool (*fill)(CQXChildFrame& page) = nullptr;
 };
 
 void PrintTo(const PageSpec& spec, std::ostream* out)
@@ -135,6 +142,61 @@ void PrintTo(const PageSpec& spec, std::ostream* out)
 }
 
 constexpr StockCode kStock{0x1101, "600000"};
+
+/// The units of a split page that are not cut, in the order of the page.
+std::vector<CQXSplitViewBase*> SplitLeaves(CQXChildFrame& page)
+{
+    std::vector<CQXSplitViewBase*> leaves;
+    for (CQXSplitViewBase* unit : page.findChildren<CQXSplitViewBase*>()) {
+        if (!unit->GetCut())
+            leaves.push_back(unit);
+    }
+    return leaves;
+}
+
+/// Four units, as the unit menu makes them: the page cut in two, each half again, and in them an intraday chart, a
+/// K-line, the trades and a quote report.
+bool FillSplitPage(CQXChildFrame& page)
+{
+    std::vector<CQXSplitViewBase*> units = SplitLeaves(page);
+    if (units.size() != 1 || !SendCommand(units.front(), Command::InsertRight))
+        return false;
+    for (CQXSplitViewBase* half : SplitLeaves(page)) {
+        if (!SendCommand(half, Command::InsertBelow))
+            return false;
+    }
+    units = SplitLeaves(page);
+    constexpr CommandId kContent[] = {40533, 40536, 40584, 40531};
+    if (units.size() != std::size(kContent))
+        return false;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (!SendCommand(units[i], kContent[i]) || !units[i]->GetInnerView())
+            return false;
+    }
+    return true;
+}
+
+/// The finance figures of three years, as the server answers the page's question for them.
+bool FillFinanceFigures(CQXChildFrame& page)
+{
+    auto* view = dynamic_cast<CQXGraphicFinanceView*>(page.GetCurrentCutPage());
+    if (!view || !view->GetCurrentStock())
+        return false;
+    std::vector<FinanceRecord> years;
+    for (const int date : {20231231, 20241231, 20251231}) {
+        FinanceRecord record;
+        record.tag = date;
+        for (std::size_t field = 0; field < record.values.size(); ++field)
+            record.values[field] = float(field + 1) * float(years.size() + 1);
+        years.push_back(record);
+    }
+    const RequestHead head{.type = RequestType::FinanceHistory,
+                           .requestId = view->GetRequestId(),
+                           .owner = view->GetOwnerValue(),
+                           .stock = StockCode::FromRecord(view->GetCurrentStock())};
+    view->OnCommData({.code = CommEventCode::Data, .data = BuildRecordList(head, years)});
+    return view->GetRecords().size() == years.size();
+}
 
 const PageSpec kPages[] = {
     {"Report", {}, ViewId::Report},
@@ -147,13 +209,13 @@ const PageSpec kPages[] = {
     {"StarField", {.kind = PageKind::StarField, .stock = kStock}},
     {"GannSquare", {.kind = PageKind::Gann, .stock = kStock}},
     {"CompanyInformation", {.kind = PageKind::Information, .flags = 96, .stock = kStock}},
-    {"MainMenuPage", {}, ViewId::MainMenu},
-    {"DataSearch", {}, ViewId::Search},
+    {"MainMenuPage", {}, ViewId::MainMenu, false, Command::MainMenuPage},
+    {"DataSearch", {}, ViewId::Search, false, Command::DataSearch},
     {"MultiChart", {}, ViewId::MultiChart, false, Command::MultiStockChart},
-    {"SplitPage", {}, ViewId::SplitPage},
+    {"SplitPage", {}, ViewId::SplitPage, false, 0, FillSplitPage},
     {"AnalysisReports", {}, ViewId::ReportAnalysis, false, Command::IndicatorSortReport},
-    {"FinanceFigures", {}, ViewId::FinanceFigures},
-    {"AHReport", {}, ViewId::ReportAH},
+    {"FinanceFigures", {}, ViewId::FinanceFigures, false, Command::FinanceFigures, FillFinanceFigures},
+    {"AHReport", {}, ViewId::ReportAH, false, Command::AHComparison},
     {"HotBlocks", {}, ViewId::HotBlocks, false, Command::HotBlockPage},
     {"Comparison", {}, ViewId::Compare, false, Command::CompareStocks},
 };
@@ -534,16 +596,35 @@ protected:
 TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
 {
     const PageSpec& entry = GetParam();
-    const WalkPage page = entry.viewId ? PageOfView(entry.name, entry.viewId) : PageOfKind(entry.name, entry.param);
-    m_dismiss.start(5);
-    // A page of its own frame takes the stock that the user looked at last.
-    if (entry.viewId && entry.viewId != ViewId::Report)
-        ASSERT_TRUE(PageOfKind("", {.kind = PageKind::StockKLine, .stock = kStock}).open());
-    if (entry.opener) {
-        ASSERT_TRUE(SendCommand(Origin(), entry.opener));
+    const WalkPage shown = entry.viewId ? PageOfView(entry.name, entry.viewId) : PageOfKind(entry.name, entry.param);
+    // The page filled as the user fills it: a command of the menus sent from a chart of the stock, then what the user
+    // does on the page itself.
+    QPointer<CQXChildFrame> filled;
+    const auto fill = [&] {
+        // A page of its own frame takes the stock that the user looked at last.
+        if (entry.viewId && entry.viewId != ViewId::Report &&
+            !PageOfKind("", {.kind = PageKind::StockKLine, .stock = kStock}).open())
+            return false;
+        if (entry.opener && !SendCommand(Origin(), entry.opener))
+            return false;
         ProcessEvents();
-    }
-    ASSERT_TRUE(page.open()) << PageName(page);
+        if (!shown.open())
+            return false;
+        ProcessEvents();
+        if (entry.fill && !entry.fill(Page()))
+            return false;
+        ProcessEvents();
+        filled = &Page();
+        return true;
+    };
+    // A command that closed the page leaves it to be opened again, filled again.
+    const WalkPage page{shown.name, [&] {
+                            if (!shown.open())
+                                return false;
+                            return filled == &Page() || !(entry.opener || entry.fill) || fill();
+                        }};
+    m_dismiss.start(5);
+    ASSERT_TRUE(fill()) << PageName(page) << " is not filled";
     m_dismiss.stop();
     ProcessEvents();
     std::vector<Offer> offers;
@@ -575,8 +656,8 @@ TEST_P(CommandWalk, EveryOfferedCommandAndEveryKeyReachesAHandler)
     std::printf("%s: left out of the menus: hidden %s; unanswered %s\n", PageName(page).c_str(),
                 list(m_walked.hidden).c_str(), list(m_walked.unanswered).c_str());
     EXPECT_GT(m_walked.toolBars, 0);
-    // A page that its command filled has a menu of its own.
-    if (entry.opener)
+    // A page that its command or its user filled has a menu of its own.
+    if (entry.opener || entry.fill)
         EXPECT_GT(m_walked.contextMenus, 0);
     if (entry.chart) {
         // The walk reached the chart's menu and its Shift+Enter.

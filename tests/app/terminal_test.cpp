@@ -281,6 +281,8 @@ TEST_F(Terminal, EachLoginReportShowsTheUsersAvatarPageInTheColourBar)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].toString(QUrl::FullyEncoded), "http://127.0.0.1:9/avatar.php?user=%E5%BC%A0%20%E4%B8%89&size=s");
     EXPECT_EQ(shown[1], shown[0]);
+    // A dialog bar that holds the page as its content.
+    EXPECT_EQ(Window().ColorBar().GetContent(), &Window().ColorBar().Page());
 
     // The main tool bar's default style has the visible bit: with its page the colour bar shows while the tool bar
     // does not, and goes with the other bars in the full screen.

@@ -30,7 +30,9 @@
 #include "tests/support/wait.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "tests/views/support/test_desk.h"
+#include "uikit/bars/outlook_bar.h"
 #include "uikit/library/compile_library.h"
+#include "uikit/lists/simple_lists.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/page_params.h"
 #include "views/pages/multi_view.h"
@@ -358,6 +360,37 @@ TEST_F(InfoPages, TheBrowserOpensAChartItemAndKeepsFavourites)
     ProcessEvents();
 }
 
+// The list of the items is the kit's two-colour list: the item shown is the one row in white on blue, the others
+// black on white, and a click on another row asks for that item's text.
+TEST_F(InfoPages, TheBrowsersListMarksTheShownItemAndAClickShowsAnother)
+{
+    const InfoTitleRecord items[] = {{.date = 20240105, .title = "董事会决议公告", .fileName = "n0.txt"},
+                                     {.date = 20240106, .title = "股东大会通知", .fileName = "n1.txt"}};
+    CDlgQXInfoDataBrowse* browser =
+        ShowInfoDataBrowse(nullptr, "%s分时资讯路径", *GetStockRecord(M::kPufa), items, &items[1]);
+    ASSERT_TRUE(browser);
+    CKavListCtrlBase& list = *browser->List();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0), "2024-01-05 董事会决议公告");
+    EXPECT_EQ(browser->CurrentRow(), 1);
+    EXPECT_EQ(list.FirstSelectedRow(), 1);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/n1.txt");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    const QRect first = list.visualItemRect(list.topLevelItem(0));
+    const QRect second = list.visualItemRect(list.topLevelItem(1));
+    const QImage before = list.viewport()->grab().toImage();
+    EXPECT_EQ(before.pixelColor(first.right() - 2, first.center().y()), QColor(Qt::white));
+    const QColor marked = before.pixelColor(second.right() - 2, second.center().y());
+    EXPECT_TRUE(marked.blue() > 180 && marked.red() < 80 && marked.green() < 130) << qPrintable(marked.name());
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(browser->CurrentRow(), 0);
+    EXPECT_EQ(list.FirstSelectedRow(), 0);
+    EXPECT_EQ(m_route.Last(RequestType::InfoText)->path, "shase/trend/n0.txt");
+    browser->close();
+    ProcessEvents();
+}
+
 // The attachment of an item links from its text; a click hands the item whose text shows, with the link's file, to
 // the opener, in the browser as in the information page.
 TEST_F(InfoPages, AnAttachmentLinkOfTheShownTextOpensTheAttachmentOfItsItem)
@@ -443,8 +476,17 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(bar->Tree()->topLevelItem(0)->childCount(), 1);
+    // The tree is the first folder of the bar's outlook bar, found by its window id.
+    bar->resize(260, 480);
+    bar->show();
     EXPECT_TRUE(bar->ShowPage(1));
     EXPECT_FALSE(bar->ShowPage(2));
+    EXPECT_EQ(bar->Folders()->GetFolderCount(), 1);
+    EXPECT_EQ(bar->Folders()->GetSelFolder(), 0);
+    EXPECT_EQ(GetInfoTreeBarFolder(4), bar->Tree());
+    EXPECT_EQ(GetInfoTreeBarFolder(2), nullptr);
+    EXPECT_TRUE(bar->Tree()->isVisible());
+    EXPECT_TRUE(bar->Folders()->GetInsideRect().contains(bar->Tree()->geometry())) << "the tree lies under its header";
     m_home.WriteText("Setting/InfoTree.ini", "[公告]\r\n上证信息=a\r\n[网页]\r\n首页=http://a.example/;url\r\n");
     RebuildInfoTreeBar();
     ASSERT_EQ(bar->Tree()->topLevelItemCount(), 2);

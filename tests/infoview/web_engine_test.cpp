@@ -2,8 +2,10 @@
 #include "infoview/info/info_tools.h"
 #include "infoview/web/web_module.h"
 #include "tests/support/wait.h"
+#include "uikit/bars/dialog_bar.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -117,6 +119,13 @@ TEST_F(WebEngine, ATabOfItsOwnFollowsTheAddressBar)
     EXPECT_EQ(browser.GetTabCount(), 2);
     EXPECT_EQ(browser.GetCurrentView(), second);
     ASSERT_TRUE(WaitFor([&] { return first->GetTitle() == "样例首页"; }));
+    // The address bar is a dialog bar fixed at the top, its address taking the room that the buttons leave.
+    EXPECT_FALSE(browser.AddressBar().isMovable());
+    ASSERT_TRUE(browser.AddressBar().GetContent());
+    const QLineEdit* address = browser.AddressBar().GetContent()->findChild<QLineEdit*>();
+    ASSERT_TRUE(address);
+    EXPECT_GT(address->width(), browser.width() / 2);
+    EXPECT_EQ(browser.AddressBar().geometry().top(), 0);
     browser.ShowAddressBar(false);
     EXPECT_FALSE(browser.IsAddressBarShown());
 }

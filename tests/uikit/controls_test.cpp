@@ -496,6 +496,16 @@ TEST_F(OutlookBarTest, AHeaderClickShowsThatFolder)
     EXPECT_EQ(bar.GetFolderChild(), trees[2]);
 }
 
+TEST_F(OutlookBarTest, ItAsksForRoomForItsHeadersAndTheSelectedFoldersWindow)
+{
+    EXPECT_EQ(COrvinCoolOutBarCtrl().sizeHint(), QSize(160, 240));
+    trees[0]->setMinimumSize(300, 400);
+    const QSize tree = trees[0]->sizeHint().expandedTo(trees[0]->minimumSize());
+    ASSERT_EQ(bar.GetSelFolder(), 0);
+    EXPECT_GE(bar.sizeHint().width(), tree.width()) << "the bar does not squeeze the window of its folder";
+    EXPECT_GE(bar.sizeHint().height(), tree.height() + 3 * COrvinCoolOutBarCtrl::kHeaderHeight);
+}
+
 TEST_F(OutlookBarTest, SwitchingSlidesTheHeadersIntoPlace)
 {
     bar.SetAnimated(true);

@@ -12,9 +12,12 @@
 #include "uikit/tips/stock_tip.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,51 @@ TEST(ColourTextTest, ColoursReturnWhatTheyReplace)
     EXPECT_EQ(text.SetBackColor(Rgb(247, 247, 255)), old);
     EXPECT_EQ(text.SetBackColor(Rgb(255, 0, 0)), Rgb(247, 247, 255));
     EXPECT_EQ(text.palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(text.SetTextColor(Rgb(0, 0, 255)), Color(GetGdiSet().windowText));
+    text.resize(120, 60);
+    const QImage picture = text.viewport()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() - 3), QColor(255, 0, 0))
+        << "the box is filled in its background colour";
+}
+
+TEST(ColourTextTest, HoldsSeveralLinesAndTypingStopsAtTheLimit)
+{
+    CText text;
+    text.SetLimitText(6);
+    text.SetWindowText("名称: 一\r\n说明: 二");
+    EXPECT_EQ(text.GetWindowText(), "名称: 一\n说明: 二") << "text that the program sets is kept whole, lines and all";
+    EXPECT_EQ(text.document()->blockCount(), 2);
+
+    text.clear();
+    text.show();
+    QTest::keyClicks(&text, "ab");
+    QTest::keyClick(&text, Qt::Key_Return);
+    QTest::keyClicks(&text, "cdefg");
+    EXPECT_EQ(text.GetWindowText(), "ab\ncde") << "the line break counts as a character";
+    QTest::keyClick(&text, Qt::Key_Backspace);
+    QTest::keyClicks(&text, "xy");
+    EXPECT_EQ(text.GetWindowText(), "ab\ncdx");
+
+    QApplication::clipboard()->setText("123456");
+    text.selectAll();
+    text.paste();
+    EXPECT_EQ(text.GetWindowText(), "123456") << "a paste over the selection may fill the whole room";
+    text.moveCursor(QTextCursor::Start);
+    text.paste();
+    EXPECT_EQ(text.GetWindowText(), "123456") << "a paste into a full box adds nothing";
+
+    // A word from the input method is cut to the room left.
+    text.clear();
+    QInputMethodEvent word;
+    word.setCommitString("浦发银行股份有限公司");
+    QApplication::sendEvent(&text, &word);
+    EXPECT_EQ(text.GetWindowText(), "浦发银行股份");
+
+    text.SetWindowText("123456");
+    text.SetLimitText(0);
+    text.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&text, "789");
+    EXPECT_EQ(text.GetWindowText(), "789123456");
 }
 
 TEST(ColourTextTest, ALinkLabelOpensItsTextWithoutATarget)

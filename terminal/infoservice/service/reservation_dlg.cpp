@@ -5,14 +5,14 @@
 #include "infoservice/service/info_user_state.h"
 #include "platform/gbk.h"
 #include "uikit/dialogs/message_box.h"
+#include "uikit/text/colour_text.h"
+#include "uikit/text/edit.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
@@ -22,8 +22,8 @@
 namespace kav {
 namespace {
 
-constexpr QColor kBusyText(0, 0, 255);
-constexpr QColor kFailedText(255, 0, 0);
+constexpr Color kBusyText = Rgb(0, 0, 255);
+constexpr Color kFailedText = Rgb(255, 0, 0);
 
 constexpr char kHelpSection[] = "KV_ZXINFO_HELP";
 constexpr char kHelpPrefix[] = "YYKH";
@@ -32,19 +32,12 @@ constexpr int kDescriptionLimit = 1024;
 constexpr int kContactLimit = 100;
 constexpr int kSendPause = 40;
 constexpr int kReserve = 1;
-const QColor kLightBackground(247, 247, 255);
+constexpr Color kLightBackground = Rgb(247, 247, 255);
 
-void SetBoxColours(QWidget* box, const QColor& text, const QColor& background)
+void SetBoxColours(CText* box, Color text, Color background)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, background);
-    palette.setColor(QPalette::Text, text);
-    box->setPalette(palette);
-}
-
-QString LimitedText(const QString& text, int limit)
-{
-    return text.left(limit);
+    box->SetBackColor(background);
+    box->SetTextColor(text);
 }
 
 } // namespace
@@ -118,14 +111,12 @@ CDlgKVZiXunInfo::CDlgKVZiXunInfo(QWidget* parent) : CWekBaseDialog(kDialogId, pa
     m_tree->setRootIsDecorated(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_descriptionLabel = new QLabel("预约说明", this);
-    m_description = new QPlainTextEdit(this);
-    m_description->setReadOnly(true);
+    m_description = new CText(this);
     m_contact = new QGroupBox("请留下您的联系方式", this);
-    m_phone = new QLineEdit(m_contact);
-    m_name = new QLineEdit(m_contact);
-    m_email = new QLineEdit(m_contact);
-    m_help = new QPlainTextEdit(this);
-    m_help->setReadOnly(true);
+    m_phone = new CWekEdit(m_contact);
+    m_name = new CWekEdit(m_contact);
+    m_email = new CWekEdit(m_contact);
+    m_help = new CText(this);
     m_ok = new QPushButton("我要预约", this);
     m_ok->setDefault(true);
     m_refresh = new QPushButton("刷新", this);
@@ -183,13 +174,15 @@ void CDlgKVZiXunInfo::LayoutForm()
 {
     m_name->setReadOnly(true);
     m_name->setText(GetInfoUserState().userName);
+    m_description->SetLimitText(kDescriptionLimit);
     m_phone->setMaxLength(kContactLimit);
     m_email->setMaxLength(kContactLimit);
 
     const ReservationHelp help = ReadHelpSettings(kHelpPrefix);
+    m_help->setReadOnly(true);
     if (help.open) {
-        SetBoxColours(m_help, help.colour.value_or(palette().color(QPalette::Text)), kLightBackground);
-        m_help->setPlainText(help.text);
+        SetBoxColours(m_help, help.colour.value_or(m_help->GetTextColor().ToQColor()), kLightBackground);
+        m_help->SetWindowText(help.text);
         m_help->show();
     } else {
         m_help->hide();
@@ -198,22 +191,22 @@ void CDlgKVZiXunInfo::LayoutForm()
     setWindowTitle("预约功能申请");
 }
 
-void CDlgKVZiXunInfo::SetStatus(const QString& text, const QColor& colour)
+void CDlgKVZiXunInfo::SetStatus(const QString& text, Color colour)
 {
     SetBoxColours(m_description, colour, kLightBackground);
-    m_description->setPlainText(LimitedText(text, kDescriptionLimit));
+    m_description->SetWindowText(text);
 }
 
 void CDlgKVZiXunInfo::OnRefresh()
 {
     QPalette palette = m_tree->palette();
-    palette.setColor(QPalette::Base, kLightBackground);
+    palette.setColor(QPalette::Base, kLightBackground.ToQColor());
     if (IsKindServed(ConnectionKind::Quote)) {
-        palette.setColor(QPalette::Text, kBusyText);
+        palette.setColor(QPalette::Text, kBusyText.ToQColor());
         SetStatus("正在更新数据...", kBusyText);
         RequestReservationList();
     } else {
-        palette.setColor(QPalette::Text, kFailedText);
+        palette.setColor(QPalette::Text, kFailedText.ToQColor());
         SetStatus("无法连接到服务器...", kFailedText);
     }
     m_tree->setPalette(palette);
@@ -337,9 +330,7 @@ void CDlgKVZiXunInfo::OnTreeSelChanged()
     QString description = m_descriptions.value(item->data(0, Qt::UserRole).toInt());
     if (description.isEmpty())
         description = "没有说明";
-    SetBoxColours(m_description, palette().color(QPalette::Text), kLightBackground);
-    m_description->setPlainText(
-        LimitedText(QString("名称: %1 \r\n说明: %2").arg(item->text(0), description), kDescriptionLimit));
+    m_description->SetWindowText(QString("名称: %1 \r\n说明: %2").arg(item->text(0), description));
 }
 
 void CDlgKVZiXunInfo::OnTreeClick(QTreeWidgetItem* item)

@@ -4,6 +4,7 @@
 
 #include "comm/answer.h"
 #include "infoservice/service/info_functions.h"
+#include "platform/gui/color.h"
 #include "platform/owner_token.h"
 #include "uikit/dialogs/base_dialog.h"
 
@@ -12,8 +13,6 @@
 KAV_INFOSERVICE_BEGIN_EXPORTS
 class QLabel;
 class QGroupBox;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -21,6 +20,9 @@ class QTreeWidgetItem;
 // "预约功能申请": the user picks one of the items that the information service offers for reservation and leaves a
 // telephone number and an e-mail address, so that the broker's staff can call back.
 namespace kav {
+
+class CText;
+class CWekEdit;
 
 /// Blanks, "-" and digits only, and at least `minimumLength` characters when that is above 0.
 bool IsValidPhoneNumber(const QString& text, int minimumLength);
@@ -60,10 +62,11 @@ public:
 
     std::uint32_t Owner() const { return m_owner.Value(); }
     QTreeWidget* Tree() const { return m_tree; }
-    QPlainTextEdit* Description() const { return m_description; }
-    QLineEdit* Phone() const { return m_phone; }
-    QLineEdit* Email() const { return m_email; }
-    QLineEdit* UserName() const { return m_name; }
+    CText* Description() const { return m_description; }
+    CText* Help() const { return m_help; }
+    CWekEdit* Phone() const { return m_phone; }
+    CWekEdit* Email() const { return m_email; }
+    CWekEdit* UserName() const { return m_name; }
     QPushButton* RefreshButton() const { return m_refresh; }
     /// The messages shown so far, oldest first.
     const QStringList& Messages() const { return m_messages; }
@@ -85,7 +88,7 @@ private:
     void ShowMessage(const QString& text, bool send = false);
     /// Code 1 shows the box and gives 1; any other code gives 0.
     int OnShowMessage(int code, const QString& text);
-    void SetStatus(const QString& text, const QColor& colour);
+    void SetStatus(const QString& text, Color colour);
     void HandleInfoAnswer(const InfoReply& reply);
     void FillReservationTree();
     void SelectPresetItem();
@@ -103,15 +106,15 @@ private:
 
     QTreeWidget* m_tree = nullptr;
     QLabel* m_descriptionLabel = nullptr;
-    QPlainTextEdit* m_description = nullptr;
+    CText* m_description = nullptr;
     QGroupBox* m_contact = nullptr;
-    QLineEdit* m_phone = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLineEdit* m_email = nullptr;
+    CWekEdit* m_phone = nullptr;
+    CWekEdit* m_name = nullptr;
+    CWekEdit* m_email = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_refresh = nullptr;
     QPushButton* m_close = nullptr;
-    QPlainTextEdit* m_help = nullptr;
+    CText* m_help = nullptr;
 };
 
 } // namespace kav

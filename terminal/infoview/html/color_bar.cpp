@@ -19,7 +19,7 @@ QString UserAvatarAddress(const QString& user)
     return page;
 }
 
-CDialogColorBar::CDialogColorBar(QWidget* parent) : QToolBar("头像条", parent), m_page(new CQXIEView(this))
+CDialogColorBar::CDialogColorBar(QWidget* parent) : CDialogBarBase("头像条", parent), m_page(new CQXIEView(this))
 {
     setObjectName("ColorBar");
     setMovable(false);
@@ -27,7 +27,7 @@ CDialogColorBar::CDialogColorBar(QWidget* parent) : QToolBar("头像条", parent
     setAllowedAreas(Qt::TopToolBarArea);
     m_page->setFixedSize(kPageSize);
     m_page->SetScrollBars(false);
-    addWidget(m_page);
+    SetContent(m_page);
 }
 
 void CDialogColorBar::ShowUserAvatar(const QString& user)

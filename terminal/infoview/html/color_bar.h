@@ -2,7 +2,7 @@
 
 #include "infoview/export.h"
 
-#include <QToolBar>
+#include "uikit/bars/dialog_bar.h"
 
 KAV_INFOVIEW_BEGIN_EXPORTS
 namespace kav {
@@ -18,7 +18,7 @@ QString UserAvatarAddress(const QString& user);
 
 /// The dialog bar of the main window that shows the user's avatar page in a web control. It stays where it is put:
 /// it cannot be moved, floated or docked elsewhere.
-class CDialogColorBar : public QToolBar {
+class CDialogColorBar : public CDialogBarBase {
     Q_OBJECT
 
 public:

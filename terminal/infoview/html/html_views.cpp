@@ -5,6 +5,7 @@
 #include "infoview/html/page_command.h"
 #include "infoview/info/attach_download.h"
 #include "infoview/web/web_module.h"
+#include "uikit/bars/dialog_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,18 +174,23 @@ bool CInnerOpenHtmlView::OpenAddress(const QString& address)
 }
 
 CQXHtmlManView::CQXHtmlManView(QWidget* parent)
-    : QWidget(parent), m_addressBar(new QWidget(this)), m_address(new QLineEdit(m_addressBar)),
+    : QWidget(parent), m_addressBar(new CDialogBarBase("地址栏", this)), m_address(new QLineEdit),
       m_tabs(new QTabBar(this)), m_stack(new QStackedWidget(this))
 {
-    // The bar keeps the system's light colours over the dark page around it.
-    m_addressBar->setObjectName("addressBar");
-    m_addressBar->setStyleSheet("#addressBar { background: #ECECEC; } #addressBar QToolButton, #addressBar QLabel { "
-                                "color: #202020; }");
-    m_addressBar->setAttribute(Qt::WA_StyledBackground);
-    auto* bar = new QHBoxLayout(m_addressBar);
+    // The bar stays at the top of the browser, and keeps the system's light colours over the dark page around it.
+    m_addressBar->setMovable(false);
+    m_addressBar->setFloatable(false);
+    auto* row = new QWidget;
+    row->setObjectName("addressBar");
+    row->setStyleSheet("#addressBar { background: #ECECEC; } #addressBar QToolButton, #addressBar QLabel { "
+                       "color: #202020; }");
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_address->setParent(row);
+    auto* bar = new QHBoxLayout(row);
     bar->setContentsMargins(2, 2, 2, 2);
     const auto button = [&](const QString& text, auto action) {
-        auto* tool = new QToolButton(m_addressBar);
+        auto* tool = new QToolButton(row);
         tool->setText(text);
         tool->setAutoRaise(true);
         connect(tool, &QToolButton::clicked, this, [this, action] {
@@ -197,13 +203,14 @@ CQXHtmlManView::CQXHtmlManView(QWidget* parent)
     button("前进", &CQXIEView::Forward);
     button("停止", &CQXIEView::Stop);
     button("刷新", &CQXIEView::Reload);
-    auto* label = new QLabel("地址", m_addressBar);
+    auto* label = new QLabel("地址", row);
     bar->addWidget(label);
     bar->addWidget(m_address, 1);
-    auto* go = new QToolButton(m_addressBar);
+    auto* go = new QToolButton(row);
     go->setText("转到");
     go->setAutoRaise(true);
     bar->addWidget(go);
+    m_addressBar->SetContent(row);
     connect(go, &QToolButton::clicked, this, &CQXHtmlManView::OnGo);
     connect(m_address, &QLineEdit::returnPressed, this, &CQXHtmlManView::OnGo);
 

@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace kav {
 
+class CDialogBarBase;
+
 /// What a web view does with the links of the program's own pages ("36;600000"): true when it ran one.
 using PageCommandRunner = std::function<bool(const QString& command)>;
 
@@ -97,6 +99,7 @@ public:
     CQXIEView* GetCurrentView() const;
     void ShowAddressBar(bool show);
     bool IsAddressBarShown() const;
+    CDialogBarBase& AddressBar() const { return *m_addressBar; }
     /// What the empty address bar says.
     void SetAddressHint(const QString& hint);
     void SetPageCommandRunner(PageCommandRunner runner);
@@ -110,7 +113,7 @@ private:
     void OnCurrentChanged(int index);
     void OnGo();
 
-    QWidget* m_addressBar;
+    CDialogBarBase* m_addressBar;
     QLineEdit* m_address;
     QTabBar* m_tabs;
     QStackedWidget* m_stack;

@@ -13,6 +13,7 @@
 #include "infoview/links/link_spec.h"
 #include "platform/gui/desktop.h"
 #include "platform/http.h"
+#include "uikit/text/colour_text.h"
 #include "uikit/text/progress_bars.h"
 
 #include <QCheckBox>
@@ -35,6 +36,9 @@ namespace {
 
 /// The window waits this long for a file.
 constexpr std::chrono::seconds kTimeout{30};
+constexpr Color kBlueText = Rgb(0, 0, 255);
+constexpr Color kRedText = Rgb(255, 0, 0);
+constexpr Color kLightBack = Rgb(247, 247, 255);
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 /// The desktop's answer on the program of a kind of file is waited for this long.
 constexpr std::chrono::seconds kProgramCheckLimit{2};
@@ -204,7 +208,7 @@ void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<
 }
 
 CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
-    : CWekBaseDialog(templateId, parent), m_template(templateId), m_name(new QLabel(this)),
+    : CWekBaseDialog(templateId, parent), m_template(templateId), m_name(new CColorLabel({}, this)),
       m_progress(new CPercentProgressCtrl(this)), m_download(CreateOkButton("下载"))
 {
     const bool attachment = templateId == kAttachmentTemplate;
@@ -212,19 +216,21 @@ CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlag(Qt::Window);
     SetAnimated(false);
-    m_name->setStyleSheet("color: rgb(0, 0, 255); background: rgb(247, 247, 255); padding: 2px;");
+    m_name->SetTextColor(kBlueText).SetBkColor(kLightBack);
+    m_name->setMargin(2);
     m_progress->SetShowText(true);
     // Nothing is sent before the window knows what to send.
     m_download->setEnabled(false);
     auto* quit = CreateCancelButton("退出");
     auto* grid = new QGridLayout(this);
     if (attachment) {
-        m_check = new QLabel(this);
+        m_check = new CColorLabel({}, this);
         m_icon = new QLabel(this);
         m_autoOpen = new QCheckBox("自动打开文件", this);
         m_open = CreateButton("打开", 10431);
         connect(m_open, &QPushButton::clicked, this, &CDlgDownloadAttachFile::OnOpen);
-        m_check->setStyleSheet("background: rgb(247, 247, 255); padding: 2px;");
+        m_check->SetBkColor(kLightBack);
+        m_check->setMargin(2);
         m_check->setWordWrap(true);
         // The result comes after the window has shown, and takes two lines in the narrow window.
         m_check->setMinimumHeight(2 * m_check->fontMetrics().lineSpacing() + 6);
@@ -409,20 +415,16 @@ void CDlgDownloadAttachFile::ShowProgramCheck(bool found)
 {
     m_hasProgram = found;
     if (found) {
-        m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(0, 0, 255);");
+        m_check->SetTextColor(kBlueText);
         m_check->setText("已经检测到相应软件,您可以直接下载阅读此文件.");
         return;
     }
-    m_check->setStyleSheet(m_check->styleSheet() + "color: rgb(255, 0, 0);");
+    m_check->SetTextColor(kRedText);
     m_check->setText("未安装相应的软件,请到相关网站下载并安装.");
     // A reader for PDF files can be fetched from the broker's page, where the settings name one.
     const QString reader = GetProfileString("SETURL", "ReaderUrl").trimmed();
-    if (m_fileName.right(4).toLower() == ".pdf" && IsWebUrl(QUrl(reader))) {
-        m_check->setText(QString("<a href=\"%1\">%2</a>").arg(reader.toHtmlEscaped(), m_check->text()));
-        m_check->setTextFormat(Qt::RichText);
-        m_check->setCursor(Qt::PointingHandCursor);
-        connect(m_check, &QLabel::linkActivated, this, [](const QString& link) { OpenUrl(link); });
-    }
+    if (m_fileName.right(4).toLower() == ".pdf" && IsWebUrl(QUrl(reader)))
+        m_check->SetLink(true).SetLinkCursor(Qt::PointingHandCursor).SetLinkText(reader);
 }
 
 void CDlgDownloadAttachFile::OnDownload()

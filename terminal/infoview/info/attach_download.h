@@ -84,6 +84,7 @@ ReservationOpener SetReservationOpener(ReservationOpener opener);
 /// as a page, even when it names no item.
 bool OpenReservationLink(const QString& text);
 
+class CColorLabel;
 class CDlgDownloadAttachFile;
 
 /// One HTTP fetch of a linked file: the address as the link gives it, the extension of its kind and the window to
@@ -164,6 +165,8 @@ public:
     /// What the progress bar writes across itself: the status text, else the share of the file that has come.
     QString ProgressText() const;
     QString CheckText() const;
+    CColorLabel* CheckLabel() const { return m_check; }
+    CColorLabel* NameLabel() const { return m_name; }
 
 signals:
     /// After every attempt of a link or a pushed item; the path is empty when nothing was stored.
@@ -193,8 +196,8 @@ private:
     QString m_fileName;
     QByteArray m_request;
     std::optional<QByteArray> m_kept;
-    QLabel* m_name;
-    QLabel* m_check = nullptr;
+    CColorLabel* m_name;
+    CColorLabel* m_check = nullptr;
     QLabel* m_icon = nullptr;
     CPercentProgressCtrl* m_progress;
     QCheckBox* m_autoOpen = nullptr;

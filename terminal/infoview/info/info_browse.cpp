@@ -5,9 +5,9 @@
 #include "infoview/info/info_dialogs.h"
 #include "infoview/info/info_text.h"
 #include "platform/numbers.h"
+#include "uikit/lists/simple_lists.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -38,12 +38,16 @@ QString RowText(const InfoTitleRecord& item)
 } // namespace
 
 CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
-    : QDialog(parent), m_list(new QListWidget(this)), m_text(new CInfoTextCtrl(this)),
+    : QDialog(parent), m_list(new CKavListCtrlBase(this)), m_text(new CInfoTextCtrl(this)),
       m_requester([this](const InfoQuery& asked, const InfoAnswer& answer) { OnInfoAnswer(asked, answer); },
                   [this] { m_text->ShowNotice(kEmptyText); })
 {
     setWindowTitle("资讯浏览");
     setAttribute(Qt::WA_DeleteOnClose);
+    m_list->SetColumns({"资讯"});
+    m_list->setHeaderHidden(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_list);
     splitter->addWidget(m_text);
@@ -54,7 +58,7 @@ CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
         if (row >= 0 && row < std::ssize(m_records))
             keep->setText(AddToFavourites(m_records[row]) ? "已收藏" : "已在收藏夹中");
     });
-    connect(m_list, &QListWidget::currentRowChanged, keep, [keep] { keep->setText("加入收藏"); });
+    connect(m_list, &QTreeWidget::currentItemChanged, keep, [keep] { keep->setText("加入收藏"); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(keep);
@@ -63,7 +67,7 @@ CDlgQXInfoDataBrowse::CDlgQXInfoDataBrowse(QWidget* parent)
     layout->addWidget(splitter);
     layout->addLayout(buttons);
     resize(640, 520);
-    connect(m_list, &QListWidget::currentRowChanged, this, &CDlgQXInfoDataBrowse::ShowRow);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { ShowRow(CurrentRow()); });
     // The text's links fetch the attachment of the item it belongs to.
     connect(m_text, &CInfoTextCtrl::LinkClicked, this, [this](const QString& link) {
         if (m_shown)
@@ -78,17 +82,20 @@ void CDlgQXInfoDataBrowse::SetRecords(std::vector<InfoIndexRecord> records, int 
     m_records = std::move(records);
     setWindowTitle(listName.isEmpty() ? QString("资讯浏览") : listName);
     const QSignalBlocker quiet(m_list);
-    m_list->clear();
+    m_list->DeleteAllItems();
     for (const InfoIndexRecord& record : m_records)
-        m_list->addItem(RowText(record.item));
+        m_list->InsertItem(m_list->GetItemCount(), RowText(record.item));
     const int row = current >= 0 && current < std::ssize(m_records) ? current : 0;
-    m_list->setCurrentRow(row);
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
+        m_list->setCurrentItem(item);
+        item->setSelected(true);
+    }
     ShowRow(row);
 }
 
 int CDlgQXInfoDataBrowse::CurrentRow() const
 {
-    return m_list->currentRow();
+    return m_list->currentItem() ? m_list->indexOfTopLevelItem(m_list->currentItem()) : -1;
 }
 
 void CDlgQXInfoDataBrowse::ShowRow(int row)

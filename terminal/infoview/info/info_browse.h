@@ -11,11 +11,10 @@
 #include <memory>
 
 KAV_INFOVIEW_BEGIN_EXPORTS
-class QListWidget;
-
 namespace kav {
 
 class CInfoTextCtrl;
+class CKavListCtrlBase;
 
 /// The information browser: a list of information items of one stock, or of a favourites or commentary file, and the
 /// text of the chosen one, asked for from the provider that the item came with. One for the program.
@@ -30,6 +29,7 @@ public:
     void SetRecords(std::vector<InfoIndexRecord> records, int current, const QString& listName);
     const std::vector<InfoIndexRecord>& Records() const { return m_records; }
     int CurrentRow() const;
+    CKavListCtrlBase* List() const { return m_list; }
     CInfoTextCtrl* TextCtrl() const { return m_text; }
     quint8 RequestId() const { return m_requester.RequestId(); }
 
@@ -37,7 +37,7 @@ private:
     void ShowRow(int row);
     void OnInfoAnswer(const InfoQuery& asked, const InfoAnswer& answer);
 
-    QListWidget* m_list;
+    CKavListCtrlBase* m_list;
     CInfoTextCtrl* m_text;
     InfoRequester m_requester;
     std::vector<InfoIndexRecord> m_records;

@@ -3,13 +3,13 @@
 #include "comm/info/info_tree.h"
 #include "infoview/links/link_spec.h"
 #include "platform/ini.h"
+#include "uikit/bars/outlook_bar.h"
 
 #include <QColor>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +25,10 @@ std::function<PageFrame*()>& FrameSource()
 }
 
 enum Role { kLinkRole = Qt::UserRole, kSectionRole, kKeyRole };
+
+/// The window id of the tree among the bar's folders.
+constexpr int kTreeFolder = 4;
+constexpr int kFoldersId = 30848;
 
 /// The server writes its entries as lines "number|name|colour|view|reservation|link|title" under numbered keys: the
 /// tree shows their names and colours, and runs their links. Any other entry is its own link.
@@ -51,12 +55,14 @@ TreeEntry ReadTreeEntry(const QString& section, const IniDocument::Entry& entry)
 } // namespace
 
 CDlgToolBarInfoTree::CDlgToolBarInfoTree(QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_pages(new QTabWidget(this)), m_tree(new QTreeWidget(m_pages))
+    : QWidget(parent, Qt::Tool), m_pages(new COrvinCoolOutBarCtrl), m_tree(new QTreeWidget)
 {
     setWindowTitle("资讯树");
+    m_pages->Create(this, kFoldersId);
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
-    m_pages->addTab(m_tree, "资讯");
+    m_pages->AddFolderBar("资讯", m_tree, kTreeFolder, m_pages);
+    m_pages->SetSelFolder(0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
@@ -104,10 +110,19 @@ bool CDlgToolBarInfoTree::BuildPages(const QString& path)
 
 bool CDlgToolBarInfoTree::ShowPage(int page)
 {
-    if (page < 1 || page > m_pages->count())
+    if (page < 1 || page > m_pages->GetFolderCount())
         return false;
-    m_pages->setCurrentIndex(page - 1);
+    m_pages->SetSelFolder(page - 1);
     return true;
+}
+
+QWidget* CDlgToolBarInfoTree::FindFolder(int id) const
+{
+    for (int folder = 0; folder < m_pages->GetFolderCount(); ++folder) {
+        if (m_pages->GetFolderData(folder) == id)
+            return m_pages->GetFolderChild(folder);
+    }
+    return nullptr;
 }
 
 bool CDlgToolBarInfoTree::OpenItem(QTreeWidgetItem* item)
@@ -141,8 +156,7 @@ CDlgToolBarInfoTree* GetInfoTreeBar(QWidget* mainWindow, bool create)
 
 QWidget* GetInfoTreeBarFolder(int id)
 {
-    constexpr int kTreeFolder = 4;
-    return g_bar && id == kTreeFolder ? g_bar->Tree() : nullptr;
+    return g_bar ? g_bar->FindFolder(id) : nullptr;
 }
 
 namespace {

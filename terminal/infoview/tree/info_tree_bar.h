@@ -7,16 +7,17 @@
 #include <functional>
 
 KAV_INFOVIEW_BEGIN_EXPORTS
-class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace kav {
 
+class COrvinCoolOutBarCtrl;
 class PageFrame;
 
 /// The information tree: one branch for each section of "InfoTree.ini", one leaf for each of its entries. A double
-/// click runs the entry's link from the page in front. The server's changes to the tree rebuild it.
+/// click runs the entry's link from the page in front. The server's changes to the tree rebuild it. The bar's pages
+/// are the folders of an outlook bar; the tree is the first, its window id 4.
 class CDlgToolBarInfoTree : public QWidget {
     Q_OBJECT
 
@@ -30,7 +31,10 @@ public:
     bool BuildPages(const QString& path);
     /// Pages count from 1; false for one that the bar does not have.
     bool ShowPage(int page);
+    /// The window of a folder by its id; null when no folder has it.
+    QWidget* FindFolder(int id) const;
     QTreeWidget* Tree() const { return m_tree; }
+    COrvinCoolOutBarCtrl* Folders() const { return m_pages; }
     /// Runs the link of an entry of the tree, as a double click does; false for a branch.
     bool OpenItem(QTreeWidgetItem* item);
 
@@ -38,7 +42,7 @@ public:
     static void SetFrameSource(std::function<PageFrame*()> source);
 
 private:
-    QTabWidget* m_pages;
+    COrvinCoolOutBarCtrl* m_pages;
     QTreeWidget* m_tree;
 };
 

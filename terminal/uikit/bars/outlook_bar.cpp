@@ -135,6 +135,15 @@ QRect COrvinCoolOutBarCtrl::FolderRectFor(int index, int selected) const
     return {client.left(), client.bottom() + 1 - (count - index) * kHeaderHeight, client.width(), kHeaderHeight};
 }
 
+QSize COrvinCoolOutBarCtrl::sizeHint() const
+{
+    const QWidget* child = GetFolderChild();
+    const QSize content = child ? child->sizeHint().expandedTo(child->minimumSize()) : QSize();
+    const int frame = 2 * frameWidth();
+    const int headers = (m_allShown ? GetFolderCount() : std::min(GetFolderCount(), 1)) * kHeaderHeight;
+    return {std::max(160, content.width() + frame), std::max(240, headers + content.height() + frame)};
+}
+
 QRect COrvinCoolOutBarCtrl::GetInsideRect() const
 {
     if (m_slideFrom >= 0 && m_allShown && GetFolderCount() > 0) {

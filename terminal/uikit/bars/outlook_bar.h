@@ -72,7 +72,8 @@ public:
     /// Draws the picture at (x, y), leaving every pixel of the key colour transparent.
     static void DrawTransparentBitmap(QPainter& painter, const QPixmap& picture, int x, int y, Color key);
 
-    QSize sizeHint() const override { return {160, 240}; }
+    /// Room for every header and for the selected folder's window as it would be, and at least 160 x 240.
+    QSize sizeHint() const override;
 
 signals:
     void Notify(int code, int value);

@@ -3,10 +3,18 @@
 #include "uikit/support/gdi_set.h"
 #include "uikit/text/hyperlink.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <limits>
 
 namespace kav {
 namespace {
@@ -20,7 +28,7 @@ constexpr int kPressedShift = 2;
 
 } // namespace
 
-CText::CText(QWidget* parent) : CWekEdit(parent), m_back(GetGdiSet().window), m_text(GetGdiSet().windowText)
+CText::CText(QWidget* parent) : QPlainTextEdit(parent), m_back(GetGdiSet().window), m_text(GetGdiSet().windowText)
 {
     CreateBackBrush();
     Apply();
@@ -31,7 +39,7 @@ Color CText::SetBackColor(Color color)
     const Color previous = m_back;
     m_back = color;
     CreateBackBrush();
-    repaint();
+    viewport()->repaint();
     return previous;
 }
 
@@ -55,7 +63,62 @@ void CText::Apply()
     QPalette colours = palette();
     colours.setColor(QPalette::Text, m_text.ToQColor());
     setPalette(colours);
-    repaint();
+    viewport()->repaint();
+}
+
+void CText::SetLimitText(int characters)
+{
+    m_limit = std::max(characters, 0);
+}
+
+int CText::Room() const
+{
+    if (m_limit <= 0)
+        return std::numeric_limits<int>::max();
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept = toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
+    return std::max(0, int(m_limit - kept));
+}
+
+void CText::keyPressEvent(QKeyEvent* event)
+{
+    // A key that would add a character past the limit is refused, as the edit fields of the system do.
+    const bool adds = (!event->text().isEmpty() && event->text().front().isPrint()) || event->key() == Qt::Key_Return ||
+                      event->key() == Qt::Key_Enter;
+    if (adds && !isReadOnly() && Room() < 1) {
+        QApplication::beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CText::insertFromMimeData(const QMimeData* source)
+{
+    if (!source->hasText() || m_limit <= 0) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const int room = Room();
+    if (room < 1) {
+        QApplication::beep();
+        return;
+    }
+    textCursor().insertText(source->text().left(room));
+    ensureCursorVisible();
+}
+
+void CText::inputMethodEvent(QInputMethodEvent* event)
+{
+    // What an input method commits counts as typed.
+    if (m_limit > 0 && !isReadOnly() && event->commitString().size() > Room()) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(event->commitString().left(Room()), event->replacementStart(), event->replacementLength());
+        if (cut.commitString().size() < event->commitString().size())
+            QApplication::beep();
+        QPlainTextEdit::inputMethodEvent(&cut);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 CColorLabel::CColorLabel(const QString& text, QWidget* parent) : QLabel(text, parent)

@@ -3,15 +3,15 @@
 #include "uikit/export.h"
 
 #include "platform/gui/color.h"
-#include "uikit/text/edit.h"
-
 #include <QLabel>
+#include <QPlainTextEdit>
 
 KAV_UIKIT_BEGIN_EXPORTS
 namespace kav {
 
-/// An edit field in colours of its own.
-class CText : public CWekEdit {
+/// An edit field of several lines in colours of its own: the status and help boxes of the dialogs. The kit's
+/// one-line field is `CWekEdit`.
+class CText : public QPlainTextEdit {
     Q_OBJECT
 
 public:
@@ -23,15 +23,28 @@ public:
     Color GetBackColor() const { return m_back; }
     Color GetTextColor() const { return m_text; }
 
+    void SetWindowText(const QString& text) { setPlainText(text); }
+    QString GetWindowText() const { return toPlainText(); }
+    /// The most characters that typing or pasting may leave in the box; 0 for no limit. Text that the program
+    /// sets is not cut.
+    void SetLimitText(int characters);
+    int GetLimitText() const { return m_limit; }
+
 protected:
     /// Makes the fill of the background colour.
     virtual void CreateBackBrush();
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void Apply();
+    /// The characters that may still be typed: the limit less what the box holds outside the selection.
+    int Room() const;
 
     Color m_back;
     Color m_text;
+    int m_limit = 0;
 };
 
 /// A label in colours of its own that can be a link: a click opens its target, or its text without one.

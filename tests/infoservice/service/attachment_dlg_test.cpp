@@ -1,5 +1,6 @@
 #include "comm/connection/comm_data_manager.h"
 #include "comm/sender.h"
+#include "foundation/settings/app_profile.h"
 #include "foundation/settings/data_paths.h"
 #include "infoservice/service/attachment_dlg.h"
 #include "infoview/info/info_tools.h"
@@ -11,6 +12,8 @@
 #include "tests/support/temp_home.h"
 #include "tests/support/wait.h"
 #include "tools/market/sample_writer.h"
+#include "uikit/text/colour_text.h"
+#include "uikit/text/hyperlink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -216,6 +220,25 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
     ProcessEvents();
     EXPECT_TRUE(server.received.isEmpty());
     EXPECT_TRUE(window->DownloadButton()->isEnabled());
+    // The name shows blue and the missing program red, both on the light background.
+    EXPECT_EQ(window->NameLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(window->NameLabel()->palette().color(QPalette::Window), QColor(247, 247, 255));
+    EXPECT_EQ(window->CheckLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    // Without a reader for PDF files the result links to the page of the settings that offers one.
+    home.WriteText("bin/xdg-mime", "#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(WriteProfileString("SETURL", "ReaderUrl", "https://reader.example/get"));
+    std::vector<QString> links;
+    const ScopedHook opener(&CHyperLink::SetOpener, [&](const QString& target, bool) {
+        links.push_back(target);
+        return true;
+    });
+    QTest::mouseClick(window->CheckLabel(), Qt::LeftButton);
+    EXPECT_TRUE(links.empty()) << "no link for a file that is no PDF";
+    window = Open("manual.pdf");
+    EXPECT_TRUE(WaitFor([&] { return window->CheckText() == "未安装相应的软件,请到相关网站下载并安装."; }));
+    QTest::mouseClick(window->CheckLabel(), Qt::LeftButton);
+    EXPECT_EQ(links, std::vector<QString>{"https://reader.example/get"});
     qputenv("PATH", path);
 }
 

@@ -1,17 +1,18 @@
 #include "comm/sender.h"
+#include "foundation/settings/app_profile.h"
 #include "infoservice/service/reservation_dlg.h"
 #include "platform/gbk.h"
 #include "platform/scoped_hook.h"
 #include "tests/support/recording_route.h"
 #include "tests/support/temp_home.h"
 #include "tools/quotesim/info_service_answers.h"
+#include "uikit/text/colour_text.h"
+#include "uikit/text/edit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -125,6 +126,10 @@ TEST_F(ReservationDialog, FillsTheTreeRefusesBadContactsAndReserves)
     EXPECT_TRUE(dialog.Description()->toPlainText().startsWith("名称: 盘后解盘回访 \n说明: 专人电话回访"))
         << dialog.Description()->toPlainText().toStdString();
     EXPECT_TRUE(dialog.RefreshButton()->isHidden());
+    EXPECT_EQ(dialog.Description()->GetTextColor(), Rgb(0, 0, 255)) << "the connected status's blue stays";
+    EXPECT_EQ(dialog.Description()->GetBackColor(), Rgb(247, 247, 255));
+    EXPECT_EQ(dialog.Description()->GetLimitText(), 1024);
+    EXPECT_TRUE(dialog.Help()->isHidden()) << "the help box is off by default";
     dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(2));
     EXPECT_TRUE(dialog.Description()->toPlainText().endsWith("说明: 没有说明"));
 
@@ -169,7 +174,24 @@ TEST_F(ReservationDialog, PresetSelectsItsItemOrNothingAndNoConnectionSendsNothi
     dialog.show();
     EXPECT_TRUE(route.sent.empty());
     EXPECT_EQ(dialog.Description()->toPlainText(), "无法连接到服务器...");
+    EXPECT_EQ(dialog.Description()->GetTextColor(), Rgb(255, 0, 0));
     EXPECT_FALSE(dialog.RefreshButton()->isHidden());
+}
+
+TEST_F(ReservationDialog, TheHelpBoxShowsTheProfilesTextInItsColour)
+{
+    ASSERT_TRUE(WriteProfileInt("KV_ZXINFO_HELP", "YYKH_OPEN", 1));
+    ASSERT_TRUE(WriteProfileString("KV_ZXINFO_HELP", "YYKH_INFO", "预约请留电话\\r\\n工作日回访"));
+    ASSERT_TRUE(WriteProfileString("KV_ZXINFO_HELP", "YYKH_COLOR", "0X0080FF"));
+    CDlgKVZiXunInfo dialog;
+    dialog.show();
+    CText& help = *dialog.Help();
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(help.isReadOnly());
+    EXPECT_EQ(help.GetWindowText(), "预约请留电话\n工作日回访");
+    EXPECT_EQ(help.GetTextColor(), Rgb(255, 128, 0)) << "red in the low byte";
+    EXPECT_EQ(help.GetBackColor(), Rgb(247, 247, 255));
+    EXPECT_FALSE(dialog.Description()->isReadOnly());
 }
 
 TEST_F(ReservationDialog, AListWithoutRowsLeavesTheTreeEmptyAndRefreshShown)

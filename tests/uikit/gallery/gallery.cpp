@@ -115,7 +115,7 @@ QWidget* Buttons()
             Log(QString("链接 %1 未打开: %2").arg(each->GetURL(), QString(message).replace('\n', ' ')));
         });
     auto* text = new CText;
-    text->setText("600000");
+    text->SetWindowText("600000\n600036");
     text->SetBackColor(Rgb(247, 247, 255));
     text->SetTextColor(Rgb(0, 0, 255));
     layout->addWidget(text);
