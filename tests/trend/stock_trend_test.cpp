@@ -31,6 +31,16 @@ protected:
     static double Top(const CQXMinuteFigure* figure) { return Figure(figure).GetPlot().axis.maximum; }
 };
 
+TEST_F(StockTrend, TitleRowWaitsForTheFirstMinute)
+{
+    // Before the day's first minute there is no slot to show, and the row draws nothing at all.
+    const auto& panel = Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa);
+    ASSERT_EQ(panel.GetTrendData().Filled(), 0);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "");
+    AnswerMinutes(150);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "分时 浦发银行 600000|9.95|均线10.02");
+}
+
 TEST_F(StockTrend, AsksForTheDayAndShowsIt)
 {
     const CCutStockTrend& panel = Open();
