@@ -641,6 +641,8 @@ TEST_F(StockTrend, OverlaysShareOnePercentage)
     page.Click(entry.Center());
     EXPECT_TRUE(panel.FindOverlay(Markets::kPingan)->IsSelectedOverlay());
     EXPECT_FALSE(panel.FindOverlay(Markets::kBeer)->IsSelectedOverlay());
+    // Its line is drawn wider; its name stays as it was, in the overlay's colour.
+    EXPECT_EQ(price.GetLegend().back().flags, 0);
     panel.OnCommand(Command::DeleteFigure);
     EXPECT_EQ(panel.FindOverlay(Markets::kPingan), nullptr);
     ASSERT_NE(panel.FindOverlay(Markets::kBeer), nullptr);
