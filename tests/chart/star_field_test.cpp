@@ -308,6 +308,42 @@ TEST_F(StarField, TheFrameFollowsItsColourAndTheLegendEndsAtTheFirstEntryThatDoe
     }
 }
 
+TEST_F(StarField, TheLegendDropsOnlyTheBlanksAfterTheCategoryName)
+{
+    CCutStarField& panel = Open();
+    CDrawTStarField& figure = *panel.GetFigure();
+    const Rect plot = figure.GetPlotRect();
+    // The name in a colour of its own, apart from the row's first entry.
+    ColorProperty& nameColor = *GetPublicData()->GetColorItem(ColorId::NameText);
+    const struct Restore {
+        ColorProperty& item;
+        Color color;
+        ~Restore() { item.color = color; }
+    } restore{nameColor, nameColor.color};
+    nameColor.color = Color(0x00123456);
+    ASSERT_NE(SchemeColor(ColorId::FigureTopTitle), Color(0x00123456));
+    ASSERT_NE(SchemeColor(ColorId::FixedText), Color(0x00123456));
+    const Rect row{plot.left + 1, plot.top + 1, plot.right - 1, plot.top + 2 + SchemeFont(FontId::FixedText).Height()};
+    // The first column of the row that holds a pixel of the colour, per title.
+    const auto firstColumn = [&](const QString& title, ColorId color) {
+        figure.SetTitle(title);
+        page.InvalidateObject(&panel);
+        const QImage shot = page.Shot();
+        for (int x = row.left; x < row.right; ++x) {
+            if (PixelsOf(shot, {x, row.top, x + 1, row.bottom}, SchemeColor(color)) > 0)
+                return x;
+        }
+        return -1;
+    };
+    const int name = firstColumn("沪深A股", ColorId::NameText);
+    const int count = firstColumn("沪深A股", ColorId::FixedText);
+    ASSERT_GE(name, 0);
+    ASSERT_GT(count, name);
+    // Blanks after the name take no room before the star count; blanks before it stay.
+    EXPECT_EQ(firstColumn("沪深A股   ", ColorId::FixedText), count);
+    EXPECT_GT(firstColumn("  沪深A股", ColorId::NameText), name);
+}
+
 TEST_F(StarField, PointerMovesTheCrosshairAndKeysStartFromIt)
 {
     UsePriceAxes();

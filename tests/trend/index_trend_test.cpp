@@ -15,6 +15,15 @@ using enum TrendSeries;
 using IndexTrend = TrendTest;
 constexpr StockCode kIndex = SampleMarkets::kShanghaiIndex;
 
+TEST_F(IndexTrend, TitleRowWaitsForTheFirstMinute)
+{
+    const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);
+    ASSERT_EQ(panel.GetTrendData().Filled(), 0);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "");
+    AnswerMinutes(150);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "上证指数|分时2985.39|领先2991.30");
+}
+
 TEST_F(IndexTrend, LeadPageShowsTheLeadAndPushesChangeTodayOnly)
 {
     const auto& panel = Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, kIndex);

@@ -31,6 +31,16 @@ protected:
     static double Top(const CQXMinuteFigure* figure) { return Figure(figure).GetPlot().axis.maximum; }
 };
 
+TEST_F(StockTrend, TitleRowWaitsForTheFirstMinute)
+{
+    // Before the day's first minute there is no slot to show, and the row draws nothing at all.
+    const auto& panel = Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa);
+    ASSERT_EQ(panel.GetTrendData().Filled(), 0);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "");
+    AnswerMinutes(150);
+    EXPECT_EQ(Legend(panel.GetTopFigure()), "分时 浦发银行 600000|9.95|均线10.02");
+}
+
 TEST_F(StockTrend, AsksForTheDayAndShowsIt)
 {
     const CCutStockTrend& panel = Open();
@@ -631,6 +641,8 @@ TEST_F(StockTrend, OverlaysShareOnePercentage)
     page.Click(entry.Center());
     EXPECT_TRUE(panel.FindOverlay(Markets::kPingan)->IsSelectedOverlay());
     EXPECT_FALSE(panel.FindOverlay(Markets::kBeer)->IsSelectedOverlay());
+    // Its line is drawn wider; its name stays as it was, in the overlay's colour.
+    EXPECT_EQ(price.GetLegend().back().flags, 0);
     panel.OnCommand(Command::DeleteFigure);
     EXPECT_EQ(panel.FindOverlay(Markets::kPingan), nullptr);
     ASSERT_NE(panel.FindOverlay(Markets::kBeer), nullptr);

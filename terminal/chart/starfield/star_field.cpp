@@ -253,7 +253,11 @@ void CDrawTStarField::Paint(CQXDC& dc)
     m_painter->SetPlacement({GetRect().left, m_plot.top + 1, GetRect().right, m_plot.bottom},
                             {m_plot.left + 3, m_plot.top + 1 + line, m_plot.right, m_plot.bottom});
     const CaptionItem name{.text = "星空图", .color = SchemeColor(ColorId::FigureTopTitle)};
-    const CaptionItem title{.text = m_title.trimmed(), .color = SchemeColor(ColorId::NameText)};
+    // The category's name without the blanks that pad it at the end; those before it stay.
+    QString trimmedTitle = m_title;
+    while (!trimmedTitle.isEmpty() && trimmedTitle.back().isSpace())
+        trimmedTitle.chop(1);
+    const CaptionItem title{.text = trimmedTitle, .color = SchemeColor(ColorId::NameText)};
     const CaptionItem count{.text = QString("星星数： %1 个").arg(m_owner.GetStarItems().size()),
                             .color = SchemeColor(ColorId::FixedText)};
     m_painter->BeginDraw(dc);

@@ -223,9 +223,8 @@ Pen CDrawTOverlayTrend::LinePen() const
 
 TrendCaption CDrawTOverlayTrend::Caption() const
 {
-    TrendCaption caption = TextCaption(m_own.Stock().GetName(), LinePen().color);
-    caption.flags = IsSelectedOverlay() ? CaptionItem::kHighlighted : 0;
-    return caption;
+    // The name in the overlay's own colour; a selected overlay shows by its wider line.
+    return TextCaption(m_own.Stock().GetName(), LinePen().color);
 }
 
 void CDrawTOverlayTrend::DrawSeries(Canvas& dc, const TrendPlot& plot) const

@@ -107,11 +107,12 @@ TrendLegend CCutMajorIndexTrend::Legend() const
     const StockRecord& stock = m_data.Stock();
     // Drawn as the painter's legend items.
     TrendLegend legend{.texts = false};
-    std::vector<CaptionItem>& items = legend.items;
-    items.push_back(TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed()));
+    // Nothing until there is a slot to show.
     const int slot = ShownSlot();
     if (slot < 0)
         return legend;
+    std::vector<CaptionItem>& items = legend.items;
+    items.push_back(TextCaption(stock.GetName(), GetChartBackgroundColor().Reversed()));
     items.push_back(
         PriceCaption("分时", m_data.Slots().Value(TrendSeries::Price, slot), stock, ColorId::TrendPriceLine));
     if (IsLeadPage())

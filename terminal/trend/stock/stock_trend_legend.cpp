@@ -63,17 +63,19 @@ TrendLegend CCutStockTrend::Legend() const
 
 std::vector<CaptionItem> CCutStockTrend::TitleLegend() const
 {
+    // Without a slot to show, before the day's first minute, the row stays empty.
+    const int slot = ShownSlot();
+    if (slot < 0)
+        return {};
     const StockRecord& stock = m_data.Stock();
     QString form = TestStyle(PanelStyle::TickChart) ? "TICK图" : "分时";
     if (TestStyle(PanelStyle::MultiDay))
         form = QString("最近%1日分时").arg(m_extraDays + 1);
     std::vector items{TextCaption(form + ' ' + stock.GetName() + ' ' + stock.stockCode.GetTrimmedCode(),
                                   GetChartBackgroundColor().Reversed())};
-    if (const int slot = ShownSlot(); slot >= 0) {
-        items.push_back(PriceCaption({}, m_data.Slots().Value(Price, slot), stock, ColorId::TrendPriceLine));
-        if (m_data.Market() != kMarketWithoutAverage)
-            items.push_back(PriceCaption("均线", m_data.Slots().Value(Average, slot), stock, ColorId::AverageLine));
-    }
+    items.push_back(PriceCaption({}, m_data.Slots().Value(Price, slot), stock, ColorId::TrendPriceLine));
+    if (m_data.Market() != kMarketWithoutAverage)
+        items.push_back(PriceCaption("均线", m_data.Slots().Value(Average, slot), stock, ColorId::AverageLine));
     for (const CDrawTOverlayTrend* overlay : m_overlays)
         items.push_back(overlay->Caption());
     return items;
