@@ -179,6 +179,34 @@ TEST_P(Look, TheBlockPagesTheThemesTheAHReportTheStarFieldAndTheGannSquareAreDra
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 
+// The strength and interval reports over the market, which lay out a column for each of their figures.
+TEST_P(Look, TheStrengthAndIntervalReportsAreDrawn)
+{
+    const char* scale = GetParam().scale;
+    QImage shot;
+    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
+    QTest::qWait(1'500);
+    QImage last = desktop.Shot();
+    // 选股: 强弱分析报表 and 区间分析报表 are the last two.
+    ChooseMenuItem(Scaled(scale, {287, 9}), QStringList(8, "Down") << "Return");
+    last = Page("strength-report", "强弱", last);
+    EXPECT_TRUE(Goes("请等待..."));
+    // The interval report asks for its dates first; its 确定 takes the last month.
+    const QStringList before = desktop.FindWindowsOfClass("Kavlo");
+    ChooseMenuItem(Scaled(scale, {287, 9}), QStringList(9, "Down") << "Return");
+    ASSERT_TRUE(WaitFor([&] {
+        const QString focused = desktop.FocusedWindow();
+        return !focused.isEmpty() && !before.contains(focused);
+    })) << "no choice of the dates";
+    QTest::qWait(800); // for it to be drawn, since the picture is for a look
+    KeepScreenshot(desktop.Shot(), Name("interval-dates"));
+    Press("Return");
+    last = Page("interval-report", "区间", last);
+    EXPECT_TRUE(Goes("请等待..."));
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
 // The company information of F10 over a chart, then the information tree docked at the left of the report and the
 // browser page that a double click on its column 个股研究 opens beside it.
 TEST_P(Look, TheCompanyInformationTheInformationTreeAndTheBrowserPageAreDrawn)

@@ -155,7 +155,10 @@ TEST_F(SessionPages, TheStarFieldTheGannSquareTheBlockAndAHReportsAndTheSignalsO
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(Folder("terminal/Setting/BlockReport.dat")); }))
         << "the block report's run does not end";
     EXPECT_TRUE(Goes("请等待...")) << "a window of progress stays open";
-    ASSERT_TRUE(HasKeys(kTitle)) << "the main window does not get the keys back";
+    ASSERT_TRUE(WaitFor([&] { return desktop.FocusedWindow() == window; }))
+        << "the main window does not get the keys back: " << qPrintable(desktop.FocusedWindow()) << " "
+        << qPrintable(desktop.WindowTitle(desktop.FocusedWindow())) << " has them, not " << qPrintable(window) << " "
+        << qPrintable(desktop.FindWindow(kTitle));
 
     // The signal monitor "rize" lists the signals of the whole market and adds those that are pushed.
     ChooseMenuItem(kToolsMenu, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});
