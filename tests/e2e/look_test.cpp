@@ -19,7 +19,13 @@ void PrintTo(const Screen& screen, std::ostream* out)
 // for a look; the test makes sure that each page is there and drawn.
 class Look : public TerminalTest, public testing::WithParamInterface<Screen> {
 protected:
-    void SetUp() override { Begin({.screen = GetParam().size, .scale = GetParam().scale}); }
+    void SetUp() override
+    {
+        SessionOptions options{.screen = GetParam().size, .scale = GetParam().scale};
+        // The browser page's engine cannot start its sandbox as root, which the tests run as.
+        options.environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        Begin(options);
+    }
 
     QString Name(const char* page) const { return QString("look-%1-%2").arg(GetParam().name, page); }
     QRect Window() const { return {{0, 0}, GetParam().size}; }
@@ -140,6 +146,105 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
     Click(Scaled(scale, {140, 218})); // 全球股指报价
     Page("world-indexes", "全球指数", futures);
 
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// The reports of blocks and of pairs of shares, the themes of the day and the plots of a market and of a stock, which
+// lay out their own columns and cells for the room they have. Each is opened from the report, whose menus enable the
+// same items on every screen.
+TEST_P(Look, TheBlockPagesTheThemesTheAHReportTheStarFieldAndTheGannSquareAreDrawn)
+{
+    const char* scale = GetParam().scale;
+    QImage shot;
+    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
+    QTest::qWait(1'500);
+    QImage last = desktop.Shot();
+    const auto open = [&](const char* page, const char* title, QPoint menu, const QStringList& keys) {
+        Click(Scaled(scale, {45, 71})); // the tab of 动态显示牌, the first
+        EXPECT_TRUE(TitleHas("动态显示牌")) << page << ": " << qPrintable(Title());
+        ChooseMenuItem(Scaled(scale, menu), keys);
+        last = Page(page, title, last);
+    };
+    // 行情报价 ends with the stock's items and, above them, 明星观点, 今日题材, 板块与资金 and AH对照.
+    open("ah", "AH", kQuoteMenuTitle, QStringList(12, "Up") << "Return");
+    open("themes", "今日题材", kQuoteMenuTitle, QStringList(10, "Up") << "Return");
+    // 板块与资金 > 热点板块: the block indexes, the stocks of the first, and their charts.
+    open("hot-block-page", "热点板块", kQuoteMenuTitle, QStringList(11, "Up") << "Right" << "Down" << "Return");
+    // 选股 > 热门板块分析: a row for each block.
+    open("block-report", "热门板块分析", {287, 9}, QStringList(6, "Down") << "Return");
+    // 即时分析 ends with 星空图, 江恩正方, 江恩六角 and 财务图示.
+    open("star-field", "技术分析", {167, 9}, QStringList(4, "Up") << "Return");
+    open("gann", "技术分析", {167, 9}, QStringList(3, "Up") << "Return");
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// The strength and interval reports over the market, which lay out a column for each of their figures.
+TEST_P(Look, TheStrengthAndIntervalReportsAreDrawn)
+{
+    const char* scale = GetParam().scale;
+    QImage shot;
+    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
+    QTest::qWait(1'500);
+    QImage last = desktop.Shot();
+    // 选股: 强弱分析报表 and 区间分析报表 are the last two.
+    ChooseMenuItem(Scaled(scale, {287, 9}), QStringList(8, "Down") << "Return");
+    last = Page("strength-report", "强弱", last);
+    EXPECT_TRUE(Goes("请等待..."));
+    // The interval report asks for its dates first; its 确定 takes the last month.
+    const QStringList before = desktop.FindWindowsOfClass("Kavlo");
+    ChooseMenuItem(Scaled(scale, {287, 9}), QStringList(9, "Down") << "Return");
+    ASSERT_TRUE(WaitFor([&] {
+        const QString focused = desktop.FocusedWindow();
+        return !focused.isEmpty() && !before.contains(focused);
+    })) << "no choice of the dates";
+    QTest::qWait(800); // for it to be drawn, since the picture is for a look
+    KeepScreenshot(desktop.Shot(), Name("interval-dates"));
+    Press("Return");
+    last = Page("interval-report", "区间", last);
+    EXPECT_TRUE(Goes("请等待..."));
+    EXPECT_EQ(terminal.state(), QProcess::Running);
+}
+
+// The company information of F10 over a chart, then the information tree docked at the left of the report and the
+// browser page that a double click on its column 个股研究 opens beside it.
+TEST_P(Look, TheCompanyInformationTheInformationTreeAndTheBrowserPageAreDrawn)
+{
+    const char* scale = GetParam().scale;
+    QImage shot;
+    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
+    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
+    QTest::qWait(1'500);
+    const QImage report = desktop.Shot();
+    Type("600000");
+    const QImage trend = Page("f10-chart", "技术分析-样甲银行", report,
+                              [&](const QImage& now) { return CountPixels(now, kPriceLine, Window()) > Lines(); });
+    Press("F10");
+    Page("f10", "资料浏览", trend);
+    Press("Escape");
+    EXPECT_TRUE(TitleHas("技术分析-样甲银行")) << "Escape after F10: " << qPrintable(Title());
+    ReturnToReport();
+
+    const QImage before = desktop.Shot();
+    Press("ctrl+F1");
+    const QRect tree = QRect(Scaled(scale, {4, 126}), Scaled(scale, {254, 500})).intersected(Window());
+    const QImage listed = ShotWhen(Name("information-tree"), [&](const QImage& now) {
+        return ChangedPixels(before, now, tree) > 400 && DrawnPixels(now, tree) > 400;
+    });
+    const QPoint research = Scaled(scale, {72, 151});
+    ASSERT_TRUE(desktop.Run(
+        {"mousemove", QString::number(research.x()), QString::number(research.y()), "click", "--repeat", "2", "1"}));
+    // A white page right of the tree, with the heading of the sample service's column on it.
+    const QRect page = QRect(Scaled(scale, {270, 146}), Scaled(scale, {1000, 500})).intersected(Window());
+    const QRect heading(Scaled(scale, {272, 150}), Scaled(scale, {572, 180}));
+    ShotWhen(
+        Name("browser"),
+        [&](const QImage& now) {
+            return CountPixels(now, QColor(255, 255, 255), page) > page.width() * page.height() / 2 &&
+                   DarkPixels(now, heading) > 100;
+        },
+        30s);
     EXPECT_EQ(terminal.state(), QProcess::Running);
 }
 

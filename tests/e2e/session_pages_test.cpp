@@ -149,6 +149,16 @@ TEST_F(SessionPages, TheStarFieldTheGannSquareTheBlockAndAHReportsAndTheSignalsO
     last = ShotWhen("pages-hot-blocks", [&](const QImage& now) {
         return ChangedPixels(last, now, kChart) > kOtherPage / 4 && DrawnPixels(now, kReportRowsOfAnalysis) > 3'000;
     });
+    // Its rows come block by block, before its run is over. The run shows windows of progress, which take the keys and,
+    // as each goes, hand them back to the main window a moment later: a menu that opens in between closes again at
+    // once. The run ends by storing its result after its last window of progress has gone.
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(Folder("terminal/Setting/BlockReport.dat")); }))
+        << "the block report's run does not end";
+    EXPECT_TRUE(Goes("请等待...")) << "a window of progress stays open";
+    ASSERT_TRUE(WaitFor([&] { return desktop.FocusedWindow() == window; }))
+        << "the main window does not get the keys back: " << qPrintable(desktop.FocusedWindow()) << " "
+        << qPrintable(desktop.WindowTitle(desktop.FocusedWindow())) << " has them, not " << qPrintable(window) << " "
+        << qPrintable(desktop.FindWindow(kTitle));
 
     // The signal monitor "rize" lists the signals of the whole market and adds those that are pushed.
     ChooseMenuItem(kToolsMenu, {"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"});

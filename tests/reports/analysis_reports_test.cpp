@@ -157,6 +157,11 @@ TEST_F(AnalysisReports, TheStrengthReportRanksTheRangeBySeventeenColumnsOfRealVa
     ASSERT_GT(grid.GetRowCount(), firstRow);
     EXPECT_EQ(grid.GetRowStock(firstRow), grid.ResultOrder().front());
     EXPECT_FALSE(grid.GetItemText(firstRow, grid.GetColumnIndexById(last)).isEmpty());
+    // The fixed columns' titles are whole at the header's font, "序号" above numbers of two digits included.
+    for (int column = 0; column < grid.GetFixedColumnCount(); ++column) {
+        const QString title = grid.GetItemText(0, column);
+        EXPECT_GE(grid.GetColumnWidth(column), SchemeFont(FontId::ReportHeader).TextWidth(title)) << qPrintable(title);
+    }
 }
 
 TEST_F(AnalysisReports, SettingsAreRefusedDuringARunAndAStoppedRunKeepsItsRows)

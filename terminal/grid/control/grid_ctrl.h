@@ -169,6 +169,8 @@ public:
     void StretchColumnsToWidth();
     void SizeColumnFromDef(int column);
     void SizeColumnsFromDefs();
+    /// Whether the headers of the fixed columns show their titles; the quote report's first one shows an icon.
+    virtual bool ShowsFixedColumnTitles() const { return false; }
     /// The tallest title of the row, wrapped at its column's width, + 4; 0 without column objects.
     int MeasureHeaderTextHeight(int row) const;
     /// Stores the column's present width in its definition. When the user declines, the column goes back to the

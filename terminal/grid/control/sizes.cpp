@@ -174,7 +174,12 @@ void CQXGridCtrl::SizeColumnFromDef(int column)
         chars = header->neededChars;
     }
     const int kind = column < m_fixedColumns || !header ? 1 : 2;
-    SetColumnWidth(column, chars * std::max(GetFontByKind(kind).TextWidth("0"), 1) + pad);
+    int width = chars * std::max(GetFontByKind(kind).TextWidth("0"), 1) + pad;
+    // A fixed column counts the digits of its cells, such as the row numbers; a title shown above them, such as the
+    // analysis reports' "序号", is drawn at the header's larger font and keeps its room.
+    if (header && column < m_fixedColumns && ShowsFixedColumnTitles() && !header->text.isEmpty())
+        width = std::max(width, GetFontByKind(0).TextWidth(header->text) + 4);
+    SetColumnWidth(column, width);
 }
 
 void CQXGridCtrl::SizeColumnsFromDefs()

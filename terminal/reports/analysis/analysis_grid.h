@@ -230,6 +230,7 @@ protected:
     void SortOnHeaderClick(GridCellId cell, std::optional<bool> direction);
     /// What a result column's width gives beyond its heading, in characters.
     virtual int HeadingRoomChars() const { return 1; }
+    bool ShowsFixedColumnTitles() const override { return true; }
     /// A stock's cells as a stored result has them, without a run.
     void SetStockCells(const StockRecord& stock, AnalysisCellMap cells);
 
