@@ -90,7 +90,27 @@ QString GetDataPath(DataPathKind kind, MarketType marketType)
 
 QString GetDataFile(DataPathKind kind, const QString& name)
 {
-    return ResolvePath(GetDataPath(kind).section('/', 0, -2) + '/' + name);
+    return LookUpDataFile(kind, name).path;
+}
+
+PathLookUp LookUpDataFile(DataPathKind kind, const QString& name)
+{
+    if (std::optional<PathLookUp> kept = FindKeptMissingDataFile(kind, name))
+        return *std::move(kept);
+    return LookUpPath(GetDataPath(kind).section('/', 0, -2) + '/' + name);
+}
+
+std::optional<PathLookUp> FindKeptMissingDataFile(DataPathKind kind, const QString& name)
+{
+    // A stock's memo index or the trade link, most often missing, is looked up at every change of stock. When its
+    // look-up is kept below the kind's folder as named, the one stat that checks it shows the folder there as well,
+    // which is all that the folder's own look-up would find.
+    const auto plain = static_cast<std::size_t>(kind);
+    if (plain >= std::size(kFolders) || kind == DataPathKind::Block || kind == DataPathKind::CurrentInfoData ||
+        kind == DataPathKind::UserDefineIndex)
+        return std::nullopt;
+    const QString folder = ProgramFolder() + kFolders[plain] + '/';
+    return FindKeptMissing(folder + name, folder);
 }
 
 QString GetSettingFile(const QString& name)
