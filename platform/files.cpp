@@ -206,6 +206,12 @@ bool FileExists(const QString& path)
     return QFileInfo(ResolvePath(path)).isFile();
 }
 
+bool FileExistsAsWritten(const QString& path)
+{
+    struct stat info{};
+    return StatAsWritten(path, info) && S_ISREG(info.st_mode);
+}
+
 bool FolderExists(const QString& path)
 {
     if (struct stat info{}; StatAsWritten(path, info))

@@ -59,6 +59,8 @@ Status SaveFile(const QString& path, QByteArrayView content, SaveOptions options
 Status ReplaceFile(const QString& source, const QString& target);
 
 bool FileExists(const QString& path);
+/// A regular file at the path as it is written, by one stat and no look-up.
+bool FileExistsAsWritten(const QString& path);
 bool FolderExists(const QString& path);
 
 /// -1 for a missing file.

@@ -156,6 +156,11 @@ DamagedIniListener SetDamagedIniListener(DamagedIniListener listener)
 
 IniFile::IniFile(const QString& path, SaveOptions options) : m_path(ResolvePath(path)), m_options(options) {}
 
+IniFile IniFile::OfResolvedPath(const QString& path, SaveOptions options)
+{
+    return IniFile(Resolved{}, path, options);
+}
+
 std::shared_ptr<const IniDocument> IniFile::Snapshot() const
 {
     const Result<SharedDocument> document = IniCache::Instance().Load(m_path);

@@ -27,6 +27,8 @@ DamagedIniListener SetDamagedIniListener(DamagedIniListener listener);
 class IniFile {
 public:
     explicit IniFile(const QString& path, SaveOptions options = {});
+    /// Of a path that `ResolvePath` has given, which is not looked up again.
+    static IniFile OfResolvedPath(const QString& path, SaveOptions options = {});
 
     const QString& Path() const { return m_path; }
     bool Exists() const { return FileExists(m_path); }
@@ -56,6 +58,9 @@ public:
     static quint64 ChangeCount();
 
 private:
+    struct Resolved {};
+    IniFile(Resolved, const QString& path, SaveOptions options) : m_path(path), m_options(options) {}
+
     QString m_path;
     SaveOptions m_options;
 };

@@ -127,13 +127,14 @@ qint64 NowNs()
 /// not changed for two seconds, far more than any tick.
 class MissingPaths {
 public:
-    std::optional<QString> Find(const QString& path)
+    /// `folder`, when given, must be the one that the kept look-up missed its name in.
+    std::optional<QString> Find(const QString& path, const QString* folder = nullptr)
     {
         Entry kept;
         {
             const std::scoped_lock lock(m_mutex);
             const auto found = m_entries.find(path);
-            if (found == m_entries.end())
+            if (found == m_entries.end() || (folder && found->second.folder != *folder))
                 return std::nullopt;
             kept = found->second;
         }
@@ -265,6 +266,13 @@ PathLookUp LookUpPath(const QString& path)
     if (absent && stamp)
         Missing().Keep(slashed, resolved, folderOfMissing, *stamp, stampedAt);
     return {resolved, absent};
+}
+
+std::optional<PathLookUp> FindKeptMissing(const QString& path, const QString& folder)
+{
+    if (std::optional<QString> kept = Missing().Find(QString(path).replace('\\', '/'), &folder))
+        return PathLookUp{*std::move(kept), true};
+    return std::nullopt;
 }
 
 QString ProgramPath(const QString& relativePath)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 KAV_PLATFORM_BEGIN_EXPORTS
 namespace kav {
 
@@ -32,6 +34,11 @@ struct PathLookUp {
     bool missing = false;
 };
 PathLookUp LookUpPath(const QString& path);
+
+/// The look-up of a path that an earlier `LookUpPath` saw missing, when the name it missed lies directly in `folder`
+/// (as written, ending in '/') and that folder's entries are as they were then: one stat of the folder, which then
+/// exists as written. Nothing otherwise, and nothing is looked up.
+std::optional<PathLookUp> FindKeptMissing(const QString& path, const QString& folder);
 
 /// `ResolvePath` of a path below the program folder.
 QString ProgramPath(const QString& relativePath);

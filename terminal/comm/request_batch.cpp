@@ -3,6 +3,7 @@
 #include "comm/containers.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,17 +74,31 @@ void Flush(const RequestBatch& batch)
         PackRequestBatch(batch, kind, packets, withStockLists);
 }
 
+/// Sends the deferred batch when it has waited its time. One timer, started again by each batch that replaces the one
+/// before: a held key defers a batch at each step, and a timer of its own for each would stay behind, with nothing to
+/// send, until its time came.
+QTimer& CollectTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            // Taken out first: local answers arrive during the flush and may lead to new requests.
+            if (pendingBatch)
+                Flush(*std::exchange(pendingBatch, nullptr));
+        });
+    }
+    return *timer;
+}
+
 void Defer(RequestBatch batch)
 {
     if (pendingBatch && (batch.flags & send_flag::kKeepPendingOfSameId) && pendingBatch->requestId == batch.requestId)
         return;
     pendingBatch = std::make_shared<const RequestBatch>(std::move(batch));
-    QTimer::singleShot(kCollectTime, Qt::PreciseTimer, QCoreApplication::instance(),
-                       [scheduled = std::weak_ptr(pendingBatch)] {
-                           // Taken out first: local answers arrive during the flush and may lead to new requests.
-                           if (!scheduled.expired())
-                               Flush(*std::exchange(pendingBatch, nullptr));
-                       });
+    CollectTimer().start(kCollectTime);
 }
 
 bool HasOrderBookList(const StockCode& code)

@@ -29,6 +29,9 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <bit>
+#include <limits>
+
 namespace kav {
 namespace {
 
@@ -901,6 +904,49 @@ TEST(SeriesScan, SkipsMissingValuesAndStaysInBounds)
     const KLineRecord bars[] = {{.date = 1, .volume = 4'000'000'000}, {.date = 2, .volume = 4'000'000'000}, {}};
     EXPECT_EQ(SumRecordField(RecordField::Volume, bars, 0, 1), 8e9);
     EXPECT_EQ(ScanRecordsMaxMin(RecordField::Volume, bars, 0, 3).minimum, 4e9);
+}
+
+TEST(SeriesScan, TheRangeOfDoublesIsThatOfTheirValuesIncludedOneByOne)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const ValueRange empty;
+    ValueRange kept;
+    kept.Include(2.5, 40);
+    ValueRange belowMarks;
+    belowMarks.Include(-5e9, 41);
+    struct Case {
+        std::vector<double> values;
+        int from, to;
+        ValueRange start;
+    };
+    const Case cases[] = {
+        {{3, 1, 4, 1, 5, 9, 2, 6}, 0, 8, empty},
+        {{3, 1, 4, 1, 5, 9, 2, 6}, -3, 99, empty}, // clipped to the series
+        {{3, 1, 4, 1, 5, 9, 2, 6}, 2, 5, empty},   // a window
+        {{7, 7, 1, 7, 1}, 0, 5, empty},            // the first of equal extremes
+        {{0.0, -0.0, 0.0}, 0, 3, empty},           // zeros of either sign
+        {{-0.0, 0.0}, 0, 2, empty},
+        {{double(kNoValue), kNaN, 4, kInfinity, -kInfinity, double(kNoValueLow), 2}, 0, 7, empty}, // no values
+        {{double(kNoValue), kNaN, -kInfinity}, 0, 3, empty},                                       // none at all
+        {{-3e9, -4e9, -2.5e9}, 0, 3, empty}, // below the marks of the empty range
+        {{1, 2, 3, 2.5}, 0, 4, kept},        // a range already holding values
+        {{2.5, 1.5}, 0, 2, kept},
+        {{-6e9, -4e9}, 0, 2, belowMarks},
+        {{}, 0, 3, kept},
+    };
+    for (const Case& c : cases) {
+        ValueRange expected = c.start;
+        for (int index = std::max(c.from, 0); index < std::min<int>(c.to, int(c.values.size())); ++index)
+            expected.Include(c.values[std::size_t(index)], index);
+        const ValueRange found = ScanDoubleMaxMin(c.values, c.from, c.to, c.start);
+        const auto bits = [](const ValueRange& range) {
+            return std::tuple(std::bit_cast<std::uint64_t>(range.maximum), range.maximumIndex,
+                              std::bit_cast<std::uint64_t>(range.minimum), range.minimumIndex);
+        };
+        EXPECT_EQ(bits(found), bits(expected))
+            << testing::PrintToString(c.values) << " from " << c.from << " to " << c.to;
+    }
 }
 
 struct CommandWindow : QWidget, CommandMap {};

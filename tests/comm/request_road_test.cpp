@@ -61,6 +61,14 @@ TEST_F(RequestRoad, LaterCallReplacesPendingBatchButBothClear)
     EXPECT_EQ(entries[0].toByteArray(), Request(kBank, 2));
     EXPECT_EQ(entries[1].size(), 36);
     EXPECT_EQ(entries[6].size(), 28);
+    // The batch deferred after that flush goes out in its turn too, once.
+    SendRequestBatch(3, {Request(kBank, 3)}, {&kBank, 1}, 0);
+    ASSERT_TRUE(WaitFor([&] { return sent.size() > 3 * kClearingPackets + 1; }));
+    EXPECT_EQ(SplitBatch(sent.back().second).value()[0].toByteArray(), Request(kBank, 3));
+    SendRequestBatch(4, {Request(kBank, 4)}, {&kBank, 1}, 0);
+    ASSERT_TRUE(WaitFor([&] { return sent.size() > 4 * kClearingPackets + 2; }));
+    EXPECT_EQ(sent.size(), 4 * kClearingPackets + 3);
+    EXPECT_EQ(SplitBatch(sent.back().second).value()[0].toByteArray(), Request(kBank, 4));
 }
 
 TEST_F(RequestRoad, SortsByConnectionAndDropsPacketsWithoutOne)

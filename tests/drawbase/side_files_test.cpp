@@ -2,6 +2,7 @@
 #include "drawbase/settings/side_files.h"
 #include "foundation/blocks/profile_files.h"
 #include "foundation/codes/code_table.h"
+#include "foundation/codes/stock_index_file.h"
 #include "foundation/markets/market_table.h"
 #include "foundation/records/stock_record.h"
 #include "foundation/settings/app_profile.h"
@@ -10,10 +11,13 @@
 #include "tests/support/temp_home.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace kav {
 namespace {
@@ -79,6 +83,25 @@ TEST_F(SideFiles, AClearedTradeLinkLeavesTheCallersRecord)
     EXPECT_EQ(record, (TradeLink{"000001", 1, 2}));
     EXPECT_TRUE(IsTradeLinkOf({"600000"}, SampleMarkets::kPufa));
     EXPECT_FALSE(IsTradeLinkOf({"600000"}, SampleMarkets::kBeer));
+}
+
+TEST_F(SideFiles, TheTradeLinkAndAMemoIndexMadeByAnotherProgramAreReadAfterTheyWereMissing)
+{
+    const TradeLink link{"600000", 20240102, 0};
+    ASSERT_TRUE(SaveTradeLink(link));
+    const QByteArray linkFile = home.Read("InfoData/Stenvik");
+    ASSERT_TRUE(QFile::remove(home.Path("InfoData/Stenvik")) && QDir().mkpath(home.Path("Memo")));
+    // The folders have not changed for a while, so that the look-ups of the missing files are kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_EQ(LoadTradeLink(), std::nullopt);
+        EXPECT_TRUE(LoadStockIndexFile(SampleMarkets::kPufa).empty());
+    }
+    const QByteArray record(kStockIndexRecordSize, 'x');
+    home.Write("InfoData/Stenvik", linkFile);
+    home.Write("Memo/600000/600000.idx", record);
+    EXPECT_EQ(LoadTradeLink(), link);
+    EXPECT_EQ(LoadStockIndexFile(SampleMarkets::kPufa), std::vector<QByteArray>{record});
 }
 
 TEST_F(SideFiles, AWebAddressWithABuyTimeSavesTheLink)

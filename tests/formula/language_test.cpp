@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/numbers.h"
 
+#include <bit>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,6 +166,35 @@ TEST_F(Language, ACalculationIntoALineWritesOnlyWhatItHas)
     FormulaLine empty;
     run("7", empty, 0, 0);
     EXPECT_EQ(empty.data.Count(), 0) << "nor does a scalar on an empty line without a range";
+}
+
+TEST_F(Language, ALineSizedAsItIsCalculatedIsTheLineSizedAndThenCalculated)
+{
+    const auto valuesOf = [](const FormulaLine& line) {
+        std::vector<std::uint64_t> bits;
+        for (const double value : line.data.Values())
+            bits.push_back(std::bit_cast<std::uint64_t>(value));
+        return std::tuple(bits, line.style, line.data.Attachments().size());
+    };
+    const std::vector<FormulaLine> before = {
+        {}, {.data = FormulaSeries(std::vector<double>{9, 9, 9})}, {.data = FormulaSeries(std::vector<double>(8, 4))}};
+    for (const char* text : {"C", "C / 7 + 1", "ND", "7", "A: C; B: A * 2"}) {
+        const auto formula = CExpression{.text = text}.Compile().formula;
+        ASSERT_TRUE(formula) << text;
+        for (int output = 0; output <= int(formula->outputs.size()); ++output) { // the last one is not there
+            for (const int count : {5, 3, 0}) {
+                for (const FormulaLine& start : before) {
+                    FormulaLine expected = start;
+                    expected.Resize(count);
+                    const bool calculated = FormulaEvaluator(formula, source).CalcToLine(output, expected, 0, count);
+                    FormulaLine found = start;
+                    EXPECT_EQ(FormulaEvaluator(formula, source).CalcToNewLine(output, found, count), calculated);
+                    EXPECT_EQ(valuesOf(found), valuesOf(expected))
+                        << text << ", output " << output << ", " << count << " bars over " << start.data.Count();
+                }
+            }
+        }
+    }
 }
 
 TEST(FormulaText, FullWidthCharactersReadAsTheirAsciiForms)

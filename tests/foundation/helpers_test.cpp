@@ -262,6 +262,33 @@ TEST(QuoteFields, MasksAndFuturesTrades)
         EXPECT_EQ(GetFuturesTradeKindText(volume, change, buyer), text) << volume << ' ' << change;
 }
 
+TEST(FoldersAndNames, AFileOfAKindsFolderIsFoundAsOnDiskAndItsMissingFolderIsMade)
+{
+    const TempHome home;
+    home.Write("Setting/Kav.ini", "x");
+    home.Write("memo/600000/600000.IDX", "x");
+    struct Case {
+        DataPathKind kind;
+        QString name;
+        QString found;
+        bool missing;
+    };
+    const Case cases[] = {
+        {DataPathKind::Setting, "Kav.ini", "Setting/Kav.ini", false},               // as it is named
+        {DataPathKind::Setting, "kav.INI", "Setting/Kav.ini", false},               // in another case
+        {DataPathKind::Memo, "600000/600000.idx", "memo/600000/600000.IDX", false}, // its folder in another case
+        {DataPathKind::InfoData, "Stenvik", "InfoData/Stenvik", true},              // its folder made
+        {DataPathKind::UserDefineIndex, "a.dat", "UserDefineIndex/a.dat", true},
+    };
+    for (const Case& c : cases) {
+        const PathLookUp found = LookUpDataFile(c.kind, c.name);
+        EXPECT_EQ(std::pair(found.path, found.missing), std::pair(home.Path(c.found), c.missing)) << qPrintable(c.name);
+        EXPECT_EQ(GetDataFile(c.kind, c.name), found.path);
+    }
+    EXPECT_TRUE(QFileInfo(home.Path("InfoData")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(home.Path("Memo")));
+}
+
 TEST(FoldersAndNames, KindsPrefixesAndCleanNames)
 {
     const TempHome home;

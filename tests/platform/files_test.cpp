@@ -250,19 +250,30 @@ TEST(Paths, AMissingFileMadeAfterItsLookUpIsFound)
         QString asked;
         QString written; ///< the file that another program makes after the look-ups
         QString found;
+        QString folder; ///< the one that misses the first name not there
     };
     const Case cases[] = {
-        {"InfoData/Stenvik", "InfoData/STENVIK", "InfoData/STENVIK"}, // found in another case, through a listing
-        {"Memo\\600000/600000.idx", "Memo/600000/600000.idx", "Memo/600000/600000.idx"}, // below a missing folder
-        {"Draw/600000.drawset", "Draw/600000.DRAWSET", "Draw/600000.DRAWSET"},
+        {"InfoData/Stenvik", "InfoData/STENVIK", "InfoData/STENVIK", "InfoData/"}, // in another case, by a listing
+        {"Memo\\600000/600000.idx", "Memo/600000/600000.idx", "Memo/600000/600000.idx",
+         "Memo/"}, // below a missing folder
+        {"Draw/600000.drawset", "Draw/600000.DRAWSET", "Draw/600000.DRAWSET", "Draw/"},
     };
     for (const Case& c : cases) {
+        const QString asked = QString(c.asked).replace('\\', '/');
         for (int time = 0; time < 2; ++time) {
-            EXPECT_EQ(ProgramPath(c.asked), home.Path(QString(c.asked).replace('\\', '/'))) << qPrintable(c.asked);
+            EXPECT_EQ(ProgramPath(c.asked), home.Path(asked)) << qPrintable(c.asked);
             EXPECT_FALSE(ReadFile(home.Path(c.asked))) << qPrintable(c.asked);
         }
+        // The kept look-up is given for the folder that missed the name, and for no other.
+        const std::optional<PathLookUp> kept = FindKeptMissing(home.Path(c.asked), home.Path(c.folder));
+        ASSERT_TRUE(kept) << qPrintable(c.asked);
+        EXPECT_EQ(kept->path, home.Path(asked));
+        EXPECT_TRUE(kept->missing);
+        EXPECT_FALSE(FindKeptMissing(home.Path(c.asked), home.Path()));
+        EXPECT_FALSE(FindKeptMissing(home.Path(c.asked), home.Path(c.folder.toLower())));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(home.Path(c.written)).path()));
         writeAsAnotherProgram(c.written);
+        EXPECT_FALSE(FindKeptMissing(home.Path(c.asked), home.Path(c.folder))) << qPrintable(c.asked);
         EXPECT_EQ(ProgramPath(c.asked), home.Path(c.found)) << qPrintable(c.asked);
         EXPECT_EQ(ReadFile(home.Path(c.asked)).ValueOr({}), "x") << qPrintable(c.asked);
     }

@@ -334,12 +334,16 @@ void CTechAnalysisObj::Recalc(CQXDataSource& source)
 {
     if (m_property.TestFlag(LineProperty::FormulaMissing))
         SetFormulaByName(m_property.name, m_property.Kind());
-    if (source.BarCount() != m_length)
+    // Lines of another length are sized again as they are calculated, each written once: a new stock's bars.
+    const bool resized = source.BarCount() != m_length;
+    if (resized && !(m_formula && m_formula->CountOutputLines() > 0 && source.BarCount() > 0))
         BuildLines(source.BarCount());
-    Calculate(source, false);
+    else if (resized)
+        m_length = source.BarCount();
+    Calculate(source, false, resized);
 }
 
-void CTechAnalysisObj::Calculate(CQXDataSource& source, bool geometryOnly)
+void CTechAnalysisObj::Calculate(CQXDataSource& source, bool geometryOnly, bool resized)
 {
     m_rangeWindow.reset();
     if (!m_formula || m_length == 0)
@@ -351,7 +355,9 @@ void CTechAnalysisObj::Calculate(CQXDataSource& source, bool geometryOnly)
     }
     FormulaEvaluator evaluator(m_formula, source);
     for (FormulaLine& line : m_lines) {
-        if (!geometryOnly || (line.options & FormulaLine::kNeedsPlotGeometry))
+        if (resized)
+            evaluator.CalcToNewLine(line.ownerIndex, line, m_length);
+        else if (!geometryOnly || (line.options & FormulaLine::kNeedsPlotGeometry))
             evaluator.CalcToLine(line.ownerIndex, line, 0, m_length);
     }
 }

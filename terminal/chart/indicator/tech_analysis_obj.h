@@ -274,7 +274,8 @@ private:
     bool OpenFormulaWindow(CommandId command, QWidget* owner) const;
     void BindLines();
     void ApplyAttributes(FormulaLine& line, std::span<const double> attributes, int& nextColor);
-    void Calculate(CQXDataSource& source, bool geometryOnly);
+    /// `resized`: the lines still have the length of before, and each is sized as it is calculated.
+    void Calculate(CQXDataSource& source, bool geometryOnly, bool resized = false);
     ValueBounds SharedBounds(std::span<CQXMinuteFigure* const> figures) const;
 
     CQXMinuteFigure* m_figure = nullptr;

@@ -1,6 +1,7 @@
 // The line drawings of a figure: placing, picking, editing and their file.
 #include "chart/objects/minute_figure.h"
 #include "foundation/commands/command_id.h"
+#include "foundation/settings/data_paths.h"
 
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
@@ -334,6 +335,13 @@ bool CQXMinuteFigure::SaveDrawings(const StockRecord* stock, bool save)
 {
     if (!IsObjectId(FixedId::MainFigure) || !stock || !IsSafeName(stock->GetCode()))
         return false;
+    // Most stocks have no drawings: a kept look-up that sees their file missing loads nothing, as the read would.
+    if (!save && FindKeptMissingDataFile(DataPathKind::SaveDrawInfo, stock->GetCode() + ".drawset")) {
+        ArchiveWriter out;
+        CQXMinuteFigure::Serialize(out);
+        m_savedDrawings = out.Data();
+        return false;
+    }
     const QString folder = GetObjectDataPath();
     const QString path = folder + stock->GetCode() + ".drawset";
     const QString pinPath = folder + stock->GetCode() + ".drawdates";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kav {
 namespace {
@@ -62,7 +63,36 @@ bool ScanIntMaxMin(std::span<const std::int32_t> series, int from, int to, std::
 
 ValueRange ScanDoubleMaxMin(std::span<const double> series, int from, int to, ValueRange range)
 {
-    ForRange(series, from, to, [&](double value, int index) { range.Include(value, index); });
+    // The extremes first, in a loop without branches, then where each was first met: the bar that `Include`, bar by
+    // bar, would have kept, as a later value must be beyond the one kept to replace it.
+    const int begin = std::max(from, 0);
+    const int end = int(std::min<std::int64_t>(to, std::ssize(series)));
+    double highest = -std::numeric_limits<double>::infinity();
+    double lowest = std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (int index = begin; index < end; ++index) {
+        const double value = series[std::size_t(index)];
+        const bool valid = IsSeriesValue(value);
+        highest = valid && value > highest ? value : highest;
+        lowest = valid && value < lowest ? value : lowest;
+        any |= valid;
+    }
+    if (!any)
+        return range;
+    const auto firstOf = [&](double extreme) {
+        int index = begin;
+        while (!(series[std::size_t(index)] == extreme && IsSeriesValue(series[std::size_t(index)])))
+            ++index;
+        return index;
+    };
+    if (highest > range.maximum || range.maximum == kNoValueLow) {
+        range.maximumIndex = firstOf(highest);
+        range.maximum = series[std::size_t(range.maximumIndex)];
+    }
+    if (lowest < range.minimum || range.minimum == kNoValue) {
+        range.minimumIndex = firstOf(lowest);
+        range.minimum = series[std::size_t(range.minimumIndex)];
+    }
     return range;
 }
 

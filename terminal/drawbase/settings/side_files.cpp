@@ -35,9 +35,11 @@ constexpr std::pair<const char*, MarketType> kFormerNameSections[] = {{"股票�
                                                                       {"外盘曾用名", kGroupForeign},
                                                                       {"港股曾用名", kGroupHongKong}};
 
+constexpr char kTradeLinkName[] = "Stenvik";
+
 QString TradeLinkPath()
 {
-    return GetDataPath(DataPathKind::InfoData) + "Stenvik";
+    return GetDataPath(DataPathKind::InfoData) + kTradeLinkName;
 }
 
 /// The stock of that code within the group; the stocks' section searches every market.
@@ -76,6 +78,9 @@ std::vector<StockRecord> ReadFormerNames(const IniFile& file)
 
 std::optional<TradeLink> LoadTradeLink()
 {
+    // Read at every change of stock, and mostly not there: a kept look-up that sees it missing is the whole read.
+    if (FindKeptMissingDataFile(DataPathKind::InfoData, kTradeLinkName))
+        return std::nullopt;
     const QByteArray content = ReadFile(TradeLinkPath()).ValueOr({});
     ByteReader in(content);
     const TradeLink link{in.Text(kLinkCodeSize), in.Skip(sizeof kBuyTimeMark).I32(),

@@ -66,6 +66,36 @@ bool FormulaEvaluator::CalcToLine(int output, FormulaLine& line, int first, int 
     return true;
 }
 
+bool FormulaEvaluator::CalcToNewLine(int output, FormulaLine& line, int count)
+{
+    if (output < 0 || output >= std::ssize(m_formula->outputs)) {
+        line.Resize(count);
+        return false;
+    }
+    if (output < std::ssize(m_values))
+        m_values.resize(output);
+    const EvalSeries value = Value(output);
+    if (value.IsSeries() && value.Series().Count() == count) {
+        const std::map<int, Attachment>& attachments = value.Series().Attachments();
+        if (attachments.empty() || (attachments.begin()->first >= 0 && attachments.rbegin()->first < count)) {
+            line.SetStyle(value.Style());
+            line.data = value.Series();
+            return true;
+        }
+    }
+    line.Resize(count);
+    line.SetStyle(value.Style());
+    if (!value.IsSeries()) {
+        if (value.Scalar() != kFormulaNoData)
+            line.data.Fill(0, count, value.Scalar());
+    } else if (line.IsEmpty() && count == 0) {
+        line.data = value.Series();
+    } else {
+        line.data.CopyRange(value.Series(), 0, count);
+    }
+    return true;
+}
+
 std::vector<double> FormulaEvaluator::Attributes(int output)
 {
     Value(output);

@@ -26,6 +26,9 @@ public:
     /// Calculates the output anew into the bars from `first` up to `end`. With no range, an empty line takes the whole
     /// series.
     bool CalcToLine(int output, FormulaLine& line, int first = 0, int end = 0);
+    /// The line as `Resize(count)` and then `CalcToLine` over all its bars would leave it, whatever it held before; a
+    /// series of just that many bars is copied in once, without a fill first.
+    bool CalcToNewLine(int output, FormulaLine& line, int count);
     /// The line's attributes in their written order.
     std::vector<double> Attributes(int output);
     /// A function that throws gives no-data for its call, and the formula goes on. The first such failure since the

@@ -15,7 +15,14 @@ QString GetStockIndexFilePath(const StockCode& code)
 
 std::vector<QByteArray> LoadStockIndexFile(const StockCode& code)
 {
-    const QByteArray content = ReadFile(GetStockIndexFilePath(code)).ValueOr({});
+    const QString name = code.GetCode();
+    if (!IsSafeName(name))
+        return {};
+    // Most stocks have no memos: the look-up that sees the file missing is the whole read.
+    const PathLookUp file = LookUpDataFile(DataPathKind::Memo, name + '/' + name + ".idx");
+    if (file.missing)
+        return {};
+    const QByteArray content = ReadFile(file.path).ValueOr({});
     std::vector<QByteArray> records;
     for (const ByteReader item : ByteReader(content).RecordsUpTo(content.size(), kStockIndexRecordSize))
         records.push_back(item.All().toByteArray());

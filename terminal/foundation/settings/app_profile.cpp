@@ -26,34 +26,44 @@ QString GetAppProfilePath()
     return GetSettingFile("SollenStar.ini");
 }
 
+namespace {
+
+/// The settings file, looked up once for each read or write: a page asks for its settings at every change of stock.
+IniFile AppProfile()
+{
+    return IniFile::OfResolvedPath(GetAppProfilePath());
+}
+
+} // namespace
+
 QString GetProfileString(const QString& section, const QString& key, const QString& fallback)
 {
-    return IniFile(GetAppProfilePath()).String(section, key, fallback);
+    return AppProfile().String(section, key, fallback);
 }
 
 int GetProfileInt(const QString& section, const QString& key, int fallback)
 {
-    return IniFile(GetAppProfilePath()).Int(section, key, fallback);
+    return AppProfile().Int(section, key, fallback);
 }
 
 bool WriteProfileString(const QString& section, const QString& key, const QString& value)
 {
-    return IniFile(GetAppProfilePath()).Set(section, key, value);
+    return AppProfile().Set(section, key, value);
 }
 
 bool WriteProfileInt(const QString& section, const QString& key, int value)
 {
-    return IniFile(GetAppProfilePath()).SetInt(section, key, value);
+    return AppProfile().SetInt(section, key, value);
 }
 
 bool DeleteProfileKey(const QString& section, const QString& key)
 {
-    return IniFile(GetAppProfilePath()).RemoveKey(section, key);
+    return AppProfile().RemoveKey(section, key);
 }
 
 bool DeleteProfileSection(const QString& section)
 {
-    return IniFile(GetAppProfilePath()).RemoveSection(section);
+    return AppProfile().RemoveSection(section);
 }
 
 QString GetResourceString(int id)

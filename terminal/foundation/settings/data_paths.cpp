@@ -58,6 +58,17 @@ QString CurrentInfoDataPath()
     return path;
 }
 
+/// The folder of a kind that is the program folder's folder of that name, as `GetDataPath` gives it when it is there
+/// as named; nothing for the other kinds.
+std::optional<QString> PlainFolder(DataPathKind kind)
+{
+    const auto plain = static_cast<std::size_t>(kind);
+    if (plain >= std::size(kFolders) || kind == DataPathKind::Block || kind == DataPathKind::CurrentInfoData ||
+        kind == DataPathKind::UserDefineIndex)
+        return std::nullopt;
+    return ProgramFolder() + kFolders[plain] + '/';
+}
+
 } // namespace
 
 QString GetProgramDirectory()
@@ -90,7 +101,28 @@ QString GetDataPath(DataPathKind kind, MarketType marketType)
 
 QString GetDataFile(DataPathKind kind, const QString& name)
 {
-    return ResolvePath(GetDataPath(kind).section('/', 0, -2) + '/' + name);
+    return LookUpDataFile(kind, name).path;
+}
+
+PathLookUp LookUpDataFile(DataPathKind kind, const QString& name)
+{
+    if (std::optional<PathLookUp> kept = FindKeptMissingDataFile(kind, name))
+        return *std::move(kept);
+    // A file there as it is named, as the settings file is, is its own look-up and shows its folder there too.
+    if (const std::optional<QString> folder = PlainFolder(kind)) {
+        if (const QString file = *folder + name; FileExistsAsWritten(file))
+            return {file};
+    }
+    return LookUpPath(GetDataPath(kind).section('/', 0, -2) + '/' + name);
+}
+
+std::optional<PathLookUp> FindKeptMissingDataFile(DataPathKind kind, const QString& name)
+{
+    // A stock's memo index or the trade link, most often missing, is looked up at every change of stock. When its
+    // look-up is kept below the kind's folder as named, the one stat that checks it shows the folder there as well,
+    // which is all that the folder's own look-up would find.
+    const std::optional<QString> folder = PlainFolder(kind);
+    return folder ? FindKeptMissing(*folder + name, *folder) : std::nullopt;
 }
 
 QString GetSettingFile(const QString& name)

@@ -3,6 +3,7 @@
 #include "foundation/export.h"
 
 #include "foundation/markets/market_type.h"
+#include "platform/paths.h"
 
 #include <QString>
 
@@ -49,6 +50,11 @@ bool InitProgramDirectory();
 QString GetDataPath(DataPathKind kind, MarketType marketType = 0);
 /// A file in that folder, spelt as on disk when it exists. `name` must be one of our own names.
 QString GetDataFile(DataPathKind kind, const QString& name);
+/// `GetDataFile` with whether its look-up saw the file missing, as `LookUpPath` tells.
+PathLookUp LookUpDataFile(DataPathKind kind, const QString& name);
+/// The look-up of a file in that folder that an earlier look-up saw missing, while the folder is as it was then
+/// (`FindKeptMissing`); nothing when there is none, and nothing else is looked up.
+std::optional<PathLookUp> FindKeptMissingDataFile(DataPathKind kind, const QString& name);
 /// GetDataFile in the settings folder.
 QString GetSettingFile(const QString& name);
 /// "HQ", "GG", "QH", "WH" or nothing, by market group.
