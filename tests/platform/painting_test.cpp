@@ -285,14 +285,33 @@ TEST(Painting, FramedBoxesAreDrawnAsTheirTwoFillsWouldBe)
 {
     // Each box against its frame filled whole and then its inside, through the paint engine. The boxes overlap, so
     // that their order shows, lie partly off the image, and are one to three pixels wide or high; the painters are
-    // moved, clipped by one rectangle (written straight into the image) or by two, or scaled (through the engine).
+    // moved, clipped by one rectangle (written straight into the image) or by two, or scaled (through the engine); an
+    // image taller than a band of the rows written together has its boxes drawn across bands.
     const Color frame{0x3C3CFF};
     const Color inside{0x204000};
     const std::vector<Canvas::FramedBox> boxes{
-        {{10, 10, 20, 40}, frame, inside}, {{18, 5, 26, 30}, inside, frame},  {{30, 20, 31, 50}, frame, inside},
-        {{33, 20, 35, 50}, frame, inside}, {{37, 20, 40, 23}, frame, inside}, {{50, 30, 42, 10}, frame, inside},
-        {{60, 10, 70, 40}, frame, frame},  {{-5, 50, 8, 70}, frame, inside},  {{110, -4, 130, 12}, inside, frame},
-        {{75, 33, 75, 40}, frame, inside}, {{80, 2, 117, 58}, frame, inside}, {{85, 8, 95, 52}, inside, frame}};
+        {{10, 10, 20, 40}, frame, inside},
+        {{18, 5, 26, 30}, inside, frame},
+        {{30, 20, 31, 50}, frame, inside},
+        {{33, 20, 35, 50}, frame, inside},
+        {{37, 20, 40, 23}, frame, inside},
+        {{50, 30, 42, 10}, frame, inside},
+        {{60, 10, 70, 40}, frame, frame},
+        {{-5, 50, 8, 70}, frame, inside},
+        {{110, -4, 130, 12}, inside, frame},
+        {{75, 33, 75, 40}, frame, inside},
+        {{80, 2, 117, 58}, frame, inside},
+        {{85, 8, 95, 52}, inside, frame},
+        // Four to seven pixels wide, and cut by the clip below to a few pixels with the frame on one side only.
+        {{2, 42, 6, 58}, frame, inside},
+        {{44, 35, 49, 58}, inside, frame},
+        {{52, 41, 58, 59}, frame, inside},
+        {{100, 40, 107, 59}, frame, inside},
+        {{76, 12, 83, 28}, frame, inside},
+        {{7, 12, 14, 28}, inside, frame},
+        {{62, 45, 67, 140}, frame, inside},
+        {{20, 50, 21, 149}, frame, inside},
+        {{90, 60, 116, 130}, inside, frame}};
     struct Painter {
         QImage::Format format;
         qreal ratio;
@@ -307,7 +326,7 @@ TEST(Painting, FramedBoxesAreDrawnAsTheirTwoFillsWouldBe)
         SCOPED_TRACE(testing::Message() << painterCase.format << " " << painterCase.ratio << " "
                                         << painterCase.offset.x() << " " << painterCase.clip.rectCount());
         const auto paint = [&](const std::function<void(Canvas&)>& draw) {
-            QImage image(QSize(120, 60) * painterCase.ratio, painterCase.format);
+            QImage image(QSize(120, 150) * painterCase.ratio, painterCase.format);
             image.setDevicePixelRatio(painterCase.ratio);
             image.fill(Qt::darkGray);
             QPainter painter(&image);
