@@ -128,26 +128,33 @@ public:
     /// `count` pixels of `inside`, with `frame` at either end where `framedLeft` or `framedRight` says.
     void Make(int count, quint32 inside, quint32 frame, bool framedLeft, bool framedRight)
     {
-        m_pixels.assign(std::size_t(count), inside);
+        m_count = count;
+        quint32* pixels = m_narrow;
+        if (count > kNarrow) {
+            m_wide.assign(std::size_t(count), inside);
+            pixels = m_wide.data();
+        } else {
+            std::fill_n(pixels, count, inside);
+        }
         if (framedLeft)
-            m_pixels.front() = frame;
+            pixels[0] = frame;
         if (framedRight)
-            m_pixels.back() = frame;
+            pixels[count - 1] = frame;
 #if defined(__SSE2__)
-        if (count >= 4) {
-            m_head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_pixels.data()));
-            m_tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_pixels.data() + count - 4));
+        if (count >= 4 && count <= kNarrow) {
+            m_head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+            m_tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + count - 4));
         }
 #endif
     }
 
     void Write(uchar* first, qsizetype stride, int rows) const
     {
-        const int count = int(m_pixels.size());
+        const int count = m_count;
 #if defined(__SSE2__)
         // Four to eight pixels are two stores of four, the first from the left end and the second up to the right,
         // over each other in the middle.
-        if (count >= 4 && count <= 8) {
+        if (count >= 4 && count <= kNarrow) {
             for (; rows > 0; --rows, first += stride) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(first), m_head);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<quint32*>(first) + count - 4), m_tail);
@@ -155,20 +162,24 @@ public:
             return;
         }
 #endif
-        if (count < 4) {
+        if (count <= kNarrow) {
             for (; rows > 0; --rows, first += stride) {
                 quint32* const pixels = reinterpret_cast<quint32*>(first);
-                for (int i = 0; i < count; ++i)
-                    pixels[i] = m_pixels[std::size_t(i)];
+                pixels[0] = m_narrow[0];
+                for (int i = 1; i < count; ++i)
+                    pixels[i] = m_narrow[i];
             }
             return;
         }
         for (; rows > 0; --rows, first += stride)
-            std::memcpy(first, m_pixels.data(), m_pixels.size() * sizeof(quint32));
+            std::memcpy(first, m_wide.data(), m_wide.size() * sizeof(quint32));
     }
 
 private:
-    std::vector<quint32> m_pixels;
+    static constexpr int kNarrow = 8;
+    int m_count = 0;
+    quint32 m_narrow[kNarrow] = {};
+    std::vector<quint32> m_wide;
 #if defined(__SSE2__)
     __m128i m_head{};
     __m128i m_tail{};
@@ -207,20 +218,24 @@ void FillRows(QImage& image, const std::vector<DeviceBox>& boxes)
                 if (y1 <= y2)
                     pattern.Write(start + y1 * stride, stride, y2 - y1 + 1);
             };
-            solid.Make(count, box.frame, box.frame, false, false);
+            const int frameTop = box.whole.top();
+            const int frameBottom = box.whole.bottom();
+            if (!box.framed || first == frameTop || last == frameBottom)
+                solid.Make(count, box.frame, box.frame, false, false);
             if (!box.framed) {
                 write(solid, first, last);
                 continue;
             }
             // A framed box is three pixels wide and high at least: its frame's top and bottom rows are solid, and
             // the rows between them its frame's sides, where they are shown, around its inside.
-            const int frameTop = box.whole.top();
-            const int frameBottom = box.whole.bottom();
             if (first == frameTop)
                 write(solid, first, first);
-            middle.Make(count, box.inside, box.frame, box.whole.left() >= from,
-                        box.whole.right() <= box.written.right());
-            write(middle, std::max(first, frameTop + 1), std::min(last, frameBottom - 1));
+            if (const int middleFirst = std::max(first, frameTop + 1), middleLast = std::min(last, frameBottom - 1);
+                middleFirst <= middleLast) {
+                middle.Make(count, box.inside, box.frame, box.whole.left() >= from,
+                            box.whole.right() <= box.written.right());
+                write(middle, middleFirst, middleLast);
+            }
             if (last == frameBottom)
                 write(solid, last, last);
         }
