@@ -204,17 +204,14 @@ void DrawKLineBar(CQXDC& dc, KLineStyle& style, const SeriesWindow& window, int 
     const KLineRecord& record = set.records[index];
     const BarShape bar = ShapeOf(window, index, record);
     const BarPaint paint = PaintOf(style.style, index, set, recolor);
-    const bool up = paint.up;
-    const BarColors own = paint.own;
-    const std::optional<BarColors>& recoloured = paint.recoloured;
     const BarColors colors = paint.Colors();
     switch (style.style) {
     case ChartKind::Candles: DrawCandle(dc, bar.x, bar.high, bar.low, bar.body, colors); break;
     case ChartKind::Bars: DrawOhlcBar(dc, bar, colors.line); break;
     case ChartKind::CloseLine: DrawCloseLine(dc, style, bar.x, bar.close, colors.line); break;
     case ChartKind::Tower:
-        DrawTowerBar(dc, style, bar.body, up, recoloured ? colors.line : BarColors::Up().line,
-                     recoloured ? colors.line : BarColors::Down().line);
+        DrawTowerBar(dc, style, bar.body, paint.up, paint.recoloured ? colors.line : BarColors::Up().line,
+                     paint.recoloured ? colors.line : BarColors::Down().line);
         break;
     case ChartKind::EquiVolume:
         DrawWideCandle(
@@ -223,7 +220,7 @@ void DrawKLineBar(CQXDC& dc, KLineStyle& style, const SeriesWindow& window, int 
             colors.line);
         break;
     // Point-and-figure columns keep the colours of their direction.
-    case ChartKind::OxColumns: DrawOXBar(dc, bar, up, own.line); break;
+    case ChartKind::OxColumns: DrawOXBar(dc, bar, paint.up, paint.own.line); break;
     case ChartKind::None:
     case ChartKind::NoBars: break;
     }
