@@ -231,12 +231,14 @@ TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
 {
     // The picture is a gradient, so that a piece copied to the wrong place shows; the screen starts out white. A
     // screen of the picture's own format takes its rows as they are, another one goes through the paint engine; a
-    // moved and clipped painter is that of a page inside a window.
-    const auto paintPicture = [](QPainter& painter) {
-        for (int y = 0; y < 300; ++y)
-            painter.fillRect(QRect(0, y, 640, 1), QColor(y % 256, (y * 7) % 256, y / 2));
-        for (int x = 0; x < 640; x += 5)
-            painter.fillRect(QRect(x, 0, 1, 300), QColor(x % 256, 0, 255));
+    // moved and clipped painter is that of a page inside a window. Small pieces are exposed, and the whole page, which
+    // is copied otherwise.
+    const QSize size(720, 400);
+    const auto paintPicture = [&](QPainter& painter) {
+        for (int y = 0; y < size.height(); ++y)
+            painter.fillRect(QRect(0, y, size.width(), 1), QColor(y % 256, (y * 7) % 256, y / 2));
+        for (int x = 0; x < size.width(); x += 5)
+            painter.fillRect(QRect(x, 0, 1, size.height()), QColor(x % 256, 0, 255));
     };
     struct Screen {
         QImage::Format format;
@@ -244,40 +246,42 @@ TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
         QPoint offset;
         QRect clip;
     };
-    const QSize size(640, 300);
     for (const Screen& screenCase :
          {Screen{QImage::Format_ARGB32_Premultiplied, 1}, Screen{QImage::Format_RGB32, 1},
           Screen{QImage::Format_ARGB32_Premultiplied, 2}, Screen{QImage::Format_RGB32, 2},
           Screen{QImage::Format_ARGB32_Premultiplied, 3}, Screen{QImage::Format_RGB32, 1, {17, 9}, {150, 0, 300, 200}},
-          Screen{QImage::Format_RGB32, 1, {-5, 40}, {0, 0, 640, 300}}}) {
-        const int ratio = screenCase.ratio;
-        SCOPED_TRACE(testing::Message() << screenCase.format << " " << ratio << " " << screenCase.offset.x());
-        PagePicture picture;
-        QImage screen((size + QSize(30, 50)) * ratio, screenCase.format);
-        screen.setDevicePixelRatio(ratio);
-        screen.fill(Qt::white);
-        const QRegion exposed = QRegion(3, 5, 200, 290) + QRegion(400, 100, 240, 7);
-        {
-            QPainter painter(&screen);
-            painter.translate(screenCase.offset);
-            if (!screenCase.clip.isEmpty())
-                painter.setClipRect(screenCase.clip);
-            picture.Paint(painter, size, exposed, paintPicture);
-        }
-        const QImage& kept = picture.Image();
-        ASSERT_EQ(kept.size(), size * ratio);
-        const QRegion shown = screenCase.clip.isEmpty() ? exposed : exposed & screenCase.clip;
-        int differing = 0;
-        for (int y = 0; y < screen.height(); ++y) {
-            for (int x = 0; x < screen.width(); ++x) {
-                const QPoint at = QPoint(x, y) - screenCase.offset * ratio;
-                const bool inside = shown.contains(QPoint(at.x() / ratio, at.y() / ratio)) && at.x() >= 0 &&
-                                    at.y() >= 0 && at.x() < kept.width() && at.y() < kept.height();
-                const QRgb wanted = inside ? kept.pixel(at) : QColor(Qt::white).rgb();
-                differing += screen.pixel(x, y) != wanted;
+          Screen{QImage::Format_RGB32, 1, {-5, 40}, {0, 0, 720, 400}}}) {
+        for (const QRegion& exposed :
+             {QRegion(3, 5, 200, 290) + QRegion(400, 100, 240, 7), QRegion(QRect(QPoint(), size))}) {
+            const int ratio = screenCase.ratio;
+            SCOPED_TRACE(testing::Message() << screenCase.format << " " << ratio << " " << screenCase.offset.x() << " "
+                                            << exposed.rectCount());
+            PagePicture picture;
+            QImage screen((size + QSize(30, 50)) * ratio, screenCase.format);
+            screen.setDevicePixelRatio(ratio);
+            screen.fill(Qt::white);
+            {
+                QPainter painter(&screen);
+                painter.translate(screenCase.offset);
+                if (!screenCase.clip.isEmpty())
+                    painter.setClipRect(screenCase.clip);
+                picture.Paint(painter, size, exposed, paintPicture);
             }
+            const QImage& kept = picture.Image();
+            ASSERT_EQ(kept.size(), size * ratio);
+            const QRegion shown = screenCase.clip.isEmpty() ? exposed : exposed & screenCase.clip;
+            int differing = 0;
+            for (int y = 0; y < screen.height(); ++y) {
+                for (int x = 0; x < screen.width(); ++x) {
+                    const QPoint at = QPoint(x, y) - screenCase.offset * ratio;
+                    const bool inside = shown.contains(QPoint(at.x() / ratio, at.y() / ratio)) && at.x() >= 0 &&
+                                        at.y() >= 0 && at.x() < kept.width() && at.y() < kept.height();
+                    const QRgb wanted = inside ? kept.pixel(at) : QColor(Qt::white).rgb();
+                    differing += screen.pixel(x, y) != wanted;
+                }
+            }
+            EXPECT_EQ(differing, 0);
         }
-        EXPECT_EQ(differing, 0);
     }
 }
 
