@@ -10,9 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kav {
 namespace {
@@ -117,12 +122,77 @@ struct DeviceBox {
     bool framed; ///< false where the box is of one colour
 };
 
+/// The same row of pixels written down `rows` rows, `stride` bytes apart.
+class RowPattern {
+public:
+    /// `count` pixels of `inside`, with `frame` at either end where `framedLeft` or `framedRight` says.
+    void Make(int count, quint32 inside, quint32 frame, bool framedLeft, bool framedRight)
+    {
+        m_count = count;
+        quint32* pixels = m_narrow;
+        if (count > kNarrow) {
+            m_wide.assign(std::size_t(count), inside);
+            pixels = m_wide.data();
+        } else {
+            std::fill_n(pixels, count, inside);
+        }
+        if (framedLeft)
+            pixels[0] = frame;
+        if (framedRight)
+            pixels[count - 1] = frame;
+#if defined(__SSE2__)
+        if (count >= 4 && count <= kNarrow) {
+            m_head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+            m_tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + count - 4));
+        }
+#endif
+    }
+
+    void Write(uchar* first, qsizetype stride, int rows) const
+    {
+        const int count = m_count;
+#if defined(__SSE2__)
+        // Four to eight pixels are two stores of four, the first from the left end and the second up to the right,
+        // over each other in the middle.
+        if (count >= 4 && count <= kNarrow) {
+            for (; rows > 0; --rows, first += stride) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(first), m_head);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<quint32*>(first) + count - 4), m_tail);
+            }
+            return;
+        }
+#endif
+        if (count <= kNarrow) {
+            for (; rows > 0; --rows, first += stride) {
+                quint32* const pixels = reinterpret_cast<quint32*>(first);
+                pixels[0] = m_narrow[0];
+                for (int i = 1; i < count; ++i)
+                    pixels[i] = m_narrow[i];
+            }
+            return;
+        }
+        for (; rows > 0; --rows, first += stride)
+            std::memcpy(first, m_wide.data(), m_wide.size() * sizeof(quint32));
+    }
+
+private:
+    static constexpr int kNarrow = 8;
+    int m_count = 0;
+    quint32 m_narrow[kNarrow] = {};
+    std::vector<quint32> m_wide;
+#if defined(__SSE2__)
+    __m128i m_head{};
+    __m128i m_tail{};
+#endif
+};
+
 /// The boxes in bands of rows: each band is written box after box, each box's rows in it one after the other, so
-/// that the rows of a band stay in the processor's nearest caches while every box that meets them is drawn. Within a
-/// row the boxes still come in their order.
+/// that the rows of a band stay in the processor's caches while every box that meets them is drawn. Within a row the
+/// boxes still come in their order. A box's rows in a band are its top row, its middle rows and its bottom row, each
+/// part a row of pixels made once and written down the part.
 void FillRows(QImage& image, const std::vector<DeviceBox>& boxes)
 {
-    constexpr int kBandRows = 16;
+    constexpr int kBandRows = 64;
     int top = boxes.front().written.top();
     int bottom = boxes.front().written.bottom();
     for (const DeviceBox& box : boxes) {
@@ -132,39 +202,42 @@ void FillRows(QImage& image, const std::vector<DeviceBox>& boxes)
     // The buffer that the paint engine writes to, without the copy that bits() makes of an image held twice.
     uchar* const bits = const_cast<uchar*>(std::as_const(image).constBits());
     const qsizetype stride = image.bytesPerLine();
-    const auto row = [&](int y) { return reinterpret_cast<quint32*>(bits + y * stride); };
+    RowPattern solid;
+    RowPattern middle;
     for (int band = top; band <= bottom; band += kBandRows) {
         const int bandBottom = std::min(bottom, band + kBandRows - 1);
         for (const DeviceBox& box : boxes) {
+            const int first = std::max(band, box.written.top());
             const int last = std::min(bandBottom, box.written.bottom());
+            if (first > last)
+                continue;
             const int from = box.written.left();
-            const int to = box.written.right() + 1;
-            const auto solid = [&](int y) { std::fill(row(y) + from, row(y) + to, box.frame); };
-            int y = std::max(band, box.written.top());
+            const int count = box.written.width();
+            uchar* const start = bits + from * qsizetype(sizeof(quint32));
+            const auto write = [&](const RowPattern& pattern, int y1, int y2) {
+                if (y1 <= y2)
+                    pattern.Write(start + y1 * stride, stride, y2 - y1 + 1);
+            };
+            const int frameTop = box.whole.top();
+            const int frameBottom = box.whole.bottom();
+            if (!box.framed || first == frameTop || last == frameBottom)
+                solid.Make(count, box.frame, box.frame, false, false);
             if (!box.framed) {
-                for (; y <= last; ++y)
-                    solid(y);
+                write(solid, first, last);
                 continue;
             }
-            if (y == box.whole.top() && y <= last)
-                solid(y++);
-            // Between the frame's top and bottom rows; a framed box is three pixels wide at least.
-            const int left = box.whole.left();
-            const int right = box.whole.right();
-            const bool leftShown = left >= from;
-            const bool rightShown = right < to;
-            const int insideFrom = std::max(from, left + 1);
-            const int insideTo = std::min(to, right);
-            for (const int middleEnd = std::min(last, box.whole.bottom() - 1); y <= middleEnd; ++y) {
-                quint32* const pixels = row(y);
-                if (leftShown)
-                    pixels[left] = box.frame;
-                std::fill(pixels + insideFrom, pixels + insideTo, box.inside);
-                if (rightShown)
-                    pixels[right] = box.frame;
+            // A framed box is three pixels wide and high at least: its frame's top and bottom rows are solid, and
+            // the rows between them its frame's sides, where they are shown, around its inside.
+            if (first == frameTop)
+                write(solid, first, first);
+            if (const int middleFirst = std::max(first, frameTop + 1), middleLast = std::min(last, frameBottom - 1);
+                middleFirst <= middleLast) {
+                middle.Make(count, box.inside, box.frame, box.whole.left() >= from,
+                            box.whole.right() <= box.written.right());
+                write(middle, middleFirst, middleLast);
             }
-            if (y <= last)
-                solid(y);
+            if (last == frameBottom)
+                write(solid, last, last);
         }
     }
 }

@@ -29,6 +29,11 @@ QImage* CopyTarget(QPainter& painter, const QImage& picture)
     return target;
 }
 
+/// Up to this many pixels, a piece of the picture is copied through the caches: the window's pixels of a small piece,
+/// such as the strips that a cursor or a quote changes, are written again and again, and a copy past the caches
+/// writes whole lines out to the memory for every few pixels. A larger piece is copied past them.
+constexpr qsizetype kCachedCopyPixels = 256 * 1024;
+
 /// A row of pixels copied past the processor's caches: the window's pixels are not read again before they are
 /// shown, and a copy through the caches would first read each line it writes. A short piece of a row, such as a
 /// cursor line's column, is copied plainly: written past the caches it would go out as a partly filled line of
@@ -137,9 +142,15 @@ void PagePicture::Paint(QPainter& painter, QSize size, const QRegion& exposed, c
         const qsizetype toLine = target->bytesPerLine();
         const qsizetype fromLine = m_image.bytesPerLine();
         for (const QRect& pixels : allowed) {
+            const bool large = qsizetype(pixels.width()) * pixels.height() > kCachedCopyPixels;
             for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-                CopyRow(reinterpret_cast<quint32*>(to + (y + offset.y()) * toLine) + pixels.left() + offset.x(),
-                        reinterpret_cast<const quint32*>(from + y * fromLine) + pixels.left(), pixels.width());
+                quint32* const row =
+                    reinterpret_cast<quint32*>(to + (y + offset.y()) * toLine) + pixels.left() + offset.x();
+                const quint32* const source = reinterpret_cast<const quint32*>(from + y * fromLine) + pixels.left();
+                if (large)
+                    CopyRow(row, source, pixels.width());
+                else
+                    std::copy_n(source, pixels.width(), row);
             }
         }
 #if defined(__SSE2__)

@@ -3,6 +3,7 @@
 #include "chart/figure/figure_menus.h"
 #include "chart/indicator/mike_indicator.h"
 #include "chart/kline/cut_tech_analysis.h"
+#include "chart/kline/kline_data_set.h"
 #include "chart/objects/series_scan.h"
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/figure_title.h"
@@ -222,6 +223,65 @@ TEST_F(KLineFigureTest, VolumeBarsDrawnTogetherAreTheirBoxesDrawnOneByOne)
         });
         EXPECT_TRUE(together == oneByOne) << offset.x();
         EXPECT_TRUE(together != paint(offset, clip, [](CQXDC&) {}));
+    }
+}
+
+TEST_F(KLineFigureTest, CandlesDrawnTogetherAreTheirBarsDrawnOneByOne)
+{
+    // Rising, falling and flat bars, tall and short, some missing and some alike, in their own colours and in those of
+    // a rule; on the page's picture, on a moved one clipped across the bars, and on a scaled one.
+    const SeriesWindow window = chart.GetSeriesWindow();
+    const ValueScale scale = chart.GetPainter()->GetScale();
+    const auto at = [&](int tenths) { return std::int32_t(scale.bottom + (scale.top - scale.bottom) * tenths / 10); };
+    KLineDataSet set;
+    set.records.resize(window.End());
+    for (int index = window.first; index < window.End(); ++index) {
+        const int low = index * 7 % 6;
+        const int open = low + index % 3;
+        const int close = index % 4 == 0 ? open : low + (index + 1) % 4;
+        set.records[index] = {quint32(index + 1), at(open), at(std::max(open, close) + index % 2 * 3), at(low),
+                              at(close)};
+        if (index % 13 == 0)
+            set.records[index].date = 0;
+        if (index % 17 == 0 && index > window.first)
+            set.records[index] = {quint32(index + 1), set.records[index - 1].open, set.records[index - 1].high,
+                                  set.records[index - 1].low, set.records[index - 1].close};
+    }
+    const BarRecolor rule = [](int index, bool up) {
+        return index % 5 == 0 ? std::optional(BarColors{Color(0x00FFFF), up ? Color(0x202020) : Color(0x00FFFF)})
+                              : std::nullopt;
+    };
+    const Rect pageRect = page.GetPageRect();
+    const auto paint = [&](const QTransform& transform, const QRect& clip, const std::function<void(CQXDC&)>& draw) {
+        QImage image(pageRect.Width(), pageRect.Height(), QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        {
+            QPainter painter(&image);
+            painter.setTransform(transform);
+            if (!clip.isEmpty())
+                painter.setClipRect(clip);
+            CQXDC dc(painter);
+            draw(dc);
+        }
+        return image;
+    };
+    const QRect across(pageRect.Width() / 5, pageRect.Height() / 6, pageRect.Width() / 3, pageRect.Height() / 3);
+    const std::pair<QTransform, QRect> placings[] = {
+        {QTransform(), QRect()}, {QTransform::fromTranslate(-9, 13), across}, {QTransform::fromScale(0.5, 0.5), {}}};
+    for (const auto& [transform, clip] : placings) {
+        for (const BarRecolor& recolor : {BarRecolor(), rule}) {
+            const QImage together = paint(
+                transform, clip, [&](CQXDC& dc) { DrawKLineSeries(dc, window, set, ChartKind::Candles, recolor); });
+            const QImage oneByOne = paint(transform, clip, [&](CQXDC& dc) {
+                KLineStyle style{.style = ChartKind::Candles};
+                for (int index = window.first; index < window.End(); ++index) {
+                    if (IsValidBar(set.records[index]))
+                        DrawKLineBar(dc, style, window, index, set, recolor);
+                }
+            });
+            EXPECT_TRUE(together == oneByOne) << transform.m11() << " " << transform.dx() << " " << bool(recolor);
+            EXPECT_TRUE(together != paint(transform, clip, [](CQXDC&) {}));
+        }
     }
 }
 

@@ -231,12 +231,14 @@ TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
 {
     // The picture is a gradient, so that a piece copied to the wrong place shows; the screen starts out white. A
     // screen of the picture's own format takes its rows as they are, another one goes through the paint engine; a
-    // moved and clipped painter is that of a page inside a window.
-    const auto paintPicture = [](QPainter& painter) {
-        for (int y = 0; y < 300; ++y)
-            painter.fillRect(QRect(0, y, 640, 1), QColor(y % 256, (y * 7) % 256, y / 2));
-        for (int x = 0; x < 640; x += 5)
-            painter.fillRect(QRect(x, 0, 1, 300), QColor(x % 256, 0, 255));
+    // moved and clipped painter is that of a page inside a window. Small pieces are exposed, and the whole page, which
+    // is copied otherwise.
+    const QSize size(720, 400);
+    const auto paintPicture = [&](QPainter& painter) {
+        for (int y = 0; y < size.height(); ++y)
+            painter.fillRect(QRect(0, y, size.width(), 1), QColor(y % 256, (y * 7) % 256, y / 2));
+        for (int x = 0; x < size.width(); x += 5)
+            painter.fillRect(QRect(x, 0, 1, size.height()), QColor(x % 256, 0, 255));
     };
     struct Screen {
         QImage::Format format;
@@ -244,42 +246,44 @@ TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
         QPoint offset;
         QRect clip;
     };
-    const QSize size(640, 300);
     for (const Screen& screenCase :
          {Screen{QImage::Format_ARGB32_Premultiplied, 1}, Screen{QImage::Format_RGB32, 1},
           Screen{QImage::Format_ARGB32_Premultiplied, 2}, Screen{QImage::Format_RGB32, 2},
           Screen{QImage::Format_ARGB32_Premultiplied, 3}, Screen{QImage::Format_RGB32, 1, {17, 9}, {150, 0, 300, 200}},
-          Screen{QImage::Format_RGB32, 1, {-5, 40}, {0, 0, 640, 300}}}) {
-        const int ratio = screenCase.ratio;
-        SCOPED_TRACE(testing::Message() << screenCase.format << " " << ratio << " " << screenCase.offset.x());
-        PagePicture picture;
-        QImage screen((size + QSize(30, 50)) * ratio, screenCase.format);
-        screen.setDevicePixelRatio(ratio);
-        screen.fill(Qt::white);
-        // Wide pieces, and narrow ones such as a cursor line's column, whose rows are copied plainly.
-        const QRegion exposed = QRegion(3, 5, 200, 290) + QRegion(400, 100, 240, 7) + QRegion(310, 20, 9, 250) +
-                                QRegion(220, 1, 63, 3) + QRegion(230, 280, 64, 2);
-        {
-            QPainter painter(&screen);
-            painter.translate(screenCase.offset);
-            if (!screenCase.clip.isEmpty())
-                painter.setClipRect(screenCase.clip);
-            picture.Paint(painter, size, exposed, paintPicture);
-        }
-        const QImage& kept = picture.Image();
-        ASSERT_EQ(kept.size(), size * ratio);
-        const QRegion shown = screenCase.clip.isEmpty() ? exposed : exposed & screenCase.clip;
-        int differing = 0;
-        for (int y = 0; y < screen.height(); ++y) {
-            for (int x = 0; x < screen.width(); ++x) {
-                const QPoint at = QPoint(x, y) - screenCase.offset * ratio;
-                const bool inside = shown.contains(QPoint(at.x() / ratio, at.y() / ratio)) && at.x() >= 0 &&
-                                    at.y() >= 0 && at.x() < kept.width() && at.y() < kept.height();
-                const QRgb wanted = inside ? kept.pixel(at) : QColor(Qt::white).rgb();
-                differing += screen.pixel(x, y) != wanted;
+          Screen{QImage::Format_RGB32, 1, {-5, 40}, {0, 0, 720, 400}}}) {
+        // Wide pieces, narrow ones such as a cursor line's column, and the whole page.
+        for (const QRegion& exposed : {QRegion(3, 5, 200, 290) + QRegion(400, 100, 240, 7) + QRegion(310, 20, 9, 250) +
+                                           QRegion(220, 1, 63, 3) + QRegion(230, 280, 64, 2),
+                                       QRegion(QRect(QPoint(), size))}) {
+            const int ratio = screenCase.ratio;
+            SCOPED_TRACE(testing::Message() << screenCase.format << " " << ratio << " " << screenCase.offset.x() << " "
+                                            << exposed.rectCount());
+            PagePicture picture;
+            QImage screen((size + QSize(30, 50)) * ratio, screenCase.format);
+            screen.setDevicePixelRatio(ratio);
+            screen.fill(Qt::white);
+            {
+                QPainter painter(&screen);
+                painter.translate(screenCase.offset);
+                if (!screenCase.clip.isEmpty())
+                    painter.setClipRect(screenCase.clip);
+                picture.Paint(painter, size, exposed, paintPicture);
             }
+            const QImage& kept = picture.Image();
+            ASSERT_EQ(kept.size(), size * ratio);
+            const QRegion shown = screenCase.clip.isEmpty() ? exposed : exposed & screenCase.clip;
+            int differing = 0;
+            for (int y = 0; y < screen.height(); ++y) {
+                for (int x = 0; x < screen.width(); ++x) {
+                    const QPoint at = QPoint(x, y) - screenCase.offset * ratio;
+                    const bool inside = shown.contains(QPoint(at.x() / ratio, at.y() / ratio)) && at.x() >= 0 &&
+                                        at.y() >= 0 && at.x() < kept.width() && at.y() < kept.height();
+                    const QRgb wanted = inside ? kept.pixel(at) : QColor(Qt::white).rgb();
+                    differing += screen.pixel(x, y) != wanted;
+                }
+            }
+            EXPECT_EQ(differing, 0);
         }
-        EXPECT_EQ(differing, 0);
     }
 }
 
@@ -287,14 +291,33 @@ TEST(Painting, FramedBoxesAreDrawnAsTheirTwoFillsWouldBe)
 {
     // Each box against its frame filled whole and then its inside, through the paint engine. The boxes overlap, so
     // that their order shows, lie partly off the image, and are one to three pixels wide or high; the painters are
-    // moved, clipped by one rectangle (written straight into the image) or by two, or scaled (through the engine).
+    // moved, clipped by one rectangle (written straight into the image) or by two, or scaled (through the engine); an
+    // image taller than a band of the rows written together has its boxes drawn across bands.
     const Color frame{0x3C3CFF};
     const Color inside{0x204000};
     const std::vector<Canvas::FramedBox> boxes{
-        {{10, 10, 20, 40}, frame, inside}, {{18, 5, 26, 30}, inside, frame},  {{30, 20, 31, 50}, frame, inside},
-        {{33, 20, 35, 50}, frame, inside}, {{37, 20, 40, 23}, frame, inside}, {{50, 30, 42, 10}, frame, inside},
-        {{60, 10, 70, 40}, frame, frame},  {{-5, 50, 8, 70}, frame, inside},  {{110, -4, 130, 12}, inside, frame},
-        {{75, 33, 75, 40}, frame, inside}, {{80, 2, 117, 58}, frame, inside}, {{85, 8, 95, 52}, inside, frame}};
+        {{10, 10, 20, 40}, frame, inside},
+        {{18, 5, 26, 30}, inside, frame},
+        {{30, 20, 31, 50}, frame, inside},
+        {{33, 20, 35, 50}, frame, inside},
+        {{37, 20, 40, 23}, frame, inside},
+        {{50, 30, 42, 10}, frame, inside},
+        {{60, 10, 70, 40}, frame, frame},
+        {{-5, 50, 8, 70}, frame, inside},
+        {{110, -4, 130, 12}, inside, frame},
+        {{75, 33, 75, 40}, frame, inside},
+        {{80, 2, 117, 58}, frame, inside},
+        {{85, 8, 95, 52}, inside, frame},
+        // Four to seven pixels wide, and cut by the clip below to a few pixels with the frame on one side only.
+        {{2, 42, 6, 58}, frame, inside},
+        {{44, 35, 49, 58}, inside, frame},
+        {{52, 41, 58, 59}, frame, inside},
+        {{100, 40, 107, 59}, frame, inside},
+        {{76, 12, 83, 28}, frame, inside},
+        {{7, 12, 14, 28}, inside, frame},
+        {{62, 45, 67, 140}, frame, inside},
+        {{20, 50, 21, 149}, frame, inside},
+        {{90, 60, 116, 130}, inside, frame}};
     struct Painter {
         QImage::Format format;
         qreal ratio;
@@ -309,7 +332,7 @@ TEST(Painting, FramedBoxesAreDrawnAsTheirTwoFillsWouldBe)
         SCOPED_TRACE(testing::Message() << painterCase.format << " " << painterCase.ratio << " "
                                         << painterCase.offset.x() << " " << painterCase.clip.rectCount());
         const auto paint = [&](const std::function<void(Canvas&)>& draw) {
-            QImage image(QSize(120, 60) * painterCase.ratio, painterCase.format);
+            QImage image(QSize(120, 150) * painterCase.ratio, painterCase.format);
             image.setDevicePixelRatio(painterCase.ratio);
             image.fill(Qt::darkGray);
             QPainter painter(&image);

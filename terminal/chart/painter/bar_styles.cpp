@@ -7,6 +7,8 @@
 #include "drawbase/view/qx_dc.h"
 #include "platform/gui/image_strip.h"
 
+#include <vector>
+
 namespace kav {
 
 namespace {
@@ -167,23 +169,49 @@ void DrawBox(CQXDC& dc, const Rect& body, const BarColors& colors)
         dc.FillSolidRect(inside, colors.fill);
 }
 
+namespace {
+
+/// A bar's direction, its own colours and those that a rule gives it.
+struct BarPaint {
+    bool up;
+    BarColors own;
+    std::optional<BarColors> recoloured;
+
+    BarColors Colors() const { return recoloured.value_or(own); }
+};
+
+BarPaint PaintOf(ChartKind kind, int index, const KLineDataSet& set, const BarRecolor& recolor)
+{
+    const KLineRecord& record = set.records[index];
+    const bool up =
+        kind == ChartKind::OxColumns ? index > 0 && record.close > set.records[index - 1].close : set.IsUpBar(index);
+    return {up, up ? BarColors::Up() : BarColors::Down(), recolor ? recolor(index, up) : std::nullopt};
+}
+
+/// A candle as DrawCandle draws it: its wick, then its body over it.
+void AddCandle(std::vector<Canvas::FramedBox>& boxes, const BarShape& bar, const BarColors& colors)
+{
+    boxes.push_back(
+        {{bar.x, std::min(bar.high, bar.low), bar.x + 1, std::max(bar.high, bar.low) + 1}, colors.line, colors.line});
+    boxes.push_back({bar.body, colors.line, colors.fill});
+}
+
+} // namespace
+
 void DrawKLineBar(CQXDC& dc, KLineStyle& style, const SeriesWindow& window, int index, const KLineDataSet& set,
                   const BarRecolor& recolor)
 {
     const KLineRecord& record = set.records[index];
     const BarShape bar = ShapeOf(window, index, record);
-    const bool up = style.style == ChartKind::OxColumns ? index > 0 && record.close > set.records[index - 1].close
-                                                        : set.IsUpBar(index);
-    const BarColors own = up ? BarColors::Up() : BarColors::Down();
-    const std::optional<BarColors> recoloured = recolor ? recolor(index, up) : std::nullopt;
-    const BarColors colors = recoloured.value_or(own);
+    const BarPaint paint = PaintOf(style.style, index, set, recolor);
+    const BarColors colors = paint.Colors();
     switch (style.style) {
     case ChartKind::Candles: DrawCandle(dc, bar.x, bar.high, bar.low, bar.body, colors); break;
     case ChartKind::Bars: DrawOhlcBar(dc, bar, colors.line); break;
     case ChartKind::CloseLine: DrawCloseLine(dc, style, bar.x, bar.close, colors.line); break;
     case ChartKind::Tower:
-        DrawTowerBar(dc, style, bar.body, up, recoloured ? colors.line : BarColors::Up().line,
-                     recoloured ? colors.line : BarColors::Down().line);
+        DrawTowerBar(dc, style, bar.body, paint.up, paint.recoloured ? colors.line : BarColors::Up().line,
+                     paint.recoloured ? colors.line : BarColors::Down().line);
         break;
     case ChartKind::EquiVolume:
         DrawWideCandle(
@@ -192,7 +220,7 @@ void DrawKLineBar(CQXDC& dc, KLineStyle& style, const SeriesWindow& window, int 
             colors.line);
         break;
     // Point-and-figure columns keep the colours of their direction.
-    case ChartKind::OxColumns: DrawOXBar(dc, bar, up, own.line); break;
+    case ChartKind::OxColumns: DrawOXBar(dc, bar, paint.up, paint.own.line); break;
     case ChartKind::None:
     case ChartKind::NoBars: break;
     }
@@ -209,6 +237,10 @@ void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
         for (int index = window.first; index < window.End(); ++index)
             style.totalVolume += set.records[index].volume;
     }
+    // Candles are drawn together, each a wick and a body: one by one, each row of a narrow body is a fill of its own.
+    std::vector<Canvas::FramedBox> candles;
+    if (kind == ChartKind::Candles)
+        candles.reserve(2 * window.bars.size());
     std::optional<BarShape> before;
     for (int index = window.first; index < window.End(); ++index) {
         const KLineRecord& record = set.records[index];
@@ -217,9 +249,14 @@ void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
         const BarShape bar = ShapeOf(window, index, record);
         if (bar == before)
             continue;
-        DrawKLineBar(dc, style, window, index, set, recolor);
+        if (kind == ChartKind::Candles)
+            AddCandle(candles, bar, PaintOf(kind, index, set, recolor).Colors());
+        else
+            DrawKLineBar(dc, style, window, index, set, recolor);
         before = bar;
     }
+    if (!candles.empty())
+        dc.FillFramedBoxes(candles);
 }
 
 namespace {
