@@ -35,6 +35,11 @@ bool CaptionItem::ShowsZero() const
     return std::ranges::find(kNames, text) != kNames.end();
 }
 
+bool CaptionItem::ArrowDown() const
+{
+    return falling.value_or(ValueText().startsWith('-'));
+}
+
 QString CaptionItem::ValueText() const
 {
     return value == 0 && !ShowsZero() ? QString() : FormatValue(decimals, value);
@@ -122,8 +127,7 @@ int CFigurePainter::DrawLegendRow(std::span<const CaptionItem* const> items, boo
             const CanvasState arrow(*m_dc);
             m_dc->SelectBrush(Brush{item.color});
             m_dc->SelectPen(Pen{item.color});
-            DrawMarkShape(place.arrowX, y, item.ValueText().startsWith('-') ? MarkShape::DownArrow : MarkShape::UpArrow,
-                          kArrowSize);
+            DrawMarkShape(place.arrowX, y, item.ArrowDown() ? MarkShape::DownArrow : MarkShape::UpArrow, kArrowSize);
         }
         if (place.valueX >= 0)
             DrawText(place.valueX, y, 0, place.value);
