@@ -5,6 +5,7 @@
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/figure_title.h"
 #include "chart/painter/legend_items.h"
 #include "chart/painter/series_window.h"
 #include "chart/painter/value_line.h"
@@ -763,6 +764,87 @@ TEST_F(ChartFigurePainterTest, LegendEntriesShowTheirValuesUnlessZeroAndStopWhen
     EXPECT_EQ(texts[1].right, texts[1].left + name(wide.text) + font.TextWidth("123456.5"));
     EXPECT_EQ(painter.DrawLegendItems(last), items[1].left + name(wide.text));
     EXPECT_EQ(items[0], (Rect{plot.left + 1, 1, plot.left + 1 + name(other.text) - 4, plot.top - 1}));
+}
+
+TEST(FigureTitle, TheSelectedTitleFramesTheScaleBandAndTakesTheHitRectangle)
+{
+    TempHome home;
+    ASSERT_FALSE(GetPublicData()->GetImageList().IsEmpty());
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    painter.ModifyStyle(PainterStyle::AllBands, 0);
+    painter.SetRect({0, 0, 300, 120});
+    const Rect plot = painter.GetPlotRect();
+    LineProperty property;
+    property.name = "MA";
+    property.style.color = 0xFFFFFF;
+    const Color edge = SchemeColor(ColorId::OuterFrameEdge);
+    const auto draw = [&](const TitleRequest& request) {
+        QImage image(300, 120, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        const int end = painter.DrawFigureTitle(request);
+        painter.EndDraw();
+        return std::pair(image, end);
+    };
+    // The left band's frame in the outer-frame-edge colour, from the top down to the plot's bottom.
+    const bool wasRight = GetPublicData()->HasOption(Option::ScaleOnRight);
+    GetPublicData()->SetOption(Option::ScaleOnRight, false);
+    const auto [left, end] = draw({.property = &property, .options = TitleRequest::kScaleFrame});
+    EXPECT_EQ(QColor(left.pixel(1, 60)), edge.ToQColor());
+    EXPECT_EQ(QColor(left.pixel(plot.left - 2, 60)), edge.ToQColor());
+    EXPECT_NE(QColor(left.pixel(1, plot.bottom + 1)), edge.ToQColor());
+    EXPECT_EQ(draw({.property = &property}).first.pixel(1, 60), QColor(Qt::black).rgb());
+    // On the right with the scale there.
+    GetPublicData()->SetOption(Option::ScaleOnRight, true);
+    const QImage right = draw({.property = &property, .options = TitleRequest::kScaleFrame}).first;
+    EXPECT_EQ(QColor(right.pixel(plot.right + 1, 60)), edge.ToQColor());
+    EXPECT_NE(QColor(right.pixel(1, 60)), edge.ToQColor());
+    GetPublicData()->SetOption(Option::ScaleOnRight, wasRight);
+
+    // Only a title with lines takes a hit rectangle that is there: from its start - 1 to its end over the band.
+    FormulaLine line;
+    line.name = "A";
+    line.style = FormulaLine::Drawn;
+    const FormulaLine lines[] = {line};
+    painter.SetCursorRect({10, 10, 20, 20}, nullptr, 0);
+    const int titleEnd = draw({.property = &property, .lines = lines, .start = 5}).second;
+    ASSERT_TRUE(painter.GetHitRect());
+    EXPECT_EQ(*painter.GetHitRect(), (Rect{plot.left + 5, 1, titleEnd, plot.top - 1}));
+    EXPECT_GT(end, plot.left);
+}
+
+TEST(LegendArrows, AnEntryShownWithoutItsSignPointsItsArrowTheWayItIsGiven)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    painter.ModifyStyle(PainterStyle::AllBands, 0);
+    painter.SetRect({0, 0, 300, 80});
+    const Rect plot = painter.GetPlotRect();
+    const int arrowX = plot.left + 1 + SchemeFont(FontId::FigureTitle).TextWidth("A:") + 4 + 4;
+    const QRect arrow(arrowX - 6, 0, 13, plot.top);
+    const auto draw = [&](const CaptionItem& item) {
+        QImage image(300, 80, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        painter.DrawLegendTexts({&item});
+        painter.EndDraw();
+        return image.copy(arrow);
+    };
+    const CaptionItem bySign{.text = "A:", .value = -1.5, .color = kWhite, .decimals = 1, .flags = CaptionItem::kArrow};
+    CaptionItem unsigned_ = bySign;
+    unsigned_.value = 1.5;
+    const QImage up = draw(unsigned_);
+    unsigned_.falling = true;
+    const QImage down = draw(unsigned_);
+    EXPECT_GT(CountPixelsOtherThan(down, Qt::black, down.rect()), 6);
+    EXPECT_EQ(down, draw(bySign));
+    EXPECT_NE(down, up);
+    unsigned_.falling = false;
+    EXPECT_EQ(draw(unsigned_), up);
 }
 
 TEST_F(ChartFigurePainterTest, DottedLinesSetEveryStepthPixelWithTheirEnds)

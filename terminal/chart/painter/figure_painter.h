@@ -29,6 +29,7 @@ struct CaptionItem;
 struct ColorProperty;
 struct StarItem;
 struct StarRanges;
+struct TitleRequest;
 
 namespace PainterStyle {
 enum : std::uint32_t {
@@ -348,6 +349,10 @@ public:
     /// Where the entries of such a row stand, from each name to the end of its value, over the top band's height;
     /// as many as it draws, in the title font. `texts` as DrawLegendTexts lays them out.
     std::vector<Rect> GetLegendItemRects(std::span<const CaptionItem* const> items, bool texts) const;
+    /// The indicator's title line: its state images, name and parameters, then each line's name and value at the
+    /// record, as far as they fit; with TitleRequest::kScaleFrame a frame round the scale's band. Takes the title's
+    /// extent as the hit rectangle where there is one. Returns the x where the title ends, 0 for nothing to show.
+    int DrawFigureTitle(const TitleRequest& request);
     /// The text wrapped in the left band, in the first division of the plot, or with `bottom` in the last one,
     /// standing on the plot's bottom.
     void DrawBandText(const QString& text, bool bottom);
