@@ -519,6 +519,17 @@ TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
     const int lowY = window.Y(10);
     EXPECT_GT(CountPixelsOtherThan(image, Qt::black, {25, lowY - size.height() / 2, size.width(), size.height()}), 10);
     EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, {0, lowY - size.height() / 2, 18, size.height()}), 0);
+
+    // Drawn together, the low label starts from where the high one was moved to.
+    image.fill(Qt::black);
+    DrawHighLowLabels(dc, window, &high, &low);
+    // Above its leader, the low label's own place by its bar stays dark; it stands under the high one instead.
+    const auto aboveLeader = [&](int x) {
+        return CountPixelsOtherThan(image, Qt::black,
+                                    {x, lowY - size.height() / 2, size.width(), size.height() / 2 - 1});
+    };
+    EXPECT_EQ(aboveLeader(25), 0);
+    EXPECT_GT(aboveLeader(right - 2 * size.width()), 5);
 }
 
 TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
@@ -535,7 +546,8 @@ TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
         CQXDC dc(&image);
         painter.BeginDraw(dc);
         const ScatterPoint points[] = {{5, 10, SharedIcon::Buy}, {5, kFormulaNoData, SharedIcon::Sell}};
-        painter.DrawScatterIcons(points, 5, 5);
+        painter.SetHorzScale(5, 5, -1, -1, -1, -1, -1);
+        painter.DrawScatterIcons(points);
         painter.EndDraw();
     }
 
@@ -543,6 +555,22 @@ TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
     const QRect mark(0, 0, 16, 16);
     EXPECT_GT(CountPixelsOtherThan(image, Qt::black, mark), 20);
     EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), CountPixelsOtherThan(image, Qt::black, mark));
+
+    // The horizontal scale places a point: the middle of 0..10 is the middle of the plot less the mark.
+    image.fill(Qt::black);
+    {
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        painter.SetHorzScale(0, 10, -1, -1, -1, -1, -1);
+        const ScatterPoint middle[] = {{5, 10, SharedIcon::Buy}};
+        painter.DrawScatterIcons(middle);
+        painter.EndDraw();
+    }
+    const Rect plot = painter.GetPlotRect();
+    const int x = plot.left + (plot.Width() - 16) / 2;
+    const QRect placed(x, plot.top, 16, 16);
+    EXPECT_GT(CountPixelsOtherThan(image, Qt::black, placed), 20);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), CountPixelsOtherThan(image, Qt::black, placed));
 }
 
 TEST(RightTabFlags, IdsShareOrHaveNoBit)

@@ -364,8 +364,9 @@ public:
     void DrawBandIcons(std::uint16_t flags);
     /// The BandButton bit of the button under the point; -1 for none.
     int HitTestBandIcons(QPoint pos, std::uint16_t flags) const;
-    /// Marks each point that has a value with its image, inside the plot, over the x range `xMin` to `xMax`.
-    void DrawScatterIcons(std::span<const ScatterPoint> points, double xMin, double xMax);
+    /// Marks each point that has a value with its image, inside the plot, over the horizontal and the vertical scale;
+    /// the entry's pen (if any) is the current one meanwhile.
+    void DrawScatterIcons(std::span<const ScatterPoint> points, const ColorProperty* entry = nullptr);
     /// One icon per star, up, down or level and marked when selected, over the plot rectangle `plot`.
     static void DrawStars(Canvas& dc, std::span<const StarItem> items, const StarRanges& ranges, const Rect& plot);
 
