@@ -1,5 +1,6 @@
 // The image buttons at the top of a band, and image marks on a scatter of points.
 
+#include "chart/painter/chart_display_flags.h"
 #include "chart/painter/figure_painter.h"
 
 #include "chart/starfield/star_items.h"
@@ -35,8 +36,9 @@ std::vector<std::pair<int, int>> BandButtons(std::uint16_t flags)
     else if (flags & BandButton::BlockOpen)
         buttons.emplace_back(BandButton::BlockOpen, SharedIcon::BlockOpen);
     if (flags & BandButton::RightPanel) {
-        buttons.emplace_back(BandButton::RightPanel, HasOption(Option::RightPanelShown) ? SharedIcon::HideRightPanel
-                                                                                        : SharedIcon::ShowRightPanel);
+        buttons.emplace_back(BandButton::RightPanel, ChartDisplayFlags::Test(ChartDisplayFlags::RightPanelShown)
+                                                         ? SharedIcon::HideRightPanel
+                                                         : SharedIcon::ShowRightPanel);
     } else if (flags & BandButton::Close) {
         buttons.emplace_back(BandButton::Close, SharedIcon::Page);
     }

@@ -1,6 +1,7 @@
 #include "chart/painter/bar_styles.h"
 
 #include "chart/kline/kline_data_set.h"
+#include "chart/painter/chart_display_flags.h"
 #include "chart/painter/marks.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
@@ -267,9 +268,9 @@ void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
             DrawTradeSignal(dc, window, x, set.records[index]);
         if (!(flags & kBarExRights))
             continue;
-        if (HasOption(Option::ExRightsBackward))
+        if (ChartDisplayFlags::Test(ChartDisplayFlags::ExRightsBackward))
             icons.Draw(dc, SharedIcon::BackwardAdjusted, {x + 3, plot.bottom - 16});
-        else if (HasOption(Option::ExRightsAdjust))
+        else if (ChartDisplayFlags::Test(ChartDisplayFlags::ExRightsAdjust))
             icons.Draw(dc, SharedIcon::ForwardAdjusted, {x - 18, plot.bottom - 16});
         icons.Draw(dc, SharedIcon::ExRightsMark, {x - 8, plot.bottom - 17});
     }
@@ -285,7 +286,7 @@ void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue*
     dc.SelectFont(SchemeFont(FontId::FigureText));
     const ValueScale& scale = window.painter.GetScale();
     const Rect plot = window.painter.GetPlotRect();
-    const bool highlighted = HasOption(Option::HighlightExtremes);
+    const bool highlighted = ChartDisplayFlags::Test(ChartDisplayFlags::HighlightMode);
     const Color ink = GetChartBackgroundColor().Reversed();
     // The leader takes the background item's style and width in the inverse colour.
     Pen leader = GetPublicData()->ColorItem(ColorId::Background).GetPen();

@@ -4,6 +4,7 @@
 #include "chart/objects/cut_base.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/chart_display_flags.h"
 #include "chart/painter/figure_painter.h"
 #include "chart/painter/series_window.h"
 #include "chart/painter/value_line.h"
@@ -193,7 +194,7 @@ int CFigurePainter::DrawFigureTitle(const TitleRequest& request)
     };
     drawLines();
     if ((request.options & TitleRequest::kScaleFrame) && !images.IsEmpty()) {
-        const Rect band = HasOption(Option::ScaleOnRight)
+        const Rect band = ChartDisplayFlags::Test(ChartDisplayFlags::RightPlacement)
                               ? Rect{m_plot.right + 1, m_rect.top, m_rect.right + 2, m_plot.bottom}
                               : Rect{m_rect.left + 1, m_rect.top, m_plot.left - 1, m_plot.bottom};
         const Color edge = SchemeColor(ColorId::OuterFrameEdge);
