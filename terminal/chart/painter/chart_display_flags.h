@@ -1,8 +1,11 @@
 #pragma once
 
+#include "chart/export.h"
+
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/setting_items.h"
 
+KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
 /// The chart flag word that every chart reads on each paint: the first option word of the settings, by the names
@@ -21,3 +24,4 @@ inline bool Test(Option bit)
 } // namespace ChartDisplayFlags
 
 } // namespace kav
+KAV_CHART_END_EXPORTS
