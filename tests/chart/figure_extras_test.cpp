@@ -530,6 +530,12 @@ TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
     };
     EXPECT_EQ(aboveLeader(25), 0);
     EXPECT_GT(aboveLeader(right - 2 * size.width()), 5);
+
+    // A figure of another stock over the main chart draws none.
+    image.fill(Qt::black);
+    figure.AddStyle(FigureStyle::Overlay);
+    DrawHighLowLabels(dc, window, &high, &low);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), 0);
 }
 
 TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)

@@ -1,6 +1,7 @@
 #include "chart/painter/bar_styles.h"
 
 #include "chart/kline/kline_data_set.h"
+#include "chart/objects/minute_figure.h"
 #include "chart/painter/chart_display_flags.h"
 #include "chart/painter/marks.h"
 #include "drawbase/settings/public_data.h"
@@ -282,6 +283,9 @@ void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue*
     // run past it; a leader goes from the bar's price, which a small plus marks.
     constexpr int kLabelGap = 5;
     constexpr int kPointMark = 2;
+    // A figure of another stock over the main chart leaves the labels to the main chart.
+    if (window.painter.GetOwner().TestStyle(FigureStyle::Overlay))
+        return;
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::FigureText));
     const ValueScale& scale = window.painter.GetScale();

@@ -285,6 +285,7 @@ public:
 
     /// The panel's figures and its groups of figures; without them those of the owner's panel count.
     void SetData(std::vector<CQXMinuteFigure*> figures, std::vector<const CQXFigureGroup*> groups);
+    const CQXMinuteFigure& GetOwner() const { return m_owner; }
     /// The main chart's record of the highest (0) or the lowest bar in view; null for any other indicator.
     const MinMaxValue* GetOwnerLineSet(int which) const;
     /// 1 for a rising bar of the owner K-line figure, else 0.
@@ -379,6 +380,8 @@ private:
     std::vector<CQXMinuteFigure*> PanelFigures() const;
     std::vector<const CQXFigureGroup*> Groups() const;
     int DrawLegendRow(std::span<const CaptionItem* const> items, bool texts);
+    int DrawLegendEntries(std::span<const CaptionItem* const> items, bool texts);
+    int DrawTitleLine(const TitleRequest& request);
 
     CQXMinuteFigure& m_owner;
     std::uint32_t m_style = 0;

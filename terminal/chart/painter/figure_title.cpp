@@ -10,6 +10,7 @@
 #include "chart/painter/value_line.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
+#include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/qx_view.h"
 #include "formula/language/expression.h"
@@ -97,6 +98,17 @@ int CFigurePainter::DrawFigureTitle(const TitleRequest& request)
 {
     if (!m_dc || !request.property || (request.lines.empty() && request.property->name.isEmpty()))
         return 0;
+    // A title that fails half-way is reported and counts as drawing nothing.
+    try {
+        return DrawTitleLine(request);
+    } catch (const std::exception& error) {
+        LogDrawingError(QStringLiteral("figure title: %1").arg(QString::fromLocal8Bit(error.what())));
+        return 0;
+    }
+}
+
+int CFigurePainter::DrawTitleLine(const TitleRequest& request)
+{
     CQXDC& dc = *m_dc;
     const LineProperty& property = *request.property;
     const CQXMinuteFigure& figure = request.figure ? *request.figure : m_owner;

@@ -5,6 +5,7 @@
 #include "chart/painter/axis_layout.h"
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
 
 #include <array>
@@ -107,6 +108,17 @@ int CFigurePainter::DrawLegendRow(std::span<const CaptionItem* const> items, boo
 {
     if (!m_dc)
         return 0;
+    // A row that fails half-way is reported and counts as drawing nothing.
+    try {
+        return DrawLegendEntries(items, texts);
+    } catch (const std::exception& error) {
+        LogDrawingError(QStringLiteral("legend row: %1").arg(QString::fromLocal8Bit(error.what())));
+        return 0;
+    }
+}
+
+int CFigurePainter::DrawLegendEntries(std::span<const CaptionItem* const> items, bool texts)
+{
     const CanvasState state(*m_dc);
     m_dc->SelectFont(SchemeFont(FontId::FigureTitle));
     SetTextAlign(TextAnchor::Left, TextAnchor::Middle);
