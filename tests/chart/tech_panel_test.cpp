@@ -10,6 +10,7 @@
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/setting_items.h"
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_files.h"
@@ -21,6 +22,7 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/gui/image_strip.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/request_listener.h"
@@ -118,6 +120,29 @@ TEST_F(TechPanelTest, OpensWithOneRequestAndTheDefaultIndicators)
 
     Receive(SampleDayBars(500), kStock, -1);
     EXPECT_EQ(panel.GetMainData().Count(), 400);
+}
+
+TEST_F(TechPanelTest, AnIndicatorOverTheMainChartHasItsImageBeforeItsTitle)
+{
+    const ImageStrip& images = GetPublicData()->GetImageList();
+    ASSERT_FALSE(images.IsEmpty());
+    page.Shot();
+    const auto titleStart = [&](CDrawTechKLine& figure) {
+        QImage image(page.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        figure.DrawOverlay(dc, &page);
+        return image.copy(figure.GetLegendRect().left, figure.GetRect().top, 16, 16);
+    };
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::black);
+    {
+        CQXDC dc(&icon);
+        images.Draw(dc, SharedIcon::Indicator, {0, 0});
+    }
+    // The main chart leads its region and has none; the average that follows it has that of an indicator.
+    EXPECT_NE(titleStart(Figure("KLINE")), icon);
+    EXPECT_EQ(titleStart(Figure("MA")), icon);
 }
 
 TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)
