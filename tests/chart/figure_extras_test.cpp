@@ -508,8 +508,9 @@ TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
     CQXDC dc(&image);
     dc.SelectFont(SchemeFont(FontId::FigureText));
     const QSize size = dc.GetTextExtent("50");
-    DrawHighLowLabels(dc, window, &high, nullptr);
-    DrawHighLowLabels(dc, window, nullptr, &low);
+    painter.BeginDraw(dc);
+    painter.DrawHighLowLabels(window, &high, nullptr);
+    painter.DrawHighLowLabels(window, nullptr, &low);
     const int y = window.Y(50);
     // The high label ends at the edge; the low one stands 5 pixels right of its bar.
     EXPECT_GT(CountPixelsOtherThan(image, Qt::black,
@@ -522,7 +523,7 @@ TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
 
     // Drawn together, the low label starts from where the high one was moved to.
     image.fill(Qt::black);
-    DrawHighLowLabels(dc, window, &high, &low);
+    painter.DrawHighLowLabels(window, &high, &low);
     // Above its leader, the low label's own place by its bar stays dark; it stands under the high one instead.
     const auto aboveLeader = [&](int x) {
         return CountPixelsOtherThan(image, Qt::black,
@@ -534,8 +535,9 @@ TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
     // A figure of another stock over the main chart draws none.
     image.fill(Qt::black);
     figure.AddStyle(FigureStyle::Overlay);
-    DrawHighLowLabels(dc, window, &high, &low);
+    painter.DrawHighLowLabels(window, &high, &low);
     EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), 0);
+    painter.EndDraw();
 }
 
 TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)

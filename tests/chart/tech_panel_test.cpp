@@ -122,6 +122,15 @@ TEST_F(TechPanelTest, OpensWithOneRequestAndTheDefaultIndicators)
     EXPECT_EQ(panel.GetMainData().Count(), 400);
 }
 
+int CountLit(const QImage& image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += image.pixel(x, y) != QColor(Qt::black).rgb();
+    return lit;
+}
+
 TEST_F(TechPanelTest, AnIndicatorOverTheMainChartHasItsImageBeforeItsTitle)
 {
     const ImageStrip& images = GetPublicData()->GetImageList();
@@ -143,6 +152,11 @@ TEST_F(TechPanelTest, AnIndicatorOverTheMainChartHasItsImageBeforeItsTitle)
     // The main chart leads its region and has none; the average that follows it has that of an indicator.
     EXPECT_NE(titleStart(Figure("KLINE")), icon);
     EXPECT_EQ(titleStart(Figure("MA")), icon);
+    // A title marked as hit shows its first image selected.
+    Figure("MA").GetIndicator()->AddHighlight(0x20000000);
+    const QImage selected = titleStart(Figure("MA"));
+    EXPECT_NE(selected, icon);
+    EXPECT_GT(CountLit(selected), 0);
 }
 
 TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)

@@ -215,10 +215,13 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
     const bool eachByItself = kind == ChartKind::Candles || kind == ChartKind::Bars || kind == ChartKind::CloseLine;
     if (DrawKLineBars(dc, eachByItself ? WithinClip(window, dc.GetClipBox()) : window))
         return;
-    DrawSignalMarks(dc, window, *m_set);
+    CFigurePainter& painter = *GetPainter();
+    painter.BeginDraw(dc);
+    painter.DrawSignalMarks(window, *m_set);
     // Each label is placed from its own bar: the painter has them from the main chart.
-    DrawHighLowLabels(dc, window, GetPainter()->GetOwnerLineSet(0), nullptr);
-    DrawHighLowLabels(dc, window, nullptr, GetPainter()->GetOwnerLineSet(1));
+    painter.DrawHighLowLabels(window, painter.GetOwnerLineSet(0), nullptr);
+    painter.DrawHighLowLabels(window, nullptr, painter.GetOwnerLineSet(1));
+    painter.EndDraw();
 }
 
 bool CDrawTechKLine::DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const

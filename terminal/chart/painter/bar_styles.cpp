@@ -252,8 +252,11 @@ void DrawTradeSignal(CQXDC& dc, const SeriesWindow& window, int x, const KLineRe
 
 } // namespace
 
-void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set)
+void CFigurePainter::DrawSignalMarks(const SeriesWindow& window, const KLineDataSet& set) const
 {
+    if (!m_dc)
+        return;
+    CQXDC& dc = *m_dc;
     const ImageStrip& icons = GetPublicData()->GetImageList();
     const Rect plot = window.painter.GetPlotRect();
     for (int index = window.first; index < window.End(); ++index) {
@@ -277,8 +280,12 @@ void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
     }
 }
 
-void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue* high, const MinMaxValue* low)
+void CFigurePainter::DrawHighLowLabels(const SeriesWindow& window, const MinMaxValue* high,
+                                       const MinMaxValue* low) const
 {
+    if (!m_dc)
+        return;
+    CQXDC& dc = *m_dc;
     // The label stands 5 pixels right of its bar, or its width + 5 left of the plot's right edge where it would
     // run past it; a leader goes from the bar's price, which a small plus marks.
     constexpr int kLabelGap = 5;
@@ -312,7 +319,7 @@ void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue*
         if (plot.right - w < *e)
             e = plot.right - w - kLabelGap;
         dc.DrawLine(point, {*e + kLabelGap, labelY});
-        DrawMarkShape(dc, point.x(), point.y(), MarkShape::Plus, kPointMark);
+        kav::DrawMarkShape(dc, point.x(), point.y(), MarkShape::Plus, kPointMark);
         if (plot.right - w == *e + kLabelGap)
             *e -= w;
         const Rect box = Rect::At({*e + kLabelGap, labelY - h / 2}, size);

@@ -30,6 +30,8 @@ struct ColorProperty;
 struct StarItem;
 struct StarRanges;
 struct TitleRequest;
+struct SeriesWindow;
+struct KLineDataSet;
 
 namespace PainterStyle {
 enum : std::uint32_t {
@@ -354,6 +356,12 @@ public:
     /// record, as far as they fit; with TitleRequest::kScaleFrame a frame round the scale's band. Takes the title's
     /// extent as the hit rectangle where there is one. Returns the x where the title ends, 0 for nothing to show.
     int DrawFigureTitle(const TitleRequest& request);
+    /// The icons of news, memos, screening hits and ex-rights days at the bars of the window, and the trading link's
+    /// buy and sell texts.
+    void DrawSignalMarks(const SeriesWindow& window, const KLineDataSet& set) const;
+    /// The prices of the window's highest and lowest bar, beside them; either may be null. The low label starts from
+    /// where the high one was placed. None in a figure of another stock over the main chart.
+    void DrawHighLowLabels(const SeriesWindow& window, const MinMaxValue* high, const MinMaxValue* low) const;
     /// The text wrapped in the left band, in the first division of the plot, or with `bottom` in the last one,
     /// standing on the plot's bottom.
     void DrawBandText(const QString& text, bool bottom);
