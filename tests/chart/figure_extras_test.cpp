@@ -5,6 +5,7 @@
 #include "chart/painter/bar_styles.h"
 #include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/figure_painter.h"
+#include "chart/painter/figure_title.h"
 #include "chart/painter/legend_items.h"
 #include "chart/painter/series_window.h"
 #include "chart/painter/value_line.h"
@@ -507,8 +508,9 @@ TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
     CQXDC dc(&image);
     dc.SelectFont(SchemeFont(FontId::FigureText));
     const QSize size = dc.GetTextExtent("50");
-    DrawHighLowLabels(dc, window, &high, nullptr);
-    DrawHighLowLabels(dc, window, nullptr, &low);
+    painter.BeginDraw(dc);
+    painter.DrawHighLowLabels(window, &high, nullptr);
+    painter.DrawHighLowLabels(window, nullptr, &low);
     const int y = window.Y(50);
     // The high label ends at the edge; the low one stands 5 pixels right of its bar.
     EXPECT_GT(CountPixelsOtherThan(image, Qt::black,
@@ -518,6 +520,24 @@ TEST(HighLowLabels, ALabelByThePlotsRightEdgeMovesLeftOfItByItsWidthAndFive)
     const int lowY = window.Y(10);
     EXPECT_GT(CountPixelsOtherThan(image, Qt::black, {25, lowY - size.height() / 2, size.width(), size.height()}), 10);
     EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, {0, lowY - size.height() / 2, 18, size.height()}), 0);
+
+    // Drawn together, the low label starts from where the high one was moved to.
+    image.fill(Qt::black);
+    painter.DrawHighLowLabels(window, &high, &low);
+    // Above its leader, the low label's own place by its bar stays dark; it stands under the high one instead.
+    const auto aboveLeader = [&](int x) {
+        return CountPixelsOtherThan(image, Qt::black,
+                                    {x, lowY - size.height() / 2, size.width(), size.height() / 2 - 1});
+    };
+    EXPECT_EQ(aboveLeader(25), 0);
+    EXPECT_GT(aboveLeader(right - 2 * size.width()), 5);
+
+    // A figure of another stock over the main chart draws none.
+    image.fill(Qt::black);
+    figure.AddStyle(FigureStyle::Overlay);
+    painter.DrawHighLowLabels(window, &high, &low);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), 0);
+    painter.EndDraw();
 }
 
 TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
@@ -534,7 +554,8 @@ TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
         CQXDC dc(&image);
         painter.BeginDraw(dc);
         const ScatterPoint points[] = {{5, 10, SharedIcon::Buy}, {5, kFormulaNoData, SharedIcon::Sell}};
-        painter.DrawScatterIcons(points, 5, 5);
+        painter.SetHorzScale(5, 5, -1, -1, -1, -1, -1);
+        painter.DrawScatterIcons(points);
         painter.EndDraw();
     }
 
@@ -542,6 +563,22 @@ TEST(ScatterIcons, PointsLandInsideThePlotAndAFlatRangeCountsAsOne)
     const QRect mark(0, 0, 16, 16);
     EXPECT_GT(CountPixelsOtherThan(image, Qt::black, mark), 20);
     EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), CountPixelsOtherThan(image, Qt::black, mark));
+
+    // The horizontal scale places a point: the middle of 0..10 is the middle of the plot less the mark.
+    image.fill(Qt::black);
+    {
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        painter.SetHorzScale(0, 10, -1, -1, -1, -1, -1);
+        const ScatterPoint middle[] = {{5, 10, SharedIcon::Buy}};
+        painter.DrawScatterIcons(middle);
+        painter.EndDraw();
+    }
+    const Rect plot = painter.GetPlotRect();
+    const int x = plot.left + (plot.Width() - 16) / 2;
+    const QRect placed(x, plot.top, 16, 16);
+    EXPECT_GT(CountPixelsOtherThan(image, Qt::black, placed), 20);
+    EXPECT_EQ(CountPixelsOtherThan(image, Qt::black, image.rect()), CountPixelsOtherThan(image, Qt::black, placed));
 }
 
 TEST(RightTabFlags, IdsShareOrHaveNoBit)
@@ -763,6 +800,87 @@ TEST_F(ChartFigurePainterTest, LegendEntriesShowTheirValuesUnlessZeroAndStopWhen
     EXPECT_EQ(texts[1].right, texts[1].left + name(wide.text) + font.TextWidth("123456.5"));
     EXPECT_EQ(painter.DrawLegendItems(last), items[1].left + name(wide.text));
     EXPECT_EQ(items[0], (Rect{plot.left + 1, 1, plot.left + 1 + name(other.text) - 4, plot.top - 1}));
+}
+
+TEST(FigureTitle, TheSelectedTitleFramesTheScaleBandAndTakesTheHitRectangle)
+{
+    TempHome home;
+    ASSERT_FALSE(GetPublicData()->GetImageList().IsEmpty());
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    painter.ModifyStyle(PainterStyle::AllBands, 0);
+    painter.SetRect({0, 0, 300, 120});
+    const Rect plot = painter.GetPlotRect();
+    LineProperty property;
+    property.name = "MA";
+    property.style.color = 0xFFFFFF;
+    const Color edge = SchemeColor(ColorId::OuterFrameEdge);
+    const auto draw = [&](const TitleRequest& request) {
+        QImage image(300, 120, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        const int end = painter.DrawFigureTitle(request);
+        painter.EndDraw();
+        return std::pair(image, end);
+    };
+    // The left band's frame in the outer-frame-edge colour, from the top down to the plot's bottom.
+    const bool wasRight = GetPublicData()->HasOption(Option::ScaleOnRight);
+    GetPublicData()->SetOption(Option::ScaleOnRight, false);
+    const auto [left, end] = draw({.property = &property, .options = TitleRequest::kScaleFrame});
+    EXPECT_EQ(QColor(left.pixel(1, 60)), edge.ToQColor());
+    EXPECT_EQ(QColor(left.pixel(plot.left - 2, 60)), edge.ToQColor());
+    EXPECT_NE(QColor(left.pixel(1, plot.bottom + 1)), edge.ToQColor());
+    EXPECT_EQ(draw({.property = &property}).first.pixel(1, 60), QColor(Qt::black).rgb());
+    // On the right with the scale there.
+    GetPublicData()->SetOption(Option::ScaleOnRight, true);
+    const QImage right = draw({.property = &property, .options = TitleRequest::kScaleFrame}).first;
+    EXPECT_EQ(QColor(right.pixel(plot.right + 1, 60)), edge.ToQColor());
+    EXPECT_NE(QColor(right.pixel(1, 60)), edge.ToQColor());
+    GetPublicData()->SetOption(Option::ScaleOnRight, wasRight);
+
+    // Only a title with lines takes a hit rectangle that is there: from its start - 1 to its end over the band.
+    FormulaLine line;
+    line.name = "A";
+    line.style = FormulaLine::Drawn;
+    const FormulaLine lines[] = {line};
+    painter.SetCursorRect({10, 10, 20, 20}, nullptr, 0);
+    const int titleEnd = draw({.property = &property, .lines = lines, .start = 5}).second;
+    ASSERT_TRUE(painter.GetHitRect());
+    EXPECT_EQ(*painter.GetHitRect(), (Rect{plot.left + 5, 1, titleEnd, plot.top - 1}));
+    EXPECT_GT(end, plot.left);
+}
+
+TEST(LegendArrows, AnEntryShownWithoutItsSignPointsItsArrowTheWayItIsGiven)
+{
+    TempHome home;
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    painter.ModifyStyle(PainterStyle::AllBands, 0);
+    painter.SetRect({0, 0, 300, 80});
+    const Rect plot = painter.GetPlotRect();
+    const int arrowX = plot.left + 1 + SchemeFont(FontId::FigureTitle).TextWidth("A:") + 4 + 4;
+    const QRect arrow(arrowX - 6, 0, 13, plot.top);
+    const auto draw = [&](const CaptionItem& item) {
+        QImage image(300, 80, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        painter.DrawLegendTexts({&item});
+        painter.EndDraw();
+        return image.copy(arrow);
+    };
+    const CaptionItem bySign{.text = "A:", .value = -1.5, .color = kWhite, .decimals = 1, .flags = CaptionItem::kArrow};
+    CaptionItem unsigned_ = bySign;
+    unsigned_.value = 1.5;
+    const QImage up = draw(unsigned_);
+    unsigned_.falling = true;
+    const QImage down = draw(unsigned_);
+    EXPECT_GT(CountPixelsOtherThan(down, Qt::black, down.rect()), 6);
+    EXPECT_EQ(down, draw(bySign));
+    EXPECT_NE(down, up);
+    unsigned_.falling = false;
+    EXPECT_EQ(draw(unsigned_), up);
 }
 
 TEST_F(ChartFigurePainterTest, DottedLinesSetEveryStepthPixelWithTheirEnds)

@@ -1,6 +1,8 @@
 #include "chart/indicator/indicator_export.h"
 #include "chart/indicator/mike_indicator.h"
 #include "chart/indicator/tech_analysis_obj.h"
+#include "chart/objects/minute_figure.h"
+#include "chart/painter/chart_figure_painter.h"
 #include "chart/painter/figure_title.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/view/qx_dc.h"
@@ -30,6 +32,26 @@ protected:
     CQXDataSource source;
     CTechAnalysisObj indicator;
 };
+
+namespace {
+
+/// The indicator's title in a plot that starts at x = -1 and ends at `right` - 1, under a 20-pixel band.
+int DrawTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, TitleRequest request)
+{
+    CQXMinuteFigure figure({}, {});
+    CChartFigurePainter painter(figure);
+    painter.SetPlacement({strip.left - 1, strip.top, strip.right, 100},
+                         {strip.left - 1, strip.bottom, strip.right - 1, 100});
+    request.figure = &figure;
+    request.property = &indicator.Property();
+    request.lines = indicator.Lines();
+    painter.BeginDraw(dc);
+    const int end = painter.DrawFigureTitle(request);
+    painter.EndDraw();
+    return end;
+}
+
+} // namespace
 
 TEST_F(IndicatorTest, KeepsItsFormulaForLife)
 {
@@ -125,15 +147,17 @@ TEST_F(IndicatorTest, ATitleStopsWhereTheNextTextLacksItsRoom)
     const int caption = dc.GetTextExtent("A:").width();
     const int value = dc.GetTextExtent("7.000").width();
     const auto end = [&](int right) {
-        return DrawFigureTitle(dc, {0, 0, right, 20}, indicator, {.index = 1, .decimals = 3});
+        return DrawTitle(dc, {0, 0, right, 20}, indicator, {.index = 1, .decimals = 3});
     };
     EXPECT_EQ(end(nameEnd + caption + value + 16), nameEnd + caption + value + 8);
     EXPECT_EQ(end(nameEnd + caption + value + 15), nameEnd + caption);
     EXPECT_EQ(end(nameEnd + caption + 9), nameEnd);
 
-    // A title with buttons shows its state image before the name and again before the parameters.
-    EXPECT_EQ(DrawFigureTitle(dc, {0, 0, 400, 20}, indicator, {.index = 1, .icon = 12, .decimals = 3}),
-              end(400) + 2 * 16);
+    // With arrows, each value has 12 pixels of arrow before it.
+    EXPECT_EQ(DrawTitle(dc, {0, 0, 400, 20}, indicator, {.index = 1, .decimals = 3, .flags = TitleRequest::kArrows}),
+              end(400) + 12);
+    // The title starts at its offset, and has nothing to show without lines and name.
+    EXPECT_EQ(DrawTitle(dc, {0, 0, 400, 20}, indicator, {.index = 1, .decimals = 3, .start = 30}), end(400) + 30);
 
     // Hidden parameters take their gap with them.
     indicator.Property().SetFlag(LineProperty::HideParams);
@@ -229,9 +253,9 @@ TEST_F(IndicatorTest, TheTitleShowsTheValuesWithTheFiguresDecimals)
     QImage image(400, 20, QImage::Format_RGB32);
     CQXDC dc(&image);
     const Rect strip{0, 0, 400, 20};
-    const int plain = DrawFigureTitle(dc, strip, indicator, {.index = 1, .decimals = 0});
-    const int fine = DrawFigureTitle(dc, strip, indicator, {.index = 1, .decimals = 3});
-    const int negative = DrawFigureTitle(dc, strip, indicator, {.index = 1, .decimals = -1});
+    const int plain = DrawTitle(dc, strip, indicator, {.index = 1, .decimals = 0});
+    const int fine = DrawTitle(dc, strip, indicator, {.index = 1, .decimals = 3});
+    const int negative = DrawTitle(dc, strip, indicator, {.index = 1, .decimals = -1});
     dc.SelectFont(SchemeFont(FontId::FigureTitle));
     EXPECT_EQ(fine - plain, dc.GetTextExtent("V:7000.000").width() - dc.GetTextExtent("V:7000").width());
     EXPECT_EQ(negative, plain);
@@ -245,7 +269,7 @@ TEST_F(IndicatorTest, ALineWithoutAValueYetShowsItsNameAlone)
     const Rect strip{0, 0, 400, 20};
     const auto titleEnd = [&](const QString& text, int index) {
         Calculate(text);
-        return DrawFigureTitle(dc, strip, indicator, {.index = index, .decimals = 0});
+        return DrawTitle(dc, strip, indicator, {.index = index, .decimals = 0});
     };
     constexpr int kGap = 8; // between two lines of a title
     dc.SelectFont(SchemeFont(FontId::FigureTitle));

@@ -5,15 +5,19 @@
 #include "chart/objects/hover_tip.h"
 #include "chart/objects/minute_figure.h"
 #include "chart/objects/series_scan.h"
+#include "chart/painter/chart_figure_painter.h"
+#include "chart/painter/figure_title.h"
 #include "chart/tools/line_geometry.h"
 #include "comm/answer.h"
 #include "comm/connection/comm_connection.h"
 #include "datastore/store_paths.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_dc.h"
 #include "foundation/codes/market_info.h"
 #include "platform/archive.h"
 #include "platform/files.h"
+#include "platform/gui/image_strip.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
@@ -278,6 +282,61 @@ TEST_F(ChartObjects, AGroupGivesItsMembersOneRectangle)
     panel.upper->AddStyle(FigureStyle::Overlay);
     group.MoveOverlaysToFront();
     EXPECT_EQ(page.GetDrawList().Objects().front(), panel.lower);
+}
+
+TEST_F(ChartObjects, ATitleAfterAnotherOfItsGroupShowsTheImageOfItsIndicatorsKind)
+{
+    CQXFigureGroup group({}, &page, &panel);
+    group.AddMemberId(panel.lower->GetId(), true);
+    group.AddMemberId(panel.upper->GetId(), false);
+    panel.AddChild(group);
+    CChartFigurePainter painter(*panel.upper);
+    painter.ModifyStyle(PainterStyle::AllBands, 0);
+    painter.SetRect({0, 0, 400, 100});
+    LineProperty property;
+    property.name = "T";
+    property.SetFlag(LineProperty::HideParams);
+    const ImageStrip& images = GetPublicData()->GetImageList();
+    ASSERT_FALSE(images.IsEmpty());
+    const QRect cell(painter.GetPlotRect().left + 1, 0, 16, 16);
+    const auto drawn = [&](std::uint32_t state) {
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        painter.DrawFigureTitle({.property = &property, .state = state});
+        painter.EndDraw();
+        return image.copy(cell);
+    };
+    const auto image = [&](int index) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        images.Draw(dc, index, {0, 0});
+        return image;
+    };
+    const std::pair<std::uint32_t, int> rows[] = {{0x1, SharedIcon::Indicator},
+                                                  {TitleRequest::kCondition, SharedIcon::Condition},
+                                                  {TitleRequest::kSystem, SharedIcon::Buy},
+                                                  {TitleRequest::kColorRule, SharedIcon::ColorKLine}};
+    for (const auto& [state, icon] : rows)
+        EXPECT_EQ(drawn(state), image(icon)) << state;
+    // A figure tied to another stock shows its own image whatever the kind.
+    panel.upper->AddStyle(FigureStyle::Overlay);
+    EXPECT_EQ(drawn(TitleRequest::kSystem), image(SharedIcon::LinkedFigure));
+    // The first figure of its group has no images: its name takes the image's place.
+    const auto end = [&] {
+        QImage image(400, 100, QImage::Format_RGB32);
+        CQXDC dc(&image);
+        painter.BeginDraw(dc);
+        const int x = painter.DrawFigureTitle({.property = &property});
+        painter.EndDraw();
+        return x;
+    };
+    const int withImage = end();
+    group.RemoveMemberId(panel.lower->GetId(), false);
+    EXPECT_EQ(end(), withImage - 16);
+    EXPECT_NE(drawn(0), image(SharedIcon::LinkedFigure));
 }
 
 TEST_F(ChartObjects, AGroupAnswersNoMemberOutsideItsList)

@@ -11,6 +11,7 @@
 #include "datastore/info/info_records.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/setting_items.h"
+#include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_dc.h"
 #include "drawbase/view/request_cycle.h"
 #include "foundation/codes/market_files.h"
@@ -22,6 +23,7 @@
 #include "platform/bytes.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "platform/gui/image_strip.h"
 #include "platform/scoped_hook.h"
 #include "tests/chart/support/chart_fixture.h"
 #include "tests/chart/support/request_listener.h"
@@ -119,6 +121,43 @@ TEST_F(TechPanelTest, OpensWithOneRequestAndTheDefaultIndicators)
 
     Receive(SampleDayBars(500), kStock, -1);
     EXPECT_EQ(panel.GetMainData().Count(), 400);
+}
+
+int CountLit(const QImage& image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            lit += image.pixel(x, y) != QColor(Qt::black).rgb();
+    return lit;
+}
+
+TEST_F(TechPanelTest, AnIndicatorOverTheMainChartHasItsImageBeforeItsTitle)
+{
+    const ImageStrip& images = GetPublicData()->GetImageList();
+    ASSERT_FALSE(images.IsEmpty());
+    page.Shot();
+    const auto titleStart = [&](CDrawTechKLine& figure) {
+        QImage image(page.size(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        CQXDC dc(&image);
+        figure.DrawOverlay(dc, &page);
+        return image.copy(figure.GetLegendRect().left, figure.GetRect().top, 16, 16);
+    };
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::black);
+    {
+        CQXDC dc(&icon);
+        images.Draw(dc, SharedIcon::Indicator, {0, 0});
+    }
+    // The main chart leads its region and has none; the average that follows it has that of an indicator.
+    EXPECT_NE(titleStart(Figure("KLINE")), icon);
+    EXPECT_EQ(titleStart(Figure("MA")), icon);
+    // A title marked as hit shows its first image selected.
+    Figure("MA").GetIndicator()->AddHighlight(0x20000000);
+    const QImage selected = titleStart(Figure("MA"));
+    EXPECT_NE(selected, icon);
+    EXPECT_GT(CountLit(selected), 0);
 }
 
 TEST_F(TechPanelTest, AfterCloseInformationMarksTheDaysOfDailyBars)

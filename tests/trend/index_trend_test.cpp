@@ -495,7 +495,12 @@ TEST_F(IndexTrend, SixIndicesFillAGrid)
     EXPECT_TRUE(sixthFigure.GetLegend().back().flags & CaptionItem::kArrow);
     EXPECT_TRUE(sixthFigure.GetLegendRow().texts);
     EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Up));
-    Push({PushedQuote(last, 102, 2'000'000, 2)});
+    EXPECT_FALSE(sixthFigure.GetLegend().back().ArrowDown());
+    // A falling index shows its change without a sign, after a down arrow.
+    Push({PushedQuote(last, 102, 1'990'000, 2)});
+    EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|1990.00|10.00");
+    EXPECT_TRUE(sixthFigure.GetLegend().back().ArrowDown());
+    Push({PushedQuote(last, 102, 2'000'000, 3)});
     // A change of 0 is not printed.
     EXPECT_EQ(Legend(&sixthFigure), "指数3B0007|2000.00|");
     EXPECT_EQ(sixthFigure.GetLegend().back().color, SchemeColor(ColorId::Flat));

@@ -45,18 +45,6 @@ BarColors ColorByRules(std::span<const CTechAnalysisObj* const> rules, int index
     return colors;
 }
 
-int TitleIconOf(const CDrawTechKLine& figure)
-{
-    if (figure.TestStyle(FigureStyle::Overlay))
-        return SharedIcon::LinkedFigure;
-    switch (figure.GetIndicator()->Property().Kind()) {
-    case FormulaKind::Explorer: return SharedIcon::Condition;
-    case FormulaKind::System: return SharedIcon::Buy;
-    case FormulaKind::KColor: return SharedIcon::ColorKLine;
-    default: return SharedIcon::Indicator;
-    }
-}
-
 } // namespace
 
 Rect CDrawTechKLine::GetOpaqueRect() const
@@ -181,19 +169,13 @@ void CDrawTechKLine::DrawTitle(CQXDC& dc)
         if (const auto* before = dynamic_cast<const CDrawTechKLine*>(figure); before && before->IsVisible())
             strip.left = std::max(strip.left, before->m_legend.right);
     }
-    const TitleOptions options{
+    const CTechAnalysisObj::TitleInput input{
         .index = m_cursorIndex >= 0 ? m_cursorIndex : GetShownEnd() - 1,
-        .icon = IsOverlayFigure() ? std::optional(TitleIconOf(*this)) : std::nullopt,
-        .panelActive = View() && View()->IsCurrentPanel(GetPanel()),
         .decimals = GetPriceDecimals(),
+        .start = strip.left - GetPainter()->GetPlotRect().left - 1,
     };
     m_legend = strip;
-    m_legend.right = m_titleEnd = m_indicator->DrawTitle(dc, strip, options, true);
-    if (IsSelected() && !dc.IsPrinting()) {
-        Rect band = GetPainter()->GetScaleRect().Deflated(1, 0);
-        band.bottom = GetFigurePlotRect().bottom + 1;
-        dc.FrameRect(band, SchemeColor(ColorId::OuterFrameEdge));
-    }
+    m_legend.right = m_titleEnd = m_indicator->DrawTitle(dc, *GetPainter(), input, true);
 }
 
 void CDrawTechKLine::DrawPeriodSeparators(CQXDC& dc) const
@@ -233,10 +215,13 @@ void CDrawTechKLine::DrawMainChart(CQXDC& dc, const SeriesWindow& window) const
     const bool eachByItself = kind == ChartKind::Candles || kind == ChartKind::Bars || kind == ChartKind::CloseLine;
     if (DrawKLineBars(dc, eachByItself ? WithinClip(window, dc.GetClipBox()) : window))
         return;
-    DrawSignalMarks(dc, window, *m_set);
+    CFigurePainter& painter = *GetPainter();
+    painter.BeginDraw(dc);
+    painter.DrawSignalMarks(window, *m_set);
     // Each label is placed from its own bar: the painter has them from the main chart.
-    DrawHighLowLabels(dc, window, GetPainter()->GetOwnerLineSet(0), nullptr);
-    DrawHighLowLabels(dc, window, nullptr, GetPainter()->GetOwnerLineSet(1));
+    painter.DrawHighLowLabels(window, painter.GetOwnerLineSet(0), nullptr);
+    painter.DrawHighLowLabels(window, nullptr, painter.GetOwnerLineSet(1));
+    painter.EndDraw();
 }
 
 bool CDrawTechKLine::DrawKLineBars(CQXDC& dc, const SeriesWindow& bars) const

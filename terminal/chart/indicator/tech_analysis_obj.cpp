@@ -210,7 +210,7 @@ void CTechAnalysisObj::Draw(LineDrawTarget& target, int from, int count) const
     }
 }
 
-int CTechAnalysisObj::DrawTitle(CQXDC& dc, const Rect& strip, const TitleOptions& options, bool cursorTitle)
+int CTechAnalysisObj::DrawTitle(CQXDC& dc, CFigurePainter& painter, const TitleInput& input, bool cursorTitle)
 {
     if (!m_figure)
         return 0;
@@ -218,7 +218,20 @@ int CTechAnalysisObj::DrawTitle(CQXDC& dc, const Rect& strip, const TitleOptions
         m_property.SetFlag(LineProperty::TitleShown);
     else
         m_property.ClearFlag(LineProperty::TitleShown);
-    return DrawFigureTitle(dc, strip, *this, options);
+    painter.BeginDraw(dc);
+    const int end = painter.DrawFigureTitle({
+        .figure = m_figure,
+        .property = &m_property,
+        .lines = HasKind(IndicatorKind::Special) ? std::span<const FormulaLine>() : std::span(m_lines),
+        .index = input.index,
+        .decimals = input.decimals,
+        .flags = 0,
+        .options = GetSelectedFlag(),
+        .state = m_kindWord,
+        .start = input.start,
+    });
+    painter.EndDraw();
+    return end;
 }
 
 std::optional<int> CTechAnalysisObj::HitTestLines(const LineHitTarget& target, int from, int count) const

@@ -24,7 +24,6 @@ struct CExpression;
 class CFigurePainter;
 class CQXDC;
 class CQXMinuteFigure;
-struct TitleOptions;
 struct ValueScale;
 
 /// How the main chart draws its bars. The numbers are the commands of the main-chart menu.
@@ -247,7 +246,14 @@ public:
     /// Draws the name, the parameters and the lines' values at a record into the title strip of its figure (a result
     /// that marks the main chart shows no lines there), and keeps in its line property whether this title shows the
     /// cursor's values. The x where the title ends; 0 without a figure.
-    int DrawTitle(CQXDC& dc, const Rect& strip, const TitleOptions& options, bool cursorTitle);
+    /// The title through the figure's painter: from `start` pixels right of the plot's left edge, with the values at
+    /// the record `index`. Returns the x where it ends.
+    struct TitleInput {
+        int index = -1;
+        int decimals = 3;
+        int start = 0;
+    };
+    int DrawTitle(CQXDC& dc, CFigurePainter& painter, const TitleInput& input, bool cursorTitle);
     /// The first drawn line under the point, in line order: its index. None for a window of bars from `from` that is
     /// not within the data, or while the scale has no range. A main chart asks for its bars first
     /// (CFigurePainter::kBarsLineId).

@@ -1,8 +1,10 @@
 // The image buttons at the top of a band, and image marks on a scatter of points.
 
+#include "chart/painter/chart_display_flags.h"
 #include "chart/painter/figure_painter.h"
 
 #include "chart/starfield/star_items.h"
+#include "drawbase/settings/color_items.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
 #include "drawbase/view/qx_dc.h"
@@ -34,8 +36,9 @@ std::vector<std::pair<int, int>> BandButtons(std::uint16_t flags)
     else if (flags & BandButton::BlockOpen)
         buttons.emplace_back(BandButton::BlockOpen, SharedIcon::BlockOpen);
     if (flags & BandButton::RightPanel) {
-        buttons.emplace_back(BandButton::RightPanel, HasOption(Option::RightPanelShown) ? SharedIcon::HideRightPanel
-                                                                                        : SharedIcon::ShowRightPanel);
+        buttons.emplace_back(BandButton::RightPanel, ChartDisplayFlags::Test(ChartDisplayFlags::RightPanelShown)
+                                                         ? SharedIcon::HideRightPanel
+                                                         : SharedIcon::ShowRightPanel);
     } else if (flags & BandButton::Close) {
         buttons.emplace_back(BandButton::Close, SharedIcon::Page);
     }
@@ -94,12 +97,18 @@ int CFigurePainter::HitTestBandIcons(QPoint pos, std::uint16_t flags) const
     return -1;
 }
 
-void CFigurePainter::DrawScatterIcons(std::span<const ScatterPoint> points, double xMin, double xMax)
+void CFigurePainter::DrawScatterIcons(std::span<const ScatterPoint> points, const ColorProperty* entry)
 {
     const ImageStrip& icons = GetPublicData()->GetImageList();
-    if (!m_dc || points.empty() || icons.IsEmpty())
+    if (!m_dc || points.empty())
         return;
-    const double xRange = UsableRange(xMax - xMin);
+    const CanvasState state(*m_dc);
+    if (entry)
+        m_dc->SelectPen(entry->GetPen());
+    if (icons.IsEmpty())
+        return;
+    // Across the horizontal scale, and up the vertical one.
+    const double xRange = UsableRange(m_xMax - m_xMin);
     const double yRange = UsableRange(m_scale.top - m_scale.bottom);
     const int width = m_plot.Width() - kMarkSize;
     const int height = m_plot.Height() - kMarkSize;
@@ -108,7 +117,8 @@ void CFigurePainter::DrawScatterIcons(std::span<const ScatterPoint> points, doub
             continue;
         const int y = std::max(m_plot.top,
                                m_plot.bottom - TruncateToInt((point.y - m_scale.bottom) / yRange * height) - kMarkHalf);
-        const int x = std::max(m_plot.left, TruncateToInt((point.x - xMin) / xRange * width) + m_plot.left + kMarkHalf);
+        const int x =
+            std::max(m_plot.left, TruncateToInt((point.x - m_xMin) / xRange * width) + m_plot.left + kMarkHalf);
         icons.Draw(*m_dc, point.image, {std::min(m_plot.right, x) - kMarkHalf, std::min(m_plot.bottom, y) - kMarkHalf});
     }
 }

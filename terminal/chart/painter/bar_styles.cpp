@@ -1,6 +1,8 @@
 #include "chart/painter/bar_styles.h"
 
 #include "chart/kline/kline_data_set.h"
+#include "chart/objects/minute_figure.h"
+#include "chart/painter/chart_display_flags.h"
 #include "chart/painter/marks.h"
 #include "drawbase/settings/public_data.h"
 #include "drawbase/settings/shared_icons.h"
@@ -287,8 +289,11 @@ void DrawTradeSignal(CQXDC& dc, const SeriesWindow& window, int x, const KLineRe
 
 } // namespace
 
-void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set)
+void CFigurePainter::DrawSignalMarks(const SeriesWindow& window, const KLineDataSet& set) const
 {
+    if (!m_dc)
+        return;
+    CQXDC& dc = *m_dc;
     const ImageStrip& icons = GetPublicData()->GetImageList();
     const Rect plot = window.painter.GetPlotRect();
     for (int index = window.first; index < window.End(); ++index) {
@@ -304,25 +309,32 @@ void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& 
             DrawTradeSignal(dc, window, x, set.records[index]);
         if (!(flags & kBarExRights))
             continue;
-        if (HasOption(Option::ExRightsBackward))
+        if (ChartDisplayFlags::Test(ChartDisplayFlags::ExRightsBackward))
             icons.Draw(dc, SharedIcon::BackwardAdjusted, {x + 3, plot.bottom - 16});
-        else if (HasOption(Option::ExRightsAdjust))
+        else if (ChartDisplayFlags::Test(ChartDisplayFlags::ExRightsAdjust))
             icons.Draw(dc, SharedIcon::ForwardAdjusted, {x - 18, plot.bottom - 16});
         icons.Draw(dc, SharedIcon::ExRightsMark, {x - 8, plot.bottom - 17});
     }
 }
 
-void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue* high, const MinMaxValue* low)
+void CFigurePainter::DrawHighLowLabels(const SeriesWindow& window, const MinMaxValue* high,
+                                       const MinMaxValue* low) const
 {
+    if (!m_dc)
+        return;
+    CQXDC& dc = *m_dc;
     // The label stands 5 pixels right of its bar, or its width + 5 left of the plot's right edge where it would
     // run past it; a leader goes from the bar's price, which a small plus marks.
     constexpr int kLabelGap = 5;
     constexpr int kPointMark = 2;
+    // A figure of another stock over the main chart leaves the labels to the main chart.
+    if (window.painter.GetOwner().TestStyle(FigureStyle::Overlay))
+        return;
     const CanvasState state(dc);
     dc.SelectFont(SchemeFont(FontId::FigureText));
     const ValueScale& scale = window.painter.GetScale();
     const Rect plot = window.painter.GetPlotRect();
-    const bool highlighted = HasOption(Option::HighlightExtremes);
+    const bool highlighted = ChartDisplayFlags::Test(ChartDisplayFlags::HighlightMode);
     const Color ink = GetChartBackgroundColor().Reversed();
     // The leader takes the background item's style and width in the inverse colour.
     Pen leader = GetPublicData()->ColorItem(ColorId::Background).GetPen();
@@ -344,7 +356,7 @@ void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue*
         if (plot.right - w < *e)
             e = plot.right - w - kLabelGap;
         dc.DrawLine(point, {*e + kLabelGap, labelY});
-        DrawMarkShape(dc, point.x(), point.y(), MarkShape::Plus, kPointMark);
+        kav::DrawMarkShape(dc, point.x(), point.y(), MarkShape::Plus, kPointMark);
         if (plot.right - w == *e + kLabelGap)
             *e -= w;
         const Rect box = Rect::At({*e + kLabelGap, labelY - h / 2}, size);

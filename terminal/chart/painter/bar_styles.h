@@ -53,12 +53,5 @@ void DrawKLineBar(CQXDC& dc, KLineStyle& style, const SeriesWindow& window, int 
 void DrawKLineSeries(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set, ChartKind kind,
                      const BarRecolor& recolor = {});
 
-/// The icons of news, memos, screening hits and ex-rights days.
-void DrawSignalMarks(CQXDC& dc, const SeriesWindow& window, const KLineDataSet& set);
-
-/// The prices of a window's highest and lowest bar, beside them; either may be null. The low label starts from
-/// where the high one was placed.
-void DrawHighLowLabels(CQXDC& dc, const SeriesWindow& window, const MinMaxValue* high, const MinMaxValue* low);
-
 } // namespace kav
 KAV_CHART_END_EXPORTS

@@ -29,6 +29,9 @@ struct CaptionItem;
 struct ColorProperty;
 struct StarItem;
 struct StarRanges;
+struct TitleRequest;
+struct SeriesWindow;
+struct KLineDataSet;
 
 namespace PainterStyle {
 enum : std::uint32_t {
@@ -284,6 +287,7 @@ public:
 
     /// The panel's figures and its groups of figures; without them those of the owner's panel count.
     void SetData(std::vector<CQXMinuteFigure*> figures, std::vector<const CQXFigureGroup*> groups);
+    const CQXMinuteFigure& GetOwner() const { return m_owner; }
     /// The main chart's record of the highest (0) or the lowest bar in view; null for any other indicator.
     const MinMaxValue* GetOwnerLineSet(int which) const;
     /// 1 for a rising bar of the owner K-line figure, else 0.
@@ -348,6 +352,16 @@ public:
     /// Where the entries of such a row stand, from each name to the end of its value, over the top band's height;
     /// as many as it draws, in the title font. `texts` as DrawLegendTexts lays them out.
     std::vector<Rect> GetLegendItemRects(std::span<const CaptionItem* const> items, bool texts) const;
+    /// The indicator's title line: its state images, name and parameters, then each line's name and value at the
+    /// record, as far as they fit; with TitleRequest::kScaleFrame a frame round the scale's band. Takes the title's
+    /// extent as the hit rectangle where there is one. Returns the x where the title ends, 0 for nothing to show.
+    int DrawFigureTitle(const TitleRequest& request);
+    /// The icons of news, memos, screening hits and ex-rights days at the bars of the window, and the trading link's
+    /// buy and sell texts.
+    void DrawSignalMarks(const SeriesWindow& window, const KLineDataSet& set) const;
+    /// The prices of the window's highest and lowest bar, beside them; either may be null. The low label starts from
+    /// where the high one was placed. None in a figure of another stock over the main chart.
+    void DrawHighLowLabels(const SeriesWindow& window, const MinMaxValue* high, const MinMaxValue* low) const;
     /// The text wrapped in the left band, in the first division of the plot, or with `bottom` in the last one,
     /// standing on the plot's bottom.
     void DrawBandText(const QString& text, bool bottom);
@@ -359,8 +373,9 @@ public:
     void DrawBandIcons(std::uint16_t flags);
     /// The BandButton bit of the button under the point; -1 for none.
     int HitTestBandIcons(QPoint pos, std::uint16_t flags) const;
-    /// Marks each point that has a value with its image, inside the plot, over the x range `xMin` to `xMax`.
-    void DrawScatterIcons(std::span<const ScatterPoint> points, double xMin, double xMax);
+    /// Marks each point that has a value with its image, inside the plot, over the horizontal and the vertical scale;
+    /// the entry's pen (if any) is the current one meanwhile.
+    void DrawScatterIcons(std::span<const ScatterPoint> points, const ColorProperty* entry = nullptr);
     /// One icon per star, up, down or level and marked when selected, over the plot rectangle `plot`.
     static void DrawStars(Canvas& dc, std::span<const StarItem> items, const StarRanges& ranges, const Rect& plot);
 
@@ -373,6 +388,8 @@ private:
     std::vector<CQXMinuteFigure*> PanelFigures() const;
     std::vector<const CQXFigureGroup*> Groups() const;
     int DrawLegendRow(std::span<const CaptionItem* const> items, bool texts);
+    int DrawLegendEntries(std::span<const CaptionItem* const> items, bool texts);
+    int DrawTitleLine(const TitleRequest& request);
 
     CQXMinuteFigure& m_owner;
     std::uint32_t m_style = 0;

@@ -2,34 +2,43 @@
 
 #include "chart/export.h"
 
-#include "platform/gui/rect.h"
-
 #include <QString>
 
-#include <optional>
+#include <cstdint>
+#include <span>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
 
-class CQXDC;
-class CTechAnalysisObj;
+class CQXMinuteFigure;
 struct CExpression;
+struct FormulaLine;
+struct LineProperty;
 
 /// "MA5" for the line MAN of a formula whose parameter N is 5.
 QString GetLineCaption(const QString& lineName, const CExpression* formula);
 
-struct TitleOptions {
-    int index = -1; ///< the record whose values are shown
-    /// Stands before the title of a figure that follows another one in its region; a SharedIcon.
-    std::optional<int> icon = {};
-    /// The figure's panel is the page's current one: a title that hides its name shows its parameters highlighted.
-    bool panelActive = false;
-    int decimals = 3; ///< of the line values
-};
+/// What CFigurePainter::DrawFigureTitle draws: the title of an indicator of a figure.
+struct TitleRequest {
+    /// Bits of `flags`.
+    static constexpr std::uint32_t kArrows = 0x1; ///< an up or down arrow before each value
+    /// Bits of `options`.
+    static constexpr std::uint32_t kScaleFrame = 0x800; ///< a raised frame round the value scale's band
+    /// Bits of `state` that choose the state image; the others are the indicator's kind word.
+    static constexpr std::uint32_t kCondition = 0x2;
+    static constexpr std::uint32_t kSystem = 0x4;
+    static constexpr std::uint32_t kColorRule = 0x8;
 
-/// The indicator's name, its parameters and each line's value at the record, as far as they fit into the strip.
-/// Returns the x where the text ends.
-int DrawFigureTitle(CQXDC& dc, const Rect& strip, const CTechAnalysisObj& indicator, const TitleOptions& options);
+    const CQXMinuteFigure* figure = nullptr;
+    const LineProperty* property = nullptr;
+    std::span<const FormulaLine> lines = {}; ///< none for an indicator that draws no lines of its own
+    int index = -1;                          ///< the record under the cursor
+    int decimals = 3;                        ///< of the line values
+    std::uint32_t flags = 0;
+    std::uint32_t options = 0;
+    std::uint32_t state = 0;
+    int start = 0; ///< where the title starts, from the plot's left edge
+};
 
 } // namespace kav
 KAV_CHART_END_EXPORTS

@@ -5,6 +5,7 @@
 #include "chart/painter/axis_layout.h"
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/settings/side_files.h"
 #include "drawbase/view/qx_dc.h"
 
 #include <array>
@@ -33,6 +34,11 @@ bool CaptionItem::ShowsZero() const
     static const std::array kNames{QStringLiteral("大单净量分时:"), QStringLiteral("大单金额分时:"),
                                    QStringLiteral("散户数量分时:")};
     return std::ranges::find(kNames, text) != kNames.end();
+}
+
+bool CaptionItem::ArrowDown() const
+{
+    return falling.value_or(ValueText().startsWith('-'));
 }
 
 QString CaptionItem::ValueText() const
@@ -102,6 +108,17 @@ int CFigurePainter::DrawLegendRow(std::span<const CaptionItem* const> items, boo
 {
     if (!m_dc)
         return 0;
+    // A row that fails half-way is reported and counts as drawing nothing.
+    try {
+        return DrawLegendEntries(items, texts);
+    } catch (const std::exception& error) {
+        LogDrawingError(QStringLiteral("legend row: %1").arg(QString::fromLocal8Bit(error.what())));
+        return 0;
+    }
+}
+
+int CFigurePainter::DrawLegendEntries(std::span<const CaptionItem* const> items, bool texts)
+{
     const CanvasState state(*m_dc);
     m_dc->SelectFont(SchemeFont(FontId::FigureTitle));
     SetTextAlign(TextAnchor::Left, TextAnchor::Middle);
@@ -122,8 +139,7 @@ int CFigurePainter::DrawLegendRow(std::span<const CaptionItem* const> items, boo
             const CanvasState arrow(*m_dc);
             m_dc->SelectBrush(Brush{item.color});
             m_dc->SelectPen(Pen{item.color});
-            DrawMarkShape(place.arrowX, y, item.ValueText().startsWith('-') ? MarkShape::DownArrow : MarkShape::UpArrow,
-                          kArrowSize);
+            DrawMarkShape(place.arrowX, y, item.ArrowDown() ? MarkShape::DownArrow : MarkShape::UpArrow, kArrowSize);
         }
         if (place.valueX >= 0)
             DrawText(place.valueX, y, 0, place.value);

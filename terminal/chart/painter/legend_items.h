@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 KAV_CHART_BEGIN_EXPORTS
 namespace kav {
@@ -23,11 +24,15 @@ struct CaptionItem {
     Color color;
     std::int16_t decimals = 0;
     std::uint8_t flags = 0;
+    /// The direction of the arrow of an entry whose value is shown without its sign; else the sign gives it.
+    std::optional<bool> falling = {};
 
     /// The value is shown even when it is 0: that of the intraday big-order and small-investor entries.
     bool ShowsZero() const;
     /// The value as the legend row prints it after the name, with the entry's decimals; empty where none is shown.
     QString ValueText() const;
+    /// Whether the arrow before the value points down.
+    bool ArrowDown() const;
 };
 
 } // namespace kav

@@ -41,9 +41,10 @@ TrendLegend IndexLegend(const TrendData& data)
     const double unit = GetPriceUnit(data.Stock().stockCode);
     const Color color = SchemeColor(ChangeColor(last, data.Reference()));
     legend.items.push_back(ValueCaption({}, last / unit, 2, color));
-    // The change has an arrow of its direction before it.
+    // The change is shown without its sign, after an arrow of its direction.
     TrendCaption change = ValueCaption({}, std::abs(double(last) - data.Reference()) / unit, 2, color);
     change.flags = CaptionItem::kArrow;
+    change.falling = last < data.Reference();
     legend.items.push_back(change);
     return legend;
 }
