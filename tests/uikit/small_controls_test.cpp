@@ -55,6 +55,8 @@ TEST(ColourTextTest, HoldsSeveralLinesAndTypingStopsAtTheLimit)
     QTest::keyClick(&text, Qt::Key_Backspace);
     QTest::keyClicks(&text, "xy");
     EXPECT_EQ(text.GetWindowText(), "ab\ncdx");
+    QTest::keyClick(&text, Qt::Key_Tab);
+    EXPECT_EQ(text.GetWindowText(), "ab\ncdx") << "a tab is a character too";
 
     QApplication::clipboard()->setText("123456");
     text.selectAll();
