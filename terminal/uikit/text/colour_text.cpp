@@ -30,6 +30,8 @@ constexpr int kPressedShift = 2;
 
 CText::CText(QWidget* parent) : QPlainTextEdit(parent), m_back(GetGdiSet().window), m_text(GetGdiSet().windowText)
 {
+    // A box of a form: the tab key goes on to the next field, as from the form's other edit fields.
+    setTabChangesFocus(true);
     CreateBackBrush();
     Apply();
 }
