@@ -33,6 +33,7 @@
 #include "uikit/bars/outlook_bar.h"
 #include "uikit/library/compile_library.h"
 #include "uikit/lists/simple_lists.h"
+#include "uikit/support/control_id.h"
 #include "uikit/tabs/cool_tab.h"
 #include "views/page/page_params.h"
 #include "views/pages/multi_view.h"
@@ -483,6 +484,8 @@ TEST_F(InfoPages, TheTreeIsBuiltFromItsFileAndRebuiltWhenItChanges)
     EXPECT_FALSE(bar->ShowPage(2));
     EXPECT_EQ(bar->Folders()->GetFolderCount(), 1);
     EXPECT_EQ(bar->Folders()->GetSelFolder(), 0);
+    EXPECT_EQ(GetControlId(bar->Folders()), 32800) << "the outlook bar's own id, not the bar's";
+    EXPECT_EQ(GetControlId(bar->Tree()), 4);
     EXPECT_EQ(GetInfoTreeBarFolder(4), bar->Tree());
     EXPECT_EQ(GetInfoTreeBarFolder(2), nullptr);
     EXPECT_TRUE(bar->Tree()->isVisible());

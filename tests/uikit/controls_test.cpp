@@ -556,6 +556,10 @@ TEST_F(OutlookBarTest, TheContextMenuActsOnTheLastFolderHitAndGreysOpenWhereItWo
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
         QApplication::sendEvent(&bar, &event);
     };
+    // Empty space before any folder was hit: the commands have no folder to act on.
+    rightClick(bar.GetInsideRect().center(), true, "最大化");
+    EXPECT_FALSE(bar.IsMaximized());
+    EXPECT_EQ(bar.GetSelFolder(), 0);
     rightClick(bar.GetFolderRect(0).center(), false, {});   // the selected folder
     rightClick(bar.GetFolderRect(2).center(), true, {});    // another one
     rightClick(bar.GetInsideRect().center(), true, "打开"); // empty space: the folder hit before

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -55,6 +56,10 @@ TEST(ColourTextTest, HoldsSeveralLinesAndTypingStopsAtTheLimit)
     QTest::keyClick(&text, Qt::Key_Backspace);
     QTest::keyClicks(&text, "xy");
     EXPECT_EQ(text.GetWindowText(), "ab\ncdx");
+    // Where the tab key types, a tab is a character too.
+    text.setTabChangesFocus(false);
+    QTest::keyClick(&text, Qt::Key_Tab);
+    EXPECT_EQ(text.GetWindowText(), "ab\ncdx");
 
     QApplication::clipboard()->setText("123456");
     text.selectAll();
@@ -76,6 +81,23 @@ TEST(ColourTextTest, HoldsSeveralLinesAndTypingStopsAtTheLimit)
     text.moveCursor(QTextCursor::Start);
     QTest::keyClicks(&text, "789");
     EXPECT_EQ(text.GetWindowText(), "789123456");
+}
+
+TEST(ColourTextTest, TabLeavesTheBoxForTheNextFieldOfTheForm)
+{
+    QWidget form;
+    auto* text = new CText(&form);
+    auto* next = new QLineEdit(&form);
+    text->move(0, 0);
+    next->move(0, 80);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    text->setFocus();
+    ASSERT_TRUE(text->hasFocus());
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus()) << "a form's multi-line box does not keep the tab key";
+    EXPECT_EQ(text->GetWindowText(), "");
 }
 
 TEST(ColourTextTest, ALinkLabelOpensItsTextWithoutATarget)

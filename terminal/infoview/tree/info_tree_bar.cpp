@@ -4,6 +4,7 @@
 #include "infoview/links/link_spec.h"
 #include "platform/ini.h"
 #include "uikit/bars/outlook_bar.h"
+#include "uikit/support/control_id.h"
 
 #include <QColor>
 #include <QDockWidget>
@@ -28,7 +29,8 @@ enum Role { kLinkRole = Qt::UserRole, kSectionRole, kKeyRole };
 
 /// The window id of the tree among the bar's folders.
 constexpr int kTreeFolder = 4;
-constexpr int kFoldersId = 30848;
+/// The outlook bar's own control id within the bar.
+constexpr int kFoldersId = 32800;
 
 /// The server writes its entries as lines "number|name|colour|view|reservation|link|title" under numbered keys: the
 /// tree shows their names and colours, and runs their links. Any other entry is its own link.
@@ -59,6 +61,7 @@ CDlgToolBarInfoTree::CDlgToolBarInfoTree(QWidget* parent)
 {
     setWindowTitle("资讯树");
     m_pages->Create(this, kFoldersId);
+    SetControlId(m_tree, kTreeFolder);
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_pages->AddFolderBar("资讯", m_tree, kTreeFolder, m_pages);

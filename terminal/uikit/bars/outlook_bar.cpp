@@ -370,6 +370,9 @@ void COrvinCoolOutBarCtrl::contextMenuEvent(QContextMenuEvent* event)
     open->setEnabled(m_contextIndex != m_selected && m_allShown);
     menu.AppendMenu(Command::ToggleMaximized, m_allShown ? "最大化" : "还原");
     const int chosen = menu.TrackPopupMenu(event->globalPos());
+    // Before any click hit a folder the commands have none to act on.
+    if (m_contextIndex < 0 || m_contextIndex >= GetFolderCount())
+        return;
     if (chosen == Command::OpenFolder)
         SetSelFolder(m_contextIndex);
     else if (chosen == Command::ToggleMaximized)

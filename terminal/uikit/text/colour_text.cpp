@@ -30,6 +30,8 @@ constexpr int kPressedShift = 2;
 
 CText::CText(QWidget* parent) : QPlainTextEdit(parent), m_back(GetGdiSet().window), m_text(GetGdiSet().windowText)
 {
+    // A box of a form: the tab key goes on to the next field, as from the form's other edit fields.
+    setTabChangesFocus(true);
     CreateBackBrush();
     Apply();
 }
@@ -83,8 +85,9 @@ int CText::Room() const
 void CText::keyPressEvent(QKeyEvent* event)
 {
     // A key that would add a character past the limit is refused, as the edit fields of the system do.
-    const bool adds = (!event->text().isEmpty() && event->text().front().isPrint()) || event->key() == Qt::Key_Return ||
-                      event->key() == Qt::Key_Enter;
+    const QString typed = event->text();
+    const bool adds = (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == '\t')) ||
+                      event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (adds && !isReadOnly() && Room() < 1) {
         QApplication::beep();
         return;
