@@ -92,6 +92,18 @@ TEST(IndexSet, NamesEachMarketGroupAndAnyOtherValueSettings)
     };
     for (const auto& [group, name] : cases)
         EXPECT_EQ(CUserDefIndexSet::GetMarketGroupName(group), name) << group;
+    // A stock shows the indices of its group; a block index those of the shares it is made of.
+    const std::pair<MarketType, MarketType> stocks[] = {
+        {0x1101, kGroupDomestic},
+        {0x4661, kGroupDomestic},
+        {0x4662, kGroupDomestic},
+        {0x4100, kGroupFutures},
+        {0x4651, kGroupFutures},
+        {0x2100, kGroupHongKong},
+        {kMarketShenzhen | 0, kGroupDomestic},
+    };
+    for (const auto& [market, group] : stocks)
+        EXPECT_EQ(CUserDefIndexSet::GetIndexGroupOf(market), group) << std::hex << market;
     TempHome home;
     CUserDefIndexSet set;
     EXPECT_EQ(set.GetMarketGroupName(), "沪深") << "the set starts on Shanghai / Shenzhen";

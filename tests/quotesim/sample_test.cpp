@@ -1,10 +1,15 @@
 #include "datastore/kline_files.h"
+#include "foundation/blocks/block_files.h"
 #include "foundation/codes/code_table.h"
 #include "foundation/codes/market_info.h"
+#include "grid/columns/column_id.h"
+#include "grid/table/block_index.h"
 #include "platform/files.h"
 #include "tests/support/temp_home.h"
+#include "tools/market/history.h"
 #include "tools/market/instruments.h"
 #include "tools/market/sample_writer.h"
+#include "tools/quotesim/detail_answers.h"
 #include "tools/quotesim/live_market.h"
 
 #include <QDirIterator>
@@ -103,6 +108,81 @@ TEST(SampleMarket, TradesMinutesAndTheDayAgree)
             EXPECT_EQ(day.Minutes().back().volume, shares) << qPrintable(code.GetCode());
         }
     }
+    DestroyAllMarketTables();
+}
+
+constexpr StockCode kBankIndex{kMarketBlockIndex | 1, "BK0001"};
+
+BlockIndexEntry BlockIndexEntryOf(const TradingDay& index)
+{
+    const std::vector days{&index};
+    const QByteArray bytes = BuildBlockIndexAnswer({.type = RequestType::PushRegistration}, 0, kBlockIndexList, days);
+    const std::optional<BlockIndexAnswer> answer = ParseBlockIndexAnswer(Answer(bytes));
+    EXPECT_TRUE(answer && answer->entries.size() == 1);
+    return answer && !answer->entries.empty() ? answer->entries.front() : BlockIndexEntry();
+}
+
+TEST(SampleMarket, ABlockIndexTradesTheAmountOfItsMembers)
+{
+    const TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 40, .dayCount = 5, .closed = true}));
+    const LiveMarket market;
+    double members = 0;
+    for (const StockCode& code : ReadBlockCodes("银行")) {
+        if (const TradingDay* day = market.Today(code))
+            members += double(day->DayBar().amount) * 1000;
+    }
+    ASSERT_GT(members, 0);
+    ASSERT_NE(market.Today(kBankIndex), nullptr);
+    // The list shows the amount in yuan from the tens of the wire; the index's volume is rounded to its lots.
+    EXPECT_NEAR(double(BlockIndexEntryOf(*market.Today(kBankIndex)).amount) * 10, members, members * 0.005);
+    DestroyAllMarketTables();
+}
+
+TEST(SampleMarket, ABlockIndexAmountPastTheRangeOfAnIntegerIsKept)
+{
+    const TempHome home;
+    ASSERT_TRUE(WriteSampleMarket({.shareCount = 3, .dayCount = 2, .closed = true}));
+    // Two bank shares of 1.5 billion yuan each, and a share of another trade that does not count.
+    const auto share = [](const char* code, const char* name, qint32 amount) {
+        Instrument made{{.stockCode = {0x1101, code}, .name = name, .prevClose = 10'000}};
+        made.bars = {{.date = 20261230,
+                      .open = 10'000,
+                      .high = 10'000,
+                      .low = 10'000,
+                      .close = 10'000,
+                      .amount = amount,
+                      .volume = 1'500'000}};
+        return made;
+    };
+    std::vector<Instrument> instruments{share("600000", "样甲银行", 1'500'000), share("600001", "样乙银行", 1'500'000),
+                                        share("600002", "样丙科技", 2'000'000)};
+    Instrument index{{.stockCode = kBankIndex, .name = "银行", .prevClose = 100'000}};
+    index.bars = {
+        {.date = 20261230, .open = 100'000, .high = 100'500, .low = 99'500, .close = 100'200, .amount = 9, .volume = 9},
+        {.date = 20261231,
+         .open = 100'200,
+         .high = 100'200,
+         .low = 100'200,
+         .close = 100'200,
+         .amount = 7,
+         .volume = 7}};
+    instruments.push_back(index);
+    TradeAsMembers(instruments);
+    const KLineRecord& summed = instruments.back().bars.front();
+    EXPECT_EQ(summed.amount, 3'000'000); // thousands of yuan
+    EXPECT_EQ(double(summed.volume) * GetLotSizeOfStock(kBankIndex),
+              3'000'000.0 * GetLotSizeOfStock({0x1101, "600000"}));
+    EXPECT_EQ(instruments.back().bars.back().amount, 7) << "a date without members keeps its own figures";
+
+    const TradingDay day(kBankIndex, index.record.prevClose, summed, 240);
+    const BlockIndexEntry entry = BlockIndexEntryOf(day);
+    EXPECT_EQ(entry.amount, 300'000'000); // tens of yuan
+    const StockRecord* record = GetStockRecord(kBankIndex);
+    ASSERT_NE(record, nullptr);
+    const std::optional<CellValue> cell = FormatBlockIndexCell(*record, entry, Column::Amount);
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->text.endsWith("3000000000.00")) << qPrintable(cell->text);
     DestroyAllMarketTables();
 }
 

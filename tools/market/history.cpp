@@ -6,6 +6,7 @@
 #include "tools/market/dice.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kav {
 namespace {
@@ -79,6 +80,35 @@ void InventHistory(Instrument& instrument, int lastDate, int dayCount, quint64 s
         bar.amount = RoundToInt(TradeValue(type, (bar.high + bar.low) / 2, shares) / 1000);
         instrument.bars.push_back(bar);
         close = bar.close;
+    }
+}
+
+void TradeAsMembers(std::vector<Instrument>& instruments)
+{
+    for (const QString trade : kBlockTrades) {
+        // Sums over the members, by date: thousands of yuan and shares, wider than a bar's fields.
+        std::map<quint32, std::pair<qint64, double>> sums;
+        for (const Instrument& member : instruments) {
+            if (!IsBlockMember(member, trade))
+                continue;
+            const int lot = GetLotSizeOfStock(member.record.stockCode);
+            for (const KLineRecord& bar : member.bars) {
+                auto& [amount, shares] = sums[bar.date];
+                amount += bar.amount;
+                shares += double(bar.volume) * lot;
+            }
+        }
+        for (Instrument& index : instruments) {
+            if (GetMarketKey(index.record.stockCode.marketType) != kMarketBlockIndex || index.record.name != trade)
+                continue;
+            const int lot = std::max(GetLotSizeOfStock(index.record.stockCode), 1);
+            for (KLineRecord& bar : index.bars) {
+                if (const auto found = sums.find(bar.date); found != sums.end()) {
+                    bar.amount = Saturate<qint32>(found->second.first);
+                    bar.volume = Saturate<quint32>(found->second.second / lot);
+                }
+            }
+        }
     }
 }
 

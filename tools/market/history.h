@@ -11,5 +11,9 @@ namespace kav {
 /// suspensions, and volume that follows the moves.
 void InventHistory(Instrument& instrument, int lastDate, int dayCount, quint64 seed);
 
+/// Gives each block index of the sample's blocks (`kBlockTrades`) what its members trade: on every date on which any
+/// member has a bar, the index's amount and volume become the sums of theirs. Its prices stay its own.
+void TradeAsMembers(std::vector<Instrument>& instruments);
+
 } // namespace kav
 KAV_MARKET_END_EXPORTS

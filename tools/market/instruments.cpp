@@ -157,6 +157,11 @@ MarketSubtype MakeSubtype(MarketType type, int first, int count, double progress
 
 } // namespace
 
+bool IsBlockMember(const Instrument& instrument, const QString& trade)
+{
+    return IsDomesticShare(instrument.record.stockCode.marketType) && instrument.record.name.contains(trade);
+}
+
 std::vector<Instrument> InventInstruments(int shareCount)
 {
     std::vector<Instrument> instruments;

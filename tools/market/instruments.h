@@ -40,5 +40,8 @@ inline constexpr MarketType kSectorIndexes = kMarketShenzhen | kSubtypeOtherInde
 /// The trades after which the sample's blocks are named, each with an index.
 inline constexpr const char* kBlockTrades[] = {"银行", "科技", "医药", "电力"};
 
+/// Whether the instrument belongs to the block of that trade: an A share named for it.
+bool IsBlockMember(const Instrument& instrument, const QString& trade);
+
 } // namespace kav
 KAV_MARKET_END_EXPORTS

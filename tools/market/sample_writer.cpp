@@ -144,7 +144,7 @@ bool WriteBlocks(const std::vector<Instrument>& instruments)
     for (const QString trade : kBlockTrades) {
         BlockOpArgs members{.section = "行业板块", .system = true};
         for (const Instrument& instrument : instruments) {
-            if (IsDomesticShare(instrument.record.stockCode.marketType) && instrument.record.name.contains(trade))
+            if (IsBlockMember(instrument, trade))
                 members.stocks.push_back(instrument.record.stockCode);
         }
         written &= BlockFileOp(trade, BlockOp::Create, members) && BlockFileOp(trade, BlockOp::Replace, members);
@@ -187,8 +187,10 @@ Status WriteSampleMarket(const SampleOptions& options)
     for (Instrument& instrument : *instruments) {
         if (instrument.bars.empty())
             InventHistory(instrument, kLastDate, options.dayCount, options.seed);
-        SettleRecord(instrument);
     }
+    TradeAsMembers(*instruments);
+    for (Instrument& instrument : *instruments)
+        SettleRecord(instrument);
     written &= InstallCodeTable(*instruments, dayProgress);
 
     for (Instrument& instrument : *instruments) {

@@ -95,6 +95,9 @@ TradingDay::TradingDay(const StockCode& stock, int prevClose, const KLineRecord&
         m_suspended = true;
         return;
     }
+    // A block index trades what its members trade: its points are no price of a share.
+    if (GetMarketKey(stock.marketType) == kMarketBlockIndex && bar.amount > 0)
+        m_valuePerShare = double(bar.amount) * 1000 / (double(bar.volume) * m_lot);
     const int count = (std::max(lastMinute, 1) + 1) * kTradesPerMinute;
     const std::vector<double> prices = WalkThrough(bar, count, m_dice);
 
@@ -197,7 +200,8 @@ void TradingDay::AddToBar(KLineRecord& bar, double& value, const TickRecord& tra
     bar.low = std::min(bar.low, trade.price);
     bar.close = trade.price;
     bar.volume += trade.volume / m_lot;
-    value += TradeValue(m_stock.marketType, trade.price, trade.volume);
+    value += m_valuePerShare > 0 ? m_valuePerShare * trade.volume
+                                 : TradeValue(m_stock.marketType, trade.price, trade.volume);
     bar.amount = RoundToInt(value / 1000);
     if (IsFuturesOrForeign(m_stock.marketType))
         bar.extra = int(trade.countOrInterest);

@@ -75,7 +75,8 @@ private:
     quint32 m_boughtVolume = 0;
     double m_tradeMove = 0;
     double m_tradeLots = 1;
-    double m_livePrice = 0; ///< the walk of live trades before rounding to a price step
+    double m_livePrice = 0;     ///< the walk of live trades before rounding to a price step
+    double m_valuePerShare = 0; ///< of a block index, in yuan: its members' amount over their shares; else 0
     bool m_suspended = false;
 };
 

@@ -223,7 +223,7 @@ void CMainFrame::CreateBars()
     connect(m_pages.get(), &CQXDocManager::ActivePageChanged, m_bars.get(), [this] {
         const CQXChildFrame* page = m_pages->GetActiveChildFrame();
         const StockRecord* stock = page ? page->GetCurrentStock() : nullptr;
-        const MarketType group = stock ? GetMarketGroup(stock->stockCode.marketType) : kAnyMarket;
+        const MarketType group = stock ? CUserDefIndexSet::GetIndexGroupOf(stock->stockCode.marketType) : kAnyMarket;
         CStatusBarWnd& status = m_bars->StatusBar();
         if (std::ranges::find(kIndexGroups, group) != std::end(kIndexGroups) &&
             group != status.Tickers().IndexSet().GetCurrentMarket())

@@ -100,6 +100,11 @@ QString CUserDefIndexSet::GetMarketGroupName(MarketType group)
     }
 }
 
+MarketType CUserDefIndexSet::GetIndexGroupOf(MarketType market)
+{
+    return GetMarketKey(market) == kMarketBlockIndex ? kGroupDomestic : GetMarketGroup(market);
+}
+
 std::vector<StockRecord> CUserDefIndexSet::CollectAllIndexStocks()
 {
     std::vector<StockRecord> stocks;

@@ -36,6 +36,9 @@ public:
     MarketType GetCurrentMarket() const { return m_market; }
     QString GetMarketGroupName() const { return GetMarketGroupName(m_market); }
     static QString GetMarketGroupName(MarketType group);
+    /// The group whose indices go with a stock of that market type: its market group, except that the block indices,
+    /// kept among the futures' market types, are indices of Shanghai and Shenzhen shares.
+    static MarketType GetIndexGroupOf(MarketType market);
 
     /// A group without a record gets an empty one.
     UserDefIndexRecord& GetCurrentIndex() { return m_records[m_market]; }
