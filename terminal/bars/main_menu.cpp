@@ -119,6 +119,10 @@ MenuItems QuoteMenu(MarketType group)
          SubMenu("自定义板块", BuildUserBlockMenu()),
          SubMenu("全部市场", {{"无", Command::MarketList}}),
          SubMenu("排名菜单", {{"无", Command::RankingMenuList}})},
+        // Each asks for a stock first, then shows the report it belongs to.
+        {{"自选股/商品", Command::PickCustomStockPage},
+         {"分类股", Command::PickCategoryPage},
+         {"板块股/商品", Command::PickBlockPage}},
         GroupQuoteItems(group),
         {{"选择股票...\tCtrl+S", Command::ChooseStock},
          {"加入到自选股\tCtrl+Z", Command::AddCustomStock},
@@ -182,6 +186,7 @@ MenuItems TechMenu(MarketType group)
                               {"除权", Command::AdjustNone},
                               {"高级复权", Command::AdvancedAdjust}})},
         {{"选择指标...\tCtrl+I", Command::ChooseIndicator},
+         {"选择指标", Command::ChooseAnyIndicator},
          {"财务指标切换", Command::ChooseFinanceIndicator},
          SubMenu("常用指标", BuildCommonIndicatorMenu()),
          SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
