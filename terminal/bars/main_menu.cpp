@@ -119,6 +119,10 @@ MenuItems QuoteMenu(MarketType group)
          SubMenu("自定义板块", BuildUserBlockMenu()),
          SubMenu("全部市场", {{"无", Command::MarketList}}),
          SubMenu("排名菜单", {{"无", Command::RankingMenuList}})},
+        // Each asks for a stock first, then shows the report it belongs to.
+        {{"自选股/商品", Command::PickCustomStockPage},
+         {"分类股", Command::PickCategoryPage},
+         {"板块股/商品", Command::PickBlockPage}},
         GroupQuoteItems(group),
         {{"选择股票...\tCtrl+S", Command::ChooseStock},
          {"加入到自选股\tCtrl+Z", Command::AddCustomStock},
@@ -154,11 +158,12 @@ MenuItems GroupTrendItems(MarketType group)
 MenuItems TrendMenu(MarketType group)
 {
     return Join({
-        {{"分时走势图", Command::TrendPage},
+        // The three charts ask for the stock first, as the menu page's entries do.
+        {{"分时走势图", Command::MenuTrendPage},
          SubMenu("多日分时", BuildMultiDayTrendMenu()),
          {"TICK走势", Command::TickChart}},
-        {{"量比指标", Command::VolumeRatioTrend},
-         {"买卖力道", Command::BuySellForceTrend},
+        {{"量比指标", Command::MenuVolumeRatio},
+         {"买卖力道", Command::MenuBuySellForce},
          {"成交明细\tF1", Command::TradeDetail},
          {"价量分布\tF2", Command::PriceTable},
          {"买卖盘明细\tCtrl+P", Command::OrderBookDetail}},
@@ -182,6 +187,7 @@ MenuItems TechMenu(MarketType group)
                               {"除权", Command::AdjustNone},
                               {"高级复权", Command::AdvancedAdjust}})},
         {{"选择指标...\tCtrl+I", Command::ChooseIndicator},
+         {"选择指标", Command::ChooseAnyIndicator},
          {"财务指标切换", Command::ChooseFinanceIndicator},
          SubMenu("常用指标", BuildCommonIndicatorMenu()),
          SubMenu("指标图选择", BuildIndicatorLayoutMenu()),

@@ -120,6 +120,7 @@
 #include "views/page_frame.h"
 #include "views/pages/block_pages.h"
 #include "views/pages/history_window.h"
+#include "views/pages/menu_page.h"
 #include "views/pages/multi_view.h"
 #include "views/pages/right_view.h"
 #include "views/pages/split_template.h"
@@ -3627,15 +3628,22 @@ TEST_F(Terminal, TheNamedReportsAndPagesAreOfferedWithoutWhatTheyName)
     EXPECT_EQ(PageCount(), pages);
 }
 
+// The indicator chooser of Ctrl+I and the system indications wait for a chart; the choosers of any indicator, of the
+// finance indicators, of the trading systems and of the colour rules are there on every page.
 TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
 {
+    ASSERT_FALSE(View().IsChartPage());
+    const CommandId everywhere[] = {Command::ChooseAnyIndicator, Command::ChooseFinanceIndicator,
+                                    Command::TradingSystemIndication, Command::ColourRuleIndication};
     EXPECT_FALSE(StateOf(Command::SystemIndication).enabled);
     EXPECT_FALSE(StateOf(Command::ChooseIndicator).enabled);
-    EXPECT_FALSE(StateOf(Command::ChooseFinanceIndicator).enabled);
+    for (const CommandId id : everywhere)
+        EXPECT_TRUE(StateOf(id).enabled) << id;
     Enter("600000");
     EXPECT_TRUE(StateOf(Command::SystemIndication).enabled);
     EXPECT_TRUE(StateOf(Command::ChooseIndicator).enabled);
-    EXPECT_TRUE(StateOf(Command::ChooseFinanceIndicator).enabled);
+    for (const CommandId id : everywhere)
+        EXPECT_TRUE(StateOf(id).enabled) << id;
 
     // The finance indicators have a chooser of their own caption.
     ASSERT_TRUE(Window().RouteCommand(Command::ChooseFinanceIndicator));
@@ -3648,8 +3656,8 @@ TEST_F(Terminal, TheFormulaChoosersWaitForAChart)
     (*chooser)->close();
 }
 
-// The technical-analysis menu holds the formula library's choosers of the trading systems, the colour rules and the
-// finance indicators; each opens under its own caption once a chart is in front.
+// The technical-analysis menu holds the formula library's choosers of any indicator, the trading systems, the colour
+// rules and the finance indicators; each opens under its own caption once a chart is in front.
 TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheFormulaLibrarysChoosers)
 {
     MenuItems menus = BuildMainMenu(kGroupDomestic);
@@ -3661,7 +3669,8 @@ TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheFormulaLibrarysChoosers)
         CommandId id;
         const char* text;
         const char* caption;
-    } choosers[] = {{Command::TradingSystemIndication, "交易系统指示", "交易系统指示"},
+    } choosers[] = {{Command::ChooseAnyIndicator, "选择指标", "请选择技术指标"},
+                    {Command::TradingSystemIndication, "交易系统指示", "交易系统指示"},
                     {Command::ColourRuleIndication, "五彩K线指示", "五彩K线指示"},
                     {Command::ChooseFinanceIndicator, "财务指标切换", "请选择财务指标"}};
     for (const auto& [id, text, caption] : choosers) {
@@ -3681,6 +3690,73 @@ TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheFormulaLibrarysChoosers)
         }));
         chooser->close();
     }
+}
+
+// The quote menu asks for a stock of the custom stocks, of a category or of a block, and shows the report it is in.
+TEST_F(Terminal, TheQuoteMenuPicksAStockForTheReportOfItsKind)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    MenuItems* quotes = FindSubMenuByText(menus, "行情报价");
+    ASSERT_TRUE(quotes);
+    std::vector<std::pair<int, quint32>> asked;
+    SetMenuPagePicker([&](CViewCutPage&, int mode, PageParam& page) {
+        asked.emplace_back(mode, page.flags);
+        return false;
+    });
+    const struct {
+        CommandId id;
+        const char* text;
+    } items[] = {{Command::PickCustomStockPage, "自选股/商品"},
+                 {Command::PickCategoryPage, "分类股"},
+                 {Command::PickBlockPage, "板块股/商品"}};
+    for (const auto& [id, text] : items) {
+        SCOPED_TRACE(text);
+        const MenuItem* item = FindMenuItem(*quotes, id);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text, text);
+        EXPECT_TRUE(StateOf(id).enabled);
+        EXPECT_TRUE(Window().RouteCommand(id));
+    }
+    SetMenuPagePicker({});
+    EXPECT_EQ(asked, (std::vector<std::pair<int, quint32>>{{4096, 0x8300}, {4096, 0x8100}, {4096, 0x8200}}));
+}
+
+// The intraday menu's charts ask for a stock, then show its intraday chart with the chosen figure below.
+TEST_F(Terminal, TheIntradayMenusChartsAskForTheStockFirst)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    MenuItems* trend = FindSubMenuByText(menus, "即时分析");
+    ASSERT_TRUE(trend);
+    std::vector<std::pair<int, quint32>> asked;
+    SetMenuPagePicker([&](CViewCutPage&, int mode, PageParam& page) {
+        asked.emplace_back(mode, page.flags);
+        return false;
+    });
+    const struct {
+        CommandId id;
+        const char* text;
+    } items[] = {{Command::MenuTrendPage, "分时走势图"},
+                 {Command::MenuBuySellForce, "买卖力道"},
+                 {Command::MenuVolumeRatio, "量比指标"}};
+    for (const auto& [id, text] : items) {
+        SCOPED_TRACE(text);
+        const auto found = std::ranges::find_if(*trend, [&](const MenuItem& item) { return item.text == text; });
+        ASSERT_NE(found, trend->end());
+        EXPECT_EQ(found->command, id);
+        EXPECT_TRUE(StateOf(id).enabled);
+        EXPECT_TRUE(Window().RouteCommand(id));
+    }
+    EXPECT_EQ(asked, (std::vector<std::pair<int, quint32>>{{2048, 48}, {2048, 49}, {2048, 50}}));
+
+    // A stock picked: its intraday chart comes to the front.
+    SetMenuPagePicker([](CViewCutPage&, int, PageParam& page) {
+        page.stock = FindStockRecord("600000", 0x1101)->stockCode;
+        return true;
+    });
+    EXPECT_TRUE(Window().RouteCommand(Command::MenuTrendPage));
+    SetMenuPagePicker({});
+    EXPECT_EQ(StockShown().trimmed(), "600000");
+    EXPECT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
 }
 
 // The tools menu offers the password page only where the profile or the settings name its address.

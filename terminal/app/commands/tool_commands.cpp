@@ -79,14 +79,11 @@ void AddFormulaCommands(CommandMap& commands, CMainFrame& frame)
                  }});
     commands.Add(Command::ChooseIndicator,
                  {.run = open(ExpressKind::ChooseFormula, "请选择技术指标"), .enabled = onChartPage});
-    commands.Add(Command::ChooseAnyIndicator,
-                 {.run = open(ExpressKind::ChooseIndicator, "请选择技术指标"), .enabled = onChartPage});
-    commands.Add(Command::ChooseFinanceIndicator,
-                 {.run = open(ExpressKind::ChooseFinanceIndicator, "请选择财务指标"), .enabled = onChartPage});
-    commands.Add(Command::TradingSystemIndication,
-                 {.run = open(ExpressKind::ChooseTradingSystem, "交易系统指示"), .enabled = onChartPage});
-    commands.Add(Command::ColourRuleIndication,
-                 {.run = open(ExpressKind::ChooseColourRule, "五彩K线指示"), .enabled = onChartPage});
+    // These choosers are offered on every page.
+    commands.Add(Command::ChooseAnyIndicator, {.run = open(ExpressKind::ChooseIndicator, "请选择技术指标")});
+    commands.Add(Command::ChooseFinanceIndicator, {.run = open(ExpressKind::ChooseFinanceIndicator, "请选择财务指标")});
+    commands.Add(Command::TradingSystemIndication, {.run = open(ExpressKind::ChooseTradingSystem, "交易系统指示")});
+    commands.Add(Command::ColourRuleIndication, {.run = open(ExpressKind::ChooseColourRule, "五彩K线指示")});
     commands.Add(Command::SystemIndication,
                  {.run = open(ExpressKind::ChooseSystemIndication, "系统指示"), .enabled = onChartPage});
     commands.Add(Command::FindFormula, {.run = open(ExpressKind::FindFormula)});
