@@ -158,12 +158,11 @@ MenuItems GroupTrendItems(MarketType group)
 MenuItems TrendMenu(MarketType group)
 {
     return Join({
-        // The three charts ask for the stock first, as the menu page's entries do.
-        {{"分时走势图", Command::MenuTrendPage},
+        {{"分时走势图", Command::TrendPage},
          SubMenu("多日分时", BuildMultiDayTrendMenu()),
          {"TICK走势", Command::TickChart}},
-        {{"量比指标", Command::MenuVolumeRatio},
-         {"买卖力道", Command::MenuBuySellForce},
+        {{"量比指标", Command::VolumeRatioTrend},
+         {"买卖力道", Command::BuySellForceTrend},
          {"成交明细\tF1", Command::TradeDetail},
          {"价量分布\tF2", Command::PriceTable},
          {"买卖盘明细\tCtrl+P", Command::OrderBookDetail}},

@@ -3721,44 +3721,6 @@ TEST_F(Terminal, TheQuoteMenuPicksAStockForTheReportOfItsKind)
     EXPECT_EQ(asked, (std::vector<std::pair<int, quint32>>{{4096, 0x8300}, {4096, 0x8100}, {4096, 0x8200}}));
 }
 
-// The intraday menu's charts ask for a stock, then show its intraday chart with the chosen figure below.
-TEST_F(Terminal, TheIntradayMenusChartsAskForTheStockFirst)
-{
-    MenuItems menus = BuildMainMenu(kGroupDomestic);
-    MenuItems* trend = FindSubMenuByText(menus, "即时分析");
-    ASSERT_TRUE(trend);
-    std::vector<std::pair<int, quint32>> asked;
-    SetMenuPagePicker([&](CViewCutPage&, int mode, PageParam& page) {
-        asked.emplace_back(mode, page.flags);
-        return false;
-    });
-    const struct {
-        CommandId id;
-        const char* text;
-    } items[] = {{Command::MenuTrendPage, "分时走势图"},
-                 {Command::MenuBuySellForce, "买卖力道"},
-                 {Command::MenuVolumeRatio, "量比指标"}};
-    for (const auto& [id, text] : items) {
-        SCOPED_TRACE(text);
-        const auto found = std::ranges::find_if(*trend, [&](const MenuItem& item) { return item.text == text; });
-        ASSERT_NE(found, trend->end());
-        EXPECT_EQ(found->command, id);
-        EXPECT_TRUE(StateOf(id).enabled);
-        EXPECT_TRUE(Window().RouteCommand(id));
-    }
-    EXPECT_EQ(asked, (std::vector<std::pair<int, quint32>>{{2048, 48}, {2048, 49}, {2048, 50}}));
-
-    // A stock picked: its intraday chart comes to the front.
-    SetMenuPagePicker([](CViewCutPage&, int, PageParam& page) {
-        page.stock = FindStockRecord("600000", 0x1101)->stockCode;
-        return true;
-    });
-    EXPECT_TRUE(Window().RouteCommand(Command::MenuTrendPage));
-    SetMenuPagePicker({});
-    EXPECT_EQ(StockShown().trimmed(), "600000");
-    EXPECT_EQ(View().GetPageParam().kind, PageKind::StockTrend);
-}
-
 // The tools menu offers the password page only where the profile or the settings name its address.
 TEST_F(Terminal, ThePasswordItemShowsOnlyWithAnAddress)
 {
