@@ -108,6 +108,12 @@ TEST(Passes, OperatorsInOnePassGiveWhatTheyGiveOneByOne)
         {"|b 5000 bars before| + a 0 bars before", // further back than there are bars, or a distance below 0
          {{NodeKind::Abs, O{false, 1, 5000}, O{false, 3}}, {NodeKind::Add, O{true, 0}, O{false, 0, -2}}},
          [&](int) { return kNone; }},
+        {"a - a 1 bar before", // a single step, over the first bar and then the rest
+         {{NodeKind::Subtract, O{false, 0}, O{false, 0, 1}}},
+         [&](int i) { return Apply(NodeKind::Subtract, a[i], i < 1 ? kNone : a[i - 1]); }},
+        {"a * b",
+         {{NodeKind::Multiply, O{false, 0}, O{false, 1}}},
+         [&](int i) { return Apply(NodeKind::Multiply, a[i], b[i]); }},
         {"a 2 bars before - shorter", // one by one, as the lengths differ
          {{NodeKind::Subtract, O{false, 0, 2}, O{false, 4}}},
          [&](int i) { return Apply(NodeKind::Subtract, i < 2 ? kNone : a[i - 2], at(shorter, i)); }},
