@@ -184,11 +184,11 @@ void CQXDataSource::TakeScale(DataScale scale)
 void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataScale scale, bool keep, int fieldId)
 {
     // What a load of its own left to convert is converted before bars are kept.
-    if (keep && !m_unconverted.empty()) {
+    if (keep && m_unconverted) {
         for (DayField field : kDayFields)
             GetSeries(field);
     }
-    m_unconverted.clear();
+    m_unconverted = nullptr;
     m_onReferenceDays = false;
     TakeScale(scale);
     LoadFinanceBlock(m_stock);
@@ -217,10 +217,19 @@ void CQXDataSource::LoadDayRecords(std::vector<KLineRecord>&& records, DataScale
 {
     if (records.empty())
         return LoadDayRecords(std::span<const KLineRecord>(records), scale);
+    const size_t count = records.size();
+    LoadDayRecords(std::make_shared<const std::vector<KLineRecord>>(std::move(records)), count, scale);
+}
+
+void CQXDataSource::LoadDayRecords(std::shared_ptr<const std::vector<KLineRecord>> records, size_t count,
+                                   DataScale scale)
+{
+    if (!records || count == 0 || count > records->size())
+        return LoadDayRecords(std::span<const KLineRecord>(), scale);
     TakeScale(scale);
     LoadFinanceBlock(m_stock);
     m_days = {};
-    m_dayCount = int(records.size());
+    m_dayCount = int(count);
     m_onReferenceDays = false;
     m_unconverted = std::move(records);
 }
@@ -228,9 +237,9 @@ void CQXDataSource::LoadDayRecords(std::vector<KLineRecord>&& records, DataScale
 SharedSeries CQXDataSource::GetSeries(DayField field) const
 {
     std::shared_ptr<FormulaSeries>& series = m_days.at(int(field) - 1);
-    if (!series && !m_unconverted.empty()) {
-        series = std::make_shared<FormulaSeries>(FormulaSeries::ForOverwrite(int(m_unconverted.size())));
-        ConvertField(field, m_unconverted, m_scale, series->Values().data());
+    if (!series && m_unconverted) {
+        series = std::make_shared<FormulaSeries>(FormulaSeries::ForOverwrite(m_dayCount));
+        ConvertField(field, std::span(*m_unconverted).first(size_t(m_dayCount)), m_scale, series->Values().data());
     }
     return series && !series->IsEmpty() ? series : nullptr;
 }
@@ -284,7 +293,7 @@ void CQXDataSource::Clear()
     m_days = {};
     m_dayCount = 0;
     m_onReferenceDays = false;
-    m_unconverted.clear();
+    m_unconverted = nullptr;
     m_extended.clear();
     m_extendedCount = 0;
     ++m_revision;

@@ -10,6 +10,8 @@
 
 #include <QRect>
 
+#include <memory>
+
 KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
@@ -69,6 +71,8 @@ public:
     /// Keeps the records, and converts each field the first time it is asked for: a formula that reads the closes
     /// alone converts nothing else.
     void LoadDayRecords(std::vector<KLineRecord>&& records, DataScale scale = {});
+    /// The same with records that the caller shares, of which the first `count` are the bars.
+    void LoadDayRecords(std::shared_ptr<const std::vector<KLineRecord>> records, size_t count, DataScale scale = {});
     /// The same for the level-2 figures: a field id of the table converts that field alone, an id of none creates
     /// its series with no values.
     void LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale = {}, bool keep = false,
@@ -136,8 +140,8 @@ private:
         std::vector<quint32> dates;
     };
     std::optional<Reference> m_reference;
-    bool m_onReferenceDays = false; ///< the bars are those of the reference's dates
-    std::vector<KLineRecord> m_unconverted;
+    bool m_onReferenceDays = false;                                ///< the bars are those of the reference's dates
+    std::shared_ptr<const std::vector<KLineRecord>> m_unconverted; ///< of which the first `m_dayCount` are the bars
     std::map<int, SharedSeries> m_extended;
     int m_extendedCount = 0; ///< of the last load
     std::shared_ptr<const std::vector<ConditionHit>> m_preloaded;
