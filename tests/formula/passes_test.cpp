@@ -399,23 +399,27 @@ TEST(Passes, AveragesGoingFourBarsAtATimeGiveWhatTheyGiveBarByBar)
             double fast;
             double slow;
             double signal;
+            int other = -1; ///< the array of an average of its own that goes with them
         };
         for (const Fed fed : {Fed{0, 0, 2 / 13.0, 2 / 27.0, 0.2}, Fed{1, 0, 2 / 13.0, 2 / 27.0, 0.2},
-                              Fed{3, 4, 1, 1, 0.5}, Fed{8, 4, 1, 1, 0.25}}) {
+                              Fed{3, 4, 1, 1, 0.5}, Fed{8, 4, 1, 1, 0.25}, Fed{0, 1, 2 / 13.0, 2 / 27.0, 0.2, 2}}) {
             for (const bool outRead : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "difference of " << fed.first << " and " << fed.second);
-                std::vector<std::vector<double>> outs(3, std::vector<double>(bars));
+                SCOPED_TRACE(testing::Message()
+                             << "difference of " << fed.first << " and " << fed.second << " with " << fed.other);
+                std::vector<std::vector<double>> outs(4, std::vector<double>(bars));
                 std::vector<double> made(bars);
                 std::vector<double> lines(bars);
-                const std::vector<SmoothingRun> runs{
+                std::vector<SmoothingRun> runs{
                     {.values = arrays[fed.first], .weight = fed.fast, .out = outs[0], .outRead = outRead},
-                    {.values = arrays[fed.second], .weight = fed.slow, .out = outs[1], .outRead = outRead},
-                    {.weight = fed.signal,
-                     .out = outs[2],
-                     .input = {.first = 0, .second = 1, .subtract = true},
-                     .madeValues = made,
-                     .difference = lines,
-                     .differenceFactor = 2}};
+                    {.values = arrays[fed.second], .weight = fed.slow, .out = outs[1], .outRead = outRead}};
+                if (fed.other >= 0)
+                    runs.push_back({.values = arrays[fed.other], .weight = 0.5, .out = outs[3]});
+                runs.push_back({.weight = fed.signal,
+                                .out = outs[2],
+                                .input = {.first = 0, .second = 1, .subtract = true},
+                                .madeValues = made,
+                                .difference = lines,
+                                .differenceFactor = 2});
                 RunSmoothings(runs);
                 const std::vector<double> fast = Started(arrays[fed.first], fed.fast);
                 const std::vector<double> slow = Started(arrays[fed.second], fed.slow);
@@ -430,6 +434,8 @@ TEST(Passes, AveragesGoingFourBarsAtATimeGiveWhatTheyGiveBarByBar)
                     EXPECT_EQ(outs[0], fast);
                     EXPECT_EQ(outs[1], slow);
                 }
+                if (fed.other >= 0)
+                    EXPECT_EQ(outs[3], Started(arrays[fed.other], 0.5));
                 EXPECT_EQ(made, difference);
                 EXPECT_EQ(outs[2], signal);
                 EXPECT_EQ(lines, twice);
