@@ -343,8 +343,8 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients, bool kTran
     // Where a pair's quotient, or a fed run's values and their difference from its average, are asked, the bars go
     // four at a time: each moves the averages on, and what is made of them is then worked out for the four together,
     // in the lanes of one register, as `lines` does bar by bar. Four bars of which a value may be missing go bar by
-    // bar with the test, so that the arrays need no look before; the test takes no-data's number and its negative,
-    // which are all that a run's transform can make it of.
+    // bar with the test, so that the arrays need no look before. The test takes no-data's number and its negative:
+    // of the values that are not missing, only the negative is made no-data's number by a run's transform (ABS).
     const auto runBlocks = [&](auto asked) __attribute__((always_inline)) {
         constexpr Lines kLines = decltype(asked)::value;
         constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};

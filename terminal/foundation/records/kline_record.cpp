@@ -52,10 +52,12 @@ std::optional<std::vector<KLineRecord>> KLineRecord::ReadFileRecords(QByteArrayV
     if (content.size() % kFileSize != 0)
         return std::nullopt;
     // Each field is taken from its place in the record as `ReadFile` takes it, without a reader's look at the bounds
-    // of each: the whole records are there. A screening reads thousands of files.
-    std::vector<KLineRecord> bars(content.size() / kFileSize);
-    const char* record = content.data();
-    for (KLineRecord& bar : bars) {
+    // of each: the whole records are there. Each record is made where it goes, not over an array of empty ones made
+    // before. A screening reads thousands of files.
+    std::vector<KLineRecord> bars;
+    bars.reserve(size_t(content.size() / kFileSize));
+    for (const char* record = content.data(); record != content.data() + content.size();) {
+        KLineRecord& bar = bars.emplace_back();
         const auto take = [&record](auto& field, int offset) { std::memcpy(&field, record + offset, sizeof field); };
         take(bar.date, 0);
         take(bar.open, 4);
