@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace kav {
 
@@ -149,19 +150,32 @@ QString GetKLineFilePath(const KLineRequestBlock& block)
                              {.multiplier = block.multiplier});
 }
 
-std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars)
+namespace {
+
+bool IsPossibleBar(const KLineRecord& bar)
 {
     // No real bar, of a day or of a month, reaches ten times its open or close, or a tenth of it: twenty-five
     // years of daily bars of a large share stay within 1.1 of them. A damaged price is far beyond that.
     constexpr qint64 kFarthest = 10;
-    const auto possible = [](const KLineRecord& bar) {
-        const auto inside = [&bar](std::int32_t price) { return price >= bar.low && price <= bar.high; };
-        const qint64 top = std::max(bar.open, bar.close);
-        const qint64 bottom = std::min(bar.open, bar.close);
-        return bar.low > 0 && bar.open > 0 && bar.close > 0 && bar.high >= bar.low && inside(bar.open) &&
-               inside(bar.close) && bar.high <= top * kFarthest && qint64(bar.low) * kFarthest >= bottom;
-    };
-    std::erase_if(bars, std::not_fn(possible));
+    const auto inside = [&bar](std::int32_t price) { return price >= bar.low && price <= bar.high; };
+    const qint64 top = std::max(bar.open, bar.close);
+    const qint64 bottom = std::min(bar.open, bar.close);
+    return bar.low > 0 && bar.open > 0 && bar.close > 0 && bar.high >= bar.low && inside(bar.open) &&
+           inside(bar.close) && bar.high <= top * kFarthest && qint64(bar.low) * kFarthest >= bottom;
+}
+
+/// Whether `DropImpossibleBars` keeps every bar: each is possible, and their dates rise throughout.
+bool AreAllBarsPossible(std::span<const KLineRecord> bars)
+{
+    return std::ranges::all_of(bars, IsPossibleBar) &&
+           std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end();
+}
+
+} // namespace
+
+std::vector<KLineRecord> DropImpossibleBars(std::vector<KLineRecord> bars)
+{
+    std::erase_if(bars, std::not_fn(IsPossibleBar));
     if (std::ranges::adjacent_find(bars, std::greater_equal(), &KLineRecord::date) == bars.end())
         return bars; // dates that rise throughout, as nearly every file has them
     // Of the dates, the longest run that rises keeps the most bars: a damaged date, however far off, costs one bar.
@@ -241,7 +255,8 @@ public:
             return nullptr;
         auto read = std::make_shared<Read>();
         read->records = ParseKLineFile(path, *content);
-        if (read->records) {
+        // The copy without the bars that cannot be right is made only when some could not, as in nearly no file.
+        if (read->records && !AreAllBarsPossible(*read->records)) {
             std::vector<KLineRecord> possible = DropImpossibleBars(*read->records);
             if (possible.size() != read->records->size())
                 read->possible = std::move(possible);

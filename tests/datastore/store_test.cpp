@@ -312,6 +312,12 @@ TEST_F(Store, BarsThatCannotBeRightAreDroppedAndTheFileIsNamedOnce)
     EXPECT_TRUE(DropImpossibleBars({Bar(20240102, 10), Bar(20240104, 11), Bar(20240103, 12)}) ==
                 (std::vector{Bar(20240102, 10), Bar(20240103, 12)}));
     EXPECT_TRUE(DropImpossibleBars({Bar(20240102, 10), Bar(20240102, 11)}) == std::vector{Bar(20240102, 10)});
+    // So are those of a file whose bars are all possible but for their dates.
+    const KLineRequestBlock unordered{.barCount = 100, .code = SampleMarkets::kVanke};
+    ASSERT_TRUE(SaveKLineFile(unordered, std::vector{Bar(20240102, 10), Bar(20240104, 11), Bar(20240103, 12)}));
+    EXPECT_TRUE(ReadLocalData(unordered, KLineReadMode::Whole) == (std::vector{Bar(20240102, 10), Bar(20240103, 12)}));
+    ASSERT_TRUE(SaveKLineFile(unordered, std::vector{Bar(20240102, 10), Bar(20240102, 11)}));
+    EXPECT_TRUE(ReadLocalData(unordered, KLineReadMode::Whole) == std::vector{Bar(20240102, 10)});
 }
 
 TEST_F(Store, RanksByRiseWithUntradedStocksLast)

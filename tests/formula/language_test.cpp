@@ -439,6 +439,36 @@ TEST_F(Language, KeepingLoadConvertsOnlyNewBars)
     EXPECT_EQ((*source.GetSeries(DayField::Close))[5], 4);
 }
 
+TEST_F(Language, SharedRecordsLoadTheirFirstBarsAsACopyOfThemDoes)
+{
+    std::vector<KLineRecord> records;
+    for (int i = 0; i < 10; ++i)
+        records.push_back({.date = quint32(20240101 + i), .open = 1000 + i, .close = 2000 + 3 * i, .volume = 7});
+    const auto shared = std::make_shared<const std::vector<KLineRecord>>(records);
+    // As many bars as asked for, the fields converted as they are read, over the divisors given.
+    CQXDataSource copied;
+    copied.LoadDayRecords(std::vector(records.begin(), records.begin() + 6), {.price = 1000});
+    CQXDataSource sharing;
+    sharing.LoadDayRecords(shared, 6, {.price = 1000});
+    EXPECT_EQ(sharing.BarCount(), 6);
+    for (const DayField field : {DayField::Close, DayField::Open, DayField::Volume})
+        EXPECT_TRUE(std::ranges::equal(sharing.GetSeries(field)->Values(), copied.GetSeries(field)->Values()))
+            << int(field);
+    // A keeping load after them converts the rest of the fields and the new bars.
+    copied.LoadDayRecords(std::span(records).first(8), {}, true);
+    sharing.LoadDayRecords(std::span(records).first(8), {}, true);
+    ASSERT_EQ(sharing.BarCount(), 8);
+    for (const DayField field : {DayField::Close, DayField::Open, DayField::High})
+        EXPECT_TRUE(std::ranges::equal(sharing.GetSeries(field)->Values(), copied.GetSeries(field)->Values()))
+            << int(field);
+    // None, or more than there are, load no bars.
+    sharing.LoadDayRecords(shared, 0);
+    EXPECT_EQ(sharing.BarCount(), 0);
+    sharing.LoadDayRecords(shared, 11);
+    EXPECT_EQ(sharing.BarCount(), 0);
+    EXPECT_FALSE(sharing.GetSeries(DayField::Close));
+}
+
 TEST_F(Language, AKeepingLoadOfAsManyBarsConvertsThemAll)
 {
     CQXDataSource data;

@@ -108,6 +108,12 @@ TEST(Passes, OperatorsInOnePassGiveWhatTheyGiveOneByOne)
         {"|b 5000 bars before| + a 0 bars before", // further back than there are bars, or a distance below 0
          {{NodeKind::Abs, O{false, 1, 5000}, O{false, 3}}, {NodeKind::Add, O{true, 0}, O{false, 0, -2}}},
          [&](int) { return kNone; }},
+        {"a - a 1 bar before", // a single step, over the first bar and then the rest
+         {{NodeKind::Subtract, O{false, 0}, O{false, 0, 1}}},
+         [&](int i) { return Apply(NodeKind::Subtract, a[i], i < 1 ? kNone : a[i - 1]); }},
+        {"a * b",
+         {{NodeKind::Multiply, O{false, 0}, O{false, 1}}},
+         [&](int i) { return Apply(NodeKind::Multiply, a[i], b[i]); }},
         {"a 2 bars before - shorter", // one by one, as the lengths differ
          {{NodeKind::Subtract, O{false, 0, 2}, O{false, 4}}},
          [&](int i) { return Apply(NodeKind::Subtract, i < 2 ? kNone : a[i - 2], at(shorter, i)); }},
@@ -266,6 +272,23 @@ std::vector<double> MadeOf(std::span<const double> values, SmoothingTransform tr
     return made;
 }
 
+/// An average as `Average` works it out, except that once started it goes on from its value even where that value
+/// is no-data's number, as an average that only happens to reach that number does.
+std::vector<double> Started(std::span<const double> values, double weight)
+{
+    std::vector<double> out;
+    double average = kNone;
+    bool started = false;
+    for (const double value : values) {
+        if (value != kNone) {
+            average = started ? weight * value + (1 - weight) * average : value;
+            started = true;
+        }
+        out.push_back(average);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(Passes, AveragesOfMagnitudesAndBoundsAreAveragesOfTheValuesMade)
@@ -327,6 +350,123 @@ TEST(Passes, AveragesOfMagnitudesAndBoundsAreAveragesOfTheValuesMade)
                 expected.push_back(
                     Apply(NodeKind::Multiply, Apply(NodeKind::Divide, numerator[bar], divisor[bar]), 100));
             EXPECT_EQ(quotientOuts[k], expected) << "quotient " << k;
+        }
+    }
+}
+
+TEST(Passes, AveragesGoingFourBarsAtATimeGiveWhatTheyGiveBarByBar)
+{
+    // Every length up to a few blocks of four bars, none included; values missing at each place of a block, from the
+    // start and in between; a negative no-data, missing to an average of magnitudes; values that make a quotient or
+    // a difference exactly no-data's number, or divide by 0; and weights at their bound.
+    using K = SmoothingTransform::Kind;
+    const auto wavy = [](int bar) { return 10 + 3 * std::sin(bar / 5.0) + bar % 4 * 0.125; };
+    // Each array is written by the bar; the comment tells what each brings.
+    const std::function<double(int)> kinds[] = {
+        // 0: gaps at every place of a block
+        [&](int bar) { return bar % 9 == 7 ? kNone : wavy(bar); },
+        // 1: a start inside a block
+        [&](int bar) { return bar < 6 ? kNone : wavy(bar); },
+        // 2: steps, one of them of no-data's magnitude
+        [&](int bar) { return bar % 11 == 6 ? -kNone : wavy(bar) - 11; },
+        // 3: less 4, a difference whose difference from its average is no-data's number at two bars
+        [&](int bar) { return bar == 41 || bar == 58 ? 2 * kNone + 12 : 12; },
+        // 4
+        [&](int) { return 10.0; },
+        // 5: divided by 6, no-data's number at times, and a division by 0
+        [&](int bar) { return bar % 7 == 2 ? 2 * kNone : 1 + bar % 3; },
+        [&](int bar) { return bar % 7 == 2    ? 2.0
+                              : bar % 13 == 0 ? 0.0
+                                              : 1.0; },
+        // 7: an average of half weight that is no-data's number at one bar
+        [&](int bar) { return bar == 33 ? 2 * kNone : 0; },
+        // 8: less 4, a difference whose average of a quarter's weight is no-data's number at one bar
+        [&](int bar) { return bar == 45 ? 4 * kNone + 10 : 10; },
+    };
+    const auto minus = [](double x, double y) { return Apply(NodeKind::Subtract, x, y); };
+    for (int bars = 0; bars <= 70; ++bars) {
+        SCOPED_TRACE(testing::Message() << bars << " bars");
+        std::vector<std::vector<double>> arrays;
+        for (const auto& kind : kinds) {
+            arrays.emplace_back();
+            for (int bar = 0; bar < bars; ++bar)
+                arrays.back().push_back(kind(bar));
+        }
+        // The two averages of a difference, its average and the difference less that, with the two read or not.
+        struct Fed {
+            int first;
+            int second;
+            double fast;
+            double slow;
+            double signal;
+            int other = -1; ///< the array of an average of its own that goes with them
+        };
+        for (const Fed fed : {Fed{0, 0, 2 / 13.0, 2 / 27.0, 0.2}, Fed{1, 0, 2 / 13.0, 2 / 27.0, 0.2},
+                              Fed{3, 4, 1, 1, 0.5}, Fed{8, 4, 1, 1, 0.25}, Fed{0, 1, 2 / 13.0, 2 / 27.0, 0.2, 2}}) {
+            for (const bool outRead : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << "difference of " << fed.first << " and " << fed.second << " with " << fed.other);
+                std::vector<std::vector<double>> outs(4, std::vector<double>(bars));
+                std::vector<double> made(bars);
+                std::vector<double> lines(bars);
+                std::vector<SmoothingRun> runs{
+                    {.values = arrays[fed.first], .weight = fed.fast, .out = outs[0], .outRead = outRead},
+                    {.values = arrays[fed.second], .weight = fed.slow, .out = outs[1], .outRead = outRead}};
+                if (fed.other >= 0)
+                    runs.push_back({.values = arrays[fed.other], .weight = 0.5, .out = outs[3]});
+                runs.push_back({.weight = fed.signal,
+                                .out = outs[2],
+                                .input = {.first = 0, .second = 1, .subtract = true},
+                                .madeValues = made,
+                                .difference = lines,
+                                .differenceFactor = 2});
+                RunSmoothings(runs);
+                const std::vector<double> fast = Started(arrays[fed.first], fed.fast);
+                const std::vector<double> slow = Started(arrays[fed.second], fed.slow);
+                std::vector<double> difference;
+                for (int bar = 0; bar < bars; ++bar)
+                    difference.push_back(minus(fast[bar], slow[bar]));
+                const std::vector<double> signal = Started(difference, fed.signal);
+                std::vector<double> twice;
+                for (int bar = 0; bar < bars; ++bar)
+                    twice.push_back(Apply(NodeKind::Multiply, minus(difference[bar], signal[bar]), 2));
+                if (outRead) {
+                    EXPECT_EQ(outs[0], fast);
+                    EXPECT_EQ(outs[1], slow);
+                }
+                if (fed.other >= 0)
+                    EXPECT_EQ(outs[3], Started(arrays[fed.other], 0.5));
+                EXPECT_EQ(made, difference);
+                EXPECT_EQ(outs[2], signal);
+                EXPECT_EQ(lines, twice);
+            }
+        }
+        // One pair's quotient, of the values as they are or as their transforms make them.
+        struct Pair {
+            int numerator;
+            SmoothingTransform numeratorMade;
+            int divisor;
+            SmoothingTransform divisorMade;
+            double weight;
+        };
+        for (const Pair pair : {Pair{0, {}, 1, {}, 1 / 14.0}, Pair{2, {K::Max, 0}, 2, {K::Abs}, 1 / 14.0},
+                                Pair{2, {K::Min, 0.5}, 0, {K::Abs}, 1 / 6.0}, Pair{5, {}, 6, {}, 1},
+                                Pair{4, {}, 7, {}, 0.5}, Pair{7, {}, 4, {}, 0.5}}) {
+            SCOPED_TRACE(testing::Message() << "quotient of " << pair.numerator << " and " << pair.divisor);
+            const std::vector<SmoothingRun> runs{
+                {.values = arrays[pair.numerator], .transform = pair.numeratorMade, .weight = pair.weight},
+                {.values = arrays[pair.divisor], .transform = pair.divisorMade, .weight = pair.weight}};
+            std::vector<double> out(bars);
+            const std::vector<SmoothingQuotient> quotients{{.factor = 100, .out = out}};
+            RunSmoothingQuotients(runs, quotients);
+            const std::vector<double> numerator =
+                Started(MadeOf(arrays[pair.numerator], pair.numeratorMade), pair.weight);
+            const std::vector<double> divisor = Started(MadeOf(arrays[pair.divisor], pair.divisorMade), pair.weight);
+            std::vector<double> expected;
+            for (int bar = 0; bar < bars; ++bar)
+                expected.push_back(
+                    Apply(NodeKind::Multiply, Apply(NodeKind::Divide, numerator[bar], divisor[bar]), 100));
+            EXPECT_EQ(out, expected);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "foundation/hongkong/hk_static.h"
 #include "foundation/info/info_item.h"
 #include "foundation/records/formula_quote.h"
+#include "foundation/records/kline_record.h"
 #include "foundation/records/no_data.h"
 #include "foundation/records/record_sort.h"
 #include "foundation/system/process_manager.h"
@@ -138,6 +139,49 @@ TEST(FormulaQuote, EachSelectorAndColumnGivesItsFigure)
     EXPECT_EQ(GetFormulaQuoteValue(q, 4, -5), 10100) << "a divisor below one counts as one";
     q.lot = 0;
     EXPECT_EQ(GetFormulaQuoteValue(q, 8, 1000), 300) << "lot 0 is 100 shares";
+}
+
+TEST(KLineRecord, TheRecordsOfAFileAreThoseReadOneByOne)
+{
+    // Fields at their limits and of every sign, flags, and tails of zeros or not, over several lengths.
+    std::vector<KLineRecord> bars;
+    for (int i = 0; i < 9; ++i) {
+        const std::int32_t sign = i % 2 ? -1 : 1;
+        bars.push_back({.date = i == 3 ? 0xFFFFFFFF : quint32(20240102 + i),
+                        .open = sign * (1000 + i),
+                        .high = i == 4 ? std::numeric_limits<std::int32_t>::max() : 2000 + i,
+                        .low = i == 5 ? std::numeric_limits<std::int32_t>::min() : 500 - i,
+                        .close = sign * 1500,
+                        .amount = -i,
+                        .volume = 0xFFFFFFF0 + quint32(i),
+                        .extra = KLineRecord::kNoExtra - i,
+                        .flags = quint16(i == 6 ? 0xFFFF : i)});
+    }
+    for (int count = 0; count <= std::ssize(bars); ++count) {
+        SCOPED_TRACE(count);
+        ByteWriter out;
+        for (int i = 0; i < count; ++i)
+            bars[size_t(i)].WriteFile(out);
+        const QByteArray content = out.Data();
+        for (const int tail : {-1, 34, 35, 39}) {
+            QByteArray file = content;
+            if (tail >= 0 && count > 0)
+                file[(count - 1) * KLineRecord::kFileSize + tail] = 1;
+            std::vector<KLineRecord> oneByOne;
+            bool plain = true;
+            for (int i = 0; i < count; ++i) {
+                ByteReader in(QByteArrayView(file).sliced(i * KLineRecord::kFileSize, KLineRecord::kFileSize));
+                oneByOne.push_back(KLineRecord::ReadFile(in));
+                ByteReader tail = in.At(KLineRecord::kFileSize - 6);
+                plain = plain && tail.U16() == 0 && tail.U32() == 0;
+            }
+            EXPECT_EQ(KLineRecord::ReadFileRecords(file), std::optional(oneByOne)) << tail;
+            EXPECT_EQ(KLineRecord::IsPlainFile(file), plain) << tail;
+            file.append('\0');
+            EXPECT_EQ(KLineRecord::ReadFileRecords(file), std::nullopt) << "not whole records";
+            EXPECT_FALSE(KLineRecord::IsPlainFile(file));
+        }
+    }
 }
 
 TEST(RecordSort, TheKeyTypeDecidesTheOrder)

@@ -4,6 +4,8 @@
 
 #include "formula/calc/formula_calc.h"
 
+#include <map>
+#include <memory>
 #include <source_location>
 
 // What the families of the calculation threads share while they run.
@@ -67,7 +69,8 @@ private:
     CQXDataSource& m_source;
     StockCode m_readStock{};
     int m_readOption = 0;
-    std::map<Period, std::vector<KLineRecord>> m_read;
+    /// Shared with the source where it was loaded whole, or from its first bar.
+    std::map<Period, std::shared_ptr<const std::vector<KLineRecord>>> m_read;
     struct Loaded {
         StockCode stock{};
         Period period = Period::Day;

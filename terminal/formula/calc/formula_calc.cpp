@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace kav {
 namespace {
 
@@ -88,8 +90,9 @@ std::span<const KLineRecord> StockBars::Read(const StockRecord& stock, Period pe
     }
     const auto found = m_read.find(period);
     if (found != m_read.end())
-        return found->second;
-    return m_read[period] = m_provider.ReadBars(stock.stockCode, period, m_readOption);
+        return *found->second;
+    return *(m_read[period] = std::make_shared<const std::vector<KLineRecord>>(
+                 m_provider.ReadBars(stock.stockCode, period, m_readOption)));
 }
 
 void StockBars::Load(const StockRecord& stock, Period period, std::span<const KLineRecord> bars)
@@ -98,9 +101,16 @@ void StockBars::Load(const StockRecord& stock, Period period, std::span<const KL
     if (wanted == m_loaded)
         return;
     m_source.SetStockInfo(stock.stockCode, period);
-    // A copy of the bars, whose fields are converted as the formulas read them: copying them costs less than
-    // converting the fields that a picking's formulas never read.
-    m_source.LoadDayRecords(std::vector(bars.begin(), bars.end()), {.price = m_provider.PriceUnit(stock.stockCode)});
+    // The bars, whose fields are converted as the formulas read them: that costs less than converting the fields
+    // that a picking's formulas never read. Bars from the first of a read are shared with the source, others copied.
+    const DataScale scale{.price = m_provider.PriceUnit(stock.stockCode)};
+    const auto read = std::ranges::find_if(m_read, [&](const auto& entry) {
+        return !bars.empty() && entry.second->data() == bars.data() && bars.size() <= entry.second->size();
+    });
+    if (read != m_read.end())
+        m_source.LoadDayRecords(read->second, bars.size(), scale);
+    else
+        m_source.LoadDayRecords(std::vector(bars.begin(), bars.end()), scale);
     m_loaded = wanted;
 }
 

@@ -186,11 +186,12 @@ void CQXDataSource::TakeScale(DataScale scale)
 void CQXDataSource::LoadDayRecords(std::span<const KLineRecord> records, DataScale scale, bool keep, int fieldId)
 {
     // What a load of its own left to convert is converted before bars are kept.
-    if (keep && !m_unconverted.empty()) {
+    if (keep && m_unconverted) {
         for (DayField field : kDayFields)
             GetSeries(field);
     }
-    m_unconverted.clear();
+    m_unconverted = nullptr;
+    m_ownUnconverted = nullptr;
     m_onReferenceDays = false;
     TakeScale(scale);
     LoadFinanceBlock(m_stock);
@@ -219,18 +220,30 @@ void CQXDataSource::LoadDayRecords(std::vector<KLineRecord>&& records, DataScale
 {
     if (records.empty())
         return LoadDayRecords(std::span<const KLineRecord>(records), scale);
+    const size_t count = records.size();
+    auto own = std::make_shared<std::vector<KLineRecord>>(std::move(records));
+    LoadDayRecords(std::shared_ptr<const std::vector<KLineRecord>>(own), count, scale);
+    m_ownUnconverted = std::move(own);
+}
+
+void CQXDataSource::LoadDayRecords(std::shared_ptr<const std::vector<KLineRecord>> records, size_t count,
+                                   DataScale scale)
+{
+    if (!records || count == 0 || count > records->size())
+        return LoadDayRecords(std::span<const KLineRecord>(), scale);
     TakeScale(scale);
     LoadFinanceBlock(m_stock);
     m_days = {};
-    m_dayCount = int(records.size());
+    m_dayCount = int(count);
     m_onReferenceDays = false;
     m_unconverted = std::move(records);
+    m_ownUnconverted = nullptr;
 }
 
 bool CQXDataSource::ReloadDayRecordsFrom(std::span<const KLineRecord> records, int first, DataScale scale)
 {
     const int count = int(records.size());
-    if (m_unconverted.empty() || m_onReferenceDays || std::ssize(m_unconverted) != m_dayCount || first < 0 ||
+    if (!m_unconverted || m_onReferenceDays || std::ssize(*m_unconverted) < m_dayCount || first < 0 ||
         first > m_dayCount || count < m_dayCount)
         return false;
     DataScale taken = m_scale;
@@ -244,15 +257,22 @@ bool CQXDataSource::ReloadDayRecordsFrom(std::span<const KLineRecord> records, i
     constexpr std::size_t kConvertedBytes = offsetof(KLineRecord, extra) + sizeof(KLineRecord::extra);
     static_assert(offsetof(KLineRecord, date) == 0);
     for (int i = 0; i < first; ++i) {
-        if (std::memcmp(&records[size_t(i)], &m_unconverted[size_t(i)], kConvertedBytes) != 0)
+        if (std::memcmp(&records[size_t(i)], &(*m_unconverted)[size_t(i)], kConvertedBytes) != 0)
             return false;
     }
     TakeScale(scale);
     LoadFinanceBlock(m_stock);
-    m_unconverted.resize(size_t(count));
-    std::copy(records.begin() + first, records.end(), m_unconverted.begin() + first);
+    // Records this object made and no one else holds are changed in place; shared ones are copied up to `first`.
+    std::shared_ptr<std::vector<KLineRecord>> own =
+        m_ownUnconverted == m_unconverted && m_ownUnconverted.use_count() == 2 ? m_ownUnconverted : nullptr;
+    if (!own)
+        own = std::make_shared<std::vector<KLineRecord>>(m_unconverted->begin(), m_unconverted->begin() + first);
+    own->resize(size_t(count));
+    std::copy(records.begin() + first, records.end(), own->begin() + first);
+    m_unconverted = own;
+    m_ownUnconverted = own;
     m_dayCount = count;
-    const std::span<const KLineRecord> changed = std::span<const KLineRecord>(m_unconverted).subspan(size_t(first));
+    const std::span<const KLineRecord> changed = std::span<const KLineRecord>(*own).subspan(size_t(first));
     for (const DayField field : kDayFields) {
         std::shared_ptr<FormulaSeries>& series = m_days.at(int(field) - 1);
         if (!series)
@@ -270,9 +290,9 @@ bool CQXDataSource::ReloadDayRecordsFrom(std::span<const KLineRecord> records, i
 SharedSeries CQXDataSource::GetSeries(DayField field) const
 {
     std::shared_ptr<FormulaSeries>& series = m_days.at(int(field) - 1);
-    if (!series && !m_unconverted.empty()) {
-        series = std::make_shared<FormulaSeries>(FormulaSeries::ForOverwrite(int(m_unconverted.size())));
-        ConvertField(field, m_unconverted, m_scale, series->Values().data());
+    if (!series && m_unconverted) {
+        series = std::make_shared<FormulaSeries>(FormulaSeries::ForOverwrite(m_dayCount));
+        ConvertField(field, std::span(*m_unconverted).first(size_t(m_dayCount)), m_scale, series->Values().data());
     }
     return series && !series->IsEmpty() ? series : nullptr;
 }
@@ -326,7 +346,8 @@ void CQXDataSource::Clear()
     m_days = {};
     m_dayCount = 0;
     m_onReferenceDays = false;
-    m_unconverted.clear();
+    m_unconverted = nullptr;
+    m_ownUnconverted = nullptr;
     m_extended.clear();
     m_extendedCount = 0;
     ++m_revision;

@@ -10,6 +10,8 @@
 
 #include <QRect>
 
+#include <memory>
+
 KAV_FORMULA_BEGIN_EXPORTS
 namespace kav {
 
@@ -74,6 +76,8 @@ public:
     /// whole load would give. False, and nothing done, where the last load kept no records, another scale is given
     /// or a record before `first` differs in what formulas read: a whole load is then due.
     bool ReloadDayRecordsFrom(std::span<const KLineRecord> records, int first, DataScale scale = {});
+    /// The same with records that the caller shares, of which the first `count` are the bars.
+    void LoadDayRecords(std::shared_ptr<const std::vector<KLineRecord>> records, size_t count, DataScale scale = {});
     /// The same for the level-2 figures: a field id of the table converts that field alone, an id of none creates
     /// its series with no values.
     void LoadKLineSeries(std::span<const ExtendedRecord> records, DataScale scale = {}, bool keep = false,
@@ -141,8 +145,10 @@ private:
         std::vector<quint32> dates;
     };
     std::optional<Reference> m_reference;
-    bool m_onReferenceDays = false; ///< the bars are those of the reference's dates
-    std::vector<KLineRecord> m_unconverted;
+    bool m_onReferenceDays = false;                                ///< the bars are those of the reference's dates
+    std::shared_ptr<const std::vector<KLineRecord>> m_unconverted; ///< of which the first `m_dayCount` are the bars
+    /// `m_unconverted` where this object made it from records handed to it, and so may change it in place.
+    std::shared_ptr<std::vector<KLineRecord>> m_ownUnconverted;
     std::map<int, SharedSeries> m_extended;
     int m_extendedCount = 0; ///< of the last load
     std::shared_ptr<const std::vector<ConditionHit>> m_preloaded;

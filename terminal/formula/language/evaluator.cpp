@@ -384,6 +384,7 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
     };
     for (const ExprNode* call : calls) {
         std::vector<EvalSeries> arguments;
+        arguments.reserve(call->children.size());
         SmoothingTransform transform;
         for (const NodePtr& argument : call->children) {
             // An average of ABS(X), MAX(X,K) or MIN(X,K), with K a number, takes X and works the function out in
@@ -474,14 +475,22 @@ void FormulaEvaluator::ComputeAveragesAhead(int first)
         m_averagesAhead.emplace(differenceLine, std::move(differenceValues));
 }
 
+namespace {
+
+/// How many times `node` stands in the tree under `in`, `in` itself included.
+int UsesUnder(const ExprNode& in, const ExprNode& node)
+{
+    int uses = &in == &node ? 1 : 0;
+    for (const NodePtr& child : in.children)
+        uses += UsesUnder(*child, node);
+    return uses;
+}
+
+} // namespace
+
 int FormulaEvaluator::UsesOfNode(const ExprNode& node) const
 {
-    const std::function<int(const ExprNode&)> count = [&](const ExprNode& in) {
-        int uses = &in == &node ? 1 : 0;
-        for (const NodePtr& child : in.children)
-            uses += count(*child);
-        return uses;
-    };
+    const auto count = [&node](const ExprNode& in) { return UsesUnder(in, node); };
     int uses = 0;
     for (const FormulaOutput& output : m_formula->outputs) {
         uses += output.value ? count(*output.value) : 0;

@@ -325,8 +325,17 @@ EvalSeries ApplyOperators(std::span<const BarwiseStep> steps, std::span<const Ev
     const bool readsEarlier =
         std::ranges::any_of(steps, [](const BarwiseStep& step) { return step.left.back != 0 || step.right.back != 0; });
     const auto earlier = std::make_unique_for_overwrite<double[]>(readsEarlier ? 2 * steps.size() * kBlock : 0);
-    for (size_t first = 0; first < size_t(count); first += kBlock) {
-        const size_t bars = std::min(kBlock, size_t(count) - first);
+    // A single step hands nothing on: once past the bars that read back before the first bar, it takes the rest in
+    // one go.
+    size_t reach = 0;
+    for (const BarwiseStep& step : steps) {
+        for (const BarwiseOperand of : {step.left, step.right})
+            reach = std::max(reach, of.back < 0 ? size_t(count) : std::min(size_t(of.back), size_t(count)));
+    }
+    for (size_t first = 0, bars = 0; first < size_t(count); first += bars) {
+        bars = std::min(kBlock, size_t(count) - first);
+        if (steps.size() == 1)
+            bars = first >= reach ? size_t(count) - first : std::min(bars, reach - first);
         const auto series = [&](BarwiseOperand of, size_t side) -> const double* {
             if (of.step)
                 return blocks.get() + size_t(of.index) * kBlock;

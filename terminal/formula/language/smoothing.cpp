@@ -178,173 +178,258 @@ template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients, bool kTran
             any |= int(array[i] == kFormulaNoData);
         return any != 0;
     };
-    bool anyMissing = false;
-    if constexpr (kTransforms) {
-        // A value made no-data's number by its run's transform is missing too. MAX and MIN with a number that is not
-        // no-data give it only for no-data itself, and ABS for it and its negative, whose magnitudes are no-data's
-        // number: so one look at each array tells, at the magnitudes where a run takes those of the array.
-        const auto missingMagnitude = [&](const double* array) {
-            int any = 0;
-            for (size_t at = bar; at < bars; ++at)
-                any |= int(std::abs(array[at]) == kFormulaNoData);
-            return any != 0;
-        };
-        for (size_t i = 0; i < kOwn && !anyMissing; ++i) {
-            using enum SmoothingTransform::Kind;
-            bool looked = false;
-            for (size_t j = 0; j < i && !looked; ++j)
-                looked = values[j] == values[i];
-            if (looked)
-                continue;
-            bool magnitude = false;
-            for (size_t j = i; j < kOwn; ++j)
-                magnitude |= values[j] == values[i] && runs[j].transform.kind == Abs;
-            anyMissing = magnitude ? missingMagnitude(values[i]) : missing(values[i]);
-        }
-    } else if constexpr (kArrays == 1)
-        anyMissing = missing(firstArray);
-    else if constexpr (kArrays == 2)
-        anyMissing = missing(firstArray) || missing(second);
-    else
-        anyMissing = std::ranges::any_of(values, missing);
+    const auto anyMissing = [&] {
+        if constexpr (kTransforms) {
+            // A value made no-data's number by its run's transform is missing too. MAX and MIN with a number that is
+            // not no-data give it only for no-data itself, and ABS for it and its negative, whose magnitudes are
+            // no-data's number: so one look at each array tells, at the magnitudes where a run takes those of the
+            // array.
+            const auto missingMagnitude = [&](const double* array) {
+                int any = 0;
+                for (size_t at = bar; at < bars; ++at)
+                    any |= int(std::abs(array[at]) == kFormulaNoData);
+                return any != 0;
+            };
+            for (size_t i = 0; i < kOwn; ++i) {
+                using enum SmoothingTransform::Kind;
+                bool looked = false;
+                for (size_t j = 0; j < i && !looked; ++j)
+                    looked = values[j] == values[i];
+                if (looked)
+                    continue;
+                bool magnitude = false;
+                for (size_t j = i; j < kOwn; ++j)
+                    magnitude |= values[j] == values[i] && runs[j].transform.kind == Abs;
+                if (magnitude ? missingMagnitude(values[i]) : missing(values[i]))
+                    return true;
+            }
+            return false;
+        } else if constexpr (kArrays == 1)
+            return missing(firstArray);
+        else if constexpr (kArrays == 2)
+            return missing(firstArray) || missing(second);
+        else
+            return std::ranges::any_of(values, missing);
+    };
     // What the bars give besides the averages, fixed for the whole run so that no bar tests for it: of a fed run, its
     // values and their difference from its average, and the averages of the others unless nobody reads them.
     enum Lines { kAsked, kBoth, kBothWithoutOwn };
-    const auto run = [&](auto checked, auto lines) __attribute__((always_inline)) {
+    // Moves the averages of the runs of their own values on by the bar's values.
+    const auto advance = [&](size_t bar, auto checked) __attribute__((always_inline)) {
         constexpr bool kChecked = decltype(checked)::value;
-        constexpr Lines kLines = decltype(lines)::value;
-        for (; bar < bars; ++bar) {
-            std::array<Lanes, kGroups> value;
-            bool whole = true;
-            if constexpr (kArrays == 1) {
-                const double a = firstArray[bar];
-                for (size_t g = 0; g < kGroups; ++g)
-                    value[g] = Lanes{a, a, a, a};
-                whole = !kChecked || IsValidValue(a);
-            } else if constexpr (kArrays == 2) {
-                // Each of the two is read once, and goes to the lanes that average it.
-                const double a = firstArray[bar];
-                const double b = second[bar];
-                const Lanes fromA{a, a, a, a};
-                const Lanes fromB{b, b, b, b};
-                for (size_t g = 0; g < kGroups; ++g)
-                    value[g] = takesSecond[g] ? fromB : fromA;
-                whole = !kChecked || bool(int(IsValidValue(a)) & int(IsValidValue(b)));
-            } else {
-                for (size_t g = 0; g < kGroups; ++g) {
-                    const size_t i = g * kLanes;
-                    value[g] = Lanes{from[i][bar], from[i + 1][bar], from[i + 2][bar], from[i + 3][bar]};
-                }
-                if constexpr (kChecked) {
-                    auto there = value[0] != kFormulaNoData;
-                    for (size_t g = 1; g < kGroups; ++g)
-                        there &= value[g] != kFormulaNoData;
-                    whole = __builtin_reduce_and(there) != 0;
-                }
+        std::array<Lanes, kGroups> value;
+        bool whole = true;
+        if constexpr (kArrays == 1) {
+            const double a = firstArray[bar];
+            for (size_t g = 0; g < kGroups; ++g)
+                value[g] = Lanes{a, a, a, a};
+            whole = !kChecked || IsValidValue(a);
+        } else if constexpr (kArrays == 2) {
+            // Each of the two is read once, and goes to the lanes that average it.
+            const double a = firstArray[bar];
+            const double b = second[bar];
+            const Lanes fromA{a, a, a, a};
+            const Lanes fromB{b, b, b, b};
+            for (size_t g = 0; g < kGroups; ++g)
+                value[g] = takesSecond[g] ? fromB : fromA;
+            whole = !kChecked || bool(int(IsValidValue(a)) & int(IsValidValue(b)));
+        } else {
+            for (size_t g = 0; g < kGroups; ++g) {
+                const size_t i = g * kLanes;
+                value[g] = Lanes{from[i][bar], from[i + 1][bar], from[i + 2][bar], from[i + 3][bar]};
             }
-            if constexpr (kTransforms) {
-                // As `Transformed` works it out: `std::ranges::max(x, n)` is `n > x ? n : x`, which is x itself for
-                // the least n, and `std::ranges::min(x, n)` is `n < x ? n : x`.
-                constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
-                for (size_t g = 0; g < kGroups; ++g) {
-                    const Lanes raw = value[g];
-                    const Lanes magnitude = Lanes(Mask(raw) & laneBits[g]);
-                    const Lanes greater = laneAtLeast[g] > magnitude ? laneAtLeast[g] : magnitude;
-                    const Lanes made = laneAtMost[g] < greater ? laneAtMost[g] : greater;
-                    value[g] = kChecked ? (raw == kNone ? kNone : made) : made;
-                }
-                if constexpr (kChecked) {
-                    auto there = value[0] != kFormulaNoData;
-                    for (size_t g = 1; g < kGroups; ++g)
-                        there &= value[g] != kFormulaNoData;
-                    whole = __builtin_reduce_and(there) != 0;
-                }
+            if constexpr (kChecked) {
+                auto there = value[0] != kFormulaNoData;
+                for (size_t g = 1; g < kGroups; ++g)
+                    there &= value[g] != kFormulaNoData;
+                whole = __builtin_reduce_and(there) != 0;
             }
-            if (whole) [[likely]] {
-                for (size_t g = 0; g < kGroups; ++g) {
-                    const Lanes weighted = laneWeight[g] * value[g];
-                    const Lanes kept = laneKeep[g] * lanes[g];
-                    lanes[g] = weighted + kept;
-                }
-            } else {
-                // An average whose value is missing at this bar stays as it was. The lanes are replaced whole, so that
-                // they stay in registers on the way that nearly every bar takes.
-                for (size_t g = 0; g < kGroups; ++g) {
-                    const Lanes weighted = laneWeight[g] * value[g];
-                    const Lanes kept = laneKeep[g] * lanes[g];
-                    const Mask there = value[g] != kFormulaNoData;
-                    lanes[g] = there ? weighted + kept : lanes[g];
-                }
+        }
+        if constexpr (kTransforms) {
+            // As `Transformed` works it out: `std::ranges::max(x, n)` is `n > x ? n : x`, which is x itself for
+            // the least n, and `std::ranges::min(x, n)` is `n < x ? n : x`.
+            constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
+            for (size_t g = 0; g < kGroups; ++g) {
+                const Lanes raw = value[g];
+                const Lanes magnitude = Lanes(Mask(raw) & laneBits[g]);
+                const Lanes greater = laneAtLeast[g] > magnitude ? laneAtLeast[g] : magnitude;
+                const Lanes made = laneAtMost[g] < greater ? laneAtMost[g] : greater;
+                value[g] = kChecked ? (raw == kNone ? kNone : made) : made;
             }
-            if constexpr (kQuotients && kPairs == 1) {
-                // One pair divides in the narrow registers: a division of the wider ones takes the divider for
-                // longer than the averages take to move on.
-                const double numerator = lanes[0][0];
-                const double divisor = lanes[0][1];
-                const double quotient = numerator / divisor;
-                // The tests are made on the bits, by the integer units, which the averages leave free: no-data's
-                // number is neither 0 nor a NaN, so that a double equals it exactly when its bits are its bits.
-                constexpr quint64 kNone = std::bit_cast<quint64>(kFormulaNoData);
-                constexpr quint64 kMagnitude = ~(quint64(1) << 63);
-                const quint64 n = std::bit_cast<quint64>(numerator);
-                const quint64 d = std::bit_cast<quint64>(divisor);
-                const quint64 q = std::bit_cast<quint64>(quotient);
-                const bool there = (n != kNone) & (d != kNone) & ((d & kMagnitude) != 0) & (q != kNone);
-                const quint64 scaled = std::bit_cast<quint64>(quotient * factor[0]);
-                std::memcpy(quotientOut[0] + bar, there ? &scaled : &kNone, sizeof(double));
-            } else if constexpr (kQuotients) {
-                // The first of each pair by the second, in one division for all pairs, which takes the divider while
-                // the averages wait for their last values.
-                constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
-                Lanes numerator;
-                Lanes divisor;
-                if constexpr (kGroups == 1) {
-                    numerator = __builtin_shufflevector(lanes[0], lanes[0], 0, 2, 0, 2);
-                    divisor = __builtin_shufflevector(lanes[0], lanes[0], 1, 3, 1, 3);
-                } else {
-                    numerator = __builtin_shufflevector(lanes[0], lanes[1], 0, 2, 4, 6);
-                    divisor = __builtin_shufflevector(lanes[0], lanes[1], 1, 3, 5, 7);
-                }
-                // A quotient that is no-data's number is no-data, as the multiplication by the factor takes it.
-                const Lanes quotient = numerator / divisor;
-                const Mask there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
-                                   (quotient != kFormulaNoData);
-                const Lanes scaled = there ? quotient * laneFactor : kNone;
-                for (size_t k = 0; k < kPairs; ++k)
-                    quotientOut[k][bar] = scaled[k];
-            } else if constexpr (kLines != kBothWithoutOwn) {
-                for (size_t i = 0; i < kOwn; ++i)
-                    out[i][bar] = lanes[i / kLanes][i % kLanes];
+            if constexpr (kChecked) {
+                auto there = value[0] != kFormulaNoData;
+                for (size_t g = 1; g < kGroups; ++g)
+                    there &= value[g] != kFormulaNoData;
+                whole = __builtin_reduce_and(there) != 0;
             }
-            if constexpr (kFeed != Feed::Values) {
-                const double a = lanes[0][0];
-                const double v = kFeed == Feed::First ? a : kFeed == Feed::Sum ? a + lanes[0][1] : a - lanes[0][1];
-                const double weighted = weight[kLast] * v;
-                const double kept = keep[kLast] * last;
-                out[kLast][bar] = last = weighted + kept;
-                if (kLines != kAsked || made)
-                    made[bar] = v;
-                if (kLines != kAsked || difference)
-                    difference[bar] = DifferenceOf(v, last, differenceFactor);
+        }
+        if (whole) [[likely]] {
+            for (size_t g = 0; g < kGroups; ++g) {
+                const Lanes weighted = laneWeight[g] * value[g];
+                const Lanes kept = laneKeep[g] * lanes[g];
+                lanes[g] = weighted + kept;
+            }
+        } else {
+            // An average whose value is missing at this bar stays as it was. The lanes are replaced whole, so that
+            // they stay in registers on the way that nearly every bar takes.
+            for (size_t g = 0; g < kGroups; ++g) {
+                const Lanes weighted = laneWeight[g] * value[g];
+                const Lanes kept = laneKeep[g] * lanes[g];
+                const Mask there = value[g] != kFormulaNoData;
+                lanes[g] = there ? weighted + kept : lanes[g];
             }
         }
     };
-    const auto runLines = [&](auto checked) __attribute__((always_inline)) {
-        if constexpr (kFeed == Feed::Sum || kFeed == Feed::Difference) {
-            const bool anyOwnRead = std::ranges::any_of(runs.first(kOwn), &SmoothingRun::outRead);
-            if (made && difference && anyOwnRead)
-                run(checked, std::integral_constant<Lines, kBoth>());
-            else if (made && difference)
-                run(checked, std::integral_constant<Lines, kBothWithoutOwn>());
-            else
-                run(checked, std::integral_constant<Lines, kAsked>());
-        } else
-            run(checked, std::integral_constant<Lines, kAsked>());
+    // The fed average moved on by its value at the bar, made of the others' averages there: that value.
+    const auto feed = [&](size_t bar) __attribute__((always_inline)) {
+        const double a = lanes[0][0];
+        const double v = kFeed == Feed::First ? a : kFeed == Feed::Sum ? a + lanes[0][1] : a - lanes[0][1];
+        const double weighted = weight[kLast] * v;
+        const double kept = keep[kLast] * last;
+        out[kLast][bar] = last = weighted + kept;
+        return v;
     };
-    if (anyMissing)
-        runLines(std::true_type());
-    else
-        runLines(std::false_type());
+    // What a bar gives besides the averages, once they have moved on.
+    const auto lines = [&](size_t bar, auto asked) __attribute__((always_inline)) {
+        constexpr Lines kLines = decltype(asked)::value;
+        if constexpr (kQuotients && kPairs == 1) {
+            // One pair divides in the narrow registers: a division of the wider ones takes the divider for
+            // longer than the averages take to move on.
+            const double numerator = lanes[0][0];
+            const double divisor = lanes[0][1];
+            const double quotient = numerator / divisor;
+            // The tests are made on the bits, by the integer units, which the averages leave free: no-data's
+            // number is neither 0 nor a NaN, so that a double equals it exactly when its bits are its bits.
+            constexpr quint64 kNone = std::bit_cast<quint64>(kFormulaNoData);
+            constexpr quint64 kMagnitude = ~(quint64(1) << 63);
+            const quint64 n = std::bit_cast<quint64>(numerator);
+            const quint64 d = std::bit_cast<quint64>(divisor);
+            const quint64 q = std::bit_cast<quint64>(quotient);
+            const bool there = (n != kNone) & (d != kNone) & ((d & kMagnitude) != 0) & (q != kNone);
+            const quint64 scaled = std::bit_cast<quint64>(quotient * factor[0]);
+            std::memcpy(quotientOut[0] + bar, there ? &scaled : &kNone, sizeof(double));
+        } else if constexpr (kQuotients) {
+            // The first of each pair by the second, in one division for all pairs, which takes the divider while
+            // the averages wait for their last values.
+            constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
+            Lanes numerator;
+            Lanes divisor;
+            if constexpr (kGroups == 1) {
+                numerator = __builtin_shufflevector(lanes[0], lanes[0], 0, 2, 0, 2);
+                divisor = __builtin_shufflevector(lanes[0], lanes[0], 1, 3, 1, 3);
+            } else {
+                numerator = __builtin_shufflevector(lanes[0], lanes[1], 0, 2, 4, 6);
+                divisor = __builtin_shufflevector(lanes[0], lanes[1], 1, 3, 5, 7);
+            }
+            // A quotient that is no-data's number is no-data, as the multiplication by the factor takes it.
+            const Lanes quotient = numerator / divisor;
+            const Mask there = (numerator != kFormulaNoData) & (divisor != kFormulaNoData) & (divisor != 0.0) &
+                               (quotient != kFormulaNoData);
+            const Lanes scaled = there ? quotient * laneFactor : kNone;
+            for (size_t k = 0; k < kPairs; ++k)
+                quotientOut[k][bar] = scaled[k];
+        } else if constexpr (kLines != kBothWithoutOwn) {
+            for (size_t i = 0; i < kOwn; ++i)
+                out[i][bar] = lanes[i / kLanes][i % kLanes];
+        }
+        if constexpr (kFeed != Feed::Values) {
+            const double v = feed(bar);
+            if (kLines != kAsked || made)
+                made[bar] = v;
+            if (kLines != kAsked || difference)
+                difference[bar] = DifferenceOf(v, last, differenceFactor);
+        }
+    };
+    // Where a pair's quotient, or a fed run's values and their difference from its average, are asked, the bars go
+    // four at a time: each moves the averages on, and what is made of them is then worked out for the four together,
+    // in the lanes of one register, as `lines` does bar by bar. Four bars of which a value may be missing go bar by
+    // bar with the test, so that the arrays need no look before. The test takes no-data's number and its negative:
+    // of the values that are not missing, only the negative is made no-data's number by a run's transform (ABS).
+    const auto runBlocks = [&](auto asked) __attribute__((always_inline)) {
+        constexpr Lines kLines = decltype(asked)::value;
+        constexpr Lanes kNone{kFormulaNoData, kFormulaNoData, kFormulaNoData, kFormulaNoData};
+        constexpr Mask kMagnitude{~(qint64(1) << 63), ~(qint64(1) << 63), ~(qint64(1) << 63), ~(qint64(1) << 63)};
+        const auto missingAt = [&](size_t from) __attribute__((always_inline)) {
+            const auto missingIn = [&](const double* array) {
+                Lanes four;
+                std::memcpy(&four, array + from, sizeof(four));
+                return __builtin_reduce_or(Lanes(Mask(four) & kMagnitude) == kNone) != 0;
+            };
+            if constexpr (kArrays == 1)
+                return missingIn(firstArray);
+            else if constexpr (kArrays == 2)
+                return bool(int(missingIn(firstArray)) | int(missingIn(second)));
+            else
+                return std::ranges::any_of(values, missingIn);
+        };
+        for (; bar + kLanes <= bars; bar += kLanes) {
+            if (missingAt(bar)) [[unlikely]] {
+                for (size_t j = 0; j < kLanes; ++j) {
+                    advance(bar + j, std::true_type());
+                    lines(bar + j, asked);
+                }
+                continue;
+            }
+            Lanes left;  // the numerators, or the fed values
+            Lanes right; // the divisors, or the fed average
+#pragma clang loop unroll(full)
+            for (size_t j = 0; j < kLanes; ++j) {
+                advance(bar + j, std::false_type());
+                if constexpr (kQuotients) {
+                    left[j] = lanes[0][0];
+                    right[j] = lanes[0][1];
+                } else {
+                    if constexpr (kLines != kBothWithoutOwn) {
+                        for (size_t i = 0; i < kOwn; ++i)
+                            out[i][bar + j] = lanes[i / kLanes][i % kLanes];
+                    }
+                    left[j] = feed(bar + j);
+                    right[j] = last;
+                }
+            }
+            if constexpr (kQuotients) {
+                // A quotient that is no-data's number is no-data, as the multiplication by the factor takes it.
+                const Lanes quotient = left / right;
+                const Mask there = (left != kFormulaNoData) & (right != kFormulaNoData) & (right != 0.0) &
+                                   (quotient != kFormulaNoData);
+                const Lanes scaled = there ? quotient * factor[0] : kNone;
+                std::memcpy(quotientOut[0] + bar, &scaled, sizeof(scaled));
+            } else {
+                std::memcpy(made + bar, &left, sizeof(left));
+                const Lanes less = left - right;
+                const Mask there = (left != kFormulaNoData) & (right != kFormulaNoData) & (less != kFormulaNoData);
+                const Lanes scaled = there ? less * differenceFactor : kNone;
+                std::memcpy(difference + bar, &scaled, sizeof(scaled));
+            }
+        }
+        for (; bar < bars; ++bar) {
+            advance(bar, std::true_type());
+            lines(bar, asked);
+        }
+    };
+    const auto run = [&](auto checked, auto asked) __attribute__((always_inline)) {
+        for (; bar < bars; ++bar) {
+            advance(bar, checked);
+            lines(bar, asked);
+        }
+    };
+    if constexpr (kQuotients && kPairs == 1) {
+        runBlocks(std::integral_constant<Lines, kAsked>());
+    } else if constexpr (kFeed == Feed::Sum || kFeed == Feed::Difference) {
+        const bool anyOwnRead = std::ranges::any_of(runs.first(kOwn), &SmoothingRun::outRead);
+        if (made && difference && anyOwnRead)
+            runBlocks(std::integral_constant<Lines, kBoth>());
+        else if (made && difference)
+            runBlocks(std::integral_constant<Lines, kBothWithoutOwn>());
+        else if (anyMissing())
+            run(std::true_type(), std::integral_constant<Lines, kAsked>());
+        else
+            run(std::false_type(), std::integral_constant<Lines, kAsked>());
+    } else if (anyMissing()) {
+        run(std::true_type(), std::integral_constant<Lines, kAsked>());
+    } else {
+        run(std::false_type(), std::integral_constant<Lines, kAsked>());
+    }
 }
 
 template <size_t kCount, Feed kFeed, size_t kArrays, bool kQuotients = false, bool kTransforms = false>

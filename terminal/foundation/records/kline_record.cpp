@@ -1,7 +1,9 @@
 #include "foundation/records/kline_record.h"
 
 #include "platform/bytes.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace kav {
 
@@ -49,25 +51,42 @@ std::optional<std::vector<KLineRecord>> KLineRecord::ReadFileRecords(QByteArrayV
 {
     if (content.size() % kFileSize != 0)
         return std::nullopt;
-    // The reads of a record are inlined here into a block of moves; a screening reads thousands of files.
-    std::vector<KLineRecord> bars(content.size() / kFileSize);
-    for (qsizetype i = 0; i < std::ssize(bars); ++i) {
-        // A reader of one record, whose length the compiler knows, checks its bounds once.
-        ByteReader in(QByteArrayView(content.data() + i * kFileSize, kFileSize));
-        bars[i] = ReadFile(in);
+    // Each field is taken from its place in the record as `ReadFile` takes it, without a reader's look at the bounds
+    // of each: the whole records are there. Each record is made where it goes, not over an array of empty ones made
+    // before. A screening reads thousands of files.
+    std::vector<KLineRecord> bars;
+    bars.reserve(size_t(content.size() / kFileSize));
+    for (const char* record = content.data(); record != content.data() + content.size();) {
+        KLineRecord& bar = bars.emplace_back();
+        const auto take = [&record](auto& field, int offset) { std::memcpy(&field, record + offset, sizeof field); };
+        take(bar.date, 0);
+        take(bar.open, 4);
+        take(bar.high, 8);
+        take(bar.low, 12);
+        take(bar.close, 16);
+        take(bar.amount, 20);
+        take(bar.volume, 24);
+        take(bar.extra, 28);
+        take(bar.flags, kWireSize);
+        record += kFileSize;
     }
     return bars;
 }
 
 bool KLineRecord::IsPlainFile(QByteArrayView content)
 {
-    ByteReader in(content);
-    while (in.Remaining() >= kFileSize) {
-        in.Skip(kFileSize - kUnstoredTail);
-        if (in.U16() != 0 || in.U32() != 0)
-            return false;
+    if (content.size() % kFileSize != 0)
+        return false;
+    // The tail of every record, after its flags, is zeros.
+    quint32 tails = 0;
+    for (qsizetype at = 0; at < content.size(); at += kFileSize) {
+        quint16 spare = 0;
+        quint32 marks = 0;
+        std::memcpy(&spare, content.data() + at + kFileSize - kUnstoredTail, sizeof spare);
+        std::memcpy(&marks, content.data() + at + kFileSize - kUnstoredTail + sizeof spare, sizeof marks);
+        tails |= spare | marks;
     }
-    return in.AtEnd();
+    return tails == 0;
 }
 
 void KLineRecord::WriteFile(ByteWriter& out) const
