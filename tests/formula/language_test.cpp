@@ -626,10 +626,18 @@ TEST_F(Language, AReloadFromABarGivesWhatAWholeLoadGives)
          38},
     };
     for (const Case& test : cases) {
-        for (const bool readBefore : {false, true}) {
-            SCOPED_TRACE(testing::Message() << test.name << (readBefore ? ", fields read before" : ""));
+        for (const auto& [readBefore, shared] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            SCOPED_TRACE(testing::Message() << test.name << (readBefore ? ", fields read before" : "")
+                                            << (shared ? ", records shared with their caller" : ""));
             CQXDataSource source;
-            source.LoadDayRecords(std::vector(bars), kScale);
+            // Shared records are the caller's, with one more record than the bars, and stay as they were.
+            std::vector<KLineRecord> withOneMore = bars;
+            withOneMore.push_back(bars.front());
+            const auto sharedRecords = std::make_shared<const std::vector<KLineRecord>>(withOneMore);
+            if (shared)
+                source.LoadDayRecords(sharedRecords, bars.size(), kScale);
+            else
+                source.LoadDayRecords(std::vector(bars), kScale);
             // Some fields converted before the change, and one of them still held by a reader.
             SharedSeries held;
             if (readBefore) {
@@ -649,6 +657,8 @@ TEST_F(Language, AReloadFromABarGivesWhatAWholeLoadGives)
             if (held)
                 EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held->Values().data()), held->Count() * 8),
                           heldBefore);
+            EXPECT_EQ(std::memcmp(sharedRecords->data(), withOneMore.data(), withOneMore.size() * sizeof(KLineRecord)),
+                      0);
         }
     }
     // Where a bar before the first one named differs, or the scale, a whole load is due, and nothing changed.
