@@ -117,9 +117,9 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
                               [&](const QImage& now) { return CountPixels(now, kPriceLine, Window()) > Lines(); });
 
     // The comparison asks for its second stock, and draws it over the first on a percentage scale.
-    Click(Scaled(scale, {233, 9})); // 技术分析
-    QTest::qWait(500);
-    Click(Scaled(scale, {258, 377})); // 两股对比, also where a short screen moves the long menu up a little
+    // 两股对比 of 技术分析, five up from its end past 未来预测..., which an intraday chart disables: by the keys, since
+    // a short screen moves the long menu up.
+    ChooseMenuItem(Scaled(scale, {233, 9}), {"Up", "Up", "Up", "Up", "Up", "Return"});
     ASSERT_TRUE(WaitFor([&] { return !desktop.FindWindow("叠加股票").isEmpty(); })) << "no choice of the second stock";
     Type("600002");
     QTest::qWait(500);
@@ -143,7 +143,7 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
     QTest::qWait(1'000);
     Click(Scaled(scale, {100, 9})); // 行情报价
     QTest::qWait(500);
-    Click(Scaled(scale, {140, 218})); // 全球股指报价
+    Click(Scaled(scale, {140, 289})); // 全球股指报价, below the three stock pickers
     Page("world-indexes", "全球指数", futures);
 
     EXPECT_EQ(terminal.state(), QProcess::Running);
