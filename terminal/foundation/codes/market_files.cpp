@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <span>
 
 namespace kav {
@@ -174,19 +173,28 @@ bool IsDigitCode(const StockCode& code)
 bool CodesFitTheirMarket(const std::vector<StockRecord>& records)
 {
     struct Count {
+        MarketType type = 0;
         qsizetype listed = 0;
         qsizetype digits = 0;
     };
-    std::map<MarketType, Count> kinds;
+    // A market has a few kinds, and its list holds each kind's stocks together: the kind of the stock before is
+    // looked at first.
+    std::vector<Count> kinds;
+    std::size_t last = 0;
     for (const StockRecord& record : records) {
-        if (record.stockCode == StockCode() || IsIndexType(record.stockCode.marketType))
+        const MarketType type = record.stockCode.marketType;
+        if (record.stockCode == StockCode() || IsIndexType(type))
             continue;
-        Count& count = kinds[record.stockCode.marketType];
+        if (last >= kinds.size() || kinds[last].type != type) {
+            last = std::size_t(std::ranges::find(kinds, type, &Count::type) - kinds.begin());
+            if (last == kinds.size())
+                kinds.push_back({.type = type});
+        }
+        Count& count = kinds[last];
         ++count.listed;
         count.digits += IsDigitCode(record.stockCode) ? 1 : 0;
     }
-    return std::ranges::all_of(kinds, [](const auto& kind) {
-        const Count& count = kind.second;
+    return std::ranges::all_of(kinds, [](const Count& count) {
         return count.digits == count.listed || count.digits * 2 <= count.listed;
     });
 }
