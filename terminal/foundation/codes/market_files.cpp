@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <span>
 
 namespace kav {
@@ -194,9 +195,8 @@ bool CodesFitTheirMarket(const std::vector<StockRecord>& records)
         ++count.listed;
         count.digits += IsDigitCode(record.stockCode) ? 1 : 0;
     }
-    return std::ranges::all_of(kinds, [](const Count& count) {
-        return count.digits == count.listed || count.digits * 2 <= count.listed;
-    });
+    return std::ranges::all_of(
+        kinds, [](const Count& count) { return count.digits == count.listed || count.digits * 2 <= count.listed; });
 }
 
 /// Each stock's market type is the market's own or one of its sub-types.
@@ -401,11 +401,18 @@ bool LoadMarketFile(MarketTable& table)
 void LoadMarketFiles(const QString& folder)
 {
     const QString source = folder.isEmpty() ? GetDataPath(DataPathKind::InitDat) : folder + '/';
+    // The files are read side by side, a thread for each (or here, where no thread can be had), and filled into
+    // their tables one after the other in the order of their names: the markets of shares, of ten thousand stocks
+    // each, made most of the start's wait for its code table.
+    std::vector<std::pair<MarketType, std::future<std::optional<MarketBlock>>>> reads;
     for (const QString& name : ListFiles(source, "*.int")) {
         const auto type = static_cast<MarketType>(LeadingInt(name));
-        if (GetMarketKey(type) == 0)
-            continue;
-        if (std::optional<MarketBlock> content = ReadMarketFile(source + name, type))
+        if (GetMarketKey(type) != 0)
+            reads.emplace_back(
+                type, std::async(std::launch::async | std::launch::deferred, ReadMarketFile, source + name, type));
+    }
+    for (auto& [type, read] : reads) {
+        if (std::optional<MarketBlock> content = read.get())
             Fill(*TableFor(type), std::move(*content));
     }
     AddCategorySubtypes();
