@@ -457,9 +457,13 @@ bool AddCategorySubtypes()
 void InitStockManager()
 {
     CreateReservedMarkets();
+    // The finance and ex-rights tables, each behind a lock of its own, are read beside the market files.
+    std::future<void> sideTables = std::async(std::launch::async | std::launch::deferred, [] {
+        LoadFinanceData();
+        LoadExRightsData();
+    });
     LoadMarketFiles();
-    LoadFinanceData();
-    LoadExRightsData();
+    sideTables.get();
 }
 
 } // namespace kav
