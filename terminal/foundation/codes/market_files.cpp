@@ -401,15 +401,20 @@ bool LoadMarketFile(MarketTable& table)
 void LoadMarketFiles(const QString& folder)
 {
     const QString source = folder.isEmpty() ? GetDataPath(DataPathKind::InitDat) : folder + '/';
-    // The files are read side by side, a thread for each (or here, where no thread can be had), and filled into
-    // their tables one after the other in the order of their names: the markets of shares, of ten thousand stocks
-    // each, made most of the start's wait for its code table.
+    // A market of more than some 1,200 stocks (the markets of shares hold ten thousand each, and made most of the
+    // start's wait for its code table) is read on a thread of its own, or here where no thread can be had, while the
+    // smaller ones are read here, where a thread would cost more than it saves. The tables are filled one after the
+    // other in the order of the files' names.
+    constexpr qint64 kOwnThreadBytes = 64 * 1024;
     std::vector<std::pair<MarketType, std::future<std::optional<MarketBlock>>>> reads;
     for (const QString& name : ListFiles(source, "*.int")) {
         const auto type = static_cast<MarketType>(LeadingInt(name));
-        if (GetMarketKey(type) != 0)
-            reads.emplace_back(
-                type, std::async(std::launch::async | std::launch::deferred, ReadMarketFile, source + name, type));
+        if (GetMarketKey(type) == 0)
+            continue;
+        const QString path = source + name;
+        const std::launch policy =
+            FileSize(path) > kOwnThreadBytes ? std::launch::async | std::launch::deferred : std::launch::deferred;
+        reads.emplace_back(type, std::async(policy, ReadMarketFile, path, type));
     }
     for (auto& [type, read] : reads) {
         if (std::optional<MarketBlock> content = read.get())
