@@ -137,11 +137,9 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     LoadResourceLibrary(m_resourceLibrary);
     LoadSettings();
     // The initials of names are wanted first by the user blocks below, the keyboard wizard or an import of codes:
-    // their table is read beside the start (or by the first use, if that comes sooner). It goes first, so that it is
-    // ready when the user blocks ask for it, and not read on this thread after the sweep below.
+    // their table is read beside the start (or by the first use, if that comes sooner), so that it is ready when the
+    // user blocks ask for it.
     m_chores.Post([](std::stop_token) { LoadPinyinTable(); });
-    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove.
-    m_chores.Post([folder = ProgramFolder()](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
     ReturnFocusAfterDialogs();
     RegisterProgramPath();
     EnableSplashScreen(true);
@@ -180,6 +178,13 @@ bool CCorvelApp::InitInstance(const CommandLine& commandLine)
     }
     if (!OpenFirstPage(IsManagerMode() ? QString() : commandLine.pageFile))
         return false;
+    // A save that a kill cut short leaves its scratch file behind, which nothing else would ever remove. The sweep
+    // lists every folder of the program, with a file for each stock in several of them: it waits until the main
+    // window has shown its first picture (in the hidden mode, until the event loop runs), so that it does not take
+    // the processor or the disk from the start.
+    AfterFirstExpose(m_mainFrame.get(), [this, folder = ProgramFolder()] {
+        m_chores.Post([folder](std::stop_token) { RemoveLeftoverScratchFiles(folder); });
+    });
     if (IsManagerMode()) {
         // The back office is the one window of the hidden mode; closing it ends the program.
         connect(CSrvManager::Show(m_mainFrame.get()), &QObject::destroyed, this, [this] {

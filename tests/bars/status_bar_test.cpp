@@ -187,6 +187,28 @@ TEST(IndexTickers, ShowAPushAndKeepItOverAStoredQuote)
     EXPECT_EQ(changed.count(), 2); // only the quotes that moved are told on
 }
 
+// The bar asks for its indices' quotes once they have painted, not before: a quote that comes for them before then is
+// not one they asked for, and one after it shows.
+TEST(StatusBar, AsksForTheIndicesOnceTheyHavePainted)
+{
+    TempHome home;
+    SampleMarkets markets;
+    CStatusBarWnd bar;
+    const auto pushed = [&] {
+        const ShortQuote quote{.code = SampleMarkets::kShanghaiIndex, .latest = 3'030'000, .amount = 2.5e9F};
+        SendToAnswerWindows(Answer(BuildRecordList({.type = RequestType::ShortCodeList}, std::vector{quote}), false));
+        QStringList shown;
+        for (int entry = 0; entry < UserDefIndexRecord::kEntryCount; ++entry)
+            shown << bar.Tickers().GetText(entry).latest;
+        return shown.contains("3030.00");
+    };
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pushed());
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    EXPECT_TRUE(WaitFor(pushed));
+}
+
 /// One 1 x 1 frame of a two-colour GIF, shown a tenth of a second; the code word holds the pixel's index.
 QByteArray GifFrame(char code)
 {

@@ -329,6 +329,32 @@ TEST_F(CodeTable, AMarketFileThatFailsItsChecksIsRefusedAndNamed)
     EXPECT_EQ(FindMarketTableExact(kMarketShanghai)->GetStockCount(), 7);
 }
 
+// Markets large enough to be read on threads of their own beside the others load as they were written: saved again,
+// each table gives its file's records, byte for byte.
+TEST_F(CodeTable, LargeMarketsReadBesideTheOthersLoadAsTheyWereWritten)
+{
+    QTemporaryDir sample;
+    ASSERT_EQ(QProcess::execute(ExecutableFolder() + "kav-sample", {sample.path(), "--days=2", "--stocks=4000"}), 0);
+    const QDir folder(sample.filePath("InitDat"));
+    DestroyAllMarketTables();
+    LoadMarketFiles(folder.path());
+    int large = 0;
+    for (const QString& file : folder.entryList({"*.int"})) {
+        const auto type = MarketType(file.section('.', 0, 0).toInt());
+        const MarketTable* table = FindMarketTable(type);
+        ASSERT_NE(table, nullptr) << file.toStdString();
+        ASSERT_TRUE(SaveMarketFile(*table)) << file.toStdString();
+        const QByteArray written = ReadFile(folder.filePath(file)).ValueOr({});
+        const QByteArray saved = ReadFile(table->GetInitFilePath("int")).ValueOr({});
+        const qsizetype records = table->GetStockCount() * StockRecord::ImageSize(IsLongNameMarket(type));
+        large += written.size() > 64 * 1024;
+        EXPECT_GT(records, 0) << file.toStdString();
+        EXPECT_EQ(saved.size(), written.size()) << file.toStdString();
+        EXPECT_TRUE(saved.right(records) == written.right(records)) << file.toStdString();
+    }
+    EXPECT_EQ(large, 2);
+}
+
 // The checks of a damaged file pass every market of the sample server, whose made-up codes hold letters, and the
 // real codes where they are at hand.
 TEST_F(CodeTable, EveryMarketFileOfTheSampleLoads)

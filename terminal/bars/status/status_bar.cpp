@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QTextDocument>
 #include <QTime>
 #include <QToolButton>
@@ -39,6 +40,29 @@ void SetTextColor(QWidget& widget, ColorId id)
         palette.setColor(role, StatusBarColor(id));
     widget.setPalette(palette);
 }
+
+/// Starts the timer once the widget has painted for the first time.
+class StartOnFirstPaint : public QObject {
+public:
+    StartOnFirstPaint(QWidget* widget, QTimer* timer) : QObject(widget), m_timer(timer)
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            if (m_timer)
+                m_timer->start();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QTimer> m_timer;
+};
 
 } // namespace
 
@@ -95,7 +119,9 @@ CStatusBarWnd::CStatusBarWnd(QWidget* parent)
     m_idleTimer.callOnTimeout(m_indicator, &QLabel::clear);
     m_requestTimer.setSingleShot(true);
     m_requestTimer.callOnTimeout(m_tickers, &IndexTickers::RequestQuotes);
-    m_requestTimer.start();
+    // The first request waits until the indices have painted once: answered from the local store, it reads the
+    // intraday index of each market, a record for every stock, which held back the main window's first picture.
+    new StartOnFirstPaint(m_tickers, &m_requestTimer);
 
     connect(m_tickers, &IndexTickers::Hovered, this, &CStatusBarWnd::ShowIndexTip);
     connect(m_tickers, &IndexTickers::HoverEnded, this, [] { ShowIndexTipWindow(false); });

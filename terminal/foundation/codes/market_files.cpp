@@ -18,7 +18,7 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <future>
 #include <span>
 
 namespace kav {
@@ -174,21 +174,29 @@ bool IsDigitCode(const StockCode& code)
 bool CodesFitTheirMarket(const std::vector<StockRecord>& records)
 {
     struct Count {
+        MarketType type = 0;
         qsizetype listed = 0;
         qsizetype digits = 0;
     };
-    std::map<MarketType, Count> kinds;
+    // A market has a few kinds, and its list holds each kind's stocks together: the kind of the stock before is
+    // looked at first.
+    std::vector<Count> kinds;
+    std::size_t last = 0;
     for (const StockRecord& record : records) {
-        if (record.stockCode == StockCode() || IsIndexType(record.stockCode.marketType))
+        const MarketType type = record.stockCode.marketType;
+        if (record.stockCode == StockCode() || IsIndexType(type))
             continue;
-        Count& count = kinds[record.stockCode.marketType];
+        if (last >= kinds.size() || kinds[last].type != type) {
+            last = std::size_t(std::ranges::find(kinds, type, &Count::type) - kinds.begin());
+            if (last == kinds.size())
+                kinds.push_back({.type = type});
+        }
+        Count& count = kinds[last];
         ++count.listed;
         count.digits += IsDigitCode(record.stockCode) ? 1 : 0;
     }
-    return std::ranges::all_of(kinds, [](const auto& kind) {
-        const Count& count = kind.second;
-        return count.digits == count.listed || count.digits * 2 <= count.listed;
-    });
+    return std::ranges::all_of(
+        kinds, [](const Count& count) { return count.digits == count.listed || count.digits * 2 <= count.listed; });
 }
 
 /// Each stock's market type is the market's own or one of its sub-types.
@@ -393,11 +401,23 @@ bool LoadMarketFile(MarketTable& table)
 void LoadMarketFiles(const QString& folder)
 {
     const QString source = folder.isEmpty() ? GetDataPath(DataPathKind::InitDat) : folder + '/';
+    // A market of more than some 1,200 stocks (the markets of shares hold ten thousand each, and made most of the
+    // start's wait for its code table) is read on a thread of its own, or here where no thread can be had, while the
+    // smaller ones are read here, where a thread would cost more than it saves. The tables are filled one after the
+    // other in the order of the files' names.
+    constexpr qint64 kOwnThreadBytes = 64 * 1024;
+    std::vector<std::pair<MarketType, std::future<std::optional<MarketBlock>>>> reads;
     for (const QString& name : ListFiles(source, "*.int")) {
         const auto type = static_cast<MarketType>(LeadingInt(name));
         if (GetMarketKey(type) == 0)
             continue;
-        if (std::optional<MarketBlock> content = ReadMarketFile(source + name, type))
+        const QString path = source + name;
+        const std::launch policy =
+            FileSize(path) > kOwnThreadBytes ? std::launch::async | std::launch::deferred : std::launch::deferred;
+        reads.emplace_back(type, std::async(policy, ReadMarketFile, path, type));
+    }
+    for (auto& [type, read] : reads) {
+        if (std::optional<MarketBlock> content = read.get())
             Fill(*TableFor(type), std::move(*content));
     }
     AddCategorySubtypes();
@@ -442,9 +462,13 @@ bool AddCategorySubtypes()
 void InitStockManager()
 {
     CreateReservedMarkets();
+    // The finance and ex-rights tables, each behind a lock of its own, are read beside the market files.
+    std::future<void> sideTables = std::async(std::launch::async | std::launch::deferred, [] {
+        LoadFinanceData();
+        LoadExRightsData();
+    });
     LoadMarketFiles();
-    LoadFinanceData();
-    LoadExRightsData();
+    sideTables.get();
 }
 
 } // namespace kav
