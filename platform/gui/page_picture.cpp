@@ -31,8 +31,10 @@ QImage* CopyTarget(QPainter& painter, const QImage& picture)
 
 /// Up to this many pixels, a piece of the picture is copied through the caches: the window's pixels of a small piece,
 /// such as the strips that a cursor or a quote changes, are written again and again, and a copy past the caches
-/// writes whole lines out to the memory for every few pixels. A larger piece is copied past them.
-constexpr qsizetype kCachedCopyPixels = 256 * 1024;
+/// writes whole lines out to the memory for every few pixels; so are the pieces of a figure drawn again whole, as a
+/// quote that moves its scale has it, whose pixels the caches hold as they have just been drawn. A larger piece, as a
+/// whole page, is copied past them.
+constexpr qsizetype kCachedCopyPixels = 1024 * 1024;
 
 /// A row of pixels copied past the processor's caches: the window's pixels are not read again before they are
 /// shown, and a copy through the caches would first read each line it writes. A short piece of a row, such as a

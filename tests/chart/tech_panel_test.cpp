@@ -461,6 +461,31 @@ TEST_F(TechPanelTest, AQuotePaintsWhatARepaintOfTheWholePageShows)
     EXPECT_LT(Figure("VOL").GetAxisMinimum(), volumeBottom);
 }
 
+TEST_F(TechPanelTest, ThePageDrawnInNarrowColumnsShowsWhatItShowsDrawnWhole)
+{
+    // The time axis and the period box beside it draw only what meets the area being drawn, as a quote's strip at
+    // the newest bar, which reaches the axis, asks: columns of every width and offset must still show each label,
+    // its tick and the box whole.
+    const auto draw = [&](QImage& image, const std::optional<QRect>& clip) {
+        QPainter painter(&image);
+        if (clip)
+            painter.setClipRect(*clip);
+        CQXDC dc(painter);
+        page.DrawPage(dc);
+    };
+    QImage whole(page.size(), QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    draw(whole, std::nullopt);
+    for (const int width : {3, 17, 40}) {
+        SCOPED_TRACE(width);
+        QImage pieces(page.size(), QImage::Format_RGB32);
+        pieces.fill(Qt::black);
+        for (int left = 0; left < page.width(); left += width)
+            draw(pieces, QRect(left, 0, width, page.height()));
+        EXPECT_EQ(pieces, whole);
+    }
+}
+
 TEST_F(TechPanelTest, TheCursorPaintsWhatARepaintOfTheWholePageShows)
 {
     // The picture as the screen has it, painted again only where the page was invalidated, against the page painted

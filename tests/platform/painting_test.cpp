@@ -233,7 +233,7 @@ TEST(Painting, ThePagePictureCopiesWhatWasExposedAndNothingElse)
     // screen of the picture's own format takes its rows as they are, another one goes through the paint engine; a
     // moved and clipped painter is that of a page inside a window. Small pieces are exposed, and the whole page, which
     // is copied otherwise.
-    const QSize size(720, 400);
+    const QSize size(1300, 820);
     const auto paintPicture = [&](QPainter& painter) {
         for (int y = 0; y < size.height(); ++y)
             painter.fillRect(QRect(0, y, size.width(), 1), QColor(y % 256, (y * 7) % 256, y / 2));

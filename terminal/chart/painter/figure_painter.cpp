@@ -665,7 +665,12 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
         dc.SelectBrush({fill});
         dc.RoundRect(*drawing.auctionArea, {15, 15});
     }
+    // A line wholly outside the repaint, as the grid of a figure is for a strip of another, is not drawn either: a
+    // pen of one pixel reaches no further than the line's ends.
+    const Rect clip = dc.GetClipBox();
     for (const AxisLine& line : drawing.lines) {
+        if (!clip.Intersects(Rect::Between(line.from, line.to).Normalized().Adjusted(-1, -1, 2, 2)))
+            continue;
         if (line.dotStep > 0) {
             DrawDottedLine(dc, line.from.x(), line.from.y(), line.to.x(), line.to.y(), line.dotStep,
                            SchemeColor(line.color));
@@ -677,7 +682,6 @@ void DrawAxisDrawing(Canvas& dc, const AxisDrawing& drawing)
     // A label wholly outside the repaint, as those of a figure's scale are for a strip of its plot, is not drawn:
     // its glyphs reach no further than a pixel or two round its place.
     constexpr int kGlyphReach = 2;
-    const Rect clip = dc.GetClipBox();
     for (const AxisText& text : drawing.texts) {
         const Font& font = SchemeFont(text.font);
         const Rect place = PlaceAxisText(text, font.TextSize(text.text));

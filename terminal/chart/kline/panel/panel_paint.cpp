@@ -135,17 +135,26 @@ void CCutTechAnalysis::DrawTimeAxis(CQXDC& dc) const
     dc.SelectPen(SchemePen(ColorId::AxisTick));
 
     const int stride = std::max(int(float(dc.GetTextExtent("12345").width()) / main.GetBarStep()), 1);
+    // The labels are laid out from the left, each after the one before, but only those that meet the area being
+    // drawn are drawn: a quote's strip at the newest bar would otherwise have every label of the axis drawn under
+    // its clip. A glyph may reach a little beyond its advance, hence the margin.
+    const Rect clip = dc.GetClipBox();
+    const int reach = dc.GetTextExtent("1").height();
     int freeFrom = axis.left;
     for (auto label = GetTimeLabel(main.GetFirstVisible()); label && label->index < main.GetVisibleEnd();
          label = GetTimeLabel(label->index + stride)) {
         const int x = int(main.GetBarXOfRecord(label->index));
+        if (!dc.IsPrinting() && x - reach >= clip.right)
+            break;
         const int width = dc.GetTextExtent(label->text).width();
         if (x < 0 || x + width >= axis.right)
             break;
         if (x < freeFrom)
             continue;
-        dc.DrawLine(x, axis.top, x, axis.top + kTickLength);
-        dc.DrawText(label->text, {x + kLabelIndent, axis.top, axis.right, axis.bottom}, kTextLeft);
+        if (dc.IsPrinting() || x + kLabelIndent + width + reach > clip.left) {
+            dc.DrawLine(x, axis.top, x, axis.top + kTickLength);
+            dc.DrawText(label->text, {x + kLabelIndent, axis.top, axis.right, axis.bottom}, kTextLeft);
+        }
         freeFrom = x + kLabelIndent + width + kLabelGap;
     }
 }
@@ -153,9 +162,14 @@ void CCutTechAnalysis::DrawTimeAxis(CQXDC& dc) const
 void CCutTechAnalysis::DrawPeriodBox(CQXDC& dc) const
 {
     const Rect box = GetPeriodBandRect();
+    // The title is centred in the box, and may be wider than it.
+    const QString title = GetPeriodTitle();
+    const int reach = dc.GetTextExtent(title).width() + dc.GetTextExtent("1").height();
+    if (!dc.IsPrinting() && !dc.GetClipBox().Intersects(box.Adjusted(-reach, -reach, reach, reach)))
+        return;
     dc.FillSolidRect(box, kPeriodFace);
     dc.SetTextColor(kPeriodText);
-    dc.DrawText(GetPeriodTitle(), box, kTextCenter);
+    dc.DrawText(title, box, kTextCenter);
     dc.Draw3dRect(box.Adjusted(0, -1, 0, 0), kPeriodLight, kPeriodShade);
 }
 
