@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <ranges>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -78,7 +79,9 @@ double ReadSeconds(const QStringList& files, bool cold)
 {
     std::vector<double> times;
     for (int turn = 0; turn < 3; ++turn) {
-        if (cold && !DropFromPageCache(files))
+        // A page being written back, or read again by another process, may stay the first time: the drop is tried
+        // again before the file system is taken to keep the files in memory.
+        if (cold && std::ranges::none_of(std::views::iota(0, 5), [&](int) { return DropFromPageCache(files); }))
             return 0;
         QElapsedTimer clock;
         clock.start();
