@@ -63,6 +63,16 @@ protected:
     }
     /// Lines and bars are some pixels wide at a scale of 1, and twice that at 2.
     int Lines() const { return GetParam().scale[0] ? 1'200 : 600; }
+    /// Waits for "已连接", then until the start-up pictures have gone and the prices are in. False where the terminal
+    /// does not connect.
+    bool Settled()
+    {
+        if (!WaitFor([&] { return Connected(desktop.Shot()); }))
+            return false;
+        EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
+        QTest::qWait(1'500);
+        return true;
+    }
 };
 
 TEST_P(Look, EveryPageIsDrawnOnTheWholeScreen)
@@ -71,11 +81,7 @@ TEST_P(Look, EveryPageIsDrawnOnTheWholeScreen)
     const QRect placed = desktop.WindowGeometry(window);
     EXPECT_TRUE(Window().contains(placed))
         << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
-    QImage shot;
-    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
-    // Once the start-up pictures have gone and the prices are in.
-    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
-    QTest::qWait(1'500);
+    ASSERT_TRUE(Settled()) << "no 已连接 in the status bar";
     const QImage report =
         ShotWhen(Name("report"), [&](const QImage& now) { return DrawnPixels(now, Window()) > Least(); });
     Type("81");
@@ -105,10 +111,7 @@ QPoint Scaled(const char* scale, QPoint point)
 TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayoutAreDrawn)
 {
     const char* scale = GetParam().scale;
-    QImage shot;
-    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
-    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
-    QTest::qWait(1'500);
+    ASSERT_TRUE(Settled()) << "no 已连接 in the status bar";
     const QImage report = desktop.Shot();
 
     // The intraday chart with its announcements and the trades of the right column.
@@ -155,10 +158,7 @@ TEST_P(Look, TheWorldIndexesTheComparisonTheOtherMarketsChartsAndTheIntradayLayo
 TEST_P(Look, TheBlockPagesTheThemesTheAHReportTheStarFieldAndTheGannSquareAreDrawn)
 {
     const char* scale = GetParam().scale;
-    QImage shot;
-    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
-    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
-    QTest::qWait(1'500);
+    ASSERT_TRUE(Settled()) << "no 已连接 in the status bar";
     QImage last = desktop.Shot();
     const auto open = [&](const char* page, const char* title, QPoint menu, const QStringList& keys) {
         Click(Scaled(scale, {45, 71})); // the tab of 动态显示牌, the first
@@ -183,10 +183,7 @@ TEST_P(Look, TheBlockPagesTheThemesTheAHReportTheStarFieldAndTheGannSquareAreDra
 TEST_P(Look, TheStrengthAndIntervalReportsAreDrawn)
 {
     const char* scale = GetParam().scale;
-    QImage shot;
-    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
-    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
-    QTest::qWait(1'500);
+    ASSERT_TRUE(Settled()) << "no 已连接 in the status bar";
     QImage last = desktop.Shot();
     // 选股: 强弱分析报表 and 区间分析报表 are the last two.
     ChooseMenuItem(Scaled(scale, {287, 9}), QStringList(8, "Down") << "Return");
@@ -212,10 +209,7 @@ TEST_P(Look, TheStrengthAndIntervalReportsAreDrawn)
 TEST_P(Look, TheCompanyInformationTheInformationTreeAndTheBrowserPageAreDrawn)
 {
     const char* scale = GetParam().scale;
-    QImage shot;
-    ASSERT_TRUE(WaitFor([&] { return Connected(shot = desktop.Shot()); })) << "no 已连接 in the status bar";
-    EXPECT_TRUE(WaitFor([&] { return desktop.FindWindow("请等待...").isEmpty(); }));
-    QTest::qWait(1'500);
+    ASSERT_TRUE(Settled()) << "no 已连接 in the status bar";
     const QImage report = desktop.Shot();
     Type("600000");
     const QImage trend = Page("f10-chart", "技术分析-样甲银行", report,
