@@ -29,6 +29,23 @@
 namespace kav {
 namespace {
 
+/// A page's picture drawn by `draw` on grey, moved or scaled by the transform and cut to the clip where there is one.
+QImage PaintPage(const Rect& pageRect, const QTransform& transform, const QRect& clip,
+                 const std::function<void(CQXDC&)>& draw)
+{
+    QImage image(pageRect.Width(), pageRect.Height(), QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    {
+        QPainter painter(&image);
+        painter.setTransform(transform);
+        if (!clip.isEmpty())
+            painter.setClipRect(clip);
+        CQXDC dc(painter);
+        draw(dc);
+    }
+    return image;
+}
+
 constexpr int kBarCount = 400;
 
 class KLineFigureTest : public ChartTest {
@@ -199,17 +216,7 @@ TEST_F(KLineFigureTest, VolumeBarsDrawnTogetherAreTheirBoxesDrawnOneByOne)
     const int zero = std::clamp(window.Y(0), plot.top, std::max(plot.top, plot.bottom - 1));
     const Rect pageRect = page.GetPageRect();
     const auto paint = [&](QPoint offset, const QRect& clip, const std::function<void(CQXDC&)>& draw) {
-        QImage image(pageRect.Width(), pageRect.Height(), QImage::Format_RGB32);
-        image.fill(Qt::darkGray);
-        {
-            QPainter painter(&image);
-            painter.translate(offset);
-            if (!clip.isEmpty())
-                painter.setClipRect(clip);
-            CQXDC dc(painter);
-            draw(dc);
-        }
-        return image;
+        return PaintPage(pageRect, QTransform::fromTranslate(offset.x(), offset.y()), clip, draw);
     };
     const QRect across(pageRect.Width() / 5, pageRect.Height() / 6, pageRect.Width() / 3, pageRect.Height() / 3);
     for (const auto& [offset, clip] : {std::pair(QPoint(), QRect()), std::pair(QPoint(-9, 13), across)}) {
@@ -253,17 +260,7 @@ TEST_F(KLineFigureTest, CandlesDrawnTogetherAreTheirBarsDrawnOneByOne)
     };
     const Rect pageRect = page.GetPageRect();
     const auto paint = [&](const QTransform& transform, const QRect& clip, const std::function<void(CQXDC&)>& draw) {
-        QImage image(pageRect.Width(), pageRect.Height(), QImage::Format_RGB32);
-        image.fill(Qt::darkGray);
-        {
-            QPainter painter(&image);
-            painter.setTransform(transform);
-            if (!clip.isEmpty())
-                painter.setClipRect(clip);
-            CQXDC dc(painter);
-            draw(dc);
-        }
-        return image;
+        return PaintPage(pageRect, transform, clip, draw);
     };
     const QRect across(pageRect.Width() / 5, pageRect.Height() / 6, pageRect.Width() / 3, pageRect.Height() / 3);
     const std::pair<QTransform, QRect> placings[] = {
