@@ -4862,6 +4862,61 @@ TEST_F(Terminal, WithoutSiteSettingsTheFirstPageEndsTheConnections)
     EXPECT_EQ(std::ranges::count(sent, Command::CloseConnections), 0) << "only the first page does";
 }
 
+// The first page connects only when the site record can be read and leaves the connections a server to try; else it
+// asks the frame to end the connections there are.
+TEST_F(Terminal, TheFirstPageConnectsOnlyWhenTheSiteRecordLeavesAServer)
+{
+    FakeQuoteServer server;
+    const auto withSite = [&](const std::function<void(SiteConfig&)>& change) {
+        if (!WriteLoopbackServers(server.Port()))
+            return false;
+        SiteConfig site = CServerSiteList::ReadSiteInfo();
+        change(site);
+        return CServerSiteList::WriteSiteCommonInfo(site);
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> prepare;
+        bool connects;
+    } cases[] = {
+        {"the servers and their record", [&] { return withSite([](SiteConfig&) {}); }, true},
+        {"servers without a record that can be read",
+         [&] {
+             return WriteLoopbackServers(server.Port()) &&
+                    CServerSiteList::WriteString("站点公共信息", "站点公共信息", "");
+         },
+         false},
+        {"a record that names no current server",
+         [&] { return withSite([](SiteConfig& site) { site.currentServers.fill({}); }); }, false},
+        {"no current server, but a first pick at random",
+         [&] {
+             return withSite([](SiteConfig& site) {
+                 site.currentServers.fill({});
+                 site.randomFirst = true;
+                 site.randomFirstOfKind[0] = true;
+             });
+         },
+         true},
+    };
+    for (const auto& test : cases) {
+        m_app.reset();
+        server.sockets.clear();
+        RemoveFile(GetSettingFile("Communication.ini"));
+        ASSERT_TRUE(test.prepare()) << test.name;
+        std::vector<CommandId> sent;
+        {
+            const ScopedHook hook(SetSentCommandObserver, [&sent](QWidget*, CommandId id) { sent.push_back(id); });
+            ASSERT_TRUE(Start()) << test.name;
+        }
+        EXPECT_EQ(std::ranges::count(sent, Command::CloseConnections), test.connects ? 0 : 1) << test.name;
+        if (test.connects)
+            EXPECT_TRUE(WaitFor([&] { return !server.sockets.empty(); })) << test.name;
+        else
+            EXPECT_FALSE(GetCommDataManager().IsTryingFirstRound() || GetCommDataManager().CountConnected() > 0)
+                << test.name;
+    }
+}
+
 TEST_F(Terminal, AnAppliedPageEntryRenamesTheFrame)
 {
     CQXChildFrame& page = Page();

@@ -80,6 +80,28 @@ TEST_F(ServerSites, ASiteRecordIsMendedOnlyInMemory)
     EXPECT_EQ(GetCurrentServerName(CServerSiteList::ReadSiteInfo(), ConnectionKind::Quote), "行情一");
 }
 
+// Without the file the record stays as it was and the read succeeds; a file without the record fails it.
+TEST_F(ServerSites, ASiteRecordCanBeReadWithoutTheFileButNotFromAFileWithoutIt)
+{
+    SiteConfig site;
+    site.currentServers[0] = "行情保留";
+    ASSERT_FALSE(QFile::exists(CServerSiteList::GetIniPath()));
+    EXPECT_TRUE(CServerSiteList::ReadSiteInfo(site));
+    EXPECT_EQ(site.currentServers[0], "行情保留");
+
+    AddEntry("行情一");
+    EXPECT_FALSE(CServerSiteList::ReadSiteInfo(site));
+    ASSERT_TRUE(CServerSiteList::WriteString(kSite, kSite, ""));
+    EXPECT_FALSE(CServerSiteList::ReadSiteInfo(site));
+    EXPECT_EQ(site.currentServers[0], "行情保留");
+
+    SiteConfig written;
+    written.currentServers[0] = "行情一";
+    ASSERT_TRUE(CServerSiteList::WriteSiteCommonInfo(written));
+    EXPECT_TRUE(CServerSiteList::ReadSiteInfo(site));
+    EXPECT_EQ(site.currentServers[0], "行情一");
+}
+
 TEST_F(ServerSites, AnEntryBelongsToTheKindItsNameBeginsWith)
 {
     for (const char* name : {"行情一", "期货一", "资讯一", "外汇一", "港股一", "外盘一", "交易一", "代理行情"})

@@ -62,7 +62,6 @@
 #include "watch/alarms/short_wizard_dlg.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -365,7 +364,8 @@ void CQXChildFrame::FirstPageLayout()
 {
     if (!m_mainFrame.TakeFirstPageLayout())
         return;
-    if (QFileInfo::exists(CServerSiteList::GetIniPath()))
+    SiteConfig site;
+    if (CServerSiteList::ReadSiteInfo(site) && IsAutoConnectEnabled(site))
         GetCommDataManager().ReconnectAll();
     else
         SendCommand(this, Command::CloseConnections);

@@ -272,6 +272,17 @@ SiteConfig CServerSiteList::ReadSiteInfo(const QString& iniPath)
     return SiteConfig::Read(ReadRecord(kSiteSection, SiteConfig::kSize, iniPath));
 }
 
+bool CServerSiteList::ReadSiteInfo(SiteConfig& site, const QString& iniPath)
+{
+    if (!QFileInfo::exists(iniPath))
+        return true;
+    const QByteArray image = ReadRecord(kSiteSection, SiteConfig::kSize, iniPath);
+    if (image.isEmpty())
+        return false;
+    site = SiteConfig::Read(image);
+    return true;
+}
+
 bool CServerSiteList::WriteSiteCommonInfo(const SiteConfig& site)
 {
     return WriteString(kSiteSection, kSiteSection, EncodeProfileString(site.ToImage()));
@@ -421,6 +432,20 @@ std::optional<AccountEntry> ReadAccount(const QString& section, int index, const
 int CountEnabledServerKinds()
 {
     return int(std::ranges::count(CServerSiteList::ReadSiteInfo().marketSwitches, true));
+}
+
+bool IsAutoConnectEnabled(const SiteConfig& site, const QString& iniPath)
+{
+    for (size_t i = 0; i < std::size(kKindInfos); ++i) {
+        const ConnectionKind kind = kKindInfos[i].kind;
+        const std::optional<CommOptions> current =
+            CServerSiteList::ReadServerEntry(site.currentServers[i], kind, iniPath);
+        if (current && current->IsConfigured())
+            return true;
+        if (site.randomFirst && site.randomFirstOfKind[i] && !CServerSiteList::ListServers(kind, iniPath).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 } // namespace kav

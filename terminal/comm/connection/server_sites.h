@@ -135,6 +135,9 @@ public:
 
     /// The default record when the file has none.
     static SiteConfig ReadSiteInfo(const QString& iniPath = GetIniPath());
+    /// Reads the record into `site`; false, leaving it alone, when the file holds none that can be read. A missing file
+    /// is no failure: the record then stays as it was.
+    static bool ReadSiteInfo(SiteConfig& site, const QString& iniPath = GetIniPath());
     static bool WriteSiteCommonInfo(const SiteConfig& site);
 
     /// The names of the kind's entries, in file order.
@@ -186,6 +189,10 @@ std::optional<AccountEntry> ReadAccount(const QString& section, int index,
 
 /// How many of the six market switches are on.
 int CountEnabledServerKinds();
+
+/// Whether the record leaves the connections something to connect to by themselves: the configured current server
+/// of a kind, or, for a kind whose first attempt may pick one at random, any server of the kind.
+bool IsAutoConnectEnabled(const SiteConfig& site, const QString& iniPath = CServerSiteList::GetIniPath());
 
 } // namespace kav
 KAV_COMM_END_EXPORTS

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <memory>
 
@@ -184,27 +185,53 @@ bool IsOpenableAttachment(const QString& fileName)
     return std::ranges::any_of(kOpenableKinds, [&](const char* kind) { return suffix == kind; });
 }
 
-bool HasOpenCommand(const QString& fileName)
-{
-    const QString query = QStandardPaths::findExecutable("xdg-mime");
-    if (!IsOpenableAttachment(fileName) || query.isEmpty())
-        return false;
-    const QString type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
-    QProcess process;
-    process.start(query, {"query", "default", type});
-    if (!process.waitForFinished(int(std::chrono::milliseconds(kProgramCheckLimit).count()))) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
-           !process.readAllStandardOutput().trimmed().isEmpty();
-}
-
 void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done)
 {
-    // The query runs once the caller has returned, so that the window shows first.
-    QMetaObject::invokeMethod(receiver, [fileName, done] { done(HasOpenCommand(fileName)); }, Qt::QueuedConnection);
+    const QString query = QStandardPaths::findExecutable("xdg-mime");
+    if (!IsOpenableAttachment(fileName) || query.isEmpty()) {
+        QMetaObject::invokeMethod(receiver, [done] { done(false); }, Qt::QueuedConnection);
+        return;
+    }
+    // The desktop's query runs beside the window, which stays live meanwhile. It ends by itself, at its time limit
+    // or when the receiver goes, and deletes itself once it has ended; only a receiver that is still there is told.
+    auto* process = new QProcess;
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    const auto answered = std::make_shared<bool>(false);
+    const auto report = [receiver = QPointer(receiver), answered, done](bool found) {
+        if (!std::exchange(*answered, true) && receiver)
+            done(found);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, report](int code, QProcess::ExitStatus status) {
+        report(status == QProcess::NormalExit && code == 0 && !process->readAllStandardOutput().trimmed().isEmpty());
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError error) {
+        report(false);
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    QObject::connect(limit, &QTimer::timeout, process, [process, report] {
+        report(false);
+        process->kill();
+    });
+    QObject::connect(receiver, &QObject::destroyed, process, [process, answered] {
+        *answered = true;
+        process->kill();
+    });
+    const QString type = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    // Started once the caller has returned, so that the window shows first and a start that fails reports later.
+    QMetaObject::invokeMethod(
+        process,
+        [process, limit, answered, query, type] {
+            if (*answered) {
+                process->deleteLater();
+                return;
+            }
+            limit->start(kProgramCheckLimit);
+            process->start(query, {"query", "default", type});
+        },
+        Qt::QueuedConnection);
 }
 
 CDlgDownloadAttachFile::CDlgDownloadAttachFile(QWidget* parent, int templateId)

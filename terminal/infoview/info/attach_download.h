@@ -106,9 +106,8 @@ void AttachDownloadThread(AttachDownloadJob job, QObject* worker);
 /// never programs or scripts.
 bool IsOpenableAttachment(const QString& fileName);
 /// Whether the desktop has a program for the kind of the file; false for a kind that is never opened, and when the
-/// desktop does not answer within two seconds.
-bool HasOpenCommand(const QString& fileName);
-/// The same once the caller has returned: `done` is called later on the receiver's thread.
+/// desktop does not answer within two seconds. The answer comes later, without blocking: `done` is called on the
+/// receiver's thread, and not at all once the receiver is gone.
 void CheckOpenCommand(const QString& fileName, QObject* receiver, std::function<void(bool found)> done);
 
 /// The small window that fetches a file, shows the transfer, stores the file in a temporary place and opens it with

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kav {
@@ -202,9 +203,6 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
     EXPECT_TRUE(WaitFor([&] { return pdf && xls; }));
     EXPECT_EQ(pdf, true);
     EXPECT_EQ(xls, false);
-    EXPECT_TRUE(HasOpenCommand("a.pdf"));
-    EXPECT_FALSE(HasOpenCommand("b.xls"));
-    EXPECT_FALSE(HasOpenCommand("c.exe"));
 
     // The file comes without "下载" being pressed.
     QPointer<CDlgDownloadAttachFile> window = Open("report.pdf");
@@ -239,6 +237,52 @@ TEST_F(Attachment, AKindThatTheDesktopOpensIsAskedForAtOnce)
     EXPECT_TRUE(WaitFor([&] { return window->CheckText() == "未安装相应的软件,请到相关网站下载并安装."; }));
     QTest::mouseClick(window->CheckLabel(), Qt::LeftButton);
     EXPECT_EQ(links, std::vector<QString>{"https://reader.example/get"});
+    qputenv("PATH", path);
+}
+
+// A desktop that is slow to answer leaves the window live: its connection comes up and it repaints meanwhile, and
+// the file is asked for once the answer names a program.
+TEST_F(Attachment, TheWindowStaysLiveWhileTheDesktopIsAsked)
+{
+    const QString bin = home.Path("bin");
+    QDir().mkpath(bin);
+    const QString go = home.Path("go");
+    home.WriteText("bin/xdg-mime",
+                   QString("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.02; done\necho reader.desktop\n").arg(go));
+    QFile::setPermissions(bin + "/xdg-mime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toUtf8() + path);
+
+    QPointer<CDlgDownloadAttachFile> window = Open("report.pdf");
+    ASSERT_TRUE(window);
+    bool ticked = false;
+    QTimer::singleShot(0, window, [&] { ticked = true; });
+    EXPECT_TRUE(WaitFor([&] { return ticked; }));
+    EXPECT_TRUE(window->CheckText().isEmpty()) << "the desktop has not answered yet";
+    EXPECT_TRUE(server.received.isEmpty()) << "nothing is asked for before the answer";
+
+    home.WriteText("go", "");
+    EXPECT_TRUE(WaitFor([&] { return window->CheckText() == "已经检测到相应软件,您可以直接下载阅读此文件."; }));
+    EXPECT_TRUE(WaitFor([&] { return !server.received.isEmpty(); }));
+    EXPECT_EQ(window->StatusText(), "链接成功...");
+
+    // A window closed while the desktop is asked ends the query, and its answer goes nowhere.
+    QFile::remove(go);
+    window = Open("other.pdf");
+    ASSERT_TRUE(window);
+    ProcessEvents();
+    window->OnExit();
+    EXPECT_TRUE(WaitFor([&] { return window.isNull(); }));
+    home.WriteText("go", "");
+
+    // A desktop that does not answer within its time has no program for the file.
+    QFile::remove(go);
+    std::optional<bool> found;
+    QObject context;
+    CheckOpenCommand("late.pdf", &context, [&](bool has) { found = has; });
+    EXPECT_TRUE(WaitFor([&] { return found.has_value(); }));
+    EXPECT_EQ(found, false);
+    home.WriteText("go", "");
     qputenv("PATH", path);
 }
 
