@@ -189,6 +189,7 @@ MenuItems TechMenu(MarketType group)
          {"选择指标", Command::ChooseAnyIndicator},
          {"财务指标切换", Command::ChooseFinanceIndicator},
          SubMenu("常用指标", BuildCommonIndicatorMenu()),
+         SubMenu("均线组切换", BuildMaGroupMenu()),
          SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
          {"系统指示...", Command::SystemIndication},
          {"交易系统指示", Command::TradingSystemIndication},

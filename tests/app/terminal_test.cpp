@@ -3692,6 +3692,38 @@ TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheFormulaLibrarysChoosers)
     }
 }
 
+// The technical-analysis menu switches the moving-average group of the chart in front, as the chart's own menu does:
+// one group at a time, the one shown checked.
+TEST_F(Terminal, TheTechnicalAnalysisMenuSwitchesTheMovingAverageGroup)
+{
+    Enter("600000");
+    ASSERT_TRUE(Window().RouteCommand(Command::TechPage));
+    ASSERT_TRUE(View().GetTechAnalysis());
+    const auto groups = [this] {
+        MenuItems menus = ResolveMenu(BuildMainMenu(kGroupDomestic), &View());
+        MenuItems* tech = FindSubMenuByText(menus, "技术分析");
+        const MenuItems* found = tech ? FindSubMenuByText(*tech, "均线组切换") : nullptr;
+        return found ? *found : MenuItems();
+    };
+    const MenuItems shipped = groups();
+    ASSERT_GE(shipped.size(), 2u);
+    for (const MenuItem& pick : {shipped[1], shipped[0]}) {
+        SCOPED_TRACE(pick.text.toStdString());
+        ASSERT_TRUE(pick.enabled);
+        ASSERT_TRUE(Window().RouteCommand(pick.command));
+        const QString formula = pick.command == Command::FirstMaGroup
+                                    ? QString("MA")
+                                    : QString("MA%1").arg(pick.command - Command::FirstMaGroup);
+        EXPECT_TRUE(WaitFor([&] { return View().GetTechAnalysis()->HasMainRegionFormula(formula); }));
+        QStringList checked;
+        for (const MenuItem& item : groups()) {
+            if (item.checked == true)
+                checked << item.text;
+        }
+        EXPECT_EQ(checked, QStringList{pick.text});
+    }
+}
+
 // The quote menu asks for a stock of the custom stocks, of a category or of a block, and shows the report it is in.
 TEST_F(Terminal, TheQuoteMenuPicksAStockForTheReportOfItsKind)
 {
