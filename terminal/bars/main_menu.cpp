@@ -10,6 +10,15 @@
 namespace kav {
 namespace {
 
+/// The moving-average groups that the page in front can put on its chart. Without a group the sub-menu stays out of
+/// the menu; the chart's own menu says "无均线" instead.
+MenuItems MaGroupItems()
+{
+    MenuItems items = BuildMaGroupMenu();
+    std::erase_if(items, [](const MenuItem& item) { return item.command == Command::NoMaGroup; });
+    return items;
+}
+
 /// Entries whose commands follow one another.
 MenuItems Run(CommandId first, const QStringList& texts)
 {
@@ -189,6 +198,7 @@ MenuItems TechMenu(MarketType group)
          {"选择指标", Command::ChooseAnyIndicator},
          {"财务指标切换", Command::ChooseFinanceIndicator},
          SubMenu("常用指标", BuildCommonIndicatorMenu()),
+         SubMenu("均线组切换", MaGroupItems()),
          SubMenu("指标图选择", BuildIndicatorLayoutMenu()),
          {"系统指示...", Command::SystemIndication},
          {"交易系统指示", Command::TradingSystemIndication},
@@ -371,6 +381,7 @@ MenuItems HelpMenu()
 {
     return Join({
         {{"帮助主题(&H)", Command::HelpTopics},
+         {"网上帮助", Command::OnlineHelp},
          {"说明书", Command::Manual},
          {"每日提示", Command::TipOfTheDay},
          SubMenu("用户服务", {{"请登陆!用户功能限制", Command::ServiceList}}),

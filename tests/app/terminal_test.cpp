@@ -3692,6 +3692,38 @@ TEST_F(Terminal, TheTechnicalAnalysisMenuOpensTheFormulaLibrarysChoosers)
     }
 }
 
+// The technical-analysis menu switches the moving-average group of the chart in front, as the chart's own menu does:
+// one group at a time, the one shown checked.
+TEST_F(Terminal, TheTechnicalAnalysisMenuSwitchesTheMovingAverageGroup)
+{
+    Enter("600000");
+    ASSERT_TRUE(Window().RouteCommand(Command::TechPage));
+    ASSERT_TRUE(View().GetTechAnalysis());
+    const auto groups = [this] {
+        MenuItems menus = ResolveMenu(BuildMainMenu(kGroupDomestic), &View());
+        MenuItems* tech = FindSubMenuByText(menus, "技术分析");
+        const MenuItems* found = tech ? FindSubMenuByText(*tech, "均线组切换") : nullptr;
+        return found ? *found : MenuItems();
+    };
+    const MenuItems shipped = groups();
+    ASSERT_GE(shipped.size(), 2u);
+    for (const MenuItem& pick : {shipped[1], shipped[0]}) {
+        SCOPED_TRACE(pick.text.toStdString());
+        ASSERT_TRUE(pick.enabled);
+        ASSERT_TRUE(Window().RouteCommand(pick.command));
+        const QString formula = pick.command == Command::FirstMaGroup
+                                    ? QString("MA")
+                                    : QString("MA%1").arg(pick.command - Command::FirstMaGroup);
+        EXPECT_TRUE(WaitFor([&] { return View().GetTechAnalysis()->HasMainRegionFormula(formula); }));
+        QStringList checked;
+        for (const MenuItem& item : groups()) {
+            if (item.checked == true)
+                checked << item.text;
+        }
+        EXPECT_EQ(checked, QStringList{pick.text});
+    }
+}
+
 // The quote menu asks for a stock of the custom stocks, of a category or of a block, and shows the report it is in.
 TEST_F(Terminal, TheQuoteMenuPicksAStockForTheReportOfItsKind)
 {
@@ -4030,6 +4062,29 @@ TEST_F(Terminal, TheNoticesOfThePageAnswerByTheirCodeAndCollectWhatThePageAsks)
     EXPECT_EQ(file.Keys(style), written);
 }
 
+// The help menu offers the online help where it has a page to open: the information tree's entry, or the help folder
+// of the program's site, which it opens in the browser page.
+TEST_F(Terminal, TheOnlineHelpItemShowsWithAPageAndOpensIt)
+{
+    MenuItems menus = BuildMainMenu(kGroupDomestic);
+    const MenuItem* item = FindMenuItem(menus, Command::OnlineHelp);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text, "网上帮助");
+    CommandState hidden{.id = Command::OnlineHelp, .text = {}, .checked = {}, .replacement = {}};
+    EXPECT_FALSE(QueryCommand(&View(), hidden)) << "as if nothing took it, so that the menu leaves it out";
+
+    std::vector<QUrl> shown;
+    SetWebPageMaker([&shown](QWidget* parent) { return new NotedPage(parent, shown); });
+    const auto back = qScopeGuard([] { SetWebPageMaker({}); });
+    ASSERT_TRUE(WriteProfileString("网站地址", GetWebHostKey(WebHost::Main), "http://127.0.0.1:9"));
+    EXPECT_TRUE(StateOf(Command::OnlineHelp).visible);
+    ASSERT_TRUE(StateOf(Command::OnlineHelp).enabled);
+    ASSERT_TRUE(Window().RouteCommand(item->command));
+    ASSERT_EQ(Page().GetFrameViewId(), ViewId::Browser);
+    ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.back().toString(), "http://127.0.0.1:9/help/");
+}
+
 // The online help's item takes the name of the settings, set in by three blanks when Latin and two when Chinese; a
 // page whose title has no "-" is listed by its name, and one with it by its two parts.
 TEST_F(Terminal, TheOnlineHelpItemTakesItsNameAndTheWindowListSplitsTheTitles)
@@ -4038,6 +4093,7 @@ TEST_F(Terminal, TheOnlineHelpItemTakesItsNameAndTheWindowListSplitsTheTitles)
         QString name;
         QString text;
     } names[] = {{"Help", "   Help"}, {"网上帮助中心", "  网上帮助中心"}};
+    ASSERT_TRUE(WriteProfileString("网站地址", GetWebHostKey(WebHost::Main), "http://127.0.0.1:9"));
     for (const auto& [name, text] : names) {
         ASSERT_TRUE(WriteProfileString("system", "网上帮助", name));
         EXPECT_EQ(StateOf(Command::OnlineHelp).text, text);

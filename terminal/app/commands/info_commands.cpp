@@ -151,16 +151,24 @@ void OpenForumPage()
         OpenUrl(address);
 }
 
-void OpenOnlineHelp(CMainFrame& frame)
+/// The online help's link: the information tree's "网上帮助", else its entry of the name that the settings give, else
+/// the help folder of the program's site. Empty when none of them is there.
+QString OnlineHelpLink(QString* section = nullptr)
 {
-    QString section;
-    QString link = LoadWebLinks(kInfoTreeFile, 0, "网上帮助", &section);
+    QString link = LoadWebLinks(kInfoTreeFile, 0, "网上帮助", section);
     if (link.isEmpty()) {
         if (const QString key = GetProfileString("system", "网上帮助"); !key.isEmpty())
-            link = LoadWebLinks(kInfoTreeFile, 0, key, &section);
+            link = LoadWebLinks(kInfoTreeFile, 0, key, section);
     }
     if (link.isEmpty() && !GetWebHost(WebHost::Main).isEmpty())
         link = GetWebHost(WebHost::Main) + "/help/;URL";
+    return link;
+}
+
+void OpenOnlineHelp(CMainFrame& frame)
+{
+    QString section;
+    const QString link = OnlineHelpLink(&section);
     if (CQXChildFrame* page = frame.Pages().GetActiveChildFrame(); page && !link.isEmpty())
         ExecuteLinkSpec(*page, link, "网上帮助", section);
 }
@@ -214,7 +222,10 @@ void AddInfoCommands(CommandMap& commands, CMainFrame& frame)
                                    },
                                .available = [key] { return !GetProfileString("单独菜单项连接", key).isEmpty(); }});
     }
-    commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); }, .update = OnUpdateOnlineHelp});
+    // Shown where it has a page to open.
+    commands.Add(Command::OnlineHelp, {.run = [&frame] { OpenOnlineHelp(frame); },
+                                       .update = OnUpdateOnlineHelp,
+                                       .available = [] { return !OnlineHelpLink().isEmpty(); }});
     // The day's commentary of every source in one browser; the commentary window's page button sends this too.
     commands.Add(Command::Commentary, {.run = [&frame] { ShowStoredCommentary(frame); }});
     commands.Add(Command::Reservation, {.run = [&frame] { CDlgKVZiXunInfo(&frame).DoModal(); }});
