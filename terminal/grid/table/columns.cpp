@@ -160,10 +160,12 @@ void CQXGridTable::FitColumnsToWidth()
         for (int& width : chars)
             width += each;
     }
+    // The widths are this grid's own: the definitions are shared with every report, whose columns and stored widths
+    // a small grid that fills its width must not change. The name keeps its width.
     for (int column = 0; column < count; ++column) {
         CQXGridCell& header = m_headers[column];
-        if (header.GetColumnDef() && header.GetWidthChars() != chars[column]) {
-            header.SetWidthChars(chars[column]);
+        if (header.GetColumnDef() && header.GetColumnId() != Column::Name && header.GetWidthChars() != chars[column]) {
+            header.SetWidthOverride(chars[column]);
             SizeColumnFromDef(column);
         }
     }
