@@ -78,6 +78,7 @@ public:
     using CQXGridTable::MoveRow;
     using CQXGridTable::SetCellFloat;
     using CQXGridTable::SetCellText;
+    using CQXGridTable::SizeAllColumns;
     using CQXGridTable::UpdateBlockIndexRow;
 
     QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
@@ -1245,6 +1246,29 @@ TEST_F(GridTable, TheSortColumnNeedsRoomForItsMark)
         table.FitColumnChars(last, each.length);
         EXPECT_EQ(table.GetColumnObject(last)->neededChars, each.needed) << each.sorted << " " << each.length;
     }
+}
+
+// A refresh of the settings, as the settings dialog makes when it closes, sizes the columns from their definitions, and
+// a column keeps the room that its texts were measured to need: the figures of neighbouring columns do not run into
+// each other.
+TEST_F(GridTable, ARefreshOfTheSettingsKeepsTheRoomThatTheTextsNeed)
+{
+    TestTable table;
+    const auto widths = [&table] {
+        std::vector<int> pixels;
+        for (int column = 0; column < table.GetColumnCount(); ++column)
+            pixels.push_back(table.GetColumnWidth(column));
+        return pixels;
+    };
+    const int last = table.GetColumnIndexById(Column::Last);
+    ASSERT_GE(last, 0);
+    table.FitColumnChars(last, table.GetColumnObject(last)->GetWidthChars() + 6);
+    table.SizeAllColumns();
+    const std::vector<int> measured = widths();
+    table.Refresh(true);
+    EXPECT_EQ(widths(), measured);
+    EXPECT_GT(table.GetColumnWidth(last),
+              (table.GetColumnObject(last)->GetWidthChars() + 6) * table.GetFontByKind(2).TextWidth("0"));
 }
 
 TEST_F(GridTable, TheTabTitleByPageKindProfileAndMarket)

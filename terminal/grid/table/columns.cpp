@@ -350,7 +350,11 @@ void CQXGridTable::Refresh(bool reloadSettings)
     CQXGridCtrl::Refresh(reloadSettings);
     if (reloadSettings) {
         SizeColumnsFromDefs();
-        if (HasFlag(GridFlag::StretchColumns))
+        // The definitions' widths leave no room between the figures of neighbouring columns: once the texts have
+        // been measured, each column gets the room that they need again, at the fonts that the settings now give.
+        if (std::ranges::any_of(m_headers, [](const CQXGridCell& header) { return header.neededChars > 0; }))
+            SizeAllColumns();
+        else if (HasFlag(GridFlag::StretchColumns))
             StretchColumnsToWidth();
     }
     InvalidateGrid();
