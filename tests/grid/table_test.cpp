@@ -1248,10 +1248,10 @@ TEST_F(GridTable, TheSortColumnNeedsRoomForItsMark)
     }
 }
 
-// A refresh of the settings, as the settings dialog makes when it closes, sizes the columns from their definitions, and
-// a column keeps the room that its texts were measured to need: the figures of neighbouring columns do not run into
-// each other.
-TEST_F(GridTable, ARefreshOfTheSettingsKeepsTheRoomThatTheTextsNeed)
+// A refresh of the settings, as the settings dialog makes when it closes, and the column set set up again, as the
+// columns dialog does, size the columns from their definitions; a column keeps the room that its texts were measured to
+// need, so that the figures of neighbouring columns do not run into each other.
+TEST_F(GridTable, SettingUpTheColumnsAgainKeepsTheRoomThatTheTextsNeed)
 {
     TestTable table;
     const auto widths = [&table] {
@@ -1260,15 +1260,19 @@ TEST_F(GridTable, ARefreshOfTheSettingsKeepsTheRoomThatTheTextsNeed)
             pixels.push_back(table.GetColumnWidth(column));
         return pixels;
     };
-    const int last = table.GetColumnIndexById(Column::Last);
-    ASSERT_GE(last, 0);
-    table.FitColumnChars(last, table.GetColumnObject(last)->GetWidthChars() + 6);
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    table.SetRowItems(Pointers(stocks));
+    // The names need more room than the definition gives.
+    const int name = table.GetColumnIndexById(Column::Name);
+    ASSERT_GE(name, 0);
+    ASSERT_GT(table.GetColumnObject(name)->neededChars, table.GetColumnObject(name)->GetWidthChars());
     table.SizeAllColumns();
     const std::vector<int> measured = widths();
+    EXPECT_GT(measured[name], table.GetColumnObject(name)->GetWidthChars() * table.GetFontByKind(1).TextWidth("0"));
     table.Refresh(true);
-    EXPECT_EQ(widths(), measured);
-    EXPECT_GT(table.GetColumnWidth(last),
-              (table.GetColumnObject(last)->GetWidthChars() + 6) * table.GetFontByKind(2).TextWidth("0"));
+    EXPECT_EQ(widths(), measured) << "a refresh of the settings";
+    EXPECT_TRUE(table.SetColumnSetName("缺省"));
+    EXPECT_EQ(widths(), measured) << "the column set again";
 }
 
 TEST_F(GridTable, TheTabTitleByPageKindProfileAndMarket)
