@@ -300,6 +300,23 @@ TEST_F(QuoteCellsTest, EachMarketWritesItsOwnColumns)
     }
 }
 
+// A busy index trades more than 2,147 hundred million yuan a day, and a big Hong Kong share more than 2,147 million
+// dollars: their amounts show in full, not stopped at the largest 32-bit number.
+TEST_F(QuoteCellsTest, LargeAmountsOfIndexesAndHongKongSharesShowInFull)
+{
+    CellsTable table(AllQuoteColumns());
+    auto [index, indexEntry] = MakeRow(Row::Index);
+    auto indexQuote = indexEntry.quote.As<IndexQuoteRecord>();
+    indexQuote.amount = 3.5e9f; // in hundreds of yuan: 3,500 hundred million
+    indexEntry.quote = QuoteRecord::Of(indexQuote);
+    EXPECT_EQ(table.Show(index, indexEntry, Column::Amount), "+35000000.00");
+    auto [share, shareEntry] = MakeRow(Row::HongKong);
+    auto shareQuote = shareEntry.quote.As<HKQuoteRecord>();
+    shareQuote.amount = 2.56e10f;
+    shareEntry.quote = QuoteRecord::Of(shareQuote);
+    EXPECT_EQ(table.Show(share, shareEntry, Column::Amount), "+2560000.00");
+}
+
 // 量比: the day's minutes times the volume over the elapsed minutes times the five-day figure, rounded, in hundredths;
 // a day traded at the pace of the last five shows 1.00.
 TEST_F(QuoteCellsTest, TheVolumeRatioComparesThePaceWithTheLastFiveDays)

@@ -78,6 +78,7 @@ public:
     using CQXGridTable::MoveRow;
     using CQXGridTable::SetCellFloat;
     using CQXGridTable::SetCellText;
+    using CQXGridTable::SizeAllColumns;
     using CQXGridTable::UpdateBlockIndexRow;
 
     QString Cell(int row, ColumnId id) const { return GetItemText(row, GetColumnIndexById(id)); }
@@ -1247,6 +1248,33 @@ TEST_F(GridTable, TheSortColumnNeedsRoomForItsMark)
     }
 }
 
+// A refresh of the settings, as the settings dialog makes when it closes, and the column set set up again, as the
+// columns dialog does, size the columns from their definitions; a column keeps the room that its texts were measured to
+// need, so that the figures of neighbouring columns do not run into each other.
+TEST_F(GridTable, SettingUpTheColumnsAgainKeepsTheRoomThatTheTextsNeed)
+{
+    TestTable table;
+    const auto widths = [&table] {
+        std::vector<int> pixels;
+        for (int column = 0; column < table.GetColumnCount(); ++column)
+            pixels.push_back(table.GetColumnWidth(column));
+        return pixels;
+    };
+    const std::vector<StockRecord> stocks = MakeStocks({"600000", "600004"});
+    table.SetRowItems(Pointers(stocks));
+    // The names need more room than the definition gives.
+    const int name = table.GetColumnIndexById(Column::Name);
+    ASSERT_GE(name, 0);
+    ASSERT_GT(table.GetColumnObject(name)->neededChars, table.GetColumnObject(name)->GetWidthChars());
+    table.SizeAllColumns();
+    const std::vector<int> measured = widths();
+    EXPECT_GT(measured[name], table.GetColumnObject(name)->GetWidthChars() * table.GetFontByKind(1).TextWidth("0"));
+    table.Refresh(true);
+    EXPECT_EQ(widths(), measured) << "a refresh of the settings";
+    EXPECT_TRUE(table.SetColumnSetName("缺省"));
+    EXPECT_EQ(widths(), measured) << "the column set again";
+}
+
 TEST_F(GridTable, TheTabTitleByPageKindProfileAndMarket)
 {
     struct Case {
@@ -1643,32 +1671,42 @@ TEST_F(GridTable, MovingARowOfTheCustomStocksHandsTheNewOrderToTheirKeeper)
     EXPECT_EQ(table.GetRowStock(3), &stocks[0]);
 }
 
-// Fitting to the width shares the spare room out in whole characters, the same to each column; a table too narrow for
-// its columns leaves them as they are.
-TEST_F(GridTable, ColumnsFitTheWidthInWholeCharacters)
+// Fitting to the width shares the spare room out in whole characters, the same to each column but the name, which keeps
+// its width; a table too narrow for its columns leaves them as they are. The widths are the table's own: the
+// definitions, which every report shows and the column file stores, stay as they were.
+TEST_F(GridTable, ColumnsFitTheWidthInWholeCharactersOfTheirOwn)
 {
     TestTable table;
-    const auto widths = [&table] {
+    const auto widths = [](const TestTable& of) {
         std::vector<int> chars;
-        for (int column = 0; column < table.GetColumnCount(); ++column)
-            chars.push_back(table.GetColumnObject(column)->GetWidthChars());
+        for (int column = 0; column < of.GetColumnCount(); ++column)
+            chars.push_back(of.GetColumnObject(column)->GetWidthChars());
         return chars;
     };
-    const std::vector<int> before = widths();
+    const std::vector<int> before = widths(table);
+    std::vector<int> definitions;
+    for (int column = 0; column < table.GetColumnCount(); ++column)
+        definitions.push_back(table.GetColumnObject(column)->GetColumnDef()->width);
+    const int name = table.GetColumnIndexById(Column::Name);
+    ASSERT_GE(name, 0);
     table.resize(60, 300);
     table.FitColumnsToWidth();
-    EXPECT_EQ(widths(), before);
+    EXPECT_EQ(widths(table), before);
     table.resize(2000, 300);
     table.FitColumnsToWidth();
-    const std::vector<int> after = widths();
+    const std::vector<int> after = widths(table);
     ASSERT_EQ(after.size(), before.size());
-    const int grown = after[0] - before[0];
+    const int grown = after[name == 0 ? 1 : 0] - before[name == 0 ? 1 : 0];
     EXPECT_GE(grown, 1);
     for (size_t column = 0; column < after.size(); ++column)
-        EXPECT_EQ(after[column] - before[column], grown) << column;
+        EXPECT_EQ(after[column] - before[column], int(column) == name ? 0 : grown) << column;
     EXPECT_EQ(table.GetColumnWidth(1),
               table.GetColumnObject(1)->GetWidthChars() * table.GetFontByKind(1).TextWidth("0"))
-        << "the columns are sized from their definitions";
+        << "the columns are sized from their widths";
+    for (int column = 0; column < table.GetColumnCount(); ++column)
+        EXPECT_EQ(table.GetColumnObject(column)->GetColumnDef()->width, definitions[column]) << column;
+    TestTable other;
+    EXPECT_EQ(widths(other), before) << "another report keeps the widths of the definitions";
 }
 
 // Deleting the last rows of a user block leaves the block, empty; a table of another block writes nothing.

@@ -7,6 +7,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <optional>
 
 KAV_GRID_BEGIN_EXPORTS
@@ -33,11 +34,15 @@ public:
     /// column without one a shared word set to the default at each call.
     int* MaskRef() const;
     int* FormatRef() const;
-    int GetWidthChars() const { return Def().width; }
+    /// The cell's own width when it has one, else the definition's.
+    int GetWidthChars() const { return m_widthOverride > 0 ? m_widthOverride : Def().width; }
     /// Stores the width in the definition, which it returns; a column without one stays 7 characters wide.
     GridColumnDef* SetWidthChars(int width);
+    /// A width of this grid's column alone, which leaves the definition that all grids share as it is; 0 goes back
+    /// to the definition's.
+    void SetWidthOverride(int width) { m_widthOverride = std::clamp(width, 0, GridColumnDef::kMaxWidth); }
     /// Whether the width was chosen rather than left to the texts.
-    bool HasChosenWidth() const { return Def().width != Def().factoryWidth; }
+    bool HasChosenWidth() const { return m_widthOverride > 0 || Def().width != Def().factoryWidth; }
     /// The cell's own colour, else that of the definition.
     std::optional<QColor> GetColor() const;
 
@@ -49,6 +54,7 @@ private:
     GridColumnDef& Def() const;
 
     ColumnId m_id;
+    int m_widthOverride = 0; ///< in characters
     mutable GridColumnDef m_ownDef{.width = 7, .savedWidth = 7, .factoryWidth = 7};
 };
 

@@ -100,7 +100,7 @@ int CQXGridTable::InitGrid(GridInitParam* param)
             // The grid is left with the rows asked for, the header rows among them.
             SetRowCount(std::max(param->rows, fixedRows));
             SetFixedRowCount(fixedRows);
-            SizeColumnsFromDefs();
+            SizeColumnsToDefsAndTexts();
         }
     }
     const int items = int(m_items.size());
@@ -160,10 +160,12 @@ void CQXGridTable::FitColumnsToWidth()
         for (int& width : chars)
             width += each;
     }
+    // The widths are this grid's own: the definitions are shared with every report, whose columns and stored widths
+    // a small grid that fills its width must not change. The name keeps its width.
     for (int column = 0; column < count; ++column) {
         CQXGridCell& header = m_headers[column];
-        if (header.GetColumnDef() && header.GetWidthChars() != chars[column]) {
-            header.SetWidthChars(chars[column]);
+        if (header.GetColumnDef() && header.GetColumnId() != Column::Name && header.GetWidthChars() != chars[column]) {
+            header.SetWidthOverride(chars[column]);
             SizeColumnFromDef(column);
         }
     }
@@ -347,9 +349,7 @@ void CQXGridTable::Refresh(bool reloadSettings)
 {
     CQXGridCtrl::Refresh(reloadSettings);
     if (reloadSettings) {
-        SizeColumnsFromDefs();
-        if (HasFlag(GridFlag::StretchColumns))
-            StretchColumnsToWidth();
+        SizeColumnsToDefsAndTexts();
     }
     InvalidateGrid();
 }
@@ -428,6 +428,17 @@ int CQXGridTable::InsertColumn(ColumnId id, int index, bool redraw)
     if (shown >= 0)
         OnScrolled();
     return column;
+}
+
+void CQXGridTable::SizeColumnsToDefsAndTexts()
+{
+    SizeColumnsFromDefs();
+    // The definitions' widths leave no room between the figures of neighbouring columns: once the texts have been
+    // measured, each column gets the room that they need again, at the fonts that the settings now give.
+    if (std::ranges::any_of(m_headers, [](const CQXGridCell& header) { return header.neededChars > 0; }))
+        SizeAllColumns();
+    else if (HasFlag(GridFlag::StretchColumns))
+        StretchColumnsToWidth();
 }
 
 void CQXGridTable::SizeAllColumns()

@@ -390,6 +390,8 @@ protected:
     int InsertColumn(ColumnId id, int index, bool redraw = true);
     void SaveTabTitle(const QString& title) const;
     virtual void SizeAllColumns();
+    /// The columns from their definitions, and as wide as their measured texts need once there are any.
+    void SizeColumnsToDefsAndTexts();
     /// Sizes the column that shows `id` from its definition alone.
     void AutoSizeColumn(ColumnId id);
     /// Also notes whether the column has become too narrow; `OnSorted` then widens it.

@@ -226,7 +226,8 @@ std::optional<CellValue> QuoteCells::IndexRow(ColumnId id) const
     case Column::FuturesVolume: return Volume(quote.volume);
     case Column::BidVolume: return Volume(quote.bidVolume);
     case Column::AskVolume: return Volume(quote.askVolume);
-    case Column::Amount: return Scaled(TruncateToInt(quote.amount), 100);
+    // The day's amount of a busy index passes the largest 32-bit number of its unit.
+    case Column::Amount: return Scaled(std::trunc(double(quote.amount)), 100);
     case Column::Bid:
     case Column::Ask:
     case Column::VolumeRatio:
@@ -248,7 +249,7 @@ std::optional<CellValue> QuoteCells::HKRow(ColumnId id) const
 {
     const auto quote = m_entry.quote.As<HKQuoteRecord>();
     switch (id) {
-    case Column::Amount: return Scaled(TruncateToInt(quote.amount), 10'000);
+    case Column::Amount: return Scaled(std::trunc(double(quote.amount)), 10'000);
     case Column::Turnover: return Number(quote.yieldOrPremium, 0, m_unit, m_decimals);
     case Column::PriceEarnings: return Scaled(m_entry.common.HKPriceEarnings(), 100);
     case Column::NetValue:
