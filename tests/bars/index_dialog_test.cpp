@@ -42,14 +42,19 @@ TEST(IndexDialog, EditsTheTickersOfTheGroupAndKeepsThemOverARestart)
     {
         CUserDefIndexSet set;
         set.GetCurrentIndex().FillDefaults();
-        CDlgIndexUserDef dialog(set);
+        QString interval = "0";
+        CDlgIndexUserDef dialog(set, &interval);
         EXPECT_EQ(dialog.windowTitle(), "指数条设置");
         EXPECT_TRUE(FirstText(dialog.List(1)).contains("深证成指"));
         EXPECT_EQ(dialog.List(2).count(), 0) << "an index that the code table lacks stays empty";
-        // The dialog's controls stand whether or not the caller keeps their values.
-        EXPECT_NE(FindControl<QLineEdit>(&dialog, CDlgIndexUserDef::kInterval), nullptr);
-        EXPECT_NE(FindControl<QCheckBox>(&dialog, CDlgIndexUserDef::kShowThird), nullptr);
-        EXPECT_NE(FindControl<QCheckBox>(&dialog, CDlgIndexUserDef::kShowFourth), nullptr);
+        // The dialog's controls stand whether or not the caller keeps their values; those that nobody keeps are
+        // disabled.
+        ASSERT_NE(FindControl<QLineEdit>(&dialog, CDlgIndexUserDef::kInterval), nullptr);
+        EXPECT_TRUE(FindControl<QLineEdit>(&dialog, CDlgIndexUserDef::kInterval)->isEnabled());
+        for (const int box : {CDlgIndexUserDef::kShowThird, CDlgIndexUserDef::kShowFourth}) {
+            ASSERT_NE(FindControl<QCheckBox>(&dialog, box), nullptr);
+            EXPECT_FALSE(FindControl<QCheckBox>(&dialog, box)->isEnabled()) << box;
+        }
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
@@ -125,6 +130,7 @@ TEST(IndexDialog, KeepsWhatTheCallerGivesAndCancelChangesNothing)
     dialog.findChild<QLineEdit*>()->setText(" 3 ");
     const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
     ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0]->isEnabled() && boxes[1]->isEnabled());
     EXPECT_FALSE(boxes[0]->isChecked());
     EXPECT_TRUE(boxes[1]->isChecked());
     boxes[0]->setChecked(true);
@@ -141,9 +147,19 @@ TEST(IndexDialog, OpensFromTheCommandOfTheBars)
     FrameBars bars(window, [] { return nullptr; });
     window.show();
     test::ModalAnswerer user;
-    user.Press(DialogResult::Cancel);
+    // The bars keep neither the interval nor the two boxes, so the dialog offers none of them.
+    bool offered = true;
+    user.Do<CDlgIndexUserDef>([&](CDlgIndexUserDef& dialog) {
+        offered = false;
+        for (QWidget* control : {static_cast<QWidget*>(FindControl<QLineEdit>(&dialog, CDlgIndexUserDef::kInterval)),
+                                 static_cast<QWidget*>(FindControl<QCheckBox>(&dialog, CDlgIndexUserDef::kShowThird)),
+                                 static_cast<QWidget*>(FindControl<QCheckBox>(&dialog, CDlgIndexUserDef::kShowFourth))})
+            offered = offered || !control || control->isEnabled();
+        dialog.reject();
+    });
     EXPECT_TRUE(bars.ExecuteCommand(Command::IndexBarSettings));
     EXPECT_EQ(user.Texts(), QStringList{"指数条设置"});
+    EXPECT_FALSE(offered);
 }
 
 } // namespace

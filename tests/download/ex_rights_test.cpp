@@ -2,6 +2,7 @@
 #include "foundation/finance/ex_rights.h"
 #include "foundation/settings/app_profile.h"
 #include "platform/files.h"
+#include "tests/foundation/support/sample_markets.h"
 #include "tests/support/temp_home.h"
 #include "tests/uikit/support/modal_answerer.h"
 
@@ -132,6 +133,29 @@ TEST(ExRights, DeletingTheLastRecordKeepsTheDateOfTheLastChange)
     dialog.OnCompileDragData(DragKind::Stock, dropped);
     dialog.Add();
     EXPECT_EQ(user.Texts().size(), 1) << "no edit dialog without a stock";
+}
+
+TEST(ExRights, TheStockListShowsTheStockThatThePageHandsOver)
+{
+    const TempHome home;
+    const SampleMarkets markets;
+    ClearExRightsMap();
+    SetExRightsList(SampleMarkets::kMoutai, {{.date = 20200601, .bonusShares = 0.5f}});
+    CExRightListDlg dialog(nullptr, CExRightListDlg::Mode::WithStockList, nullptr);
+    ASSERT_GT(dialog.Stocks()->topLevelItemCount(), 2);
+    const QString first = dialog.Stocks()->topLevelItem(0)->text(0);
+
+    // A page hands over its own copy of the stock, not the code table's record.
+    StockRecord page;
+    page.CopyFrom(GetStockRecord(SampleMarkets::kMoutai));
+    dialog.SetStock(&page);
+    ASSERT_NE(dialog.Stocks()->currentItem(), nullptr);
+    EXPECT_EQ(dialog.Stocks()->currentItem()->text(0), "贵州茅台");
+    EXPECT_EQ(dialog.Records()->topLevelItemCount(), 1);
+
+    // The first stock of the list is then one click away.
+    dialog.Stocks()->setCurrentItem(dialog.Stocks()->topLevelItem(0));
+    EXPECT_EQ(dialog.Records()->topLevelItemCount(), 0) << first.toStdString() << " has no records";
 }
 
 TEST(ExRights, DerivedTermsOfARecord)

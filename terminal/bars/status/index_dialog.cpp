@@ -47,9 +47,12 @@ CDlgIndexUserDef::CDlgIndexUserDef(CUserDefIndexSet& set, QString* interval, int
         if (record.entries[entry].stockCode.marketType != 0)
             Add(entry, record.entries[entry]);
     }
-    // The boxes and the interval edit always stand; they exchange a value only with a caller that gave one.
+    // The boxes and the interval edit always stand; they exchange a value only with a caller that gave one, and
+    // without one they are disabled, as nothing would take what they hold.
     grid->addWidget(m_thirdBox = SetControlId(new QCheckBox("显示"), kShowThird), 2, 2);
     grid->addWidget(m_fourthBox = SetControlId(new QCheckBox("显示"), kShowFourth), 2, 3);
+    m_thirdBox->setEnabled(m_showThird != nullptr);
+    m_fourthBox->setEnabled(m_showFourth != nullptr);
     if (m_showThird)
         m_thirdBox->setChecked(*m_showThird != 0);
     if (m_showFourth)
@@ -71,6 +74,7 @@ CDlgIndexUserDef::CDlgIndexUserDef(CUserDefIndexSet& set, QString* interval, int
         auto* row = new QHBoxLayout;
         m_intervalEdit = SetControlId(new QLineEdit(m_interval ? *m_interval : QString()), kInterval);
         m_intervalEdit->setMaximumWidth(60);
+        m_intervalEdit->setEnabled(m_interval != nullptr);
         m_intervalEdit->installEventFilter(this);
         row->addWidget(new QLabel("每隔"));
         row->addWidget(m_intervalEdit);

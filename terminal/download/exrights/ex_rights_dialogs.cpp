@@ -200,9 +200,11 @@ void CExRightListDlg::SetStock(const StockRecord* stock)
     m_stock.CopyFrom(stock);
     m_name->setText(stock->GetName());
     if (m_mode == Mode::WithStockList) {
+        // A page hands over its own copy of the stock, so the row is found by the stock's code.
         for (int row = 0; row < m_stocks->topLevelItemCount(); ++row) {
             QTreeWidgetItem* item = m_stocks->topLevelItem(row);
-            if (static_cast<const StockRecord*>(item->data(0, kStockRole).value<const void*>()) == stock) {
+            const auto* listed = static_cast<const StockRecord*>(item->data(0, kStockRole).value<const void*>());
+            if (listed && listed->stockCode == stock->stockCode) {
                 m_filling = true;
                 m_stocks->setCurrentItem(item);
                 m_stocks->scrollToItem(item);
