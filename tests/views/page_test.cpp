@@ -1708,6 +1708,45 @@ TEST_F(PageTest, TheChartMenusIndicatorSubMenusAreFilledWhereTheMenuNamesThem)
     EXPECT_EQ(FindMenuItemByText(small, "缺省", true, true), 1);
 }
 
+TEST_F(PageTest, TheKLineMenuMovesTheChartAndHidesItsIndicators)
+{
+    ShowKLine(M::kPufa);
+    const CDrawTechKLine& price = *Page().GetTechAnalysis()->FindFigureByName("KLINE");
+    const auto menu = [this] { return ResolveMenu(Page().Menus().BuildChartMenu({}), &Page()); };
+    const auto choose = [&](CommandId command) {
+        MenuItems items = menu();
+        const MenuItem* item = FindMenuItem(items, command);
+        EXPECT_TRUE(item && item->enabled) << command;
+        return item && item->enabled && Page().ExecuteCommand(item->command);
+    };
+
+    // 左移 and 右移 move the window by a quarter of the bars in view.
+    CCutTechAnalysis& chart = *Page().GetTechAnalysis();
+    const RequestHead head{.type = RequestType::KLineHistory,
+                           .requestId = NextRequestId(0),
+                           .owner = chart.GetOwnerValue(),
+                           .stock = Stock()};
+    chart.OnAnswer(Answer(BuildKLineAnswer(head, SampleDayBars(400))));
+    const int visible = price.GetVisibleCount();
+    const int first = price.GetFirstVisible();
+    ASSERT_GT(first, visible / 4) << "too few bars to move left";
+    ASSERT_TRUE(choose(Command::MoveLeft));
+    EXPECT_EQ(price.GetFirstVisible(), first - visible / 4);
+    ASSERT_TRUE(choose(Command::MoveRight));
+    EXPECT_EQ(price.GetFirstVisible(), first);
+
+    // The indicator item says what it will do, and does it.
+    MenuItems items = menu();
+    EXPECT_EQ(FindMenuItem(items, Command::ToggleIndicators)->text, "隐藏指标");
+    // No system indication is drawn, so there is none to delete.
+    ASSERT_TRUE(FindMenuItem(items, "删除指示"));
+    EXPECT_FALSE(FindMenuItem(items, "删除指示")->enabled);
+    ASSERT_TRUE(choose(Command::ToggleIndicators));
+    EXPECT_FALSE(Page().GetTechAnalysis()->AnyFigureOfKind(IndicatorKind::Ordinary));
+    items = menu();
+    EXPECT_EQ(FindMenuItem(items, Command::ToggleIndicators)->text, "显示指标");
+}
+
 TEST_F(PageTest, TheKLinesCommandsTakeTheirStatesFromTheChart)
 {
     const auto state = [&](CommandId id) {

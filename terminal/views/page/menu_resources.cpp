@@ -103,7 +103,10 @@ MenuItems KLineMenu(MenuMarket market)
                  {SubMenu("常用指标", {{"设置常用指标", Command::CommonIndicatorSettings}}),
                   SubMenu("均线组切换", {{"无均线", Command::NoMaGroup}}),
                   SubMenu("指标图选择", {}),
-                  {"选择其他指标...", Command::ChooseIndicator}},
+                  {"选择其他指标...", Command::ChooseIndicator},
+                  // The page names the last one "隐藏指标" or "显示指标", as the price chart shows its indicators or not.
+                  {"删除指示", Command::DeleteSystemIndication},
+                  {"显隐指标", Command::ToggleIndicators}},
                  {SubMenu("分析周期", AsChoices(periods)),
                   SubMenu("主图类型", AsChoices(chartKinds)),
                   SubMenu("主图坐标", {{"普通坐标", Command::PlainScale},
@@ -118,7 +121,9 @@ MenuItems KLineMenu(MenuMarket market)
                   {"放大镜", Command::ToggleMagnifier},
                   {"平移画面", Command::PanChart},
                   {"放大\t↑", Command::ZoomIn},
-                  {"缩小\t↓", Command::ZoomOut}},
+                  {"缩小\t↓", Command::ZoomOut},
+                  {"左移", Command::MoveLeft},
+                  {"右移", Command::MoveRight}},
                  StockPageItems(market),
                  KeepStockItems(market),
                  {{"右侧信息栏", Command::ToggleRightPanel}}});
