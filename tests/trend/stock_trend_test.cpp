@@ -2,6 +2,7 @@
 #include "trend/stock/stock_trend.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -60,6 +61,21 @@ TEST_F(StockTrend, AsksForTheDayAndShowsIt)
     const auto stick = [&](int slot) { return Color(picture.pixelColor(volume.SlotX(slot), volume.Box().bottom - 4)); };
     EXPECT_EQ(stick(10), SchemeColor(ColorId::VolumeUp));
     EXPECT_EQ(stick(45), SchemeColor(ColorId::VolumeDown));
+}
+
+// On paper the plots stay white, so that the price line, which is white on screen and prints black, shows.
+TEST_F(StockTrend, OnPaperThePlotsStandOnWhite)
+{
+    const CCutStockTrend& panel = Open();
+    const QRect box = Figure(panel.GetTopFigure()).GetPlot().Box().ToQRect();
+    const QColor background = SchemeColor(ColorId::Background).ToQColor();
+    ASSERT_GT(CountPixels(page.Shot(), background, box), box.width() * box.height() / 2);
+    ASSERT_TRUE(CreatePrintSubstitutes());
+    const QImage paper = page.PaperShot();
+    EXPECT_EQ(CountPixels(paper, background), 0);
+    EXPECT_GT(CountPixels(paper, Qt::white, box), box.width() * box.height() / 2);
+    EXPECT_GT(CountPixels(paper, Qt::black, box), box.width() / 2) << "the price line prints black";
+    DestroyPrintSubstitutes();
 }
 
 TEST_F(StockTrend, PushesFillGapsAndOnlyWidenTheScale)
