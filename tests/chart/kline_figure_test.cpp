@@ -96,6 +96,22 @@ TEST_F(KLineFigureTest, RisingCandlesAreHollowAndFallingOnesFilled)
     EXPECT_EQ(Color(shot.pixelColor(BodyOf(TallBar(false)))), SchemeColor(ColorId::CandleDownFill));
 }
 
+// On paper the page stays white behind the figures: white lines and texts print black, and would not show on the
+// screen's dark background.
+TEST_F(KLineFigureTest, OnPaperTheFiguresStandOnWhite)
+{
+    const QRect plot = chart.GetFigurePlotRect().ToQRect();
+    const QColor background = SchemeColor(ColorId::FigureBackground).ToQColor();
+    ASSERT_GT(CountPixels(page.Shot(), background, plot), plot.width() * plot.height() / 4);
+    ASSERT_TRUE(CreatePrintSubstitutes());
+    const QImage paper = page.PaperShot();
+    EXPECT_EQ(CountPixels(paper, background, plot), 0);
+    EXPECT_EQ(CountPixels(paper, SchemeColor(ColorId::Background).ToQColor()), 0);
+    EXPECT_GT(CountPixels(paper, Qt::white, plot), plot.width() * plot.height() / 4);
+    EXPECT_GT(CountPixels(paper, Qt::black, plot), 0) << "the white lines print black";
+    DestroyPrintSubstitutes();
+}
+
 TEST_F(KLineFigureTest, AColourRuleThatDoesNotHoldDrawsTheBarAsFalling)
 {
     GetHostTables().AddFormula(

@@ -222,6 +222,22 @@ TEST_F(FormulaWindows, ChoosersSendTheChoiceAndThePickerReturnsIt)
     EXPECT_EQ(chosen.name, "KDJ");
 }
 
+TEST_F(FormulaWindows, TheManagerShowsWholeNames)
+{
+    QWidget* opened = nullptr;
+    ASSERT_TRUE(GetCompileDll().OpenCompile(&owner, CompileMode::FormulaManager, &opened));
+    const QPointer<QWidget> window = opened;
+    auto* tree = window ? window->findChild<QTreeWidget*>() : nullptr;
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->findItems("个股趋势参考线", Qt::MatchRecursive | Qt::MatchExactly).size(), 1);
+    for (int group = 0; group < tree->topLevelItemCount(); ++group)
+        tree->topLevelItem(group)->setExpanded(true);
+    EXPECT_GE(tree->columnWidth(0), static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(0))
+        << "a long name of a kind opened later";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !window; }));
+}
+
 TEST_F(FormulaWindows, AClosedWindowIsGoneHoweverOftenItIsOpened)
 {
     // A terminal stays open all day: windows that nobody keeps must not pile up hidden under their owner.

@@ -607,6 +607,11 @@ TEST_F(InfoPages, AClickOnTheNewsPanelOpensItsItem)
     const InfoRequest asked{.provider = {.keyFormat = "%s分时资讯路径"}};
     news.OnAnswer(BuildInfoAnswer(head, {asked, Items({"年度报告摘要", "澄清公告"})}));
     ASSERT_EQ(news.Items().size(), 2u);
+    // The chart asks for a stock's items once only: shown again, after the index, the stock has them again.
+    news.ChangeStock(M::kShanghaiIndex);
+    EXPECT_TRUE(news.Items().empty());
+    news.ChangeStock(M::kPufa);
+    ASSERT_EQ(news.Items().size(), 2u);
     EXPECT_FALSE(news.ItemAt(news.height() - 1));
     const InfoTitleRecord* first = news.ItemAt(8);
     ASSERT_TRUE(first);

@@ -2,6 +2,7 @@
 #include "trend/stock/stock_trend.h"
 
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "platform/archive.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -11,6 +12,7 @@
 #include "tests/trend/support/trend_fixture.h"
 #include "tests/uikit/support/modal_answerer.h"
 #include "trend/figures/price_figures.h"
+#include "trend/index/index_trend.h"
 
 #include <QTest>
 
@@ -60,6 +62,21 @@ TEST_F(StockTrend, AsksForTheDayAndShowsIt)
     const auto stick = [&](int slot) { return Color(picture.pixelColor(volume.SlotX(slot), volume.Box().bottom - 4)); };
     EXPECT_EQ(stick(10), SchemeColor(ColorId::VolumeUp));
     EXPECT_EQ(stick(45), SchemeColor(ColorId::VolumeDown));
+}
+
+// On paper the plots stay white, so that the price line, which is white on screen and prints black, shows.
+TEST_F(StockTrend, OnPaperThePlotsStandOnWhite)
+{
+    const CCutStockTrend& panel = Open();
+    const QRect box = Figure(panel.GetTopFigure()).GetPlot().Box().ToQRect();
+    const QColor background = SchemeColor(ColorId::Background).ToQColor();
+    ASSERT_GT(CountPixels(page.Shot(), background, box), box.width() * box.height() / 2);
+    ASSERT_TRUE(CreatePrintSubstitutes());
+    const QImage paper = page.PaperShot();
+    EXPECT_EQ(CountPixels(paper, background), 0);
+    EXPECT_GT(CountPixels(paper, Qt::white, box), box.width() * box.height() / 2);
+    EXPECT_GT(CountPixels(paper, Qt::black, box), box.width() / 2) << "the price line prints black";
+    DestroyPrintSubstitutes();
 }
 
 TEST_F(StockTrend, PushesFillGapsAndOnlyWidenTheScale)
@@ -344,6 +361,26 @@ TEST_F(StockTrend, EarlierDaysStandBeforeTodayInAnyOrderOfArrival)
     panel.OnCommand(Command::SingleDayTrend);
     EXPECT_EQ(Types(), "0301");
     EXPECT_TRUE(page.spy.flags & send_flag::kAlsoLocal);
+}
+
+// While another page is in front the panel takes no pushes; shown again, it asks for today anew, also when it
+// goes on to several days, or the first push would put all that was traded meanwhile into a single minute.
+TEST_F(StockTrend, ShownAgainItAsksForTodayAnew)
+{
+    CCutStockTrend& panel = Open(Markets::kPufa, 10);
+    const TrendSlots& series = panel.GetTrendData().Slots();
+    Show<CCutMajorStockTrendL2>(PageKind::ShanghaiLead, Markets::kShanghaiIndex);
+    ASSERT_EQ(&Show<CCutStockTrend>(PageKind::StockTrend, Markets::kPufa), &panel);
+    EXPECT_EQ(Types(), "0301");
+    Push({PushedQuote(Markets::kPufa, 40, 10'100, 90'000)});
+    EXPECT_EQ(series.Filled(), 10) << "no push before the day's answer";
+
+    panel.OnCommand(Command::FirstMultiDayTrend); // "最近2日"
+    ASSERT_EQ(Types(), "0304 0304");
+    EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.front())->day, 0);
+    EXPECT_EQ(ParseDayTrendRequest(page.spy.packets.back())->day, -1);
+    Deliver(BuildDayTrend(Heads().front(), FlatDay(20240105, 10'000)));
+    EXPECT_EQ(series.Filled(), 240);
 }
 
 TEST_F(StockTrend, FewerDaysDropTheOldestAndMoveTheRestToTheFront)

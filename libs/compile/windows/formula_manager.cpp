@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace kav {
 
 FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner, const QString& caption, ChoiceHandler onChoice)
@@ -60,6 +62,7 @@ FormulaManager::FormulaManager(FormulaKind kind, QWidget* owner, const QString& 
 
     connect(m_search, &QLineEdit::textChanged, this, &FormulaManager::FillTree);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &FormulaManager::UpdateButtons);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &FormulaManager::FitNames);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, m_show, &QPushButton::click);
     connect(m_show, &QPushButton::clicked, this, &FormulaManager::ShowCurrent);
     connect(create, &QPushButton::clicked, this, [this] { Edit({.kind = CurrentKind()}); });
@@ -81,7 +84,15 @@ void FormulaManager::FillTree()
         }
         group->setExpanded(group->isExpanded() || !search.isEmpty());
     }
+    FitNames();
     UpdateButtons();
+}
+
+void FormulaManager::FitNames()
+{
+    // The names that show are whole; the descriptions have the rest.
+    const int needed = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0);
+    m_tree->setColumnWidth(0, std::max(m_tree->columnWidth(0), needed));
 }
 
 void FormulaManager::UpdateButtons()

@@ -27,6 +27,7 @@ public:
 
 private:
     void FillTree();
+    void FitNames();
     void UpdateButtons();
     FormulaKind CurrentKind() const;
     std::optional<CExpression> CurrentFormula() const;

@@ -257,9 +257,9 @@ void CFigurePainter::EndDraw()
 
 void CFigurePainter::FillBackground(const Rect& rect)
 {
-    const Color background = SchemeColor(GetColorSlot(PainterColor::Background));
     if (!m_dc || (rect.IsEmpty() && !TestStyle(PainterStyle::FillOuterRect)))
         return;
+    const Color background = BackgroundFill(*m_dc, SchemeColor(GetColorSlot(PainterColor::Background)));
     if (rect.IsEmpty())
         return m_dc->FillSolidRect(m_outerRect, background);
     const CanvasState state(*m_dc);
@@ -591,7 +591,7 @@ Rect CFigurePainter::GetPlotBackgroundRect() const
 
 void CFigurePainter::DrawPlotBackground()
 {
-    m_dc->FillSolidRect(GetPlotBackgroundRect(), SchemeColor(ColorId::FigureBackground));
+    m_dc->FillSolidRect(GetPlotBackgroundRect(), BackgroundFill(*m_dc, SchemeColor(ColorId::FigureBackground)));
 }
 
 void CFigurePainter::DrawPlotFrame()

@@ -18,6 +18,11 @@ void DestroyPrintSubstitutes()
     g_printSubstitutes = false;
 }
 
+Color BackgroundFill(const Canvas& dc, Color background)
+{
+    return dc.IsPrinting() ? kWhite : background;
+}
+
 Color CQXDC::InkColor(Color color) const
 {
     return IsPrinting() && color == kWhite ? kBlack : color;

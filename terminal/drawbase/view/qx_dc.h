@@ -25,6 +25,10 @@ protected:
     Color FillColor(Color color) const override;
 };
 
+/// The colour in which a chart fills its background. Paper stays white: the black in which white lines and texts print
+/// would not show on the dark colours of the screen.
+Color BackgroundFill(const Canvas& dc, Color background);
+
 /// Makes the white print brush and the black print pen that a printing CQXDC puts in place of black brushes and
 /// white pens; until then a white pen prints as it is. Called once by the first page frame; returns true.
 bool CreatePrintSubstitutes();

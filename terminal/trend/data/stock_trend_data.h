@@ -25,6 +25,9 @@ public:
 
     /// Whether the shown day's answer has come; pushes are taken only then.
     bool HasDay() const { return m_hasDay; }
+    /// The day's minutes kept while its chart was out of sight missed the pushes of that time: until its answer
+    /// comes again no push is taken, as one would put all that was traded meanwhile into a single minute.
+    void MarkDayOutdated() { m_hasDay = false; }
     const QuoteCommonBlock& Common() const { return m_common; }
     int LotSize() const override { return IsIndexType(Market()) ? 1 : m_lotSize; }
     /// For the two lead indices, whose average line is their unweighted index.

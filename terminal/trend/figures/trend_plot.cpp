@@ -2,6 +2,7 @@
 
 #include "chart/painter/figure_painter.h"
 #include "drawbase/settings/public_data.h"
+#include "drawbase/view/qx_dc.h"
 #include "foundation/records/no_data.h"
 
 #include <cmath>
@@ -160,7 +161,7 @@ void TrendPlot::DrawAxisParts(Canvas& dc, const AxisDrawing& drawing) const
 void TrendPlot::DrawFrame(Canvas& dc) const
 {
     dc.SelectPen({SchemeColor(ColorId::OuterFrameEdge)});
-    dc.SelectBrush({SchemeColor(ColorId::Background)});
+    dc.SelectBrush({BackgroundFill(dc, SchemeColor(ColorId::Background))});
     dc.RoundRect(m_box, kCorner);
     AxisDrawing grid;
     DrawGrid(grid, GetAxisFrame(), GetPublicData()->GetOptionWord());

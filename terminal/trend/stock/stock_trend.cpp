@@ -198,7 +198,9 @@ TrendKind CCutStockTrend::KindOfNewPanel(int pageKind) const
 void CCutStockTrend::OnPanelOpened(const PanelSetup& setup)
 {
     if (!setup.isNew) {
-        SetStock(setup.stock);
+        // Another page was in front: today is asked for again, also beside earlier days.
+        if (!SetStock(setup.stock) && !TestStyle(PanelStyle::History | TrendStyle::HistoryDay))
+            m_data.MarkDayOutdated();
         SetDisplayKind(static_cast<TrendKind>(setup.period & 0xFF), false);
         return;
     }

@@ -12,6 +12,8 @@ namespace kav {
 namespace {
 
 constexpr int kMargin = 6;
+/// How many stocks shown before keep their titles.
+constexpr size_t kStocksRemembered = 16;
 
 StockNewsOpener& Opener()
 {
@@ -54,9 +56,20 @@ bool IsCompanyShare(MarketType market)
 
 void CViewStockNews::ChangeStock(const StockCode& stock)
 {
-    if (std::exchange(m_stock, stock) == stock)
+    if (m_stock == stock)
         return;
+    const auto same = [](const StockCode& code) { return [&code](const auto& shown) { return shown.first == code; }; };
+    std::erase_if(m_shownBefore, same(m_stock));
+    if (!m_items.empty())
+        m_shownBefore.emplace_back(m_stock, std::move(m_items));
+    if (m_shownBefore.size() > kStocksRemembered)
+        m_shownBefore.erase(m_shownBefore.begin());
+    m_stock = stock;
     m_items.clear();
+    if (const auto found = std::ranges::find_if(m_shownBefore, same(stock)); found != m_shownBefore.end()) {
+        m_items = std::move(found->second);
+        m_shownBefore.erase(found);
+    }
     update();
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 KAV_VIEWS_BEGIN_EXPORTS
 namespace kav {
@@ -24,7 +26,8 @@ class CViewStockNews : public QWidget {
 public:
     using QWidget::QWidget;
 
-    /// Another stock empties the list.
+    /// Another stock empties the list, or brings back the titles that it had when it was shown before: its chart
+    /// asks for them once only.
     void ChangeStock(const StockCode& stock);
     /// Takes the titles of a current answer that lists the intraday information.
     void OnAnswer(QByteArrayView packet);
@@ -40,6 +43,8 @@ protected:
 private:
     StockCode m_stock;
     std::vector<InfoTitleRecord> m_items;
+    /// The titles of the stocks shown before, the latest last.
+    std::vector<std::pair<StockCode, std::vector<InfoTitleRecord>>> m_shownBefore;
 };
 
 } // namespace kav

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringList>
 
 #include <memory>
@@ -68,6 +69,16 @@ public:
 
     /// What is on screen now; see Screenshot.
     QImage Shot(const QString& name = {}) { return Screenshot(*this, name); }
+    /// The page as it prints, on white paper of the page's size.
+    QImage PaperShot()
+    {
+        QImage paper(size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        PrintPage(painter, Rect::From(paper.rect()));
+        painter.end();
+        return paper;
+    }
 
     void ShowTip(const DataTipTexts& texts) override { tips.push_back(texts); }
     void ShowMessage(const QString& text) override { messages << text; }
