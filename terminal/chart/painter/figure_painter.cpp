@@ -336,6 +336,12 @@ Rect CFigurePainter::GetCursorLineRect() const
     return {m_hitRect.left, m_hitRect.top, m_hitRect.left, m_hitRect.bottom};
 }
 
+bool CFigurePainter::IsOnCursorLine(QPoint pos) const
+{
+    const Rect line = GetCursorLineRect();
+    return line.bottom > line.top && pos.x() == line.left && pos.y() >= line.top && pos.y() < line.bottom;
+}
+
 int CFigurePainter::HitTest(std::uint32_t kind, QPoint pos, const Rect& rect, int index)
 {
     constexpr std::uint32_t kMarks = 0x70;
@@ -592,11 +598,6 @@ Rect CFigurePainter::GetPlotBackgroundRect() const
 void CFigurePainter::DrawPlotBackground()
 {
     m_dc->FillSolidRect(GetPlotBackgroundRect(), SchemeColor(ColorId::FigureBackground));
-}
-
-void CFigurePainter::DrawPlotFrame()
-{
-    m_dc->FrameRect({m_plot.left, m_rect.top, m_plot.right + 1, m_plot.bottom + 1}, SchemeColor(ColorId::FigureBorder));
 }
 
 AxisFrame CFigurePainter::GetAxisFrame() const
