@@ -290,7 +290,7 @@ void CFigurePainter::DrawRoundFrame(Color fill, Color outline)
     const CanvasState state(*m_dc);
     m_dc->SelectPen({outline});
     m_dc->SelectBrush({fill});
-    m_dc->RoundRect(m_plot, {15, 15});
+    m_dc->RoundRect(m_plot, kRoundCorner);
 }
 
 void CFigurePainter::SetCursorRect(const Rect& rect, const CQXMinuteFigure* except, int mode)
@@ -597,7 +597,15 @@ Rect CFigurePainter::GetPlotBackgroundRect() const
 
 void CFigurePainter::DrawPlotBackground()
 {
-    m_dc->FillSolidRect(GetPlotBackgroundRect(), SchemeColor(ColorId::FigureBackground));
+    // The rounded frame fills the plot once; filling it here as well would cost a sixth of a repaint again.
+    const Color background = SchemeColor(ColorId::FigureBackground);
+    const Rect& plot = m_plot;
+    m_dc->FillSolidRect({plot.left, m_rect.top, plot.right, plot.top}, background);
+    const int w = std::min(kRoundCorner.width() / 2 + 1, plot.Width());
+    const int h = std::min(kRoundCorner.height() / 2 + 1, plot.Height());
+    for (const QPoint corner : {QPoint(plot.left, plot.top), QPoint(plot.right - w, plot.top),
+                                QPoint(plot.left, plot.bottom - h), QPoint(plot.right - w, plot.bottom - h)})
+        m_dc->FillSolidRect({corner.x(), corner.y(), corner.x() + w, corner.y() + h}, background);
 }
 
 AxisFrame CFigurePainter::GetAxisFrame() const

@@ -10,6 +10,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/rect.h"
 
+#include <QSize>
 #include <QString>
 
 #include <algorithm>
@@ -148,6 +149,8 @@ class CFigurePainter : public PainterPort {
 public:
     /// The id of the bars of a main chart, among those of the lines.
     static constexpr int kBarsLineId = 241;
+    /// The ellipse that rounds each corner of the plot's frame.
+    static constexpr QSize kRoundCorner{15, 15};
 
     explicit CFigurePainter(CQXMinuteFigure& owner);
     ~CFigurePainter() override = default;
@@ -335,8 +338,10 @@ public:
     /// A mark of `size` centred on (x, y) (MarkShape); the icon stands at the top of the plot.
     void DrawMarkShape(double x, double y, int shape, double size, const QString& text = {});
     int DrawOwnerTitle() override;
-    /// What DrawPlotBackground fills: the plot and the title rows above it.
+    /// What DrawPlotBackground and DrawRoundFrame fill between them: the plot and the title rows above it.
     Rect GetPlotBackgroundRect() const;
+    /// The title rows above the plot, and the corners of the plot that its rounded frame leaves; the frame, drawn
+    /// next, fills the rest.
     void DrawPlotBackground();
     /// The grid and the scale labels. The fixed scale values, if there are any, are the levels that the right-hand
     /// scale labels and lines in place of the rows; they are used up.
