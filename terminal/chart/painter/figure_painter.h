@@ -151,6 +151,8 @@ public:
     static constexpr int kBarsLineId = 241;
     /// The ellipse that rounds each corner of the plot's frame.
     static constexpr QSize kRoundCorner{15, 15};
+    /// The square at each corner of the frame that holds the corner's arc.
+    static constexpr int kRoundCornerSquare = kRoundCorner.width() / 2 + 1;
 
     explicit CFigurePainter(CQXMinuteFigure& owner);
     ~CFigurePainter() override = default;
