@@ -614,6 +614,44 @@ TEST_F(KLineFigureTest, ThePlotsAreFramedWithRoundedCorners)
     }
 }
 
+TEST_F(KLineFigureTest, TheRoundedFrameDrawnInPartsIsTheRoundedRectangleDrawnWhole)
+{
+    CFigurePainter& painter = *chart.GetPainter();
+    const Rect plot = painter.GetPlotRect();
+    const Color fill = Rgb(10, 20, 30);
+    const Color edge = Rgb(200, 0, 0);
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        const auto paint = [&](const std::function<void(CQXDC&)>& draw) {
+            QImage image(QSize(plot.right + 4, plot.bottom + 4) * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::darkGray);
+            QPainter on(&image);
+            CQXDC dc(on);
+            draw(dc);
+            return image;
+        };
+        const QImage parts = paint([&](CQXDC& dc) {
+            painter.BeginDraw(dc);
+            painter.DrawRoundFrame(fill, edge);
+            painter.EndDraw();
+        });
+        const QImage whole = paint([&](CQXDC& dc) {
+            dc.SelectPen({edge});
+            dc.SelectBrush({fill});
+            dc.RoundRect(plot, CFigurePainter::kRoundCorner);
+        });
+        int differ = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < parts.height(); ++y) {
+            for (int x = 0; x < parts.width(); ++x) {
+                if (parts.pixel(x, y) != whole.pixel(x, y) && differ++ == 0)
+                    first = {x, y};
+            }
+        }
+        EXPECT_EQ(differ, 0) << "at a pixel ratio of " << ratio << ", first at " << first.x() << "," << first.y();
+    }
+}
+
 TEST_F(KLineFigureTest, ATitleThatHidesItsNameHighlightsItsParametersOnlyWhileItsPanelIsCurrent)
 {
     CDrawTechKLine& macd = *panel.FindFigureByName("MACD");

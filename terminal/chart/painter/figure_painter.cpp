@@ -337,7 +337,10 @@ void CFigurePainter::DrawRoundFrame(Color fill, Color outline)
     constexpr int c = kRoundCornerSquare;
     const Rect& box = m_plot;
     QPainter& painter = m_dc->Painter();
-    const bool pictures = !m_printing && !painter.transform().isScaling() && !painter.transform().isRotating();
+    // The pictures fit the device's pixels only at a whole pixel ratio, without a scaling of the painter's own.
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const bool pictures = !m_printing && ratio == std::floor(ratio) && !painter.transform().isScaling() &&
+                          !painter.transform().isRotating();
     if (!pictures || box.Width() < 2 * c + 2 || box.Height() < 2 * c + 2)
         return m_dc->RoundRect(box, kRoundCorner);
     // The sides and the inside are plain fills and the corners pictures of them: a quote repaints a narrow strip of
@@ -355,7 +358,7 @@ void CFigurePainter::DrawRoundFrame(Color fill, Color outline)
     m_dc->FillSolidRect({l, t + c, l + 1, b + 1 - c}, outline);
     m_dc->FillSolidRect({r, t + c, r + 1, b + 1 - c}, outline);
     const Rect clip = m_dc->GetClipBox();
-    const std::array<QImage, 4>& corners = RoundFrameCorners(fill, outline, painter.device()->devicePixelRatio());
+    const std::array<QImage, 4>& corners = RoundFrameCorners(fill, outline, ratio);
     const QPoint places[] = {{l, t}, {r + 1 - c, t}, {l, b + 1 - c}, {r + 1 - c, b + 1 - c}};
     for (std::size_t corner = 0; corner < corners.size(); ++corner) {
         const Rect square{places[corner].x(), places[corner].y(), places[corner].x() + c, places[corner].y() + c};
